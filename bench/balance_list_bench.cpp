@@ -17,17 +17,17 @@
 #include <fstream>
 #include <string>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
-#include "base/storage/indexed_file.h"
-#include "base/numbers/stock_card_record.h"
-#include "base/text/text_routines.h"
 #include "base/files/work_folder.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/stock_card_record.h"
+#include "base/storage/indexed_file.h"
+#include "base/text/text_routines.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
 #include "platform/host_path.h"
 #include "print/report_run.h"
 #include "reports/stock/stock_list_report.h"
@@ -42,7 +42,9 @@ using namespace kavlen;
 constexpr int kWarehouses = 40;
 constexpr int kCards = 5000;
 
-std::string WarehouseCode(int n) { return "01/" + IntToStrZero(n, 3); }
+std::string WarehouseCode(int n) {
+    return "01/" + IntToStrZero(n, 3);
+}
 
 struct Cards {
     Cards() {
@@ -67,9 +69,10 @@ struct Cards {
         ItemKeyConfig.itemNameLength = 30;
 
         sqlite3_open((firm.path + "/cards.db").c_str(), &peer);
-        bench::Exec(peer,
-                    "CREATE TABLE card(warehouse INTEGER, grp INTEGER, item TEXT, name TEXT, price REAL, "
-                    "open_q REAL, open_v REAL, bal_q REAL, bal_v REAL)");
+        bench::Exec(
+            peer,
+            "CREATE TABLE card(warehouse INTEGER, grp INTEGER, item TEXT, name TEXT, price REAL, "
+            "open_q REAL, open_v REAL, bal_q REAL, bal_v REAL)");
         bench::Exec(peer, "BEGIN");
         bench::Statement insert(peer, "INSERT INTO card VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (int w = 1; w <= kWarehouses; ++w) {
@@ -77,8 +80,8 @@ struct Cards {
             StockCardFileHeader header{};
             header.month = 3;
             header.year = 26;
-            file.InitRewrite(HostPath(StockCardFileName(WarehouseCode(w), "03", "26")), kCardRecLen, kCardBlockFactor,
-                             &header);
+            file.InitRewrite(HostPath(StockCardFileName(WarehouseCode(w), "03", "26")), kCardRecLen,
+                             kCardBlockFactor, &header);
             for (int i = 0; i < kCards; ++i) {
                 // Items 0100000.. in key order, 20 material groups of 250 cards.
                 const int group = 1 + i / 250;
@@ -99,8 +102,15 @@ struct Cards {
                 card.tail = -1;
                 for (int m = 0; m < 12; ++m) card.monthLinks[m] = -1;
                 file.WriteSE(&card);
-                insert.Int(1, w).Int(2, group).Text(3, text).Text(4, card.name.Str()).Real(5, price);
-                insert.Real(6, quantity).Real(7, quantity * price).Real(8, quantity).Real(9, quantity * price);
+                insert.Int(1, w)
+                    .Int(2, group)
+                    .Text(3, text)
+                    .Text(4, card.name.Str())
+                    .Real(5, price);
+                insert.Real(6, quantity)
+                    .Real(7, quantity * price)
+                    .Real(8, quantity)
+                    .Real(9, quantity * price);
                 insert.Run();
             }
             file.CloseIS();
@@ -129,7 +139,8 @@ void BM_BalanceList(benchmark::State& state) {
         ReportRunOptions options;
         options.output = kOutputFile;
         options.fileName = "C:\\SOUPISKA.TXT";
-        if (RunDataReport(report, options) != ReportRunResult::kDone) state.SkipWithError("report failed");
+        if (RunDataReport(report, options) != ReportRunResult::kDone)
+            state.SkipWithError("report failed");
         state.PauseTiming();
         lines = bench::CountFileLines(data.firm.File("SOUPISKA.TXT"));
         state.ResumeTiming();
@@ -142,26 +153,30 @@ void BM_SqliteBalanceList(benchmark::State& state) {
     std::int64_t lines = 0;
     for (auto _ : state) {
         std::FILE* out = std::fopen(data.firm.File("PEER.TXT").c_str(), "wb");
-        bench::Statement query(data.peer,
-                               "SELECT warehouse, grp, item, name, price, open_q, open_v, bal_q, bal_v, "
-                               "SUM(bal_q) OVER g, SUM(bal_v) OVER g, SUM(bal_q) OVER w, SUM(bal_v) OVER w, "
-                               "ROW_NUMBER() OVER g = COUNT(*) OVER g, ROW_NUMBER() OVER w = COUNT(*) OVER w "
-                               "FROM card WINDOW g AS (PARTITION BY warehouse, grp ORDER BY item "
-                               "ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING), "
-                               "w AS (PARTITION BY warehouse ORDER BY grp, item "
-                               "ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) "
-                               "ORDER BY warehouse, grp, item");
+        bench::Statement query(
+            data.peer,
+            "SELECT warehouse, grp, item, name, price, open_q, open_v, bal_q, bal_v, "
+            "SUM(bal_q) OVER g, SUM(bal_v) OVER g, SUM(bal_q) OVER w, SUM(bal_v) OVER w, "
+            "ROW_NUMBER() OVER g = COUNT(*) OVER g, ROW_NUMBER() OVER w = COUNT(*) OVER w "
+            "FROM card WINDOW g AS (PARTITION BY warehouse, grp ORDER BY item "
+            "ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING), "
+            "w AS (PARTITION BY warehouse ORDER BY grp, item "
+            "ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) "
+            "ORDER BY warehouse, grp, item");
         lines = 0;
         char line[256];
         while (query.Row()) {
             sqlite3_stmt* s = query.s;
-            std::fprintf(out, "%-10s %-30s %11.2f %10.2f %11.2f %10.2f %11.2f\r\n", sqlite3_column_text(s, 2),
-                         sqlite3_column_text(s, 3), sqlite3_column_double(s, 4), sqlite3_column_double(s, 5),
-                         sqlite3_column_double(s, 6), sqlite3_column_double(s, 7), sqlite3_column_double(s, 8));
+            std::fprintf(out, "%-10s %-30s %11.2f %10.2f %11.2f %10.2f %11.2f\r\n",
+                         sqlite3_column_text(s, 2), sqlite3_column_text(s, 3),
+                         sqlite3_column_double(s, 4), sqlite3_column_double(s, 5),
+                         sqlite3_column_double(s, 6), sqlite3_column_double(s, 7),
+                         sqlite3_column_double(s, 8));
             ++lines;
             if (sqlite3_column_int(s, 13)) {
-                std::snprintf(line, sizeof line, "%2d %-30s %10.2f %11.2f\r\n", sqlite3_column_int(s, 1), "Skupina",
-                              sqlite3_column_double(s, 9), sqlite3_column_double(s, 10));
+                std::snprintf(line, sizeof line, "%2d %-30s %10.2f %11.2f\r\n",
+                              sqlite3_column_int(s, 1), "Skupina", sqlite3_column_double(s, 9),
+                              sqlite3_column_double(s, 10));
                 std::fputs(line, out);
                 lines += 3;
             }

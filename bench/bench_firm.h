@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 
 namespace kavlen::bench {

@@ -45,7 +45,8 @@ public:
                 if (!suffix.empty() && suffix[0] != '/') continue;
                 auto other = times_.find(peer + suffix);
                 if (other == times_.end() || other->second <= 0) continue;
-                std::printf("ratio %-40s / %-40s = %6.2f\n", name.c_str(), other->first.c_str(), time / other->second);
+                std::printf("ratio %-40s / %-40s = %6.2f\n", name.c_str(), other->first.c_str(),
+                            time / other->second);
                 ++printed;
             }
         }

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/program/item_keys.h"
 #include "base/files/program_values.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/item_keys.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_file.h"
 

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "core/program/item_keys.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
-#include "sort_awk_peer.h"
+#include "core/program/item_keys.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/received/blocking_card_reinstall.h"
 #include "orders/received/order_line_file.h"
 #include "orders/received/received_order_file.h"
+#include "sort_awk_peer.h"
 
 namespace kavlen::bench {
 namespace {
@@ -36,7 +36,9 @@ constexpr int kOrders = 20000;
 constexpr int kLines = 5;
 constexpr int kItems = 3000;
 
-std::string ItemOf(int n) { return TextToItemKey(std::to_string(100000 + n % kItems), ItemKeyType()); }
+std::string ItemOf(int n) {
+    return TextToItemKey(std::to_string(100000 + n % kItems), ItemKeyType());
+}
 
 struct Fixture {
     Fixture() : firm("reinstall") {
@@ -46,7 +48,8 @@ struct Fixture {
             std::filesystem::create_directories(HostPath(YearDataDir(std::to_string(yy))));
             {
                 OrderFile orders;
-                orders.RewriteSE(OrderIndexFileName(yy, 1), kOrderRecLen, kOrderBlockFactor, orders.Header);
+                orders.RewriteSE(OrderIndexFileName(yy, 1), kOrderRecLen, kOrderBlockFactor,
+                                 orders.Header);
                 for (int o = 0; o < kOrders; ++o) {
                     OrderRecord order{};
                     order.key.Assign(OrderKeyOf("  ", o + 1), true);
@@ -82,7 +85,8 @@ struct Fixture {
         peerInput = firm.File("lines.txt");
         peerOutput = firm.File("sums.txt");
         FILE* f = std::fopen(peerInput.c_str(), "wb");
-        if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) std::abort();
+        if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size())
+            std::abort();
         std::fclose(f);
     }
 
@@ -98,13 +102,14 @@ Fixture& Shared() {
 
 // sort -t TAB -k1,1 lines | awk (sum of ordered - covered above 0 per key) > sums
 void SumOpenLines(const std::string& in, const std::string& out) {
-    bench::SortAndSum({"sort", "-t", "\t", "-k1,1", "-s", in},
-                      {"awk", "-F", "\t",
-                       // Keys are digits: compared as text, not as (rounded) numbers.
-                       "($1 \"\") != key { if (key != \"\" && sum > 0) print key \"\\t\" sum; key = $1 \"\"; sum = 0 }"
-                       " { open = $2 - $3; if (open > 0) sum += open }"
-                       " END { if (key != \"\" && sum > 0) print key \"\\t\" sum }"},
-                      out);
+    bench::SortAndSum(
+        {"sort", "-t", "\t", "-k1,1", "-s", in},
+        {"awk", "-F", "\t",
+         // Keys are digits: compared as text, not as (rounded) numbers.
+         "($1 \"\") != key { if (key != \"\" && sum > 0) print key \"\\t\" sum; key = $1 \"\"; sum = 0 }"
+         " { open = $2 - $3; if (open > 0) sum += open }"
+         " END { if (key != \"\" && sum > 0) print key \"\\t\" sum }"},
+        out);
 }
 
 std::int64_t LinesOf(const std::string& path) {

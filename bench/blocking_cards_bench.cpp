@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "core/program/item_keys.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
+#include "core/program/item_keys.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/blocking_cards/stock_list_line.h"
@@ -31,7 +31,9 @@ constexpr int kCards = 60000;  // an indexed file holds at most 65,534 records
 constexpr int kScreen = 30;
 constexpr std::int32_t kWarehouse = 1001;
 
-std::string ItemOf(int n) { return TextToItemKey(std::to_string(100000 + n), ItemKeyType()); }
+std::string ItemOf(int n) {
+    return TextToItemKey(std::to_string(100000 + n), ItemKeyType());
+}
 
 struct Fixture {
     Fixture() : firm("blocking-cards") {
@@ -41,12 +43,14 @@ struct Fixture {
         cards.reserve(kCards);
         for (int c = 0; c < kCards; ++c) {
             const int item = c % kItems;
-            cards.emplace_back(BlockingCardKey(kWarehouse, ItemOf(item), 26000000 + c, 1 + c % 50), 1 + c % 3);
+            cards.emplace_back(BlockingCardKey(kWarehouse, ItemOf(item), 26000000 + c, 1 + c % 50),
+                               1 + c % 3);
         }
         std::sort(cards.begin(), cards.end());
         {
             BlockingCardFile file;
-            file.RewriteSE(BlockingCardFileName(), kBlockingCardRecLen, kBlockingCardBlockFactor, &file.Header);
+            file.RewriteSE(BlockingCardFileName(), kBlockingCardRecLen, kBlockingCardBlockFactor,
+                           &file.Header);
             for (const auto& [key, quantity] : cards) {
                 BlockingCardRecord r{};
                 r.key.Assign(key, true);
@@ -58,9 +62,11 @@ struct Fixture {
         }
         OpenBlockingCards();
         sqlite3_open(firm.File("cards.db").c_str(), &db);
-        sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
-                         "CREATE TABLE cards(warehouse INTEGER, item TEXT, ref INTEGER, customer INTEGER, quantity REAL);",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
+            "CREATE TABLE cards(warehouse INTEGER, item TEXT, ref INTEGER, customer INTEGER, quantity REAL);",
+            nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO cards VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -74,9 +80,11 @@ struct Fixture {
             sqlite3_step(insert);
             sqlite3_reset(insert);
         }
-        sqlite3_exec(db, "COMMIT; CREATE INDEX byitem ON cards(warehouse, item);", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT; CREATE INDEX byitem ON cards(warehouse, item);", nullptr, nullptr,
+                     nullptr);
         sqlite3_finalize(insert);
-        sqlite3_prepare_v2(db, "SELECT SUM(quantity) FROM cards WHERE warehouse = ? AND item = ?", -1, &sum, nullptr);
+        sqlite3_prepare_v2(db, "SELECT SUM(quantity) FROM cards WHERE warehouse = ? AND item = ?",
+                           -1, &sum, nullptr);
         for (int n = 0; n < kItems; ++n) {
             StockCardRecord card{};
             card.item.Assign(ItemOf(n), true);
@@ -91,7 +99,10 @@ struct Fixture {
         sqlite3_close(db);
         CloseBlockingCards();
     }
-    std::string OurLine(int n) { return StockListLine(stock[static_cast<std::size_t>(n)], 30, false, ' ', kWarehouse, BlockingCards); }
+    std::string OurLine(int n) {
+        return StockListLine(stock[static_cast<std::size_t>(n)], 30, false, ' ', kWarehouse,
+                             BlockingCards);
+    }
     std::string PeerLine(int n) {
         sqlite3_bind_int(sum, 1, kWarehouse);
         sqlite3_bind_text(sum, 2, texts[static_cast<std::size_t>(n)].c_str(), -1, SQLITE_STATIC);
@@ -101,7 +112,8 @@ struct Fixture {
         const StockCardRecord& card = stock[static_cast<std::size_t>(n)];
         const double balance = card.balanceQuantity.ToDouble();
         char line[80];
-        std::snprintf(line, sizeof line, "%13.2f %11.2f%12.2f", balance, blocked, balance - blocked);
+        std::snprintf(line, sizeof line, "%13.2f %11.2f%12.2f", balance, blocked,
+                      balance - blocked);
         return line;
     }
 
@@ -130,7 +142,8 @@ void BM_SqliteScreen(benchmark::State& state) {
     Fixture& f = Shared();
     int first = 0;
     for (auto _ : state) {
-        for (int n = 0; n < kScreen; ++n) benchmark::DoNotOptimize(f.PeerLine((first + n) % kItems));
+        for (int n = 0; n < kScreen; ++n)
+            benchmark::DoNotOptimize(f.PeerLine((first + n) % kItems));
         first = (first + 997) % kItems;
     }
 }
@@ -156,7 +169,7 @@ BENCHMARK(BM_SqliteScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace kavlen::bench
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_StockListScreen", "BM_SqliteScreen"},
-                                         {"BM_StockListScroll", "BM_SqliteScroll"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_StockListScreen", "BM_SqliteScreen"}, {"BM_StockListScroll", "BM_SqliteScroll"}});
 }

@@ -5,11 +5,11 @@
 // files into the station's work file and read back for the running balances;
 // and the contract window's list of a partner with 50 annual contracts, each
 // contract's remaining quantity from its item's cards and sales of the whole
-// year (the lines carry their running balances from the loading). SQLite: the same movements in one indexed table; the year view
-// selects the card's movements in month and chain order and sums the running
-// balances and copies each movement into a work table (as ours copies it into
-// the work file), the contract list reads the 50 contracts and sums each one's
-// sales within its dates. Nothing is flushed on either side.
+// year (the lines carry their running balances from the loading). SQLite: the same movements in one
+// indexed table; the year view selects the card's movements in month and chain order and sums the
+// running balances and copies each movement into a work table (as ours copies it into the work
+// file), the contract list reads the 50 contracts and sums each one's sales within its dates.
+// Nothing is flushed on either side.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -21,21 +21,21 @@
 #include <string>
 #include <vector>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
-#include "partners/prices/customer_prices.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partners_agenda.h"
+#include "partners/prices/customer_prices.h"
 #include "platform/host_path.h"
 #include "stock/card_windows/card_movements.h"
 #include "stock/card_windows/contract_movements.h"
@@ -52,7 +52,9 @@ using namespace kavlen;
 constexpr int kMonths = 12, kPerMonth = 100, kContracts = 50, kPartner = 5;
 const std::string kWarehouse = "01/001";
 
-std::string Item(int n) { return TextToItemKey(std::to_string(100 + n), 1); }
+std::string Item(int n) {
+    return TextToItemKey(std::to_string(100 + n), 1);
+}
 
 void SetMonth(int m) {
     WorkingPeriod.Month = m;
@@ -80,7 +82,8 @@ struct Data {
         LockRetryDelay = 0;
         fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
         bench::UseMovementTypes({{10, 1}, {61, 4}});
-        std::ofstream warehouses(HostPath(DataDirectory + "\\KVC04.DAT"), std::ios::binary | std::ios::trunc);
+        std::ofstream warehouses(HostPath(DataDirectory + "\\KVC04.DAT"),
+                                 std::ios::binary | std::ios::trunc);
         WarehouseFileRecord w{};
         w.code.Assign(kWarehouse, true);
         warehouses.write(reinterpret_cast<const char*>(&w), sizeof w);
@@ -121,7 +124,8 @@ struct Data {
                 if (!PostMovement(*CardFile, r, recno, -1, kOpNew, true)) std::abort();
                 movements.push_back({item, m, seq, type, r.firm, day, quantity, quantity * 10});
             };
-            for (int i = 0; i < kPerMonth; ++i) post(0, i % 2 == 0 ? 10 : 61, i % 2 == 0 ? 4 : 2, 1 + i % 28);
+            for (int i = 0; i < kPerMonth; ++i)
+                post(0, i % 2 == 0 ? 10 : 61, i % 2 == 0 ? 4 : 2, 1 + i % 28);
             for (int item = 1; item < kContracts; ++item) {
                 post(item, 10, 10, 2);
                 post(item, 61, 3, 20);
@@ -144,10 +148,11 @@ struct Data {
         }
         InstallPartnerStockHooks();
         Check(sqlite3_open((path + "/peer.db").c_str(), &db));
-        Exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
-             "CREATE TABLE m(item INT, month INT, seq INT, type INT, partner INT, date INT, quantity REAL, amount REAL);"
-             "CREATE INDEX m_card ON m(item, month, seq); CREATE INDEX m_partner ON m(partner, item, date);"
-             "CREATE TABLE c(partner INT, item INT, kind INT, contracted REAL, start INT, finish INT, PRIMARY KEY(partner, item, kind));");
+        Exec(
+            "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
+            "CREATE TABLE m(item INT, month INT, seq INT, type INT, partner INT, date INT, quantity REAL, amount REAL);"
+            "CREATE INDEX m_card ON m(item, month, seq); CREATE INDEX m_partner ON m(partner, item, date);"
+            "CREATE TABLE c(partner INT, item INT, kind INT, contracted REAL, start INT, finish INT, PRIMARY KEY(partner, item, kind));");
         Exec("BEGIN");
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO m VALUES(?,?,?,?,?,?,?,?)", -1, &s, nullptr);
@@ -157,7 +162,9 @@ struct Data {
             sqlite3_bind_int(s, 3, v.seq);
             sqlite3_bind_int(s, 4, v.type);
             sqlite3_bind_int(s, 5, v.partner);
-            sqlite3_bind_int(s, 6, EncodeDateNum(static_cast<std::uint16_t>(v.day), static_cast<std::uint16_t>(v.month), 2026));
+            sqlite3_bind_int(s, 6,
+                             EncodeDateNum(static_cast<std::uint16_t>(v.day),
+                                           static_cast<std::uint16_t>(v.month), 2026));
             sqlite3_bind_double(s, 7, v.quantity);
             sqlite3_bind_double(s, 8, v.amount);
             sqlite3_step(s);
@@ -166,7 +173,8 @@ struct Data {
         sqlite3_finalize(s);
         for (int item = 0; item < kContracts; ++item)
             Exec("INSERT INTO c VALUES(5," + std::to_string(item) + ",1,1000," +
-                 std::to_string(EncodeDateNum(1, 1, 2026)) + "," + std::to_string(EncodeDateNum(31, 12, 2026)) + ")");
+                 std::to_string(EncodeDateNum(1, 1, 2026)) + "," +
+                 std::to_string(EncodeDateNum(31, 12, 2026)) + ")");
         Exec("COMMIT");
     }
     ~Data() {
@@ -178,7 +186,9 @@ struct Data {
     void Check(int rc) {
         if (rc != SQLITE_OK) std::abort();
     }
-    void Exec(const std::string& sql) { Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr)); }
+    void Exec(const std::string& sql) {
+        Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
+    }
 
     std::string path;
     std::vector<Movement> movements;
@@ -196,7 +206,8 @@ void BM_Ours_YearView(benchmark::State& state) {
     double last = 0;
     for (auto _ : state) {
         TSeznamPoh list(kCardViewYear, 0, 0);
-        for (int m = 1; m <= kMonths; ++m) list.AddCardMonthMovements(d.monthCards[static_cast<std::size_t>(m - 1)], m, 0, false);
+        for (int m = 1; m <= kMonths; ++m)
+            list.AddCardMonthMovements(d.monthCards[static_cast<std::size_t>(m - 1)], m, 0, false);
         list.EndLoad();
         last = list.FinalQuantity();
         if (list.Count() != kMonths * kPerMonth) std::abort();
@@ -208,7 +219,9 @@ void BM_Peer_YearView(benchmark::State& state) {
     Data& d = Fixture();
     sqlite3_stmt* s = nullptr;
     sqlite3_stmt* copy = nullptr;
-    sqlite3_prepare_v2(d.db, "SELECT type, quantity, amount FROM m WHERE item=0 ORDER BY month, seq", -1, &s, nullptr);
+    sqlite3_prepare_v2(d.db,
+                       "SELECT type, quantity, amount FROM m WHERE item=0 ORDER BY month, seq", -1,
+                       &s, nullptr);
     d.Exec("CREATE TEMP TABLE work(line BLOB)");
     // Our view copies every movement (a whole document record) into the
     // station's work file as it goes: the peer copies each row into a work table.
@@ -223,7 +236,8 @@ void BM_Peer_YearView(benchmark::State& state) {
             const double sign = sqlite3_column_int(s, 0) == 10 ? 1 : -1;
             q += sign * sqlite3_column_double(s, 1);
             v += sign * sqlite3_column_double(s, 2);
-            sqlite3_bind_blob(copy, 1, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(copy, 1, record.data(), static_cast<int>(record.size()),
+                              SQLITE_STATIC);
             sqlite3_step(copy);
             sqlite3_reset(copy);
             ++rows;
@@ -253,8 +267,12 @@ void BM_Peer_ContractList(benchmark::State& state) {
     Data& d = Fixture();
     sqlite3_stmt* c = nullptr;
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(d.db, "SELECT item, contracted, start, finish FROM c WHERE partner=5 ORDER BY item, kind", -1, &c, nullptr);
-    sqlite3_prepare_v2(d.db, "SELECT total(quantity) FROM m WHERE partner=5 AND item=? AND date BETWEEN ? AND ?", -1, &s, nullptr);
+    sqlite3_prepare_v2(
+        d.db, "SELECT item, contracted, start, finish FROM c WHERE partner=5 ORDER BY item, kind",
+        -1, &c, nullptr);
+    sqlite3_prepare_v2(
+        d.db, "SELECT total(quantity) FROM m WHERE partner=5 AND item=? AND date BETWEEN ? AND ?",
+        -1, &s, nullptr);
     for (auto _ : state) {
         int contracts = 0;
         double remaining = 0;

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "bench_ratio.h"
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/text/text_routines.h"
-#include "codelists/code_list_loading.h"
+#include "bench_ratio.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/code_list_loading.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 
 namespace {
 
@@ -39,29 +39,38 @@ struct Table {
 std::vector<Table> MakeTables() {
     std::vector<Table> t;
     auto text = [](const char* n, int len) { return RdaColumn{n, kRdaText, len}; };
-    Table vazby03{"VAZBY03",
-                  {text("DP", 2), text("MS1", 2), text("MS2", 2), text("VYK1", 3), text("VYK2", 3), text("VYK", 3),
-                   text("PPS", 1), text("ZSUAU1", 6), text("ZSUAU2", 6), text("ZSUAU", 6)},
-                  {}};
+    Table vazby03{
+        "VAZBY03",
+        {text("DP", 2), text("MS1", 2), text("MS2", 2), text("VYK1", 3), text("VYK2", 3),
+         text("VYK", 3), text("PPS", 1), text("ZSUAU1", 6), text("ZSUAU2", 6), text("ZSUAU", 6)},
+        {}};
     for (int i = 0; i < 1500; ++i) {
         const int dp = 1 + i % 99, ms1 = 1 + (i / 99) * 6 % 95;
-        vazby03.rows.push_back({IntToStrZero(dp, 2), IntToStrZero(ms1, 2), IntToStrZero(ms1 + (i % 3 == 0 ? 3 : 2), 2),
-                                "000", "000", IntToStrZero(i % 7, 3), "0", "111000", "222000", "504" + IntToStrZero(i % 1000, 3)});
+        vazby03.rows.push_back({IntToStrZero(dp, 2), IntToStrZero(ms1, 2),
+                                IntToStrZero(ms1 + (i % 3 == 0 ? 3 : 2), 2), "000", "000",
+                                IntToStrZero(i % 7, 3), "0", "111000", "222000",
+                                "504" + IntToStrZero(i % 1000, 3)});
     }
     t.push_back(vazby03);
-    Table vazby05{"VAZBY05", {text("MS1", 2), text("MS2", 2), text("SUAU", 6), text("VYPOCT", 1)}, {}};
-    for (int i = 0; i < 60; ++i) vazby05.rows.push_back({IntToStrZero(1 + i, 2), IntToStrZero(1 + i, 2), "13" + IntToStrZero(i, 4), "0"});
+    Table vazby05{
+        "VAZBY05", {text("MS1", 2), text("MS2", 2), text("SUAU", 6), text("VYPOCT", 1)}, {}};
+    for (int i = 0; i < 60; ++i)
+        vazby05.rows.push_back(
+            {IntToStrZero(1 + i, 2), IntToStrZero(1 + i, 2), "13" + IntToStrZero(i, 4), "0"});
     t.push_back(vazby05);
     Table vazby06{"VAZBY06",
-                  {text("DP", 2), text("MS1", 2), text("MS2", 2), text("VYK1", 3), text("VYK2", 3), text("SUAU", 6), text("PSU", 1)},
+                  {text("DP", 2), text("MS1", 2), text("MS2", 2), text("VYK1", 3), text("VYK2", 3),
+                   text("SUAU", 6), text("PSU", 1)},
                   {}};
     for (int i = 0; i < 1000; ++i)
-        vazby06.rows.push_back({IntToStrZero(1 + i % 99, 2), IntToStrZero(i % 50, 2), IntToStrZero(50 + i % 49, 2), "000", "999",
+        vazby06.rows.push_back({IntToStrZero(1 + i % 99, 2), IntToStrZero(i % 50, 2),
+                                IntToStrZero(50 + i % 49, 2), "000", "999",
                                 "5" + IntToStrZero(i, 5), "1"});
     t.push_back(vazby06);
     auto names = [&](const char* table, const char* key, int keyLen, const char* name, int count) {
         Table n{table, {text(key, keyLen), text(name, 30)}, {}};
-        for (int i = 1; i <= count; ++i) n.rows.push_back({IntToStrZero(i, keyLen), "Nazev polozky " + std::to_string(i)});
+        for (int i = 1; i <= count; ++i)
+            n.rows.push_back({IntToStrZero(i, keyLen), "Nazev polozky " + std::to_string(i)});
         t.push_back(n);
     };
     names("NAZVY02", "STR", 4, "N02", 200);
@@ -70,10 +79,12 @@ std::vector<Table> MakeTables() {
     names("NAZVY13", "SUAU", 6, "N13", 2000);
     names("NAZVY19", "VYK", 3, "N19", 300);
     names("NAZVY20", "MJ", 2, "N20", 30);
-    Table banks{"NAZVY06", {text("UCPU", 2), text("N06", 30), text("KOMIT", 10), text("BANKA", 4)}, {}};
+    Table banks{
+        "NAZVY06", {text("UCPU", 2), text("N06", 30), text("KOMIT", 10), text("BANKA", 4)}, {}};
     Table desks{"NAZVY08", {text("POKLA", 2), text("N08", 30), text("SUAU", 6)}, {}};
     for (int i = 1; i <= 10; ++i) {
-        banks.rows.push_back({IntToStrZero(i, 2), "Banka " + std::to_string(i), "0001234567", "0100"});
+        banks.rows.push_back(
+            {IntToStrZero(i, 2), "Banka " + std::to_string(i), "0001234567", "0100"});
         desks.rows.push_back({IntToStrZero(i, 2), "Pokladna " + std::to_string(i), "211000"});
     }
     t.push_back(banks);
@@ -83,7 +94,8 @@ std::vector<Table> MakeTables() {
 
 struct Directory {
     Directory() {
-        dir = std::filesystem::temp_directory_path() / ("kavlen-codelist-bench-" + std::to_string(getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("kavlen-codelist-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         const std::string folder = dir.string() + "/";
         kavlen::ProductFolder = folder;
@@ -92,7 +104,8 @@ struct Directory {
         kavlen::WorkingPeriod.YearDataDir = folder;
         tables = MakeTables();
         for (const Table& table : tables)
-            if (!kavlen::codelist_test::WriteRdaTable(folder, folder, table.name, table.columns, table.rows))
+            if (!kavlen::codelist_test::WriteRdaTable(folder, folder, table.name, table.columns,
+                                                      table.rows))
                 std::fprintf(stderr, "table %s not written\n", table.name.c_str());
         // The program's own lists.
         std::ofstream(dir / "KVC10.DAT", std::ios::binary) << "005  123000000000000\r\n";
@@ -112,7 +125,8 @@ struct Directory {
             sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &st, nullptr);
             for (const auto& row : table.rows) {
                 for (std::size_t i = 0; i < row.size(); ++i)
-                    sqlite3_bind_text(st, static_cast<int>(i + 1), row[i].c_str(), -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(st, static_cast<int>(i + 1), row[i].c_str(), -1,
+                                      SQLITE_TRANSIENT);
                 sqlite3_step(st);
                 sqlite3_reset(st);
             }
@@ -169,5 +183,6 @@ BENCHMARK(BM_SqliteLoadCodeLists)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_LoadCodeLists", "BM_SqliteLoadCodeLists"}});
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_LoadCodeLists", "BM_SqliteLoadCodeLists"}});
 }

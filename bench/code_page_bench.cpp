@@ -16,7 +16,8 @@ namespace {
 
 using namespace kavlen;
 
-const std::string kLine = "00042 Šroub M8x40 pozinkovaný DIN 933 (balení)   1 234,50 ks   Příliš žluťoučký kůň"_kam.str();
+const std::string kLine =
+    "00042 Šroub M8x40 pozinkovaný DIN 933 (balení)   1 234,50 ks   Příliš žluťoučký kůň"_kam.str();
 
 void BM_FileToScreen(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(FileToScreen(kLine));
@@ -44,7 +45,8 @@ BENCHMARK(BM_CompareCz_BytewiseBaseline);
 
 void BM_ScreenTextToUtf8AndBack(benchmark::State& state) {
     const std::string screen = FileToScreen(kLine);
-    for (auto _ : state) benchmark::DoNotOptimize(Utf8ToCodePage(kWin1250, CodePageToUtf8(kWin1250, screen)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Utf8ToCodePage(kWin1250, CodePageToUtf8(kWin1250, screen)));
 }
 BENCHMARK(BM_ScreenTextToUtf8AndBack);
 
@@ -74,8 +76,9 @@ BENCHMARK(BM_ScreenTextToUtf8AndBack_IconvBaseline);
 
 }  // namespace
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_FileToScreen", "BM_FileToScreen_CopyBaseline"},
-                                         {"BM_CompareCz", "BM_CompareCz_BytewiseBaseline"},
-                                         {"BM_ScreenTextToUtf8AndBack", "BM_ScreenTextToUtf8AndBack_IconvBaseline"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_FileToScreen", "BM_FileToScreen_CopyBaseline"},
+         {"BM_CompareCz", "BM_CompareCz_BytewiseBaseline"},
+         {"BM_ScreenTextToUtf8AndBack", "BM_ScreenTextToUtf8AndBack_IconvBaseline"}});
 }

@@ -49,7 +49,9 @@ void BM_SortedKeys_Build_VectorBaseline(benchmark::State& state) {
     const auto keys = Keys(state.range(0));
     for (auto _ : state) {
         std::vector<std::unique_ptr<std::string>> v;
-        auto below = [](const std::unique_ptr<std::string>& item, const std::string& key) { return *item < key; };
+        auto below = [](const std::unique_ptr<std::string>& item, const std::string& key) {
+            return *item < key;
+        };
         for (const auto& k : keys) {
             auto at = std::lower_bound(v.begin(), v.end(), k, below);
             if (at == v.end() || **at != k) v.insert(at, std::make_unique<std::string>(k));
@@ -117,17 +119,22 @@ void ScrollPage(benchmark::State& state, bool cached) {
     state.SetItemsProcessed(state.iterations() * 30);
 }
 
-void BM_ScrollPage_LineCache(benchmark::State& state) { ScrollPage(state, true); }
+void BM_ScrollPage_LineCache(benchmark::State& state) {
+    ScrollPage(state, true);
+}
 BENCHMARK(BM_ScrollPage_LineCache);
 
-void BM_ScrollPage_NoCacheBaseline(benchmark::State& state) { ScrollPage(state, false); }
+void BM_ScrollPage_NoCacheBaseline(benchmark::State& state) {
+    ScrollPage(state, false);
+}
 BENCHMARK(BM_ScrollPage_NoCacheBaseline);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_SortedKeys_Build_StringCollection", "BM_SortedKeys_Build_VectorBaseline"},
-                                         {"BM_SortedKeys_Search_StringCollection", "BM_SortedKeys_Search_VectorBaseline"},
-                                         {"BM_ScrollPage_LineCache", "BM_ScrollPage_NoCacheBaseline"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_SortedKeys_Build_StringCollection", "BM_SortedKeys_Build_VectorBaseline"},
+         {"BM_SortedKeys_Search_StringCollection", "BM_SortedKeys_Search_VectorBaseline"},
+         {"BM_ScrollPage_LineCache", "BM_ScrollPage_NoCacheBaseline"}});
 }

@@ -25,9 +25,6 @@
 #include <vector>
 
 #include "accounting/books/cash_book.h"
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
 #include "base/messages/message_box.h"
 #include "base/storage/indexed_file.h"
 #include "base/text/text_routines.h"
@@ -35,6 +32,9 @@
 #include "bench_ratio.h"
 #include "bench_stock.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
 #include "partners/prices/price_list.h"
 #include "period/closing/passing_card_file.h"
 #include "reports/exports/card_dbf_export.h"
@@ -69,13 +69,17 @@ struct BenchDocument {
     bool sale() const { return n % 2 == 1; }
     std::int32_t number() const { return n + 1; }
     std::int32_t note() const { return grower() * 1000000 + month * 10000 + n / 2; }
-    std::int32_t invoice() const { return month * 100000 + n + 1; }  // KDF's CD or the issued invoice
+    std::int32_t invoice() const {
+        return month * 100000 + n + 1;
+    }  // KDF's CD or the issued invoice
     int customer() const { return 1 + n % 300; }
     double value() const { return 100 + n % 97; }
     std::string item() const { return std::to_string(100000 + n % 2000); }
 };
 
-std::string Fakt(std::int32_t invoice) { return PadLeft(10, StripChar('B', ' ', FullInvoiceNumberText(invoice))); }
+std::string Fakt(std::int32_t invoice) {
+    return PadLeft(10, StripChar('B', ' ', FullInvoiceNumberText(invoice)));
+}
 std::string BookDateText(const BenchDocument& d) {
     return IntToStrZero(1 + d.n % 28, 2) + "." + IntToStrZero(d.month, 2) + ".2026";
 }
@@ -93,14 +97,16 @@ struct GrowerYear {
         std::filesystem::create_directories(HostPath(ProductFolder));
 
         if (sqlite3_open((firm.path + "/grower.db").c_str(), &db) != SQLITE_OK) std::abort();
-        bench::Exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"
-                        "CREATE TABLE doc(month INT, number INT, warehouse INT, type INT, firm INT, note INT,"
-                        " invoice INT, fakt TEXT, day INT, PRIMARY KEY(month, number));"
-                        "CREATE TABLE line(month INT, number INT, item TEXT, quantity REAL, value REAL);"
-                        "CREATE INDEX line_doc ON line(month, number);"
-                        "CREATE TABLE kof(fakt TEXT PRIMARY KEY, uhra TEXT);"
-                        "CREATE TABLE kdf(cd INT PRIMARY KEY, uhra TEXT, vs TEXT);"
-                        "BEGIN");
+        bench::Exec(
+            db,
+            "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"
+            "CREATE TABLE doc(month INT, number INT, warehouse INT, type INT, firm INT, note INT,"
+            " invoice INT, fakt TEXT, day INT, PRIMARY KEY(month, number));"
+            "CREATE TABLE line(month INT, number INT, item TEXT, quantity REAL, value REAL);"
+            "CREATE INDEX line_doc ON line(month, number);"
+            "CREATE TABLE kof(fakt TEXT PRIMARY KEY, uhra TEXT);"
+            "CREATE TABLE kdf(cd INT PRIMARY KEY, uhra TEXT, vs TEXT);"
+            "BEGIN");
         bench::Statement addDoc(db, "INSERT INTO doc VALUES(?,?,?,?,?,?,?,?,?)");
         bench::Statement addLine(db, "INSERT INTO line VALUES(?,?,?,?,?)");
         bench::Statement addKof(db, "INSERT INTO kof VALUES(?,?)");
@@ -112,7 +118,8 @@ struct GrowerYear {
                               std::ios::binary | std::ios::trunc);
             for (int n = 0; n < kDocumentsPerMonth; ++n) {
                 const BenchDocument d{month, n};
-                DocumentRecord r = bench::StockLine(n % 2000, d.sale() ? kSale : kPurchase, 1, d.value(), d.number());
+                DocumentRecord r = bench::StockLine(n % 2000, d.sale() ? kSale : kPurchase, 1,
+                                                    d.value(), d.number());
                 r.ordinal = 1;  // one line, which heads its document
                 r.warehouse = kCooperativeWarehouse;
                 r.firm = static_cast<std::int16_t>(d.sale() ? d.customer() : d.grower());
@@ -121,16 +128,31 @@ struct GrowerYear {
                 r.dayMonth = static_cast<std::int16_t>((1 + n % 28) * 100 + month);
                 r.salePrice = d.value();
                 out.write(reinterpret_cast<const char*>(&r), sizeof r);
-                addDoc.Int(1, month).Int(2, d.number()).Int(3, kCooperativeWarehouse).Int(4, r.movementType);
-                addDoc.Int(5, r.firm).Int(6, d.note()).Int(7, d.invoice()).Text(8, Fakt(d.invoice()));
+                addDoc.Int(1, month)
+                    .Int(2, d.number())
+                    .Int(3, kCooperativeWarehouse)
+                    .Int(4, r.movementType);
+                addDoc.Int(5, r.firm)
+                    .Int(6, d.note())
+                    .Int(7, d.invoice())
+                    .Text(8, Fakt(d.invoice()));
                 addDoc.Int(9, 1 + n % 28).Run();
-                addLine.Int(1, month).Int(2, d.number()).Text(3, d.item()).Real(4, 1).Real(5, d.value()).Run();
+                addLine.Int(1, month)
+                    .Int(2, d.number())
+                    .Text(3, d.item())
+                    .Real(4, 1)
+                    .Real(5, d.value())
+                    .Run();
                 if (d.sale()) {
                     kof.push_back({Fakt(d.invoice()), BookDateText(d)});
                     addKof.Text(1, Fakt(d.invoice())).Text(2, BookDateText(d)).Run();
                 } else {
-                    kdf.push_back({std::to_string(d.invoice()), BookDateText(d), std::to_string(d.note() % 100000)});
-                    addKdf.Int(1, d.invoice()).Text(2, BookDateText(d)).Text(3, std::to_string(d.note() % 100000)).Run();
+                    kdf.push_back({std::to_string(d.invoice()), BookDateText(d),
+                                   std::to_string(d.note() % 100000)});
+                    addKdf.Int(1, d.invoice())
+                        .Text(2, BookDateText(d))
+                        .Text(3, std::to_string(d.note() % 100000))
+                        .Run();
                 }
             }
             out.close();
@@ -144,8 +166,9 @@ struct GrowerYear {
         UseMonth(12);
         if (!codelist_test::WriteRdaTable(ProductFolder, FinancialDir(), "KOF",
                                           {{"FAKT", kRdaText, 10}, {"UHRA", kRdaText, 10}}, kof) ||
-            !codelist_test::WriteRdaTable(ProductFolder, FinancialDir(), "KDF",
-                                          {{"CD", kRdaText, 10}, {"UHRA", kRdaText, 10}, {"VS", kRdaText, 10}}, kdf))
+            !codelist_test::WriteRdaTable(
+                ProductFolder, FinancialDir(), "KDF",
+                {{"CD", kRdaText, 10}, {"UHRA", kRdaText, 10}, {"VS", kRdaText, 10}}, kdf))
             std::abort();
     }
     ~GrowerYear() { sqlite3_close(db); }
@@ -183,17 +206,18 @@ void BM_GrowerBalanceYear(benchmark::State& state) {
 // a purchase), ordered by grower, delivery note, type, date and document.
 void BM_GrowerBalanceYearSqlite(benchmark::State& state) {
     GrowerYear& year = TheYear();
-    bench::Statement query(year.db,
-                           "SELECT CASE WHEN d.type >= 50 THEN d.note / 1000000 ELSE d.firm END AS grower, d.note,"
-                           " d.firm, d.type, d.invoice, d.number, COALESCE(kdf.vs, ''), d.month * 100 + d.day AS date,"
-                           " MIN(l.item), SUM(l.quantity), SUM(l.value), SUM(l.value) * 0.21,"
-                           " CASE WHEN d.type >= 50 THEN SUM(l.value) ELSE -SUM(l.value) END,"
-                           " CASE WHEN d.type >= 50 THEN kof.uhra ELSE kdf.uhra END"
-                           " FROM doc d JOIN line l ON l.month = d.month AND l.number = d.number"
-                           " LEFT JOIN kof ON d.type >= 50 AND kof.fakt = d.fakt"
-                           " LEFT JOIN kdf ON d.type < 50 AND kdf.cd = d.invoice"
-                           " WHERE d.warehouse = 1001 GROUP BY d.month, d.number"
-                           " ORDER BY grower, d.note, d.type, date, d.number");
+    bench::Statement query(
+        year.db,
+        "SELECT CASE WHEN d.type >= 50 THEN d.note / 1000000 ELSE d.firm END AS grower, d.note,"
+        " d.firm, d.type, d.invoice, d.number, COALESCE(kdf.vs, ''), d.month * 100 + d.day AS date,"
+        " MIN(l.item), SUM(l.quantity), SUM(l.value), SUM(l.value) * 0.21,"
+        " CASE WHEN d.type >= 50 THEN SUM(l.value) ELSE -SUM(l.value) END,"
+        " CASE WHEN d.type >= 50 THEN kof.uhra ELSE kdf.uhra END"
+        " FROM doc d JOIN line l ON l.month = d.month AND l.number = d.number"
+        " LEFT JOIN kof ON d.type >= 50 AND kof.fakt = d.fakt"
+        " LEFT JOIN kdf ON d.type < 50 AND kdf.cd = d.invoice"
+        " WHERE d.warehouse = 1001 GROUP BY d.month, d.number"
+        " ORDER BY grower, d.note, d.type, date, d.number");
     std::size_t rows = 0;
     for (auto _ : state) {
         rows = 0;
@@ -245,7 +269,9 @@ struct CardWarehouse {
         for (const StockCardRecord& c : cards) file.Append(c);
         if (!file.Commit()) std::abort();
         std::sort(prices.begin(), prices.end(),
-                  [](const PriceListRecord& a, const PriceListRecord& b) { return a.key.View() < b.key.View(); });
+                  [](const PriceListRecord& a, const PriceListRecord& b) {
+                      return a.key.View() < b.key.View();
+                  });
         TIndexedFile list;
         std::uint8_t header[kPriceListRecLen] = {};
         list.RewriteSE(CommonPriceListName(), kPriceListRecLen, kPriceListBlockFactor, header);
@@ -253,18 +279,24 @@ struct CardWarehouse {
         list.CloseIS();
 
         if (sqlite3_open((firm.path + "/cards.db").c_str(), &db) != SQLITE_OK) std::abort();
-        bench::Exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"
-                        "CREATE TABLE card(item TEXT PRIMARY KEY, name TEXT, shelf INT, unit TEXT, price REAL,"
-                        " balq REAL, balv REAL, openq REAL, openv REAL, recq REAL, recv REAL, issq REAL, issv REAL);"
-                        "CREATE TABLE prices(item TEXT PRIMARY KEY, a REAL, b REAL, c REAL, d REAL, e REAL);"
-                        "BEGIN");
+        bench::Exec(
+            db,
+            "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"
+            "CREATE TABLE card(item TEXT PRIMARY KEY, name TEXT, shelf INT, unit TEXT, price REAL,"
+            " balq REAL, balv REAL, openq REAL, openv REAL, recq REAL, recv REAL, issq REAL, issv REAL);"
+            "CREATE TABLE prices(item TEXT PRIMARY KEY, a REAL, b REAL, c REAL, d REAL, e REAL);"
+            "BEGIN");
         bench::Statement addCard(db, "INSERT INTO card VALUES(?,?,?,'ks',?,?,?,?,?,0,0,?,?)");
         bench::Statement addPrice(db, "INSERT INTO prices VALUES(?,?,?,?,?,?)");
         for (const StockCardRecord& c : cards) {
             const std::string item = ItemKeyText(c.item.View());
-            addCard.Text(1, item).Text(2, std::string(c.name.View())).Int(3, c.weight).Real(4, c.averagePrice.ToDouble());
+            addCard.Text(1, item)
+                .Text(2, std::string(c.name.View()))
+                .Int(3, c.weight)
+                .Real(4, c.averagePrice.ToDouble());
             addCard.Real(5, c.balanceQuantity.ToDouble()).Real(6, c.balanceValue.ToDouble());
-            addCard.Real(7, c.monthOpeningQuantity.ToDouble()).Real(8, c.monthOpeningValue.ToDouble());
+            addCard.Real(7, c.monthOpeningQuantity.ToDouble())
+                .Real(8, c.monthOpeningValue.ToDouble());
             addCard.Real(9, c.issuesQuantity.ToDouble()).Real(10, 25.0).Run();
         }
         for (const PriceListRecord& p : prices) {
@@ -301,12 +333,14 @@ void BM_CardExport(benchmark::State& state) {
 void BM_CardExportSqlite(benchmark::State& state) {
     CardWarehouse& w = TheWarehouse();
     for (auto _ : state)
-        bench::Exec(w.db, "BEGIN; DROP TABLE IF EXISTS export;"
-                          "CREATE TABLE export AS SELECT '01001' AS sklad, c.item, '0000000000000' AS ident2,"
-                          " c.name, c.shelf, c.unit, c.price, c.balq, c.balv, c.openq, c.openv, c.recq, c.recv,"
-                          " c.issq, c.issv, p.a, p.b, p.c, p.d, p.e"
-                          " FROM card c LEFT JOIN prices p ON p.item = c.item WHERE c.balq <> 0 ORDER BY c.item;"
-                          "COMMIT;");
+        bench::Exec(
+            w.db,
+            "BEGIN; DROP TABLE IF EXISTS export;"
+            "CREATE TABLE export AS SELECT '01001' AS sklad, c.item, '0000000000000' AS ident2,"
+            " c.name, c.shelf, c.unit, c.price, c.balq, c.balv, c.openq, c.openv, c.recq, c.recv,"
+            " c.issq, c.issv, p.a, p.b, p.c, p.d, p.e"
+            " FROM card c LEFT JOIN prices p ON p.item = c.item WHERE c.balq <> 0 ORDER BY c.item;"
+            "COMMIT;");
     state.SetItemsProcessed(state.iterations() * kCards);
 }
 

@@ -26,8 +26,8 @@
 #include "agendas/small_assets/dkp_files.h"
 #include "base/messages/message_box_script.h"
 #include "bench_firm.h"
-#include "platform/file_system.h"
 #include "bench_ratio.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -105,8 +105,12 @@ void RunOurs(benchmark::State& state, bool groups) {
     state.SetItemsProcessed(state.iterations() * kCentres * kPlaces * kItems);
 }
 
-void BM_Ours_Groups(benchmark::State& state) { RunOurs(state, true); }
-void BM_Ours_Plain(benchmark::State& state) { RunOurs(state, false); }
+void BM_Ours_Groups(benchmark::State& state) {
+    RunOurs(state, true);
+}
+void BM_Ours_Plain(benchmark::State& state) {
+    RunOurs(state, false);
+}
 
 void Exec(sqlite3* db, const char* sql) {
     char* error = nullptr;
@@ -128,7 +132,8 @@ void BM_Sqlite_Groups(benchmark::State& state) {
     Exec(db, (std::string("CREATE TABLE last") + columns).c_str());
     Exec(db, "BEGIN");
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO last VALUES (1, ?, ?, ?, 'Zidle', 100, 2, 200, 107)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO last VALUES (1, ?, ?, ?, 'Zidle', 100, 2, 200, 107)", -1,
+                       &insert, nullptr);
     for (int c = 1; c <= kCentres; ++c)
         for (int p = 1; p <= kPlaces; ++p)
             for (int n = 1; n <= kItems; ++n) {
@@ -142,13 +147,16 @@ void BM_Sqlite_Groups(benchmark::State& state) {
     Exec(db, "COMMIT");
     sqlite3_stmt* centre = nullptr;
     sqlite3_stmt* place = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE this SET centre = ?2 WHERE plant = 1 AND centre = ?1", -1, &centre, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE this SET centre = ?2 WHERE plant = 1 AND centre = ?1", -1,
+                       &centre, nullptr);
     const auto prepareAfterCreate = [&] {
         sqlite3_finalize(centre);
         sqlite3_finalize(place);
-        sqlite3_prepare_v2(db, "UPDATE this SET centre = ?2 WHERE plant = 1 AND centre = ?1", -1, &centre, nullptr);
-        sqlite3_prepare_v2(db, "UPDATE this SET place = ?2 WHERE plant = 1 AND centre = ?1 AND place = 1", -1, &place,
-                           nullptr);
+        sqlite3_prepare_v2(db, "UPDATE this SET centre = ?2 WHERE plant = 1 AND centre = ?1", -1,
+                           &centre, nullptr);
+        sqlite3_prepare_v2(
+            db, "UPDATE this SET place = ?2 WHERE plant = 1 AND centre = ?1 AND place = 1", -1,
+            &place, nullptr);
     };
     for (auto _ : state) {
         Exec(db, "BEGIN");
@@ -183,6 +191,6 @@ BENCHMARK(BM_Sqlite_Groups)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_Ours_Groups", "BM_Sqlite_Groups"}, {"BM_Ours_Groups", "BM_Ours_Plain"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv, {{"BM_Ours_Groups", "BM_Sqlite_Groups"}, {"BM_Ours_Groups", "BM_Ours_Plain"}});
 }

@@ -17,25 +17,25 @@
 #include <string>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "partners/prices/price_list.h"
 #include "platform/host_path.h"
-#include "stock/posting/card_indexes.h"
+#include "stock/cards/stock_item_lookup.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/document_line_checks.h"
 #include "stock/posting/document_line_posting.h"
-#include "stock/documents/document_registry.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
-#include "stock/cards/stock_item_lookup.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ const Firm& TheFirm() {
 // A full document of issues of one piece each, spread over the cards.
 std::vector<DocumentRecord> DocumentLines(int round) {
     std::vector<DocumentRecord> lines;
-    for (int i = 0; i < kLines; ++i) lines.push_back(Line((round * 7919 + i * 117) % kCards, 60, 1, 10));
+    for (int i = 0; i < kLines; ++i)
+        lines.push_back(Line((round * 7919 + i * 117) % kCards, 60, 1, 10));
     return lines;
 }
 

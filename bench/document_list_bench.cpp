@@ -24,20 +24,20 @@
 #include <string>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
-#include "platform/host_path.h"
-#include "stock/documents/exclusive_open.h"
 #include "codelists/own_lists/movement_types.h"
-#include "stock/documents/document_file.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "platform/host_path.h"
 #include "stock/document_windows/document_list.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/exclusive_open.h"
 
 namespace {
 
@@ -48,7 +48,9 @@ constexpr int kDocuments = 60000;
 constexpr int kWarehouses = 40;
 constexpr int kScreen = 30;
 
-std::int32_t WarehouseOf(int n) { return 1001 + n % kWarehouses; }
+std::int32_t WarehouseOf(int n) {
+    return 1001 + n % kWarehouses;
+}
 
 struct Folder : bench::BenchFirm {
     Folder() : BenchFirm("list") {
@@ -83,7 +85,8 @@ struct Folder : bench::BenchFirm {
             type.name = "Prodejka";
             type.characteristic = 5;
             type.headerMask = kHeaderCashDesk;
-            std::ofstream(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc)
+            std::ofstream(HostPath(DataDirectory + "\\KVC01.DAT"),
+                          std::ios::binary | std::ios::trunc)
                 .write(reinterpret_cast<const char*>(&type), sizeof type);
             FreeMovementTypes();
             LoadMovementTypes();
@@ -114,9 +117,11 @@ void AppendTen(int round) {
 }
 
 std::vector<int> PlainRead() {
-    std::vector<DocumentIndexRecord> all(fs::file_size(HostPath(Folder::IndexName())) / sizeof(DocumentIndexRecord));
+    std::vector<DocumentIndexRecord> all(fs::file_size(HostPath(Folder::IndexName())) /
+                                         sizeof(DocumentIndexRecord));
     std::ifstream in(HostPath(Folder::IndexName()), std::ios::binary);
-    in.read(reinterpret_cast<char*>(all.data()), static_cast<std::streamsize>(all.size() * sizeof all[0]));
+    in.read(reinterpret_cast<char*>(all.data()),
+            static_cast<std::streamsize>(all.size() * sizeof all[0]));
     std::vector<int> positions;
     for (std::size_t p = 0; p < all.size(); ++p)
         if (all[p].warehouse % kHeldMark == 1001) positions.push_back(static_cast<int>(p));
@@ -181,7 +186,8 @@ void BM_PlainIndex_Screen(benchmark::State& state) {
                 SeekFile(index, positions[row]) != 0 || BlockRead(index, &entry, 1) != 0)
                 std::abort();
             CloseFile(index);
-            benchmark::DoNotOptimize(pread(fd, &r, sizeof r, static_cast<off_t>(+entry.headerRecord) * sizeof r));
+            benchmark::DoNotOptimize(
+                pread(fd, &r, sizeof r, static_cast<off_t>(+entry.headerRecord) * sizeof r));
             benchmark::DoNotOptimize(+r.number);  // a copy: the packed field is unaligned
         }
     }

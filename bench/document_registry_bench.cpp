@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
@@ -49,8 +49,7 @@ constexpr int kRegistered = 1000;
 constexpr int kRecords = 64000;
 
 struct Folder : bench::BenchFirm {
-    Folder() : BenchFirm("registry") {
-    }
+    Folder() : BenchFirm("registry") {}
 };
 
 const Folder& BenchFolder() {
@@ -58,8 +57,12 @@ const Folder& BenchFolder() {
     return folder;
 }
 
-std::string DataName() { return DocumentFileName("03", "26", "A"); }
-std::string IndexHostName() { return HostPath(DocumentIndexFileName(DataName())); }
+std::string DataName() {
+    return DocumentFileName("03", "26", "A");
+}
+std::string IndexHostName() {
+    return HostPath(DocumentIndexFileName(DataName()));
+}
 
 // The index of 60,000 released documents (numbers 1..60,000) and an empty
 // document file, kept aside to be put back before every run.
@@ -78,7 +81,9 @@ const std::string& PristineIndex() {
     return name;
 }
 
-void PutBackIndex() { fs::copy_file(PristineIndex(), IndexHostName(), fs::copy_options::overwrite_existing); }
+void PutBackIndex() {
+    fs::copy_file(PristineIndex(), IndexHostName(), fs::copy_options::overwrite_existing);
+}
 
 void Check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -90,7 +95,9 @@ void Check(int rc, sqlite3* db) {
 sqlite3* OpenDb(const std::string& name) {
     sqlite3* db = nullptr;
     Check(sqlite3_open(name.c_str(), &db), db);
-    Check(sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr), db);
+    Check(sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;", nullptr, nullptr,
+                       nullptr),
+          db);
     return db;
 }
 
@@ -98,14 +105,17 @@ const std::string& PristineDb() {
     static const std::string name = [] {
         std::string n = BenchFolder().File("registry.pristine.db");
         sqlite3* db = OpenDb(n);
-        Check(sqlite3_exec(db,
-                           "CREATE TABLE docs(number INTEGER NOT NULL, warehouse INTEGER, header INTEGER, "
-                           "live INTEGER, firm INTEGER); CREATE UNIQUE INDEX docs_number ON docs(number);",
-                           nullptr, nullptr, nullptr),
+        Check(sqlite3_exec(
+                  db,
+                  "CREATE TABLE docs(number INTEGER NOT NULL, warehouse INTEGER, header INTEGER, "
+                  "live INTEGER, firm INTEGER); CREATE UNIQUE INDEX docs_number ON docs(number);",
+                  nullptr, nullptr, nullptr),
               db);
         Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
         sqlite3_stmt* insert = nullptr;
-        Check(sqlite3_prepare_v2(db, "INSERT INTO docs VALUES(?, 1001, ?, 4, 12)", -1, &insert, nullptr), db);
+        Check(sqlite3_prepare_v2(db, "INSERT INTO docs VALUES(?, 1001, ?, 4, 12)", -1, &insert,
+                                 nullptr),
+              db);
         for (int n = 1; n <= kDocuments; ++n) {
             sqlite3_bind_int(insert, 1, n);
             sqlite3_bind_int(insert, 2, n - 1);
@@ -113,7 +123,9 @@ const std::string& PristineDb() {
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        Check(sqlite3_exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr), db);
+        Check(
+            sqlite3_exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr),
+            db);
         sqlite3_close(db);
         return n;
     }();
@@ -149,9 +161,10 @@ void BM_Sqlite_Load(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<Row> rows;
         sqlite3_stmt* select = nullptr;
-        Check(sqlite3_prepare_v2(db, "SELECT number, header FROM docs WHERE live > 0 ORDER BY number", -1, &select,
-                                 nullptr),
-              db);
+        Check(
+            sqlite3_prepare_v2(db, "SELECT number, header FROM docs WHERE live > 0 ORDER BY number",
+                               -1, &select, nullptr),
+            db);
         while (sqlite3_step(select) == SQLITE_ROW)
             rows.push_back({sqlite3_column_int(select, 0), sqlite3_column_int(select, 1)});
         sqlite3_finalize(select);
@@ -186,8 +199,11 @@ void BM_Sqlite_Register(benchmark::State& state) {
         sqlite3* db = OpenDb(FreshDb());
         sqlite3_stmt* exists = nullptr;
         sqlite3_stmt* insert = nullptr;
-        Check(sqlite3_prepare_v2(db, "SELECT 1 FROM docs WHERE number = ?", -1, &exists, nullptr), db);
-        Check(sqlite3_prepare_v2(db, "INSERT INTO docs VALUES(?, 1001001, -1, 0, 12)", -1, &insert, nullptr), db);
+        Check(sqlite3_prepare_v2(db, "SELECT 1 FROM docs WHERE number = ?", -1, &exists, nullptr),
+              db);
+        Check(sqlite3_prepare_v2(db, "INSERT INTO docs VALUES(?, 1001001, -1, 0, 12)", -1, &insert,
+                                 nullptr),
+              db);
         state.ResumeTiming();
         for (int i = 1; i <= kRegistered; ++i) {
             Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
@@ -216,7 +232,8 @@ void BM_Registry_Propose(benchmark::State& state) {
     file.Init("03", 0);
     DocumentRecord header{};
     for (auto _ : state)
-        for (int i = 0; i < kRegistered; ++i) benchmark::DoNotOptimize(file.NextDocumentNumber(header));
+        for (int i = 0; i < kRegistered; ++i)
+            benchmark::DoNotOptimize(file.NextDocumentNumber(header));
     file.Done();
     state.SetItemsProcessed(state.iterations() * kRegistered);
 }
@@ -292,16 +309,20 @@ void BM_Sqlite_Generate(benchmark::State& state) {
     const std::string name = BenchFolder().File("generate.db");
     fs::remove(name);
     sqlite3* db = OpenDb(name);
-    Check(sqlite3_exec(db,
-                       "CREATE TABLE recs(number INTEGER, ordinal INTEGER, flags INTEGER, warehouse INTEGER, "
-                       "firm INTEGER, link INTEGER); CREATE INDEX recs_number ON recs(number);"
-                       "CREATE TABLE idx(number INTEGER, warehouse INTEGER, header INTEGER, live INTEGER, "
-                       "firm INTEGER); CREATE UNIQUE INDEX idx_number ON idx(number);",
-                       nullptr, nullptr, nullptr),
-          db);
+    Check(
+        sqlite3_exec(
+            db,
+            "CREATE TABLE recs(number INTEGER, ordinal INTEGER, flags INTEGER, warehouse INTEGER, "
+            "firm INTEGER, link INTEGER); CREATE INDEX recs_number ON recs(number);"
+            "CREATE TABLE idx(number INTEGER, warehouse INTEGER, header INTEGER, live INTEGER, "
+            "firm INTEGER); CREATE UNIQUE INDEX idx_number ON idx(number);",
+            nullptr, nullptr, nullptr),
+        db);
     Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* insert = nullptr;
-    Check(sqlite3_prepare_v2(db, "INSERT INTO recs VALUES(?, ?, ?, 1001, 12, ?)", -1, &insert, nullptr), db);
+    Check(sqlite3_prepare_v2(db, "INSERT INTO recs VALUES(?, ?, ?, 1001, 12, ?)", -1, &insert,
+                             nullptr),
+          db);
     for (const DocumentRecord& r : MonthRecords()) {
         sqlite3_bind_int(insert, 1, r.number);
         sqlite3_bind_int(insert, 2, r.ordinal);
@@ -313,12 +334,14 @@ void BM_Sqlite_Generate(benchmark::State& state) {
     sqlite3_finalize(insert);
     Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     for (auto _ : state) {
-        Check(sqlite3_exec(db,
-                           "BEGIN; DELETE FROM idx; INSERT INTO idx SELECT number, MIN(warehouse), "
-                           "MIN(CASE WHEN ordinal = 1 THEN rowid - 1 END), SUM((flags & 32768) = 0), MIN(firm) "
-                           "FROM recs GROUP BY number HAVING SUM((flags & 32768) = 0) > 0; COMMIT;",
-                           nullptr, nullptr, nullptr),
-              db);
+        Check(
+            sqlite3_exec(
+                db,
+                "BEGIN; DELETE FROM idx; INSERT INTO idx SELECT number, MIN(warehouse), "
+                "MIN(CASE WHEN ordinal = 1 THEN rowid - 1 END), SUM((flags & 32768) = 0), MIN(firm) "
+                "FROM recs GROUP BY number HAVING SUM((flags & 32768) = 0) > 0; COMMIT;",
+                nullptr, nullptr, nullptr),
+            db);
     }
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRecords);

@@ -40,7 +40,8 @@ void Run(std::vector<std::string> args) {
 }
 
 void Spit(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct World {
@@ -59,8 +60,8 @@ struct World {
             std::exit(1);
         }
         BuildEetRequest(testing::SampleTrzba(), *credentials, request, error);
-        Run({"/usr/bin/openssl", "pkcs12", "-in", p12, "-passin", "pass:eet", "-nocerts", "-nodes", "-legacy",
-             "-out", dir + "/privat.pem"});
+        Run({"/usr/bin/openssl", "pkcs12", "-in", p12, "-passin", "pass:eet", "-nocerts", "-nodes",
+             "-legacy", "-out", dir + "/privat.pem"});
         Spit(dir + "/pkp.txt", request.pkpPlain);
         Spit(dir + "/digest.can", request.bodyCanonical);
         Spit(dir + "/signinfo.can", request.signedInfoCanonical);
@@ -98,12 +99,14 @@ void BM_EetSignToolRuns(benchmark::State& state) {
     World& w = TheWorld();
     const std::string t = w.dir + "/", ssl = "/usr/bin/openssl";
     for (auto _ : state) {
-        Run({ssl, "dgst", "-sha256", "-sign", t + "privat.pem", "-out", t + "pkp.bin", t + "pkp.txt"});
+        Run({ssl, "dgst", "-sha256", "-sign", t + "privat.pem", "-out", t + "pkp.bin",
+             t + "pkp.txt"});
         Run({ssl, "base64", "-in", t + "pkp.bin", "-out", t + "pkp.b64"});
         Run({ssl, "dgst", "-sha1", "-hex", "-out", t + "bkp.hex", t + "pkp.bin"});
         Run({ssl, "dgst", "-sha256", "-binary", "-out", t + "digest.bin", t + "digest.can"});
         Run({ssl, "base64", "-in", t + "digest.bin", "-out", t + "digest.b64"});
-        Run({ssl, "dgst", "-sha256", "-sign", t + "privat.pem", "-out", t + "signinfo.bin", t + "signinfo.can"});
+        Run({ssl, "dgst", "-sha256", "-sign", t + "privat.pem", "-out", t + "signinfo.bin",
+             t + "signinfo.can"});
         Run({ssl, "base64", "-in", t + "signinfo.bin", "-out", t + "signinfo.b64"});
     }
 }
@@ -123,8 +126,9 @@ void BM_EetPostCurlTool(benchmark::State& state) {
     World& w = TheWorld();
     for (auto _ : state)
         Run({"/usr/bin/curl", "-s", "--cacert", w.mock.CaFile(), "-m", "10", "-H",
-             "Content-Type: text/xml; charset=UTF-8", "-H", "SOAPAction: \"http://fs.mfcr.cz/eet/OdeslaniTrzby\"",
-             "--data-binary", "@" + w.dir + "/Uctenka.xml", "-o", w.dir + "/Odp.xml", w.mock.Url()});
+             "Content-Type: text/xml; charset=UTF-8", "-H",
+             "SOAPAction: \"http://fs.mfcr.cz/eet/OdeslaniTrzby\"", "--data-binary",
+             "@" + w.dir + "/Uctenka.xml", "-o", w.dir + "/Odp.xml", w.mock.Url()});
 }
 BENCHMARK(BM_EetPostCurlTool)->Unit(benchmark::kMillisecond)->Iterations(40);
 
@@ -149,9 +153,10 @@ BENCHMARK(BM_EetStoreFindPlainRead)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int result = kavlen::bench::RunWithRatios(argc, argv,
-                                                   {{"BM_EetSignOurs", "BM_EetSignToolRuns"},
-                                                    {"BM_EetPostOurs", "BM_EetPostCurlTool"},
-                                                    {"BM_EetStoreFindOurs", "BM_EetStoreFindPlainRead"}});
+    const int result =
+        kavlen::bench::RunWithRatios(argc, argv,
+                                     {{"BM_EetSignOurs", "BM_EetSignToolRuns"},
+                                      {"BM_EetPostOurs", "BM_EetPostCurlTool"},
+                                      {"BM_EetStoreFindOurs", "BM_EetStoreFindPlainRead"}});
     return result;
 }

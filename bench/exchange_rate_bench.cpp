@@ -9,23 +9,23 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "bench_ratio.h"
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
 #include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
+#include "bench_ratio.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ struct Query {
 
 struct Tables {
     Tables() {
-        dir = std::filesystem::temp_directory_path() / ("kavlen-rate-bench-" + std::to_string(getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("kavlen-rate-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         const std::string folder = dir.string() + "/";
         kavlen::ProductFolder = folder;
@@ -47,7 +48,8 @@ struct Tables {
         using kavlen::codelist_test::RdaColumn;
         std::vector<std::vector<std::string>> currencies, rates;
         for (int c = 1; c <= kCurrencies; ++c)
-            currencies.push_back({kavlen::IntToStrZero(c, 2), "M" + kavlen::IntToStrZero(c, 2), "1"});
+            currencies.push_back(
+                {kavlen::IntToStrZero(c, 2), "M" + kavlen::IntToStrZero(c, 2), "1"});
         const kavlen::DateNum first = kavlen::EncodeDateNum(1, 1, 2005);
         // Day by day, all currencies of a day together, as a rate table grows.
         for (int d = 0; d < kDaysPerCurrency; ++d)
@@ -56,14 +58,15 @@ struct Tables {
                                  kavlen::DateNumToText(static_cast<kavlen::DateNum>(first + d), 2),
                                  std::to_string(20 + c) + "." + std::to_string(d % 100)});
         if (!kavlen::codelist_test::WriteRdaTable(folder, folder, "NAZVY09",
-                                                   {{"KODM", kavlen::kRdaText, 2}, {"ZNME", kavlen::kRdaText, 10},
-                                                    {"MNOZ", kavlen::kRdaDecimalWords, 2}},
-                                                   currencies) ||
-            !kavlen::codelist_test::WriteRdaTable(
-                folder, folder, "KURS",
-                {{"KODM", kavlen::kRdaText, 2}, {"PL", kavlen::kRdaDay1900, 0, 0, 8},
-                 {"SDEV", kavlen::kRdaDecimalWords, 3, 4}},
-                rates))
+                                                  {{"KODM", kavlen::kRdaText, 2},
+                                                   {"ZNME", kavlen::kRdaText, 10},
+                                                   {"MNOZ", kavlen::kRdaDecimalWords, 2}},
+                                                  currencies) ||
+            !kavlen::codelist_test::WriteRdaTable(folder, folder, "KURS",
+                                                  {{"KODM", kavlen::kRdaText, 2},
+                                                   {"PL", kavlen::kRdaDay1900, 0, 0, 8},
+                                                   {"SDEV", kavlen::kRdaDecimalWords, 3, 4}},
+                                                  rates))
             std::abort();
 
         Check(sqlite3_open((folder + "rates.db").c_str(), &db));
@@ -74,14 +77,15 @@ struct Tables {
         for (const auto& c : currencies)
             Exec("INSERT INTO nazvy09 VALUES('" + c[0] + "','" + c[1] + "'," + c[2] + ")");
         for (const auto& r : rates)
-            Exec("INSERT INTO kurs VALUES('" + r[0] + "'," + std::to_string(kavlen::DateTextToNum(r[1], 2)) + "," +
-                 r[2] + ")");
+            Exec("INSERT INTO kurs VALUES('" + r[0] + "'," +
+                 std::to_string(kavlen::DateTextToNum(r[1], 2)) + "," + r[2] + ")");
         Exec("COMMIT");
 
         std::mt19937 rng(7);
         for (int i = 0; i < 256; ++i)
             queries.push_back({kavlen::IntToStrZero(static_cast<int>(rng() % kCurrencies) + 1, 2),
-                               static_cast<kavlen::DateNum>(first + static_cast<int>(rng() % (kDaysPerCurrency + 30)))});
+                               static_cast<kavlen::DateNum>(
+                                   first + static_cast<int>(rng() % (kDaysPerCurrency + 30)))});
     }
     ~Tables() {
         sqlite3_close(db);
@@ -93,7 +97,9 @@ struct Tables {
             std::abort();
         }
     }
-    void Exec(const std::string& sql) { Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr)); }
+    void Exec(const std::string& sql) {
+        Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
+    }
 
     std::filesystem::path dir;
     sqlite3* db = nullptr;
@@ -137,9 +143,11 @@ void BM_SqliteExchangeRate(benchmark::State& state) {
     Tables& t = Shared();
     sqlite3_stmt* rate = nullptr;
     sqlite3_stmt* name = nullptr;
-    t.Check(sqlite3_prepare_v2(t.db, "SELECT sdev FROM kurs WHERE kodm=?1 AND pl<=?2 ORDER BY pl DESC, rowid LIMIT 1",
-                               -1, &rate, nullptr));
-    t.Check(sqlite3_prepare_v2(t.db, "SELECT znme, mnoz FROM nazvy09 WHERE kodm=?1", -1, &name, nullptr));
+    t.Check(sqlite3_prepare_v2(
+        t.db, "SELECT sdev FROM kurs WHERE kodm=?1 AND pl<=?2 ORDER BY pl DESC, rowid LIMIT 1", -1,
+        &rate, nullptr));
+    t.Check(sqlite3_prepare_v2(t.db, "SELECT znme, mnoz FROM nazvy09 WHERE kodm=?1", -1, &name,
+                               nullptr));
     std::size_t i = 0;
     for (auto _ : state) {
         const Query& q = t.queries[i++ % t.queries.size()];
@@ -180,19 +188,23 @@ void BM_SqliteExchangeRateCold(benchmark::State& state) {
         std::map<std::string, std::pair<std::string, int>> currencies;
         std::map<std::string, std::vector<Rate>> rates;
         sqlite3_stmt* all = nullptr;
-        t.Check(sqlite3_prepare_v2(t.db, "SELECT kodm, znme, mnoz FROM nazvy09", -1, &all, nullptr));
+        t.Check(
+            sqlite3_prepare_v2(t.db, "SELECT kodm, znme, mnoz FROM nazvy09", -1, &all, nullptr));
         while (sqlite3_step(all) == SQLITE_ROW)
             currencies.try_emplace(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)),
                                    reinterpret_cast<const char*>(sqlite3_column_text(all, 1)),
                                    sqlite3_column_int(all, 2));
         sqlite3_finalize(all);
-        t.Check(sqlite3_prepare_v2(t.db, "SELECT kodm, pl, sdev, rowid FROM kurs", -1, &all, nullptr));
+        t.Check(
+            sqlite3_prepare_v2(t.db, "SELECT kodm, pl, sdev, rowid FROM kurs", -1, &all, nullptr));
         while (sqlite3_step(all) == SQLITE_ROW)
             rates[reinterpret_cast<const char*>(sqlite3_column_text(all, 0))].push_back(
-                {sqlite3_column_int(all, 1), sqlite3_column_int(all, 3), sqlite3_column_double(all, 2)});
+                {sqlite3_column_int(all, 1), sqlite3_column_int(all, 3),
+                 sqlite3_column_double(all, 2)});
         sqlite3_finalize(all);
         for (auto& [code, list] : rates)
-            std::stable_sort(list.begin(), list.end(), [](const Rate& a, const Rate& b) { return a.valid < b.valid; });
+            std::stable_sort(list.begin(), list.end(),
+                             [](const Rate& a, const Rate& b) { return a.valid < b.valid; });
         const Query& q = t.queries[i++ % t.queries.size()];
         double value = 0;
         const std::vector<Rate>& list = rates[q.code];
@@ -212,6 +224,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", message.c_str());
         std::abort();
     };
-    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_ReadExchangeRate", "BM_SqliteExchangeRate"},
-                                                                   {"BM_ReadExchangeRateCold", "BM_SqliteExchangeRateCold"}});
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_ReadExchangeRate", "BM_SqliteExchangeRate"},
+                                         {"BM_ReadExchangeRateCold", "BM_SqliteExchangeRateCold"}});
 }

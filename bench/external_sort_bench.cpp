@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "bench_ratio.h"
-#include "base/storage/external_sort.h"
 #include "base/files/work_folder.h"
+#include "base/storage/external_sort.h"
+#include "bench_ratio.h"
 #include "platform/host_path.h"
 
 extern char** environ;
@@ -29,7 +29,7 @@ extern char** environ;
 namespace {
 
 constexpr int kRecordSize = 32;
-constexpr std::int64_t kInMemory = 6000;   // 3 pages hold 6132
+constexpr std::int64_t kInMemory = 6000;  // 3 pages hold 6132
 constexpr std::int64_t kThroughFile = 200000;
 
 // A scratch folder that serves as drive C, with the input files.
@@ -88,7 +88,8 @@ void SortFileWithSortRecords(const std::string& in, const std::string& out) {
                 kavlen::SortGet(buffer.data() + used);
                 used += kRecordSize;
                 if (used == buffer.size() || kavlen::SortEnd()) {
-                    if (write(outFd, buffer.data(), used) != static_cast<ssize_t>(used)) std::abort();
+                    if (write(outFd, buffer.data(), used) != static_cast<ssize_t>(used))
+                        std::abort();
                     used = 0;
                 }
             }
@@ -102,8 +103,8 @@ void SortFileWithSortRecords(const std::string& in, const std::string& out) {
 void SortFileWithGnuSort(const std::string& in, const std::string& out, bool sameMemory) {
     std::vector<std::string> args = {"sort", "-o", out};
     if (sameMemory) {
-        args.insert(args.end(), {"-S", std::to_string(3 * 65408) + "b", "--parallel=1", "-T",
-                                 Folder().root});
+        args.insert(args.end(),
+                    {"-S", std::to_string(3 * 65408) + "b", "--parallel=1", "-T", Folder().root});
     }
     args.push_back(in);
     std::vector<char*> argv;
@@ -111,7 +112,8 @@ void SortFileWithGnuSort(const std::string& in, const std::string& out, bool sam
     argv.push_back(nullptr);
     std::vector<std::string> env = {"LC_ALL=C"};
     for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0)
+            env.emplace_back(*e);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -150,7 +152,11 @@ void BM_SortRecords(benchmark::State& state) {
         SortFileWithSortRecords(Folder().Input(state.range(0)), Folder().Output("ours"));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SortRecords)->Arg(kInMemory)->Arg(kThroughFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortRecords)
+    ->Arg(kInMemory)
+    ->Arg(kThroughFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_GnuSort(benchmark::State& state) {
     CheckSameResult(state.range(0));
@@ -158,14 +164,22 @@ void BM_GnuSort(benchmark::State& state) {
         SortFileWithGnuSort(Folder().Input(state.range(0)), Folder().Output("gnu"), false);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_GnuSort)->Arg(kInMemory)->Arg(kThroughFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GnuSort)
+    ->Arg(kInMemory)
+    ->Arg(kThroughFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_GnuSortSameMemory(benchmark::State& state) {
     for (auto _ : state)
         SortFileWithGnuSort(Folder().Input(state.range(0)), Folder().Output("gnu"), true);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_GnuSortSameMemory)->Arg(kInMemory)->Arg(kThroughFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GnuSortSameMemory)
+    ->Arg(kInMemory)
+    ->Arg(kThroughFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

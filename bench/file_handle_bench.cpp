@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "platform/file_handle.h"
 #include "platform/file_variable.h"
-#include "bench_ratio.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ void BM_PlainPread(benchmark::State& state) {
     char record[kRecordSize];
     int n = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pread(fd, record, kRecordSize, static_cast<off_t>(n) * kRecordSize));
+        benchmark::DoNotOptimize(
+            pread(fd, record, kRecordSize, static_cast<off_t>(n) * kRecordSize));
         n = (n + 7) % kRecords;
     }
     close(fd);
@@ -53,7 +54,8 @@ void BM_FileHandleRead(benchmark::State& state) {
     std::size_t done = 0;
     int n = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(handle.Read(static_cast<std::int64_t>(n) * kRecordSize, record, kRecordSize, &done));
+        benchmark::DoNotOptimize(
+            handle.Read(static_cast<std::int64_t>(n) * kRecordSize, record, kRecordSize, &done));
         n = (n + 7) % kRecords;
     }
 }
@@ -80,7 +82,8 @@ void BM_PlainPwrite(benchmark::State& state) {
     char record[kRecordSize] = {};
     int n = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pwrite(fd, record, kRecordSize, static_cast<off_t>(n) * kRecordSize));
+        benchmark::DoNotOptimize(
+            pwrite(fd, record, kRecordSize, static_cast<off_t>(n) * kRecordSize));
         n = (n + 7) % kRecords;
     }
     close(fd);
@@ -94,7 +97,8 @@ void BM_FileHandleWrite(benchmark::State& state) {
     char record[kRecordSize] = {};
     int n = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(handle.Write(static_cast<std::int64_t>(n) * kRecordSize, record, kRecordSize));
+        benchmark::DoNotOptimize(
+            handle.Write(static_cast<std::int64_t>(n) * kRecordSize, record, kRecordSize));
         n = (n + 7) % kRecords;
     }
 }
@@ -132,9 +136,10 @@ BENCHMARK(BM_PlainOfdLockAndUnlock);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_FileHandleRead", "BM_PlainPread"},
-                                         {"BM_BlockReadAfterSeek", "BM_PlainPread"},
-                                         {"BM_FileHandleWrite", "BM_PlainPwrite"},
-                                         {"BM_LockAndUnlockFirstRecord", "BM_PlainOfdLockAndUnlock"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_FileHandleRead", "BM_PlainPread"},
+         {"BM_BlockReadAfterSeek", "BM_PlainPread"},
+         {"BM_FileHandleWrite", "BM_PlainPwrite"},
+         {"BM_LockAndUnlockFirstRecord", "BM_PlainOfdLockAndUnlock"}});
 }

@@ -4,17 +4,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "bench_ratio.h"
+#include "print/channel/windows_printer.h"
 #include "print/forms/form_lines.h"
 #include "print/forms/form_printer.h"
-#include "print/channel/windows_printer.h"
 
 namespace {
 
@@ -42,7 +42,9 @@ void BM_FormLinesPage(benchmark::State& state) {
         std::int32_t y = 100;
         for (int line = 0; line < kLines; ++line) {
             std::unique_ptr<TLineRectDef> cells;
-            for (int i = 4; i >= 0; --i) cells = NewLineRectDef(i == 1 ? 800 : 250, 50, kTexts[i], font, 0, lrText | lrAlignLeft, std::move(cells));
+            for (int i = 4; i >= 0; --i)
+                cells = NewLineRectDef(i == 1 ? 800 : 250, 50, kTexts[i], font, 0,
+                                       lrText | lrAlignLeft, std::move(cells));
             form.PrintLineRects(100, y, cells);
         }
         form.Done();
@@ -57,7 +59,8 @@ void BM_FormLinesPage_QPainterBaseline(benchmark::State& state) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
         QPainter painter(&printer);
-        painter.setWorldTransform(QTransform::fromScale(printer.logicalDpiX() / 254.0, printer.logicalDpiY() / 254.0));
+        painter.setWorldTransform(
+            QTransform::fromScale(printer.logicalDpiX() / 254.0, printer.logicalDpiY() / 254.0));
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(30);
         painter.setFont(font);

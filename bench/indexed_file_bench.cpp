@@ -78,7 +78,8 @@ struct DataSet {
         inserted.assign(shuffled.begin(), shuffled.begin() + kInserted);
         std::vector<std::string> in(inserted);
         std::sort(in.begin(), in.end());
-        std::set_difference(sorted.begin(), sorted.end(), in.begin(), in.end(), std::back_inserter(base));
+        std::set_difference(sorted.begin(), sorted.end(), in.begin(), in.end(),
+                            std::back_inserter(base));
     }
     std::vector<std::string> sorted, shuffled, inserted, base;
 };
@@ -91,7 +92,8 @@ const DataSet& Data() {
 Card MakeCard(const std::string& key) {
     Card card;
     std::memcpy(card.key, key.data(), 15);
-    for (std::size_t i = 0; i < sizeof card.data; ++i) card.data[i] = static_cast<char>('a' + (key[14] + i) % 26);
+    for (std::size_t i = 0; i < sizeof card.data; ++i)
+        card.data[i] = static_cast<char>('a' + (key[14] + i) % 26);
     return card;
 }
 
@@ -221,7 +223,9 @@ void Check(int rc, sqlite3* db) {
 sqlite3* OpenSqlite(const std::string& name) {
     sqlite3* db = nullptr;
     Check(sqlite3_open(name.c_str(), &db), db);
-    Check(sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr), db);
+    Check(sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;", nullptr, nullptr,
+                       nullptr),
+          db);
     return db;
 }
 
@@ -233,7 +237,8 @@ void RemoveSqlite(const std::string& name) {
 
 void InsertSqlite(sqlite3* db, const std::vector<std::string>& keys, bool oneTransaction) {
     sqlite3_stmt* insert = nullptr;
-    Check(sqlite3_prepare_v2(db, "INSERT INTO cards(key, card) VALUES(?, ?)", -1, &insert, nullptr), db);
+    Check(sqlite3_prepare_v2(db, "INSERT INTO cards(key, card) VALUES(?, ?)", -1, &insert, nullptr),
+          db);
     if (oneTransaction) Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     for (const std::string& key : keys) {
         Card card = MakeCard(key);
@@ -249,8 +254,8 @@ void InsertSqlite(sqlite3* db, const std::vector<std::string>& keys, bool oneTra
 void LoadSqlite(const std::string& name, const std::vector<std::string>& keys) {
     RemoveSqlite(name);
     sqlite3* db = OpenSqlite(name);
-    Check(sqlite3_exec(db, "CREATE TABLE cards(key TEXT PRIMARY KEY, card BLOB) WITHOUT ROWID", nullptr, nullptr,
-                       nullptr),
+    Check(sqlite3_exec(db, "CREATE TABLE cards(key TEXT PRIMARY KEY, card BLOB) WITHOUT ROWID",
+                       nullptr, nullptr, nullptr),
           db);
     InsertSqlite(db, keys, true);
     Check(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db);

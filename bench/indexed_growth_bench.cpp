@@ -35,8 +35,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_ratio.h"
 #include "base/storage/indexed_file.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -116,7 +116,8 @@ void SetGrowthCounters(benchmark::State& state, const std::vector<double>& secon
 }
 
 // A new file loaded with the keys, which are in order.
-void LoadSorted(const std::string& name, const std::vector<std::string>& base, std::vector<std::uint8_t>& header) {
+void LoadSorted(const std::string& name, const std::vector<std::string>& base,
+                std::vector<std::uint8_t>& header) {
     TIndexedFile load;
     load.InitRewrite(name, kOrderLen, kBlockFactor, header.data());
     for (const std::string& key : base) {
@@ -185,7 +186,8 @@ bool SqliteInsert(sqlite3_stmt* insert, const std::string& key) {
     return ok;
 }
 
-constexpr const char* kCreate = "CREATE TABLE orders (key TEXT PRIMARY KEY, data BLOB) WITHOUT ROWID;";
+constexpr const char* kCreate =
+    "CREATE TABLE orders (key TEXT PRIMARY KEY, data BLOB) WITHOUT ROWID;";
 constexpr const char* kInsert = "INSERT INTO orders (key, data) VALUES (?, ?);";
 
 // A new database with the table, open.
@@ -279,17 +281,20 @@ void BM_Indexed_Share(benchmark::State& state) {
         }
         state.ResumeTiming();
         longest = RunStations([&](int s) {
-            const std::vector<std::string> keys = RandomKeys(kStationInserts, 100 + static_cast<unsigned>(s));
+            const std::vector<std::string> keys =
+                RandomKeys(kStationInserts, 100 + static_cast<unsigned>(s));
             std::vector<std::uint8_t> own(kOrderLen, 0);
             TIndexedFile file;
             file.InitResetIS(name, own.data());
             double worst = 0;
             for (const std::string& base : keys) {
-                const std::string key = base.substr(0, 8) + static_cast<char>('a' + s) + base.substr(9);
+                const std::string key =
+                    base.substr(0, 8) + static_cast<char>('a' + s) + base.substr(9);
                 Order order = MakeOrder(key);
                 const auto start = Clock::now();
                 file.LockWhole();
-                worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                worst = std::max(
+                    worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
                 bool found = false;
                 file.ReadIS(&order, found);
                 Order stored = MakeOrder(key);
@@ -307,7 +312,8 @@ void BM_Indexed_Share(benchmark::State& state) {
         state.PauseTiming();
         TIndexedFile check;
         check.InitResetIS(name, header.data());
-        if (check.TotalRecords() != kStations * kStationInserts) state.SkipWithError("records lost");
+        if (check.TotalRecords() != kStations * kStationInserts)
+            state.SkipWithError("records lost");
         check.CloseIS();
         state.ResumeTiming();
     }
@@ -323,17 +329,20 @@ void BM_Sqlite_Share(benchmark::State& state) {
         sqlite3_close(CreateSqlite(name));
         state.ResumeTiming();
         longest = RunStations([&](int s) {
-            const std::vector<std::string> keys = RandomKeys(kStationInserts, 100 + static_cast<unsigned>(s));
+            const std::vector<std::string> keys =
+                RandomKeys(kStationInserts, 100 + static_cast<unsigned>(s));
             sqlite3* db = OpenSqlite(name);
             sqlite3_stmt* insert = nullptr;
             sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr);
             double worst = 0;
             for (const std::string& base : keys) {
-                const std::string key = base.substr(0, 8) + static_cast<char>('a' + s) + base.substr(9);
+                const std::string key =
+                    base.substr(0, 8) + static_cast<char>('a' + s) + base.substr(9);
                 const auto start = Clock::now();
                 // The write lock is taken by the insert; its wait is the whole call.
                 if (!SqliteInsert(insert, key)) return -1.0;
-                worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                worst = std::max(
+                    worst, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
             sqlite3_finalize(insert);
             sqlite3_close(db);
@@ -356,7 +365,8 @@ constexpr int kReads = 5000;
 std::vector<int> ReadPositions() {
     std::mt19937 random(5);
     std::vector<int> positions;
-    for (int i = 0; i < kReads; ++i) positions.push_back(static_cast<int>(random() % (kReadLoaded + kReadInserted)));
+    for (int i = 0; i < kReads; ++i)
+        positions.push_back(static_cast<int>(random() % (kReadLoaded + kReadInserted)));
     return positions;
 }
 
@@ -385,13 +395,15 @@ void BM_Indexed_ReadInd(benchmark::State& state) {
         for (int p : positions) {
             Order order;
             file.ReadInd(p, &order);
-            if (!file.OK() || std::string(order.key, order.keyLength) != keys[static_cast<std::size_t>(p)]) {
+            if (!file.OK() ||
+                std::string(order.key, order.keyLength) != keys[static_cast<std::size_t>(p)]) {
                 state.SkipWithError("a logical number read the wrong record");
                 return;
             }
         }
     }
-    state.counters["reads/s"] = benchmark::Counter(kReads, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["reads/s"] =
+        benchmark::Counter(kReads, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Sqlite_ReadInd(benchmark::State& state) {
@@ -408,12 +420,14 @@ void BM_Sqlite_ReadInd(benchmark::State& state) {
     std::sort(keys.begin(), keys.end());
     const std::vector<int> positions = ReadPositions();
     sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, data FROM orders ORDER BY key LIMIT 1 OFFSET ?", -1, &read, nullptr);
+    sqlite3_prepare_v2(db, "SELECT key, data FROM orders ORDER BY key LIMIT 1 OFFSET ?", -1, &read,
+                       nullptr);
     for (auto _ : state) {
         for (int p : positions) {
             sqlite3_bind_int(read, 1, p);
             const bool row = sqlite3_step(read) == SQLITE_ROW;
-            const std::string key = row ? reinterpret_cast<const char*>(sqlite3_column_text(read, 0)) : "";
+            const std::string key =
+                row ? reinterpret_cast<const char*>(sqlite3_column_text(read, 0)) : "";
             sqlite3_reset(read);
             if (key != keys[static_cast<std::size_t>(p)]) {
                 state.SkipWithError("OFFSET read the wrong row");
@@ -423,11 +437,22 @@ void BM_Sqlite_ReadInd(benchmark::State& state) {
     }
     sqlite3_finalize(read);
     sqlite3_close(db);
-    state.counters["reads/s"] = benchmark::Counter(kReads, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["reads/s"] =
+        benchmark::Counter(kReads, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_Indexed_Grow)->Args({241, 24000})->Args({0, 65000})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sqlite_Grow)->Args({241, 24000})->Args({0, 65000})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Indexed_Grow)
+    ->Args({241, 24000})
+    ->Args({0, 65000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Sqlite_Grow)
+    ->Args({241, 24000})
+    ->Args({0, 65000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Indexed_ReadInd)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sqlite_ReadInd)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Indexed_Share)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -438,8 +463,10 @@ BENCHMARK(BM_Sqlite_Share)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRea
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_Indexed_Grow/241/24000/iterations:1/real_time", "BM_Sqlite_Grow/241/24000/iterations:1/real_time"},
-         {"BM_Indexed_Grow/0/65000/iterations:1/real_time", "BM_Sqlite_Grow/0/65000/iterations:1/real_time"},
+        {{"BM_Indexed_Grow/241/24000/iterations:1/real_time",
+          "BM_Sqlite_Grow/241/24000/iterations:1/real_time"},
+         {"BM_Indexed_Grow/0/65000/iterations:1/real_time",
+          "BM_Sqlite_Grow/0/65000/iterations:1/real_time"},
          {"BM_Indexed_ReadInd/iterations:3/real_time", "BM_Sqlite_ReadInd/iterations:3/real_time"},
          {"BM_Indexed_Share/iterations:1/real_time", "BM_Sqlite_Share/iterations:1/real_time"}});
 }

@@ -19,14 +19,14 @@
 
 #include "accounting/statutory/intrastat_file.h"
 #include "accounting/statutory/intrastat_work.h"
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program/working_period.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
+#include "core/param_files.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "partners/prices/price_list_ext.h"
 #include "sqlite_statement.h"
 #include "stock/documents/document_file.h"
@@ -43,7 +43,9 @@ constexpr int kLines = 10;
 constexpr int kLetters = 13;
 constexpr int kItems = 200;
 
-std::string Item(int n) { return "I" + std::to_string(1000 + n % kItems); }
+std::string Item(int n) {
+    return "I" + std::to_string(1000 + n % kItems);
+}
 
 struct Month {
     Month() {
@@ -56,10 +58,12 @@ struct Month {
         sqlite3_open((firm.path + "/intrastat.db").c_str(), &peer);
         bench::Exec(peer, "CREATE TABLE sup(invoice INTEGER PRIMARY KEY, value REAL)");
         bench::Exec(peer, "CREATE TABLE doc(invoice INTEGER, letter INTEGER, document INTEGER)");
+        bench::Exec(
+            peer,
+            "CREATE TABLE line(letter INTEGER, document INTEGER, ord INTEGER, item TEXT, name TEXT, "
+            "qty REAL, price REAL)");
         bench::Exec(peer,
-                    "CREATE TABLE line(letter INTEGER, document INTEGER, ord INTEGER, item TEXT, name TEXT, "
-                    "qty REAL, price REAL)");
-        bench::Exec(peer, "CREATE TABLE ext(item TEXT PRIMARY KEY, code TEXT, coef REAL, weight REAL)");
+                    "CREATE TABLE ext(item TEXT PRIMARY KEY, code TEXT, coef REAL, weight REAL)");
         bench::Exec(peer, "BEGIN");
         bench::Statement addDoc(peer, "INSERT INTO doc VALUES(?, ?, ?)");
         bench::Statement addLine(peer, "INSERT INTO line VALUES(?, ?, ?, ?, ?, ?, ?)");
@@ -83,7 +87,8 @@ struct Month {
                     DocumentFile->WriteMovementRecord(header, previous, -1, kOpNew, true);
                     addDoc.Int(1, i).Int(2, letter).Int(3, number).Run();
                     for (int k = 1; k <= kLines; ++k) {
-                        DocumentRecord line = bench::StockLine(0, 5, 1 + k % 4, 10 + (i + k) % 50, number);
+                        DocumentRecord line =
+                            bench::StockLine(0, 5, 1 + k % 4, 10 + (i + k) % 50, number);
                         line.ordinal = static_cast<std::uint8_t>(k + 1);
                         line.flags = kDocMovement | kDocNoCardEffect;
                         line.invoiceNumber = i;
@@ -92,8 +97,12 @@ struct Month {
                         std::int32_t recno = -1;
                         DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
                         previous = recno;
-                        addLine.Int(1, letter).Int(2, number).Int(3, k).Text(4, Item(i * 7 + j * 3 + k));
-                        addLine.Text(5, line.name.Str()).Real(6, line.quantity).Real(7, line.unitPrice).Run();
+                        addLine.Int(1, letter).Int(2, number).Int(3, k).Text(
+                            4, Item(i * 7 + j * 3 + k));
+                        addLine.Text(5, line.name.Str())
+                            .Real(6, line.quantity)
+                            .Real(7, line.unitPrice)
+                            .Run();
                     }
                     DocumentFile->ReleaseDocument(number);
                 }
@@ -147,7 +156,8 @@ void BM_BuildIntrastatWork(benchmark::State& state) {
         BuildIntrastatWorkAt(25, true, work);
         lines = work.size();
     }
-    if (lines != static_cast<std::size_t>(Supplements) * kDocuments * kLines) state.SkipWithError("lines missing");
+    if (lines != static_cast<std::size_t>(Supplements) * kDocuments * kLines)
+        state.SkipWithError("lines missing");
     state.counters["lines"] = static_cast<double>(lines);
 }
 
@@ -155,14 +165,15 @@ void BM_SqliteIntrastatWork(benchmark::State& state) {
     Month& data = Data();
     std::size_t lines = 0;
     for (auto _ : state) {
-        bench::Statement query(data.peer,
-                               "SELECT s.invoice, d.document, l.ord, l.item, l.name, e.code, "
-                               "round(l.qty * e.coef, 2) AS q, round(round(l.qty * e.coef, 2) * e.weight, 2), "
-                               "round(s.value * 25 / SUM(l.qty * l.price) OVER (PARTITION BY s.invoice) "
-                               "* l.qty * l.price, 2) "
-                               "FROM sup s JOIN doc d ON d.invoice = s.invoice "
-                               "JOIN line l ON l.letter = d.letter AND l.document = d.document "
-                               "LEFT JOIN ext e ON e.item = l.item ORDER BY s.invoice, d.document, l.ord");
+        bench::Statement query(
+            data.peer,
+            "SELECT s.invoice, d.document, l.ord, l.item, l.name, e.code, "
+            "round(l.qty * e.coef, 2) AS q, round(round(l.qty * e.coef, 2) * e.weight, 2), "
+            "round(s.value * 25 / SUM(l.qty * l.price) OVER (PARTITION BY s.invoice) "
+            "* l.qty * l.price, 2) "
+            "FROM sup s JOIN doc d ON d.invoice = s.invoice "
+            "JOIN line l ON l.letter = d.letter AND l.document = d.document "
+            "LEFT JOIN ext e ON e.item = l.item ORDER BY s.invoice, d.document, l.ord");
         lines = 0;
         while (query.Row()) ++lines;
     }
@@ -184,7 +195,8 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    const int rc = bench::RunWithRatios(argc, argv, {{"BM_BuildIntrastatWork", "BM_SqliteIntrastatWork"}});
+    const int rc =
+        bench::RunWithRatios(argc, argv, {{"BM_BuildIntrastatWork", "BM_SqliteIntrastatWork"}});
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("supplements %d, peak memory %ld KiB\n", Supplements, usage.ru_maxrss);

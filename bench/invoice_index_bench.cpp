@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/documents/exclusive_open.h"
@@ -60,12 +60,13 @@ struct Folder : bench::BenchFirm {
         for (int i = 0; i < kEntries; ++i) {
             const bool inMarch = i % 10 == 0;
             const int month = inMarch ? 3 : (i % 11 == 2 ? 1 : i % 11 + 1);
-            entries.push_back({i + 1, 0, static_cast<std::int16_t>(i % 9000), static_cast<std::uint8_t>(month),
-                               inMarch ? march++ : i / 12});
+            entries.push_back({i + 1, 0, static_cast<std::int16_t>(i % 9000),
+                               static_cast<std::uint8_t>(month), inMarch ? march++ : i / 12});
         }
         std::mt19937 random(7);
         std::shuffle(entries.end() - kTail, entries.end(), random);
-        for (const InvoiceIndexEntry& e : entries) numbers.push_back(+e.number);  // a copy: the packed field is unaligned
+        for (const InvoiceIndexEntry& e : entries)
+            numbers.push_back(+e.number);  // a copy: the packed field is unaligned
         InvoiceIndexHeader header{};
         header.sorted = 1;
         header.sortedCount = kEntries - kTail;
@@ -75,7 +76,8 @@ struct Folder : bench::BenchFirm {
                   static_cast<std::streamsize>(entries.size() * sizeof(InvoiceIndexEntry)));
         out.close();
         for (int m = 1; m <= 12; ++m) {
-            const std::string name = HostPath(InvoiceFileName(m < 10 ? "0" + std::to_string(m) : std::to_string(m)));
+            const std::string name =
+                HostPath(InvoiceFileName(m < 10 ? "0" + std::to_string(m) : std::to_string(m)));
             std::ofstream(name, std::ios::binary).close();
             fs::resize_file(name, 277u * kMarch);
         }
@@ -99,7 +101,9 @@ Folder& BenchFolder() {
 class ExclusiveRound {
 public:
     ExclusiveRound() {
-        if (OpenExclusiveWaiting(file_, InvoiceIndexFileName(), sizeof(InvoiceIndexEntry), true) != 0) std::abort();
+        if (OpenExclusiveWaiting(file_, InvoiceIndexFileName(), sizeof(InvoiceIndexEntry), true) !=
+            0)
+            std::abort();
         RecordCount(file_, &records_);
     }
     ~ExclusiveRound() { CloseFile(file_); }
@@ -116,7 +120,8 @@ private:
 std::int32_t Probe(std::size_t i) {
     const auto& numbers = BenchFolder().numbers;
     // Alternately from the sorted part and from the tail.
-    return i % 2 == 0 ? numbers[(i * 7919) % (kEntries - kTail)] : numbers[kEntries - kTail + (i * 31) % kTail];
+    return i % 2 == 0 ? numbers[(i * 7919) % (kEntries - kTail)]
+                      : numbers[kEntries - kTail + (i * 31) % kTail];
 }
 
 void BM_Search_Ours(benchmark::State& state) {
@@ -202,9 +207,10 @@ BENCHMARK(BM_Reserve_Map)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_Search_Ours", "BM_Search_Map"},
-                                         {"BM_NextNumber_Ours", "BM_NextNumber_Map"},
-                                         {"BM_MonthList_Ours", "BM_MonthList_Map"},
-                                         {"BM_Reserve_Ours/iterations:2000", "BM_Reserve_Map/iterations:2000"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_Search_Ours", "BM_Search_Map"},
+         {"BM_NextNumber_Ours", "BM_NextNumber_Map"},
+         {"BM_MonthList_Ours", "BM_MonthList_Map"},
+         {"BM_Reserve_Ours/iterations:2000", "BM_Reserve_Map/iterations:2000"}});
 }

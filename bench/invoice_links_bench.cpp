@@ -26,15 +26,15 @@
 
 #include "accounting/handover/batch_journal.h"
 #include "accounting/handover/invoice_links.h"
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/text/text_routines.h"
-#include "platform/host_path.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "platform/host_path.h"
 #include "sqlite_statement.h"
 
 namespace {
@@ -49,9 +49,18 @@ constexpr int kBatchInvoices = 100;
 
 std::vector<RdaColumn> UcspoColumns() {
     std::vector<RdaColumn> columns;
-    for (const auto& [name, length] : std::vector<std::pair<const char*, int>>{
-             {"CD", 10}, {"DD", 2}, {"MM", 2}, {"DATUM", 8}, {"P1", 4}, {"P2", 6}, {"VS", 10}, {"MD", 6},
-             {"DL", 6}, {"KM", 13}, {"KD", 13}, {"VM", 1}})
+    for (const auto& [name, length] : std::vector<std::pair<const char*, int>>{{"CD", 10},
+                                                                               {"DD", 2},
+                                                                               {"MM", 2},
+                                                                               {"DATUM", 8},
+                                                                               {"P1", 4},
+                                                                               {"P2", 6},
+                                                                               {"VS", 10},
+                                                                               {"MD", 6},
+                                                                               {"DL", 6},
+                                                                               {"KM", 13},
+                                                                               {"KD", 13},
+                                                                               {"VM", 1}})
         columns.push_back({name, kavlen::kRdaText, length});
     return columns;
 }
@@ -85,10 +94,11 @@ struct Firm {
 
         std::vector<std::vector<std::string>> table;
         for (const Posting& p : Postings())
-            table.push_back({p.number, "15", "03", "29.03.26", "0311", p.p2, p.number, "311000", "604000", p.km, p.kd,
-                             "0"});
+            table.push_back({p.number, "15", "03", "29.03.26", "0311", p.p2, p.number, "311000",
+                             "604000", p.km, p.kd, "0"});
         kavlen::codelist_test::WriteRdaTable(folder, folder, "UCSPO", UcspoColumns(), table);
-        fs::rename(kavlen::HostPath(folder + "UCSPO.RDA"), kavlen::HostPath(kavlen::AccountingLinkFileOfKind(1)));
+        fs::rename(kavlen::HostPath(folder + "UCSPO.RDA"),
+                   kavlen::HostPath(kavlen::AccountingLinkFileOfKind(1)));
 
         // The journal in the writer's layout (the writer itself reloads the
         // whole journal after every batch, which would dominate the set-up).
@@ -96,13 +106,16 @@ struct Firm {
         std::ofstream out(journal, std::ios::binary);
         const std::string name = kavlen::EscapeJournalValue("Odberatel & syn");
         for (int b = 0; b < kBatches; ++b) {
-            out << "<davka stanice=\"" << static_cast<char>('0' + b % 10) << "\" datum=\"15.03.2026 10:"
-                << kavlen::IntToStrZero(b / 60 % 60, 2) << ":" << kavlen::IntToStrZero(b % 60, 2) << "\" >\r\n";
+            out << "<davka stanice=\"" << static_cast<char>('0' + b % 10)
+                << "\" datum=\"15.03.2026 10:" << kavlen::IntToStrZero(b / 60 % 60, 2) << ":"
+                << kavlen::IntToStrZero(b % 60, 2) << "\" >\r\n";
             for (int i = 0; i < kBatchInvoices; ++i) {
                 const std::uint64_t changes = i % 3 == 0 ? 0 : 0x12;
-                out << "<faktura cislo=\"" << 2600000 + b * kBatchInvoices + i << "\" znaz=\"" << name
-                    << "\" cif=\"" << 1 + i % 500 << "\" zpusob=\"" << kavlen::InvoiceChangeKind(changes)
-                    << "\" udaj=\"" << kavlen::EscapeJournalValue(kavlen::InvoiceChangeLabels(changes)) << "\" />\r\n";
+                out << "<faktura cislo=\"" << 2600000 + b * kBatchInvoices + i << "\" znaz=\""
+                    << name << "\" cif=\"" << 1 + i % 500 << "\" zpusob=\""
+                    << kavlen::InvoiceChangeKind(changes) << "\" udaj=\""
+                    << kavlen::EscapeJournalValue(kavlen::InvoiceChangeLabels(changes))
+                    << "\" />\r\n";
             }
             out << "</davka>\r\n";
         }
@@ -135,12 +148,18 @@ void BM_SqliteRevenueSums(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     kavlen::bench::Exec(db, "PRAGMA synchronous=OFF");
-    kavlen::bench::Exec(db, "CREATE TABLE ucspo(cd TEXT, p1 TEXT, p2 TEXT, vs TEXT, km TEXT, kd TEXT, vm TEXT)");
+    kavlen::bench::Exec(
+        db, "CREATE TABLE ucspo(cd TEXT, p1 TEXT, p2 TEXT, vs TEXT, km TEXT, kd TEXT, vm TEXT)");
     {
         kavlen::bench::Exec(db, "BEGIN");
         kavlen::bench::Statement insert(db, "INSERT INTO ucspo VALUES(?,?,?,?,?,?,'0')");
         for (const Posting& p : Postings()) {
-            insert.Text(1, p.number).Text(2, "311").Text(3, p.p2).Text(4, p.number).Text(5, p.km).Text(6, p.kd);
+            insert.Text(1, p.number)
+                .Text(2, "311")
+                .Text(3, p.p2)
+                .Text(4, p.number)
+                .Text(5, p.km)
+                .Text(6, p.kd);
             kavlen::bench::Check(sqlite3_step(insert.s), db);
             sqlite3_reset(insert.s);
         }
@@ -151,12 +170,14 @@ void BM_SqliteRevenueSums(benchmark::State& state) {
         // The same question: live records of the book, cancellations left
         // out, amounts of 0.009 and more summed by the invoice's key.
         kavlen::bench::Statement sums(
-            db, "SELECT substr('0000000000' || trim(vs), -10) || 'f', sum(CAST(km AS REAL)) FROM ucspo "
-                "WHERE vm = '0' AND substr('000000' || p2, -6) = '007443' AND abs(CAST(km AS REAL)) >= 0.009 "
-                "GROUP BY 1");
+            db,
+            "SELECT substr('0000000000' || trim(vs), -10) || 'f', sum(CAST(km AS REAL)) FROM ucspo "
+            "WHERE vm = '0' AND substr('000000' || p2, -6) = '007443' AND abs(CAST(km AS REAL)) >= 0.009 "
+            "GROUP BY 1");
         std::map<std::string, double> result;
         while (sqlite3_step(sums.s) == SQLITE_ROW)
-            result[reinterpret_cast<const char*>(sqlite3_column_text(sums.s, 0))] = sqlite3_column_double(sums.s, 1);
+            result[reinterpret_cast<const char*>(sqlite3_column_text(sums.s, 0))] =
+                sqlite3_column_double(sums.s, 1);
         keys = result.size();
         benchmark::DoNotOptimize(result);
     }
@@ -184,9 +205,11 @@ void BM_QXmlStreamJournalLoad(benchmark::State& state) {
     std::size_t batches = 0;
     for (auto _ : state) {
         std::ifstream in(firm.journal, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
         QStringDecoder decode("windows-1250");
-        const QString text = QStringLiteral("<r>") + decode(QByteArray::fromRawData(bytes.data(), bytes.size())) +
+        const QString text = QStringLiteral("<r>") +
+                             decode(QByteArray::fromRawData(bytes.data(), bytes.size())) +
                              QStringLiteral("</r>");
         std::vector<kavlen::JournalBatch> result;
         QXmlStreamReader reader(text);
@@ -211,6 +234,7 @@ BENCHMARK(BM_QXmlStreamJournalLoad)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(
-        argc, argv, {{"BM_RevenueSums", "BM_SqliteRevenueSums"}, {"BM_JournalLoad", "BM_QXmlStreamJournalLoad"}});
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_RevenueSums", "BM_SqliteRevenueSums"},
+                                         {"BM_JournalLoad", "BM_QXmlStreamJournalLoad"}});
 }

@@ -13,12 +13,12 @@
 #include <fstream>
 #include <string>
 
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoices/invoice_list.h"
@@ -90,5 +90,6 @@ BENCHMARK(BM_SequentialMonthRead)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_CustomerSearchWrap", "BM_SequentialMonthRead"}});
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_CustomerSearchWrap", "BM_SequentialMonthRead"}});
 }

@@ -15,17 +15,17 @@
 #include <fstream>
 #include <string>
 
+#include "base/files/work_folder.h"
+#include "base/text/text_routines.h"
+#include "bench_firm.h"
+#include "bench_ratio.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/working_period.h"
-#include "base/text/text_routines.h"
-#include "base/files/work_folder.h"
-#include "bench_firm.h"
-#include "bench_ratio.h"
 #include "platform/host_path.h"
+#include "sales/invoice_reports/issued_invoice_book.h"
 #include "sales/invoices/invoice_index.h"
 #include "sales/invoices/invoice_list.h"
-#include "sales/invoice_reports/issued_invoice_book.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 
@@ -65,8 +65,9 @@ struct Year : bench::BenchFirm {
                     h.number = number;
                     h.partner = static_cast<std::int16_t>(i % 900 + 1);
                     h.customerName.Assign("Odberatel " + std::to_string(i % 900));
-                    h.issueDate = h.supplyDate = EncodeDateNum(static_cast<std::uint16_t>(28 - i % 28),
-                                                              static_cast<std::uint16_t>(month), 2026);
+                    h.issueDate = h.supplyDate =
+                        EncodeDateNum(static_cast<std::uint16_t>(28 - i % 28),
+                                      static_cast<std::uint16_t>(month), 2026);
                     h.dueDate = static_cast<std::uint16_t>(h.issueDate + 14);
                     h.paymentForm = static_cast<std::uint8_t>(i % 4);
                     h.vatKindOverride = 255;
@@ -103,7 +104,8 @@ struct Year : bench::BenchFirm {
                     h.vats[4] = base * 0.21;
                     h.total = base * 1.21;
                     invoices.write(reinterpret_cast<const char*>(&h), sizeof h);
-                    const InvoiceIndexEntry e{number, 0, h.partner, static_cast<std::uint8_t>(month), i};
+                    const InvoiceIndexEntry e{number, 0, h.partner,
+                                              static_cast<std::uint8_t>(month), i};
                     index.write(reinterpret_cast<const char*>(&e), sizeof e);
                 }
             }
@@ -163,5 +165,6 @@ BENCHMARK(BM_PlainReadOfTheMonthFiles)->Unit(benchmark::kMillisecond)->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_BookByDateOverAYear", "BM_PlainReadOfTheMonthFiles"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv, {{"BM_BookByDateOverAYear", "BM_PlainReadOfTheMonthFiles"}});
 }

@@ -17,18 +17,18 @@
 #include <vector>
 
 #include "accounting/books/cash_book.h"
-#include "accounting/handover/kof_handover.h"
 #include "accounting/books/revenue_postings.h"
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
-#include "base/numbers/date_num.h"
+#include "accounting/handover/kof_handover.h"
 #include "base/files/program_values.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
 #include "bench_ratio.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "sales/invoices/invoice_items.h"
 
 namespace {
@@ -48,28 +48,52 @@ std::vector<RdaColumn> Texts(std::initializer_list<std::pair<const char*, int>> 
 }
 
 std::vector<RdaColumn> KofColumns() {
-    std::vector<RdaColumn> c = Texts({{"ODFA", 8}, {"POFA", 8}, {"KNIFA", 2}, {"FAKT", 12}, {"VSB", 12}, {"ZN", 1},
-                                      {"UCPU", 2}, {"KONS", 4}, {"HSOB", 20}, {"CIF", 4}, {"CIFB", 4}, {"ZNAZ", 20},
-                                      {"DPH", 1}, {"DSPL", 8}, {"UHRA", 8}, {"UCETA", 6}, {"UCETB", 6}, {"VAL", 13},
-                                      {"ZUCT", 2}, {"KCS", 13}, {"ZAKOS1", 14}, {"ZAKOS2", 14}, {"ZAKZB", 14},
-                                      {"ZAK5", 14}, {"ZAK23", 14}, {"ZAKSL", 14}, {"ZAKMI", 14}, {"DAN5", 14},
-                                      {"DAN23", 14}, {"ZAKVY", 14}, {"NEEVP", 13}, {"ZA", 2}, {"STR", 3}, {"VYK", 3},
-                                      {"ZAK", 4}, {"STROJ", 4}});
+    std::vector<RdaColumn> c =
+        Texts({{"ODFA", 8},    {"POFA", 8},    {"KNIFA", 2},  {"FAKT", 12},  {"VSB", 12},
+               {"ZN", 1},      {"UCPU", 2},    {"KONS", 4},   {"HSOB", 20},  {"CIF", 4},
+               {"CIFB", 4},    {"ZNAZ", 20},   {"DPH", 1},    {"DSPL", 8},   {"UHRA", 8},
+               {"UCETA", 6},   {"UCETB", 6},   {"VAL", 13},   {"ZUCT", 2},   {"KCS", 13},
+               {"ZAKOS1", 14}, {"ZAKOS2", 14}, {"ZAKZB", 14}, {"ZAK5", 14},  {"ZAK23", 14},
+               {"ZAKSL", 14},  {"ZAKMI", 14},  {"DAN5", 14},  {"DAN23", 14}, {"ZAKVY", 14},
+               {"NEEVP", 13},  {"ZA", 2},      {"STR", 3},    {"VYK", 3},    {"ZAK", 4},
+               {"STROJ", 4}});
     for (int i = 0; i < 3; ++i)
-        for (const auto& [letter, length] :
-             std::vector<std::pair<std::string, int>>{{"P", 2}, {"T", 30}, {"D", 1}, {"H", 14}, {"S", 9}, {"C", 18}})
+        for (const auto& [letter, length] : std::vector<std::pair<std::string, int>>{
+                 {"P", 2}, {"T", 30}, {"D", 1}, {"H", 14}, {"S", 9}, {"C", 18}})
             c.push_back({letter + std::to_string(i), kavlen::kRdaText, length});
     return c;
 }
 
 std::vector<RdaColumn> UcspoColumns() {
-    return Texts({{"CD", 10}, {"DD", 2}, {"MM", 2}, {"DATUM", 8}, {"ICO", 8}, {"CIF", 4}, {"SC", 12}, {"P2", 6},
-                  {"VS", 10}, {"ZV", 2}, {"HS", 3}, {"VY", 3}, {"ZA", 4}, {"MN", 13}, {"MD", 6}, {"DL", 6},
-                  {"KM", 13}, {"KD", 13}, {"VAL", 13}});
+    return Texts({{"CD", 10},
+                  {"DD", 2},
+                  {"MM", 2},
+                  {"DATUM", 8},
+                  {"ICO", 8},
+                  {"CIF", 4},
+                  {"SC", 12},
+                  {"P2", 6},
+                  {"VS", 10},
+                  {"ZV", 2},
+                  {"HS", 3},
+                  {"VY", 3},
+                  {"ZA", 4},
+                  {"MN", 13},
+                  {"MD", 6},
+                  {"DL", 6},
+                  {"KM", 13},
+                  {"KD", 13},
+                  {"VAL", 13}});
 }
 
 std::vector<RdaColumn> PokColumns() {
-    return Texts({{"CD", 10}, {"POKLA", 3}, {"DATUM", 8}, {"KU", 1}, {"TEXT", 40}, {"VAL", 13}, {"KCS", 13},
+    return Texts({{"CD", 10},
+                  {"POKLA", 3},
+                  {"DATUM", 8},
+                  {"KU", 1},
+                  {"TEXT", 40},
+                  {"VAL", 13},
+                  {"KCS", 13},
                   {"VS", 10}});
 }
 
@@ -91,8 +115,9 @@ struct Firm {
         kavlen::codelist_test::WriteRdaTable(folder, folder, "KOF", KofColumns(), {});
         std::vector<std::vector<std::string>> pok;
         for (int n = 1; n <= kPokEntries; ++n)
-            pok.push_back({std::to_string((n + kDesks - 1) / kDesks), std::to_string(1 + n % kDesks), "15.03.26", "2",
-                           "uhrada faktury", "10.00", "10.00", std::to_string(n)});
+            pok.push_back({std::to_string((n + kDesks - 1) / kDesks),
+                           std::to_string(1 + n % kDesks), "15.03.26", "2", "uhrada faktury",
+                           "10.00", "10.00", std::to_string(n)});
         kavlen::codelist_test::WriteRdaTable(folder, folder, "POK", PokColumns(), pok);
         kavlen::BusinessConfig.par52Method = 1;
         kavlen::BusinessConfig.par52Range = 1;
@@ -140,7 +165,8 @@ void Items(kavlen::TSeznamPOL& items) {
 
 void BM_KofHandOver(benchmark::State& state) {
     Firm& firm = TheFirm();
-    const std::string kof = firm.dir.string() + "/KOF.RDA", kofCopy = firm.dir.string() + "/KOF.EMPTY";
+    const std::string kof = firm.dir.string() + "/KOF.RDA",
+                      kofCopy = firm.dir.string() + "/KOF.EMPTY";
     fs::copy_file(kof, kofCopy, fs::copy_options::overwrite_existing);
     kavlen::TSeznamPOL items(0);
     for (auto _ : state) {
@@ -172,7 +198,8 @@ void BM_SqliteHandOver(benchmark::State& state) {
         sqlite3_open(file.c_str(), &db);
         sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         auto create = [&](const char* name, const std::vector<RdaColumn>& columns) {
-            std::string sql = std::string("CREATE TABLE ") + name + "(", insert = std::string("INSERT INTO ") + name + " VALUES(";
+            std::string sql = std::string("CREATE TABLE ") + name + "(",
+                        insert = std::string("INSERT INTO ") + name + " VALUES(";
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 sql += (i ? "," : "") + columns[i].name + " TEXT";
                 insert += i ? ",?" : "?";
@@ -188,13 +215,14 @@ void BM_SqliteHandOver(benchmark::State& state) {
             const std::string number = std::to_string(2600000 + i);
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
             for (std::size_t c = 0; c < kofColumns.size(); ++c)
-                sqlite3_bind_text(kof, static_cast<int>(c + 1), c == 3 ? number.c_str() : "60.00", -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(kof, static_cast<int>(c + 1), c == 3 ? number.c_str() : "60.00",
+                                  -1, SQLITE_TRANSIENT);
             sqlite3_step(kof);
             sqlite3_reset(kof);
             for (int side = 0; side < 2; ++side) {
                 for (std::size_t c = 0; c < ucspoColumns.size(); ++c)
-                    sqlite3_bind_text(ucspo, static_cast<int>(c + 1), c == 0 ? number.c_str() : "60.00", -1,
-                                      SQLITE_TRANSIENT);
+                    sqlite3_bind_text(ucspo, static_cast<int>(c + 1),
+                                      c == 0 ? number.c_str() : "60.00", -1, SQLITE_TRANSIENT);
                 sqlite3_step(ucspo);
                 sqlite3_reset(ucspo);
             }
@@ -244,7 +272,8 @@ void BM_SqliteCashEntryChecks(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE POK(CD INTEGER, POKLA INTEGER, DATUM TEXT, VM INTEGER)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE POK(CD INTEGER, POKLA INTEGER, DATUM TEXT, VM INTEGER)", nullptr,
+                 nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO POK VALUES(?,?,'15.03.26',0)", -1, &insert, nullptr);
@@ -259,7 +288,8 @@ void BM_SqliteCashEntryChecks(benchmark::State& state) {
     sqlite3_exec(db, "CREATE INDEX POK1 ON POK(POKLA, CD)", nullptr, nullptr, nullptr);
     const auto checks = Checks();
     sqlite3_stmt* find = nullptr;
-    sqlite3_prepare_v2(db, "SELECT DATUM FROM POK WHERE POKLA=? AND CD=? AND VM=0 LIMIT 1", -1, &find, nullptr);
+    sqlite3_prepare_v2(db, "SELECT DATUM FROM POK WHERE POKLA=? AND CD=? AND VM=0 LIMIT 1", -1,
+                       &find, nullptr);
     int found = 0;
     for (auto _ : state) {
         found = 0;

@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QListView>
 #include <QKeyEvent>
+#include <QListView>
 #include <QListWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +30,8 @@
 #include "base/access_collection.h"
 #include "base/storage/access_collection_file.h"
 #include "base/storage/indexed_file.h"
-#include "ui/dialogs/list_box_dialog.h"
 #include "bench_ratio.h"
+#include "ui/dialogs/list_box_dialog.h"
 
 namespace {
 
@@ -52,8 +52,12 @@ constexpr std::int32_t kOrderLen = sizeof(Order);
 
 class OrderFile : public TIndexedFile {
 public:
-    bool IsActive(const void* record) override { return (static_cast<const Order*>(record)->flags & 1) != 0; }
-    bool IsLocked(const void* record) override { return (static_cast<const Order*>(record)->flags & 2) != 0; }
+    bool IsActive(const void* record) override {
+        return (static_cast<const Order*>(record)->flags & 1) != 0;
+    }
+    bool IsLocked(const void* record) override {
+        return (static_cast<const Order*>(record)->flags & 2) != 0;
+    }
     void SetLocked(void* record, bool locked) override {
         auto& flags = static_cast<Order*>(record)->flags;
         flags = static_cast<std::uint8_t>(locked ? flags | 2 : flags & ~2);
@@ -100,7 +104,9 @@ public:
         for (int i = 0; i < kKeys; ++i) AtInsert(Count(), new std::string(KeyText(i)));
     }
     void FreeItem(Item item) override { FreeString(item); }
-    void GetText(std::int32_t index, std::string& line) override { line = *ItemAt<std::string>(index); }
+    void GetText(std::int32_t index, std::string& line) override {
+        line = *ItemAt<std::string>(index);
+    }
 };
 
 // Shows the window, paints it, goes to the last line and paints again.
@@ -126,7 +132,8 @@ void BM_ListWindow_File_OpenAndScrollToEnd(benchmark::State& state) {
         std::uint8_t header[kOrderLen] = {};
         file.InitResetIS(path, header);
         auto* orders = new TAccessCollectionF(&file, 0);
-        std::unique_ptr<TListBoxDialog> window(CreateListBoxDialog(nullptr, "Objednavky", orders, "Cislo"));
+        std::unique_ptr<TListBoxDialog> window(
+            CreateListBoxDialog(nullptr, "Objednavky", orders, "Cislo"));
         ShowAndScrollToEnd(window.get(), window->ListBox);
         CheckAtEnd(state, window->ListBox);
         window.reset();
@@ -140,7 +147,8 @@ void BM_ListWindow_Window_OpenAndScrollToEnd(benchmark::State& state) {
         state.PauseTiming();
         auto* keys = new KeyList;
         state.ResumeTiming();
-        std::unique_ptr<TListBoxDialog> window(CreateListBoxDialog(nullptr, "Objednavky", keys, "Cislo"));
+        std::unique_ptr<TListBoxDialog> window(
+            CreateListBoxDialog(nullptr, "Objednavky", keys, "Cislo"));
         ShowAndScrollToEnd(window.get(), window->ListBox);
         CheckAtEnd(state, window->ListBox);
         state.PauseTiming();
@@ -173,8 +181,9 @@ BENCHMARK(BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd)->Unit(benchmark::kMi
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    return kavlen::bench::RunWithRatios(
-        argc, argv,
-        {{"BM_ListWindow_File_OpenAndScrollToEnd", "BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd"},
-         {"BM_ListWindow_Window_OpenAndScrollToEnd", "BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd"}});
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_ListWindow_File_OpenAndScrollToEnd",
+                                          "BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd"},
+                                         {"BM_ListWindow_Window_OpenAndScrollToEnd",
+                                          "BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd"}});
 }

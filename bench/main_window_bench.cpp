@@ -23,16 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "shell/subsystem_hooks.h"
-#include "shell/main_menu_model.h"
-#include "shell/main_window.h"
-#include "codelists/code_list_loading.h"
-#include "shell/shell_test_fixture.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
-#include "platform/host_path.h"
+#include "base/messages/message_box.h"
 #include "bench_ratio.h"
+#include "codelists/code_list_loading.h"
+#include "platform/host_path.h"
+#include "shell/main_menu_model.h"
+#include "shell/main_window.h"
+#include "shell/shell_test_fixture.h"
+#include "shell/subsystem_hooks.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ void BM_StartToPaintedMainWindow(benchmark::State& state) {
         {
             kavlen::THlavni window;
             window.show();
-            while (!window.Trace.firstPaintDone) QApplication::processEvents(QEventLoop::AllEvents, 5);
+            while (!window.Trace.firstPaintDone)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
             const auto end = std::chrono::steady_clock::now();
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
             state.PauseTiming();
@@ -118,9 +119,11 @@ void BM_PlainQtMainWindowToPaint(benchmark::State& state) {
                 }
             }
             QMenu* stores = window.menuBar()->addMenu(QStringLiteral("Sklady"));
-            for (int n = 1; n <= warehouses; ++n) stores->addAction(QStringLiteral("01/%1 Sklad %1").arg(n));
+            for (int n = 1; n <= warehouses; ++n)
+                stores->addAction(QStringLiteral("01/%1 Sklad %1").arg(n));
             QToolBar* bar = window.addToolBar(QStringLiteral("Nástroje"));
-            for (const char* text : {"Tiskárna", "Doklady", "Faktury", "Partneři", "Karty", "Kalkulačka", "Barvy"})
+            for (const char* text :
+                 {"Tiskárna", "Doklady", "Faktury", "Partneři", "Karty", "Kalkulačka", "Barvy"})
                 bar->addAction(QString::fromUtf8(text));
             window.statusBar()->showMessage(QStringLiteral("F1 Pomoc"));
             window.resize(800, 600);
@@ -143,6 +146,8 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     // Start-up questions (a second start, low disk space) answered as Esc.
-    kavlen::SetMessageBoxHook([](const kavlen::MessageBoxRequest& r) { return kavlen::EscapeResult(r); });
-    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_StartToPaintedMainWindow", "BM_PlainQtMainWindowToPaint"}});
+    kavlen::SetMessageBoxHook(
+        [](const kavlen::MessageBoxRequest& r) { return kavlen::EscapeResult(r); });
+    return kavlen::bench::RunWithRatios(
+        argc, argv, {{"BM_StartToPaintedMainWindow", "BM_PlainQtMainWindowToPaint"}});
 }

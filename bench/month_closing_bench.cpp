@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/period_state.h"
 #include "base/messages/message_box.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/period_state.h"
+#include "core/program/item_keys.h"
 #include "period/closing/month_recalculation.h"
 #include "period/closing/passing_card_file.h"
 #include "period/closing/warehouse_carry_over.h"
@@ -40,7 +40,9 @@ extern char** environ;
 namespace kavlen {
 namespace {
 
-std::string WarehouseCode(int n) { return "01/" + std::string(n < 10 ? "00" : "0") + std::to_string(n); }
+std::string WarehouseCode(int n) {
+    return "01/" + std::string(n < 10 ? "00" : "0") + std::to_string(n);
+}
 
 StockCardRecord BenchCard(int n) {
     StockCardRecord c{};
@@ -57,7 +59,8 @@ StockCardRecord BenchCard(int n) {
     return c;
 }
 
-void WriteCardFile(const std::string& warehouse, int month, const std::vector<StockCardRecord>& cards) {
+void WriteCardFile(const std::string& warehouse, int month,
+                   const std::vector<StockCardRecord>& cards) {
     TPassingCardFile file;
     if (!file.Begin(warehouse, month, 26)) std::abort();
     for (const StockCardRecord& c : cards) file.Append(c);
@@ -71,7 +74,8 @@ void Run(std::vector<std::string> args) {
     pid_t pid;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) std::abort();
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::abort();
 }
 
 void Sql(sqlite3* db, const char* text) {
@@ -92,22 +96,25 @@ struct CarryFirm {
         copies = firm.path + "/copies";
         std::filesystem::create_directories(copies);
         if (sqlite3_open((firm.path + "/cards.db").c_str(), &db) != SQLITE_OK) std::abort();
-        Sql(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"
-                "CREATE TABLE march(warehouse INT, item BLOB, name TEXT, balq REAL, balv REAL, yq REAL, yv REAL,"
-                " recq REAL, recv REAL, issq REAL, issv REAL, avgq REAL, avgv REAL, price REAL, link INT,"
-                " PRIMARY KEY(warehouse, item));"
-                "CREATE TABLE april(warehouse INT, item BLOB, name TEXT, balq REAL, balv REAL, yq REAL, yv REAL,"
-                " monq REAL, monv REAL, recq REAL, recv REAL, issq REAL, issv REAL, avgq REAL, avgv REAL,"
-                " price REAL, link INT, PRIMARY KEY(warehouse, item));");
+        Sql(db,
+            "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;"
+            "CREATE TABLE march(warehouse INT, item BLOB, name TEXT, balq REAL, balv REAL, yq REAL, yv REAL,"
+            " recq REAL, recv REAL, issq REAL, issv REAL, avgq REAL, avgv REAL, price REAL, link INT,"
+            " PRIMARY KEY(warehouse, item));"
+            "CREATE TABLE april(warehouse INT, item BLOB, name TEXT, balq REAL, balv REAL, yq REAL, yv REAL,"
+            " monq REAL, monv REAL, recq REAL, recv REAL, issq REAL, issv REAL, avgq REAL, avgv REAL,"
+            " price REAL, link INT, PRIMARY KEY(warehouse, item));");
         Sql(db, "BEGIN");
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO march VALUES(?,?,?,?,?,?,?,0,0,0,0,0,0,?,-1)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO march VALUES(?,?,?,?,?,?,?,0,0,0,0,0,0,?,-1)", -1,
+                           &insert, nullptr);
         for (int w = 1; w <= warehouses; ++w)
             for (const StockCardRecord& c : all) {
                 sqlite3_bind_int(insert, 1, w);
-                sqlite3_bind_blob(insert, 2, c.item.View().data(), static_cast<int>(c.item.View().size()),
+                sqlite3_bind_blob(insert, 2, c.item.View().data(),
+                                  static_cast<int>(c.item.View().size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 3, std::string(c.name.View()).c_str(), -1,
                                   SQLITE_TRANSIENT);
-                sqlite3_bind_text(insert, 3, std::string(c.name.View()).c_str(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_double(insert, 4, c.balanceQuantity.ToDouble());
                 sqlite3_bind_double(insert, 5, c.balanceValue.ToDouble());
                 sqlite3_bind_double(insert, 6, c.yearOpeningQuantity.ToDouble());
@@ -135,7 +142,8 @@ void BM_NewMonthCarry(benchmark::State& state) {
         for (int w = 1; w <= f.count; ++w) {
             TReorgSkladu carry;
             bool negative = false;
-            if (!carry.Init(kKeepAllCards, WarehouseCode(w), 4, 26) || !carry.CarryCards(negative)) std::abort();
+            if (!carry.Init(kKeepAllCards, WarehouseCode(w), 4, 26) || !carry.CarryCards(negative))
+                std::abort();
             carry.Done();
         }
     }
@@ -147,9 +155,10 @@ void BM_NewMonthCarry(benchmark::State& state) {
 void BM_NewMonthSqlite(benchmark::State& state) {
     CarryFirm f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        Sql(f.db, "BEGIN; DELETE FROM april;"
-                  "INSERT INTO april SELECT warehouse, item, name, balq, balv, yq, yv, balq, balv, recq, recv,"
-                  " issq, balv - yv - recv, 0, 0, price, -1 FROM march; COMMIT;");
+        Sql(f.db,
+            "BEGIN; DELETE FROM april;"
+            "INSERT INTO april SELECT warehouse, item, name, balq, balv, yq, yv, balq, balv, recq, recv,"
+            " issq, balv - yv - recv, 0, 0, price, -1 FROM march; COMMIT;");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
@@ -189,11 +198,12 @@ struct RecalculationFirm {
         std::FILE* selection = std::fopen((firm.path + "/selection").c_str(), "wb");
         for (int n = 0; n < lines; ++n) {
             const int w = 1 + n % warehouses, card = (n / warehouses) % 100;
-            DocumentRecord r = bench::StockLine(card, n % 3 == 0 ? 60 : 10, 1 + n % 5, 10 + n % 11, 1 + n / 10);
+            DocumentRecord r =
+                bench::StockLine(card, n % 3 == 0 ? 60 : 10, 1 + n % 5, 10 + n % 11, 1 + n / 10);
             r.warehouse = 1000 + w;
             documents->WriteRecordFrom(n, r);
-            std::fprintf(selection, "%05d %-15s %02d %08d\n", r.warehouse, ItemKeyText(r.item.View()).c_str(),
-                         static_cast<int>(r.movementType), n);
+            std::fprintf(selection, "%05d %-15s %02d %08d\n", r.warehouse,
+                         ItemKeyText(r.item.View()).c_str(), static_cast<int>(r.movementType), n);
         }
         std::fclose(selection);
         documents->Done();
@@ -237,8 +247,16 @@ void BM_SortAndMerge(benchmark::State& state) {
 BENCHMARK(BM_NewMonthCarry)->Args({1, 65000})->Args({40, 1600})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewMonthSqlite)->Args({1, 65000})->Args({40, 1600})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewMonthCp)->Args({1, 65000})->Args({40, 1600})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecalculateMonth)->Args({40, 60000})->Args({10, 60000})->Args({40, 30000})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortAndMerge)->Args({40, 60000})->Args({10, 60000})->Args({40, 30000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalculateMonth)
+    ->Args({40, 60000})
+    ->Args({10, 60000})
+    ->Args({40, 30000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAndMerge)
+    ->Args({40, 60000})
+    ->Args({10, 60000})
+    ->Args({40, 30000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kavlen

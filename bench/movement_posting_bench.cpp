@@ -27,24 +27,24 @@
 #include <string>
 #include <vector>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
-#include "sqlite_statement.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
 #include "platform/host_path.h"
-#include "stock/posting/card_indexes.h"
+#include "sqlite_statement.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -61,12 +61,14 @@ const std::string kWarehouse = "01/001";
 struct Folder : bench::BenchFirm {
     Folder() : BenchFirm("posting") {
         ProgramDirectory = "C:\\PRG\\";
-        GlobalSettings.maxDocumentRecord = 200000;  // [Global] KVD010 MAXVET: a month of 100,000 lines
+        GlobalSettings.maxDocumentRecord =
+            200000;  // [Global] KVD010 MAXVET: a month of 100,000 lines
         fs::create_directories(HostPath(ProgramDirectory));
         bench::UseMovementTypes({{10, 1}, {60, 0}});
         // Refusals are answered; anything else is shown and ends the run.
         SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
-            if (box.text.find("Pohyb nelze") == std::string::npos) std::fprintf(stderr, "%s\n", box.text.c_str());
+            if (box.text.find("Pohyb nelze") == std::string::npos)
+                std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
         });
     }
@@ -97,7 +99,8 @@ std::vector<DocumentRecord> Lines(bool hot) {
         r.name = "Polozka " + std::to_string(card);
         r.unit = 1;
         r.vatRateCode = 2;
-        const int quantity = issue ? 1 + static_cast<int>(random() % 3) : 1 + static_cast<int>(random() % 5);
+        const int quantity =
+            issue ? 1 + static_cast<int>(random() % 3) : 1 + static_cast<int>(random() % 5);
         r.quantity = quantity;
         r.unitPrice = issue ? 0.0 : 10.0 * (1 + static_cast<int>(random() % 5));
         r.amount = issue ? 0.0L : static_cast<long double>(r.unitPrice) * quantity;
@@ -112,7 +115,9 @@ const std::vector<DocumentRecord>& MonthLines(bool hot) {
     return hot ? hotLines : uniform;
 }
 
-std::string CardHostName() { return HostPath(StockCardFileName(kWarehouse, "03", "26")); }
+std::string CardHostName() {
+    return HostPath(StockCardFileName(kWarehouse, "03", "26"));
+}
 
 // Fresh month files: an empty document file, card file and item index.
 void FreshFiles() {
@@ -179,11 +184,12 @@ void BM_Sqlite_Posting(benchmark::State& state) {
         fs::remove(name + "-shm");
         sqlite3* db = nullptr;
         Check(sqlite3_open(name.c_str(), &db), db);
-        Exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
-                 "CREATE TABLE movements(id INTEGER PRIMARY KEY, rec BLOB NOT NULL);"
-                 "CREATE TABLE cards(item BLOB PRIMARY KEY, rec BLOB NOT NULL) WITHOUT ROWID;"
-                 "CREATE TABLE item_index(key TEXT PRIMARY KEY, name TEXT, average REAL, balance REAL) "
-                 "WITHOUT ROWID;");
+        Exec(db,
+             "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
+             "CREATE TABLE movements(id INTEGER PRIMARY KEY, rec BLOB NOT NULL);"
+             "CREATE TABLE cards(item BLOB PRIMARY KEY, rec BLOB NOT NULL) WITHOUT ROWID;"
+             "CREATE TABLE item_index(key TEXT PRIMARY KEY, name TEXT, average REAL, balance REAL) "
+             "WITHOUT ROWID;");
         state.ResumeTiming();
         {
             Statement readCard(db, "SELECT rec FROM cards WHERE item = ?");
@@ -211,7 +217,8 @@ void BM_Sqlite_Posting(benchmark::State& state) {
                 StockCardRecord card{};
                 card.item = rec.item.View();
                 arithmetic.Card = card;
-                const bool found = readCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size())).Row();
+                const bool found =
+                    readCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size())).Row();
                 if (found) readCard.Column(0, card);
                 readCard.Done();
                 arithmetic.Found = found;
@@ -226,7 +233,8 @@ void BM_Sqlite_Posting(benchmark::State& state) {
                 }
                 const std::int32_t id = next++;
                 append.Int(1, id).Blob(2, &rec, sizeof rec).Run();
-                if (previous >= 0) relink(previous, [&](DocumentRecord& r) { r.documentLink = id; });
+                if (previous >= 0)
+                    relink(previous, [&](DocumentRecord& r) { r.documentLink = id; });
                 if (card.tail != -1) relink(card.tail, [&](DocumentRecord& r) { r.cardLink = id; });
                 card.tail = id;
                 if (IsIncomingMovementRecord(rec)) {
@@ -247,9 +255,9 @@ void BM_Sqlite_Posting(benchmark::State& state) {
                     card.averageIssueValue = static_cast<double>(sum);
                 }
                 if (card.monthLinks[m] == -1) card.monthLinks[m] = card.tail;
-                card.balanceValue = static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
-                                                        static_cast<long double>(card.receiptsValue) -
-                                                        StockCardValue(card));
+                card.balanceValue = static_cast<double>(
+                    static_cast<long double>(card.yearOpeningValue) +
+                    static_cast<long double>(card.receiptsValue) - StockCardValue(card));
                 if (IsReceiptMovement(rec.movementType)) card.name = rec.name.View();
                 writeCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size()))
                     .Blob(2, &card, sizeof card)
@@ -279,8 +287,18 @@ void BM_Sqlite_Posting(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMovements);
 }
 
-BENCHMARK(BM_Ours_Posting)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sqlite_Posting)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ours_Posting)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Sqlite_Posting)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 bool SameResults(const Results& a, const Results& b) {
     if (a.size() != b.size()) return false;
@@ -296,19 +314,20 @@ bool SameResults(const Results& a, const Results& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rc = kavlen::bench::RunWithRatios(argc, argv,
-                                                {{"BM_Ours_Posting/0/iterations:1/real_time",
-                                                  "BM_Sqlite_Posting/0/iterations:1/real_time"},
-                                                 {"BM_Ours_Posting/1/iterations:1/real_time",
-                                                  "BM_Sqlite_Posting/1/iterations:1/real_time"}});
+    const int rc = kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_Ours_Posting/0/iterations:1/real_time", "BM_Sqlite_Posting/0/iterations:1/real_time"},
+         {"BM_Ours_Posting/1/iterations:1/real_time",
+          "BM_Sqlite_Posting/1/iterations:1/real_time"}});
     for (int hot = 0; hot < 2; ++hot) {
         if (ours[hot].empty() || theirs[hot].empty()) continue;
         if (!SameResults(ours[hot], theirs[hot])) {
-            std::fprintf(stderr, "%s: the balances or average prices differ\n", hot ? "hot" : "uniform");
+            std::fprintf(stderr, "%s: the balances or average prices differ\n",
+                         hot ? "hot" : "uniform");
             return 1;
         }
-        std::printf("%s: %zu cards with the same balances and average prices\n", hot ? "hot" : "uniform",
-                    ours[hot].size());
+        std::printf("%s: %zu cards with the same balances and average prices\n",
+                    hot ? "hot" : "uniform", ours[hot].size());
     }
     CloseItemIndex();
     CloseCardFile();

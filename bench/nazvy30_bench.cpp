@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "bench_ratio.h"
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/text/text_routines.h"
-#include "codelists/accounting_link_tools.h"
+#include "bench_ratio.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/accounting_link_tools.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 
 namespace {
 
@@ -34,17 +34,19 @@ constexpr int kCards = 2000;
 
 struct Directory {
     Directory() {
-        dir = std::filesystem::temp_directory_path() / ("kavlen-nazvy30-bench-" + std::to_string(getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("kavlen-nazvy30-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         const std::string folder = dir.string() + "/";
         kavlen::ProductFolder = folder;
         kavlen::VjDataDirectory = folder;
         kavlen::DataDirectory = dir.string();
         auto text = [](const char* n, int len) { return RdaColumn{n, kRdaText, len}; };
-        kavlen::codelist_test::WriteRdaTable(folder, folder, "NAZVY30",
-                                             {text("ZAV", 2), text("STR", 3), text("SklPol", 15), text("N30", 30),
-                                              text("MJ", 2), text("DSAZ", 1), text("REGAL", 4)},
-                                             {});
+        kavlen::codelist_test::WriteRdaTable(
+            folder, folder, "NAZVY30",
+            {text("ZAV", 2), text("STR", 3), text("SklPol", 15), text("N30", 30), text("MJ", 2),
+             text("DSAZ", 1), text("REGAL", 4)},
+            {});
         std::ofstream out(dir / "KVC04.DAT", std::ios::binary);
         for (int n = 1; n <= kWarehouses; ++n) {
             kavlen::WarehouseFileRecord record{};
@@ -57,7 +59,8 @@ struct Directory {
         out.close();
         kavlen::CreateWarehouseList();
         for (int i = 0; i < kCards; ++i)
-            cards.push_back({IntToStrZero(100000 + i, 15), "Polozka skladu cislo " + std::to_string(i), "ks", 1 + i % 3,
+            cards.push_back({IntToStrZero(100000 + i, 15),
+                             "Polozka skladu cislo " + std::to_string(i), "ks", 1 + i % 3,
                              static_cast<std::uint16_t>(i), i % 10 != 0});
         kavlen::WalkWarehouseCards = [this](const std::string&, const kavlen::CardCountSink& count,
                                             const kavlen::CardSink& each) {
@@ -91,8 +94,10 @@ void BM_SqliteNazvy30(benchmark::State& state) {
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
         sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE TABLE NAZVY30(ZAV TEXT, STR TEXT, SklPol TEXT, N30 TEXT, MJ TEXT, DSAZ TEXT, REGAL TEXT)",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "CREATE TABLE NAZVY30(ZAV TEXT, STR TEXT, SklPol TEXT, N30 TEXT, MJ TEXT, DSAZ TEXT, REGAL TEXT)",
+            nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO NAZVY30 VALUES(?,?,?,?,?,?,?)", -1, &st, nullptr);

@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/param_sections.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/storage/rda_file.h"
 #include "bench_ratio.h"
+#include "core/param_sections.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_register.h"
 #include "platform/host_path.h"
@@ -39,12 +39,17 @@ using namespace kavlen;
 
 constexpr int kPartners = 9999;
 
-std::string NameOf(int n) { return "Firma " + std::to_string(n * 7919 % 10007) + " s.r.o."; }
-std::string PlaceOf(int n) { return "Misto " + std::to_string(n % 97); }
+std::string NameOf(int n) {
+    return "Firma " + std::to_string(n * 7919 % 10007) + " s.r.o.";
+}
+std::string PlaceOf(int n) {
+    return "Misto " + std::to_string(n % 97);
+}
 
 struct Fixture {
     Fixture() {
-        dir = std::filesystem::temp_directory_path() / ("kavlen-partner-bench-" + std::to_string(getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("kavlen-partner-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir / "VJ");
         std::filesystem::create_directories(dir / "PRG");
         setenv("KAVLEN_DRIVES", ("C=" + dir.string() + ";F=" + dir.string()).c_str(), 1);
@@ -75,19 +80,23 @@ struct Fixture {
             }
         }
         sqlite3_open((dir / "partners.db").c_str(), &db);
-        sqlite3_exec(db,
-                     "CREATE TABLE partners(cif INTEGER PRIMARY KEY, name TEXT, place TEXT, un5 TEXT, "
-                     "adr1 TEXT, adr2 TEXT, adr3 TEXT, dic TEXT, ico TEXT, typf TEXT, email TEXT, rest BLOB)",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "CREATE TABLE partners(cif INTEGER PRIMARY KEY, name TEXT, place TEXT, un5 TEXT, "
+            "adr1 TEXT, adr2 TEXT, adr3 TEXT, dic TEXT, ico TEXT, typf TEXT, email TEXT, rest BLOB)",
+            nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         // A row as long as our record: the partner's other fields (contacts,
         // accounts, phones, mail addresses) stand in one blob.
-        const std::string rest = "zeroblob(" + std::to_string(partner_test::Nazvy11Words(true) * 2 - 120) + ")";
-        sqlite3_prepare_v2(db,
-                           ("INSERT INTO partners VALUES(?, ?, ?, '   3120550', '', '', '', '', '', '', '', " + rest + ")")
-                               .c_str(),
-                           -1, &insert, nullptr);
+        const std::string rest =
+            "zeroblob(" + std::to_string(partner_test::Nazvy11Words(true) * 2 - 120) + ")";
+        sqlite3_prepare_v2(
+            db,
+            ("INSERT INTO partners VALUES(?, ?, ?, '   3120550', '', '', '', '', '', '', '', " +
+             rest + ")")
+                .c_str(),
+            -1, &insert, nullptr);
         for (int n = 1; n <= kPartners; ++n) {
             sqlite3_bind_int(insert, 1, n);
             const std::string name = NameOf(n), place = PlaceOf(n);
@@ -143,7 +152,8 @@ void BM_RegisterOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond);
 
-const char* kLookupSql = "SELECT cif, name, place, un5, adr1, adr2, adr3, dic, ico, typf, email FROM partners WHERE cif = ?";
+const char* kLookupSql =
+    "SELECT cif, name, place, un5, adr1, adr2, adr3, dic, ico, typf, email FROM partners WHERE cif = ?";
 
 void BM_SqliteOpen(benchmark::State& state) {
     Fixture& data = Data();
@@ -159,7 +169,8 @@ void BM_SqliteOpen(benchmark::State& state) {
         while (sqlite3_step(stmt) == SQLITE_ROW)
             index.push_back({sqlite3_column_int(stmt, 0), sqlite3_column_int64(stmt, 1)});
         sqlite3_finalize(stmt);
-        std::stable_sort(index.begin(), index.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
+        std::stable_sort(index.begin(), index.end(),
+                         [](const Entry& a, const Entry& b) { return a.number < b.number; });
         benchmark::DoNotOptimize(index.size());
         sqlite3_prepare_v2(db, kLookupSql, -1, &stmt, nullptr);
         sqlite3_bind_int(stmt, 1, 1);
@@ -230,7 +241,8 @@ void BM_RegisterNameSearchOrder0(benchmark::State& state) {
 BENCHMARK(BM_RegisterNameSearchOrder0)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteNameLike(benchmark::State& state) {
-    SqliteFirstRow(state, "SELECT cif FROM partners WHERE name LIKE '%10006 s.r%' ORDER BY cif LIMIT 1");
+    SqliteFirstRow(state,
+                   "SELECT cif FROM partners WHERE name LIKE '%10006 s.r%' ORDER BY cif LIMIT 1");
 }
 BENCHMARK(BM_SqliteNameLike)->Unit(benchmark::kMillisecond);
 
@@ -240,16 +252,18 @@ void BM_RegisterKeySearchOrder1(benchmark::State& state) {
 BENCHMARK(BM_RegisterKeySearchOrder1)->Unit(benchmark::kMicrosecond);
 
 void BM_SqliteNamePrefixLike(benchmark::State& state) {
-    SqliteFirstRow(state, "SELECT cif FROM partners WHERE name LIKE 'Firma 5%' ORDER BY name LIMIT 1");
+    SqliteFirstRow(state,
+                   "SELECT cif FROM partners WHERE name LIKE 'Firma 5%' ORDER BY name LIMIT 1");
 }
 BENCHMARK(BM_SqliteNamePrefixLike)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_RegisterOpen", "BM_SqliteOpen"},
-                                         {"BM_RegisterLookupByNumber", "BM_SqliteLookupByNumber"},
-                                         {"BM_RegisterNameSearchOrder0", "BM_SqliteNameLike"},
-                                         {"BM_RegisterKeySearchOrder1", "BM_SqliteNamePrefixLike"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_RegisterOpen", "BM_SqliteOpen"},
+         {"BM_RegisterLookupByNumber", "BM_SqliteLookupByNumber"},
+         {"BM_RegisterNameSearchOrder0", "BM_SqliteNameLike"},
+         {"BM_RegisterKeySearchOrder1", "BM_SqliteNamePrefixLike"}});
 }

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text/text_routines.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "core/param_sections.h"
-#include "base/text/text_routines.h"
 #include "partners/prices/price_list_ext.h"
 #include "platform/host_path.h"
 
@@ -25,7 +25,9 @@ namespace {
 constexpr int kSorted = 20000;
 constexpr int kAppended = 2000;
 
-std::string KeyOf(int n) { return kavlen::IntToStrZero(n * 7, 15); }
+std::string KeyOf(int n) {
+    return kavlen::IntToStrZero(n * 7, 15);
+}
 
 struct Fixture {
     Fixture() : firm("pricelistext") {
@@ -51,7 +53,8 @@ struct Fixture {
 
         const std::string dbPath = firm.path + "/ext.db";
         if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) std::abort();
-        Exec("CREATE TABLE ext(key TEXT PRIMARY KEY, code TEXT, weight REAL, sign TEXT, region INTEGER, coefficient REAL)");
+        Exec(
+            "CREATE TABLE ext(key TEXT PRIMARY KEY, code TEXT, weight REAL, sign TEXT, region INTEGER, coefficient REAL)");
         Exec("BEGIN");
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO ext VALUES(?, ?, ?, '', 0, 0)", -1, &insert, nullptr);
@@ -65,12 +68,15 @@ struct Fixture {
         }
         sqlite3_finalize(insert);
         Exec("COMMIT");
-        sqlite3_prepare_v2(db, "SELECT code, weight, sign, region, coefficient FROM ext WHERE key = ?", -1, &select, nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT code, weight, sign, region, coefficient FROM ext WHERE key = ?",
+                           -1, &select, nullptr);
 
         std::mt19937 rng(11);
         for (int i = 0; i < 512; ++i) {
             const bool appended = i % 2 == 1;
-            const int n = appended ? kSorted + static_cast<int>(rng() % kAppended) : static_cast<int>(rng() % kSorted);
+            const int n = appended ? kSorted + static_cast<int>(rng() % kAppended)
+                                   : static_cast<int>(rng() % kSorted);
             queries.push_back(keys[static_cast<std::size_t>(n)]);
         }
     }

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_ratio.h"
 #include "base/storage/rda_file.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ void PutWord(std::vector<std::uint8_t>& r, std::size_t at, std::uint16_t v) {
 // A plain table: CISLO (32-bit as two decimal words) sorted, a text, the end record.
 struct Table {
     Table() {
-        dir = std::filesystem::temp_directory_path() / ("kavlen-rda-bench-" + std::to_string(getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("kavlen-rda-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         std::FILE* rdf = std::fopen((dir / "T.RDF").c_str(), "wb");
         std::fputs("T.RDA\r\n12 1\r\nCISLO  4 1 0 2 0 8 0\r\nNAZEV  2 3 0 16 0 16 0\r\n$\r\n", rdf);
@@ -49,7 +50,8 @@ struct Table {
             for (int w = 0; w + 1 < kWords; ++w) sum += r[2 * w] | (r[2 * w + 1] << 8);
             PutWord(r, kRecordSize - 2, static_cast<std::uint16_t>(sum));
             total += static_cast<std::uint16_t>(sum);
-            std::memcpy(bytes.data() + static_cast<std::size_t>(i) * kRecordSize, r.data(), kRecordSize);
+            std::memcpy(bytes.data() + static_cast<std::size_t>(i) * kRecordSize, r.data(),
+                        kRecordSize);
         }
         std::size_t end = static_cast<std::size_t>(kRecords) * kRecordSize;
         PutWord(bytes, end, 0xFFFF);
@@ -58,7 +60,8 @@ struct Table {
         std::fwrite(bytes.data(), 1, bytes.size(), rda);
         std::fclose(rda);
         std::mt19937 rng(11);
-        for (int i = 0; i < 4096; ++i) wanted.push_back(static_cast<std::uint32_t>(rng() % kRecords) * 3);
+        for (int i = 0; i < 4096; ++i)
+            wanted.push_back(static_cast<std::uint32_t>(rng() % kRecords) * 3);
     }
     ~Table() { std::filesystem::remove_all(dir); }
     std::string File(const char* name) const { return (dir / name).string(); }
@@ -74,7 +77,8 @@ void BM_RdaFindByFields(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         std::int32_t n = 0;
-        bool found = t.FindByFields("CISLO", std::to_string(table.wanted[i++ % table.wanted.size()]), n);
+        bool found =
+            t.FindByFields("CISLO", std::to_string(table.wanted[i++ % table.wanted.size()]), n);
         if (!found) std::abort();
         benchmark::DoNotOptimize(n);
     }
@@ -91,8 +95,10 @@ void BM_PlainHalvingPread(benchmark::State& state) {
         std::int32_t lo = 0, hi = kRecords - 1, n = -1;
         while (lo <= hi) {
             std::int32_t mid = lo + (hi - lo) / 2;
-            if (pread(fd, r, kRecordSize, static_cast<off_t>(mid) * kRecordSize) != kRecordSize) std::abort();
-            std::uint32_t v = static_cast<std::uint32_t>(r[0] | (r[1] << 8)) * 10000u + (r[2] | (r[3] << 8));
+            if (pread(fd, r, kRecordSize, static_cast<off_t>(mid) * kRecordSize) != kRecordSize)
+                std::abort();
+            std::uint32_t v =
+                static_cast<std::uint32_t>(r[0] | (r[1] << 8)) * 10000u + (r[2] | (r[3] << 8));
             if (v == value) {
                 n = mid;
                 break;

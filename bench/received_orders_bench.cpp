@@ -23,20 +23,20 @@
 #include <string>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
 #include "base/text/text_routines.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
 #include "orders/received/order_line_file.h"
 #include "orders/received/order_lines.h"
-#include "orders/received_agenda/order_lookup.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
+#include "orders/received_agenda/order_lookup.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
@@ -54,22 +54,36 @@ constexpr int kItems = 2500;
 constexpr int kScreen = 30;
 constexpr std::int32_t kWarehouse = 1001;
 
-int ItemNumberOf(int order, int line) { return (order * 7 + line * 131) % kItems; }
-std::string ItemOf(int n) { return TextToItemKey(std::to_string(100000 + n), 1); }
-int CustomerOf(int order) { return 1 + order % kCustomers; }
+int ItemNumberOf(int order, int line) {
+    return (order * 7 + line * 131) % kItems;
+}
+std::string ItemOf(int n) {
+    return TextToItemKey(std::to_string(100000 + n), 1);
+}
+int CustomerOf(int order) {
+    return 1 + order % kCustomers;
+}
 DateNum ReceivedOf(int order) {
-    return EncodeDateNum(static_cast<std::uint16_t>(1 + order % 28), static_cast<std::uint16_t>(1 + (order - 1) * 12 / kOrders),
-                         2026);
+    return EncodeDateNum(static_cast<std::uint16_t>(1 + order % 28),
+                         static_cast<std::uint16_t>(1 + (order - 1) * 12 / kOrders), 2026);
 }
 // Every tenth order is covered, every fiftieth deleted.
 std::int16_t FlagsOf(int order) {
     if (order % 50 == 0) return 0;
     return order % 10 == 0 ? kOrderActive | kOrderCovered : kOrderActive;
 }
-double QuantityOf(int line) { return 1 + line; }
-double CoveredOf(int order, int line) { return order % 10 == 0 || line % 3 == 0 ? QuantityOf(line) : 0; }
-double PriceOf(int line) { return 12.5 + line; }
-double BalanceOf(int card) { return card % 7; }
+double QuantityOf(int line) {
+    return 1 + line;
+}
+double CoveredOf(int order, int line) {
+    return order % 10 == 0 || line % 3 == 0 ? QuantityOf(line) : 0;
+}
+double PriceOf(int line) {
+    return 12.5 + line;
+}
+double BalanceOf(int card) {
+    return card % 7;
+}
 
 struct Fixture {
     Fixture() : firm("received-orders") {
@@ -90,7 +104,8 @@ struct Fixture {
 
     void MakeCards() {
         UseMovementTypes({{10, 1}});
-        std::ofstream warehouses(HostPath(DataDirectory + "\\KVC04.DAT"), std::ios::binary | std::ios::trunc);
+        std::ofstream warehouses(HostPath(DataDirectory + "\\KVC04.DAT"),
+                                 std::ios::binary | std::ios::trunc);
         WarehouseFileRecord w{};
         w.code.Assign("01/001", true);
         warehouses.write(reinterpret_cast<const char*>(&w), sizeof w);
@@ -140,18 +155,21 @@ struct Fixture {
 
     void BuildPeer() {
         sqlite3_open(firm.File("orders.db").c_str(), &db);
-        sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
-                         "CREATE TABLE orders(key TEXT PRIMARY KEY, number INTEGER, received INTEGER, customer INTEGER,"
-                         " flags INTEGER, delivery_note INTEGER);"
-                         "CREATE TABLE lines(number INTEGER, seq INTEGER, warehouse INTEGER, item TEXT, quantity REAL,"
-                         " price REAL, discount REAL, covered REAL);"
-                         "CREATE TABLE cards(warehouse INTEGER, item TEXT, balance REAL, PRIMARY KEY(warehouse, item));",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
+            "CREATE TABLE orders(key TEXT PRIMARY KEY, number INTEGER, received INTEGER, customer INTEGER,"
+            " flags INTEGER, delivery_note INTEGER);"
+            "CREATE TABLE lines(number INTEGER, seq INTEGER, warehouse INTEGER, item TEXT, quantity REAL,"
+            " price REAL, discount REAL, covered REAL);"
+            "CREATE TABLE cards(warehouse INTEGER, item TEXT, balance REAL, PRIMARY KEY(warehouse, item));",
+            nullptr, nullptr, nullptr);
         sqlite3_stmt* order = nullptr;
         sqlite3_stmt* line = nullptr;
         sqlite3_stmt* card = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO orders VALUES(?, ?, ?, ?, ?, 0)", -1, &order, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO lines VALUES(?, ?, ?, ?, ?, ?, 0, ?)", -1, &line, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO lines VALUES(?, ?, ?, ?, ?, ?, 0, ?)", -1, &line,
+                           nullptr);
         sqlite3_prepare_v2(db, "INSERT INTO cards VALUES(?, ?, ?)", -1, &card, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (int c = 0; c < kCards; ++c) {
@@ -185,27 +203,31 @@ struct Fixture {
                 sqlite3_reset(line);
             }
         }
-        sqlite3_exec(db, "COMMIT; CREATE INDEX bynumber ON lines(number, seq);", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT; CREATE INDEX bynumber ON lines(number, seq);", nullptr, nullptr,
+                     nullptr);
         sqlite3_finalize(order);
         sqlite3_finalize(line);
         sqlite3_finalize(card);
         sqlite3_prepare_v2(db, "SELECT key FROM orders ORDER BY key", -1, &keys, nullptr);
-        sqlite3_prepare_v2(db,
-                           "SELECT o.received, o.customer, o.delivery_note, l.quantity, l.price, l.discount, l.covered,"
-                           " c.balance FROM orders o JOIN lines l ON l.number = o.number"
-                           " LEFT JOIN cards c ON c.warehouse = l.warehouse AND c.item = l.item"
-                           " WHERE o.key = ? ORDER BY l.seq",
-                           -1, &lines, nullptr);
-        sqlite3_prepare_v2(db,
-                           "SELECT key, received, customer FROM orders WHERE flags & 1 AND NOT flags & 4 ORDER BY key", -1,
-                           &lookup, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "SELECT o.received, o.customer, o.delivery_note, l.quantity, l.price, l.discount, l.covered,"
+            " c.balance FROM orders o JOIN lines l ON l.number = o.number"
+            " LEFT JOIN cards c ON c.warehouse = l.warehouse AND c.item = l.item"
+            " WHERE o.key = ? ORDER BY l.seq",
+            -1, &lines, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "SELECT key, received, customer FROM orders WHERE flags & 1 AND NOT flags & 4 ORDER BY key",
+            -1, &lookup, nullptr);
     }
 
     // The keys, then the last screen: each order's list line with its value
     // and coverage and stock state.
     std::int64_t PeerScreen() {
         std::vector<std::string> loaded;
-        while (sqlite3_step(keys) == SQLITE_ROW) loaded.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(keys, 0)));
+        while (sqlite3_step(keys) == SQLITE_ROW)
+            loaded.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(keys, 0)));
         sqlite3_reset(keys);
         std::int64_t shown = 0;
         for (std::size_t i = loaded.size() - kScreen; i < loaded.size(); ++i) {
@@ -214,8 +236,10 @@ struct Fixture {
             bool allCovered = true, allInStock = true;
             std::string line;
             while (sqlite3_step(lines) == SQLITE_ROW) {
-                const double quantity = sqlite3_column_double(lines, 3), covered = sqlite3_column_double(lines, 6);
-                value += quantity * sqlite3_column_double(lines, 4) * (100 - sqlite3_column_double(lines, 5)) / 100;
+                const double quantity = sqlite3_column_double(lines, 3),
+                             covered = sqlite3_column_double(lines, 6);
+                value += quantity * sqlite3_column_double(lines, 4) *
+                         (100 - sqlite3_column_double(lines, 5)) / 100;
                 coveredSum += covered;
                 allCovered = allCovered && quantity <= covered;
                 allInStock = allInStock && sqlite3_column_type(lines, 7) != SQLITE_NULL &&
@@ -240,9 +264,10 @@ struct Fixture {
     std::int64_t PeerLookup() {
         std::int64_t rows = 0;
         while (sqlite3_step(lookup) == SQLITE_ROW) {
-            const std::string text = " " + PadRight(8, reinterpret_cast<const char*>(sqlite3_column_text(lookup, 0))) + " " +
-                                     DateNumToText(static_cast<DateNum>(sqlite3_column_int(lookup, 1)), 3) + " (" +
-                                     std::to_string(sqlite3_column_int(lookup, 2)) + ") ";
+            const std::string text =
+                " " + PadRight(8, reinterpret_cast<const char*>(sqlite3_column_text(lookup, 0))) +
+                " " + DateNumToText(static_cast<DateNum>(sqlite3_column_int(lookup, 1)), 3) + " (" +
+                std::to_string(sqlite3_column_int(lookup, 2)) + ") ";
             benchmark::DoNotOptimize(text);
             ++rows;
         }

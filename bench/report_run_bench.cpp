@@ -8,12 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QAbstractScrollArea>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,9 +21,9 @@
 #include <string>
 
 #include "base/condition.h"
+#include "base/files/work_folder.h"
 #include "base/numbers/real48.h"
 #include "base/text/short_string.h"
-#include "base/files/work_folder.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
@@ -45,7 +45,8 @@ constexpr int kSubgroupSize = 50;
 class StockReport : public TDataReport {
 public:
     StockReport()
-        : TDataReport("Sklad", "Bench", 80, 64, "Přehled pohybů", "Skupina Podskupina   Polozka    Mnozstvi", "", "") {
+        : TDataReport("Sklad", "Bench", 80, 64, "Přehled pohybů",
+                      "Skupina Podskupina   Polozka    Mnozstvi", "", "") {
         AddBreakField('S', 6, &group_);
         AddBreakField('L', 6, &subgroup_);
         AddSumField('R', 12, 2, &quantity_);
@@ -112,11 +113,13 @@ void BM_ReportToFile(benchmark::State& state) {
         ReportRunOptions options;
         options.output = kOutputFile;
         options.fileName = "C:\\SESTAVA.TXT";
-        if (RunDataReport(report, options) != ReportRunResult::kDone) state.SkipWithError("report failed");
+        if (RunDataReport(report, options) != ReportRunResult::kDone)
+            state.SkipWithError("report failed");
         DoneCondition(ActiveCondition);
         state.PauseTiming();
         lines = bench::CountFileLines(folder + "/SESTAVA.TXT");
-        if (report.RecordsProcessed == kRecords) state.SkipWithError("the condition kept every record");
+        if (report.RecordsProcessed == kRecords)
+            state.SkipWithError("the condition kept every record");
         state.ResumeTiming();
     }
     state.counters["lines"] = static_cast<double>(lines);
@@ -141,8 +144,9 @@ void BM_PlainLinesToFile(benchmark::State& state) {
         }
         std::fclose(f);
     }
-    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(kPreviewLines) * static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["lines/s"] = benchmark::Counter(
+        static_cast<double>(kPreviewLines) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainLinesToFile)->Unit(benchmark::kMillisecond);
 

@@ -27,19 +27,19 @@
 #include <random>
 #include <string>
 
+#include "base/files/program_values.h"
+#include "base/files/work_folder.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/text_routines.h"
+#include "bench_firm.h"
+#include "bench_ratio.h"
+#include "bench_stock.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/text/text_routines.h"
-#include "base/files/work_folder.h"
-#include "bench_firm.h"
-#include "bench_ratio.h"
-#include "bench_stock.h"
 #include "platform/host_path.h"
 #include "print/report_run.h"
 #include "reports/sales/purchase_sales_recap.h"
@@ -63,7 +63,9 @@ int InvoicesPerMonth() {
     return n ? std::atoi(n) : 128;
 }
 
-std::string Letter(int n) { return std::string(1, n < 10 ? static_cast<char>('0' + n) : static_cast<char>('A' + n - 10)); }
+std::string Letter(int n) {
+    return std::string(1, n < 10 ? static_cast<char>('0' + n) : static_cast<char>('A' + n - 10));
+}
 
 struct Year {
     Year() {
@@ -85,43 +87,57 @@ struct Year {
         sqlite3_open((firm.path + "/recap.db").c_str(), &peer);
         bench::Exec(peer, "CREATE TABLE types(code INTEGER PRIMARY KEY, characteristic INTEGER)");
         bench::Exec(peer, "INSERT INTO types VALUES(10, 1), (61, 4), (52, 5)");
-        bench::Exec(peer,
-                    "CREATE TABLE invoices(letter INTEGER, month INTEGER, number INTEGER, customer INTEGER, "
-                    "discount REAL, PRIMARY KEY(letter, month, number))");
-        bench::Exec(peer,
-                    "CREATE TABLE lines(letter INTEGER, month INTEGER, own INTEGER, doc INTEGER, type INTEGER, "
-                    "firm INTEGER, invoice INTEGER, warehouse INTEGER, item TEXT, name TEXT, quantity REAL, "
-                    "price REAL, daymonth INTEGER)");
+        bench::Exec(
+            peer,
+            "CREATE TABLE invoices(letter INTEGER, month INTEGER, number INTEGER, customer INTEGER, "
+            "discount REAL, PRIMARY KEY(letter, month, number))");
+        bench::Exec(
+            peer,
+            "CREATE TABLE lines(letter INTEGER, month INTEGER, own INTEGER, doc INTEGER, type INTEGER, "
+            "firm INTEGER, invoice INTEGER, warehouse INTEGER, item TEXT, name TEXT, quantity REAL, "
+            "price REAL, daymonth INTEGER)");
         bench::Exec(peer, "BEGIN");
         bench::Statement addInvoice(peer, "INSERT INTO invoices VALUES(?, ?, ?, ?, ?)");
-        bench::Statement addLine(peer, "INSERT INTO lines VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        bench::Statement addLine(peer,
+                                 "INSERT INTO lines VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
         std::mt19937 rng(7);
         const int perMonth = InvoicesPerMonth();
         for (int l = 0; l < kLetters; ++l) {
             UserLetter = Letter(l);
-            std::ofstream index(HostPath(InvoiceIndexFileName()), std::ios::binary | std::ios::trunc);
+            std::ofstream index(HostPath(InvoiceIndexFileName()),
+                                std::ios::binary | std::ios::trunc);
             InvoiceIndexHeader indexHeader{};
             indexHeader.sorted = 1;
             indexHeader.sortedCount = 12 * perMonth;
             index.write(reinterpret_cast<const char*>(&indexHeader), sizeof indexHeader);
             for (int month = 1; month <= 12; ++month) {
                 const std::string mm = IntToStrZero(month, 2);
-                std::ofstream invoices(HostPath(InvoiceFileName(mm)), std::ios::binary | std::ios::trunc);
-                std::ofstream documents(HostPath(DocumentFileName(mm, WorkingPeriod.YearText2, UserLetter)),
-                                        std::ios::binary | std::ios::trunc);
+                std::ofstream invoices(HostPath(InvoiceFileName(mm)),
+                                       std::ios::binary | std::ios::trunc);
+                std::ofstream documents(
+                    HostPath(DocumentFileName(mm, WorkingPeriod.YearText2, UserLetter)),
+                    std::ios::binary | std::ios::trunc);
                 std::int32_t record = 0;
                 // A record of the month file and the peer's row of it (an own
                 // item dated by its invoice).
                 auto write = [&](const DocumentRecord& r, bool own, int firm, int dayMonth) {
                     documents.write(reinterpret_cast<const char*>(&r), sizeof r);
                     ++record;
-                    addLine.Int(1, l).Int(2, month).Int(3, own ? 1 : 0).Int(4, r.number).Int(5, r.movementType);
+                    addLine.Int(1, l)
+                        .Int(2, month)
+                        .Int(3, own ? 1 : 0)
+                        .Int(4, r.number)
+                        .Int(5, r.movementType);
                     addLine.Int(6, firm).Int(7, r.invoiceNumber).Int(8, r.warehouse);
                     addLine.Text(9, std::string(ItemKeyText(r.item.View()))).Text(10, r.name.Str());
-                    addLine.Real(11, r.quantity.ToDouble()).Real(12, r.salePrice.ToDouble()).Int(13, dayMonth).Run();
+                    addLine.Real(11, r.quantity.ToDouble())
+                        .Real(12, r.salePrice.ToDouble())
+                        .Int(13, dayMonth)
+                        .Run();
                 };
-                auto line = [&](std::int32_t doc, int ordinal, int type, int firm, std::int32_t invoice, int day) {
+                auto line = [&](std::int32_t doc, int ordinal, int type, int firm,
+                                std::int32_t invoice, int day) {
                     DocumentRecord r{};
                     TDocumentFile::InitRecord(r);
                     r.flags = kDocMovement;
@@ -151,8 +167,8 @@ struct Year {
                     h.number = number;
                     h.partner = static_cast<std::int16_t>(customer);
                     h.customerName.Assign("Odberatel " + std::to_string(customer));
-                    h.issueDate = h.supplyDate =
-                        EncodeDateNum(static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(month), 2026);
+                    h.issueDate = h.supplyDate = EncodeDateNum(
+                        static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(month), 2026);
                     h.dueDate = static_cast<std::uint16_t>(h.issueDate + 14);
                     h.vatKindOverride = 255;
                     h.messageRecord = -1;
@@ -172,15 +188,22 @@ struct Year {
                         h.links[k] = doc;
                         const int type = k == 0 ? 61 : 52;
                         for (int n = 0; n < kLinesPerDocument; ++n) {
-                            DocumentRecord r = line(doc, n == 0 ? 1 : 2, type, customer, number, day);
+                            DocumentRecord r =
+                                line(doc, n == 0 ? 1 : 2, type, customer, number, day);
                             r.documentLink = n + 1 < kLinesPerDocument ? record + 1 : -1;
                             write(r, false, customer, r.dayMonth);
                         }
                     }
                     invoices.write(reinterpret_cast<const char*>(&h), sizeof h);
-                    const InvoiceIndexEntry e{number, 0, h.partner, static_cast<std::uint8_t>(month), i};
+                    const InvoiceIndexEntry e{number, 0, h.partner,
+                                              static_cast<std::uint8_t>(month), i};
                     index.write(reinterpret_cast<const char*>(&e), sizeof e);
-                    addInvoice.Int(1, l).Int(2, month).Int(3, number).Int(4, customer).Real(5, 0).Run();
+                    addInvoice.Int(1, l)
+                        .Int(2, month)
+                        .Int(3, number)
+                        .Int(4, customer)
+                        .Real(5, 0)
+                        .Run();
                 }
                 for (int p = 0; p < kPurchasesPerMonth; ++p) {
                     const std::int32_t doc = 5000 + p;
@@ -272,22 +295,26 @@ void BM_SqliteSalesRecapByCustomer(benchmark::State& state) {
         while (query.Row()) {
             sqlite3_stmt* s = query.s;
             if (sqlite3_column_int(s, 19)) {
-                std::fprintf(out, "\r\n%s\r\n%5d\r\n%s\r\n", std::string(117, '-').c_str(), sqlite3_column_int(s, 0),
-                             std::string(117, '-').c_str());
+                std::fprintf(out, "\r\n%s\r\n%5d\r\n%s\r\n", std::string(117, '-').c_str(),
+                             sqlite3_column_int(s, 0), std::string(117, '-').c_str());
                 printed += 4;
             }
             const int dayMonth = sqlite3_column_int(s, 4);
-            std::fprintf(out, "%5d  %02d/%03d  %-10s %-20s %3d.%02d. %02d %6d %5d %11d %10.2f %10.2f %12.2f\r\n",
-                         sqlite3_column_int(s, 0), sqlite3_column_int(s, 1) / 1000, sqlite3_column_int(s, 1) % 1000,
-                         sqlite3_column_text(s, 2), sqlite3_column_text(s, 3), dayMonth / 100, dayMonth % 100,
-                         sqlite3_column_int(s, 5), sqlite3_column_int(s, 6), 0, sqlite3_column_int(s, 7),
-                         sqlite3_column_double(s, 10), sqlite3_column_double(s, 8), sqlite3_column_double(s, 9));
+            std::fprintf(
+                out,
+                "%5d  %02d/%03d  %-10s %-20s %3d.%02d. %02d %6d %5d %11d %10.2f %10.2f %12.2f\r\n",
+                sqlite3_column_int(s, 0), sqlite3_column_int(s, 1) / 1000,
+                sqlite3_column_int(s, 1) % 1000, sqlite3_column_text(s, 2),
+                sqlite3_column_text(s, 3), dayMonth / 100, dayMonth % 100, sqlite3_column_int(s, 5),
+                sqlite3_column_int(s, 6), 0, sqlite3_column_int(s, 7), sqlite3_column_double(s, 10),
+                sqlite3_column_double(s, 8), sqlite3_column_double(s, 9));
             ++printed;
             totalQuantity += sqlite3_column_double(s, 8);
             totalNet += sqlite3_column_double(s, 9);
             if (sqlite3_column_int(s, 14) && sqlite3_column_int(s, 15) > 1) {
-                std::fprintf(out, "%5d          %-10s %-20s %64.2f %12.2f\r\n", sqlite3_column_int(s, 0),
-                             sqlite3_column_text(s, 2), sqlite3_column_text(s, 3), sqlite3_column_double(s, 12),
+                std::fprintf(out, "%5d          %-10s %-20s %64.2f %12.2f\r\n",
+                             sqlite3_column_int(s, 0), sqlite3_column_text(s, 2),
+                             sqlite3_column_text(s, 3), sqlite3_column_double(s, 12),
                              sqlite3_column_double(s, 13));
                 ++printed;
             }
@@ -297,7 +324,8 @@ void BM_SqliteSalesRecapByCustomer(benchmark::State& state) {
                 printed += 3;
             }
         }
-        std::fprintf(out, "%s\r\n%104.2f %12.2f\r\n", std::string(117, '=').c_str(), totalQuantity, totalNet);
+        std::fprintf(out, "%s\r\n%104.2f %12.2f\r\n", std::string(117, '=').c_str(), totalQuantity,
+                     totalNet);
         printed += 2;
         std::fclose(out);
     }
@@ -314,8 +342,8 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     InstallDialogServices();  // the report run's progress window
-    const int rc =
-        bench::RunWithRatios(argc, argv, {{"BM_SalesRecapByCustomer", "BM_SqliteSalesRecapByCustomer"}});
+    const int rc = bench::RunWithRatios(
+        argc, argv, {{"BM_SalesRecapByCustomer", "BM_SqliteSalesRecapByCustomer"}});
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %ld KiB\n", usage.ru_maxrss);

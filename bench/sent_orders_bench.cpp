@@ -21,12 +21,12 @@
 #include <memory>
 #include <string>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "base/numbers/date_num.h"
 #include "base/files/work_folder.h"
+#include "base/numbers/date_num.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
 #include "orders/sent/sent_order_file.h"
 #include "orders/sent/sent_orders.h"
 
@@ -38,8 +38,12 @@ constexpr int kLinesPerOrder = 8;
 constexpr int kSuppliers = 200;
 constexpr int kWanted = 17;  // the supplier whose pick list is made
 
-int MonthOf(int order) { return 1 + (order - 1) * 12 / kOrders; }
-int SupplierOf(int order) { return 1 + order % kSuppliers; }
+int MonthOf(int order) {
+    return 1 + (order - 1) * 12 / kOrders;
+}
+int SupplierOf(int order) {
+    return 1 + order % kSuppliers;
+}
 std::string ItemOf(int order, int line) {
     return TextToItemKey(std::to_string(100 + (order * 7 + line * 131) % 5000), ItemKeyType());
 }
@@ -53,19 +57,22 @@ struct Fixture {
     Fixture() : firm("sent-orders") {
         WorkFolder = "F:\\WORK";
         std::array<std::unique_ptr<SentOrderLineFile>, 13> lineFiles;
-        for (int m = 1; m <= 12; ++m) lineFiles[static_cast<std::size_t>(m)] = OpenSentOrderLines(m, 26);
+        for (int m = 1; m <= 12; ++m)
+            lineFiles[static_cast<std::size_t>(m)] = OpenSentOrderLines(m, 26);
         std::array<std::int32_t, 13> next{};
         {
             SentOrderFile orders;
             orders.Year2 = 26;
-            orders.RewriteSE(OrderIndexFileName(26, 2), kSentOrderRecLen, kSentOrderBlockFactor, orders.Header);
+            orders.RewriteSE(OrderIndexFileName(26, 2), kSentOrderRecLen, kSentOrderBlockFactor,
+                             orders.Header);
             for (int o = 1; o <= kOrders; ++o) {
                 const int month = MonthOf(o);
                 SentOrderLineFile& lines = *lineFiles[static_cast<std::size_t>(month)];
                 std::int32_t& at = next[static_cast<std::size_t>(month)];
                 SentOrderRecord order{};
                 order.key.Assign(SentOrderKey(o), true);
-                order.issued = EncodeDateNum(static_cast<std::uint16_t>(1 + o % 28), static_cast<std::uint16_t>(month), 2026);
+                order.issued = EncodeDateNum(static_cast<std::uint16_t>(1 + o % 28),
+                                             static_cast<std::uint16_t>(month), 2026);
                 order.delivery = order.issued;
                 order.partner = static_cast<std::int16_t>(SupplierOf(o));
                 order.flags = FlagsOf(o);
@@ -96,22 +103,29 @@ struct Fixture {
 
     void BuildPeer() {
         sqlite3_open(firm.File("orders.db").c_str(), &db);
-        sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
-                         "CREATE TABLE orders(number INTEGER PRIMARY KEY, issued INTEGER, delivery INTEGER,"
-                         " partner INTEGER, flags INTEGER, lines INTEGER);"
-                         "CREATE TABLE lines(number INTEGER, seq INTEGER, warehouse INTEGER, item TEXT,"
-                         " base REAL, covered REAL, coverdate INTEGER, coverdoc INTEGER);",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
+            "CREATE TABLE orders(number INTEGER PRIMARY KEY, issued INTEGER, delivery INTEGER,"
+            " partner INTEGER, flags INTEGER, lines INTEGER);"
+            "CREATE TABLE lines(number INTEGER, seq INTEGER, warehouse INTEGER, item TEXT,"
+            " base REAL, covered REAL, coverdate INTEGER, coverdoc INTEGER);",
+            nullptr, nullptr, nullptr);
         sqlite3_stmt* order = nullptr;
         sqlite3_stmt* line = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO orders VALUES(?, ?, ?, ?, ?, ?)", -1, &order, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO lines VALUES(?, ?, ?, ?, ?, ?, 0, 0)", -1, &line, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO lines VALUES(?, ?, ?, ?, ?, ?, 0, 0)", -1, &line,
+                           nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (int o = 1; o <= kOrders; ++o) {
             const int month = MonthOf(o);
             sqlite3_bind_int(order, 1, o);
-            sqlite3_bind_int(order, 2, EncodeDateNum(static_cast<std::uint16_t>(1 + o % 28), static_cast<std::uint16_t>(month), 2026));
-            sqlite3_bind_int(order, 3, EncodeDateNum(static_cast<std::uint16_t>(1 + o % 28), static_cast<std::uint16_t>(month), 2026));
+            sqlite3_bind_int(order, 2,
+                             EncodeDateNum(static_cast<std::uint16_t>(1 + o % 28),
+                                           static_cast<std::uint16_t>(month), 2026));
+            sqlite3_bind_int(order, 3,
+                             EncodeDateNum(static_cast<std::uint16_t>(1 + o % 28),
+                                           static_cast<std::uint16_t>(month), 2026));
             sqlite3_bind_int(order, 4, SupplierOf(o));
             sqlite3_bind_int(order, 5, FlagsOf(o));
             sqlite3_bind_int(order, 6, kLinesPerOrder);
@@ -129,19 +143,23 @@ struct Fixture {
                 sqlite3_reset(line);
             }
         }
-        sqlite3_exec(db, "COMMIT; CREATE INDEX bynumber ON lines(number, seq); CREATE INDEX bypartner ON orders(partner);",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "COMMIT; CREATE INDEX bynumber ON lines(number, seq); CREATE INDEX bypartner ON orders(partner);",
+            nullptr, nullptr, nullptr);
         sqlite3_finalize(order);
         sqlite3_finalize(line);
-        sqlite3_prepare_v2(db,
-                           "SELECT o.number, o.issued, o.delivery, o.partner, l.warehouse, l.item, l.base, l.covered,"
-                           " l.coverdate, l.coverdoc FROM orders o JOIN lines l ON l.number = o.number"
-                           " WHERE o.flags & 1 AND l.warehouse >= 0 ORDER BY o.number, l.seq",
-                           -1, &extract, nullptr);
-        sqlite3_prepare_v2(db,
-                           "SELECT number, issued FROM orders WHERE partner = ? AND flags & 1 AND NOT flags & 4"
-                           " AND lines > 0 ORDER BY number",
-                           -1, &lookup, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "SELECT o.number, o.issued, o.delivery, o.partner, l.warehouse, l.item, l.base, l.covered,"
+            " l.coverdate, l.coverdoc FROM orders o JOIN lines l ON l.number = o.number"
+            " WHERE o.flags & 1 AND l.warehouse >= 0 ORDER BY o.number, l.seq",
+            -1, &extract, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "SELECT number, issued FROM orders WHERE partner = ? AND flags & 1 AND NOT flags & 4"
+            " AND lines > 0 ORDER BY number",
+            -1, &lookup, nullptr);
     }
 
     // The peer's ObjPol.$$$: the same 60-byte records, written to a file.
@@ -174,7 +192,9 @@ struct Fixture {
         while (sqlite3_step(lookup) == SQLITE_ROW) {
             std::string key = SentOrderKey(sqlite3_column_int(lookup, 0));
             std::replace(key.begin(), key.end(), ' ', '0');
-            const std::string text = " " + key + "   " + DateNumToShortText(static_cast<DateNum>(sqlite3_column_int(lookup, 1)));
+            const std::string text =
+                " " + key + "   " +
+                DateNumToShortText(static_cast<DateNum>(sqlite3_column_int(lookup, 1)));
             benchmark::DoNotOptimize(text);
             ++rows;
         }

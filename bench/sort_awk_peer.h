@@ -27,10 +27,12 @@ inline std::vector<char*> Argv(std::vector<std::string>& args) {
 }
 
 // Runs `sortArgs | awkArgs > out` and aborts when either fails.
-inline void SortAndSum(std::vector<std::string> sortArgs, std::vector<std::string> awkArgs, const std::string& out) {
+inline void SortAndSum(std::vector<std::string> sortArgs, std::vector<std::string> awkArgs,
+                       const std::string& out) {
     std::vector<std::string> env = {"LC_ALL=C"};
     for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0)
+            env.emplace_back(*e);
     std::vector<char*> envp = Argv(env);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) std::abort();
@@ -44,7 +46,9 @@ inline void SortAndSum(std::vector<std::string> sortArgs, std::vector<std::strin
     posix_spawn_file_actions_addclose(&sortActions, pipeFds[1]);
     posix_spawn_file_actions_addclose(&sortActions, outFd);
     pid_t sorter;
-    if (posix_spawnp(&sorter, "sort", &sortActions, nullptr, Argv(sortArgs).data(), envp.data()) != 0) std::abort();
+    if (posix_spawnp(&sorter, "sort", &sortActions, nullptr, Argv(sortArgs).data(), envp.data()) !=
+        0)
+        std::abort();
     posix_spawn_file_actions_destroy(&sortActions);
 
     posix_spawn_file_actions_t awkActions;
@@ -55,14 +59,16 @@ inline void SortAndSum(std::vector<std::string> sortArgs, std::vector<std::strin
     posix_spawn_file_actions_addclose(&awkActions, pipeFds[1]);
     posix_spawn_file_actions_addclose(&awkActions, outFd);
     pid_t summer;
-    if (posix_spawnp(&summer, "awk", &awkActions, nullptr, Argv(awkArgs).data(), envp.data()) != 0) std::abort();
+    if (posix_spawnp(&summer, "awk", &awkActions, nullptr, Argv(awkArgs).data(), envp.data()) != 0)
+        std::abort();
     posix_spawn_file_actions_destroy(&awkActions);
     close(pipeFds[0]);
     close(pipeFds[1]);
     close(outFd);
     for (pid_t pid : {sorter, summer}) {
         int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::abort();
     }
 }
 

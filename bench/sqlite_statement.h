@@ -19,10 +19,14 @@ inline void Check(int rc, sqlite3* db) {
     }
 }
 
-inline void Exec(sqlite3* db, const char* sql) { Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db); }
+inline void Exec(sqlite3* db, const char* sql) {
+    Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+}
 
 struct Statement {
-    Statement(sqlite3* db, const char* sql) : db(db) { Check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db); }
+    Statement(sqlite3* db, const char* sql) : db(db) {
+        Check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
+    }
     ~Statement() { sqlite3_finalize(s); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "base/files/work_folder.h"
 #include "base/storage/external_sort.h"
 #include "base/storage/work_file.h"
-#include "base/files/work_folder.h"
 #include "bench_ratio.h"
 #include "platform/host_path.h"
 #include "reports/stock/stat_work.h"
@@ -59,11 +59,15 @@ struct StatBenchFolder {
         // The peer's rows in its own database file.
         const std::string db = root + "/stat.db";
         sqlite3_open(db.c_str(), &peer);
-        kavlen::bench::Exec(peer, "CREATE TABLE stat(customer INTEGER, item TEXT, value REAL, quantity REAL)");
+        kavlen::bench::Exec(
+            peer, "CREATE TABLE stat(customer INTEGER, item TEXT, value REAL, quantity REAL)");
         kavlen::bench::Exec(peer, "BEGIN");
         kavlen::bench::Statement insert(peer, "INSERT INTO stat VALUES(?, ?, ?, ?)");
         for (const kavlen::StatRecord& r : rows) {
-            insert.Int(1, r.groupKey).Text(2, std::string(r.item.View())).Real(3, r.value.ToDouble()).Real(4, 1.0);
+            insert.Int(1, r.groupKey)
+                .Text(2, std::string(r.item.View()))
+                .Real(3, r.value.ToDouble())
+                .Real(4, 1.0);
             insert.Run();
         }
         kavlen::bench::Exec(peer, "COMMIT");
@@ -110,10 +114,11 @@ void BM_SqliteStatByQuantity(benchmark::State& state) {
     StatBenchFolder& folder = Folder();
     std::int64_t records = 0;
     for (auto _ : state) {
-        kavlen::bench::Statement query(folder.peer,
-                                       "SELECT customer, item, v, q, SUM(v) OVER (PARTITION BY customer) AS w FROM "
-                                       "(SELECT customer, item, SUM(value) AS v, SUM(quantity) AS q FROM stat "
-                                       "GROUP BY customer, item) ORDER BY w DESC, customer, v DESC");
+        kavlen::bench::Statement query(
+            folder.peer,
+            "SELECT customer, item, v, q, SUM(v) OVER (PARTITION BY customer) AS w FROM "
+            "(SELECT customer, item, SUM(value) AS v, SUM(quantity) AS q FROM stat "
+            "GROUP BY customer, item) ORDER BY w DESC, customer, v DESC");
         records = 0;
         while (query.Row()) ++records;
     }
@@ -126,7 +131,8 @@ BENCHMARK(BM_SqliteStatByQuantity)->Unit(benchmark::kMillisecond)->UseRealTime()
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rc = kavlen::bench::RunWithRatios(argc, argv, {{"BM_StatSortByQuantity", "BM_SqliteStatByQuantity"}});
+    const int rc = kavlen::bench::RunWithRatios(
+        argc, argv, {{"BM_StatSortByQuantity", "BM_SqliteStatByQuantity"}});
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %ld KiB\n", usage.ru_maxrss);

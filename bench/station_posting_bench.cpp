@@ -30,18 +30,18 @@
 #include <string>
 #include <vector>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
 #include "base/messages/message_box.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
-#include "sqlite_statement.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
 #include "platform/host_path.h"
+#include "sqlite_statement.h"
 #include "stock/documents/document_file.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/document_line_posting.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -112,7 +112,8 @@ double RunStations(int stations, Work work) {
     close(go[0]);
     const auto start = std::chrono::steady_clock::now();
     const std::string release(static_cast<std::size_t>(stations), 'g');
-    if (write(go[1], release.data(), release.size()) != static_cast<ssize_t>(release.size())) return -1;
+    if (write(go[1], release.data(), release.size()) != static_cast<ssize_t>(release.size()))
+        return -1;
     close(go[1]);
     bool failed = false;
     for (pid_t pid : children) {
@@ -120,12 +121,15 @@ double RunStations(int stations, Work work) {
         waitpid(pid, &status, 0);
         failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return failed ? -1 : seconds;
 }
 
 // Lines per station: fewer where each takes a DELAY of 100 ms or more.
-int LinesPerStation(int delay) { return delay > 0 ? 15 : 1500; }
+int LinesPerStation(int delay) {
+    return delay > 0 ? 15 : 1500;
+}
 
 void Report(benchmark::State& state, double seconds, int lines) {
     if (seconds < 0) {
@@ -150,7 +154,8 @@ void BM_Ours_Stations(benchmark::State& state) {
             std::int32_t previous = -1;
             for (DocumentRecord line : StationLines(s, each)) {
                 std::int32_t recno = -1;
-                if (!PostDocumentLine(*CardFile, line, line, recno, previous, true, nullptr)) return false;
+                if (!PostDocumentLine(*CardFile, line, line, recno, previous, true, nullptr))
+                    return false;
                 previous = recno;
             }
             CloseCardFile();
@@ -171,9 +176,10 @@ std::string FreshDatabase() {
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(name + suffix);
     sqlite3* db = nullptr;
     Check(sqlite3_open(name.c_str(), &db), db);
-    Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-             "CREATE TABLE movements(id INTEGER PRIMARY KEY, rec BLOB NOT NULL);"
-             "CREATE TABLE cards(item BLOB PRIMARY KEY, rec BLOB NOT NULL) WITHOUT ROWID;");
+    Exec(db,
+         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+         "CREATE TABLE movements(id INTEGER PRIMARY KEY, rec BLOB NOT NULL);"
+         "CREATE TABLE cards(item BLOB PRIMARY KEY, rec BLOB NOT NULL) WITHOUT ROWID;");
     OpenCardFile(kWarehouse);
     TStockCardFile& arithmetic = *CardFile;
     Statement writeCard(db, "INSERT OR REPLACE INTO cards VALUES(?, ?)");
@@ -189,7 +195,9 @@ std::string FreshDatabase() {
         append.Int(1, c).Blob(2, &rec, sizeof rec).Run();
         card.tail = c;
         card.monthLinks[WorkingPeriod.Month - 1] = c;
-        writeCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size())).Blob(2, &card, sizeof card).Run();
+        writeCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size()))
+            .Blob(2, &card, sizeof card)
+            .Run();
     }
     Exec(db, "COMMIT");
     CloseCardFile();
@@ -204,7 +212,7 @@ bool SqliteStation(const std::string& name, int station, int each) {
     sqlite3_busy_timeout(db, 60000);
     Exec(db, "PRAGMA synchronous=NORMAL");
     DocumentFile = TDocumentFile::InitNoIndex("03");  // the re-pricing rule
-    OpenCardFile(kWarehouse);                          // the card arithmetic
+    OpenCardFile(kWarehouse);                         // the card arithmetic
     TStockCardFile& arithmetic = *CardFile;
     TDocumentFile& pricing = *DocumentFile;
     const int m = WorkingPeriod.Month - 1;
@@ -228,7 +236,8 @@ bool SqliteStation(const std::string& name, int station, int each) {
             begin.Run();
             StockCardRecord card{};
             card.item = rec.item.View();
-            if (!readCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size())).Row()) _exit(6);
+            if (!readCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size())).Row())
+                _exit(6);
             readCard.Column(0, card);
             readCard.Done();
             arithmetic.Card = card;
@@ -240,18 +249,24 @@ bool SqliteStation(const std::string& name, int station, int each) {
             }
             append.Blob(1, &rec, sizeof rec).Run();
             const std::int64_t id = sqlite3_last_insert_rowid(db);
-            if (previous >= 0) relink(previous, [&](DocumentRecord& r) { r.documentLink = static_cast<std::int32_t>(id); });
-            if (card.tail != -1) relink(card.tail, [&](DocumentRecord& r) { r.cardLink = static_cast<std::int32_t>(id); });
+            if (previous >= 0)
+                relink(previous,
+                       [&](DocumentRecord& r) { r.documentLink = static_cast<std::int32_t>(id); });
+            if (card.tail != -1)
+                relink(card.tail,
+                       [&](DocumentRecord& r) { r.cardLink = static_cast<std::int32_t>(id); });
             card.tail = static_cast<std::int32_t>(id);
             // On a receipt the month's issues of the card are re-priced at
             // its average price (as PostMovement does).
             long double sum = 0;
-            for (std::int64_t n = IsIncomingMovementRecord(rec) ? card.monthLinks[m] : -1; n >= 0;) {
+            for (std::int64_t n = IsIncomingMovementRecord(rec) ? card.monthLinks[m] : -1;
+                 n >= 0;) {
                 DocumentRecord r{};
                 if (!readMovement.Int(1, n).Row()) _exit(7);
                 readMovement.Column(0, r);
                 readMovement.Done();
-                if ((r.flags & kDocCancelled) == 0 && pricing.RepriceIssueLine(r, card.materialGroup, card.averagePrice)) {
+                if ((r.flags & kDocCancelled) == 0 &&
+                    pricing.RepriceIssueLine(r, card.materialGroup, card.averagePrice)) {
                     sum += static_cast<long double>(r.amount);
                     writeMovement.Blob(1, &r, sizeof r).Int(2, n).Run();
                 }
@@ -260,9 +275,12 @@ bool SqliteStation(const std::string& name, int station, int each) {
             }
             if (IsIncomingMovementRecord(rec)) card.averageIssueValue = static_cast<double>(sum);
             if (card.monthLinks[m] == -1) card.monthLinks[m] = card.tail;
-            card.balanceValue = static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
-                                                    static_cast<long double>(card.receiptsValue) - StockCardValue(card));
-            writeCard.Blob(1, &card, sizeof card).Blob(2, card.item.chars, static_cast<int>(card.item.Size())).Run();
+            card.balanceValue = static_cast<double>(
+                static_cast<long double>(card.yearOpeningValue) +
+                static_cast<long double>(card.receiptsValue) - StockCardValue(card));
+            writeCard.Blob(1, &card, sizeof card)
+                .Blob(2, card.item.chars, static_cast<int>(card.item.Size()))
+                .Run();
             commit.Run();
             previous = id;
         }
@@ -281,7 +299,8 @@ void BM_Sqlite_Stations(benchmark::State& state) {
         state.PauseTiming();
         const std::string name = FreshDatabase();
         state.ResumeTiming();
-        const double seconds = RunStations(stations, [&](int s) { return SqliteStation(name, s, each); });
+        const double seconds =
+            RunStations(stations, [&](int s) { return SqliteStation(name, s, each); });
         Report(state, seconds, stations * each);
     }
 }
@@ -289,7 +308,10 @@ void BM_Sqlite_Stations(benchmark::State& state) {
 void Args(benchmark::internal::Benchmark* b) {
     for (int delay : {100, 0})
         for (int stations : {1, 12}) b->Args({stations, delay});
-    b->ArgNames({"stations", "delay"})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->ArgNames({"stations", "delay"})
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Ours_Stations)->Apply(Args);

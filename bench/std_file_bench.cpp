@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_ratio.h"
 #include "base/storage/std_file.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ struct RecordFile {
         if (write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size())) std::abort();
         close(fd);
         std::mt19937 rng(7);
-        for (int i = 0; i < 4096; ++i) randomOrder.push_back(static_cast<std::int32_t>(rng() % kRecords));
+        for (int i = 0; i < 4096; ++i)
+            randomOrder.push_back(static_cast<std::int32_t>(rng() % kRecords));
     }
     ~RecordFile() { std::filesystem::remove(path); }
     std::string path;

@@ -21,24 +21,24 @@
 #include <string>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
+#include "stock/card_windows/period_issues_report.h"
+#include "stock/card_windows/stock_card_list.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "stock/card_windows/period_issues_report.h"
 #include "stock/posting/stock_card_file.h"
-#include "stock/card_windows/stock_card_list.h"
 
 namespace {
 
@@ -48,17 +48,21 @@ using namespace kavlen;
 constexpr int kCards = 32000;
 const std::string kWarehouse = "01/001";
 
-std::string Item(int n) { return TextToItemKey(std::to_string(100000 + n), 1); }
+std::string Item(int n) {
+    return TextToItemKey(std::to_string(100000 + n), 1);
+}
 
 struct Data {
     Data() {
-        std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc);
+        std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"),
+                          std::ios::binary | std::ios::trunc);
         MovementTypeRecord type{};
         type.code = 60;
         type.name = "Vydej";
         out.write(reinterpret_cast<const char*>(&type), sizeof type);
         out.close();
-        std::ofstream warehouses(HostPath(DataDirectory + "\\KVC04.DAT"), std::ios::binary | std::ios::trunc);
+        std::ofstream warehouses(HostPath(DataDirectory + "\\KVC04.DAT"),
+                                 std::ios::binary | std::ios::trunc);
         WarehouseFileRecord w{};
         w.code.Assign(kWarehouse, true);
         warehouses.write(reinterpret_cast<const char*>(&w), sizeof w);
@@ -71,8 +75,9 @@ struct Data {
         });
         // One issue of every card in each of January to March, in card order.
         for (int m = 1; m <= 3; ++m) {
-            std::ofstream documents(HostPath(DocumentFileName(IntToStrZero(m, 2), "26", UserLetter)),
-                                    std::ios::binary | std::ios::trunc);
+            std::ofstream documents(
+                HostPath(DocumentFileName(IntToStrZero(m, 2), "26", UserLetter)),
+                std::ios::binary | std::ios::trunc);
             for (int i = 0; i < kCards; ++i) {
                 DocumentRecord r{};
                 TDocumentFile::InitRecord(r);
@@ -93,7 +98,8 @@ struct Data {
         StockCardFileHeader header{};
         header.month = 3;
         header.year = 26;
-        cards.InitRewrite(HostPath(StockCardFileName(kWarehouse, "03", "26")), kCardRecLen, kCardBlockFactor, &header);
+        cards.InitRewrite(HostPath(StockCardFileName(kWarehouse, "03", "26")), kCardRecLen,
+                          kCardBlockFactor, &header);
         for (int i = 0; i < kCards; ++i) {
             StockCardRecord card{};
             card.item = Item(i);
@@ -130,8 +136,12 @@ void OpenList(benchmark::State& state, bool byName) {
         if (list.Count() != kCards) state.SkipWithError("count");
     }
 }
-void BM_CardListByNumber(benchmark::State& state) { OpenList(state, false); }
-void BM_CardListByName(benchmark::State& state) { OpenList(state, true); }
+void BM_CardListByNumber(benchmark::State& state) {
+    OpenList(state, false);
+}
+void BM_CardListByName(benchmark::State& state) {
+    OpenList(state, true);
+}
 
 void BM_FindByNameInNumberOrder(benchmark::State& state) {
     Firm();
@@ -146,7 +156,8 @@ void BM_IssuePeriodReport(benchmark::State& state) {
     Firm();
     for (auto _ : state) {
         PrivateWorkFolder folder;
-        const auto rows = PrepareIssuePeriodRows(EncodeDateNum(1, 1, 2026), EncodeDateNum(31, 3, 2026), folder.Path());
+        const auto rows = PrepareIssuePeriodRows(EncodeDateNum(1, 1, 2026),
+                                                 EncodeDateNum(31, 3, 2026), folder.Path());
         if (rows.size() != static_cast<std::size_t>(kCards) || rows[0].issued.ToDouble() != 3)
             state.SkipWithError("rows");
     }
@@ -172,7 +183,8 @@ void BM_PlainIssuePeriodReads(benchmark::State& state) {
     const std::string name = Firm().cardFile;
     std::vector<int> months;
     for (int m = 1; m <= 3; ++m) {
-        months.push_back(::open(HostPath(DocumentFileName(IntToStrZero(m, 2), "26", UserLetter)).c_str(), O_RDONLY));
+        months.push_back(::open(
+            HostPath(DocumentFileName(IntToStrZero(m, 2), "26", UserLetter)).c_str(), O_RDONLY));
         if (months.back() < 0) std::abort();
     }
     std::vector<char> slot(kCardRecLen + 4);
@@ -183,7 +195,8 @@ void BM_PlainIssuePeriodReads(benchmark::State& state) {
         while (std::fread(slot.data(), slot.size(), 1, f) == 1 && card < kCards) {
             for (int fd : months) {
                 DocumentRecord r{};
-                if (::pread(fd, &r, sizeof r, static_cast<off_t>(card * sizeof r)) != sizeof r) std::abort();
+                if (::pread(fd, &r, sizeof r, static_cast<off_t>(card * sizeof r)) != sizeof r)
+                    std::abort();
                 if (r.movementType == 60) issued += static_cast<double>(r.quantity);
             }
             ++card;

@@ -20,11 +20,11 @@
 #include <string>
 
 #include "accounting/stock/stock_journal.h"
-#include "core/program/working_period.h"
 #include "base/messages/message_box.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
+#include "core/program/working_period.h"
 #include "print/report_run.h"
 #include "sort_awk_peer.h"
 #include "stock/documents/document_file.h"
@@ -62,7 +62,8 @@ struct Month {
                 DocumentFile->RegisterDocument(number, 1001, 12);
                 std::int32_t previous = -1;
                 for (int k = 1; k <= kLines; ++k) {
-                    DocumentRecord line = StockLine(d * 7 + k, type, 1 + k % 4, 10 + (d + k) % 50, number);
+                    DocumentRecord line =
+                        StockLine(d * 7 + k, type, 1 + k % 4, 10 + (d + k) % 50, number);
                     line.ordinal = static_cast<std::uint8_t>(k);
                     line.flags = kDocMovement | kDocNoCardEffect;
                     line.invoiceNumber = d + 1;
@@ -72,8 +73,9 @@ struct Month {
                     std::int32_t recno = -1;
                     DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
                     previous = recno;
-                    std::fprintf(text, "%05d %03d %06d %03d %12.2f %06d %06d\n", 1001, type, number, k,
-                                 static_cast<double>(line.amount.ToDouble()), line.accountMd1, line.accountDal1);
+                    std::fprintf(text, "%05d %03d %06d %03d %12.2f %06d %06d\n", 1001, type, number,
+                                 k, static_cast<double>(line.amount.ToDouble()), line.accountMd1,
+                                 line.accountDal1);
                 }
                 DocumentFile->ReleaseDocument(number);
             }
@@ -113,12 +115,13 @@ void BM_StockJournal(benchmark::State& state) {
 void BM_SortAwkJournal(benchmark::State& state) {
     Month& data = Data();
     for (auto _ : state)
-        SortAndSum({"sort", data.peerInput},
-                   {"awk",
-                    "$2 != type { if (type != \"\") printf \"=== %s %14.2f\\n\", type, sum; type = $2; sum = 0 }"
-                    " { printf \"%s %s %s %s %12.2f  %s/%s\\n\", $2, $3, $1, $4, $5, $6, $7; sum += $5; all += $5 }"
-                    " END { printf \"=== %s %14.2f\\n=== %14.2f\\n\", type, sum, all }"},
-                   data.peerOutput);
+        SortAndSum(
+            {"sort", data.peerInput},
+            {"awk",
+             "$2 != type { if (type != \"\") printf \"=== %s %14.2f\\n\", type, sum; type = $2; sum = 0 }"
+             " { printf \"%s %s %s %s %12.2f  %s/%s\\n\", $2, $3, $1, $4, $5, $6, $7; sum += $5; all += $5 }"
+             " END { printf \"=== %s %14.2f\\n=== %14.2f\\n\", type, sum, all }"},
+            data.peerOutput);
     state.counters["printed"] = static_cast<double>(CountFileLines(data.peerOutput));
 }
 

@@ -3,8 +3,8 @@
 // the same line with snprintf into a stack buffer.
 
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include <cstdio>
 #include <string>
@@ -41,8 +41,8 @@ void BM_ReportLine_SnprintfBaseline(benchmark::State& state) {
     std::int32_t n = 0;
     char line[kMaxTextLength + 1];
     for (auto _ : state) {
-        std::snprintf(line, sizeof line, "%05d %-30.30s%10d%12s%-4.4s%11d", n % 100000, kName, n, "1 234,50", "ks",
-                      -n);
+        std::snprintf(line, sizeof line, "%05d %-30.30s%10d%12s%-4.4s%11d", n % 100000, kName, n,
+                      "1 234,50", "ks", -n);
         benchmark::DoNotOptimize(line);
         ++n;
     }
@@ -82,8 +82,10 @@ void BM_Radix40RoundTrip_PlainLoopBaseline(benchmark::State& state) {
         }
         std::string unpacked;
         for (std::size_t i = 0; i + 1 < packed.size(); i += 2) {
-            unsigned value = static_cast<unsigned char>(packed[i]) | static_cast<unsigned char>(packed[i + 1]) << 8;
-            const char three[3] = {kAlphabet[value / 1600 % 40], kAlphabet[value / 40 % 40], kAlphabet[value % 40]};
+            unsigned value = static_cast<unsigned char>(packed[i]) |
+                             static_cast<unsigned char>(packed[i + 1]) << 8;
+            const char three[3] = {kAlphabet[value / 1600 % 40], kAlphabet[value / 40 % 40],
+                                   kAlphabet[value % 40]};
             unpacked.append(three, 3);
         }
         benchmark::DoNotOptimize(unpacked);
@@ -94,8 +96,9 @@ BENCHMARK(BM_Radix40RoundTrip_PlainLoopBaseline);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_ReportLine_TextRoutines", "BM_ReportLine_SnprintfBaseline"},
-                                         {"BM_TextToLong", "BM_TextToLong_StrtolBaseline"},
-                                         {"BM_Radix40RoundTrip", "BM_Radix40RoundTrip_PlainLoopBaseline"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_ReportLine_TextRoutines", "BM_ReportLine_SnprintfBaseline"},
+         {"BM_TextToLong", "BM_TextToLong_StrtolBaseline"},
+         {"BM_Radix40RoundTrip", "BM_Radix40RoundTrip_PlainLoopBaseline"}});
 }

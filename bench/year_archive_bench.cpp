@@ -26,8 +26,9 @@ std::string FileBytes(std::mt19937& random, std::size_t records) {
     std::string bytes;
     for (std::size_t r = 0; r < records; ++r) {
         char line[128];
-        std::snprintf(line, sizeof line, "%08u POLOZKA %05u %12.2f %10u     ", static_cast<unsigned>(random() % 99999999),
-                      static_cast<unsigned>(r), static_cast<double>(random() % 1000000) / 100.0,
+        std::snprintf(line, sizeof line, "%08u POLOZKA %05u %12.2f %10u     ",
+                      static_cast<unsigned>(random() % 99999999), static_cast<unsigned>(r),
+                      static_cast<double>(random() % 1000000) / 100.0,
                       static_cast<unsigned>(random()));
         bytes += line;
     }
@@ -44,9 +45,12 @@ struct YearFirm {
             std::snprintf(mm, sizeof mm, "%02d", m);
             for (int s = 0; s < 13; ++s) {
                 const char letter = static_cast<char>(s < 9 ? '1' + s : 'A' + s - 9);
-                std::ofstream(year + "KVD01" + letter + ".M" + mm, std::ios::binary) << FileBytes(random, 300);
-                std::ofstream(year + "KVD01" + letter + "I.M" + mm, std::ios::binary) << FileBytes(random, 30);
-                std::ofstream(year + "KVF01" + letter + ".M" + mm, std::ios::binary) << FileBytes(random, 60);
+                std::ofstream(year + "KVD01" + letter + ".M" + mm, std::ios::binary)
+                    << FileBytes(random, 300);
+                std::ofstream(year + "KVD01" + letter + "I.M" + mm, std::ios::binary)
+                    << FileBytes(random, 30);
+                std::ofstream(year + "KVF01" + letter + ".M" + mm, std::ios::binary)
+                    << FileBytes(random, 60);
             }
             for (int c = 0; c < 40; ++c) {
                 char name[32];
@@ -77,8 +81,9 @@ void BM_Ours_YearArchive(benchmark::State& state) {
             TParArc sets;
             BuildYearArchiveSets(sets, mm, "26", "F:", "\\ARCH");
             for (int s : {0, 1})
-                if (!RunArchiveJob(kJobPlainDirectory | kJobNoDiskette | kJobTolerateMissing, sets[s].fileMasks,
-                                   sets[s].archivePath, sets[s].sourceDir, "", sets[s].acceptedNames))
+                if (!RunArchiveJob(kJobPlainDirectory | kJobNoDiskette | kJobTolerateMissing,
+                                   sets[s].fileMasks, sets[s].archivePath, sets[s].sourceDir, "",
+                                   sets[s].acceptedNames))
                     state.SkipWithError("archive failed");
         }
     }
@@ -109,9 +114,11 @@ void BM_Peer_YearArchive(benchmark::State& state) {
                 std::vector<std::string> args{"zip", "-q", "-9", "-D", "-j", archive};
                 for (const auto& e : std::filesystem::directory_iterator(year)) {
                     const std::string name = e.path().filename().string();
-                    const bool month = name.size() > 4 && name.substr(name.size() - 4) == std::string(".M") + mm;
-                    const bool ofKind = std::string(kind) == "KVD" ? name.rfind("KVD", 0) == 0 || name.rfind("KVF", 0) == 0
-                                                                   : name.rfind("KVM", 0) == 0;
+                    const bool month =
+                        name.size() > 4 && name.substr(name.size() - 4) == std::string(".M") + mm;
+                    const bool ofKind = std::string(kind) == "KVD"
+                                            ? name.rfind("KVD", 0) == 0 || name.rfind("KVF", 0) == 0
+                                            : name.rfind("KVM", 0) == 0;
                     if (month && ofKind) args.push_back(e.path().string());
                 }
                 if (Spawn(args) != 0) state.SkipWithError("zip failed");
@@ -127,5 +134,6 @@ BENCHMARK(BM_Peer_YearArchive)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace kavlen
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_Ours_YearArchive", "BM_Peer_YearArchive"}});
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_Ours_YearArchive", "BM_Peer_YearArchive"}});
 }

@@ -1,7 +1,7 @@
 #include "base/abstract_operation.h"
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 
 namespace kavlen {
 
@@ -16,7 +16,9 @@ std::string MustOverrideText(std::string_view operation) {
     return text;
 }
 
-void ReportMustOverride(std::string_view operation) { ShowErrorBoxRaw(MustOverrideText(operation)); }
+void ReportMustOverride(std::string_view operation) {
+    ShowErrorBoxRaw(MustOverrideText(operation));
+}
 
 void AbstractOperation(std::string_view operation) {
     ReportMustOverride(operation);

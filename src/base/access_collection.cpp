@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/files/dos_stream.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/files/dos_stream.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
 
 namespace kavlen {
 
 int PendingListCommand = 0;
 
-TAccessCollection::TAccessCollection(std::int32_t aLimit, std::int32_t aDelta) : TCollWithCache(aLimit, aDelta) {}
+TAccessCollection::TAccessCollection(std::int32_t aLimit, std::int32_t aDelta)
+    : TCollWithCache(aLimit, aDelta) {}
 
 void TAccessCollection::Store(TDOSStream& stream) const {
     TCollWithCache::Store(stream);
@@ -45,7 +46,9 @@ void TAccessCollection::Load(TDOSStream& stream) {
     NoDialog = noDialog != 0;
 }
 
-AccessDialogPtr TAccessCollection::GetDialog() { return nullptr; }
+AccessDialogPtr TAccessCollection::GetDialog() {
+    return nullptr;
+}
 
 // The dialog is built afresh for every run and released afterwards, also
 // when the run fails.
@@ -66,7 +69,9 @@ bool TAccessCollection::Edit(void* record, int command) {
     return Accepted;
 }
 
-bool TAccessCollection::ConfirmDelete(void* /*record*/) { return AskYesNoRaw("Opravdu zrušit ?"_win); }
+bool TAccessCollection::ConfirmDelete(void* /*record*/) {
+    return AskYesNoRaw("Opravdu zrušit ?"_win);
+}
 
 void TAccessCollection::DisabledCommands(std::int32_t /*index*/, CommandSet& commands) {
     commands = CommandSet();
@@ -76,19 +81,29 @@ void TAccessCollection::DisabledCommands(std::int32_t /*index*/, CommandSet& com
     }
 }
 
-void TAccessCollection::SetNew(void* /*record*/) { ShowErrorBoxRaw("Nutno přepsat metodu \"SetNew\""_win); }
+void TAccessCollection::SetNew(void* /*record*/) {
+    ShowErrorBoxRaw("Nutno přepsat metodu \"SetNew\""_win);
+}
 
-void TAccessCollection::TakeIn(void* /*record*/) { ShowErrorBoxRaw("Nutno přepsat metodu \"TakeIn\""_win); }
+void TAccessCollection::TakeIn(void* /*record*/) {
+    ShowErrorBoxRaw("Nutno přepsat metodu \"TakeIn\""_win);
+}
 
-void TAccessCollection::TakeOut(std::int32_t index, void* /*record*/) { AtFree(index); }
+void TAccessCollection::TakeOut(std::int32_t index, void* /*record*/) {
+    AtFree(index);
+}
 
 void TAccessCollection::GetRecord(std::int32_t /*index*/, void* /*record*/) {}
 
-bool TAccessCollection::Refresh() { return false; }
+bool TAccessCollection::Refresh() {
+    return false;
+}
 
 void TAccessCollection::SetMarked(std::int32_t /*index*/, bool /*marked*/) {}
 
-bool TAccessCollection::IsMarked(std::int32_t /*index*/) { return false; }
+bool TAccessCollection::IsMarked(std::int32_t /*index*/) {
+    return false;
+}
 
 char TAccessCollection::ConvertKeyChar(char character) {
     return ConvertCharCP(character, ScreenCodePage, FileCodePage);
@@ -101,11 +116,17 @@ bool TAccessCollection::SearchText(std::string_view /*text*/) {
     return false;
 }
 
-void TAccessCollection::SetSearchPrompt(std::string_view text) { SearchPrompt = std::string(text.substr(0, 255)); }
+void TAccessCollection::SetSearchPrompt(std::string_view text) {
+    SearchPrompt = std::string(text.substr(0, 255));
+}
 
-bool TAccessCollection::HandleCommand(int /*command*/, std::intptr_t /*argument*/) { return false; }
+bool TAccessCollection::HandleCommand(int /*command*/, std::intptr_t /*argument*/) {
+    return false;
+}
 
-std::int32_t TAccessCollection::RecordSize() { return kListRecordBuffer; }
+std::int32_t TAccessCollection::RecordSize() {
+    return kListRecordBuffer;
+}
 
 void TAccessCollection::MarkNone() {
     for (std::int32_t i = 0; i < Count(); ++i) SetMarked(i, false);
@@ -117,7 +138,8 @@ bool RunListCommand(TAccessCollection& collection, int command, std::int32_t sel
     collection.Accepted = false;
     collection.NoDialog = false;
     collection.IsNew = false;
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::max(collection.RecordSize(), kListRecordBuffer)), 0);
+    std::vector<std::uint8_t> buffer(
+        static_cast<std::size_t>(std::max(collection.RecordSize(), kListRecordBuffer)), 0);
     void* record = buffer.data();
     const bool hasLine = selected >= 0 && selected < collection.Count();
     if (command == kCmNew) {

@@ -51,10 +51,12 @@ using DialogFactoryProc = std::function<AccessDialogPtr(TAccessCollection&)>;
 class CommandSet {
 public:
     void Include(int command) {
-        if (command >= 0 && command < 256) bits_[command / 64] |= std::uint64_t{1} << (command % 64);
+        if (command >= 0 && command < 256)
+            bits_[command / 64] |= std::uint64_t{1} << (command % 64);
     }
     void Exclude(int command) {
-        if (command >= 0 && command < 256) bits_[command / 64] &= ~(std::uint64_t{1} << (command % 64));
+        if (command >= 0 && command < 256)
+            bits_[command / 64] &= ~(std::uint64_t{1} << (command % 64));
     }
     bool Contains(int command) const {
         return command >= 0 && command < 256 && (bits_[command / 64] >> (command % 64) & 1) != 0;
@@ -131,6 +133,7 @@ public:
 // when TakeOut of an edit removed the line, before the dialog opens. Returns
 // whether the command was one of the three.
 bool RunListCommand(TAccessCollection& collection, int command, std::int32_t selected,
-                    const DialogFactoryProc& factory = {}, const std::function<void()>& lineLeft = {});
+                    const DialogFactoryProc& factory = {},
+                    const std::function<void()>& lineLeft = {});
 
 }  // namespace kavlen

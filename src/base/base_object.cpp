@@ -4,8 +4,12 @@
 
 namespace kavlen {
 
-void TBaseObject::Store(TDOSStream& stream) const { stream.WriteInt16(ObjectWord); }
+void TBaseObject::Store(TDOSStream& stream) const {
+    stream.WriteInt16(ObjectWord);
+}
 
-void TBaseObject::Load(TDOSStream& stream) { ObjectWord = stream.ReadInt16(); }
+void TBaseObject::Load(TDOSStream& stream) {
+    ObjectWord = stream.ReadInt16();
+}
 
 }  // namespace kavlen

@@ -25,7 +25,9 @@ int TCache::Compare(Key key1, Key key2) {
     return a > b ? 1 : -1;
 }
 
-TCache::Key TCache::KeyOf(Item item) { return &static_cast<TCacheItem*>(item)->Index; }
+TCache::Key TCache::KeyOf(Item item) {
+    return &static_cast<TCacheItem*>(item)->Index;
+}
 
 void TCache::Insert(Item item) {
     std::int32_t index = 0;
@@ -56,9 +58,12 @@ void TCache::Remove(std::int32_t index) {
 
 // --- TCollWithCache
 
-TCollWithCache::TCollWithCache(std::int32_t aLimit, std::int32_t aDelta) : TSortedCollection(aLimit, aDelta) {}
+TCollWithCache::TCollWithCache(std::int32_t aLimit, std::int32_t aDelta)
+    : TSortedCollection(aLimit, aDelta) {}
 
-TCollWithCache::~TCollWithCache() { FreeCache(); }
+TCollWithCache::~TCollWithCache() {
+    FreeCache();
+}
 
 void TCollWithCache::Store(TDOSStream& stream) const {
     TSortedCollection::Store(stream);
@@ -82,13 +87,21 @@ void TCollWithCache::FreeAll() {
     ClearCache();
 }
 
-int TCollWithCache::Compare(Key, Key) { return -1; }
+int TCollWithCache::Compare(Key, Key) {
+    return -1;
+}
 
-void TCollWithCache::GetText(std::int32_t, std::string&) { AbstractOperation("GetText"); }
+void TCollWithCache::GetText(std::int32_t, std::string&) {
+    AbstractOperation("GetText");
+}
 
-void TCollWithCache::CreateCache(std::int32_t n) { cache_ = std::make_unique<TCache>(n); }
+void TCollWithCache::CreateCache(std::int32_t n) {
+    cache_ = std::make_unique<TCache>(n);
+}
 
-void TCollWithCache::FreeCache() { cache_.reset(); }
+void TCollWithCache::FreeCache() {
+    cache_.reset();
+}
 
 void TCollWithCache::ClearCache() {
     if (cache_) cache_->FreeAll();
@@ -108,17 +121,21 @@ void TCollWithCache::CachedText(std::int32_t index, std::string& destination, in
         if (cache_) cache_->InsertOrFree(new TCacheItem(index, line));
     }
     if (maxLength < 0) maxLength = 0;
-    if (line.size() > static_cast<std::size_t>(maxLength)) line.resize(static_cast<std::size_t>(maxLength));
+    if (line.size() > static_cast<std::size_t>(maxLength))
+        line.resize(static_cast<std::size_t>(maxLength));
     destination = std::move(line);
 }
 
 // --- TStrCollWithCache
 
-TStrCollWithCache::TStrCollWithCache(std::int32_t aLimit, std::int32_t aDelta) : TCollWithCache(aLimit, aDelta) {
+TStrCollWithCache::TStrCollWithCache(std::int32_t aLimit, std::int32_t aDelta)
+    : TCollWithCache(aLimit, aDelta) {
     HoldStrings();
 }
 
-void TStrCollWithCache::FreeItem(Item item) { FreeString(item); }
+void TStrCollWithCache::FreeItem(Item item) {
+    FreeString(item);
+}
 
 void TStrCollWithCache::GetText(std::int32_t index, std::string& line) {
     line = ItemText(At(index)).substr(0, 255);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/abstract_operation.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/dos_stream.h"
 #include "base/messages/message_box_script.h"
 #include "base/string_collection.h"
+#include "base/text/code_page_literal.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
@@ -21,20 +21,24 @@ using testing::WriteFileBytes;
 
 std::vector<std::int32_t> CachedIndexes(const TCache& cache) {
     std::vector<std::int32_t> indexes;
-    for (std::int32_t i = 0; i < cache.Count(); ++i) indexes.push_back(cache.ItemAt<TCacheItem>(i)->Index);
+    for (std::int32_t i = 0; i < cache.Count(); ++i)
+        indexes.push_back(cache.ItemAt<TCacheItem>(i)->Index);
     return indexes;
 }
 
 TEST(LineCache, AFullCacheDropsTheLineFarthestOnTheOtherSide) {
     TCache cache(10);
     EXPECT_EQ(cache.Delta, 0);
-    for (std::int32_t i = 19; i >= 10; --i) cache.Insert(new TCacheItem(i, "line " + std::to_string(i)));
+    for (std::int32_t i = 19; i >= 10; --i)
+        cache.Insert(new TCacheItem(i, "line " + std::to_string(i)));
     EXPECT_EQ(cache.Count(), 10);
 
     cache.Insert(new TCacheItem(3, "three"));
-    EXPECT_EQ(CachedIndexes(cache), (std::vector<std::int32_t>{3, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+    EXPECT_EQ(CachedIndexes(cache),
+              (std::vector<std::int32_t>{3, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
     cache.Insert(new TCacheItem(25, "twenty-five"));
-    EXPECT_EQ(CachedIndexes(cache), (std::vector<std::int32_t>{10, 11, 12, 13, 14, 15, 16, 17, 18, 25}));
+    EXPECT_EQ(CachedIndexes(cache),
+              (std::vector<std::int32_t>{10, 11, 12, 13, 14, 15, 16, 17, 18, 25}));
     EXPECT_EQ(cache.Limit(), 10);
 
     std::string text;
@@ -143,7 +147,16 @@ TEST(CachedCollection, StreamCarriesTheNameAfterTheSortedForm) {
         TDOSStream out(path, kStreamCreate);
         c.Store(out);
     }
-    std::string expected("\0\0\x02\0\x04\0\x02\0" "\x01" "b" "\x01" "a" "\0" "\0\0\0\0" "\x14", 18);
+    std::string expected(
+        "\0\0\x02\0\x04\0\x02\0"
+        "\x01"
+        "b"
+        "\x01"
+        "a"
+        "\0"
+        "\0\0\0\0"
+        "\x14",
+        18);
     expected += c.Name.substr(0, 20);
     EXPECT_EQ(ReadFileBytes(path), expected);
 

@@ -6,9 +6,13 @@
 
 namespace kavlen {
 
-TCollection::TCollection(std::int32_t aLimit, std::int32_t aDelta) : Delta(aDelta) { SetLimit(aLimit); }
+TCollection::TCollection(std::int32_t aLimit, std::int32_t aDelta) : Delta(aDelta) {
+    SetLimit(aLimit);
+}
 
-TCollection::~TCollection() { TCollection::FreeAll(); }
+TCollection::~TCollection() {
+    TCollection::FreeAll();
+}
 
 void TCollection::IndexError(std::int64_t index) {
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");
@@ -58,7 +62,9 @@ void TCollection::AtInsert(std::int32_t index, Item item) {
     items_.insert(items_.begin() + index, item);
 }
 
-void TCollection::DeleteAll() { items_.clear(); }
+void TCollection::DeleteAll() {
+    items_.clear();
+}
 
 void TCollection::DeleteAndFree(Item item) {
     std::int32_t index = TCollection::IndexOf(item);
@@ -96,7 +102,9 @@ void TCollection::FreeItem(Item item) {
         delete static_cast<TBaseObject*>(item);
 }
 
-void TCollection::Insert(Item item) { AtInsert(Count(), item); }
+void TCollection::Insert(Item item) {
+    AtInsert(Count(), item);
+}
 
 void TCollection::PutString(TDOSStream& stream, Item item) {
     if (item == nullptr)
@@ -130,17 +138,22 @@ void TCollection::Store(TDOSStream& stream) const {
     stream.WriteInt16(static_cast<std::int16_t>(Count()));
     // A capacity beyond 16 bits is written as the most a stored list holds,
     // so that the stream can be loaded again.
-    stream.WriteInt16(static_cast<std::int16_t>(limit_ > kMaxStoredItems ? kMaxStoredItems : limit_));
+    stream.WriteInt16(
+        static_cast<std::int16_t>(limit_ > kMaxStoredItems ? kMaxStoredItems : limit_));
     stream.WriteInt16(static_cast<std::int16_t>(Delta & 0xFFFF));
     for (Item item : items_) PutItem(stream, item);
 }
 
-std::unique_ptr<TBaseObject> TCollection::GetItem() { return nullptr; }
+std::unique_ptr<TBaseObject> TCollection::GetItem() {
+    return nullptr;
+}
 
 void TCollection::Load(TDOSStream& stream) {
     unsigned char header[8] = {};
     if (stream.Read(header, sizeof header) != sizeof header) return;
-    auto word = [&](int at) { return static_cast<std::int16_t>(header[at] | (header[at + 1] << 8)); };
+    auto word = [&](int at) {
+        return static_cast<std::int16_t>(header[at] | (header[at + 1] << 8));
+    };
     SetLimit(word(4));
     Status = word(0);
     const std::int16_t count = word(2);

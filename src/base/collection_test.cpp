@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "base/abstract_operation.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/dos_stream.h"
 #include "base/messages/message_box_script.h"
-#include "base/text/short_string.h"
 #include "base/sorted_collection.h"
 #include "base/string_collection.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/short_string.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
@@ -86,7 +86,8 @@ TEST_F(CollectionTest, PositionsOutsideTheListRaiseTheIndexErrorAndChangeNothing
         {"AtDelete(Count)", [&] { c.AtDelete(3); }, "List index out of bounds (3)"},
         {"AtFree(-2)", [&] { c.AtFree(-2); }, "List index out of bounds (-2)"},
         {"AtInsert(Count+1)", [&] { c.AtInsert(4, &outsider); }, "List index out of bounds (4)"},
-        {"DeleteAndFree(absent)", [&] { c.DeleteAndFree(&outsider); }, "List index out of bounds (-1)"},
+        {"DeleteAndFree(absent)", [&] { c.DeleteAndFree(&outsider); },
+         "List index out of bounds (-1)"},
     };
     for (const Case& k : cases) {
         try {
@@ -105,7 +106,8 @@ TEST_F(CollectionTest, GrowthFollowsDeltaOrTheListsOwnRule) {
     struct Case {
         std::int32_t limit, delta, grown;
     };
-    for (const Case& k : {Case{5, 10, 15}, Case{8, 0, 12}, Case{64, 0, 80}, Case{100, 0, 125}, Case{0, 0, 4}}) {
+    for (const Case& k :
+         {Case{5, 10, 15}, Case{8, 0, 12}, Case{64, 0, 80}, Case{100, 0, 125}, Case{0, 0, 4}}) {
         TCollection c(k.limit, k.delta);
         for (int i = 0; i < k.limit; ++i) c.AtInsert(0, nullptr);
         EXPECT_EQ(c.Limit(), k.limit);
@@ -185,8 +187,8 @@ TEST_F(CollectionTest, SearchLandsOnTheFirstOfEqualKeys) {
         bool found;
         std::int32_t index;
     };
-    for (const Case& k : {Case{20, true, 1}, Case{10, true, 0}, Case{5, false, 0}, Case{25, false, 4},
-                          Case{30, true, 4}, Case{40, false, 5}}) {
+    for (const Case& k : {Case{20, true, 1}, Case{10, true, 0}, Case{5, false, 0},
+                          Case{25, false, 4}, Case{30, true, 4}, Case{40, false, 5}}) {
         EXPECT_EQ(c.Search(&k.key, index), k.found) << k.key;
         EXPECT_EQ(index, k.index) << k.key;
     }
@@ -230,8 +232,9 @@ TEST(StringCollection, OrdinalOrderByUnsignedBytes) {
         std::string a, b;
         int order;
     };
-    for (const Case& k : {Case{"", "", 0}, Case{"", "A", -1}, Case{"AB", "ABA", -1}, Case{"b", "Ab", 1},
-                          Case{"\xA0", "b", 1}, Case{"abc", "abc", 0}, Case{"abd", "abc", 1}}) {
+    for (const Case& k :
+         {Case{"", "", 0}, Case{"", "A", -1}, Case{"AB", "ABA", -1}, Case{"b", "Ab", 1},
+          Case{"\xA0", "b", 1}, Case{"abc", "abc", 0}, Case{"abd", "abc", 1}}) {
         EXPECT_EQ(CompareOrdinal(k.a, k.b), k.order) << k.a << " / " << k.b;
     }
     TStringCollection c(4, 4);
@@ -348,9 +351,10 @@ public:
 
 // Status 7, Count 2, Limit 4, Delta 3; items (2000, 0x01020304, "AB") and
 // (-1, -2, "").
-const std::string kLinesFile = Bytes({0x07, 0x00, 0x02, 0x00, 0x04, 0x00, 0x03, 0x00,  //
-                                      0xD0, 0x07, 0x04, 0x03, 0x02, 0x01, 0x02, 'A', 'B', 0, 0, 0,
-                                      0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0, 0, 0, 0, 0});
+const std::string kLinesFile =
+    Bytes({0x07, 0x00, 0x02, 0x00, 0x04, 0x00, 0x03, 0x00,  //
+           0xD0, 0x07, 0x04, 0x03, 0x02, 0x01, 0x02, 'A',  'B', 0, 0, 0,
+           0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0,    0,   0, 0, 0});
 constexpr std::size_t kLineBytes = 12;
 
 TEST_F(StreamTest, ObjectItemsStoreAndLoadTheirOwnFields) {
@@ -403,7 +407,8 @@ TEST_F(StreamTest, GarbledHeadersAndLengthsStopSafely) {
     manyItems[3] = '\x7F';
     TStringCollection c(0, 0);
     EXPECT_EQ(LoadFrom(manyItems, c), -1);
-    EXPECT_EQ(c.Count(), 4);  // "" "Ab" "b" "\xA0"; the last byte read as a fifth empty string is a duplicate
+    EXPECT_EQ(c.Count(),
+              4);  // "" "Ab" "b" "\xA0"; the last byte read as a fifth empty string is a duplicate
     EXPECT_FALSE(c.Duplicates);
 
     // A length byte beyond the end of the file.

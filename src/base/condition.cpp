@@ -4,13 +4,13 @@
 #include <cstring>
 #include <limits>
 
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
 
@@ -78,11 +78,17 @@ bool IsRealText(std::string_view text) {
 
 bool FitsType(std::int64_t value, char type) {
     switch (type) {
-        case 'B': return value >= 0 && value <= 255;
-        case 'I': return value >= -32768 && value <= 32767;
-        case 'W': return value >= 0 && value <= 65535;
-        case 'O': return value >= -32768 && value <= 32767;
-        default: return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+        case 'B':
+            return value >= 0 && value <= 255;
+        case 'I':
+            return value >= -32768 && value <= 32767;
+        case 'W':
+            return value >= 0 && value <= 65535;
+        case 'O':
+            return value >= -32768 && value <= 32767;
+        default:
+            return value >= std::numeric_limits<std::int32_t>::min() &&
+                   value <= std::numeric_limits<std::int32_t>::max();
     }
 }
 
@@ -97,7 +103,8 @@ std::optional<OffsetValue> SplitOffset(std::string_view value) {
     if (colon == std::string_view::npos) return std::nullopt;
     std::optional<std::int64_t> k = ReadInteger(value.substr(0, colon));
     if (!k || *k < 0) return std::nullopt;
-    return OffsetValue{static_cast<std::size_t>(std::min<std::int64_t>(*k, 255)), value.substr(colon + 1)};
+    return OffsetValue{static_cast<std::size_t>(std::min<std::int64_t>(*k, 255)),
+                       value.substr(colon + 1)};
 }
 
 int CompareBytes(std::string_view a, std::string_view b) {
@@ -105,7 +112,9 @@ int CompareBytes(std::string_view a, std::string_view b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-int Sign(long double a, long double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int Sign(long double a, long double b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 template <class T>
 T ReadAs(const void* data) {
@@ -131,16 +140,20 @@ std::string_view ValueText(const CondValue& value) {
     return {reinterpret_cast<const char*>(value.data() + 1), n};
 }
 
-int SwapPairs(int x) { return x % 100 * 100 + x / 100; }
+int SwapPairs(int x) {
+    return x % 100 * 100 + x / 100;
+}
 
 int CompareAtOffset(std::string fieldText, std::string_view value) {
     if (std::optional<OffsetValue> split = SplitOffset(value)) {
         std::size_t end = std::min(fieldText.size(), split->offset + split->rest.size());
-        std::string_view part =
-            split->offset < end ? std::string_view(fieldText).substr(split->offset, end - split->offset) : "";
+        std::string_view part = split->offset < end ? std::string_view(fieldText).substr(
+                                                          split->offset, end - split->offset)
+                                                    : "";
         return CompareBytes(part, split->rest);
     }
-    std::string_view cut = std::string_view(fieldText).substr(0, std::min(fieldText.size(), value.size()));
+    std::string_view cut =
+        std::string_view(fieldText).substr(0, std::min(fieldText.size(), value.size()));
     return CompareBytes(cut, value);
 }
 
@@ -157,7 +170,8 @@ int CompareText(std::string_view fieldText, std::string_view value, std::int16_t
         value = blanks;
     }
     if (std::optional<OffsetValue> split = SplitOffset(value)) {
-        std::string_view part = split->offset < fieldText.size() ? fieldText.substr(split->offset) : "";
+        std::string_view part =
+            split->offset < fieldText.size() ? fieldText.substr(split->offset) : "";
         return CompareCzCommon(part, split->rest);
     }
     if (relation == kRelEqual || relation == kRelNotEqual) {
@@ -168,18 +182,26 @@ int CompareText(std::string_view fieldText, std::string_view value, std::int16_t
 
 bool RelationHolds(std::int16_t relation, int c) {
     switch (relation) {
-        case kRelEqual: return c == 0;
-        case kRelNotEqual: return c != 0;
-        case kRelLess: return c < 0;
-        case kRelLessEqual: return c <= 0;
-        case kRelGreater: return c > 0;
-        case kRelGreaterEqual: return c >= 0;
-        default: return false;
+        case kRelEqual:
+            return c == 0;
+        case kRelNotEqual:
+            return c != 0;
+        case kRelLess:
+            return c < 0;
+        case kRelLessEqual:
+            return c <= 0;
+        case kRelGreater:
+            return c > 0;
+        case kRelGreaterEqual:
+            return c >= 0;
+        default:
+            return false;
     }
 }
 
 bool TermHolds(const TCondition& condition, const TCondField& field, const TCondTerm& term) {
-    if (field.type == 'L' && ReadAs<std::int32_t>(field.data) == std::numeric_limits<std::int32_t>::max()) {
+    if (field.type == 'L' &&
+        ReadAs<std::int32_t>(field.data) == std::numeric_limits<std::int32_t>::max()) {
         return true;
     }
     CondCompareRoutine compare = condition.compare ? condition.compare : CompareCondField;
@@ -196,7 +218,8 @@ bool EvalTerms(const TCondition& condition, const std::span<const void* const>* 
         const TCondField* field = condition.FieldOf(term);
         bool truth;
         if (field && fieldAddresses &&
-            std::find(fieldAddresses->begin(), fieldAddresses->end(), field->data) == fieldAddresses->end()) {
+            std::find(fieldAddresses->begin(), fieldAddresses->end(), field->data) ==
+                fieldAddresses->end()) {
             truth = true;
         } else {
             truth = field && TermHolds(condition, *field, term);
@@ -212,7 +235,9 @@ bool EvalTerms(const TCondition& condition, const std::span<const void* const>* 
     return anyGroup || group;
 }
 
-void ShowConditionError() { ShowErrorBox(GetLibText(10, 10, "\x03Špatně vyplněná podmínka"_kam)); }
+void ShowConditionError() {
+    ShowErrorBox(GetLibText(10, 10, "\x03Špatně vyplněná podmínka"_kam));
+}
 
 // The real of a text that IsRealText accepts; none beyond the six-byte range.
 std::optional<Real48> ReadReal(std::string_view text) {
@@ -241,19 +266,35 @@ TCondFieldNode::~TCondFieldNode() {
 
 char CondKindOf(char type) {
     switch (type) {
-        case 'A': case 'S': return 'A';
-        case 'N': case 'P': case 'B': case 'I': case 'L': case 'W': case 'O': case 'R': return 'N';
-        case 'D': return 'D';
-        case 'd': return 'd';
-        case 'H': return 'H';
-        case 'h': return 'h';
-        default: return 0;
+        case 'A':
+        case 'S':
+            return 'A';
+        case 'N':
+        case 'P':
+        case 'B':
+        case 'I':
+        case 'L':
+        case 'W':
+        case 'O':
+        case 'R':
+            return 'N';
+        case 'D':
+            return 'D';
+        case 'd':
+            return 'd';
+        case 'H':
+            return 'H';
+        case 'h':
+            return 'h';
+        default:
+            return 0;
     }
 }
 
 CondFieldList NewCondField(std::string_view name, char type, const void* data, CondFieldList next,
                            std::uint8_t capacity) {
-    if (type != 'D' && type != 'H' && type != 'd' && type != 'h' && type >= 'a' && type <= 'z') type -= 'a' - 'A';
+    if (type != 'D' && type != 'H' && type != 'd' && type != 'h' && type >= 'a' && type <= 'z')
+        type -= 'a' - 'A';
     char kind = CondKindOf(type);
     if (kind == 0 || data == nullptr) return next;
     auto node = std::make_unique<TCondFieldNode>();
@@ -272,7 +313,9 @@ void AppendCondField(CondFieldList& list, CondFieldList node) {
     *tail = std::move(node);
 }
 
-void FreeCondFieldList(CondFieldList& list) { list.reset(); }
+void FreeCondFieldList(CondFieldList& list) {
+    list.reset();
+}
 
 // --- terms
 
@@ -299,8 +342,9 @@ bool TCondTerm::Load(std::string_view& in) {
     std::int16_t newRelation = get16(2);
     std::int16_t newLink = get16(37);
     std::uint8_t textLength = p[5];
-    if (p[4] != kCondValueTextLength || textLength > kCondValueTextLength || newRelation < kRelEqual ||
-        newRelation > kRelGreaterEqual || newLink < kLinkEnd || newLink > kLinkOr) {
+    if (p[4] != kCondValueTextLength || textLength > kCondValueTextLength ||
+        newRelation < kRelEqual || newRelation > kRelGreaterEqual || newLink < kLinkEnd ||
+        newLink > kLinkOr) {
         return false;
     }
     fieldIndex = get16(0);
@@ -315,31 +359,42 @@ bool TCondTerm::Load(std::string_view& in) {
 // --- the condition
 
 const TCondField* TCondition::FieldOf(const TCondTerm& term) const {
-    if (term.fieldIndex < 0 || static_cast<std::size_t>(term.fieldIndex) >= fields.size()) return nullptr;
+    if (term.fieldIndex < 0 || static_cast<std::size_t>(term.fieldIndex) >= fields.size())
+        return nullptr;
     return &fields[static_cast<std::size_t>(term.fieldIndex)];
 }
 
 int CompareCondField(const TCondField& field, const TCondTerm& term) {
     const CondValue& v = term.value;
     switch (field.type) {
-        case 'A': return CompareAtOffset(UnpackRadix40(FieldText(field)), ValueText(v));
-        case 'P': return CompareAtOffset(BcdToDigits(FieldText(field)), ValueText(v));
-        case 'N': return CompareAtOffset(std::string(FieldText(field)), ValueText(v));
-        case 'S': return CompareText(FieldText(field), ValueText(v), term.relation);
+        case 'A':
+            return CompareAtOffset(UnpackRadix40(FieldText(field)), ValueText(v));
+        case 'P':
+            return CompareAtOffset(BcdToDigits(FieldText(field)), ValueText(v));
+        case 'N':
+            return CompareAtOffset(std::string(FieldText(field)), ValueText(v));
+        case 'S':
+            return CompareText(FieldText(field), ValueText(v), term.relation);
         case 'B':
-        case 'h': return Sign(ReadAs<std::uint8_t>(field.data), v[0]);
+        case 'h':
+            return Sign(ReadAs<std::uint8_t>(field.data), v[0]);
         case 'W':
         case 'H':
         case 'D':
-        case 'd': return Sign(ReadAs<std::uint16_t>(field.data), ReadAs<std::uint16_t>(v.data()));
-        case 'I': return Sign(ReadAs<std::int16_t>(field.data), ReadAs<std::int16_t>(v.data()));
-        case 'L': return Sign(ReadAs<std::int32_t>(field.data), ReadAs<std::int32_t>(v.data()));
+        case 'd':
+            return Sign(ReadAs<std::uint16_t>(field.data), ReadAs<std::uint16_t>(v.data()));
+        case 'I':
+            return Sign(ReadAs<std::int16_t>(field.data), ReadAs<std::int16_t>(v.data()));
+        case 'L':
+            return Sign(ReadAs<std::int32_t>(field.data), ReadAs<std::int32_t>(v.data()));
         case 'O': {
             int swapped = static_cast<std::int16_t>(SwapPairs(ReadAs<std::uint16_t>(field.data)));
             return Sign(swapped, ReadAs<std::int16_t>(v.data()));
         }
-        case 'R': return Sign(ReadAs<Real48>(field.data), ReadAs<Real48>(v.data()));
-        default: return 0;
+        case 'R':
+            return Sign(ReadAs<Real48>(field.data), ReadAs<Real48>(v.data()));
+        default:
+            return 0;
     }
 }
 
@@ -348,7 +403,8 @@ void InitCondition(TCondition& condition, const TCondFieldNode* nodes) {
     condition.terms.emplace();
     condition.fields.clear();
     for (const TCondFieldNode* node = nodes; node; node = node->next.get()) {
-        condition.fields.push_back({node->name, node->kind, node->type, node->data, node->capacity});
+        condition.fields.push_back(
+            {node->name, node->kind, node->type, node->data, node->capacity});
     }
 }
 
@@ -367,16 +423,21 @@ bool EvalConditionFor(const TCondition& condition, std::span<const void* const> 
     return EvalTerms(condition, &fieldAddresses);
 }
 
-bool EvalCondition(const TCondition& condition) { return EvalTerms(condition, nullptr); }
+bool EvalCondition(const TCondition& condition) {
+    return EvalTerms(condition, nullptr);
+}
 
-bool EvalActiveCondition() { return EvalCondition(ActiveCondition); }
+bool EvalActiveCondition() {
+    return EvalCondition(ActiveCondition);
+}
 
 bool ConditionUsesField(std::string_view name) {
     if (!ActiveCondition.terms) return false;
-    return std::any_of(ActiveCondition.terms->begin(), ActiveCondition.terms->end(), [&](const TCondTerm& term) {
-        const TCondField* field = ActiveCondition.FieldOf(term);
-        return field && field->name == name;
-    });
+    return std::any_of(ActiveCondition.terms->begin(), ActiveCondition.terms->end(),
+                       [&](const TCondTerm& term) {
+                           const TCondField* field = ActiveCondition.FieldOf(term);
+                           return field && field->name == name;
+                       });
 }
 
 // --- value lists
@@ -413,8 +474,8 @@ bool CheckValueListText(std::string_view text, int digits) {
     return true;
 }
 
-void AddCondTerm(TCondition& condition, std::int16_t fieldIndex, std::int16_t relation, std::int16_t link, char type,
-                 std::string_view text) {
+void AddCondTerm(TCondition& condition, std::int16_t fieldIndex, std::int16_t relation,
+                 std::int16_t link, char type, std::string_view text) {
     if (!condition.terms) condition.terms.emplace();
     TCondTerm term;
     term.fieldIndex = fieldIndex;
@@ -423,21 +484,30 @@ void AddCondTerm(TCondition& condition, std::int16_t fieldIndex, std::int16_t re
     term.valueText = PadLeft(kCondValueTextLength, text);
     std::int64_t number = ReadInteger(text).value_or(0);
     switch (type) {
-        case 'B': term.value[0] = static_cast<std::uint8_t>(number); break;
-        case 'I': WriteAs(term.value, static_cast<std::int16_t>(number)); break;
-        case 'L': WriteAs(term.value, static_cast<std::int32_t>(number)); break;
+        case 'B':
+            term.value[0] = static_cast<std::uint8_t>(number);
+            break;
+        case 'I':
+            WriteAs(term.value, static_cast<std::int16_t>(number));
+            break;
+        case 'L':
+            WriteAs(term.value, static_cast<std::int32_t>(number));
+            break;
         case 'S': {
             ShortString<kCondValueTextLength> s(text);
             std::memcpy(term.value.data(), &s, sizeof s);
             break;
         }
-        default: break;
+        default:
+            break;
     }
     condition.terms->push_back(std::move(term));
 }
 
-void AddValueListTerms(TCondition& condition, std::string_view text, std::int16_t fieldIndex, char type) {
-    if (type != 'B' && type != 'I' && type != 'L') FatalError("\x03Podmínka musí být typu B, I, L"_kam);
+void AddValueListTerms(TCondition& condition, std::string_view text, std::int16_t fieldIndex,
+                       char type) {
+    if (type != 'B' && type != 'I' && type != 'L')
+        FatalError("\x03Podmínka musí být typu B, I, L"_kam);
     std::string list(TrimRight(text));
     list.push_back(',');
     std::string number;
@@ -451,7 +521,8 @@ void AddValueListTerms(TCondition& condition, std::string_view text, std::int16_
                 if (c == '/') {
                     AddCondTerm(condition, fieldIndex, kRelGreaterEqual, kLinkAnd, type, number);
                 } else {
-                    AddCondTerm(condition, fieldIndex, closesRange ? kRelLessEqual : kRelEqual, kLinkOr, type, number);
+                    AddCondTerm(condition, fieldIndex, closesRange ? kRelLessEqual : kRelEqual,
+                                kLinkOr, type, number);
                 }
             }
             closesRange = c == '/';
@@ -464,12 +535,18 @@ void AddValueListTerms(TCondition& condition, std::string_view text, std::int16_
 
 std::string DefaultCondValueText(char kind) {
     switch (kind) {
-        case 'N': return std::string(14, ' ') + "0";
-        case 'D': return "     00.00.0000";
-        case 'd': return "        00.0000";
-        case 'h': return "00" + std::string(13, ' ');
-        case 'H': return "0000" + std::string(11, ' ');
-        default: return std::string(15, ' ');
+        case 'N':
+            return std::string(14, ' ') + "0";
+        case 'D':
+            return "     00.00.0000";
+        case 'd':
+            return "        00.0000";
+        case 'h':
+            return "00" + std::string(13, ' ');
+        case 'H':
+            return "0000" + std::string(11, ' ');
+        default:
+            return std::string(15, ' ');
     }
 }
 
@@ -518,7 +595,8 @@ bool CheckCondValue(std::string_view text, char kind, char type) {
             if (!ok) ShowErrorBox(GetLibText(10, 11, "\x03Požadována číselná konstanta!"_kam));
             return ok;
         }
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -532,7 +610,8 @@ std::string NormalizeCondValue(std::string_view text, char kind) {
         result = std::string(text);
     }
     if (kind != 'D' && kind != 'N') result = PadRight(kCondValueTextLength, result);
-    if (result.size() > static_cast<std::size_t>(kCondValueTextLength)) result.resize(kCondValueTextLength);
+    if (result.size() > static_cast<std::size_t>(kCondValueTextLength))
+        result.resize(kCondValueTextLength);
     return result;
 }
 
@@ -543,15 +622,24 @@ CondValue ParseCondValue(std::string_view text, char type) {
         case 'S':
         case 'N':
         case 'P': {
-            std::string_view t = TrimRight(text.substr(0, std::min<std::size_t>(text.size(), kCondValueTextLength)));
+            std::string_view t =
+                TrimRight(text.substr(0, std::min<std::size_t>(text.size(), kCondValueTextLength)));
             value[0] = static_cast<std::uint8_t>(t.size());
             std::memcpy(value.data() + 1, t.data(), t.size());
             break;
         }
-        case 'B': value[0] = static_cast<std::uint8_t>(ReadInteger(TrimRight(text)).value_or(0)); break;
-        case 'I': WriteAs(value, static_cast<std::int16_t>(ReadInteger(TrimRight(text)).value_or(0))); break;
-        case 'W': WriteAs(value, static_cast<std::uint16_t>(ReadInteger(TrimRight(text)).value_or(0))); break;
-        case 'L': WriteAs(value, static_cast<std::int32_t>(ReadInteger(TrimRight(text)).value_or(0))); break;
+        case 'B':
+            value[0] = static_cast<std::uint8_t>(ReadInteger(TrimRight(text)).value_or(0));
+            break;
+        case 'I':
+            WriteAs(value, static_cast<std::int16_t>(ReadInteger(TrimRight(text)).value_or(0)));
+            break;
+        case 'W':
+            WriteAs(value, static_cast<std::uint16_t>(ReadInteger(TrimRight(text)).value_or(0)));
+            break;
+        case 'L':
+            WriteAs(value, static_cast<std::int32_t>(ReadInteger(TrimRight(text)).value_or(0)));
+            break;
         case 'O': {
             auto x = static_cast<int>(ReadInteger(TrimRight(text)).value_or(0));
             WriteAs(value, static_cast<std::int16_t>(SwapPairs(x)));
@@ -561,17 +649,25 @@ CondValue ParseCondValue(std::string_view text, char type) {
             WriteAs(value, ReadReal(text).value_or(Real48{}));
             break;
         }
-        case 'D': WriteAs(value, DateTextToNum(TrimLeft(text), kDateLong)); break;
-        case 'd': WriteAs(value, DateTextToNum(TrimLeft(text), kDateMonthLong)); break;
+        case 'D':
+            WriteAs(value, DateTextToNum(TrimLeft(text), kDateLong));
+            break;
+        case 'd':
+            WriteAs(value, DateTextToNum(TrimLeft(text), kDateMonthLong));
+            break;
         case 'H': {
             std::string_view t = text;
-            auto word = static_cast<std::uint16_t>(HexToByte(t.substr(0, std::min<std::size_t>(2, t.size()))) << 8 |
-                                                   HexToByte(t.size() > 2 ? t.substr(2, 2) : ""));
+            auto word = static_cast<std::uint16_t>(
+                HexToByte(t.substr(0, std::min<std::size_t>(2, t.size()))) << 8 |
+                HexToByte(t.size() > 2 ? t.substr(2, 2) : ""));
             WriteAs(value, word);
             break;
         }
-        case 'h': value[0] = HexToByte(text); break;
-        default: break;
+        case 'h':
+            value[0] = HexToByte(text);
+            break;
+        default:
+            break;
     }
     return value;
 }
@@ -607,7 +703,8 @@ ConditionFileResult LoadConditionFile(TCondition& condition, std::int32_t mode) 
     const std::string name = ConditionFileName(mode);
     FileHandle file;
     int result = file.Open(name, kOpenRead | kShareDenyNone);
-    if (result == kErrorFileNotFound || result == kErrorPathNotFound) return ConditionFileResult::kMissing;
+    if (result == kErrorFileNotFound || result == kErrorPathNotFound)
+        return ConditionFileResult::kMissing;
     std::int64_t size = 0;
     if (result == 0) result = file.Size(&size);
     if (result == 0 && (size < 2 || size > kMaxConditionFileSize)) {

@@ -82,8 +82,8 @@ char CondKindOf(char type);
 // A node in front of `next`. The letter is upper-cased first, except D, H, d
 // and h. For a letter outside the table no node is made and `next` comes back
 // as it was, so the caller's list simply lacks that field.
-CondFieldList NewCondField(std::string_view name, char type, const void* data, CondFieldList next = nullptr,
-                           std::uint8_t capacity = 255);
+CondFieldList NewCondField(std::string_view name, char type, const void* data,
+                           CondFieldList next = nullptr, std::uint8_t capacity = 255);
 // The same for a text field of the record: its capacity is the field's.
 template <std::size_t N>
 CondFieldList NewCondField(std::string_view name, char type, const ShortString<N>& field,
@@ -105,8 +105,8 @@ struct TCondField {
 struct TCondTerm {
     std::int16_t fieldIndex = 0;  // position in the condition's fields
     std::int16_t relation = kRelEqual;
-    std::string valueText;        // input code page, at most 15 characters
-    CondValue value{};            // parsed value of the field's type
+    std::string valueText;  // input code page, at most 15 characters
+    CondValue value{};      // parsed value of the field's type
     std::int16_t link = kLinkEnd;
 
     // The 39-byte stream form: field index, relation, the byte 15, the value
@@ -161,11 +161,12 @@ bool ConditionUsesField(std::string_view name);
 bool CheckValueListText(std::string_view text, int digits);
 // Appends a term; the value text is the text right-aligned in 15, the value
 // the number for types B, I and L, the text itself for type S.
-void AddCondTerm(TCondition& condition, std::int16_t fieldIndex, std::int16_t relation, std::int16_t link,
-                 char type, std::string_view text);
+void AddCondTerm(TCondition& condition, std::int16_t fieldIndex, std::int16_t relation,
+                 std::int16_t link, char type, std::string_view text);
 // Terms for every number and range of the list (types B, I and L only; any
 // other type ends the program with "Podmínka musí být typu B, I, L").
-void AddValueListTerms(TCondition& condition, std::string_view text, std::int16_t fieldIndex, char type);
+void AddValueListTerms(TCondition& condition, std::string_view text, std::int16_t fieldIndex,
+                       char type);
 
 // --- the value of a term, as the builder takes it
 // The value text of a new term of the kind.

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <limits>
 
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "testing/temp_dir.h"
 
@@ -22,20 +22,20 @@ using testing::WriteFileBytes;
 
 #pragma pack(push, 1)
 struct Record {
-    ShortString<20> name;      // S
-    ShortString<10> code;      // N
-    ShortString<8> packed;     // P
-    ShortString<10> radix;     // A
-    std::uint8_t kindByte;     // B
-    std::int16_t stock;        // I
-    std::int32_t partner;      // L
-    std::uint16_t count;       // W
-    std::uint16_t dayMonth;    // O (DDMM)
-    Real48 price;              // R
-    std::uint16_t date;        // D
-    std::uint16_t month;       // d
-    std::uint16_t flags;       // H
-    std::uint8_t mark;         // h
+    ShortString<20> name;    // S
+    ShortString<10> code;    // N
+    ShortString<8> packed;   // P
+    ShortString<10> radix;   // A
+    std::uint8_t kindByte;   // B
+    std::int16_t stock;      // I
+    std::int32_t partner;    // L
+    std::uint16_t count;     // W
+    std::uint16_t dayMonth;  // O (DDMM)
+    Real48 price;            // R
+    std::uint16_t date;      // D
+    std::uint16_t month;     // d
+    std::uint16_t flags;     // H
+    std::uint8_t mark;       // h
 };
 #pragma pack(pop)
 
@@ -43,20 +43,36 @@ struct Record {
 class ConditionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CondFieldList list = NewCondField("Jméno"_kam, 'S', rec.name,
-            NewCondField("Kód", 'N', rec.code,
-            NewCondField("Balený", 'P', rec.packed,
-            NewCondField("Radix", 'A', rec.radix,
-            NewCondField("Druh", 'B', &rec.kindByte,
-            NewCondField("Zásoba"_kam, 'I', &rec.stock,
-            NewCondField("Partner", 'L', &rec.partner,
-            NewCondField("Počet"_kam, 'W', &rec.count,
-            NewCondField("Den", 'O', &rec.dayMonth,
-            NewCondField("Cena", 'R', &rec.price,
-            NewCondField("Datum", 'D', &rec.date,
-            NewCondField("Měsíc"_kam, 'd', &rec.month,
-            NewCondField("Příznaky"_kam, 'H', &rec.flags,
-            NewCondField("Značka"_kam, 'h', &rec.mark))))))))))))));
+        CondFieldList list = NewCondField(
+            "Jméno"_kam, 'S', rec.name,
+            NewCondField(
+                "Kód", 'N', rec.code,
+                NewCondField(
+                    "Balený", 'P', rec.packed,
+                    NewCondField(
+                        "Radix", 'A', rec.radix,
+                        NewCondField(
+                            "Druh", 'B', &rec.kindByte,
+                            NewCondField(
+                                "Zásoba"_kam, 'I', &rec.stock,
+                                NewCondField(
+                                    "Partner", 'L', &rec.partner,
+                                    NewCondField(
+                                        "Počet"_kam, 'W', &rec.count,
+                                        NewCondField(
+                                            "Den", 'O', &rec.dayMonth,
+                                            NewCondField(
+                                                "Cena", 'R', &rec.price,
+                                                NewCondField(
+                                                    "Datum",
+                                                    'D', &rec.date,
+                                                    NewCondField(
+                                                        "Měsíc"_kam,
+                                                        'd', &rec.month,
+                                                        NewCondField(
+                                                            "Příznaky"_kam, 'H', &rec.flags,
+                                                            NewCondField("Značka"_kam, 'h',
+                                                                         &rec.mark))))))))))))));
         InitCondition(cond, list, true);
         ASSERT_EQ(cond.fields.size(), 14u);
         rec.name = "PETR NOVÁK"_kam.view();
@@ -82,7 +98,8 @@ protected:
         }
         return -1;
     }
-    void Add(char type, std::int16_t relation, std::string_view text, std::int16_t link = kLinkEnd) {
+    void Add(char type, std::int16_t relation, std::string_view text,
+             std::int16_t link = kLinkEnd) {
         TCondTerm term = NewCondTerm(cond, static_cast<std::int16_t>(Index(type)));
         term.relation = relation;
         term.link = link;
@@ -178,7 +195,8 @@ TEST_F(ConditionTest, EmptyTextValueStandsForBlanks) {
 TEST_F(ConditionTest, GroupsOfAndAndOr) {
     DoneCondition(cond);
     EXPECT_TRUE(EvalCondition(cond)) << "no term collection: every record passes";
-    CondFieldList list = NewCondField("Partner", 'L', &rec.partner, NewCondField("Zásoba", 'I', &rec.stock));
+    CondFieldList list =
+        NewCondField("Partner", 'L', &rec.partner, NewCondField("Zásoba", 'I', &rec.stock));
     InitCondition(cond, list, true);
     EXPECT_FALSE(EvalCondition(cond)) << "an empty term collection: no record passes";
 
@@ -252,9 +270,9 @@ TEST(ValueListCheck, AcceptsAndRefuses) {
         bool ok;
     };
     const Case cases[] = {
-        {"5/5,7", 1, true}, {"5/5", 1, false}, {"5/4", 1, false}, {"1,4,7/9", 1, true},
+        {"5/5,7", 1, true},  {"5/5", 1, false},  {"5/4", 1, false},  {"1,4,7/9", 1, true},
         {"1/2/3", 1, false}, {"12,34", 2, true}, {"12,3", 2, false}, {"1;2", 1, false},
-        {"   ", 1, false}, {"1,", 1, false}, {"3/7  ", 1, true}, {"7/3,1", 1, false},
+        {"   ", 1, false},   {"1,", 1, false},   {"3/7  ", 1, true}, {"7/3,1", 1, false},
     };
     for (const Case& c : cases) {
         MessageBoxScript script;
@@ -268,7 +286,8 @@ TEST(ValueListCheck, AcceptsAndRefuses) {
 
 TEST(CondFieldNodes, BadLetterLeavesTheRestOfTheList) {
     int a = 0, b = 0;
-    CondFieldList list = NewCondField("A", 'l', &a, NewCondField("X", 'Q', &b, NewCondField("B", 'i', &b)));
+    CondFieldList list =
+        NewCondField("A", 'l', &a, NewCondField("X", 'Q', &b, NewCondField("B", 'i', &b)));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->type, 'L');
     ASSERT_TRUE(list->next);
@@ -396,7 +415,8 @@ TEST_F(ConditionFileTest, MissingDamagedAndForeignIndexes) {
         EXPECT_EQ(LoadConditionFile(cond, 7), ConditionFileResult::kDamaged) << d.name;
         EXPECT_TRUE(cond.terms && cond.terms->empty()) << d.name;
         ASSERT_EQ(script.Boxes().size(), before + 1) << d.name;
-        EXPECT_NE(script.Boxes().back().text.find("Soubor podmínky je poškozen."_win.view()), std::string::npos);
+        EXPECT_NE(script.Boxes().back().text.find("Soubor podmínky je poškozen."_win.view()),
+                  std::string::npos);
     }
 }
 

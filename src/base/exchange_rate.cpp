@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
 

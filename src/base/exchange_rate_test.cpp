@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
@@ -18,7 +18,9 @@ using testing::WriteFileBytes;
 
 class ExchangeRateFile : public ::testing::Test {
 protected:
-    void TearDown() override { CurrentExchangeRate = ExchangeRate{ShortString<15>("EUR"), 1, Real48()}; }
+    void TearDown() override {
+        CurrentExchangeRate = ExchangeRate{ShortString<15>("EUR"), 1, Real48()};
+    }
     TempDir dir;
     std::string File() const { return dir.File("KursList.Dat"); }
 };
@@ -27,7 +29,9 @@ TEST_F(ExchangeRateFile, MissingFileIsMadeFromTheCurrentRate) {
     ASSERT_TRUE(LoadExchangeRateFile(File()));
     const std::string bytes = ReadFileBytes(File());
     ASSERT_EQ(bytes.size(), 24u);
-    EXPECT_EQ(bytes.substr(0, 4), std::string("\x03" "EUR", 4));
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x03"
+                                              "EUR",
+                                              4));
     EXPECT_EQ(bytes[16], 1);
     EXPECT_EQ(bytes[17], 0);
     EXPECT_EQ(bytes.substr(18), std::string(6, '\0')) << "rate 0";
@@ -48,7 +52,8 @@ TEST_F(ExchangeRateFile, DamagedFileIsReportedAndTheRateStays) {
     MessageBoxScript script;
     EXPECT_FALSE(LoadExchangeRateFile(File()));
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find("Soubor kurzu je poškozen (má 23 bajtů, má mít 24)."_win), std::string::npos);
+    EXPECT_NE(script.Boxes()[0].text.find("Soubor kurzu je poškozen (má 23 bajtů, má mít 24)."_win),
+              std::string::npos);
     EXPECT_EQ(CurrentExchangeRate.currency, "EUR");
 }
 

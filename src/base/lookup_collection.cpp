@@ -1,8 +1,8 @@
 #include "base/lookup_collection.h"
 
-#include "base/text/code_page.h"
 #include "base/messages/message_box.h"
 #include "base/string_collection.h"
+#include "base/text/code_page.h"
 #include "base/text/text_routines.h"
 
 namespace kavlen {
@@ -13,7 +13,9 @@ TLookupColl::TLookupColl(std::int32_t lineWidth, std::int32_t keyPos, std::int32
     Duplicates = true;
 }
 
-void TLookupColl::FreeItem(Item item) { FreeString(item); }
+void TLookupColl::FreeItem(Item item) {
+    FreeString(item);
+}
 
 std::string_view TLookupColl::KeyOfLine(std::string_view line) const {
     // The columns as far as the line reaches.
@@ -79,11 +81,17 @@ void TLookupColl::KeyCommand(std::uint16_t&, std::int32_t) {}
 
 void TLookupColl::AfterSelect(std::int32_t&) {}
 
-bool TLookupColl::HotKeyPressed() { return false; }
+bool TLookupColl::HotKeyPressed() {
+    return false;
+}
 
-char TLookupColl::ConvertTypedChar(char c) { return ConvertCharCP(c, ScreenCodePage, FileCodePage); }
+char TLookupColl::ConvertTypedChar(char c) {
+    return ConvertCharCP(c, ScreenCodePage, FileCodePage);
+}
 
-void TLookupColl::SetSearchPrompt(std::string_view text) { SearchPrompt = text; }
+void TLookupColl::SetSearchPrompt(std::string_view text) {
+    SearchPrompt = text;
+}
 
 void TLookupColl::NameOfKey(std::string_view keyText, std::string& description) {
     description = " ";
@@ -91,13 +99,16 @@ void TLookupColl::NameOfKey(std::string_view keyText, std::string& description) 
     if (DescColumn <= 0 || !FindTyped(keyText, index)) return;
     std::string_view line = LineAt(index);
     auto start = static_cast<std::size_t>(DescColumn - 1);
-    std::string_view rest = start < line.size() ? line.substr(start, kMaxTextLength) : std::string_view();
+    std::string_view rest =
+        start < line.size() ? line.substr(start, kMaxTextLength) : std::string_view();
     description = ConvertDescription ? FileToScreen(rest) : std::string(rest);
 }
 
 void TLookupColl::BeforeLookup() {}
 
-std::int32_t TLookupColl::AdjustBounds(int, std::int32_t value) { return value; }
+std::int32_t TLookupColl::AdjustBounds(int, std::int32_t value) {
+    return value;
+}
 
 void TLookupColl::FilterButtonState(bool&, bool&) {}
 
@@ -106,10 +117,17 @@ void TLookupColl::ApplyFilter(std::string_view) {}
 void TLookupColl::SetText(int which, std::string_view text) {
     text = text.substr(0, kMaxTextLength);
     switch (which) {
-        case kLookupCaptionText: Caption = text; break;
-        case kLookupNotFoundText: NotFoundMessage = text; break;
-        case kLookupSearchPromptText: SearchPrompt = text; break;
-        default: break;
+        case kLookupCaptionText:
+            Caption = text;
+            break;
+        case kLookupNotFoundText:
+            NotFoundMessage = text;
+            break;
+        case kLookupSearchPromptText:
+            SearchPrompt = text;
+            break;
+        default:
+            break;
     }
 }
 

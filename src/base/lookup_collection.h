@@ -101,15 +101,15 @@ public:
     std::string_view KeyOfLine(std::string_view line) const;
     const std::string& LineAt(std::int32_t index) const;
 
-    bool MustExist = true;     // CheckKey refuses a key not in the list
-    bool ShowNotFound = true;  // CheckKey shows NotFoundMessage for such a key
-    std::int32_t LineWidth;    // width of a line in characters
-    std::int32_t KeyPos;       // 1-based column where the key starts
-    std::int32_t KeyLen;       // length of the key
-    std::string Caption;       // caption of the look-up window
-    std::uint8_t WinColumn = 1;  // left edge, in character widths from the active window's
-    std::uint8_t WinRow = 1;     // top edge, in line heights from the active window's
-    std::int32_t Current = 0;    // index of the current line
+    bool MustExist = true;        // CheckKey refuses a key not in the list
+    bool ShowNotFound = true;     // CheckKey shows NotFoundMessage for such a key
+    std::int32_t LineWidth;       // width of a line in characters
+    std::int32_t KeyPos;          // 1-based column where the key starts
+    std::int32_t KeyLen;          // length of the key
+    std::string Caption;          // caption of the look-up window
+    std::uint8_t WinColumn = 1;   // left edge, in character widths from the active window's
+    std::uint8_t WinRow = 1;      // top edge, in line heights from the active window's
+    std::int32_t Current = 0;     // index of the current line
     std::int32_t DescColumn = 0;  // 1-based column of the description; 0 none
     std::string NotFoundMessage;  // stored text
     bool IncrementalSearch = false;
@@ -121,7 +121,7 @@ public:
     std::string HotKeyHint;     // shown in the status line after the search text
     bool KeySearch = true;      // Locate works only when set
     std::array<std::uint16_t, kLookupFunctionKeys> FKeyCommand{};  // F2 to F9; 0 none
-    std::array<std::string, kLookupFunctionKeys> FKeyCaption{};   // at most 20 each
+    std::array<std::string, kLookupFunctionKeys> FKeyCaption{};    // at most 20 each
     bool CloseRequested = false;
     bool ConvertDescription = false;
     bool IndexPanel = false;

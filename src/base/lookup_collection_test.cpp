@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 
 namespace kavlen {
 namespace {
@@ -59,9 +59,11 @@ TEST(LookupColl, StartsWithTheFieldsOfTheTable) {
 
 TEST(LookupColl, LinesAreSortedByTheKeyColumnsAndEqualKeysKept) {
     TLookupColl c(20, 3, 2);
-    for (const char* s : {"a 20 first", "b 10", "c 20 second", "d", "e 1"}) c.Insert(new std::string(s));
+    for (const char* s : {"a 20 first", "b 10", "c 20 second", "d", "e 1"})
+        c.Insert(new std::string(s));
     // Keys: "20", "10", "20", "", "1": "" < "1" < "10" < "20" = "20", the later 20 first.
-    EXPECT_EQ(Lines(c), (std::vector<std::string>{"d", "e 1", "b 10", "c 20 second", "a 20 first"}));
+    EXPECT_EQ(Lines(c),
+              (std::vector<std::string>{"d", "e 1", "b 10", "c 20 second", "a 20 first"}));
     EXPECT_EQ(c.Compare(nullptr, c.At(0)), -1);
 
     std::string line;
@@ -76,7 +78,8 @@ TEST(LookupColl, TypedKeysAreRightAligned) {
         const char* typed;
         const char* aligned;
     };
-    for (const Case& k : {Case{"5", " 5"}, Case{"5  ", " 5"}, Case{"10", "10"}, Case{"123", "23"}, Case{"", "  "}}) {
+    for (const Case& k : {Case{"5", " 5"}, Case{"5  ", " 5"}, Case{"10", "10"}, Case{"123", "23"},
+                          Case{"", "  "}}) {
         EXPECT_EQ(c.AlignTypedKey(k.typed), k.aligned) << k.typed;
     }
     TLookupColl offset(20, 3, 2);  // the key ends in column 4

@@ -5,7 +5,8 @@
 
 namespace kavlen {
 
-TSortedCollection::TSortedCollection(std::int32_t aLimit, std::int32_t aDelta) : TCollection(aLimit, aDelta) {}
+TSortedCollection::TSortedCollection(std::int32_t aLimit, std::int32_t aDelta)
+    : TCollection(aLimit, aDelta) {}
 
 void TSortedCollection::Store(TDOSStream& stream) const {
     TCollection::Store(stream);
@@ -19,9 +20,13 @@ void TSortedCollection::Load(TDOSStream& stream) {
     if (stream.Status == 0) Duplicates = duplicates != 0;
 }
 
-int TSortedCollection::Compare(Key, Key) { AbstractOperation("Compare"); }
+int TSortedCollection::Compare(Key, Key) {
+    AbstractOperation("Compare");
+}
 
-TSortedCollection::Key TSortedCollection::KeyOf(Item item) { return item; }
+TSortedCollection::Key TSortedCollection::KeyOf(Item item) {
+    return item;
+}
 
 bool TSortedCollection::Search(Key key, std::int32_t& index) {
     std::int32_t lo = 0;

@@ -18,11 +18,17 @@ TStringCollection::TStringCollection(std::int32_t aLimit, std::int32_t aDelta)
     HoldStrings();
 }
 
-void TStringCollection::FreeItem(Item item) { FreeString(item); }
+void TStringCollection::FreeItem(Item item) {
+    FreeString(item);
+}
 
-void TStringCollection::PutItem(TDOSStream& stream, Item item) const { PutString(stream, item); }
+void TStringCollection::PutItem(TDOSStream& stream, Item item) const {
+    PutString(stream, item);
+}
 
-int TStringCollection::Compare(Key key1, Key key2) { return CompareOrdinal(ItemText(key1), ItemText(key2)); }
+int TStringCollection::Compare(Key key1, Key key2) {
+    return CompareOrdinal(ItemText(key1), ItemText(key2));
+}
 
 const std::string& TStringCollection::StrAt(std::int32_t index) const {
     static const std::string kNone;

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
+#include "base/files/program_values.h"
 #include "base/messages/in_out_error.h"
 #include "base/messages/message_box.h"
-#include "base/files/program_values.h"
 #include "base/text/text_routines.h"
 #include "platform/windows_error.h"
 
@@ -27,16 +27,15 @@ constexpr int kReadOnlyOpenMode = kOpenRead | kShareDenyNone;
 static_assert(std::endian::native == std::endian::little);
 
 std::uint32_t LittleEndian32(const unsigned char* bytes) {
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-           std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
 }
 
 }  // namespace
 
 // --- TTxtResources
 
-TTxtResources::TTxtResources(std::string_view fileName)
-    : TTxtResources(fileName, DeferOpen{}) {
+TTxtResources::TTxtResources(std::string_view fileName) : TTxtResources(fileName, DeferOpen{}) {
     ReadDirectory();
 }
 
@@ -79,13 +78,16 @@ bool TTxtResources::LoadEntries() {
     // The directory in slices, every entry checked against the blocks' area
     // before it is taken.
     TxtBlockEntry slice[256];
-    std::int64_t left = (size - directoryOffset_) / static_cast<std::int64_t>(sizeof(TxtBlockEntry));
+    std::int64_t left =
+        (size - directoryOffset_) / static_cast<std::int64_t>(sizeof(TxtBlockEntry));
     if (SeekFile(file_, directoryOffset_) != 0) return false;
     while (left > 0) {
-        const auto count = static_cast<std::uint32_t>(std::min<std::int64_t>(left, std::size(slice)));
+        const auto count =
+            static_cast<std::uint32_t>(std::min<std::int64_t>(left, std::size(slice)));
         if (BlockRead(file_, slice, count * sizeof(TxtBlockEntry)) != 0) return false;
         for (std::uint32_t i = 0; i < count; ++i) {
-            if (slice[i].offset < kFirstLineOffset || slice[i].offset > directoryOffset_) return false;
+            if (slice[i].offset < kFirstLineOffset || slice[i].offset > directoryOffset_)
+                return false;
             InsertOrFree(new TxtBlockEntry(slice[i]));
         }
         left -= count;
@@ -108,7 +110,9 @@ void TTxtResources::FreeItem(Item item) {
     delete static_cast<TxtBlockEntry*>(item);
 }
 
-int TTxtResources::Open() { return ResetFile(file_, 1); }
+int TTxtResources::Open() {
+    return ResetFile(file_, 1);
+}
 
 void TTxtResources::Close() {
     if (file_.IsOpen()) CloseFile(file_);
@@ -140,7 +144,9 @@ std::string TTxtResources::ReadLine() {
     return line;
 }
 
-void TTxtResources::RaiseInOutError(int code) const { throw EInOutError(code, fileName_); }
+void TTxtResources::RaiseInOutError(int code) const {
+    throw EInOutError(code, fileName_);
+}
 
 // --- TResKavlen
 
@@ -148,7 +154,9 @@ TResKavlen::TResKavlen() : TTxtResources(ProgramDirectory + "KAVLEN.RES", DeferO
     ReadDirectory();
 }
 
-TResKavlen::~TResKavlen() { TResKavlen::Close(); }
+TResKavlen::~TResKavlen() {
+    TResKavlen::Close();
+}
 
 int TResKavlen::Open() {
     if (!modeSaved_) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/files/program_values.h"
 #include "base/messages/in_out_error.h"
 #include "base/messages/message_box_script.h"
-#include "base/files/program_values.h"
 #include "platform/file_handle.h"
 #include "testing/temp_dir.h"
 

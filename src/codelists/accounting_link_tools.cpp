@@ -3,25 +3,25 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/data_file_names.h"
-#include "core/param_files.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/status_hints.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/accounting/revenue_accounts.h"
-#include "codelists/text_lines_report.h"
+#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
+#include "codelists/text_lines_report.h"
+#include "core/param_files.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "platform/file_variable.h"
 #include "print/report_print_dialog.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
-#include "platform/file_variable.h"
 
 namespace kavlen {
 
@@ -98,7 +98,8 @@ std::vector<std::int32_t> CollectUsedAccounts() {
     if (PostingBindings) {
         for (int type = 1; type <= 99; ++type)
             for (const PostingRule& rule : PostingBindings->Rules(type)) {
-                if (!MSAccountMap || MSAccountMap->AccountOf(rule.groupFrom) == rule.groupFrom) continue;
+                if (!MSAccountMap || MSAccountMap->AccountOf(rule.groupFrom) == rule.groupFrom)
+                    continue;
                 add(TextToLong(rule.counterAccount), 1);
                 add(rule.firstMd, 1);
                 add(rule.firstDal, 1);
@@ -134,19 +135,21 @@ std::vector<std::string> AccountRecapLines() {
     std::vector<std::string> lines;
     for (std::int32_t entry : CollectUsedAccounts()) {
         const std::int32_t account = entry / 10;
-        std::string name = ChartOfAccounts ? TrimRight(ChartOfAccounts->AccountName(account)) : std::string();
+        std::string name =
+            ChartOfAccounts ? TrimRight(ChartOfAccounts->AccountName(account)) : std::string();
         if (name.empty()) name = std::string(30, '-');
-        lines.push_back(IntToStrWidth(account, 6) + "  " + Fit(name, 32) + Utf8ToCodePage(0, kOrigins[entry % 10]));
+        lines.push_back(IntToStrWidth(account, 6) + "  " + Fit(name, 32) +
+                        Utf8ToCodePage(0, kOrigins[entry % 10]));
     }
     return lines;
 }
 
 void PrintUsedAccountRecap() {
     PrintReport("Rekapitulace použitých účtů"_kam, {},
-                std::make_unique<TTextLinesReport>("KAVLEN - Rekapitulace použitých účtů"_kam, ReportPeriodHeading(), 80,
-                                                   63, "Rekapitulace použitých účtů"_kam,
-                                                   "  účet  název účtu dle NAZVY13          původ"_kam, "",
-                                                   AccountRecapLines()),
+                std::make_unique<TTextLinesReport>(
+                    "KAVLEN - Rekapitulace použitých účtů"_kam, ReportPeriodHeading(), 80, 63,
+                    "Rekapitulace použitých účtů"_kam,
+                    "  účet  název účtu dle NAZVY13          původ"_kam, "", AccountRecapLines()),
                 0);
 }
 
@@ -165,10 +168,13 @@ std::int32_t TNazvyMS::IndexOf(int group) const {
 
 void TNazvyMS::GetText(std::int32_t index, std::string& line) {
     const int group = GroupAt(index);
-    line = IntToStrWidth(group, 3) + "  " + Fit(MSNames ? TrimRight(MSNames->NameOf(group)) : std::string(), 30);
+    line = IntToStrWidth(group, 3) + "  " +
+           Fit(MSNames ? TrimRight(MSNames->NameOf(group)) : std::string(), 30);
 }
 
-void TNazvyMS::SetNew(void* record) { *static_cast<GroupNameRecord*>(record) = GroupNameRecord{}; }
+void TNazvyMS::SetNew(void* record) {
+    *static_cast<GroupNameRecord*>(record) = GroupNameRecord{};
+}
 
 void TNazvyMS::TakeOut(std::int32_t index, void* record) {
     GroupNameRecord r;
@@ -214,10 +220,13 @@ TNazevMSEdi::TNazevMSEdi(QWidget* owner) : TEditDialog(owner, sizeof(GroupNameRe
 void RunMaterialGroupsAgenda(QWidget* owner) {
     ReleaseParamFile();
     auto* list = new TNazvyMS;
-    auto* window = CreateListBoxDialog(owner, "Materiálové skupiny"_kam, list, "  MS  n á z e v"_kam.str() + Spaces(24));
+    auto* window = CreateListBoxDialog(owner, "Materiálové skupiny"_kam, list,
+                                       "  MS  n á z e v"_kam.str() + Spaces(24));
     window->CenterX = true;
     window->SetHelpContext(483);
-    window->DialogFactory = [owner](TAccessCollection&) { return WrapDialog(new TNazevMSEdi(owner)); };
+    window->DialogFactory = [owner](TAccessCollection&) {
+        return WrapDialog(new TNazevMSEdi(owner));
+    };
     ExecuteDialog(window);
     if (MSNames) MSNames->Save();
     if (LockParamFile()) WriteParamFile();

@@ -34,7 +34,8 @@ struct Nazvy30Card {
 // number of cards, then every card in physical order.
 using CardCountSink = std::function<void(std::int32_t count)>;
 using CardSink = std::function<void(const Nazvy30Card&)>;
-extern std::function<void(const std::string& warehouse, const CardCountSink&, const CardSink&)> WalkWarehouseCards;
+extern std::function<void(const std::string& warehouse, const CardCountSink&, const CardSink&)>
+    WalkWarehouseCards;
 
 // Writes NAZVY30 (product folder definition, VJ data directory data) under a
 // progress window; the number of records written.

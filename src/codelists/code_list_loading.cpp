@@ -4,25 +4,25 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/program/data_file_names.h"
-#include "core/param_files.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/cashiers.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/own_lists/payment_forms.h"
 #include "codelists/accounting/performance_links.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/posting_bindings.h"
-#include "codelists/own_lists/quality_grades.h"
 #include "codelists/accounting/revenue_accounts.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/payment_forms.h"
+#include "codelists/own_lists/quality_grades.h"
+#include "core/param_files.h"
+#include "core/program/data_file_names.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -48,23 +48,29 @@ void Forget(T*& object) {
 }
 
 const std::vector<std::string>& LoadLabels() {
-    static const std::vector<std::string> labels = {
-        "  Závod, středisko, výkon, stroj, zakázka"_kam, "  Mateiálová skupina, druh pohybu, účty"_kam,
-        "  Materiálová skupina, skladový účet"_kam,     "  Naturální účtování"_kam,
-        "  Názvy účtů"_kam,                              "  Nazvy materiálových skupin"_kam,
-        "  Seznam druhů pohybů"_kam,                     "  Seznam účtů dodavatele"_kam,
-        "  Registr partnerů"_kam,                        "  Názvy středisek"_kam};
+    static const std::vector<std::string> labels = {"  Závod, středisko, výkon, stroj, zakázka"_kam,
+                                                    "  Mateiálová skupina, druh pohybu, účty"_kam,
+                                                    "  Materiálová skupina, skladový účet"_kam,
+                                                    "  Naturální účtování"_kam,
+                                                    "  Názvy účtů"_kam,
+                                                    "  Nazvy materiálových skupin"_kam,
+                                                    "  Seznam druhů pohybů"_kam,
+                                                    "  Seznam účtů dodavatele"_kam,
+                                                    "  Registr partnerů"_kam,
+                                                    "  Názvy středisek"_kam};
     return labels;
 }
 
 bool Off(int n) {
-    return OptionalCodeListOff[static_cast<std::size_t>(n)] || (n == 3 && GlobalSettings.noCentres) ||
-           (n == 4 && GlobalSettings.noContracts) || (n == 5 && GlobalSettings.noServices);
+    return OptionalCodeListOff[static_cast<std::size_t>(n)] ||
+           (n == 3 && GlobalSettings.noCentres) || (n == 4 && GlobalSettings.noContracts) ||
+           (n == 5 && GlobalSettings.noServices);
 }
 
 }  // namespace
 
-TCodeListForm::TCodeListForm(QWidget* owner, const std::string& storedCaption, const std::vector<std::string>& storedLabels)
+TCodeListForm::TCodeListForm(QWidget* owner, const std::string& storedCaption,
+                             const std::vector<std::string>& storedLabels)
     : OpenerDialog(owner), texts_(storedLabels) {
     setWindowTitle(ScreenToQString(FileToScreen(storedCaption)));
     auto* layout = new QVBoxLayout(this);
@@ -84,7 +90,9 @@ void TCodeListForm::SetFirst(int index, char mark) {
 }
 
 void TCodeListForm::MarkStep() {
-    while (step_ < static_cast<int>(Labels.size()) && !Labels[static_cast<std::size_t>(step_)]->isEnabled()) ++step_;
+    while (step_ < static_cast<int>(Labels.size()) &&
+           !Labels[static_cast<std::size_t>(step_)]->isEnabled())
+        ++step_;
     if (step_ >= static_cast<int>(Labels.size())) return;
     SetFirst(step_, '*');
     lastMarked_ = step_++;
@@ -95,9 +103,13 @@ void TCodeListForm::MarkOptionalStep() {
     SetFirst(lastMarked_, static_cast<char>(33 + optional_++));
 }
 
-void TCodeListForm::DisableLabel(int index) { Labels.at(static_cast<std::size_t>(index))->setEnabled(false); }
+void TCodeListForm::DisableLabel(int index) {
+    Labels.at(static_cast<std::size_t>(index))->setEnabled(false);
+}
 
-std::string TCodeListForm::LabelText(int index) const { return texts_.at(static_cast<std::size_t>(index)); }
+std::string TCodeListForm::LabelText(int index) const {
+    return texts_.at(static_cast<std::size_t>(index));
+}
 
 void RunCodeListLoading(TCodeListForm* form) {
     auto step = [form] {
@@ -121,7 +133,8 @@ void RunCodeListLoading(TCodeListForm* form) {
         MSAccountMap->Init();
         step();
         Forget(NaturalAccounts);
-        if ((!SinglePlantMode || ProgramOptionOn(kNaturalAccountsInSinglePlant)) && FileFound(VjDataDirectory + "VAZBY06.RDA")) {
+        if ((!SinglePlantMode || ProgramOptionOn(kNaturalAccountsInSinglePlant)) &&
+            FileFound(VjDataDirectory + "VAZBY06.RDA")) {
             NaturalAccounts = new TNaturalAccounts;
             NaturalAccounts->Init();
         }
@@ -176,14 +189,16 @@ void LoadCodeListsWithForm(QWidget* owner) {
     }
     LastCodeListLoad.caption = caption;
     LastCodeListLoad.labels.clear();
-    for (int i = 0; i < static_cast<int>(form->Labels.size()); ++i) LastCodeListLoad.labels.push_back(form->LabelText(i));
+    for (int i = 0; i < static_cast<int>(form->Labels.size()); ++i)
+        LastCodeListLoad.labels.push_back(form->LabelText(i));
     delete form;
 }
 
 void SaveCodeListsWithForm(QWidget* owner) {
-    auto* form = new TCodeListForm(owner, "Uložení číselníků"_kam,
-                                   {"  Materiálová skupina, druh pohybu, účty"_kam, "  Materiálová skupina, skladový účet"_kam,
-                                    "  Názvy materiálových skupin"_kam});
+    auto* form = new TCodeListForm(
+        owner, "Uložení číselníků"_kam,
+        {"  Materiálová skupina, druh pohybu, účty"_kam, "  Materiálová skupina, skladový účet"_kam,
+         "  Názvy materiálových skupin"_kam});
     form->show();
     form->repaint();
     // A table that cannot be written (its definition missing, say) is named
@@ -208,8 +223,9 @@ void SaveCodeListsWithForm(QWidget* owner) {
     if (!failures.empty()) {
         std::string text;
         for (const std::string& m : failures) text += m + "\r";
-        LibShowErrorBox(text + "Číselníky nebyly uloženy celé; zadané údaje zůstávají v programu"_win.str() +
-                        "\ra uloží se při příštím opuštění zúčtovacího předpisu."_win.str());
+        LibShowErrorBox(
+            text + "Číselníky nebyly uloženy celé; zadané údaje zůstávají v programu"_win.str() +
+            "\ra uloží se při příštím opuštění zúčtovacího předpisu."_win.str());
     }
 }
 

@@ -43,7 +43,8 @@ extern std::function<void()> FreeCountryListsHook;
 class TCodeListForm : public OpenerDialog {
     Q_OBJECT
 public:
-    TCodeListForm(QWidget* owner, const std::string& storedCaption, const std::vector<std::string>& storedLabels);
+    TCodeListForm(QWidget* owner, const std::string& storedCaption,
+                  const std::vector<std::string>& storedLabels);
     // The next enabled label gets "*".
     void MarkStep();
     // The label marked last gets the next character from "!" on.

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "core/param_files.h"
 #include "codelists/accounting/codelist_test_fixture.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/own_lists/payment_forms.h"
 #include "codelists/accounting/performance_links.h"
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/payment_forms.h"
+#include "core/param_files.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
@@ -28,13 +28,20 @@ protected:
         ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY03",
                                   {{"DP", kRdaText, 2}, {"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}},
                                   {{"50", "10", "10"}}));
-        ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY05",
-                                  {{"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}, {"SUAU", kRdaText, 6}}, {{"10", "10", "131000"}}));
+        ASSERT_TRUE(
+            WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY05",
+                          {{"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}, {"SUAU", kRdaText, 6}},
+                          {{"10", "10", "131000"}}));
         ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY06",
-                                  {{"DP", kRdaText, 2}, {"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}, {"SUAU", kRdaText, 6}},
+                                  {{"DP", kRdaText, 2},
+                                   {"MS1", kRdaText, 2},
+                                   {"MS2", kRdaText, 2},
+                                   {"SUAU", kRdaText, 6}},
                                   {{"50", "10", "10", "501000"}}));
-        ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY03", {{"MS", kRdaText, 2}, {"N03", kRdaText, 30}}, {{"10", "Zbozi"}}));
-        ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY19", {{"VYK", kRdaText, 3}, {"N19", kRdaText, 20}},
+        ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY03",
+                                  {{"MS", kRdaText, 2}, {"N03", kRdaText, 30}}, {{"10", "Zbozi"}}));
+        ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY19",
+                                  {{"VYK", kRdaText, 3}, {"N19", kRdaText, 20}},
                                   {{"005", "Vykon pet"}}));
     }
     void TearDown() override {
@@ -59,7 +66,8 @@ TEST_F(CodeListLoadingTest, SingleEntryBooksReadNoPostingListsAndSwitchesLeaveLi
         const bool posting = !c.singleEntry;
         EXPECT_EQ(PostingBindings != nullptr, posting) << c.singleEntry;
         EXPECT_EQ(MSAccountMap != nullptr, posting);
-        EXPECT_EQ(NaturalAccounts != nullptr, posting && !c.singlePlant) << "single plant: natural accounts only on option";
+        EXPECT_EQ(NaturalAccounts != nullptr, posting && !c.singlePlant)
+            << "single plant: natural accounts only on option";
         EXPECT_EQ(ChartOfAccounts != nullptr, posting);
         if (posting) {
             EXPECT_TRUE(PostingBindings->Covers(50, 10));
@@ -80,13 +88,17 @@ TEST_F(CodeListLoadingTest, SingleEntryBooksReadNoPostingListsAndSwitchesLeaveLi
 }
 
 TEST_F(CodeListLoadingTest, PerformanceLinksOfferTheirItemsAndNameThePerformance) {
-    testing::WriteFileBytes(HostPath(PerformanceLinkFileName()), "005  123000000000000\r\n007  777000000000000\r\n005  123000000000000\r\n");
+    testing::WriteFileBytes(
+        HostPath(PerformanceLinkFileName()),
+        "005  123000000000000\r\n007  777000000000000\r\n005  123000000000000\r\n");
     RunCodeListLoading(nullptr);
     ASSERT_EQ(VykonSklPol->Count(), 2) << "an equal line once";
     std::string line;
     VykonSklPol->GetText(0, line);
     EXPECT_EQ(line, "  005 Vykon pet        123000000000000");
-    PerformanceItemCardName = [](std::string_view item) { return "Karta " + std::string(item.substr(0, 3)); };
+    PerformanceItemCardName = [](std::string_view item) {
+        return "Karta " + std::string(item.substr(0, 3));
+    };
     auto all = PerformanceItemsLookup(0);
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->Count(), 2);

@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "codelists/accounting/codelist_test_fixture.h"
-#include "core/program/invoice_header_record.h"
+#include "base/files/program_values.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/files/program_values.h"
 #include "codelists/accounting/accounting_tables.h"
-#include "codelists/exchange_rate_sheet.h"
+#include "codelists/accounting/codelist_test_fixture.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/exchange_rate_sheet.h"
+#include "core/program/invoice_header_record.h"
 #include "platform/host_path.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
@@ -29,16 +29,17 @@ class CurrencyTest : public testing::AccountingTablesTest {
 protected:
     void SetUp() override {
         AccountingTablesTest::SetUp();
-        ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY09",
-                                  {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
-                                  {{"01", "EUR", "1"}, {"02", "HUF", "100"}, {"03", "CHF", "1"}}));
+        ASSERT_TRUE(WriteRdaTable(
+            ProductFolder, VjDataDirectory, "NAZVY09",
+            {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
+            {{"01", "EUR", "1"}, {"02", "HUF", "100"}, {"03", "CHF", "1"}}));
         ASSERT_TRUE(WriteRdaTable(
             ProductFolder, VjDataDirectory, "KURS",
             {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
             {{"01", "01.01.07", "27.5"},
              {"02", "16.01.07", "11.2"},
              {"01", "15.01.07", "27.9"},
-             {"01", "15.01.07", "28.1"},   // the same date later in the file: the first counts
+             {"01", "15.01.07", "28.1"},     // the same date later in the file: the first counts
              {"01", "18.01.07", "30", "1"},  // deleted
              {"01", "01.02.07", "28.4"},
              {"02", "01.01.07", "3.5"}}));
@@ -65,10 +66,10 @@ TEST_F(CurrencyTest, RateValidAtADateIsTheLatestOnOrBeforeIt) {
         double rate;
     };
     const Case cases[] = {
-        {EncodeDateNum(20, 1, 2007), 27.9},   // 15.1. (the deleted 18.1. does not count)
-        {EncodeDateNum(15, 1, 2007), 27.9},   // on the day itself
+        {EncodeDateNum(20, 1, 2007), 27.9},  // 15.1. (the deleted 18.1. does not count)
+        {EncodeDateNum(15, 1, 2007), 27.9},  // on the day itself
         {EncodeDateNum(14, 1, 2007), 27.5},
-        {EncodeDateNum(31, 12, 2006), 0.0},   // before every rate
+        {EncodeDateNum(31, 12, 2006), 0.0},  // before every rate
         {EncodeDateNum(1, 3, 2007), 28.4},
     };
     for (const Case& c : cases) {
@@ -81,7 +82,8 @@ TEST_F(CurrencyTest, RateValidAtADateIsTheLatestOnOrBeforeIt) {
     ExchangeRate huf;
     ReadExchangeRate("02", EncodeDateNum(10, 1, 2007), huf);
     EXPECT_EQ(ExchangeRateText(huf), "100 HUF = 3.5000 Kč"_kam.str());
-    EXPECT_EQ(ExchangeRateTextFor("02", EncodeDateNum(20, 1, 2007)), "100 HUF = 11.2000 Kč"_kam.str());
+    EXPECT_EQ(ExchangeRateTextFor("02", EncodeDateNum(20, 1, 2007)),
+              "100 HUF = 11.2000 Kč"_kam.str());
     EXPECT_EQ(CurrencyLabel(&huf), "HUF");
     EXPECT_EQ(CurrencyLabel(nullptr), "Kč"_kam.str());
 
@@ -127,9 +129,10 @@ TEST_F(CurrencyTest, NamesAndUnitsComeFromNazvy09UnlessBooksAreSingleEntry) {
 }
 
 TEST_F(CurrencyTest, InvoiceRateFollowsTheHeader) {
-    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY08",
-                              {{"POKLA", kRdaText, 2}, {"N08", kRdaText, 20}, {"KODM", kRdaText, 2}},
-                              {{"03", "Pokladna Kc", "0"}, {"04", "Pokladna EUR", "01"}}));
+    ASSERT_TRUE(
+        WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY08",
+                      {{"POKLA", kRdaText, 2}, {"N08", kRdaText, 20}, {"KODM", kRdaText, 2}},
+                      {{"03", "Pokladna Kc", "0"}, {"04", "Pokladna EUR", "01"}}));
     LoadCashDesks();
     InvoiceHeaderRecord header{};
     header.issueDate = EncodeDateNum(20, 1, 2007);
@@ -183,7 +186,8 @@ TEST_F(CurrencyTest, SheetStartsAsEuroAndIsWrittenBackWhateverTheAnswer) {
 
     // Kurs.Dat seeds the rate; the user's rate is kept.
     Real48 seed(25.75L);
-    std::ofstream(HostPath(RateFileName()), std::ios::binary).write(reinterpret_cast<const char*>(&seed), 6);
+    std::ofstream(HostPath(RateFileName()), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&seed), 6);
     std::filesystem::remove(sheet);
     testing::OnNextModal([](QWidget* w) {
         auto* dialog = qobject_cast<TKursListekEdi*>(w);

@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <filesystem>
 
-#include "core/program/exchange_rate.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/currencies.h"
+#include "core/program/exchange_rate.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/windows_error.h"
@@ -32,8 +32,8 @@ TInpStr* Field(QWidget* parent, std::string_view screenLabel, TTypItem type, int
 
 // Only the rate may be changed in the cash-desk program.
 bool IsCashDeskProgram() {
-    return UpperStr(std::filesystem::path(ProgramFileHostPath()).filename().string()).find("POKLAD") !=
-           std::string::npos;
+    return UpperStr(std::filesystem::path(ProgramFileHostPath()).filename().string())
+               .find("POKLAD") != std::string::npos;
 }
 
 void ReadRateFile() {

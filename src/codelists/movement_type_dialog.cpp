@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "core/program/movement_type_codes.h"
-#include "core/param_files.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/param_files.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/working_period.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 
@@ -49,7 +49,8 @@ bool CheckMovementTypeCode(TSeznamDP& list, int code, std::string& error) {
     return true;
 }
 
-TEditDP::TEditDP(QWidget* owner, TSeznamDP* list) : TEditDialog(owner, sizeof(EditDPRecord)), list_(list) {
+TEditDP::TEditDP(QWidget* owner, TSeznamDP* list)
+    : TEditDialog(owner, sizeof(EditDPRecord)), list_(list) {
     using namespace codelist_dialog;
     SetCaption("Definice druhu pohybu"_kam);
     SetHelpContext(526);
@@ -58,7 +59,8 @@ TEditDP::TEditDP(QWidget* owner, TSeznamDP* list) : TEditDialog(owner, sizeof(Ed
     InpStr2 = Field(this, ioString, 30, 110, 38, Label(this, "Název:"_win, 38));
     CheckBoxes1 = new TCheckBoxes(this);
     CheckBoxes1->setTitle(ScreenToQString("Věta A:"_win));
-    CheckBoxes1->SetItemList("číslo firmy;odpovědnostní místo;číslo faktury;dodací list;pokladna;párovací číslo"_kam);
+    CheckBoxes1->SetItemList(
+        "číslo firmy;odpovědnostní místo;číslo faktury;dodací list;pokladna;párovací číslo"_kam);
     CheckBoxes1->setGeometry(12, 70, 210, CheckBoxes1->height());
     CheckBoxes2 = new TCheckBoxes(this);
     CheckBoxes2->setTitle(ScreenToQString("Věta B:"_win));
@@ -98,11 +100,13 @@ void TEditDP::SetData(const void* record, std::size_t /*size*/) {
     CheckBoxes2->DisableAll();
     RadioButtons1->Disable();
     RadioButtons2->Disable();
-    if (code == kMovementCentreTransferIssue || code == kMovementUnpairedCentreIssue) CheckBoxes1->EnableAll();
+    if (code == kMovementCentreTransferIssue || code == kMovementUnpairedCentreIssue)
+        CheckBoxes1->EnableAll();
     if (code == kMovementMultiWarehouseCashSale || code == kMovementMultiWarehouseInvoiceSale) {
         CheckBoxes1->EnableAll();
         RadioButtons2->Enable();
-        if (SinglePlantMode) CheckBoxes2->SetEnableMask(SinglePlantLineFields() & ~std::uint32_t{kLinePlot});
+        if (SinglePlantMode)
+            CheckBoxes2->SetEnableMask(SinglePlantLineFields() & ~std::uint32_t{kLinePlot});
     }
 }
 

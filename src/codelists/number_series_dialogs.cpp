@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "core/param_files.h"
-#include "core/program/working_period.h"
 #include "base/base_object.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/param_files.h"
+#include "core/program/working_period.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 
@@ -28,13 +28,17 @@ using codelist_dialog::NumberValue;
 
 constexpr int kCmResetSeries = 203;
 
-int CharacteristicOfType(int type) { return SeznamDP != nullptr ? SeznamDP->CharacteristicOf(type) : 0; }
+int CharacteristicOfType(int type) {
+    return SeznamDP != nullptr ? SeznamDP->CharacteristicOf(type) : 0;
+}
 
 // Checks fields 3..5 of a range (first, end, last used) numbered from `base`.
-bool CheckRange(TEditDialog& dialog, int fieldNumber, int base, TInpStr* first, TInpStr* last, TInpStr* used) {
+bool CheckRange(TEditDialog& dialog, int fieldNumber, int base, TInpStr* first, TInpStr* last,
+                TInpStr* used) {
     const int step = fieldNumber - base + 1;
     if (step < 1 || step > 3) return true;
-    const std::string error = SeriesRangeError(step, NumberValue(first), NumberValue(last), NumberValue(used));
+    const std::string error =
+        SeriesRangeError(step, NumberValue(first), NumberValue(last), NumberValue(used));
     if (error.empty()) return true;
     dialog.ShowError(error);
     return false;
@@ -42,9 +46,11 @@ bool CheckRange(TEditDialog& dialog, int fieldNumber, int base, TInpStr* first, 
 
 }  // namespace
 
-std::string SeriesRangeError(int field, std::int32_t first, std::int32_t last, std::int32_t lastUsed) {
+std::string SeriesRangeError(int field, std::int32_t first, std::int32_t last,
+                             std::int32_t lastUsed) {
     if (field == 1 && first <= 0) return "Počáteční číslo dokladu musí být větší jak nula"_kam;
-    if (field == 2 && last <= first) return "Konečné číslo dokladu musí být větší jak počáteční"_kam;
+    if (field == 2 && last <= first)
+        return "Konečné číslo dokladu musí být větší jak počáteční"_kam;
     if (field == 3 && !(first - 1 <= lastUsed && lastUsed < last))
         return "Poslední číslo dokladu musí ležet uvnitř intervalu"_kam;
     return {};
@@ -52,7 +58,10 @@ std::string SeriesRangeError(int field, std::int32_t first, std::int32_t last, s
 
 // ---------------------------------------------------------------- the lines
 
-TSeriesLines::TSeriesLines(const SeriesListAccess& access) : TAccessCollection(20, 10), access_(access) { Sync(); }
+TSeriesLines::TSeriesLines(const SeriesListAccess& access)
+    : TAccessCollection(20, 10), access_(access) {
+    Sync();
+}
 
 TSeriesLines::~TSeriesLines() = default;
 
@@ -63,7 +72,9 @@ void TSeriesLines::Sync() {
     ClearCache();
 }
 
-void TSeriesLines::GetText(std::int32_t index, std::string& line) { line = access_.Text(index); }
+void TSeriesLines::GetText(std::int32_t index, std::string& line) {
+    line = access_.Text(index);
+}
 
 void TSeriesLines::SetNew(void* record) {
     std::memset(record, 0, static_cast<std::size_t>(access_.RecordSize));
@@ -101,9 +112,11 @@ TCisRadaEdi::TCisRadaEdi(QWidget* owner, bool isNew)
     const int width = DocumentNumberLength();
     Druh = Field(this, ioByte, 2, 200, 10, Label(this, "druh pohybu:"_win, 10));
     Pokladna = Field(this, ioLongint, 1, 200, 38, Label(this, "pokladní:"_win, 38));
-    Od = Field(this, ioLongint, width, 200, 66, Label(this, "počáteční číslo dokladu:"_win, 66, 12));
+    Od =
+        Field(this, ioLongint, width, 200, 66, Label(this, "počáteční číslo dokladu:"_win, 66, 12));
     Do = Field(this, ioLongint, width, 200, 94, Label(this, "koncové číslo dokladu"_win, 94));
-    Posledni = Field(this, ioLongint, width, 200, 122, Label(this, "poslední číslo dokladu:"_win, 122));
+    Posledni =
+        Field(this, ioLongint, width, 200, 122, Label(this, "poslední číslo dokladu:"_win, 122));
     EnsureBuilt();
     codelist_dialog::SetPickList(*Druh, std::make_unique<TLookupDP>(true));
     if (!isNew_) DisableField(1);
@@ -112,8 +125,10 @@ TCisRadaEdi::TCisRadaEdi(QWidget* owner, bool isNew)
 
 void TCisRadaEdi::PlaceCashDesk() {
     if (CharacteristicOfType(NumberValue(Druh)) == 5) {
-        if (isNew_) EnableField(2);
-        else DisableField(2);
+        if (isNew_)
+            EnableField(2);
+        else
+            DisableField(2);
     } else {
         ClearField(2);
         DisableField(2);
@@ -169,11 +184,14 @@ void EditDocumentSeriesAgenda(QWidget* owner) {
     window->SetHeading(FileToScreen(" DP     počátek     konec  poslední    "_kam));
     window->CenterX = true;
     window->SetHelpContext(471);
-    window->DialogFactory = [owner](TAccessCollection& list) { return WrapDialog(new TCisRadaEdi(owner, list.IsNew)); };
+    window->DialogFactory = [owner](TAccessCollection& list) {
+        return WrapDialog(new TCisRadaEdi(owner, list.IsNew));
+    };
     window->FinishCreation();
     window->AktualniObdobi->setChecked(ParamRecord().documentNumberingSwitch == 1);
     bool current = false;
-    QObject::connect(window, &QDialog::finished, window, [window, &current] { current = window->AktualniObdobi->isChecked(); });
+    QObject::connect(window, &QDialog::finished, window,
+                     [window, &current] { current = window->AktualniObdobi->isChecked(); });
     ExecuteDialog(window);
     if (access.Close) access.Close();
     if (LockParamFile()) {
@@ -195,7 +213,8 @@ TCisRadaFEdi::TCisRadaFEdi(QWidget* owner, bool isNew)
     Ucet = Field(this, ioLongint, 6, 170, 66, Label(this, "účet MD odběratele:"_win, 66));
     Od = Field(this, ioLongint, width, 170, 94, Label(this, "počáteční číslo faktury:"_win, 94));
     Do = Field(this, ioLongint, width, 170, 122, Label(this, "koncové číslo faktury:"_win, 122));
-    Posledni = Field(this, ioLongint, width, 170, 150, Label(this, "poslední číslo faktury:"_win, 150));
+    Posledni =
+        Field(this, ioLongint, width, 170, 150, Label(this, "poslední číslo faktury:"_win, 150));
     EnsureBuilt();
     codelist_dialog::SetPickList(*Druh, std::make_unique<TLookupDP>(false));
 }
@@ -217,11 +236,14 @@ bool TCisRadaFEdi::ValidCheck(int fieldNumber) {
 void EditInvoiceSeriesAgenda(QWidget* owner) {
     SeriesListAccess& access = InvoiceSeriesAccess;
     if (!access.Installed() || !access.Open()) return;
-    auto* window = CreateListBoxDialog(owner, "Číselné řady pro faktury"_kam, new TSeriesLines(access),
-                                       " název řady            DP  poslední "_kam);
+    auto* window =
+        CreateListBoxDialog(owner, "Číselné řady pro faktury"_kam, new TSeriesLines(access),
+                            " název řady            DP  poslední "_kam);
     window->CenterX = true;
     window->SetHelpContext(472);
-    window->DialogFactory = [owner](TAccessCollection& list) { return WrapDialog(new TCisRadaFEdi(owner, list.IsNew)); };
+    window->DialogFactory = [owner](TAccessCollection& list) {
+        return WrapDialog(new TCisRadaFEdi(owner, list.IsNew));
+    };
     ExecuteDialog(window);
     if (access.Close) access.Close();
 }

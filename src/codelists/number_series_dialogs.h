@@ -50,14 +50,14 @@ static_assert(sizeof(InvoiceSeriesDialogRecord) == 48);
 // A series list as its window sees it. The record passed is the dialog's
 // record at the start of a buffer of RecordSize bytes.
 struct SeriesListAccess {
-    std::function<bool()> Open;                 // false: the agenda stops
+    std::function<bool()> Open;  // false: the agenda stops
     std::function<void()> Close;
     std::function<int()> Count;
-    std::function<std::string(int)> Text;       // file code page
-    std::function<void(int, void*)> TakeOut;    // the line's record
+    std::function<std::string(int)> Text;                 // file code page
+    std::function<void(int, void*)> TakeOut;              // the line's record
     std::function<bool(const void*, bool isNew)> TakeIn;  // false: refused (reported)
     std::function<void(int)> Delete;
-    std::function<void()> ResetAll;             // every series starts again
+    std::function<void()> ResetAll;  // every series starts again
     int RecordSize = 0;
     bool Installed() const { return Open && Count && Text && TakeOut && TakeIn; }
 };
@@ -133,7 +133,8 @@ public:
 
 // The range checks both dialogs share: the error text, empty when the values
 // pass (first > 0, end > first, first - 1 <= last used < end).
-std::string SeriesRangeError(int field, std::int32_t first, std::int32_t last, std::int32_t lastUsed);
+std::string SeriesRangeError(int field, std::int32_t first, std::int32_t last,
+                             std::int32_t lastUsed);
 
 // Command 372; command 479.
 void EditDocumentSeriesAgenda(QWidget* owner);

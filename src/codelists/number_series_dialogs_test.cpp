@@ -11,10 +11,10 @@
 #include <QTest>
 #include <cstring>
 
-#include "core/program/core_test_fixture.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/core_test_fixture.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -26,12 +26,14 @@ TEST(SeriesRange, TheThreeChecksOfARange) {
         std::int32_t first, last, used;
         bool passes;
     };
-    for (const Case& c : {Case{1, 0, 100, 0, false}, Case{1, 1, 100, 0, true}, Case{2, 5, 5, 4, false},
-                          Case{2, 5, 6, 4, true}, Case{3, 1, 100, 0, true}, Case{3, 1, 100, 99, true},
-                          Case{3, 1, 100, 100, false}, Case{3, 10, 100, 8, false}})
+    for (const Case& c :
+         {Case{1, 0, 100, 0, false}, Case{1, 1, 100, 0, true}, Case{2, 5, 5, 4, false},
+          Case{2, 5, 6, 4, true}, Case{3, 1, 100, 0, true}, Case{3, 1, 100, 99, true},
+          Case{3, 1, 100, 100, false}, Case{3, 10, 100, 8, false}})
         EXPECT_EQ(SeriesRangeError(c.field, c.first, c.last, c.used).empty(), c.passes)
             << c.field << " " << c.first << ".." << c.last << " " << c.used;
-    EXPECT_EQ(SeriesRangeError(3, 1, 100, 100), "Poslední číslo dokladu musí ležet uvnitř intervalu"_kam.str());
+    EXPECT_EQ(SeriesRangeError(3, 1, 100, 100),
+              "Poslední číslo dokladu musí ležet uvnitř intervalu"_kam.str());
 }
 
 class InvoiceSeriesTest : public testing::CoreTest {
@@ -82,7 +84,9 @@ TEST_F(InvoiceSeriesTest, TheListWindowRunsOverTheHookAndARefusedTakeInKeepsTheL
     a.Close = [&closed] { closed = true; };
     a.Count = [&series] { return static_cast<int>(series.size()); };
     a.Text = [&series](int i) { return series[static_cast<std::size_t>(i)].name.Str(); };
-    a.TakeOut = [&series](int i, void* r) { std::memcpy(r, &series[static_cast<std::size_t>(i)], sizeof series[0]); };
+    a.TakeOut = [&series](int i, void* r) {
+        std::memcpy(r, &series[static_cast<std::size_t>(i)], sizeof series[0]);
+    };
     a.TakeIn = [](const void*, bool) { return false; };  // refused, as a duplicate would be
     testing::OnNextModal([](QWidget* modal) {
         auto* window = dynamic_cast<TListBoxDialog*>(modal);

@@ -1,9 +1,9 @@
 #include "codelists/payment_form_dialog.h"
 
-#include "core/param_files.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/payment_forms.h"
+#include "core/param_files.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 
@@ -15,8 +15,9 @@ std::string OwnFormBytes() {
     TParamRecord record{};
     if (UhradyFak) UhradyFak->StoreInto(record);
     return std::string(reinterpret_cast<const char*>(&record.ownPaymentFormCount), 2) +
-           std::string(reinterpret_cast<const char*>(&record) + kOwnPaymentFormsOffset,
-                       sizeof(PaymentFormRecord) * static_cast<std::size_t>(record.ownPaymentFormCount));
+           std::string(
+               reinterpret_cast<const char*>(&record) + kOwnPaymentFormsOffset,
+               sizeof(PaymentFormRecord) * static_cast<std::size_t>(record.ownPaymentFormCount));
 }
 
 }  // namespace
@@ -36,9 +37,12 @@ void EditPaymentFormsAgenda(QWidget* owner) {
     LockParamFile();
     ReleaseParamFile();
     LoadPaymentForms();
-    auto* window = CreateListBoxDialog(owner, "Formy úhrad faktur"_kam, UhradyFak, "  Kód    Název úhrady     Zkratka "_kam);
+    auto* window = CreateListBoxDialog(owner, "Formy úhrad faktur"_kam, UhradyFak,
+                                       "  Kód    Název úhrady     Zkratka "_kam);
     window->SetHelpContext(477);
-    window->DialogFactory = [owner](TAccessCollection&) { return WrapDialog(new TUhradaEdi(owner)); };
+    window->DialogFactory = [owner](TAccessCollection&) {
+        return WrapDialog(new TUhradaEdi(owner));
+    };
     codelist_dialog::RunListAgenda(window, OwnFormBytes, [] {
         if (LockParamFile()) {
             SavePaymentForms(*UhradyFak);

@@ -8,20 +8,20 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/business_predicates.h"
-#include "core/param_files.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/dialog_fields.h"
-#include "codelists/own_lists/movement_types.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/posting_bindings.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "codelists/own_lists/movement_types.h"
 #include "codelists/text_lines_report.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
 #include "print/report_print_dialog.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
@@ -46,10 +46,12 @@ constexpr int kCmRules = 203;
 // do not use.
 void AddRulesButton(TListBoxDialog* window) {
     window->FinishCreation();
-    QPushButton* button = window->AddButton("Úč&tování"_kam, window->Nabidka->x(), window->Nabidka->y());
+    QPushButton* button =
+        window->AddButton("Úč&tování"_kam, window->Nabidka->x(), window->Nabidka->y());
     button->resize(window->Nabidka->size());
     button->setProperty("tag", kCmRules);
-    QObject::connect(button, &QPushButton::clicked, window, [window, button] { window->NewButtonClick(button); });
+    QObject::connect(button, &QPushButton::clicked, window,
+                     [window, button] { window->NewButtonClick(button); });
     // F2 does what the button does.
     auto* key = new QAction(window);
     key->setShortcut(QKeySequence(Qt::Key_F2));
@@ -69,17 +71,29 @@ std::string TrimRight(std::string text) {
     return text;
 }
 
-std::string W(std::int32_t value, int width) { return IntToStrWidth(value, width); }
+std::string W(std::int32_t value, int width) {
+    return IntToStrWidth(value, width);
+}
 
-bool MarginShown() { return MarginCoefficientsUsed() && ReadMarginCoefficient && StoreMarginCoefficient; }
+bool MarginShown() {
+    return MarginCoefficientsUsed() && ReadMarginCoefficient && StoreMarginCoefficient;
+}
 
-std::int32_t StockAccountOf(int group) { return MSAccountMap ? MSAccountMap->AccountOf(group) : group; }
+std::int32_t StockAccountOf(int group) {
+    return MSAccountMap ? MSAccountMap->AccountOf(group) : group;
+}
 
-bool HasStockAccount(int group) { return StockAccountOf(group) != group; }
+bool HasStockAccount(int group) {
+    return StockAccountOf(group) != group;
+}
 
-std::string TypeName(int type) { return SeznamDP ? SeznamDP->NameOf(type) : std::string(); }
+std::string TypeName(int type) {
+    return SeznamDP ? SeznamDP->NameOf(type) : std::string();
+}
 
-std::string GroupName(int group) { return MSNames ? TrimRight(MSNames->NameOf(group)) : std::string(); }
+std::string GroupName(int group) {
+    return MSNames ? TrimRight(MSNames->NameOf(group)) : std::string();
+}
 
 // Every rule of the group for the type taken out of the bindings.
 std::vector<PostingRule> ExtractAll(int type, int group) {
@@ -89,7 +103,9 @@ std::vector<PostingRule> ExtractAll(int type, int group) {
     return rules;
 }
 
-bool SameRecord(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+bool SameRecord(const void* a, const void* b, std::size_t n) {
+    return std::memcmp(a, b, n) == 0;
+}
 
 }  // namespace
 
@@ -123,7 +139,9 @@ int TSeznamC05::Compare(Key key1, Key key2) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-TSeznamC05::Key TSeznamC05::KeyOf(Item item) { return &static_cast<TMaterialGroupItem*>(item)->group; }
+TSeznamC05::Key TSeznamC05::KeyOf(Item item) {
+    return &static_cast<TMaterialGroupItem*>(item)->group;
+}
 
 bool TSeznamC05::Find(int group) {
     if (group < 0 || group > 255) return false;
@@ -134,7 +152,8 @@ bool TSeznamC05::Find(int group) {
 
 void TSeznamC05::GetText(std::int32_t index, std::string& line) {
     const TMaterialGroupItem& e = *Entry(index);
-    line = W(e.group, 3) + "  " + Fit(e.name, 30) + W(e.account, 8) + W(GroupRevenueAccount(e.group), 8) + " ";
+    line = W(e.group, 3) + "  " + Fit(e.name, 30) + W(e.account, 8) +
+           W(GroupRevenueAccount(e.group), 8) + " ";
 }
 
 void TSeznamC05::SetNew(void* record) {
@@ -265,7 +284,8 @@ bool TSeznamCDP::ConfirmDelete(void* record) {
 
 // ---------------------------------------------------------------- rule lists
 
-TSeznamUctu::TSeznamUctu(int view, int fixedKey) : TAccessCollection(20, 10), view_(view), fixedKey_(fixedKey) {
+TSeznamUctu::TSeznamUctu(int view, int fixedKey)
+    : TAccessCollection(20, 10), view_(view), fixedKey_(fixedKey) {
     for (int key = 1; key <= 99; ++key) {
         if (view_ == 2 && !HasStockAccount(key)) continue;
         for (const PostingRule& rule : ExtractAll(TypeOf(key), GroupOf(key))) {
@@ -285,9 +305,13 @@ TSeznamUctu::TSeznamUctu(int view, int fixedKey) : TAccessCollection(20, 10), vi
     }
 }
 
-TSeznamUctu::~TSeznamUctu() { PutBack(); }
+TSeznamUctu::~TSeznamUctu() {
+    PutBack();
+}
 
-std::string TSeznamUctu::KeyName(int key) const { return view_ == 1 ? TypeName(key) : GroupName(key); }
+std::string TSeznamUctu::KeyName(int key) const {
+    return view_ == 1 ? TypeName(key) : GroupName(key);
+}
 
 void TSeznamUctu::InsertSorted(TRuleItem* item) {
     const auto order = [](const RuleRecord& r) { return r.key * 1000 + 1000 - r.performanceFrom; };
@@ -321,7 +345,8 @@ void TSeznamUctu::PutBack() {
 
 bool TSeznamUctu::RuleExists(int key, int performanceFrom) const {
     for (std::int32_t i = 0; i < Count(); ++i)
-        if (Entry(i)->rule.key == key && Entry(i)->rule.performanceFrom == performanceFrom) return true;
+        if (Entry(i)->rule.key == key && Entry(i)->rule.performanceFrom == performanceFrom)
+            return true;
     return false;
 }
 
@@ -331,7 +356,8 @@ std::string RuleLineText(const RuleRecord& r, int type, int group, const std::st
     const std::int32_t stock = group > 99 ? group : StockAccountOf(group);
     if (r.counterAccount != 0) {
         const bool receipt = type >= 1 && type <= 49;
-        line += receipt ? W(stock, 8) + W(r.counterAccount, 8) : W(r.counterAccount, 8) + W(stock, 8);
+        line +=
+            receipt ? W(stock, 8) + W(r.counterAccount, 8) : W(r.counterAccount, 8) + W(stock, 8);
         line += W(r.firstMd, 8) + W(r.firstDal, 8) + "  ";
     } else {
         line += W(r.firstMd, 8) + W(r.firstDal, 8) + "       0       0  ";
@@ -416,7 +442,8 @@ bool TEditDialogC05::ValidCheck(int n) {
             return false;
         }
     }
-    if (n == 3 && NumberValue(Ucet) == 0 && NumberValue(Skupina) != BusinessConfig.receivedPackagingGroup) {
+    if (n == 3 && NumberValue(Ucet) == 0 &&
+        NumberValue(Skupina) != BusinessConfig.receivedPackagingGroup) {
         ShowError("Účet nutno vyplnit."_kam);
         return false;
     }
@@ -433,7 +460,8 @@ bool TEditDialogC05::ValidCheck(int n) {
 
 TEditWindow03::TEditWindow03(QWidget* owner, TSeznamUctu* list)
     : TEditDialog(owner, sizeof(RuleRecord) - 1), list_(list) {
-    SetCaption(list->View() == 1 ? "Účtování druhu pohybu"_kam.str() : "Účtování materiálové skupiny"_kam.str());
+    SetCaption(list->View() == 1 ? "Účtování druhu pohybu"_kam.str()
+                                 : "Účtování materiálové skupiny"_kam.str());
     SetHelpContext(577);
     resize(420, 300);
     Klic = Field(this, ioInteger, 2, 170, 10, new QLabel(QStringLiteral("Klic"), this));
@@ -464,11 +492,13 @@ void TEditWindow03::PlaceCounterAccount() {
     const int type = list_->TypeOf(key);
     const int group = list_->GroupOf(key);
     const std::int32_t stock = StockAccountOf(group);
-    std::string name = ChartOfAccounts ? TrimRight(ChartOfAccounts->AccountName(stock)) : std::string();
+    std::string name =
+        ChartOfAccounts ? TrimRight(ChartOfAccounts->AccountName(stock)) : std::string();
     const std::string souvz = IntToStrZero(stock, 6) + " " + name;
     const bool receipt = type >= 1 && type <= 49;
     // The stock account on the side on which the type posts it.
-    Souvz->setText(ScreenToQString(FileToScreen((receipt ? "MD:  "_kam.str() : "DAL: "_kam.str()) + souvz)));
+    Souvz->setText(
+        ScreenToQString(FileToScreen((receipt ? "MD:  "_kam.str() : "DAL: "_kam.str()) + souvz)));
     Souvz->move(12, receipt ? 94 : 122);
     UcetLabel->setText(QString::fromLatin1(receipt ? "DAL:" : "MD:"));
     Ucet->move(Ucet->x(), receipt ? 122 : 94);
@@ -483,13 +513,16 @@ bool TEditWindow03::ValidCheck(int n) {
     const int key = NumberValue(Klic);
     if (n == 1) {
         if (list_->View() == 1) {
-            const bool allowed = key == 3 || key == 6 || (key >= 10 && key <= 89) || key == 92 || key == 93;
-            if (!allowed || !SeznamDP || !SeznamDP->Find(key)) return refuse("Neznámý druh pohybu."_kam);
+            const bool allowed =
+                key == 3 || key == 6 || (key >= 10 && key <= 89) || key == 92 || key == 93;
+            if (!allowed || !SeznamDP || !SeznamDP->Find(key))
+                return refuse("Neznámý druh pohybu."_kam);
         } else if (!MSNames || !MSNames->Exists(key)) {
             return refuse("Neznámá matriálová skupina."_kam);
         }
         PlaceCounterAccount();
-        if (SinglePlantMode && list_->RuleExists(key, 0)) return refuse("Účtování již existuje!!!"_kam);
+        if (SinglePlantMode && list_->RuleExists(key, 0))
+            return refuse("Účtování již existuje!!!"_kam);
     }
     if (n == 3) {
         const int from = NumberValue(VykonOd);
@@ -526,8 +559,10 @@ THlavniDialogUP::THlavniDialogUP(QWidget* owner) : OpenerDialog(owner) {
     Konec = new QPushButton(ScreenToQString("&Konec"_win), this);
     Konec->setGeometry(220, 100, 90, 25);
     connect(Volba, &QPushButton::clicked, this, [this] {
-        if (DleDP->isChecked()) RunDPList(this);
-        else RunMSList(this);
+        if (DleDP->isChecked())
+            RunDPList(this);
+        else
+            RunMSList(this);
     });
     connect(Tisk, &QPushButton::clicked, this, [this] { PrintPostingRules(this); });
     connect(Konec, &QPushButton::clicked, this, &QDialog::accept);
@@ -537,8 +572,9 @@ THlavniDialogUP::THlavniDialogUP(QWidget* owner) : OpenerDialog(owner) {
 
 void RunMSList(QWidget* owner) {
     auto* list = new TSeznamC05;
-    auto* window = CreateListBoxDialog(owner, "Zúčtovací předpis"_kam, list,
-                                       "  MS  n á z e v                    skl. účet   tržby   "_kam);
+    auto* window =
+        CreateListBoxDialog(owner, "Zúčtovací předpis"_kam, list,
+                            "  MS  n á z e v                    skl. účet   tržby   "_kam);
     window->SetHelpContext(633);
     window->SetStatusInfo("Materiálové skupiny:"_kam);
     AddRulesButton(window);
@@ -546,7 +582,8 @@ void RunMSList(QWidget* owner) {
         return WrapDialog(new TEditDialogC05(owner, static_cast<TSeznamC05*>(&l), l.IsNew));
     };
     window->OnCommand = [owner, list](int command, TListBoxDialog& w) {
-        if (command != kCmRules || w.CurrentIndex() < 0 || w.CurrentIndex() >= list->Count()) return false;
+        if (command != kCmRules || w.CurrentIndex() < 0 || w.CurrentIndex() >= list->Count())
+            return false;
         OpenRulesOfMS(&w, list->Entry(w.CurrentIndex())->group);
         w.Redraw();
         return true;
@@ -567,7 +604,8 @@ void RunDPList(QWidget* owner) {
     disabled.Include(kCmNew);
     window->DisableCommands(disabled);
     window->OnCommand = [list](int command, TListBoxDialog& w) {
-        if (command != kCmRules || w.CurrentIndex() < 0 || w.CurrentIndex() >= list->Count()) return false;
+        if (command != kCmRules || w.CurrentIndex() < 0 || w.CurrentIndex() >= list->Count())
+            return false;
         OpenRulesOfDP(&w, list->Entry(w.CurrentIndex())->type);
         return true;
     };
@@ -597,9 +635,13 @@ void OpenRules(QWidget* owner, int view, int key, const std::string& caption) {
 
 }  // namespace
 
-void OpenRulesOfMS(QWidget* owner, int group) { OpenRules(owner, 1, group, IntToStrPlain(group) + " " + GroupName(group)); }
+void OpenRulesOfMS(QWidget* owner, int group) {
+    OpenRules(owner, 1, group, IntToStrPlain(group) + " " + GroupName(group));
+}
 
-void OpenRulesOfDP(QWidget* owner, int type) { OpenRules(owner, 2, type, IntToStrPlain(type) + " " + TypeName(type)); }
+void OpenRulesOfDP(QWidget* owner, int type) {
+    OpenRules(owner, 2, type, IntToStrPlain(type) + " " + TypeName(type));
+}
 
 // ---------------------------------------------------------------- print
 
@@ -615,7 +657,8 @@ std::vector<std::string> PostingRulesReportLines() {
                 for (int group = rule.groupFrom; group <= rule.groupTo; ++group) {
                     const std::int32_t stock = StockAccountOf(group);
                     if (stock == group) continue;
-                    rows.push_back({group, type, rule.performanceFrom, rule.performanceTo, rule.secondPerformance,
+                    rows.push_back({group, type, rule.performanceFrom, rule.performanceTo,
+                                    rule.secondPerformance,
                                     RuleAccountsOf(rule, stock, IsReceiptMovement(type))});
                 }
             }
@@ -646,13 +689,13 @@ std::vector<std::string> PostingRulesReportLines() {
 }
 
 void PrintPostingRules(QWidget* /*owner*/) {
-    PrintReport("Zúčtovací předpis"_kam, {},
-                std::make_unique<TTextLinesReport>("Účtový předpis pro zúčtování KAVLEN"_kam, ReportPeriodHeading(), 90, 63,
-                                                   "Zúčtovací předpis"_kam,
-                                                   "mat.      výkon   1. zúčtování   2. zúčtování"_kam,
-                                                   " sk. DP   od-do      MD     DAL     MD     DAL  výkon"_kam,
-                                                   PostingRulesReportLines()),
-                0);
+    PrintReport(
+        "Zúčtovací předpis"_kam, {},
+        std::make_unique<TTextLinesReport>(
+            "Účtový předpis pro zúčtování KAVLEN"_kam, ReportPeriodHeading(), 90, 63,
+            "Zúčtovací předpis"_kam, "mat.      výkon   1. zúčtování   2. zúčtování"_kam,
+            " sk. DP   od-do      MD     DAL     MD     DAL  výkon"_kam, PostingRulesReportLines()),
+        0);
 }
 
 void RunPostingRulesAgenda(QWidget* owner, const std::function<void()>& save) {
@@ -665,7 +708,8 @@ void RunPostingRulesAgenda(QWidget* owner, const std::function<void()>& save) {
     if (!PostingRulesChanged) return;
     // The group revenue accounts go into the record as it is on disk now.
     if (!PendingGroupRevenue.empty() && LockParamFile()) {
-        for (const auto& [group, account] : PendingGroupRevenue) ParamRecord().groupRevenueAccounts[group] = account;
+        for (const auto& [group, account] : PendingGroupRevenue)
+            ParamRecord().groupRevenueAccounts[group] = account;
         WriteParamFile();
     }
     PendingGroupRevenue.clear();

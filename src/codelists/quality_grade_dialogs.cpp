@@ -1,12 +1,12 @@
 #include "codelists/quality_grade_dialogs.h"
 
-#include "core/param_files.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/quality_grades.h"
+#include "core/param_files.h"
+#include "core/program/working_period.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
@@ -24,8 +24,10 @@ TJakostEdit::TJakostEdit(QWidget* owner) : TEditDialog(owner, sizeof(QualityGrad
     AttachPickList(*Sklad, std::make_unique<TLookupSklad>(1, 5, 1, 1));
     AttachPickList(*MatSk, std::make_unique<TLookupMS>(false));
     EnsureBuilt();
-    if (QualityCodingMode() == 0) DisableField(3);
-    else if (QualityCodingMode() == 1) DisableField(2);
+    if (QualityCodingMode() == 0)
+        DisableField(3);
+    else if (QualityCodingMode() == 1)
+        DisableField(2);
 }
 
 bool TJakostEdit::ValidCheck(int fieldNumber) {
@@ -50,11 +52,15 @@ TKodJakostPar::TKodJakostPar(QWidget* owner) : TDialogSet(owner, sizeof(std::int
 void EditQualityGradesAgenda(QWidget* owner) {
     // Read afresh: another station may have changed the file since the start.
     LoadQualityGrades();
-    auto* window = CreateListBoxDialog(owner, "Označení jakosti"_kam, SeznamJak, " jakost   sklad    MS "_kam);
+    auto* window =
+        CreateListBoxDialog(owner, "Označení jakosti"_kam, SeznamJak, " jakost   sklad    MS "_kam);
     window->CenterX = true;
     window->SetHelpContext(470);
-    window->DialogFactory = [owner](TAccessCollection&) { return WrapDialog(new TJakostEdit(owner)); };
-    codelist_dialog::RunListAgenda(window, [] { return SeznamJak->FileBytes(); }, [] { SaveQualityGrades(*SeznamJak); });
+    window->DialogFactory = [owner](TAccessCollection&) {
+        return WrapDialog(new TJakostEdit(owner));
+    };
+    codelist_dialog::RunListAgenda(
+        window, [] { return SeznamJak->FileBytes(); }, [] { SaveQualityGrades(*SeznamJak); });
 }
 
 void EditQualityCodingAgenda(QWidget* owner) {

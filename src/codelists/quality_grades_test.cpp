@@ -4,15 +4,15 @@
 
 #include <filesystem>
 
-#include "core/program/core_test_fixture.h"
-#include "core/param_files.h"
-#include "testing/temp_dir.h"
-#include "base/text/code_page_literal.h"
+#include <QTest>
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/quality_grade_dialogs.h"
+#include "core/param_files.h"
+#include "core/program/core_test_fixture.h"
+#include "testing/temp_dir.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
-#include <QTest>
 
 namespace kavlen {
 namespace {
@@ -39,24 +39,26 @@ protected:
 TEST_F(QualityGradeTest, GradesAreOrderedStablyAndLookedUpByTheCodingMode) {
     LoadQualityGrades();
     EXPECT_EQ(SeznamJak->Count(), 0) << "a missing file gives an empty list";
-    const std::string file = Bytes(2, 1005, 7) + Bytes(1, 2001, 8) + Bytes(3, 1005, 9) + Bytes(2, 1006, 8) + "xyz";
+    const std::string file =
+        Bytes(2, 1005, 7) + Bytes(1, 2001, 8) + Bytes(3, 1005, 9) + Bytes(2, 1006, 8) + "xyz";
     testing::WriteFileBytes(HostPath(QualityGradeFileName()), file);
     LoadQualityGrades();
     ASSERT_EQ(SeznamJak->Count(), 4);
     std::string line;
     for (int i : {0, 1, 2, 3}) {
         SeznamJak->GetText(i, line);
-        static const char* expected[] = {"   1    02/001     8", "   2    01/005     7", "   2    01/006     8",
-                                         "   3    01/005     9"};
+        static const char* expected[] = {"   1    02/001     8", "   2    01/005     7",
+                                         "   2    01/006     8", "   3    01/005     9"};
         EXPECT_EQ(line, expected[i]) << i;
     }
     struct Case {
         int mode, warehouse, group, grade;
     };
-    for (const Case& c : {Case{0, 1005, 0, 2}, Case{0, 9009, 8, 1}, Case{1, 0, 8, 1}, Case{1, 0, 9, 3}, Case{1, 0, 5, 1},
-                          Case{2, 1005, 7, 1}}) {
+    for (const Case& c : {Case{0, 1005, 0, 2}, Case{0, 9009, 8, 1}, Case{1, 0, 8, 1},
+                          Case{1, 0, 9, 3}, Case{1, 0, 5, 1}, Case{2, 1005, 7, 1}}) {
         ParamRecord().switches5566[kQualityCodingSwitch] = static_cast<std::int16_t>(c.mode);
-        EXPECT_EQ(QualityGradeOf(*SeznamJak, c.warehouse, c.group), c.grade) << c.mode << " " << c.warehouse << " " << c.group;
+        EXPECT_EQ(QualityGradeOf(*SeznamJak, c.warehouse, c.group), c.grade)
+            << c.mode << " " << c.warehouse << " " << c.group;
     }
     ASSERT_TRUE(SaveQualityGrades(*SeznamJak));
     EXPECT_EQ(testing::ReadFileBytes(HostPath(QualityGradeFileName())),

@@ -1,12 +1,12 @@
 #include "codelists/revenue_account_dialog.h"
 
-#include "core/program/item_keys.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/revenue_accounts.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "core/program/item_keys.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 
@@ -14,7 +14,9 @@ namespace kavlen {
 
 namespace {
 
-std::string KeyText(const TInpStr* field) { return ItemKeyText(ItemKeyFromText(ScreenToFile(field->ScreenText()))); }
+std::string KeyText(const TInpStr* field) {
+    return ItemKeyText(ItemKeyFromText(ScreenToFile(field->ScreenText())));
+}
 
 }  // namespace
 
@@ -61,13 +63,15 @@ bool TTrzbUcetEdi::ValidCheck(int fieldNumber) {
 void EditRevenueAccountsAgenda(QWidget* owner) {
     // Read afresh: another station may have changed the file since the start.
     LoadRevenueAccounts();
-    auto* window = CreateListBoxDialog(owner, "Tržbové účty"_kam, TrzUcty, " skl.pol. OD      skl.pol. DO        účet "_kam);
+    auto* window = CreateListBoxDialog(owner, "Tržbové účty"_kam, TrzUcty,
+                                       " skl.pol. OD      skl.pol. DO        účet "_kam);
     window->CenterX = true;
     window->SetHelpContext(475);
     window->DialogFactory = [owner](TAccessCollection& list) {
         return WrapDialog(new TTrzbUcetEdi(owner, static_cast<TTrzUcty*>(&list)));
     };
-    codelist_dialog::RunListAgenda(window, [] { return TrzUcty->FileBytes(); }, [] { SaveRevenueAccounts(*TrzUcty); });
+    codelist_dialog::RunListAgenda(
+        window, [] { return TrzUcty->FileBytes(); }, [] { SaveRevenueAccounts(*TrzUcty); });
 }
 
 }  // namespace kavlen

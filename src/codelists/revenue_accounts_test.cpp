@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program/core_test_fixture.h"
-#include "core/param_files.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/revenue_account_dialog.h"
+#include "core/param_files.h"
+#include "core/program/core_test_fixture.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
@@ -20,7 +20,8 @@
 namespace kavlen {
 namespace {
 
-RevenueIntervalRecord Interval(std::string_view first, std::string_view last, std::int32_t account) {
+RevenueIntervalRecord Interval(std::string_view first, std::string_view last,
+                               std::int32_t account) {
     RevenueIntervalRecord r;
     r.firstItem.Assign(first, true);
     r.lastItem.Assign(last, true);
@@ -76,15 +77,23 @@ TEST_F(RevenueAccountTest, TheFirstRuleThatAppliesDecides) {
         int analytic;
         std::int32_t expected;
     };
-    for (const Case& c : {Case{"", false, 10, item150, 311000, 1005, 0, 311000}, Case{"201", true, 10, item150, 0, 1005, 0, 504000},
-                          Case{"", false, 0, item150, 0, 1005, 0, 0}, Case{"", false, 100, item150, 0, 1005, 0, 0},
-                          Case{"201", false, 10, item250, 0, 1005, 0, 604500}, Case{"172", false, 95, item250, 0, 2007, 0, 604007},
-                          Case{"172", false, 10, item250, 0, 2007, 0, 600010}, Case{"", false, 11, item250, 0, 1005, 0, 607011},
-                          Case{"", false, 12, item250, 0, 1005, 0, 600012}, Case{"", false, 11, item150, 0, 1005, 0, 601000},
-                          Case{"", false, 13, item250, 0, 1005, 1, 0}, Case{"", false, 10, item250, 0, 1005, 1, 600123},
-                          Case{"", false, 10, item250, 0, 1005, 2, 600010}}) {
+    for (const Case& c :
+         {Case{"", false, 10, item150, 311000, 1005, 0, 311000},
+          Case{"201", true, 10, item150, 0, 1005, 0, 504000},
+          Case{"", false, 0, item150, 0, 1005, 0, 0}, Case{"", false, 100, item150, 0, 1005, 0, 0},
+          Case{"201", false, 10, item250, 0, 1005, 0, 604500},
+          Case{"172", false, 95, item250, 0, 2007, 0, 604007},
+          Case{"172", false, 10, item250, 0, 2007, 0, 600010},
+          Case{"", false, 11, item250, 0, 1005, 0, 607011},
+          Case{"", false, 12, item250, 0, 1005, 0, 600012},
+          Case{"", false, 11, item150, 0, 1005, 0, 601000},
+          Case{"", false, 13, item250, 0, 1005, 1, 0},
+          Case{"", false, 10, item250, 0, 1005, 1, 600123},
+          Case{"", false, 10, item250, 0, 1005, 2, 600010}}) {
         SiteCode = c.site;
-        EXPECT_EQ(SalesRevenueAccount(c.composed, c.group, 50, 0, c.item, c.given, 504000, c.warehouse, c.analytic), c.expected)
+        EXPECT_EQ(SalesRevenueAccount(c.composed, c.group, 50, 0, c.item, c.given, 504000,
+                                      c.warehouse, c.analytic),
+                  c.expected)
             << c.site << " group " << c.group << " given " << c.given << " analytic " << c.analytic;
     }
     std::int32_t account = 604000;
@@ -98,7 +107,8 @@ TEST_F(RevenueAccountTest, TheFirstRuleThatAppliesDecides) {
 TEST_F(RevenueAccountTest, IntervalsAreSortedByFirstItemAndRewrittenAsTexts) {
     EXPECT_FALSE(std::filesystem::exists(HostPath(RevenueAccountFileName())));
     TwoIntervals();
-    EXPECT_TRUE(std::filesystem::exists(HostPath(RevenueAccountFileName()))) << "a missing file is made empty";
+    EXPECT_TRUE(std::filesystem::exists(HostPath(RevenueAccountFileName())))
+        << "a missing file is made empty";
     EXPECT_EQ(RevenueAccountInterval(*TrzUcty, "150"), 601000);
     EXPECT_EQ(RevenueAccountInterval(*TrzUcty, "250"), -1);
     EXPECT_EQ(RevenueAccountInterval(*TrzUcty, "399"), 602000);
@@ -130,8 +140,10 @@ TEST_F(RevenueAccountTest, TheIntervalDialogRefusesAnItemInsideAnIntervalAndOver
         int refusedField;  // 0: accepted
         std::string message;
     };
-    for (const Case& c : {Case{"200", "450", 2, "Intervaly se překrývají."_win}, Case{"200", "350", 2, "Položka leží uvnitř existujícího intervalu."_win},
-                          Case{"450", "420", 2, "Špatně zadaný interval"_win}, Case{"120", "130", 1, "Položka leží uvnitř existujícího intervalu."_win},
+    for (const Case& c : {Case{"200", "450", 2, "Intervaly se překrývají."_win},
+                          Case{"200", "350", 2, "Položka leží uvnitř existujícího intervalu."_win},
+                          Case{"450", "420", 2, "Špatně zadaný interval"_win},
+                          Case{"120", "130", 1, "Položka leží uvnitř existujícího intervalu."_win},
                           Case{"200", "250", 0, ""}}) {
         TTrzbUcetEdi dialog(nullptr, TrzUcty);
         RevenueIntervalRecord record;

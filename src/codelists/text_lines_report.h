@@ -15,7 +15,8 @@ public:
     TTextLinesReport(std::string_view title, std::string_view rightTitle, int width, int pageLength,
                      std::string_view name, std::string_view head1, std::string_view head2,
                      std::vector<std::string> lines)
-        : TDataReport(title, rightTitle, width, pageLength, name, head1, head2, ""), lines_(std::move(lines)) {}
+        : TDataReport(title, rightTitle, width, pageLength, name, head1, head2, ""),
+          lines_(std::move(lines)) {}
     void ReadRecord() override { ++next_; }
     bool AtEnd() override { return next_ >= static_cast<std::int32_t>(lines_.size()); }
     std::int32_t RecordCount() override { return static_cast<std::int32_t>(lines_.size()); }

@@ -3,16 +3,16 @@
 #include <QLabel>
 #include <cstring>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/period_state.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/period_state.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
@@ -66,7 +66,9 @@ struct Layout {
     }
 };
 
-void PutWord(std::uint8_t* at, std::uint16_t v) { std::memcpy(at, &v, 2); }
+void PutWord(std::uint8_t* at, std::uint16_t v) {
+    std::memcpy(at, &v, 2);
+}
 std::uint16_t GetWord(const std::uint8_t* at) {
     std::uint16_t v;
     std::memcpy(&v, at, 2);
@@ -78,7 +80,8 @@ void PutText(std::uint8_t* at, std::string_view text, std::size_t capacity) {
     std::memcpy(at + 1, text.data(), n);
 }
 std::string GetText(const std::uint8_t* at, std::size_t capacity) {
-    return std::string(reinterpret_cast<const char*>(at + 1), std::min<std::size_t>(at[0], capacity));
+    return std::string(reinterpret_cast<const char*>(at + 1),
+                       std::min<std::size_t>(at[0], capacity));
 }
 
 void Convert(int direction, void* record, std::uint8_t* buffer, int codeLength) {
@@ -101,7 +104,8 @@ void Convert(int direction, void* record, std::uint8_t* buffer, int codeLength) 
         r.centre = static_cast<std::int16_t>(GetWord(buffer + at.centre));
         r.materialGroup = buffer[at.group];
         r.notPosted = static_cast<std::uint8_t>(GetWord(buffer + at.posting));
-        r.station = static_cast<std::uint8_t>(std::max(CodeCharToNumber(GetText(buffer + at.station, 1)), 0));
+        r.station = static_cast<std::uint8_t>(
+            std::max(CodeCharToNumber(GetText(buffer + at.station, 1)), 0));
         r.establishedFrom = GetWord(buffer + at.established);
         r.materialGroupStorage = static_cast<std::uint8_t>(GetWord(buffer + at.storage));
     }
@@ -113,7 +117,9 @@ void Hide(TInpStr* field) {
     if (field->MyLabel()) field->MyLabel()->hide();
 }
 
-bool RemoteFieldsShown() { return BusinessConfig.remoteTransferOn && !SatelliteMode; }
+bool RemoteFieldsShown() {
+    return BusinessConfig.remoteTransferOn && !SatelliteMode;
+}
 
 }  // namespace
 
@@ -130,7 +136,8 @@ TSkladEditDlg::TSkladEditDlg(QWidget* owner, const TSeznamSkladu* list)
     Stred = Field(this, ioInteger, 3, 190, 66, SinglePlantMode ? centreLabel : nullptr);
     MatSk = Field(this, ioByte, 2, 150, 94, Label(this, "MS skladu"_win, 94));
     Uctovat = Combo(this, "ANO;NE"_win, 122, Label(this, "Účtovat sklad"_win, 122));
-    QLabel* remoteLabels[] = {Label(this, "Vzdálená stanice"_win, 150), Label(this, "Zřízena od"_win, 178),
+    QLabel* remoteLabels[] = {Label(this, "Vzdálená stanice"_win, 150),
+                              Label(this, "Zřízena od"_win, 178),
                               Label(this, "Uložení MS"_win, 206)};
     Stanice = Field(this, ioString, 1, 150, 150, remoteLabels[0]);
     Zrusena = Field(this, ioDate, 7, 150, 178, remoteLabels[1]);
@@ -175,7 +182,8 @@ bool TSkladEditDlg::CheckCode() {
 bool TSkladEditDlg::CheckStation() {
     if (!RemoteFieldsShown()) return true;
     std::string text = Stanice->ScreenText();
-    const char c = text.empty() ? '0' : static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const char c =
+        text.empty() ? '0' : static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     if (!((c >= '0' && c <= '9') || c == 'A' || c == 'B')) {
         ShowError("Chybny udaj");
         return false;
@@ -200,8 +208,9 @@ void InstallWarehouses(QWidget* owner) {
     FreeWarehouseList();
     CreateWarehouseList();
     TSeznamSkladu* list = SeznamSkladu;
-    auto* window = CreateListBoxDialog(owner, "Seznam skladů"_kam, list,
-                                       "              sklad název skladu                    MS  účtovat "_kam);
+    auto* window =
+        CreateListBoxDialog(owner, "Seznam skladů"_kam, list,
+                            "              sklad název skladu                    MS  účtovat "_kam);
     window->KeepCollection();
     window->CenterX = true;
     window->SetHelpContext(489);

@@ -11,14 +11,14 @@
 #include <fstream>
 #include <string>
 
-#include "core/program/core_test_fixture.h"
-#include "core/param_files.h"
-#include "core/period_state.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "base/files/program_values.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
+#include "core/program/core_test_fixture.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/layout_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
@@ -37,7 +37,8 @@ protected:
         // Every field of the dialog shows with remote transfer on.
         BusinessConfig.remoteTransferOn = true;
         std::ofstream out(HostPath(WarehouseFileName()), std::ios::binary);
-        const char* names[] = {"Velkoobchodní sklad potravin", "Prodejna Malé náměstí", "Sklad obalů"};
+        const char* names[] = {"Velkoobchodní sklad potravin", "Prodejna Malé náměstí",
+                               "Sklad obalů"};
         for (int n = 1; n <= 3; ++n) {
             WarehouseFileRecord r;
             r.code.Assign("01/00" + std::to_string(n), true);

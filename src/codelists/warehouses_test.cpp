@@ -11,12 +11,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/program/core_test_fixture.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/warehouse_edit_dialog.h"
 #include "core/param_files.h"
 #include "core/period_state.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "codelists/warehouse_edit_dialog.h"
+#include "core/program/core_test_fixture.h"
 #include "testing/child_process.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
@@ -26,8 +26,8 @@
 namespace kavlen {
 namespace {
 
-WarehouseFileRecord Warehouse(std::string_view code, std::string_view name, std::uint8_t station = 0,
-                              std::uint16_t established = 0) {
+WarehouseFileRecord Warehouse(std::string_view code, std::string_view name,
+                              std::uint8_t station = 0, std::uint16_t established = 0) {
     WarehouseFileRecord r;
     r.code.Assign(code, true);
     r.name.Assign(name, true);
@@ -36,7 +36,9 @@ WarehouseFileRecord Warehouse(std::string_view code, std::string_view name, std:
     return r;
 }
 
-std::string Bytes(const WarehouseFileRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }
+std::string Bytes(const WarehouseFileRecord& r) {
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
 
 class WarehouseTest : public testing::CoreTest {
 protected:
@@ -52,7 +54,9 @@ protected:
         FreeWarehouseList();
         CoreTest::TearDown();
     }
-    void WriteFile(const std::string& bytes) { std::ofstream(HostPath(WarehouseFileName()), std::ios::binary) << bytes; }
+    void WriteFile(const std::string& bytes) {
+        std::ofstream(HostPath(WarehouseFileName()), std::ios::binary) << bytes;
+    }
     std::string ReadFile() {
         std::ifstream in(HostPath(WarehouseFileName()), std::ios::binary);
         std::stringstream s;
@@ -77,7 +81,8 @@ TEST_F(WarehouseTest, WithoutTheFileTheListComesFromTheParameterRecordAndNothing
     for (int i = 0; i < 3; ++i) {
         p.warehouseCodes[i].Assign(codes[i], true);
         p.warehouseNames[i].Assign("Sklad " + std::to_string(i + 1), true);
-        p.warehousePlantCentre[i] = {static_cast<std::int16_t>(i + 1), static_cast<std::int16_t>(5 + i)};
+        p.warehousePlantCentre[i] = {static_cast<std::int16_t>(i + 1),
+                                     static_cast<std::int16_t>(5 + i)};
         p.warehouseMaterialGroup[i] = static_cast<std::uint8_t>(10 + i);
         p.warehousePostingStorage[i] = 0x0101;
     }
@@ -108,7 +113,8 @@ TEST_F(WarehouseTest, FileRecordsAreReadAndWrittenBackWithFullCodes) {
 TEST_F(WarehouseTest, AccessorsOutOfRangeAndUnknownCodes) {
     EXPECT_EQ(WarehouseCount(), 0) << "no list";
     EXPECT_EQ(WarehouseCodeAt(1), "  /   ");
-    WriteFile(Bytes(Warehouse("01/001", "A")) + Bytes(Warehouse("01/002", "B")) + Bytes(Warehouse("01/001", "C")));
+    WriteFile(Bytes(Warehouse("01/001", "A")) + Bytes(Warehouse("01/002", "B")) +
+              Bytes(Warehouse("01/001", "C")));
     CreateWarehouseList();
     for (int n : {0, -1, 4, 5}) {
         EXPECT_EQ(WarehouseCodeAt(n), "  /   ") << n;
@@ -134,7 +140,8 @@ TEST_F(WarehouseTest, AccessorsOutOfRangeAndUnknownCodes) {
 }
 
 TEST_F(WarehouseTest, RemoteStationCountsFromTheMonthTheWarehouseWasEstablished) {
-    WriteFile(Bytes(Warehouse("01/001", "Místní")) + Bytes(Warehouse("01/002", "Vzdálený", 3, EncodeDateNum(1, 3, 2007))));
+    WriteFile(Bytes(Warehouse("01/001", "Místní")) +
+              Bytes(Warehouse("01/002", "Vzdálený", 3, EncodeDateNum(1, 3, 2007))));
     CreateWarehouseList();
     struct Case {
         int month;
@@ -143,8 +150,9 @@ TEST_F(WarehouseTest, RemoteStationCountsFromTheMonthTheWarehouseWasEstablished)
         int station;
         bool local;
     };
-    for (const Case& c : {Case{2, false, "", 0, true}, Case{3, false, "", 3, false}, Case{4, false, "", 3, false},
-                          Case{3, false, "201", 3, true}, Case{3, true, "", 7, true}}) {
+    for (const Case& c :
+         {Case{2, false, "", 0, true}, Case{3, false, "", 3, false}, Case{4, false, "", 3, false},
+          Case{3, false, "201", 3, true}, Case{3, true, "", 7, true}}) {
         SatelliteMode = c.satellite;
         SiteCode = c.site;
         UserLetter = "7";
@@ -229,7 +237,9 @@ DialogFactoryProc Editing(std::function<void(WarehouseFileRecord&)> change) {
         std::function<void(WarehouseFileRecord&)> change;
         WarehouseFileRecord record;
         void SetNewRecord(bool) override {}
-        void SetData(const void* r, std::size_t) override { std::memcpy(&record, r, sizeof record); }
+        void SetData(const void* r, std::size_t) override {
+            std::memcpy(&record, r, sizeof record);
+        }
         void GetData(void* r, std::size_t) override { std::memcpy(r, &record, sizeof record); }
         void Scale(int) override {}
         bool RunModal() override {
@@ -249,7 +259,9 @@ DialogFactoryProc Renaming(std::string name) {
 }
 
 // What this station does to the list in its window, line by line.
-void RenameHere(int line, const std::string& name) { RunListCommand(*SeznamSkladu, kCmEdit, line, Renaming(name)); }
+void RenameHere(int line, const std::string& name) {
+    RunListCommand(*SeznamSkladu, kCmEdit, line, Renaming(name));
+}
 void DeleteHere(int line) {
     MessageBoxScript boxes;
     boxes.Answer(kResultYes);
@@ -257,9 +269,9 @@ void DeleteHere(int line) {
 }
 void AddHere(int before, const std::string& code) {
     RunListCommand(*SeznamSkladu, kCmNew, before, Editing([code](WarehouseFileRecord& r) {
-                       r.code.Assign(code, true);
-                       r.name.Assign("Nový"_kam, true);
-                   }));
+        r.code.Assign(code, true);
+        r.name.Assign("Nový"_kam, true);
+    }));
 }
 
 WarehouseFileRecord WithGroup(WarehouseFileRecord r, std::uint8_t group) {
@@ -287,30 +299,53 @@ TEST_F(WarehouseTest, SavingPutsOnlyThisStationsChangesOntoTheFileAsItIsNow) {
         std::vector<WarehouseFileRecord> expected;
     };
     const Case cases[] = {
-        {"different warehouses", [] { RenameHere(0, "Zde"); },
-         {a, Warehouse("01/002", "Jinde"), c}, {Warehouse("01/001", "Zde"), Warehouse("01/002", "Jinde"), c}},
-        {"one warehouse, different fields", [] { RenameHere(0, "Zde"); },
-         {WithGroup(a, 7), b, c}, {WithGroup(Warehouse("01/001", "Zde"), 7), b, c}},
-        {"one field: the later save wins", [] { RenameHere(1, "Zde"); },
-         {a, Warehouse("01/002", "Jinde"), c}, {a, Warehouse("01/002", "Zde"), c}},
-        {"deleted here", [] { DeleteHere(1); },
+        {"different warehouses",
+         [] { RenameHere(0, "Zde"); },
+         {a, Warehouse("01/002", "Jinde"), c},
+         {Warehouse("01/001", "Zde"), Warehouse("01/002", "Jinde"), c}},
+        {"one warehouse, different fields",
+         [] { RenameHere(0, "Zde"); },
+         {WithGroup(a, 7), b, c},
+         {WithGroup(Warehouse("01/001", "Zde"), 7), b, c}},
+        {"one field: the later save wins",
+         [] { RenameHere(1, "Zde"); },
+         {a, Warehouse("01/002", "Jinde"), c},
+         {a, Warehouse("01/002", "Zde"), c}},
+        {"deleted here",
+         [] { DeleteHere(1); },
          {Warehouse("01/001", "Jinde"), b, c, Warehouse("04/001", "Ctvrty")},
          {Warehouse("01/001", "Jinde"), c, Warehouse("04/001", "Ctvrty")}},
-        {"deleted elsewhere", [] { RenameHere(2, "Zde"); }, {a, c}, {a, Warehouse("01/003", "Zde")}},
-        {"changed here, deleted elsewhere", [] { RenameHere(1, "Zde"); }, {a, c}, {a, Warehouse("01/002", "Zde"), c}},
-        {"added at both", [] { AddHere(1, "05/001"); },
-         {a, b, c, Warehouse("06/001", "Jinde")}, {a, added, b, c, Warehouse("06/001", "Jinde")}},
+        {"deleted elsewhere",
+         [] { RenameHere(2, "Zde"); },
+         {a, c},
+         {a, Warehouse("01/003", "Zde")}},
+        {"changed here, deleted elsewhere",
+         [] { RenameHere(1, "Zde"); },
+         {a, c},
+         {a, Warehouse("01/002", "Zde"), c}},
+        {"added at both",
+         [] { AddHere(1, "05/001"); },
+         {a, b, c, Warehouse("06/001", "Jinde")},
+         {a, added, b, c, Warehouse("06/001", "Jinde")}},
         {"recoded here, renamed elsewhere",
-         [] { RunListCommand(*SeznamSkladu, kCmEdit, 2, Editing([](WarehouseFileRecord& r) { r.code.Assign("03/003", true); })); },
-         {a, b, Warehouse("01/003", "Jinde")}, {a, b, Warehouse("03/003", "Jinde")}},
-        {"a name only padded is no change", [] { RenameHere(0, PadRight(30, "Prvni")); },
-         {Warehouse("01/001", "Jinde"), b, c}, {Warehouse("01/001", "Jinde"), b, c}},
-        {"a delete answered No is no change", [] {
+         [] {
+             RunListCommand(*SeznamSkladu, kCmEdit, 2,
+                            Editing([](WarehouseFileRecord& r) { r.code.Assign("03/003", true); }));
+         },
+         {a, b, Warehouse("01/003", "Jinde")},
+         {a, b, Warehouse("03/003", "Jinde")}},
+        {"a name only padded is no change",
+         [] { RenameHere(0, PadRight(30, "Prvni")); },
+         {Warehouse("01/001", "Jinde"), b, c},
+         {Warehouse("01/001", "Jinde"), b, c}},
+        {"a delete answered No is no change",
+         [] {
              MessageBoxScript boxes;
              boxes.Answer(kResultNo);
              RunListCommand(*SeznamSkladu, kCmDelete, 0);
          },
-         {Warehouse("01/001", "Jinde"), b, c}, {Warehouse("01/001", "Jinde"), b, c}},
+         {Warehouse("01/001", "Jinde"), b, c},
+         {Warehouse("01/001", "Jinde"), b, c}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -320,7 +355,8 @@ TEST_F(WarehouseTest, SavingPutsOnlyThisStationsChangesOntoTheFileAsItIsNow) {
         WriteFile(Bytes(k.other));
         ASSERT_TRUE(SaveWarehouseList(*SeznamSkladu));
         EXPECT_EQ(ReadFile(), Bytes(k.expected));
-        EXPECT_EQ(WarehouseFileBytes(*SeznamSkladu), Bytes(k.expected)) << "the list shows the file as written";
+        EXPECT_EQ(WarehouseFileBytes(*SeznamSkladu), Bytes(k.expected))
+            << "the list shows the file as written";
         FreeWarehouseList();
     }
 }
@@ -339,13 +375,15 @@ TEST_F(WarehouseDialogTest, CodeIsNormalisedAndCheckedAgainstTheOtherWarehouses)
     struct Case {
         bool singlePlant;
         std::string typed;
-        std::string shown;   // empty: refused
+        std::string shown;  // empty: refused
         std::string message;
     };
-    for (const Case& c : {Case{false, "7", "00/007", ""}, Case{true, "7", "007", ""},
-                          Case{false, "12/3", "", "Špatný tvar označení skladu,\rkód musí být číselný ve tvaru XX/XXX"_win},
-                          Case{true, "x", "", "Špatný tvar označení skladu,\rkód musí být číselný"_win},
-                          Case{false, "01/002", "", "Sklad 01/002 už v seznamu je."_win}}) {
+    for (const Case& c :
+         {Case{false, "7", "00/007", ""}, Case{true, "7", "007", ""},
+          Case{false, "12/3", "",
+               "Špatný tvar označení skladu,\rkód musí být číselný ve tvaru XX/XXX"_win},
+          Case{true, "x", "", "Špatný tvar označení skladu,\rkód musí být číselný"_win},
+          Case{false, "01/002", "", "Sklad 01/002 už v seznamu je."_win}}) {
         SinglePlantMode = c.singlePlant;
         TSkladEditDlg dialog(nullptr, SeznamSkladu);
         WarehouseFileRecord record = Warehouse(c.singlePlant ? "   " : "  /   ", "");
@@ -392,7 +430,8 @@ TEST_F(WarehouseDialogTest, StationFieldTakesDigitsAandBAndSwitchesTheStorageFie
     dialog.GetData(&out, sizeof out);
     EXPECT_EQ(out.station, 11);
     EXPECT_EQ(out.code.Str(), "01/005");
-    EXPECT_EQ(out.name.Str(), PadRight(30, "Sklad")) << "texts come back padded, as the field holds them";
+    EXPECT_EQ(out.name.Str(), PadRight(30, "Sklad"))
+        << "texts come back padded, as the field holds them";
 }
 
 TEST_F(WarehouseDialogTest, RemoteFieldsAreHiddenWithoutRemoteTransfer) {
@@ -415,7 +454,8 @@ namespace {
 void AnswerEditDialog(std::function<void(TSkladEditDlg*)> act) {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [act = std::move(act), poll]() mutable {
-        if (auto* dialog = dynamic_cast<TSkladEditDlg*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+        if (auto* dialog = dynamic_cast<TSkladEditDlg*>(QApplication::activeModalWidget());
+            dialog && dialog->isVisible()) {
             auto run = std::move(act);
             *poll = nullptr;
             run(dialog);
@@ -430,8 +470,11 @@ TEST_F(WarehouseDialogTest, InstallationAgendaSavesTheListAndCreatesMissingCardF
     MakeList(1);
     FreeWarehouseList();
     std::vector<std::string> created;
-    CardFileExists = [](std::string_view code, std::string_view, std::string_view) { return code == "01/001"; };
-    CreateCardFile = [&created](std::string_view code, std::string_view month, std::string_view year) {
+    CardFileExists = [](std::string_view code, std::string_view, std::string_view) {
+        return code == "01/001";
+    };
+    CreateCardFile = [&created](std::string_view code, std::string_view month,
+                                std::string_view year) {
         created.push_back(std::string(code) + " " + std::string(month) + "." + std::string(year));
     };
     // A new warehouse typed in through the list window's Insert, then Esc.
@@ -440,13 +483,15 @@ TEST_F(WarehouseDialogTest, InstallationAgendaSavesTheListAndCreatesMissingCardF
             QWidget* modal = dialog;
             modal->activateWindow();
             // Transient for the active list, it counts as active before it is.
-            ASSERT_TRUE(QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 5000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 5000));
             Type(dialog->Sklad, "7");
             Type(dialog->Nazev, "Prodejna");
             QPointer<QWidget> alive = modal;
             for (int i = 0; i < 12 && alive && alive->isVisible(); ++i)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            EXPECT_TRUE(!alive || !alive->isVisible()) << "Enter through the fields and OK closes the dialog";
+            EXPECT_TRUE(!alive || !alive->isVisible())
+                << "Enter through the fields and OK closes the dialog";
         });
         list->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(list));
@@ -464,8 +509,7 @@ TEST_F(WarehouseDialogTest, InstallationAgendaSavesTheListAndCreatesMissingCardF
     EXPECT_EQ(CurrentWarehouse, "00/007") << "the first warehouse";
     WarehouseFileRecord added = Warehouse("00/007", "Prodejna");
     added.name.Assign(PadRight(30, "Prodejna"), true);
-    EXPECT_EQ(ReadFile(), Bytes(added) +
-                              Bytes(Warehouse("01/001", "Sklad")))
+    EXPECT_EQ(ReadFile(), Bytes(added) + Bytes(Warehouse("01/001", "Sklad")))
         << "a new warehouse lands before the selected line";
     EXPECT_EQ(created, std::vector<std::string>{"00/007 03.07"});
     CardFileExists = nullptr;
@@ -496,7 +540,8 @@ TEST_F(WarehouseDialogTest, ClosingTheListUnchangedKeepsAnotherStationsWarehouse
     });
     MessageBoxScript script;
     InstallWarehouses(nullptr);
-    EXPECT_EQ(ReadFile(), Bytes(Warehouse("01/001", "Sklad")) + Bytes(Warehouse("02/001", "Druhy")));
+    EXPECT_EQ(ReadFile(),
+              Bytes(Warehouse("01/001", "Sklad")) + Bytes(Warehouse("02/001", "Druhy")));
 }
 
 // Another station's installation agenda: it reads the list, renames the
@@ -523,10 +568,11 @@ TEST_F(WarehouseDialogTest, TwoStationsEditingTheListAtOnceLoseNoEdit) {
         bool otherSavesFirst;
         std::vector<std::string> names;  // in the file afterwards
     };
-    for (const Case& c : {Case{"different warehouses, the other saves first", "2", true, {"Zde", "Sklad", "Jinde"}},
-                          Case{"different warehouses, this one saves first", "2", false, {"Zde", "Sklad", "Jinde"}},
-                          Case{"one warehouse: the later edit", "0", false, {"Jinde", "Sklad", "Sklad"}},
-                          Case{"one warehouse: the later edit here", "0", true, {"Zde", "Sklad", "Sklad"}}}) {
+    for (const Case& c :
+         {Case{"different warehouses, the other saves first", "2", true, {"Zde", "Sklad", "Jinde"}},
+          Case{"different warehouses, this one saves first", "2", false, {"Zde", "Sklad", "Jinde"}},
+          Case{"one warehouse: the later edit", "0", false, {"Jinde", "Sklad", "Sklad"}},
+          Case{"one warehouse: the later edit here", "0", true, {"Zde", "Sklad", "Sklad"}}}) {
         SCOPED_TRACE(c.name);
         MakeList(3);
         FreeWarehouseList();
@@ -553,7 +599,8 @@ TEST_F(WarehouseDialogTest, TwoStationsEditingTheListAtOnceLoseNoEdit) {
             EXPECT_EQ(other.Wait(), 0);
         }
         std::vector<WarehouseFileRecord> expected;
-        for (int i = 0; i < 3; ++i) expected.push_back(Warehouse("01/" + IntToStrZero(i + 1, 3), c.names[i]));
+        for (int i = 0; i < 3; ++i)
+            expected.push_back(Warehouse("01/" + IntToStrZero(i + 1, 3), c.names[i]));
         EXPECT_EQ(ReadFile(), Bytes(expected));
         if (c.otherSavesFirst) {
             EXPECT_EQ(WarehouseNameAt(3), c.names[2]) << "this station's list shows both edits";

@@ -29,7 +29,7 @@ struct CashDeskSettings {
     bool quantityEntry = false;
     bool reprice = true;
     bool f4Price = false;
-    int lineFeeds = 0;            // ODRAD
+    int lineFeeds = 0;  // ODRAD
 };
 extern CashDeskSettings CashDeskConfig;
 

@@ -6,18 +6,18 @@
 #include <filesystem>
 #include <string>
 
-#include "core/program/business_predicates.h"
+#include "base/files/shared_access.h"
+#include "base/files/work_folder.h"
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
+#include "base/text/code_page.h"
 #include "core/cash_desk_ini.h"
-#include "core/program/core_test_fixture.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/core_test_fixture.h"
 #include "core/program/period_lock.h"
 #include "core/program_ini.h"
-#include "base/text/code_page.h"
-#include "base/messages/message_box.h"
-#include "base/files/shared_access.h"
-#include "base/messages/ui_language.h"
-#include "base/files/work_folder.h"
 
 namespace kavlen::testing {
 

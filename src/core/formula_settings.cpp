@@ -3,11 +3,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/files/text_ini.h"
 #include "base/text/text_routines.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
 
 namespace kavlen {
 
@@ -22,7 +22,8 @@ void ReadFormulaSettings() {
     }
     const std::string file = DataDirectory + "\\KAVLEN.INI";
     std::vector<std::pair<std::string, std::string>> entries;
-    if (!file.empty() && UpperStr(file.substr(0, 1)) != "C") entries = ReadIniEntries("C" + file.substr(1), "Formula");
+    if (!file.empty() && UpperStr(file.substr(0, 1)) != "C")
+        entries = ReadIniEntries("C" + file.substr(1), "Formula");
     if (entries.empty()) entries = ReadIniEntries(file, "Formula");
     for (auto& [key, rawValue] : entries) {
         const std::string value = UpperStr(rawValue);
@@ -38,16 +39,23 @@ void ReadFormulaSettings() {
                                : key == "PRZPR" ? &f.przpr
                                : key == "MS"    ? &f.materialGroup
                                                 : nullptr;
-        if (number != nullptr) *number = TextToInt(value);
-        else if (key == "SKLAD") f.warehouse = TextToLong(value);
-        else if (key == "MATERS") f.materialGroups = value.substr(0, 10);
-        else if (key == "ZPPLATBY") f.paymentForms = value == "ANO";
-        else if (key == "PARTNERI") f.partners = true;
+        if (number != nullptr)
+            *number = TextToInt(value);
+        else if (key == "SKLAD")
+            f.warehouse = TextToLong(value);
+        else if (key == "MATERS")
+            f.materialGroups = value.substr(0, 10);
+        else if (key == "ZPPLATBY")
+            f.paymentForms = value == "ANO";
+        else if (key == "PARTNERI")
+            f.partners = true;
     }
     FormulaSettings = f;
 }
 
-bool FormulaActive() { return FormulaSettings.active; }
+bool FormulaActive() {
+    return FormulaSettings.active;
+}
 
 bool IsFormulaMaterialGroup(std::string_view group) {
     return !group.empty() && FormulaSettings.materialGroups.find(group) != std::string::npos;

@@ -15,8 +15,8 @@ struct FormulaValues {
     std::int32_t warehouse = 0;      // SKLAD
     bool paymentForms = false;       // ZPPLATBY=ANO
     bool partners = false;           // PARTNERI, whatever its value
-    std::int32_t kod = 0, classNumber = 0, mnoz = 0, regal = 0, cif = 0, sleva = 0, datum = 0, zakaz = 0,
-                 przpr = 0;
+    std::int32_t kod = 0, classNumber = 0, mnoz = 0, regal = 0, cif = 0, sleva = 0, datum = 0,
+                 zakaz = 0, przpr = 0;
 };
 extern FormulaValues FormulaSettings;
 

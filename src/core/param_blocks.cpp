@@ -1,11 +1,13 @@
 #include "core/param_blocks.h"
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 
 namespace kavlen {
 
-std::uint8_t* ParamRecordAt(std::size_t offset) { return reinterpret_cast<std::uint8_t*>(&ParamRecord()) + offset; }
+std::uint8_t* ParamRecordAt(std::size_t offset) {
+    return reinterpret_cast<std::uint8_t*>(&ParamRecord()) + offset;
+}
 
 bool LockParamFileForChange() {
     if (LockParamFile()) return true;

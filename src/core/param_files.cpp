@@ -5,28 +5,28 @@
 #include <fstream>
 #include <vector>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/site_rules.h"
-#include "core/program/vat_rates.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/error_text.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/path_parts.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "base/files/system_helpers.h"
 #include "base/files/text_ini.h"
-#include "base/text/text_routines.h"
+#include "base/messages/error_text.h"
+#include "base/messages/message_box.h"
 #include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/site_rules.h"
+#include "core/program/vat_rates.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "platform/windows_error.h"
@@ -47,7 +47,9 @@ constexpr int kShortSlot = 36;
 constexpr int kBlockMax = 76;
 
 // One slot of the file with its padding byte.
-int SlotBytes(int slotLength) { return slotLength + (slotLength % 2); }
+int SlotBytes(int slotLength) {
+    return slotLength + (slotLength % 2);
+}
 
 // 0 while no period is chosen (month 0): the choice at the first paint stores it.
 DateNum FirstDayOfInstallationPeriod(const TParamRecord& r) {
@@ -72,7 +74,9 @@ std::string DirNameBefore(std::string_view path, int fromEnd) {
     FatalError(ParamFileName() + "\r" + ErrorNumberText(result));
 }
 
-std::string ParamWaitText() { return ParamFileName() + " " + std::string("přístup odepřen"_win); }
+std::string ParamWaitText() {
+    return ParamFileName() + " " + std::string("přístup odepřen"_win);
+}
 
 // The file's bytes after the record, laid out as the file holds them.
 std::vector<std::uint8_t> TailBytes() {
@@ -82,7 +86,9 @@ std::vector<std::uint8_t> TailBytes() {
         out.resize(at + static_cast<std::size_t>(SlotBytes(slot)), 0);
         ParamStringToSlot(text, out.data() + at, slot);
     };
-    auto putBytes = [&out](const auto& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); };
+    auto putBytes = [&out](const auto& bytes) {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    };
     for (const auto& text : ParamValues.textBlocks) putSlot(text, kTextSlot);
     putBytes(ParamValues.groupNotInRevenues);
     for (const auto& text : ParamValues.shortBlocks) putSlot(text, kShortSlot);
@@ -111,8 +117,10 @@ void CopyRecordToProgramValues() {
         VatKinds[static_cast<std::size_t>(k)].name = r.vatKinds[k].name.Str();
         VatKinds[static_cast<std::size_t>(k)].rate = r.vatKinds[k].rate.ToDouble();
     }
-    ParamValues.invoicePostingAccount = r.invoicePostingAccount.Empty() ? "311000" : r.invoicePostingAccount.Str();
-    ParamValues.invoiceAccountSuffix = r.invoiceAccountSuffix.Empty() ? "00" : r.invoiceAccountSuffix.Str();
+    ParamValues.invoicePostingAccount =
+        r.invoicePostingAccount.Empty() ? "311000" : r.invoicePostingAccount.Str();
+    ParamValues.invoiceAccountSuffix =
+        r.invoiceAccountSuffix.Empty() ? "00" : r.invoiceAccountSuffix.Str();
     ParamValues.firmText384 = ConvertCP(r.firmText384.View(), 0, 2);
     ParamValues.firmText2034 = ConvertCP(r.firmText2034.View(), 0, 2);
     if (r.itemNameLength > 0) ItemKeyConfig.itemNameLength = r.itemNameLength;
@@ -131,15 +139,22 @@ void CopyRecordToProgramValues() {
 
 }  // namespace
 
-TParamRecord& ParamRecord() { return gRecord; }
+TParamRecord& ParamRecord() {
+    return gRecord;
+}
 
-std::string ParamFileName() { return DataDirectory + "\\KS3PAR.000"; }
+std::string ParamFileName() {
+    return DataDirectory + "\\KS3PAR.000";
+}
 
-std::string LastDirName(std::string_view path) { return DirNameBefore(path, 0); }
+std::string LastDirName(std::string_view path) {
+    return DirNameBefore(path, 0);
+}
 
 std::string ParamStringFromSlot(const std::uint8_t* slot, int maxLength, int slotLength) {
     int length = std::min({static_cast<int>(slot[0]), maxLength, slotLength - 1});
-    return std::string(reinterpret_cast<const char*>(slot + 1), static_cast<std::size_t>(std::max(length, 0)));
+    return std::string(reinterpret_cast<const char*>(slot + 1),
+                       static_cast<std::size_t>(std::max(length, 0)));
 }
 
 void ParamStringToSlot(std::string_view text, std::uint8_t* slot, int slotLength) {
@@ -149,7 +164,9 @@ void ParamStringToSlot(std::string_view text, std::uint8_t* slot, int slotLength
     if (slotLength % 2) slot[slotLength] = 0;
 }
 
-bool ParamFileIsOpen() { return gParamFile.IsOpen(); }
+bool ParamFileIsOpen() {
+    return gParamFile.IsOpen();
+}
 
 // --- the file
 
@@ -165,7 +182,8 @@ int ReadParamBytes(std::uint8_t* into, std::size_t count, std::size_t* done) {
         shown = true;
         return true;
     });
-    while (!WaitOnShareConflict(ParamWaitText(), result)) result = gParamFile.handle.Read(0, into, count, done);
+    while (!WaitOnShareConflict(ParamWaitText(), result))
+        result = gParamFile.handle.Read(0, into, count, done);
     if (shown) NotifyLockWait({}, kLockWaitClear);
     return result;
 }
@@ -175,7 +193,8 @@ int ReadParamBytes(std::uint8_t* into, std::size_t count, std::size_t* done) {
 void ReadParamFile() {
     std::int64_t size = 0;
     if (!gParamFile.handle.IsOpen() || gParamFile.handle.Size(&size) != kNoError) return;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, kParamFileSize)));
+    std::vector<std::uint8_t> bytes(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, kParamFileSize)));
     std::size_t done = 0;
     const int result = ReadParamBytes(bytes.data(), bytes.size(), &done);
     if (result != kNoError) ParamFileFatal(result);
@@ -189,7 +208,8 @@ void ReadParamFile() {
     gRecord.resetOnRead = 0;
     auto readSlot = [&](std::string& target, int slot) {
         std::size_t n = static_cast<std::size_t>(SlotBytes(slot));
-        if (have(static_cast<std::size_t>(slot))) target = ParamStringFromSlot(bytes.data() + at, kBlockMax, slot);
+        if (have(static_cast<std::size_t>(slot)))
+            target = ParamStringFromSlot(bytes.data() + at, kBlockMax, slot);
         at += n;
     };
     auto readBytes = [&](auto& target) {
@@ -202,7 +222,8 @@ void ReadParamFile() {
     readBytes(ParamValues.stationNameTable);
     readBytes(ParamValues.salesSlipBlock);
     for (auto& text : ParamValues.moreBlocks) readSlot(text, kTextSlot);
-    if (have(2)) ParamValues.invoiceWord = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+    if (have(2))
+        ParamValues.invoiceWord = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 
     for (auto& text : gRecord.blankTexts)
         if (text.Empty()) text = " ";
@@ -226,7 +247,8 @@ void WriteParamFile() {
     std::vector<std::uint8_t> tail = TailBytes();
     bytes.insert(bytes.end(), tail.begin(), tail.end());
     int result = gParamFile.handle.Write(0, bytes.data(), bytes.size());
-    if (result == kNoError) result = gParamFile.handle.Truncate(static_cast<std::int64_t>(bytes.size()));
+    if (result == kNoError)
+        result = gParamFile.handle.Truncate(static_cast<std::int64_t>(bytes.size()));
     if (result != kNoError) ParamFileFatal(result);
     if (gLocked) UnlockFileRegion(gParamFile, 0, 4);
     gLocked = false;
@@ -300,7 +322,8 @@ void OpenParamFile(std::int32_t& value) {
     if (!FileFound(name)) return;
     FileVar file;
     AssignFile(file, name);
-    if (ResetFile(file, 1) != kNoError) FatalError("Soubor parametrů KS3PAR.000 blokován jinou stanicí"_kam);
+    if (ResetFile(file, 1) != kNoError)
+        FatalError("Soubor parametrů KS3PAR.000 blokován jinou stanicí"_kam);
     SeekFile(file, 1952);
     CloseFile(file);
 }
@@ -351,14 +374,16 @@ void FirmTextsFromRecord() {
 }
 
 std::string ParFileName() {
-    return (ParamValues.accountingTreeMode ? AddBackslash(DataDirectory) : ProgramDirectory) + "KAVLEN.PAR";
+    return (ParamValues.accountingTreeMode ? AddBackslash(DataDirectory) : ProgramDirectory) +
+           "KAVLEN.PAR";
 }
 
 void ReadParFile() {
     FirmTextsFromRecord();
     std::ifstream file(HostPath(ParFileName()), std::ios::binary);
     if (!file) {
-        if (!ProductDirectoryMode) ShowErrorBox(("Nenalezen soubor parametrů "_kam).str() + ParFileName());
+        if (!ProductDirectoryMode)
+            ShowErrorBox(("Nenalezen soubor parametrů "_kam).str() + ParFileName());
         return;
     }
     auto toScreen = [](std::string_view text, std::size_t width) {
@@ -369,19 +394,42 @@ void ReadParFile() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() > 80) line.resize(80);
         const bool flag = !line.empty() && line[0] == '1';
-        auto cut = [&line](std::size_t width) { return line.substr(0, std::min(width, line.size())); };
+        auto cut = [&line](std::size_t width) {
+            return line.substr(0, std::min(width, line.size()));
+        };
         switch (n) {
-            case 1: case 2: case 3: case 4: case 5:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
                 ParamValues.firmHeadings[static_cast<std::size_t>(n - 1)] = toScreen(line, 30);
                 break;
-            case 6: ParamValues.firmId = cut(10); break;
-            case 7: ParamValues.firmTaxNumber = cut(16); break;
-            case 8: FirmLine = toScreen(line, 20); break;
-            case 9: SatelliteMode = flag; break;
-            case 11: ParamValues.remoteTransferOn = flag; BusinessConfig.remoteTransferOn = flag; break;
-            case 12: ParamValues.invoiceBookSwitch = flag; break;
-            case 13: PeriodSettings.periodLockSwitch = TextToInt(line); break;
-            case 15: ParamValues.performanceFieldKept = flag; break;
+            case 6:
+                ParamValues.firmId = cut(10);
+                break;
+            case 7:
+                ParamValues.firmTaxNumber = cut(16);
+                break;
+            case 8:
+                FirmLine = toScreen(line, 20);
+                break;
+            case 9:
+                SatelliteMode = flag;
+                break;
+            case 11:
+                ParamValues.remoteTransferOn = flag;
+                BusinessConfig.remoteTransferOn = flag;
+                break;
+            case 12:
+                ParamValues.invoiceBookSwitch = flag;
+                break;
+            case 13:
+                PeriodSettings.periodLockSwitch = TextToInt(line);
+                break;
+            case 15:
+                ParamValues.performanceFieldKept = flag;
+                break;
             case 16:
                 ParamValues.kofOnlyMode = !line.empty() && line[0] == 'J';
                 if (line.empty()) break;
@@ -389,25 +437,39 @@ void ReadParFile() {
                 if (line[0] == 'F') SinglePlantMode = true;
                 if (line[0] == 'J') SinglePlantMode = SingleEntryBookkeeping = true;
                 break;
-            case 17: case 18: case 19:
+            case 17:
+            case 18:
+            case 19:
                 ItemKeyConfig.keyTypeStart[n - 17] = cut(6);
                 break;
-            case 20: ParamValues.invoicesLockedAfterPrint = flag; break;
-            case 21: ParamValues.lineEntrySwitch = flag; break;
-            case 22: ParamValues.partnerRegisterReadOnly = flag; break;
-            case 23: ParamValues.newMonthForbidden = flag; break;
+            case 20:
+                ParamValues.invoicesLockedAfterPrint = flag;
+                break;
+            case 21:
+                ParamValues.lineEntrySwitch = flag;
+                break;
+            case 22:
+                ParamValues.partnerRegisterReadOnly = flag;
+                break;
+            case 23:
+                ParamValues.newMonthForbidden = flag;
+                break;
             case 25:
                 if (!line.empty() && (line[0] == 'A' || line[0] == 'a')) UILanguage = 1;
                 break;
-            case 26: PeriodSettings.lastClosedPeriodOn = flag; break;
-            default: break;
+            case 26:
+                PeriodSettings.lastClosedPeriodOn = flag;
+                break;
+            default:
+                break;
         }
     }
 }
 
 void ReadItemKeyType() {
     std::string value;
-    if (!ReadIniValue(AddBackslash(DataDirectory) + "KAVLEN.INI", "Global", "TypKlice", 10, value)) return;
+    if (!ReadIniValue(AddBackslash(DataDirectory) + "KAVLEN.INI", "Global", "TypKlice", 10, value))
+        return;
     static const char* const kNames[] = {"NUMER", "AN", "RADIX", "ANUM"};
     for (int k = 0; k < 4; ++k)
         if (value == kNames[k]) ItemKeyConfig.overrideKeyType = k + 1;
@@ -423,7 +485,8 @@ void BuildDirectories() {
         std::string program = ProgramDirectory;
         while (!program.empty() && program.back() == '\\') program.pop_back();
         std::size_t cut = program.rfind('\\');
-        ProductFolder = (cut == std::string::npos ? std::string() : program.substr(0, cut + 1)) + "SPOL\\";
+        ProductFolder =
+            (cut == std::string::npos ? std::string() : program.substr(0, cut + 1)) + "SPOL\\";
         const std::string company = DataDirectory;
         VjDataDirectory = company + "\\";
         AccountingDataDirectory = company + "\\YB" + SiteCode + "\\";
@@ -450,7 +513,8 @@ void LoadConfiguration() {
     SetParamRecordDefaults(gRecord);
     ParamValues.groupNotInRevenues.fill(0);
     LockParamFile();
-    if (gRecord.currentPeriodFirstDay == 0) gRecord.currentPeriodFirstDay = FirstDayOfInstallationPeriod(gRecord);
+    if (gRecord.currentPeriodFirstDay == 0)
+        gRecord.currentPeriodFirstDay = FirstDayOfInstallationPeriod(gRecord);
     if (gRecord.itemKeyType == 0) gRecord.itemKeyType = 1;
     if (gRecord.itemKeySetting2 == 0) gRecord.itemKeySetting2 = 1;
     FillEmptyVatKinds(gRecord);
@@ -469,7 +533,8 @@ void LoadConfiguration() {
     ItemKeyConfig.defaultKeyType = gRecord.itemKeyType;
     for (int w = 0; w < 10; ++w)
         if (gRecord.warehouseCodes[w].Empty()) gRecord.warehouseCodes[w] = "  /   ";
-    for (int u = 0; u < 31; ++u) UnitNames[static_cast<std::size_t>(u)] = gRecord.unitNames[u].Str();
+    for (int u = 0; u < 31; ++u)
+        UnitNames[static_cast<std::size_t>(u)] = gRecord.unitNames[u].Str();
     SinglePlantMode = gRecord.singlePlantMode != 0;
     SinglePlantMode = LastDirName(ProgramDirectory) != "PRGA3";
     UserLetter = gRecord.userLetter.Str();
@@ -482,7 +547,8 @@ void LoadConfiguration() {
     PeriodSettings.installationYear2 = gRecord.currentYear;
     if (ApplyInstallationPeriod) ApplyInstallationPeriod(gRecord.currentMonth, gRecord.currentYear);
     if (ParamValues.accountingTreeMode)
-        ParamValues.localProgramFolder = std::string("C:\\KV\\") + (SinglePlantMode ? "PRGF3\\" : "PRGA3\\");
+        ParamValues.localProgramFolder =
+            std::string("C:\\KV\\") + (SinglePlantMode ? "PRGF3\\" : "PRGA3\\");
     ReadTriParOd();
 }
 

@@ -30,34 +30,35 @@ inline constexpr std::int64_t kParamFileSize = 8972;
 // What the parameter file holds besides the record, and the program values
 // of the text parameter file. Texts are in the file code page unless said.
 struct ParamFileValues {
-    std::array<std::string, 10> textBlocks;     // at 7412: five document, five invoice texts
-    std::array<std::uint8_t, 100> groupNotInRevenues{};  // at 8192: 1 = group not posted into revenues
-    std::array<std::string, 2> shortBlocks;     // at 8292: at most 35 characters each
-    std::array<std::uint8_t, 210> stationNameTable{};    // at 8364: stations 10..19
-    std::array<std::uint8_t, 6> salesSlipBlock{};        // at 8574
-    std::array<std::string, 5> moreBlocks;      // at 8580
-    std::uint16_t invoiceWord = 0;              // at 8970
+    std::array<std::string, 10> textBlocks;  // at 7412: five document, five invoice texts
+    std::array<std::uint8_t, 100>
+        groupNotInRevenues{};                // at 8192: 1 = group not posted into revenues
+    std::array<std::string, 2> shortBlocks;  // at 8292: at most 35 characters each
+    std::array<std::uint8_t, 210> stationNameTable{};  // at 8364: stations 10..19
+    std::array<std::uint8_t, 6> salesSlipBlock{};      // at 8574
+    std::array<std::string, 5> moreBlocks;             // at 8580
+    std::uint16_t invoiceWord = 0;                     // at 8970
 
     // The text parameter file (and the record's values it starts from).
-    std::array<std::string, 5> firmHeadings;    // screen code page
+    std::array<std::string, 5> firmHeadings;  // screen code page
     std::string firmId;
     std::string firmTaxNumber;
-    bool remoteTransferOn = false;              // line 11
-    bool invoiceBookSwitch = false;             // line 12
-    bool performanceFieldKept = false;          // line 15
-    bool kofOnlyMode = false;                   // line 16 "J": the hand-over writes KOF only
-    bool invoicesLockedAfterPrint = false;      // line 20
-    bool lineEntrySwitch = false;               // line 21
-    bool partnerRegisterReadOnly = false;       // line 22
-    bool newMonthForbidden = false;             // line 23
+    bool remoteTransferOn = false;          // line 11
+    bool invoiceBookSwitch = false;         // line 12
+    bool performanceFieldKept = false;      // line 15
+    bool kofOnlyMode = false;               // line 16 "J": the hand-over writes KOF only
+    bool invoicesLockedAfterPrint = false;  // line 20
+    bool lineEntrySwitch = false;           // line 21
+    bool partnerRegisterReadOnly = false;   // line 22
+    bool newMonthForbidden = false;         // line 23
 
     // Derived at start-up.
-    bool accountingTreeMode = false;            // the program directory is "...\KAVL\"
+    bool accountingTreeMode = false;  // the program directory is "...\KAVL\"
     std::string semaphoreFileName;
-    std::string firmText384;                    // CP1250
-    std::string firmText2034;                   // CP1250
-    int shelfMode = 1;                          // 0 none, 1 used, 2 weight, 3 supplier
-    std::string localProgramFolder;             // "C:\KV\PRGF3\" or "C:\KV\PRGA3\"
+    std::string firmText384;         // CP1250
+    std::string firmText2034;        // CP1250
+    int shelfMode = 1;               // 0 none, 1 used, 2 weight, 3 supplier
+    std::string localProgramFolder;  // "C:\KV\PRGF3\" or "C:\KV\PRGA3\"
     std::string invoicePostingAccount = "311000";
     std::string invoiceAccountSuffix = "00";
 };

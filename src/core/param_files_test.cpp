@@ -2,11 +2,11 @@
 #include <cstring>
 #include <thread>
 
-#include "core/config_test_fixture.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/text_ini.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/real48.h"
-#include "base/files/text_ini.h"
+#include "base/text/code_page_literal.h"
+#include "core/config_test_fixture.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 
@@ -19,7 +19,8 @@ using testing::WriteFileBytes;
 
 std::int32_t LE(const std::string& bytes, std::size_t at, int size) {
     std::uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(bytes.at(at + static_cast<std::size_t>(i)));
+    for (int i = size - 1; i >= 0; --i)
+        v = v << 8 | static_cast<std::uint8_t>(bytes.at(at + static_cast<std::size_t>(i)));
     return size == 2 ? static_cast<std::int16_t>(v) : static_cast<std::int32_t>(v);
 }
 
@@ -63,25 +64,29 @@ TEST_F(ParamFileTest, NewInstallationGetsTheDefaultsAtTheirOffsets) {
     const std::string f = ParamBytes();
     ASSERT_EQ(f.size(), 8972u);
     EXPECT_EQ(Str(f, 2), "00/000");
-    EXPECT_EQ(f.substr(9, 7), std::string("\0\0\0\0\0\0\0", 7));  // warehouse 2 stays empty in the file
+    EXPECT_EQ(f.substr(9, 7),
+              std::string("\0\0\0\0\0\0\0", 7));  // warehouse 2 stays empty in the file
     struct Int {
         std::size_t at;
         int size;
         std::int32_t want;
     };
     for (const Int& c : std::initializer_list<Int>{
-             {142, 2, 1},      {330, 2, 0},      {370, 2, 2},      {445, 1, 0},      {546, 2, 1},
-             {714, 2, 0},      {718, 2, 0},      {722, 2, 917},    {724, 4, 112801}, {728, 4, 111000},
-             {732, 4, 501800}, {736, 4, 112801}, {740, 2, 30},     {742, 2, 94},     {744, 4, 132801},
-             {748, 4, 131000}, {752, 4, 501800}, {756, 4, 132801}, {760, 2, 95},     {762, 2, 98},
-             {776, 2, 1},      {782, 2, 23},     {1126, 2, 10},    {1610, 2, 1},     {1736, 2, 0},
-             {1738, 2, 971},   {1740, 4, 648200}, {1792, 2, 1},    {1794, 2, 1},     {1952, 4, 80000},
-             {366, 2, 0},      {1956, 2, 0},     {1958, 2, 917},   {1960, 4, 123800}, {1972, 4, 501800}, {1992, 4, 132800},
-             {2028, 2, 1},     {2030, 2, 2},     {2032, 2, 4},     {2646, 2, 80},    {2648, 2, 64},
-             {2690, 2, 308},   {3156, 2, 1},     {3158, 2, 180},   {3160, 2, 10},    {3162, 2, 0},
-             {4512, 2, 3},     {4514, 2, 3},     {4516, 2, 52},    {4532, 2, 1},     {4968, 2, 0},
-             {5576, 2, 0},     {5580, 2, 255},   {6334, 2, 0},     {6722, 2, 0},     {6734, 2, 20},
-             {6740, 4, 60},    {6748, 2, 1},     {8970, 2, 0}})
+             {142, 2, 1},      {330, 2, 0},       {370, 2, 2},       {445, 1, 0},
+             {546, 2, 1},      {714, 2, 0},       {718, 2, 0},       {722, 2, 917},
+             {724, 4, 112801}, {728, 4, 111000},  {732, 4, 501800},  {736, 4, 112801},
+             {740, 2, 30},     {742, 2, 94},      {744, 4, 132801},  {748, 4, 131000},
+             {752, 4, 501800}, {756, 4, 132801},  {760, 2, 95},      {762, 2, 98},
+             {776, 2, 1},      {782, 2, 23},      {1126, 2, 10},     {1610, 2, 1},
+             {1736, 2, 0},     {1738, 2, 971},    {1740, 4, 648200}, {1792, 2, 1},
+             {1794, 2, 1},     {1952, 4, 80000},  {366, 2, 0},       {1956, 2, 0},
+             {1958, 2, 917},   {1960, 4, 123800}, {1972, 4, 501800}, {1992, 4, 132800},
+             {2028, 2, 1},     {2030, 2, 2},      {2032, 2, 4},      {2646, 2, 80},
+             {2648, 2, 64},    {2690, 2, 308},    {3156, 2, 1},      {3158, 2, 180},
+             {3160, 2, 10},    {3162, 2, 0},      {4512, 2, 3},      {4514, 2, 3},
+             {4516, 2, 52},    {4532, 2, 1},      {4968, 2, 0},      {5576, 2, 0},
+             {5580, 2, 255},   {6334, 2, 0},      {6722, 2, 0},      {6734, 2, 20},
+             {6740, 4, 60},    {6748, 2, 1},      {8970, 2, 0}})
         EXPECT_EQ(LE(f, c.at, c.size), c.want) << "offset " << c.at;
     EXPECT_EQ(Str(f, 548), "0");
     EXPECT_EQ(Str(f, 550), "\\QD93\\");
@@ -112,9 +117,17 @@ TEST_F(ParamFileTest, NewInstallationGetsTheDefaultsAtTheirOffsets) {
     EXPECT_EQ(Str(f, 5994), " ");
     // The intervals filled the empty groups once and are gone.
     EXPECT_EQ(f.substr(1616, 120), std::string(120, '\0'));
-    for (auto [group, account] : {std::pair{20, 0}, {21, 601000}, {29, 601000}, {30, 642000}, {94, 642000},
-                                  {95, 604000}, {97, 604000}, {98, 324000}, {99, 0}})
-        EXPECT_EQ(LE(f, 5166 + 4 * static_cast<std::size_t>(group), 4), account) << "group " << group;
+    for (auto [group, account] : {std::pair{20, 0},
+                                  {21, 601000},
+                                  {29, 601000},
+                                  {30, 642000},
+                                  {94, 642000},
+                                  {95, 604000},
+                                  {97, 604000},
+                                  {98, 324000},
+                                  {99, 0}})
+        EXPECT_EQ(LE(f, 5166 + 4 * static_cast<std::size_t>(group), 4), account)
+            << "group " << group;
     // Text blocks: padded with blanks to their slot, a zero padding byte behind the odd ones.
     EXPECT_EQ(static_cast<std::uint8_t>(f[7412]), 76);
     EXPECT_EQ(f.substr(7413, 76), std::string(76, ' '));
@@ -142,9 +155,9 @@ TEST_F(ParamFileTest, BytesNoFieldNamesSurviveARewrite) {
     Load();
     std::string f = ParamBytes();
     f[0] = 'x';
-    f[340] = 'y';    // 332..362
-    f[7400] = 'z';   // 7372..7409
-    f[8200] = 1;     // a material group kept out of revenues
+    f[340] = 'y';   // 332..362
+    f[7400] = 'z';  // 7372..7409
+    f[8200] = 1;    // a material group kept out of revenues
     WriteFileBytes(File("FIRMA/KS3PAR.000"), f);
     ResetConfiguration();
     Load();
@@ -158,9 +171,9 @@ TEST_F(ParamFileTest, BytesNoFieldNamesSurviveARewrite) {
 TEST_F(ParamFileTest, ShortOrDamagedFileKeepsWhatItLacks) {
     Load();
     std::string f = ParamBytes();
-    f[142] = 9;                           // nine warehouses
-    f[7412] = static_cast<char>(255);     // a block that claims more than its slot
-    f.resize(7412 + 78 + 40);             // the second block is cut in two
+    f[142] = 9;                        // nine warehouses
+    f[7412] = static_cast<char>(255);  // a block that claims more than its slot
+    f.resize(7412 + 78 + 40);          // the second block is cut in two
     WriteFileBytes(File("FIRMA/KS3PAR.000"), f);
     ParamValues.textBlocks[1] = "puvodni";
     EnsureParamFileOpen();
@@ -180,15 +193,17 @@ TEST_F(ParamFileTest, ArchiverBlockKeepsItsExtensionOptionsAndTheTextsAfterIt) {
     const std::string before = ParamBytes();
     int exitCode = -1;
     const std::string path = File("FIRMA/KS3PAR.000");
-    EXPECT_EQ(testing::ProgramOutput({"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/read_archive_params.py", path},
-                                     &exitCode),
-              ".ZIP 0\n");
+    EXPECT_EQ(
+        testing::ProgramOutput(
+            {"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/read_archive_params.py", path}, &exitCode),
+        ".ZIP 0\n");
     EXPECT_EQ(exitCode, 0);
     ParamRecord().archiveOptions = 2 | 16;
     ParamRecord().archiveDirectory = "$FIRMA\\$ROK";
     WriteParamFile();
     const std::string after = ParamBytes();
-    EXPECT_EQ(testing::ProgramOutput({"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/read_archive_params.py", path}),
+    EXPECT_EQ(testing::ProgramOutput(
+                  {"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/read_archive_params.py", path}),
               ".ZIP 18\n");
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after.substr(3430, 5994 - 3430), before.substr(3430, 5994 - 3430));
@@ -269,7 +284,8 @@ TEST_F(ParamFileTest, ParameterFileHeldClosedByAnotherStationEndsTheStart) {
     std::int32_t value = 80000;
     EXPECT_THROW(OpenParamFile(value), ProgramEnded);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Soubor parametrů KS3PAR.000 blokován jinou stanicí"_kam));
+    EXPECT_EQ(script.Boxes()[0].text,
+              PrepareBoxText("Soubor parametrů KS3PAR.000 blokován jinou stanicí"_kam));
     CloseIfOpen(holder);
 }
 
@@ -314,16 +330,19 @@ std::string Lines(std::initializer_list<std::pair<int, const char*>> set) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParFileTest,
     ::testing::Values(
-        ParCase{"EightLinesLeaveTheFlagsOff", "C:\\PRG\\", "a\nb\nc\nd\ne\n12345678\nCZ1\nfirma\n", false, true,
+        ParCase{"EightLinesLeaveTheFlagsOff", "C:\\PRG\\", "a\nb\nc\nd\ne\n12345678\nCZ1\nfirma\n",
+                false, true, false, false, 0},
+        ParCase{"LetterJ", "C:\\PRG\\", Lines({{9, "1"}, {13, "1"}, {16, "J"}, {26, "1"}}), true,
+                true, true, true, 1},
+        ParCase{"LowerCaseLetterChangesNothing", "C:\\PRGA3\\", Lines({{16, "j"}}), false, false,
                 false, false, 0},
-        ParCase{"LetterJ", "C:\\PRG\\", Lines({{9, "1"}, {13, "1"}, {16, "J"}, {26, "1"}}), true, true, true, true, 1},
-        ParCase{"LowerCaseLetterChangesNothing", "C:\\PRGA3\\", Lines({{16, "j"}}), false, false, false, false, 0},
         ParCase{"PRGA3WithF", "C:\\PRGA3\\", Lines({{16, "F"}}), false, true, false, false, 0},
         ParCase{"LetterA", "C:\\PRG\\", Lines({{16, "A"}}), false, false, false, false, 0}),
     [](const ::testing::TestParamInfo<ParCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ParamFileTest, TextParameterFileValues) {
-    std::string lines = Lines({{1, "Firma \xe1"}, {6, "12345678"}, {17, "200501"}, {22, "1"}, {25, "a"}});
+    std::string lines =
+        Lines({{1, "Firma \xe1"}, {6, "12345678"}, {17, "200501"}, {22, "1"}, {25, "a"}});
     WriteFileBytes(File("PRG/KAVLEN.PAR"), lines);
     LoadConfiguration();
     EXPECT_EQ(ParamValues.firmHeadings[0], ConvertCP("Firma \xe1", 3, 2));
@@ -339,7 +358,8 @@ TEST_F(ParamFileTest, MissingTextParameterFileIsReportedAndStartGoesOn) {
     WriteParamFile();
     LoadConfiguration();
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Nenalezen soubor parametrů "_kam.str() + "C:\\PRG\\KAVLEN.PAR"));
+    EXPECT_EQ(script.Boxes()[0].text,
+              PrepareBoxText("Nenalezen soubor parametrů "_kam.str() + "C:\\PRG\\KAVLEN.PAR"));
     EXPECT_EQ(FirmLine, "Firma z parametru");
 }
 
@@ -376,7 +396,8 @@ TEST_F(ParamFileTest, DirectoriesAndSite) {
 }
 
 TEST_F(ParamFileTest, ItemKeyTypeFromTheIni) {
-    for (auto [value, type] : {std::pair{"radix", 3}, {"ANUM", 4}, {"AN", 2}, {"NUMER", 1}, {"X", 0}}) {
+    for (auto [value, type] :
+         {std::pair{"radix", 3}, {"ANUM", 4}, {"AN", 2}, {"NUMER", 1}, {"X", 0}}) {
         ItemKeyConfig.overrideKeyType = 0;
         WriteFileBytes(File("FIRMA/KAVLEN.INI"), std::string("[Global]\nTypKlice=") + value + "\n");
         ReadItemKeyType();

@@ -1,7 +1,7 @@
-#include "core/config_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/text_ini.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/config_test_fixture.h"
 
 namespace kavlen {
 namespace {
@@ -23,7 +23,8 @@ TEST_F(ParamSectionTest, InvoicePrintLineWithoutTokensClearsTheFlagsButTheEntryF
 
     Ini("[KS3PAR]\r\nTiskFaktury='RokFak,Procpol,PatiNaSpodek,OdsazVert:4,OdsazFakP:-2,PocKop:2'\r\n");
     ReadParamSection();
-    EXPECT_EQ(Ks3ParConfig.invoicePrintFlags, kShowItemOnEntry | kPrintYearInNumber | kPrintVatPerLine);
+    EXPECT_EQ(Ks3ParConfig.invoicePrintFlags,
+              kShowItemOnEntry | kPrintYearInNumber | kPrintVatPerLine);
     EXPECT_TRUE(BusinessConfig.invoiceYearPrefix);
     EXPECT_EQ(Ks3ParConfig.footerMode, 0);
     EXPECT_EQ(Ks3ParConfig.topMargin, 4);
@@ -157,9 +158,10 @@ TEST_F(ParamSectionTest, ZoomInTheFixedFile) {
 // --- the cash-desk INI
 
 TEST_F(ParamSectionTest, CashDeskGlobalAndCards) {
-    WriteFileBytes(File("FIRMA/KASANTOR.INI"),
-                   "[Global]\r\nParagon=dalsi\r\nSnimac=Mustek\r\nPokladnik=Jmeno,Heslo\r\nSufle=otevri.exe /p COM1\r\n"
-                   "PKarta=Visa\r\nStredisko=Prodejna 1\r\n[PKarty]\r\nmc=Mastercard\r\nam=Amex\r\n");
+    WriteFileBytes(
+        File("FIRMA/KASANTOR.INI"),
+        "[Global]\r\nParagon=dalsi\r\nSnimac=Mustek\r\nPokladnik=Jmeno,Heslo\r\nSufle=otevri.exe /p COM1\r\n"
+        "PKarta=Visa\r\nStredisko=Prodejna 1\r\n[PKarty]\r\nmc=Mastercard\r\nam=Amex\r\n");
     PaymentCards().InsertOrFree(new std::string("STARA"));
     ReadCashDeskIni();
     const CashDeskSettings& c = CashDeskConfig;

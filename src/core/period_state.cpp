@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "base/text/text_routines.h"
+#include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
-#include "core/param_files.h"
 #include "core/program/period_lock.h"
-#include "core/program_ini.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/text_routines.h"
+#include "core/program_ini.h"
 
 namespace kavlen {
 
@@ -28,7 +28,8 @@ std::vector<std::string> gYearList;
 // A main computer with remote transfer works under the station letter of
 // the current warehouse.
 void FollowWarehouseStation() {
-    if (SatelliteMode || !BusinessConfig.remoteTransferOn || CurrentWarehouseStationText == nullptr) return;
+    if (SatelliteMode || !BusinessConfig.remoteTransferOn || CurrentWarehouseStationText == nullptr)
+        return;
     UserLetter = CurrentWarehouseStationText();
 }
 
@@ -62,7 +63,8 @@ void SetWorkingYear(int year2) {
 
 bool PeriodBeforeDate(DateNum day) {
     DateParts d = DecodeDateNum(day);
-    OldPeriod = WorkingPeriod.Year < d.year || (WorkingPeriod.Year == d.year && WorkingPeriod.Month < d.month);
+    OldPeriod = WorkingPeriod.Year < d.year ||
+                (WorkingPeriod.Year == d.year && WorkingPeriod.Month < d.month);
     return OldPeriod;
 }
 
@@ -72,8 +74,8 @@ void UpdatePeriodState() {
     if (PeriodLock != 0 && SatelliteMode) PeriodBeforeDate(PeriodLock);
     WorkingPeriodNumber = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
     if (WorkingPeriod.MonthText.size() == 2 && WorkingPeriod.YearText2.size() == 2)
-        WorkingPeriodFirstDay =
-            DateTextToNum("01." + WorkingPeriod.MonthText + "." + WorkingPeriod.YearText2, kDateShort);
+        WorkingPeriodFirstDay = DateTextToNum(
+            "01." + WorkingPeriod.MonthText + "." + WorkingPeriod.YearText2, kDateShort);
 }
 
 void InstallPeriodStateHooks() {
@@ -102,6 +104,8 @@ void ScanYearDirectories() {
     for (int year = oldest; year <= current; ++year) gYearList.push_back(IntToStrZero(year, 4));
 }
 
-const std::vector<std::string>& YearList() { return gYearList; }
+const std::vector<std::string>& YearList() {
+    return gYearList;
+}
 
 }  // namespace kavlen

@@ -1,7 +1,7 @@
 #include "core/period_state.h"
 
-#include "core/program/core_test_fixture.h"
 #include "core/param_files.h"
+#include "core/program/core_test_fixture.h"
 #include "core/program/password_hash.h"
 #include "core/program/period_lock.h"
 #include "core/program_ini.h"
@@ -70,10 +70,11 @@ TEST_F(PeriodStateTest, OldPeriodComesFromTheLastOfferedPeriodAndOnASatelliteFro
     };
     const DateNum apr07 = EncodeDateNum(1, 4, 2007), mar07 = EncodeDateNum(15, 3, 2007);
     const DateNum jun07 = EncodeDateNum(1, 6, 2007), jan07 = EncodeDateNum(1, 1, 2007);
-    for (const Case& c : {Case{apr07, 0, false, true}, Case{mar07, 0, false, false}, Case{0, 0, false, false},
-                          Case{jun07, jan07, true, false},  // the lock's answer stays
-                          Case{0, apr07, true, true}, Case{0, apr07, false, false},
-                          Case{EncodeDateNum(1, 1, 2008), 0, false, true}}) {
+    for (const Case& c :
+         {Case{apr07, 0, false, true}, Case{mar07, 0, false, false}, Case{0, 0, false, false},
+          Case{jun07, jan07, true, false},  // the lock's answer stays
+          Case{0, apr07, true, true}, Case{0, apr07, false, false},
+          Case{EncodeDateNum(1, 1, 2008), 0, false, true}}) {
         GlobalSettings.lastPeriodOffered = c.lastOffered;
         PeriodLock = c.lock;
         SatelliteMode = c.satellite;
@@ -122,8 +123,8 @@ TEST_F(PeriodStateTest, YearListRunsFromTheCurrentYearDownTo1998AndFitsTheMenu) 
         std::size_t size;
         std::string last;
     };
-    for (const Case& c : {Case{7, {"1998", "1999", "2000"}, 10, "2007"}, Case{98, {"1998"}, 1, "1998"},
-                          Case{97, {}, 0, ""}, Case{78, {}, 0, ""},
+    for (const Case& c : {Case{7, {"1998", "1999", "2000"}, 10, "2007"},
+                          Case{98, {"1998"}, 1, "1998"}, Case{97, {}, 0, ""}, Case{78, {}, 0, ""},
                           Case{24, {"1998"}, 27, "2024"},  // exactly what the menu holds
                           Case{26, {"2000", "2001"}, 27, "2026"}, Case{77, {"2051"}, 27, "2077"}}) {
         ParamRecord().currentYear = static_cast<std::int16_t>(c.year2);
@@ -153,7 +154,8 @@ TEST(PasswordHash, HashLinesCheckTheirPasswordOnly) {
     }
     // A line made by any PBKDF2-HMAC-SHA-256 tool (the published vector for
     // "password" with salt "salt" and one iteration).
-    const std::string standard = "$pbkdf2-sha256$1$73616c74$120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b";
+    const std::string standard =
+        "$pbkdf2-sha256$1$73616c74$120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b";
     EXPECT_TRUE(CheckPasswordHash("password", standard));
     EXPECT_FALSE(CheckPasswordHash("Password", standard));
     EXPECT_TRUE(EqualConstantTime("abc", "abc"));

@@ -2,21 +2,21 @@
 
 #include <vector>
 
-#include "core/program/business_predicates.h"
-#include "core/program/ini_tokens.h"
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program/vat_rates.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/messages/message_box.h"
 #include "base/files/path_parts.h"
 #include "base/files/program_values.h"
-#include "base/numbers/real48.h"
 #include "base/files/shared_access.h"
 #include "base/files/system_helpers.h"
 #include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
+#include "core/program/ini_tokens.h"
+#include "core/program/item_keys.h"
+#include "core/program/vat_rates.h"
+#include "core/program/working_period.h"
 #include "platform/system/environment.h"
 #include "platform/system/registry.h"
 
@@ -32,9 +32,13 @@ std::string SubValue(std::string_view token, std::size_t n) {
     return n < parts.size() ? parts[n] : std::string();
 }
 
-std::string Cut(std::string_view text, std::size_t length) { return std::string(text.substr(0, length)); }
+std::string Cut(std::string_view text, std::size_t length) {
+    return std::string(text.substr(0, length));
+}
 
-DateNum MonthStart(std::string_view monthText) { return DateTextToNum(monthText, kDateMonthLong); }
+DateNum MonthStart(std::string_view monthText) {
+    return DateTextToNum(monthText, kDateMonthLong);
+}
 
 void AddVazby01Entry(std::string_view entry) {
     std::vector<std::string> parts = SplitText(entry, ':');
@@ -57,68 +61,115 @@ double RateOrZero(std::string_view text) {
 
 void ApplyToken(GlobalIniSettings& g, std::string_view key, const std::string& t) {
     if (key == "TISKFAKTURY") {
-        if (t == "UCREK") g.recapWithoutVat = true;
-        else if (t == "UCREKD") g.recapWithoutVat = g.recapWithVat = true;
-        else if (t == "UCREK1") g.recapWithVatOnRequest = true;
-        else if (t == "EURO") g.totalInForeign = true;
-        else if (t == "POLEURO") g.linePricesInForeign = true;
-        else if (HasPrefix(t, "TELEF")) g.phoneNumberSetting = static_cast<std::uint8_t>(TextToInt(AfterColon(t)));
-        else if (t == "ODDELDOKLADY") g.separateDocuments = true;
-        else if (t == "ODDELDODLI") g.separateDeliveryNotes = true;
-        else if (HasPrefix(t, "DODLIST")) g.printDeliveryNoteNumber = AfterColon(t) != "NE";
+        if (t == "UCREK")
+            g.recapWithoutVat = true;
+        else if (t == "UCREKD")
+            g.recapWithoutVat = g.recapWithVat = true;
+        else if (t == "UCREK1")
+            g.recapWithVatOnRequest = true;
+        else if (t == "EURO")
+            g.totalInForeign = true;
+        else if (t == "POLEURO")
+            g.linePricesInForeign = true;
+        else if (HasPrefix(t, "TELEF"))
+            g.phoneNumberSetting = static_cast<std::uint8_t>(TextToInt(AfterColon(t)));
+        else if (t == "ODDELDOKLADY")
+            g.separateDocuments = true;
+        else if (t == "ODDELDODLI")
+            g.separateDeliveryNotes = true;
+        else if (HasPrefix(t, "DODLIST"))
+            g.printDeliveryNoteNumber = AfterColon(t) != "NE";
     } else if (key == "TISKDODLI") {
-        if (t == "ZAKLAD") g.vatBaseWithoutDiscount = true;
-        else if (t == "DATVY1") g.issueDateMode = 2;
-        else if (t == "DATVY2") g.issueDateMode = 3;
-        else if (t == "FORMAUH") g.printPaymentForm = true;
-        else if (t == "DATSPL") g.printDueDate = true;
-        else if (t == "PULSTRANA") g.halfPageForm = true;
-        else if (t == "VRATKA2") g.packagingReturnB = true;
-        else if (HasPrefix(t, "DODLIKOP")) g.deliveryNoteCopies = static_cast<std::uint16_t>(TextToInt(AfterColon(t)));
+        if (t == "ZAKLAD")
+            g.vatBaseWithoutDiscount = true;
+        else if (t == "DATVY1")
+            g.issueDateMode = 2;
+        else if (t == "DATVY2")
+            g.issueDateMode = 3;
+        else if (t == "FORMAUH")
+            g.printPaymentForm = true;
+        else if (t == "DATSPL")
+            g.printDueDate = true;
+        else if (t == "PULSTRANA")
+            g.halfPageForm = true;
+        else if (t == "VRATKA2")
+            g.packagingReturnB = true;
+        else if (HasPrefix(t, "DODLIKOP"))
+            g.deliveryNoteCopies = static_cast<std::uint16_t>(TextToInt(AfterColon(t)));
     } else if (key == "BEZCISELNIKU") {
         int n = TextToInt(t);
         if (n == 3) g.noCentres = true;
         if (n == 4) g.noContracts = true;
         if (n == 5) g.noServices = true;
     } else if (key == "VYDEJKAOBJ") {
-        if (t == "2") g.pairIssueSlipsWithOrders = true;
-        else if (HasPrefix(t, "DP")) g.issueSlipMovementTypes = AfterColon(t);
+        if (t == "2")
+            g.pairIssueSlipsWithOrders = true;
+        else if (HasPrefix(t, "DP"))
+            g.issueSlipMovementTypes = AfterColon(t);
     } else if (key == "BLOKACNIKARTY") {
-        if (t == "0") g.blockingCardsNotFromOrders = true;
-        else if (t == "NE") g.blockingCardsNotUsed = true;
+        if (t == "0")
+            g.blockingCardsNotFromOrders = true;
+        else if (t == "NE")
+            g.blockingCardsNotUsed = true;
     } else if (key == "FAKTURY") {
-        if (t == "ZAMYKAT") g.lockInvoices = true;
-        else if (t == "BLOKPOTISK") g.blockPrintedInvoices = ParamValues.invoicesLockedAfterPrint = true;
-        else if (t == "BLOKPOTISK1") g.blockPrintedInvoices = g.addLinesToBlocked = true;
-        else if (t == "ROZPNEEV") g.spreadLinesOutsideVat = true;
-        else if (t == "CIZIMENA") BusinessConfig.foreignCurrencyInvoices = true;
+        if (t == "ZAMYKAT")
+            g.lockInvoices = true;
+        else if (t == "BLOKPOTISK")
+            g.blockPrintedInvoices = ParamValues.invoicesLockedAfterPrint = true;
+        else if (t == "BLOKPOTISK1")
+            g.blockPrintedInvoices = g.addLinesToBlocked = true;
+        else if (t == "ROZPNEEV")
+            g.spreadLinesOutsideVat = true;
+        else if (t == "CIZIMENA")
+            BusinessConfig.foreignCurrencyInvoices = true;
     } else if (key == "OBALY") {
-        if (t == "ZOBRAZ") g.packagingInStockStatus = true;
-        else if (t.find("CENA") != std::string::npos) g.packagingPriceLevel = static_cast<std::uint16_t>(TextToInt(AfterColon(t)));
-        else if (t.find("SKLPOL") != std::string::npos) BusinessConfig.packagingItems += AfterColon(t);
+        if (t == "ZOBRAZ")
+            g.packagingInStockStatus = true;
+        else if (t.find("CENA") != std::string::npos)
+            g.packagingPriceLevel = static_cast<std::uint16_t>(TextToInt(AfterColon(t)));
+        else if (t.find("SKLPOL") != std::string::npos)
+            BusinessConfig.packagingItems += AfterColon(t);
     } else if (key == "KATEGORIE") {
-        if (t == "ANO") BusinessConfig.categoriesOn = true;
-        else if (t == "MS") BusinessConfig.categoriesOn = g.categoriesPerGroup = true;
+        if (t == "ANO")
+            BusinessConfig.categoriesOn = true;
+        else if (t == "MS")
+            BusinessConfig.categoriesOn = g.categoriesPerGroup = true;
     } else if (key == "INVENTURA") {
-        if (t == "NEZUST") g.stockTakingNoBalances = true;
-        else if (t == "NEMS") g.stockTakingNoGroups = true;
-        else if (t == "NECENY") g.stockTakingNoPrices = true;
+        if (t == "NEZUST")
+            g.stockTakingNoBalances = true;
+        else if (t == "NEMS")
+            g.stockTakingNoGroups = true;
+        else if (t == "NECENY")
+            g.stockTakingNoPrices = true;
     } else if (key == "KARTY") {
-        if (t == "CENAPR") g.cardSalesPrices = true;
-        else if (t == "DLEDATA") g.cardByDocumentDate = true;
-        else if (t == "NENULUJCENU") g.zeroStockPriceAtZeroBalance = false;
+        if (t == "CENAPR")
+            g.cardSalesPrices = true;
+        else if (t == "DLEDATA")
+            g.cardByDocumentDate = true;
+        else if (t == "NENULUJCENU")
+            g.zeroStockPriceAtZeroBalance = false;
     } else if (key == "OBJEDNAVKYD") {
-        if (t == "SORTPOL") g.ordersSortByItem = true;
-        else if (t == "BLOKRUSENI") g.ordersBlockCancel = true;
-        else if (t == "NEEDI") g.ordersAlwaysUpdate = false;
-        else if (t == "NETESTZU") g.ordersTestBalance = false;
-        else if (t == "HODNOTADPH") g.ordersValuesWithVat = true;
+        if (t == "SORTPOL")
+            g.ordersSortByItem = true;
+        else if (t == "BLOKRUSENI")
+            g.ordersBlockCancel = true;
+        else if (t == "NEEDI")
+            g.ordersAlwaysUpdate = false;
+        else if (t == "NETESTZU")
+            g.ordersTestBalance = false;
+        else if (t == "HODNOTADPH")
+            g.ordersValuesWithVat = true;
     } else if (key == "PRODEJKA") {
-        if (t == "ROZSIRENAPLATBA") g.slipExtendedPayment = true;
-        else if (t == "TISKTYPCENY") g.slipPrintPriceType = true;
-        else if (t == "PRODEJKANOTFF") g.slipEndMode = 1;
-        else if (HasPrefix(t, "PRODEJKOP")) g.slipCopies = static_cast<std::uint16_t>(TextToInt(AfterColon(t)));
-        else if (HasPrefix(t, "PRODEJKARAD")) g.slipTrailingLines = static_cast<std::uint16_t>(TextToInt(AfterColon(t)));
+        if (t == "ROZSIRENAPLATBA")
+            g.slipExtendedPayment = true;
+        else if (t == "TISKTYPCENY")
+            g.slipPrintPriceType = true;
+        else if (t == "PRODEJKANOTFF")
+            g.slipEndMode = 1;
+        else if (HasPrefix(t, "PRODEJKOP"))
+            g.slipCopies = static_cast<std::uint16_t>(TextToInt(AfterColon(t)));
+        else if (HasPrefix(t, "PRODEJKARAD"))
+            g.slipTrailingLines = static_cast<std::uint16_t>(TextToInt(AfterColon(t)));
     } else if (key == "VAZBY01") {
         AddVazby01Entry(t);
     } else if (key == "ZAKLADNISAZBADPH" || key == "SNIZENASAZBADPH") {
@@ -127,15 +178,23 @@ void ApplyToken(GlobalIniSettings& g, std::string_view key, const std::string& t
         double rate = colon == std::string::npos ? 0 : RateOrZero(t.substr(colon + 1));
         AddVatRateEntry(month, key == "ZAKLADNISAZBADPH" ? BasicVatRates : ReducedVatRates, rate);
     } else if (key == "INTRASTAT") {
-        if (t == "OZNSTATU") g.intrastatCountryMark = true;
-        else if (t == "EVIDENCE") g.intrastatRecords = true;
-        else if (HasPrefix(t, "MS")) BusinessConfig.intrastatGroups = Cut(AfterColon(t), 80);
+        if (t == "OZNSTATU")
+            g.intrastatCountryMark = true;
+        else if (t == "EVIDENCE")
+            g.intrastatRecords = true;
+        else if (HasPrefix(t, "MS"))
+            BusinessConfig.intrastatGroups = Cut(AfterColon(t), 80);
     } else if (key == "PORIZA") {
-        if (t == "CISFAK") g.numberInvoicesOnCorrection = true;
-        else if (t == "POZNDP52") g.noteOnSalesSlip = true;
-        else if (t == "POZNDP51") g.noteOnDeliveryNote = true;
-        else if (t == "CISDOK8") PeriodSettings.documentNumberCode = 1;
-        else if (t == "CISDOK10") PeriodSettings.documentNumberCode = 2;
+        if (t == "CISFAK")
+            g.numberInvoicesOnCorrection = true;
+        else if (t == "POZNDP52")
+            g.noteOnSalesSlip = true;
+        else if (t == "POZNDP51")
+            g.noteOnDeliveryNote = true;
+        else if (t == "CISDOK8")
+            PeriodSettings.documentNumberCode = 1;
+        else if (t == "CISDOK10")
+            PeriodSettings.documentNumberCode = 2;
         else if (HasPrefix(t, "DP")) {
             g.cashSaleMovementType = static_cast<std::uint8_t>(TextToInt(SubValue(t, 1)));
             int partner = TextToInt(SubValue(t, 2));
@@ -144,12 +203,17 @@ void ApplyToken(GlobalIniSettings& g, std::string_view key, const std::string& t
             g.cashSalePackagingReturn = SubValue(t, 4) == "VRATKA";
         }
     } else if (key == "PORIZB") {
-        if (t == "LZEDOMINUS") g.issueBelowZero = true;
-        else if (t == "NULCENAPR") g.zeroLineSalesPrice = true;
-        else if (t == "DOPLNZAKAZ") g.completeOrder = true;
-        else if (t == "DP10_MJ2") g.twoUnitsOnReceipts = true;
+        if (t == "LZEDOMINUS")
+            g.issueBelowZero = true;
+        else if (t == "NULCENAPR")
+            g.zeroLineSalesPrice = true;
+        else if (t == "DOPLNZAKAZ")
+            g.completeOrder = true;
+        else if (t == "DP10_MJ2")
+            g.twoUnitsOnReceipts = true;
     } else if (key == "SEZNAMDOKLADU") {
-        if (t == "FACENABEZDPH") g.invoicedPriceColumn = true;
+        if (t == "FACENABEZDPH")
+            g.invoicedPriceColumn = true;
         else if (HasPrefix(t, "OPISDO:")) {
             if (t.size() >= 8 && t[7] == 'B') g.copyLayout = 1;
         } else if (HasPrefix(t, "OPIS:")) {
@@ -162,44 +226,69 @@ void ApplyToken(GlobalIniSettings& g, std::string_view key, const std::string& t
         if (HasPrefix(t, "F4MERJELEN") && n > 0) g.f4UnitLength = n;
         if (HasPrefix(t, "F4SKLPOLLEN") && n > 0) g.f4ItemCodeLength = n;
     } else if (key == "CENIK") {
-        if (t == "MARZE") g.priceListMargins = true;
-        else if (t == "ODBERATEL") g.customerPriceList = true;
-        else if (t == "AUTOODBER") g.autoCustomerPriceList = true;
+        if (t == "MARZE")
+            g.priceListMargins = true;
+        else if (t == "ODBERATEL")
+            g.customerPriceList = true;
+        else if (t == "AUTOODBER")
+            g.autoCustomerPriceList = true;
     } else if (key == "POKLADNIK") {
-        if (t == "HESLO") g.cashierLoginBits |= 2;
-        else if (t == "BLOKUJ" && (g.cashierLoginBits & 2)) g.cashierLoginBits |= 4;
+        if (t == "HESLO")
+            g.cashierLoginBits |= 2;
+        else if (t == "BLOKUJ" && (g.cashierLoginBits & 2))
+            g.cashierLoginBits |= 4;
     } else if (key == "NET") {
         int n = TextToInt(AfterColon(t));
         if (n < 0 || n >= 5000) return;
-        if (HasPrefix(t, "DELAY")) LockRetryDelay = n;
-        else if (HasPrefix(t, "SIGNALDELAY")) g.warningToneMs = n;
-        else if (HasPrefix(t, "DUPLDELAY")) g.duplicateTestDelayMs = n;
+        if (HasPrefix(t, "DELAY"))
+            LockRetryDelay = n;
+        else if (HasPrefix(t, "SIGNALDELAY"))
+            g.warningToneMs = n;
+        else if (HasPrefix(t, "DUPLDELAY"))
+            g.duplicateTestDelayMs = n;
     } else if (key == "JAKOPOKLADNA") {
-        if (t == "FAKTURY") g.cashDeskMenu += 1;
-        else if (t == "SESTAVY") g.cashDeskMenu += 2;
+        if (t == "FAKTURY")
+            g.cashDeskMenu += 1;
+        else if (t == "SESTAVY")
+            g.cashDeskMenu += 2;
     } else if (key == "SECURITY") {
-        if (t == "SEC1") SecurityLevel = 1;
-        else if (t == "SEC2") SecurityLevel = 2;
-        else if (t == "SEC3") SecurityLevel = 3;
-        else if (t == "BLOKSTARYMES") PeriodSettings.blockOldMonths = true;
-        else if (t == "BLOKDATUM") g.blockDate = true;
+        if (t == "SEC1")
+            SecurityLevel = 1;
+        else if (t == "SEC2")
+            SecurityLevel = 2;
+        else if (t == "SEC3")
+            SecurityLevel = 3;
+        else if (t == "BLOKSTARYMES")
+            PeriodSettings.blockOldMonths = true;
+        else if (t == "BLOKDATUM")
+            g.blockDate = true;
     } else if (key == "WIN") {
-        if (HasPrefix(t, "LOGO")) g.logoFile = AfterColon(t);
-        else if (t == "LPT") g.lptPrinting = true;
-        else if (t == "NOBEEP") NoBeepFlag = 1;
+        if (HasPrefix(t, "LOGO"))
+            g.logoFile = AfterColon(t);
+        else if (t == "LPT")
+            g.lptPrinting = true;
+        else if (t == "NOBEEP")
+            NoBeepFlag = 1;
     } else if (key == "ODBERATEL") {
         g.annualContract = t == "KONTRAKT";
     } else if (key == "MODEM") {
         // "mazat staré dávky": the settings dialog writes VymazKVx; VYMAZZAX
         // is the older spelling and is read as well.
-        if (t == "VYMAZKVX" || t == "VYMAZZAX") g.deleteOldBatches = true;
-        else if (t == "DKP") BusinessConfig.remoteTransferContent += 1;
-        else if (t == "SKLADY") BusinessConfig.remoteTransferContent += 2;
-        else if (t == "DOKLADY") BusinessConfig.remoteTransferContent += 4;
-        else if (t == "FAKTURY") BusinessConfig.remoteTransferContent += 8;
+        if (t == "VYMAZKVX" || t == "VYMAZZAX")
+            g.deleteOldBatches = true;
+        else if (t == "DKP")
+            BusinessConfig.remoteTransferContent += 1;
+        else if (t == "SKLADY")
+            BusinessConfig.remoteTransferContent += 2;
+        else if (t == "DOKLADY")
+            BusinessConfig.remoteTransferContent += 4;
+        else if (t == "FAKTURY")
+            BusinessConfig.remoteTransferContent += 8;
     } else if (key == "PRENOSUCTO") {
-        if (t == "NAZVYSOUBORU") g.newBatchFileNames = true;
-        else if (HasPrefix(t, "DEV")) g.accountingTransferPath = Cut(AfterColon(t), 255);
+        if (t == "NAZVYSOUBORU")
+            g.newBatchFileNames = true;
+        else if (HasPrefix(t, "DEV"))
+            g.accountingTransferPath = Cut(AfterColon(t), 255);
     }
 }
 
@@ -209,9 +298,13 @@ void ApplyTokens(std::string_view key, const std::string& value) {
 
 }  // namespace
 
-std::string ProgramIniFileOf(std::string_view directory) { return AddBackslash(directory) + "KAVLEN.INI"; }
+std::string ProgramIniFileOf(std::string_view directory) {
+    return AddBackslash(directory) + "KAVLEN.INI";
+}
 
-std::string ProgramIniFileName() { return ProgramIniFileOf(DataDirectory); }
+std::string ProgramIniFileName() {
+    return ProgramIniFileOf(DataDirectory);
+}
 
 void ApplyGlobalEntry(std::string_view key, std::string value) {
     GlobalIniSettings& g = GlobalSettings;
@@ -331,14 +424,17 @@ bool OrdersEditable() {
 
 void ReadOpisDoRegistry() {
     std::string value;
-    const std::string section = RegistryKeySection(kCurrentUserRoot, "\\Software\\Morvid\\Kavlen", "Globals");
+    const std::string section =
+        RegistryKeySection(kCurrentUserRoot, "\\Software\\Morvid\\Kavlen", "Globals");
     if (ReadIniValue(RegistryFileName(), section, "OpisDo", kMaxTextLength, value))
         GlobalSettings.copyLayout = TextToLong(value);
 }
 
 void ReadCodePageSetting() {
     std::string value;
-    if (!ReadIniValue(ProgramIniFileOf(ProgramDirectory), "Jazyk", "DESTINATION", kMaxTextLength, value)) return;
+    if (!ReadIniValue(ProgramIniFileOf(ProgramDirectory), "Jazyk", "DESTINATION", kMaxTextLength,
+                      value))
+        return;
     if (value == "KAMENIK") ScreenCodePage = 0;
     if (value == "LATIN2") ScreenCodePage = 1;
 }
@@ -355,7 +451,8 @@ void ReadConfigIni() {
     std::string drive = DriveLetterOf(DataDirectory);
     std::string onC = drive.empty() ? DataDirectory : "C" + DataDirectory.substr(1);
     std::string archive;
-    if (ReadIniValue(ProgramIniFileOf(onC), "Global", "Archivace", kMaxTextLength, archive) && archive == "PRIDEJFD")
+    if (ReadIniValue(ProgramIniFileOf(onC), "Global", "Archivace", kMaxTextLength, archive) &&
+        archive == "PRIDEJFD")
         GlobalSettings.archiveAddFolders = true;
 }
 

@@ -57,7 +57,8 @@ struct GlobalIniSettings {
     // TISKDODLI
     bool vatBaseWithoutDiscount = false;
     int issueDateMode = 1;
-    bool printPaymentForm = false, printDueDate = false, halfPageForm = false, packagingReturnB = false;
+    bool printPaymentForm = false, printDueDate = false, halfPageForm = false,
+         packagingReturnB = false;
     std::uint16_t deliveryNoteCopies = 0;
     // BEZCISELNIKU
     bool noCentres = false, noContracts = false, noServices = false;
@@ -100,11 +101,12 @@ struct GlobalIniSettings {
     int cashSaleDesk = 0;
     bool cashSalePackagingReturn = false;
     // PORIZB
-    bool issueBelowZero = false, zeroLineSalesPrice = false, completeOrder = false, twoUnitsOnReceipts = false;
+    bool issueBelowZero = false, zeroLineSalesPrice = false, completeOrder = false,
+         twoUnitsOnReceipts = false;
     // SEZNAMDOKLADU
     bool invoicedPriceColumn = false;
     int copyMarginMode = 0;
-    int copyLayout = 0;  // the registry value OpisDo overrides it
+    int copyLayout = 0;                                 // the registry value OpisDo overrides it
     bool packagingReturnsFromReceivedInvoices = false;  // VRATKAOBALU
     DateNum lastPeriodOffered = 0;                      // POSLEDNIOBDOBI
     int f4UnitLength = 0, f4ItemCodeLength = 15;        // F4SKLPOL
@@ -121,13 +123,13 @@ struct GlobalIniSettings {
     // JAKOPOKLADNA
     bool cashDeskMode = false, lineNoteUpdate = true;
     int cashDeskMenu = 0;
-    bool blockDate = false;                // SECURITY BLOKDATUM
-    bool materialCostsAtSalePrice = false; // ROZBORNAKL
-    int integrityTest = 0;                 // TESTINTEGRITY: 0 basic, 1 always, 2 none
+    bool blockDate = false;                 // SECURITY BLOKDATUM
+    bool materialCostsAtSalePrice = false;  // ROZBORNAKL
+    int integrityTest = 0;                  // TESTINTEGRITY: 0 basic, 1 always, 2 none
     // WIN
     std::string logoFile;
     bool lptPrinting = false;
-    bool annualContract = false;  // ODBERATEL
+    bool annualContract = false;    // ODBERATEL
     bool deleteOldBatches = false;  // MODEM VYMAZZAX
     // PRENOSUCTO
     bool accountingTransferByNet = false, newBatchFileNames = false;

@@ -1,10 +1,10 @@
 #include <cstdlib>
 #include <functional>
 
-#include "core/config_test_fixture.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
 #include "base/files/text_ini.h"
+#include "core/config_test_fixture.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "platform/system/registry.h"
 
 namespace kavlen {
@@ -30,7 +30,9 @@ protected:
             setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
         ConfigTest::TearDown();
     }
-    void Global(const std::string& lines) { WriteFileBytes(File("FIRMA/KAVLEN.INI"), "[Global]\r\n" + lines); }
+    void Global(const std::string& lines) {
+        WriteFileBytes(File("FIRMA/KAVLEN.INI"), "[Global]\r\n" + lines);
+    }
     std::string oldConfig_;
 };
 
@@ -41,7 +43,8 @@ struct GlobalCase {
     std::function<void()> check;
 };
 
-class GlobalSectionTest : public ProgramIniTest, public ::testing::WithParamInterface<GlobalCase> {};
+class GlobalSectionTest : public ProgramIniTest,
+                          public ::testing::WithParamInterface<GlobalCase> {};
 
 TEST_P(GlobalSectionTest, Applies) {
     SatelliteMode = GetParam().satellite;
@@ -50,12 +53,15 @@ TEST_P(GlobalSectionTest, Applies) {
     GetParam().check();
 }
 
-const GlobalIniSettings& G() { return GlobalSettings; }
+const GlobalIniSettings& G() {
+    return GlobalSettings;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GlobalSectionTest,
     ::testing::Values(
-        GlobalCase{"DelayAbove4999IsIgnored", "NET=Delay:6000\r\n", false, [] { EXPECT_EQ(LockRetryDelay, 100); }},
+        GlobalCase{"DelayAbove4999IsIgnored", "NET=Delay:6000\r\n", false,
+                   [] { EXPECT_EQ(LockRetryDelay, 100); }},
         GlobalCase{"DelayZero", "NET=DELAY:0,SignalDelay:300,DuplDelay:4999\r\n", false,
                    [] {
                        EXPECT_EQ(LockRetryDelay, 0);
@@ -63,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(G().duplicateTestDelayMs, 4999);
                    }},
         GlobalCase{"MixedCaseTokenSetsBothRecapFlags", "TiskFaktury=UcRekD\r\n", false,
-                   [] { EXPECT_TRUE(G().recapWithoutVat && G().recapWithVat && !G().recapWithVatOnRequest); }},
+                   [] {
+                       EXPECT_TRUE(G().recapWithoutVat && G().recapWithVat &&
+                                   !G().recapWithVatOnRequest);
+                   }},
         GlobalCase{"DodListAloneAndWithNe", "TISKFAKTURY=DODLIST\r\n", false,
                    [] { EXPECT_TRUE(G().printDeliveryNoteNumber); }},
         GlobalCase{"DodListNe", "TISKFAKTURY=DODLIST:NE,TELEF:3\r\n", false,
@@ -78,9 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(BusinessConfig.remoteTransferOn);
                        EXPECT_EQ(BusinessConfig.remoteTransferContent, 5);
                    }},
-        GlobalCase{"ModemDeleteOldBatchesInBothSpellings", "MODEM=Modem,VymazKVx\r\nMODEM=VYMAZZAX\r\n", true,
+        GlobalCase{"ModemDeleteOldBatchesInBothSpellings",
+                   "MODEM=Modem,VymazKVx\r\nMODEM=VYMAZZAX\r\n", true,
                    [] { EXPECT_TRUE(G().deleteOldBatches); }},
-        GlobalCase{"ModemDeleteOldBatchesAsTheDialogWritesIt", "Modem=Modem,VymazKVx,Sklady\r\n", true,
+        GlobalCase{"ModemDeleteOldBatchesAsTheDialogWritesIt", "Modem=Modem,VymazKVx,Sklady\r\n",
+                   true,
                    [] {
                        EXPECT_TRUE(G().deleteOldBatches);
                        EXPECT_EQ(BusinessConfig.remoteTransferContent, 2);
@@ -89,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { EXPECT_EQ(BusinessConfig.remoteTransferContent, 0); }},
         GlobalCase{"KeyTwiceAppliedTwice", "MODEM=DKP,FAKTURY\r\nMODEM=SKLADY\r\n", true,
                    [] { EXPECT_EQ(BusinessConfig.remoteTransferContent, 2); }},
-        GlobalCase{"UserLetterAndFtpKeepTheirCase", "CISUZIV=b\r\nFTP=ftp.Example.cz,Uzivatel,TajnE\r\n", false,
+        GlobalCase{"UserLetterAndFtpKeepTheirCase",
+                   "CISUZIV=b\r\nFTP=ftp.Example.cz,Uzivatel,TajnE\r\n", false,
                    [] {
                        EXPECT_EQ(UserLetter, "b");
                        EXPECT_TRUE(G().ftpMailboxOn);
@@ -121,20 +133,24 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(G().cashSalePackagingReturn);
                        EXPECT_EQ(DocumentNumberLength(), 10);
                    }},
-        GlobalCase{"DatesOfPeriods", "POSLEDNIOBDOBI=04.2007\r\nJEDNODUCHE=Konec:12.2008\r\nKVD010=MAXVET:1000\r\n", false,
+        GlobalCase{"DatesOfPeriods",
+                   "POSLEDNIOBDOBI=04.2007\r\nJEDNODUCHE=Konec:12.2008\r\nKVD010=MAXVET:1000\r\n",
+                   false,
                    [] {
                        EXPECT_EQ(G().lastPeriodOffered, EncodeDateNum(1, 4, 2007));
                        EXPECT_EQ(G().singleEntryEnd, EncodeDateNum(1, 12, 2008));
                        EXPECT_EQ(G().maxDocumentRecord, 1000);
                    }},
-        GlobalCase{"ExciseRateThatIsNoNumberIsZero", "PROKAZZDANENI=NAFTA:27102011:10.95;OLEJ:2710:x\r\n", false,
+        GlobalCase{"ExciseRateThatIsNoNumberIsZero",
+                   "PROKAZZDANENI=NAFTA:27102011:10.95;OLEJ:2710:x\r\n", false,
                    [] {
                        ASSERT_EQ(G().exciseProof.size(), 2u);
                        EXPECT_NEAR(G().exciseProof[0].rate, 10.95, 1e-9);
                        EXPECT_EQ(G().exciseProof[1].code, "2710");
                        EXPECT_EQ(G().exciseProof[1].rate, 0);
                    }},
-        GlobalCase{"VatRatesAndVazby", "ZAKLADNISAZBADPH=01.2013:21\r\nVAZBY01=01.2011:C:1:2\r\n", false,
+        GlobalCase{"VatRatesAndVazby", "ZAKLADNISAZBADPH=01.2013:21\r\nVAZBY01=01.2011:C:1:2\r\n",
+                   false,
                    [] {
                        EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 613), 21.0);
                        ASSERT_EQ(G().vazby01.size(), 4u);
@@ -145,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         GlobalCase{"CashierLoginBlockingNeedsThePassword", "POKLADNIK=BLOKUJ,HESLO\r\n", false,
                    [] { EXPECT_EQ(G().cashierLoginBits, 2); }},
-        GlobalCase{"CashDeskMode", "JAKOPOKLADNA=FAKTURY,SESTAVY\r\nSECURITY=SEC2,BLOKSTARYMES\r\n", false,
+        GlobalCase{"CashDeskMode", "JAKOPOKLADNA=FAKTURY,SESTAVY\r\nSECURITY=SEC2,BLOKSTARYMES\r\n",
+                   false,
                    [] {
                        EXPECT_TRUE(G().cashDeskMode && G().cardSalesPrices && !G().lineNoteUpdate);
                        EXPECT_EQ(G().cashDeskMenu, 3);
@@ -166,7 +183,8 @@ TEST_F(ProgramIniTest, TheCopyOnDriveCAddsAndOverrides) {
     setenv("KAVLEN_DRIVES", ("C=" + File("c") + ";F=" + File("")).c_str(), 1);
     ReloadDriveMap();
     Global("TISKFAKTURY=EURO\r\nNET=DELAY:50\r\nCISUZIV=A\r\n");
-    WriteFileBytes(File("c/FIRMA/KAVLEN.INI"), "[Global]\r\nNET=DELAY:70\r\nTISKFAKTURY=POLEURO\r\nArchivace=PRIDEJFD\r\n");
+    WriteFileBytes(File("c/FIRMA/KAVLEN.INI"),
+                   "[Global]\r\nNET=DELAY:70\r\nTISKFAKTURY=POLEURO\r\nArchivace=PRIDEJFD\r\n");
     ReadConfigIni();
     EXPECT_EQ(LockRetryDelay, 70);
     EXPECT_TRUE(GlobalSettings.totalInForeign);
@@ -210,7 +228,8 @@ TEST_F(ProgramIniTest, RegistryValueOverridesTheCopyLayout) {
     ReadConfigIni();
     EXPECT_EQ(GlobalSettings.copyLayout, 1);
     ASSERT_TRUE(EnsureRegistryFolder());
-    const std::string section = RegistryKeySection(kCurrentUserRoot, "\\Software\\Morvid\\Kavlen", "Globals");
+    const std::string section =
+        RegistryKeySection(kCurrentUserRoot, "\\Software\\Morvid\\Kavlen", "Globals");
     EXPECT_EQ(section, "HKEY_CURRENT_USER\\Software\\Morvid\\Kavlen\\Globals");
     ASSERT_TRUE(WriteIniString(RegistryFileName(), section, "OpisDo", "0"));
     EXPECT_EQ(RegistryFileName(), File("config") + "/kavlen/registry.ini");
@@ -225,8 +244,10 @@ TEST_F(ProgramIniTest, LanguageSectionOfTheProgramDirectory) {
     };
     for (Case c : {Case{"kamenik", 0}, Case{"LATIN2", 1}, Case{"CP1250", 2}}) {
         ScreenCodePage = 2;
-        WriteFileBytes(File("PRG/KAVLEN.INI"), std::string("[Jazyk]\r\nDESTINATION=") + c.value + "\r\n");
-        WriteFileBytes(File("FIRMA/KAVLEN.INI"), "[Jazyk]\r\nDESTINATION=KAMENIK\r\n");  // not this one
+        WriteFileBytes(File("PRG/KAVLEN.INI"),
+                       std::string("[Jazyk]\r\nDESTINATION=") + c.value + "\r\n");
+        WriteFileBytes(File("FIRMA/KAVLEN.INI"),
+                       "[Jazyk]\r\nDESTINATION=KAMENIK\r\n");  // not this one
         ReadCodePageSetting();
         EXPECT_EQ(ScreenCodePage, c.page) << c.value;
     }

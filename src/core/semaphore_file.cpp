@@ -1,10 +1,10 @@
 #include "core/semaphore_file.h"
 
-#include "core/param_files.h"
-#include "base/messages/error_text.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/messages/error_text.h"
+#include "base/messages/message_box.h"
+#include "core/param_files.h"
 #include "platform/file_variable.h"
 #include "platform/windows_error.h"
 
@@ -15,7 +15,8 @@ FileVar gSemaphore;
 }
 
 std::string SemaphoreFileName() {
-    return ParamValues.semaphoreFileName.empty() ? DataDirectory + "\\KAVLEN.SEM" : ParamValues.semaphoreFileName;
+    return ParamValues.semaphoreFileName.empty() ? DataDirectory + "\\KAVLEN.SEM"
+                                                 : ParamValues.semaphoreFileName;
 }
 
 void OpenSemaphoreFile() {
@@ -37,9 +38,13 @@ void OpenSemaphoreFile() {
     AloneInNetworkHook = StationAloneInNetwork;
 }
 
-void CloseSemaphoreFile() { CloseIfOpen(gSemaphore); }
+void CloseSemaphoreFile() {
+    CloseIfOpen(gSemaphore);
+}
 
-bool SemaphoreFileIsOpen() { return gSemaphore.IsOpen(); }
+bool SemaphoreFileIsOpen() {
+    return gSemaphore.IsOpen();
+}
 
 bool StationAloneInNetwork() {
     CloseSemaphoreFile();
@@ -48,6 +53,8 @@ bool StationAloneInNetwork() {
     return alone;
 }
 
-int StaleLockClearFlag() { return AloneInNetwork() ? 2 : 0; }
+int StaleLockClearFlag() {
+    return AloneInNetwork() ? 2 : 0;
+}
 
 }  // namespace kavlen

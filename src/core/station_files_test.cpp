@@ -1,11 +1,11 @@
 #include <cstdlib>
 
-#include "core/config_test_fixture.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/config_test_fixture.h"
+#include "core/program/station_files.h"
+#include "core/semaphore_file.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -89,7 +89,8 @@ TEST_F(StationFileTest, SecondStartOnOneComputerAsks) {
     EXPECT_FALSE(FileFound("C:\\KV\\PRG\\Stanice.Blk"));
     {
         testing::ChildProcess first("SecondCopy");
-        ASSERT_EQ(first.ReadLine(), "running");  // the first start creates the file without a question
+        ASSERT_EQ(first.ReadLine(),
+                  "running");  // the first start creates the file without a question
         EXPECT_TRUE(FileFound("C:\\KV\\PRG\\Stanice.Blk"));
         EXPECT_FALSE(StationBlockFree());
         script.Answer(kResultNo);
@@ -97,7 +98,8 @@ TEST_F(StationFileTest, SecondStartOnOneComputerAsks) {
         script.Answer(kResultYes);
         EXPECT_TRUE(SecondInstanceCheck());
         ASSERT_EQ(script.Boxes().size(), 2u);
-        EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Program je již v počítači zaveden. Zavést ještě jednou?"_kam));
+        EXPECT_EQ(script.Boxes()[0].text,
+                  PrepareBoxText("Program je již v počítači zaveden. Zavést ještě jednou?"_kam));
         first.WriteLine("quit");
         EXPECT_EQ(first.Wait(), 0);
     }

@@ -3,30 +3,34 @@
 #include <cstdio>
 #include <ctime>
 
-#include "core/program/data_file_names.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/drive_helpers.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "platform/drives.h"
 
 namespace kavlen {
 
 namespace {
 
-bool Removable(char letter) { return DriveTypeOf(letter - 'A' + 1) == kDriveRemovable; }
+bool Removable(char letter) {
+    return DriveTypeOf(letter - 'A' + 1) == kDriveRemovable;
+}
 
 bool DriveReady(char letter) {
     std::int64_t size = 0;
     return GetDriveSize(letter, &size) && size > 0;
 }
 
-std::string DataDriveLetter() { return DataDirectory.empty() ? std::string("C") : DataDirectory.substr(0, 1); }
+std::string DataDriveLetter() {
+    return DataDirectory.empty() ? std::string("C") : DataDirectory.substr(0, 1);
+}
 
 // The transfer folder's path by the DEV value of PRENOSUCTO.
 std::string TransferFolderPath() {
@@ -65,7 +69,8 @@ void ChooseTransferMedium(std::string& text, int n, std::uint16_t& mask) {
         mask &= static_cast<std::uint16_t>(~6u);
     }
     text = "disk;A:;B:;" + text;
-    if (n >= 0 && text.size() > static_cast<std::size_t>(n)) text.resize(static_cast<std::size_t>(n));
+    if (n >= 0 && text.size() > static_cast<std::size_t>(n))
+        text.resize(static_cast<std::size_t>(n));
 }
 
 void PrepareTransferTarget(int choice, int folderItem, int& status, std::string& path) {
@@ -105,10 +110,12 @@ void PrepareTransferTarget(int choice, int folderItem, int& status, std::string&
         std::tm t{};
         localtime_r(&now, &t);
         char stamp[64];
-        std::snprintf(stamp, sizeof stamp, "Ze dne %d-%.2d-%.2d %.2d-%.2d hodin", t.tm_year + 1900, t.tm_mon + 1,
-                      t.tm_mday, t.tm_hour, t.tm_min);
+        std::snprintf(stamp, sizeof stamp, "Ze dne %d-%.2d-%.2d %.2d-%.2d hodin", t.tm_year + 1900,
+                      t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min);
         path += "\\Přenos do účetnictví"_kam.str() + "\\" +
-                StripChar('B', ' ', MonthYearText(WorkingPeriod.Month, static_cast<std::uint16_t>(WorkingPeriod.Year2))) +
+                StripChar('B', ' ',
+                          MonthYearText(WorkingPeriod.Month,
+                                        static_cast<std::uint16_t>(WorkingPeriod.Year2))) +
                 "\\" + stamp;
     }
 }

@@ -1,19 +1,19 @@
 #include "partners/line_prices.h"
 
-#include "core/program/business_predicates.h"
-#include "core/program/exchange_rate.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/exchange_rate.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/warehouses.h"
-#include "partners/prices/customer_prices.h"
 #include "partners/partner_register.h"
+#include "partners/prices/customer_prices.h"
 #include "partners/prices/price_list.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/dialogs/input_field.h"
@@ -28,16 +28,23 @@ namespace {
 constexpr std::int32_t kOptionLevelPrice = 0x800000;
 constexpr std::int32_t kOptionDefaultLevel = 0x40000;
 
-int Levels() { return std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5); }
+int Levels() {
+    return std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5);
+}
 
-double BufferPrice(int i) { return PriceListFile ? PriceListFile->Record.prices[i].ToDouble() : 0; }
+double BufferPrice(int i) {
+    return PriceListFile ? PriceListFile->Record.prices[i].ToDouble() : 0;
+}
 
-void AddLine(TLookupColl& list, std::string line) { list.AtInsert(list.Count(), new std::string(std::move(line))); }
+void AddLine(TLookupColl& list, std::string line) {
+    list.AtInsert(list.Count(), new std::string(std::move(line)));
+}
 
 }  // namespace
 
 int LevelPriceKind(int level) {
-    return level >= 1 && level <= 5 ? BusinessConfig.salesPriceKinds[level - 1] : kLevelPricesWithoutVat;
+    return level >= 1 && level <= 5 ? BusinessConfig.salesPriceKinds[level - 1]
+                                    : kLevelPricesWithoutVat;
 }
 
 std::string ForeignLevelNote(double price) {
@@ -55,19 +62,24 @@ std::string ForeignLevelNote(double price) {
 
 std::string LevelPriceNote(int level, double price, double vatRate) {
     switch (LevelPriceKind(level)) {
-        case kLevelPricesWithVat: return " včetně DPH"_win;
-        case kLevelPricesForeign: return ForeignLevelNote(price);
+        case kLevelPricesWithVat:
+            return " včetně DPH"_win;
+        case kLevelPricesForeign:
+            return ForeignLevelNote(price);
         default:
-            return " " + StripChar('L', ' ', RealToStr(price * (vatRate + 100) / 100, 10, 2) + " včetně DPH"_win.str());
+            return " " + StripChar('L', ' ',
+                                   RealToStr(price * (vatRate + 100) / 100, 10, 2) +
+                                       " včetně DPH"_win.str());
     }
 }
 
 bool SiteExtraPriceLevel(int materialGroup) {
-    return ExtraPriceLevelForGroups75And76() && (materialGroup == 75 || materialGroup == 76) && Levels() > 0 &&
-           BufferPrice(Levels() - 1) != 0;
+    return ExtraPriceLevelForGroups75And76() && (materialGroup == 75 || materialGroup == 76) &&
+           Levels() > 0 && BufferPrice(Levels() - 1) != 0;
 }
 
-void FillPriceLevelLookup(int column, int row, int materialGroup, TLookupColl& list, int flags, double vatRate) {
+void FillPriceLevelLookup(int column, int row, int materialGroup, TLookupColl& list, int flags,
+                          double vatRate) {
     list.Caption = " Ceny ";
     list.WinColumn = static_cast<std::uint8_t>(column);
     list.WinRow = static_cast<std::uint8_t>(row);
@@ -80,26 +92,29 @@ void FillPriceLevelLookup(int column, int row, int materialGroup, TLookupColl& l
         } else if (kind == kLevelPricesForeign) {
             AddLine(list, t + " " + ForeignLevelNote(price));
         } else if (kind != kLevelPricesWithVat && !(flags & 4)) {
-            AddLine(list, t + RealToStr(price * (vatRate + 100) / 100, 12, 2) + " včetně DPH"_win.str());
+            AddLine(list,
+                    t + RealToStr(price * (vatRate + 100) / 100, 12, 2) + " včetně DPH"_win.str());
         }
     }
     if (SiteExtraPriceLevel(materialGroup)) {
         const double last = BufferPrice(Levels() - 1);
         const double rate = ExchangeRateSheet.rate.ToDouble();
         const double crowns = RoundMoney(RoundMoney(last * rate));
-        AddLine(list, RealToStr(crowns, 11, 3) + " " + "Kč  = "_win.str() + StripChar('L', ' ', RealToStr(last, 0, 2)) +
-                          " x " + StripChar('L', ' ', RealToStr(rate, 0, 2)));
+        AddLine(list, RealToStr(crowns, 11, 3) + " " + "Kč  = "_win.str() +
+                          StripChar('L', ' ', RealToStr(last, 0, 2)) + " x " +
+                          StripChar('L', ' ', RealToStr(rate, 0, 2)));
     }
 }
 
-std::unique_ptr<TLookupColl> NewPriceLevelLookup(int flags, int materialGroup, int column, int row, double vatRate) {
+std::unique_ptr<TLookupColl> NewPriceLevelLookup(int flags, int materialGroup, int column, int row,
+                                                 double vatRate) {
     auto list = std::make_unique<TLookupColl>(37, 1, 11);
     FillPriceLevelLookup(column, row, materialGroup, *list, flags, vatRate);
     return list;
 }
 
-bool FillLinePrice(TEditDialog& dialog, int priceField, std::int32_t partner, std::string_view itemKey, int& level,
-                   std::int32_t currentWarehouse) {
+bool FillLinePrice(TEditDialog& dialog, int priceField, std::int32_t partner,
+                   std::string_view itemKey, int& level, std::int32_t currentWarehouse) {
     level = -1;
     bool set = false;
     bool offer = false;

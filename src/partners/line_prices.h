@@ -37,15 +37,17 @@ bool SiteExtraPriceLevel(int materialGroup);
 
 // Fills the pick list of a price field (flags 1: only levels kept with VAT;
 // 4: leave out levels kept without VAT).
-void FillPriceLevelLookup(int column, int row, int materialGroup, TLookupColl& list, int flags, double vatRate);
-std::unique_ptr<TLookupColl> NewPriceLevelLookup(int flags, int materialGroup, int column, int row, double vatRate);
+void FillPriceLevelLookup(int column, int row, int materialGroup, TLookupColl& list, int flags,
+                          double vatRate);
+std::unique_ptr<TLookupColl> NewPriceLevelLookup(int flags, int materialGroup, int column, int row,
+                                                 double vatRate);
 
 // Sets the price field of a new line; true when a price was set. `level`
 // comes back 1-based for a single offered price or a customer price, the
 // 0-based position for the partner's or default level, -1 when none.
 // `currentWarehouse` is the document's warehouse number.
-bool FillLinePrice(TEditDialog& dialog, int priceField, std::int32_t partner, std::string_view itemKey, int& level,
-                   std::int32_t currentWarehouse);
+bool FillLinePrice(TEditDialog& dialog, int priceField, std::int32_t partner,
+                   std::string_view itemKey, int& level, std::int32_t currentWarehouse);
 
 // The first-warehouse customer-price switch (site "204").
 extern bool CustomerPricesOfFirstWarehouse;

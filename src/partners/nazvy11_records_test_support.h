@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "core/program/data_file_names.h"
 #include "base/storage/rda_file.h"
+#include "core/program/data_file_names.h"
 
 namespace kavlen {
 
@@ -22,7 +22,8 @@ inline std::int32_t AppendRaw(const std::map<std::string, std::string>& fields) 
     t.Init('U', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
     t.ClearRecord();
     for (const RdaFieldDef& f : t.Layout().fields)
-        if (f.type == 2) t.SetText(f.identifier, "");  // texts of the accounting system are blank-filled
+        if (f.type == 2)
+            t.SetText(f.identifier, "");  // texts of the accounting system are blank-filled
     t.SetText("VM", "0");
     for (const auto& [id, value] : fields) t.SetText(id, value);
     std::int32_t n = 0;

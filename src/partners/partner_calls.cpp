@@ -5,8 +5,14 @@
 
 namespace kavlen::partner_calls {
 
-void OpenRegister() { OpenPartnerRegister(); }
-void CloseRegister() { ClosePartnerRegister(); }
-void ClosePriceList() { kavlen::ClosePriceList(); }
+void OpenRegister() {
+    OpenPartnerRegister();
+}
+void CloseRegister() {
+    ClosePartnerRegister();
+}
+void ClosePriceList() {
+    kavlen::ClosePriceList();
+}
 
 }  // namespace kavlen::partner_calls

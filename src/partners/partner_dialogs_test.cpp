@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPointer>
 #include <QListView>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 
-#include "base/text/code_page_literal.h"
+#include "base/condition.h"
 #include "base/files/path_parts.h"
+#include "base/text/code_page_literal.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_test_support.h"
 #include "testing/child_process.h"
-#include "base/condition.h"
-#include "ui/dialogs/choice_controls.h"
 #include "ui/condition_builder.h"
+#include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
@@ -48,7 +48,9 @@ protected:
         testing::TypeScreenText(field, screenText);
         QTest::keyClick(field, Qt::Key_Return);
     }
-    static TInpStr* FieldOf(TAktPolODB& d, int n) { return dynamic_cast<TInpStr*>(d.Fields[n - 1]); }
+    static TInpStr* FieldOf(TAktPolODB& d, int n) {
+        return dynamic_cast<TInpStr*>(d.Fields[n - 1]);
+    }
 
     PartnerRecord NewRecord() {
         PartnerRecord r;
@@ -90,8 +92,12 @@ TEST_F(PartnerDialogTest, AccountsPassTheWeightedCheckAndAtLeastThreeDigits) {
         int field;
         const char* typed;
         std::string message;
-    } cases[] = {{10, "51", "Špatné číslo účtu"_win}, {10, "124", "Špatné číslo účtu"_win}, {10, "123", ""},
-                 {10, "0", ""},                       {9, "18", "Špatné předčíslí účtu"_win}, {9, "19", ""}};
+    } cases[] = {{10, "51", "Špatné číslo účtu"_win},
+                 {10, "124", "Špatné číslo účtu"_win},
+                 {10, "123", ""},
+                 {10, "0", ""},
+                 {9, "18", "Špatné předčíslí účtu"_win},
+                 {9, "19", ""}};
     for (const Case& c : cases) {
         MessageBoxScript script;
         FieldOf(*dialog, c.field)->ShowText(c.typed);
@@ -234,7 +240,8 @@ protected:
     void SetUp() override {
         PartnerDialogTest::SetUp();
         ProgramDirectory = "C:\\PRG\\";
-        for (auto [n, name] : {std::pair{1, "Ochoa"}, {2, "Adam"}, {3, "Novak"}, {4, "Nejedly"}}) AppendPartner(n, name);
+        for (auto [n, name] : {std::pair{1, "Ochoa"}, {2, "Adam"}, {3, "Novak"}, {4, "Nejedly"}})
+            AppendPartner(n, name);
     }
 };
 

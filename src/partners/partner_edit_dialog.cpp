@@ -1,22 +1,22 @@
 #include "partners/partner_edit_dialog.h"
 
 #include <QKeyEvent>
-#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/payment_forms.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
 #include "ui/dialogs/choice_controls.h"
@@ -41,7 +41,8 @@ QLabel* Label(QWidget* parent, std::string_view screenText, int left, int top) {
     return label;
 }
 
-TInpStr* Input(QWidget* parent, TTypItem type, int chars, int left, int top, QLabel* label, int decimals = 0) {
+TInpStr* Input(QWidget* parent, TTypItem type, int chars, int left, int top, QLabel* label,
+               int decimals = 0) {
     auto* field = new TInpStr(parent);
     field->SetTypItem(type);
     if (decimals > 0) field->SetRealDP(decimals);
@@ -60,7 +61,8 @@ TInpCombo* Choice(QWidget* parent, int left, int top, int width, QLabel* label) 
 
 std::string LevelItems(int count) {
     std::string items;
-    for (int i = 0; i < count; ++i) items += std::string(i ? ";" : "") + "Cena " + std::string(1, static_cast<char>('A' + i));
+    for (int i = 0; i < count; ++i)
+        items += std::string(i ? ";" : "") + "Cena " + std::string(1, static_cast<char>('A' + i));
     return items;
 }
 
@@ -119,8 +121,10 @@ TAktPolODB1::TAktPolODB1(QWidget* owner) : TEditDialog(owner, sizeof(PartnerReco
     add(Input(this, ioString, 30, f, y, Label(this, "Země"_win, l, y)));
 
     int ry = 8;
-    for (int i = 0; i < 4; ++i, ry += kRowHeight) add(Input(this, ioString, 26, rf, ry, Label(this, "Kontaktní jméno"_win, r, ry)));
-    for (int i = 0; i < 4; ++i, ry += kRowHeight) add(Input(this, ioString, 26, rf, ry, Label(this, "Telefon/Mobil", r, ry)));
+    for (int i = 0; i < 4; ++i, ry += kRowHeight)
+        add(Input(this, ioString, 26, rf, ry, Label(this, "Kontaktní jméno"_win, r, ry)));
+    for (int i = 0; i < 4; ++i, ry += kRowHeight)
+        add(Input(this, ioString, 26, rf, ry, Label(this, "Telefon/Mobil", r, ry)));
     ry += 6;
     Label(this, "Pro Kavlen", r, ry);
     ry += kRowHeight;
@@ -141,7 +145,8 @@ TAktPolODB1::TAktPolODB1(QWidget* owner) : TEditDialog(owner, sizeof(PartnerReco
     ry += kRowHeight;
     add(Input(this, ioWord, 4, rf, ry, Label(this, "Dealer  :", r, ry)));
     ry += kRowHeight;
-    for (int i = 0; i < 4; ++i, ry += kRowHeight) add(Input(this, ioString, 26, rf, ry, Label(this, "eMail adresa", r, ry)));
+    for (int i = 0; i < 4; ++i, ry += kRowHeight)
+        add(Input(this, ioString, 26, rf, ry, Label(this, "eMail adresa", r, ry)));
 
     // The choices: price levels A.. of the levels in use, the payment forms
     // one digit can hold.
@@ -173,7 +178,8 @@ TTrzby::TTrzby(QWidget* owner, double invoiced, double paid) : OpenerDialog(owne
     const char* labels[3] = {"Celkem   :", "Uhrazeno :", "Zbývá    :"};
     const double values[3] = {invoiced, paid, invoiced - paid};
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(ScreenToQString(i == 2 ? std::string("Zbývá    :"_win) : std::string(labels[i])), this);
+        auto* label = new QLabel(
+            ScreenToQString(i == 2 ? std::string("Zbývá    :"_win) : std::string(labels[i])), this);
         label->move(12, 12 + 24 * i);
         Values[i] = new QLabel(ScreenToQString(RealToStr(values[i], 12, 2)), this);
         Values[i]->setGeometry(100, 12 + 24 * i, 110, 18);
@@ -197,9 +203,13 @@ TAktPolODB::TAktPolODB(QWidget* owner) : TAktPolODB1(owner) {
         for (int n = 1; n <= kPartnerFieldDealer; ++n) DisableField(n);
 }
 
-TAktPolODB::~TAktPolODB() { PartnerNoteFillChar = ' '; }
+TAktPolODB::~TAktPolODB() {
+    PartnerNoteFillChar = ' ';
+}
 
-TInpStr* TAktPolODB::Field(int n) const { return dynamic_cast<TInpStr*>(Fields[n - 1]); }
+TInpStr* TAktPolODB::Field(int n) const {
+    return dynamic_cast<TInpStr*>(Fields[n - 1]);
+}
 
 // The field's value as the record holds it.
 std::int32_t TAktPolODB::NumberOf(int n) const {
@@ -231,7 +241,8 @@ bool TAktPolODB::ValidCheck(int n) {
     if (n == kPartnerFieldVat) {
         std::string vat = StripChar('L', ' ', ScreenToInput(Field(n)->ScreenText())).substr(0, 12);
         Field(n)->ShowText(vat);
-        if (StripChar('A', '0', StripChar('R', ' ', vat)).empty()) ShowError("Není vyplněno DIČ"_kam);
+        if (StripChar('A', '0', StripChar('R', ' ', vat)).empty())
+            ShowError("Není vyplněno DIČ"_kam);
     }
     if (n >= kPartnerFieldFirstAccount && n < kPartnerFieldFirstAccount + 12) {
         const int part = (n - kPartnerFieldFirstAccount) % 3;
@@ -286,21 +297,26 @@ bool TAktPolODB::CanClose() {
     return true;
 }
 
-void TAktPolODB::EndProcs() { PartnerNoteFillChar = ' '; }
+void TAktPolODB::EndProcs() {
+    PartnerNoteFillChar = ' ';
+}
 
 void TAktPolODB::ShowTotals() {
     double invoiced = 0, paid = 0;
     if (PartnerInvoiceTotals) PartnerInvoiceTotals(NumberOf(kPartnerFieldNumber), invoiced, paid);
     Totals = new TTrzby(this, invoiced, paid);
     if (MainWindowWidget)
-        Totals->move(MainWindowWidget->mapToGlobal(
-            QPoint(MainWindowWidget->width() - Totals->width(), MainWindowWidget->height() - Totals->height())));
+        Totals->move(
+            MainWindowWidget->mapToGlobal(QPoint(MainWindowWidget->width() - Totals->width(),
+                                                 MainWindowWidget->height() - Totals->height())));
     Totals->show();
 }
 
 // ---------------------------------------------------------------- countries
 
-std::string CountryTableName() { return "\\DodiZ98\\SPOL\\NAP15.RDA"; }
+std::string CountryTableName() {
+    return "\\DodiZ98\\SPOL\\NAP15.RDA";
+}
 
 TCisZemi::TCisZemi() : TLookupColl(40, 2, 2) {
     WinColumn = 34;
@@ -323,7 +339,9 @@ TCisZemi::TCisZemi() : TLookupColl(40, 2, 2) {
 
 // ---------------------------------------------------------------- creation
 
-AccessDialogPtr NewPartnerEditDialog() { return WrapDialog(new TAktPolODB(MainWindowWidget)); }
+AccessDialogPtr NewPartnerEditDialog() {
+    return WrapDialog(new TAktPolODB(MainWindowWidget));
+}
 
 bool NewPartnerDialog(std::int16_t& number) {
     TSeznamODB* reg = PartnerRegister;

@@ -34,7 +34,8 @@ class TInpStr;
 inline constexpr int kPartnerFieldNumber = 1;
 inline constexpr int kPartnerFieldCountry = 5;
 inline constexpr int kPartnerFieldVat = 6;
-inline constexpr int kPartnerFieldFirstAccount = 9;  // prefix; number and bank code follow, four times
+inline constexpr int kPartnerFieldFirstAccount =
+    9;  // prefix; number and bank code follow, four times
 inline constexpr int kPartnerFieldLevel = 37;
 inline constexpr int kPartnerFieldPayment = 38;
 inline constexpr int kPartnerFieldDiscount = 40;
@@ -43,7 +44,8 @@ inline constexpr int kPartnerFieldCount = 45;
 
 // The sums of the partner's invoices behind F2; the invoicing installs it.
 // Unset, both are 0.
-extern std::function<void(std::int32_t number, double& invoiced, double& paid)> PartnerInvoiceTotals;
+extern std::function<void(std::int32_t number, double& invoiced, double& paid)>
+    PartnerInvoiceTotals;
 
 class TAktPolODB1 : public TEditDialog {
     Q_OBJECT

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/condition.h"
 #include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
 #include "base/messages/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "core/program/working_period.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_register.h"
 #include "ui/condition_builder.h"
@@ -73,7 +73,8 @@ void TLookupCIF::SyncCount() {
 }
 
 void TLookupCIF::GetText(std::int32_t index, std::string& line) {
-    line = PartnerRegister && index < PartnerRegister->Count() ? PartnerRegister->LineText(index) : std::string(" ");
+    line = PartnerRegister && index < PartnerRegister->Count() ? PartnerRegister->LineText(index)
+                                                               : std::string(" ");
 }
 
 void TLookupCIF::GetKeyText(std::int32_t index, std::string& text) {
@@ -89,8 +90,8 @@ void TLookupCIF::Locate(std::string_view text) {
 
 bool TLookupCIF::SearchTyped(std::string_view text) {
     if (!TypedSearch || !PartnerRegister) return false;
-    std::string screen = ConvertCP(text.substr(0, std::min<std::size_t>(kSearchTextLength, text.size())), 0,
-                                   ScreenCodePage);
+    std::string screen = ConvertCP(
+        text.substr(0, std::min<std::size_t>(kSearchTextLength, text.size())), 0, ScreenCodePage);
     UpperCaseCz(screen, ScreenCodePage);
     std::int32_t position = -1;
     if (PartnerRegister->FindText(screen, kFindIncremental, position)) Current = position;
@@ -127,12 +128,19 @@ void TLookupCIF::KeyCommand(std::uint16_t& command, std::int32_t) {
 
 void TLookupCIF::AfterKeyCommand(std::int32_t& index) {
     switch (Remembered) {
-        case kCmPartnerConditions: SearchPartnerByConditions(index); break;
-        case kCmPartnerShow: ShowPartner(index); break;
-        case kCmPartnerOrder: index = Current; break;
+        case kCmPartnerConditions:
+            SearchPartnerByConditions(index);
+            break;
+        case kCmPartnerShow:
+            ShowPartner(index);
+            break;
+        case kCmPartnerOrder:
+            index = Current;
+            break;
         default: {
             int mode = 0;
-            if (AskPartnerSearchText(SearchTextValue, kSearchTextLength, mode) == kModalOk && PartnerRegister)
+            if (AskPartnerSearchText(SearchTextValue, kSearchTextLength, mode) == kModalOk &&
+                PartnerRegister)
                 PartnerRegister->FindText(SearchTextValue, kFindContains, index);
             break;
         }
@@ -199,7 +207,8 @@ TZadejOdberEdi::TZadejOdberEdi(QWidget* owner) : OpenerDialog(owner) {
     Text = new QLineEdit(this);
     Text->setMaxLength(20);
     Text->setGeometry(10, 32, 200, 22);
-    auto* note = new QLabel(ScreenToQString("Zadaný vzor se nachází kdekoli uvnitř názvu."_win), this);
+    auto* note =
+        new QLabel(ScreenToQString("Zadaný vzor se nachází kdekoli uvnitř názvu."_win), this);
     note->move(10, 60);
     OkButton = new QPushButton(ScreenToQString("&V pořádku"_win), this);
     OkButton->setGeometry(10, 88, 95, 26);
@@ -216,7 +225,9 @@ int AskPartnerSearchText(std::string& text, int length, int& mode) {
     TZadejOdberEdi dialog(MainWindowWidget);
     dialog.Text->setText(ScreenToQString(text));
     const int result = dialog.exec();
-    if (result == kModalOk) text = StripChar('R', ' ', QStringToScreen(dialog.Text->text())).substr(0, static_cast<std::size_t>(length));
+    if (result == kModalOk)
+        text = StripChar('R', ' ', QStringToScreen(dialog.Text->text()))
+                   .substr(0, static_cast<std::size_t>(length));
     return result;
 }
 
@@ -232,7 +243,8 @@ bool SearchPartnerByConditions(std::int32_t& index) {
     add(NewCondField("IČO"_kam, 'S', r.companyNumber));
     add(NewCondField("FÚ"_kam, 'I', &r.taxOffice));
     add(NewCondField("DIČ"_kam, 'S', r.vatNumber));
-    for (int i = 0; i < 4; ++i) add(NewCondField("Účet "_kam.str() + std::to_string(i + 1), 'S', r.accounts[i].number));
+    for (int i = 0; i < 4; ++i)
+        add(NewCondField("Účet "_kam.str() + std::to_string(i + 1), 'S', r.accounts[i].number));
     add(NewCondField("Název 1"_kam, 'S', r.registeredName));
     add(NewCondField("Název 2"_kam, 'S', r.further1));
     add(NewCondField("Ulice", 'S', r.street));
@@ -263,7 +275,8 @@ bool SearchPartnerByConditions(std::int32_t& index) {
 void PartnerNameNote(TInpStr& field, TNote& note, QWidget*) {
     std::string name;
     if (PartnerRegister) {
-        const auto number = static_cast<std::int32_t>(LeadingNumber(StripChar('L', ' ', field.ScreenText())));
+        const auto number =
+            static_cast<std::int32_t>(LeadingNumber(StripChar('L', ' ', field.ScreenText())));
         name = StripChar('R', ' ', PartnerName(number));
     }
     if (!name.empty()) {

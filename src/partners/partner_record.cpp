@@ -17,7 +17,8 @@ void InitPartnerRecord(PartnerRecord& record) {
 namespace {
 
 bool FirmTypeMarksX(const PartnerRecord& record) {
-    return !record.firmType.Empty() && (record.firmType.chars[0] == 'X' || record.firmType.chars[0] == 'x');
+    return !record.firmType.Empty() &&
+           (record.firmType.chars[0] == 'X' || record.firmType.chars[0] == 'x');
 }
 
 // One part of a spare field: a blank or empty part gives 0.
@@ -28,9 +29,13 @@ std::int32_t PartValue(std::string_view text, std::size_t from, std::size_t coun
 
 }  // namespace
 
-bool IsPartnerBlocked(const PartnerRecord& record) { return FirmTypeMarksX(record) || record.blocked == 1; }
+bool IsPartnerBlocked(const PartnerRecord& record) {
+    return FirmTypeMarksX(record) || record.blocked == 1;
+}
 
-bool IsPartnerMarkedX(const PartnerRecord& record) { return FirmTypeMarksX(record) || record.blocked != 0; }
+bool IsPartnerMarkedX(const PartnerRecord& record) {
+    return FirmTypeMarksX(record) || record.blocked != 0;
+}
 
 std::int64_t LeadingNumber(std::string_view text) {
     std::size_t i = 0;
@@ -45,8 +50,10 @@ std::int64_t LeadingNumber(std::string_view text) {
 
 DealerAndLevel DecodePn5(std::string_view text, int saleLevelCount) {
     DealerAndLevel result;
-    result.dealer = static_cast<std::uint16_t>(LeadingNumber(text.substr(0, std::min<std::size_t>(4, text.size()))));
-    if (text.size() >= 6 && text[5] >= '0' && text[5] <= '9') result.level = static_cast<std::uint16_t>(text[5] - '0');
+    result.dealer = static_cast<std::uint16_t>(
+        LeadingNumber(text.substr(0, std::min<std::size_t>(4, text.size()))));
+    if (text.size() >= 6 && text[5] >= '0' && text[5] <= '9')
+        result.level = static_cast<std::uint16_t>(text[5] - '0');
     if (result.level >= saleLevelCount) result.level = 0;
     return result;
 }
@@ -67,16 +74,20 @@ PaymentTerms DecodeUn5(std::string_view text) {
 
 std::string EncodeUn5(const PaymentTerms& terms) {
     const std::int64_t hundredths = std::llround(std::fabs(terms.discount) * 100);
-    std::int64_t value = std::min<std::int64_t>(hundredths, 9999) + std::min<std::int64_t>(terms.dueDays, 99) * 10000 +
+    std::int64_t value = std::min<std::int64_t>(hundredths, 9999) +
+                         std::min<std::int64_t>(terms.dueDays, 99) * 10000 +
                          std::min<std::int64_t>(terms.paymentForm, 9) * 1000000;
     if (terms.discount < 0 && hundredths > 0) value += 1000000000;
     return JustifyRight(std::to_string(value), 10);
 }
 
-double DecodeBa5(std::string_view text) { return StrToReal(StripChar('B', ' ', text)) / 100.0; }
+double DecodeBa5(std::string_view text) {
+    return StrToReal(StripChar('B', ' ', text)) / 100.0;
+}
 
 std::string EncodeBa5(double markup) {
-    return IntToStrWidth(static_cast<std::int32_t>(RoundReal(0, static_cast<long double>(markup) * 100)), 4);
+    return IntToStrWidth(
+        static_cast<std::int32_t>(RoundReal(0, static_cast<long double>(markup) * 100)), 4);
 }
 
 bool BankAccountCheck(std::string_view digits, int count) {

@@ -24,38 +24,38 @@ namespace kavlen {
 
 #pragma pack(push, 1)
 struct PartnerBankAccount {
-    std::int32_t prefix = 0;      // PN..PN4
-    ShortString<10> number;       // UN..UN4
-    std::int16_t bankCode = 0;    // BA..BA4
+    std::int32_t prefix = 0;    // PN..PN4
+    ShortString<10> number;     // UN..UN4
+    std::int16_t bankCode = 0;  // BA..BA4
 };
 
 struct PartnerRecord {
-    std::int16_t number = 0;              // CIF
-    ShortString<20> name;                 // ZNAZ
-    std::uint16_t reportingDuty = 0;      // OHLAS: 0 "NE", 1 "ANO"
-    std::int16_t taxOffice = 0;           // FU
-    ShortString<2> country;               // KODZE
-    ShortString<12> vatNumber;            // DIC
-    ShortString<8> companyNumber;         // ICO
-    ShortString<30> firmType;             // TypF
+    std::int16_t number = 0;          // CIF
+    ShortString<20> name;             // ZNAZ
+    std::uint16_t reportingDuty = 0;  // OHLAS: 0 "NE", 1 "ANO"
+    std::int16_t taxOffice = 0;       // FU
+    ShortString<2> country;           // KODZE
+    ShortString<12> vatNumber;        // DIC
+    ShortString<8> companyNumber;     // ICO
+    ShortString<30> firmType;         // TypF
     PartnerBankAccount accounts[4];
-    ShortString<30> registeredName;       // ADR1
-    ShortString<30> further1;             // ADR2
-    ShortString<30> further2;             // ADR21
-    ShortString<30> street;               // ADR3
-    std::int32_t postcode = 0;            // PSC
-    ShortString<30> place;                // ADR4
-    ShortString<30> state;                // STAT
-    ShortString<26> contacts[4];          // ADR5..ADR8
-    ShortString<26> phones[4];            // Telef..Telef4
-    Real48 markup;                        // BA5 / 100
-    std::uint16_t priceLevel = 0;         // PN5 character 6
-    std::uint16_t paymentForm = 0;        // UN5 character 4
-    std::uint16_t dueDays = 0;            // UN5 characters 5-6
-    Real48 discount;                      // UN5; negative = surcharge
-    std::uint16_t dealer = 0;             // PN5 characters 1-4
-    ShortString<26> emails[4];            // eMail..eMail4
-    std::int16_t blocked = 0;             // ZASTAV
+    ShortString<30> registeredName;  // ADR1
+    ShortString<30> further1;        // ADR2
+    ShortString<30> further2;        // ADR21
+    ShortString<30> street;          // ADR3
+    std::int32_t postcode = 0;       // PSC
+    ShortString<30> place;           // ADR4
+    ShortString<30> state;           // STAT
+    ShortString<26> contacts[4];     // ADR5..ADR8
+    ShortString<26> phones[4];       // Telef..Telef4
+    Real48 markup;                   // BA5 / 100
+    std::uint16_t priceLevel = 0;    // PN5 character 6
+    std::uint16_t paymentForm = 0;   // UN5 character 4
+    std::uint16_t dueDays = 0;       // UN5 characters 5-6
+    Real48 discount;                 // UN5; negative = surcharge
+    std::uint16_t dealer = 0;        // PN5 characters 1-4
+    ShortString<26> emails[4];       // eMail..eMail4
+    std::int16_t blocked = 0;        // ZASTAV
 };
 #pragma pack(pop)
 static_assert(sizeof(PartnerBankAccount) == 17);

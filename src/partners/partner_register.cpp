@@ -4,27 +4,27 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/program/data_file_names.h"
+#include "base/files/program_values.h"
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/real48.h"
+#include "base/storage/external_sort.h"
+#include "base/storage/rda_field_value.h"
+#include "base/storage/rda_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
+#include "core/program/data_file_names.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/numbers/real48.h"
-#include "base/files/shared_access.h"
-#include "base/messages/status_hints.h"
-#include "base/storage/external_sort.h"
-#include "base/storage/rda_file.h"
-#include "base/storage/rda_field_value.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
 #include "platform/file_handle.h"
-#include "platform/file_variable.h"
 #include "platform/file_system.h"
+#include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "ui/dialogs/dialog_runner.h"
 
@@ -40,7 +40,9 @@ constexpr std::uint8_t kNoteFillLine = 196;
 constexpr int kPageAscii = 4;
 constexpr int kPageCp852 = 1;
 
-std::string Trimmed(std::string_view text) { return StripChar('B', ' ', text); }
+std::string Trimmed(std::string_view text) {
+    return StripChar('B', ' ', text);
+}
 
 // The key of sort orders 1 and 2: trailing blanks removed (a blank when that
 // leaves nothing), in the screen code page, upper-cased there.
@@ -98,7 +100,9 @@ struct PartnerFileAccess {
     bool closed;
 };
 
-bool PartnerClosedFileMode() { return ParamValues.accountingTreeMode && !ProductDirectoryMode; }
+bool PartnerClosedFileMode() {
+    return ParamValues.accountingTreeMode && !ProductDirectoryMode;
+}
 
 std::string PartnerDataFileName(std::uint16_t sortOrder) {
     std::string name = VjDataDirectory + "NAZVY11";
@@ -110,7 +114,9 @@ std::string PartnerDataFileName(std::uint16_t sortOrder) {
     return name + ".RDA";
 }
 
-std::string PartnerDefinitionName() { return ProductFolder + "NAZVY11"; }
+std::string PartnerDefinitionName() {
+    return ProductFolder + "NAZVY11";
+}
 
 // ---------------------------------------------------------------- the register
 
@@ -135,7 +141,9 @@ TSeznamODB::~TSeznamODB() {
     FreeAll();
 }
 
-bool TSeznamODB::DataFileClosedMode() const { return PartnerClosedFileMode(); }
+bool TSeznamODB::DataFileClosedMode() const {
+    return PartnerClosedFileMode();
+}
 
 void TSeznamODB::OpenFile() {
     CloseFile();
@@ -143,7 +151,8 @@ void TSeznamODB::OpenFile() {
     FileHandle probe;
     const std::string rda = VjDataDirectory + "NAZVY11.RDA";
     int rc = probe.Open(rda, kOpenRead | kShareDenyNone);
-    if (rc != 0 && rc != 32) FatalError("Nenalezen registr partnerů, proveďte inicializaci v Číselnících."_kam);
+    if (rc != 0 && rc != 32)
+        FatalError("Nenalezen registr partnerů, proveďte inicializaci v Číselnících."_kam);
     probe.Close();
     fields_.clear();
     file_ = std::make_unique<TRdaFile>();
@@ -166,14 +175,16 @@ const RdaFieldDef* TSeznamODB::FieldDef(const char* id) {
 std::string TSeznamODB::FieldText(const char* id) {
     const RdaFieldDef* d = FieldDef(id);
     if (!d) return {};
-    return RdaValueToText(file_->RecordBuffer(), d->type, d->wordIndex, d->format, d->width, d->length);
+    return RdaValueToText(file_->RecordBuffer(), d->type, d->wordIndex, d->format, d->width,
+                          d->length);
 }
 
 std::int32_t TSeznamODB::FieldNumber(const char* id) {
     const RdaFieldDef* d = FieldDef(id);
     if (!d) return 0;
     if (d->type == kRdaBits || d->type == kRdaCodeListBits)
-        return static_cast<std::int32_t>(RdaGetBits(file_->RecordBuffer(), d->wordIndex, d->format % 100, d->length));
+        return static_cast<std::int32_t>(
+            RdaGetBits(file_->RecordBuffer(), d->wordIndex, d->format % 100, d->length));
     return static_cast<std::int32_t>(LeadingNumber(FieldText(id)));
 }
 
@@ -186,7 +197,9 @@ bool TSeznamODB::IsLive() {
     return TextToLong(Trimmed(FieldText("VM"))) == 0;
 }
 
-bool TSeznamODB::FileOK() const { return file_ && file_->OK(); }
+bool TSeznamODB::FileOK() const {
+    return file_ && file_->OK();
+}
 
 // --- loading
 
@@ -288,7 +301,9 @@ void TSeznamODB::ConvertRaw(PartnerRecord& r) {
 void TSeznamODB::StoreFields(const PartnerRecord& r) {
     TRdaFile& f = *file_;
     auto put = [&](const char* id, std::string_view value) { f.SetText(id, value); };
-    auto putConverted = [&](const char* id, std::string_view value) { f.SetText(id, InputToKoi8(value)); };
+    auto putConverted = [&](const char* id, std::string_view value) {
+        f.SetText(id, InputToKoi8(value));
+    };
     put("CIF", IntToStrZero(r.number, 4));
     put("ICO", r.companyNumber.View());
     put("OHLAS", IntToStrZero(r.reportingDuty, 1));
@@ -362,18 +377,27 @@ int TSeznamODB::Compare(Key key1, Key key2) {
     const auto* a = static_cast<const PartnerIndexEntry*>(key1);
     const auto* b = static_cast<const PartnerIndexEntry*>(key2);
     switch (sortOrder_) {
-        case kPartnerOrderNumber: return a->number < b->number ? -1 : a->number > b->number ? 1 : 0;
+        case kPartnerOrderNumber:
+            return a->number < b->number ? -1 : a->number > b->number ? 1 : 0;
         case kPartnerOrderName:
-        case kPartnerOrderPlace: return CompareCz(a->key, b->key, ScreenCodePage);
-        default: return -1;
+        case kPartnerOrderPlace:
+            return CompareCz(a->key, b->key, ScreenCodePage);
+        default:
+            return -1;
     }
 }
 
-TSortedCollection::Key TSeznamODB::KeyOf(Item item) { return item; }
+TSortedCollection::Key TSeznamODB::KeyOf(Item item) {
+    return item;
+}
 
-void TSeznamODB::FreeItem(Item item) { delete static_cast<PartnerIndexEntry*>(item); }
+void TSeznamODB::FreeItem(Item item) {
+    delete static_cast<PartnerIndexEntry*>(item);
+}
 
-void TSeznamODB::GetText(std::int32_t index, std::string& line) { line = LineText(index); }
+void TSeznamODB::GetText(std::int32_t index, std::string& line) {
+    line = LineText(index);
+}
 
 AccessDialogPtr TSeznamODB::GetDialog() {
     PartnerNoteFillChar = kNoteFillLine;
@@ -514,7 +538,8 @@ bool TSeznamODB::PartnerSearch(std::int32_t number, PartnerRecord* record) {
 }
 
 std::string TSeznamODB::EntryText(std::int32_t index) {
-    if (sortOrder_ == kPartnerOrderName || sortOrder_ == kPartnerOrderPlace) return Entry(index).key;
+    if (sortOrder_ == kPartnerOrderName || sortOrder_ == kPartnerOrderPlace)
+        return Entry(index).key;
     // Order 0 keeps no key: the name is read from the record.
     PartnerFileAccess access(*this);
     if (!ReadRaw(Entry(index).recNo)) return {};
@@ -526,7 +551,8 @@ std::string TSeznamODB::BufferName() {
 }
 
 bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& position) {
-    const std::string wanted = mode == kFindContains ? PlainUpper(text, ScreenCodePage) : std::string(text);
+    const std::string wanted =
+        mode == kFindContains ? PlainUpper(text, ScreenCodePage) : std::string(text);
     // Order 0 keeps no names: they are read from the records, a run of
     // records to one read (the entries follow the file's order closely).
     PartnerFileAccess access(*this);
@@ -549,8 +575,10 @@ bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& positio
     };
     auto matches = [&](std::int32_t i) {
         const std::string entry = entryText(i);
-        if (mode == kFindContains) return PlainUpper(entry, ScreenCodePage).find(wanted) != std::string::npos;
-        return CompareCz(std::string_view(entry).substr(0, wanted.size()), wanted, ScreenCodePage) >= 0;
+        if (mode == kFindContains)
+            return PlainUpper(entry, ScreenCodePage).find(wanted) != std::string::npos;
+        return CompareCz(std::string_view(entry).substr(0, wanted.size()), wanted,
+                         ScreenCodePage) >= 0;
     };
     const std::int32_t count = Count();
     const std::int32_t start = mode == kFindIncremental ? -1 : position;
@@ -576,8 +604,8 @@ std::string TSeznamODB::LineText(std::int32_t index) {
     PartnerRecord r;
     ReadAt(index, r);
     std::string line = IsPartnerMarkedX(r) ? "X" : " ";
-    line += IntToStrWidth(r.number, 5) + "  " + PadRight(20, r.name.View()) + "  " + PadRight(30, r.place.View()) +
-            " Sleva " + RealToStr(r.discount, 6, 2) + "% ";
+    line += IntToStrWidth(r.number, 5) + "  " + PadRight(20, r.name.View()) + "  " +
+            PadRight(30, r.place.View()) + " Sleva " + RealToStr(r.discount, 6, 2) + "% ";
     return line;
 }
 
@@ -586,7 +614,8 @@ std::int32_t TSeznamODB::NewPartnerNumber() {
         std::vector<bool> used(static_cast<std::size_t>(Count()) + 2, false);
         for (std::int32_t i = 0; i < Count(); ++i) {
             const std::int32_t n = Entry(i).number;
-            if (n >= 1 && n < static_cast<std::int32_t>(used.size())) used[static_cast<std::size_t>(n)] = true;
+            if (n >= 1 && n < static_cast<std::int32_t>(used.size()))
+                used[static_cast<std::size_t>(n)] = true;
         }
         std::int32_t n = 1;
         while (used[static_cast<std::size_t>(n)]) ++n;
@@ -613,7 +642,9 @@ void ClosePartnerRegister() {
     if (changed && !indexed) SortPartnerFile();
 }
 
-bool PartnerExists(std::int32_t number) { return PartnerRegister && PartnerRegister->PartnerSearch(number, nullptr); }
+bool PartnerExists(std::int32_t number) {
+    return PartnerRegister && PartnerRegister->PartnerSearch(number, nullptr);
+}
 
 void ReadPartner(std::int32_t number, PartnerRecord& record) {
     if (!PartnerRegister) {
@@ -648,16 +679,20 @@ std::string PartnerType(std::int32_t number) {
     return r.firmType.Str();
 }
 
-bool IsPartnerTypeZ20(std::int32_t number) { return UpperStr(PartnerType(number)).find("Z20") != std::string::npos; }
+bool IsPartnerTypeZ20(std::int32_t number) {
+    return UpperStr(PartnerType(number)).find("Z20") != std::string::npos;
+}
 
 // --- delivery address
 
-std::vector<std::string> DeliveryAddressLines(std::string_view name, const std::vector<std::string>& fields) {
+std::vector<std::string> DeliveryAddressLines(std::string_view name,
+                                              const std::vector<std::string>& fields) {
     std::string upperName = StripChar('R', ' ', name);
     UpperCaseCz(upperName, InputCodePage);
     std::vector<std::string> lines;
     for (const std::string& field : fields) {
-        std::string line = Trimmed(std::string_view(field).substr(0, std::min<std::size_t>(35, field.size())));
+        std::string line =
+            Trimmed(std::string_view(field).substr(0, std::min<std::size_t>(35, field.size())));
         if (line.empty() || lines.size() >= 4) continue;
         std::string upper = line;
         UpperCaseCz(upper, InputCodePage);
@@ -680,7 +715,9 @@ std::vector<std::string> DeliveryAddressLines(std::string_view name, const std::
 }
 std::string LastPartnerFullName() {
     TSeznamODB* reg = PartnerRegister;
-    if (!reg || !reg->LastFound || !reg->File() || reg->LastRaw.size() != reg->File()->RecordBuffer().size()) return {};
+    if (!reg || !reg->LastFound || !reg->File() ||
+        reg->LastRaw.size() != reg->File()->RecordBuffer().size())
+        return {};
     TRdaFile& f = *reg->File();
     std::memcpy(f.RecordBuffer().data(), reg->LastRaw.data(), reg->LastRaw.size());
     std::string name;
@@ -691,7 +728,9 @@ std::string LastPartnerFullName() {
 void PartnerDeliveryAddress(std::string (&lines)[4]) {
     for (std::string& line : lines) line = Spaces(35);
     TSeznamODB* reg = PartnerRegister;
-    if (!reg || !reg->LastFound || !reg->File() || reg->LastRaw.size() != reg->File()->RecordBuffer().size()) return;
+    if (!reg || !reg->LastFound || !reg->File() ||
+        reg->LastRaw.size() != reg->File()->RecordBuffer().size())
+        return;
     TRdaFile& f = *reg->File();
     std::memcpy(f.RecordBuffer().data(), reg->LastRaw.data(), reg->LastRaw.size());
     auto converted = [&](const char* id) {
@@ -704,7 +743,8 @@ void PartnerDeliveryAddress(std::string (&lines)[4]) {
     if (TextToLong(Trimmed(djina)) == 0) return;
     std::string name = converted("ZNAZ").substr(0, 30);
     std::vector<std::string> fields;
-    for (const char* id : {"DADR1", "DADR2", "DADR21", "DADR3", "DADR4"}) fields.push_back(converted(id));
+    for (const char* id : {"DADR1", "DADR2", "DADR21", "DADR3", "DADR4"})
+        fields.push_back(converted(id));
     std::vector<std::string> filled = DeliveryAddressLines(name, fields);
     for (std::size_t i = 0; i < filled.size() && i < 4; ++i) lines[i] = PadRight(35, filled[i]);
 }
@@ -750,7 +790,9 @@ void LineDiscountForPartner(std::int32_t number, int movementType, std::uint16_t
     constexpr std::int32_t kOptionPartnerDiscount = 128;
     discount = 0;
     if (PartnerRegister) PartnerRegister->DiscountChoices.clear();
-    if (!ProgramOptionOn(kOptionPartnerDiscount) || Ks3ParConfig.partnerDiscountOnLines != 1 || !SeznamDP) return;
+    if (!ProgramOptionOn(kOptionPartnerDiscount) || Ks3ParConfig.partnerDiscountOnLines != 1 ||
+        !SeznamDP)
+        return;
     const int characteristic = SeznamDP->CharacteristicOf(movementType);
     const int bits = Ks3ParConfig.partnerDiscountBits;
     if ((characteristic == 4 && (bits & 1) != 0) || (characteristic == 5 && (bits & 2) != 0))
@@ -769,8 +811,8 @@ void ExportPartnersText() {
         PartnerRecord r;
         reg->ReadAt(i, r);
         if (IsPartnerMarkedX(r)) continue;
-        text += IntToStrWidth(r.number, 4) + " " + PadRight(20, ConvertCP(r.name.View(), InputCodePage, kPageCp852)) +
-                "\r\n";
+        text += IntToStrWidth(r.number, 4) + " " +
+                PadRight(20, ConvertCP(r.name.View(), InputCodePage, kPageCp852)) + "\r\n";
     }
     CloseProgressWindow();
     FileHandle out;

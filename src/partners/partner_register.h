@@ -51,7 +51,7 @@ inline constexpr int kFindContains = 0;     // anywhere, plain ASCII, wrapping r
 inline constexpr int kFindIncremental = 1;  // first key not below the text
 
 struct PartnerIndexEntry {
-    std::string key;          // screen code page, upper-cased; empty in order 0
+    std::string key;  // screen code page, upper-cased; empty in order 0
     std::int32_t number = 0;
     std::uint16_t recNo = 0;  // record number in NAZVY11
 };
@@ -95,7 +95,9 @@ public:
     // drops entries of records deleted elsewhere; found reads the record.
     bool PartnerSearch(std::int32_t number, PartnerRecord* record);
 
-    const PartnerIndexEntry& Entry(std::int32_t index) const { return *ItemAt<PartnerIndexEntry>(index); }
+    const PartnerIndexEntry& Entry(std::int32_t index) const {
+        return *ItemAt<PartnerIndexEntry>(index);
+    }
     std::uint16_t SortOrder() const { return sortOrder_; }
     std::int32_t ScannedCount() const { return scanned_; }
     std::int32_t CurrentRecord() const { return currentRecNo_; }
@@ -115,8 +117,8 @@ private:
     bool AppendPartnerRecord(const PartnerRecord& record, std::int32_t& recNo);
     // Under the update lock: read again, compare the stamp, rewrite.
     bool RewritePartnerAt(std::int32_t recNo, const PartnerRecord& record);
-    PartnerIndexEntry* MakeEntry(std::int32_t number, std::string_view inputName, std::string_view inputPlace,
-                                 std::int32_t recNo) const;
+    PartnerIndexEntry* MakeEntry(std::int32_t number, std::string_view inputName,
+                                 std::string_view inputPlace, std::int32_t recNo) const;
     std::string EntryText(std::int32_t index);
     // The name of the record in the buffer as a search compares it.
     std::string BufferName();
@@ -167,7 +169,8 @@ std::string LastPartnerFullName();
 void PartnerDeliveryAddress(std::string (&lines)[4]);
 // The lines of DeliveryAddressLines from the name and the delivery fields
 // (input code page), before padding.
-std::vector<std::string> DeliveryAddressLines(std::string_view name, const std::vector<std::string>& fields);
+std::vector<std::string> DeliveryAddressLines(std::string_view name,
+                                              const std::vector<std::string>& fields);
 std::int32_t PartnerDiscountChoices(std::int32_t number);
 // The partner's discount for a document line of the movement type, in
 // hundredths of a percent: only with program option 128 and [KS3PAR]

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "base/files/shared_access.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/files/shared_access.h"
 #include "codelists/own_lists/movement_types.h"
 #include "partners/partner_test_support.h"
 #include "testing/child_process.h"
@@ -24,7 +24,8 @@ using partner_test::RawField;
 // A dialog that changes the record as told and ends with OK.
 class ScriptedDialog : public TAccessDialog {
 public:
-    explicit ScriptedDialog(std::function<void(PartnerRecord&)> change) : change_(std::move(change)) {}
+    explicit ScriptedDialog(std::function<void(PartnerRecord&)> change)
+        : change_(std::move(change)) {}
     void SetNewRecord(bool) override {}
     void SetData(const void* record, std::size_t) override { std::memcpy(&r_, record, sizeof r_); }
     void GetData(void* record, std::size_t) override { std::memcpy(record, &r_, sizeof r_); }
@@ -97,7 +98,8 @@ TEST_F(PartnerTest, AnEditWritesTheSpareFieldsBackUnchangedAndTheNameCut) {
                                       {"BA5", "1250"},
                                       {"KODZE", "SK"}});
     OpenPartnerRegister();
-    RunListCommand(*PartnerRegister, kCmEdit, IndexOf(7), Changing([](PartnerRecord& r) { r.street = "Nova"; }));
+    RunListCommand(*PartnerRegister, kCmEdit, IndexOf(7),
+                   Changing([](PartnerRecord& r) { r.street = "Nova"; }));
     EXPECT_TRUE(PartnerRegister->Accepted);
     EXPECT_EQ(RawField(n, "UN5"), "1003120550");
     EXPECT_EQ(RawField(n, "PN5"), "001203");
@@ -147,7 +149,8 @@ TEST_F(PartnerTest, InTheAccountingTreeTheFileIsOpenOnlyDuringAnAccess) {
     OpenPartnerRegister();
     EXPECT_FALSE(FileInUse(VjDataDirectory + "NAZVY11.RDA"));
     EXPECT_EQ(PartnerName(4), "Ctyri               ");
-    RunListCommand(*PartnerRegister, kCmEdit, IndexOf(4), Changing([](PartnerRecord& r) { r.street = "Polni"; }));
+    RunListCommand(*PartnerRegister, kCmEdit, IndexOf(4),
+                   Changing([](PartnerRecord& r) { r.street = "Polni"; }));
     EXPECT_TRUE(PartnerRegister->Accepted);
     EXPECT_EQ(RawField(n, "ADR3").substr(0, 5), "Polni");
     EXPECT_FALSE(FileInUse(VjDataDirectory + "NAZVY11.RDA"));
@@ -166,7 +169,11 @@ TEST(DeliveryAddress, JoinsShortLinesAndKeepsFour) {
 }
 
 TEST_F(PartnerTest, DeliveryAddressComesFromTheLastPartnerRead) {
-    AppendRaw({{"CIF", "4"}, {"ZNAZ", "Sklad"}, {"DJINA", "1"}, {"DADR1", "Sklad Jih"}, {"DADR3", "Polni 3"}});
+    AppendRaw({{"CIF", "4"},
+               {"ZNAZ", "Sklad"},
+               {"DJINA", "1"},
+               {"DADR1", "Sklad Jih"},
+               {"DADR3", "Polni 3"}});
     AppendRaw({{"CIF", "5"}, {"ZNAZ", "Jiny"}, {"DADR1", "Nekde"}});
     OpenPartnerRegister();
     PartnerRecord r;
@@ -207,7 +214,7 @@ TEST_F(PartnerTest, ALineDiscountComesOnlyForTheMovementTypesTheSettingsName) {
         int bits;     // SLEVAPARTNER
         int type;
         int discount;
-    } cases[] = {{true, 1, 1, 60, 500}, {true, 1, 1, 61, 0},  {true, 1, 3, 61, 500},
+    } cases[] = {{true, 1, 1, 60, 500}, {true, 1, 1, 61, 0}, {true, 1, 3, 61, 500},
                  {false, 1, 3, 60, 0},  {true, 0, 3, 60, 0}, {true, 1, 2, 60, 0}};
     for (const Case& c : cases) {
         ProgramOptionsLow = c.option128 ? 128 : 0;
@@ -231,15 +238,15 @@ TEST_F(PartnerTest, PartnerListExportLeavesOutMarkedPartners) {
     OpenPartnerRegister();
     ExportPartnersText();
     int code = -1;
-    const std::string text = testing::ProgramOutput(
-        {"python3", "-c",
-         "import sys\n"
-         "data = open(sys.argv[1], 'rb').read()\n"
-         "lines = data.split(b'\\r\\n')\n"
-         "assert lines[-1] == b'' and b'\\n' not in b''.join(lines)\n"
-         "for l in lines[:-1]: print(l.decode('cp852'))\n",
-         drives.File("FIRMA/PARTNERI.TXT")},
-        &code);
+    const std::string text =
+        testing::ProgramOutput({"python3", "-c",
+                                "import sys\n"
+                                "data = open(sys.argv[1], 'rb').read()\n"
+                                "lines = data.split(b'\\r\\n')\n"
+                                "assert lines[-1] == b'' and b'\\n' not in b''.join(lines)\n"
+                                "for l in lines[:-1]: print(l.decode('cp852'))\n",
+                                drives.File("FIRMA/PARTNERI.TXT")},
+                               &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(text, "  12 Žluťoučký kůň       \n  15 Beta                \n");
 }
@@ -252,7 +259,8 @@ TEST(BankAccount, WeightedCheckOfPrefixAndNumber) {
     } cases[] = {{"0000000051", 10, true}, {"0000000123", 10, true}, {"0000000124", 10, false},
                  {"000019", 6, true},      {"000018", 6, false},     {"0000000000", 10, true},
                  {"000000", 6, true}};
-    for (const Case& c : cases) EXPECT_EQ(BankAccountCheck(c.digits, c.count), c.passes) << c.digits;
+    for (const Case& c : cases)
+        EXPECT_EQ(BankAccountCheck(c.digits, c.count), c.passes) << c.digits;
 }
 
 // ---------------------------------------------------------------- other stations
@@ -286,9 +294,10 @@ KAVLEN_TEST_CHILD(PartnerStation) {
             int landed = 0;
             MessageBoxScript script;
             for (int i = 0; i < 200; ++i) {
-                RunListCommand(*PartnerRegister, kCmEdit, IndexOf(number), Changing([](PartnerRecord& r) {
-                                   r.companyNumber = IntToStrZero(TextToLong(r.companyNumber.View()) + 1, 8);
-                               }));
+                RunListCommand(
+                    *PartnerRegister, kCmEdit, IndexOf(number), Changing([](PartnerRecord& r) {
+                        r.companyNumber = IntToStrZero(TextToLong(r.companyNumber.View()) + 1, 8);
+                    }));
                 if (PartnerRegister->Accepted) ++landed;
             }
             testing::TellParent(std::to_string(landed));
@@ -326,10 +335,12 @@ TEST_F(PartnerTest, ANewPartnerAppendedAfterAnotherStationsLeavesBothInTheListOn
     b.WriteLine("append 3");
     EXPECT_EQ(b.ReadLine(), "done");
     // Not refreshed since: this station's new partner lands behind B's.
-    RunListCommand(*PartnerRegister, kCmNew, 0, Changing([](PartnerRecord& r) { r.name = "Nova"; }));
+    RunListCommand(*PartnerRegister, kCmNew, 0,
+                   Changing([](PartnerRecord& r) { r.name = "Nova"; }));
     ASSERT_TRUE(PartnerRegister->Accepted);
     std::vector<std::int32_t> numbers;
-    for (std::int32_t i = 0; i < PartnerRegister->Count(); ++i) numbers.push_back(PartnerRegister->Entry(i).number);
+    for (std::int32_t i = 0; i < PartnerRegister->Count(); ++i)
+        numbers.push_back(PartnerRegister->Entry(i).number);
     EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_TRUE(PartnerExists(3));
     b.WriteLine("end");
@@ -353,7 +364,8 @@ TEST_F(PartnerTest, ASearchAnywhereThatFindsNothingSaysSo) {
 TEST_F(PartnerTest, ASearchAnywhereInNumberOrderReadsNamesOfRecordsInAnyFileOrder) {
     // Numbers descending in the file: the number order walks it backwards,
     // across more records than one read takes.
-    for (int n = 300; n >= 1; --n) AppendPartner(n, n == 7 || n == 250 ? "Hledany" : "P" + std::to_string(n));
+    for (int n = 300; n >= 1; --n)
+        AppendPartner(n, n == 7 || n == 250 ? "Hledany" : "P" + std::to_string(n));
     OpenPartnerRegister();
     MessageBoxScript script;
     std::int32_t position = 10;
@@ -371,16 +383,18 @@ TEST_F(PartnerTest, AnEditOfAPartnerThatAnotherStationChangedMeanwhileIsRefused)
     testing::ChildProcess b("PartnerStation");
     MessageBoxScript script;
     RunListCommand(*PartnerRegister, kCmEdit, IndexOf(5), Changing([&](PartnerRecord& r) {
-                       // While this dialog is open, station B renames the partner.
-                       b.WriteLine("rename 5");
-                       EXPECT_EQ(b.ReadLine(), "done");
-                       r.name = "Od A";
-                   }));
+        // While this dialog is open, station B renames the partner.
+        b.WriteLine("rename 5");
+        EXPECT_EQ(b.ReadLine(), "done");
+        r.name = "Od A";
+    }));
     EXPECT_FALSE(PartnerRegister->Accepted);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, KamenickyToScreen("Položka odmítnuta,\rjiž opravena jinou stanicí!"_kam));
+    EXPECT_EQ(script.Boxes()[0].text,
+              KamenickyToScreen("Položka odmítnuta,\rjiž opravena jinou stanicí!"_kam));
     EXPECT_EQ(RawField(n, "ZNAZ").substr(0, 4), "Od B");
-    EXPECT_EQ(PartnerRegister->Entry(IndexOf(5)).key, "OD B") << "the entry is sorted by the name the file holds";
+    EXPECT_EQ(PartnerRegister->Entry(IndexOf(5)).key, "OD B")
+        << "the entry is sorted by the name the file holds";
     b.WriteLine("end");
     EXPECT_EQ(b.Wait(), 0);
 }
@@ -394,15 +408,16 @@ TEST_F(PartnerTest, TwoStationsEditingOnePartnerAtOnceLoseNoEdit) {
     MessageBoxScript script;
     for (int i = 0; i < 200; ++i) {
         RunListCommand(*PartnerRegister, kCmEdit, IndexOf(9), Changing([](PartnerRecord& r) {
-                           r.companyNumber = IntToStrZero(TextToLong(r.companyNumber.View()) + 1, 8);
-                       }));
+            r.companyNumber = IntToStrZero(TextToLong(r.companyNumber.View()) + 1, 8);
+        }));
         if (PartnerRegister->Accepted) ++landed;
     }
     const int landedB = std::atoi(b.ReadLine().c_str());
     b.WriteLine("end");
     EXPECT_EQ(b.Wait(), 0);
     EXPECT_GT(landed, 0);
-    EXPECT_EQ(TextToLong(RawField(n, "ICO")), landed + landedB) << "every edit that landed counted once";
+    EXPECT_EQ(TextToLong(RawField(n, "ICO")), landed + landedB)
+        << "every edit that landed counted once";
 }
 
 KAVLEN_TEST_CHILD(HoldNazvy11) {

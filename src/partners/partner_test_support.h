@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/program/core_test_fixture.h"
-#include "core/program/data_file_names.h"
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program/working_period.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_register.h"
@@ -85,7 +85,8 @@ inline void UseEmptyNazvy11OnDriveF() {
     testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
 }
 
-inline std::int32_t AppendPartner(int number, const std::string& name, const std::string& place = "Brno") {
+inline std::int32_t AppendPartner(int number, const std::string& name,
+                                  const std::string& place = "Brno") {
     return AppendRaw({{"CIF", std::to_string(number)}, {"ZNAZ", name}, {"ADR4", place}});
 }
 

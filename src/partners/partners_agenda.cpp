@@ -4,20 +4,20 @@
 #include <cstring>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/site_switches.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
 #include "codelists/own_lists/warehouses.h"
-#include "partners/prices/annual_contracts.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_switches.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
+#include "partners/prices/annual_contracts.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
@@ -41,16 +41,23 @@ std::string ItemPartShown(std::string_view key) {
     return part;
 }
 
-bool PriceListsOn() { return GlobalSettings.customerPriceList || SiteSwitches.site392; }
-bool ContractsOn() { return GlobalSettings.annualContract; }
+bool PriceListsOn() {
+    return GlobalSettings.customerPriceList || SiteSwitches.site392;
+}
+bool ContractsOn() {
+    return GlobalSettings.annualContract;
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------- TPolozky
 
-TPolozky::TPolozky(std::int32_t partner, int mode) : TAccessCollection(20, 10), Partner(partner), Mode(mode) {}
+TPolozky::TPolozky(std::int32_t partner, int mode)
+    : TAccessCollection(20, 10), Partner(partner), Mode(mode) {}
 
-TPolozky::~TPolozky() { FreeAll(); }
+TPolozky::~TPolozky() {
+    FreeAll();
+}
 
 int TPolozky::Compare(Key key1, Key key2) {
     const auto* a = static_cast<const CustomerPriceRecord*>(key1);
@@ -59,9 +66,13 @@ int TPolozky::Compare(Key key1, Key key2) {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-TPolozky::Key TPolozky::KeyOf(Item item) { return &static_cast<PolozkaItem*>(item)->record; }
+TPolozky::Key TPolozky::KeyOf(Item item) {
+    return &static_cast<PolozkaItem*>(item)->record;
+}
 
-void TPolozky::FreeItem(Item item) { delete static_cast<PolozkaItem*>(item); }
+void TPolozky::FreeItem(Item item) {
+    delete static_cast<PolozkaItem*>(item);
+}
 
 void TPolozky::GetText(std::int32_t index, std::string& line) {
     const PolozkaItem& item = ItemOf(index);
@@ -69,11 +80,13 @@ void TPolozky::GetText(std::int32_t index, std::string& line) {
     const std::int32_t warehouse = CustomerPriceKeyWarehouse(key);
     const std::string itemKey = CustomerPriceItemKey(key);
     const CustomerPriceCard card = CustomerPriceCardOf(warehouse, itemKey);
-    line = PadLeft(5, std::to_string(warehouse)) + " " + FormatItemCode(itemKey) + " " + PadRight(30, card.name).substr(0, 30);
+    line = PadLeft(5, std::to_string(warehouse)) + " " + FormatItemCode(itemKey) + " " +
+           PadRight(30, card.name).substr(0, 30);
     if (Mode == kModePrices) {
         line += RealToStr(item.record.price, 10, 2) + RealToStr(card.balance, 10, 2);
     } else {
-        line += " " + DateNumToText(item.record.start, kDateShort) + "-" + DateNumToText(item.record.end, kDateShort) +
+        line += " " + DateNumToText(item.record.start, kDateShort) + "-" +
+                DateNumToText(item.record.end, kDateShort) +
                 RealToStr(item.record.contracted, 11, 2) + RealToStr(item.remaining, 11, 2);
     }
 }
@@ -106,7 +119,8 @@ void TPolozky::SetNew(void* record) {
     auto& r = *static_cast<CustomerPriceRecord*>(record);
     r = CustomerPriceRecord{};
     const std::int32_t warehouse = WarehouseCount() > 0 ? WarehouseNumberAt(1) : 0;
-    r.key.Assign(CustomerPriceRecordKey(Partner, warehouse, EmptyItemKey(), kCustomerPriceKind), true);
+    r.key.Assign(CustomerPriceRecordKey(Partner, warehouse, EmptyItemKey(), kCustomerPriceKind),
+                 true);
 }
 
 void TPolozky::GetRecord(std::int32_t index, void* record) {
@@ -172,7 +186,10 @@ TCeniOdbEdi::TCeniOdbEdi(QWidget* owner, std::int32_t partner, int mode)
     resize(460, 200);
     Polozka = NewField(this, ioString, 15, 10, FieldLabel(this, "Skladová položka:"_win, 10));
     Cena = NewField(this, ioReal, 10, 38,
-                    FieldLabel(this, mode == kModePrices ? std::string("Prodejní cena:"_win) : std::string("Kontrakt:"_win), 38));
+                    FieldLabel(this,
+                               mode == kModePrices ? std::string("Prodejní cena:"_win)
+                                                   : std::string("Kontrakt:"_win),
+                               38));
     Cena->SetRealDP(2);
     Zacina = NewField(this, ioDate, 10, 66, FieldLabel(this, "Začíná:"_win, 66));
     Konci = NewField(this, ioDate, 10, 94, FieldLabel(this, "Končí:"_win, 94));
@@ -201,7 +218,8 @@ TCeniOdbEdi::TCeniOdbEdi(QWidget* owner, std::int32_t partner, int mode)
             b.end = r.end;
             ShowCard();
         } else {
-            const std::string key = CustomerPriceRecordKey(Partner, Warehouse, ItemKeyTyped(), Kind);
+            const std::string key =
+                CustomerPriceRecordKey(Partner, Warehouse, ItemKeyTyped(), Kind);
             r.key.Assign(key, true);
             if (Mode == kModePrices) {
                 r.price = b.value;
@@ -249,7 +267,8 @@ bool TCeniOdbEdi::ValidCheck(int fieldNumber) {
     if ((fieldNumber == 1 || all) && NewRecord) {
         const std::string item = ItemKeyTyped();
         if (Mode == kModePrices) {
-            if (CustomerPriceFile->KeyActive(CustomerPriceRecordKey(Partner, Warehouse, item, kCustomerPriceKind))) {
+            if (CustomerPriceFile->KeyActive(
+                    CustomerPriceRecordKey(Partner, Warehouse, item, kCustomerPriceKind))) {
                 ShowErrorBox("Položka již existuje"_kam);
                 return false;
             }
@@ -269,7 +288,8 @@ bool TCeniOdbEdi::ValidCheck(int fieldNumber) {
     if (Mode == kModeContracts) {
         for (int field : {3, 4}) {
             if (fieldNumber != field && !all) continue;
-            const std::string error = ContractDateError(field, DateOf(Zacina), DateOf(Konci), WorkingPeriod.Year);
+            const std::string error =
+                ContractDateError(field, DateOf(Zacina), DateOf(Konci), WorkingPeriod.Year);
             if (!error.empty()) {
                 ShowErrorBox(error);
                 return false;
@@ -283,10 +303,14 @@ bool TCeniOdbEdi::ValidCheck(int fieldNumber) {
 
 void RunCustomerPriceWindow(std::int32_t partner, std::string_view partnerName, int mode) {
     const bool prices = mode == kModePrices;
-    const std::string caption =
-        (prices ? std::string("Ceník pro odběratele: "_kam) : std::string("Roční kontrakt pro odběratele: "_kam)) + std::string(partnerName);
-    const std::string heading = std::string(" sklad "_kam) + ItemCodeHeading() + " " + PadRight(30, ItemNameHeading()).substr(0, 30) +
-                                (prices ? std::string("prod. cena   zůstatek"_kam) : std::string("       od-do         kontrakt      zbývá"_kam));
+    const std::string caption = (prices ? std::string("Ceník pro odběratele: "_kam)
+                                        : std::string("Roční kontrakt pro odběratele: "_kam)) +
+                                std::string(partnerName);
+    const std::string heading =
+        std::string(" sklad "_kam) + ItemCodeHeading() + " " +
+        PadRight(30, ItemNameHeading()).substr(0, 30) +
+        (prices ? std::string("prod. cena   zůstatek"_kam)
+                : std::string("       od-do         kontrakt      zbývá"_kam));
     OpenCustomerPriceList();
     auto* list = new TPolozky(partner, mode);
     list->Load();
@@ -297,7 +321,8 @@ void RunCustomerPriceWindow(std::int32_t partner, std::string_view partnerName, 
     if (!prices) {
         window->SetHelpContext(10114);
         window->Nabidka->hide();
-        QPushButton* items = window->AddButton("Po&ložky"_kam, window->Nabidka->x(), window->Nabidka->y());
+        QPushButton* items =
+            window->AddButton("Po&ložky"_kam, window->Nabidka->x(), window->Nabidka->y());
         items->setObjectName(QStringLiteral("Polozky"));
         window->SetStatusInfo(" &F2 Položky"_kam);
         auto showItems = [window, list, partner] {
@@ -350,14 +375,17 @@ void TListBoxDialogODB::SetupControls() {
         Kontrakt->setProperty("tag", kModeContracts);
         if (Cenik) {
             Cenik->move(place.x(), place.y() - step);
-            for (QPushButton* b : {Oprava, Nova, Ruseni, Trideni, Hledani}) b->move(b->x(), b->y() + step);
+            for (QPushButton* b : {Oprava, Nova, Ruseni, Trideni, Hledani})
+                b->move(b->x(), b->y() + step);
         }
     }
     // English interface: the two buttons from group 19, the search items and
     // the price-list buttons from group 20 by their tags.
     if (!IsCzechUI()) {
         const auto translate = [](QPushButton* button, int group, int number) {
-            if (button) button->setText(ScreenToQString(GetProgText(group, number, QStringToScreen(button->text()))));
+            if (button)
+                button->setText(
+                    ScreenToQString(GetProgText(group, number, QStringToScreen(button->text()))));
         };
         translate(Trideni, 19, 3);
         translate(Hledani, 19, 4);
@@ -383,10 +411,13 @@ void RunPartnersAgenda() {
     if (!reg || !reg->FileOK()) return;
     reg->SetSearchPrompt({});
     auto* window = new TListBoxDialogODB(MainWindowWidget);
-    window->setWindowTitle(ScreenToQString(GetProgText(19, 1, FileToScreen("Seznam obchodních partnerů"_kam))));
+    window->setWindowTitle(
+        ScreenToQString(GetProgText(19, 1, FileToScreen("Seznam obchodních partnerů"_kam))));
     window->SetCollection(reg);
     window->KeepCollection();
-    window->SetHeading(GetProgText(19, 2, FileToScreen(" čís. f. název firmy           místo                            "_kam)));
+    window->SetHeading(GetProgText(
+        19, 2,
+        FileToScreen(" čís. f. název firmy           místo                            "_kam)));
     window->SetResizeForm(true);
     window->SetHelpContext(452);
     window->DialogFactory = [](TAccessCollection&) { return NewPartnerEditDialog(); };
@@ -403,7 +434,8 @@ void RunPartnersAgenda() {
         switch (command) {
             case kCmSort: {
                 std::uint16_t order = PartnerSortOrder;
-                if (AskPartnerSortOrder(order) && order != PartnerSortOrder) w.SetModalResult(kCmSort);
+                if (AskPartnerSortOrder(order) && order != PartnerSortOrder)
+                    w.SetModalResult(kCmSort);
                 return true;
             }
             case kCmSearchName: {
@@ -419,7 +451,9 @@ void RunPartnersAgenda() {
                 if (SearchPartnerByConditions(index)) w.SelectItem(index);
                 return true;
             }
-            case kCmFormula: ExportPartnersText(); return true;
+            case kCmFormula:
+                ExportPartnersText();
+                return true;
             case kModePrices:
             case kModeContracts: {
                 const std::int32_t i = w.CurrentIndex();
@@ -429,7 +463,8 @@ void RunPartnersAgenda() {
                 RunCustomerPriceWindow(record.number, record.name.View(), command);
                 return true;
             }
-            default: return false;
+            default:
+                return false;
         }
     };
     window->FinishCreation();

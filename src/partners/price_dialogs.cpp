@@ -5,12 +5,12 @@
 #include <QScreen>
 #include <cmath>
 
-#include "core/param_sections.h"
-#include "core/program/vat_rates.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/program/vat_rates.h"
+#include "core/program/working_period.h"
 #include "partners/line_prices.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/main_window_hooks.h"
@@ -26,9 +26,12 @@ namespace {
 constexpr int kRowHeight = 24;
 constexpr int kCmCalculate = 150;
 
-int Levels() { return std::clamp(Ks3ParConfig.salesPriceLevels, 1, 5); }
+int Levels() {
+    return std::clamp(Ks3ParConfig.salesPriceLevels, 1, 5);
+}
 
-QLabel* MakeLabel(QWidget* parent, std::string_view screenText, int left, int top, int width = 150) {
+QLabel* MakeLabel(QWidget* parent, std::string_view screenText, int left, int top,
+                  int width = 150) {
     auto* label = new QLabel(ScreenToQString(screenText), parent);
     label->setGeometry(left, top + 3, width, 16);
     return label;
@@ -55,7 +58,9 @@ void ShowValue(TInpStr* field, double value) {
     field->SetData(reinterpret_cast<const std::uint8_t*>(&stored));
 }
 
-bool IsZeroAmount(double value) { return std::fabs(value) < 0.0000001; }
+bool IsZeroAmount(double value) {
+    return std::fabs(value) < 0.0000001;
+}
 
 const char* const kLevelLabels[5] = {"Cena A:", "Cena B:", "Cena C:", "Cena D:", "Cena E:"};
 
@@ -103,17 +108,22 @@ void PriceCalculation::WithVatEntered() {
     Data.withoutVat = RemoveVat(Data.withVat.ToDouble(), rate_);
 }
 
-double PriceCalculation::Result() const { return withVat_ ? Data.withVat.ToDouble() : Data.withoutVat.ToDouble(); }
+double PriceCalculation::Result() const {
+    return withVat_ ? Data.withVat.ToDouble() : Data.withoutVat.ToDouble();
+}
 
-TVypocetEdi::TVypocetEdi(QWidget* owner, bool withVat, double vatRate) : TEditDialog(owner, sizeof(PriceCalcData)) {
+TVypocetEdi::TVypocetEdi(QWidget* owner, bool withVat, double vatRate)
+    : TEditDialog(owner, sizeof(PriceCalcData)) {
     SetCaption("Výpočet prodejní ceny"_kam);
     resize(360, 150);
     const int stockDecimals = StockPriceDecimals() == 3 ? 3 : 2;
     Fields4[0] = RealField(this, stockDecimals == 3 ? 13 : 12, stockDecimals, 200, 10,
                            MakeLabel(this, "Skladová cena bez DPH"_win, 12, 10, 180));
     Fields4[1] = RealField(this, 10, 2, 200, 38, MakeLabel(this, "M a r ž e"_win, 12, 38, 180));
-    Fields4[2] = RealField(this, 13, 3, 200, 66, MakeLabel(this, "Prodejní cena bez DPH"_win, 12, 66, 180));
-    const std::string label4 = "Prodejní cena s"_win.str() + " " + RealToStr(vatRate, 2, 0) + "% DPH";
+    Fields4[2] =
+        RealField(this, 13, 3, 200, 66, MakeLabel(this, "Prodejní cena bez DPH"_win, 12, 66, 180));
+    const std::string label4 =
+        "Prodejní cena s"_win.str() + " " + RealToStr(vatRate, 2, 0) + "% DPH";
     Fields4[3] = RealField(this, 13, 3, 200, 94, MakeLabel(this, label4, 12, 94, 180));
     EnsureBuilt();
     DisableField(1);
@@ -202,15 +212,18 @@ void TProCenyEdi::ShowMarkups() {
     const std::array<double, 5> prices = Prices();
     for (int i = 0; i < 5; ++i) {
         const double price = prices[static_cast<std::size_t>(i)];
-        const double m = price > 0 && stockPrice_ > 0 ? (price - stockPrice_) * 100 / stockPrice_ : 0;
+        const double m =
+            price > 0 && stockPrice_ > 0 ? (price - stockPrice_) * 100 / stockPrice_ : 0;
         Marze[i]->setText(ScreenToQString(RealToStr(m, 5, 2)));
-        if (i < Levels()) Poznamky[i]->SetNote(ScreenToFile(LevelPriceNote(i + 1, price, PriceEdit.vatRate)));
+        if (i < Levels())
+            Poznamky[i]->SetNote(ScreenToFile(LevelPriceNote(i + 1, price, PriceEdit.vatRate)));
     }
 }
 
 bool TProCenyEdi::ValidEdit(int fieldNumber) {
     activeLevel_ = fieldNumber;
-    Vypocet->setEnabled(fieldNumber >= 1 && fieldNumber <= 5 && LevelPriceKind(fieldNumber) != kLevelPricesForeign);
+    Vypocet->setEnabled(fieldNumber >= 1 && fieldNumber <= 5 &&
+                        LevelPriceKind(fieldNumber) != kLevelPricesForeign);
     return TEditDialog::ValidEdit(fieldNumber);
 }
 
@@ -225,13 +238,15 @@ void TProCenyEdi::Calculate() {
     PriceEdit.left = x();
     PriceEdit.placed = true;
     double price = FieldValue(Ceny[activeLevel_ - 1]);
-    if (RunPriceCalculator(LevelPriceKind(activeLevel_) == kLevelPricesWithVat, stockPrice_, price)) {
+    if (RunPriceCalculator(LevelPriceKind(activeLevel_) == kLevelPricesWithVat, stockPrice_,
+                           price)) {
         ShowValue(Ceny[activeLevel_ - 1], price);
         ShowMarkups();
     }
 }
 
-bool RunPriceEditor(int left, int top, int command, double stockPrice, std::array<double, 5>& prices) {
+bool RunPriceEditor(int left, int top, int command, double stockPrice,
+                    std::array<double, 5>& prices) {
     auto* dialog = new TProCenyEdi(MainWindowWidget, left, top, stockPrice);
     dialog->NewRecord = command == 201;
     if (top == 0 && MainWindowWidget) {
@@ -248,8 +263,8 @@ bool RunPriceEditor(int left, int top, int command, double stockPrice, std::arra
     return true;
 }
 
-bool EditItemSalePrices(int left, int top, int command, double stockPrice, int materialGroup, double vatRate,
-                        std::array<double, 5>& prices) {
+bool EditItemSalePrices(int left, int top, int command, double stockPrice, int materialGroup,
+                        double vatRate, std::array<double, 5>& prices) {
     PriceEdit.vatRate = vatRate;
     PriceEdit.materialGroup = materialGroup;
     int n = Ks3ParConfig.salesPriceLevels + (SiteExtraPriceLevel(materialGroup) ? 1 : 0);
@@ -260,7 +275,8 @@ bool EditItemSalePrices(int left, int top, int command, double stockPrice, int m
     return RunPriceEditor(left, top, command, stockPrice, prices);
 }
 
-// ---------------------------------------------------------------- markups and the calculation price
+// ---------------------------------------------------------------- markups and the calculation
+// price
 
 TEdiMarze::TEdiMarze(QWidget* owner) : TEditDialog(owner, sizeof(Real48) * 5) {
     SetCaption("Prodejní marže"_kam);

@@ -94,9 +94,10 @@ struct PriceEditMemory {
 };
 extern PriceEditMemory PriceEdit;
 
-bool EditItemSalePrices(int left, int top, int command, double stockPrice, int materialGroup, double vatRate,
-                        std::array<double, 5>& prices);
-bool RunPriceEditor(int left, int top, int command, double stockPrice, std::array<double, 5>& prices);
+bool EditItemSalePrices(int left, int top, int command, double stockPrice, int materialGroup,
+                        double vatRate, std::array<double, 5>& prices);
+bool RunPriceEditor(int left, int top, int command, double stockPrice,
+                    std::array<double, 5>& prices);
 bool RunPriceCalculator(bool withVat, double stockPrice, double& price);
 bool EditMarkups(std::array<double, 5>& markups);
 bool EditCalculationPrice(double& price);

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "core/program/core_test_fixture.h"
 #include "core/param_sections.h"
+#include "core/program/core_test_fixture.h"
 #include "core/program/vat_rates.h"
-#include "partners/prices/customer_prices.h"
 #include "partners/line_prices.h"
+#include "partners/prices/customer_prices.h"
 #include "partners/prices/price_list.h"
 
 namespace kavlen {
@@ -31,9 +31,12 @@ TEST(PriceCalculation, MarginOnAStockPriceWithAndWithoutVat) {
         EXPECT_DOUBLE_EQ(calc.Data.margin.ToDouble(), 0) << "no price, no margin";
         calc.Data.margin = 25;
         calc.MarginEntered();
-        EXPECT_DOUBLE_EQ(calc.Data.withVat.ToDouble(), Real48(c.withVatPrice).ToDouble()) << c.withVat;
-        EXPECT_DOUBLE_EQ(calc.Data.withoutVat.ToDouble(), Real48(c.withoutVatPrice).ToDouble()) << c.withVat;
-        EXPECT_DOUBLE_EQ(calc.Result(), c.withVat ? calc.Data.withVat.ToDouble() : calc.Data.withoutVat.ToDouble());
+        EXPECT_DOUBLE_EQ(calc.Data.withVat.ToDouble(), Real48(c.withVatPrice).ToDouble())
+            << c.withVat;
+        EXPECT_DOUBLE_EQ(calc.Data.withoutVat.ToDouble(), Real48(c.withoutVatPrice).ToDouble())
+            << c.withVat;
+        EXPECT_DOUBLE_EQ(calc.Result(), c.withVat ? calc.Data.withVat.ToDouble()
+                                                  : calc.Data.withoutVat.ToDouble());
     }
     // A zero stock price never divides.
     PriceCalculation zero(false, 0, 50, 21);
@@ -120,7 +123,8 @@ TEST_F(LinePriceTest, ASingleOfferedPriceThenTheCustomersPriceWins) {
     EXPECT_TRUE(FillLinePrice(*dialog, 1, 5, item, level, 1001));
     EXPECT_DOUBLE_EQ(Shown(), 9.75);
     EXPECT_EQ(level, 1);
-    EXPECT_DOUBLE_EQ(list.Record.prices[0].ToDouble(), 9.75) << "the customer price stands in for price A";
+    EXPECT_DOUBLE_EQ(list.Record.prices[0].ToDouble(), 9.75)
+        << "the customer price stands in for price A";
 }
 
 TEST_F(LinePriceTest, AnItemOutsideThePriceListTakesOnlyACustomerPrice) {

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <map>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/library_twins.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
-#include "partners/prices/card_access.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
+#include "partners/prices/card_access.h"
 
 namespace kavlen {
 
@@ -21,9 +21,13 @@ SupplierGoodsHooks SupplierGoodsCalls;
 
 namespace {
 
-std::string StripRight(std::string_view text) { return StripChar('R', ' ', text); }
+std::string StripRight(std::string_view text) {
+    return StripChar('R', ' ', text);
+}
 
-std::string Cut(std::string_view text, std::size_t n) { return std::string(text.substr(0, std::min(n, text.size()))); }
+std::string Cut(std::string_view text, std::size_t n) {
+    return std::string(text.substr(0, std::min(n, text.size())));
+}
 
 int CompareNames(const std::string& a, const std::string& b, std::size_t from, std::size_t length) {
     const std::string_view x = std::string_view(a).substr(std::min(from, a.size()), length);
@@ -31,18 +35,25 @@ int CompareNames(const std::string& a, const std::string& b, std::size_t from, s
     return CompareCz(x, y, InputCodePage);
 }
 
-bool ReadCardOf(int warehouse, std::string_view item, std::string_view month, std::string_view year, StockCardRecord& card) {
+bool ReadCardOf(int warehouse, std::string_view item, std::string_view month, std::string_view year,
+                StockCardRecord& card) {
     card = StockCardRecord{};
     card.name.Assign(std::string(30, ' '));
     return CardAccess.readCard && CardAccess.readCard(warehouse, item, month, year, card);
 }
 
-int LineWarehouse(const std::string& line) { return std::atoi(line.substr(0, 5).c_str()); }
-std::string LineItem(const std::string& line) { return StripRight(line.substr(5, 15)); }
+int LineWarehouse(const std::string& line) {
+    return std::atoi(line.substr(0, 5).c_str());
+}
+std::string LineItem(const std::string& line) {
+    return StripRight(line.substr(5, 15));
+}
 
 }  // namespace
 
-std::string SupplierNumberText(int supplier) { return PadLeft(4, std::to_string(supplier)); }
+std::string SupplierNumberText(int supplier) {
+    return PadLeft(4, std::to_string(supplier));
+}
 
 std::string SupplierPrefix(std::string_view numberText) {
     std::string prefix(numberText.substr(0, 4));
@@ -87,21 +98,31 @@ TDodavatele::~TDodavatele() {
 }
 
 int TDodavatele::Compare(Key key1, Key key2) {
-    return CompareNames(*static_cast<const std::string*>(key1), *static_cast<const std::string*>(key2), 16, 20);
+    return CompareNames(*static_cast<const std::string*>(key1),
+                        *static_cast<const std::string*>(key2), 16, 20);
 }
 
-void TDodavatele::FreeItem(Item item) { delete static_cast<std::string*>(item); }
+void TDodavatele::FreeItem(Item item) {
+    delete static_cast<std::string*>(item);
+}
 
-void TDodavatele::GetText(std::int32_t index, std::string& line) { line = Line(index); }
+void TDodavatele::GetText(std::int32_t index, std::string& line) {
+    line = Line(index);
+}
 
-void TDodavatele::SetNew(void* record) { *static_cast<std::int32_t*>(record) = 0; }
+void TDodavatele::SetNew(void* record) {
+    *static_cast<std::int32_t*>(record) = 0;
+}
 
-void TDodavatele::TakeIn(void* record) { AddSupplier(*static_cast<const std::uint16_t*>(record)); }
+void TDodavatele::TakeIn(void* record) {
+    AddSupplier(*static_cast<const std::uint16_t*>(record));
+}
 
 void TDodavatele::AddSupplier(int supplier) {
     PartnerRecord partner{};
     ReadPartner(supplier, partner);
-    auto* line = new std::string(SupplierNumberText(supplier) + "  " + PadRight(8, partner.companyNumber.View()) + "  " +
+    auto* line = new std::string(SupplierNumberText(supplier) + "  " +
+                                 PadRight(8, partner.companyNumber.View()) + "  " +
                                  PadRight(20, partner.name.View()));
     Insert(line);
     Current = IndexOf(line);
@@ -146,13 +167,18 @@ TZbozi::TZbozi(std::string_view numberText, TIndexedFile* file)
     Current = 0;
 }
 
-TZbozi::~TZbozi() { FreeAll(); }
-
-int TZbozi::Compare(Key key1, Key key2) {
-    return CompareNames(*static_cast<const std::string*>(key1), *static_cast<const std::string*>(key2), 20, 30);
+TZbozi::~TZbozi() {
+    FreeAll();
 }
 
-void TZbozi::FreeItem(Item item) { delete static_cast<std::string*>(item); }
+int TZbozi::Compare(Key key1, Key key2) {
+    return CompareNames(*static_cast<const std::string*>(key1),
+                        *static_cast<const std::string*>(key2), 20, 30);
+}
+
+void TZbozi::FreeItem(Item item) {
+    delete static_cast<std::string*>(item);
+}
 
 void TZbozi::BuildKey(const SupplierGoodsEditRecord& edit) {
     Record = ItemPartnerRecord{};
@@ -164,7 +190,8 @@ void TZbozi::AddGoodsLine() {
     const std::string warehouse = PadRight(5, key.size() > 4 ? key.substr(4, 5) : std::string());
     const std::string item = PadRight(15, key.size() > 9 ? key.substr(9) : std::string());
     StockCardRecord card{};
-    ReadCardOf(std::atoi(warehouse.c_str()), StripRight(item), WorkingPeriod.MonthText, WorkingPeriod.YearText2, card);
+    ReadCardOf(std::atoi(warehouse.c_str()), StripRight(item), WorkingPeriod.MonthText,
+               WorkingPeriod.YearText2, card);
     auto* line = new std::string(warehouse + item + PadRight(30, card.name.View()).substr(0, 30));
     Insert(line);
     Current = IndexOf(line);
@@ -174,7 +201,8 @@ void TZbozi::AddGoodsLine() {
 void TZbozi::GetText(std::int32_t index, std::string& text) {
     const std::string& line = Line(index);
     StockCardRecord card{};
-    ReadCardOf(LineWarehouse(line), LineItem(line), WorkingPeriod.MonthText, WorkingPeriod.YearText2, card);
+    ReadCardOf(LineWarehouse(line), LineItem(line), WorkingPeriod.MonthText,
+               WorkingPeriod.YearText2, card);
     const std::string warehouse =
         SinglePlantMode ? "   " + line.substr(2, 3) : line.substr(0, 2) + "/" + line.substr(2, 3);
     text = warehouse + "  " + FormatItemCode(ItemKeyFromText(LineItem(line))) + " " +
@@ -279,14 +307,18 @@ bool TZbozi::SearchText(std::string_view text) {
 namespace {
 
 std::string TurnoverHeading() {
-    return Cut(ItemCodeHeading() + " " + PadRight(30, std::string("název položky"_kam)) + "    nákup   prodej  zůstatek", 132);
+    return Cut(ItemCodeHeading() + " " + PadRight(30, std::string("název položky"_kam)) +
+                   "    nákup   prodej  zůstatek",
+               132);
 }
 
 }  // namespace
 
 SupplierTurnoverReport::SupplierTurnoverReport(int supplier, TZbozi& goods)
-    : TDataReport(ReportPeriodHeading(), ReportVersionText(), static_cast<std::int32_t>(TurnoverHeading().size()), 62,
-                  StripRight(PartnerName(supplier)) + std::string(": Obraty zboží"_kam), "", TurnoverHeading(), ""),
+    : TDataReport(ReportPeriodHeading(), ReportVersionText(),
+                  static_cast<std::int32_t>(TurnoverHeading().size()), 62,
+                  StripRight(PartnerName(supplier)) + std::string(": Obraty zboží"_kam), "",
+                  TurnoverHeading(), ""),
       goods_(goods) {}
 
 // Adds, per item over every warehouse, the year-to-date quantities of the
@@ -300,8 +332,9 @@ void SupplierTurnoverReport::Fill(int month, int year, int slot) {
         StockCardRecord card{};
         if (!ReadCardOf(LineWarehouse(line), LineItem(line), monthText, yearText, card)) continue;
         const std::string item = LineItem(line);
-        auto at = std::find_if(records_.begin(), records_.end(),
-                               [&](const SupplierTurnoverRecord& r) { return r.item.View() == item; });
+        auto at =
+            std::find_if(records_.begin(), records_.end(),
+                         [&](const SupplierTurnoverRecord& r) { return r.item.View() == item; });
         if (at == records_.end()) {
             records_.push_back(SupplierTurnoverRecord{});
             at = records_.end() - 1;
@@ -340,18 +373,23 @@ void SupplierTurnoverReport::PrepareData() {
         r.purchases1 = r.purchases1 - static_cast<long double>(r.purchases2);
         r.sales1 = r.sales1 - static_cast<long double>(r.sales2);
     }
-    std::sort(records_.begin(), records_.end(), [](const SupplierTurnoverRecord& a, const SupplierTurnoverRecord& b) {
-        const long double x = a.sales1, y2 = b.sales1;
-        if (x != y2) return x > y2;
-        return a.item.View() < b.item.View();
-    });
+    std::sort(records_.begin(), records_.end(),
+              [](const SupplierTurnoverRecord& a, const SupplierTurnoverRecord& b) {
+                  const long double x = a.sales1, y2 = b.sales1;
+                  if (x != y2) return x > y2;
+                  return a.item.View() < b.item.View();
+              });
 }
 
-void SupplierTurnoverReport::ReadRecord() { current_ = records_[next_++]; }
+void SupplierTurnoverReport::ReadRecord() {
+    current_ = records_[next_++];
+}
 
 void SupplierTurnoverReport::PrintRecord() {
-    PrintLine(FormatItemCode(ItemKeyFromText(current_.item.View())) + " " + PadRight(30, current_.name.View()).substr(0, 30) +
-              RealToStr(current_.purchases1, 9, 0) + RealToStr(current_.sales1, 9, 0) + RealToStr(current_.balance, 10, 0));
+    PrintLine(FormatItemCode(ItemKeyFromText(current_.item.View())) + " " +
+              PadRight(30, current_.name.View()).substr(0, 30) +
+              RealToStr(current_.purchases1, 9, 0) + RealToStr(current_.sales1, 9, 0) +
+              RealToStr(current_.balance, 10, 0));
 }
 
 }  // namespace kavlen

@@ -29,8 +29,8 @@
 #include "base/access_collection.h"
 #include "base/numbers/item_partner_record.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/numbers/stock_card_record.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 
 namespace kavlen {
@@ -57,16 +57,16 @@ struct SupplierGoodsEditRecord {
 
 // A record of the turnover report's work file.
 struct SupplierTurnoverRecord {
-    ShortString<15> item;         // 0
-    std::int32_t period;          // 16: year * 100 + month
-    ShortString<30> name;         // 20
-    std::uint16_t unit;           // 51
-    Real48 purchases1;            // 53: slot 1
-    Real48 purchases2;            // 59: slot 2
-    Real48 sales1;                // 65
-    Real48 sales2;                // 71
-    Real48 averagePrice;          // 77
-    Real48 balance;               // 83
+    ShortString<15> item;  // 0
+    std::int32_t period;   // 16: year * 100 + month
+    ShortString<30> name;  // 20
+    std::uint16_t unit;    // 51
+    Real48 purchases1;     // 53: slot 1
+    Real48 purchases2;     // 59: slot 2
+    Real48 sales1;         // 65
+    Real48 sales2;         // 71
+    Real48 averagePrice;   // 77
+    Real48 balance;        // 83
 };
 #pragma pack(pop)
 static_assert(sizeof(SupplierTurnoverRecord) == 89, "the turnover work record");

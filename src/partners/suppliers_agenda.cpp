@@ -7,18 +7,18 @@
 #include <QPushButton>
 #include <memory>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
-#include "partners/prices/card_access.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
+#include "partners/prices/card_access.h"
 #include "print/report_print_dialog.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
@@ -36,11 +36,13 @@ QLabel* FieldLabel(QWidget* parent, std::string_view screenText, int left, int t
     return codelist_dialog::Label(parent, screenText, top, left);
 }
 
-std::string Stripped(std::string_view text) { return StripChar('B', ' ', text); }
+std::string Stripped(std::string_view text) {
+    return StripChar('B', ' ', text);
+}
 
 bool ReadWorkingCard(int warehouse, std::string_view item, StockCardRecord& card) {
-    return CardAccess.readCard &&
-           CardAccess.readCard(warehouse, item, WorkingPeriod.MonthText, WorkingPeriod.YearText2, card);
+    return CardAccess.readCard && CardAccess.readCard(warehouse, item, WorkingPeriod.MonthText,
+                                                      WorkingPeriod.YearText2, card);
 }
 
 }  // namespace
@@ -60,9 +62,11 @@ void TDodavDialog::SetupControls() {
     HledejICO->setObjectName(QStringLiteral("HledejICO"));
     Zbozi = AddButton("&Zboží"_kam, place.x(), Konec->y() - step);
     Zbozi->setObjectName(QStringLiteral("Zbozi"));
-    for (auto [button, command] : {std::pair{ObratyZbo, kCmSupplierTurnover}, std::pair{HledejICO, kCmSupplierByIco},
-                                   std::pair{Zbozi, kCmSupplierGoods}})
-        connect(button, &QPushButton::clicked, this, [this, command = command] { HandleCommand(command); });
+    for (auto [button, command] :
+         {std::pair{ObratyZbo, kCmSupplierTurnover}, std::pair{HledejICO, kCmSupplierByIco},
+          std::pair{Zbozi, kCmSupplierGoods}})
+        connect(button, &QPushButton::clicked, this,
+                [this, command = command] { HandleCommand(command); });
     auto* f2 = new QAction(this);
     f2->setShortcut(Qt::Key_F2);
     connect(f2, &QAction::triggered, this, [this] { HandleCommand(kCmSupplierGoods); });
@@ -117,14 +121,17 @@ TZboziDodEdit::TZboziDodEdit(QWidget* owner) : TEditDialog(owner, sizeof(Supplie
     SetFieldLookup(1, std::make_unique<TLookupSklad>(38, 5, 1, 5, true));
 }
 
-int TZboziDodEdit::WarehouseTyped() { return NumberValue(Sklad); }
+int TZboziDodEdit::WarehouseTyped() {
+    return NumberValue(Sklad);
+}
 
 void TZboziDodEdit::UpdateName() {
     const int warehouse = WarehouseTyped();
     if (!WarehouseExists(warehouse)) return;
     StockCardRecord card{};
     if (ReadWorkingCard(warehouse, Stripped(ScreenToInput(Polozka->ScreenText())), card)) {
-        Jmenovka->SetNote(std::string(card.name.View()) + "\r" + RealToStr(card.averagePrice, 10, 2) + std::string(" Kč"_kam));
+        Jmenovka->SetNote(std::string(card.name.View()) + "\r" +
+                          RealToStr(card.averagePrice, 10, 2) + std::string(" Kč"_kam));
     } else {
         Jmenovka->SetNote("");
     }
@@ -139,17 +146,20 @@ bool TZboziDodEdit::ValidCheck(int fieldNumber) {
     };
     const int warehouse = WarehouseTyped();
     if ((fieldNumber == 1 || all) && !WarehouseExists(warehouse))
-        return refuse(1, std::string("Sklad "_kam) + WarehouseNumberText(warehouse) + std::string(" neexistuje v seznamu skladů"_kam));
+        return refuse(1, std::string("Sklad "_kam) + WarehouseNumberText(warehouse) +
+                             std::string(" neexistuje v seznamu skladů"_kam));
     if (fieldNumber == 2 || all) {
         StockCardRecord card{};
         if (!ReadWorkingCard(warehouse, Stripped(ScreenToInput(Polozka->ScreenText())), card))
             return refuse(2, "Tato položka neexistuje!"_kam);
     }
-    if ((fieldNumber == 3 || all) && NumberValue(Objem) % 65536 == 0) return refuse(3, "Objem musí být vyplněn."_kam);
+    if ((fieldNumber == 3 || all) && NumberValue(Objem) % 65536 == 0)
+        return refuse(3, "Objem musí být vyplněn."_kam);
     if (fieldNumber == 4 || all) {
         Real48 percent;
         Procento->GetData(percent.bytes);
-        if (static_cast<long double>(percent) <= 0) return refuse(4, "Procento alkoholu musí být vyplněno."_kam);
+        if (static_cast<long double>(percent) <= 0)
+            return refuse(4, "Procento alkoholu musí být vyplněno."_kam);
     }
     if ((fieldNumber == 5 || all)) {
         std::string ean = EANInp->ScreenText();
@@ -170,7 +180,8 @@ bool TZboziDodEdit::eventFilter(QObject* watched, QEvent* event) {
             const char digit = screen.empty() ? '\0' : ScreenKeyToDigit(screen[0]);
             if (digit < '0' || digit > '9') return true;
             if (screen[0] != digit) {
-                QKeyEvent replaced(QEvent::KeyPress, Qt::Key_0 + (digit - '0'), key->modifiers() & ~Qt::ShiftModifier,
+                QKeyEvent replaced(QEvent::KeyPress, Qt::Key_0 + (digit - '0'),
+                                   key->modifiers() & ~Qt::ShiftModifier,
                                    QString(QLatin1Char(digit)));
                 QCoreApplication::sendEvent(EANInp, &replaced);
                 return true;
@@ -191,12 +202,16 @@ void RunGoodsWindow(TDodavatele& suppliers, std::int32_t index) {
     TZbozi goods(number, suppliers.File());
     goods.ItemNameLength = ItemKeyConfig.itemNameLength;
     const std::string heading =
-        (("  sklad  " + ItemCodeHeading() + " " + ItemNameHeading()).substr(0, 100) + std::string("   cena/j.    zůstatek "_kam)).substr(0, 100);
+        (("  sklad  " + ItemCodeHeading() + " " + ItemNameHeading()).substr(0, 100) +
+         std::string("   cena/j.    zůstatek "_kam))
+            .substr(0, 100);
     auto* window = CreateListBoxDialog2(MainWindowWidget, caption, &goods, heading);
     window->setObjectName(QStringLiteral("TZboziDodDialog"));
     window->KeepCollection();
     window->SetHelpContext(647);
-    window->DialogFactory = [](TAccessCollection&) { return WrapDialog(new TZboziDodEdit(MainWindowWidget)); };
+    window->DialogFactory = [](TAccessCollection&) {
+        return WrapDialog(new TZboziDodEdit(MainWindowWidget));
+    };
     ExecuteDialog(window);
     if (goods.Count() == 0) suppliers.AtFree(index);
     suppliers.Current = std::min(index, std::max<std::int32_t>(0, suppliers.Count() - 1));
@@ -232,7 +247,9 @@ void RunSuppliersAgenda() {
     window->SetCollection(suppliers);
     window->SetHeading(FileToScreen("  ČIF  IČO       Dodavatel                      "_kam));
     window->SetHelpContext(646);
-    window->DialogFactory = [](TAccessCollection&) { return WrapDialog(new TDodavatelEdit(MainWindowWidget)); };
+    window->DialogFactory = [](TAccessCollection&) {
+        return WrapDialog(new TDodavatelEdit(MainWindowWidget));
+    };
     window->Commands.Include(kCmSupplierGoods);
     window->OnCommand = [suppliers](int command, TListBoxDialog& w) {
         const std::int32_t index = w.CurrentIndex();
@@ -248,8 +265,10 @@ void RunSuppliersAgenda() {
             case kCmSupplierTurnover:
                 if (onLine) RunTurnover(*suppliers, index);
                 return true;
-            case kCmSupplierByIco: return AskCompanyNumber(*suppliers, w);
-            default: return false;
+            case kCmSupplierByIco:
+                return AskCompanyNumber(*suppliers, w);
+            default:
+                return false;
         }
     };
     window->FinishCreation();

@@ -17,7 +17,9 @@ bool FolderOf(char letter, std::string* folder) {
     return true;
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 }  // namespace
 
@@ -46,7 +48,7 @@ int GetDriveType(char letter) {
         case 0x01021994:  // tmpfs
         case 0x858458F6:  // ramfs
             return kDriveRamDisk;
-        case 0x4D44:  // FAT
+        case 0x4D44:      // FAT
         case 0x2011BAB0:  // exFAT
             return folder.rfind("/media/", 0) == 0 || folder.rfind("/run/media/", 0) == 0
                        ? kDriveRemovable

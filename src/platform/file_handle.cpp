@@ -118,9 +118,13 @@ void FileHandle::Unregister() const {
     registry.files.erase(fd_);
 }
 
-FileHandle::~FileHandle() { Close(); }
+FileHandle::~FileHandle() {
+    Close();
+}
 
-FileHandle::FileHandle(FileHandle&& other) noexcept { *this = std::move(other); }
+FileHandle::FileHandle(FileHandle&& other) noexcept {
+    *this = std::move(other);
+}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
@@ -165,7 +169,8 @@ int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create)
     int fd = open(hostPath.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
     bool writable = fd >= 0;
     if (fd < 0 && !create && access != kOpenReadWrite &&
-        (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY || errno == EISDIR)) {
+        (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY ||
+         errno == EISDIR)) {
         fd = open(hostPath.c_str(), (access == kOpenRead ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
         writable = access == kOpenWrite;
     }
@@ -180,7 +185,8 @@ int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create)
     // open (only ever possible on a file we may not read) is not announced.
     bool readable = !(fd >= 0 && !writable && access == kOpenWrite);
     if (readable) {
-        if (int rc = TakeShareLocks(fd, create ? (kOpenReadWrite | (openMode & kOpenShareMask)) : openMode)) {
+        if (int rc = TakeShareLocks(
+                fd, create ? (kOpenReadWrite | (openMode & kOpenShareMask)) : openMode)) {
             ::close(fd);
             return rc;
         }
@@ -221,7 +227,8 @@ int FileHandle::OpenHostWaiting(const std::string& hostPath, int openMode, int w
         (openMode & ~(kOpenAccessMask | kOpenShareMask)) != 0)
         return kErrorInvalidAccess;
     int fd = open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return OpenHost(hostPath, openMode, false);  // a file we may only read or write: no queue
+    if (fd < 0)
+        return OpenHost(hostPath, openMode, false);  // a file we may only read or write: no queue
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
@@ -229,7 +236,8 @@ int FileHandle::OpenHostWaiting(const std::string& hostPath, int openMode, int w
     }
     auto dropShareLocks = [fd] { OfdSetLock(fd, F_UNLCK, kShareLockBase, 8); };
     const int share = openMode & kOpenShareMask;
-    const bool own[4] = {access != kOpenWrite, access != kOpenRead, share == kShareExclusive || share == kShareDenyRead,
+    const bool own[4] = {access != kOpenWrite, access != kOpenRead,
+                         share == kShareExclusive || share == kShareDenyRead,
                          share == kShareExclusive || share == kShareDenyWrite};
     // Takes the open's share locks: our own queued bytes become shared locks
     // (a change of our lock, never a gap) and the rest of them are let go.
@@ -267,7 +275,8 @@ int FileHandle::OpenHostWaiting(const std::string& hostPath, int openMode, int w
         if (!got) {
             dropShareLocks();
             ::close(fd);
-            return err == EAGAIN || err == EACCES ? kErrorSharingViolation : WindowsErrorFromErrno(err);
+            return err == EAGAIN || err == EACCES ? kErrorSharingViolation
+                                                  : WindowsErrorFromErrno(err);
         }
         const int rc = attempt(first, count);
         if (rc != kErrorSharingViolation) return rc;
@@ -287,12 +296,13 @@ int FileHandle::Read(std::int64_t offset, void* buffer, std::size_t count, std::
     return ReadAt(offset, buffer, count, done, true);
 }
 
-int FileHandle::ReadHolding(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done) {
+int FileHandle::ReadHolding(std::int64_t offset, void* buffer, std::size_t count,
+                            std::size_t* done) {
     return ReadAt(offset, buffer, count, done, false);
 }
 
-int FileHandle::ReadWaiting(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, int wakeMs,
-                            const std::function<bool()>& tick) {
+int FileHandle::ReadWaiting(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done,
+                            int wakeMs, const std::function<bool()>& tick) {
     int rc = ReadAt(offset, buffer, count, done, true);
     if (rc != kErrorSharingViolation) return rc;
     const auto start = static_cast<std::uint64_t>(offset);
@@ -300,7 +310,8 @@ int FileHandle::ReadWaiting(std::int64_t offset, void* buffer, std::size_t count
         if (Overlaps(start, count, p, l)) return rc;  // a shared lock would change our own
     if (tick && !tick()) return rc;
     if (!OfdWaitLock(fd_, F_RDLCK, start, count, wakeMs, tick))
-        return errno == EAGAIN || errno == EACCES ? kErrorSharingViolation : WindowsErrorFromErrno(errno);
+        return errno == EAGAIN || errno == EACCES ? kErrorSharingViolation
+                                                  : WindowsErrorFromErrno(errno);
     rc = ReadAt(offset, buffer, count, done, false);
     OfdSetLock(fd_, F_UNLCK, start, count);
     return rc;
@@ -314,13 +325,15 @@ int FileHandle::WriteHolding(std::int64_t offset, const void* data, std::size_t 
     return WriteAt(offset, data, count, false);
 }
 
-int FileHandle::ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, bool checkLocks) {
+int FileHandle::ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done,
+                       bool checkLocks) {
     *done = 0;
     if (fd_ < 0) return kErrorInvalidHandle;
     if ((openMode_ & kOpenAccessMask) == kOpenWrite) return kErrorAccessDenied;
     if (offset < 0) return kErrorInvalidParameter;
     if (count == 0) return kNoError;
-    if (checkLocks && LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorSharingViolation;
+    if (checkLocks && LockedElsewhere(static_cast<std::uint64_t>(offset), count))
+        return kErrorSharingViolation;
     auto* out = static_cast<char*>(buffer);
     while (*done < count) {
         ssize_t n = pread(fd_, out + *done, count - *done, offset + static_cast<off_t>(*done));
@@ -340,12 +353,14 @@ int FileHandle::WriteAt(std::int64_t offset, const void* data, std::size_t count
     if (offset < 0 || static_cast<std::uint64_t>(offset) + count > kShareLockBase)
         return kErrorInvalidParameter;
     if (count == 0) return kNoError;
-    if (checkLocks && LockedElsewhere(static_cast<std::uint64_t>(offset), count)) return kErrorLockViolation;
+    if (checkLocks && LockedElsewhere(static_cast<std::uint64_t>(offset), count))
+        return kErrorLockViolation;
     if (int fault = WriteFaultCheck()) return fault;
     const auto* in = static_cast<const char*>(data);
     std::size_t written = 0;
     while (written < count) {
-        ssize_t n = pwrite(fd_, in + written, count - written, offset + static_cast<off_t>(written));
+        ssize_t n =
+            pwrite(fd_, in + written, count - written, offset + static_cast<off_t>(written));
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno == EIO ? kErrorWriteFault : WindowsErrorFromErrno(errno);
@@ -382,7 +397,8 @@ int FileHandle::Lock(std::uint64_t position, std::uint64_t length) {
         if (Overlaps(position, length, p, l)) return kErrorLockViolation;
     if (!fdWritable_) return kErrorAccessDenied;
     if (!OfdSetLock(fd_, F_WRLCK, position, length))
-        return errno == EAGAIN || errno == EACCES ? kErrorLockViolation : WindowsErrorFromErrno(errno);
+        return errno == EAGAIN || errno == EACCES ? kErrorLockViolation
+                                                  : WindowsErrorFromErrno(errno);
     locks_.emplace_back(position, length);
     return kNoError;
 }
@@ -391,18 +407,22 @@ int FileHandle::LockWaiting(std::uint64_t position, std::uint64_t length, int wa
                             const std::function<bool()>& tick) {
     if (fd_ < 0) return kErrorInvalidHandle;
     if (length == 0) return kNoError;
-    if (position >= kShareLockBase || length > kShareLockBase - position) return kErrorInvalidParameter;
+    if (position >= kShareLockBase || length > kShareLockBase - position)
+        return kErrorInvalidParameter;
     for (const auto& [p, l] : locks_)
         if (Overlaps(position, length, p, l)) return kErrorLockViolation;
     if (!fdWritable_) return kErrorAccessDenied;
 
     const auto now = std::chrono::steady_clock::now();
-    const bool justReleased = releasedAt_ == position && releasedLength_ == length && now - releasedTime_ < kCourtesy;
+    const bool justReleased =
+        releasedAt_ == position && releasedLength_ == length && now - releasedTime_ < kCourtesy;
     if (justReleased && OfdHeldByOther(fd_, kWaiting, 1)) {
         // Others wait: one of them is woken by our release; let it take the range.
-        while (std::chrono::steady_clock::now() - now < kCourtesy && !OfdHeldByOther(fd_, position, length) &&
-               OfdHeldByOther(fd_, kWaiting, 1)) {
-            struct timespec pause {0, 50000L};
+        while (std::chrono::steady_clock::now() - now < kCourtesy &&
+               !OfdHeldByOther(fd_, position, length) && OfdHeldByOther(fd_, kWaiting, 1)) {
+            struct timespec pause {
+                0, 50000L
+            };
             nanosleep(&pause, nullptr);
         }
     } else if (OfdSetLock(fd_, F_WRLCK, position, length)) {
@@ -417,7 +437,8 @@ int FileHandle::LockWaiting(std::uint64_t position, std::uint64_t length, int wa
     const bool got = OfdWaitLock(fd_, F_WRLCK, position, length, wakeMs, tick);
     const int err = errno;
     if (announced) OfdSetLock(fd_, F_UNLCK, kWaiting, 1);
-    if (!got) return err == EAGAIN || err == EACCES ? kErrorLockViolation : WindowsErrorFromErrno(err);
+    if (!got)
+        return err == EAGAIN || err == EACCES ? kErrorLockViolation : WindowsErrorFromErrno(err);
     locks_.emplace_back(position, length);
     return kNoError;
 }

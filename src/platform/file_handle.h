@@ -83,8 +83,10 @@ public:
     // while others wait, a new open queues behind them instead of passing.
     // `tick` runs after the first refusal and then every `wakeMs`
     // milliseconds of waiting; when it answers false the open gives up with 32.
-    int OpenWaiting(std::string_view programPath, int openMode, int wakeMs, const std::function<bool()>& tick);
-    int OpenHostWaiting(const std::string& hostPath, int openMode, int wakeMs, const std::function<bool()>& tick);
+    int OpenWaiting(std::string_view programPath, int openMode, int wakeMs,
+                    const std::function<bool()>& tick);
+    int OpenHostWaiting(const std::string& hostPath, int openMode, int wakeMs,
+                        const std::function<bool()>& tick);
     // Closes; every lock of the handle goes with it. Closing a closed handle gives 6.
     int Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -103,8 +105,8 @@ public:
     // runs after the first refusal and every `wakeMs` milliseconds of
     // waiting; when it answers false the read gives up with 32. A handle
     // that holds a lock of its own over the range gets 32 as from Read.
-    int ReadWaiting(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, int wakeMs,
-                    const std::function<bool()>& tick);
+    int ReadWaiting(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done,
+                    int wakeMs, const std::function<bool()>& tick);
     int WriteHolding(std::int64_t offset, const void* data, std::size_t count);
     int Size(std::int64_t* size) const;
     int Truncate(std::int64_t size);
@@ -117,7 +119,8 @@ public:
     // lets one of them have it first. `tick` runs after the first failed
     // attempt and then every `wakeMs` milliseconds of waiting; when it
     // answers false the wait ends with 33.
-    int LockWaiting(std::uint64_t position, std::uint64_t length, int wakeMs, const std::function<bool()>& tick);
+    int LockWaiting(std::uint64_t position, std::uint64_t length, int wakeMs,
+                    const std::function<bool()>& tick);
     int Unlock(std::uint64_t position, std::uint64_t length);
     // True when another handle holds a lock over a byte of the range.
     bool LockedElsewhere(std::uint64_t position, std::uint64_t length) const;
@@ -133,7 +136,8 @@ private:
     void Unregister() const;
     // Makes the open descriptor this handle's (its share-mode locks taken).
     void Adopt(int fd, const std::string& hostPath, int openMode, bool writable);
-    int ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done, bool checkLocks);
+    int ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done,
+               bool checkLocks);
     int WriteAt(std::int64_t offset, const void* data, std::size_t count, bool checkLocks);
 
     int fd_ = -1;
@@ -144,7 +148,7 @@ private:
     // The range let go of last, and when.
     std::uint64_t releasedAt_ = 0;
     std::uint64_t releasedLength_ = 0;
-    std::chrono::steady_clock::time_point releasedTime_ {};
+    std::chrono::steady_clock::time_point releasedTime_{};
 };
 
 }  // namespace kavlen

@@ -28,7 +28,8 @@ using testing::WriteFileBytes;
 KAVLEN_TEST_CHILD(HoldFile) {
     FileHandle file;
     int rc = file.OpenHost(args.at(0), std::stoi(args.at(1)), false);
-    if (rc == kNoError && args.size() >= 4) rc = file.Lock(std::stoull(args[2]), std::stoull(args[3]));
+    if (rc == kNoError && args.size() >= 4)
+        rc = file.Lock(std::stoull(args[2]), std::stoull(args[3]));
     testing::TellParent(rc == kNoError ? "ready" : "error " + std::to_string(rc));
     while (true) {
         std::string line = testing::WaitForParent();
@@ -215,7 +216,9 @@ TEST_F(FileHandleTest, AWaitingReadGoesOnTheMomentTheOtherStationsLockGoes) {
     std::atomic<int> result{-1};
     char bytes[30] = {};
     std::size_t done = 0;
-    std::thread reader([&] { result = file.ReadWaiting(0, bytes, sizeof bytes, &done, 5, [&] { return ++ticks > 0; }); });
+    std::thread reader([&] {
+        result = file.ReadWaiting(0, bytes, sizeof bytes, &done, 5, [&] { return ++ticks > 0; });
+    });
     while (ticks < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(result, -1);
     holder.WriteLine("unlock");
@@ -238,7 +241,8 @@ TEST_F(FileHandleTest, AWaitingReadGoesOnTheMomentTheOtherStationsLockGoes) {
     ASSERT_EQ(other.OpenHost(path_, 66, false), kNoError);
     EXPECT_EQ(other.Lock(30, 1), kErrorLockViolation);
     // A tick that gives up ends the wait with 32.
-    EXPECT_EQ(other.ReadWaiting(40, bytes, 5, &done, 1, [] { return false; }), kErrorSharingViolation);
+    EXPECT_EQ(other.ReadWaiting(40, bytes, 5, &done, 1, [] { return false; }),
+              kErrorSharingViolation);
     second.WriteLine("end");
     EXPECT_EQ(second.Wait(), 0);
 }
@@ -306,8 +310,8 @@ TEST_F(FileHandleTest, FileVariableReadsAndWritesWholeRecords) {
     EXPECT_EQ(BlockRead(file, rec, 1), kNoError);
     bool eof = true;
     EXPECT_EQ(EofFile(file, &eof), kNoError);
-    EXPECT_FALSE(eof);                                      // 10 bytes are left
-    EXPECT_EQ(BlockRead(file, rec, 1), kErrorDiskRead);     // no whole record
+    EXPECT_FALSE(eof);                                   // 10 bytes are left
+    EXPECT_EQ(BlockRead(file, rec, 1), kErrorDiskRead);  // no whole record
     ASSERT_EQ(SeekFile(file, 2), kNoError);
     std::uint32_t done = 9;
     EXPECT_EQ(BlockRead(file, rec, 2, &done), kNoError);
@@ -381,7 +385,8 @@ TEST_F(FileHandleTest, OpenFileListFollowsOpensMovesAndCloses) {
         });
     for (std::thread& th : threads) th.join();
     EXPECT_FALSE(twice);
-    for (int t = 0; t < 4; ++t) EXPECT_TRUE(listed(tmp_.File("T" + std::to_string(t) + ".DAT")).empty());
+    for (int t = 0; t < 4; ++t)
+        EXPECT_TRUE(listed(tmp_.File("T" + std::to_string(t) + ".DAT")).empty());
 }
 
 }  // namespace

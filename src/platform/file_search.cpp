@@ -22,7 +22,9 @@ struct SearchState {
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 bool Match(std::string_view mask, std::string_view name) {
     // Iterative wildcard match with back-tracking to the last "*".
@@ -64,13 +66,17 @@ bool MatchFileMask(std::string_view mask, std::string_view name) {
 int FindFirst(std::string_view programMask, int attr, SearchRec& rec) {
     FindClose(rec);
     std::size_t cut = programMask.find_last_of("\\/:");
-    std::string folder(cut == std::string_view::npos ? std::string_view{} : programMask.substr(0, cut + 1));
-    std::string_view mask = cut == std::string_view::npos ? programMask : programMask.substr(cut + 1);
+    std::string folder(cut == std::string_view::npos ? std::string_view{}
+                                                     : programMask.substr(0, cut + 1));
+    std::string_view mask =
+        cut == std::string_view::npos ? programMask : programMask.substr(cut + 1);
     if (mask.empty()) return kErrorFileNotFound;
     std::string hostFolder = folder.empty() ? std::string(".") : HostPath(folder);
 
     DIR* dir = opendir(hostFolder.c_str());
-    if (!dir) return errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound : WindowsErrorFromErrno(errno);
+    if (!dir)
+        return errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound
+                                                   : WindowsErrorFromErrno(errno);
     int excluded = ~attr & (kFaHidden | kFaSysFile | kFaVolumeID | kFaDirectory);
     auto state = std::make_shared<SearchState>();
     while (dirent* e = readdir(dir)) {
@@ -107,6 +113,8 @@ int FindNext(SearchRec& rec) {
     return kNoError;
 }
 
-void FindClose(SearchRec& rec) { rec.state.reset(); }
+void FindClose(SearchRec& rec) {
+    rec.state.reset();
+}
 
 }  // namespace kavlen

@@ -1,7 +1,7 @@
 #include "platform/file_search.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -26,14 +26,15 @@ TEST(FileMask, WindowsWildcardsWhateverTheCase) {
         const char* name;
         bool match;
     } cases[] = {
-        {"*.DAT", "kvc01.dat", true},   {"*.DAT", "KVC01.DATA", false},
-        {"*.*", "README", true},        {"KVC??.DAT", "KVC01.DAT", true},
+        {"*.DAT", "kvc01.dat", true},     {"*.DAT", "KVC01.DATA", false},
+        {"*.*", "README", true},          {"KVC??.DAT", "KVC01.DAT", true},
         {"KVC??.DAT", "KVC1.DAT", false}, {"AB.TXT", "ABC.TXT", false},
-        {"WORK*", "WORK4711", true},    {"WORK*", "WORKS", true},
-        {"NAZVY*.", "NAZVY11", false},  {"NAZVY11.*", "NAZVY11", true},
+        {"WORK*", "WORK4711", true},      {"WORK*", "WORKS", true},
+        {"NAZVY*.", "NAZVY11", false},    {"NAZVY11.*", "NAZVY11", true},
         {"*1*.R?A", "NAZVY11.RDA", true}, {"LongFileName.dat", "LONGFILENAME.DAT", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(MatchFileMask(c.mask, c.name), c.match) << c.mask << " " << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchFileMask(c.mask, c.name), c.match) << c.mask << " " << c.name;
 }
 
 class FileSearchTest : public ::testing::Test {
@@ -51,7 +52,8 @@ protected:
     std::vector<std::string> Names(const std::string& mask, int attr) {
         std::vector<std::string> names;
         SearchRec rec;
-        for (int rc = FindFirst(mask, attr, rec); rc == kNoError; rc = FindNext(rec)) names.push_back(rec.name);
+        for (int rc = FindFirst(mask, attr, rec); rc == kNoError; rc = FindNext(rec))
+            names.push_back(rec.name);
         FindClose(rec);
         return names;
     }
@@ -61,9 +63,10 @@ protected:
 TEST_F(FileSearchTest, AttributesDecideWhatIsFound) {
     using V = std::vector<std::string>;
     EXPECT_EQ(Names(tmp_.File("*.dat"), 0), (V{"A.DAT", "b.dat", "LINK.DAT"}));
-    EXPECT_EQ(Names(tmp_.File("*.dat"), kFaDirectory), (V{"A.DAT", "b.dat", "LINK.DAT", "SUB.DAT"}));
-    EXPECT_EQ(Names(tmp_.File("*.*"), kFaAnyFile),
-              (V{".hidden.dat", "A.DAT", "b.dat", "C.TXT", "LINK.DAT", "SUB.DAT"}));  // never the marker
+    EXPECT_EQ(Names(tmp_.File("*.dat"), kFaDirectory),
+              (V{"A.DAT", "b.dat", "LINK.DAT", "SUB.DAT"}));
+    EXPECT_EQ(Names(tmp_.File("*.*"), kFaAnyFile), (V{".hidden.dat", "A.DAT", "b.dat", "C.TXT",
+                                                      "LINK.DAT", "SUB.DAT"}));  // never the marker
 
     SearchRec rec;
     ASSERT_EQ(FindFirst(tmp_.File("B.DAT"), kFaAnyFile, rec), kNoError);

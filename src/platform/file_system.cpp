@@ -18,7 +18,9 @@
 namespace kavlen {
 namespace {
 
-int ErrorFor(const std::string& host) { return WindowsErrorForPath(errno, host.c_str()); }
+int ErrorFor(const std::string& host) {
+    return WindowsErrorForPath(errno, host.c_str());
+}
 
 int CopyBytes(int in, int out) {
     char buffer[65536];
@@ -139,9 +141,9 @@ int CopyFile(std::string_view source, std::string_view target, bool failIfExists
     }
     if (close(out) != 0 && rc == kNoError) rc = WindowsErrorFromErrno(errno);
     if (rc == kNoError) {
-        int renamed = failIfExists
-                          ? renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE)
-                          : rename(temp.c_str(), to.c_str());
+        int renamed =
+            failIfExists ? renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE)
+                         : rename(temp.c_str(), to.c_str());
         if (renamed != 0) rc = WindowsErrorFromErrno(errno);
     }
     if (rc != kNoError) unlink(temp.c_str());
@@ -159,7 +161,8 @@ std::string RandomSuffix() {
     if (getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
         struct timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        value = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 32) ^
+        value = static_cast<std::uint64_t>(now.tv_nsec) ^
+                (static_cast<std::uint64_t>(getpid()) << 32) ^
                 reinterpret_cast<std::uintptr_t>(&now);
     }
     char text[17];
@@ -213,8 +216,10 @@ std::uint32_t DosStampOf(std::time_t time) {
     struct tm t {};
     if (!localtime_r(&time, &t) || t.tm_year < 80) return (1u << 5 | 1u) << 16;
     if (t.tm_year > 80 + 127) t.tm_year = 80 + 127;
-    std::uint32_t date = static_cast<std::uint32_t>((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
-    std::uint32_t clock = static_cast<std::uint32_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+    std::uint32_t date =
+        static_cast<std::uint32_t>((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+    std::uint32_t clock =
+        static_cast<std::uint32_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
     return date << 16 | clock;
 }
 

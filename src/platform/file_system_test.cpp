@@ -90,7 +90,8 @@ TEST(ReplaceFileContents, ALinkAtTheTargetIsReplacedNotFollowedAndNothingIsLeftB
     EXPECT_EQ(ReadFileBytes(victim), "precious");
     // Nothing is left beside it.
     int entries = 0;
-    for (const auto& e : fs::directory_iterator(tmp.Path())) entries += e.path().filename() != "" ? 1 : 0;
+    for (const auto& e : fs::directory_iterator(tmp.Path()))
+        entries += e.path().filename() != "" ? 1 : 0;
     EXPECT_EQ(entries, 2);
 }
 

@@ -25,14 +25,17 @@ int OpenVarWith(FileVar& file, std::uint32_t recSize, OpenFn open) {
 
 int OpenVar(FileVar& file, std::uint32_t recSize, bool create) {
     return OpenVarWith(file, recSize, [&] {
-        return create ? file.handle.Create(file.name, FileMode) : file.handle.Open(file.name, FileMode);
+        return create ? file.handle.Create(file.name, FileMode)
+                      : file.handle.Open(file.name, FileMode);
     });
 }
 
 }  // namespace
 
-int ResetFileWaiting(FileVar& file, std::uint32_t recSize, int wakeMs, const std::function<bool()>& tick) {
-    return OpenVarWith(file, recSize, [&] { return file.handle.OpenWaiting(file.name, FileMode, wakeMs, tick); });
+int ResetFileWaiting(FileVar& file, std::uint32_t recSize, int wakeMs,
+                     const std::function<bool()>& tick) {
+    return OpenVarWith(file, recSize,
+                       [&] { return file.handle.OpenWaiting(file.name, FileMode, wakeMs, tick); });
 }
 
 void AssignFile(FileVar& file, std::string_view name) {
@@ -40,9 +43,13 @@ void AssignFile(FileVar& file, std::string_view name) {
     file.name = std::string(name);
 }
 
-int ResetFile(FileVar& file, std::uint32_t recSize) { return OpenVar(file, recSize, false); }
+int ResetFile(FileVar& file, std::uint32_t recSize) {
+    return OpenVar(file, recSize, false);
+}
 
-int RewriteFile(FileVar& file, std::uint32_t recSize) { return OpenVar(file, recSize, true); }
+int RewriteFile(FileVar& file, std::uint32_t recSize) {
+    return OpenVar(file, recSize, true);
+}
 
 int CloseFile(FileVar& file) {
     if (!file.IsOpen()) return kErrorFileNotOpen;

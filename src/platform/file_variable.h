@@ -51,7 +51,8 @@ void AssignFile(FileVar& file, std::string_view name);
 // Opens the existing file with FileMode (an open file is closed first).
 int ResetFile(FileVar& file, std::uint32_t recSize = 128);
 // ResetFile, waiting while other opens keep it out (FileHandle::OpenWaiting).
-int ResetFileWaiting(FileVar& file, std::uint32_t recSize, int wakeMs, const std::function<bool()>& tick);
+int ResetFileWaiting(FileVar& file, std::uint32_t recSize, int wakeMs,
+                     const std::function<bool()>& tick);
 // Creates or empties the file for reading and writing, with FileMode's sharing.
 int RewriteFile(FileVar& file, std::uint32_t recSize = 128);
 int CloseFile(FileVar& file);

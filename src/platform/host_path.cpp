@@ -15,7 +15,9 @@ struct DriveMap {
     std::array<std::string, 26> folders;  // empty = not mapped
 };
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 std::string StripTrailingSlashes(std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -84,7 +86,8 @@ std::optional<std::string> FindCaseBlind(const std::string& folder, const std::s
 }
 
 // `base` followed by parts[from .. count - 1], joined with "/".
-std::string JoinParts(std::string base, const std::vector<std::string>& parts, size_t count, size_t from = 0) {
+std::string JoinParts(std::string base, const std::vector<std::string>& parts, size_t count,
+                      size_t from = 0) {
     for (size_t i = from; i < count; ++i) {
         if (base.empty()) {
             base = parts[i];
@@ -190,7 +193,8 @@ std::string HostPath(std::string_view programPath) {
     std::vector<std::string> parts;
     for (size_t pos = 0; pos <= rest.size();) {
         const size_t slash = rest.find('/', pos);
-        std::string part = rest.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        std::string part =
+            rest.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
         pos = slash == std::string::npos ? rest.size() + 1 : slash + 1;
         if (!part.empty() && part != ".") parts.push_back(std::move(part));
     }

@@ -45,12 +45,12 @@ TEST_F(HostPathTest, MapsDrivesAndFindsExistingNamesWhateverTheirCase) {
     } cases[] = {
         {"C:\\WORK12\\SOWRK.$$$", c_ + "/Work12/SoWrk.$$$"},
         {"c:\\work12\\sowrk.$$$", c_ + "/Work12/SoWrk.$$$"},
-        {"C:\\WORK12\\NEW.DAT", c_ + "/Work12/NEW.DAT"},          // new file: spelled as given
-        {"C:\\Work12\\sowrk.$$$", c_ + "/Work12/SoWrk.$$$"},      // folder exact, file not
+        {"C:\\WORK12\\NEW.DAT", c_ + "/Work12/NEW.DAT"},           // new file: spelled as given
+        {"C:\\Work12\\sowrk.$$$", c_ + "/Work12/SoWrk.$$$"},       // folder exact, file not
         {"C:\\Work12\\.\\\\SoWrk.$$$", c_ + "/Work12/SoWrk.$$$"},  // empty and "." parts dropped
         {"C:\\Work12\\..\\work12\\sowrk.$$$", c_ + "/Work12/../Work12/SoWrk.$$$"},
         {"C:\\Work12\\..", c_ + "/Work12/.."},
-        {"C:\\NOPE\\Sub\\X.DAT", c_ + "/NOPE/Sub/X.DAT"},         // missing folders too
+        {"C:\\NOPE\\Sub\\X.DAT", c_ + "/NOPE/Sub/X.DAT"},  // missing folders too
         {"F:\\data\\", f_ + "/DATA/"},
         {"F:", f_},
         {"C:\\", c_ + "/"},

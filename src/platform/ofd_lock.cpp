@@ -25,7 +25,9 @@ struct flock Range(short type, std::uint64_t start, std::uint64_t length) {
 
 // The signal that interrupts a waiting F_OFD_SETLKW now and then. Its handler
 // does nothing; it is installed without SA_RESTART so that the wait returns.
-int WakeSignal() { return SIGRTMIN + 5; }
+int WakeSignal() {
+    return SIGRTMIN + 5;
+}
 
 void NoOp(int) {}
 
@@ -71,9 +73,9 @@ public:
     bool Armed() const { return armed_; }
 
 private:
-    timer_t timer_ {};
+    timer_t timer_{};
     bool armed_ = false;
-    sigset_t saved_ {};
+    sigset_t saved_{};
 };
 
 }  // namespace
@@ -87,7 +89,9 @@ bool OfdWaitLock(int fd, short type, std::uint64_t start, std::uint64_t length, 
             // No timer: wait in short steps instead.
             if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
             if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
-            struct timespec pause {0, 1000000L};
+            struct timespec pause {
+                0, 1000000L
+            };
             nanosleep(&pause, nullptr);
         } else {
             if (fcntl(fd, F_OFD_SETLKW, &fl) == 0) return true;

@@ -15,7 +15,9 @@
 namespace kavlen {
 namespace {
 
-bool LockWhole(int fd) { return OfdSetLock(fd, F_WRLCK, 0, 1); }
+bool LockWhole(int fd) {
+    return OfdSetLock(fd, F_WRLCK, 0, 1);
+}
 
 std::string ParentOf(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -66,7 +68,8 @@ int CreateRunFolder(const std::string& hostPath, RunFolderLock& lock) {
         return errno == EEXIST ? kErrorFileExists : WindowsErrorForPath(errno, hostPath.c_str());
     int dirFd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dirFd < 0) return kErrorFileExists;  // replaced under our hands
-    int fd = openat(dirFd, kRunMarkerName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd =
+        openat(dirFd, kRunMarkerName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     close(dirFd);
     if (fd < 0) return kErrorFileExists;
     // Another start may have taken the marker's lock between its creation and
@@ -91,8 +94,8 @@ bool WipeAbandonedRunFolder(const std::string& hostPath) {
     if (dirFd >= 0 && fstat(dirFd, &st) == 0 && st.st_uid == geteuid()) {
         int marker = openat(dirFd, kRunMarkerName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         struct stat ms;
-        if (marker >= 0 && fstat(marker, &ms) == 0 && S_ISREG(ms.st_mode) && ms.st_uid == geteuid() &&
-            LockWhole(marker)) {
+        if (marker >= 0 && fstat(marker, &ms) == 0 && S_ISREG(ms.st_mode) &&
+            ms.st_uid == geteuid() && LockWhole(marker)) {
             // The run is gone and the folder is ours while we hold its lock.
             WipeAt(parentFd, name);
             wiped = true;
@@ -125,7 +128,8 @@ int EnsurePrivateFolder(const std::string& hostPath) {
     }
     if (S_ISLNK(st.st_mode) && stat(hostPath.c_str(), &st) != 0) return kErrorPathNotFound;
     if (!S_ISDIR(st.st_mode)) return kErrorPathNotFound;
-    if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return kErrorAccessDenied;
+    if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return kErrorAccessDenied;
     return kNoError;
 }
 

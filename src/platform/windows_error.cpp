@@ -9,35 +9,51 @@ namespace kavlen {
 
 int WindowsErrorFromErrno(int err) {
     switch (err) {
-        case 0: return kNoError;
-        case ENOENT: return kErrorFileNotFound;
+        case 0:
+            return kNoError;
+        case ENOENT:
+            return kErrorFileNotFound;
         case ENOTDIR:
         case ENAMETOOLONG:
-        case ELOOP: return kErrorPathNotFound;
+        case ELOOP:
+            return kErrorPathNotFound;
         case EMFILE:
-        case ENFILE: return kErrorTooManyOpenFiles;
+        case ENFILE:
+            return kErrorTooManyOpenFiles;
         case EACCES:
         case EPERM:
         case EISDIR:
         case ENOTEMPTY:
-        case EBUSY: return kErrorAccessDenied;
-        case EBADF: return kErrorInvalidHandle;
-        case ENOMEM: return kErrorNotEnoughMemory;
+        case EBUSY:
+            return kErrorAccessDenied;
+        case EBADF:
+            return kErrorInvalidHandle;
+        case ENOMEM:
+            return kErrorNotEnoughMemory;
         case ENODEV:
-        case ENXIO: return kErrorInvalidDrive;
-        case EXDEV: return kErrorNotSameDevice;
-        case EROFS: return kErrorWriteProtect;
-        case ETXTBSY: return kErrorSharingViolation;
+        case ENXIO:
+            return kErrorInvalidDrive;
+        case EXDEV:
+            return kErrorNotSameDevice;
+        case EROFS:
+            return kErrorWriteProtect;
+        case ETXTBSY:
+            return kErrorSharingViolation;
         case EAGAIN:
         case EDEADLK:
-        case ENOLCK: return kErrorLockViolation;
-        case EEXIST: return kErrorFileExists;
+        case ENOLCK:
+            return kErrorLockViolation;
+        case EEXIST:
+            return kErrorFileExists;
         case EINVAL:
         case EOVERFLOW:
-        case EFBIG: return kErrorInvalidParameter;
+        case EFBIG:
+            return kErrorInvalidParameter;
         case ENOSPC:
-        case EDQUOT: return kErrorDiskWrite;
-        default: return kErrorGeneralFailure;
+        case EDQUOT:
+            return kErrorDiskWrite;
+        default:
+            return kErrorGeneralFailure;
     }
 }
 

@@ -28,8 +28,8 @@ enum WindowsError : int {
     kErrorInvalidParameter = 87,
     kErrorNotLocked = 158,
     // Input/output errors of the file functions.
-    kErrorDiskRead = 100,    // read past the end of the file
-    kErrorDiskWrite = 101,   // disk full
+    kErrorDiskRead = 100,   // read past the end of the file
+    kErrorDiskWrite = 101,  // disk full
     kErrorFileNotOpen = 103,
 };
 

@@ -24,7 +24,9 @@ void SetWriteFault(std::int64_t nth, WriteFault fault) {
     gCounting = true;
 }
 
-std::int64_t WritesCounted() { return gCount; }
+std::int64_t WritesCounted() {
+    return gCount;
+}
 
 int WriteFaultCheck() {
     if (!gCounting.load(std::memory_order_relaxed)) return kNoError;

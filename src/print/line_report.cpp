@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/text/code_page.h"
 #include "base/messages/status_hints.h"
+#include "base/text/code_page.h"
 #include "base/text/text_routines.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
@@ -20,13 +20,19 @@ constexpr std::int32_t kFooterLines = 10;
 
 std::size_t SourceSize(char kind, std::uint8_t width) {
     switch (kind) {
-        case 'B': return 1;
+        case 'B':
+            return 1;
         case 'D':
-        case 'I': return 2;
-        case 'L': return 4;
-        case 'R': return 6;
-        case 'S': return std::size_t{width} + 1;
-        default: return 0;
+        case 'I':
+            return 2;
+        case 'L':
+            return 4;
+        case 'R':
+            return 6;
+        case 'S':
+            return std::size_t{width} + 1;
+        default:
+            return 0;
     }
 }
 
@@ -37,7 +43,9 @@ T ReadAs(const void* data) {
     return value;
 }
 
-bool IsBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view line) {
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -70,13 +78,20 @@ bool TBreakField::Unchanged() const {
 std::string TBreakField::Format() const {
     if (saved.empty()) return {};
     switch (kind) {
-        case 'B': return IntToStrWidth(saved[0], width);
-        case 'D': return DateNumToShortText(ReadAs<std::uint16_t>(saved.data()));
-        case 'I': return IntToStrWidth(ReadAs<std::int16_t>(saved.data()), width);
-        case 'L': return IntToStrWidth(ReadAs<std::int32_t>(saved.data()), width);
-        case 'R': return RealToStr(ReadAs<Real48>(saved.data()), width, 0);
-        case 'S': return std::string(reinterpret_cast<const char*>(saved.data() + 1), saved.size() - 1);
-        default: return {};
+        case 'B':
+            return IntToStrWidth(saved[0], width);
+        case 'D':
+            return DateNumToShortText(ReadAs<std::uint16_t>(saved.data()));
+        case 'I':
+            return IntToStrWidth(ReadAs<std::int16_t>(saved.data()), width);
+        case 'L':
+            return IntToStrWidth(ReadAs<std::int32_t>(saved.data()), width);
+        case 'R':
+            return RealToStr(ReadAs<Real48>(saved.data()), width, 0);
+        case 'S':
+            return std::string(reinterpret_cast<const char*>(saved.data() + 1), saved.size() - 1);
+        default:
+            return {};
     }
 }
 
@@ -92,10 +107,14 @@ void TReportGroup::GroupFooter() {
 
 // --- the report
 
-TLineReport::TLineReport(std::string_view leftTitle, std::string_view rightTitle, std::int32_t width,
-                         std::int32_t pageLength, std::string_view reportName, std::string_view head1,
-                         std::string_view head2, std::string_view head3)
-    : LeftTitle(leftTitle), RightTitle(rightTitle), Width(width), ReportName(reportName), PageLength(pageLength) {
+TLineReport::TLineReport(std::string_view leftTitle, std::string_view rightTitle,
+                         std::int32_t width, std::int32_t pageLength, std::string_view reportName,
+                         std::string_view head1, std::string_view head2, std::string_view head3)
+    : LeftTitle(leftTitle),
+      RightTitle(rightTitle),
+      Width(width),
+      ReportName(reportName),
+      PageLength(pageLength) {
     for (std::string_view head : {head1, head2, head3}) {
         if (!head.empty()) ColumnHeads.emplace_back(head);
     }
@@ -122,7 +141,8 @@ void TLineReport::AddBreakField(char kind, std::uint8_t width, const void* sourc
     BreakFields.push_back(std::move(field));
 }
 
-void TLineReport::AddSumField(char kind, std::int32_t width, std::int32_t decimals, const void* source) {
+void TLineReport::AddSumField(char kind, std::int32_t width, std::int32_t decimals,
+                              const void* source) {
     TSumField field;
     field.kind = kind;
     field.width = width;
@@ -172,8 +192,9 @@ void TLineReport::GroupFooters(std::int32_t from) {
         field.Save();
         if (CurrentLevel < kMaxSumLevels) {
             for (TSumField& sum : SumFields) {
-                sum.values[CurrentLevel + 1] = static_cast<long double>(sum.values[CurrentLevel + 1]) +
-                                               static_cast<long double>(sum.values[CurrentLevel]);
+                sum.values[CurrentLevel + 1] =
+                    static_cast<long double>(sum.values[CurrentLevel + 1]) +
+                    static_cast<long double>(sum.values[CurrentLevel]);
                 sum.values[CurrentLevel] = Real48{};
             }
         }
@@ -207,12 +228,20 @@ void TLineReport::ProcessRecord() {
     for (TBreakField& field : BreakFields) ++field.groupCount;
     for (TSumField& sum : SumFields) {
         switch (sum.kind) {
-            case 'I': sum.values[0] = ReadAs<std::int16_t>(sum.source); break;
-            case 'L': sum.values[0] = ReadAs<std::int32_t>(sum.source); break;
-            case 'R': sum.values[0] = ReadAs<Real48>(sum.source); break;
-            default: break;
+            case 'I':
+                sum.values[0] = ReadAs<std::int16_t>(sum.source);
+                break;
+            case 'L':
+                sum.values[0] = ReadAs<std::int32_t>(sum.source);
+                break;
+            case 'R':
+                sum.values[0] = ReadAs<Real48>(sum.source);
+                break;
+            default:
+                break;
         }
-        sum.values[1] = static_cast<long double>(sum.values[1]) + static_cast<long double>(sum.values[0]);
+        sum.values[1] =
+            static_cast<long double>(sum.values[1]) + static_cast<long double>(sum.values[0]);
     }
     CurrentLevel = 0;
     PrintRecord();
@@ -229,8 +258,12 @@ void TLineReport::Finish() {
     Finished = true;
 }
 
-void TLineReport::SetProgressMax(std::int32_t n) { SetProgressWindowMax(n); }
-void TLineReport::SetProgress(std::int32_t n) { SetProgressWindowPos(n); }
+void TLineReport::SetProgressMax(std::int32_t n) {
+    SetProgressWindowMax(n);
+}
+void TLineReport::SetProgress(std::int32_t n) {
+    SetProgressWindowPos(n);
+}
 
 void TLineReport::PrintLine(std::string_view text) {
     if (LinesLeft() <= 0) NewPage();
@@ -270,11 +303,12 @@ void TLineReport::PageHeader() {
     const std::string left = FileToScreen(LeftTitle);
     // A run into a text file writes in the file's own code page.
     const std::string right = ConvertCP(RightTitle, TitleCodePage, ScreenCodePage);
-    std::int32_t fill = std::max<std::int32_t>(
-        0, Width - static_cast<std::int32_t>(LeftTitle.size()) - static_cast<std::int32_t>(RightTitle.size()) - 22);
+    std::int32_t fill =
+        std::max<std::int32_t>(0, Width - static_cast<std::int32_t>(LeftTitle.size()) -
+                                      static_cast<std::int32_t>(RightTitle.size()) - 22);
     DateParts date = DecodeDateNum(PrintDate);
-    std::string line = left + " " + std::string(static_cast<std::size_t>(fill), '=') + " " + right + " " +
-                       IntToStrZero(date.day, 2) + "." + IntToStrZero(date.month, 2) + "." +
+    std::string line = left + " " + std::string(static_cast<std::size_t>(fill), '=') + " " + right +
+                       " " + IntToStrZero(date.day, 2) + "." + IntToStrZero(date.month, 2) + "." +
                        IntToStrZero(date.year, 4) + " list:" + IntToStrWidth(PageNumber, 3);
     // Report lines are bounded by the width only when the title leaves room.
     std::int32_t keep = Width;
@@ -350,10 +384,12 @@ void TLineReport::PrintFooterLines(const std::vector<std::string>& lines, std::i
                 if (start == std::string_view::npos) break;
                 std::size_t end = line.find(' ', start);
                 if (end == std::string_view::npos) end = line.size();
-                std::string_view word = line.substr(start, std::min(end - start, kFooterWordLength));
+                std::string_view word =
+                    line.substr(start, std::min(end - start, kFooterWordLength));
                 pos = end;
                 std::string& target = out[static_cast<std::size_t>(k)];
-                if (!target.empty() && static_cast<std::int32_t>(target.size() + 1 + word.size()) > Width) {
+                if (!target.empty() &&
+                    static_cast<std::int32_t>(target.size() + 1 + word.size()) > Width) {
                     if (!advance()) break;  // the rest of this line is dropped
                 }
                 std::string& now = out[static_cast<std::size_t>(k)];

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/condition.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/condition.h"
 #include "base/text/short_string.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/print_test_fixture.h"
-#include "print/sample_report_fixture.h"
 #include "print/report_run.h"
+#include "print/sample_report_fixture.h"
 
 namespace kavlen {
 namespace {
@@ -54,7 +54,8 @@ TEST_F(LineReportTest, TheRightTitleIsWrittenInTheCodePageOfTheFile) {
     const std::string text = testing::ReadFileBytes(tmp_.File("OUT/KAMENIK.TXT"));
     EXPECT_NE(text.find("= " + title + " "), std::string::npos) << text.substr(0, 60);
     EXPECT_EQ(text.find(FileToScreen(title)), std::string::npos);
-    EXPECT_NE(text.find("Přehled skladu"_kam.str()), std::string::npos) << "the report name as well";
+    EXPECT_NE(text.find("Přehled skladu"_kam.str()), std::string::npos)
+        << "the report name as well";
 }
 
 TEST_F(LineReportTest, EveryPortReportGoesToTheStartSwitchFileCreatedAnew) {
@@ -71,7 +72,8 @@ TEST_F(LineReportTest, EveryPortReportGoesToTheStartSwitchFileCreatedAnew) {
     const std::string sum = "Soucet BBB";
     const std::size_t first = text.find(sum);
     EXPECT_NE(first, std::string::npos);
-    EXPECT_EQ(text.find(sum, first + 1), std::string::npos) << "the second report replaced the first";
+    EXPECT_EQ(text.find(sum, first + 1), std::string::npos)
+        << "the second report replaced the first";
     EXPECT_TRUE(boxes_.Boxes().empty());
     EXPECT_FALSE(std::filesystem::exists(PortFile(1)));
     OutputForcedToStartFile = false;
@@ -80,7 +82,8 @@ TEST_F(LineReportTest, EveryPortReportGoesToTheStartSwitchFileCreatedAnew) {
 TEST_F(LineReportTest, PageRangeKeepsNumberingAndBreaks) {
     SampleReport report(kRows);
     report.SetPageRange(2, 3);
-    EXPECT_EQ(RunToFile(report), testing::ReadFileBytes(KAVLEN_TEST_DATA_DIR "/sample_report_pages_2_3.txt"));
+    EXPECT_EQ(RunToFile(report),
+              testing::ReadFileBytes(KAVLEN_TEST_DATA_DIR "/sample_report_pages_2_3.txt"));
     SampleReport none(kRows);
     none.SetPageRange(3, 2);
     EXPECT_EQ(RunToFile(none), "");

@@ -5,15 +5,15 @@
 #include <QProgressBar>
 #include <algorithm>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/messages/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "platform/host_path.h"
 #include "print/channel/print_channel.h"
 #include "print/text_preview.h"
-#include "ui/dialogs/choice_controls.h"
 #include "ui/condition_builder.h"
+#include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
@@ -55,7 +55,9 @@ void PlaceButtons(TDialogSet& dialog) {
     dialog.AnchorButtons();
 }
 
-std::string Cut(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
+std::string Cut(std::string_view text, std::size_t n) {
+    return std::string(text.substr(0, n));
+}
 
 }  // namespace
 
@@ -113,14 +115,16 @@ TTiskSestavy_::TTiskSestavy_(std::string_view name, int command, std::int32_t re
     dObsah->setObjectName(QStringLiteral("dObsah"));
     dObsah->setTitle(ScreenToQString(GetLibText(3, 2, "Sestava obsahuje:"_win)));
     dObsah->setGeometry(10, 35, 190, 10);
-    dObsah->SetItemList(ScreenToFile(GetLibText(3, 3, "&vše"_win) + ";" + GetLibText(3, 4, "v&ybrané položky"_win)));
+    dObsah->SetItemList(ScreenToFile(GetLibText(3, 3, "&vše"_win) + ";" +
+                                     GetLibText(3, 4, "v&ybrané položky"_win)));
 
     Vystup = new TRadioButtons(this);
     Vystup->setObjectName(QStringLiteral("Vystup"));
     Vystup->setTitle(ScreenToQString(GetLibText(3, 5, "Výstup sestavy:"_win)));
     Vystup->setGeometry(215, 35, 190, 10);
-    Vystup->SetItemList(ScreenToFile(GetLibText(3, 6, "&obrazovka"_win) + ";" + GetLibText(3, 7, "t&iskárna"_win) +
-                                     ";LPT&1;LPT&2;LPT&3;" + GetLibText(3, 8, "&soubor"_win)));
+    Vystup->SetItemList(ScreenToFile(GetLibText(3, 6, "&obrazovka"_win) + ";" +
+                                     GetLibText(3, 7, "t&iskárna"_win) + ";LPT&1;LPT&2;LPT&3;" +
+                                     GetLibText(3, 8, "&soubor"_win)));
     Vystup->SetEnableMask(Vystup->EnableMask() & ReportOutputMask());
 
     InpStr1 = MakePageField(this, GetLibText(3, 12, "Tisk od stránky"_win), 125, 110);
@@ -133,8 +137,8 @@ TTiskSestavy_::TTiskSestavy_(std::string_view name, int command, std::int32_t re
     dSlideBar->Bar->setGeometry(8, 16, 379, 16);
 
     Sirka = MakeLabel(this,
-                      GetLibText(3, 9, "Šířka sestavy:"_win) + " " + std::to_string(reportWidth) + " " +
-                          GetLibText(3, 10, "znaků"_win),
+                      GetLibText(3, 9, "Šířka sestavy:"_win) + " " + std::to_string(reportWidth) +
+                          " " + GetLibText(3, 10, "znaků"_win),
                       10, 175, 200);
     Mode = MakeLabel(this, GetLibText(3, 11, "Parametry tisku:"_win), 215, 175, 190);
     OKButton->setText(ScreenToQString("&Tisk"));
@@ -168,7 +172,8 @@ void TTiskSestavy_::CloseAfterRun() {
 
 TTiskSestavy::TTiskSestavy(std::string_view name, CondFieldList fields, TDataReport& report,
                            std::int16_t conditionMode)
-    : TTiskSestavy_(name.empty() ? std::string_view(report.ReportName) : name, kPrintReportCommand, report.Width),
+    : TTiskSestavy_(name.empty() ? std::string_view(report.ReportName) : name, kPrintReportCommand,
+                    report.Width),
       report_(report),
       fields_(std::move(fields)),
       conditionMode_(conditionMode) {
@@ -210,7 +215,8 @@ void TTiskSestavy::HandlePrintCommand(int command) {
     }
     DoneCondition(ActiveCondition);
     if (Data.content == 1 && fields_) {
-        if (ExecuteDialog(NewConditionBuilder(conditionCaption_, fields_.get(), conditionMode_)) != kModalOk) {
+        if (ExecuteDialog(NewConditionBuilder(conditionCaption_, fields_.get(), conditionMode_)) !=
+            kModalOk) {
             ClearPrintStarted();
             return;
         }
@@ -245,7 +251,8 @@ void TTiskSestavy::EndProcs() {
 
 // ---------------------------------------------------------------- entries
 
-void RunReportDialog(std::string_view name, CondFieldList fields, TDataReport* report, std::int16_t conditionMode) {
+void RunReportDialog(std::string_view name, CondFieldList fields, TDataReport* report,
+                     std::int16_t conditionMode) {
     TTiskSestavy* dialog = nullptr;
     try {
         if (report) dialog = new TTiskSestavy(name, std::move(fields), *report, conditionMode);

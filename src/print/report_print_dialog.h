@@ -105,7 +105,8 @@ class TTiskSestavy : public TTiskSestavy_ {
 public:
     // CreateFor: an empty name takes the report's own; without fields the
     // content cannot be "v&ybrané položky". The field list becomes the dialog's.
-    TTiskSestavy(std::string_view name, CondFieldList fields, TDataReport& report, std::int16_t conditionMode);
+    TTiskSestavy(std::string_view name, CondFieldList fields, TDataReport& report,
+                 std::int16_t conditionMode);
 
     void InitData();
     void ReadData();
@@ -131,7 +132,8 @@ private:
 // The entry of the report agendas: the dialog for the report (name a stored
 // text; empty: the report's own), the fields a condition may use (none: no
 // selection) and the condition file's mode. The caller keeps the report.
-void RunReportDialog(std::string_view name, CondFieldList fields, TDataReport* report, std::int16_t conditionMode);
+void RunReportDialog(std::string_view name, CondFieldList fields, TDataReport* report,
+                     std::int16_t conditionMode);
 // RunReportDialog, then the report is released in every case.
 void PrintReport(std::string_view name, CondFieldList fields, std::unique_ptr<TDataReport> report,
                  std::int16_t conditionMode);

@@ -1,25 +1,25 @@
 #include "print/report_print_dialog.h"
 
+#include <unistd.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
-#include <unistd.h>
 
 #include <climits>
 
+#include "base/files/work_folder.h"
+#include "base/messages/status_hints.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/status_hints.h"
-#include "base/files/work_folder.h"
 #include "print/channel/print_cancel_window.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
 #include "print/sample_report_fixture.h"
 #include "print/text_preview.h"
-#include "ui/dialogs/choice_controls.h"
 #include "ui/condition_builder.h"
+#include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
@@ -166,19 +166,21 @@ TEST_F(ReportPrintDialogTest, SelectedItemsRunTheConditionBuilder) {
         EXPECT_FALSE(QFile::exists(QString::fromStdString(tmp_.File("VYBER.TXT"))));
         ASSERT_FALSE(dialog->PrintStarted());
 
-        AnswerFileName("C:\\VYBER.TXT", [] { OnNextModal([](QWidget* window) {
-            auto* b = Active<TGenerPodminku>(window);
-            if (!b) return;
-            b->ONazvy->setFocus();
-            b->ONazvy->setCurrentRow(0);
-            QTest::keyClick(b->ONazvy, Qt::Key_Return);
-            QTest::keyClick(b->OAriOp, Qt::Key_Return);  // "="
-            b->OKonst->selectAll();
-            QTest::keyClicks(b->OKonst, QStringLiteral("BBB"));
-            QTest::keyClick(b->OKonst, Qt::Key_Return);
-            QTest::keyClick(b->OLogOp, Qt::Key_Return);  // "konec"
-            QTest::keyClick(b->SlozPodm, Qt::Key_Return);
-        }); });
+        AnswerFileName("C:\\VYBER.TXT", [] {
+            OnNextModal([](QWidget* window) {
+                auto* b = Active<TGenerPodminku>(window);
+                if (!b) return;
+                b->ONazvy->setFocus();
+                b->ONazvy->setCurrentRow(0);
+                QTest::keyClick(b->ONazvy, Qt::Key_Return);
+                QTest::keyClick(b->OAriOp, Qt::Key_Return);  // "="
+                b->OKonst->selectAll();
+                QTest::keyClicks(b->OKonst, QStringLiteral("BBB"));
+                QTest::keyClick(b->OKonst, Qt::Key_Return);
+                QTest::keyClick(b->OLogOp, Qt::Key_Return);  // "konec"
+                QTest::keyClick(b->SlozPodm, Qt::Key_Return);
+            });
+        });
         Print(dialog);
         EXPECT_EQ(dialog->LastResult, ReportRunResult::kDone);
         ran = true;
@@ -218,7 +220,8 @@ TEST_F(ReportPrintDialogTest, EveryEscAsksWhetherToStopAndYesStops) {
         void ReadRecord() override {
             SampleReport::ReadRecord();
             if (++read == 2 || read == 4) {
-                if (TSlideBarDlg* progress = CurrentProgressWindow()) QTest::keyClick(progress, Qt::Key_Escape);
+                if (TSlideBarDlg* progress = CurrentProgressWindow())
+                    QTest::keyClick(progress, Qt::Key_Escape);
             }
         }
         int read = 0;
@@ -271,7 +274,8 @@ TEST_F(ReportPrintDialogTest, CancelWindowStopsAWindowsPrintJob) {
     EXPECT_EQ(report.read, 2);
     EXPECT_EQ(report.RecordsProcessed, 1);
     EXPECT_FALSE(PrintOutputOpen());
-    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TZrusTisk*>(w), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TZrusTisk*>(w), nullptr);
 }
 
 }  // namespace

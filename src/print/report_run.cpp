@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/condition.h"
 #include "base/files/file_helpers.h"
+#include "base/files/work_folder.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
-#include "base/files/work_folder.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "platform/file_system.h"
 #include "print/channel/czech_printer.h"
 #include "print/channel/hardware_file.h"
@@ -63,7 +63,8 @@ std::int32_t OpenPlainFile(const std::string& name) {
 
 // Opens the output; 0 or the error shown already (kPrintJobCancelled: the
 // user cancelled the printer set-up).
-std::int32_t OpenOutput(TDataReport& report, const ReportRunOptions& options, const std::string& preview) {
+std::int32_t OpenOutput(TDataReport& report, const ReportRunOptions& options,
+                        const std::string& preview) {
     std::int32_t result = 0;
     std::string name;
     switch (options.output) {
@@ -97,7 +98,9 @@ std::int32_t OpenOutput(TDataReport& report, const ReportRunOptions& options, co
                 result = OpenPrintOutput(name);
             }
             if (result == 0) {
-                if (options.modeLabel) options.modeLabel(IsGraphicPrinter() ? " grafický"_win.view() : " řádkový"_win.view());
+                if (options.modeLabel)
+                    options.modeLabel(IsGraphicPrinter() ? " grafický"_win.view()
+                                                         : " řádkový"_win.view());
                 if (IsGraphicPrinter()) {
                     std::uint16_t width = PageWidth, indent = LeftIndent;
                     GetPrinterFormat(PrinterNameOnly(CurrentWindowsPrinterName()), width, indent);
@@ -114,7 +117,8 @@ std::int32_t OpenOutput(TDataReport& report, const ReportRunOptions& options, co
             }
         }
     }
-    if (result != 0 && result != kPrintJobCancelled && result != kPortNotMapped) ShowIOError(name, result);
+    if (result != 0 && result != kPrintJobCancelled && result != kPortNotMapped)
+        ShowIOError(name, result);
     return result;
 }
 
@@ -125,7 +129,9 @@ ReportPreviewHook SetReportPreviewHook(ReportPreviewHook hook) {
     return hook;
 }
 
-std::string ReportPreviewFileName() { return (WorkFolder + "\\SESTAVA.LST").substr(0, 80); }
+std::string ReportPreviewFileName() {
+    return (WorkFolder + "\\SESTAVA.LST").substr(0, 80);
+}
 
 bool ReportProgress(std::int32_t n) {
     SetProgressWindowPos(n);
@@ -152,7 +158,8 @@ ReportRunResult RunDataReport(TDataReport& report, const ReportRunOptions& optio
         std::int32_t opened = OpenOutput(report, options, preview);
         if (opened != 0) {
             ReportBeingPrinted = nullptr;
-            return opened == kPrintJobCancelled ? ReportRunResult::kCancelled : ReportRunResult::kOutputError;
+            return opened == kPrintJobCancelled ? ReportRunResult::kCancelled
+                                                : ReportRunResult::kOutputError;
         }
         try {
             SetProgressWindowCaption("Průběh tisku"_kam);
@@ -179,7 +186,8 @@ ReportRunResult RunDataReport(TDataReport& report, const ReportRunOptions& optio
                         break;
                     }
                     // "Ne": the next Esc asks again.
-                    if (TSlideBarDlg* progress = CurrentProgressWindow()) progress->Cancelled = false;
+                    if (TSlideBarDlg* progress = CurrentProgressWindow())
+                        progress->Cancelled = false;
                 }
                 SetProgressWindowPos(count);
                 if (report.Accept() && EvalActiveCondition()) report.ProcessRecord();

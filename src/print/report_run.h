@@ -42,7 +42,7 @@ enum ReportOutput : std::int16_t {
     kOutputLpt1 = 2,
     kOutputLpt2 = 3,
     kOutputLpt3 = 4,
-    kOutputFile = 5,     // "&soubor"
+    kOutputFile = 5,  // "&soubor"
 };
 
 // Shows the preview file (screen output) modally: file name (program
@@ -52,9 +52,9 @@ using ReportPreviewHook = std::function<void(const std::string& fileName, std::i
 
 struct ReportRunOptions {
     std::int16_t output = kOutputScreen;
-    std::string fileName;          // output 5 (program spelling)
-    std::int16_t fileCodePage = 2; // the code page the text file is written in
-    std::string dialogName;        // stored text: job title and preview caption
+    std::string fileName;           // output 5 (program spelling)
+    std::int16_t fileCodePage = 2;  // the code page the text file is written in
+    std::string dialogName;         // stored text: job title and preview caption
     // The preview of the screen output; empty: the installed hook's.
     ReportPreviewHook preview;
     // Told " grafický" or " řádkový" (screen code page) once a printer is open.

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/short_string.h"
 #include "print/report_run.h"
 
@@ -22,7 +22,8 @@ struct SampleRow {
 class SampleReport : public TDataReport {
 public:
     explicit SampleReport(std::vector<SampleRow> rows)
-        : TDataReport("Sklad", "Test", 40, 12, "Přehled skladu"_kam, "Skupina Polozka    Mnozstvi", "", ""),
+        : TDataReport("Sklad", "Test", 40, 12, "Přehled skladu"_kam, "Skupina Polozka    Mnozstvi",
+                      "", ""),
           rows_(std::move(rows)) {
         PrintDate = EncodeDateNum(1, 2, 2005);
         AddBreakField('S', 3, &group_);
@@ -45,7 +46,8 @@ public:
     void PrintRecord() override { PrintLine("    " + RealToStr(quantity_, 10, 2)); }
     void PrintTotals() override {
         PrintLine("Celkem" + FormatSum(1));
-        PrintFooterLines({"Tato sestava byla vytvorena programem pro sklad a obchod", "", "Konec"}, 3);
+        PrintFooterLines({"Tato sestava byla vytvorena programem pro sklad a obchod", "", "Konec"},
+                         3);
     }
     void ReadRecord() override {
         const SampleRow& row = rows_[next_++];
@@ -65,6 +67,7 @@ private:
     std::size_t next_ = 0;
 };
 
-inline const std::vector<SampleRow> kRows = {{"AAA", 1, 1.5}, {"AAA", 1, 2}, {"AAA", 2, 3}, {"BBB", 1, 4}};
+inline const std::vector<SampleRow> kRows = {
+    {"AAA", 1, 1.5}, {"AAA", 1, 2}, {"AAA", 2, 3}, {"BBB", 1, 4}};
 
 }  // namespace kavlen

@@ -8,10 +8,10 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
 #include "print/channel/print_cancel_window.h"
@@ -52,7 +52,8 @@ Marker MarkerOf(const std::string& line) {
 // The drawing surface: paints the window's visible lines.
 class PreviewArea : public QAbstractScrollArea {
 public:
-    PreviewArea(QWidget* parent, std::function<void()> paint) : QAbstractScrollArea(parent), paint_(std::move(paint)) {
+    PreviewArea(QWidget* parent, std::function<void()> paint)
+        : QAbstractScrollArea(parent), paint_(std::move(paint)) {
         setFocusPolicy(Qt::NoFocus);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -86,7 +87,8 @@ TViewText::TViewText(const std::string& fileName, std::int32_t lineLength, std::
 void TViewText::Load(const std::string& fileName) {
     FileHandle file;
     int result = file.Open(fileName, kOpenRead | kShareDenyNone);
-    if (result == kErrorFileNotFound) result = file.Create(fileName, kOpenReadWrite | kShareDenyNone);
+    if (result == kErrorFileNotFound)
+        result = file.Create(fileName, kOpenReadWrite | kShareDenyNone);
     std::int64_t size = 0;
     if (result == 0) result = file.Size(&size);
     std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
@@ -107,10 +109,18 @@ void TViewText::Load(const std::string& fileName) {
 
 // --- layout
 
-QScrollBar* TViewText::HBar() const { return View->horizontalScrollBar(); }
-QScrollBar* TViewText::VBar() const { return View->verticalScrollBar(); }
-int TViewText::HorizontalPosition() const { return HBar()->value(); }
-int TViewText::VerticalPosition() const { return VBar()->value(); }
+QScrollBar* TViewText::HBar() const {
+    return View->horizontalScrollBar();
+}
+QScrollBar* TViewText::VBar() const {
+    return View->verticalScrollBar();
+}
+int TViewText::HorizontalPosition() const {
+    return HBar()->value();
+}
+int TViewText::VerticalPosition() const {
+    return VBar()->value();
+}
 
 void TViewText::MakeLayout() {
     caretX_ = 0;
@@ -123,12 +133,14 @@ void TViewText::MakeLayout() {
     lineHeight_ = std::max(1, metrics.height());
     charWidth_ = std::max(1, textWidth / lineLength_);
 
-    const QRect desktop =
-        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect desktop = QGuiApplication::primaryScreen()
+                              ? QGuiApplication::primaryScreen()->availableGeometry()
+                              : QRect(0, 0, 1024, 768);
     const int barWidth = View->verticalScrollBar()->sizeHint().width();
     const int barHeight = View->horizontalScrollBar()->sizeHint().height();
     int width = std::min(textWidth + 18 + barWidth, desktop.width());
-    const int height = std::max(100, MainWindowWidget ? MainWindowWidget->height() : desktop.height());
+    const int height =
+        std::max(100, MainWindowWidget ? MainWindowWidget->height() : desktop.height());
 
     int clientHeight = height - kStatusHeight - barHeight;
     visibleLines_ = std::max(1, clientHeight / lineHeight_);
@@ -165,7 +177,9 @@ std::string TViewText::Hint() const {
     return hint;
 }
 
-void TViewText::UpdateHint() { HintPanel->SetText(Hint()); }
+void TViewText::UpdateHint() {
+    HintPanel->SetText(Hint());
+}
 
 // --- painting
 
@@ -183,7 +197,8 @@ std::vector<TViewText::ShownRow> TViewText::ShownRows() const {
         }
     }
     for (int y = 0, line = firstLine; y < clientHeight_; y += lineHeight_, ++line) {
-        std::string text = line < LineCount() ? lines_[static_cast<std::size_t>(line)] : std::string();
+        std::string text =
+            line < LineCount() ? lines_[static_cast<std::size_t>(line)] : std::string();
         if (Marker m = MarkerOf(text); m != Marker::kNone) {
             red = m == Marker::kRed;
             text.erase(0, 1);
@@ -205,7 +220,8 @@ void TViewText::PaintLines() {
         painter.drawText(0, y + metrics.ascent(), ScreenToQString(row.text));
         y += lineHeight_;
     }
-    if (editMode_) painter.fillRect(caretX_, caretY_, charWidth_, lineHeight_, QColor(128, 128, 128, 160));
+    if (editMode_)
+        painter.fillRect(caretX_, caretY_, charWidth_, lineHeight_, QColor(128, 128, 128, 160));
 }
 
 bool TViewText::eventFilter(QObject* watched, QEvent* event) {
@@ -237,7 +253,9 @@ void TViewText::MoveOrScroll(int dx, int dy, bool horizontal) {
     bar->setValue(bar->value() + (horizontal ? dx : dy));
 }
 
-int TViewText::CurrentLine() const { return (VerticalPosition() + caretY_) / lineHeight_; }
+int TViewText::CurrentLine() const {
+    return (VerticalPosition() + caretY_) / lineHeight_;
+}
 
 void TViewText::SetFontSize(int size) {
     const int column = HorizontalPosition() / charWidth_;
@@ -250,7 +268,8 @@ void TViewText::SetFontSize(int size) {
 
 void TViewText::InsertLine() {
     const auto at = static_cast<std::size_t>(std::clamp(CurrentLine(), 0, LineCount()));
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::string(static_cast<std::size_t>(lineLength_), ' '));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                  std::string(static_cast<std::size_t>(lineLength_), ' '));
     UpdateRanges();
     View->viewport()->update();
 }
@@ -262,7 +281,8 @@ void TViewText::DeleteLine() {
     const int before = VerticalPosition();
     UpdateRanges();
     // The view moved up with the shorter range: keep the caret on its line.
-    if (before > 0 && VerticalPosition() < before) caretY_ = std::min(caretY_ + lineHeight_, clientHeight_ - lineHeight_);
+    if (before > 0 && VerticalPosition() < before)
+        caretY_ = std::min(caretY_ + lineHeight_, clientHeight_ - lineHeight_);
     if (lines_.empty()) {
         editMode_ = false;
         caretX_ = caretY_ = 0;
@@ -291,7 +311,9 @@ void TViewText::FormKeyDown(QKeyEvent* event) {
     const int vRange = lineHeight_ * LineCount();
     event->accept();
     switch (event->key()) {
-        case Qt::Key_Escape: reject(); return;
+        case Qt::Key_Escape:
+            reject();
+            return;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown: {
             const int dy = event->key() == Qt::Key_PageUp ? -clientHeight_ : clientHeight_;
@@ -306,10 +328,18 @@ void TViewText::FormKeyDown(QKeyEvent* event) {
             }
             break;
         }
-        case Qt::Key_Up: MoveOrScroll(0, -lineHeight_, false); break;
-        case Qt::Key_Down: MoveOrScroll(0, lineHeight_, false); break;
-        case Qt::Key_Left: MoveOrScroll(ctrl ? -40 * charWidth_ : -charWidth_, 0, true); break;
-        case Qt::Key_Right: MoveOrScroll(ctrl ? 40 * charWidth_ : charWidth_, 0, true); break;
+        case Qt::Key_Up:
+            MoveOrScroll(0, -lineHeight_, false);
+            break;
+        case Qt::Key_Down:
+            MoveOrScroll(0, lineHeight_, false);
+            break;
+        case Qt::Key_Left:
+            MoveOrScroll(ctrl ? -40 * charWidth_ : -charWidth_, 0, true);
+            break;
+        case Qt::Key_Right:
+            MoveOrScroll(ctrl ? 40 * charWidth_ : charWidth_, 0, true);
+            break;
         case Qt::Key_Home:
             if (ctrl) {
                 VBar()->setValue(0);
@@ -328,7 +358,9 @@ void TViewText::FormKeyDown(QKeyEvent* event) {
                 caretX_ = std::max(0, std::min(clientWidth_, hRange) - charWidth_);
             }
             break;
-        case Qt::Key_Delete: FormKeyPress(127); break;
+        case Qt::Key_Delete:
+            FormKeyPress(127);
+            break;
         case Qt::Key_F2:
             if (alt) {
                 SetFontSize(fontSize_ + 1);
@@ -353,7 +385,9 @@ void TViewText::FormKeyDown(QKeyEvent* event) {
             if (event->key() == Qt::Key_Y) DeleteLine();
             if (event->key() == Qt::Key_P) PrintText();
             break;
-        default: event->ignore(); return;
+        default:
+            event->ignore();
+            return;
     }
     View->viewport()->update();
 }
@@ -363,7 +397,8 @@ void TViewText::FormKeyPress(unsigned char ch) {
     const int line = CurrentLine();
     if (line < 0 || line >= LineCount()) return;
     std::string& text = lines_[static_cast<std::size_t>(line)];
-    const std::size_t column = static_cast<std::size_t>((HorizontalPosition() + caretX_) / charWidth_ + 1);
+    const std::size_t column =
+        static_cast<std::size_t>((HorizontalPosition() + caretX_) / charWidth_ + 1);
     if (ch == 8) {
         if (column > 1) {
             if (column - 2 < text.size()) text.erase(column - 2, 1);
@@ -411,7 +446,8 @@ void TViewText::PrintText() {
     ClosePrintOutput();
 }
 
-void ShowTextPreview(const std::string& fileName, std::int32_t lineLength, const std::string& caption) {
+void ShowTextPreview(const std::string& fileName, std::int32_t lineLength,
+                     const std::string& caption) {
     QDialog* view = nullptr;
     try {
         view = new TViewText(fileName, lineLength, caption);

@@ -100,6 +100,7 @@ private:
 };
 
 // Shows the preview file modally (the report run's preview).
-void ShowTextPreview(const std::string& fileName, std::int32_t lineLength, const std::string& caption);
+void ShowTextPreview(const std::string& fileName, std::int32_t lineLength,
+                     const std::string& caption);
 
 }  // namespace kavlen

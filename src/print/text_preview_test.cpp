@@ -61,7 +61,8 @@ TEST_F(TextPreviewTest, LoadsLinesAndCountsPages) {
 
 TEST_F(TextPreviewTest, MarkedLinesAreRedUntilTheAtSignAlsoWhenScrolled) {
     std::vector<std::string> lines = {"prvni", "#cervena", "dalsi", "@cerna", "posledni"};
-    for (int i = 0; i < 300; ++i) lines.push_back(i == 100 ? "#znovu" : "radek " + std::to_string(i));
+    for (int i = 0; i < 300; ++i)
+        lines.push_back(i == 100 ? "#znovu" : "radek " + std::to_string(i));
     TViewText view(WritePreview(lines, 20), 20, "x");
     std::vector<TViewText::ShownRow> rows = view.ShownRows();
     ASSERT_GE(rows.size(), 5u);
@@ -127,11 +128,14 @@ TEST_F(TextPreviewTest, KeysScrollEditAndChangeTheFont) {
 TEST_F(TextPreviewTest, PrintingEjectsNoPageAfterTheLastLine) {
     const std::string pdf = tmp_.File("preview.pdf");
     SelectPdfPrinter(pdf);
-    TViewText view(WritePreview({"strana 1", kFormFeed, "strana 2", kFormFeed}, 20), 20, "Tisk náhledu"_kam);
+    TViewText view(WritePreview({"strana 1", kFormFeed, "strana 2", kFormFeed}, 20), 20,
+                   "Tisk náhledu"_kam);
     view.PrintText();
     const std::string bytes = testing::ReadFileBytes(pdf);
     std::regex page("/Type\\s*/Page[^s]");
-    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 2);
+    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page),
+                            std::sregex_iterator()),
+              2);
     EXPECT_FALSE(PrintOutputOpen());
 }
 

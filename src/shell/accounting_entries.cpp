@@ -4,8 +4,8 @@
 #include "accounting/handover/cash_sales_recap.h"
 #include "accounting/handover/cash_sales_transfer.h"
 #include "accounting/handover/invoice_batches.h"
-#include "period/archive/archive_job.h"
 #include "base/storage/zip_layer.h"
+#include "period/archive/archive_job.h"
 #include "stock/document_windows/document_list_window.h"
 #include "transfer/station_transfer.h"
 
@@ -36,15 +36,16 @@ void InstallDocumentListCommands() {
 void InstallAccountingEntries() {
     InstallAccountingServices();
     InstallDocumentListCommands();
-    AccountingArchiveCalls.runArchiveJob = [](std::uint16_t flags, std::string_view files, std::string_view target,
-                                              std::string_view sourceDir) {
+    AccountingArchiveCalls.runArchiveJob = [](std::uint16_t flags, std::string_view files,
+                                              std::string_view target, std::string_view sourceDir) {
         return RunArchiveJob(flags, files, target, sourceDir, {}, {});
     };
-    AccountingArchiveCalls.runZipTool = [](std::string_view tool, std::string_view archive, std::string_view files,
-                                           std::string_view directory) {
+    AccountingArchiveCalls.runZipTool = [](std::string_view tool, std::string_view archive,
+                                           std::string_view files, std::string_view directory) {
         return RunArchiverCommand(tool, {}, archive, files, directory);
     };
-    AccountingArchiveCalls.listArchive = [](std::string_view archive, std::vector<std::string>& names) {
+    AccountingArchiveCalls.listArchive = [](std::string_view archive,
+                                            std::vector<std::string>& names) {
         std::vector<ZipEntryInfo> entries;
         if (!ReadZipDirectory(archive, &entries)) return false;
         names.clear();

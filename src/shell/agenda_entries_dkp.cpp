@@ -78,7 +78,9 @@ bool DkpItemInUse(int plant, int centre, std::int32_t place, std::int32_t invent
 
 void InstallDkpEntries() {
     DkpRegisterReader = {ForEachDkpItem, ForEachDkpPlace};
-    DkpStockSteps.placeLookup = [] { return std::unique_ptr<TLookupColl>(std::make_unique<HeldPlacesLookup>()); };
+    DkpStockSteps.placeLookup = [] {
+        return std::unique_ptr<TLookupColl>(std::make_unique<HeldPlacesLookup>());
+    };
     DkpStockSteps.itemInUse = DkpItemInUse;
     DkpStockSteps.takeOver = [] { dkp::TakeOverDKPFromStock(); };
 }

@@ -6,7 +6,9 @@
 namespace kavlen {
 
 void InstallJobSheetEntries() {
-    DocumentJobSheetCalls.choose = [](std::int32_t firm) { return ChooseJobSheetForDocument(nullptr, firm); };
+    DocumentJobSheetCalls.choose = [](std::int32_t firm) {
+        return ChooseJobSheetForDocument(nullptr, firm);
+    };
 }
 
 }  // namespace kavlen

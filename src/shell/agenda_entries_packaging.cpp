@@ -1,7 +1,7 @@
 #include "shell/agenda_entries_packaging.h"
 
-#include "agendas/packaging/packaging_carry_over.h"
 #include "agendas/packaging/packaging_cards.h"
+#include "agendas/packaging/packaging_carry_over.h"
 #include "agendas/packaging/packaging_goods.h"
 #include "period/closing/period_calls.h"
 #include "stock/documents/document_file.h"
@@ -11,11 +11,15 @@
 namespace kavlen {
 
 void InstallPackagingAgendaEntries() {
-    DocumentLineDialogSteps.packagingPost = [](const DocumentRecord& oldLine, const DocumentRecord& newLine,
-                                               int command) { PostPackagingLine(oldLine, newLine, command); };
-    DocumentLineSteps.packagingCancel = [](const DocumentRecord& line) { PostPackagingLine(line, line, kOpCancel); };
-    DocumentLineDialogSteps.goodsInPackaging = [](const DocumentRecord& goods, std::string& packaging,
-                                                  double& perPackage) {
+    DocumentLineDialogSteps.packagingPost = [](const DocumentRecord& oldLine,
+                                               const DocumentRecord& newLine, int command) {
+        PostPackagingLine(oldLine, newLine, command);
+    };
+    DocumentLineSteps.packagingCancel = [](const DocumentRecord& line) {
+        PostPackagingLine(line, line, kOpCancel);
+    };
+    DocumentLineDialogSteps.goodsInPackaging = [](const DocumentRecord& goods,
+                                                  std::string& packaging, double& perPackage) {
         return GoodsInPackagingOf(goods.warehouse, goods.item.View(), packaging, perPackage);
     };
     PackagingCarryOver = [] { return CarryOverPackagingWithProgress(); };

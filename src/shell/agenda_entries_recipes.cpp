@@ -3,8 +3,8 @@
 #include "agendas/recipes/recipe_assignment.h"
 #include "agendas/recipes/recipe_issue.h"
 #include "shell/card_list_commands.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/card_windows/stock_card_list.h"
+#include "stock/posting/document_line_posting.h"
 
 namespace kavlen {
 

@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "core/period_state.h"
-#include "shell/period_dialogs.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "codelists/own_lists/cashiers.h"
+#include "core/period_state.h"
+#include "shell/period_dialogs.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -29,7 +29,8 @@ void ShowCashierMenu(QMenu* menu) {
         return;
     }
     const QWidget* form = QApplication::activeWindow();
-    QPoint centre = form ? form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2)) : QPoint(0, 0);
+    QPoint centre =
+        form ? form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2)) : QPoint(0, 0);
     const QSize size = menu->sizeHint();
     if (!menu->actions().isEmpty()) menu->setActiveAction(menu->actions().first());
     menu->exec(QPoint(centre.x() - size.width() / 2, centre.y() - size.height() / 2));
@@ -38,7 +39,8 @@ void ShowCashierMenu(QMenu* menu) {
 }  // namespace
 
 QMenu* CashierMenu(QWidget* mainWindow) {
-    auto* menu = mainWindow ? mainWindow->findChild<QMenu*>(QStringLiteral("MPokladnici"), Qt::FindDirectChildrenOnly)
+    auto* menu = mainWindow ? mainWindow->findChild<QMenu*>(QStringLiteral("MPokladnici"),
+                                                            Qt::FindDirectChildrenOnly)
                             : nullptr;
     if (menu) return menu;
     menu = new QMenu(mainWindow);
@@ -46,7 +48,8 @@ QMenu* CashierMenu(QWidget* mainWindow) {
     for (int i = 1; i <= kCashierMenuItems; ++i) {
         QAction* item = menu->addAction(QString());
         item->setVisible(false);
-        QObject::connect(item, &QAction::triggered, menu, [i] { gChosen = kCashierChosenBase + i; });  // CashierChosen
+        QObject::connect(item, &QAction::triggered, menu,
+                         [i] { gChosen = kCashierChosenBase + i; });  // CashierChosen
     }
     return menu;
 }
@@ -72,7 +75,8 @@ bool CashierLogin(QWidget* mainWindow) {
     int position = 0;
     if (Pokladnici->Count() > 1) {
         int chosen = 0;
-        while ((chosen = FillCashierMenu(mainWindow)) == 0) ShowErrorBox("Je nutno vybrat pokladníka!"_kam);
+        while ((chosen = FillCashierMenu(mainWindow)) == 0)
+            ShowErrorBox("Je nutno vybrat pokladníka!"_kam);
         position = chosen - kCashierChosenBase - 1;
     }
     Pokladnici->Select(position);

@@ -10,14 +10,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/cashiers.h"
 #include "core/cash_desk_ini.h"
-#include "core/program/core_test_fixture.h"
 #include "core/period_state.h"
+#include "core/program/core_test_fixture.h"
 #include "core/program_ini.h"
 #include "shell/period_dialogs.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "codelists/own_lists/cashiers.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -48,10 +48,15 @@ protected:
             r.name.Assign("Pokladní "_kam.str() + std::to_string(i), true);
             r.number = static_cast<std::uint16_t>(100 + i);
             records.append(reinterpret_cast<const char*>(&r), sizeof r);
-            lines += (static_cast<std::size_t>(i - 1) < passwords.size() ? passwords[static_cast<std::size_t>(i - 1)] : "") + "\r\n";
+            lines += (static_cast<std::size_t>(i - 1) < passwords.size()
+                          ? passwords[static_cast<std::size_t>(i - 1)]
+                          : "") +
+                     "\r\n";
         }
-        std::ofstream(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.DAT"), std::ios::binary) << records;
-        std::ofstream(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.HSL"), std::ios::binary) << lines;
+        std::ofstream(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.DAT"), std::ios::binary)
+            << records;
+        std::ofstream(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.HSL"), std::ios::binary)
+            << lines;
         CreateCashierList();
     }
     // Answers the password form with the text.
@@ -101,7 +106,8 @@ TEST_F(CashierLoginTest, PopUpOffersTheFirstTenAndRepeatsUntilACashierIsChosen) 
         offered.clear();
         for (QAction* item : menu->actions())
             if (item->isVisible()) offered << item->text();
-        if (++shown == 2) menu->actions()[6]->trigger();  // the first showing is closed without a choice
+        if (++shown == 2)
+            menu->actions()[6]->trigger();  // the first showing is closed without a choice
     };
     MessageBoxScript script;
     EXPECT_TRUE(CashierLogin(&window));

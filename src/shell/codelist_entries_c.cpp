@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "codelists/code_list_loading.h"
-#include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/number_series_dialogs.h"
+#include "codelists/own_lists/countries_of_origin.h"
 #include "stock/documents/document_series.h"
 
 namespace kavlen {

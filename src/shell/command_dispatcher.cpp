@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "accounting/handover/batch_history_window.h"
-#include "transfer/code_list_transfer.h"
 #include "accounting/statutory/excise_items.h"
 #include "accounting/statutory/excise_items_window.h"
 #include "accounting/statutory/green_diesel_items.h"
@@ -16,17 +15,14 @@
 #include "accounting/statutory/intrastat_editor.h"
 #include "accounting/statutory/intrastat_work.h"
 #include "accounting/statutory/oro_notification.h"
+#include "accounting/statutory/vat_document_list.h"
+#include "accounting/statutory/vat_return_base.h"
 #include "accounting/stock/stock_accounting.h"
 #include "accounting/stock/stock_journal.h"
 #include "accounting/stock/stock_transfer.h"
-#include "accounting/statutory/vat_document_list.h"
-#include "accounting/statutory/vat_return_base.h"
-#include "agendas/small_assets/dkp_change_run.h"
-#include "agendas/small_assets/dkp_movements_agenda.h"
-#include "agendas/small_assets/dkp_reports.h"
-#include "agendas/small_assets/dkp_responsible_places_agenda.h"
 #include "agendas/job_sheets/job_sheet_files.h"
 #include "agendas/job_sheets/job_sheet_windows.h"
+#include "agendas/job_sheets/vehicle_windows.h"
 #include "agendas/packaging/packaging_carry_over.h"
 #include "agendas/packaging/packaging_excluded.h"
 #include "agendas/packaging/packaging_goods.h"
@@ -34,36 +30,35 @@
 #include "agendas/packaging/packaging_windows.h"
 #include "agendas/recipes/recipe_dbf_export.h"
 #include "agendas/recipes/recipe_windows.h"
-#include "agendas/job_sheets/vehicle_windows.h"
-#include "core/program/extension_hooks.h"
-#include "core/param_files.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "shell/main_menu_model.h"
-#include "shell/main_window.h"
-#include "shell/period_dialogs.h"
-#include "shell/period_lock_dialog.h"
+#include "agendas/small_assets/dkp_change_run.h"
+#include "agendas/small_assets/dkp_movements_agenda.h"
+#include "agendas/small_assets/dkp_reports.h"
+#include "agendas/small_assets/dkp_responsible_places_agenda.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/performance_links.h"
 #include "codelists/accounting_link_tools.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/movement_type_dialog.h"
 #include "codelists/number_series_dialogs.h"
 #include "codelists/own_lists/origin_balances.h"
+#include "codelists/own_lists/warehouses.h"
 #include "codelists/payment_form_dialog.h"
-#include "codelists/accounting/performance_links.h"
 #include "codelists/posting_rules.h"
 #include "codelists/quality_grade_dialogs.h"
 #include "codelists/revenue_account_dialog.h"
-#include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
+#include "core/program/extension_hooks.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_file.h"
-#include "orders/received/blocking_card_reinstall.h"
 #include "orders/blocking_cards/blocking_card_windows.h"
 #include "orders/blocking_cards/goods_offer.h"
+#include "orders/received/blocking_card_reinstall.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received_agenda/received_orders_window.h"
 #include "orders/sent/sent_order_file.h"
@@ -72,55 +67,59 @@
 #include "partners/prices/price_list_excel.h"
 #include "partners/prices/promotions.h"
 #include "partners/suppliers_agenda.h"
+#include "period/archive/period_archives.h"
 #include "period/closing/annual_recalculation.h"
+#include "period/closing/month_recalculation.h"
+#include "period/closing/new_month.h"
+#include "period/closing/price_list_reconstruction.h"
+#include "period/closing/working_period_choice.h"
 #include "period/repair/data_repair.h"
 #include "period/repair/difference_writeoff.h"
 #include "period/repair/kof_payments.h"
-#include "period/closing/month_recalculation.h"
-#include "period/closing/new_month.h"
-#include "period/archive/period_archives.h"
-#include "period/closing/price_list_reconstruction.h"
 #include "period/repair/transfer_tools.h"
 #include "print/channel/printer_dialogs.h"
 #include "print/channel/windows_printer.h"
 #include "reports/analyses/beverage_supplier_files.h"
-#include "reports/sales/customer_price_list_report.h"
-#include "reports/exports/dkp_dbf_export.h"
 #include "reports/analyses/feed_consumption.h"
-#include "reports/stock/goods_offer_report.h"
+#include "reports/analyses/material_cost_analysis.h"
+#include "reports/analyses/purchase_analysis.h"
+#include "reports/analyses/regional_oil_reports.h"
+#include "reports/analyses/turnover_list.h"
+#include "reports/exports/dkp_dbf_export.h"
+#include "reports/sales/customer_price_list_report.h"
 #include "reports/sales/grower_sales_report.h"
 #include "reports/sales/grower_turnover_report.h"
-#include "reports/stock/market_sales_report.h"
-#include "reports/analyses/material_cost_analysis.h"
-#include "reports/stock/price_list_report.h"
 #include "reports/sales/production_market_prices.h"
-#include "reports/analyses/purchase_analysis.h"
 #include "reports/sales/purchase_sales_recap.h"
-#include "reports/analyses/regional_oil_reports.h"
 #include "reports/sales/sales_pie_chart.h"
 #include "reports/sales/sales_statistics.h"
+#include "reports/stock/goods_offer_report.h"
+#include "reports/stock/market_sales_report.h"
+#include "reports/stock/price_list_report.h"
 #include "reports/stock/stock_limits_report.h"
 #include "reports/stock/stock_reports.h"
-#include "reports/analyses/turnover_list.h"
 #include "sales/cash_desk/barcode_bridge.h"
 #include "sales/cash_desk/cash_desk_parameters.h"
-#include "sales/invoice_reports/cash_recap_report.h"
 #include "sales/cash_desk/cashier_list.h"
 #include "sales/cash_desk/eet/eet_registration.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
-#include "sales/invoices/invoice_list.h"
-#include "sales/invoice_reports/issued_invoice_book.h"
 #include "sales/cash_desk/receipt_settings.h"
-#include "sales/invoice_reports/shop_transfer_recap.h"
 #include "sales/cash_desk/station_choice.h"
-#include "stock/posting/card_indexes.h"
+#include "sales/invoice_agenda/invoice_agenda_window.h"
+#include "sales/invoice_reports/cash_recap_report.h"
+#include "sales/invoice_reports/issued_invoice_book.h"
+#include "sales/invoice_reports/shop_transfer_recap.h"
+#include "sales/invoices/invoice_list.h"
+#include "shell/main_menu_model.h"
+#include "shell/main_window.h"
+#include "shell/period_dialogs.h"
+#include "shell/period_lock_dialog.h"
+#include "stock/card_windows/stock_card_list.h"
 #include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "stock/posting/stock_consistency_check.h"
-#include "period/closing/working_period_choice.h"
 #include "tools/data_editor_window.h"
 #include "tools/document_settings_dialog.h"
 #include "tools/file_status.h"
@@ -128,11 +127,12 @@
 #include "tools/invoice_parameters_dialog.h"
 #include "tools/param_record_dialogs.h"
 #include "tools/program_parameters_dialog.h"
+#include "transfer/code_list_transfer.h"
 #include "transfer/mailbox_window.h"
 #include "transfer/station_transfer.h"
+#include "ui/month_choice.h"
 #include "ui/screen/color_settings.h"
 #include "ui/screen/main_window_hooks.h"
-#include "ui/month_choice.h"
 
 namespace kavlen {
 
@@ -154,7 +154,9 @@ struct Route {
 };
 
 // Warehouse n of a tag with a warehouse range: base + n, the base alone is 1.
-int WarehouseOf(int tag, int base) { return std::max(1, tag - base); }
+int WarehouseOf(int tag, int base) {
+    return std::max(1, tag - base);
+}
 
 // A command without arguments.
 Action Call(void (*run)()) {
@@ -186,7 +188,8 @@ void PrintIssuedInvoiceBook(int mode) {
 void PrintShopTransferRecap() {
     CloseMonthDocumentFile();
     std::uint16_t months = 0;
-    if (ChooseMonths(months, WorkingPeriod.Month, 0, "Rekapitulace převodu na prodejnu"_kam)) ShopTransferRecap(months);
+    if (ChooseMonths(months, WorkingPeriod.Month, 0, "Rekapitulace převodu na prodejnu"_kam))
+        ShopTransferRecap(months);
     CloseMonthDocumentFile();
 }
 
@@ -236,8 +239,10 @@ const std::vector<Route>& Routes() {
         {148, 148, Call(ShowAllBlockingCards)},
         {150, 150, Call(RunSuppliersAgenda)},
         {151, 151, [](Window&, int) { EditMovementTypesAgenda(MainWindowWidget); }},
-        {152, 152, [](Window&, int) {
-             RunPostingRulesAgenda(MainWindowWidget, [] { SaveCodeListsWithForm(MainWindowWidget); });
+        {152, 152,
+         [](Window&, int) {
+             RunPostingRulesAgenda(MainWindowWidget,
+                                   [] { SaveCodeListsWithForm(MainWindowWidget); });
          }},
         {153, 153, Call(PriceDifferencePostingCommand)},
         {155, 155, Call(RoundingPostingCommand)},
@@ -246,13 +251,15 @@ const std::vector<Route>& Routes() {
         {157, 157, Call(PrintUsedAccountRecap)},
         {158, 158, [](Window&, int) { RunMarketSalesRecap(2); }},
         {159, 159, [](Window&, int) { RunMaterialGroupsAgenda(MainWindowWidget); }},
-        {160, 160, [](Window& w, int) {
+        {160, 160,
+         [](Window& w, int) {
              InstallWarehouses(MainWindowWidget);
              w.BuildStoreMenus();
              w.UpdateMainCaption();
          }},
         {170, 170, [](Window&, int) { TransferStockToAccounting(0); }},
-        {171, 171, [](Window& w, int) {
+        {171, 171,
+         [](Window& w, int) {
              StartNewMonth();
              w.BuildMonthMenu(PeriodSettings.installationMonth);
              w.BuildYearMenu();
@@ -261,7 +268,8 @@ const std::vector<Route>& Routes() {
         {172, 172, Call(PreassignDocumentAccounts)},
         {174, 174, Call(RecalculateAllWarehouses)},
         {176, 176, [](Window&, int) { WriteOffDifferences(2); }},
-        {175, 175, [](Window&, int) {
+        {175, 175,
+         [](Window&, int) {
              FreeCurrentInvoiceList();
              RepairMonthData();
          }},
@@ -279,17 +287,21 @@ const std::vector<Route>& Routes() {
         {1350, 1350, [](Window&, int) { PrintInventoryList(2); }},
         {417, 417, [](Window&, int) { PrintInventoryList(0x82); }},
         {190, 190, Call(RunMainMenuArchive)},
-        {191, 191, [](Window&, int tag) {
+        {191, 191,
+         [](Window&, int tag) {
              if (ConfirmAndClear(tag, 0)) RecreateCurrentMonthFile();
          }},
-        {192, 192, [](Window&, int tag) {
+        {192, 192,
+         [](Window&, int tag) {
              if (ConfirmAndClear(tag, 0)) ClearCurrentInvoiceMonth(true);
          }},
-        {193, 193, [](Window&, int tag) {
+        {193, 193,
+         [](Window&, int tag) {
              if (ConfirmAndClear(tag, 0)) DropYearInvoiceIndex();
          }},
         {194, 194, Call(ArchiveParametersCommand)},
-        {195, 195, [](Window&, int tag) {
+        {195, 195,
+         [](Window&, int tag) {
              if (ConfirmAndClear(tag, 0)) DeleteDocumentIndexFiles();
          }},
         {220, 220, Call(ReceiptContentCommand)},
@@ -299,13 +311,15 @@ const std::vector<Route>& Routes() {
         {232, 232, Call(SendStationData)},
         {240, 240, [](Window&, int) { EditPrinterFormats(); }},
         {249, 249, [](Window&, int) { EditPortPrinters(); }},
-        {260, 271, [](Window& w, int tag) {
+        {260, 271,
+         [](Window& w, int tag) {
              CloseMonthDocumentsWithBackup();
              SetWorkingMonth(tag - 259);
              BuildEETStorePath();
              w.UpdateMainCaption();
          }},
-        {273, 299, [](Window& w, int tag) {
+        {273, 299,
+         [](Window& w, int tag) {
              const int index = w.Menu().YearListIndex(tag);
              if (index < 0) return;
              CloseMonthDocumentsWithBackup();
@@ -340,7 +354,8 @@ const std::vector<Route>& Routes() {
         {392, 392, [](Window&, int) { RunInvoiceRecap(MainWindowWidget); }},
         {455, 455, Call(RunCashDeskReceipts)},
         {426, 426, Call(PrintShopTransferRecap)},
-        {376, 376, [](Window&, int) {
+        {376, 376,
+         [](Window&, int) {
              EditProgramParametersCommand(MainWindowWidget);
              CloseCardFile();
          }},
@@ -371,15 +386,18 @@ const std::vector<Route>& Routes() {
         {397, 397, Call(ReorganizeExciseItems)},
         {463, 463, Call(RunGreenDieselItems)},
         {474, 474, Call(TransferGreenDiesel)},
-        {409, 409, [](Window& w, int) {
-             if (!AskYesNoRaw("Použijte jen při mimořádných událostech. Nelze použít pro přechod na nový "
-                              "měsíc.\rSouhlasíte?"_win))
+        {409, 409,
+         [](Window& w, int) {
+             if (!AskYesNoRaw(
+                     "Použijte jen při mimořádných událostech. Nelze použít pro přechod na nový "
+                     "měsíc.\rSouhlasíte?"_win))
                  return;
              ChooseWorkingPeriod();
              AfterPeriodChange(w);
          }},
         {410, 410, Call(EditGoodsInPackaging)},
-        {411, 411, [](Window&, int) {
+        {411, 411,
+         [](Window&, int) {
              int station = 0;
              if (ChooseStation(station)) SwitchToStation(station);
          }},
@@ -395,13 +413,16 @@ const std::vector<Route>& Routes() {
         {437, 437, [](Window&, int) { PrintReducedJournal(false); }},
         {486, 486, [](Window&, int) { PrintReducedJournal(true); }},
         {4132, 4132, Call(PrintCancelledStockLines)},
-        {414, 414, [](Window&, int tag) {
+        {414, 414,
+         [](Window&, int tag) {
              if (ConfirmAndClear(tag, 0)) DropStockIndexes();
          }},
-        {415, 415, [](Window&, int tag) {
+        {415, 415,
+         [](Window&, int tag) {
              if (ConfirmAndClear(tag, 0)) DeleteBlockingCardFile();
          }},
-        {416, 416, [](Window&, int) {
+        {416, 416,
+         [](Window&, int) {
              if (EditStationNames) EditStationNames();
          }},
         {433, 433, [](Window&, int) { KofReportLook(MainWindowWidget); }},
@@ -422,7 +443,8 @@ const std::vector<Route>& Routes() {
         {487, 487, Call(ReconstructOrders)},
         {488, 488, Call(ReorganizeSentOrders)},
         {497, 497, [](Window&, int) { EditProgramIni(DataDirectory + "\\KAVLEN.INI", 290); }},
-        {500, 540, [](Window&, int tag) {
+        {500, 540,
+         [](Window&, int tag) {
              const int n = WarehouseOf(tag, 500);
              if (!ConfirmAndClear(tag, n)) return;
              CreateCardFileOfWarehouse(n, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
@@ -439,7 +461,8 @@ const std::vector<Route>& Routes() {
         {906, 906, Call(ReorganizeJobSheets)},
         {1491, 1491, [](Window&, int) { ShowVehicles(true); }},
         {1001, 1001, [](Window&, int) { EditColorSetting(1); }},
-        {1002, 1002, [](Window& w, int) {
+        {1002, 1002,
+         [](Window& w, int) {
              EditColorSetting(2);
              w.ReloadNoteColor();
          }},
@@ -484,14 +507,16 @@ const std::vector<std::pair<std::string_view, Handler>>& Handlers() {
         {"ZustSoupiska4", [](Window&) { PrintStockList(2, 18, 0); }},
         {"CenikDBF", [](Window&) { WriteCustomerPriceListDbf(); }},
         {"ReceptyDBF", [](Window&) { WriteRecipesDbf(); }},
-        {"CopyToWWW", [](Window&) {
+        {"CopyToWWW",
+         [](Window&) {
              if (WorkingPeriod.Month == PeriodSettings.installationMonth &&
                  WorkingPeriod.Year2 == PeriodSettings.installationYear2)
                  RunMailboxTransfer(1);
              else
                  ShowErrorBoxRaw("Přejděte si do posledního měsíce !!!"_win);
          }},
-        {"Rontestintegritysklad1", [](Window&) {
+        {"Rontestintegritysklad1",
+         [](Window&) {
              for (int n = 1; n <= WarehouseCount(); ++n) TestWarehouseYear(WarehouseCodeAt(n));
          }},
         {"OpravaDP80", [](Window&) { RepairTransferDirections(); }},
@@ -519,7 +544,9 @@ std::string MonthAndYear() {
 
 }  // namespace
 
-bool IsDispatchedTag(int tag) { return FindRoute(tag) != nullptr; }
+bool IsDispatchedTag(int tag) {
+    return FindRoute(tag) != nullptr;
+}
 
 void Dispatch(MainWindowCommands& window, int tag) {
     if (const Route* route = FindRoute(tag)) {
@@ -537,8 +564,10 @@ void Dispatch(MainWindowCommands& window, int tag) {
 bool RunItemHandler(MainWindowCommands& window, std::string_view name) {
     for (const auto& [handlerName, run] : Handlers()) {
         if (handlerName != name) continue;
-        if (window.Menu().ItemAllowed(name)) run(window);
-        else LastRefusedTag = -1;
+        if (window.Menu().ItemAllowed(name))
+            run(window);
+        else
+            LastRefusedTag = -1;
         return true;
     }
     return false;
@@ -553,14 +582,23 @@ bool IsItemHandler(std::string_view name) {
 std::string ConfirmAndClearText(int tag, int warehouse) {
     const std::string period = "pro období "_win.str() + MonthAndYear();
     switch (tag) {
-    case 173: return "Opravdu zrušit staré soubory?"_win;
-    case 191: return "Opravdu vymazat doklady \r"_win.str() + period;
-    case 192: return "Opravdu vymazat faktury \r"_win.str() + period;
-    case 193: return "Opravdu vymazat index faktur\rpro rok "_win.str() + WorkingPeriod.YearText4 + "?";
-    case 195: return "Opravdu vymazat index dokladů\r"_win.str() + period;
-    case 414: return "Opravdu vymazat indexy skladů\r"_win.str() + period;
-    case 415: return "Opravdu vymazat blokační karty ?"_win;
-    default: break;
+        case 173:
+            return "Opravdu zrušit staré soubory?"_win;
+        case 191:
+            return "Opravdu vymazat doklady \r"_win.str() + period;
+        case 192:
+            return "Opravdu vymazat faktury \r"_win.str() + period;
+        case 193:
+            return "Opravdu vymazat index faktur\rpro rok "_win.str() + WorkingPeriod.YearText4 +
+                   "?";
+        case 195:
+            return "Opravdu vymazat index dokladů\r"_win.str() + period;
+        case 414:
+            return "Opravdu vymazat indexy skladů\r"_win.str() + period;
+        case 415:
+            return "Opravdu vymazat blokační karty ?"_win;
+        default:
+            break;
     }
     if (tag >= 500 && tag <= 540)
         return "Opravdu vynulovat sklad "_win.str() + WarehouseCodeAt(warehouse) + "\r" + period;

@@ -28,7 +28,7 @@ public:
     virtual void UpdateMainCaption() = 0;
     virtual void ShowProgramFiles() = 0;
     virtual void ShowHelpContext(int context) = 0;
-    virtual void ChangeScale() = 0;   // "Zvětšení"
+    virtual void ChangeScale() = 0;  // "Zvětšení"
     virtual void CloseMainWindow() = 0;
     virtual void ReloadNoteColor() = 0;
 };

@@ -7,15 +7,15 @@
 #include <tuple>
 #include <vector>
 
-#include "core/config_test_fixture.h"
-#include "shell/main_menu_model.h"
-#include "shell/shell_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "accounting/stock/stock_journal.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/config_test_fixture.h"
 #include "platform/host_path.h"
 #include "print/report_print_dialog.h"
+#include "shell/main_menu_model.h"
+#include "shell/shell_test_fixture.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -73,8 +73,9 @@ protected:
 // (mode, by items, by jobs, by firm) and is cancelled.
 TEST_F(DispatcherTest, PostedStockJournalsWithoutMenuItemRunTheirVariant) {
     const std::pair<int, std::tuple<int, bool, bool, bool>> cases[] = {
-        {1311, {0, false, false, false}}, {413, {0, true, false, false}}, {4131, {0, false, true, false}},
-        {1321, {1, false, false, false}}, {486, {2, false, false, true}}, {4132, {3, true, false, false}},
+        {1311, {0, false, false, false}}, {413, {0, true, false, false}},
+        {4131, {0, false, true, false}},  {1321, {1, false, false, false}},
+        {486, {2, false, false, true}},   {4132, {3, true, false, false}},
     };
     for (const auto& [tag, variant] : cases) {
         Journal = JournalSettings{};
@@ -85,7 +86,9 @@ TEST_F(DispatcherTest, PostedStockJournalsWithoutMenuItemRunTheirVariant) {
         });
         Dispatch(window, tag);
         EXPECT_TRUE(shown) << tag;
-        EXPECT_EQ(std::make_tuple(Journal.mode, Journal.byItems, Journal.byJobs, Journal.byFirm), variant) << tag;
+        EXPECT_EQ(std::make_tuple(Journal.mode, Journal.byItems, Journal.byJobs, Journal.byFirm),
+                  variant)
+            << tag;
     }
     EXPECT_EQ(window.menuUpdates, static_cast<int>(std::size(cases)));
 }
@@ -105,7 +108,8 @@ TEST_F(DispatcherTest, ZeroingTheOnlyWarehouseAsksForWarehouseOneAndNoLeavesItAl
     Dispatch(window, 500);
     EXPECT_TRUE(StockCardFileExists("01/001", "03", "26")) << "a new card file of the month";
     ASSERT_EQ(script.Boxes().size(), 2u);
-    EXPECT_EQ(script.Boxes()[0].text, "Opravdu vynulovat sklad 01/001\rpro období březen 2026?"_win.str());
+    EXPECT_EQ(script.Boxes()[0].text,
+              "Opravdu vynulovat sklad 01/001\rpro období březen 2026?"_win.str());
 }
 
 TEST_F(DispatcherTest, ConfirmationTexts) {

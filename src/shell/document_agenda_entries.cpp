@@ -1,9 +1,9 @@
 #include "shell/document_agenda_entries.h"
 
-#include "stock/card_windows/card_movements.h"
-#include "stock/posting/document_cancellation.h"
-#include "stock/documents/month_document_file.h"
 #include "period/closing/working_period_choice.h"
+#include "stock/card_windows/card_movements.h"
+#include "stock/documents/month_document_file.h"
+#include "stock/posting/document_cancellation.h"
 
 namespace kavlen {
 

@@ -4,26 +4,26 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/program/business_predicates.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/param_files.h"
+#include "core/program/business_predicates.h"
 #include "core/program/param_record.h"
-#include "core/program_ini.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/text/text_routines.h"
-#include "sales/invoices/cashier_ownership.h"
-#include "sales/invoices/document_invoice_intent.h"
+#include "core/program_ini.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
-#include "sales/invoices/invoice_doc.h"
 #include "sales/invoice_agenda/invoice_grid.h"
 #include "sales/invoice_agenda/invoice_header_editor.h"
+#include "sales/invoices/cashier_ownership.h"
+#include "sales/invoices/document_invoice_intent.h"
+#include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_series.h"
 #include "sales/invoices/invoice_totals.h"
-#include "stock/documents/document_invoice_link.h"
 #include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_invoice_link.h"
 #include "stock/documents/month_document_file.h"
 #include "ui/dialogs/list_box_dialog.h"
 
@@ -66,7 +66,8 @@ bool AttachNewInvoice(TSeznamFAK& list, AttachedInvoice& a) {
     }
     // Cancel on this warning keeps the number from being given twice in
     // the accounting system: the number is refused.
-    if (a.number > 0 && InvoiceInKof && InvoiceInKof(a.number) && !WarnOkCancel("Tato faktura již existuje v KOF!"_kam))
+    if (a.number > 0 && InvoiceInKof && InvoiceInKof(a.number) &&
+        !WarnOkCancel("Tato faktura již existuje v KOF!"_kam))
         return false;
     InvoiceHeaderRecord h{};
     list.SetNew(h);
@@ -76,7 +77,8 @@ bool AttachNewInvoice(TSeznamFAK& list, AttachedInvoice& a) {
     if (a.account > 0) h.receivablesAccount = a.account;
     NewInvoiceOfDocument lines(list, h);
     RunListCommand(lines, kCmNew, 0, [](TAccessCollection&) {
-        return WrapDialog(new TEditFAK(QApplication::activeWindow(), InvoiceList.get(), true, true));
+        return WrapDialog(
+            new TEditFAK(QApplication::activeWindow(), InvoiceList.get(), true, true));
     });
     if (lines.Stored.number <= 0) return false;
     a.number = lines.Stored.number;
@@ -98,13 +100,20 @@ bool AttachListedInvoice(TSeznamFAK& list, int index, AttachedInvoice& a) {
         const std::int32_t d = documents[static_cast<std::size_t>(i)];
         if (d == 0 || (a.documentNumber > 0 && d == a.documentNumber)) slotFree = true;
     }
-    if (IsProForma(h)) refusal = "Toto je pro-forma faktura"_kam.str();
-    else if (IsAdvanceInvoice(h)) refusal = "Toto je zálohová faktura"_kam.str();
-    else if ((h.flags & (kInvPosted | kInvReversal)) != 0) refusal = "Tato faktura již byla zúčtována"_kam.str();
-    else if ((h.flags & kInvLocked) != 0) refusal = "Faktura je blokována"_kam.str();
-    else if (GlobalSettings.blockPrintedInvoices && (h.flags & kInvPrinted) != 0) refusal = "Faktura již vytištěna."_kam.str();
-    else if (!slotFree) refusal = "Na fakturu nelze umístit více jak 5 dokladů"_kam.str();
-    else if (CheckInvoiceCashEntry && CheckInvoiceCashEntry(h) == 3) refusal = "Faktura je převedena do pokladny"_kam.str();
+    if (IsProForma(h))
+        refusal = "Toto je pro-forma faktura"_kam.str();
+    else if (IsAdvanceInvoice(h))
+        refusal = "Toto je zálohová faktura"_kam.str();
+    else if ((h.flags & (kInvPosted | kInvReversal)) != 0)
+        refusal = "Tato faktura již byla zúčtována"_kam.str();
+    else if ((h.flags & kInvLocked) != 0)
+        refusal = "Faktura je blokována"_kam.str();
+    else if (GlobalSettings.blockPrintedInvoices && (h.flags & kInvPrinted) != 0)
+        refusal = "Faktura již vytištěna."_kam.str();
+    else if (!slotFree)
+        refusal = "Na fakturu nelze umístit více jak 5 dokladů"_kam.str();
+    else if (CheckInvoiceCashEntry && CheckInvoiceCashEntry(h) == 3)
+        refusal = "Faktura je převedena do pokladny"_kam.str();
     if (!refusal.empty()) {
         ShowErrorBox(refusal);
         list.UnlockInvoice(h.number);
@@ -123,7 +132,8 @@ bool Attach(AttachedInvoice& a) {
     list.TakeInNewEntries();
     a.created = a.inMonth = false;
     const int index = a.number > 0 ? list.IndexOfNumber(a.number) : -1;
-    if (!(index < 0 ? AttachNewInvoice(list, a) : AttachListedInvoice(list, index, a))) return false;
+    if (!(index < 0 ? AttachNewInvoice(list, a) : AttachListedInvoice(list, index, a)))
+        return false;
     BeginDocumentInvoice(a.number, a.movementType, a.created);
     return true;
 }
@@ -133,11 +143,14 @@ std::int32_t ProposeNumber(int movementType, std::int32_t& account) {
     std::int32_t number = 0;
     NextInvoiceNumberOf(movementType, number, account);
     if (number <= 0) number = InvoiceList->NextNumber();
-    for (int guard = 0; number > 0 && guard < 100000 && InvoiceList->NumberUsedInYear(number); ++guard) ++number;
+    for (int guard = 0; number > 0 && guard < 100000 && InvoiceList->NumberUsedInYear(number);
+         ++guard)
+        ++number;
     return number;
 }
 
-void UpdateInvoiceFromDocument(const DocumentRecord& header, bool accepted, bool isEdit, std::int32_t oldNumber) {
+void UpdateInvoiceFromDocument(const DocumentRecord& header, bool accepted, bool isEdit,
+                               std::int32_t oldNumber) {
     if (!InvoiceList || header.invoiceNumber <= 0) return;
     if (accepted && !isEdit) NameInvoiceDocument(header.number);
     if (!InvoiceList->NotInUseElsewhere(header.invoiceNumber)) return;
@@ -165,15 +178,19 @@ void AfterLines(const DocumentRecord& header, bool empty, bool isNew, bool creat
     TInvoiceDoc invoice;
     invoice.Open(n);
     if (!invoice.HasEntry()) {
-        ShowNumberedError("Faktura "_kam.str(), n, " nenalezena, proto nedošlo k přepočítání faktury"_kam.str());
+        ShowNumberedError("Faktura "_kam.str(), n,
+                          " nenalezena, proto nedošlo k přepočítání faktury"_kam.str());
         return;
     }
-    if (empty) invoice.RemoveDocument(header.number);
-    else invoice.AddDocument(header.number);
+    if (empty)
+        invoice.RemoveDocument(header.number);
+    else
+        invoice.AddDocument(header.number);
     invoice.Recalculate();
     if (invoice.IsEmpty()) {
         // An invoice this document's header dialog made goes with it unasked.
-        const bool drop = (isNew && createdHere) || AskYesNo("Zrušit též fakturu "_kam.str() + IntToStrWidth(n, 6));
+        const bool drop = (isNew && createdHere) ||
+                          AskYesNo("Zrušit též fakturu "_kam.str() + IntToStrWidth(n, 6));
         if (drop) {
             invoice.DropFromList();
             GiveBackInvoiceNumber(header.movementType, n);
@@ -197,7 +214,8 @@ bool Printed(std::int32_t number) {
 void VatRecapOfDocument(const DocumentRecord& header) {
     TInvoiceDoc invoice;
     DocumentAsInvoiceHeader(header, invoice.Header, true);
-    auto* window = new TDanRekapFAK("Daňová rekapitulace došlé faktury "_kam.str() + std::to_string(header.invoiceNumber));
+    auto* window = new TDanRekapFAK("Daňová rekapitulace došlé faktury "_kam.str() +
+                                    std::to_string(header.invoiceNumber));
     BuildGridLines(invoice, *window);
     window->Refresh(invoice.Header.total.ToDouble());
     window->exec();
@@ -224,11 +242,15 @@ void InstallDocumentInvoiceEntries() {
     };
     DocumentInvoiceCalls.proposeNumber = ProposeNumber;
     DocumentInvoiceCalls.attach = Attach;
-    DocumentInvoiceCalls.lock = [](std::int32_t n) { return InvoiceList && InvoiceList->LockInvoice(n); };
+    DocumentInvoiceCalls.lock = [](std::int32_t n) {
+        return InvoiceList && InvoiceList->LockInvoice(n);
+    };
     DocumentInvoiceCalls.release = [](std::int32_t n) {
         if (InvoiceList) InvoiceList->UnlockInvoice(n);
     };
-    DocumentInvoiceCalls.heldElsewhere = [](std::int32_t n) { return InvoiceList && !InvoiceList->NotInUseElsewhere(n); };
+    DocumentInvoiceCalls.heldElsewhere = [](std::int32_t n) {
+        return InvoiceList && !InvoiceList->NotInUseElsewhere(n);
+    };
     DocumentInvoiceCalls.printed = Printed;
     DocumentInvoiceCalls.update = UpdateInvoiceFromDocument;
     DocumentInvoiceCalls.afterLines = AfterLines;
@@ -241,7 +263,9 @@ void InstallDocumentInvoiceEntries() {
         InvoiceList->ReadByNumber(header);
         return CheckInvoiceCashEntry(header);
     };
-    DocumentInvoiceCalls.otherCashDesk = [](const DocumentRecord& header) { return IsOtherCashDeskLine(header); };
+    DocumentInvoiceCalls.otherCashDesk = [](const DocumentRecord& header) {
+        return IsOtherCashDeskLine(header);
+    };
     DocumentInvoiceCalls.endWork = EndDocumentInvoice;
     // The EET viewer of the sales agenda, when its subsystem installed one.
     DocumentWindowCalls.showEet = [] {

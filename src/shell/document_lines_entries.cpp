@@ -2,11 +2,11 @@
 
 #include <QApplication>
 
+#include "stock/document_windows/document_lines_window.h"
+#include "stock/document_windows/document_list.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/document_lines.h"
-#include "stock/document_windows/document_lines_window.h"
-#include "stock/document_windows/document_list.h"
 
 namespace kavlen {
 
@@ -18,7 +18,8 @@ void RunLines(int command, int position) {
     if (!DocumentFile) return;
     // A new document has no record yet: its header is the first line's base.
     CurrentLineRecord = CurrentDocumentHeader;
-    if (position <= 0) position = DocumentFile->PositionOfDocument(CurrentDocumentHeader.number) + 1;
+    if (position <= 0)
+        position = DocumentFile->PositionOfDocument(CurrentDocumentHeader.number) + 1;
     if (position <= 0) return;
     // Entry mode: the first new line opens with the window.
     RunDocumentLinesWindow(QApplication::activeWindow(), position, command == kCmNewDocumentLines);
@@ -26,6 +27,8 @@ void RunLines(int command, int position) {
 
 }  // namespace
 
-void InstallDocumentLinesEntries() { DocumentListCalls.runLines = RunLines; }
+void InstallDocumentLinesEntries() {
+    DocumentListCalls.runLines = RunLines;
+}
 
 }  // namespace kavlen

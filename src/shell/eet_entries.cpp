@@ -3,21 +3,24 @@
 #include <QApplication>
 
 #include "sales/cash_desk/customer_display.h"
-#include "sales/print_blocks/eet_print.h"
-#include "sales/cash_desk/sales_slip.h"
 #include "sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/cash_desk/eet/eet_transport.h"
+#include "sales/cash_desk/sales_slip.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "sales/print_blocks/eet_print.h"
 #include "stock/document_windows/cash_sale_hooks.h"
 
 namespace kavlen {
 
 void InstallEetEntries() {
-    EetSaleRegistered = [](const InvoiceHeaderRecord& header, int offset) { return IsRegisteredEET(header, offset); };
+    EetSaleRegistered = [](const InvoiceHeaderRecord& header, int offset) {
+        return IsRegisteredEET(header, offset);
+    };
     RegisterEetSale = [](const InvoiceHeaderRecord& header, int offset, std::string_view vatId) {
         EetCodes codes;
-        RegisterSaleEET(header, offset, std::string(vatId), EETSettings.premisesId, EETSettings.verify, codes);
+        RegisterSaleEET(header, offset, std::string(vatId), EETSettings.premisesId,
+                        EETSettings.verify, codes);
         return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
     };
     OpenSalesSlip = RunSalesSlipWindow;

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "shell/eet_entries.h"
-#include "base/text/code_page.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page.h"
 #include "platform/host_path.h"
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/cash_desk/eet/eet_test_support.h"
 #include "sales/prints/invoice_print_test_support.h"
+#include "shell/eet_entries.h"
 
 namespace kavlen {
 namespace {
@@ -58,10 +58,13 @@ protected:
         EXPECT_EQ(store.substr(store.size() - 3), "||\n") << store;
         EXPECT_EQ(Stored(number).flags & kInvPosted, kInvPosted);
         ASSERT_FALSE(boxes_.Boxes().empty());
-        EXPECT_NE(CodePageToUtf8(kWin1250, boxes_.Boxes().back().text).find(says), std::string::npos)
+        EXPECT_NE(CodePageToUtf8(kWin1250, boxes_.Boxes().back().text).find(says),
+                  std::string::npos)
             << boxes_.Boxes().back().text;
     }
-    std::string StoreText() const { return testing::PythonRecords(HostPath(EETSettings.storePath)); }
+    std::string StoreText() const {
+        return testing::PythonRecords(HostPath(EETSettings.storePath));
+    }
 
     static testing::EetMockService* mock_;
 };
@@ -76,7 +79,8 @@ TEST_F(EetInvoicePrintTest, StoredFikIsPrintedOnEveryCopyWithoutAskingOrSending)
     PrintCash(number);
     ASSERT_EQ(mock_->Requests(), before + 1);
     const std::string request = mock_->Request(before);
-    EXPECT_NE(request.find("zakl_dan1=\"50.00\""), std::string::npos) << "the printed bases of VAT code 5";
+    EXPECT_NE(request.find("zakl_dan1=\"50.00\""), std::string::npos)
+        << "the printed bases of VAT code 5";
     EXPECT_NE(request.find("dan1=\"10.50\""), std::string::npos);
     EXPECT_NE(request.find("dic_popl=\"CZ00000019\""), std::string::npos);
     const std::string store = StoreText();
@@ -90,7 +94,8 @@ TEST_F(EetInvoicePrintTest, StoredFikIsPrintedOnEveryCopyWithoutAskingOrSending)
     EXPECT_EQ(mock_->Requests(), before + 1) << "a stored FIK is not sent again";
     EXPECT_EQ(testing::Occurrences(again, "Fik: " + fik), 2u) << again;
     EXPECT_EQ(testing::Occurrences(again, "PKP:"), 0u);
-    for (const auto& box : boxes_.Boxes()) EXPECT_EQ(box.text.find("EET?"), std::string::npos) << "not asked";
+    for (const auto& box : boxes_.Boxes())
+        EXPECT_EQ(box.text.find("EET?"), std::string::npos) << "not asked";
     EXPECT_EQ(boxes_.Unanswered(), 0u);
 }
 

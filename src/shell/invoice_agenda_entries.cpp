@@ -1,9 +1,9 @@
 #include "shell/invoice_agenda_entries.h"
 
-#include "shell/transfer_media.h"
 #include "base/messages/message_box.h"
 #include "platform/host_path.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "shell/transfer_media.h"
 
 #include <fstream>
 

@@ -1,8 +1,8 @@
 #include "shell/invoice_print_entries.h"
 
-#include "sales/prints/delivery_note_print.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_doc.h"
+#include "sales/prints/delivery_note_print.h"
 #include "sales/prints/invoice_print.h"
 
 namespace kavlen {
@@ -15,9 +15,12 @@ constexpr int kCmConsignmentNoteB = 161;
 }  // namespace
 
 void InstallInvoicePrintEntries() {
-    PrintInvoice = [](TInvoiceDoc& invoice, bool accountingRecap) { PrintInvoiceDocument(invoice, accountingRecap); };
+    PrintInvoice = [](TInvoiceDoc& invoice, bool accountingRecap) {
+        PrintInvoiceDocument(invoice, accountingRecap);
+    };
     PrintDeliveryNote = [](TInvoiceDoc& invoice, int command) {
-        if (command >= kCmDeliveryNote && command <= kCmConsignmentNoteB) PrintInvoiceDeliveryNote(invoice.Header, command);
+        if (command >= kCmDeliveryNote && command <= kCmConsignmentNoteB)
+            PrintInvoiceDeliveryNote(invoice.Header, command);
     };
 }
 

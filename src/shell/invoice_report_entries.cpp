@@ -1,8 +1,8 @@
 #include "shell/invoice_report_entries.h"
 
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
-#include "sales/prints/invoice_mail.h"
 #include "sales/invoice_agenda/invoice_month_work.h"
+#include "sales/prints/invoice_mail.h"
 
 namespace kavlen {
 

@@ -4,21 +4,21 @@
 #include <array>
 #include <utility>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/site_switches.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/files/program_values.h"
 #include "base/files/text_ini.h"
-#include "base/text/text_routines.h"
 #include "base/messages/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/site_switches.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 
 namespace kavlen {
 
@@ -290,7 +290,9 @@ const std::vector<MenuItemDef> kItems = {
 
 }  // namespace
 
-const std::vector<MenuItemDef>& MenuItems() { return kItems; }
+const std::vector<MenuItemDef>& MenuItems() {
+    return kItems;
+}
 
 int MenuItemIndex(std::string_view name) {
     for (std::size_t i = 0; i < kItems.size(); ++i)
@@ -358,84 +360,93 @@ void MainMenuModel::UpdateMenuVisibility(const MenuRuleInputs& in) {
     const auto show = [this](std::initializer_list<const char*> names) {
         for (const char* n : names) Set(n, true);
     };
-    Set("RekapTrzeb", false);                                        // 1
-    Set("ParagonyPokladna", in.receiptFileExists);                   // 2
+    Set("RekapTrzeb", false);                                                             // 1
+    Set("ParagonyPokladna", in.receiptFileExists);                                        // 2
     if (in.satellite || !remote) hide({"NazvyVzdStanic", "ZmenaCislaSt", "SepStanice"});  // 3
-    if (in.singlePlant)                                              // 4
-        hide({"MMapaDKP", "SpotrebaKrmiv", "ZelenaNafta", "ZelenaNaftaI", "ZelenaNaftaC", "CisVykonSP"});
-    if (!in.oldPeriodLock) Set("MZamek", false);                     // 5
+    if (in.singlePlant)                                                                   // 4
+        hide({"MMapaDKP", "SpotrebaKrmiv", "ZelenaNafta", "ZelenaNaftaI", "ZelenaNaftaC",
+              "CisVykonSP"});
+    if (!in.oldPeriodLock) Set("MZamek", false);                       // 5
     if (in.blockingCardsNotFromOrders) Set("ReinstBlokKaret", false);  // 6
-    if (in.site == "206") {                                          // 7
+    if (in.site == "206") {                                            // 7
         show({"Dodavatele", "MHlaseniORO", "MPolozkyAkce"});
-        for (const char* n : {"MNastavDoklady", "ModifFaktury", "NastavParametry", "ModifINI", "ModifPoklINI",
-                              "SeznamPokladniku"})
+        for (const char* n : {"MNastavDoklady", "ModifFaktury", "NastavParametry", "ModifINI",
+                              "ModifPoklINI", "SeznamPokladniku"})
             Enable(n, in.reservedMode);
     }
-    if (in.site == "204") show({"MINETH", "Brodal"});                // 8
-    if (in.site != "142") Set("Naklady142", false);                  // 9
-    hide({"CenikOrvak", "CenikTolven", "NDDemrol"});                 // 10
-    if (in.site != "220") Set("ZakVozidla", false);                  // 11
-    if (in.zeroValueSite517) {                                       // 12
+    if (in.site == "204") show({"MINETH", "Brodal"});  // 8
+    if (in.site != "142") Set("Naklady142", false);    // 9
+    hide({"CenikOrvak", "CenikTolven", "NDDemrol"});   // 10
+    if (in.site != "220") Set("ZakVozidla", false);    // 11
+    if (in.zeroValueSite517) {                         // 12
         Enable("Prepocitani", false);
         Set("OpravaDP80", true);
     }
     if (in.site392) show({"VyrobaTrzbCeny", "CenikDBF", "ReceptyDBF", "Sep392"});  // 13
-    if (in.site == "706") Set("CenikExcel", true);                   // 14
-    if (!in.lptPrinting) Set("PortyLPT", false);                     // 15
-    if (!in.cooperativeSection) Set("ProdejePest", false);           // 16
-    for (const char* n : {"Uzaverka", "Ciselniky", "Instalace", "PoslObdobi", "Dodavatele", "Rekonstrukce",
-                          "ObjDosle", "ObjOdeslane", "Doplnky", "ZakListy", "BlokacniKarty"})  // 17
+    if (in.site == "706") Set("CenikExcel", true);                                 // 14
+    if (!in.lptPrinting) Set("PortyLPT", false);                                   // 15
+    if (!in.cooperativeSection) Set("ProdejePest", false);                         // 16
+    for (const char* n :
+         {"Uzaverka", "Ciselniky", "Instalace", "PoslObdobi", "Dodavatele", "Rekonstrukce",
+          "ObjDosle", "ObjOdeslane", "Doplnky", "ZakListy", "BlokacniKarty"})  // 17
         Set(n, !in.periodLocked);
     if (in.periodLocked) {
         remoteTransferSwitchedOff = true;
         remote = false;
     }
-    if (!in.intrastatRecords) Set("Doplnky", false);                 // 18
+    if (!in.intrastatRecords) Set("Doplnky", false);                    // 18
     if (!in.jobSheets) hide({"ZakListy", "ZakVozidla", "ReZakListy"});  // 19
-    Set("MenuModem", remote);                                        // 20
+    Set("MenuModem", remote);                                           // 20
     Set("MHistDavek", remote && !in.satellite);
-    if (in.english) Set("PodkladPrznDPH", false);                    // 21
-    Enable("PrevodSadvik", !in.noAccountingTransfer);                // 22
-    if (in.newMonthForbidden) {                                      // 23
+    if (in.english) Set("PodkladPrznDPH", false);      // 21
+    Enable("PrevodSadvik", !in.noAccountingTransfer);  // 22
+    if (in.newMonthForbidden) {                        // 23
         Enable("NovyMesic", false);
         Set("PoslObdobi", false);
     }
-    if (in.productDirectoryMode) Set("PrevodSadvik", false);         // 24
-    if (in.singleEntryBookkeeping)                                   // 25
+    if (in.productDirectoryMode) Set("PrevodSadvik", false);  // 24
+    if (in.singleEntryBookkeeping)                            // 25
         hide({"RekapitulaceUctu", "ZuctPredpis", "UctovaniCenRozd", "UctovaniTrzeb", "HalVyrovnani",
-              "UctovaniDiference", "MesicniVyuct", "Predkontace", "LikvidaceDiference", "PrevodSadvik"});
+              "UctovaniDiference", "MesicniVyuct", "Predkontace", "LikvidaceDiference",
+              "PrevodSadvik"});
     else
         Set("MaterSkupiny", false);
     if (in.blockingCardsNotFromOrders) Enable("ReinstBlokKaret", false);  // 26
-    if (!in.programOptionBit1) Set("PreceneniDP80", false);          // 27
-    if (State("MenuModem").visible) {                                // 28
-        if (in.satellite) Enable("ModemPrijem", false);
-        else Enable("ModemVysilani", false);
+    if (!in.programOptionBit1) Set("PreceneniDP80", false);               // 27
+    if (State("MenuModem").visible) {                                     // 28
+        if (in.satellite)
+            Enable("ModemPrijem", false);
+        else
+            Enable("ModemVysilani", false);
     }
     if (!in.intrastatRecords) hide({"DataIntrastat", "KartySP", "INTRASTAT"});  // 29
-    if (in.cashDeskMode) {                                           // 30
+    if (in.cashDeskMode) {                                                      // 30
         if ((in.cashDeskMenu & 2) == 0) Set("Sestavy", false);
         if ((in.cashDeskMenu & 1) == 0) hide({"Faktury", "FakturySB"});
-        hide({"Uzaverka", "Obaly", "DKP", "Obdobi", "Ciselniky", "Instalace", "MenuModem", "Receptar", "ObjDosle",
-              "ObjOdeslane", "Doplnky", "BlokacniKarty", "DSestavy", "Rozvoz", "Dodavatele", "Rekonstrukce"});
+        hide({"Uzaverka", "Obaly", "DKP", "Obdobi", "Ciselniky", "Instalace", "MenuModem",
+              "Receptar", "ObjDosle", "ObjOdeslane", "Doplnky", "BlokacniKarty", "DSestavy",
+              "Rozvoz", "Dodavatele", "Rekonstrukce"});
     }
-    if (!in.exciseProof) Set("SpDanUpd", false);                     // 31
-    if (in.tarmek) {                                                 // 32
+    if (!in.exciseProof) Set("SpDanUpd", false);  // 31
+    if (in.tarmek) {                              // 32
         show({"TarmekSestavy", "CiTarmek"});
-        hide({"Faktury", "ObjDosle", "ObjOdeslane", "BlokacniKarty", "CenoveRozdily", "UcetniStav", "RozboryMN",
-              "Bezobratkove", "ZustSoupiska3", "ZustSoupiska4", "DleDodavatelu", "Odbyt", "NabidkaZbozi",
-              "Doplnkove", "UhradyKOF", "Obaly", "DKP", "KodovaniJakosti", "OznaceniJakosti", "VytvNAZVY30",
-              "FormyUhrad", "Paragon", "CislovaniFaktur", "FakturySB"});
+        hide({"Faktury",       "ObjDosle",  "ObjOdeslane",     "BlokacniKarty",   "CenoveRozdily",
+              "UcetniStav",    "RozboryMN", "Bezobratkove",    "ZustSoupiska3",   "ZustSoupiska4",
+              "DleDodavatelu", "Odbyt",     "NabidkaZbozi",    "Doplnkove",       "UhradyKOF",
+              "Obaly",         "DKP",       "KodovaniJakosti", "OznaceniJakosti", "VytvNAZVY30",
+              "FormyUhrad",    "Paragon",   "CislovaniFaktur", "FakturySB"});
     }
-    if (in.ftpMailbox) Set("CopyToWWW", true);                       // 33
-    if (in.reservedMode) Set("DatEdit", true);                       // 34
+    if (in.ftpMailbox) Set("CopyToWWW", true);  // 33
+    if (in.reservedMode) Set("DatEdit", true);  // 34
 }
 
 void MainMenuModel::SetWarehouseCount(int count) {
     warehouseItems_ = count <= 1 ? 0 : std::min(count, kMaxMenuWarehouses);
 }
 
-void MainMenuModel::SetMonthCount(int count) { monthCount_ = std::clamp(count, 0, 12); }
+void MainMenuModel::SetMonthCount(int count) {
+    monthCount_ = std::clamp(count, 0, 12);
+}
 
 void MainMenuModel::SetYearList(const std::vector<int>& years) {
     const std::size_t shown = std::min<std::size_t>(years.size(), kMaxMenuYears);
@@ -530,12 +541,18 @@ MenuIniKeys ReadMenuIniKeys() {
     for (const auto& [key, value] : ReadIniEntries(ProgramIniFileName(), "Menu")) {
         (void)value;
         const std::string k = UpperStr(key);
-        if (k == "SESTAVY") keys.sestavy = true;
-        else if (k == "ROZVOZ") keys.rozvoz = true;
-        else if (k == "RECEPTAR") keys.receptar = true;
-        else if (k == "DODAVATELE") keys.dodavatele = true;
-        else if (k == "OBALY") keys.obaly = true;
-        else if (k == "DKP") keys.dkp = true;
+        if (k == "SESTAVY")
+            keys.sestavy = true;
+        else if (k == "ROZVOZ")
+            keys.rozvoz = true;
+        else if (k == "RECEPTAR")
+            keys.receptar = true;
+        else if (k == "DODAVATELE")
+            keys.dodavatele = true;
+        else if (k == "OBALY")
+            keys.obaly = true;
+        else if (k == "DKP")
+            keys.dkp = true;
     }
     return keys;
 }
@@ -568,8 +585,8 @@ std::string CommandHelpText(int help) {
     return {};
 }
 
-std::string WarehouseMenuCaption(std::string_view code, std::string_view storedName, bool singlePlant,
-                                 std::size_t maxLength) {
+std::string WarehouseMenuCaption(std::string_view code, std::string_view storedName,
+                                 bool singlePlant, std::size_t maxLength) {
     std::string caption(singlePlant && code.size() >= 6 ? code.substr(3, 3) : code);
     std::string name = FileToScreen(storedName);
     while (!name.empty() && name.back() == ' ') name.pop_back();

@@ -118,7 +118,7 @@ public:
 private:
     void Set(std::string_view name, bool visible);
     void Enable(std::string_view name, bool enabled);
-    std::vector<ItemState> base_;   // the form's state after [Menu]
+    std::vector<ItemState> base_;  // the form's state after [Menu]
     std::vector<ItemState> state_;
     std::vector<int> parent_;
     bool satellite_ = false;
@@ -138,7 +138,7 @@ std::string CommandHelpText(int help);
 // Warehouse sub-menu caption: the code (the centre alone in single-plant
 // mode), a blank and the name, the name (file code page) converted to the
 // screen code page without trailing blanks; the whole cut to maxLength.
-std::string WarehouseMenuCaption(std::string_view code, std::string_view storedName, bool singlePlant,
-                                 std::size_t maxLength);
+std::string WarehouseMenuCaption(std::string_view code, std::string_view storedName,
+                                 bool singlePlant, std::size_t maxLength);
 
 }  // namespace kavlen

@@ -13,9 +13,9 @@ namespace {
 struct RuleCase {
     const char* name;
     void (*set)(MenuRuleInputs&);
-    std::vector<const char*> hidden;   // invisible afterwards
-    std::vector<const char*> shown;    // visible afterwards
-    std::vector<const char*> disabled; // visible but disabled
+    std::vector<const char*> hidden;    // invisible afterwards
+    std::vector<const char*> shown;     // visible afterwards
+    std::vector<const char*> disabled;  // visible but disabled
 };
 
 MenuRuleInputs Plain() {
@@ -44,37 +44,80 @@ TEST_P(MenuRules, HideShowAndDisableWhatTheRuleSays) {
 }
 
 const RuleCase kRuleCases[] = {
-    {"Plain", [](MenuRuleInputs&) {},
+    {"Plain",
+     [](MenuRuleInputs&) {},
      {"RekapTrzeb", "ParagonyPokladna", "CenikOrvak", "CenikTolven", "NDDemrol", "MenuModem",
       "MaterSkupiny", "DatEdit", "CopyToWWW", "TarmekSestavy"},
-     {"Uzaverka", "Ciselniky", "Instalace", "PoslObdobi", "Dodavatele", "ZakVozidla", "MZamek", "Sestavy"},
+     {"Uzaverka", "Ciselniky", "Instalace", "PoslObdobi", "Dodavatele", "ZakVozidla", "MZamek",
+      "Sestavy"},
      {}},
-    {"LockedPeriod", [](MenuRuleInputs& in) { in.periodLocked = true; },
-     {"Uzaverka", "Ciselniky", "Instalace", "PoslObdobi", "Dodavatele", "Rekonstrukce", "ObjDosle", "ObjOdeslane",
-      "Doplnky", "ZakListy", "BlokacniKarty"},
+    {"LockedPeriod",
+     [](MenuRuleInputs& in) { in.periodLocked = true; },
+     {"Uzaverka", "Ciselniky", "Instalace", "PoslObdobi", "Dodavatele", "Rekonstrukce", "ObjDosle",
+      "ObjOdeslane", "Doplnky", "ZakListy", "BlokacniKarty"},
      {"Dokumenty", "Doklady", "Karty", "Sestavy", "Obdobi"},
      {}},
-    {"CashDeskMenuWord3", [](MenuRuleInputs& in) { in.cashDeskMode = true; in.cashDeskMenu = 3; },
-     {"Uzaverka", "Obaly", "DKP", "Obdobi", "Ciselniky", "Instalace"}, {"Sestavy", "Faktury", "FakturySB"}, {}},
-    {"CashDeskMenuWord0", [](MenuRuleInputs& in) { in.cashDeskMode = true; },
-     {"Sestavy", "Faktury", "FakturySB"}, {"Doklady"}, {}},
-    {"Site206OutsideReservedMode", [](MenuRuleInputs& in) { in.site = "206"; },
-     {}, {"Dodavatele", "MHlaseniORO", "MPolozkyAkce"},
-     {"MNastavDoklady", "ModifFaktury", "NastavParametry", "ModifINI", "ModifPoklINI", "SeznamPokladniku"}},
-    {"Site517", [](MenuRuleInputs& in) { in.zeroValueSite517 = true; }, {}, {"OpravaDP80"}, {"Prepocitani"}},
-    {"Site392", [](MenuRuleInputs& in) { in.site392 = true; }, {}, {"VyrobaTrzbCeny", "CenikDBF", "ReceptyDBF"}, {}},
-    {"RemoteTransferOnMain", [](MenuRuleInputs& in) { in.remoteTransfer = true; },
-     {}, {"MenuModem", "MHistDavek", "NazvyVzdStanic"}, {"ModemVysilani"}},
-    {"RemoteTransferOnSatellite", [](MenuRuleInputs& in) { in.remoteTransfer = in.satellite = true; },
-     {"MHistDavek", "NazvyVzdStanic"}, {"MenuModem"}, {"ModemPrijem"}},
-    {"SingleEntryBooks", [](MenuRuleInputs& in) { in.singleEntryBookkeeping = true; },
-     {"RekapitulaceUctu", "ZuctPredpis", "PrevodSadvik", "Predkontace"}, {"MaterSkupiny"}, {}},
-    {"Tarmek", [](MenuRuleInputs& in) { in.tarmek = true; },
-     {"Faktury", "FakturySB", "Obaly", "DKP", "NabidkaZbozi"}, {"TarmekSestavy", "CiTarmek"}, {}},
-    {"NewMonthForbidden", [](MenuRuleInputs& in) { in.newMonthForbidden = true; }, {"PoslObdobi"}, {}, {"NovyMesic"}},
+    {"CashDeskMenuWord3",
+     [](MenuRuleInputs& in) {
+         in.cashDeskMode = true;
+         in.cashDeskMenu = 3;
+     },
+     {"Uzaverka", "Obaly", "DKP", "Obdobi", "Ciselniky", "Instalace"},
+     {"Sestavy", "Faktury", "FakturySB"},
+     {}},
+    {"CashDeskMenuWord0",
+     [](MenuRuleInputs& in) { in.cashDeskMode = true; },
+     {"Sestavy", "Faktury", "FakturySB"},
+     {"Doklady"},
+     {}},
+    {"Site206OutsideReservedMode",
+     [](MenuRuleInputs& in) { in.site = "206"; },
+     {},
+     {"Dodavatele", "MHlaseniORO", "MPolozkyAkce"},
+     {"MNastavDoklady", "ModifFaktury", "NastavParametry", "ModifINI", "ModifPoklINI",
+      "SeznamPokladniku"}},
+    {"Site517",
+     [](MenuRuleInputs& in) { in.zeroValueSite517 = true; },
+     {},
+     {"OpravaDP80"},
+     {"Prepocitani"}},
+    {"Site392",
+     [](MenuRuleInputs& in) { in.site392 = true; },
+     {},
+     {"VyrobaTrzbCeny", "CenikDBF", "ReceptyDBF"},
+     {}},
+    {"RemoteTransferOnMain",
+     [](MenuRuleInputs& in) { in.remoteTransfer = true; },
+     {},
+     {"MenuModem", "MHistDavek", "NazvyVzdStanic"},
+     {"ModemVysilani"}},
+    {"RemoteTransferOnSatellite",
+     [](MenuRuleInputs& in) { in.remoteTransfer = in.satellite = true; },
+     {"MHistDavek", "NazvyVzdStanic"},
+     {"MenuModem"},
+     {"ModemPrijem"}},
+    {"SingleEntryBooks",
+     [](MenuRuleInputs& in) { in.singleEntryBookkeeping = true; },
+     {"RekapitulaceUctu", "ZuctPredpis", "PrevodSadvik", "Predkontace"},
+     {"MaterSkupiny"},
+     {}},
+    {"Tarmek",
+     [](MenuRuleInputs& in) { in.tarmek = true; },
+     {"Faktury", "FakturySB", "Obaly", "DKP", "NabidkaZbozi"},
+     {"TarmekSestavy", "CiTarmek"},
+     {}},
+    {"NewMonthForbidden",
+     [](MenuRuleInputs& in) { in.newMonthForbidden = true; },
+     {"PoslObdobi"},
+     {},
+     {"NovyMesic"}},
     {"NoLptNoCooperativeNoIntrastat",
-     [](MenuRuleInputs& in) { in.lptPrinting = in.cooperativeSection = in.intrastatRecords = false; },
-     {"PortyLPT", "ProdejePest", "Doplnky", "INTRASTAT", "DataIntrastat"}, {}, {}},
+     [](MenuRuleInputs& in) {
+         in.lptPrinting = in.cooperativeSection = in.intrastatRecords = false;
+     },
+     {"PortyLPT", "ProdejePest", "Doplnky", "INTRASTAT", "DataIntrastat"},
+     {},
+     {}},
     {"ReservedMode", [](MenuRuleInputs& in) { in.reservedMode = true; }, {}, {"DatEdit"}, {}},
 };
 
@@ -89,13 +132,13 @@ TEST(MainMenuModel, LockedPeriodRefusesTheHiddenCommandsAndSwitchesRemoteTransfe
     menu.UpdateMenuVisibility(in);
     EXPECT_TRUE(menu.remoteTransferSwitchedOff);
     EXPECT_FALSE(menu.State("MenuModem").visible);
-    EXPECT_FALSE(menu.CommandAllowed(171));   // new month, under Uzaverka
-    EXPECT_FALSE(menu.CommandAllowed(160));   // warehouses, under Instalace
+    EXPECT_FALSE(menu.CommandAllowed(171));  // new month, under Uzaverka
+    EXPECT_FALSE(menu.CommandAllowed(160));  // warehouses, under Instalace
     EXPECT_FALSE(menu.CommandAllowed(409));
-    EXPECT_FALSE(menu.CommandAllowed(231));   // modem, remote transfer gone
+    EXPECT_FALSE(menu.CommandAllowed(231));  // modem, remote transfer gone
     EXPECT_TRUE(menu.CommandAllowed(100));
-    EXPECT_TRUE(menu.CommandAllowed(481));    // the printer pop-up keeps its set-up
-    EXPECT_TRUE(menu.CommandAllowed(1311));   // posted by the stock-card list, no item carries it
+    EXPECT_TRUE(menu.CommandAllowed(481));   // the printer pop-up keeps its set-up
+    EXPECT_TRUE(menu.CommandAllowed(1311));  // posted by the stock-card list, no item carries it
     // Unlocked again, the modem stays off for the rest of the run.
     in.periodLocked = false;
     menu.UpdateMenuVisibility(in);
@@ -175,8 +218,10 @@ TEST(MainMenuModel, NoYearEverGetsTheTagOfAnotherCommand) {
             ASSERT_GE(index, 0);
             EXPECT_EQ(years[static_cast<std::size_t>(index)], menu.ShownYears()[i]);
         }
-        if (count > 0) EXPECT_EQ(menu.ShownYears().back(), years.back()) << "the most recent year is offered";
-        EXPECT_EQ(menu.YearListIndex(kFirstYearTag + static_cast<int>(menu.ShownYears().size())), -1);
+        if (count > 0)
+            EXPECT_EQ(menu.ShownYears().back(), years.back()) << "the most recent year is offered";
+        EXPECT_EQ(menu.YearListIndex(kFirstYearTag + static_cast<int>(menu.ShownYears().size())),
+                  -1);
     }
 }
 

@@ -10,10 +10,10 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QStyleOptionMenuItem>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -21,39 +21,31 @@
 
 #include <algorithm>
 
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/semaphore_file.h"
-#include "core/program/site_switches.h"
-#include "core/program/station_files.h"
-#include "core/program/working_period.h"
-#include "shell/cashier_login.h"
-#include "shell/main_caption.h"
-#include "shell/program_services.h"
-#include "shell/period_dialogs.h"
-#include "shell/program_files_window.h"
-#include "shell/startup_environment.h"
-#include "shell/window_close_request.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/drive_helpers.h"
 #include "base/files/file_helpers.h"
 #include "base/files/library_twins.h"
-#include "base/messages/message_box.h"
-#include "ui/message_dialog.h"
 #include "base/files/network_presence.h"
 #include "base/files/program_values.h"
 #include "base/files/rda_locks.h"
 #include "base/files/shared_access.h"
-#include "base/messages/status_hints.h"
 #include "base/files/system_helpers.h"
-#include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
 #include "base/files/work_folder.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/messages/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/period_state.h"
+#include "core/program/site_switches.h"
+#include "core/program/station_files.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "core/semaphore_file.h"
 #include "partners/partner_calls.h"
 #include "platform/drives.h"
 #include "platform/file_system.h"
@@ -61,15 +53,23 @@
 #include "platform/system/main_window_post.h"
 #include "print/channel/print_channel.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/cashier_login.h"
+#include "shell/main_caption.h"
+#include "shell/period_dialogs.h"
+#include "shell/program_files_window.h"
+#include "shell/program_services.h"
+#include "shell/startup_environment.h"
+#include "shell/window_close_request.h"
 #include "stock/documents/month_document_file.h"
 #include "stock/posting/stock_card_file.h"
 #include "tools/file_status.h"
 #include "ui/dialogs/calculator.h"
-#include "ui/screen/color_settings.h"
-#include "ui/help_window.h"
 #include "ui/dialogs/input_field.h"
-#include "ui/screen/program_icons.h"
+#include "ui/help_window.h"
+#include "ui/message_dialog.h"
+#include "ui/screen/color_settings.h"
 #include "ui/screen/main_window_hooks.h"
+#include "ui/screen/program_icons.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/status_panel.h"
 #include "ui/screen/ui_translation.h"
@@ -85,7 +85,9 @@ std::string CurrencyText = "Kč"_win;
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // The hint of a menu item: a blank and its one-line help text.
 QString HintOf(int help) {
@@ -110,7 +112,8 @@ public:
         for (int setting : {1, 2, 4, 5, 6, 7}) {
             if (item->text != ScreenToQString(FileToScreen(ColorSettingTitle(setting)))) continue;
             const QColor colour = WinColorToQColor(GetColorSetting(setting));
-            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            for (QPalette::ColorRole role :
+                 {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
                 coloured.palette.setColor(role, colour);
         }
         QProxyStyle::drawControl(element, &coloured, painter, widget);
@@ -118,14 +121,22 @@ public:
 };
 
 // Run-time sub-menus, indices of THlavni::runtimeActions_.
-enum RuntimeMenu { kKartyMenu = 0, kNulKartyMenu = 1, kNabidkaMenu = 2, kMesicMenu = 3, kRokMenu = 4 };
+enum RuntimeMenu {
+    kKartyMenu = 0,
+    kNulKartyMenu = 1,
+    kNabidkaMenu = 2,
+    kMesicMenu = 3,
+    kRokMenu = 4
+};
 
 }  // namespace
 
 // The client area: the background picture, and the first paint.
 class THlavni::Background : public QWidget {
 public:
-    explicit Background(THlavni* owner) : QWidget(owner), owner_(owner) { setAutoFillBackground(true); }
+    explicit Background(THlavni* owner) : QWidget(owner), owner_(owner) {
+        setAutoFillBackground(true);
+    }
     QPixmap picture;
 
 protected:
@@ -176,8 +187,9 @@ void THlavni::FormCreate() {
     // 3: the help file; a program directory on a network drive gets a local copy.
     std::string helpDir = ProgramDirectory;
     const bool unc = ProgramDirectory.rfind("\\\\", 0) == 0;
-    const bool network = !ProgramDirectory.empty() && ProgramDirectory.size() > 1 && ProgramDirectory[1] == ':' &&
-                         DriveTypeOf(UpperStr(ProgramDirectory.substr(0, 1))[0] - 'A' + 1) == kDriveRemote;
+    const bool network =
+        !ProgramDirectory.empty() && ProgramDirectory.size() > 1 && ProgramDirectory[1] == ':' &&
+        DriveTypeOf(UpperStr(ProgramDirectory.substr(0, 1))[0] - 'A' + 1) == kDriveRemote;
     if (unc || network) {
         ForceFileDir("C:\\Help\\KV.CHM");
         CopyOneFile(ProgramDirectory + "KV.CHM", "C:\\Help\\KV.CHM");
@@ -188,31 +200,32 @@ void THlavni::FormCreate() {
     // tables, whose engine keeps a hook of its own).
     LockWaitHook = [](const std::string& name, int kind) { ShowLockWaitHint(name, kind); };
     RdaLockWaitHook = LockWaitHook;
-    move(0, 0);                       // 5
-    ChosenCashier = 0;                // 6
+    move(0, 0);         // 5
+    ChosenCashier = 0;  // 6
     firstPaint_ = false;
-    ScreenCodePage = 2;               // 7
+    ScreenCodePage = 2;  // 7
     background_ = new Background(this);
     setCentralWidget(background_);
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
-    ShowHint();                       // 8
-    StartUpEnvironment(args_);        // 9
-    LoadBaseStrings();                // 10
+    ShowHint();                 // 8
+    StartUpEnvironment(args_);  // 9
+    LoadBaseStrings();          // 10
     LoadProgStrings();
-    AssignMenuTags();                 // 11
-    BuildStoreMenus();                // 12
-    LoadTexts();                      // 13
-    BuildYearMenu();                  // 14
+    AssignMenuTags();   // 11
+    BuildStoreMenus();  // 12
+    LoadTexts();        // 13
+    BuildYearMenu();    // 14
     BuildMonthMenu(PeriodSettings.installationMonth);
     if (!GlobalSettings.logoFile.empty() && FileFound(GlobalSettings.logoFile))  // 15
         background_->picture.load(QString::fromStdString(HostPath(GlobalSettings.logoFile)));
     ParallelPortsOffered = GlobalSettings.lptPrinting;  // 16
     const std::string drive = ProgramDirectory.size() > 1 && ProgramDirectory[1] == ':'
-                                  ? ProgramDirectory.substr(0, 2) : std::string("C:");
-    panels_[1]->SetText(drive);       // 17
-    if (SiteSwitches.statusFlagL) {   // 18
+                                  ? ProgramDirectory.substr(0, 2)
+                                  : std::string("C:");
+    panels_[1]->SetText(drive);      // 17
+    if (SiteSwitches.statusFlagL) {  // 18
         auto* flag = new StatusPanel(statusBar());
         flag->setObjectName(QStringLiteral("StatusFlagL"));
         flag->SetText(" /L");
@@ -225,9 +238,9 @@ void THlavni::FormCreate() {
     if (SingleEntryBookkeeping) version += " J";
     panels_[2]->SetText(version);
     baseFont_ = font();
-    ReadScaleBy();                    // 20
+    ReadScaleBy();  // 20
     if (ScaleBy != 100) ApplyScale(ScaleBy);
-    FitToScreen();                    // 21
+    FitToScreen();                                      // 21
     NoteColor = WinColorToQColor(LoadColorSetting(2));  // 22
 }
 
@@ -246,35 +259,45 @@ void THlavni::BuildMenus() {
         const MenuItemDef& d = items[i];
         const int index = static_cast<int>(i);
         QMenu* parent = nullptr;
-        if (d.bar == kPrinterPopup) parent = printerPopup_;
-        else if (d.bar == kColorPopup) parent = colorPopup_;
-        else if (d.bar == kToolBar) continue;
-        else if (d.depth > 0) parent = open[static_cast<std::size_t>(d.depth - 1)];
-        const bool header = d.bar == kMainBar &&
-                            ((i + 1 < items.size() && items[i + 1].bar == kMainBar && items[i + 1].depth > d.depth) ||
-                             std::string_view(d.name) == "Mesic" || std::string_view(d.name) == "Rok");
+        if (d.bar == kPrinterPopup)
+            parent = printerPopup_;
+        else if (d.bar == kColorPopup)
+            parent = colorPopup_;
+        else if (d.bar == kToolBar)
+            continue;
+        else if (d.depth > 0)
+            parent = open[static_cast<std::size_t>(d.depth - 1)];
+        const bool header =
+            d.bar == kMainBar &&
+            ((i + 1 < items.size() && items[i + 1].bar == kMainBar &&
+              items[i + 1].depth > d.depth) ||
+             std::string_view(d.name) == "Mesic" || std::string_view(d.name) == "Rok");
         if (header) {
             auto* menu = new QMenu(Utf8(d.caption), this);
             menu->setObjectName(QString::fromLatin1(d.name));
             menu->menuAction()->setObjectName(QString::fromLatin1(d.name));
             menu->menuAction()->setData(d.tag);
             if (d.help) menu->menuAction()->setStatusTip(HintOf(d.help));
-            if (parent) parent->addMenu(menu);
-            else menuBar()->addMenu(menu);
+            if (parent)
+                parent->addMenu(menu);
+            else
+                menuBar()->addMenu(menu);
             open.resize(static_cast<std::size_t>(d.depth));
             open.push_back(menu);
             menus_[i] = menu;
             actions_[i] = menu->menuAction();
             continue;
         }
-        QAction* action = d.caption[0] == '\0' ? parent->addSeparator() : parent->addAction(Utf8(d.caption));
+        QAction* action =
+            d.caption[0] == '\0' ? parent->addSeparator() : parent->addAction(Utf8(d.caption));
         action->setObjectName(QString::fromLatin1(d.name));
         action->setData(d.tag);
         if (d.help) action->setStatusTip(HintOf(d.help));
         // A tool-bar pop-up's choice is dispatched by PopupAtButton alone.
         if (d.caption[0] != '\0' && d.bar == kMainBar)
             connect(action, &QAction::triggered, this, [this, index] { ClickMenu(index); });
-        if (std::string_view(d.name) == "Konec") action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+        if (std::string_view(d.name) == "Konec")
+            action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
         actions_[i] = action;
     }
 }
@@ -283,17 +306,19 @@ void THlavni::AssignMenuTags() {
     MainWindowPost = [this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
         if (message != kWmUser) return;
         const int tag = static_cast<int>(wParam & 0xFFFF);
-        QMetaObject::invokeMethod(this, [this, tag] { Dispatch(tag); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, tag] { Dispatch(tag); }, Qt::QueuedConnection);
     };
     const int zamek = MenuItemIndex("MZamek");
     actions_[static_cast<std::size_t>(zamek)]->setData(SatelliteMode ? 4801 : 480);
-    actions_[static_cast<std::size_t>(zamek)]->setStatusTip(
-        HintOf(SatelliteMode ? 348 : 347));
+    actions_[static_cast<std::size_t>(zamek)]->setStatusTip(HintOf(SatelliteMode ? 348 : 347));
     ReadMenuIni();
     UpdateMenuVisibility();
 }
 
-void THlavni::ReadMenuIni() { menu_.ApplyMenuIni(ReadMenuIniKeys(), GlobalSettings.customerPriceList); }
+void THlavni::ReadMenuIni() {
+    menu_.ApplyMenuIni(ReadMenuIniKeys(), GlobalSettings.customerPriceList);
+}
 
 void THlavni::UpdateMenuVisibility() {
     menu_.UpdateMenuVisibility(CurrentMenuRuleInputs());
@@ -338,8 +363,8 @@ void THlavni::BuildStoreSubmenu(const char* itemName, int baseTag) {
     sub->setObjectName(QString::fromLatin1(itemName) + QStringLiteral("Sklady"));
     const int help = MenuItems()[static_cast<std::size_t>(index)].help;
     for (int n = 1; n <= menu_.WarehouseItems(); ++n) {
-        QAction* a = sub->addAction(
-            ScreenToQString(WarehouseMenuCaption(WarehouseCodeAt(n), WarehouseNameAt(n), SinglePlantMode, 40)));
+        QAction* a = sub->addAction(ScreenToQString(
+            WarehouseMenuCaption(WarehouseCodeAt(n), WarehouseNameAt(n), SinglePlantMode, 40)));
         const int tag = baseTag + n;
         a->setData(tag);
         if (help) a->setStatusTip(HintOf(help));
@@ -403,13 +428,15 @@ void THlavni::SelectYear(int yearListIndex) {
 void THlavni::LoadTexts() {
     if (IsCzechUI()) return;
     TranslateMainMenu(menuBar(), 9);
-    static const std::pair<const char*, const char*> kGlyphs[] = {
-        {"DOCUMD", "DokladySB"}, {"DOCUMF", "FakturySB"}, {"DOCUMP", "PartneriSB"}, {"DOCUMK", "KartySB"}};
+    static const std::pair<const char*, const char*> kGlyphs[] = {{"DOCUMD", "DokladySB"},
+                                                                  {"DOCUMF", "FakturySB"},
+                                                                  {"DOCUMP", "PartneriSB"},
+                                                                  {"DOCUMK", "KartySB"}};
     for (const auto& [resource, button] : kGlyphs) LoadButtonGlyph(resource, ToolButton(button));
     TranslatePopupMenu(4, printerPopup_, 2);
-    static const std::pair<const char*, int> kHints[] = {{"PrinterSB", 7}, {"DokladySB", 8}, {"FakturySB", 9},
-                                                         {"PartneriSB", 10}, {"KartySB", 11}, {"CalculSB", 12},
-                                                         {"BarvySB", 13}};
+    static const std::pair<const char*, int> kHints[] = {
+        {"PrinterSB", 7}, {"DokladySB", 8}, {"FakturySB", 9}, {"PartneriSB", 10},
+        {"KartySB", 11},  {"CalculSB", 12}, {"BarvySB", 13}};
     for (const auto& [name, number] : kHints)
         if (QToolButton* b = ToolButton(name))
             b->setToolTip(ScreenToQString(GetProgText(2, number, QStringToScreen(b->toolTip()))));
@@ -436,7 +463,8 @@ void THlavni::BuildToolBar() {
     bar->setObjectName(QStringLiteral("ToolBarPanel"));
     bar->setMovable(false);
     bar->setIconSize(QSize(20, 20));
-    const auto add = [&](const char* name, const char* text, const char* hint, std::function<void()> click) {
+    const auto add = [&](const char* name, const char* text, const char* hint,
+                         std::function<void()> click) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(Utf8(text));
@@ -451,7 +479,8 @@ void THlavni::BuildToolBar() {
         buttons_.emplace_back(name, b);
         return b;
     };
-    add("PrinterSB", "Tiskárna", "Tiskárna", [this] { PopupAtButton(ToolButton("PrinterSB"), printerPopup_); });
+    add("PrinterSB", "Tiskárna", "Tiskárna",
+        [this] { PopupAtButton(ToolButton("PrinterSB"), printerPopup_); });
     add("DokladySB", "Doklady", "Doklady", [this] { Dispatch(100); });
     add("FakturySB", "Faktury", "Faktury", [this] { Dispatch(141); });
     add("PartneriSB", "Partneři", "Obchodní partneři", [this] { Dispatch(142); });
@@ -488,8 +517,8 @@ void THlavni::KartySBClick() {
     popup.setObjectName(QStringLiteral("KartySBMenu"));
     warehousePopup_ = &popup;
     for (int n = 1; n <= std::min(count, kMaxMenuWarehouses); ++n) {
-        QAction* a = popup.addAction(
-            ScreenToQString(WarehouseMenuCaption(WarehouseCodeAt(n), WarehouseNameAt(n), SinglePlantMode, 80)));
+        QAction* a = popup.addAction(ScreenToQString(
+            WarehouseMenuCaption(WarehouseCodeAt(n), WarehouseNameAt(n), SinglePlantMode, 80)));
         a->setData(300 + n);
     }
     PopupAtButton(ToolButton("KartySB"), &popup);
@@ -519,7 +548,8 @@ void THlavni::ShowHint(const std::string& currentHint) {
     if (text.empty()) text = StatusHintText;
     if (text.empty()) text = currentHint;
     if (text.empty())
-        text = "~Alt-X~ " + GetProgText(2, 3, "Konec") + "   ~F10~ " + GetProgText(2, 4, "Výběr z menu"_win);
+        text = "~Alt-X~ " + GetProgText(2, 3, "Konec") + "   ~F10~ " +
+               GetProgText(2, 4, "Výběr z menu"_win);
     panels_[0]->SetText(text);
 }
 
@@ -530,7 +560,8 @@ void THlavni::LayoutStatusBar() {
         std::string shown;
         for (char c : p->Text())
             if (c != '~' && c != '\t') shown += c;
-        int width = metrics.horizontalAdvance(ScreenToQString(shown)) + metrics.horizontalAdvance(QLatin1Char('m'));
+        int width = metrics.horizontalAdvance(ScreenToQString(shown)) +
+                    metrics.horizontalAdvance(QLatin1Char('m'));
         if (i == panels_.size() - 1 && statusBar()->isSizeGripEnabled())
             width += metrics.horizontalAdvance(QStringLiteral("mm"));
         p->setFixedWidth(width);
@@ -573,14 +604,18 @@ void THlavni::ZvetseniClick() {
     FitToScreen();
 }
 
-void THlavni::ReloadNoteColor() { NoteColor = WinColorToQColor(LoadColorSetting(2)); }
+void THlavni::ReloadNoteColor() {
+    NoteColor = WinColorToQColor(LoadColorSetting(2));
+}
 
 void THlavni::UpdateMainCaption() {
     const QString caption = ScreenToQString(FileToScreen(BuildMainCaption()));
     if (windowTitle() != caption) setWindowTitle(caption);
 }
 
-void THlavni::ShowProgramFiles() { ShowHeapStatus(this); }
+void THlavni::ShowProgramFiles() {
+    ShowHeapStatus(this);
+}
 
 void THlavni::ShowHelpContext(int context) {
     // The help window shows the context's topic; a missing help file is
@@ -707,8 +742,8 @@ void THlavni::EndInOrder() {
         return;
     }
     // A question waits for its answer; a window that refused Esc stays.
-    if (qobject_cast<MessageDialog*>(top) || qobject_cast<InputDialog*>(top) || qobject_cast<QMessageBox*>(top) ||
-        (endingWindow_ == top && top->isVisible())) {
+    if (qobject_cast<MessageDialog*>(top) || qobject_cast<InputDialog*>(top) ||
+        qobject_cast<QMessageBox*>(top) || (endingWindow_ == top && top->isVisible())) {
         ending_ = false;
         endingWindow_ = nullptr;
         return;
@@ -728,7 +763,8 @@ bool THlavni::eventFilter(QObject* watched, QEvent* event) {
         // Alt+X ends the program from every window, as the main window's "Konec".
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_X &&
-            (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier)) == Qt::AltModifier) {
+            (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier)) ==
+                Qt::AltModifier) {
             if (event->type() == QEvent::ShortcutOverride) {
                 event->accept();
                 return true;
@@ -752,7 +788,8 @@ bool THlavni::eventFilter(QObject* watched, QEvent* event) {
         // F10 selects from the menu, as the key help says (in the main window
         // only: the dialogs take F10 as their OK).
         if (down && key->key() == Qt::Key_F10 && QApplication::activeWindow() == this &&
-            QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr) {
+            QApplication::activeModalWidget() == nullptr &&
+            QApplication::activePopupWidget() == nullptr) {
             for (QAction* a : menuBar()->actions()) {
                 if (!a->isVisible()) continue;
                 menuBar()->setActiveAction(a);
@@ -776,7 +813,8 @@ int RunProgram(int argc, char** argv) {
     {
         // TSplashForm: shown and painted once before anything else happens.
         QLabel splash(QStringLiteral("Evidence Kavlen"));
-        splash.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        splash.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint |
+                              Qt::WindowStaysOnTopHint);
         splash.setAlignment(Qt::AlignCenter);
         splash.setFixedSize(316, 130);
         if (QScreen* screen = QGuiApplication::primaryScreen())

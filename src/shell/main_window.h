@@ -7,8 +7,8 @@
 // shared files in a fixed order, then deletes the run's work folder.
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QPixmap>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -112,8 +112,8 @@ private:
 
     std::vector<std::string> args_;
     MainMenuModel menu_;
-    std::vector<QAction*> actions_;  // one per model item, null for the tool bar's
-    std::vector<QMenu*> menus_;      // the sub-menu of a header item, else null
+    std::vector<QAction*> actions_;            // one per model item, null for the tool bar's
+    std::vector<QMenu*> menus_;                // the sub-menu of a header item, else null
     std::vector<QAction*> runtimeActions_[5];  // Karty, NulKarty, NabidkaZbozi, Mesic, Rok
     QMenu* printerPopup_ = nullptr;
     QMenu* colorPopup_ = nullptr;
@@ -125,8 +125,8 @@ private:
     QFont baseFont_;
     bool firstPaint_ = false;
     bool closing_ = false;
-    bool ending_ = false;                // EndInOrder is under way
-    QPointer<QWidget> endingWindow_;     // the window it closed last
+    bool ending_ = false;             // EndInOrder is under way
+    QPointer<QWidget> endingWindow_;  // the window it closed last
     std::string helpFile_;
 };
 

@@ -6,9 +6,9 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
-#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -16,39 +16,39 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/config_test_fixture.h"
-#include "core/period_state.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "codelists/code_list_loading.h"
-#include "shell/shell_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/rda_locks.h"
 #include "base/files/shared_access.h"
+#include "base/files/system_helpers.h"
+#include "base/files/work_folder.h"
+#include "base/messages/message_box_script.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
-#include "base/files/system_helpers.h"
-#include "base/files/work_folder.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/warehouses.h"
+#include "core/config_test_fixture.h"
+#include "core/period_state.h"
+#include "core/program/station_files.h"
+#include "core/semaphore_file.h"
+#include "period/closing/working_period_choice.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/shell_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/card_windows/stock_card_list.h"
 #include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
-#include "stock/card_windows/stock_card_list.h"
-#include "period/closing/working_period_choice.h"
 #include "testing/chm_writer.h"
-#include "ui/help_window.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/layout_test_support.h"
-#include "codelists/own_lists/warehouses.h"
+#include "ui/help_window.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/status_panel.h"
-#include "ui/screen/zoom_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "ui/screen/zoom_dialog.h"
 
 namespace kavlen {
 namespace {
@@ -89,7 +89,8 @@ protected:
         CreateDocumentFile();
         EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
         for (int n = 1; n <= warehouses; ++n)
-            CreateStockCardFile(WarehouseCodeAt(n), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+            CreateStockCardFile(WarehouseCodeAt(n), WorkingPeriod.MonthText,
+                                WorkingPeriod.YearText2);
     }
     // The next card list records its warehouse and closes with Esc.
     static void NextCardList(std::vector<std::string>& opened) {
@@ -146,9 +147,9 @@ TEST_F(MainWindowTest, WithAPeriodTheCaptionNamesWarehouseAndPeriodAndAltXCloses
     // A program directory other than PRGA3 shows warehouses by their centre.
     ASSERT_TRUE(SinglePlantMode);
     const std::string month = WorkingPeriod.MonthNameText;
-    EXPECT_EQ(QStringToScreen(window.windowTitle()),
-              "Evidence Kavlen - sklad 001   " + std::string(29 - month.size(), ' ') + "Období: "_win.str() + month +
-                  " 2026");
+    EXPECT_EQ(QStringToScreen(window.windowTitle()), "Evidence Kavlen - sklad 001   " +
+                                                         std::string(29 - month.size(), ' ') +
+                                                         "Období: "_win.str() + month + " 2026");
     EXPECT_EQ(month.substr(0, 6), "březen"_win.str());
     const std::string workFolder = WorkFolder;
     ASSERT_TRUE(std::filesystem::exists(HostPath(workFolder)));
@@ -156,10 +157,10 @@ TEST_F(MainWindowTest, WithAPeriodTheCaptionNamesWarehouseAndPeriodAndAltXCloses
     ASSERT_TRUE(testing::ShowActive(&window));
     QTest::keyClick(&window, Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
-    const std::vector<std::string> order = {"FreeYearList", "StationParFile", "FreeCodeLists", "ClosePriceList",
-                                            "CloseDocumentFile", "CloseCardFile", "FreeInvoiceList",
-                                            "ClosePartnerRegister", "CheckYearInvoiceIndex", "BackupPeriodIfChanged",
-                                            "DeleteWorkFolder"};
+    const std::vector<std::string> order = {
+        "FreeYearList",          "StationParFile",        "FreeCodeLists",   "ClosePriceList",
+        "CloseDocumentFile",     "CloseCardFile",         "FreeInvoiceList", "ClosePartnerRegister",
+        "CheckYearInvoiceIndex", "BackupPeriodIfChanged", "DeleteWorkFolder"};
     EXPECT_EQ(window.Trace.closeSteps, order);
     EXPECT_FALSE(std::filesystem::exists(HostPath(workFolder)));
     EXPECT_FALSE(SemaphoreFileIsOpen());
@@ -250,7 +251,8 @@ TEST_F(MainWindowTest, StatusBarShowsKeyHelpDriveAndVersion) {
 
 TEST_F(MainWindowTest, MenuSectionOfTheFirmsIniShowsAndHidesItems) {
     testing::WritePeriod(3, 26);
-    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Menu]\r\nReceptar=\r\nDKP=NE\r\n";
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+        << "[Menu]\r\nReceptar=\r\nDKP=NE\r\n";
     THlavni window;
     Start(window);
     EXPECT_TRUE(window.MenuAction("Receptar")->isVisible());
@@ -265,7 +267,8 @@ TEST_F(MainWindowTest, F10OpensTheFirstMenu) {
     Start(window);
     ASSERT_TRUE(testing::ShowActive(&window));
     QTest::keyClick(&window, Qt::Key_F10);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.MenuAction("Dokumenty")->menu()->isVisible(); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window.MenuAction("Dokumenty")->menu()->isVisible(); }));
     window.MenuAction("Dokumenty")->menu()->close();
 }
 
@@ -277,11 +280,13 @@ TEST_F(MainWindowTest, F1OpensTheTopicOfContext3OrSaysThatTheHelpFileIsMissing) 
     const std::size_t before = script_.Boxes().size();
     QTest::keyClick(&window, Qt::Key_F1);
     ASSERT_EQ(script_.Boxes().size(), before + 1);
-    EXPECT_EQ(script_.Boxes().back().text, "Nápověda není k dispozici: soubor C:\\PRG\\KV.CHM nebyl nalezen."_win.str());
+    EXPECT_EQ(script_.Boxes().back().text,
+              "Nápověda není k dispozici: soubor C:\\PRG\\KV.CHM nebyl nalezen."_win.str());
 
     testing::ChmContents help;
     help.objects["/uvod.htm"] = "<p>Úvod</p>";
-    help.objects["/hlavni.htm"] = "<html><head><meta charset=\"utf-8\"><title>Hlavní okno</title></head></html>";
+    help.objects["/hlavni.htm"] =
+        "<html><head><meta charset=\"utf-8\"><title>Hlavní okno</title></head></html>";
     help.defaultTopic = "uvod.htm";
     help.contexts = {{3, "hlavni.htm"}};
     ASSERT_TRUE(testing::WriteChm(File("PRG/KV.CHM"), help));
@@ -300,12 +305,14 @@ TEST_F(MainWindowTest, TheWindowCoversTheAvailableAreaAndItsToolBarShowsPictures
     THlavni window;
     Start(window);
     EXPECT_EQ(window.frameGeometry(), testing::AvailableScreenArea());
-    for (const char* name : {"PrinterSB", "DokladySB", "FakturySB", "PartneriSB", "KartySB", "CalculSB", "BarvySB"}) {
+    for (const char* name :
+         {"PrinterSB", "DokladySB", "FakturySB", "PartneriSB", "KartySB", "CalculSB", "BarvySB"}) {
         QToolButton* button = window.ToolButton(name);
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->icon().isNull()) << name;
-        EXPECT_EQ(button->toolButtonStyle(),
-                  std::string_view(name) == "BarvySB" ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        EXPECT_EQ(button->toolButtonStyle(), std::string_view(name) == "BarvySB"
+                                                 ? Qt::ToolButtonTextBesideIcon
+                                                 : Qt::ToolButtonIconOnly);
     }
     EXPECT_EQ(testing::ShowAndCheckLayout(&window, "main_window"), std::vector<std::string>{});
 }
@@ -385,7 +392,8 @@ TEST_F(MainWindowTest, ScreenshotWhenAsked) {
     menu->popup(window.mapToGlobal(QPoint(0, window.menuBar()->height())));
     menu->setActiveAction(window.MenuAction("Karty"));
     QTest::qWait(300);
-    window.MenuAction("Karty")->menu()->popup(menu->mapToGlobal(menu->actionGeometry(window.MenuAction("Karty")).topRight()));
+    window.MenuAction("Karty")->menu()->popup(
+        menu->mapToGlobal(menu->actionGeometry(window.MenuAction("Karty")).topRight()));
     QTest::qWait(300);
     EXPECT_TRUE(window.screen()->grabWindow(0).save(QString::fromLocal8Bit(path)));
     menu->close();

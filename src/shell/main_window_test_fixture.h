@@ -14,25 +14,25 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/config_test_fixture.h"
-#include "core/program/item_keys.h"
-#include "core/period_state.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/command_dispatcher.h"
-#include "shell/main_window.h"
-#include "shell/shell_test_fixture.h"
 #include "base/files/rda_locks.h"
-#include "base/files/system_helpers.h"
 #include "base/files/shared_access.h"
+#include "base/files/system_helpers.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
-#include "codelists/own_lists/cashiers.h"
 #include "codelists/code_list_loading.h"
+#include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/config_test_fixture.h"
+#include "core/period_state.h"
+#include "core/program/item_keys.h"
+#include "core/program/station_files.h"
+#include "core/semaphore_file.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window.h"
+#include "shell/shell_test_fixture.h"
+#include "shell/subsystem_hooks.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -59,7 +59,8 @@ inline void PostAndWait(int tag) {
     LastDispatchedTag = 0;
     PostToMainWindow(static_cast<std::uint16_t>(tag));
     ASSERT_TRUE(QTest::qWaitFor([tag] { return LastDispatchedTag == tag; }, 20000)) << tag;
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000)) << tag;
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000))
+        << tag;
 }
 
 // The current warehouse's card file of the working month, which the period
@@ -100,14 +101,16 @@ inline bool ShowStarted(THlavni& window) {
 // The drives' folder saved once and put back before each run of a crash walk.
 class SavedDrives {
 public:
-    explicit SavedDrives(std::filesystem::path root) : root_(std::move(root)), saved_(root_.string() + "-saved") {
+    explicit SavedDrives(std::filesystem::path root)
+        : root_(std::move(root)), saved_(root_.string() + "-saved") {
         std::filesystem::copy(root_, saved_, std::filesystem::copy_options::recursive);
     }
     ~SavedDrives() { std::filesystem::remove_all(saved_); }
     SavedDrives(const SavedDrives&) = delete;
     SavedDrives& operator=(const SavedDrives&) = delete;
     void Restore() const {
-        for (const auto& e : std::filesystem::directory_iterator(root_)) std::filesystem::remove_all(e.path());
+        for (const auto& e : std::filesystem::directory_iterator(root_))
+            std::filesystem::remove_all(e.path());
         std::filesystem::copy(saved_, root_, std::filesystem::copy_options::recursive);
     }
 
@@ -128,13 +131,15 @@ protected:
         if (withPeriod) WritePeriod(3, 26);
     }
     // KVC01.DAT with the one movement type given.
-    void WriteMovementType(int code, const char* name, int characteristic, std::uint16_t headerMask = 0) {
+    void WriteMovementType(int code, const char* name, int characteristic,
+                           std::uint16_t headerMask = 0) {
         MovementTypeRecord r{};
         r.code = static_cast<decltype(r.code)>(code);
         r.name = name;
         r.characteristic = static_cast<decltype(r.characteristic)>(characteristic);
         r.headerMask = headerMask;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(&r), sizeof r);
     }
     void TearDown() override {
         ResetAfterMainWindow();

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "base/files/shared_access.h"
+#include "codelists/code_list_loading.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/data_file_names.h"
 #include "shell/subsystem_hooks.h"
-#include "base/files/shared_access.h"
-#include "codelists/code_list_loading.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {

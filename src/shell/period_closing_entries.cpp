@@ -1,12 +1,12 @@
 #include "shell/period_closing_entries.h"
 
 #include "accounting/stock/stock_transfer.h"
-#include "shell/card_list_commands.h"
 #include "core/program/data_file_names.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/received/received_order_file.h"
 #include "period/closing/month_recalculation.h"
 #include "period/closing/period_calls.h"
+#include "shell/card_list_commands.h"
 #include "stock/card_windows/stock_card_list.h"
 
 namespace kavlen {

@@ -3,16 +3,16 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "core/param_files.h"
-#include "core/program/password_hash.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
+#include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/text_ini.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
+#include "core/program/password_hash.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "period/closing/working_period_choice.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/main_window_hooks.h"
@@ -83,8 +83,12 @@ std::string AdministratorPasswordHash() {
     return {};
 }
 
-int FailedAccessAttempts() { return gFailedAccessAttempts; }
-void ResetAccessAttempts() { gFailedAccessAttempts = 0; }
+int FailedAccessAttempts() {
+    return gFailedAccessAttempts;
+}
+void ResetAccessAttempts() {
+    gFailedAccessAttempts = 0;
+}
 
 bool AskAccessCode(std::string_view caption) {
     if (RefuseFurtherAttempts()) return false;
@@ -93,10 +97,12 @@ bool AskAccessCode(std::string_view caption) {
         // UTF-8, so that the hash can be made by any PBKDF2 tool.
         QByteArray typed = RunPasswordForm(caption, kAdministratorPasswordLength).toUtf8();
         if (typed.isEmpty()) return false;
-        right = CheckPasswordHash(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())), hash);
+        right = CheckPasswordHash(
+            std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())), hash);
     } else {
         std::string typed;
-        if (InputTextBox(caption, "Zadejte přístupový kód"_kam, typed, 4, 4) != kResultOk) return false;
+        if (InputTextBox(caption, "Zadejte přístupový kód"_kam, typed, 4, 4) != kResultOk)
+            return false;
         right = EqualConstantTime(PadLeftCh(typed, 4, '0'), AccessCodeForDate(TodayNum()));
     }
     if (right) return true;

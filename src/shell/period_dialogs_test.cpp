@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program/core_test_fixture.h"
-#include "core/param_files.h"
-#include "core/program/password_hash.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program/password_hash.h"
+#include "core/program_ini.h"
 #include "period/closing/working_period_choice_test_support.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
@@ -46,13 +46,15 @@ protected:
 TEST_F(PeriodDialogTest, AccessCodeIsFourDigitsThatChangeWithTheDate) {
     std::set<std::string> codes;
     for (int day = 1; day <= 28; ++day) {
-        std::string code = AccessCodeForDate(EncodeDateNum(static_cast<std::uint16_t>(day), 5, 2026));
+        std::string code =
+            AccessCodeForDate(EncodeDateNum(static_cast<std::uint16_t>(day), 5, 2026));
         EXPECT_EQ(code.size(), 4u);
         EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
         codes.insert(code);
     }
     EXPECT_EQ(codes.size(), 28u);
-    EXPECT_NE(AccessCodeForDate(EncodeDateNum(1, 5, 2026)), AccessCodeForDate(EncodeDateNum(1, 5, 2027)));
+    EXPECT_NE(AccessCodeForDate(EncodeDateNum(1, 5, 2026)),
+              AccessCodeForDate(EncodeDateNum(1, 5, 2027)));
 }
 
 TEST_F(PeriodDialogTest, AccessCodeIsPaddedWithZerosOnTheLeftAndAWrongOneIsRefused) {
@@ -86,7 +88,8 @@ TEST_F(PeriodDialogTest, WrongAttemptsAreLimitedForTheRun) {
     }
     script.AnswerInput(kResultOk, TodayCode());
     EXPECT_FALSE(AskAccessCode("Přístupový kód"_kam)) << "even the right code";
-    EXPECT_EQ(script.InputBoxes().size(), static_cast<std::size_t>(kMaxAccessAttempts)) << "no more questions";
+    EXPECT_EQ(script.InputBoxes().size(), static_cast<std::size_t>(kMaxAccessAttempts))
+        << "no more questions";
     EXPECT_EQ(script.Boxes().back().text,
               "Příliš mnoho chybných pokusů, přístup je do konce běhu programu zablokován"_win);
     EXPECT_EQ(FailedAccessAttempts(), kMaxAccessAttempts);

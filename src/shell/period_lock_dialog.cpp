@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "core/program/period_lock.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/period_lock.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/main_window_hooks.h"
@@ -15,7 +15,8 @@ TZamekObdobi::TZamekObdobi(QWidget* owner) : TDialogSet(owner, sizeof(DateNum)) 
     setObjectName(QStringLiteral("ZamekObdobi"));
     setWindowTitle(ScreenToQString("Zámek"_win));
     SetHelpContext(490);
-    auto* label = new QLabel(ScreenToQString("Poslední období, které lze ještě odemknout:"_win), this);
+    auto* label =
+        new QLabel(ScreenToQString("Poslední období, které lze ještě odemknout:"_win), this);
     label->setGeometry(10, 12, 290, 20);
     Obdobi = new TInpStr(this);
     Obdobi->setObjectName(QStringLiteral("Obdobi"));
@@ -27,7 +28,9 @@ TZamekObdobi::TZamekObdobi(QWidget* owner) : TDialogSet(owner, sizeof(DateNum)) 
     Obdobi->SetMyLabel(label);
 }
 
-TZamekObdobi* CreatePeriodLockDialog() { return new TZamekObdobi(MainWindowWidget); }
+TZamekObdobi* CreatePeriodLockDialog() {
+    return new TZamekObdobi(MainWindowWidget);
+}
 
 void EditPeriodLock() {
     TZamekObdobi* dialog = CreatePeriodLockDialog();

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "core/config_test_fixture.h"
 #include "core/program/period_lock.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box_script.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -32,7 +32,8 @@ TEST_F(PeriodLockDialogTest, ConfirmedMonthIsWrittenAndTheDisketteIsOffered) {
     std::ifstream in(File("FIRMA/KVZAM.Dat"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 2u);
-    EXPECT_EQ(static_cast<std::uint8_t>(bytes[0]) | static_cast<std::uint8_t>(bytes[1]) << 8, PeriodLock);
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[0]) | static_cast<std::uint8_t>(bytes[1]) << 8,
+              PeriodLock);
     ASSERT_EQ(script.InputBoxes().size(), 1u);  // "Vyber disketu"
 }
 

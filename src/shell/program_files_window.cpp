@@ -27,9 +27,13 @@ namespace {
 
 THeapSts* gOpen = nullptr;
 
-std::string Counter(std::size_t value) { return IntToStrWidth(static_cast<std::int32_t>(std::min<std::size_t>(value, 2147483647)), 7); }
+std::string Counter(std::size_t value) {
+    return IntToStrWidth(static_cast<std::int32_t>(std::min<std::size_t>(value, 2147483647)), 7);
+}
 // A byte counter with its unit.
-std::string Bytes(std::size_t value) { return Counter(value) + " B"; }
+std::string Bytes(std::size_t value) {
+    return Counter(value) + " B";
+}
 
 }  // namespace
 
@@ -42,11 +46,12 @@ std::string FreeSpaceText(std::int64_t units) {
 std::string ProgramFilesList() {
     const std::string program = ProgramPathOf(ProgramFileHostPath());
     const std::size_t slash = program.find_last_of("\\/");
-    const std::string dir = slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+    const std::string dir =
+        slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
     const std::string self = slash == std::string::npos ? program : program.substr(slash + 1);
-    static const char* const kFiles[] = {"ZipDll.Dll", "UnZDll.Dll", "GStr_A.Dll", "KVStr_A.Dll", "Units.Bpl",
-                                         "UnitsWin.Bpl", "Balicek.Bpl", "Print.Bpl", "KavlGlob.Bpl", "KavlBal.Bpl",
-                                         "Kavl321.Bpl", "KavlRecp.Bpl"};
+    static const char* const kFiles[] = {
+        "ZipDll.Dll",  "UnZDll.Dll", "GStr_A.Dll",   "KVStr_A.Dll", "Units.Bpl",   "UnitsWin.Bpl",
+        "Balicek.Bpl", "Print.Bpl",  "KavlGlob.Bpl", "KavlBal.Bpl", "Kavl321.Bpl", "KavlRecp.Bpl"};
     std::vector<std::string> names{self};
     names.insert(names.end(), std::begin(kFiles), std::end(kFiles));
     std::string result;
@@ -54,10 +59,11 @@ std::string ProgramFilesList() {
         FileInfo info;
         if (GetFileInfo(dir + name, &info) != 0 || info.isDirectory) continue;
         if (!result.empty()) result += '\r';
-        const UnpackedFileTime time = UnpackFileTime(static_cast<std::int32_t>(DosStampOf(info.modified)));
+        const UnpackedFileTime time =
+            UnpackFileTime(static_cast<std::int32_t>(DosStampOf(info.modified)));
         result += PadRight(std::max<int>(12, static_cast<int>(name.size())), name) +
-                  IntToStrWidth(static_cast<std::int32_t>(info.size), 9) + "  " + FileDateText(time) + " " +
-                  FileTimeText(time);
+                  IntToStrWidth(static_cast<std::int32_t>(info.size), 9) + "  " +
+                  FileDateText(time) + " " + FileTimeText(time);
     }
     return result;
 }
@@ -125,10 +131,12 @@ void THeapSts::ModulyClick() {
     int widest = 0;
     for (const QString& line : lines.split(QLatin1Char('\n')))
         widest = std::max(widest, Panel->fontMetrics().horizontalAdvance(line));
-    const int frame = 2 * Panel->frameWidth() + 2 * static_cast<int>(Panel->document()->documentMargin()) +
+    const int frame = 2 * Panel->frameWidth() +
+                      2 * static_cast<int>(Panel->document()->documentMargin()) +
                       Panel->verticalScrollBar()->sizeHint().width();
     int room = widest + frame;
-    if (const QScreen* screen = this->screen()) room = std::min(room, screen->availableGeometry().width() - 40);
+    if (const QScreen* screen = this->screen())
+        room = std::min(room, screen->availableGeometry().width() - 40);
     Panel->setMinimumWidth(room);
     Panel->setVisible(true);
     adjustSize();

@@ -42,7 +42,8 @@ TEST(HeapStatus, ModulesButtonShowsTheListAndASecondRequestOpensNothing) {
         ASSERT_NE(heap, nullptr);
         EXPECT_TRUE(heap->Labels[0]->text().startsWith(QStringLiteral("TotalAddrSpace   : ")));
         EXPECT_TRUE(heap->Labels[10]->text().endsWith(QStringLiteral(" MB")));
-        EXPECT_TRUE(heap->Labels[3]->text().endsWith(QStringLiteral(" B obsazeno"))) << "counters carry their unit";
+        EXPECT_TRUE(heap->Labels[3]->text().endsWith(QStringLiteral(" B obsazeno")))
+            << "counters carry their unit";
         EXPECT_TRUE(heap->Labels[0]->text().endsWith(QStringLiteral(" B")));
         ShowHeapStatus(nullptr);  // returns at once while the window is open
         ++nested;
@@ -70,7 +71,8 @@ TEST(HeapStatus, ModuleLinesDoNotWrapAndTheProgramDateIsCzech) {
         // Each file is one line of the panel, shown whole.
         const QStringList lines = heap->Panel->toPlainText().split(QLatin1Char('\n'));
         int widest = 0;
-        for (const QString& line : lines) widest = std::max(widest, heap->Panel->fontMetrics().horizontalAdvance(line));
+        for (const QString& line : lines)
+            widest = std::max(widest, heap->Panel->fontMetrics().horizontalAdvance(line));
         fits = heap->Panel->lineWrapMode() == QPlainTextEdit::NoWrap &&
                heap->Panel->viewport()->width() >= widest;
         heap->accept();
@@ -80,9 +82,10 @@ TEST(HeapStatus, ModuleLinesDoNotWrapAndTheProgramDateIsCzech) {
     EXPECT_TRUE(fits);
     // "Program vytvořen :  dd.mm.yyyy hh:mm:ss", not "12/14/26" of the C locale.
     const QString date = created.mid(created.indexOf(QStringLiteral(":  ")) + 3);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
-                    .match(date)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+            .match(date)
+            .hasMatch())
         << date.toStdString();
 }
 

@@ -1,13 +1,13 @@
 #include "shell/report_export_entries.h"
 
 #include "core/program/business_predicates.h"
-#include "shell/card_list_commands.h"
+#include "period/closing/period_calls.h"
 #include "reports/exports/card_dbf_export.h"
 #include "reports/exports/document_dbf_export.h"
-#include "period/closing/period_calls.h"
 #include "reports/sales/grower_sales.h"
-#include "stock/document_windows/document_list_window.h"
+#include "shell/card_list_commands.h"
 #include "stock/card_windows/stock_card_list.h"
+#include "stock/document_windows/document_list_window.h"
 
 namespace kavlen {
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "codelists/number_series_dialogs.h"
+#include "period/closing/working_period_choice.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_series.h"
-#include "period/closing/working_period_choice.h"
 
 namespace kavlen {
 
@@ -42,7 +42,9 @@ void InstallInvoiceSeriesAccess() {
         if (!stored) gSeries->Load();
         return stored;
     };
-    a.Delete = [](int i) { gSeries->EditorDelete(gSeries->Items.at(static_cast<std::size_t>(i)).movementType); };
+    a.Delete = [](int i) {
+        gSeries->EditorDelete(gSeries->Items.at(static_cast<std::size_t>(i)).movementType);
+    };
 }
 
 }  // namespace

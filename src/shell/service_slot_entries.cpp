@@ -1,26 +1,26 @@
 #include "shell/service_slot_entries.h"
 
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "shell/period_dialogs.h"
 #include "codelists/accounting_link_tools.h"
 #include "codelists/own_lists/origin_balances.h"
 #include "codelists/posting_rules.h"
-#include "partners/prices/customer_prices.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/line_prices.h"
 #include "partners/partner_edit_dialog.h"
+#include "partners/prices/customer_prices.h"
+#include "sales/cash_desk/sales_slip.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoice_reports/partner_invoice_totals.h"
-#include "sales/cash_desk/sales_slip.h"
-#include "stock/posting/document_line_posting.h"
-#include "stock/posting/document_lines.h"
+#include "shell/period_dialogs.h"
+#include "stock/card_windows/item_state_view.h"
+#include "stock/card_windows/stock_card_view.h"
 #include "stock/cards/margin_coefficients.h"
 #include "stock/cards/nazvy30_cards.h"
-#include "stock/card_windows/item_state_view.h"
-#include "stock/posting/stock_card_file.h"
-#include "stock/card_windows/stock_card_view.h"
 #include "stock/cards/stock_item_lookup.h"
-#include "core/program/item_keys.h"
+#include "stock/posting/document_line_posting.h"
+#include "stock/posting/document_lines.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 
@@ -37,7 +37,8 @@ void InstallServiceSlotEntries() {
     };
     CardFileSteps.closeKvi = CloseOriginFile;
     DocumentLineSteps.originBalanceOpen = [] { return CurrentOriginFile != nullptr; };
-    DocumentLineSteps.postOriginBalance = [](std::string_view item, int country, double quantity, int type) {
+    DocumentLineSteps.postOriginBalance = [](std::string_view item, int country, double quantity,
+                                             int type) {
         PostCurrentOrigin(item, country, type, quantity);
     };
 

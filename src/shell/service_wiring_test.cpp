@@ -23,14 +23,14 @@
 #include <set>
 #include <sstream>
 
+#include "base/messages/message_box_script.h"
+#include "partners/partner_calls.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_menu_model.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "shell/program_services.h"
 #include "shell/service_wiring_test_support.h"
-#include "base/messages/message_box_script.h"
-#include "partners/partner_calls.h"
 
 namespace kavlen::testing {
 
@@ -53,7 +53,8 @@ struct PendingSlot {
 // Slots whose service is not built yet, each with the subsystem that builds it.
 const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
-    {"EditStationNames", 13, "416: names of stations 1 to 9 (their place in the parameter record is the parameter editors')"},
+    {"EditStationNames", 13,
+     "416: names of stations 1 to 9 (their place in the parameter record is the parameter editors')"},
 };
 
 // Services of subsystem 7 that are not built yet although their subsystem
@@ -61,13 +62,15 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
 // they are, the reduction refuses a month with invoices. Kept apart from the
 // list above, which waits only for subsystems 8 to 13; this one must empty.
 const std::map<std::string, std::string> NotYetBuiltOfSubsystem7 = {
-    {"ReduceInvoiceRecords", "own items, messages and document lists of the invoices copied into the reduced file"},
+    {"ReduceInvoiceRecords",
+     "own items, messages and document lists of the invoices copied into the reduced file"},
     {"CommitInvoiceRecords", "the invoice headers rewritten with the new record numbers"},
 };
 
 // Slots that stay empty in the program by design: no subsystem fills them.
 const std::map<std::string, std::string> EmptyByDesign = {
-    {"ExtensionHooks.*", "the fixed places for optional extensions, which nothing in the program fills"},
+    {"ExtensionHooks.*",
+     "the fixed places for optional extensions, which nothing in the program fills"},
     {"LookupPickHook", "set by the window that wants the picks while it runs"},
     {"SaveFileDialogHook", "empty: the standard save dialog"},
     {"CashierMenuHook", "empty: the cashier pop-up shown and waited for"},
@@ -75,9 +78,12 @@ const std::map<std::string, std::string> EmptyByDesign = {
 };
 
 // Menu items that carry no command of their own.
-const std::set<std::string> kItemsWithoutCommand = {"Soupiska2004641", "Soupiska2000", "Soupiska2001"};
+const std::set<std::string> kItemsWithoutCommand = {"Soupiska2004641", "Soupiska2000",
+                                                    "Soupiska2001"};
 
-std::string SlotOf(const std::string& pending) { return pending.substr(0, pending.find(' ')); }
+std::string SlotOf(const std::string& pending) {
+    return pending.substr(0, pending.find(' '));
+}
 
 bool IsPending(const std::string& slot) {
     return std::any_of(PendingSubsystemSlots.begin(), PendingSubsystemSlots.end(),
@@ -111,13 +117,15 @@ std::set<std::string> DeclaredSlots() {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
         const std::string file = entry.path().filename().string();
         if (entry.path().extension() != ".h" || file.find("test") != std::string::npos ||
-            file.find("fixture") != std::string::npos || entry.path().string().find("/testing/") != std::string::npos)
+            file.find("fixture") != std::string::npos ||
+            entry.path().string().find("/testing/") != std::string::npos)
             continue;
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
         const std::string header = text.str();
-        for (std::sregex_iterator m(header.begin(), header.end(), function), end; m != end; ++m) names.insert((*m)[1]);
+        for (std::sregex_iterator m(header.begin(), header.end(), function), end; m != end; ++m)
+            names.insert((*m)[1]);
         for (std::sregex_iterator m(header.begin(), header.end(), typed), end; m != end; ++m) {
             const std::string type = (*m)[1], name = (*m)[2];
             if (std::regex_search(type, std::regex("(Calls|Steps|Hooks|Services|HookSet)$"))) {
@@ -128,7 +136,8 @@ std::set<std::string> DeclaredSlots() {
                     continue;
                 }
                 const std::string members = body[1];
-                for (std::sregex_iterator f(members.begin(), members.end(), member), end; f != end; ++f)
+                for (std::sregex_iterator f(members.begin(), members.end(), member), end; f != end;
+                     ++f)
                     names.insert(name + "." + ((*f)[1].matched ? (*f)[1].str() : (*f)[2].str()));
             } else if (std::regex_search(type, std::regex("(Entry\\w*|Proc|Hook|Routine)$"))) {
                 names.insert(name);
@@ -161,10 +170,13 @@ protected:
 
 TEST_F(ServiceWiringTest, TheWalkKnowsEverySlotTheHeadersDeclare) {
     std::set<std::string> walked;
-    for (const WiringSlot& s : AllSlots()) EXPECT_TRUE(walked.insert(s.name).second) << "twice: " << s.name;
+    for (const WiringSlot& s : AllSlots())
+        EXPECT_TRUE(walked.insert(s.name).second) << "twice: " << s.name;
     const std::set<std::string> declared = DeclaredSlots();
-    for (const std::string& name : declared) EXPECT_TRUE(walked.count(name)) << "not walked: " << name;
-    for (const std::string& name : walked) EXPECT_TRUE(declared.count(name)) << "no longer declared: " << name;
+    for (const std::string& name : declared)
+        EXPECT_TRUE(walked.count(name)) << "not walked: " << name;
+    for (const std::string& name : walked)
+        EXPECT_TRUE(declared.count(name)) << "no longer declared: " << name;
 }
 
 TEST_F(ServiceWiringTest, EverySlotIsInstalledOrWaitsForItsSubsystem) {
@@ -176,19 +188,24 @@ TEST_F(ServiceWiringTest, EverySlotIsInstalledOrWaitsForItsSubsystem) {
         if (s.installed()) {
             // A keyed slot (one entry, several subsystems' commands) keeps the
             // keys that still wait; a plain one leaves the list once installed.
-            EXPECT_FALSE(std::any_of(PendingSubsystemSlots.begin(), PendingSubsystemSlots.end(),
-                                     [&](const PendingSlot& p) { return s.name == p.slot && !p.standIn; }))
+            EXPECT_FALSE(
+                std::any_of(PendingSubsystemSlots.begin(), PendingSubsystemSlots.end(),
+                            [&](const PendingSlot& p) { return s.name == p.slot && !p.standIn; }))
                 << "installed, still on the pending list: " << s.name;
-            EXPECT_FALSE(IsEmptyByDesign(s.name)) << "installed, though empty by design: " << s.name;
-            EXPECT_FALSE(NotYetBuiltOfSubsystem7.count(s.name)) << "installed, still listed as not built: " << s.name;
+            EXPECT_FALSE(IsEmptyByDesign(s.name))
+                << "installed, though empty by design: " << s.name;
+            EXPECT_FALSE(NotYetBuiltOfSubsystem7.count(s.name))
+                << "installed, still listed as not built: " << s.name;
         } else {
-            EXPECT_TRUE(IsPending(s.name) || IsEmptyByDesign(s.name) || NotYetBuiltOfSubsystem7.count(s.name))
+            EXPECT_TRUE(IsPending(s.name) || IsEmptyByDesign(s.name) ||
+                        NotYetBuiltOfSubsystem7.count(s.name))
                 << "empty: " << s.name;
         }
     }
     for (const PendingSlot& p : PendingSubsystemSlots) {
         EXPECT_TRUE(walked.count(SlotOf(p.slot))) << "pending, but no such slot: " << p.slot;
-        EXPECT_TRUE(p.subsystem >= 8 && p.subsystem <= 13) << p.slot << " waits for subsystem " << p.subsystem;
+        EXPECT_TRUE(p.subsystem >= 8 && p.subsystem <= 13)
+            << p.slot << " waits for subsystem " << p.subsystem;
     }
 }
 
@@ -204,14 +221,17 @@ TEST_F(ServiceWiringTest, EveryUsableCommandOfTheMainMenuHasItsCommand) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MenuItemDef& d = items[i];
         QAction* action = window.MenuAction(d.name);
-        if (d.bar != kMainBar || d.caption[0] == '\0' || !action || action->menu() || (d.tag > 0 && d.tag < 100))
+        if (d.bar != kMainBar || d.caption[0] == '\0' || !action || action->menu() ||
+            (d.tag > 0 && d.tag < 100))
             continue;
         if (!window.Menu().Usable(static_cast<int>(i))) continue;
         if (kItemsWithoutCommand.count(d.name)) continue;
         ++walked;
-        EXPECT_TRUE(IsDispatchedTag(d.tag) || IsItemHandler(d.name)) << d.name << " (" << d.tag << ") runs nothing";
+        EXPECT_TRUE(IsDispatchedTag(d.tag) || IsItemHandler(d.name))
+            << d.name << " (" << d.tag << ") runs nothing";
         if (const auto p = pendingCommands.find(d.tag); p != pendingCommands.end()) {
-            EXPECT_TRUE(IsPending(p->second)) << d.name << " (" << d.tag << ") waits for " << p->second;
+            EXPECT_TRUE(IsPending(p->second))
+                << d.name << " (" << d.tag << ") waits for " << p->second;
         }
     }
     EXPECT_GT(walked, 50);

@@ -8,14 +8,14 @@
 #include <fstream>
 #include <string>
 
-#include "core/param_files.h"
-#include "core/program/param_record.h"
-#include "shell/subsystem_hooks.h"
 #include "base/text/code_page.h"
 #include "base/text/text_routines.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/program/param_record.h"
 #include "platform/host_path.h"
+#include "shell/subsystem_hooks.h"
 
 namespace kavlen::testing {
 

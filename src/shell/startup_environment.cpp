@@ -4,54 +4,54 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/cash_desk_ini.h"
-#include "core/cooperative_settings.h"
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program/period_lock.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/semaphore_file.h"
-#include "core/program/site_switches.h"
-#include "core/program/station_files.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/drive_helpers.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
-#include "base/numbers/real48.h"
 #include "base/files/shared_access.h"
+#include "base/files/system_helpers.h"
+#include "base/files/text_ini.h"
+#include "base/files/work_folder.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/rda_index.h"
 #include "base/storage/std_file.h"
-#include "base/files/system_helpers.h"
-#include "base/text_block_file.h"
-#include "base/files/text_ini.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
-#include "base/files/work_folder.h"
+#include "base/text_block_file.h"
 #include "codelists/accounting/revenue_accounts.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/cash_desk_ini.h"
+#include "core/cooperative_settings.h"
+#include "core/formula_settings.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/period_lock.h"
+#include "core/program/site_switches.h"
+#include "core/program/station_files.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "core/semaphore_file.h"
 #include "period/archive/archive_sets.h"
 #include "platform/drives.h"
 #include "platform/file_system.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "print/channel/hardware_file.h"
-#include "print/forms/label_printer.h"
 #include "print/channel/print_channel.h"
+#include "print/forms/label_printer.h"
 #include "sales/cash_desk/customer_display.h"
 #include "sales/cash_desk/eet/eet_registration.h"
-#include "core/formula_settings.h"
 #include "stock/posting/stock_consistency_check.h"
-#include "ui/screen/qt_language.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/message_dialog.h"
+#include "ui/screen/qt_language.h"
 
 namespace kavlen {
 
@@ -62,13 +62,19 @@ namespace {
 // The text-block file object, created at the first paint and kept to the end.
 std::unique_ptr<TResKavlen> gResKavlen;
 
-bool SiteIs(std::string_view site) { return SiteCode == site; }
+bool SiteIs(std::string_view site) {
+    return SiteCode == site;
+}
 
-std::string Upper(std::string text) { return UpperStr(text); }
+std::string Upper(std::string text) {
+    return UpperStr(text);
+}
 
 }  // namespace
 
-void FatalErrorHook(std::string_view text, int /*number*/) { FatalError(text); }
+void FatalErrorHook(std::string_view text, int /*number*/) {
+    FatalError(text);
+}
 
 void FatalErrorWithContext(std::string_view text, std::string_view context) {
     std::string message(context);
@@ -90,19 +96,26 @@ void InstallStartupHooks() {
 }
 
 void InstallErrorReporters() {
-    FileErrorHook = [](const std::string& message, const std::string& fileName) { FileErrorBox(message, fileName); };
+    FileErrorHook = [](const std::string& message, const std::string& fileName) {
+        FileErrorBox(message, fileName);
+    };
     RdaErrorHook = [](const std::string& message) { LibFatalError(message); };
-    DbfMessageHook = [](std::string_view message, std::int32_t ioResult) { FatalErrorHook(message, ioResult); };
+    DbfMessageHook = [](std::string_view message, std::int32_t ioResult) {
+        FatalErrorHook(message, ioResult);
+    };
     FileMode = 66;  // read/write, others may read and write
 }
 
 void InitProgramPaths() {
     // Paths on a mapped drive are case-blind and kept in capitals, as the
     // program spells them; a host path outside the drives keeps its case.
-    const auto capitals = [](std::string path) { return path.size() > 1 && path[1] == ':' ? Upper(path) : path; };
+    const auto capitals = [](std::string path) {
+        return path.size() > 1 && path[1] == ':' ? Upper(path) : path;
+    };
     const std::string program = ProgramPathOf(ProgramFileHostPath());
     const std::size_t slash = program.find_last_of("\\/");
-    ProgramDirectory = capitals(slash == std::string::npos ? std::string() : program.substr(0, slash + 1));
+    ProgramDirectory =
+        capitals(slash == std::string::npos ? std::string() : program.substr(0, slash + 1));
     std::error_code ec;
     std::string data = ProgramPathOf(std::filesystem::current_path(ec).string());
     while (data.size() > 3 && (data.back() == '\\' || data.back() == '/')) data.pop_back();
@@ -132,15 +145,20 @@ void ParseCommandLine(const std::vector<std::string>& args) {
         std::string value;
         while (!rest.empty() && ParseSwitch(rest, letter, value)) {
             switch (letter) {
-            case 'F': SiteCode = value.substr(0, 3); break;
-            case 'L': SiteSwitches.statusFlagL = true; break;
-            case 'U':
-                if (value.empty()) break;
-                UserLetter = value.substr(0, 1);
-                ParamRecord().userLetter = UserLetter;
-                SatelliteMode = true;
-                break;
-            default: break;
+                case 'F':
+                    SiteCode = value.substr(0, 3);
+                    break;
+                case 'L':
+                    SiteSwitches.statusFlagL = true;
+                    break;
+                case 'U':
+                    if (value.empty()) break;
+                    UserLetter = value.substr(0, 1);
+                    ParamRecord().userLetter = UserLetter;
+                    SatelliteMode = true;
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -191,39 +209,42 @@ void InitCurrentWarehouse() {
     const std::string movementTypes = DataDirectory + "\\KVC01.DAT";
     if (!FileFound(movementTypes)) {
         std::string source = ProgramDirectory + "KVC01.DAT";
-        if (ParamValues.accountingTreeMode && FileFound(ProductFolder + "KVC01.DAT")) source = ProductFolder + "KVC01.DAT";
+        if (ParamValues.accountingTreeMode && FileFound(ProductFolder + "KVC01.DAT"))
+            source = ProductFolder + "KVC01.DAT";
         if (FileFound(source)) CopyFile(source, movementTypes, true);
     }
     CreateWarehouseList();
     CurrentWarehouse = WarehouseCodeAt(1);
-    if (!SatelliteMode && ParamValues.remoteTransferOn && IsWarehouseEstablished(CurrentWarehouse)) {
+    if (!SatelliteMode && ParamValues.remoteTransferOn &&
+        IsWarehouseEstablished(CurrentWarehouse)) {
         const std::string station = WarehouseStationText(CurrentWarehouse);
         if (!station.empty() && station != UserLetter) UserLetter = station;
     }
     if (WorkingPeriod.Month > 0) {
-        CreateEmptyFile(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
+        CreateEmptyFile(
+            DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
         CreateEmptyFile(InvoiceFileName(WorkingPeriod.MonthText));
     }
 }
 
 void StartUpEnvironment(const std::vector<std::string>& args) {
-    InstallErrorReporters();                                              // 1
+    InstallErrorReporters();  // 1
     InstallPeriodStateHooks();
-    LoadConfiguration();                                                  // 2
-    if (const int rc = MakeWorkFolder(); rc != 0) FatalIOError("C:\\WORK", rc);  // 3
+    LoadConfiguration();                                                                        // 2
+    if (const int rc = MakeWorkFolder(); rc != 0) FatalIOError("C:\\WORK", rc);                 // 3
     std::string transferDir = ParamValues.accountingTreeMode ? "\\DodiZ98\\Spol\\" : "\\QD\\";  // 4
     if (ProductDirectoryMode) transferDir += "Kavlen\\";
     SiteSwitches.accountingTransferDirName = transferDir;
     // The archive commands are prefixed with the program directory.
     InstallArchiveParameters(ArchiveParametersOf(ParamRecord()), ProgramDirectory);
-    LoadHardwareFile();                                                   // 5
-    ParseCommandLine(args);                                               // 6
-    ApplySiteOverrides();                                                 // 7
-    CreateYearList();                                                     // 8
-    ReadCodePageSetting();                                                // 9
-    ReadConfigIni();                                                      // 10
-    InitCurrentWarehouse();                                               // 11
-    LoadDisplaySettings(ProgramIniFileName());                            // 12
+    LoadHardwareFile();                         // 5
+    ParseCommandLine(args);                     // 6
+    ApplySiteOverrides();                       // 7
+    CreateYearList();                           // 8
+    ReadCodePageSetting();                      // 9
+    ReadConfigIni();                            // 10
+    InitCurrentWarehouse();                     // 11
+    LoadDisplaySettings(ProgramIniFileName());  // 12
     ReadFormulaSettings();
     LoadLabelPrinterSettings();
     ReadGrowerSettings();
@@ -233,16 +254,18 @@ void StartUpEnvironment(const std::vector<std::string>& args) {
     SiteSwitches.cooperativeSection = size > 1;
     LoadAnalytics();
     ReadCashDeskIni();
-    if (SingleEntryBookkeeping && GlobalSettings.singleEntryEnd != 0 && WorkingPeriod.Month > 0) {  // 13
-        const DateNum first = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month), static_cast<std::uint16_t>(WorkingPeriod.Year));
+    if (SingleEntryBookkeeping && GlobalSettings.singleEntryEnd != 0 &&
+        WorkingPeriod.Month > 0) {  // 13
+        const DateNum first = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month),
+                                            static_cast<std::uint16_t>(WorkingPeriod.Year));
         if (first > GlobalSettings.singleEntryEnd) SingleEntryBookkeeping = false;
     }
-    if (SiteIs("125")) ApplySite125();                                    // 14
-    if (ItemKeyConfig.tarmekMode) GlobalSettings.completeOrder = true;    // 15
-    ReadPoslObdIni();                                                     // 16
-    SiteSwitches.newOrderFileMaskPart = "??";                             // 17
+    if (SiteIs("125")) ApplySite125();                                  // 14
+    if (ItemKeyConfig.tarmekMode) GlobalSettings.completeOrder = true;  // 15
+    ReadPoslObdIni();                                                   // 16
+    SiteSwitches.newOrderFileMaskPart = "??";                           // 17
     OrderSourceCode = "??";
-    LoadEETSettings();                                                    // 18
+    LoadEETSettings();  // 18
     ReadOnlyMode = ParamValues.partnerRegisterReadOnly ? 1 : 0;
     ParallelPortsOffered = GlobalSettings.lptPrinting;
     ApplyQtLanguage(IsCzechUI());  // the standard dialogs in the interface language
@@ -260,7 +283,9 @@ void SetErrorLogName() {
     ForceFileDir(StationErrorLogName);
 }
 
-std::int64_t FreeDiskSpaceKB() { return CurrentDriveFreeBytes() / 1000; }
+std::int64_t FreeDiskSpaceKB() {
+    return CurrentDriveFreeBytes() / 1000;
+}
 
 std::string FreeDiskWarningText(std::int64_t freeKB) {
     const std::string mb = RealToStr(static_cast<long double>(freeKB) / 1000.0L, 7, 3);
@@ -276,12 +301,12 @@ void FreeDiskWarning() {
 void FirstPaintStartUp() {
     gResKavlen = std::make_unique<TResKavlen>();  // 1
     gResKavlen->Close();
-    OpenSemaphoreFile();                          // 2
-    SetErrorLogName();                            // 3
-    FreeDiskWarning();                            // 4
-    ReadPeriodLock();                             // 5
-    StationParFile = TStationParFile::Create();   // 6
-    if (StationBlockFree()) CleanWorkDirs();      // 7
+    OpenSemaphoreFile();                                     // 2
+    SetErrorLogName();                                       // 3
+    FreeDiskWarning();                                       // 4
+    ReadPeriodLock();                                        // 5
+    StationParFile = TStationParFile::Create();              // 6
+    if (StationBlockFree()) CleanWorkDirs();                 // 7
     SiteSwitches.vatIdCutOver2 = EncodeDateNum(1, 5, 2004);  // 8
 }
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/messages/message_box_script.h"
+#include "base/storage/rda_index.h"
+#include "base/text/code_page_literal.h"
 #include "core/config_test_fixture.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "base/storage/rda_index.h"
 #include "testing/czech_locale.h"
 
 namespace kavlen {
@@ -40,8 +40,12 @@ TEST(ParseSwitch, TakesOneSwitchOffTheFront) {
         const char* rest;
     };
     const Case cases[] = {
-        {"/F201/U2", true, 'F', "201", "/U2"}, {"/U2", true, 'U', "2", ""},  {"-L", true, 'L', "", ""},
-        {"$P:OUT.PRN", true, 'P', ":OUT.PRN", ""}, {"X/F201", false, ' ', "", "X/F201"}, {"/", true, ' ', "", ""},
+        {"/F201/U2", true, 'F', "201", "/U2"},
+        {"/U2", true, 'U', "2", ""},
+        {"-L", true, 'L', "", ""},
+        {"$P:OUT.PRN", true, 'P', ":OUT.PRN", ""},
+        {"X/F201", false, ' ', "", "X/F201"},
+        {"/", true, ' ', "", ""},
         {"//F1", true, ' ', "", "/F1"},
     };
     for (const Case& c : cases) {
@@ -108,10 +112,12 @@ TEST_F(StartUpTest, Site392ShowsTheRecipeColumnOfTheStockLists) {
 
 TEST(FreeDiskWarning, TextShowsMegabytesWithThreeDecimals) {
     const std::string expected =
-        "Disk obsahuje již jen   4.999 MB volného místa. Brzy může nastat situace, že dojde k zahlcení disku !!!"_win.str();
+        "Disk obsahuje již jen   4.999 MB volného místa. Brzy může nastat situace, že dojde k zahlcení disku !!!"_win
+            .str();
     EXPECT_EQ(FreeDiskWarningText(4999), expected);
     testing::CzechNumericLocale czech;
-    if (czech.Active()) EXPECT_EQ(FreeDiskWarningText(4999), expected) << "the same under a Czech C library locale";
+    if (czech.Active())
+        EXPECT_EQ(FreeDiskWarningText(4999), expected) << "the same under a Czech C library locale";
 }
 
 TEST_F(StartUpTest, ErrorLogOnTheWorkDriveOrInTheStationFolder) {
@@ -129,8 +135,10 @@ TEST_F(StartUpTest, ErrorLogOnTheWorkDriveOrInTheStationFolder) {
     setenv("STAN", "0045", 1);
     SetErrorLogName();
     EXPECT_EQ(StationErrorLogName, "\\KV\\STAN004\\Errors.Txt");
-    if (old) setenv("STAN", saved.c_str(), 1);
-    else unsetenv("STAN");
+    if (old)
+        setenv("STAN", saved.c_str(), 1);
+    else
+        unsetenv("STAN");
     WorkDriveLetter = "C";
 }
 

@@ -1,19 +1,19 @@
 #include "shell/statutory_entries.h"
 
-#include "accounting/statutory/excise_items.h"
 #include "accounting/statutory/excise_item_list.h"
+#include "accounting/statutory/excise_items.h"
 #include "accounting/statutory/excise_items_window.h"
-#include "base/numbers/stock_card_record.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "accounting/statutory/intrastat_editor.h"
 #include "accounting/statutory/intrastat_file.h"
 #include "accounting/statutory/intrastat_work.h"
-#include "shell/card_list_commands.h"
+#include "base/numbers/stock_card_record.h"
 #include "platform/file_system.h"
 #include "sales/print_blocks/excise_note.h"
-#include "stock/documents/document_file.h"
+#include "shell/card_list_commands.h"
+#include "stock/card_windows/stock_card_list.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 
 namespace kavlen {
@@ -24,17 +24,21 @@ namespace {
 void InstallDocumentListCommands() {
     auto previous = DocumentWindowCalls.otherCommand;
     DocumentWindowCalls.otherCommand = [previous](int command, int position) {
-        if ((command == 507 || command == 221) && DocumentFile && DocumentFile->GoToDocument(position + 1)) {
+        if ((command == 507 || command == 221) && DocumentFile &&
+            DocumentFile->GoToDocument(position + 1)) {
             const DocumentRecord header = DocumentFile->Rec;
-            if (command == 507) EditInvoiceSupplement(header.invoiceNumber, header.movementType);
-            else ShowReceiptIntrastatRecap(position);
+            if (command == 507)
+                EditInvoiceSupplement(header.invoiceNumber, header.movementType);
+            else
+                ShowReceiptIntrastatRecap(position);
             return;
         }
         if (previous) previous(command, position);
     };
     DocumentListCalls.hasIntrastat = [](std::int32_t number) {
         DocumentRecord header{};
-        return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) && HasIntrastatData(header);
+        return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) &&
+               HasIntrastatData(header);
     };
 }
 
@@ -67,7 +71,8 @@ void InstallStatutoryEntries() {
         if (!FileOrFolderExists(ExciseItemFileName())) return duties;
         TExciseItemFile file;
         for (const DocumentRecord& line : items) file.AddExciseLine(line);
-        for (int t = 1; t <= kExciseTypes; ++t) duties[static_cast<std::size_t>(t)] = file.Amounts[static_cast<std::size_t>(t)];
+        for (int t = 1; t <= kExciseTypes; ++t)
+            duties[static_cast<std::size_t>(t)] = file.Amounts[static_cast<std::size_t>(t)];
         return duties;
     };
 }

@@ -1,8 +1,8 @@
 #include "shell/stock_card_agenda_entries.h"
 
 #include "accounting/statutory/intrastat_file.h"
-#include "core/program_ini.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/card_windows/material_group_index.h"
 #include "stock/card_windows/stock_card_list.h"

@@ -1,7 +1,7 @@
 #include "shell/stock_print_entries.h"
 
-#include "stock/document_windows/document_list_window.h"
 #include "sales/prints/delivery_note_print.h"
+#include "stock/document_windows/document_list_window.h"
 #include "stock/prints/stock_document_print.h"
 
 namespace kavlen {
@@ -18,12 +18,15 @@ constexpr int kCmPickingList = 222;
 void PrintFromDocumentList(int command, int position) {
     if (position < 0) return;
     if (command == kCmPrintDocument) PrintStockDocumentAt(position + 1);
-    if (command >= kCmDeliveryNote && command <= kCmConsignmentNoteB) PrintDocumentDeliveryNote(command, position + 1);
+    if (command >= kCmDeliveryNote && command <= kCmConsignmentNoteB)
+        PrintDocumentDeliveryNote(command, position + 1);
     if (command == kCmPickingList) PrintPickingList(position + 1);
 }
 
 }  // namespace
 
-void InstallStockPrintEntries() { DocumentWindowCalls.print = PrintFromDocumentList; }
+void InstallStockPrintEntries() {
+    DocumentWindowCalls.print = PrintFromDocumentList;
+}
 
 }  // namespace kavlen

@@ -1,9 +1,9 @@
 #include "shell/stock_transfer_entries.h"
 
-#include "transfer/code_list_transfer.h"
 #include "core/param_files.h"
 #include "period/archive/archive_dialogs.h"
 #include "period/archive/archive_sets.h"
+#include "transfer/code_list_transfer.h"
 
 namespace kavlen {
 

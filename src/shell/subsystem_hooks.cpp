@@ -2,6 +2,7 @@
 
 #include "core/program/extension_hooks.h"
 #include "core/program/item_keys.h"
+#include "print/forms/label_printer.h"
 #include "shell/accounting_entries.h"
 #include "shell/agenda_entries_dkp.h"
 #include "shell/agenda_entries_job_sheets.h"
@@ -28,7 +29,6 @@
 #include "shell/stock_print_entries.h"
 #include "shell/stock_transfer_entries.h"
 #include "shell/supplier_entries.h"
-#include "print/forms/label_printer.h"
 #include "stock/card_windows/contract_movements.h"
 #include "stock/cards/stock_card_calls.h"
 #include "stock/posting/posting_intent.h"
@@ -42,7 +42,9 @@ void InstallSubsystemHooks() {
     InstallCodeListEntriesC();
     // What the label printer asks of the stock layer.
     MaterialGroupStorageHook = MaterialGroupStorage;
-    ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) { HookLabelText(&card, text); };
+    ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) {
+        HookLabelText(&card, text);
+    };
     InstallSalesEntries();
     InstallPostingCalls();
     InstallStockCardHooks();

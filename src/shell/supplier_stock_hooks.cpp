@@ -2,10 +2,10 @@
 // from the main window's entries (whose names the card file's routines share).
 
 #include "core/program/item_keys.h"
-#include "shell/supplier_entries.h"
 #include "core/program/working_period.h"
 #include "partners/prices/card_access.h"
 #include "partners/supplier_goods.h"
+#include "shell/supplier_entries.h"
 #include "stock/documents/item_partner_file.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -34,8 +34,8 @@ bool WalkCards(std::string_view warehouse, std::string_view fromItem,
     return true;
 }
 
-bool ReadCardOfPeriod(int warehouse, std::string_view item, std::string_view month, std::string_view year,
-                      StockCardRecord& card) {
+bool ReadCardOfPeriod(int warehouse, std::string_view item, std::string_view month,
+                      std::string_view year, StockCardRecord& card) {
     const std::string code = WarehouseNumberText(warehouse);
     if (!StockCardFileExists(code, month, year)) return false;
     TStockCardFile file;

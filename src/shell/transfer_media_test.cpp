@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/messages/message_box_script.h"
 #include "core/config_test_fixture.h"
 #include "core/program/document_record.h"
-#include "base/messages/message_box_script.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {

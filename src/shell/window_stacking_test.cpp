@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,13 +27,13 @@ namespace {
 // The client windows from the bottom up, as the window manager stacks them.
 std::vector<xcb_window_t> Stacking(xcb_connection_t* c) {
     const char* name = "_NET_CLIENT_LIST_STACKING";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
     std::vector<xcb_window_t> windows;
     if (!atom) return windows;
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1024), nullptr);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1024), nullptr);
     std::free(atom);
     if (!reply) return windows;
     const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
@@ -56,7 +56,8 @@ KAVLEN_TEST_CHILD(DialogOverItsListUnderAWindowManager) {
     (void)QTest::qWaitForWindowExposed(&list);
     list.activateWindow();
     (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == &list; }, 3000);
-    auto* dialog = new TDialogSet(nullptr, 0);  // owned by the main window, as the program's dialogs
+    auto* dialog =
+        new TDialogSet(nullptr, 0);  // owned by the main window, as the program's dialogs
     dialog->setGeometry(150, 150, 300, 200);
     dialog->show();
     (void)QTest::qWaitForWindowExposed(dialog);
@@ -71,9 +72,10 @@ KAVLEN_TEST_CHILD(DialogOverItsListUnderAWindowManager) {
         return found == order.end() ? -1 : static_cast<int>(found - order.begin());
     };
     const int m = at(main), l = at(list), d = at(*dialog);
-    testing::TellParent(m >= 0 && l > m && d > l ? "over"
-                                                  : "main " + std::to_string(m) + " list " + std::to_string(l) +
-                                                        " dialog " + std::to_string(d));
+    testing::TellParent(m >= 0 && l > m && d > l
+                            ? "over"
+                            : "main " + std::to_string(m) + " list " + std::to_string(l) +
+                                  " dialog " + std::to_string(d));
     dialog->hide();
     delete dialog;
     MainWindowWidget = nullptr;

@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "testing/child_process.h"
@@ -30,14 +30,19 @@ public:
         if (access("/usr/bin/Xvfb", X_OK) != 0) return;
         for (int n = 90 + getpid() % 50; n < 200 && display_.empty(); ++n) {
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            if (std::filesystem::exists(socket) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
             const std::string name = ":" + std::to_string(n);
-            xvfb_ = Spawn({"/usr/bin/Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+            xvfb_ = Spawn(
+                {"/usr/bin/Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
             if (xvfb_ <= 0) return;
             for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (std::filesystem::exists(socket)) display_ = name;
-            else Stop(xvfb_);
+            if (std::filesystem::exists(socket))
+                display_ = name;
+            else
+                Stop(xvfb_);
         }
         if (!display_.empty() && windowManager) {
             if (access("/usr/bin/openbox", X_OK) != 0) {
@@ -58,12 +63,14 @@ public:
     // The child routine of this test program on the display, with the X
     // platform of Qt.
     std::unique_ptr<ChildProcess> StartChild(const std::string& name) {
-        const std::string platform = Env("QT_QPA_PLATFORM"), display = Env("DISPLAY"), asan = Env("ASAN_OPTIONS");
+        const std::string platform = Env("QT_QPA_PLATFORM"), display = Env("DISPLAY"),
+                          asan = Env("ASAN_OPTIONS");
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("DISPLAY", display_.c_str(), 1);
         // The keyboard library of the X platform reads its strings with
         // strndup past their end (a strict check's false alarm in a system library).
-        setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "strict_string_checks=0").c_str(), 1);
+        setenv("ASAN_OPTIONS",
+               (asan + (asan.empty() ? "" : ":") + "strict_string_checks=0").c_str(), 1);
         auto child = std::make_unique<ChildProcess>(name);
         Restore("ASAN_OPTIONS", asan);
         Restore("QT_QPA_PLATFORM", platform);
@@ -74,8 +81,10 @@ public:
 private:
     static std::string Env(const char* name) { return std::getenv(name) ? std::getenv(name) : ""; }
     static void Restore(const char* name, const std::string& value) {
-        if (value.empty()) unsetenv(name);
-        else setenv(name, value.c_str(), 1);
+        if (value.empty())
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
     }
     static pid_t Spawn(std::vector<std::string> args, const std::string& extraEnv) {
         std::vector<char*> argv;

@@ -1,17 +1,17 @@
 #include "testing/child_process.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -37,8 +37,7 @@ ChildRegistrar::ChildRegistrar(const char* name, ChildMain main) {
 }
 
 int RunChildIfAsked(int argc, char** argv) {
-    if (argc < 2 || std::strncmp(argv[1], kChildSwitch, sizeof(kChildSwitch) - 1) != 0)
-        return -1;
+    if (argc < 2 || std::strncmp(argv[1], kChildSwitch, sizeof(kChildSwitch) - 1) != 0) return -1;
     std::string name = argv[1] + sizeof(kChildSwitch) - 1;
     auto it = Registry().find(name);
     if (it == Registry().end()) {

@@ -6,9 +6,9 @@
 // child talk line by line over the child's standard input and output, so a
 // test can wait until the child holds a lock before it checks the lock.
 
+#include <sys/types.h>
 #include <string>
 #include <vector>
-#include <sys/types.h>
 
 namespace kavlen::testing {
 
@@ -19,10 +19,9 @@ struct ChildRegistrar {
 };
 
 // Defines a child routine: KAVLEN_TEST_CHILD(HoldLock) { ...; return 0; }
-#define KAVLEN_TEST_CHILD(name)                                                    \
-    static int name##_ChildMain(const std::vector<std::string>& args);             \
-    static ::kavlen::testing::ChildRegistrar name##_ChildRegistrar(#name,          \
-                                                                   name##_ChildMain); \
+#define KAVLEN_TEST_CHILD(name)                                                              \
+    static int name##_ChildMain(const std::vector<std::string>& args);                       \
+    static ::kavlen::testing::ChildRegistrar name##_ChildRegistrar(#name, name##_ChildMain); \
     static int name##_ChildMain([[maybe_unused]] const std::vector<std::string>& args)
 
 // Called first by the test main: runs the child routine named on the command

@@ -1,9 +1,9 @@
 #include "testing/chm_writer.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
-#include <strings.h>
 
 namespace kavlen::testing {
 
@@ -59,8 +59,9 @@ std::string MakeChm(const ChmContents& contents) {
     // Names in the case-blind order of the listing.
     std::vector<std::string> names;
     for (const auto& [name, bytes] : objects) names.push_back(name);
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
 
     std::string content;
     std::string entries;
@@ -73,10 +74,12 @@ std::string MakeChm(const ChmContents& contents) {
         PutEncInt(entries, bytes.size());
         content += bytes;
     }
-    if (entries.size() + kPmglHeaderSize + 2 > kChunkSize) throw std::length_error("too many help objects");
+    if (entries.size() + kPmglHeaderSize + 2 > kChunkSize)
+        throw std::length_error("too many help objects");
 
     std::string chunk = "PMGL";
-    Put32(chunk, kChunkSize - kPmglHeaderSize - static_cast<std::uint32_t>(entries.size()));  // free space
+    Put32(chunk,
+          kChunkSize - kPmglHeaderSize - static_cast<std::uint32_t>(entries.size()));  // free space
     Put32(chunk, 0);
     Put32(chunk, 0xFFFFFFFF);  // previous chunk: none
     Put32(chunk, 0xFFFFFFFF);  // next chunk: none
@@ -86,8 +89,8 @@ std::string MakeChm(const ChmContents& contents) {
     chunk += static_cast<char>(names.size() >> 8);
 
     std::string itsp = "ITSP";
-    Put32(itsp, 1);           // version
-    Put32(itsp, kItspSize);   // header length
+    Put32(itsp, 1);          // version
+    Put32(itsp, kItspSize);  // header length
     Put32(itsp, 10);
     Put32(itsp, kChunkSize);  // chunk size
     Put32(itsp, 2);           // quick-reference density
@@ -96,8 +99,8 @@ std::string MakeChm(const ChmContents& contents) {
     Put32(itsp, 0);           // first listing chunk
     Put32(itsp, 0);           // last listing chunk
     Put32(itsp, 0xFFFFFFFF);
-    Put32(itsp, 1);           // chunk count
-    Put32(itsp, 0x0405);      // language: Czech
+    Put32(itsp, 1);                   // chunk count
+    Put32(itsp, 0x0405);              // language: Czech
     itsp += std::string(16, '\x11');  // system GUID
     Put32(itsp, kItspSize);
     Put32(itsp, 0xFFFFFFFF);
@@ -113,8 +116,8 @@ std::string MakeChm(const ChmContents& contents) {
     Put32(out, 3);          // version
     Put32(out, kItsfSize);  // header length
     Put32(out, 1);
-    Put32(out, 0);          // time stamp
-    Put32(out, 0x0405);     // language
+    Put32(out, 0);       // time stamp
+    Put32(out, 0x0405);  // language
     out += std::string(16, '\x22');
     out += std::string(16, '\x33');
     Put64(out, kItsfSize);  // header section 0

@@ -10,12 +10,15 @@
 namespace kavlen::testing {
 
 void ArmWriteFault(const std::string& kind, const std::string& nth) {
-    const WriteFault fault = kind == "kill" ? WriteFault::kKill : kind == "fail" ? WriteFault::kFail : WriteFault::kNone;
+    const WriteFault fault = kind == "kill"   ? WriteFault::kKill
+                             : kind == "fail" ? WriteFault::kFail
+                                              : WriteFault::kNone;
     SetWriteFault(std::stoll(nth), fault);
 }
 
 StoppedStation RunStations(const std::string& stopped, const std::vector<std::string>& stoppedArgs,
-                           const std::string& busy, const std::vector<std::vector<std::string>>& busyArgs,
+                           const std::string& busy,
+                           const std::vector<std::vector<std::string>>& busyArgs,
                            const std::string& context) {
     std::vector<std::unique_ptr<ChildProcess>> others;
     for (const auto& args : busyArgs) others.push_back(std::make_unique<ChildProcess>(busy, args));

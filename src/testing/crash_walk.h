@@ -26,7 +26,8 @@ struct StoppedStation {
 // it surely follows what the stopped station left. Every busy station must
 // answer "ok" and end with 0 (gtest expectations that name `context`).
 StoppedStation RunStations(const std::string& stopped, const std::vector<std::string>& stoppedArgs,
-                           const std::string& busy, const std::vector<std::vector<std::string>>& busyArgs,
+                           const std::string& busy,
+                           const std::vector<std::vector<std::string>>& busyArgs,
                            const std::string& context);
 
 }  // namespace kavlen::testing

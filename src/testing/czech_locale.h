@@ -28,7 +28,8 @@ public:
         if (!std::filesystem::exists(folder / kName, error)) {
             std::filesystem::create_directories(folder, error);
             int exitCode = -1;
-            (void)ProgramOutput({"localedef", "-i", "cs_CZ", "-f", "UTF-8", (folder / kName).string()}, &exitCode);
+            (void)ProgramOutput(
+                {"localedef", "-i", "cs_CZ", "-f", "UTF-8", (folder / kName).string()}, &exitCode);
         }
         setenv("LOCPATH", folder.c_str(), 1);
         active_ = std::setlocale(LC_NUMERIC, kName) != nullptr;

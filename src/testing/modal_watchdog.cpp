@@ -22,11 +22,15 @@ std::string DescribeWindow(QWidget* window) {
     for (QWidget* child : window->findChildren<QWidget*>()) {
         if (!child->isVisible() || shown >= 12) continue;
         QString part;
-        if (auto* label = qobject_cast<QLabel*>(child)) part = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(child)) part = QStringLiteral("[") + button->text() + QStringLiteral("]");
-        else if (auto* edit = qobject_cast<QLineEdit*>(child)) part = QStringLiteral("<") + edit->text() + QStringLiteral(">");
+        if (auto* label = qobject_cast<QLabel*>(child))
+            part = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(child))
+            part = QStringLiteral("[") + button->text() + QStringLiteral("]");
+        else if (auto* edit = qobject_cast<QLineEdit*>(child))
+            part = QStringLiteral("<") + edit->text() + QStringLiteral(">");
         part = part.simplified();
-        if (part.isEmpty() || part == QStringLiteral("[]") || part == QStringLiteral("<>")) continue;
+        if (part.isEmpty() || part == QStringLiteral("[]") || part == QStringLiteral("<>"))
+            continue;
         text += " | " + part.toStdString();
         ++shown;
     }
@@ -69,8 +73,10 @@ private:
         }
         closing_ = true;
         watched_ = nullptr;
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-        else modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
         // The windows under it follow on the next ticks; a test that opens
         // a new one afterwards is watched again from the start.
         QTimer::singleShot(2000, [this] { closing_ = false; });
@@ -95,8 +101,12 @@ void InstallModalWatchdog(int seconds) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new ModalWatchdog);
 }
 
-ScopedModalWatchdogLimit::ScopedModalWatchdogLimit(int milliseconds) : saved_(limitMs) { limitMs = milliseconds; }
+ScopedModalWatchdogLimit::ScopedModalWatchdogLimit(int milliseconds) : saved_(limitMs) {
+    limitMs = milliseconds;
+}
 
-ScopedModalWatchdogLimit::~ScopedModalWatchdogLimit() { limitMs = saved_; }
+ScopedModalWatchdogLimit::~ScopedModalWatchdogLimit() {
+    limitMs = saved_;
+}
 
 }  // namespace kavlen::testing

@@ -1,9 +1,9 @@
 #include "testing/program_output.h"
 
-#include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 
 extern char** environ;
 
@@ -28,7 +28,8 @@ std::string ProgramOutput(std::vector<std::string> args, int* exitCode) {
     close(pipeFds[1]);
     std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     if (spawned != 0) return out;
     int status = 0;

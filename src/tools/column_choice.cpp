@@ -38,7 +38,8 @@ TSelSlovForm::TSelSlovForm(QWidget* owner, const std::vector<TDataColumn>& colum
 }
 
 void TSelSlovForm::ShowLine(int row) {
-    const std::string line = std::string(marks_[row] ? "x" : " ") + "  " + FileToScreen(columns_[row].title);
+    const std::string line =
+        std::string(marks_[row] ? "x" : " ") + "  " + FileToScreen(columns_[row].title);
     ListBox->item(row)->setText(ScreenToQString(line));
 }
 

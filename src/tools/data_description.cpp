@@ -6,12 +6,12 @@
 #include <fstream>
 #include <memory>
 
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/error_text.h"
 #include "base/messages/exclusive_file.h"
 #include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "platform/host_path.h"
 
@@ -81,23 +81,37 @@ void StoreCounted(const TFieldDesc& field, std::uint8_t* at, std::string_view by
 
 std::int32_t DescribedFieldSize(char type, std::int32_t length, std::int32_t decimals) {
     switch (type) {
-        case 'A': return decimals > 0 ? decimals + 1 : length / 3 * 2 + 1;
-        case 'B': case 'h': return 1;
-        case 'D': case 'H': case 'I': case 'W': return 2;
-        case 'L': return 4;
-        case 'P': return (length + 1) / 2 + 1;
-        case 'R': return 6;
-        case 'S': return length + 1;
-        default: return 0;
+        case 'A':
+            return decimals > 0 ? decimals + 1 : length / 3 * 2 + 1;
+        case 'B':
+        case 'h':
+            return 1;
+        case 'D':
+        case 'H':
+        case 'I':
+        case 'W':
+            return 2;
+        case 'L':
+            return 4;
+        case 'P':
+            return (length + 1) / 2 + 1;
+        case 'R':
+            return 6;
+        case 'S':
+            return length + 1;
+        default:
+            return 0;
     }
 }
 
-bool ParseDescription(const std::vector<std::string>& lines, std::vector<TFieldDesc>& fields, std::string& error) {
+bool ParseDescription(const std::vector<std::string>& lines, std::vector<TFieldDesc>& fields,
+                      std::string& error) {
     fields.clear();
     std::int32_t offset = 0;
     for (const std::string& raw : lines) {
         std::string_view line = raw;
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\0')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\0'))
+            line.remove_suffix(1);
         if (line.empty() || line == "0") continue;
         if (Upper(line).find("INDEX_ACCESS") != std::string::npos) continue;
         auto tokens = Tokens(line);
@@ -109,7 +123,8 @@ bool ParseDescription(const std::vector<std::string>& lines, std::vector<TFieldD
             return false;
         }
         char type = tokens[1][0];
-        field.type = type == 'h' ? 'h' : static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
+        field.type =
+            type == 'h' ? 'h' : static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
         if (tokens.size() < 3) {
             error = field.name + std::string(": chybí délka výst. řetězce."_kam.str());
             return false;
@@ -118,7 +133,8 @@ bool ParseDescription(const std::vector<std::string>& lines, std::vector<TFieldD
             error = field.name + std::string(": špatná délka výst. řetězce."_kam.str());
             return false;
         }
-        if (tokens.size() > 3 && (!WholeNumber(tokens[3], field.decimals) || field.decimals > 254)) {
+        if (tokens.size() > 3 &&
+            (!WholeNumber(tokens[3], field.decimals) || field.decimals > 254)) {
             error = field.name + std::string(": špatný počet des. míst"_kam.str());
             return false;
         }
@@ -154,11 +170,16 @@ std::string DescribedFieldText(const TFieldDesc& f, const std::uint8_t* record) 
             if (static_cast<std::int32_t>(text.size()) > f.length) text.resize(f.length);
             return text;
         }
-        case 'B': return RightAligned(std::to_string(at[0]), f.length);
-        case 'D': return DateNumToText(Load<std::uint16_t>(at), f.decimals);
-        case 'H': return ByteToHex(at[1]) + ByteToHex(at[0]);
-        case 'I': return RightAligned(std::to_string(Load<std::int16_t>(at)), f.length);
-        case 'L': return RightAligned(std::to_string(Load<std::int32_t>(at)), f.length);
+        case 'B':
+            return RightAligned(std::to_string(at[0]), f.length);
+        case 'D':
+            return DateNumToText(Load<std::uint16_t>(at), f.decimals);
+        case 'H':
+            return ByteToHex(at[1]) + ByteToHex(at[0]);
+        case 'I':
+            return RightAligned(std::to_string(Load<std::int16_t>(at)), f.length);
+        case 'L':
+            return RightAligned(std::to_string(Load<std::int32_t>(at)), f.length);
         case 'P': {
             std::string digits = BcdToDigits(Counted(f, at));
             if (static_cast<std::int32_t>(digits.size()) > f.length) digits.resize(f.length);
@@ -167,16 +188,20 @@ std::string DescribedFieldText(const TFieldDesc& f, const std::uint8_t* record) 
         case 'R': {
             Real48 value;
             std::memcpy(value.bytes, at, 6);
-            return RealToStr(static_cast<long double>(value), std::max(0, f.length - f.decimals), f.decimals);
+            return RealToStr(static_cast<long double>(value), std::max(0, f.length - f.decimals),
+                             f.decimals);
         }
         case 'S': {
             std::string text(Counted(f, at));
             if (static_cast<std::int32_t>(text.size()) > f.length) text.resize(f.length);
             return text;
         }
-        case 'W': return RightAligned(std::to_string(Load<std::uint16_t>(at)), f.length);
-        case 'h': return ByteToHex(at[0]);
-        default: return {};
+        case 'W':
+            return RightAligned(std::to_string(Load<std::uint16_t>(at)), f.length);
+        case 'h':
+            return ByteToHex(at[0]);
+        default:
+            return {};
     }
 }
 
@@ -186,12 +211,26 @@ void SetDescribedFieldText(const TFieldDesc& f, std::uint8_t* record, std::strin
     while (!trimmed.empty() && trimmed.front() == ' ') trimmed.erase(trimmed.begin());
     while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
     switch (f.type) {
-        case 'A': StoreCounted(f, at, PackRadix40(Upper(text.substr(0, std::min<std::size_t>(text.size(), f.length))))); break;
-        case 'B': at[0] = static_cast<std::uint8_t>(TextToInt(trimmed)); break;
-        case 'I': Store(at, static_cast<std::int16_t>(TextToInt(trimmed))); break;
-        case 'L': Store(at, static_cast<std::int32_t>(TextToLong(trimmed))); break;
-        case 'W': Store(at, static_cast<std::uint16_t>(TextToLong(trimmed))); break;
-        case 'D': Store(at, static_cast<std::uint16_t>(DateTextToNum(trimmed, 3))); break;
+        case 'A':
+            StoreCounted(
+                f, at,
+                PackRadix40(Upper(text.substr(0, std::min<std::size_t>(text.size(), f.length)))));
+            break;
+        case 'B':
+            at[0] = static_cast<std::uint8_t>(TextToInt(trimmed));
+            break;
+        case 'I':
+            Store(at, static_cast<std::int16_t>(TextToInt(trimmed)));
+            break;
+        case 'L':
+            Store(at, static_cast<std::int32_t>(TextToLong(trimmed)));
+            break;
+        case 'W':
+            Store(at, static_cast<std::uint16_t>(TextToLong(trimmed)));
+            break;
+        case 'D':
+            Store(at, static_cast<std::uint16_t>(DateTextToNum(trimmed, 3)));
+            break;
         case 'H': {
             std::string hex = Upper(trimmed);
             if (hex.size() < 4) hex.insert(0, 4 - hex.size(), '0');
@@ -221,8 +260,11 @@ void SetDescribedFieldText(const TFieldDesc& f, std::uint8_t* record, std::strin
             std::memcpy(at, stored.bytes, 6);
             break;
         }
-        case 'S': StoreCounted(f, at, text.substr(0, std::min<std::size_t>(text.size(), f.length))); break;
-        default: break;
+        case 'S':
+            StoreCounted(f, at, text.substr(0, std::min<std::size_t>(text.size(), f.length)));
+            break;
+        default:
+            break;
     }
 }
 
@@ -232,8 +274,8 @@ TDescribedFile::TDescribedFile(char mode, std::string fileName, std::string desc
     : fileName_(std::move(fileName)) {
     if (mode != 'R' && mode != 'W') return;
     if (descriptionName.find('.', descriptionName.find_last_of("\\/:") == std::string::npos
-                                          ? 0
-                                          : descriptionName.find_last_of("\\/:")) == std::string::npos)
+                                      ? 0
+                                      : descriptionName.find_last_of("\\/:")) == std::string::npos)
         descriptionName += ".DPS";
     if (!ReadDescriptionFile(descriptionName)) return;
     buffer_.assign(recordSize_, 0);
@@ -242,7 +284,9 @@ TDescribedFile::TDescribedFile(char mode, std::string fileName, std::string desc
 
 TDescribedFile::~TDescribedFile() = default;
 
-void TDescribedFile::Error(std::string_view storedText) { ShowErrorBox(storedText); }
+void TDescribedFile::Error(std::string_view storedText) {
+    ShowErrorBox(storedText);
+}
 
 bool TDescribedFile::ReadDescriptionFile(const std::string& name) {
     std::ifstream in(HostPath(name), std::ios::binary);
@@ -327,7 +371,9 @@ bool TDescribedFile::WriteRecord() {
     return true;
 }
 
-void TDescribedFile::ClearBuffer() { std::fill(buffer_.begin(), buffer_.end(), 0); }
+void TDescribedFile::ClearBuffer() {
+    std::fill(buffer_.begin(), buffer_.end(), 0);
+}
 
 const TFieldDesc* TDescribedFile::Field(std::string_view name) const {
     std::string key = Upper(name);

@@ -10,12 +10,12 @@
 #include <random>
 
 #include "agendas/recipes/recipe_records.h"
-#include "core/program/document_record.h"
-#include "core/program/invoice_header_record.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/stock_card_record.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
 #include "orders/blocking_cards/order_records.h"
 #include "orders/sent/sent_order_records.h"
 #include "partners/prices/customer_prices.h"
@@ -47,10 +47,11 @@ TEST(DataDescription, LinesGiveFieldsOfTheirSizes) {
         int size, length, decimals;
     };
     const Case cases[] = {
-        {"Cena R 10 2", 'R', 6, 10, 2},  {"SklPol P 15", 'P', 9, 15, 0}, {"Nazev A 30", 'A', 21, 30, 0},
-        {"Nazev A 30 12", 'A', 13, 30, 12}, {"Datum D 6", 'D', 2, 8, 2},  {"Datum D 10", 'D', 2, 10, 3},
-        {"hx h 2", 'h', 1, 2, 0},        {"Hx H 4", 'H', 2, 4, 0},       {"Text S 30", 'S', 31, 30, 0},
-        {"Cislo W 5   ", 'W', 2, 5, 0},
+        {"Cena R 10 2", 'R', 6, 10, 2}, {"SklPol P 15", 'P', 9, 15, 0},
+        {"Nazev A 30", 'A', 21, 30, 0}, {"Nazev A 30 12", 'A', 13, 30, 12},
+        {"Datum D 6", 'D', 2, 8, 2},    {"Datum D 10", 'D', 2, 10, 3},
+        {"hx h 2", 'h', 1, 2, 0},       {"Hx H 4", 'H', 2, 4, 0},
+        {"Text S 30", 'S', 31, 30, 0},  {"Cislo W 5   ", 'W', 2, 5, 0},
     };
     for (const Case& c : cases) {
         Parsed p = Parse({"INDEX_ACCEss", "0", "", c.line});
@@ -87,9 +88,9 @@ TEST(DataDescription, MalformedLinesAreReportedWithTheFieldName) {
 }
 
 // The description of the Python writer's record.
-const std::vector<std::string> kAllTypes = {"Txt A 6",  "Byt B 3",  "Dat D 10", "Hex H 4",
-                                            "Int I 6",  "Lng L 10", "Pck P 7",  "Rea R 10 2",
-                                            "Str S 8",  "Wrd W 5",  "hx h 2"};
+const std::vector<std::string> kAllTypes = {"Txt A 6", "Byt B 3",  "Dat D 10", "Hex H 4",
+                                            "Int I 6", "Lng L 10", "Pck P 7",  "Rea R 10 2",
+                                            "Str S 8", "Wrd W 5",  "hx h 2"};
 
 TEST(DataDescription, EveryTypeRoundTripsBetweenTextAndTheBytesPythonWrote) {
     testing::TempDir dir;
@@ -104,8 +105,9 @@ TEST(DataDescription, EveryTypeRoundTripsBetweenTextAndTheBytesPythonWrote) {
     const TFieldDesc& last = p.fields.back();
     ASSERT_EQ(static_cast<std::size_t>(last.offset + last.size), written.size());
 
-    const std::vector<std::string> texts = {"ABC-12", "200", "15.03.2026", "BEEF", " -1234", "  -2000000",
-                                            "1234567", " 1234.50", "Kavlen", "65000", "0A"};
+    const std::vector<std::string> texts = {"ABC-12", "200",        "15.03.2026", "BEEF",
+                                            " -1234", "  -2000000", "1234567",    " 1234.50",
+                                            "Kavlen", "65000",      "0A"};
     std::vector<std::uint8_t> rebuilt(written.size(), 0);
     for (std::size_t i = 0; i < p.fields.size(); ++i) {
         EXPECT_EQ(DescribedFieldText(p.fields[i], written.data()), texts[i]) << p.fields[i].name;
@@ -125,9 +127,9 @@ TEST(DataDescription, BuiltInDescriptionsMatchTheRecordsTheyDescribe) {
     // The on-disk slot: the record and, for indexed files and the price
     // lists, the engine's two chain words.
     const std::size_t sizes[kDataFileKinds] = {
-        sizeof(DocumentRecord),         sizeof(InvoiceHeaderRecord),  sizeof(StockCardRecord) + 4,
-        sizeof(OrderRecord) + 4,        sizeof(OrderLineRecord),      sizeof(SentOrderRecord) + 4,
-        sizeof(SentOrderLineRecord),    sizeof(PriceListRecord) + 4,  sizeof(CustomerPriceRecord) + 4,
+        sizeof(DocumentRecord),      sizeof(InvoiceHeaderRecord), sizeof(StockCardRecord) + 4,
+        sizeof(OrderRecord) + 4,     sizeof(OrderLineRecord),     sizeof(SentOrderRecord) + 4,
+        sizeof(SentOrderLineRecord), sizeof(PriceListRecord) + 4, sizeof(CustomerPriceRecord) + 4,
         sizeof(RecipeRecord)};
     for (int kind = 0; kind < kDataFileKinds; ++kind) {
         for (const std::string& line : BuiltInDescription(kind)) {
@@ -136,7 +138,8 @@ TEST(DataDescription, BuiltInDescriptionsMatchTheRecordsTheyDescribe) {
         }
         Parsed p = Parse(BuiltInDescriptionLines(kind));
         ASSERT_TRUE(p.ok) << DataFileDescriptionName(kind) << ": " << p.error;
-        EXPECT_EQ(static_cast<std::size_t>(p.fields.back().offset + p.fields.back().size), sizes[kind])
+        EXPECT_EQ(static_cast<std::size_t>(p.fields.back().offset + p.fields.back().size),
+                  sizes[kind])
             << DataFileDescriptionName(kind);
     }
 }
@@ -147,7 +150,8 @@ TEST(DataDescription, DescribedFileRefusesWhatItCannotHold) {
     const std::string dps = dir.Path() + "/rec.dps";
     std::ofstream(dps) << "Cislo L 6\r\nText S 3\r\n";
     const std::string data = dir.Path() + "/rec.dat";
-    const std::string bytes("\1\0\0\0\2abX\2\0\0\0\0\0\0\0\7\7", 18);  // two records and two stray bytes
+    const std::string bytes("\1\0\0\0\2abX\2\0\0\0\0\0\0\0\7\7",
+                            18);  // two records and two stray bytes
     std::ofstream(data, std::ios::binary) << bytes;
     {
         TDescribedFile f('R', ProgramPathOf(data), ProgramPathOf(dps));
@@ -169,15 +173,17 @@ TEST(DataDescription, DescribedFileRefusesWhatItCannotHold) {
     EXPECT_FALSE(f.ReadRecord()) << "past the end";
     TDescribedFile missing('R', ProgramPathOf(dir.Path() + "/none.dat"), ProgramPathOf(dps));
     EXPECT_FALSE(missing.Opened());
-    EXPECT_EQ(script.Boxes().back().text, std::string("Nenalezen soubor "_kam.str()) + ProgramPathOf(dir.Path() + "/none.dat"));
+    EXPECT_EQ(script.Boxes().back().text,
+              std::string("Nenalezen soubor "_kam.str()) + ProgramPathOf(dir.Path() + "/none.dat"));
 }
 
 // A seeded run of random descriptions and random records: no read or write
 // may leave the record buffer (the sanitizer tree checks every byte).
 TEST(DataDescription, RandomDescriptionsAndRecordsNeverLeaveTheBuffer) {
     std::mt19937 random(20261215);
-    const std::vector<std::string> seeds = {"Cena", "Cena R", "Cena R x", "Cena R 10 x", "Cena Q 10",
-                                            "INDEX_ACCESS", "Nazev A 255 254", "Dat D 99", "P P 255"};
+    const std::vector<std::string> seeds = {
+        "Cena",         "Cena R",          "Cena R x", "Cena R 10 x", "Cena Q 10",
+        "INDEX_ACCESS", "Nazev A 255 254", "Dat D 99", "P P 255"};
     const std::string letters = "ABDHILPRSWhQx 0123456789";
     for (int run = 0; run < 3000; ++run) {
         std::vector<std::string> lines;
@@ -196,7 +202,8 @@ TEST(DataDescription, RandomDescriptionsAndRecordsNeverLeaveTheBuffer) {
         std::vector<TFieldDesc> fields;
         std::string error;
         if (!ParseDescription(lines, fields, error)) continue;
-        const std::size_t size = static_cast<std::size_t>(fields.back().offset + fields.back().size);
+        const std::size_t size =
+            static_cast<std::size_t>(fields.back().offset + fields.back().size);
         std::vector<std::uint8_t> record(size);
         for (auto& b : record) b = static_cast<std::uint8_t>(random());
         for (const TFieldDesc& f : fields) {

@@ -19,12 +19,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/program/working_period.h"
+#include "base/condition.h"
+#include "base/files/work_folder.h"
+#include "base/messages/status_hints.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/condition.h"
-#include "base/messages/status_hints.h"
-#include "base/files/work_folder.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "tools/data_record_list.h"
 #include "ui/condition_builder.h"
@@ -36,7 +36,9 @@
 namespace kavlen {
 namespace {
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // The lines of the record list, made when the view asks for them.
 class RecordLinesModel : public QAbstractListModel {
@@ -44,12 +46,15 @@ public:
     RecordLinesModel(TFile& file, const int& firstChar, QObject* parent)
         : QAbstractListModel(parent), file_(file), firstChar_(firstChar) {}
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(std::min<std::int64_t>(file_.ViewCount(), INT32_MAX));
+        return parent.isValid()
+                   ? 0
+                   : static_cast<int>(std::min<std::int64_t>(file_.ViewCount(), INT32_MAX));
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
         const std::string line = file_.LineText(index.row());
-        return ScreenToQString(static_cast<std::size_t>(firstChar_) < line.size() ? line.substr(firstChar_) : "");
+        return ScreenToQString(
+            static_cast<std::size_t>(firstChar_) < line.size() ? line.substr(firstChar_) : "");
     }
     void Reset() {
         beginResetModel();
@@ -78,8 +83,12 @@ bool AskCondition(TFile& file, std::string_view storedCaption) {
 // Runs the operation with the progress window over the record count.
 template <typename Run>
 void WithProgress(TFile& file, std::string_view storedCaption, Run run) {
-    OpenProgressWindow(storedCaption, 0, static_cast<std::int32_t>(std::min<std::int64_t>(file.RecordCount(), INT32_MAX)));
-    file.Progress = [](std::int64_t done) { SetProgressWindowPos(static_cast<std::int32_t>(std::min<std::int64_t>(done, INT32_MAX))); };
+    OpenProgressWindow(
+        storedCaption, 0,
+        static_cast<std::int32_t>(std::min<std::int64_t>(file.RecordCount(), INT32_MAX)));
+    file.Progress = [](std::int64_t done) {
+        SetProgressWindowPos(static_cast<std::int32_t>(std::min<std::int64_t>(done, INT32_MAX)));
+    };
     run();
     file.Progress = nullptr;
     CloseProgressWindow();
@@ -126,22 +135,32 @@ TViewForm::TViewForm(QWidget* owner, TFile& file) : QDialog(owner), file_(file) 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     QMenu* vyber = PopupMenu->addMenu(Text("Výběr"));
-    vyber->addAction(Text("Sloupce"), this, [this] { ChooseColumns(); })->setObjectName(QStringLiteral("Sloupce"));
+    vyber->addAction(Text("Sloupce"), this, [this] { ChooseColumns(); })
+        ->setObjectName(QStringLiteral("Sloupce"));
     QMenu* radky = vyber->addMenu(Text("Řádky"));
-    radky->addAction(Text("Nová podmnožina"), this, [this] { NewSubset(); })->setObjectName(QStringLiteral("NovaPodmnozina"));
-    radky->addAction(Text("Zúžení podmnožiny"), this, [this] { NarrowSubset(); })->setObjectName(QStringLiteral("ZuzeniPodmnoziny"));
-    radky->addAction(Text("Obnova všech"), this, [this] { ShowAllLines(); })->setObjectName(QStringLiteral("ObnovaVsech"));
-    PopupMenu->addAction(Text("Hledání"), this, [this] { SearchLine(); })->setObjectName(QStringLiteral("Hledani"));
-    PopupMenu->addAction(Text("Editace"), this, [this] { EditLine(); })->setObjectName(QStringLiteral("Editace"));
-    PopupMenu->addAction(Text("Kopírování"), this, [this] { CopyView(); })->setObjectName(QStringLiteral("Kopirovani"));
+    radky->addAction(Text("Nová podmnožina"), this, [this] { NewSubset(); })
+        ->setObjectName(QStringLiteral("NovaPodmnozina"));
+    radky->addAction(Text("Zúžení podmnožiny"), this, [this] { NarrowSubset(); })
+        ->setObjectName(QStringLiteral("ZuzeniPodmnoziny"));
+    radky->addAction(Text("Obnova všech"), this, [this] { ShowAllLines(); })
+        ->setObjectName(QStringLiteral("ObnovaVsech"));
+    PopupMenu->addAction(Text("Hledání"), this, [this] { SearchLine(); })
+        ->setObjectName(QStringLiteral("Hledani"));
+    PopupMenu->addAction(Text("Editace"), this, [this] { EditLine(); })
+        ->setObjectName(QStringLiteral("Editace"));
+    PopupMenu->addAction(Text("Kopírování"), this, [this] { CopyView(); })
+        ->setObjectName(QStringLiteral("Kopirovani"));
 
-    if (const QScreen* screen = owner ? owner->screen() : this->screen()) setGeometry(screen->availableGeometry());
+    if (const QScreen* screen = owner ? owner->screen() : this->screen())
+        setGeometry(screen->availableGeometry());
     Rebuild();
 }
 
 TViewForm::~TViewForm() = default;
 
-int TViewForm::CurrentLine() const { return ListBox->currentIndex().isValid() ? ListBox->currentIndex().row() : -1; }
+int TViewForm::CurrentLine() const {
+    return ListBox->currentIndex().isValid() ? ListBox->currentIndex().row() : -1;
+}
 
 void TViewForm::SelectLine(int line) {
     if (line < 0 || line >= model_->rowCount({})) {
@@ -161,7 +180,8 @@ void TViewForm::Rebuild() {
 }
 
 void TViewForm::AdjustScrollBar() {
-    const int charWidth = std::max(1, ListBox->fontMetrics().horizontalAdvance(QLatin1Char('M')) - 2);
+    const int charWidth =
+        std::max(1, ListBox->fontMetrics().horizontalAdvance(QLatin1Char('M')) - 2);
     const int visibleChars = std::max(1, ListBox->viewport()->width() / charWidth);
     const int excess = static_cast<int>(file_.Heading().size()) - visibleChars;
     if (excess > 0) {
@@ -178,7 +198,8 @@ void TViewForm::AdjustScrollBar() {
 void TViewForm::ShowFrom(int character) {
     firstChar_ = std::max(0, character);
     const std::string& heading = file_.Heading();
-    Heading->setText(ScreenToQString(static_cast<std::size_t>(firstChar_) < heading.size() ? heading.substr(firstChar_) : ""));
+    Heading->setText(ScreenToQString(
+        static_cast<std::size_t>(firstChar_) < heading.size() ? heading.substr(firstChar_) : ""));
     static_cast<RecordLinesModel*>(model_)->Repaint();
 }
 
@@ -192,7 +213,9 @@ void TViewForm::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TViewForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ListBox && event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event))) return true;
+    if (watched == ListBox && event->type() == QEvent::KeyPress &&
+        HandleKey(static_cast<QKeyEvent*>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -203,10 +226,14 @@ bool TViewForm::HandleKey(QKeyEvent* event) {
         case Qt::Key_Left:
         case Qt::Key_Right: {
             const int step = ctrl ? ScrollBar->pageStep() : ScrollBar->singleStep();
-            if (ScrollBar->isVisible()) ScrollBar->setValue(ScrollBar->value() + (event->key() == Qt::Key_Left ? -step : step));
+            if (ScrollBar->isVisible())
+                ScrollBar->setValue(ScrollBar->value() +
+                                    (event->key() == Qt::Key_Left ? -step : step));
             return true;
         }
-        case Qt::Key_F10: PopupMenuCentered(PopupMenu); return true;
+        case Qt::Key_F10:
+            PopupMenuCentered(PopupMenu);
+            return true;
         case Qt::Key_E:
             if (!alt) return false;
             EditLine();
@@ -215,7 +242,8 @@ bool TViewForm::HandleKey(QKeyEvent* event) {
             if (!alt) return false;
             CopyView();
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -227,7 +255,8 @@ void TViewForm::ChooseColumns() {
 void TViewForm::SearchLine() {
     if (!AskCondition(file_, "Podmínka pro vyhledání řádku"_kam)) return;
     std::int64_t found = 0;
-    WithProgress(file_, "Průběh prohledávání"_kam, [&] { found = file_.Search(std::max(0, CurrentLine())); });
+    WithProgress(file_, "Průběh prohledávání"_kam,
+                 [&] { found = file_.Search(std::max(0, CurrentLine())); });
     DoneCondition(ActiveCondition);
     SelectLine(found < file_.ViewCount() && found > 0 ? static_cast<int>(found) : -1);
 }
@@ -265,7 +294,8 @@ void TViewForm::CopyView() {
     delete form;
     if (!ok || target.empty()) return;
     WithProgress(file_, "Průběh kopírování"_kam, [&] {
-        TTypedFile output(append ? TFile::kAppend : TFile::kCreateNew, ScreenToFile(target), file_.DescriptionName());
+        TTypedFile output(append ? TFile::kAppend : TFile::kCreateNew, ScreenToFile(target),
+                          file_.DescriptionName());
         if (!output.Error()) file_.CopyTo(output);
     });
 }
@@ -301,14 +331,16 @@ TCopyForm::TCopyForm(QWidget* owner, const std::string& fileName) : QDialog(owne
     connect(VPoradku, &QPushButton::clicked, this, &QDialog::accept);
     connect(Prochazet, &QPushButton::clicked, this, [this] {
         const std::string current = ScreenToFile(QStringToScreen(FileName->text()));
-        if (auto chosen = AskSaveFileName("Určení výstupního souboru"_kam, "*.*", HostPath(current)))
+        if (auto chosen =
+                AskSaveFileName("Určení výstupního souboru"_kam, "*.*", HostPath(current)))
             FileName->setText(ScreenToQString(FileToScreen(ProgramPathOf(*chosen))));
     });
 }
 
 // ---------------------------------------------------------------- the chooser
 
-THForm::THForm(QWidget* owner, std::string dataDirectory) : QDialog(owner), dataDirectory_(std::move(dataDirectory)) {
+THForm::THForm(QWidget* owner, std::string dataDirectory)
+    : QDialog(owner), dataDirectory_(std::move(dataDirectory)) {
     setObjectName(QStringLiteral("HForm"));
     setWindowTitle(Text("Editace souborů KAVLEN"));
     auto* layout = new QGridLayout(this);
@@ -337,7 +369,8 @@ THForm::THForm(QWidget* owner, std::string dataDirectory) : QDialog(owner), data
     layout->addWidget(Edituj, 2, 4);
     connect(Edituj, &QPushButton::clicked, this, [this] { EditChosen(); });
 
-    for (int kind = 0; kind < kDataFileKinds; ++kind) Soubory->addItem(ScreenToQString(DataFileKindName(kind)));
+    for (int kind = 0; kind < kDataFileKinds; ++kind)
+        Soubory->addItem(ScreenToQString(DataFileKindName(kind)));
     Soubory->setCurrentRow(0);
     connect(Soubory, &QListWidget::currentRowChanged, this, [this] { KindClicked(); });
     connect(Rok, &QListWidget::currentRowChanged, this, [this] {
@@ -360,7 +393,8 @@ void THForm::FillYears() {
     Rok->clear();
     for (int year : years_) Rok->addItem(QString::number(year));
     auto it = std::find(years_.begin(), years_.end(), WorkingPeriod.Year);
-    if (!years_.empty()) Rok->setCurrentRow(it != years_.end() ? static_cast<int>(it - years_.begin()) : 0);
+    if (!years_.empty())
+        Rok->setCurrentRow(it != years_.end() ? static_cast<int>(it - years_.begin()) : 0);
 }
 
 void THForm::FillMonths() {
@@ -372,7 +406,8 @@ void THForm::FillMonths() {
         Mesic->clear();
         for (int month : months_) Mesic->addItem(ScreenToQString(DataMonthItem(month)));
         auto it = std::find(months_.begin(), months_.end(), WorkingPeriod.Month);
-        if (!months_.empty()) Mesic->setCurrentRow(it != months_.end() ? static_cast<int>(it - months_.begin()) : 0);
+        if (!months_.empty())
+            Mesic->setCurrentRow(it != months_.end() ? static_cast<int>(it - months_.begin()) : 0);
     }
     FillStationsAndWarehouses();
 }
@@ -383,11 +418,14 @@ void THForm::FillStationsAndWarehouses() {
     const DataFileChoice c = Choice();
     Stanice->clear();
     if (KindUsesStation(c.kind))
-        for (const std::string& s : DataStations(dataDirectory_, c.kind, c.year, c.month)) Stanice->addItem(ScreenToQString(s));
-    else Stanice->addItem(QStringLiteral("0"));
+        for (const std::string& s : DataStations(dataDirectory_, c.kind, c.year, c.month))
+            Stanice->addItem(ScreenToQString(s));
+    else
+        Stanice->addItem(QStringLiteral("0"));
     Stanice->setCurrentRow(0);
     Sklad->clear();
-    for (const std::string& w : DataWarehouses(dataDirectory_, c.kind, c.year, c.month)) Sklad->addItem(ScreenToQString(w));
+    for (const std::string& w : DataWarehouses(dataDirectory_, c.kind, c.year, c.month))
+        Sklad->addItem(ScreenToQString(w));
     if (Sklad->count() > 0) Sklad->setCurrentRow(0);
 }
 
@@ -403,7 +441,8 @@ void THForm::ShowSelection() {
     const DataFileChoice c = Choice();
     QStringList parts{Soubory->currentItem() ? Soubory->currentItem()->text() : QString()};
     if (KindUsesYear(c.kind) && Rok->currentItem()) parts << Rok->currentItem()->text();
-    if (KindUsesMonth(c.kind) && c.month > 0) parts << ScreenToQString(MonthName(c.month).substr(0, 14));
+    if (KindUsesMonth(c.kind) && c.month > 0)
+        parts << ScreenToQString(MonthName(c.month).substr(0, 14));
     if (KindUsesStation(c.kind) && Stanice->currentItem()) parts << Stanice->currentItem()->text();
     if (KindUsesWarehouse(c.kind) && Sklad->currentItem()) parts << Sklad->currentItem()->text();
     Vyber->setText(parts.join(QStringLiteral(" - ")));
@@ -412,8 +451,9 @@ void THForm::ShowSelection() {
 DataFileChoice THForm::Choice() const {
     DataFileChoice c;
     c.kind = std::max(0, Soubory->currentRow());
-    c.year = Rok->currentRow() >= 0 && Rok->currentRow() < static_cast<int>(years_.size()) ? years_[Rok->currentRow()]
-                                                                                            : WorkingPeriod.Year;
+    c.year = Rok->currentRow() >= 0 && Rok->currentRow() < static_cast<int>(years_.size())
+                 ? years_[Rok->currentRow()]
+                 : WorkingPeriod.Year;
     c.month = Mesic->currentRow() >= 0 && Mesic->currentRow() < static_cast<int>(months_.size())
                   ? months_[Mesic->currentRow()]
                   : WorkingPeriod.Month;
@@ -422,7 +462,9 @@ DataFileChoice THForm::Choice() const {
     return c;
 }
 
-std::string THForm::ChosenPath() const { return DataFilePath(dataDirectory_, Choice()); }
+std::string THForm::ChosenPath() const {
+    return DataFilePath(dataDirectory_, Choice());
+}
 
 void THForm::EditChosen() {
     const DataFileChoice choice = Choice();
@@ -430,7 +472,8 @@ void THForm::EditChosen() {
     // data where it would overwrite a file of that name.
     const std::string description = WriteBuiltInDescription(choice.kind, WorkFolder);
     TTypedFile file(TFile::kOpenReadWrite, DataFilePath(dataDirectory_, choice),
-                    description.empty() ? WorkFolder + "\\" + DataFileDescriptionName(choice.kind) : description);
+                    description.empty() ? WorkFolder + "\\" + DataFileDescriptionName(choice.kind)
+                                        : description);
     if (file.Error()) return;
     file.Described().UpdateLockName = DataFileUpdateLock(dataDirectory_, choice);
     if (!file.ChooseColumns(this)) return;
@@ -444,9 +487,10 @@ bool THForm::eventFilter(QObject* watched, QEvent* event) {
         const QString name = watched->objectName() + QStringLiteral("Label");
         if (auto* label = findChild<QLabel*>(name)) {
             QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, event->type() == QEvent::FocusIn
-                                                       ? this->palette().color(QPalette::HighlightedText)
-                                                       : this->palette().color(QPalette::WindowText));
+            palette.setColor(QPalette::WindowText,
+                             event->type() == QEvent::FocusIn
+                                 ? this->palette().color(QPalette::HighlightedText)
+                                 : this->palette().color(QPalette::WindowText));
             label->setPalette(palette);
         }
     }

@@ -37,9 +37,11 @@ std::vector<int> DataYears(std::string_view dataDirectory);
 // The months (1 to 12, each once, ascending) of the kind's files in the year.
 std::vector<int> DataMonths(std::string_view dataDirectory, int kind, int year);
 // "0", then the station letters of the kind's files of the month, each once.
-std::vector<std::string> DataStations(std::string_view dataDirectory, int kind, int year, int month);
+std::vector<std::string> DataStations(std::string_view dataDirectory, int kind, int year,
+                                      int month);
 // The warehouses ("ZZ/SSS") of the card files of the month, each once.
-std::vector<std::string> DataWarehouses(std::string_view dataDirectory, int kind, int year, int month);
+std::vector<std::string> DataWarehouses(std::string_view dataDirectory, int kind, int year,
+                                        int month);
 
 // The month item of the list: number, " - ", the month name cut to 14.
 std::string DataMonthItem(int month);

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
 #include "tools/column_choice.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -20,26 +20,42 @@ constexpr std::size_t kLineCacheSize = 100;
 
 char ColumnKindOf(char type) {
     switch (type) {
-        case 'A': case 'S': return 'A';
-        case 'D': return 'D';
-        case 'H': return 'H';
-        case 'h': return 'h';
-        default: return 'N';
+        case 'A':
+        case 'S':
+            return 'A';
+        case 'D':
+            return 'D';
+        case 'H':
+            return 'H';
+        case 'h':
+            return 'h';
+        default:
+            return 'N';
     }
 }
 
 TTypItem InputKindOf(char type) {
     switch (type) {
-        case 'B': return ioByte;
-        case 'D': return ioDate;
-        case 'H': return ioHexWord;
-        case 'I': return ioInteger;
-        case 'L': return ioLongint;
-        case 'P': return ioPackNum;
-        case 'R': return ioReal;
-        case 'W': return ioWord;
-        case 'h': return ioHexByte;
-        default: return ioString;  // A is edited as its unpacked text, S as itself
+        case 'B':
+            return ioByte;
+        case 'D':
+            return ioDate;
+        case 'H':
+            return ioHexWord;
+        case 'I':
+            return ioInteger;
+        case 'L':
+            return ioLongint;
+        case 'P':
+            return ioPackNum;
+        case 'R':
+            return ioReal;
+        case 'W':
+            return ioWord;
+        case 'h':
+            return ioHexByte;
+        default:
+            return ioString;  // A is edited as its unpacked text, S as itself
     }
 }
 
@@ -47,8 +63,10 @@ std::string Padded(std::string text, std::int32_t width, bool left) {
     const auto w = static_cast<std::size_t>(width);
     if (text.size() > w) text = left ? text.substr(0, w) : text.substr(text.size() - w);
     if (text.size() < w) {
-        if (left) text.append(w - text.size(), ' ');
-        else text.insert(0, w - text.size(), ' ');
+        if (left)
+            text.append(w - text.size(), ' ');
+        else
+            text.insert(0, w - text.size(), ' ');
     }
     return text;
 }
@@ -61,9 +79,12 @@ std::string Upper(std::string text) {
 // The bytes a field takes in the edit dialog's buffer: the input's own size.
 std::size_t DialogSize(const TFieldDesc& f) {
     switch (f.type) {
-        case 'A': return f.length + 1;                   // the unpacked text
-        case 'P': return (f.length + 2) / 2 + 1;         // the field's packed form
-        default: return static_cast<std::size_t>(f.size);
+        case 'A':
+            return f.length + 1;  // the unpacked text
+        case 'P':
+            return (f.length + 2) / 2 + 1;  // the field's packed form
+        default:
+            return static_cast<std::size_t>(f.size);
     }
 }
 
@@ -101,16 +122,20 @@ void TFile::BuildHeading() {
     cache_.clear();
 }
 
-std::int64_t TFile::ViewCount() const { return subset_ ? static_cast<std::int64_t>(items_.size()) : recordCount_; }
+std::int64_t TFile::ViewCount() const {
+    return subset_ ? static_cast<std::int64_t>(items_.size()) : recordCount_;
+}
 
 std::int64_t TFile::RecordIndexAt(std::int64_t p) const {
-    if (subset_) return p >= 0 && p < static_cast<std::int64_t>(items_.size()) ? items_[p] : recordCount_;
+    if (subset_)
+        return p >= 0 && p < static_cast<std::int64_t>(items_.size()) ? items_[p] : recordCount_;
     return p;
 }
 
 std::string TFile::LineText(std::int64_t p) {
     const std::int64_t index = RecordIndexAt(p);
-    if (p < 0 || index >= recordCount_ || p >= ViewCount()) return std::string(heading_.size(), ' ');
+    if (p < 0 || index >= recordCount_ || p >= ViewCount())
+        return std::string(heading_.size(), ' ');
     if (auto it = cache_.find(index); it != cache_.end()) return it->second;
     std::string line = Padded(std::to_string(index), 7, false);
     if (ReadRecordAt(index)) {
@@ -141,8 +166,9 @@ CondFieldList TFile::ConditionFields() {
         if (!c.visible) continue;
         const TFieldDesc& f = (*descs)[c.field];
         const auto capacity = static_cast<std::uint8_t>(std::min<std::int32_t>(f.size - 1, 255));
-        AppendCondField(fields, NewCondField(c.name, f.type, buffer + f.offset, nullptr,
-                                             f.type == 'S' || f.type == 'A' || f.type == 'P' ? capacity : 255));
+        AppendCondField(
+            fields, NewCondField(c.name, f.type, buffer + f.offset, nullptr,
+                                 f.type == 'S' || f.type == 'A' || f.type == 'P' ? capacity : 255));
     }
     return fields;
 }
@@ -211,7 +237,8 @@ namespace {
 
 class RecordEditDialog : public TEditDialog {
 public:
-    RecordEditDialog(QWidget* owner, std::int64_t index, int height) : TEditDialog(owner, kDialogBufferSize) {
+    RecordEditDialog(QWidget* owner, std::int64_t index, int height)
+        : TEditDialog(owner, kDialogBufferSize) {
         SetCaption("Editace věty index "_kam.str() + Padded(std::to_string(index), 6, false));
         // The buttons keep their distance from the bottom edge.
         const int okGap = this->height() - OKButton->geometry().top();
@@ -228,8 +255,10 @@ bool TFile::EditRecord(QWidget* owner, std::int64_t p, int height) {
     if (!descs || !RecordBuffer()) return false;
     const std::int64_t index = RecordIndexAt(p);
     const bool isNew = index >= recordCount_;
-    if (isNew) ClearRecord();
-    else if (!ReadRecordAt(index)) return false;
+    if (isNew)
+        ClearRecord();
+    else if (!ReadRecordAt(index))
+        return false;
 
     const std::vector<TFieldDesc>& fields = *descs;
     auto* dialog = new RecordEditDialog(owner, index, height);
@@ -262,9 +291,11 @@ bool TFile::EditRecord(QWidget* owner, std::int64_t p, int height) {
     const int okTop = dialog->OkTop;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const TInpStr* input = inputs[i];
-        if (!columns_[i].visible || input->geometry().bottom() >= okTop) dialog->EraseField(static_cast<int>(i + 1));
+        if (!columns_[i].visible || input->geometry().bottom() >= okTop)
+            dialog->EraseField(static_cast<int>(i + 1));
     }
-    dialog->Conversion = [&fields, this](int direction, void* record, std::uint8_t* buffer, TEditDialog&) {
+    dialog->Conversion = [&fields, this](int direction, void* record, std::uint8_t* buffer,
+                                         TEditDialog&) {
         auto* bytes = static_cast<std::uint8_t*>(record);
         std::size_t at = 0;
         for (const TDataColumn& c : columns_) {
@@ -288,10 +319,12 @@ bool TFile::EditRecord(QWidget* owner, std::int64_t p, int height) {
             } else {
                 if (f.type == 'A') {
                     std::size_t n = std::min<std::size_t>(slot[0], size - 1);
-                    SetDescribedFieldText(f, bytes, std::string(reinterpret_cast<char*>(slot + 1), n));
+                    SetDescribedFieldText(f, bytes,
+                                          std::string(reinterpret_cast<char*>(slot + 1), n));
                 } else if (f.type == 'P') {
                     std::size_t n = std::min<std::size_t>(slot[0], size - 1);
-                    SetDescribedFieldText(f, bytes, BcdToDigits(std::string(reinterpret_cast<char*>(slot + 1), n)));
+                    SetDescribedFieldText(
+                        f, bytes, BcdToDigits(std::string(reinterpret_cast<char*>(slot + 1), n)));
                 } else {
                     std::memcpy(bytes + f.offset, slot, size);
                 }
@@ -313,7 +346,8 @@ bool TFile::EditRecord(QWidget* owner, std::int64_t p, int height) {
 
 TTypedFile::TTypedFile(int mode, std::string fileName, std::string descriptionName)
     : TFile(mode, std::move(fileName), std::move(descriptionName)) {
-    file_ = std::make_unique<TDescribedFile>(mode == kCreateNew ? 'W' : 'R', fileName_, descriptionName_);
+    file_ = std::make_unique<TDescribedFile>(mode == kCreateNew ? 'W' : 'R', fileName_,
+                                             descriptionName_);
     error_ = !file_->Opened();
     if (error_) return;
     recordCount_ = file_->FileRecords();
@@ -334,11 +368,14 @@ bool TTypedFile::WriteRecordAt(std::int64_t index) {
     return file_->WriteRecord();
 }
 
-bool TTypedFile::WriteRecordHere() { return !error_ && file_->WriteRecord(); }
+bool TTypedFile::WriteRecordHere() {
+    return !error_ && file_->WriteRecord();
+}
 
 std::string TTypedFile::FieldTextOf(std::size_t field) const {
     const auto& fields = file_->Fields();
-    return field < fields.size() ? DescribedFieldText(fields[field], file_->Buffer()) : std::string();
+    return field < fields.size() ? DescribedFieldText(fields[field], file_->Buffer())
+                                 : std::string();
 }
 
 void TTypedFile::SetFieldTextOf(std::size_t field, std::string_view text) {
@@ -347,16 +384,24 @@ void TTypedFile::SetFieldTextOf(std::size_t field, std::string_view text) {
     cache_.clear();
 }
 
-std::uint8_t* TTypedFile::RecordBuffer() { return error_ ? nullptr : file_->Buffer(); }
+std::uint8_t* TTypedFile::RecordBuffer() {
+    return error_ ? nullptr : file_->Buffer();
+}
 
 void TTypedFile::ClearRecord() {
     if (!error_) file_->ClearBuffer();
 }
 
-void TTypedFile::RefreshAfterAppend() { recordCount_ = file_->FileRecords(); }
+void TTypedFile::RefreshAfterAppend() {
+    recordCount_ = file_->FileRecords();
+}
 
-std::int32_t TTypedFile::RecordSize() const { return error_ ? 0 : file_->RecordSize(); }
+std::int32_t TTypedFile::RecordSize() const {
+    return error_ ? 0 : file_->RecordSize();
+}
 
-const std::vector<TFieldDesc>* TTypedFile::FieldDescs() const { return error_ ? nullptr : &file_->Fields(); }
+const std::vector<TFieldDesc>* TTypedFile::FieldDescs() const {
+    return error_ ? nullptr : &file_->Fields();
+}
 
 }  // namespace kavlen

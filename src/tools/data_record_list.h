@@ -25,8 +25,8 @@ namespace kavlen {
 
 struct TDataColumn {
     bool visible = true;
-    std::string name;   // at most 10
-    std::string title;  // at most 15; the name when none
+    std::string name;        // at most 10
+    std::string title;       // at most 15; the name when none
     std::int32_t width = 0;  // the larger of the title and the display length
     std::int32_t length = 0;
     std::int32_t decimals = 0;

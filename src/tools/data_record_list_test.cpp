@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program/document_record.h"
 #include "base/condition.h"
+#include "base/files/shared_access.h"
 #include "base/messages/exclusive_file.h"
 #include "base/messages/message_box_script.h"
-#include "base/files/shared_access.h"
+#include "core/program/document_record.h"
 #include "platform/file_handle.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
@@ -56,16 +56,20 @@ protected:
         AppendRecords(data(), 0, 8);
     }
     std::string data() const { return dir_.File("KVD010.M03"); }
-    std::unique_ptr<TTypedFile> Open(int mode = TFile::kOpenReadWrite, const std::string& name = {}) {
-        return std::make_unique<TTypedFile>(mode, ProgramPathOf(name.empty() ? data() : name), description_);
+    std::unique_ptr<TTypedFile> Open(int mode = TFile::kOpenReadWrite,
+                                     const std::string& name = {}) {
+        return std::make_unique<TTypedFile>(mode, ProgramPathOf(name.empty() ? data() : name),
+                                            description_);
     }
     // "field relation value" over the list's condition fields (INDEX first).
-    static void Condition(TFile& file, CondFieldList& fields,
-                          std::vector<std::tuple<int, CondRelation, CondLink, char, std::string>> terms) {
+    static void Condition(
+        TFile& file, CondFieldList& fields,
+        std::vector<std::tuple<int, CondRelation, CondLink, char, std::string>> terms) {
         fields = file.ConditionFields();
         InitCondition(ActiveCondition, fields.get());
         for (auto& [field, relation, link, type, text] : terms)
-            AddCondTerm(ActiveCondition, static_cast<std::int16_t>(field), relation, link, type, text);
+            AddCondTerm(ActiveCondition, static_cast<std::int16_t>(field), relation, link, type,
+                        text);
     }
     int ColumnOf(const TFile& file, const std::string& name) {
         int visible = 0;
@@ -98,9 +102,11 @@ TEST_F(DataRecordListTest, HeadingAndLinesShowTheVisibleColumns) {
     const std::string line = file->LineText(3);
     EXPECT_EQ(line.substr(0, 7), "      3");
     EXPECT_NE(line.find("Polozka 3"), std::string::npos);
-    EXPECT_NE(line.find("      4.50"), std::string::npos) << "a real with its decimals, right-aligned";
+    EXPECT_NE(line.find("      4.50"), std::string::npos)
+        << "a real with its decimals, right-aligned";
     EXPECT_NE(line.find(" 0102 "), std::string::npos) << "the status word in hexadecimal";
-    EXPECT_EQ(file->LineText(8), std::string(file->Heading().size(), ' ')) << "past the end: blanks";
+    EXPECT_EQ(file->LineText(8), std::string(file->Heading().size(), ' '))
+        << "past the end: blanks";
 
     for (TDataColumn& c : file->Columns()) c.visible = c.name == "DOKLAD";
     file->BuildHeading();
@@ -112,14 +118,16 @@ TEST_F(DataRecordListTest, SearchSubsetsAndCopyFollowTheView) {
     auto file = Open();
     CondFieldList fields;
     // INDEX >= 2 and INDEX <= 6
-    Condition(*file, fields, {{0, kRelGreaterEqual, kLinkAnd, 'L', "2"}, {0, kRelLessEqual, kLinkEnd, 'L', "6"}});
+    Condition(*file, fields,
+              {{0, kRelGreaterEqual, kLinkAnd, 'L', "2"}, {0, kRelLessEqual, kLinkEnd, 'L', "6"}});
     file->NewSubset();
     EXPECT_EQ(file->ViewCount(), 5);
     EXPECT_EQ(file->RecordIndexAt(0), 2);
     DoneCondition(ActiveCondition);
     // narrowed to the names containing "4" or "6"
     const int name = ColumnOf(*file, "NAZEV");
-    Condition(*file, fields, {{name, kRelEqual, kLinkOr, 'S', "4"}, {name, kRelEqual, kLinkEnd, 'S', "6"}});
+    Condition(*file, fields,
+              {{name, kRelEqual, kLinkOr, 'S', "4"}, {name, kRelEqual, kLinkEnd, 'S', "6"}});
     file->NarrowSubset();
     ASSERT_EQ(file->ViewCount(), 2);
     EXPECT_EQ(file->LineText(1).substr(0, 7), "      6");

@@ -12,15 +12,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/program/ini_tokens.h"
+#include "base/files/text_ini.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
-#include "core/program_ini.h"
+#include "core/program/ini_tokens.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/text_ini.h"
-#include "base/text/text_routines.h"
+#include "core/program_ini.h"
 #include "platform/system/registry.h"
 #include "stock/documents/document_registry.h"
 #include "tools/settings_widgets.h"
@@ -30,17 +30,30 @@
 namespace kavlen {
 namespace {
 
-QCheckBox* Box(const char* screenText) { return new QCheckBox(S(screenText)); }
+QCheckBox* Box(const char* screenText) {
+    return new QCheckBox(S(screenText));
+}
 
-constexpr std::int32_t kLineOptions[11] = {
-    kOptKeepLineQuantity,        kOptLineDiscounts,       kOptItemsByName,      kOptStockLimitWarnings,
-    kOptSalesPriceFromPriceList, kOptPickListSalesPrices, kOptStockPrice3Decimals, kOptQuantity3Decimals,
-    kOptNoSalesPriceOffer,       kOptCancelWithoutStockPrice, kOptCentresByName};
+constexpr std::int32_t kLineOptions[11] = {kOptKeepLineQuantity,
+                                           kOptLineDiscounts,
+                                           kOptItemsByName,
+                                           kOptStockLimitWarnings,
+                                           kOptSalesPriceFromPriceList,
+                                           kOptPickListSalesPrices,
+                                           kOptStockPrice3Decimals,
+                                           kOptQuantity3Decimals,
+                                           kOptNoSalesPriceOffer,
+                                           kOptCancelWithoutStockPrice,
+                                           kOptCentresByName};
 constexpr int kDefaultF4CodeLength = 15;
 constexpr int kDocumentNumberDigits[3] = {6, 8, 10};
 
-QString Padded(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
-std::string Width(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char(' ')).toStdString(); }
+QString Padded(int value, int width) {
+    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+std::string Width(int value, int width) {
+    return QString::number(value).rightJustified(width, QLatin1Char(' ')).toStdString();
+}
 
 // The Net value with its duplicate delay replaced (or dropped at 0).
 std::string NetWithDuplicateDelay(int delay) {
@@ -53,7 +66,8 @@ std::string NetWithDuplicateDelay(int delay) {
         if (!value.empty()) value += ',';
         value += item;
     }
-    if (delay > 0) value += (value.empty() ? "" : ",") + std::string("DuplDelay:") + std::to_string(delay);
+    if (delay > 0)
+        value += (value.empty() ? "" : ",") + std::string("DuplDelay:") + std::to_string(delay);
     return value;
 }
 
@@ -73,13 +87,15 @@ TNastavDokladyForm::TNastavDokladyForm(QWidget* owner) : OpenerDialog(owner) {
         return form;
     };
     const QStringList copies = {S("originál"_win.str()), S("originál + 1 kopie"_win.str()),
-                                S("originál + 2 kopie"_win.str()), S("originál + 3 kopie"_win.str())};
+                                S("originál + 2 kopie"_win.str()),
+                                S("originál + 3 kopie"_win.str())};
 
     {
         QFormLayout* f = page("Seznam dokladů"_win.str());
         PriceColumn = Combo({"včetně DPH"_win.str(), "bez DPH"});
         f->addRow(S("Sloupec \"fakt.cena\":"), PriceColumn);
-        CopyMargin = Combo({"není"_win.str(), "základem je nákupní cena"_win.str(), "základem je skladová cena"_win.str()});
+        CopyMargin = Combo({"není"_win.str(), "základem je nákupní cena"_win.str(),
+                            "základem je skladová cena"_win.str()});
         f->addRow(S("Marže na opisu dokladu:"_win.str()), CopyMargin);
         CopyLayout = Combo({"typ A", "typ B"});
         f->addRow(S("Opis Příjemka - výdejka:"_win.str()), CopyLayout);
@@ -88,15 +104,17 @@ TNastavDokladyForm::TNastavDokladyForm(QWidget* owner) : OpenerDialog(owner) {
     }
     {
         QFormLayout* f = page("Věta A"_win.str());
-        NumberLength = Combo({"číslo dokladu na 6 míst"_win.str(), "číslo dokladu na 8 míst"_win.str(),
-                              "číslo dokladu na 10 míst"_win.str()});
+        NumberLength =
+            Combo({"číslo dokladu na 6 míst"_win.str(), "číslo dokladu na 8 míst"_win.str(),
+                   "číslo dokladu na 10 míst"_win.str()});
         f->addRow(NumberLength);
         NoWarehousePickList = Box("bez autom. nápovědy skladů"_win.data());
         NumberingByType = Box("číslování dokladů dle DP"_win.data());
         InvoiceNumbering = Box("číslování faktur při opravě"_win.data());
         NoteOnSlip = Box("poznámka na prodejce"_win.data());
         NoteOnDeliveryNote = Box("poznámka na dodacím listu"_win.data());
-        for (QCheckBox* b : {NoWarehousePickList, NumberingByType, InvoiceNumbering, NoteOnSlip, NoteOnDeliveryNote})
+        for (QCheckBox* b : {NoWarehousePickList, NumberingByType, InvoiceNumbering, NoteOnSlip,
+                             NoteOnDeliveryNote})
             f->addRow(b);
         CashType = Edit(2, true);
         CashPartner = Edit(4, true);
@@ -119,13 +137,19 @@ TNastavDokladyForm::TNastavDokladyForm(QWidget* owner) : OpenerDialog(owner) {
         TwoUnits = Box("při příjmu zadávat 2 MJ"_win.data());
         ZeroPriceAllowed = Box("prodejní cena může být \"nula\""_win.data());
         NoDuplicateCheck = Box("nekontroluj duplicitu");
-        for (QCheckBox* b : {BelowZero, ZeroLinePrice, CompleteOrder, TwoUnits, ZeroPriceAllowed, NoDuplicateCheck})
+        for (QCheckBox* b : {BelowZero, ZeroLinePrice, CompleteOrder, TwoUnits, ZeroPriceAllowed,
+                             NoDuplicateCheck})
             f->addRow(b);
-        const char* texts[11] = {"nenulovat množství při pořízení"_win.data(), "položková sleva"_win.data(),
-                                 "nápověda položek dle názvů"_win.data(),     "hlášení překročení limitů"_win.data(),
-                                 "prodejní cena určena ceníkem"_win.data(),   "v nápovědě položek prodej. ceny"_win.data(),
-                                 "skladová cena na 3 des. místa"_win.data(),  "množství na 3 des. místa"_win.data(),
-                                 "bez nabídky prodejních cen"_win.data(),     "při stornu nepořizovat skl. cenu"_win.data(),
+        const char* texts[11] = {"nenulovat množství při pořízení"_win.data(),
+                                 "položková sleva"_win.data(),
+                                 "nápověda položek dle názvů"_win.data(),
+                                 "hlášení překročení limitů"_win.data(),
+                                 "prodejní cena určena ceníkem"_win.data(),
+                                 "v nápovědě položek prodej. ceny"_win.data(),
+                                 "skladová cena na 3 des. místa"_win.data(),
+                                 "množství na 3 des. místa"_win.data(),
+                                 "bez nabídky prodejních cen"_win.data(),
+                                 "při stornu nepořizovat skl. cenu"_win.data(),
                                  "střediska, zakázky dle názvů"_win.data()};
         for (std::size_t i = 0; i < LineOptions.size(); ++i) {
             LineOptions[i] = Box(texts[i]);
@@ -158,8 +182,11 @@ TNastavDokladyForm::TNastavDokladyForm(QWidget* owner) : OpenerDialog(owner) {
         ReturnB = Box("vratka obalů B"_win.data());
         for (QCheckBox* b : {PaymentForm, DueDate, HalfPage, ReturnB}) b->setEnabled(false);
         WithoutCrowns = Box("bez korun");
-        for (QCheckBox* b : {BaseWithoutDiscount, PaymentForm, DueDate, HalfPage, ReturnB, WithoutCrowns}) f->addRow(b);
-        IssueDate = Combo({"aktuální datum"_win.str(), "datum usk.zdan.plnění"_win.str(), "netisknout"});
+        for (QCheckBox* b :
+             {BaseWithoutDiscount, PaymentForm, DueDate, HalfPage, ReturnB, WithoutCrowns})
+            f->addRow(b);
+        IssueDate =
+            Combo({"aktuální datum"_win.str(), "datum usk.zdan.plnění"_win.str(), "netisknout"});
         f->addRow(S("Datum vystavení:"_win.str()), IssueDate);
         DeliveryFooter = Memo(5);
         f->addRow(S("Patička:"_win.str()), DeliveryFooter);
@@ -229,7 +256,8 @@ void TNastavDokladyForm::Load() {
     TwoUnits->setChecked(g.twoUnitsOnReceipts);
     ZeroPriceAllowed->setChecked(g.zeroSalesPriceAllowed);
     NoDuplicateCheck->setChecked(!g.duplicateDocumentTest);
-    for (std::size_t i = 0; i < LineOptions.size(); ++i) LineOptions[i]->setChecked(ProgramOptionOn(kLineOptions[i]));
+    for (std::size_t i = 0; i < LineOptions.size(); ++i)
+        LineOptions[i]->setChecked(ProgramOptionOn(kLineOptions[i]));
 
     SlipCopies->setCurrentIndex(std::clamp<int>(g.slipCopies, 0, 3));
     SlipTrailingLines->setText(Padded(g.slipTrailingLines, 2));
@@ -246,12 +274,15 @@ void TNastavDokladyForm::Load() {
     ReturnB->setChecked(g.packagingReturnB);
     WithoutCrowns->setChecked(ProgramOptionOn(kOptPrintWithoutCrowns));
     IssueDate->setCurrentIndex(std::clamp(g.issueDateMode, 1, 3) - 1);
-    DeliveryFooter->setPlainText(MemoText({InvoiceTexts.deliveryFooter.begin(), InvoiceTexts.deliveryFooter.end()}));
+    DeliveryFooter->setPlainText(
+        MemoText({InvoiceTexts.deliveryFooter.begin(), InvoiceTexts.deliveryFooter.end()}));
 
     F4CodeLength->setText(Padded(g.f4ItemCodeLength, 2));
     F4UnitLength->setText(Padded(g.f4UnitLength, 2));
-    const int shelf = !ProgramOptionOn(kOptShelfLocations) ? 0 : ParamValues.shelfMode == 3 ? 3
-                                                              : ParamValues.shelfMode == 2 ? 2 : 1;
+    const int shelf = !ProgramOptionOn(kOptShelfLocations) ? 0
+                      : ParamValues.shelfMode == 3         ? 3
+                      : ParamValues.shelfMode == 2         ? 2
+                                                           : 1;
     Shelf->setCurrentIndex(shelf);
     PriceOnType82->setChecked(g.salesPriceOnType82);
     DuplicateDelay->setText(QString::number(g.duplicateTestDelayMs));
@@ -299,60 +330,81 @@ void TNastavDokladyForm::Save() {
     ParamValues.shelfMode = shelf <= 1 ? 1 : shelf;
     g.salesPriceOnType82 = PriceOnType82->isChecked();
     g.duplicateTestDelayMs = Number(DuplicateDelay);
-    for (std::size_t i = 0; i < 10; ++i) InvoiceTexts.footer[i] = MemoLineOf(SlipFooter, static_cast<int>(i));
-    for (std::size_t i = 0; i < 5; ++i) InvoiceTexts.deliveryFooter[i] = MemoLineOf(DeliveryFooter, static_cast<int>(i));
+    for (std::size_t i = 0; i < 10; ++i)
+        InvoiceTexts.footer[i] = MemoLineOf(SlipFooter, static_cast<int>(i));
+    for (std::size_t i = 0; i < 5; ++i)
+        InvoiceTexts.deliveryFooter[i] = MemoLineOf(DeliveryFooter, static_cast<int>(i));
 
     // 2. The keys.
     OpenProgramIni();
     static const char* kMargins[3] = {"", "Marze1", "Marze2"};
-    WriteIniValue("Global", "SeznamDokladu",
-                  std::string(g.invoicedPriceColumn ? "FaCenaBezDPH" : "") +
-                      (g.copyMarginMode > 0 ? std::string(",Opis:") + kMargins[g.copyMarginMode] : "") +
-                      (g.copyLayout == 1 ? ",OpisDo:B" : ""));
-    std::string porizA = std::string(g.numberInvoicesOnCorrection ? "CisFak" : "") + (g.noteOnSalesSlip ? ",PoznDP52" : "") +
+    WriteIniValue(
+        "Global", "SeznamDokladu",
+        std::string(g.invoicedPriceColumn ? "FaCenaBezDPH" : "") +
+            (g.copyMarginMode > 0 ? std::string(",Opis:") + kMargins[g.copyMarginMode] : "") +
+            (g.copyLayout == 1 ? ",OpisDo:B" : ""));
+    std::string porizA = std::string(g.numberInvoicesOnCorrection ? "CisFak" : "") +
+                         (g.noteOnSalesSlip ? ",PoznDP52" : "") +
                          (g.noteOnDeliveryNote ? ",PoznDP51" : "");
     if (g.cashSaleMovementType != 0)
-        porizA += ",DP:" + Width(g.cashSaleMovementType, 2) + ":" + Width(Number(CashPartner), 4) + ":" +
-                  Width(g.cashSaleDesk, 2) + (g.cashSalePackagingReturn ? ":Vratka" : "");
+        porizA += ",DP:" + Width(g.cashSaleMovementType, 2) + ":" + Width(Number(CashPartner), 4) +
+                  ":" + Width(g.cashSaleDesk, 2) + (g.cashSalePackagingReturn ? ":Vratka" : "");
     static const char* kLengths[3] = {"", ",CisDok8", ",CisDok10"};
     porizA += kLengths[PeriodSettings.documentNumberCode];
     // The highest document number follows the length (ten digits cap at
     // the largest number a document record holds).
-    MaxDocumentNumber = MaxDocumentNumberFor(kDocumentNumberDigits[PeriodSettings.documentNumberCode]);
+    MaxDocumentNumber =
+        MaxDocumentNumberFor(kDocumentNumberDigits[PeriodSettings.documentNumberCode]);
     WriteIniValue("Global", "PorizA", porizA);
     WriteIniValue("Global", "PorizB",
-                  std::string(g.issueBelowZero ? "LzeDoMinus" : "") + (g.zeroLineSalesPrice ? ",NulCenaPr" : "") +
-                      (g.completeOrder ? ",DoplnZakaz" : "") + (g.twoUnitsOnReceipts ? ",DP10_MJ2" : ""));
+                  std::string(g.issueBelowZero ? "LzeDoMinus" : "") +
+                      (g.zeroLineSalesPrice ? ",NulCenaPr" : "") +
+                      (g.completeOrder ? ",DoplnZakaz" : "") +
+                      (g.twoUnitsOnReceipts ? ",DP10_MJ2" : ""));
     WriteIniValue("Global", "ProdejniCena", g.zeroSalesPriceAllowed ? "Nula" : "");
     WriteIniValue("Global", "VydejkaObj",
                   std::string(g.pairIssueSlipsWithOrders ? "2" : "") +
                       (!g.issueSlipMovementTypes.empty() ? ",DP:" + g.issueSlipMovementTypes : ""));
     WriteIniValue("Global", "KontrPorizDupl", g.duplicateDocumentTest ? "" : "NE");
-    WriteIniValue("Global", "F4SklPol",
-                  (g.f4ItemCodeLength != kDefaultF4CodeLength ? "F4SklPolLen:" + Padded(g.f4ItemCodeLength, 2).toStdString() : "") +
-                      (g.f4UnitLength > 0 ? ",F4MerJeLen:" + Padded(g.f4UnitLength, 2).toStdString() : ""));
+    WriteIniValue(
+        "Global", "F4SklPol",
+        (g.f4ItemCodeLength != kDefaultF4CodeLength
+             ? "F4SklPolLen:" + Padded(g.f4ItemCodeLength, 2).toStdString()
+             : "") +
+            (g.f4UnitLength > 0 ? ",F4MerJeLen:" + Padded(g.f4UnitLength, 2).toStdString() : ""));
     WriteIniValue("Global", "Regal", shelf == 3 ? "Dodavatel" : "");
     WriteIniValue("Global", "Prodejka",
-                  "ProdejKop:" + std::to_string(g.slipCopies) + ",prodejkaRad:" + std::to_string(g.slipTrailingLines) +
-                      (g.slipExtendedPayment ? ",RozsirenaPlatba" : "") + (g.slipPrintPriceType ? ",TiskTypCeny" : "") +
+                  "ProdejKop:" + std::to_string(g.slipCopies) +
+                      ",prodejkaRad:" + std::to_string(g.slipTrailingLines) +
+                      (g.slipExtendedPayment ? ",RozsirenaPlatba" : "") +
+                      (g.slipPrintPriceType ? ",TiskTypCeny" : "") +
                       (g.slipEndMode == 1 ? ",prodejkaNotFF" : ""));
     WriteIniValue("Global", "DP82", g.salesPriceOnType82 ? "CenaPr" : "");
     WriteIniValue("Global", "TiskDodLi",
-                  "DodliKop:" + std::to_string(g.deliveryNoteCopies) + (g.vatBaseWithoutDiscount ? ",Zaklad" : "") +
+                  "DodliKop:" + std::to_string(g.deliveryNoteCopies) +
+                      (g.vatBaseWithoutDiscount ? ",Zaklad" : "") +
                       (g.printPaymentForm ? ",FormaUh" : "") + (g.printDueDate ? ",DatSpl" : "") +
-                      (g.halfPageForm ? ",PulStrana" : "") + (g.packagingReturnB ? ",Vratka2" : "") +
-                      (g.issueDateMode == 2 ? ",DatVy1" : g.issueDateMode == 3 ? ",DatVy2" : ""));
+                      (g.halfPageForm ? ",PulStrana" : "") +
+                      (g.packagingReturnB ? ",Vratka2" : "") +
+                      (g.issueDateMode == 2   ? ",DatVy1"
+                       : g.issueDateMode == 3 ? ",DatVy2"
+                                              : ""));
     WriteIniValue("Global", "Net", NetWithDuplicateDelay(g.duplicateTestDelayMs));
     WriteParamIniText("Paticka", InvoiceTexts.footer[0]);
-    for (int i = 2; i <= 9; ++i) WriteParamIniText("PatickaFak" + std::to_string(i), InvoiceTexts.footer[static_cast<std::size_t>(i - 1)]);
+    for (int i = 2; i <= 9; ++i)
+        WriteParamIniText("PatickaFak" + std::to_string(i),
+                          InvoiceTexts.footer[static_cast<std::size_t>(i - 1)]);
     WriteParamIniText("PatickaFak0", InvoiceTexts.footer[9]);
-    for (int i = 1; i <= 5; ++i) WriteParamIniText("PatickaDL" + std::to_string(i), InvoiceTexts.deliveryFooter[static_cast<std::size_t>(i - 1)]);
+    for (int i = 1; i <= 5; ++i)
+        WriteParamIniText("PatickaDL" + std::to_string(i),
+                          InvoiceTexts.deliveryFooter[static_cast<std::size_t>(i - 1)]);
 
     // 4. The option set.
     SetProgramOption(kOptDocumentListPerWarehouse, ListPerWarehouse->isChecked());
     SetProgramOption(kOptNoWarehousePickList, NoWarehousePickList->isChecked());
     SetProgramOption(kOptNumberingByMovementType, NumberingByType->isChecked());
-    for (std::size_t i = 0; i < LineOptions.size(); ++i) SetProgramOption(kLineOptions[i], LineOptions[i]->isChecked());
+    for (std::size_t i = 0; i < LineOptions.size(); ++i)
+        SetProgramOption(kLineOptions[i], LineOptions[i]->isChecked());
     SetProgramOption(kOptPrintWithoutCrowns, WithoutCrowns->isChecked());
     SetProgramOption(kOptShelfLocations, shelf != 0);
     SetProgramOption(kOptShelfModeWeight, shelf == 2);
@@ -361,8 +413,10 @@ void TNastavDokladyForm::Save() {
 
     // 5. The copy layout of this user (a failure is of no consequence).
     if (EnsureRegistryFolder())
-        WriteIniString(RegistryFileName(), RegistryKeySection(kCurrentUserRoot, "\\Software\\Morvid\\Kavlen", "Globals"),
-                       "OpisDo", std::to_string(g.copyLayout));
+        WriteIniString(
+            RegistryFileName(),
+            RegistryKeySection(kCurrentUserRoot, "\\Software\\Morvid\\Kavlen", "Globals"), "OpisDo",
+            std::to_string(g.copyLayout));
 }
 
 void EditDocumentSettingsCommand(QWidget* owner) {

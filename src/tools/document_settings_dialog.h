@@ -31,12 +31,14 @@ public:
     QCheckBox* ListPerWarehouse = nullptr;
     // Věta A
     QComboBox* NumberLength = nullptr;
-    QCheckBox *NoWarehousePickList = nullptr, *NumberingByType = nullptr, *InvoiceNumbering = nullptr,
-              *NoteOnSlip = nullptr, *NoteOnDeliveryNote = nullptr, *PrintReturn = nullptr, *PairWithOrders = nullptr;
-    QLineEdit *CashType = nullptr, *CashPartner = nullptr, *CashDesk = nullptr, *IssueSlipTypes = nullptr;
+    QCheckBox *NoWarehousePickList = nullptr, *NumberingByType = nullptr,
+              *InvoiceNumbering = nullptr, *NoteOnSlip = nullptr, *NoteOnDeliveryNote = nullptr,
+              *PrintReturn = nullptr, *PairWithOrders = nullptr;
+    QLineEdit *CashType = nullptr, *CashPartner = nullptr, *CashDesk = nullptr,
+              *IssueSlipTypes = nullptr;
     // Veta B
-    QCheckBox *BelowZero = nullptr, *ZeroLinePrice = nullptr, *CompleteOrder = nullptr, *TwoUnits = nullptr,
-              *ZeroPriceAllowed = nullptr, *NoDuplicateCheck = nullptr;
+    QCheckBox *BelowZero = nullptr, *ZeroLinePrice = nullptr, *CompleteOrder = nullptr,
+              *TwoUnits = nullptr, *ZeroPriceAllowed = nullptr, *NoDuplicateCheck = nullptr;
     std::array<QCheckBox*, 11> LineOptions{};
     // Prodejka
     QComboBox* SlipCopies = nullptr;
@@ -45,8 +47,8 @@ public:
     QPlainTextEdit* SlipFooter = nullptr;
     // Dodací list
     QComboBox *DeliveryCopies = nullptr, *IssueDate = nullptr;
-    QCheckBox *BaseWithoutDiscount = nullptr, *PaymentForm = nullptr, *DueDate = nullptr, *HalfPage = nullptr,
-              *ReturnB = nullptr, *WithoutCrowns = nullptr;
+    QCheckBox *BaseWithoutDiscount = nullptr, *PaymentForm = nullptr, *DueDate = nullptr,
+              *HalfPage = nullptr, *ReturnB = nullptr, *WithoutCrowns = nullptr;
     QPlainTextEdit* DeliveryFooter = nullptr;
     // Ostatní
     QLineEdit *F4CodeLength = nullptr, *F4UnitLength = nullptr, *DuplicateDelay = nullptr;

@@ -16,9 +16,11 @@ namespace kavlen {
 class TTabulkaDelegate : public QStyledItemDelegate {
 public:
     explicit TTabulkaDelegate(TTabulka* table) : QStyledItemDelegate(table), table_(table) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (editor != nullptr && table_->Numeric(index.column())) editor->installEventFilter(table_);
+        if (editor != nullptr && table_->Numeric(index.column()))
+            editor->installEventFilter(table_);
         return editor;
     }
 
@@ -26,9 +28,15 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         switch (table_->TypeOf(index.column())) {
-            case 'A': option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter; break;
-            case 'C': option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter; break;
-            default: option->displayAlignment = Qt::AlignCenter; break;
+            case 'A':
+                option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+                break;
+            case 'C':
+                option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+                break;
+            default:
+                option->displayAlignment = Qt::AlignCenter;
+                break;
         }
     }
 
@@ -39,7 +47,8 @@ private:
 TTabulka::TTabulka(QWidget* parent) : QTableWidget(parent) {
     setItemDelegate(new TTabulkaDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                    QAbstractItemView::EditKeyPressed);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QTableWidget::currentCellChanged, this, [this] {
@@ -49,8 +58,9 @@ TTabulka::TTabulka(QWidget* parent) : QTableWidget(parent) {
 
 char TTabulka::TypeOf(int column) const {
     if (ColumnType) return ColumnType(column);
-    return column >= 0 && column < static_cast<int>(ColumnTypes.size()) ? ColumnTypes[static_cast<std::size_t>(column)]
-                                                                         : 'A';
+    return column >= 0 && column < static_cast<int>(ColumnTypes.size())
+               ? ColumnTypes[static_cast<std::size_t>(column)]
+               : 'A';
 }
 
 bool TTabulka::Numeric(int column) const {
@@ -124,7 +134,8 @@ void TTabulka::EnterMove() {
 bool TTabulka::FilterNumericKey(QKeyEvent* event) {
     const QString text = event->text();
     if (text.isEmpty() || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Return ||
-        event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape || event->key() == Qt::Key_Tab)
+        event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape ||
+        event->key() == Qt::Key_Tab)
         return true;
     const QChar ch = text.at(0);
     return ch.isDigit() || ch == QLatin1Char('.');
@@ -135,7 +146,8 @@ bool TTabulka::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         Modified = true;
         if (key->text() == QStringLiteral(",")) {
-            QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, key->modifiers(), QStringLiteral("."));
+            QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, key->modifiers(),
+                            QStringLiteral("."));
             QApplication::sendEvent(watched, &point);
             return true;
         }
@@ -145,7 +157,9 @@ bool TTabulka::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TTabulka::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    QTableWidget::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
+    QTableWidget::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache
+                                          ? QAbstractItemDelegate::NoHint
+                                          : hint);
     if (hint == QAbstractItemDelegate::SubmitModelCache) EnterMove();
 }
 
@@ -156,11 +170,12 @@ void TTabulka::keyPressEvent(QKeyEvent* event) {
             EnterMove();
             return;
         }
-        if (Numeric(currentColumn()) && !event->text().isEmpty() && event->text() != QStringLiteral(",") &&
-            !FilterNumericKey(event))
+        if (Numeric(currentColumn()) && !event->text().isEmpty() &&
+            event->text() != QStringLiteral(",") && !FilterNumericKey(event))
             return;
         if (Numeric(currentColumn()) && event->text() == QStringLiteral(",")) {
-            QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, event->modifiers(), QStringLiteral("."));
+            QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, event->modifiers(),
+                            QStringLiteral("."));
             QTableWidget::keyPressEvent(&point);
             return;
         }
@@ -202,9 +217,12 @@ void TTabulka::contextMenuEvent(QContextMenuEvent* event) {
     QAction* below = menu.addAction(ScreenToQString("Vložit řádek pod"_win.str()));
     QAction* chosen = menu.exec(event->globalPos() - QPoint(0, 8));
     const int row = std::max(currentRow(), 0);
-    if (chosen == remove) DeleteCurrentRow();
-    else if (chosen == above) InsertRowAt(row);
-    else if (chosen == below) InsertRowAt(std::min(row + 1, firstFree_));
+    if (chosen == remove)
+        DeleteCurrentRow();
+    else if (chosen == above)
+        InsertRowAt(row);
+    else if (chosen == below)
+        InsertRowAt(std::min(row + 1, firstFree_));
 }
 
 }  // namespace kavlen

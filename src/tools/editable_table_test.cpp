@@ -30,7 +30,8 @@ protected:
     }
     std::vector<std::string> Column0() const {
         std::vector<std::string> rows;
-        for (int r = 0; r < table.rowCount(); ++r) rows.push_back(table.CellText(r, 0).toStdString());
+        for (int r = 0; r < table.rowCount(); ++r)
+            rows.push_back(table.CellText(r, 0).toStdString());
         return rows;
     }
     TTabulka table;

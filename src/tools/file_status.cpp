@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/program_values.h"
 #include "base/string_collection.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/file_handle.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
@@ -28,15 +28,19 @@ namespace {
 
 bool gOpenFilesBusy = false;
 
-std::string TwoDigits(int value) { return IntToStrZero(value, 2); }
+std::string TwoDigits(int value) {
+    return IntToStrZero(value, 2);
+}
 
 // The last-write time of the file as "dd.mm.yy  hh:mm:ss", to the second.
 std::string ChangeTimeText(const std::string& programPath) {
     FileInfo info;
     struct tm t {};
-    if (GetFileInfo(programPath, &info) != 0 || !localtime_r(&info.modified, &t)) return "00.00.00  00:00:00";
-    return TwoDigits(t.tm_mday) + "." + TwoDigits(t.tm_mon + 1) + "." + TwoDigits((t.tm_year + 1900) % 100) + "  " +
-           TwoDigits(t.tm_hour) + ":" + TwoDigits(t.tm_min) + ":" + TwoDigits(t.tm_sec);
+    if (GetFileInfo(programPath, &info) != 0 || !localtime_r(&info.modified, &t))
+        return "00.00.00  00:00:00";
+    return TwoDigits(t.tm_mday) + "." + TwoDigits(t.tm_mon + 1) + "." +
+           TwoDigits((t.tm_year + 1900) % 100) + "  " + TwoDigits(t.tm_hour) + ":" +
+           TwoDigits(t.tm_min) + ":" + TwoDigits(t.tm_sec);
 }
 
 // A status line for every file the mask finds (every attribute).
@@ -47,9 +51,10 @@ void AddStatusLines(const std::string& mask, int recordSize, std::vector<std::st
     for (int rc = FindFirst(mask, kFaAnyFile, rec); rc == 0; rc = FindNext(rec)) {
         if ((rec.attr & kFaDirectory) != 0) continue;
         const std::size_t dot = rec.name.find('.');
-        if (UpperStr(rec.name.substr(0, dot)) == "KVD01Z") continue;  // the document files' update lock
-        lines.push_back(PadRight(14, rec.name) + ChangeTimeText(dir + rec.name) + "  " + GroupedNumber(rec.size, 15) +
-                        GroupedNumber(rec.size / recordSize, 12));
+        if (UpperStr(rec.name.substr(0, dot)) == "KVD01Z")
+            continue;  // the document files' update lock
+        lines.push_back(PadRight(14, rec.name) + ChangeTimeText(dir + rec.name) + "  " +
+                        GroupedNumber(rec.size, 15) + GroupedNumber(rec.size / recordSize, 12));
     }
     FindClose(rec);
 }
@@ -92,7 +97,9 @@ std::string GroupedNumber(std::int64_t value, int width) {
     return static_cast<int>(grouped.size()) < width ? PadLeft(width, grouped) : grouped;
 }
 
-std::string FileStatusHeading() { return std::string(" Název    Datum a čas posl. změny             bytů         vět"_kam.str()); }
+std::string FileStatusHeading() {
+    return std::string(" Název    Datum a čas posl. změny             bytů         vět"_kam.str());
+}
 
 std::vector<std::string> FileStatusLines() {
     std::vector<std::string> lines;
@@ -101,7 +108,8 @@ std::vector<std::string> FileStatusLines() {
     AddStatusLines(DocumentFileName(month, yy, "?"), 146, lines);
     AddStatusLines(InvoiceFileNameOf(month, "?"), 277, lines);
     // The 229-byte card and its 4-byte chain link in the indexed file.
-    for (int n = 1; n <= WarehouseCount(); ++n) AddStatusLines(StockCardFileName(WarehouseCodeAt(n), month, yy), 233, lines);
+    for (int n = 1; n <= WarehouseCount(); ++n)
+        AddStatusLines(StockCardFileName(WarehouseCodeAt(n), month, yy), 233, lines);
     SortLines(lines);
     return lines;
 }
@@ -109,7 +117,8 @@ std::vector<std::string> FileStatusLines() {
 std::vector<std::string> OpenFileLines() {
     std::vector<std::string> lines;
     auto add = [&lines](int descriptor, const std::string& hostName) {
-        lines.push_back((IntToStrWidth(descriptor, 3) + "   " + ProgramPathOf(hostName)).substr(0, 80));
+        lines.push_back(
+            (IntToStrWidth(descriptor, 3) + "   " + ProgramPathOf(hostName)).substr(0, 80));
     };
     for (const OpenFileEntry& file : OpenFileList()) add(file.descriptor, file.hostName);
     // The program file shows the descriptor the system gives next.
@@ -122,7 +131,8 @@ std::vector<std::string> OpenFileLines() {
     return lines;
 }
 
-TStatusSoubDlg::TStatusSoubDlg(QWidget* owner, const std::vector<std::string>& lines) : OpenerDialog(owner) {
+TStatusSoubDlg::TStatusSoubDlg(QWidget* owner, const std::vector<std::string>& lines)
+    : OpenerDialog(owner) {
     setObjectName(QStringLiteral("StatusSoubDlg"));
     setWindowTitle(QString::fromUtf8("Status souborů"));
     auto* layout = new QVBoxLayout(this);
@@ -134,7 +144,8 @@ TStatusSoubDlg::TStatusSoubDlg(QWidget* owner, const std::vector<std::string>& l
     layout->addWidget(ListBox);
 }
 
-TOpenFiles::TOpenFiles(QWidget* owner, const std::vector<std::string>& lines) : OpenerDialog(owner) {
+TOpenFiles::TOpenFiles(QWidget* owner, const std::vector<std::string>& lines)
+    : OpenerDialog(owner) {
     setObjectName(QStringLiteral("OpenFiles"));
     setWindowTitle(QString::fromUtf8("Otevřené soubory"));
     auto* layout = new QVBoxLayout(this);
@@ -142,7 +153,8 @@ TOpenFiles::TOpenFiles(QWidget* owner, const std::vector<std::string>& lines) : 
     ListBox = LinesBox(this, lines);
     layout->addWidget(ListBox);
     adjustSize();
-    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void ShowFileStatusWindow(QWidget* owner) {

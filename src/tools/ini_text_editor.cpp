@@ -8,9 +8,9 @@
 #include <iterator>
 #include <memory>
 
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "ui/screen/main_window_hooks.h"

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
-#include "core/program/business_predicates.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
 #include "base/files/text_ini.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 
 namespace kavlen {
 
 namespace {
 
-std::string Num(int n) { return IntToStrPlain(n); }
+std::string Num(int n) {
+    return IntToStrPlain(n);
+}
 
 std::string TrimRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -35,9 +37,10 @@ std::string InvoiceLockValue() {
 
 std::string InvoiceEntryValue() {
     const Ks3ParSettings& k = Ks3ParConfig;
-    std::string v = "TxtFakHot:" + Num(k.cashSaleDocument) + ",KodOJ:" + BusinessConfig.invoiceUnitCode +
-                    ",DelkaCF:" + Num(PeriodSettings.invoiceNumberCode) + ",MaskaMD:" + k.customerAccount +
-                    ",MDBezDane:" + Num(k.customerAccountWithoutVat);
+    std::string v =
+        "TxtFakHot:" + Num(k.cashSaleDocument) + ",KodOJ:" + BusinessConfig.invoiceUnitCode +
+        ",DelkaCF:" + Num(PeriodSettings.invoiceNumberCode) + ",MaskaMD:" + k.customerAccount +
+        ",MDBezDane:" + Num(k.customerAccountWithoutVat);
     if (k.thirtyDocumentsPerInvoice) v += ",30";
     if (k.secondDiscountAfterFirst) v += ",ZakladPoSleve";
     return v;
@@ -46,29 +49,34 @@ std::string InvoiceEntryValue() {
 std::string InvoicePrintGlobalValue() {
     const GlobalIniSettings& g = GlobalSettings;
     std::string v;
-    if (g.recapWithVat) v = "UcRekD";
-    else if (g.recapWithoutVat) v = "UcRek";
-    else if (g.recapWithVatOnRequest) v = "UcRek1";
+    if (g.recapWithVat)
+        v = "UcRekD";
+    else if (g.recapWithoutVat)
+        v = "UcRek";
+    else if (g.recapWithVatOnRequest)
+        v = "UcRek1";
     if (g.totalInForeign) v += ",EURO";
     if (g.linePricesInForeign) v += ",PolEURO";
     if (g.separateDocuments) v += ",OddelDoklady";
     if (g.separateDeliveryNotes) v += ",OddelDodLi";
-    if (g.phoneNumberSetting >= 1 && g.phoneNumberSetting <= 4) v += ",Telef:" + Num(g.phoneNumberSetting);
+    if (g.phoneNumberSetting >= 1 && g.phoneNumberSetting <= 4)
+        v += ",Telef:" + Num(g.phoneNumberSetting);
     v += g.printDeliveryNoteNumber ? ",DodList:ANO" : ",DodList:NE";
     return v;
 }
 
 std::string InvoicePrintValue() {
     const Ks3ParSettings& k = Ks3ParConfig;
-    std::string v = "OdsazFakP:" + Num(k.rightMargin) + ",OdsazVert:" + Num(k.topMargin) + ",OdsazSpodni:" +
-                    Num(k.bottomMargin) + ",PosunFAK:" + Num(k.leftMargin) + ",PosunAdr:" + Num(k.addressIndent) +
-                    ",PocKop:" + Num(k.copies);
+    std::string v = "OdsazFakP:" + Num(k.rightMargin) + ",OdsazVert:" + Num(k.topMargin) +
+                    ",OdsazSpodni:" + Num(k.bottomMargin) + ",PosunFAK:" + Num(k.leftMargin) +
+                    ",PosunAdr:" + Num(k.addressIndent) + ",PocKop:" + Num(k.copies);
     if (k.footerMode == 0) v += ",PatiNaSpodek";
     static constexpr std::pair<std::uint16_t, const char*> kFlags[] = {
-        {kPrintYearInNumber, ",ROKFAK"}, {kPrintShortHeading, ",Kratke"}, {kPrintCondensed, ",Siroka"},
-        {kPrintSortedLines, ",PolABC"},  {kPrintDealer, ",Dealer"},       {kPrintItemCode, ",JKPOV"},
-        {kPrintMaterialGroup, ",MS"},    {kPrintVatPerLine, ",ProcPol"},  {kPrintPackagingReturn, ",Vratka"},
-        {kShowItemOnEntry, ",SklPol"}};
+        {kPrintYearInNumber, ",ROKFAK"},    {kPrintShortHeading, ",Kratke"},
+        {kPrintCondensed, ",Siroka"},       {kPrintSortedLines, ",PolABC"},
+        {kPrintDealer, ",Dealer"},          {kPrintItemCode, ",JKPOV"},
+        {kPrintMaterialGroup, ",MS"},       {kPrintVatPerLine, ",ProcPol"},
+        {kPrintPackagingReturn, ",Vratka"}, {kShowItemOnEntry, ",SklPol"}};
     for (const auto& [bit, token] : kFlags)
         if ((k.invoicePrintFlags & bit) != 0) v += token;
     return v;
@@ -78,12 +86,14 @@ std::string InvoiceDiscountValue() {
     const Ks3ParSettings& k = Ks3ParConfig;
     std::string v = "Text";
     for (const std::string& text : k.discountTexts) v += ":" + TrimRight(text);
-    return v + ",SlevaPartner:" + Num(k.partnerDiscountBits) + ",SlevaODB:" + Num(k.partnerDiscountOnLines) +
+    return v + ",SlevaPartner:" + Num(k.partnerDiscountBits) +
+           ",SlevaODB:" + Num(k.partnerDiscountOnLines) +
            ",SlevaSazby:" + IntToStrZero(k.discountVatKindBits, 4);
 }
 
 std::string InvoiceBookValue() {
-    return "KniFaDef:" + Num(Ks3ParConfig.defaultInvoiceBook) + ",NeZapisDoKOF:" + Num(BusinessConfig.kofNoWriteBits);
+    return "KniFaDef:" + Num(Ks3ParConfig.defaultInvoiceBook) +
+           ",NeZapisDoKOF:" + Num(BusinessConfig.kofNoWriteBits);
 }
 
 std::string HeaderFirstLine() {
@@ -120,18 +130,23 @@ bool SaveInvoiceParameters(const std::vector<CarRow>& cars) {
     const InvoiceTextSettings& t = InvoiceTexts;
     write(WriteParamIniText("CenVym", t.priceListAssessment));
     write(WriteParamIniText("HlavFak1", t.headings[0]));
-    for (int i = 2; i <= 5; ++i) write(WriteParamIniText("HlavFak" + Num(i), t.headings[static_cast<std::size_t>(i - 1)]));
+    for (int i = 2; i <= 5; ++i)
+        write(WriteParamIniText("HlavFak" + Num(i), t.headings[static_cast<std::size_t>(i - 1)]));
     for (int i = 1; i <= 10; ++i)
-        write(WriteParamIniText("PatickaFakP" + Num(i % 10), t.secondFooter[static_cast<std::size_t>(i - 1)]));
+        write(WriteParamIniText("PatickaFakP" + Num(i % 10),
+                                t.secondFooter[static_cast<std::size_t>(i - 1)]));
     write(WriteIniValue("KS3PAR", "TiskZahlFak", Num(Ks3ParConfig.invoiceHeadingMode)));
     for (int i = 1; i <= 6; ++i)
-        write(WriteParamIniText("TextPredF" + Num(i), t.proFormaTexts[static_cast<std::size_t>(i - 1)]));
+        write(WriteParamIniText("TextPredF" + Num(i),
+                                t.proFormaTexts[static_cast<std::size_t>(i - 1)]));
     for (int i = 1; i <= 2; ++i)
-        write(WriteParamIniText("AdresarR" + Num(i), t.senderAddress[static_cast<std::size_t>(i - 1)]));
+        write(WriteParamIniText("AdresarR" + Num(i),
+                                t.senderAddress[static_cast<std::size_t>(i - 1)]));
     // Převod do KOF
     write(WriteIniValue("KS3PAR", "KOF", InvoiceBookValue()));
     // Auta: the section written anew.
-    for (const auto& [key, value] : ReadIniEntries(OpenIniFileName(), "Auta")) write(DeleteIniKey(OpenIniFileName(), "Auta", key));
+    for (const auto& [key, value] : ReadIniEntries(OpenIniFileName(), "Auta"))
+        write(DeleteIniKey(OpenIniFileName(), "Auta", key));
     for (const auto& [order, car] : cars) {
         std::string key = order;
         std::erase(key, ' ');

@@ -16,16 +16,16 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/program/business_predicates.h"
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "tools/editable_table.h"
 #include "tools/invoice_parameters.h"
 #include "tools/settings_widgets.h"
@@ -36,9 +36,9 @@ namespace kavlen {
 
 namespace {
 
-constexpr std::uint16_t kPrintFlagBits[9] = {kPrintYearInNumber, kPrintShortHeading, kPrintCondensed,
-                                             kPrintSortedLines,  kPrintDealer,       kPrintItemCode,
-                                             kPrintMaterialGroup, kPrintVatPerLine,  kPrintPackagingReturn};
+constexpr std::uint16_t kPrintFlagBits[9] = {
+    kPrintYearInNumber, kPrintShortHeading,  kPrintCondensed,  kPrintSortedLines,    kPrintDealer,
+    kPrintItemCode,     kPrintMaterialGroup, kPrintVatPerLine, kPrintPackagingReturn};
 
 }  // namespace
 
@@ -60,7 +60,8 @@ TParametryFaktury::TParametryFaktury(QWidget* owner) : OpenerDialog(owner) {
         CustomerAccount = Edit(6, false);
         AccountWithoutVat = Edit(6, true);
         DocumentCount = Combo({"5 dokladů"_win.str(), "30 dokladů"_win.str()});
-        SecondDiscountBase = Combo({"stejný jako pro 1. slevu"_win.str(), "po uplatnění 1. slevy"_win.str()});
+        SecondDiscountBase =
+            Combo({"stejný jako pro 1. slevu"_win.str(), "po uplatnění 1. slevy"_win.str()});
         form->addRow(S("Faktura za hotové:"_win.str()), CashInvoice);
         form->addRow(S("Kód organizační jednotky:"_win.str()), UnitCode);
         form->addRow(S("Délka čísla faktury:"_win.str()), NumberLength);
@@ -72,7 +73,8 @@ TParametryFaktury::TParametryFaktury(QWidget* owner) : OpenerDialog(owner) {
         UnblockingAllowed = new QCheckBox(S("povoleno odblokování faktur"_win.str()));
         NoOlderDate = new QCheckBox(S("zakázat vystavení faktury se starším datem"_win.str()));
         ShowItemCode = new QCheckBox(S("zobrazit označení položky"_win.str()));
-        for (QCheckBox* box : {CheckIssueDate, UnblockingAllowed, NoOlderDate, ShowItemCode}) form->addRow(box);
+        for (QCheckBox* box : {CheckIssueDate, UnblockingAllowed, NoOlderDate, ShowItemCode})
+            form->addRow(box);
         auto* guarded = new QGroupBox(S("Chráněné parametry:"_win.str()));
         auto* g = new QVBoxLayout(guarded);
         LockInvoices = new QCheckBox(S("zamykat faktury"_win.str()));
@@ -80,12 +82,17 @@ TParametryFaktury::TParametryFaktury(QWidget* owner) : OpenerDialog(owner) {
         AddToBlocked = new QCheckBox(S("přidávat položky k blokovaným"_win.str()));
         SpreadOutsideVat = new QCheckBox(S("rozpočítat \"Neevidavat v DPH\""_win.str()));
         ForeignItems = new QCheckBox(S("položky v cizí měně"_win.str()));
-        for (QCheckBox* box : {LockInvoices, BlockPrinted, AddToBlocked, SpreadOutsideVat, ForeignItems}) {
+        for (QCheckBox* box :
+             {LockInvoices, BlockPrinted, AddToBlocked, SpreadOutsideVat, ForeignItems}) {
             g->addWidget(box);
             box->setEnabled(ReservedMode);
         }
-        connect(BlockPrinted, &QCheckBox::toggled, this, [this](bool on) { if (on) AddToBlocked->setChecked(false); });
-        connect(AddToBlocked, &QCheckBox::toggled, this, [this](bool on) { if (on) BlockPrinted->setChecked(false); });
+        connect(BlockPrinted, &QCheckBox::toggled, this, [this](bool on) {
+            if (on) AddToBlocked->setChecked(false);
+        });
+        connect(AddToBlocked, &QCheckBox::toggled, this, [this](bool on) {
+            if (on) BlockPrinted->setChecked(false);
+        });
         form->addRow(guarded);
         Pages->addTab(page, S("Pořízení"_win.str()));
     }
@@ -93,23 +100,30 @@ TParametryFaktury::TParametryFaktury(QWidget* owner) : OpenerDialog(owner) {
     {
         auto* page = new QWidget;
         auto* form = new QFormLayout(page);
-        const std::string flagTexts[9] = {"číslo roku v čísle faktury"_win.str(), "krátké záhlaví faktury"_win.str(),
-                                          "zhuštěný tisk"_win.str(), "položky při tisku setřídit"_win.str(),
-                                          "tisknout dealera"_win.str(), "tisknout kód položky"_win.str(),
-                                          "tisknout též MS"_win.str(), "% sazby DPH u položky"_win.str(),
+        const std::string flagTexts[9] = {"číslo roku v čísle faktury"_win.str(),
+                                          "krátké záhlaví faktury"_win.str(),
+                                          "zhuštěný tisk"_win.str(),
+                                          "položky při tisku setřídit"_win.str(),
+                                          "tisknout dealera"_win.str(),
+                                          "tisknout kód položky"_win.str(),
+                                          "tisknout též MS"_win.str(),
+                                          "% sazby DPH u položky"_win.str(),
                                           "tisk vratky obalů"_win.str()};
-        for (std::size_t i = 0; i < PrintFlags.size(); ++i) form->addRow(PrintFlags[i] = new QCheckBox(S(flagTexts[i])));
+        for (std::size_t i = 0; i < PrintFlags.size(); ++i)
+            form->addRow(PrintFlags[i] = new QCheckBox(S(flagTexts[i])));
         DiscountReprices = new QCheckBox(S("při slevě přepočítat prod. cenu"_win.str()));
         RoundToHalf = new QCheckBox(S("zaokrouhlovat na 0,50 Kč"_win.str()));
         LinePriceWithVat = new QCheckBox(S("položková cena vč. DPH"_win.str()));
         for (QCheckBox* box : {DiscountReprices, RoundToHalf, LinePriceWithVat}) form->addRow(box);
-        const std::string marginTexts[5] = {"Odsazení od horního okraje:"_win.str(), "od spodního okraje:"_win.str(),
-                                            "od levého okraje:"_win.str(), "od pravého okraje:"_win.str(),
-                                            "Odsazení adresy:"_win.str()};
-        for (std::size_t i = 0; i < Margins.size(); ++i) form->addRow(S(marginTexts[i]), Margins[i] = Edit(2, true));
+        const std::string marginTexts[5] = {
+            "Odsazení od horního okraje:"_win.str(), "od spodního okraje:"_win.str(),
+            "od levého okraje:"_win.str(), "od pravého okraje:"_win.str(),
+            "Odsazení adresy:"_win.str()};
+        for (std::size_t i = 0; i < Margins.size(); ++i)
+            form->addRow(S(marginTexts[i]), Margins[i] = Edit(2, true));
         FooterAtBottom = Combo({"ANO"_win.str(), "NE"_win.str()});
-        Copies = Combo({"originál"_win.str(), "originál + 1 kopie"_win.str(), "originál + 2 kopie"_win.str(),
-                        "originál + 3 kopie"_win.str()});
+        Copies = Combo({"originál"_win.str(), "originál + 1 kopie"_win.str(),
+                        "originál + 2 kopie"_win.str(), "originál + 3 kopie"_win.str()});
         Recap = Combo({"netisknout"_win.str(), "bez DPH"_win.str(), "včetně DPH"_win.str(),
                        "včetně DPH na vyžádání"_win.str()});
         form->addRow(S("Patičku na spodek listu:"_win.str()), FooterAtBottom);
@@ -119,7 +133,8 @@ TParametryFaktury::TParametryFaktury(QWidget* owner) : OpenerDialog(owner) {
         LinesForeign = new QCheckBox(S("cena položek v cizí měně"_win.str()));
         SeparateDocuments = new QCheckBox(S("Oddělit doklady"_win.str()));
         SeparateNotes = new QCheckBox(S("Oddělit dodací listy"_win.str()));
-        for (QCheckBox* box : {TotalForeign, LinesForeign, SeparateDocuments, SeparateNotes}) form->addRow(box);
+        for (QCheckBox* box : {TotalForeign, LinesForeign, SeparateDocuments, SeparateNotes})
+            form->addRow(box);
         Phone = new QSpinBox;
         Phone->setRange(0, 4);
         form->addRow(S("Telefon:"_win.str()), Phone);
@@ -146,10 +161,14 @@ TParametryFaktury::TParametryFaktury(QWidget* owner) : OpenerDialog(owner) {
         DiscountPages->addTab(partner, S("Sleva dle partnera"_win.str()));
         auto* rates = new QWidget;
         auto* rl = new QVBoxLayout(rates);
-        const std::string rateTexts[6] = {"Bez daně"_win.str(), "Osvobozeno od daně (par. 25)"_win.str(),
-                                          "Osvobozeno od daně (par 19, 20)"_win.str(), "Vývoz zboží"_win.str(),
-                                          "Základ 5%"_win.str(), "Základ 22 %"_win.str()};
-        for (std::size_t i = 0; i < RateDiscount.size(); ++i) rl->addWidget(RateDiscount[i] = new QCheckBox(S(rateTexts[i])));
+        const std::string rateTexts[6] = {"Bez daně"_win.str(),
+                                          "Osvobozeno od daně (par. 25)"_win.str(),
+                                          "Osvobozeno od daně (par 19, 20)"_win.str(),
+                                          "Vývoz zboží"_win.str(),
+                                          "Základ 5%"_win.str(),
+                                          "Základ 22 %"_win.str()};
+        for (std::size_t i = 0; i < RateDiscount.size(); ++i)
+            rl->addWidget(RateDiscount[i] = new QCheckBox(S(rateTexts[i])));
         DiscountPages->addTab(rates, S("Uplatnění slevy dle sazby DPH"_win.str()));
         Pages->addTab(DiscountPages, S("Slevy"_win.str()));
     }
@@ -160,7 +179,8 @@ TParametryFaktury::TParametryFaktury(QWidget* owner) : OpenerDialog(owner) {
         l->addWidget(HeaderMemo = Memo(5));
         l->addWidget(FooterMemo = Memo(10));
         auto* row = new QFormLayout;
-        row->addRow(S("Tisk zahlaví faktury:"_win.str()), HeadingPrint = Combo({"vždy"_win.str(), "na vyžádání"_win.str()}));
+        row->addRow(S("Tisk zahlaví faktury:"_win.str()),
+                    HeadingPrint = Combo({"vždy"_win.str(), "na vyžádání"_win.str()}));
         l->addLayout(row);
         Pages->addTab(page, S("Záhlaví a patička"_win.str()));
     }
@@ -189,11 +209,13 @@ TParametryFaktury::TParametryFaktury(QWidget* owner) : OpenerDialog(owner) {
         auto* page = new QWidget;
         auto* form = new QFormLayout(page);
         form->addRow(S("Kniha pro uložení faktur:"_win.str()), InvoiceBook = Edit(2, true));
-        const std::string kofTexts[4] = {"Nezapisovat do KOF faktury placené hotově"_win.str(),
-                                         "Nezapisovat do KOF faktury placené při rozvozu"_win.str(),
-                                         "Nezapisovat datum úhrady při platbě hotově či rozvozu"_win.str(),
-                                         "Nezaúčtovat faktury do tržeb"_win.str()};
-        for (std::size_t i = 0; i < KofBits.size(); ++i) form->addRow(KofBits[i] = new QCheckBox(S(kofTexts[i])));
+        const std::string kofTexts[4] = {
+            "Nezapisovat do KOF faktury placené hotově"_win.str(),
+            "Nezapisovat do KOF faktury placené při rozvozu"_win.str(),
+            "Nezapisovat datum úhrady při platbě hotově či rozvozu"_win.str(),
+            "Nezaúčtovat faktury do tržeb"_win.str()};
+        for (std::size_t i = 0; i < KofBits.size(); ++i)
+            form->addRow(KofBits[i] = new QCheckBox(S(kofTexts[i])));
         page->setEnabled(!NoAccountingTransfer());
         Pages->addTab(page, S("Převod do KOF"_win.str()));
     }
@@ -201,8 +223,9 @@ TParametryFaktury::TParametryFaktury(QWidget* owner) : OpenerDialog(owner) {
     {
         auto* page = new QWidget;
         auto* l = new QVBoxLayout(page);
-        l->addWidget(new QLabel(S("Zakázka auta se tiskne na faktuře v položce \"Způsob dopravy\", hodnota faktury "
-                                  "přechází do sestavy \"Sledování zakázek\"."_win.str())));
+        l->addWidget(new QLabel(
+            S("Zakázka auta se tiskne na faktuře v položce \"Způsob dopravy\", hodnota faktury "
+              "přechází do sestavy \"Sledování zakázek\"."_win.str())));
         Cars = new TTabulka;
         Cars->setColumnCount(2);
         Cars->setHorizontalHeaderLabels({S("Zakázka"_win.str()), S("Označení auta"_win.str())});
@@ -238,7 +261,8 @@ int TParametryFaktury::CurrentHelpContext() const {
     static constexpr int kPages[] = {10128, 10129, 0, 512, 515, 517, 518, 10130};
     static constexpr int kDiscountPages[] = {509, 510, 0};
     const int page = Pages->currentIndex();
-    if (Pages->currentWidget() == DiscountPages) return kDiscountPages[std::max(0, DiscountPages->currentIndex())];
+    if (Pages->currentWidget() == DiscountPages)
+        return kDiscountPages[std::max(0, DiscountPages->currentIndex())];
     return page >= 0 && page < 8 ? kPages[page] : 0;
 }
 
@@ -267,11 +291,16 @@ void TParametryFaktury::Load() {
     DiscountReprices->setChecked(ProgramOptionOn(kOptDiscountRecomputesPrice));
     RoundToHalf->setChecked(ProgramOptionOn(kOptRoundToHalfCrown));
     LinePriceWithVat->setChecked(ProgramOptionOn(kOptInvoiceLinePriceWithVat));
-    const int margins[5] = {k.topMargin, k.bottomMargin, k.leftMargin, k.rightMargin, k.addressIndent};
-    for (std::size_t i = 0; i < Margins.size(); ++i) Margins[i]->setText(QString::number(margins[i]));
+    const int margins[5] = {k.topMargin, k.bottomMargin, k.leftMargin, k.rightMargin,
+                            k.addressIndent};
+    for (std::size_t i = 0; i < Margins.size(); ++i)
+        Margins[i]->setText(QString::number(margins[i]));
     FooterAtBottom->setCurrentIndex(k.footerMode == 0 ? 0 : 1);
     Copies->setCurrentIndex(std::clamp(k.copies, 0, 3));
-    Recap->setCurrentIndex(g.recapWithVat ? 2 : g.recapWithoutVat ? 1 : g.recapWithVatOnRequest ? 3 : 0);
+    Recap->setCurrentIndex(g.recapWithVat            ? 2
+                           : g.recapWithoutVat       ? 1
+                           : g.recapWithVatOnRequest ? 3
+                                                     : 0);
     TotalForeign->setChecked(g.totalInForeign);
     LinesForeign->setChecked(g.linePricesInForeign);
     SeparateDocuments->setChecked(g.separateDocuments);
@@ -279,21 +308,28 @@ void TParametryFaktury::Load() {
     Phone->setValue(std::clamp<int>(g.phoneNumberSetting, 0, 4));
     DeliveryNoteNumber->setChecked(g.printDeliveryNoteNumber);
 
-    for (std::size_t i = 0; i < DiscountTexts.size(); ++i) DiscountTexts[i]->setText(Stored(k.discountTexts[i]));
+    for (std::size_t i = 0; i < DiscountTexts.size(); ++i)
+        DiscountTexts[i]->setText(Stored(k.discountTexts[i]));
     for (std::size_t i = 0; i < PartnerDiscount.size(); ++i)
         PartnerDiscount[i]->setChecked((k.partnerDiscountBits >> i & 1) != 0);
     PartnerDiscountMode->setCurrentIndex(k.partnerDiscountOnLines == 1 ? 1 : 0);
-    for (std::size_t i = 0; i < RateDiscount.size(); ++i) RateDiscount[i]->setChecked((k.discountVatKindBits >> i & 1) != 0);
+    for (std::size_t i = 0; i < RateDiscount.size(); ++i)
+        RateDiscount[i]->setChecked((k.discountVatKindBits >> i & 1) != 0);
 
     const InvoiceTextSettings& t = InvoiceTexts;
-    HeaderMemo->setPlainText(MemoText({HeaderFirstLine(), t.headings[1], t.headings[2], t.headings[3], t.headings[4]}));
-    FooterMemo->setPlainText(MemoText(std::vector<std::string>(t.secondFooter.begin(), t.secondFooter.end())));
+    HeaderMemo->setPlainText(
+        MemoText({HeaderFirstLine(), t.headings[1], t.headings[2], t.headings[3], t.headings[4]}));
+    FooterMemo->setPlainText(
+        MemoText(std::vector<std::string>(t.secondFooter.begin(), t.secondFooter.end())));
     HeadingPrint->setCurrentIndex(k.invoiceHeadingMode == 1 ? 1 : 0);
-    ProFormaMemo->setPlainText(MemoText(std::vector<std::string>(t.proFormaTexts.begin(), t.proFormaTexts.end())));
-    for (std::size_t i = 0; i < SenderLines.size(); ++i) SenderLines[i]->setText(Stored(t.senderAddress[i]));
+    ProFormaMemo->setPlainText(
+        MemoText(std::vector<std::string>(t.proFormaTexts.begin(), t.proFormaTexts.end())));
+    for (std::size_t i = 0; i < SenderLines.size(); ++i)
+        SenderLines[i]->setText(Stored(t.senderAddress[i]));
 
     InvoiceBook->setText(QString::number(k.defaultInvoiceBook));
-    for (std::size_t i = 0; i < KofBits.size(); ++i) KofBits[i]->setChecked((BusinessConfig.kofNoWriteBits >> i & 1) != 0);
+    for (std::size_t i = 0; i < KofBits.size(); ++i)
+        KofBits[i]->setChecked((BusinessConfig.kofNoWriteBits >> i & 1) != 0);
 
     const std::vector<CarRow> cars = LoadCars();
     Cars->setRowCount(static_cast<int>(cars.size()) + 10);
@@ -325,7 +361,8 @@ bool TParametryFaktury::Save() {
     g.spreadLinesOutsideVat = SpreadOutsideVat->isChecked();
     BusinessConfig.foreignCurrencyInvoices = ForeignItems->isChecked();
 
-    for (std::size_t i = 0; i < PrintFlags.size(); ++i) SetBit(flags, kPrintFlagBits[i], PrintFlags[i]->isChecked());
+    for (std::size_t i = 0; i < PrintFlags.size(); ++i)
+        SetBit(flags, kPrintFlagBits[i], PrintFlags[i]->isChecked());
     k.invoicePrintFlags = static_cast<std::uint16_t>(flags);
     BusinessConfig.invoiceYearPrefix = (flags & kPrintYearInNumber) != 0;
     SetProgramOption(kOptDiscountRecomputesPrice, DiscountReprices->isChecked() ? 1 : 0);
@@ -349,26 +386,33 @@ bool TParametryFaktury::Save() {
     g.phoneNumberSetting = static_cast<std::uint8_t>(Phone->value());
     g.printDeliveryNoteNumber = DeliveryNoteNumber->isChecked();
 
-    for (std::size_t i = 0; i < DiscountTexts.size(); ++i) k.discountTexts[i] = ToStored(DiscountTexts[i]->text()).substr(0, 30);
+    for (std::size_t i = 0; i < DiscountTexts.size(); ++i)
+        k.discountTexts[i] = ToStored(DiscountTexts[i]->text()).substr(0, 30);
     int partnerBits = 0;
-    for (std::size_t i = 0; i < PartnerDiscount.size(); ++i) SetBit(partnerBits, 1 << i, PartnerDiscount[i]->isChecked());
+    for (std::size_t i = 0; i < PartnerDiscount.size(); ++i)
+        SetBit(partnerBits, 1 << i, PartnerDiscount[i]->isChecked());
     k.partnerDiscountBits = partnerBits;
     k.partnerDiscountOnLines = PartnerDiscountMode->currentIndex();
     int rateBits = 0;
-    for (std::size_t i = 0; i < RateDiscount.size(); ++i) SetBit(rateBits, 1 << i, RateDiscount[i]->isChecked());
+    for (std::size_t i = 0; i < RateDiscount.size(); ++i)
+        SetBit(rateBits, 1 << i, RateDiscount[i]->isChecked());
     k.discountVatKindBits = rateBits;
 
     InvoiceTextSettings& t = InvoiceTexts;
     SetHeaderFirstLine(MemoLineOf(HeaderMemo, 0));
     for (int i = 1; i < 5; ++i) t.headings[static_cast<std::size_t>(i)] = MemoLineOf(HeaderMemo, i);
-    for (int i = 0; i < 10; ++i) t.secondFooter[static_cast<std::size_t>(i)] = MemoLineOf(FooterMemo, i);
+    for (int i = 0; i < 10; ++i)
+        t.secondFooter[static_cast<std::size_t>(i)] = MemoLineOf(FooterMemo, i);
     k.invoiceHeadingMode = HeadingPrint->currentIndex();
-    for (int i = 0; i < 6; ++i) t.proFormaTexts[static_cast<std::size_t>(i)] = MemoLineOf(ProFormaMemo, i);
-    for (std::size_t i = 0; i < SenderLines.size(); ++i) t.senderAddress[i] = ToStored(SenderLines[i]->text()).substr(0, 35);
+    for (int i = 0; i < 6; ++i)
+        t.proFormaTexts[static_cast<std::size_t>(i)] = MemoLineOf(ProFormaMemo, i);
+    for (std::size_t i = 0; i < SenderLines.size(); ++i)
+        t.senderAddress[i] = ToStored(SenderLines[i]->text()).substr(0, 35);
 
     k.defaultInvoiceBook = static_cast<std::int16_t>(Number(InvoiceBook));
     int kofBits = 0;
-    for (std::size_t i = 0; i < KofBits.size(); ++i) SetBit(kofBits, 1 << i, KofBits[i]->isChecked());
+    for (std::size_t i = 0; i < KofBits.size(); ++i)
+        SetBit(kofBits, 1 << i, KofBits[i]->isChecked());
     BusinessConfig.kofNoWriteBits = kofBits;
 
     std::vector<CarRow> cars;

@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "base/files/text_ini.h"
 #include "core/config_test_fixture.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
-#include "base/files/text_ini.h"
 #include "tools/invoice_parameters_dialog.h"
 
 namespace kavlen {
@@ -77,7 +77,8 @@ TEST_F(InvoiceParametersTest, WhatIsWrittenStartUpReadsBack) {
 
     EXPECT_EQ(Value("Global", "FAKTURY"), "Zamykat,BlokPoTisk1,CiziMena");
     EXPECT_EQ(Value("Global", "TISKFAKTURY"), "UcRek1,PolEURO,Telef:3,DodList:NE");
-    EXPECT_EQ(Value("KS3PAR", "SLEVYFAK"), "Text:Vernostni::Mnozstevni::,SlevaPartner:3,SlevaODB:1,SlevaSazby:0048");
+    EXPECT_EQ(Value("KS3PAR", "SLEVYFAK"),
+              "Text:Vernostni::Mnozstevni::,SlevaPartner:3,SlevaODB:1,SlevaSazby:0048");
     EXPECT_EQ(Value("HlaviPati", "PATICKAFAKP1"), "'$$$$$$$$$$'") << "an empty line";
     EXPECT_EQ(Value("HlaviPati", "HLAVFAK1"), "'Dodaci podminky'");
 
@@ -89,7 +90,8 @@ TEST_F(InvoiceParametersTest, WhatIsWrittenStartUpReadsBack) {
     EXPECT_EQ(Ks3ParConfig.customerAccountWithoutVat, 9000);
     EXPECT_TRUE(Ks3ParConfig.thirtyDocumentsPerInvoice);
     EXPECT_FALSE(Ks3ParConfig.secondDiscountAfterFirst);
-    EXPECT_EQ(Ks3ParConfig.invoicePrintFlags, kPrintYearInNumber | kPrintDealer | kPrintSortedLines | kShowItemOnEntry);
+    EXPECT_EQ(Ks3ParConfig.invoicePrintFlags,
+              kPrintYearInNumber | kPrintDealer | kPrintSortedLines | kShowItemOnEntry);
     EXPECT_EQ(Ks3ParConfig.footerMode, 0);
     EXPECT_EQ(Ks3ParConfig.topMargin, 3);
     EXPECT_EQ(Ks3ParConfig.rightMargin, 12);

@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
+#include "base/files/program_values.h"
+#include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "core/param_blocks.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/files/text_ini.h"
+#include "core/program_ini.h"
 #include "period/archive/archive_sets.h"
 #include "print/channel/hardware_file.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -86,7 +86,8 @@ void PutText(std::uint8_t (&field)[N], std::string_view text) {
 }
 template <std::size_t N>
 std::string TextOf(const std::uint8_t (&field)[N]) {
-    return std::string(reinterpret_cast<const char*>(field + 1), std::min<std::size_t>(field[0], N - 1));
+    return std::string(reinterpret_cast<const char*>(field + 1),
+                       std::min<std::size_t>(field[0], N - 1));
 }
 
 QLabel* Caption(QWidget* dialog, std::string_view screenText, int x, int y) {
@@ -105,11 +106,15 @@ TInpStr* Field(QWidget* dialog, TTypItem type, int chars, int x, int y, QLabel* 
     return field;
 }
 
-long Number(const TInpStr* field) { return std::strtol(field->text().trimmed().toLatin1().constData(), nullptr, 10); }
+long Number(const TInpStr* field) {
+    return std::strtol(field->text().trimmed().toLatin1().constData(), nullptr, 10);
+}
 
 // Installations linked to the accounting system by performance rather than
 // by job order show "výkon" in place of the job order and take 3 digits.
-bool PerformanceInsteadOfJob() { return !SinglePlantMode || ParamValues.performanceFieldKept; }
+bool PerformanceInsteadOfJob() {
+    return !SinglePlantMode || ParamValues.performanceFieldKept;
+}
 
 TInpStr* JobField(QWidget* dialog, std::string_view jobCaption, int x, int y, int labelX) {
     const bool performance = PerformanceInsteadOfJob();
@@ -156,7 +161,8 @@ TUCenRoDlg::TUCenRoDlg(QWidget* owner) : TDialogSet(owner, sizeof(PriceDiffData)
     for (int r = 0; r < 2; ++r) {
         const int y = top + 24 + r * 28;
         Caption(this, rowNames[r], 12, y);
-        for (int c = 0; c < 6; ++c) Rows[r][c] = Field(this, c < 4 ? ioLongint : ioWord, c < 4 ? 6 : 2, 100 + c * 70, y);
+        for (int c = 0; c < 6; ++c)
+            Rows[r][c] = Field(this, c < 4 ? ioLongint : ioWord, c < 4 ? 6 : 2, 100 + c * 70, y);
     }
     resize(540, top + 24 + 2 * 28 + 60);
     EnsureBuilt();
@@ -210,7 +216,8 @@ TUctyDiferDlg::TUctyDiferDlg(QWidget* owner) : TDialogSet(owner, sizeof(Differen
     // Column by column, as the record holds them; "DAL1" has no fields.
     const int columnX[3] = {110, 270, 350};
     for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r) Ucty[c][r] = Field(this, ioLongint, 6, columnX[c], top + 24 + r * 28);
+        for (int r = 0; r < 3; ++r)
+            Ucty[c][r] = Field(this, ioLongint, 6, columnX[c], top + 24 + r * 28);
     resize(460, top + 24 + 3 * 28 + 60);
     EnsureBuilt();
 }
@@ -228,7 +235,8 @@ bool TUctyDiferDlg::CanClose() {
 
 TInstAdresaDlg::TInstAdresaDlg(QWidget* owner) : TDialogSet(owner, sizeof(IdentificationData)) {
     SetCaption("Identifikace uživatele"_kam);
-    Nazev = Field(this, ioString, 20, 180, 12, Caption(this, "Zkrácený název firmy:"_win.str(), 12, 12));
+    Nazev = Field(this, ioString, 20, 180, 12,
+                  Caption(this, "Zkrácený název firmy:"_win.str(), 12, 12));
     Caption(this, "Adresa:"_win.str(), 12, 40);
     for (int i = 0; i < 3; ++i) Adresa[i] = Field(this, ioString, 20, 180, 40 + i * 28);
     Psc = Field(this, ioLongint, 5, 180, 124, Caption(this, "PSČ:"_win.str(), 12, 124));
@@ -247,17 +255,22 @@ TInstAdresaDlg::TInstAdresaDlg(QWidget* owner) : TDialogSet(owner, sizeof(Identi
 TArcParametry::TArcParametry(QWidget* owner) : TDialogSet(owner, sizeof(ArchiveData)) {
     SetCaption("Parametry archivace"_kam);
     SetHelpContext(10100);
-    Archivace = Field(this, ioString, 79, 12, 30, Caption(this, "Příkaz pro archivaci:"_win.str(), 12, 8));
-    Obnova = Field(this, ioString, 79, 12, 80, Caption(this, "Příkaz pro obnovu dat:"_win.str(), 12, 58));
-    Obsah = Field(this, ioString, 79, 12, 130, Caption(this, "Příkaz pro zobrazení obsahu archivu:"_win.str(), 12, 108));
-    Pripona = Field(this, ioString, 4, 230, 160, Caption(this, "Přípona archivního souboru:"_win.str(), 12, 160));
+    Archivace =
+        Field(this, ioString, 79, 12, 30, Caption(this, "Příkaz pro archivaci:"_win.str(), 12, 8));
+    Obnova = Field(this, ioString, 79, 12, 80,
+                   Caption(this, "Příkaz pro obnovu dat:"_win.str(), 12, 58));
+    Obsah = Field(this, ioString, 79, 12, 130,
+                  Caption(this, "Příkaz pro zobrazení obsahu archivu:"_win.str(), 12, 108));
+    Pripona = Field(this, ioString, 4, 230, 160,
+                    Caption(this, "Přípona archivního souboru:"_win.str(), 12, 160));
     Zpusob = new TCheckBoxes(this);
     Zpusob->setTitle(ScreenToQString("Způsob provedení"_win.str()));
     Zpusob->SetItemList("vícediskový archiv;uložit celé názvy souborů;rozšířený výstup"_win.str());
     Zpusob->move(12, 192);
     Zpusob->resize(250, Zpusob->height());
     const int top = 192 + Zpusob->height() + 8;
-    Jednotka = Field(this, ioString, 1, 230, top, Caption(this, "Jednotka pro archivaci"_win.str(), 12, top));
+    Jednotka = Field(this, ioString, 1, 230, top,
+                     Caption(this, "Jednotka pro archivaci"_win.str(), 12, top));
     Caption(this, "používá"_win.str(), 280, top);
     Medium = new TRadioButtons(this);
     Medium->SetItemList("vyjímatelné;pevné"_win.str());
@@ -266,8 +279,10 @@ TArcParametry::TArcParametry(QWidget* owner) : TDialogSet(owner, sizeof(ArchiveD
     Caption(this, "medium"_win.str(), 500, top);
     const int y2 = top + Medium->height() + 4;
     Navesti = Field(this, ioString, 11, 230, y2, Caption(this, "s návěštím"_win.str(), 12, y2));
-    Adresar = Field(this, ioString, 72, 12, y2 + 50, Caption(this, "Archiv uložen v adresáři"_win.str(), 12, y2 + 28));
-    CD = Field(this, ioString, 1, 230, y2 + 80, Caption(this, "přepisovatelné CD:"_win.str(), 12, y2 + 80));
+    Adresar = Field(this, ioString, 72, 12, y2 + 50,
+                    Caption(this, "Archiv uložen v adresáři"_win.str(), 12, y2 + 28));
+    CD = Field(this, ioString, 1, 230, y2 + 80,
+               Caption(this, "přepisovatelné CD:"_win.str(), 12, y2 + 80));
     PridejA = new TOneCheckBox(this);
     PridejA->setText(ScreenToQString("přidej A:"_win.str()));
     PridejA->move(300, y2 + 80);
@@ -283,7 +298,8 @@ TArcParametry::TArcParametry(QWidget* owner) : TDialogSet(owner, sizeof(ArchiveD
 TZelNaInitDlg::TZelNaInitDlg(QWidget* owner) : TDialogSet(owner, sizeof(GreenDieselData)) {
     SetCaption("Spotřeba zelené nafty"_kam);
     SetHelpContext(557);
-    Selekce = Field(this, ioString, 20, 200, 12, Caption(this, "Selekce dokladů s DP:"_win.str(), 12, 12));
+    Selekce = Field(this, ioString, 20, 200, 12,
+                    Caption(this, "Selekce dokladů s DP:"_win.str(), 12, 12));
     Rozpocet = new TRadioButtons(this);
     Rozpocet->setTitle(ScreenToQString("Rozpočet celkové spotřeby na pozemky"_win.str()));
     Rozpocet->SetItemList("dle výměrů pozemků;dle normativu;bez rozpočtu"_win.str());
@@ -295,7 +311,8 @@ TZelNaInitDlg::TZelNaInitDlg(QWidget* owner) : TDialogSet(owner, sizeof(GreenDie
     Zaokrouhlovat->move(12, 52 + Rozpocet->height());
     Zaokrouhlovat->resize(300, Zaokrouhlovat->height());
     const int top = Zaokrouhlovat->y() + Zaokrouhlovat->height() + 8;
-    Cesta = Field(this, ioString, 25, 200, top, Caption(this, "Cesta pro uložení dat Pasmar:"_win.str(), 12, top));
+    Cesta = Field(this, ioString, 25, 200, top,
+                  Caption(this, "Cesta pro uložení dat Pasmar:"_win.str(), 12, top));
     Cesta->setVisible(false);
     Cesta->MyLabel()->setVisible(false);
     Caption(this, "Adresář dat:"_win.str(), 12, top);
@@ -311,9 +328,15 @@ TZelNaInitDlg::TZelNaInitDlg(QWidget* owner) : TDialogSet(owner, sizeof(GreenDie
 
 // --- the commands
 
-void PriceDifferencePostingCommand() { EditRecordBlock<TUCenRoDlg, PriceDiffData>(kPriceDiffAt); }
-void RoundingPostingCommand() { EditRecordBlock<THalVyrDlg, RoundingData>(kRoundingAt); }
-void DifferencePostingCommand() { EditRecordBlock<TUctyDiferDlg, DifferenceData>(kDifferenceAt); }
+void PriceDifferencePostingCommand() {
+    EditRecordBlock<TUCenRoDlg, PriceDiffData>(kPriceDiffAt);
+}
+void RoundingPostingCommand() {
+    EditRecordBlock<THalVyrDlg, RoundingData>(kRoundingAt);
+}
+void DifferencePostingCommand() {
+    EditRecordBlock<TUctyDiferDlg, DifferenceData>(kDifferenceAt);
+}
 
 void UserIdentificationCommand() {
     // The lock is held through the dialog: the record shown is the file's.
@@ -374,8 +397,9 @@ void ArchiveParametersCommand() {
     if (ok) {
         // Option bits the dialog does not show stay as they are.
         const std::uint16_t options = ArchiveParametersOf(r).archiveOptions;
-        data.parameters.archiveOptions = static_cast<std::uint16_t>((options & ~kArchiveDialogOptions) |
-                                                                    (data.parameters.archiveOptions & kArchiveDialogOptions));
+        data.parameters.archiveOptions =
+            static_cast<std::uint16_t>((options & ~kArchiveDialogOptions) |
+                                       (data.parameters.archiveOptions & kArchiveDialogOptions));
         std::memcpy(ParamRecordAt(kArchiveParametersAt), &data.parameters, sizeof data.parameters);
         StoreArchiveMedium(data.medium, r);
     }
@@ -397,7 +421,8 @@ void GreenDieselParametersCommand() {
     const bool stored = EditParamBlock(
         [&] {
             QLineEdit* edit = dialog->Adresar;
-            QObject::connect(dialog, &QDialog::accepted, edit, [&directory, edit] { directory = QStringToScreen(edit->text()); });
+            QObject::connect(dialog, &QDialog::accepted, edit,
+                             [&directory, edit] { directory = QStringToScreen(edit->text()); });
             return ExecuteDialog(dialog, data) == kModalOk;
         },
         [&] {

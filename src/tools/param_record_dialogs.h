@@ -84,16 +84,16 @@ public:
     TInpStr* Selekce = nullptr;
     TRadioButtons* Rozpocet = nullptr;
     TRadioButtons* Zaokrouhlovat = nullptr;
-    TInpStr* Cesta = nullptr;   // hidden: the record's path of the agricultural data
+    TInpStr* Cesta = nullptr;      // hidden: the record's path of the agricultural data
     QLineEdit* Adresar = nullptr;  // [KS3PAR] PathPasmar
 };
 
 // The menu commands.
-void PriceDifferencePostingCommand();   // 153
-void RoundingPostingCommand();          // 155
-void DifferencePostingCommand();        // 156
-void UserIdentificationCommand();       // 161
-void ArchiveParametersCommand();        // 194
-void GreenDieselParametersCommand();    // 475
+void PriceDifferencePostingCommand();  // 153
+void RoundingPostingCommand();         // 155
+void DifferencePostingCommand();       // 156
+void UserIdentificationCommand();      // 161
+void ArchiveParametersCommand();       // 194
+void GreenDieselParametersCommand();   // 475
 
 }  // namespace kavlen

@@ -19,22 +19,22 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/files/program_values.h"
+#include "base/files/shared_access.h"
+#include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/ini_tokens.h"
 #include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/files/shared_access.h"
-#include "base/files/text_ini.h"
-#include "base/text/text_routines.h"
+#include "core/program_ini.h"
 #include "platform/drives.h"
 #include "platform/host_path.h"
 #include "platform/system/regional_settings.h"
@@ -50,13 +50,22 @@ constexpr int kNameLengthMin = 10, kNameLengthMax = 30;
 constexpr int kVatRows = 10;
 constexpr const char* kVatKeys[2] = {"SnizenaSazbaDPH", "ZakladniSazbaDPH"};
 constexpr int kVatFixedRows[2] = {2, 3};
-constexpr const char* kMenuKeys[6] = {"Sestavy", "Rozvoz", "Receptar", "Dodavatele", "Obaly", "DKP"};
+constexpr const char* kMenuKeys[6] = {"Sestavy",    "Rozvoz", "Receptar",
+                                      "Dodavatele", "Obaly",  "DKP"};
 
-QCheckBox* Box(const char* screenText) { return new QCheckBox(S(screenText)); }
+QCheckBox* Box(const char* screenText) {
+    return new QCheckBox(S(screenText));
+}
 
-std::string Text(const QLineEdit* e) { return QStringToScreen(e->text()); }
-std::string NoBlanks(const QLineEdit* e) { return StripChar('A', ' ', Text(e)); }
-std::string TrimmedRight(const QLineEdit* e) { return StripChar('R', ' ', Text(e)); }
+std::string Text(const QLineEdit* e) {
+    return QStringToScreen(e->text());
+}
+std::string NoBlanks(const QLineEdit* e) {
+    return StripChar('A', ' ', Text(e));
+}
+std::string TrimmedRight(const QLineEdit* e) {
+    return StripChar('R', ' ', Text(e));
+}
 
 // A composite value: the items whose condition holds, in their order.
 std::string Items(std::initializer_list<std::pair<bool, std::string>> items) {
@@ -87,14 +96,17 @@ bool ReadRate(const QString& text, double& rate) {
 }
 
 bool ValidVatDate(const QString& text) {
-    return !text.trimmed().isEmpty() && IsValidDateText("01." + MonthText(QStringToScreen(text)), 3);
+    return !text.trimmed().isEmpty() &&
+           IsValidDateText("01." + MonthText(QStringToScreen(text)), 3);
 }
 bool ValidVatRate(const QString& text) {
     double rate = 0;
     return ReadRate(text, rate) && rate >= 0 && rate < 40;
 }
 
-std::string RateText(double rate) { return StripChar('A', ' ', RateToText(rate)); }
+std::string RateText(double rate) {
+    return StripChar('A', ' ', RateToText(rate));
+}
 
 }  // namespace
 
@@ -121,7 +133,8 @@ TParametryDialog::TParametryDialog(QWidget* owner) : OpenerDialog(owner) {
         CardPrices = Box("zobrazovat prodejní ceny"_win.data());
         CardByDate = Box("karta setříděna dle data na dokladu"_win.data());
         ZeroPrice = Box("nuluj skl. cenu při nulovém zůstatku"_win.data());
-        for (QCheckBox* b : {WarehousesByName, CardsByName, CardPrices, CardByDate, ZeroPrice}) f->addRow(b);
+        for (QCheckBox* b : {WarehousesByName, CardsByName, CardPrices, CardByDate, ZeroPrice})
+            f->addRow(b);
     }
     {  // Objednávky došlé
         QFormLayout* f = page("Objednávky došlé"_win.data());
@@ -131,7 +144,8 @@ TParametryDialog::TParametryDialog(QWidget* owner) : OpenerDialog(owner) {
         OrdersWithVat = Box("hodnota včetně DPH"_win.data());
         OrdersAlwaysUpdate = Box("aktualizace vždy"_win.data());
         OrdersAlwaysUpdate->setEnabled(false);
-        for (QCheckBox* b : {OrdersSort, OrdersBlockCancel, OrdersTestBalance, OrdersWithVat, OrdersAlwaysUpdate})
+        for (QCheckBox* b :
+             {OrdersSort, OrdersBlockCancel, OrdersTestBalance, OrdersWithVat, OrdersAlwaysUpdate})
             f->addRow(b);
     }
     {  // Prodejní ceny
@@ -139,7 +153,8 @@ TParametryDialog::TParametryDialog(QWidget* owner) : OpenerDialog(owner) {
         PriceCount = Combo({"žádná"_win.str(), "1", "2", "3", "4", "5"});
         f->addRow(S("Počet prodejních cen:"_win.str()), PriceCount);
         for (std::size_t i = 0; i < PriceKinds.size(); ++i) {
-            PriceKinds[i] = Combo({"bez daně"_win.str(), "s daní"_win.str(), "cizí měna"_win.str()});
+            PriceKinds[i] =
+                Combo({"bez daně"_win.str(), "s daní"_win.str(), "cizí měna"_win.str()});
             f->addRow(S(std::string("Cena ") + static_cast<char>('A' + i) + ":"), PriceKinds[i]);
         }
         PriceListType = Combo({"podnikový"_win.str(), "dle skladů"_win.str()});
@@ -194,10 +209,12 @@ TParametryDialog::TParametryDialog(QWidget* owner) : OpenerDialog(owner) {
         ReadDrives = new QPushButton(S("Načti jednotky"_win.str()));
         ModemPath = Edit(70, false);
         for (QCheckBox* b : {NoAccountingTransfer, NaturalAccounts, ShopWithVat}) f->addRow(b);
-        f->addRow(Group("Hlavní počítač"_win.data(), {RemoteMain, PostSatelliteDocuments, PostSatelliteInvoices}));
+        f->addRow(Group("Hlavní počítač"_win.data(),
+                        {RemoteMain, PostSatelliteDocuments, PostSatelliteInvoices}));
         f->addRow(S("cesta:"), ModemPath);
         f->addRow(Group("Satelit", {RemoteSatellite, DeleteOldBatches, ByNet, NewFileNames}));
-        f->addRow(Group("Obsah vysílaných dat:"_win.data(), {Content[0], Content[1], Content[2], Content[3]}));
+        f->addRow(Group("Obsah vysílaných dat:"_win.data(),
+                        {Content[0], Content[1], Content[2], Content[3]}));
         f->addRow(S("jednotka pro  účetní data:"_win.str()), Drive);
         f->addRow(ReadDrives);
         for (QCheckBox* b : {RemoteMain, RemoteSatellite, ByNet})
@@ -267,17 +284,26 @@ TParametryDialog::TParametryDialog(QWidget* owner) : OpenerDialog(owner) {
         Lpt = Box("tisk do portů LPT"_win.data());
         AutoBackup = Box("automatická průběžná archivace"_win.data());
         for (QCheckBox* b : {NoBeep, Lpt, AutoBackup}) f->addRow(b);
-        const char* menus[6] = {"Sestavy", "Rozvoz", "Receptář"_win.data(), "Dodavatelé"_win.data(), "Obaly", "DKP"};
+        const char* menus[6] = {"Sestavy", "Rozvoz", "Receptář"_win.data(), "Dodavatelé"_win.data(),
+                                "Obaly",   "DKP"};
         for (std::size_t i = 0; i < MenuBoxes.size(); ++i) MenuBoxes[i] = Box(menus[i]);
-        f->addRow(Group("Menu:", {MenuBoxes[0], MenuBoxes[1], MenuBoxes[2], MenuBoxes[3], MenuBoxes[4], MenuBoxes[5]}));
-        const char* lists[8] = {"Pokladny", "Pokladníci"_win.data(), "Střediska"_win.data(), "Zakázky"_win.data(),
-                                "Výkony"_win.data(), "Jakosti", "Tržbové účty"_win.data(), "Úhrady faktur"_win.data()};
+        f->addRow(Group("Menu:", {MenuBoxes[0], MenuBoxes[1], MenuBoxes[2], MenuBoxes[3],
+                                  MenuBoxes[4], MenuBoxes[5]}));
+        const char* lists[8] = {"Pokladny",
+                                "Pokladníci"_win.data(),
+                                "Střediska"_win.data(),
+                                "Zakázky"_win.data(),
+                                "Výkony"_win.data(),
+                                "Jakosti",
+                                "Tržbové účty"_win.data(),
+                                "Úhrady faktur"_win.data()};
         for (std::size_t i = 0; i < NoCodeLists.size(); ++i) {
             NoCodeLists[i] = Box(lists[i]);
             NoCodeLists[i]->setEnabled(i >= 2 && i <= 4);
         }
-        f->addRow(Group("Vypnout číselníky:"_win.data(), {NoCodeLists[0], NoCodeLists[1], NoCodeLists[2], NoCodeLists[3],
-                                                        NoCodeLists[4], NoCodeLists[5], NoCodeLists[6], NoCodeLists[7]}));
+        f->addRow(Group("Vypnout číselníky:"_win.data(),
+                        {NoCodeLists[0], NoCodeLists[1], NoCodeLists[2], NoCodeLists[3],
+                         NoCodeLists[4], NoCodeLists[5], NoCodeLists[6], NoCodeLists[7]}));
         IntrastatOn = Box("vytvářet podklady pro INTRASTAT"_win.data());
         IntrastatGroups = Edit(80, false);
         auto* groupsRow = new QWidget;
@@ -298,8 +324,11 @@ TParametryDialog::TParametryDialog(QWidget* owner) : OpenerDialog(owner) {
         auto* f = new QFormLayout(NetPage);
         for (QLineEdit*& e : NetDelays) e = Edit(4, false);
         f->addRow(S("Spoždění pro StndFile:"_win.str()), NetDelays[0]);
-        f->addRow(S("Délka tónu při zobrazení zprávy, že je soubor momentálně nepřístupný:"_win.str()), NetDelays[1]);
-        f->addRow(S("Zpoždění před testem na duplicitu dokladu nebo faktury:"_win.str()), NetDelays[2]);
+        f->addRow(
+            S("Délka tónu při zobrazení zprávy, že je soubor momentálně nepřístupný:"_win.str()),
+            NetDelays[1]);
+        f->addRow(S("Zpoždění před testem na duplicitu dokladu nebo faktury:"_win.str()),
+                  NetDelays[2]);
         if (ReservedMode) Pages->addTab(NetPage, S("Síť"_win.str()));
     }
     {  // Sazby sp. daně
@@ -344,9 +373,10 @@ TParametryDialog::TParametryDialog(QWidget* owner) : OpenerDialog(owner) {
 
 int TParametryDialog::CurrentHelpContext() const {
     static const std::pair<const char*, int> kHelp[] = {
-        {"Karty", 10124}, {"Objednávky došlé", 10125}, {"Prodejní ceny", 498}, {"Speciální MS", 499},
-        {"Převod prodejek", 563}, {"Účtování", 10126}, {"Obaly", 10127}, {"Skl. položka", 507},
-        {"Sazby DPH", 496}, {"Různé", 497}};
+        {"Karty", 10124},      {"Objednávky došlé", 10125}, {"Prodejní ceny", 498},
+        {"Speciální MS", 499}, {"Převod prodejek", 563},    {"Účtování", 10126},
+        {"Obaly", 10127},      {"Skl. položka", 507},       {"Sazby DPH", 496},
+        {"Různé", 497}};
     const QString title = Pages->tabText(Pages->currentIndex());
     for (const auto& [name, topic] : kHelp)
         if (title == QString::fromUtf8(name)) return topic;
@@ -371,14 +401,16 @@ void TParametryDialog::Load() {
     OrdersAlwaysUpdate->setChecked(g.ordersAlwaysUpdate);
 
     PriceCount->setCurrentIndex(std::clamp(k.salesPriceLevels, 0, 5));
-    for (std::size_t i = 0; i < PriceKinds.size(); ++i) PriceKinds[i]->setCurrentIndex(std::clamp(b.salesPriceKinds[i], 0, 2));
+    for (std::size_t i = 0; i < PriceKinds.size(); ++i)
+        PriceKinds[i]->setCurrentIndex(std::clamp(b.salesPriceKinds[i], 0, 2));
     PriceListType->setCurrentIndex(k.priceListPerWarehouse != 0 ? 1 : 0);
     Margins->setChecked(g.priceListMargins);
     CustomerPriceList->setChecked(g.customerPriceList);
     AutoCustomerPriceList->setChecked(g.customerPriceList && g.autoCustomerPriceList);
     AutoCustomerPriceList->setEnabled(g.customerPriceList);
 
-    const int groups[5] = {b.receivedPackagingGroup, b.ownPackagingGroup, k.activitiesGroup, k.discountsGroup, k.reportsGroup};
+    const int groups[5] = {b.receivedPackagingGroup, b.ownPackagingGroup, k.activitiesGroup,
+                           k.discountsGroup, k.reportsGroup};
     for (std::size_t i = 0; i < SpecialGroups.size(); ++i)
         SpecialGroups[i]->setText(groups[i] != 0 ? QString::number(groups[i]) : QString());
 
@@ -395,7 +427,8 @@ void TParametryDialog::Load() {
     PostSatelliteInvoices->setChecked(g.postSatelliteInvoices);
     (SatelliteMode ? RemoteSatellite : RemoteMain)->setChecked(b.remoteTransferOn);
     DeleteOldBatches->setChecked(g.deleteOldBatches);
-    for (std::size_t i = 0; i < Content.size(); ++i) Content[i]->setChecked((b.remoteTransferContent >> i & 1) != 0);
+    for (std::size_t i = 0; i < Content.size(); ++i)
+        Content[i]->setChecked((b.remoteTransferContent >> i & 1) != 0);
     ByNet->setChecked(g.accountingTransferByNet);
     NewFileNames->setChecked(g.newBatchFileNames);
     Drive->addItem(QString());
@@ -435,7 +468,8 @@ void TParametryDialog::Load() {
     AnnualContract->setChecked(g.annualContract);
 
     const int delays[3] = {LockRetryDelay, g.warningToneMs, g.duplicateTestDelayMs};
-    for (std::size_t i = 0; i < NetDelays.size(); ++i) NetDelays[i]->setText(QString::number(delays[i]));
+    for (std::size_t i = 0; i < NetDelays.size(); ++i)
+        NetDelays[i]->setText(QString::number(delays[i]));
 
     const char* kinds[2] = {"NAFTA", "OLEJ"};
     for (const ExciseProofEntry& e : g.exciseProof)
@@ -456,7 +490,8 @@ void TParametryDialog::ApplyTransferRules() {
             b->setEnabled(false);
         }
         const bool net = ByNet->isChecked();
-        for (QWidget* w : {static_cast<QWidget*>(Drive), static_cast<QWidget*>(NewFileNames), static_cast<QWidget*>(ReadDrives)})
+        for (QWidget* w : {static_cast<QWidget*>(Drive), static_cast<QWidget*>(NewFileNames),
+                           static_cast<QWidget*>(ReadDrives)})
             w->setEnabled(net);
         if (!net) {
             Drive->setCurrentIndex(0);
@@ -478,8 +513,9 @@ void TParametryDialog::ApplyTransferRules() {
         ReadDrives->setEnabled(false);
         RemoteMain->setEnabled(true);
         const bool remote = RemoteMain->isChecked();
-        for (QWidget* w : {static_cast<QWidget*>(PostSatelliteDocuments), static_cast<QWidget*>(PostSatelliteInvoices),
-                           static_cast<QWidget*>(ModemPath)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(PostSatelliteDocuments),
+              static_cast<QWidget*>(PostSatelliteInvoices), static_cast<QWidget*>(ModemPath)})
             w->setEnabled(remote);
         for (QCheckBox* b : Content) b->setEnabled(remote);
         if (!remote) {
@@ -493,7 +529,9 @@ void TParametryDialog::ApplyTransferRules() {
 
 void TParametryDialog::LoadDrives() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString stored = Drive->currentIndex() > 0 ? Drive->currentText().section(QLatin1Char(' '), 0, 0) : QString();
+    const QString stored = Drive->currentIndex() > 0
+                               ? Drive->currentText().section(QLatin1Char(' '), 0, 0)
+                               : QString();
     Drive->clear();
     Drive->addItem(QString());
     // The network mounts (nfs, cifs, smb3) that stand for a drive letter.
@@ -505,11 +543,12 @@ void TParametryDialog::LoadDrives() {
             const QStringList parts = line.split(QLatin1Char(' '));
             if (parts.size() < 3) continue;
             const QString type = parts[2];
-            if (type != QLatin1String("nfs") && type != QLatin1String("nfs4") && type != QLatin1String("cifs") &&
-                type != QLatin1String("smb3"))
+            if (type != QLatin1String("nfs") && type != QLatin1String("nfs4") &&
+                type != QLatin1String("cifs") && type != QLatin1String("smb3"))
                 continue;
             const char letter = DriveOfHostPath(parts[1].toStdString());
-            if (letter != 0 && std::find(letters.begin(), letters.end(), letter) == letters.end()) letters.push_back(letter);
+            if (letter != 0 && std::find(letters.begin(), letters.end(), letter) == letters.end())
+                letters.push_back(letter);
         }
     }
     std::sort(letters.rbegin(), letters.rend());
@@ -519,7 +558,8 @@ void TParametryDialog::LoadDrives() {
         Drive->addItem(S(std::string(1, letter) + ": " + label));
     }
     for (int i = 1; i < Drive->count(); ++i)
-        if (!stored.isEmpty() && Drive->itemText(i).section(QLatin1Char(' '), 0, 0) == stored) Drive->setCurrentIndex(i);
+        if (!stored.isEmpty() && Drive->itemText(i).section(QLatin1Char(' '), 0, 0) == stored)
+            Drive->setCurrentIndex(i);
     QApplication::restoreOverrideCursor();
 }
 
@@ -536,15 +576,18 @@ void TParametryDialog::LoadVatTab() {
         if (item.empty() || colon == std::string::npos) continue;
         const std::string month = MonthText(item.substr(0, colon));
         const std::string rate = item.substr(colon + 1);
-        auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == month; });
-        if (it != rows.end()) it->second = rate;
-        else rows.emplace_back(month, rate);
+        auto it =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == month; });
+        if (it != rows.end())
+            it->second = rate;
+        else
+            rows.emplace_back(month, rate);
     }
     const int fixed = kVatFixedRows[vatTab_];
     for (int r = 0; r < static_cast<int>(rows.size()) && r < VatGrid->rowCount(); ++r) {
         for (int c = 0; c < 2; ++c) {
             auto* cell = new QTableWidgetItem(S(c == 0 ? rows[static_cast<std::size_t>(r)].first
-                                                      : rows[static_cast<std::size_t>(r)].second));
+                                                       : rows[static_cast<std::size_t>(r)].second));
             if (r < fixed) cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
             VatGrid->setItem(r, c, cell);
         }
@@ -562,8 +605,10 @@ bool TParametryDialog::StoreVatTab() {
         if (!value.empty()) value += ',';
         value += MonthText(QStringToScreen(date)) + ":" + QStringToScreen(rate.trimmed());
     }
-    if (value.empty()) DeleteIniKey(ProgramIniFileName(), "Global", kVatKeys[vatTab_]);
-    else WriteIniString(ProgramIniFileName(), "Global", kVatKeys[vatTab_], value);
+    if (value.empty())
+        DeleteIniKey(ProgramIniFileName(), "Global", kVatKeys[vatTab_]);
+    else
+        WriteIniString(ProgramIniFileName(), "Global", kVatKeys[vatTab_], value);
     return true;
 }
 
@@ -595,10 +640,12 @@ void TParametryDialog::Save() {
     WriteWinValue();
     for (const auto& [key, value] : ReadIniEntries(file, "Menu")) DeleteIniKey(file, "Menu", key);
     bool menuDefault = true;
-    for (std::size_t i = 0; i < MenuBoxes.size(); ++i) menuDefault = menuDefault && MenuBoxes[i]->isChecked() == (i >= 4);
+    for (std::size_t i = 0; i < MenuBoxes.size(); ++i)
+        menuDefault = menuDefault && MenuBoxes[i]->isChecked() == (i >= 4);
     if (!menuDefault)
         for (std::size_t i = 0; i < MenuBoxes.size(); ++i)
-            if (MenuBoxes[i]->isChecked() == (i < 4)) WriteIniString(file, "Menu", kMenuKeys[i], "");
+            if (MenuBoxes[i]->isChecked() == (i < 4))
+                WriteIniString(file, "Menu", kMenuKeys[i], "");
     std::string noLists;
     for (std::size_t i = 0; i < NoCodeLists.size(); ++i)
         if (NoCodeLists[i]->isChecked()) noLists += "," + std::to_string(i + 1);
@@ -608,19 +655,23 @@ void TParametryDialog::Save() {
     WriteIniValue("Global", "BezCiselniku", noLists);
     g.blockingCardsNotUsed = BlockingNotUsed->isChecked();
     g.blockingCardsNotFromOrders = BlockingNotFromOrders->isChecked();
-    WriteIniValue("Global", "BlokacniKarty", Items({{g.blockingCardsNotFromOrders, "0"}, {g.blockingCardsNotUsed, ",NE"}}));
+    WriteIniValue("Global", "BlokacniKarty",
+                  Items({{g.blockingCardsNotFromOrders, "0"}, {g.blockingCardsNotUsed, ",NE"}}));
     g.oldPeriodLock = PeriodLockOnSatellite->isChecked();
-    if (g.oldPeriodLock) WriteIniString(file, "Global", "Zamek", "");
-    else DeleteIniKey(file, "Global", "Zamek");
+    if (g.oldPeriodLock)
+        WriteIniString(file, "Global", "Zamek", "");
+    else
+        DeleteIniKey(file, "Global", "Zamek");
     g.annualContract = AnnualContract->isChecked();
     WriteIniValue("Global", "Odberatel", g.annualContract ? "Kontrakt" : "");
     if (Pages->indexOf(NetPage) >= 0) {
         LockRetryDelay = Number(NetDelays[0]);
         g.warningToneMs = Number(NetDelays[1]);
         g.duplicateTestDelayMs = Number(NetDelays[2]);
-        WriteIniValue("Global", "Net", "Delay:" + std::to_string(LockRetryDelay) + ",SignalDelay:" +
-                                           std::to_string(g.warningToneMs) + ",DuplDelay:" +
-                                           std::to_string(g.duplicateTestDelayMs));
+        WriteIniValue("Global", "Net",
+                      "Delay:" + std::to_string(LockRetryDelay) +
+                          ",SignalDelay:" + std::to_string(g.warningToneMs) +
+                          ",DuplDelay:" + std::to_string(g.duplicateTestDelayMs));
     }
     // 2. Karty
     g.integrityTest = TestIntegrity->currentIndex();
@@ -631,8 +682,10 @@ void TParametryDialog::Save() {
     g.cardSalesPrices = CardPrices->isChecked();
     g.cardByDocumentDate = CardByDate->isChecked();
     g.zeroStockPriceAtZeroBalance = ZeroPrice->isChecked();
-    WriteIniValue("Global", "Karty", Items({{g.cardSalesPrices, "CenaPr,"}, {g.cardByDocumentDate, "DleData,"},
-                                           {!g.zeroStockPriceAtZeroBalance, "NeNulujCenu,"}}));
+    WriteIniValue("Global", "Karty",
+                  Items({{g.cardSalesPrices, "CenaPr,"},
+                         {g.cardByDocumentDate, "DleData,"},
+                         {!g.zeroStockPriceAtZeroBalance, "NeNulujCenu,"}}));
     // 3. Objednávky došlé
     g.ordersSortByItem = OrdersSort->isChecked();
     g.ordersBlockCancel = OrdersBlockCancel->isChecked();
@@ -640,20 +693,25 @@ void TParametryDialog::Save() {
     g.ordersValuesWithVat = OrdersWithVat->isChecked();
     g.ordersAlwaysUpdate = OrdersAlwaysUpdate->isChecked();
     WriteIniValue("Global", "ObjednavkyD",
-                  Items({{g.ordersSortByItem, "SortPol"}, {g.ordersBlockCancel, ",BlokRuseni"},
-                         {!g.ordersTestBalance, ",NeTestZu"}, {g.ordersValuesWithVat, ",HodnotaDPH"},
+                  Items({{g.ordersSortByItem, "SortPol"},
+                         {g.ordersBlockCancel, ",BlokRuseni"},
+                         {!g.ordersTestBalance, ",NeTestZu"},
+                         {g.ordersValuesWithVat, ",HodnotaDPH"},
                          {!g.ordersAlwaysUpdate, ",NeEdi"}}));
     // 4. Prodejní ceny
     g.priceListMargins = Margins->isChecked();
     g.customerPriceList = CustomerPriceList->isChecked();
     g.autoCustomerPriceList = AutoCustomerPriceList->isChecked();
-    WriteIniValue("Global", "Cenik", Items({{g.priceListMargins, "Marze"}, {g.customerPriceList, ",Odberatel"},
-                                           {g.autoCustomerPriceList, ",AutoOdber"}}));
+    WriteIniValue("Global", "Cenik",
+                  Items({{g.priceListMargins, "Marze"},
+                         {g.customerPriceList, ",Odberatel"},
+                         {g.autoCustomerPriceList, ",AutoOdber"}}));
     k.salesPriceLevels = PriceCount->currentIndex();
     if (k.salesPriceLevels > 0) SalesPriceLevelCount = k.salesPriceLevels;
     k.priceListPerWarehouse = PriceListType->currentIndex();
-    std::string prices = "PocCen:" + std::to_string(k.salesPriceLevels) + ",TypCeniku:" +
-                         std::to_string(k.priceListPerWarehouse) + ",ProdejniCenaSDani";
+    std::string prices = "PocCen:" + std::to_string(k.salesPriceLevels) +
+                         ",TypCeniku:" + std::to_string(k.priceListPerWarehouse) +
+                         ",ProdejniCenaSDani";
     for (std::size_t i = 0; i < PriceKinds.size(); ++i) {
         b.salesPriceKinds[i] = PriceKinds[i]->currentIndex();
         prices += ":" + std::to_string(b.salesPriceKinds[i]);
@@ -666,15 +724,19 @@ void TParametryDialog::Save() {
     k.discountsGroup = Number(SpecialGroups[3]);
     k.reportsGroup = Number(SpecialGroups[4]);
     WriteIniValue("KS3PAR", "MS",
-                  "ObalPrijate:" + std::to_string(b.receivedPackagingGroup) + ",ObalVlastni:" +
-                      std::to_string(b.ownPackagingGroup) + ",Cinnosti:" + std::to_string(k.activitiesGroup) +
-                      ",Slevy:" + std::to_string(k.discountsGroup) + ",Sestavy:" + std::to_string(k.reportsGroup));
+                  "ObalPrijate:" + std::to_string(b.receivedPackagingGroup) +
+                      ",ObalVlastni:" + std::to_string(b.ownPackagingGroup) +
+                      ",Cinnosti:" + std::to_string(k.activitiesGroup) +
+                      ",Slevy:" + std::to_string(k.discountsGroup) +
+                      ",Sestavy:" + std::to_string(k.reportsGroup));
     // 6. Převod prodejek
     b.par52Method = static_cast<std::int16_t>(Transfer52Method->currentIndex());
     k.par52Numbering = static_cast<std::int16_t>(Transfer52Numbering->currentIndex());
-    b.par52Range = static_cast<std::int16_t>((Transfer52Invoices->isChecked() ? 1 : 0) | (Transfer52Slips->isChecked() ? 2 : 0));
-    WriteIniValue("KS3PAR", "ParFI52", "Zpusob:" + std::to_string(b.par52Method) + ",Cislovani:" +
-                                           std::to_string(k.par52Numbering) + ",Rozsah:" + std::to_string(b.par52Range));
+    b.par52Range = static_cast<std::int16_t>((Transfer52Invoices->isChecked() ? 1 : 0) |
+                                             (Transfer52Slips->isChecked() ? 2 : 0));
+    WriteIniValue("KS3PAR", "ParFI52",
+                  "Zpusob:" + std::to_string(b.par52Method) + ",Cislovani:" +
+                      std::to_string(k.par52Numbering) + ",Rozsah:" + std::to_string(b.par52Range));
     // 7. Účtování
     SetProgramOption(kOptNoAccountingTransfer, NoAccountingTransfer->isChecked());
     SetProgramOption(kOptNaturalAccounts, NaturalAccounts->isChecked());
@@ -691,23 +753,31 @@ void TParametryDialog::Save() {
     for (std::size_t i = 0; i < Content.size(); ++i)
         if (Content[i]->isChecked()) b.remoteTransferContent |= 1 << i;
     WriteIniValue("Global", "Modem",
-                  Items({{b.remoteTransferOn, "Modem"}, {g.deleteOldBatches, ",VymazKVx"}, {Content[0]->isChecked(), ",DKP"},
-                         {Content[1]->isChecked(), ",Sklady"}, {Content[2]->isChecked(), ",Doklady"},
+                  Items({{b.remoteTransferOn, "Modem"},
+                         {g.deleteOldBatches, ",VymazKVx"},
+                         {Content[0]->isChecked(), ",DKP"},
+                         {Content[1]->isChecked(), ",Sklady"},
+                         {Content[2]->isChecked(), ",Doklady"},
                          {Content[3]->isChecked(), ",Faktury"}}));
     g.accountingTransferByNet = ByNet->isChecked();
     g.accountingTransferPath =
-        Drive->currentIndex() > 0 ? QStringToScreen(Drive->currentText().section(QLatin1Char(' '), 0, 0)) : std::string();
+        Drive->currentIndex() > 0
+            ? QStringToScreen(Drive->currentText().section(QLatin1Char(' '), 0, 0))
+            : std::string();
     g.newBatchFileNames = NewFileNames->isChecked();
     WriteIniValue("Global", "PrenosUCTO",
-                  Items({{g.accountingTransferByNet, "Modem"}, {!g.accountingTransferPath.empty(), ",Dev:" + g.accountingTransferPath},
+                  Items({{g.accountingTransferByNet, "Modem"},
+                         {!g.accountingTransferPath.empty(), ",Dev:" + g.accountingTransferPath},
                          {g.newBatchFileNames, ",NazvySouboru"}}));
     // 8. Obaly
     g.packagingInStockStatus = PackagingShown->isChecked();
     g.packagingPriceLevel = static_cast<std::uint16_t>(PackagingPrice->currentIndex() + 1);
     b.packagingItems = NoBlanks(PackagingItems);
-    WriteIniValue("Global", "Obaly",
-                  Items({{g.packagingInStockStatus, "Zobraz"}, {g.packagingPriceLevel > 1, ",Cena:" + std::to_string(g.packagingPriceLevel)},
-                         {!b.packagingItems.empty(), ",SklPol:" + b.packagingItems}}));
+    WriteIniValue(
+        "Global", "Obaly",
+        Items({{g.packagingInStockStatus, "Zobraz"},
+               {g.packagingPriceLevel > 1, ",Cena:" + std::to_string(g.packagingPriceLevel)},
+               {!b.packagingItems.empty(), ",SklPol:" + b.packagingItems}}));
     b.packagingGroups = NoBlanks(PackagingGroups);
     WriteIniValue("Global", "MSproObaly", b.packagingGroups);
     // 9. Skl. položka
@@ -717,13 +787,16 @@ void TParametryDialog::Save() {
     ItemKeyConfig.itemNameLength = Number(NameLength);
     ItemKeyConfig.productCodeMask = TrimmedRight(InvoiceMask).substr(0, 20);
     WriteIniValue("KS3PAR", "SklPol",
-                  "OMaskaSklPol:" + ItemKeyConfig.itemCodeMask + ",DelkaNazvuPolozky:" +
-                      std::to_string(ItemKeyConfig.itemNameLength) + ",OMaskaJKPOV:" + ItemKeyConfig.productCodeMask);
+                  "OMaskaSklPol:" + ItemKeyConfig.itemCodeMask +
+                      ",DelkaNazvuPolozky:" + std::to_string(ItemKeyConfig.itemNameLength) +
+                      ",OMaskaJKPOV:" + ItemKeyConfig.productCodeMask);
     // 10. Intrastat
     g.intrastatRecords = IntrastatOn->isChecked();
     b.intrastatGroups = NoBlanks(IntrastatGroups).substr(0, 80);
-    WriteIniValue("Global", "Intrastat",
-                  Items({{g.intrastatRecords, "Evidence"}, {g.intrastatRecords && !b.intrastatGroups.empty(), ",MS:" + b.intrastatGroups}}));
+    WriteIniValue(
+        "Global", "Intrastat",
+        Items({{g.intrastatRecords, "Evidence"},
+               {g.intrastatRecords && !b.intrastatGroups.empty(), ",MS:" + b.intrastatGroups}}));
     // 11. Sazby sp. daně
     std::string excise;
     const char* kinds[2] = {"Nafta", "Olej"};

@@ -32,8 +32,8 @@ public:
     QPushButton* HelpButton = nullptr;
     // Karty
     QComboBox* TestIntegrity = nullptr;
-    QCheckBox *WarehousesByName = nullptr, *CardsByName = nullptr, *CardPrices = nullptr, *CardByDate = nullptr,
-              *ZeroPrice = nullptr;
+    QCheckBox *WarehousesByName = nullptr, *CardsByName = nullptr, *CardPrices = nullptr,
+              *CardByDate = nullptr, *ZeroPrice = nullptr;
     // Objednávky došlé
     QCheckBox *OrdersSort = nullptr, *OrdersBlockCancel = nullptr, *OrdersTestBalance = nullptr,
               *OrdersWithVat = nullptr, *OrdersAlwaysUpdate = nullptr;
@@ -43,14 +43,16 @@ public:
     QComboBox* PriceListType = nullptr;
     QCheckBox *Margins = nullptr, *CustomerPriceList = nullptr, *AutoCustomerPriceList = nullptr;
     // Speciální MS
-    std::array<QLineEdit*, 5> SpecialGroups{};  // received packaging, own packaging, activities, discounts, reports
+    std::array<QLineEdit*, 5>
+        SpecialGroups{};  // received packaging, own packaging, activities, discounts, reports
     // Převod prodejek
     QCheckBox *Transfer52Invoices = nullptr, *Transfer52Slips = nullptr;
     QComboBox *Transfer52Method = nullptr, *Transfer52Numbering = nullptr;
     // Účtování
     QCheckBox *NoAccountingTransfer = nullptr, *NaturalAccounts = nullptr, *ShopWithVat = nullptr,
-              *PostSatelliteDocuments = nullptr, *PostSatelliteInvoices = nullptr, *RemoteMain = nullptr,
-              *RemoteSatellite = nullptr, *DeleteOldBatches = nullptr, *ByNet = nullptr, *NewFileNames = nullptr;
+              *PostSatelliteDocuments = nullptr, *PostSatelliteInvoices = nullptr,
+              *RemoteMain = nullptr, *RemoteSatellite = nullptr, *DeleteOldBatches = nullptr,
+              *ByNet = nullptr, *NewFileNames = nullptr;
     std::array<QCheckBox*, 4> Content{};
     QComboBox* Drive = nullptr;
     QPushButton* ReadDrives = nullptr;
@@ -67,8 +69,8 @@ public:
     TTabulka* VatGrid = nullptr;
     // Různé
     QCheckBox *NoBeep = nullptr, *Lpt = nullptr, *AutoBackup = nullptr, *IntrastatOn = nullptr,
-              *BlockingNotUsed = nullptr, *BlockingNotFromOrders = nullptr, *PeriodLockOnSatellite = nullptr,
-              *AnnualContract = nullptr;
+              *BlockingNotUsed = nullptr, *BlockingNotFromOrders = nullptr,
+              *PeriodLockOnSatellite = nullptr, *AnnualContract = nullptr;
     std::array<QCheckBox*, 6> MenuBoxes{};
     std::array<QCheckBox*, 8> NoCodeLists{};
     QLineEdit* IntrastatGroups = nullptr;

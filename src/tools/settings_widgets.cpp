@@ -11,7 +11,9 @@
 
 namespace kavlen {
 
-QString S(const std::string& screenText) { return ScreenToQString(screenText); }
+QString S(const std::string& screenText) {
+    return ScreenToQString(screenText);
+}
 
 QLineEdit* Edit(int length, bool digits) {
     auto* e = new QLineEdit;
@@ -27,12 +29,20 @@ QComboBox* Combo(std::initializer_list<std::string> items) {
     return c;
 }
 
-int Number(const QLineEdit* e) { return TextToInt(QStringToScreen(e->text().trimmed())); }
+int Number(const QLineEdit* e) {
+    return TextToInt(QStringToScreen(e->text().trimmed()));
+}
 
-void SetBit(int& mask, int bit, bool on) { mask = on ? (mask | bit) : (mask & ~bit); }
+void SetBit(int& mask, int bit, bool on) {
+    mask = on ? (mask | bit) : (mask & ~bit);
+}
 
-QString Stored(const std::string& fileText) { return ScreenToQString(ConvertCP(fileText, FileCodePage, ScreenCodePage)); }
-std::string ToStored(const QString& text) { return ConvertCP(QStringToScreen(text), ScreenCodePage, FileCodePage); }
+QString Stored(const std::string& fileText) {
+    return ScreenToQString(ConvertCP(fileText, FileCodePage, ScreenCodePage));
+}
+std::string ToStored(const QString& text) {
+    return ConvertCP(QStringToScreen(text), ScreenCodePage, FileCodePage);
+}
 
 QPlainTextEdit* Memo(int lines) {
     auto* m = new QPlainTextEdit;

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/param_files.h"
+#include "base/files/file_helpers.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
+#include "core/program/data_file_names.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 
@@ -27,11 +27,13 @@ namespace {
 struct Block {
     std::size_t offset, bytes;
 };
-constexpr Block kBlocks[] = {{718, 46}, {1616, 120}, {1736, 8}, {1956, 40}, {4970, 198}, {5170, 396}};
+constexpr Block kBlocks[] = {{718, 46},  {1616, 120}, {1736, 8},
+                             {1956, 40}, {4970, 198}, {5170, 396}};
 
 // The set's files: code lists of the data directory and of the code-list directory.
 bool IsCodeListOfDataDirectory(const std::string& upper) {
-    return upper.size() > 7 && upper.rfind("KVC", 0) == 0 && upper.substr(upper.size() - 4) == ".DAT" &&
+    return upper.size() > 7 && upper.rfind("KVC", 0) == 0 &&
+           upper.substr(upper.size() - 4) == ".DAT" &&
            upper.find_first_of("/\\") == std::string::npos;
 }
 bool IsCodeListOfCodeListDirectory(const std::string& upper) {
@@ -56,7 +58,8 @@ void RemoveFolder(const std::string& programPath) {
 std::string CopySetInto(const std::string& folder) {
     std::string masks = "PRENOS.DAT,KVC*.DAT,";
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(HostPath(DataDirectory), ignored)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(HostPath(DataDirectory), ignored)) {
         const std::string name = entry.path().filename().string();
         if (entry.is_regular_file() && IsCodeListOfDataDirectory(UpperStr(name)))
             CopyFile(DataDirectory + "\\" + name, folder + "\\" + name, false);
@@ -83,7 +86,8 @@ bool RestoredSetIsSound(const std::string& folder, std::vector<std::string>& nam
             transferFile = true;
             continue;
         }
-        if (!IsCodeListOfDataDirectory(upper) && !IsCodeListOfCodeListDirectory(upper)) return false;
+        if (!IsCodeListOfDataDirectory(upper) && !IsCodeListOfCodeListDirectory(upper))
+            return false;
         names.push_back(name);
     }
     return !error && transferFile;
@@ -96,11 +100,13 @@ std::string FileBytes(const std::string& programPath) {
 
 // True when the folder still holds exactly what this run put there: the
 // archiver reported its own failure and nothing came in.
-bool NothingRestored(const std::string& folder, const std::vector<std::string>& names, const std::string& blocks) {
+bool NothingRestored(const std::string& folder, const std::vector<std::string>& names,
+                     const std::string& blocks) {
     if (FileBytes(folder + "\\PRENOS.DAT") != blocks) return false;
     for (const std::string& name : names) {
         const std::string upper = UpperStr(name);
-        const std::string own = (IsCodeListOfCodeListDirectory(upper) ? VjDataDirectory : DataDirectory + "\\") + upper;
+        const std::string own =
+            (IsCodeListOfCodeListDirectory(upper) ? VjDataDirectory : DataDirectory + "\\") + upper;
         if (!FileFound(own) || FileBytes(folder + "\\" + name) != FileBytes(own)) return false;
     }
     return true;
@@ -154,12 +160,15 @@ void TransferInternalCodeLists() {
             ShowErrorBox("Archiv číselníků není v pořádku, číselníky se nezměnily."_kam);
         } else if (NothingRestored(folder, names, CodeListParameterBlocks())) {
             // The archiver has told the user why.
-        } else if (MessageBoxCz(FileToScreen("Přepsat interní číselníky obsahem archivu?"_kam.str()), kConfirmationBox,
-                                kButtonsYesNo, 0) == kResultYes) {
+        } else if (MessageBoxCz(
+                       FileToScreen("Přepsat interní číselníky obsahem archivu?"_kam.str()),
+                       kConfirmationBox, kButtonsYesNo, 0) == kResultYes) {
             for (const std::string& name : names) {
                 const std::string upper = UpperStr(name);
                 const std::string target =
-                    (IsCodeListOfCodeListDirectory(upper) ? VjDataDirectory : DataDirectory + "\\") + upper;
+                    (IsCodeListOfCodeListDirectory(upper) ? VjDataDirectory
+                                                          : DataDirectory + "\\") +
+                    upper;
                 CopyFile(folder + "\\" + name, target, false);
             }
             blocks = FileBytes(folder + "\\PRENOS.DAT");
@@ -171,7 +180,8 @@ void TransferInternalCodeLists() {
     if (restored) SetCodeListParameterBlocks(blocks);
     WriteParamFile();
     if (!restored) return;
-    MessageBoxCz("Ciselniky uspesne preneseny, bude proveden Restart programu."_win.str(), kWarningBox, kButtonOk, 0);
+    MessageBoxCz("Ciselniky uspesne preneseny, bude proveden Restart programu."_win.str(),
+                 kWarningBox, kButtonOk, 0);
     EndProgram(0);
 }
 

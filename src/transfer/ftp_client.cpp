@@ -205,14 +205,17 @@ TFTP::TFTP(const std::string& address, const FtpAccount& account) : session_(new
         error_ = kConnect;
 }
 
-TFTP::~TFTP() { delete session_; }
+TFTP::~TFTP() {
+    delete session_;
+}
 
 std::string TFTP::Url(const std::string& path) const {
     std::string url = "ftp://" + server_ + "/";
     std::string segment;
     auto flush = [&] {
         if (segment.empty()) return;
-        char* escaped = curl_easy_escape(session_->easy, segment.c_str(), static_cast<int>(segment.size()));
+        char* escaped =
+            curl_easy_escape(session_->easy, segment.c_str(), static_cast<int>(segment.size()));
         url += escaped ? escaped : "";
         curl_free(escaped);
         segment.clear();
@@ -239,7 +242,9 @@ bool TFTP::Perform(const std::string& path, const std::function<void(void* curl)
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(c, CURLOPT_USERNAME, a.user.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, a.password.c_str());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, a.plain ? static_cast<long>(CURLUSESSL_NONE) : static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(
+        c, CURLOPT_USE_SSL,
+        a.plain ? static_cast<long>(CURLUSESSL_NONE) : static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!a.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, a.caFile.c_str());
@@ -300,10 +305,11 @@ bool TFTP::Upload(const std::string& localFile, const std::string& remote) {
         const long size = std::ftell(in);
         std::fseek(in, 0, SEEK_SET);
         ok = size >= 0 && Perform(remote, [in, size](void* c) {
-            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_READDATA, in);
-            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-        });
+                 curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_UPLOAD, 1L);
+                 curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_READDATA, in);
+                 curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE,
+                                  static_cast<curl_off_t>(size));
+             });
         std::fclose(in);
     }
     if (!ok) error_ = kUpload;
@@ -324,7 +330,8 @@ bool TFTP::UploadFromMemory(const std::string& bytes, const std::string& remote)
         curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_READFUNCTION, ReadFromMemory);
         curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_READDATA, &source);
-        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE,
+                         static_cast<curl_off_t>(bytes.size()));
     });
 }
 
@@ -343,7 +350,8 @@ bool TFTP::List(const std::string& directory, std::vector<FtpEntry>& entries) {
     std::string line;
     while (std::getline(lines, line)) {
         FtpEntry entry;
-        if (ParseFtpListLine(line, now, entry) && entry.name != "." && entry.name != "..") entries.push_back(entry);
+        if (ParseFtpListLine(line, now, entry) && entry.name != "." && entry.name != "..")
+            entries.push_back(entry);
     }
     return true;
 }
@@ -360,9 +368,9 @@ bool TFTP::FindRemote(const std::string& remotePath) {
 bool TFTP::DeleteRemote(const std::string& remotePath) {
     QuoteList quote = Quote({"DELE " + remotePath});
     const bool ok = quote && Perform("", [&quote](void* c) {
-        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_QUOTE, quote.get());
-    });
+                        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
+                        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_QUOTE, quote.get());
+                    });
     if (!ok) error_ = kDelete;
     return ok;
 }
@@ -370,23 +378,23 @@ bool TFTP::DeleteRemote(const std::string& remotePath) {
 bool TFTP::Rename(const std::string& from, const std::string& to) {
     QuoteList quote = Quote({"RNFR " + from, "RNTO " + to});
     return quote && Perform("", [&quote](void* c) {
-        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_QUOTE, quote.get());
-    });
+               curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
+               curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_QUOTE, quote.get());
+           });
 }
 
 std::string TFTP::ErrorText() const {
     switch (error_) {
-    case kConnect:
-        return "Připojení na server "_kam.str() + server_ + " se nezdařil."_kam.str();
-    case kDownload:
-        return "Chyba kopírování ze schránky: "_kam.str() + localName_;
-    case kUpload:
-        return "Chyba kopírování do schránky: "_kam.str() + localName_;
-    case kDelete:
-        return "Chyba Delete: ";
-    default:
-        return "Chyba číslo "_kam.str() + std::to_string(error_);
+        case kConnect:
+            return "Připojení na server "_kam.str() + server_ + " se nezdařil."_kam.str();
+        case kDownload:
+            return "Chyba kopírování ze schránky: "_kam.str() + localName_;
+        case kUpload:
+            return "Chyba kopírování do schránky: "_kam.str() + localName_;
+        case kDelete:
+            return "Chyba Delete: ";
+        default:
+            return "Chyba číslo "_kam.str() + std::to_string(error_);
     }
 }
 

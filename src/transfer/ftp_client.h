@@ -20,8 +20,8 @@ namespace kavlen {
 struct FtpAccount {
     std::string user;
     std::string password;
-    bool plain = false;      // plain FTP, no TLS
-    std::string caFile;      // host path of the CA bundle; empty = the system's store
+    bool plain = false;  // plain FTP, no TLS
+    std::string caFile;  // host path of the CA bundle; empty = the system's store
     long connectTimeoutMs = 15000;
     long stallTimeoutS = 30;  // a transfer that moves no byte this long fails
 };

@@ -88,19 +88,20 @@ inline bool MakeTestCertificates(const std::string& folder, const std::string& s
     namespace fs = std::filesystem;
     fs::create_directories(folder);
     const bool ip = serverName.find_first_not_of("0123456789.") == std::string::npos;
-    std::ofstream(folder + "/ext.cnf") << "subjectAltName=" << (ip ? "IP:" : "DNS:") << serverName << "\n";
+    std::ofstream(folder + "/ext.cnf")
+        << "subjectAltName=" << (ip ? "IP:" : "DNS:") << serverName << "\n";
     int rc = 0;
     auto run = [&](std::vector<std::string> args) {
         if (rc != 0) return;
         ProgramOutput(std::move(args), &rc);
     };
-    run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/ca.key", "-out",
-         folder + "/ca.pem", "-days", "2", "-subj", "/CN=Kavlen test CA"});
-    run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/server.key", "-out",
-         folder + "/server.csr", "-subj", "/CN=" + serverName});
-    run({"openssl", "x509", "-req", "-in", folder + "/server.csr", "-CA", folder + "/ca.pem", "-CAkey",
-         folder + "/ca.key", "-CAcreateserial", "-out", folder + "/server.pem", "-days", "2", "-extfile",
-         folder + "/ext.cnf"});
+    run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/ca.key",
+         "-out", folder + "/ca.pem", "-days", "2", "-subj", "/CN=Kavlen test CA"});
+    run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/server.key",
+         "-out", folder + "/server.csr", "-subj", "/CN=" + serverName});
+    run({"openssl", "x509", "-req", "-in", folder + "/server.csr", "-CA", folder + "/ca.pem",
+         "-CAkey", folder + "/ca.key", "-CAcreateserial", "-out", folder + "/server.pem", "-days",
+         "2", "-extfile", folder + "/ext.cnf"});
     return rc == 0;
 }
 
@@ -108,7 +109,8 @@ class FtpTestServer {
 public:
     // Serves `root`; TLS when cert and key are given. Port() is 0 when the
     // server did not start.
-    FtpTestServer(const std::string& root, const std::string& cert = {}, const std::string& key = {}) {
+    FtpTestServer(const std::string& root, const std::string& cert = {},
+                  const std::string& key = {}) {
         int out[2];
         if (::pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -117,8 +119,10 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         // The distribution's interpreter: pyftpdlib comes from its packages.
-        const std::string python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-        std::vector<std::string> args{python, "-c", kFtpServerScript, root, "plumek", kMailboxTestPassword};
+        const std::string python =
+            ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+        std::vector<std::string> args{python, "-c",     kFtpServerScript,
+                                      root,   "plumek", kMailboxTestPassword};
         if (!cert.empty()) args.insert(args.end(), {cert, key});
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -154,8 +158,9 @@ private:
 };
 
 // Writes station.ini's [Mailbox] under `configHome`/kavlen (mode 0600).
-inline void WriteMailboxSettings(const std::string& configHome, const std::string& server, bool plain,
-                                 const std::string& caFile, const std::string& password = kMailboxTestPassword) {
+inline void WriteMailboxSettings(const std::string& configHome, const std::string& server,
+                                 bool plain, const std::string& caFile,
+                                 const std::string& password = kMailboxTestPassword) {
     std::filesystem::create_directories(configHome + "/kavlen");
     const std::string file = configHome + "/kavlen/station.ini";
     std::ofstream(file) << "[Mailbox]\nServer=" << server << "\nPassword=" << password

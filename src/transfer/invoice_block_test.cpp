@@ -18,11 +18,13 @@ class BlockInvoicesTest : public testing::InvoiceBookTest {};
 
 TEST_F(BlockInvoicesTest, EveryInvoiceAndItsItemsAreBlocked) {
     const DateNum day = EncodeDateNum(5, WorkingPeriod.Month, WorkingPeriod.Year);
-    testing::WriteInvoices(UserLetter, WorkingPeriod.MonthText,
-                           {{.number = 101, .customer = 7, .issue = day, .items = {{1001, 100}, {1001, 50}}},
-                            {.number = 102, .customer = 8, .issue = day, .items = {{1001, 20}}}});
+    testing::WriteInvoices(
+        UserLetter, WorkingPeriod.MonthText,
+        {{.number = 101, .customer = 7, .issue = day, .items = {{1001, 100}, {1001, 50}}},
+         {.number = 102, .customer = 8, .issue = day, .items = {{1001, 20}}}});
     BlockInvoicesForTransfer();
-    const std::string invoices = testing::ReadFileBytes(HostPath(InvoiceFileName(WorkingPeriod.MonthText)));
+    const std::string invoices =
+        testing::ReadFileBytes(HostPath(InvoiceFileName(WorkingPeriod.MonthText)));
     ASSERT_EQ(invoices.size(), 2 * sizeof(InvoiceHeaderRecord));
     for (int i = 0; i < 2; ++i) {
         InvoiceHeaderRecord h;

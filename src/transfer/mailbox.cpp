@@ -5,11 +5,11 @@
 
 #include <cctype>
 
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/text_ini.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "print/channel/printer_ports.h"
 
 namespace kavlen {
@@ -34,13 +34,16 @@ std::string OwnClaimName() {
 }  // namespace
 
 bool IsMailboxClaimName(const std::string& name) {
-    return name.size() > 10 && name.rfind("Zamek.", 0) == 0 && name.compare(name.size() - 4, 4, ".Dat") == 0 &&
-           name != kMailboxLockName && name.find('/') == std::string::npos;
+    return name.size() > 10 && name.rfind("Zamek.", 0) == 0 &&
+           name.compare(name.size() - 4, 4, ".Dat") == 0 && name != kMailboxLockName &&
+           name.find('/') == std::string::npos;
 }
 
 bool IsNewOrderFileName(const std::string& name) {
-    if (name.size() != 12 || name.rfind("NOVEOB", 0) != 0 || name.compare(8, 4, ".DAT") != 0) return false;
-    return std::isalnum(static_cast<unsigned char>(name[6])) && std::isalnum(static_cast<unsigned char>(name[7]));
+    if (name.size() != 12 || name.rfind("NOVEOB", 0) != 0 || name.compare(8, 4, ".DAT") != 0)
+        return false;
+    return std::isalnum(static_cast<unsigned char>(name[6])) &&
+           std::isalnum(static_cast<unsigned char>(name[7]));
 }
 
 bool ReadMailboxSettings(MailboxSettings& s, std::string& error) {
@@ -51,18 +54,26 @@ bool ReadMailboxSettings(MailboxSettings& s, std::string& error) {
     bool passwordInFile = false;
     for (const auto& [key, rawValue] : ReadIniEntries(file, "Mailbox")) {
         const std::string value = StripChar('B', ' ', rawValue);
-        if (key == "SERVER") s.server = value;
-        else if (key == "PATH") s.path = value;
-        else if (key == "USER") s.account.user = value;
-        else if (key == "PASSWORD") s.account.password = rawValue, passwordInFile = true;
-        else if (key == "PLAIN") s.account.plain = UpperStr(value) == "ANO";
-        else if (key == "CAFILE") s.account.caFile = value;
+        if (key == "SERVER")
+            s.server = value;
+        else if (key == "PATH")
+            s.path = value;
+        else if (key == "USER")
+            s.account.user = value;
+        else if (key == "PASSWORD")
+            s.account.password = rawValue, passwordInFile = true;
+        else if (key == "PLAIN")
+            s.account.plain = UpperStr(value) == "ANO";
+        else if (key == "CAFILE")
+            s.account.caFile = value;
     }
     if (passwordInFile) {
         struct stat info {};
         if (::stat(file.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO))) {
-            error = "Schránka WWW: soubor nastavení stanice s heslem schránky je přístupný i jiným uživatelům "
-                    "(nastavte práva 0600): "_kam.str() + file;
+            error =
+                "Schránka WWW: soubor nastavení stanice s heslem schránky je přístupný i jiným uživatelům "
+                "(nastavte práva 0600): "_kam.str() +
+                file;
             return false;
         }
     }
@@ -76,15 +87,19 @@ bool ReadMailboxSettings(MailboxSettings& s, std::string& error) {
     if (!GlobalSettings.ftpPassword.empty()) s.account.password = GlobalSettings.ftpPassword;
     if (!s.path.empty() && s.path.back() != '/') s.path += '/';
     if (s.server.empty()) {
-        error = "Schránka WWW není nastavena: chybí název serveru (Server v oddílu [Mailbox] souboru "_kam.str() + file +
-                ").";
+        error =
+            "Schránka WWW není nastavena: chybí název serveru (Server v oddílu [Mailbox] souboru "_kam
+                .str() +
+            file + ").";
         return false;
     }
     return true;
 }
 
 TFTPKV::TFTPKV(const MailboxSettings& settings)
-    : TFTP(settings.Address(), settings.account), address_(settings.Address()), claimName_(OwnClaimName()) {}
+    : TFTP(settings.Address(), settings.account),
+      address_(settings.Address()),
+      claimName_(OwnClaimName()) {}
 
 bool TFTPKV::Locked() {
     ClearError();

@@ -13,12 +13,12 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_sections.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/data_file_names.h"
-#include "core/param_sections.h"
 #include "core/program_ini.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "testing/child_process.h"
 #include "transfer/ftp_test_server.h"
@@ -41,13 +41,20 @@ TEST(FtpListing, UnixAndDosLinesGiveNameSizeAndTime) {
         bool directory;
         std::int64_t time;
     } cases[] = {
-        {"-rw-r--r--   1 ftp ftp        5120 Mar 03 10:15 KVM01001.M00", true, "KVM01001.M00", 5120, false, 1772532900},
-        {"-rw-r--r--   1 ftp ftp          12 Dec 24 08:00 NOVEOB01.DAT\r", true, "NOVEOB01.DAT", 12, false, 1766563200},
-        {"-rw-r--r-- 1 owner 77 Jan 05  2024 name with blanks.txt", true, "name with blanks.txt", 77, false, 1704412800},
-        {"drwxr-xr-x   2 ftp ftp        4096 Mar 01 09:00 Archiv", true, "Archiv", 4096, true, 1772355600},
-        {"lrwxrwxrwx   1 ftp ftp           7 Mar 01 09:00 odkaz -> cil", true, "odkaz", 7, false, 1772355600},
-        {"03-03-26  10:15AM                 5120 KVCEN.002", true, "KVCEN.002", 5120, false, 1772532900},
-        {"03-03-26  10:15PM       <DIR>          Objednavky", true, "Objednavky", 0, true, 1772576100},
+        {"-rw-r--r--   1 ftp ftp        5120 Mar 03 10:15 KVM01001.M00", true, "KVM01001.M00", 5120,
+         false, 1772532900},
+        {"-rw-r--r--   1 ftp ftp          12 Dec 24 08:00 NOVEOB01.DAT\r", true, "NOVEOB01.DAT", 12,
+         false, 1766563200},
+        {"-rw-r--r-- 1 owner 77 Jan 05  2024 name with blanks.txt", true, "name with blanks.txt",
+         77, false, 1704412800},
+        {"drwxr-xr-x   2 ftp ftp        4096 Mar 01 09:00 Archiv", true, "Archiv", 4096, true,
+         1772355600},
+        {"lrwxrwxrwx   1 ftp ftp           7 Mar 01 09:00 odkaz -> cil", true, "odkaz", 7, false,
+         1772355600},
+        {"03-03-26  10:15AM                 5120 KVCEN.002", true, "KVCEN.002", 5120, false,
+         1772532900},
+        {"03-03-26  10:15PM       <DIR>          Objednavky", true, "Objednavky", 0, true,
+         1772576100},
         {"total 12", false, "", 0, false, 0},
         {"", false, "", 0, false, 0},
     };
@@ -66,8 +73,10 @@ TEST(FtpListing, MailboxNamesAndPatterns) {
     EXPECT_TRUE(FtpNameMatches("NOVEOB01.DAT", "NOVEOB??.DAT"));
     EXPECT_FALSE(FtpNameMatches("NOVEOB1.DAT", "NOVEOB??.DAT"));
     EXPECT_FALSE(FtpNameMatches("noveob01.dat", "NOVEOB??.DAT"));
-    for (const char* good : {"NOVEOB01.DAT", "NOVEOBA7.DAT"}) EXPECT_TRUE(IsNewOrderFileName(good)) << good;
-    for (const char* bad : {"NOVEOB1.DAT", "NOVEOB../x", "NOVEOB./.DAT", "NOVEOB-1.DAT", "NOVEOB01.DAT/", "NOVEOB01.EXE"})
+    for (const char* good : {"NOVEOB01.DAT", "NOVEOBA7.DAT"})
+        EXPECT_TRUE(IsNewOrderFileName(good)) << good;
+    for (const char* bad : {"NOVEOB1.DAT", "NOVEOB../x", "NOVEOB./.DAT", "NOVEOB-1.DAT",
+                            "NOVEOB01.DAT/", "NOVEOB01.EXE"})
         EXPECT_FALSE(IsNewOrderFileName(bad)) << bad;
     EXPECT_TRUE(IsMailboxClaimName("Zamek.201-pc-77.Dat"));
     EXPECT_FALSE(IsMailboxClaimName("Zamek.Dat"));
@@ -88,19 +97,26 @@ protected:
         setenv("XDG_CONFIG_HOME", drives_.File("config").c_str(), 1);
     }
     void TearDown() override {
-        if (oldConfig_.empty()) unsetenv("XDG_CONFIG_HOME");
-        else setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+        if (oldConfig_.empty())
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
         FreeWarehouseList();
         OrderSourceCode = "00";
         CoreTest::TearDown();
     }
-    std::string Year(const std::string& name) const { return drives_.File("FIRMA/DATA.R07/" + name); }
-    std::string Box(const std::string& name) const { return drives_.File("ftp/Objednavky/" + name); }
+    std::string Year(const std::string& name) const {
+        return drives_.File("FIRMA/DATA.R07/" + name);
+    }
+    std::string Box(const std::string& name) const {
+        return drives_.File("ftp/Objednavky/" + name);
+    }
     // A plain server on the mailbox root, named in station.ini.
     std::unique_ptr<testing::FtpTestServer> StartPlain() {
         auto server = std::make_unique<testing::FtpTestServer>(drives_.File("ftp"));
         EXPECT_NE(server->Port(), 0);
-        testing::WriteMailboxSettings(drives_.File("config"), "127.0.0.1:" + std::to_string(server->Port()), true, "");
+        testing::WriteMailboxSettings(drives_.File("config"),
+                                      "127.0.0.1:" + std::to_string(server->Port()), true, "");
         return server;
     }
     // Runs the window in `mode`; `act` drives it, then "Konec".
@@ -111,7 +127,9 @@ protected:
         });
         return RunMailboxTransfer(mode);
     }
-    static std::string StatusText(TPrenosSouboruDoWWW* w) { return w->Status->text().toStdString(); }
+    static std::string StatusText(TPrenosSouboruDoWWW* w) {
+        return w->Status->text().toStdString();
+    }
     testing::MappedDrives drives_;
     std::string oldConfig_;
 };
@@ -133,7 +151,8 @@ TEST_F(MailboxTest, SendPutsTheMonthsFilesIntoTheMailboxAndFreesTheLock) {
         for (QCheckBox* b : {w->Sklady, w->Registr, w->Objednavky, w->Ceniky}) b->setChecked(true);
         w->Prenos->click();
         status = StatusText(w);
-        for (QCheckBox* b : {w->Sklady, w->Registr, w->Objednavky, w->Ceniky}) EXPECT_FALSE(b->isChecked());
+        for (QCheckBox* b : {w->Sklady, w->Registr, w->Objednavky, w->Ceniky})
+            EXPECT_FALSE(b->isChecked());
         EXPECT_TRUE(w->Prenos->isEnabled());
     });
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
@@ -147,7 +166,8 @@ TEST_F(MailboxTest, SendPutsTheMonthsFilesIntoTheMailboxAndFreesTheLock) {
     EXPECT_EQ(ReadFileBytes(Box("KVO010.POL")), "polozky");
     EXPECT_EQ(ReadFileBytes(Box("NAZVY11.RDA")), "partneri");
     EXPECT_EQ(ReadFileBytes(Box("Zamek.Dat")), "0");
-    EXPECT_EQ(std::distance(fs::directory_iterator(Box("")), fs::directory_iterator()), 7);  // no claim left
+    EXPECT_EQ(std::distance(fs::directory_iterator(Box("")), fs::directory_iterator()),
+              7);  // no claim left
 }
 
 TEST_F(MailboxTest, AMissingLocalFileStopsTheStepsAndReportsIt) {
@@ -165,7 +185,8 @@ TEST_F(MailboxTest, AMissingLocalFileStopsTheStepsAndReportsIt) {
     });
     EXPECT_FALSE(ok);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text.find("Chyba kopírování do schránky: "_win.str()), 0u) << script.Boxes()[0].text;
+    EXPECT_EQ(script.Boxes()[0].text.find("Chyba kopírování do schránky: "_win.str()), 0u)
+        << script.Boxes()[0].text;
     EXPECT_FALSE(fs::exists(Box("KVCEN.002")));
     EXPECT_EQ(ReadFileBytes(Box("Zamek.Dat")), "0");
 }
@@ -188,7 +209,8 @@ TEST_F(MailboxTest, FetchTakesOnlyWellFormedNewOrdersAndDeletesThemThere) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(ReadFileBytes(Year("NOVEOB01.DAT")), "nova 01");
     EXPECT_FALSE(fs::exists(Box("NOVEOB01.DAT")));
-    EXPECT_EQ(ReadFileBytes(Year("NOVEOB02.DAT")), "dosud nenacteno");  // not overwritten, left in the mailbox
+    EXPECT_EQ(ReadFileBytes(Year("NOVEOB02.DAT")),
+              "dosud nenacteno");  // not overwritten, left in the mailbox
     EXPECT_TRUE(fs::exists(Box("NOVEOB02.DAT")));
     EXPECT_TRUE(fs::exists(Box("NOVEOB1.DAT")));
     EXPECT_TRUE(fs::exists(Box("NOVEOB-1.DAT")));
@@ -203,7 +225,8 @@ TEST_F(MailboxTest, AnEmptyMailboxDisablesTransferInMode2AndNothingTickedDoesNot
     RunWindow(2, [&](TPrenosSouboruDoWWW* w) {
         EXPECT_FALSE(w->Prenos->isEnabled());
         EXPECT_FALSE(w->Nove->isEnabled());
-        EXPECT_EQ(StatusText(w), ScreenToQString("Ve schránce nejsou žádné nové objednávky."_win).toStdString());
+        EXPECT_EQ(StatusText(w),
+                  ScreenToQString("Ve schránce nejsou žádné nové objednávky."_win).toStdString());
     });
     RunWindow(1, [&](TPrenosSouboruDoWWW* w) {
         w->Prenos->click();
@@ -233,7 +256,8 @@ TEST_F(MailboxTest, ABusyMailboxStopsBeforeAnyTransferUntilOdemkni) {
         w->Prenos->click();
     });
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, "Opravdu si přejete odemknout zablokovanou schránku?"_win.str());
+    EXPECT_EQ(script.Boxes()[0].text,
+              "Opravdu si přejete odemknout zablokovanou schránku?"_win.str());
     EXPECT_EQ(ReadFileBytes(Box("NAZVY11.RDA")), "partneri");
 }
 
@@ -242,7 +266,8 @@ TEST_F(MailboxTest, AMissingLockFileIsAnErrorAndTheListingShowsTheMailbox) {
     testing::UseWarehouses({{"01/001", 0}});
     WriteFileBytes(Box("KVM01001.M00"), "stare karty");
     WriteFileBytes(Box("NOVEOB07.DAT"), "x");
-    fs::last_write_time(Box("KVM01001.M00"), fs::file_time_type::clock::now() - std::chrono::hours(48));
+    fs::last_write_time(Box("KVM01001.M00"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(48));
     WriteFileBytes(Year("KVM01001.M03"), "nove karty");
     MessageBoxScript script;
     RunWindow(1, [&](TPrenosSouboruDoWWW* w) {
@@ -250,7 +275,8 @@ TEST_F(MailboxTest, AMissingLockFileIsAnErrorAndTheListingShowsTheMailbox) {
         const std::string listing = StatusText(w);
         EXPECT_EQ(listing.find("NOVEOB07"), std::string::npos) << listing;
         EXPECT_NE(listing.find("Nové objednávky 07"), std::string::npos) << listing;
-        EXPECT_NE(listing.find("KVM01001.M00" + std::string(14, ' ') + "11   "), std::string::npos) << listing;
+        EXPECT_NE(listing.find("KVM01001.M00" + std::string(14, ' ') + "11   "), std::string::npos)
+            << listing;
         EXPECT_EQ(listing.find("Zamek"), std::string::npos) << listing;
         EXPECT_TRUE(w->Sklady->isChecked());  // the local cards are newer
         fs::remove(Box("Zamek.Dat"));
@@ -270,11 +296,13 @@ TEST_F(MailboxTest, ConnectionAndSettingsFailuresNeverShowThePassword) {
     EXPECT_FALSE(RunMailboxTransfer(1));
     // A wrong password.
     auto server = std::make_unique<testing::FtpTestServer>(drives_.File("ftp"));
-    testing::WriteMailboxSettings(drives_.File("config"), "127.0.0.1:" + std::to_string(server->Port()), true, "",
+    testing::WriteMailboxSettings(drives_.File("config"),
+                                  "127.0.0.1:" + std::to_string(server->Port()), true, "",
                                   "spatne-heslo");
     EXPECT_FALSE(RunMailboxTransfer(2));
     ASSERT_EQ(script.Boxes().size(), 3u);
-    EXPECT_EQ(script.Boxes()[0].text, "Připojení na server 127.0.0.1:1/Objednavky/ se nezdařil."_win.str());
+    EXPECT_EQ(script.Boxes()[0].text,
+              "Připojení na server 127.0.0.1:1/Objednavky/ se nezdařil."_win.str());
     EXPECT_NE(script.Boxes()[1].text.find("0600"), std::string::npos) << script.Boxes()[1].text;
     EXPECT_EQ(script.Boxes()[2].text.find("Připojení na server 127.0.0.1:"_win.str()), 0u);
     for (const auto& box : script.Boxes()) {
@@ -292,13 +320,16 @@ TEST_F(MailboxTest, TlsWorksWithTheRightCaAndRefusesAnotherCaOrHostName) {
     const std::string port = std::to_string(server.Port());
     WriteFileBytes(Box("NOVEOB01.DAT"), "pres TLS");
     MessageBoxScript script;
-    testing::WriteMailboxSettings(drives_.File("config"), "127.0.0.1:" + port, false, pki + "/other/ca.pem");
+    testing::WriteMailboxSettings(drives_.File("config"), "127.0.0.1:" + port, false,
+                                  pki + "/other/ca.pem");
     EXPECT_FALSE(RunMailboxTransfer(2));
-    testing::WriteMailboxSettings(drives_.File("config"), "localhost:" + port, false, pki + "/ca.pem");
+    testing::WriteMailboxSettings(drives_.File("config"), "localhost:" + port, false,
+                                  pki + "/ca.pem");
     EXPECT_FALSE(RunMailboxTransfer(2));
     ASSERT_EQ(script.Boxes().size(), 2u);
     EXPECT_EQ(script.Boxes()[1].text.find("Připojení na server localhost:"_win.str()), 0u);
-    testing::WriteMailboxSettings(drives_.File("config"), "127.0.0.1:" + port, false, pki + "/ca.pem");
+    testing::WriteMailboxSettings(drives_.File("config"), "127.0.0.1:" + port, false,
+                                  pki + "/ca.pem");
     EXPECT_TRUE(RunWindow(2, [](TPrenosSouboruDoWWW* w) { w->Prenos->click(); }));
     EXPECT_EQ(script.Boxes().size(), 2u);
     EXPECT_EQ(ReadFileBytes(Year("NOVEOB01.DAT")), "pres TLS");
@@ -317,7 +348,9 @@ KAVLEN_TEST_CHILD(MailboxClaimant) {
     testing::TellParent("ready");
     testing::WaitForParent();
     if (ftp.Locked() || ftp.SetLocked() != TFTPKV::Claim::kTaken) {
-        testing::TellParent(ftp.HasError() ? "error " + std::to_string(ftp.ErrorCode()) + " " + ftp.Detail() : "busy");
+        testing::TellParent(ftp.HasError()
+                                ? "error " + std::to_string(ftp.ErrorCode()) + " " + ftp.Detail()
+                                : "busy");
         return 0;
     }
     testing::TellParent("taken");
@@ -335,7 +368,8 @@ TEST_F(MailboxTest, TwoSitesAtOnceOneTakesTheMailboxAndAKilledHolderLeavesItBusy
         a.WriteLine("go");
         b.WriteLine("go");
         const std::string first = a.ReadLine(), second = b.ReadLine();
-        ASSERT_TRUE((first == "taken" && second == "busy") || (first == "busy" && second == "taken"))
+        ASSERT_TRUE((first == "taken" && second == "busy") ||
+                    (first == "busy" && second == "taken"))
             << first << " / " << second;
         testing::ChildProcess& holder = first == "taken" ? a : b;
         if (round < 2) {

@@ -11,15 +11,15 @@
 #include <QVBoxLayout>
 #include <ctime>
 
-#include "core/program/data_file_names.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
 #include "platform/host_path.h"
 #include "stock/posting/stock_card_file.h"
@@ -33,7 +33,9 @@ namespace {
 // the buttons that could start another command are disabled meanwhile).
 struct RepaintWhileWaiting {
     RepaintWhileWaiting() {
-        FtpTransportTick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        FtpTransportTick = [] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
     }
     ~RepaintWhileWaiting() { FtpTransportTick = nullptr; }
 };
@@ -43,16 +45,22 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QString Screen(std::string_view screenText) { return ScreenToQString(screenText); }
+QString Screen(std::string_view screenText) {
+    return ScreenToQString(screenText);
+}
 
-std::string YearHost(const std::string& name) { return HostPath(WorkingPeriod.YearDataDir + name); }
+std::string YearHost(const std::string& name) {
+    return HostPath(WorkingPeriod.YearDataDir + name);
+}
 
 std::int64_t LocalTime(const std::string& host) {
     struct stat info {};
     return ::stat(host.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_mtime) : -1;
 }
 
-bool LocalExists(const std::string& host) { return LocalTime(host) >= 0; }
+bool LocalExists(const std::string& host) {
+    return LocalTime(host) >= 0;
+}
 
 std::string DateTimeText(std::int64_t seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);
@@ -137,7 +145,8 @@ TPrenosSouboruDoWWW::TPrenosSouboruDoWWW(int mode, const MailboxSettings& settin
             Nove->setChecked(true);
         }
     }
-    SchrLabel->setText(SchrLabel->text() + QLatin1Char(' ') + QString::fromLatin1(ftp_->Address().c_str()));
+    SchrLabel->setText(SchrLabel->text() + QLatin1Char(' ') +
+                       QString::fromLatin1(ftp_->Address().c_str()));
     Cil->setText(Cil->text() + QLatin1Char(' ') + Screen(FileToScreen(WorkingPeriod.YearDataDir)));
 }
 
@@ -150,9 +159,13 @@ void TPrenosSouboruDoWWW::SetStatus(const std::string& screenText) {
     Status->setText(shown);
 }
 
-void TPrenosSouboruDoWWW::AppendStatus(const std::string& screenText) { SetStatus(status_ + screenText); }
+void TPrenosSouboruDoWWW::AppendStatus(const std::string& screenText) {
+    SetStatus(status_ + screenText);
+}
 
-void TPrenosSouboruDoWWW::ShowError() { ShowErrorBox(ftp_->ErrorText()); }
+void TPrenosSouboruDoWWW::ShowError() {
+    ShowErrorBox(ftp_->ErrorText());
+}
 
 void TPrenosSouboruDoWWW::OnPrenos() {
     bool any = false;
@@ -177,8 +190,9 @@ void TPrenosSouboruDoWWW::MailboxRun(bool transfer) {
     if (ftp_->HasError()) return ShowError();
     if (busy) {
         Status->setStyleSheet(QStringLiteral("color: red"));
-        SetStatus("Soubory na Internetu uzamčeny. Někdo s nimi pracuje. Opakujte přenos po několika minutách. "
-                  "Pokus situace přetrvává, může jít o zablokování schránky. Pak pomůže stlačit tlačítko <Odemkni>"_win);
+        SetStatus(
+            "Soubory na Internetu uzamčeny. Někdo s nimi pracuje. Opakujte přenos po několika minutách. "
+            "Pokus situace přetrvává, může jít o zablokování schránky. Pak pomůže stlačit tlačítko <Odemkni>"_win);
         Odemkni->show();
         Prenos->hide();
         return;
@@ -188,7 +202,8 @@ void TPrenosSouboruDoWWW::MailboxRun(bool transfer) {
     if (claim == TFTPKV::Claim::kFailed) return ShowError();
     if (claim == TFTPKV::Claim::kBusy) {  // another site claimed it a moment earlier
         Status->setStyleSheet(QStringLiteral("color: red"));
-        SetStatus("Soubory na Internetu uzamčeny. Někdo s nimi pracuje. Opakujte přenos po několika minutách."_win);
+        SetStatus(
+            "Soubory na Internetu uzamčeny. Někdo s nimi pracuje. Opakujte přenos po několika minutách."_win);
         Schranka->setEnabled(true);
         return;
     }
@@ -225,11 +240,14 @@ bool TPrenosSouboruDoWWW::FetchNewOrders() {
             continue;
         }
         const std::string local = YearHost(e.name);
-        if (LocalExists(local)) {  // orders not read yet: they stay in the mailbox for the next fetch
-            AppendStatus("\rNenačtené objednávky "_win.str() + e.name + " zůstávají ve schránce."_win.str());
+        if (LocalExists(
+                local)) {  // orders not read yet: they stay in the mailbox for the next fetch
+            AppendStatus("\rNenačtené objednávky "_win.str() + e.name +
+                         " zůstávají ve schránce."_win.str());
             continue;
         }
-        if (!ftp_->Download(ftp_->BaseDir() + e.name, local) || !ftp_->DeleteRemote(ftp_->BaseDir() + e.name)) {
+        if (!ftp_->Download(ftp_->BaseDir() + e.name, local) ||
+            !ftp_->DeleteRemote(ftp_->BaseDir() + e.name)) {
             ShowError();
             return false;
         }
@@ -243,12 +261,14 @@ bool TPrenosSouboruDoWWW::Transfer() {
                             : "\rProbíhá přenos souborů ze schránky"_win.str());
     std::vector<std::string> priceLists, cards;
     if (Ceniky->isChecked()) {
-        if (Ks3ParConfig.salesPriceLevels > 0) priceLists.push_back(std::string(kCommonPriceListBareName));
+        if (Ks3ParConfig.salesPriceLevels > 0)
+            priceLists.push_back(std::string(kCommonPriceListBareName));
         if (GlobalSettings.customerPriceList) priceLists.push_back("KVCEN.ODB");
     }
     if (Sklady->isChecked())
         for (int i = 1; i <= WarehouseCount(); ++i)
-            cards.push_back("KVM" + IntToStrZero(WarehouseNumberAt(i), 5) + ".M" + WorkingPeriod.MonthText);
+            cards.push_back("KVM" + IntToStrZero(WarehouseNumberAt(i), 5) + ".M" +
+                            WorkingPeriod.MonthText);
 
     bool ok = true;
     auto step = [&](QCheckBox* box, const std::function<bool()>& run) {
@@ -259,7 +279,9 @@ bool TPrenosSouboruDoWWW::Transfer() {
         box->setStyleSheet(QString());
         if (ok) box->setChecked(false);
     };
-    step(Registr, [&] { return UploadStep(HostPath(AccountingDataDirectory + "NAZVY11.RDA"), "NAZVY11.RDA"); });
+    step(Registr, [&] {
+        return UploadStep(HostPath(AccountingDataDirectory + "NAZVY11.RDA"), "NAZVY11.RDA");
+    });
     step(Objednavky, [&] {
         return UploadStep(YearHost("KVO010.IND"), "KVO010.IND") &&
                UploadStep(YearHost("KVO010.POL"), "KVO010.POL");
@@ -284,10 +306,11 @@ bool TPrenosSouboruDoWWW::Transfer() {
 }
 
 void TPrenosSouboruDoWWW::Listing() {
-    LPopis->setText(Screen(mode_ == 1 ? "Zaškrtnuté položky - v počítači jsou novější verze, než ve schránce. "
-                                        "Je doporučeno tyto položky přesunout do schránky."_win
-                                      : "Zaškrtnuté položky - ve schránce jsou novější verze, než v počítači. "
-                                        "Je doporučeno tyto položky natáhnout do počítače."_win));
+    LPopis->setText(
+        Screen(mode_ == 1 ? "Zaškrtnuté položky - v počítači jsou novější verze, než ve schránce. "
+                            "Je doporučeno tyto položky přesunout do schránky."_win
+                          : "Zaškrtnuté položky - ve schránce jsou novější verze, než v počítači. "
+                            "Je doporučeno tyto položky natáhnout do počítače."_win));
     for (QCheckBox* b : {Sklady, Registr, Objednavky, Ceniky}) b->setChecked(mode_ == 1);
     std::vector<FtpEntry> entries;
     if (!ftp_->List(ftp_->BaseDir(), entries)) {
@@ -296,10 +319,14 @@ void TPrenosSouboruDoWWW::Listing() {
     }
     std::string lines;
     for (const FtpEntry& e : entries) {
-        if (e.directory || e.name.find(kMailboxLockName) != std::string::npos || IsMailboxClaimName(e.name)) continue;
+        if (e.directory || e.name.find(kMailboxLockName) != std::string::npos ||
+            IsMailboxClaimName(e.name))
+            continue;
         std::string shown = UpperStr(e.name);
-        if (e.name.rfind("NOVE", 0) == 0) shown = "Nové objednávky "_win.str() + e.name.substr(6, 2);
-        lines = PadRight(20, shown) + PadLeft(8, std::to_string(e.size)) + "   " + DateTimeText(e.time) + "\r" + lines;
+        if (e.name.rfind("NOVE", 0) == 0)
+            shown = "Nové objednávky "_win.str() + e.name.substr(6, 2);
+        lines = PadRight(20, shown) + PadLeft(8, std::to_string(e.size)) + "   " +
+                DateTimeText(e.time) + "\r" + lines;
         QCheckBox* box = nullptr;
         std::string local;
         if (e.name == "NAZVY11.RDA") {
@@ -346,7 +373,8 @@ bool RunMailboxTransfer(int mode) {
     }
     TPrenosSouboruDoWWW window(mode, settings);
     if (!window.Connected()) {
-        ShowErrorBox("Připojení na server "_kam.str() + settings.Address() + " se nezdařil."_kam.str());
+        ShowErrorBox("Připojení na server "_kam.str() + settings.Address() +
+                     " se nezdařil."_kam.str());
         return false;
     }
     window.exec();

@@ -7,36 +7,36 @@
 
 #include "accounting/handover/batch_journal.h"
 #include "accounting/handover/invoice_links.h"
+#include "base/files/file_helpers.h"
+#include "base/files/network_presence.h"
+#include "base/files/work_folder.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/storage/std_file.h"
+#include "base/storage/zip_layer.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
-#include "core/program_ini.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/network_presence.h"
-#include "base/messages/status_hints.h"
-#include "base/storage/std_file.h"
-#include "base/text/text_routines.h"
-#include "base/files/work_folder.h"
-#include "codelists/own_lists/movement_types.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
-#include "base/storage/zip_layer.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
+#include "stock/cards/stock_item_index.h"
 #include "stock/documents/document_index.h"
-#include "stock/posting/card_indexes.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
-#include "stock/cards/stock_item_index.h"
 
 namespace kavlen {
 
@@ -45,7 +45,9 @@ namespace {
 constexpr const char* kStageFolder = "KVPRIJEM.TMP";
 constexpr const char* kStageList = "PREVZETI.LST";
 
-std::string Upper(std::string_view s) { return UpperStr(s); }
+std::string Upper(std::string_view s) {
+    return UpperStr(s);
+}
 
 std::string Trimmed(std::string_view s) {
     const std::size_t a = s.find_first_not_of(' ');
@@ -53,7 +55,9 @@ std::string Trimmed(std::string_view s) {
     return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
 }
 
-std::string MonthYearText() { return WorkingPeriod.MonthText + WorkingPeriod.YearText2; }
+std::string MonthYearText() {
+    return WorkingPeriod.MonthText + WorkingPeriod.YearText2;
+}
 
 // The names of the folder's plain files, in the order found.
 std::vector<std::string> FilesIn(const std::string& mask) {
@@ -70,7 +74,9 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void MakeFolder(const std::string& folder) { ForceFileDir(folder + "X"); }
+void MakeFolder(const std::string& folder) {
+    ForceFileDir(folder + "X");
+}
 
 template <class R>
 bool ReadRecords(const std::string& path, std::vector<R>& out) {
@@ -110,8 +116,9 @@ bool WriteRecords(const std::string& path, const std::vector<R>& records) {
 bool DamagedIncoming(const std::string& path, std::size_t recordSize, char station) {
     const std::int64_t size = FileSizeOf(path);
     if (size <= 0 || size % static_cast<std::int64_t>(recordSize) == 0) return false;
-    ShowErrorBox("Soubor "_kam.str() + path.substr(path.find_last_of('\\') + 1) + " z archivu stanice "_kam.str() +
-                 std::string(1, station) + " je poškozen. Stanice "_kam.str() + std::string(1, station) +
+    ShowErrorBox("Soubor "_kam.str() + path.substr(path.find_last_of('\\') + 1) +
+                 " z archivu stanice "_kam.str() + std::string(1, station) +
+                 " je poškozen. Stanice "_kam.str() + std::string(1, station) +
                  " nezpracována."_kam.str());
     return true;
 }
@@ -126,17 +133,17 @@ struct HeaderField {
 };
 // The 35 fields of the change set, bit k = field k.
 constexpr HeaderField kHeaderFields[] = {
-    {2, 4, FieldKind::kBytes},    {6, 2, FieldKind::kBytes},    {8, 21, FieldKind::kText},
-    {29, 4, FieldKind::kBytes},   {33, 4, FieldKind::kBytes},   {37, 21, FieldKind::kText},
-    {58, 31, FieldKind::kText},   {89, 16, FieldKind::kText},   {105, 11, FieldKind::kText},
-    {116, 2, FieldKind::kBytes},  {118, 2, FieldKind::kBytes},  {120, 2, FieldKind::kBytes},
-    {122, 6, FieldKind::kReal},   {128, 1, FieldKind::kBytes},  {129, 1, FieldKind::kBytes},
-    {130, 2, FieldKind::kBytes},  {132, 6, FieldKind::kReal},   {138, 2, FieldKind::kBytes},
-    {140, 20, FieldKind::kBytes}, {160, 42, FieldKind::kReal},  {202, 42, FieldKind::kReal},
-    {244, 2, FieldKind::kBytes},  {246, 2, FieldKind::kBytes},  {248, 1, FieldKind::kBytes},
-    {249, 2, FieldKind::kBytes},  {251, 2, FieldKind::kBytes},  {253, 2, FieldKind::kBytes},
-    {255, 1, FieldKind::kBytes},  {256, 2, FieldKind::kBytes},  {258, 2, FieldKind::kBytes},
-    {260, 1, FieldKind::kBytes},  {261, 1, FieldKind::kBytes},  {262, 1, FieldKind::kBytes},
+    {2, 4, FieldKind::kBytes},    {6, 2, FieldKind::kBytes},   {8, 21, FieldKind::kText},
+    {29, 4, FieldKind::kBytes},   {33, 4, FieldKind::kBytes},  {37, 21, FieldKind::kText},
+    {58, 31, FieldKind::kText},   {89, 16, FieldKind::kText},  {105, 11, FieldKind::kText},
+    {116, 2, FieldKind::kBytes},  {118, 2, FieldKind::kBytes}, {120, 2, FieldKind::kBytes},
+    {122, 6, FieldKind::kReal},   {128, 1, FieldKind::kBytes}, {129, 1, FieldKind::kBytes},
+    {130, 2, FieldKind::kBytes},  {132, 6, FieldKind::kReal},  {138, 2, FieldKind::kBytes},
+    {140, 20, FieldKind::kBytes}, {160, 42, FieldKind::kReal}, {202, 42, FieldKind::kReal},
+    {244, 2, FieldKind::kBytes},  {246, 2, FieldKind::kBytes}, {248, 1, FieldKind::kBytes},
+    {249, 2, FieldKind::kBytes},  {251, 2, FieldKind::kBytes}, {253, 2, FieldKind::kBytes},
+    {255, 1, FieldKind::kBytes},  {256, 2, FieldKind::kBytes}, {258, 2, FieldKind::kBytes},
+    {260, 1, FieldKind::kBytes},  {261, 1, FieldKind::kBytes}, {262, 1, FieldKind::kBytes},
     {263, 1, FieldKind::kBytes},  {264, 1, FieldKind::kBytes},
 };
 
@@ -170,7 +177,9 @@ std::string OutputDirectory(bool sending) {
     return sending ? ModemOutputDir() : ModemInputDir();
 }
 
-char StationLetter() { return UserLetter.empty() ? '0' : UserLetter[0]; }
+char StationLetter() {
+    return UserLetter.empty() ? '0' : UserLetter[0];
+}
 
 void CloseStationFiles() {
     CloseMonthDocumentFile();
@@ -180,7 +189,9 @@ void CloseStationFiles() {
 
 // ------------------------------------------------------------- the stage
 
-std::string StageFolder() { return WorkingPeriod.YearDataDir + kStageFolder + "\\"; }
+std::string StageFolder() {
+    return WorkingPeriod.YearDataDir + kStageFolder + "\\";
+}
 
 void WipeStage() {
     for (const std::string& name : FilesIn(StageFolder() + "*.*")) DeleteFile(StageFolder() + name);
@@ -189,8 +200,8 @@ void WipeStage() {
 
 // One take-in in the making: the staged files and the stale files to go.
 struct TakeIn {
-    std::vector<std::string> moves;     // names staged for the year directory
-    std::vector<std::string> deletions; // full paths
+    std::vector<std::string> moves;      // names staged for the year directory
+    std::vector<std::string> deletions;  // full paths
 };
 
 bool CommitStage(const TakeIn& t) {
@@ -209,28 +220,33 @@ bool CommitStage(const TakeIn& t) {
 std::string TransferArchiveName(std::string_view directory, char letter) {
     std::string dir(directory);
     if (dir.empty() || dir.back() != '\\') dir += '\\';
-    return dir + "KV" + std::string(1, letter) + "_" + (letter == '*' ? std::string("*") : MonthYearText());
+    return dir + "KV" + std::string(1, letter) + "_" +
+           (letter == '*' ? std::string("*") : MonthYearText());
 }
 
 bool RunArchiverCommand(std::string_view command, std::string_view, std::string_view archive,
                         std::string_view files, std::string_view directory) {
     std::string name(archive);
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (Upper(command).find("PKZIP") != std::string::npos) return ZipAddFiles(name, directory, files, 0) == 0;
+    if (Upper(command).find("PKZIP") != std::string::npos)
+        return ZipAddFiles(name, directory, files, 0) == 0;
     return ZipExtractFiles(name, directory, files, 0) == 0;
 }
 
-bool ValidTransferStation(char letter) { return (letter >= '0' && letter <= '9') || (letter >= 'A' && letter <= 'C'); }
+bool ValidTransferStation(char letter) {
+    return (letter >= '0' && letter <= '9') || (letter >= 'A' && letter <= 'C');
+}
 
 bool IncomingFileAllowed(std::string_view name, char station, std::string_view month) {
     const std::string n = Upper(name);
     const std::string s(1, station), m = ".M" + std::string(month);
-    if (n == "KVF01" + s + m || n == "KVD01" + s + m || n == "KVD01" + s + "I" + m || n == "DKPM01" + m ||
-        n == "NAZVY11." + s || MonthItemIndexFile(n, month))
+    if (n == "KVF01" + s + m || n == "KVD01" + s + m || n == "KVD01" + s + "I" + m ||
+        n == "DKPM01" + m || n == "NAZVY11." + s || MonthItemIndexFile(n, month))
         return true;
     if (n.size() == 8 + m.size() && n.compare(0, 3, "KVM") == 0 && n.compare(8, m.size(), m) == 0) {
         for (int i = 3; i < 8; ++i)
-            if (n[static_cast<std::size_t>(i)] < '0' || n[static_cast<std::size_t>(i)] > '9') return false;
+            if (n[static_cast<std::size_t>(i)] < '0' || n[static_cast<std::size_t>(i)] > '9')
+                return false;
         return true;
     }
     return false;
@@ -247,7 +263,8 @@ bool CardFileSkippedAtSite(std::string_view name, char station) {
            n.compare(0, 8, "KVM0000" + std::string(1, station)) != 0;
 }
 
-std::uint64_t InvoiceChangeSet(const InvoiceHeaderRecord& central, const InvoiceHeaderRecord& incoming) {
+std::uint64_t InvoiceChangeSet(const InvoiceHeaderRecord& central,
+                               const InvoiceHeaderRecord& incoming) {
     const auto* a = reinterpret_cast<const unsigned char*>(&central);
     const auto* b = reinterpret_cast<const unsigned char*>(&incoming);
     std::uint64_t set = 0;
@@ -281,14 +298,16 @@ void CarryDocumentValues(const DocumentRecord& c, DocumentRecord& i) {
     }
 }
 
-std::vector<std::vector<FreeItem>> ExtractFreeItems(const std::vector<InvoiceHeaderRecord>& invoices,
-                                                    const std::vector<DocumentRecord>& documents) {
+std::vector<std::vector<FreeItem>> ExtractFreeItems(
+    const std::vector<InvoiceHeaderRecord>& invoices,
+    const std::vector<DocumentRecord>& documents) {
     std::vector<std::vector<FreeItem>> chains(invoices.size());
     const auto count = static_cast<std::int64_t>(documents.size());
     for (std::size_t i = 0; i < invoices.size(); ++i) {
         if (invoices[i].number <= 0) continue;
         std::set<std::int32_t> met;
-        for (std::int32_t link = invoices[i].ownItems; link >= 0 && link < count && met.insert(link).second;
+        for (std::int32_t link = invoices[i].ownItems;
+             link >= 0 && link < count && met.insert(link).second;
              link = documents[static_cast<std::size_t>(link)].documentLink)
             chains[i].push_back({documents[static_cast<std::size_t>(link)], link, false});
         if (!chains[i].empty()) chains[i].back().last = true;
@@ -297,7 +316,8 @@ std::vector<std::vector<FreeItem>> ExtractFreeItems(const std::vector<InvoiceHea
 }
 
 void StoreFreeItems(const std::vector<std::vector<FreeItem>>& chains, std::size_t n,
-                    std::vector<InvoiceHeaderRecord>& invoices, std::vector<DocumentRecord>& documents) {
+                    std::vector<InvoiceHeaderRecord>& invoices,
+                    std::vector<DocumentRecord>& documents) {
     n = std::min({n, invoices.size(), chains.size()});
     for (std::size_t i = 0; i < n; ++i) {
         InvoiceHeaderRecord& h = invoices[i];
@@ -374,14 +394,16 @@ void SendStationData() {
         if (!failed) {
             if (CopyFile(InvoiceFileName(mm), work + "KVF01" + l + ".M" + mm, false) == 0)
                 list2 += work + "KVF01?.M" + mm + " ";
-            if (CopyFile(AccountingDataDirectory + "NAZVY11.RDA", work + "NAZVY11." + l, false) == 0)
+            if (CopyFile(AccountingDataDirectory + "NAZVY11.RDA", work + "NAZVY11." + l, false) ==
+                0)
                 list2 += work + "NAZVY11." + l + " ";
         }
     }
     if ((content & 4) && !failed) {
         const std::string documents = DocumentFileName(mm, WorkingPeriod.YearText2, UserLetter);
         const bool file = CopyFile(documents, work + "KVD01" + l + ".M" + mm, false) == 0;
-        const bool index = CopyFile(DocumentIndexFileName(documents), work + "KVD01" + l + "I.M" + mm, false) == 0;
+        const bool index =
+            CopyFile(DocumentIndexFileName(documents), work + "KVD01" + l + "I.M" + mm, false) == 0;
         if (file || index) list1 += work + "KVD01*.M" + mm + " ";
     }
     if (failed) list1 = list2 = "";
@@ -415,7 +437,8 @@ void CompleteInterruptedTakeIn() {
         if (line.size() < 3) continue;
         const std::string what = line.substr(2);
         if (line[0] == 'M') {
-            if (FileFound(stage + what)) RenameFileOver(stage + what, WorkingPeriod.YearDataDir + what);
+            if (FileFound(stage + what))
+                RenameFileOver(stage + what, WorkingPeriod.YearDataDir + what);
         } else if (line[0] == 'D') {
             if (FileFound(what)) DeleteFile(what);
         }
@@ -428,7 +451,7 @@ namespace {
 
 struct TakeOverRun {
     char station;
-    std::string work;   // the extracted archive
+    std::string work;  // the extracted archive
     std::string stage;
     TakeIn result;
     std::vector<std::vector<FreeItem>> freeItems;
@@ -447,8 +470,9 @@ bool TakeOverInvoices(TakeOverRun& run) {
     const std::string central = InvoiceFileNameOf(WorkingPeriod.MonthText, std::string(1, s));
     const std::string incomingName = StationFile("KVF01", s);
     std::vector<DocumentRecord> centralDocuments;
-    ReadRecords(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, std::string(1, s)),
-                centralDocuments);
+    ReadRecords(
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, std::string(1, s)),
+        centralDocuments);
     ReadRecords(central, run.invoices);
     SetProgressWindowCaption("Vyjmi volné položky"_kam.str());
     run.freeItems = ExtractFreeItems(run.invoices, centralDocuments);
@@ -479,38 +503,45 @@ bool TakeOverInvoices(TakeOverRun& run) {
     }
     for (std::size_t i = n; i < incoming.size(); ++i) {
         InvoiceHeaderRecord r = incoming[i];
-        if (GlobalSettings.postSatelliteInvoices) r.flags = static_cast<std::uint16_t>(r.flags & ~kInvPosted);
+        if (GlobalSettings.postSatelliteInvoices)
+            r.flags = static_cast<std::uint16_t>(r.flags & ~kInvPosted);
         run.invoices.push_back(r);
         if (r.number > 0) journal.WriteInvoice(r.number, r.partner, 0, r.customerName.Str());
     }
     journal.EndBatch(false);
     journal.Done();
     if (incoming.size() < n)
-        ShowErrorBox("Soubor faktur stanice "_kam.str() + std::string(1, s) + " je kratší než centrální kopie ("_kam.str() +
+        ShowErrorBox("Soubor faktur stanice "_kam.str() + std::string(1, s) +
+                     " je kratší než centrální kopie ("_kam.str() +
                      IntToStrPlain(static_cast<std::int32_t>(incoming.size())) + " z "_kam.str() +
-                     IntToStrPlain(static_cast<std::int32_t>(n)) + " faktur); zbylé faktury zůstaly beze změny."_kam.str());
+                     IntToStrPlain(static_cast<std::int32_t>(n)) +
+                     " faktur); zbylé faktury zůstaly beze změny."_kam.str());
     run.invoicesStaged = true;
     run.result.moves.push_back(journalName);
     run.result.deletions.push_back(InvoiceFileNameOf({}, std::string(1, s)));
     return true;
 }
 
-bool TakeOverDocuments(TakeOverRun& run, std::vector<DocumentRecord>& incoming, bool& haveIncoming) {
+bool TakeOverDocuments(TakeOverRun& run, std::vector<DocumentRecord>& incoming,
+                       bool& haveIncoming) {
     SetProgressWindowCaption("Převezmi doklady"_kam.str());
     const char s = run.station;
-    const std::string central = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, std::string(1, s));
+    const std::string central =
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, std::string(1, s));
     haveIncoming = ReadRecords(run.work + StationFile("KVD01", s), incoming);
     if (!FileFound(central)) return true;
     std::vector<DocumentRecord> records;
     if (!ReadRecords(central, records)) {
-        ShowErrorBox("Soubor "_kam.str() + central + " nelze otevřít. Stanice "_kam.str() + std::string(1, s) + " nezpracována."_kam.str());
+        ShowErrorBox("Soubor "_kam.str() + central + " nelze otevřít. Stanice "_kam.str() +
+                     std::string(1, s) + " nezpracována."_kam.str());
         return false;
     }
     if (haveIncoming) {
         for (std::size_t i = 0; i < records.size() && i < incoming.size(); ++i) {
             const DocumentRecord& c = records[i];
             if (DocFlagSet(c, kDocOwnInvoiceItem)) continue;
-            if (DocFlagSet(c, kDocInvoiceBlocked) || c.movementType == kMovementUnpairedCentreIssue ||
+            if (DocFlagSet(c, kDocInvoiceBlocked) ||
+                c.movementType == kMovementUnpairedCentreIssue ||
                 (StationReceiptValuesCarried() && IsReceiptMovement(c.movementType)))
                 CarryDocumentValues(c, incoming[i]);
         }
@@ -524,7 +555,8 @@ bool TakeOverDocuments(TakeOverRun& run, std::vector<DocumentRecord>& incoming, 
         if (DirExists(dir)) continue;
         if (CreateFolder(dir) != 0) break;
         if (CopyFile(central, dir + "\\" + StationFile("KVD01", s), false) != 0) {
-            ShowErrorBox("Zálohu souboru "_kam.str() + central + " nelze uložit. Stanice "_kam.str() + std::string(1, s) +
+            ShowErrorBox("Zálohu souboru "_kam.str() + central +
+                         " nelze uložit. Stanice "_kam.str() + std::string(1, s) +
                          " nezpracována."_kam.str());
             return false;
         }
@@ -549,10 +581,12 @@ bool TakeOverStationArchive(const std::string& archive, char s) {
     const std::vector<std::string> names = FilesIn(run.work + "*.*");
     std::string refused;
     for (const std::string& name : names)
-        if (!IncomingFileAllowed(name, s, WorkingPeriod.MonthText)) refused += (refused.empty() ? "" : ", ") + name;
+        if (!IncomingFileAllowed(name, s, WorkingPeriod.MonthText))
+            refused += (refused.empty() ? "" : ", ") + name;
     if (!refused.empty()) {
-        ShowErrorBox("Archiv "_kam.str() + archive + " obsahuje nepřípustné soubory ("_kam.str() + refused + "). Stanice "_kam.str() +
-                     std::string(1, s) + " nezpracována."_kam.str());
+        ShowErrorBox("Archiv "_kam.str() + archive + " obsahuje nepřípustné soubory ("_kam.str() +
+                     refused + "). Stanice "_kam.str() + std::string(1, s) +
+                     " nezpracována."_kam.str());
         cleanUp();
         return false;
     }
@@ -592,7 +626,8 @@ bool TakeOverStationArchive(const std::string& archive, char s) {
         if (MonthItemIndexFile(upper, WorkingPeriod.MonthText)) continue;
         if (upper.compare(0, 3, "KVM") == 0) {
             cardsCame = true;
-            run.result.deletions.push_back(NameIndexFileName(upper.substr(3, 2) + "/" + upper.substr(5, 3)));
+            run.result.deletions.push_back(
+                NameIndexFileName(upper.substr(3, 2) + "/" + upper.substr(5, 3)));
         }
         if (upper == documentName)
             ok = WriteRecords(run.stage + documentName, incomingDocuments);
@@ -604,12 +639,14 @@ bool TakeOverStationArchive(const std::string& archive, char s) {
         ok = WriteRecords(run.stage + invoiceName, run.invoices);
         if (ok) run.result.moves.push_back(invoiceName);
     }
-    if (ok && freeItemsStored) run.result.deletions.push_back(WorkingPeriod.YearDataDir + indexName);
+    if (ok && freeItemsStored)
+        run.result.deletions.push_back(WorkingPeriod.YearDataDir + indexName);
     // New cards make the centre's indexes over them stale: the month's item
     // indexes and the name index of each card file that came in go with the
     // commit and are built again when next opened.
     if (ok && cardsCame)
-        for (int kind : {1, 2}) run.result.deletions.push_back(CardIndexFileName(WorkingPeriod.MonthText, kind));
+        for (int kind : {1, 2})
+            run.result.deletions.push_back(CardIndexFileName(WorkingPeriod.MonthText, kind));
     // The archive goes with the commit: taken in twice, the incoming documents
     // would replace the centre's marks that say which values to carry.
     if (ok) run.result.deletions.push_back(archive);
@@ -639,11 +676,13 @@ void ReceiveStationArchives() {
     const std::string folder = FolderOf(pattern);
     bool found = false;
     for (const std::string& name : FilesIn(pattern)) {
-        const char station = static_cast<char>(std::toupper(static_cast<unsigned char>(name.size() > 2 ? name[2] : ' ')));
+        const char station = static_cast<char>(
+            std::toupper(static_cast<unsigned char>(name.size() > 2 ? name[2] : ' ')));
         if (letter == '0' && station == '0') continue;
         found = true;
         if (!ValidTransferStation(station)) {
-            ShowErrorBox("Archiv "_kam.str() + name + " nepatří žádné stanici; nepřevzat."_kam.str());
+            ShowErrorBox("Archiv "_kam.str() + name +
+                         " nepatří žádné stanici; nepřevzat."_kam.str());
             continue;
         }
         if (TakeOverStationArchive(folder + name, station)) {

@@ -44,8 +44,9 @@ std::string TransferArchiveName(std::string_view directory, char letter);
 // added (command holding "PKZIP") or extracted, relative to the directory.
 // True when the ZIP layer answered 0. The option text is not used and no
 // program is started.
-bool RunArchiverCommand(std::string_view command, std::string_view options, std::string_view archive,
-                        std::string_view files, std::string_view directory);
+bool RunArchiverCommand(std::string_view command, std::string_view options,
+                        std::string_view archive, std::string_view files,
+                        std::string_view directory);
 
 // A station letter of a transfer: "0" to "9", "A" to "C".
 bool ValidTransferStation(char letter);
@@ -62,7 +63,8 @@ bool MonthItemIndexFile(std::string_view name, std::string_view month);
 bool CardFileSkippedAtSite(std::string_view name, char station);
 
 // The header fields that differ (bit k for field k of the transfer's table).
-std::uint64_t InvoiceChangeSet(const InvoiceHeaderRecord& central, const InvoiceHeaderRecord& incoming);
+std::uint64_t InvoiceChangeSet(const InvoiceHeaderRecord& central,
+                               const InvoiceHeaderRecord& incoming);
 // The values the central copy keeps for a document line (central C into the
 // incoming record I at the same position).
 void CarryDocumentValues(const DocumentRecord& central, DocumentRecord& incoming);
@@ -75,12 +77,13 @@ struct FreeItem {
 };
 // The free-item chains of the invoices with a number, by invoice position.
 // A chain ends at -1, at a link outside the file or at a record met before.
-std::vector<std::vector<FreeItem>> ExtractFreeItems(const std::vector<InvoiceHeaderRecord>& invoices,
-                                                    const std::vector<DocumentRecord>& documents);
+std::vector<std::vector<FreeItem>> ExtractFreeItems(
+    const std::vector<InvoiceHeaderRecord>& invoices, const std::vector<DocumentRecord>& documents);
 // Appends the chains to the document file and links each invoice (of the
 // first n with a number and a chain) to its appended chain.
 void StoreFreeItems(const std::vector<std::vector<FreeItem>>& chains, std::size_t n,
-                    std::vector<InvoiceHeaderRecord>& invoices, std::vector<DocumentRecord>& documents);
+                    std::vector<InvoiceHeaderRecord>& invoices,
+                    std::vector<DocumentRecord>& documents);
 
 // Command 232.
 void SendStationData();

@@ -7,21 +7,21 @@
 
 #include <gtest/gtest.h>
 
-#include <QButtonGroup>
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "accounting/handover/batch_journal.h"
+#include "base/files/file_helpers.h"
+#include "base/files/work_folder.h"
+#include "base/messages/message_box_script.h"
+#include "base/storage/zip_layer.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program_ini.h"
-#include "base/files/file_helpers.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "base/files/work_folder.h"
-#include "base/storage/zip_layer.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -36,7 +36,8 @@ namespace fs = std::filesystem;
 template <class R>
 void WriteRecs(const std::string& host, const std::vector<R>& records) {
     std::ofstream out(host, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size() * sizeof(R)));
+    out.write(reinterpret_cast<const char*>(records.data()),
+              static_cast<std::streamsize>(records.size() * sizeof(R)));
 }
 
 template <class R>
@@ -122,7 +123,9 @@ protected:
         WorkFolder = "C:\\WORK";
         CoreTest::TearDown();
     }
-    std::string Year(const std::string& name) const { return drives_.File("FIRMA/DATA.R07/" + name); }
+    std::string Year(const std::string& name) const {
+        return drives_.File("FIRMA/DATA.R07/" + name);
+    }
     std::string Sat(const std::string& name) const { return drives_.File("SAT/" + name); }
     std::string Modi(const std::string& name) const { return drives_.File("MODI/" + name); }
     // Packs the files of F:\SAT into station S's archive in F:\MODI.
@@ -137,7 +140,8 @@ protected:
         WriteRecs(Year("KVF011.M03"), std::vector{first, Invoice(702, 6, "Dvorak")});
         DocumentRecord priced = Line(10, 2, 99);
         priced.flags |= kDocInvoiceBlocked;
-        WriteRecs(Year("KVD011.M03"), std::vector{priced, Line(10, 2, 1), Line(20, 30, 1), FreeItemRecord(-1, 42)});
+        WriteRecs(Year("KVD011.M03"),
+                  std::vector{priced, Line(10, 2, 1), Line(20, 30, 1), FreeItemRecord(-1, 42)});
     }
     // The satellite's month: invoice 701 with its customer renamed, 702 as it
     // was, three new ones; documents with the satellite's own prices.
@@ -148,7 +152,8 @@ protected:
         std::vector<InvoiceHeaderRecord> invoices{first, Invoice(702, 6, "Dvorak")};
         for (int i = 0; i < newInvoices; ++i) invoices.push_back(Invoice(703 + i, 7, "Novy"));
         WriteRecs(Sat("KVF011.M03"), invoices);
-        WriteRecs(Sat("KVD011.M03"), std::vector{Line(10, 2, 5), Line(10, 2, 6), Line(20, 30, 7), Line(30, 2, 8)});
+        WriteRecs(Sat("KVD011.M03"),
+                  std::vector{Line(10, 2, 5), Line(10, 2, 6), Line(20, 30, 7), Line(30, 2, 8)});
         testing::WriteFileBytes(Sat("KVM01001.M03"), "cards");
     }
     testing::MappedDrives drives_;
@@ -160,11 +165,11 @@ TEST_F(StationTransferTest, IncomingNamesAreTheMonthsStationFilesOnly) {
         char station;
         bool allowed;
     } cases[] = {
-        {"KVF011.M03", '1', true},     {"KVD011.M03", '1', true},    {"kvd011i.m03", '1', true},
-        {"KVM01001.M03", '1', true},   {"DKPM01.M03", '1', true},    {"NAZVY11.1", '1', true},
-        {"KVM-IND.M03", '1', true},    {"KVM-IND_.M03", '1', true},  {"KVM-IND.M04", '1', false},
-        {"KVF012.M03", '1', false},    {"KVD011.M04", '1', false},   {"KVM0100X.M03", '1', false},
-        {"KS3PAR.000", '1', false},    {"KAVLEN.INI", '1', false},   {"NAZVY11.RDA", '1', false},
+        {"KVF011.M03", '1', true},   {"KVD011.M03", '1', true},   {"kvd011i.m03", '1', true},
+        {"KVM01001.M03", '1', true}, {"DKPM01.M03", '1', true},   {"NAZVY11.1", '1', true},
+        {"KVM-IND.M03", '1', true},  {"KVM-IND_.M03", '1', true}, {"KVM-IND.M04", '1', false},
+        {"KVF012.M03", '1', false},  {"KVD011.M04", '1', false},  {"KVM0100X.M03", '1', false},
+        {"KS3PAR.000", '1', false},  {"KAVLEN.INI", '1', false},  {"NAZVY11.RDA", '1', false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IncomingFileAllowed(c.name, c.station, "03"), c.allowed) << c.name;
@@ -187,7 +192,8 @@ TEST_F(StationTransferTest, ChangeSetNamesEachDifferingField) {
     b.total = Real48(10.5);
     b.cashier = 3;
     b.vats[6] = Real48(1);
-    EXPECT_EQ(InvoiceChangeSet(a, b), (1u << 2) | (1u << 12) | (1u << 20) | (std::uint64_t{1} << 34));
+    EXPECT_EQ(InvoiceChangeSet(a, b),
+              (1u << 2) | (1u << 12) | (1u << 20) | (std::uint64_t{1} << 34));
     // A text is compared within its length; bytes past it do not count.
     InvoiceHeaderRecord c = a;
     c.customerName.chars[10] = 'x';
@@ -204,8 +210,8 @@ TEST_F(StationTransferTest, FreeItemChainsBeyondRecord332SurviveAndACycleStops) 
     central[1999] = FreeItemRecord(-1, 3);
     central[10] = FreeItemRecord(11, 4);
     central[11] = FreeItemRecord(10, 5);  // a chain that comes back
-    InvoiceHeaderRecord far = Invoice(1, 1, "A"), cyclic = Invoice(2, 1, "B"), outside = Invoice(3, 1, "C"),
-                        deleted = Invoice(0, 1, "D");
+    InvoiceHeaderRecord far = Invoice(1, 1, "A"), cyclic = Invoice(2, 1, "B"),
+                        outside = Invoice(3, 1, "C"), deleted = Invoice(0, 1, "D");
     far.ownItems = 1500;
     cyclic.ownItems = 10;
     outside.ownItems = 5000;
@@ -226,7 +232,8 @@ TEST_F(StationTransferTest, FreeItemChainsBeyondRecord332SurviveAndACycleStops) 
     EXPECT_EQ(+invoices[1].ownItems, 1803);
     EXPECT_EQ(+invoices[2].ownItems, 5000) << "an invoice without items keeps its link";
     std::vector<double> prices;
-    for (std::int32_t r = invoices[0].ownItems; r >= 0; r = incoming[static_cast<std::size_t>(r)].documentLink)
+    for (std::int32_t r = invoices[0].ownItems; r >= 0;
+         r = incoming[static_cast<std::size_t>(r)].documentLink)
         prices.push_back(incoming[static_cast<std::size_t>(r)].salePrice.ToDouble());
     EXPECT_EQ(prices, (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(+incoming[1804].documentLink, -1);
@@ -251,13 +258,14 @@ TEST_F(StationTransferTest, SendPacksTheMonthsCardsAndDocumentsUnderTheStationLe
     const std::string archive = drives_.File("QD/MODORMA/KV1_0307.ZIP");
     ASSERT_TRUE(fs::exists(archive));
     EXPECT_TRUE(UnzipTests(archive));
-    EXPECT_EQ(ZipNames(archive),
-              (std::vector<std::string>{"KVD011.M03", "KVD011I.M03", "KVM01001.M03", "KVM01002.M03"}));
+    EXPECT_EQ(ZipNames(archive), (std::vector<std::string>{"KVD011.M03", "KVD011I.M03",
+                                                           "KVM01001.M03", "KVM01002.M03"}));
     EXPECT_FALSE(fs::exists(drives_.File("WORK1/WORK"))) << "the work folder goes";
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
-TEST_F(StationTransferTest, SendWithInvoicesAddsTheInvoiceFileAndPartnerRegisterWithoutAMissingDocumentFile) {
+TEST_F(StationTransferTest,
+       SendWithInvoicesAddsTheInvoiceFileAndPartnerRegisterWithoutAMissingDocumentFile) {
     UserLetter = "2";
     SatelliteMode = true;  // sending documents, the link to the accounting system is off
     BusinessConfig.remoteTransferOn = true;
@@ -267,7 +275,8 @@ TEST_F(StationTransferTest, SendWithInvoicesAddsTheInvoiceFileAndPartnerRegister
     testing::WriteFileBytes(drives_.File("UCTO/NAZVY11.RDA"), "partners");
     testing::OnNextModalOf<TPrenosModemDlg>([](TPrenosModemDlg* d) { d->accept(); });
     SendStationData();
-    EXPECT_EQ(ZipNames(drives_.File("QD/MODORMA/KV2_0307.ZIP")), (std::vector<std::string>{"KVF012.M03", "NAZVY11.2"}));
+    EXPECT_EQ(ZipNames(drives_.File("QD/MODORMA/KV2_0307.ZIP")),
+              (std::vector<std::string>{"KVF012.M03", "NAZVY11.2"}));
 }
 
 TEST_F(StationTransferTest, ReceiveMergesInvoicesCarriesValuesAndKeepsFreeItems) {
@@ -298,7 +307,8 @@ TEST_F(StationTransferTest, ReceiveMergesInvoicesCarriesValuesAndKeepsFreeItems)
     EXPECT_EQ(+invoices[0].links[1], 7777);
     for (int i = 2; i < 5; ++i) {
         EXPECT_EQ(+invoices[static_cast<std::size_t>(i)].number, 701 + i);
-        EXPECT_EQ(invoices[static_cast<std::size_t>(i)].flags & kInvPosted, 0) << "to be posted centrally";
+        EXPECT_EQ(invoices[static_cast<std::size_t>(i)].flags & kInvPosted, 0)
+            << "to be posted centrally";
     }
     // The incoming documents, the centre's price on its priced line, and the
     // free item appended and linked from its invoice.
@@ -319,7 +329,8 @@ TEST_F(StationTransferTest, ReceiveMergesInvoicesCarriesValuesAndKeepsFreeItems)
     ASSERT_EQ(batch.invoices.size(), 4u);
     EXPECT_EQ(batch.invoices[0].at("cislo"), "701");
     EXPECT_EQ(batch.invoices[0].at("zpusob"), "o");
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(batch.invoices[static_cast<std::size_t>(i)].at("zpusob"), "n");
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(batch.invoices[static_cast<std::size_t>(i)].at("zpusob"), "n");
 
     // A second receive on the same day backs the documents up under B.
     const std::string arc = Year("");
@@ -335,7 +346,8 @@ TEST_F(StationTransferTest, ReceiveMergesInvoicesCarriesValuesAndKeepsFreeItems)
         if (e.path().extension() == ".ARC") letters.push_back(e.path().stem().string().substr(6));
     std::sort(letters.begin(), letters.end());
     EXPECT_EQ(letters, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(ReadRecs<InvoiceHeaderRecord>(Year("KVF011.M03")).size(), 5u) << "a repeated take-in adds nothing";
+    EXPECT_EQ(ReadRecs<InvoiceHeaderRecord>(Year("KVF011.M03")).size(), 5u)
+        << "a repeated take-in adds nothing";
     EXPECT_EQ(ReadRecs<DocumentRecord>(Year("KVD011.M03")).size(), 5u);
 }
 
@@ -362,18 +374,21 @@ TEST_F(StationTransferTest, ReceiveSettingsStationZeroAndSite201) {
     const std::size_t shown = script.Boxes().size();
     ReceiveStationArchives();
     ASSERT_EQ(script.Boxes().size(), shown + 1);
-    EXPECT_EQ(script.Boxes().back().text, "Nebyla nalezena data pro příjem (F:\\MODI\\KV?_0307.ZIP)."_win.str());
+    EXPECT_EQ(script.Boxes().back().text,
+              "Nebyla nalezena data pro příjem (F:\\MODI\\KV?_0307.ZIP)."_win.str());
 }
 
 TEST_F(StationTransferTest, AShortIncomingInvoiceFileIsReportedAndTheBatchEnds) {
-    WriteRecs(Year("KVF011.M03"), std::vector{Invoice(1, 1, "A"), Invoice(2, 1, "B"), Invoice(3, 1, "C")});
+    WriteRecs(Year("KVF011.M03"),
+              std::vector{Invoice(1, 1, "A"), Invoice(2, 1, "B"), Invoice(3, 1, "C")});
     InvoiceHeaderRecord changed = Invoice(1, 2, "A");
     WriteRecs(Sat("KVF011.M03"), std::vector{changed});
     PackStation('1', "KVF011.M03");
     MessageBoxScript script;
     ReceiveStationArchives();
     ASSERT_EQ(script.Boxes().size(), 2u);
-    EXPECT_NE(script.Boxes()[0].text.find("kratší"_win.str()), std::string::npos) << script.Boxes()[0].text;
+    EXPECT_NE(script.Boxes()[0].text.find("kratší"_win.str()), std::string::npos)
+        << script.Boxes()[0].text;
     const auto invoices = ReadRecs<InvoiceHeaderRecord>(Year("KVF011.M03"));
     ASSERT_EQ(invoices.size(), 3u);
     EXPECT_EQ(+invoices[2].number, 3);
@@ -399,7 +414,8 @@ TEST_F(StationTransferTest, HostileArchivesWriteNothing) {
     MessageBoxScript script;
     ReceiveStationArchives();
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find("KS3PAR.000"), std::string::npos) << script.Boxes()[0].text;
+    EXPECT_NE(script.Boxes()[0].text.find("KS3PAR.000"), std::string::npos)
+        << script.Boxes()[0].text;
     EXPECT_TRUE(fs::exists(Modi("KV1_0307.ZIP"))) << "a refused archive stays";
     for (const char* entry : {"KAVLEN.INI", "../x", "/tmp/x"}) {
         hostile(Modi("KV1_0307.ZIP"), entry);
@@ -407,13 +423,15 @@ TEST_F(StationTransferTest, HostileArchivesWriteNothing) {
     }
     // A torn invoice file: named, and the central data stays.
     fs::remove(Modi("KV1_0307.ZIP"));
-    testing::WriteFileBytes(Sat("KVF011.M03"), std::string(sizeof(InvoiceHeaderRecord) + 5, '\x01'));
+    testing::WriteFileBytes(Sat("KVF011.M03"),
+                            std::string(sizeof(InvoiceHeaderRecord) + 5, '\x01'));
     PackStation('1', "KVF011.M03");
     const std::size_t shown = script.Boxes().size();
     ReceiveStationArchives();
     ASSERT_EQ(script.Boxes().size(), shown + 1);
-    EXPECT_EQ(script.Boxes().back().text,
-              "Soubor KVF011.M03 z archivu stanice 1 je poškozen. Stanice 1 nezpracována."_win.str());
+    EXPECT_EQ(
+        script.Boxes().back().text,
+        "Soubor KVF011.M03 z archivu stanice 1 je poškozen. Stanice 1 nezpracována."_win.str());
     EXPECT_TRUE(fs::exists(Modi("KV1_0307.ZIP")));
     fs::remove(Modi("KV1_0307.ZIP"));
     WriteSatellite();

@@ -36,7 +36,9 @@ TPrenosModemDlg::TPrenosModemDlg(int choice) {
     layout->addWidget(buttons);
 }
 
-int TPrenosModemDlg::Choice() const { return std::max(choice_->checkedId(), 0); }
+int TPrenosModemDlg::Choice() const {
+    return std::max(choice_->checkedId(), 0);
+}
 
 int TransferOutputChoice = 0;
 

@@ -10,10 +10,10 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/program_values.h"
 #include "base/messages/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/widget_scale.h"
@@ -36,7 +36,8 @@ QFont FixedFont() {
     return font;
 }
 
-QLabel* MakeHeadLabel(QWidget* parent, std::string_view storedText, QRect geometry, Qt::Alignment align) {
+QLabel* MakeHeadLabel(QWidget* parent, std::string_view storedText, QRect geometry,
+                      Qt::Alignment align) {
     auto* label = new QLabel(ScreenToQString(FileToScreen(storedText)), parent);
     QFont bold = label->font();
     bold.setBold(true);
@@ -57,7 +58,8 @@ QListWidget* MakeList(QWidget* parent, const char* name, QRect geometry, bool fi
     return list;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view storedCaption, QRect geometry) {
+QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view storedCaption,
+                        QRect geometry) {
     auto* button = new QPushButton(ScreenToQString(FileToScreen(storedCaption)), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
@@ -89,7 +91,8 @@ std::vector<std::string> Pieces(std::string_view text) {
 
 }  // namespace
 
-TGenerPodminku::TGenerPodminku(std::string_view caption, std::int16_t mode, const TCondFieldNode* fields)
+TGenerPodminku::TGenerPodminku(std::string_view caption, std::int16_t mode,
+                               const TCondFieldNode* fields)
     : QDialog(MainWindowWidget), mode_(mode) {
     setWindowTitle(ScreenToQString(FileToScreen(caption)));
     QFont face(QStringLiteral("MS Sans Serif"));
@@ -98,14 +101,18 @@ TGenerPodminku::TGenerPodminku(std::string_view caption, std::int16_t mode, cons
     resize(548, 413);
 
     Label1 = MakeHeadLabel(this, GetLibText(10, 1, "Údaje"_kam), {8, 8, 185, 13}, Qt::AlignHCenter);
-    Label2 = MakeHeadLabel(this, GetLibText(10, 2, "Relace"_kam), {216, 8, 57, 13}, Qt::AlignHCenter);
-    Label3 = MakeHeadLabel(this, GetLibText(10, 3, "Konstanta"_kam), {312, 8, 129, 13}, Qt::AlignHCenter);
+    Label2 =
+        MakeHeadLabel(this, GetLibText(10, 2, "Relace"_kam), {216, 8, 57, 13}, Qt::AlignHCenter);
+    Label3 = MakeHeadLabel(this, GetLibText(10, 3, "Konstanta"_kam), {312, 8, 129, 13},
+                           Qt::AlignHCenter);
     Label4 = MakeHeadLabel(this, GetLibText(10, 4, "Spojka"_kam), {472, 8, 60, 13}, Qt::AlignRight);
-    Label5 = MakeHeadLabel(this, GetLibText(10, 5, "Výsledná podmínka"_kam), {8, 267, 200, 13}, Qt::AlignLeft);
+    Label5 = MakeHeadLabel(this, GetLibText(10, 5, "Výsledná podmínka"_kam), {8, 267, 200, 13},
+                           Qt::AlignLeft);
 
     ONazvy = MakeList(this, "ONazvy", {8, 24, 185, 228}, true);
     OAriOp = MakeList(this, "OAriOp", {216, 24, 57, 100}, true);
-    for (const char* item : {"   =", "   #", "   <", "  <=", "   >", "  >="}) OAriOp->addItem(QString::fromLatin1(item));
+    for (const char* item : {"   =", "   #", "   <", "  <=", "   >", "  >="})
+        OAriOp->addItem(QString::fromLatin1(item));
     OKonst = new QLineEdit(this);
     OKonst->setObjectName(QStringLiteral("OKonst"));
     OKonst->setFont(FixedFont());
@@ -117,8 +124,10 @@ TGenerPodminku::TGenerPodminku(std::string_view caption, std::int16_t mode, cons
     for (const std::string& text : linkTexts_) OLogOp->addItem(ScreenToQString(FileToScreen(text)));
     SlozPodm = MakeList(this, "SlozPodm", {8, 283, 530, 121}, true);
 
-    RusPodminku = MakeButton(this, "RusPodminku", GetLibText(10, 6, "&Výmaz podmínky"_kam), {224, 232, 94, 25});
-    LastPodm = MakeButton(this, "LastPodm", GetLibText(10, 7, "&Poslední podm."_kam), {344, 232, 94, 25});
+    RusPodminku = MakeButton(this, "RusPodminku", GetLibText(10, 6, "&Výmaz podmínky"_kam),
+                             {224, 232, 94, 25});
+    LastPodm =
+        MakeButton(this, "LastPodm", GetLibText(10, 7, "&Poslední podm."_kam), {344, 232, 94, 25});
     Zrusit = MakeButton(this, "Zrusit", GetLibText(10, 8, "&Zrušit"_kam), {464, 232, 75, 25});
     connect(RusPodminku, &QPushButton::clicked, this, &TGenerPodminku::DeleteTerm);
     connect(LastPodm, &QPushButton::clicked, this, &TGenerPodminku::LoadLast);
@@ -136,7 +145,8 @@ TGenerPodminku::TGenerPodminku(std::string_view caption, std::int16_t mode, cons
     }
 
     InitCondition(ActiveCondition, fields);
-    for (const TCondField& field : ActiveCondition.fields) ONazvy->addItem(ScreenToQString(FileToScreen(field.name)));
+    for (const TCondField& field : ActiveCondition.fields)
+        ONazvy->addItem(ScreenToQString(FileToScreen(field.name)));
     RebuildList();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -149,7 +159,8 @@ std::vector<TCondTerm>& TGenerPodminku::Terms() {
 }
 
 bool TGenerPodminku::ConditionComplete() const {
-    return ActiveCondition.terms && !ActiveCondition.terms->empty() && ActiveCondition.terms->back().link == kLinkEnd;
+    return ActiveCondition.terms && !ActiveCondition.terms->empty() &&
+           ActiveCondition.terms->back().link == kLinkEnd;
 }
 
 std::string TGenerPodminku::TermLine(std::size_t i) const {
@@ -161,8 +172,10 @@ std::string TGenerPodminku::TermLine(std::size_t i) const {
     line += kRelationMarks[std::clamp<int>(term.relation, 0, 5)];
     line += std::string(8, ' ');
     line += term.valueText;
-    const std::string& link = linkTexts_[static_cast<std::size_t>(std::clamp<int>(term.link, 0, 2))];
-    if (line.size() + link.size() < kLineEnd) line += std::string(kLineEnd - line.size() - link.size(), ' ');
+    const std::string& link =
+        linkTexts_[static_cast<std::size_t>(std::clamp<int>(term.link, 0, 2))];
+    if (line.size() + link.size() < kLineEnd)
+        line += std::string(kLineEnd - line.size() - link.size(), ' ');
     return line + link;
 }
 
@@ -170,7 +183,8 @@ void TGenerPodminku::RebuildList() {
     const int selected = SlozPodm->currentRow();
     SlozPodm->clear();
     const std::size_t count = ActiveCondition.terms ? ActiveCondition.terms->size() : 0;
-    for (std::size_t i = 0; i < count; ++i) SlozPodm->addItem(ScreenToQString(FileToScreen(TermLine(i))));
+    for (std::size_t i = 0; i < count; ++i)
+        SlozPodm->addItem(ScreenToQString(FileToScreen(TermLine(i))));
     SlozPodm->addItem(QStringLiteral(" "));
     SlozPodm->setCurrentRow(std::clamp(selected, 0, SlozPodm->count() - 1));
 }
@@ -211,7 +225,8 @@ bool TGenerPodminku::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::FocusIn: {
             auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && focused_ != control) {
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                focused_ != control) {
                 Entered(control);
             }
             break;
@@ -243,7 +258,8 @@ bool TGenerPodminku::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -309,7 +325,8 @@ bool TGenerPodminku::LeaveValue() {
     if (!field) return true;
     std::string text = QStringToScreen(OKonst->text());
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (text.size() > static_cast<std::size_t>(kCondValueTextLength)) text.resize(kCondValueTextLength);
+    if (text.size() > static_cast<std::size_t>(kCondValueTextLength))
+        text.resize(kCondValueTextLength);
     if (!CheckCondValue(text, field->kind, field->type)) return false;
     const std::string shown = NormalizeCondValue(text, field->kind);
     OKonst->setText(ScreenToQString(shown));
@@ -366,9 +383,12 @@ void TGenerPodminku::LoadLast() {
     SlozPodm->setCurrentRow(SlozPodm->count() - 1);
 }
 
-void TGenerPodminku::reject() { done(2); }
+void TGenerPodminku::reject() {
+    done(2);
+}
 
-TGenerPodminku*& NewConditionBuilder(std::string_view caption, const TCondFieldNode* fields, std::int16_t mode) {
+TGenerPodminku*& NewConditionBuilder(std::string_view caption, const TCondFieldNode* fields,
+                                     std::int16_t mode) {
     delete ConditionBuilder;
     ConditionBuilder = new TGenerPodminku(caption, mode, fields);
     if (ScaleBy != 100 && ScaleBy > 0) UnscaledLook().Apply(ConditionBuilder, ScaleBy / 100.0);

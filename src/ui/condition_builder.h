@@ -86,6 +86,7 @@ private:
 // text) and answers the variable, which the caller runs with ExecuteDialog;
 // that frees the window and clears the variable.
 extern TGenerPodminku* ConditionBuilder;
-TGenerPodminku*& NewConditionBuilder(std::string_view caption, const TCondFieldNode* fields, std::int16_t mode);
+TGenerPodminku*& NewConditionBuilder(std::string_view caption, const TCondFieldNode* fields,
+                                     std::int16_t mode);
 
 }  // namespace kavlen

@@ -1,18 +1,18 @@
 #include "ui/condition_builder.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/text/short_string.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -36,7 +36,8 @@ protected:
     void SetUp() override {
         ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
         ASSERT_EQ(chdir(dir_.Path().c_str()), 0);
-        fields_ = NewCondField("Název zboží"_kam, 'S', item_.name, NewCondField("Počet kusů"_kam, 'L', &item_.count));
+        fields_ = NewCondField("Název zboží"_kam, 'S', item_.name,
+                               NewCondField("Počet kusů"_kam, 'L', &item_.count));
     }
     void TearDown() override {
         delete ConditionBuilder;
@@ -52,7 +53,8 @@ protected:
         Enter(list);
     }
     // Field, relation, value and link of one line, entered from the field list on.
-    static void EnterTerm(TGenerPodminku& b, int field, int relation, std::string_view screenValue, int link) {
+    static void EnterTerm(TGenerPodminku& b, int field, int relation, std::string_view screenValue,
+                          int link) {
         ASSERT_TRUE(b.ONazvy->hasFocus());
         Pick(b.ONazvy, field);
         Pick(b.OAriOp, relation);
@@ -91,8 +93,8 @@ TEST_F(ConditionBuilderTest, BuildsStoresAndReloadsACondition) {
     // Počet >= 12 a Název = "Kůň" (the text: begins with)
     EnterTerm(b, 1, 5, "12", 1);
     ASSERT_EQ(b.SlozPodm->count(), 2);
-    const std::string first = std::string("Počet kusů          "_kam) + std::string(8, ' ') + ">=" +
-                              std::string(8, ' ') + "12" + std::string(23, ' ') + "a";
+    const std::string first = std::string("Počet kusů          "_kam) + std::string(8, ' ') +
+                              ">=" + std::string(8, ' ') + "12" + std::string(23, ' ') + "a";
     EXPECT_EQ(b.TermLine(0), first);
     EXPECT_EQ(Line(b, 0), ScreenToQString(FileToScreen(first)));
     EXPECT_EQ(b.SlozPodm->currentRow(), 1) << "entering the list selects its empty line";

@@ -9,16 +9,16 @@
 #include <QListView>
 #include <string>
 
+#include "base/files/program_values.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/files/program_values.h"
 #include "base/text/short_string.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/edit_dialog.h"
-#include "ui/foreign_price.h"
 #include "ui/dialogs/layout_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "ui/foreign_price.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -74,7 +74,8 @@ TEditDialog* MakeEditDialog() {
         std::uint16_t kind;
     };
 #pragma pack(pop)
-    Record record{ShortString<20>("Žluťoučký kůň"_kam), Real48(12.5), EncodeDateNum(14, 12, 2026), 1, 1};
+    Record record{ShortString<20>("Žluťoučký kůň"_kam), Real48(12.5), EncodeDateNum(14, 12, 2026),
+                  1, 1};
     dialog->SetRecord(record);
     dialog->NewRecord = false;
     return dialog;
@@ -92,7 +93,9 @@ public:
         for (const char* row : rows) AtInsert(Count(), new std::string(ConvertRow(row)));
     }
     void FreeItem(Item item) override { FreeString(item); }
-    void GetText(std::int32_t index, std::string& line) override { line = *ItemAt<std::string>(index); }
+    void GetText(std::int32_t index, std::string& line) override {
+        line = *ItemAt<std::string>(index);
+    }
     std::int32_t RecordSize() override { return 16; }
 
 private:
@@ -113,11 +116,13 @@ TEST(WindowLayout, EditDialogsFitTheirFieldsAndTheScreenAtEveryZoom) {
 TEST(WindowLayout, ListWindowsFitTheScreenAtEveryZoom) {
     testing::ScreenMainWindow main;
     for (int zoom : testing::kOfferedZooms) {
-        auto* window = CreateListBoxDialog(&main.widget, "Doklady skladu 01/001"_kam, new DocumentRows,
-                                           "    číslo  datum      text                          částka "_kam);
+        auto* window =
+            CreateListBoxDialog(&main.widget, "Doklady skladu 01/001"_kam, new DocumentRows,
+                                "    číslo  datum      text                          částka "_kam);
         window->IconCount = 2;
         window->SetScale(zoom);
-        const auto faults = testing::ShowAndCheckLayout(window, "list_window_" + std::to_string(zoom));
+        const auto faults =
+            testing::ShowAndCheckLayout(window, "list_window_" + std::to_string(zoom));
         EXPECT_TRUE(faults.empty()) << zoom << ": " << ::testing::PrintToString(faults);
         window->close();
         delete window;

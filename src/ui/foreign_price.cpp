@@ -1,10 +1,10 @@
 #include "ui/foreign_price.h"
 
-#include "base/text/code_page_literal.h"
 #include "base/exchange_rate.h"
 #include "base/files/program_values.h"
-#include "base/text/text_routines.h"
 #include "base/messages/ui_language.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/main_window_hooks.h"
 
@@ -74,7 +74,8 @@ void PriceKindItems(std::uint16_t& mask, bool withCalculated, std::string& list)
     list = withCalculated ? GetProgTextCap(8, 18, "kalkulační"_kam) : std::string();
     for (std::int32_t n = SalesPriceLevelCount; n >= 1; --n) {
         mask = static_cast<std::uint16_t>(mask * 2 + 1);
-        list = GetProgText(8, 17, "Cena") + " " + std::string(1, static_cast<char>('A' + n - 1)) + ";" + list;
+        list = GetProgText(8, 17, "Cena") + " " + std::string(1, static_cast<char>('A' + n - 1)) +
+               ";" + list;
     }
 }
 

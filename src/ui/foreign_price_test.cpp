@@ -4,9 +4,9 @@
 
 #include <QTest>
 
-#include "base/text/code_page_literal.h"
 #include "base/exchange_rate.h"
 #include "base/files/program_values.h"
+#include "base/text/code_page_literal.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/ui_test_support.h"
 

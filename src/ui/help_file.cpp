@@ -2,8 +2,8 @@
 
 #include <chm_lib.h>
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 namespace kavlen {
 
@@ -11,7 +11,8 @@ namespace {
 
 std::uint32_t U32At(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return v;
 }
 
@@ -37,7 +38,8 @@ bool IsPage(const char* path) {
 }
 
 int CollectFirstPage(chmFile*, chmUnitInfo* unit, void* context) {
-    if (unit->path[0] == '/' && unit->path[1] != '#' && unit->path[1] != '$' && IsPage(unit->path)) {
+    if (unit->path[0] == '/' && unit->path[1] != '#' && unit->path[1] != '$' &&
+        IsPage(unit->path)) {
         *static_cast<std::string*>(context) = unit->path;
         return CHM_ENUMERATOR_SUCCESS;
     }
@@ -58,8 +60,10 @@ std::string NormalizeHelpPath(const std::string& path) {
         part.clear();
     };
     for (char c : path) {
-        if (c == '/' || c == '\\') flush();
-        else part += c;
+        if (c == '/' || c == '\\')
+            flush();
+        else
+            part += c;
     }
     flush();
     std::string out;
@@ -141,7 +145,8 @@ void HelpFile::ReadContextMap() {
 
 std::string HelpFile::FirstPage() const {
     std::string first;
-    if (file_) chm_enumerate(file_, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectFirstPage, &first);
+    if (file_)
+        chm_enumerate(file_, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectFirstPage, &first);
     return first;
 }
 

@@ -53,7 +53,9 @@ public:
     std::string TopicOfContext(std::int32_t context) const;
     std::string DefaultTopic() const { return defaultTopic_; }
     // The context numbers the file maps, with their topics, in file order.
-    const std::vector<std::pair<std::int32_t, std::string>>& ContextMap() const { return contexts_; }
+    const std::vector<std::pair<std::int32_t, std::string>>& ContextMap() const {
+        return contexts_;
+    }
 
 private:
     void ReadSystem();

@@ -9,13 +9,13 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
-#include <sys/stat.h>
 
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 
@@ -28,7 +28,8 @@ THelpWindow* theWindow = nullptr;
 std::int64_t StampOf(const std::string& hostPath) {
     struct stat st {};
     if (::stat(hostPath.c_str(), &st) != 0) return -1;
-    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec + st.st_size;
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec +
+           st.st_size;
 }
 
 QUrl TopicUrl(const std::string& topic) {
@@ -42,13 +43,15 @@ QUrl TopicUrl(const std::string& topic) {
 
 std::string CharsetOf(const std::string& bytes) {
     std::string head = bytes.substr(0, 4096);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     const std::size_t at = head.find("charset=");
     if (at == std::string::npos) return {};
     std::size_t i = at + 8;
     while (i < head.size() && (head[i] == '"' || head[i] == '\'' || head[i] == ' ')) ++i;
     std::string name;
-    while (i < head.size() && (std::isalnum(static_cast<unsigned char>(head[i])) || head[i] == '-' || head[i] == '_'))
+    while (i < head.size() &&
+           (std::isalnum(static_cast<unsigned char>(head[i])) || head[i] == '-' || head[i] == '_'))
         name += head[i++];
     return name;
 }
@@ -61,16 +64,19 @@ QString DecodeHelpPage(const std::string& bytes) {
         const std::string utf8 = CodePageToUtf8(page, bytes);
         return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     };
-    if (charset == "utf-8" || charset == "utf8") return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (charset == "utf-8" || charset == "utf8")
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (charset.empty() || charset.find("1250") != std::string::npos) return fromPage(2);
     if (charset.find("852") != std::string::npos) return fromPage(1);
     QStringDecoder decoder(charset.c_str());
-    if (decoder.isValid()) return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (decoder.isValid())
+        return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     return fromPage(2);
 }
 
 std::string MissingHelpText(const std::string& shownName) {
-    return ("Nápověda není k dispozici: soubor "_win).str() + shownName + " nebyl nalezen."_win.str();
+    return ("Nápověda není k dispozici: soubor "_win).str() + shownName +
+           " nebyl nalezen."_win.str();
 }
 
 // --- the browser
@@ -83,7 +89,8 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
 
 void HelpBrowser::FollowLink(const QUrl& link) {
     const QString scheme = link.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        scheme == QLatin1String("mailto")) {
         QDesktopServices::openUrl(link);
         return;
     }
@@ -91,7 +98,8 @@ void HelpBrowser::FollowLink(const QUrl& link) {
         scrollToAnchor(link.fragment());
         return;
     }
-    if (!link.isRelative() && scheme != QLatin1String("chm")) return;  // nothing else is ours to open
+    if (!link.isRelative() && scheme != QLatin1String("chm"))
+        return;  // nothing else is ours to open
     setSource(source().resolved(link));
 }
 
@@ -107,7 +115,8 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
             return DecodeHelpPage(*bytes);
         case QTextDocument::ImageResource: {
             QImage image;
-            image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
+            image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
+                               static_cast<int>(bytes->size()));
             return image;
         }
         default:
@@ -142,7 +151,9 @@ THelpWindow* THelpWindow::Instance() {
     return theWindow;
 }
 
-THelpWindow* THelpWindow::Existing() { return theWindow; }
+THelpWindow* THelpWindow::Existing() {
+    return theWindow;
+}
 
 std::string THelpWindow::CurrentTopic() const {
     const QUrl url = browser_->source();
@@ -194,13 +205,15 @@ void THelpWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-bool ShowHelpTopic(const std::string& hostPath, const std::string& shownName, std::int32_t context) {
+bool ShowHelpTopic(const std::string& hostPath, const std::string& shownName,
+                   std::int32_t context) {
     if (StampOf(hostPath) < 0) {
         MessageBoxCz(MissingHelpText(shownName), kWarningBox, kButtonOk, 0);
         return false;
     }
     if (!THelpWindow::Instance()->ShowContext(hostPath, context)) {
-        MessageBoxCz(("Soubor nápovědy "_win).str() + shownName + " nelze přečíst."_win.str(), kWarningBox, kButtonOk, 0);
+        MessageBoxCz(("Soubor nápovědy "_win).str() + shownName + " nelze přečíst."_win.str(),
+                     kWarningBox, kButtonOk, 0);
         return false;
     }
     return true;

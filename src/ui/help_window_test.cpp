@@ -5,18 +5,18 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 #include <QTextDocument>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "testing/chm_writer.h"
 #include "testing/temp_dir.h"
-#include "ui/help_file.h"
 #include "ui/dialogs/dialog_set.h"
-#include "ui/help_window.h"
 #include "ui/dialogs/layout_test_support.h"
+#include "ui/help_file.h"
+#include "ui/help_window.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -42,7 +42,8 @@ testing::ChmContents Fixture() {
         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">"
         "<title>Sklady</title></head><body><p>"_win.str() +
         "Název skladu a středisko"_win.str() +
-        "</p><img src=\"../obr/ikona.png\"><a name=\"nazev\"></a><a href=\"../uvod.htm\">"_win.str() +
+        "</p><img src=\"../obr/ikona.png\"><a name=\"nazev\"></a><a href=\"../uvod.htm\">"_win
+            .str() +
         "zpět na úvod"_win.str() + "</a></body></html>";
     c.objects["/obr/ikona.png"] = PngBytes();
     c.defaultTopic = "uvod.htm";
@@ -57,13 +58,13 @@ TEST(HelpFile, MapsContextNumbersToTheirTopicsOrTheDefault) {
     ASSERT_TRUE(file.Open(dir.File("KV.CHM")));
     EXPECT_EQ(file.DefaultTopic(), "/uvod.htm");
     const std::pair<std::int32_t, const char*> cases[] = {
-        {3, "/uvod.htm"},
-        {604, "/sklady/sklad.htm#nazev"},
+        {3, "/uvod.htm"},    {604, "/sklady/sklad.htm#nazev"},
         {77, "/uvod.htm"},    // mapped to a page the file lacks: the default topic
         {9999, "/uvod.htm"},  // not mapped
         {0, "/uvod.htm"},
     };
-    for (const auto& [context, topic] : cases) EXPECT_EQ(file.TopicOfContext(context), topic) << context;
+    for (const auto& [context, topic] : cases)
+        EXPECT_EQ(file.TopicOfContext(context), topic) << context;
     EXPECT_EQ(file.ReadObject("SKLADY\\Sklad.htm").value_or("").substr(0, 6), "<html>");
     EXPECT_FALSE(file.ReadObject("/nic.htm").has_value());
 }
@@ -84,7 +85,8 @@ TEST(HelpFile, DamagedTablesAndFilesAreRefusedOrIgnored) {
     // The context table claims more pairs than it holds and points past the strings.
     testing::ChmContents c = Fixture();
     c.contexts.clear();
-    std::string ivb = std::string("\xFF\xFF\x00\x00", 4) + std::string("\x03\x00\x00\x00\xF0\xFF\x00\x00", 8) +
+    std::string ivb = std::string("\xFF\xFF\x00\x00", 4) +
+                      std::string("\x03\x00\x00\x00\xF0\xFF\x00\x00", 8) +
                       std::string("\x05\x00\x00", 3);
     c.objects["/#IVB"] = ivb;
     c.objects["/#STRINGS"] = std::string("\0uvod.htm\0", 10);
@@ -117,15 +119,18 @@ TEST(HelpWindow, OpensTheContextsTopicWithItsPicturesAndFollowsLinks) {
     EXPECT_EQ(window->CurrentTopic(), "/sklady/sklad.htm#nazev");
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Sklady"));
     EXPECT_EQ(testing::ShowAndCheckLayout(window, "help_window"), std::vector<std::string>{});
-    EXPECT_TRUE(window->Browser()->toPlainText().contains(QString::fromUtf8("Název skladu a středisko")));
+    EXPECT_TRUE(
+        window->Browser()->toPlainText().contains(QString::fromUtf8("Název skladu a středisko")));
     EXPECT_TRUE(window->Browser()->toPlainText().contains(QString::fromUtf8("zpět na úvod")));
-    const QVariant picture = window->Browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../obr/ikona.png")));
+    const QVariant picture = window->Browser()->loadResource(
+        QTextDocument::ImageResource, QUrl(QStringLiteral("../obr/ikona.png")));
     EXPECT_EQ(picture.value<QImage>().size(), QSize(6, 4));
 
     // The link back to the first page, then Esc closes the window.
     emit window->Browser()->anchorClicked(QUrl(QStringLiteral("../uvod.htm")));
     EXPECT_EQ(window->CurrentTopic(), "/uvod.htm");
-    EXPECT_TRUE(window->Browser()->toPlainText().contains(QString::fromUtf8("Vítejte v nápovědě.")));
+    EXPECT_TRUE(
+        window->Browser()->toPlainText().contains(QString::fromUtf8("Vítejte v nápovědě.")));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 
@@ -164,7 +169,8 @@ TEST(HelpWindow, AMissingOrUnreadableHelpFileIsReportedInCzech) {
     MessageBoxScript script;
     EXPECT_FALSE(ShowHelpTopic(dir.File("KV.CHM"), "C:\\KAVLEN\\KV.CHM", 3));
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, "Nápověda není k dispozici: soubor C:\\KAVLEN\\KV.CHM nebyl nalezen."_win.str());
+    EXPECT_EQ(script.Boxes()[0].text,
+              "Nápověda není k dispozici: soubor C:\\KAVLEN\\KV.CHM nebyl nalezen."_win.str());
     EXPECT_EQ(script.Boxes()[0].type, kWarningBox);
 
     testing::WriteFileBytes(dir.File("KV.CHM"), "garbage");
@@ -175,10 +181,13 @@ TEST(HelpWindow, AMissingOrUnreadableHelpFileIsReportedInCzech) {
 
 TEST(HelpWindow, PagesAreDecodedByTheCharacterSetTheyName) {
     const std::string czech = "Příliš žluťoučký kůň";
-    EXPECT_EQ(DecodeHelpPage("<meta charset=\"utf-8\">" + czech).mid(22), QString::fromUtf8(czech.c_str()));
-    EXPECT_EQ(DecodeHelpPage("<p>" + "Příliš žluťoučký kůň"_win.str()).mid(3), QString::fromUtf8(czech.c_str()));
-    EXPECT_EQ(DecodeHelpPage(std::string("<meta content=\"text/html; charset=ISO-8859-2\">x")).right(1),
-              QStringLiteral("x"));
+    EXPECT_EQ(DecodeHelpPage("<meta charset=\"utf-8\">" + czech).mid(22),
+              QString::fromUtf8(czech.c_str()));
+    EXPECT_EQ(DecodeHelpPage("<p>" + "Příliš žluťoučký kůň"_win.str()).mid(3),
+              QString::fromUtf8(czech.c_str()));
+    EXPECT_EQ(
+        DecodeHelpPage(std::string("<meta content=\"text/html; charset=ISO-8859-2\">x")).right(1),
+        QStringLiteral("x"));
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <functional>
 
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/messages/ui_language.h"
 #include "platform/system/beep.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
@@ -34,11 +34,14 @@ std::uint16_t TMesiceDlg::MonthSet() const {
 }
 
 void TMesiceDlg::SetMonthSet(std::uint16_t months) {
-    const std::uint8_t field[2] = {static_cast<std::uint8_t>(months & 0xFF), static_cast<std::uint8_t>(months >> 8)};
+    const std::uint8_t field[2] = {static_cast<std::uint8_t>(months & 0xFF),
+                                   static_cast<std::uint8_t>(months >> 8)};
     Mesice->SetData(field);
 }
 
-void TMesiceDlg::MesiceEnter() { FocusLastMonth(*Mesice); }
+void TMesiceDlg::MesiceEnter() {
+    FocusLastMonth(*Mesice);
+}
 
 void FocusLastMonth(TCheckBoxes& group) {
     if (!group.Boxes().empty()) group.Boxes().back()->setFocus(Qt::OtherFocusReason);
@@ -49,7 +52,9 @@ MonthGroupEnter::MonthGroupEnter(TCheckBoxes* group, std::function<void()> enter
     connect(qApp, &QApplication::focusChanged, this, &MonthGroupEnter::FocusMoved);
 }
 
-MonthGroupEnter::~MonthGroupEnter() { disconnect(qApp, &QApplication::focusChanged, this, &MonthGroupEnter::FocusMoved); }
+MonthGroupEnter::~MonthGroupEnter() {
+    disconnect(qApp, &QApplication::focusChanged, this, &MonthGroupEnter::FocusMoved);
+}
 
 void MonthGroupEnter::FocusMoved(QWidget* from, QWidget* to) {
     auto inGroup = [this](QWidget* w) { return w != nullptr && w->parentWidget() == group_; };
@@ -63,11 +68,14 @@ void MonthGroupEnter::FocusMoved(QWidget* from, QWidget* to) {
     enteredOnce_ = true;
 }
 
-bool ChooseMonths(std::uint16_t& months, int workingMonth, int helpContext, std::string_view storedTitle) {
+bool ChooseMonths(std::uint16_t& months, int workingMonth, int helpContext,
+                  std::string_view storedTitle) {
     auto* dialog = new TMesiceDlg(true, storedTitle, workingMonth);
     dialog->SetHelpContext(helpContext == 0 ? 537 : helpContext);
     // A month outside 1..12 (a damaged parameter file) presets none.
-    months = workingMonth >= 1 && workingMonth <= 12 ? static_cast<std::uint16_t>(1u << (workingMonth - 1)) : 0;
+    months = workingMonth >= 1 && workingMonth <= 12
+                 ? static_cast<std::uint16_t>(1u << (workingMonth - 1))
+                 : 0;
     dialog->SetMonthSet(months);
     const bool ok = dialog->exec() == QDialog::Accepted;
     if (ok) months = dialog->MonthSet();

@@ -56,6 +56,7 @@ private:
 
 // The set starts as the working month alone (bit month - 1); true and the
 // chosen set when the dialog ends with OK. helpContext 0 is the dialog's own.
-bool ChooseMonths(std::uint16_t& months, int workingMonth, int helpContext, std::string_view storedTitle);
+bool ChooseMonths(std::uint16_t& months, int workingMonth, int helpContext,
+                  std::string_view storedTitle);
 
 }  // namespace kavlen

@@ -15,8 +15,8 @@
 #include <fstream>
 #include <memory>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -63,7 +63,9 @@ std::vector<std::string> RemovableMountRoots() {
     return Roots().empty() ? std::vector<std::string>{"/media", "/run/media"} : Roots();
 }
 
-void SetRemovableMountRoots(std::vector<std::string> roots) { Roots() = std::move(roots); }
+void SetRemovableMountRoots(std::vector<std::string> roots) {
+    Roots() = std::move(roots);
+}
 
 std::vector<RemovableVolume> MountedRemovableVolumes() {
     const std::vector<std::string> roots = RemovableMountRoots();
@@ -71,11 +73,13 @@ std::vector<RemovableVolume> MountedRemovableVolumes() {
     // The mount table lists older mounts first.
     for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
         const std::string root = info.rootPath().toStdString();
-        if (!std::any_of(roots.begin(), roots.end(), [&](const std::string& r) { return Below(root, r) && root != r; }))
+        if (!std::any_of(roots.begin(), roots.end(),
+                         [&](const std::string& r) { return Below(root, r) && root != r; }))
             continue;
         if (!info.isValid() || !info.isReady() || info.bytesTotal() <= 0) continue;
         if (!RemovableDevice(info.device().toStdString())) continue;
-        const QString name = info.name().isEmpty() ? QFileInfo(info.rootPath()).fileName() : info.name();
+        const QString name =
+            info.name().isEmpty() ? QFileInfo(info.rootPath()).fileName() : info.name();
         volumes.push_back({root, name.toStdString()});
     }
     std::reverse(volumes.begin(), volumes.end());
@@ -128,7 +132,8 @@ TDPathNameDialog::TDPathNameDialog(std::string fileName, QWidget* owner)
         if (!fs::is_directory(root, ec)) continue;
         watcher_->addPath(QString::fromStdString(root));
         for (const auto& entry : fs::directory_iterator(root, ec))
-            if (entry.is_directory(ec)) watcher_->addPath(QString::fromStdString(entry.path().string()));
+            if (entry.is_directory(ec))
+                watcher_->addPath(QString::fromStdString(entry.path().string()));
     }
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { Recheck(); });
     timer_ = new QTimer(this);
@@ -187,7 +192,8 @@ void TDPathNameDialog::ShowDirectory(const std::string& directory) {
     if (!directory.empty()) {
         if (directory != volumeRoot_) DirectoryListBox->addItem(QStringLiteral(".."));
         QDir dir(QString::fromStdString(directory));
-        for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+        for (const QString& name :
+             dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
             DirectoryListBox->addItem(name);
     }
     RefreshName();
@@ -203,7 +209,9 @@ void TDPathNameDialog::DirectoryActivated(QListWidgetItem* item) {
     ShowDirectory(path);
 }
 
-void TDPathNameDialog::RefreshName() { NazevSouboru->setText(QString::fromStdString(ChosenPath())); }
+void TDPathNameDialog::RefreshName() {
+    NazevSouboru->setText(QString::fromStdString(ChosenPath()));
+}
 
 std::string TDPathNameDialog::ChosenPath() const {
     if (directory_.empty()) return {};

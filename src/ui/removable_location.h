@@ -54,9 +54,9 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* NazevSouboru = nullptr;  // the full path that would be written
     QLabel* Label2 = nullptr;
-    QComboBox* Disks = nullptr;      // the media, newest first
+    QComboBox* Disks = nullptr;  // the media, newest first
     QLabel* Label3 = nullptr;
-    QLabel* Cesta = nullptr;         // the directory chosen
+    QLabel* Cesta = nullptr;  // the directory chosen
     QListWidget* DirectoryListBox = nullptr;
     QPushButton* OKButton = nullptr;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -12,11 +13,10 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
-#include <sys/mount.h>
 
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/screen/ui_test_support.h"
@@ -73,7 +73,8 @@ TEST_F(RemovableLocationTest, AMediumPluggedInWhileOpenJoinsTheListAndEscReturns
 
 TEST_F(RemovableLocationTest, WithoutAMediumTheUserIsWarned) {
     MessageBoxScript script;
-    testing::OnNextModalOf<TDPathNameDialog>([](TDPathNameDialog* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); });
+    testing::OnNextModalOf<TDPathNameDialog>(
+        [](TDPathNameDialog* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); });
     EXPECT_EQ(ChooseFileLocation("X.TXT"), "") << "no directory, no path";
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, FileToScreen("Nenalezeno výměnné médium, vložte nějaké"_kam));

@@ -10,12 +10,14 @@ namespace kavlen {
 
 SaveFileDialogProc SaveFileDialogHook;
 
-std::optional<std::string> AskSaveFileName(std::string_view storedCaption, std::string_view storedFilter,
+std::optional<std::string> AskSaveFileName(std::string_view storedCaption,
+                                           std::string_view storedFilter,
                                            std::string_view suggested) {
     if (SaveFileDialogHook) return SaveFileDialogHook(storedCaption, storedFilter, suggested);
-    const QString chosen = QFileDialog::getSaveFileName(OpeningWindow(), ScreenToQString(FileToScreen(storedCaption)),
-                                                        QString::fromStdString(std::string(suggested)),
-                                                        ScreenToQString(FileToScreen(storedFilter)));
+    const QString chosen =
+        QFileDialog::getSaveFileName(OpeningWindow(), ScreenToQString(FileToScreen(storedCaption)),
+                                     QString::fromStdString(std::string(suggested)),
+                                     ScreenToQString(FileToScreen(storedFilter)));
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();
 }

@@ -11,11 +11,12 @@ namespace kavlen {
 
 // Caption and filter (e.g. "Sešit Excel (*.xlsx)") are stored texts, the
 // suggested name a host path; the chosen host path, or nothing when cancelled.
-using SaveFileDialogProc =
-    std::function<std::optional<std::string>(std::string_view caption, std::string_view filter, std::string_view suggested)>;
+using SaveFileDialogProc = std::function<std::optional<std::string>(
+    std::string_view caption, std::string_view filter, std::string_view suggested)>;
 extern SaveFileDialogProc SaveFileDialogHook;
 
-std::optional<std::string> AskSaveFileName(std::string_view storedCaption, std::string_view storedFilter,
+std::optional<std::string> AskSaveFileName(std::string_view storedCaption,
+                                           std::string_view storedFilter,
                                            std::string_view suggested);
 
 }  // namespace kavlen

@@ -21,7 +21,8 @@ class StatusPanelButton : public QLabel {
     Q_OBJECT
 public:
     // onClick may be empty (a legend).
-    StatusPanelButton(TListBoxDialog* window, std::string_view screenText, std::function<void()> onClick = {});
+    StatusPanelButton(TListBoxDialog* window, std::string_view screenText,
+                      std::function<void()> onClick = {});
     void SetScreenText(std::string_view screenText);
     const std::string& ScreenText() const { return text_; }
     // Drawn as an alert (red on white) or plain.

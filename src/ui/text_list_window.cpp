@@ -39,11 +39,13 @@ void ShowTextList(const std::vector<std::string>& texts, const std::string& stor
     TZobrDokl form(QApplication::activeWindow());
     std::string caption = storedCaption;
     if (caption.size() >= 3 && caption[2] == ';') {
-        if (TextToInt(caption.substr(0, 2)) != 0) form.resize(static_cast<int>(form.width() * 1.8), form.height());
+        if (TextToInt(caption.substr(0, 2)) != 0)
+            form.resize(static_cast<int>(form.width() * 1.8), form.height());
         caption.erase(0, 3);
     }
     form.setWindowTitle(ScreenToQString(FileToScreen(caption)));
-    for (const std::string& text : texts) form.ListBox->addItem(ScreenToQString(FileToScreen(text)));
+    for (const std::string& text : texts)
+        form.ListBox->addItem(ScreenToQString(FileToScreen(text)));
     if (form.ListBox->count() > 0) form.ListBox->setCurrentRow(0);
     form.Odblok->hide();
     form.PocetFaktur1->hide();

@@ -12,7 +12,8 @@ namespace kavlen {
 
 // False (after a message naming the table) when the table is there but
 // cannot be read; true when it is open.
-bool OpenAccountingTableForReading(TRdaFile& table, std::string_view definition, const std::string& data);
+bool OpenAccountingTableForReading(TRdaFile& table, std::string_view definition,
+                                   const std::string& data);
 std::string TableFieldText(TRdaFile& table, std::string_view field);
 double TableFieldAmount(TRdaFile& table, std::string_view field);
 

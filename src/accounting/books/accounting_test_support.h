@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "accounting/books/cash_book.h"
-#include "core/program/data_file_names.h"
 #include "base/files/program_values.h"
 #include "base/storage/rda_file.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "core/program/data_file_names.h"
 #include "platform/host_path.h"
-#include "sales/invoices/invoice_doc.h"
 #include "sales/invoice_agenda/invoice_documents.h"
+#include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
@@ -40,38 +40,55 @@ inline std::vector<RdaColumn> Texts(std::initializer_list<std::pair<const char*,
 }
 
 inline std::vector<RdaColumn> KofColumns() {
-    std::vector<RdaColumn> c = Texts({{"OBDDPH", 5}, {"ODFA", 8}, {"POFA", 8}, {"KNIFA", 2}, {"FAKT", 12},
-                                      {"VSB", 12}, {"ZN", 1}, {"UCPU", 2}, {"KONS", 4}, {"HSOB", 20},
-                                      {"CIF", 4}, {"CIFB", 4}, {"ZNAZ", 20}, {"DPH", 1}, {"DSPL", 8},
-                                      {"UHRA", 8}, {"UCETA", 6}, {"UCETB", 6}, {"VAL", 13}, {"FOUHR", 15},
-                                      {"ZUCT", 2}, {"KCS", 13}, {"ZAKOS1", 14}, {"ZAKOS2", 14}, {"ZAKZB", 14},
-                                      {"ZAK5", 14}, {"ZAK23", 14}, {"ZAKSL", 14}, {"ZAKMI", 14}, {"DAN5", 14},
-                                      {"DAN23", 14}, {"ZAKVY", 14}, {"NEEVP", 13}, {"ZA", 2}, {"STR", 3},
-                                      {"VYK", 3}, {"ZAK", 4}, {"STROJ", 4}, {"KODM", 2}, {"KURS", 14}});
+    std::vector<RdaColumn> c = Texts(
+        {{"OBDDPH", 5}, {"ODFA", 8},   {"POFA", 8},   {"KNIFA", 2},  {"FAKT", 12},   {"VSB", 12},
+         {"ZN", 1},     {"UCPU", 2},   {"KONS", 4},   {"HSOB", 20},  {"CIF", 4},     {"CIFB", 4},
+         {"ZNAZ", 20},  {"DPH", 1},    {"DSPL", 8},   {"UHRA", 8},   {"UCETA", 6},   {"UCETB", 6},
+         {"VAL", 13},   {"FOUHR", 15}, {"ZUCT", 2},   {"KCS", 13},   {"ZAKOS1", 14}, {"ZAKOS2", 14},
+         {"ZAKZB", 14}, {"ZAK5", 14},  {"ZAK23", 14}, {"ZAKSL", 14}, {"ZAKMI", 14},  {"DAN5", 14},
+         {"DAN23", 14}, {"ZAKVY", 14}, {"NEEVP", 13}, {"ZA", 2},     {"STR", 3},     {"VYK", 3},
+         {"ZAK", 4},    {"STROJ", 4},  {"KODM", 2},   {"KURS", 14}});
     for (int i = 0; i < 10; ++i) {
         const std::string d = std::to_string(i);
-        for (const auto& [letter, length] :
-             std::vector<std::pair<std::string, int>>{{"P", 2}, {"T", 30}, {"D", 1}, {"H", 14}, {"S", 9}, {"C", 18}})
+        for (const auto& [letter, length] : std::vector<std::pair<std::string, int>>{
+                 {"P", 2}, {"T", 30}, {"D", 1}, {"H", 14}, {"S", 9}, {"C", 18}})
             c.push_back({letter + d, kRdaText, length});
     }
     return c;
 }
 
 inline std::vector<RdaColumn> UcspoColumns() {
-    return Texts({{"CD", 10}, {"DD", 2}, {"MM", 2}, {"DATUM", 8}, {"ICO", 8}, {"CIF", 4}, {"SC", 12}, {"P1", 4},
-                  {"P2", 6}, {"VS", 10}, {"ZV", 2}, {"HS", 3}, {"VY", 3}, {"ZA", 4}, {"MN", 13}, {"MD", 6},
-                  {"DL", 6}, {"KM", 13}, {"KD", 13}, {"VAL", 13}, {"KODM", 2}});
+    return Texts({{"CD", 10}, {"DD", 2},   {"MM", 2},  {"DATUM", 8}, {"ICO", 8}, {"CIF", 4},
+                  {"SC", 12}, {"P1", 4},   {"P2", 6},  {"VS", 10},   {"ZV", 2},  {"HS", 3},
+                  {"VY", 3},  {"ZA", 4},   {"MN", 13}, {"MD", 6},    {"DL", 6},  {"KM", 13},
+                  {"KD", 13}, {"VAL", 13}, {"KODM", 2}});
 }
 
 inline std::vector<RdaColumn> PokColumns() {
-    return Texts({{"CD", 10}, {"POKLA", 3}, {"PCD", 10}, {"KODM", 2}, {"DATUM", 8}, {"KU", 1}, {"POZNA", 20},
-                  {"TEXT", 40}, {"VAL", 13}, {"KCS", 13}, {"CIF", 4}, {"ZNAZ", 20}, {"OSOBA", 20}, {"VS", 10},
-                  {"CIFB", 4}, {"VSB", 10}, {"UCETB", 6}, {"KURS", 10}, {"NEEVP", 14}});
+    return Texts({{"CD", 10},
+                  {"POKLA", 3},
+                  {"PCD", 10},
+                  {"KODM", 2},
+                  {"DATUM", 8},
+                  {"KU", 1},
+                  {"POZNA", 20},
+                  {"TEXT", 40},
+                  {"VAL", 13},
+                  {"KCS", 13},
+                  {"CIF", 4},
+                  {"ZNAZ", 20},
+                  {"OSOBA", 20},
+                  {"VS", 10},
+                  {"CIFB", 4},
+                  {"VSB", 10},
+                  {"UCETB", 6},
+                  {"KURS", 10},
+                  {"NEEVP", 14}});
 }
 
 // Every live record of a table as field texts.
-inline std::vector<std::map<std::string, std::string>> ReadTable(const std::string& data, const std::string& definition,
-                                                          const std::vector<RdaColumn>& columns) {
+inline std::vector<std::map<std::string, std::string>> ReadTable(
+    const std::string& data, const std::string& definition, const std::vector<RdaColumn>& columns) {
     std::vector<std::map<std::string, std::string>> rows;
     TRdaFile t;
     t.Init('R', definition, data);
@@ -94,7 +111,7 @@ inline std::string Trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-    // The accounting system's directories under the data directory, its empty
+// The accounting system's directories under the data directory, its empty
 // tables KOF, POK, POKC and NAZVY15 and the definitions of KOF, UCSPO and POK.
 // The accounting system's directories under the data directory.
 inline void UseAccountingDirectories() {
@@ -106,9 +123,10 @@ inline void UseAccountingDirectories() {
 
 // Cash desk 1 ("01", account 211000, home currency) in NAZVY08, loaded.
 inline void WriteCashDesks() {
-    EXPECT_TRUE(codelist_test::WriteRdaTable(RdaDefinitionSearchList, VjDataDirectory, "NAZVY08",
-                                             Texts({{"POKLA", 2}, {"N08", 20}, {"SUAU", 6}, {"KODM", 2}}),
-                                             {{"01", "Pokladna", "211000", "0"}, {"02", "Euro", "211100", "1"}}));
+    EXPECT_TRUE(codelist_test::WriteRdaTable(
+        RdaDefinitionSearchList, VjDataDirectory, "NAZVY08",
+        Texts({{"POKLA", 2}, {"N08", 20}, {"SUAU", 6}, {"KODM", 2}}),
+        {{"01", "Pokladna", "211000", "0"}, {"02", "Euro", "211100", "1"}}));
     FreeCashDesks();
     LoadCashDesks();
 }
@@ -119,8 +137,10 @@ inline void WriteAccountingTables() {
                               Texts({{"KNIFA", 2}, {"KNIZA", 1}, {"N15", 30}}), {}));
     EXPECT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "KOF", KofColumns(), {}));
     EXPECT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "POK", PokColumns(), {}));
-    std::filesystem::copy_file(HostPath(FinancialDir() + "POK.RDA"), HostPath(FinancialDir() + "POKC.RDA"));
-    std::ofstream(HostPath(ProductFolder + "UCSPO.RDF"), std::ios::binary) << RdfText("UCSPO", UcspoColumns());
+    std::filesystem::copy_file(HostPath(FinancialDir() + "POK.RDA"),
+                               HostPath(FinancialDir() + "POKC.RDA"));
+    std::ofstream(HostPath(ProductFolder + "UCSPO.RDF"), std::ios::binary)
+        << RdfText("UCSPO", UcspoColumns());
     std::ofstream(HostPath(ProductFolder + "NAZVY11.RDF"), std::ios::binary)
         << RdfText("NAZVY11", Texts({{"CIF", 4}, {"ZNAZ", 20}, {"POZNAM", 1}}));
 }
@@ -145,9 +165,11 @@ inline void WriteRows(const std::string& definition, const std::string& data,
 // The live records of a table as a reader of the table format alone sees
 // them (checksum words, end record, KOI8-CS): one text per record, the fields
 // joined by "|".
-inline std::vector<std::string> ReadByFormat(const std::string& table, const std::string& definition,
+inline std::vector<std::string> ReadByFormat(const std::string& table,
+                                             const std::string& definition,
                                              const std::vector<std::string>& fields) {
-    std::vector<std::string> args{"python3", KAVLEN_SOURCE_DIR "/src/accounting/books/testdata/read_rda.py",
+    std::vector<std::string> args{"python3",
+                                  KAVLEN_SOURCE_DIR "/src/accounting/books/testdata/read_rda.py",
                                   HostPath(ProductFolder + definition + ".RDF"), HostPath(table)};
     args.insert(args.end(), fields.begin(), fields.end());
     int code = -1;
@@ -171,8 +193,9 @@ struct SaleLine {
 // invoice of customer 7 over it (accounts 311000 and 604000, issued on
 // 15.03.2026, due 29.03.2026, cash desk 1), its total as its items make it
 // plus `delta`, then the flags. The month's document file and invoice list are open.
-inline std::int32_t InvoiceOverNewDocument(std::int32_t documentNumber, const std::vector<SaleLine>& lines,
-                                           int paymentForm = 0, std::uint8_t vatOverride = 255, double delta = 0,
+inline std::int32_t InvoiceOverNewDocument(std::int32_t documentNumber,
+                                           const std::vector<SaleLine>& lines, int paymentForm = 0,
+                                           std::uint8_t vatOverride = 255, double delta = 0,
                                            std::uint16_t flags = 0) {
     DocumentFile->RegisterDocument(documentNumber, 1001, 7);
     std::int32_t previous = -1;
@@ -220,9 +243,10 @@ inline std::int32_t InvoiceOverNewDocument(std::int32_t documentNumber, const st
 // A document of movement type `type` (warehouse 1001, firm 7, 15.03.) of one
 // line per price, quantity 1, with the value at 16 (a slip's desk) and the
 // link field at 122 given; the records' numbers.
-inline std::vector<std::int32_t> WriteSalesSlip(std::int32_t number, int type, std::int32_t deskValue,
-                                                const std::vector<double>& prices, std::uint16_t flags = 0,
-                                                std::int32_t link = 0) {
+inline std::vector<std::int32_t> WriteSalesSlip(std::int32_t number, int type,
+                                                std::int32_t deskValue,
+                                                const std::vector<double>& prices,
+                                                std::uint16_t flags = 0, std::int32_t link = 0) {
     DocumentFile->RegisterDocument(number, 1001, 7);
     std::vector<std::int32_t> records;
     std::int32_t previous = -1;

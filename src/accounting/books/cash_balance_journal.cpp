@@ -14,15 +14,19 @@ namespace kavlen {
 
 namespace {
 
-std::string NoteName() { return FinancialDir() + "POKC.PND"; }
+std::string NoteName() {
+    return FinancialDir() + "POKC.PND";
+}
 
-std::string Trimmed(std::string_view text) { return StripChar('B', ' ', text); }
+std::string Trimmed(std::string_view text) {
+    return StripChar('B', ' ', text);
+}
 
 }  // namespace
 
 void NoteBalanceChange(int cashDesk, std::int32_t number, double amount) {
-    const std::string text =
-        IntToStrPlain(cashDesk) + ";" + IntToStrPlain(number) + ";" + Trimmed(RealToStr(amount, 20, 2)) + "\r\n";
+    const std::string text = IntToStrPlain(cashDesk) + ";" + IntToStrPlain(number) + ";" +
+                             Trimmed(RealToStr(amount, 20, 2)) + "\r\n";
     FileVar note;
     AssignFile(note, NoteName());
     if (RewriteFile(note, 1) != 0) return;
@@ -59,18 +63,22 @@ void CompleteBalanceChange(TCashBookFile& book, TCashBalanceFile& balance) {
                 named = RdaIntField(balance, "CD") == number;
                 return false;
             });
-        if (!named && FindCashBookRecord(book, desk, number)) balance.AddToBalance(desk, number, amount);
+        if (!named && FindCashBookRecord(book, desk, number))
+            balance.AddToBalance(desk, number, amount);
     }
     ClearBalanceChange();
 }
 
-std::int32_t ExistingInvoiceCashDocument(TCashBookFile& book, int cashDesk, std::string_view symbol) {
+std::int32_t ExistingInvoiceCashDocument(TCashBookFile& book, int cashDesk,
+                                         std::string_view symbol) {
     const std::string wanted = Trimmed(symbol);
     std::int32_t found = 0;
     book.Reset();
     if (book.OK())
         book.ReadEach(0, [&](std::int32_t) {
-            if (!book.IsActive() || RdaIntField(book, "POKLA") != cashDesk || RdaIntField(book, "KU") != 2) return true;
+            if (!book.IsActive() || RdaIntField(book, "POKLA") != cashDesk ||
+                RdaIntField(book, "KU") != 2)
+                return true;
             std::string text;
             book.GetText("VS", text);
             if (Trimmed(text) != wanted) return true;

@@ -28,6 +28,7 @@ void CompleteBalanceChange(TCashBookFile& book, TCashBalanceFile& balance);
 
 // The number of the active cash document of the invoice (variable symbol
 // text) at the desk that this program wrote, 0 when there is none.
-std::int32_t ExistingInvoiceCashDocument(TCashBookFile& book, int cashDesk, std::string_view symbol);
+std::int32_t ExistingInvoiceCashDocument(TCashBookFile& book, int cashDesk,
+                                         std::string_view symbol);
 
 }  // namespace kavlen

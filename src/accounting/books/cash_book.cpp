@@ -1,23 +1,29 @@
 #include "accounting/books/cash_book.h"
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/file_helpers.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
 
 namespace kavlen {
 
-std::string FinancialDir() { return XwDataDirectory; }
-std::string CommonDefinition(std::string_view table) { return ProductFolder + std::string(table); }
+std::string FinancialDir() {
+    return XwDataDirectory;
+}
+std::string CommonDefinition(std::string_view table) {
+    return ProductFolder + std::string(table);
+}
 
-std::int32_t CashDeskBookCode(int cashDesk) { return cashDesk * 1000 + 343; }
+std::int32_t CashDeskBookCode(int cashDesk) {
+    return cashDesk * 1000 + 343;
+}
 
 CashBookGuard::CashBookGuard() : file_(FinancialDir() + "POK.LCK") {}
 
@@ -28,7 +34,8 @@ namespace {
 
 // Scans the table afresh for the first active record of the number and cash
 // desk; the record stays in the buffer.
-bool SeekEntry(TRdaFile& table, int cashDesk, std::int32_t number, std::int32_t* recordNumber = nullptr) {
+bool SeekEntry(TRdaFile& table, int cashDesk, std::int32_t number,
+               std::int32_t* recordNumber = nullptr) {
     if (!table.IsOpen() || number <= 0) {
         if (table.IsOpen()) table.ClearRecord();
         return false;
@@ -38,7 +45,8 @@ bool SeekEntry(TRdaFile& table, int cashDesk, std::int32_t number, std::int32_t*
     std::int32_t at = -1;
     if (table.OK()) {
         table.ReadEach(0, [&](std::int32_t n) {
-            if (RdaIntField(table, "CD") != number || RdaIntField(table, "POKLA") != cashDesk) return true;
+            if (RdaIntField(table, "CD") != number || RdaIntField(table, "POKLA") != cashDesk)
+                return true;
             if (!table.IsActive()) return true;
             found = true;
             at = n;
@@ -61,9 +69,12 @@ void DeleteCashBookEntry(TRdaFile& table, int cashDesk, std::int32_t number) {
     if (SeekEntry(table, cashDesk, number, &at)) table.DeleteRec(at);
 }
 
-TCashBookFile::TCashBookFile() : EntryText("úhrada faktury "_win.str()) { OpenBook(); }
+TCashBookFile::TCashBookFile() : EntryText("úhrada faktury "_win.str()) {
+    OpenBook();
+}
 
-TCashBookFile::TCashBookFile(std::string entryText, int cashDesk) : CashDesk(cashDesk), EntryText(std::move(entryText)) {
+TCashBookFile::TCashBookFile(std::string entryText, int cashDesk)
+    : CashDesk(cashDesk), EntryText(std::move(entryText)) {
     OpenBook();
 }
 
@@ -80,7 +91,9 @@ bool TCashBookFile::SelectCashDesk(int cashDesk) {
     return CashDeskAccountNumber > 0;
 }
 
-bool TCashBookFile::HasEntry(std::int32_t number) { return present_ && FindCashBookRecord(*this, CashDesk, number); }
+bool TCashBookFile::HasEntry(std::int32_t number) {
+    return present_ && FindCashBookRecord(*this, CashDesk, number);
+}
 
 std::int32_t TCashBookFile::NextDocumentNumber() {
     std::int32_t highest = 0;
@@ -157,7 +170,9 @@ int CheckDocumentCashEntry(const DocumentRecord& header) {
     return CheckCashEntryOfDesk(header.invoiceNumber);
 }
 
-bool DocumentCashEntryExists(const DocumentRecord& header) { return CheckDocumentCashEntry(header) == 3; }
+bool DocumentCashEntryExists(const DocumentRecord& header) {
+    return CheckDocumentCashEntry(header) == 3;
+}
 
 int CheckInvoiceCashEntryOf(const InvoiceHeaderRecord& header, const TSeznamPOL* items) {
     LastCashEntryNumber = 0;

@@ -28,10 +28,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/program/document_record.h"
-#include "core/program/invoice_header_record.h"
 #include "base/messages/exclusive_file.h"
 #include "base/storage/rda_file.h"
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 

@@ -9,15 +9,15 @@
 
 #include "accounting/books/accounting_test_support.h"
 #include "accounting/books/cash_documents.h"
-#include "base/text/code_page.h"
-#include "stock/document_windows/document_agenda_commands.h"
-#include "core/program/business_predicates.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/business_predicates.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/sales_test_support.h"
+#include "stock/document_windows/document_agenda_commands.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -61,7 +61,8 @@ KAVLEN_TEST_CHILD(WriteCashDocuments) {
     MessageBoxScript script;
     int written = 0;
     for (int i = 0; i < std::stoi(args.at(0)); ++i)
-        if (WriteInvoiceCashDocument(CashInvoice(std::stoi(args.at(1)) + i, 10.0), 0) > 0) ++written;
+        if (WriteInvoiceCashDocument(CashInvoice(std::stoi(args.at(1)) + i, 10.0), 0) > 0)
+            ++written;
     FreeCashDesks();
     testing::TellParent(std::to_string(written));
     return 0;
@@ -98,7 +99,8 @@ TEST_F(CashBookTest, LookUpsPassOverDeletedEntriesAndOtherDesks) {
         int result;
         std::int32_t numberAfter;
     };
-    for (const Case& c : {Case{5, 1, 3, 5}, Case{6, 1, 1, 0}, Case{7, 1, 1, 0}, Case{0, 1, 0, 0}, Case{-3, 1, 0, 0}}) {
+    for (const Case& c : {Case{5, 1, 3, 5}, Case{6, 1, 1, 0}, Case{7, 1, 1, 0}, Case{0, 1, 0, 0},
+                          Case{-3, 1, 0, 0}}) {
         LastCashEntryNumber = c.number;
         EXPECT_EQ(CheckCashEntryOfDesk(c.desk), c.result) << c.number;
         EXPECT_EQ(LastCashEntryNumber, c.numberAfter) << c.number;
@@ -134,10 +136,12 @@ TEST_F(CashBookTest, AnInvoicesCashDocumentRaisesItsDesksBalanceAndAnExistingNum
     EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(13, 20), 0), 7);
     EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(14, 30), 5), 0);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, "Pokladní doklad č. 5 již existuje a já ho ponechám!!!"_win.str());
+    EXPECT_EQ(script.Boxes()[0].text,
+              "Pokladní doklad č. 5 již existuje a já ho ponechám!!!"_win.str());
     EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(15, 30, 2), 0), 0);
     ASSERT_EQ(script.Boxes().size(), 2u);
-    EXPECT_NE(script.Boxes()[1].text.find(" je nutno převést do korunové pokladny."_win.str()), std::string::npos);
+    EXPECT_NE(script.Boxes()[1].text.find(" je nutno převést do korunové pokladny."_win.str()),
+              std::string::npos);
 
     const auto pok = Read("POK");
     ASSERT_EQ(pok.size(), 3u);

@@ -2,29 +2,33 @@
 
 #include "accounting/books/cash_balance_journal.h"
 #include "accounting/books/cash_book.h"
-#include "core/program/business_predicates.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
 
 namespace kavlen {
 
 namespace {
 
-std::string Plain2(double value) { return StripChar('L', ' ', RealToStr(value, 20, 2)); }
+std::string Plain2(double value) {
+    return StripChar('L', ' ', RealToStr(value, 20, 2));
+}
 
 }  // namespace
 
-bool CashDocumentsBySource() { return Ks3ParConfig.par52Numbering == 1; }
+bool CashDocumentsBySource() {
+    return Ks3ParConfig.par52Numbering == 1;
+}
 
 std::int32_t ChooseDocumentNumber(TCashBookFile& book, std::int32_t source, std::int32_t given) {
     if (given > 0) return given;
@@ -40,8 +44,9 @@ bool AssignDocumentNumber(TCashBookFile& book, std::int32_t source, std::int32_t
     return false;
 }
 
-void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, double amount, std::int32_t account,
-                    std::string_view variableSymbol, const InvoiceHeaderRecord& source) {
+void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, double amount,
+                    std::int32_t account, std::string_view variableSymbol,
+                    const InvoiceHeaderRecord& source) {
     book.ClearRecord();
     const std::string name = InputToKoi8(source.customerName.View());
     book.SetText("CD", IntToStrPlain(book.DocumentNumber));
@@ -72,14 +77,15 @@ void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, do
     }
 }
 
-bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance, const InvoiceHeaderRecord& header,
-                       std::int32_t given) {
+bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance,
+                       const InvoiceHeaderRecord& header, std::int32_t given) {
     if (!book.SelectCashDesk(header.currencyOrDesk)) {
         ShowErrorBoxRaw("Faktura číslo "_win.str() + IntToStrPlain(header.number) +
                         " má špatnou pokladnu, nelze převést!!!"_win.str());
         return false;
     }
-    const bool deskForeign = TextToInt(StripChar('B', ' ', CashDeskCurrency(header.currencyOrDesk))) != 0;
+    const bool deskForeign =
+        TextToInt(StripChar('B', ' ', CashDeskCurrency(header.currencyOrDesk))) != 0;
     const bool foreign = BusinessConfig.foreignCurrencyInvoices && InForeignCurrency(header.flags);
     if (foreign && !deskForeign) {
         ShowErrorBoxRaw("Fakturu číslo "_win.str() + IntToStrPlain(header.number) +
@@ -93,7 +99,8 @@ bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance, const Inv
     }
     const std::string symbol = FullInvoiceNumberText(header.number).substr(0, 10);
     if (!AssignDocumentNumber(book, TextToLong(symbol), given)) return false;
-    WriteCashEntry(book, balance, 2, header.total.ToDouble(), header.receivablesAccount, symbol, header);
+    WriteCashEntry(book, balance, 2, header.total.ToDouble(), header.receivablesAccount, symbol,
+                   header);
     return book.OK();
 }
 
@@ -105,7 +112,8 @@ bool ReceiptToCashBook(TCashBookFile& book, const InvoiceHeaderRecord& header, s
         return false;
     }
     // A receipt's number is checked as an invoice's is: an existing one is kept.
-    if (!AssignDocumentNumber(book, header.links[0], given > 0 ? given : book.NextDocumentNumber())) return false;
+    if (!AssignDocumentNumber(book, header.links[0], given > 0 ? given : book.NextDocumentNumber()))
+        return false;
     WriteCashEntry(book, nullptr, 1, header.total.ToDouble(), account, {}, header);
     return book.OK();
 }
@@ -117,7 +125,8 @@ std::uint16_t ReceiptDate(const DocumentRecord& header) {
                          static_cast<std::uint16_t>(WorkingPeriod.Year));
 }
 
-bool WriteReceiptCashDocument(int desk, const DocumentRecord& header, double total, std::int32_t& number) {
+bool WriteReceiptCashDocument(int desk, const DocumentRecord& header, double total,
+                              std::int32_t& number) {
     if (!FileFound(FinancialDir() + "POK.RDA")) {
         ShowErrorBoxRaw("Nenalezena pokladní kniha POK"_win.str());
         return false;
@@ -163,8 +172,8 @@ std::int32_t WriteInvoiceCashDocument(const InvoiceHeaderRecord& header, std::in
     if (balance.Present()) CompleteBalanceChange(book, balance);
     // A document written for the invoice by a run that stopped before the
     // invoice took its number: that number, not a second document.
-    if (const std::int32_t written = ExistingInvoiceCashDocument(book, header.currencyOrDesk,
-                                                                 FullInvoiceNumberText(header.number).substr(0, 10));
+    if (const std::int32_t written = ExistingInvoiceCashDocument(
+            book, header.currencyOrDesk, FullInvoiceNumberText(header.number).substr(0, 10));
         written > 0)
         return written;
     if (!InvoiceToCashBook(book, balance.Present() ? &balance : nullptr, header, number)) return 0;

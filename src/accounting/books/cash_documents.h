@@ -32,19 +32,21 @@ std::int32_t ChooseDocumentNumber(TCashBookFile& book, std::int32_t source, std:
 // Chooses into book.DocumentNumber; false after the box when the number exists.
 bool AssignDocumentNumber(TCashBookFile& book, std::int32_t source, std::int32_t given);
 // Appends one cash document with book.DocumentNumber; the balance when given.
-void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, double amount, std::int32_t account,
-                    std::string_view variableSymbol, const InvoiceHeaderRecord& source);
+void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, double amount,
+                    std::int32_t account, std::string_view variableSymbol,
+                    const InvoiceHeaderRecord& source);
 
 // The invoice's cash document; false after the box when it is refused.
-bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance, const InvoiceHeaderRecord& header,
-                       std::int32_t given);
+bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance,
+                       const InvoiceHeaderRecord& header, std::int32_t given);
 // A cash purchase's receipt (header of the invoice layout); false after the box.
 bool ReceiptToCashBook(TCashBookFile& book, const InvoiceHeaderRecord& header, std::int32_t account,
                        std::int32_t given);
 
 // The cash purchase's voucher: a receipt's cash document of its total at the
 // desk, the next free number; false after the message when none was made.
-bool WriteReceiptCashDocument(int desk, const DocumentRecord& header, double total, std::int32_t& number);
+bool WriteReceiptCashDocument(int desk, const DocumentRecord& header, double total,
+                              std::int32_t& number);
 // The document's date (its DDMM in the working year).
 std::uint16_t ReceiptDate(const DocumentRecord& header);
 

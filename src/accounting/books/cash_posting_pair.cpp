@@ -5,8 +5,8 @@
 #include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
-#include "partners/partner_register.h"
 #include "core/program/business_predicates.h"
+#include "partners/partner_register.h"
 
 namespace kavlen {
 

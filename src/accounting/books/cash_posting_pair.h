@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "core/program/invoice_header_record.h"
 #include "base/storage/rda_file.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 

@@ -1,8 +1,8 @@
 #include "accounting/books/invoice_currency.h"
 
-#include "core/program/business_predicates.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "core/program/business_predicates.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_totals.h"
 #include "stock/documents/document_arithmetic.h"
@@ -13,7 +13,8 @@ bool IsForeignCurrencyInvoice(const InvoiceHeaderRecord& header) {
     return BusinessConfig.foreignCurrencyInvoices && InForeignCurrency(header.flags);
 }
 
-InvoiceHeaderRecord InvoiceInItsCurrency(const InvoiceHeaderRecord& header, const TSeznamPOL& items, bool withVat) {
+InvoiceHeaderRecord InvoiceInItsCurrency(const InvoiceHeaderRecord& header, const TSeznamPOL& items,
+                                         bool withVat) {
     const RoundedVatRecap saved = RoundedRecap;
     InvoiceHeaderRecord copy{};
     RecalcIntoCopy(header, copy, nullptr, items);

@@ -17,7 +17,8 @@ bool IsForeignCurrencyInvoice(const InvoiceHeaderRecord& header);
 // The invoice recomputed from its items in its currency, its recapitulation
 // with the prices-with-VAT flag given; the program-wide rounded
 // recapitulation is left as it was.
-InvoiceHeaderRecord InvoiceInItsCurrency(const InvoiceHeaderRecord& header, const TSeznamPOL& items, bool withVat);
+InvoiceHeaderRecord InvoiceInItsCurrency(const InvoiceHeaderRecord& header, const TSeznamPOL& items,
+                                         bool withVat);
 // Payment forms 1 and 3: the currency code of the invoice's cash desk,
 // leading blanks removed; else the cash-desk byte as a number; at most 2.
 std::string ForeignCurrencyCode(const InvoiceHeaderRecord& header);

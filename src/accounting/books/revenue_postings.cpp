@@ -4,24 +4,24 @@
 
 #include "accounting/books/cash_book.h"
 #include "accounting/books/invoice_currency.h"
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/param_files.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
 #include "base/files/shared_access.h"
-#include "platform/file_system.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
-#include "codelists/own_lists/movement_types.h"
 #include "codelists/accounting/revenue_accounts.h"
+#include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
+#include "platform/file_system.h"
 #include "sales/invoices/invoice_items.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_arithmetic.h"
@@ -32,11 +32,15 @@ namespace {
 
 std::string customerAccountText = "000000";
 
-std::string Amount13(double value) { return RealToStr(value, 13, 2); }
+std::string Amount13(double value) {
+    return RealToStr(value, 13, 2);
+}
 
 }  // namespace
 
-TUcspoFile::~TUcspoFile() { Done(); }
+TUcspoFile::~TUcspoFile() {
+    Done();
+}
 
 std::unique_ptr<TUcspoFile> OpenUcspoTarget(std::string_view batchFolder, int kind) {
     auto table = std::make_unique<TUcspoFile>();
@@ -87,11 +91,12 @@ std::unique_ptr<TUcspoFile> OpenUcspoTarget(std::string_view batchFolder, int ki
     return table;
 }
 
-void TSouctPolozky::AddSum(int plant, int centre, int performance, int job, std::string_view account,
-                           double value, double foreign, double quantity, std::string_view variableSymbol) {
-    std::string key = IntToStrZero(plant, 2) + IntToStrZero(centre, 3) + IntToStrZero(performance, 3) +
-                      IntToStrZero(job, 4) + PadLeft(6, account).substr(0, 6) +
-                      PadRight(10, variableSymbol).substr(0, 10);
+void TSouctPolozky::AddSum(int plant, int centre, int performance, int job,
+                           std::string_view account, double value, double foreign, double quantity,
+                           std::string_view variableSymbol) {
+    std::string key = IntToStrZero(plant, 2) + IntToStrZero(centre, 3) +
+                      IntToStrZero(performance, 3) + IntToStrZero(job, 4) +
+                      PadLeft(6, account).substr(0, 6) + PadRight(10, variableSymbol).substr(0, 10);
     RevenueSum& sum = Sums[key];
     sum.value += value;
     sum.foreign += foreign;
@@ -101,13 +106,16 @@ void TSouctPolozky::AddSum(int plant, int centre, int performance, int job, std:
 void SetCustomerAccountText(const InvoiceHeaderRecord& header) {
     customerAccountText = IntToStrZero(header.receivablesAccount, 6).substr(0, 6);
 }
-const std::string& CustomerAccountText() { return customerAccountText; }
+const std::string& CustomerAccountText() {
+    return customerAccountText;
+}
 
-std::int32_t ItemRevenueAccount(const InvoiceHeaderRecord& header, const TSeznamPOL& items, int index) {
+std::int32_t ItemRevenueAccount(const InvoiceHeaderRecord& header, const TSeznamPOL& items,
+                                int index) {
     const DocumentRecord& r = items.Items[static_cast<std::size_t>(index)].record;
-    return SalesRevenueAccount(IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType, r.performance,
-                               r.item.View(), header.revenueAccount, r.accountDal1, r.warehouse,
-                               CooperativePartnerCodeForDoc(header, r));
+    return SalesRevenueAccount(IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType,
+                               r.performance, r.item.View(), header.revenueAccount, r.accountDal1,
+                               r.warehouse, CooperativePartnerCodeForDoc(header, r));
 }
 
 void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TSeznamPOL& items,
@@ -115,7 +123,8 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
     if (!KofPostToRevenue()) return;
     // The invoice's total in its currency goes with its first line's sum.
     double foreignAmount = 0;
-    if (InvoiceExchangeRate(header)) foreignAmount = InvoiceInItsCurrency(header, items, false).total.ToDouble();
+    if (InvoiceExchangeRate(header))
+        foreignAmount = InvoiceInItsCurrency(header, items, false).total.ToDouble();
     table.ClearRecord();
     PartnerRecord partner{};
     ReadPartner(header.partner, partner);
@@ -124,11 +133,12 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
     std::string variableSymbol = FullInvoiceNumberText(header.number);
     if (ParamValues.invoiceBookSwitch && IsCashLikePayment(header.paymentForm)) {
         const DateParts d = DecodeDateNum(header.issueDate);
-        variableSymbol = IntToStrZero(d.year % 100, 2) + IntToStrZero(d.month, 2) + IntToStrZero(d.day, 2);
+        variableSymbol =
+            IntToStrZero(d.year % 100, 2) + IntToStrZero(d.month, 2) + IntToStrZero(d.day, 2);
     }
     variableSymbol = PadLeft(10, StripChar('L', ' ', variableSymbol).substr(0, 10));
-    const std::string cd =
-        cashDocument != 0 ? IntToStrPlain(cashDocument) : FullInvoiceNumberText(header.number).substr(0, 10);
+    const std::string cd = cashDocument != 0 ? IntToStrPlain(cashDocument)
+                                             : FullInvoiceNumberText(header.number).substr(0, 10);
     const DateParts issue = DecodeDateNum(header.issueDate);
     table.SetText("CD", cd);
     table.SetText("DD", IntToStrZero(issue.day, 2));
@@ -137,10 +147,12 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
     table.SetText("ICO", partner.companyNumber.Str());
     table.SetText("CIF", IntToStrWidth(header.partner, 4));
     table.SetText("SC", "000000000000");
-    table.SetText("P2", bookCode != 0 ? IntToStrPlain(bookCode) : IntToStrZero(BookNumber(), 2) + "443");
+    table.SetText("P2",
+                  bookCode != 0 ? IntToStrPlain(bookCode) : IntToStrZero(BookNumber(), 2) + "443");
 
     InvoiceHeaderRecord recap = header;
-    const bool withVat = !items.Items.empty() && (items.Items[0].record.flags & kDocPricesWithVat) != 0;
+    const bool withVat =
+        !items.Items.empty() && (items.Items[0].record.flags & kDocPricesWithVat) != 0;
     RecalcInvoiceVatRecap(recap, withVat);
 
     TSouctPolozky sums;
@@ -148,7 +160,8 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
     for (int i = 0; i < items.Count(); ++i) {
         DocumentRecord& r = items.Items[static_cast<std::size_t>(i)].record;
         const std::string account = IntToStrWidth(ItemRevenueAccount(header, items, i), 6);
-        double value = LineSaleValueWithoutVat(r, header.vatKindOverride, header.vatPeriod, nullptr);
+        double value =
+            LineSaleValueWithoutVat(r, header.vatKindOverride, header.vatPeriod, nullptr);
         value = ApplyInvoiceDiscount(LineVatRateCode(r, header.vatKindOverride), header, value) * s;
         int plant = r.costPlant, centre = r.costCentre;
         if (plant == 0 || centre == 0) {
@@ -160,7 +173,8 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
         }
         std::string symbol = variableSymbol;
         if (r.flags & kDocOwnInvoiceItem) {
-            const std::string own = IntToStrZero(r.kindWord130, 4) + IntToStrZero(r.plotOrCategory, 6);
+            const std::string own =
+                IntToStrZero(r.kindWord130, 4) + IntToStrZero(r.plotOrCategory, 6);
             if (own != "0000000000") symbol = own;
         }
         sums.AddSum(plant, centre, r.performance, r.job, account, value, i == 0 ? foreignAmount : 0,

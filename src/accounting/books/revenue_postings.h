@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/program/invoice_header_record.h"
 #include "base/storage/rda_file.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 
@@ -52,8 +52,8 @@ struct RevenueSum {
 };
 class TSouctPolozky {
 public:
-    void AddSum(int plant, int centre, int performance, int job, std::string_view account, double value,
-                double foreign, double quantity, std::string_view variableSymbol);
+    void AddSum(int plant, int centre, int performance, int job, std::string_view account,
+                double value, double foreign, double quantity, std::string_view variableSymbol);
     std::map<std::string, RevenueSum> Sums;  // in key order
 };
 
@@ -62,7 +62,8 @@ void SetCustomerAccountText(const InvoiceHeaderRecord& header);
 const std::string& CustomerAccountText();
 
 // The revenue account of one item line of the invoice (0: none).
-std::int32_t ItemRevenueAccount(const InvoiceHeaderRecord& header, const TSeznamPOL& items, int index);
+std::int32_t ItemRevenueAccount(const InvoiceHeaderRecord& header, const TSeznamPOL& items,
+                                int index);
 
 // The revenue postings of one invoice (nothing when revenue posting is
 // switched off); every item line gets 0x0010 in the list. bookCode and

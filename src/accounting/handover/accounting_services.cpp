@@ -9,14 +9,14 @@
 #include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
-#include "sales/invoices/invoice_list.h"
 #include "sales/invoice_agenda/invoice_month_work.h"
+#include "sales/invoices/invoice_list.h"
+#include "stock/document_windows/document_agenda_commands.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "stock/document_windows/document_agenda_commands.h"
 #include "stock/posting/document_lines.h"
-#include "codelists/accounting/accounting_tables.h"
 
 namespace kavlen {
 
@@ -25,7 +25,9 @@ void InstallAccountingServices() {
     RepeatKofWrite = OldBatches;
     TestKofIntegrity = [](int mode) { RunInvoiceLinkTest(mode != 0); };
     InvoiceInKof = InvoiceInFinancialKof;
-    CheckInvoiceCashEntry = [](const InvoiceHeaderRecord& header) { return CheckInvoiceCashEntryOf(header, nullptr); };
+    CheckInvoiceCashEntry = [](const InvoiceHeaderRecord& header) {
+        return CheckInvoiceCashEntryOf(header, nullptr);
+    };
     FindCashBookEntry = [](int cashDesk, std::int32_t number, CashBookEntry& entry) {
         TCashBookFile book;
         if (!book.Present() || !FindCashBookRecord(book, cashDesk, number)) return false;
@@ -63,7 +65,8 @@ void InstallAccountingServices() {
         entry.firm = static_cast<std::int16_t>(RdaIntField(book, "CIF"));
         return true;
     };
-    PurchaseCashBookCalls.create = [](int desk, const DocumentRecord& header, double total, PurchaseCashEntry& entry) {
+    PurchaseCashBookCalls.create = [](int desk, const DocumentRecord& header, double total,
+                                      PurchaseCashEntry& entry) {
         std::int32_t number = 0;
         if (!WriteReceiptCashDocument(desk, header, total, number)) return false;
         entry.number = number;
@@ -75,7 +78,8 @@ void InstallAccountingServices() {
     DocumentLineSteps.lastCashEntryNumber = [] { return LastCashEntryNumber; };
     DocumentLineSteps.documentCashEntryExists = [](std::int32_t number) {
         DocumentRecord header{};
-        return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) && DocumentCashEntryExists(header);
+        return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) &&
+               DocumentCashEntryExists(header);
     };
 }
 

@@ -7,11 +7,11 @@
 
 #include "accounting/books/accounting_test_support.h"
 #include "accounting/books/cash_book.h"
-#include "core/program/business_predicates.h"
+#include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box_script.h"
+#include "core/program/business_predicates.h"
 #include "sales/invoices/sales_test_support.h"
 #include "stock/document_windows/document_agenda_commands.h"
 
@@ -62,7 +62,8 @@ TEST_F(AccountingServicesTest, TheCashPurchaseVoucherMakesAndFindsItsCashDocumen
     const auto pok = Read("POK");
     ASSERT_EQ(pok.size(), 2u);
     EXPECT_EQ(Trim(pok[1].at("KU")), "1");
-    EXPECT_EQ(pok[1].at("TEXT").substr(0, 24), ConvertCP("Výkup druhotných surovin"_win.str(), 2, 3));
+    EXPECT_EQ(pok[1].at("TEXT").substr(0, 24),
+              ConvertCP("Výkup druhotných surovin"_win.str(), 2, 3));
     EXPECT_TRUE(Read("POKC").empty()) << "outside the invoice window's transfer the balance stays";
 }
 

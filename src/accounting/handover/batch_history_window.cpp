@@ -42,7 +42,8 @@ TRepZobrazForm::TRepZobrazForm(QWidget* parent) : QDialog(parent) {
     resize(700, 500);
     auto* layout = new QVBoxLayout(this);
     Label1 = CourierLabel(
-        this, "Label1", "číslo faktury   název odběratele                      způsob aktualizace  "_win);
+        this, "Label1",
+        "číslo faktury   název odběratele                      způsob aktualizace  "_win);
     ListBox = CourierList(this);
     TiskBtn = new QPushButton(QStringLiteral("Tisk"), this);
     TiskBtn->setObjectName(QStringLiteral("TiskBtn"));
@@ -100,27 +101,33 @@ void ShowBatchReport(const std::string& title, const std::vector<std::string>& l
     form.exec();
 }
 
-THistDavekForm::THistDavekForm(TReportFakXML& journal, QWidget* parent) : QDialog(parent), journal_(journal) {
+THistDavekForm::THistDavekForm(TReportFakXML& journal, QWidget* parent)
+    : QDialog(parent), journal_(journal) {
     setObjectName(QStringLiteral("HistDavekForm"));
     setWindowTitle(ScreenToQString("Historie převedených dávek faktur"_win));
     resize(700, 500);
     auto* layout = new QVBoxLayout(this);
     Label1 = CourierLabel(
-        this, "Label1", "datum a čas převzetí      stanice, která odeslala faktury    počet faktur"_win);
+        this, "Label1",
+        "datum a čas převzetí      stanice, která odeslala faktury    počet faktur"_win);
     ListBox = CourierList(this);
     Label2 = new QLabel(
-        ScreenToQString("Po dvojkliku na řádek se zobrazí seznam převzatých faktur ve vybrané dávce."_win), this);
+        ScreenToQString(
+            "Po dvojkliku na řádek se zobrazí seznam převzatých faktur ve vybrané dávce."_win),
+        this);
     Label2->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(Label1);
     layout->addWidget(ListBox, 1);
     layout->addWidget(Label2);
-    for (int i = 0; i < journal_.BatchCount(); ++i) ListBox->addItem(ScreenToQString(journal_.HistoryLine(i)));
+    for (int i = 0; i < journal_.BatchCount(); ++i)
+        ListBox->addItem(ScreenToQString(journal_.HistoryLine(i)));
     connect(ListBox, &QListWidget::itemDoubleClicked, this, [this] { ListBoxClick(); });
 }
 
 void THistDavekForm::ListBoxClick() {
     const int row = ListBox->currentRow();
-    if (row >= 0 && ListBox->currentItem() && ListBox->currentItem()->isSelected()) journal_.ShowBatchAt(row);
+    if (row >= 0 && ListBox->currentItem() && ListBox->currentItem()->isSelected())
+        journal_.ShowBatchAt(row);
 }
 
 void THistDavekForm::keyPressEvent(QKeyEvent* event) {

@@ -12,12 +12,12 @@
 #include <pugixml.hpp>
 
 #include "accounting/handover/batch_history_window.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "platform/system/regional_settings.h"
 
@@ -36,16 +36,46 @@ struct ChangeLabel {
 // after "čís.dokladu"; bit 28 (the second discount) is "sleva2", beside its
 // neighbours "textsl2" and "zaklsl2".
 const std::array<ChangeLabel, 35> kChangeLabels = {{
-    {0, "čís.fak."_win}, {1, "CIF"}, {2, "ZNAZ"}, {3, "účetDAL"_win}, {4, "účetMD"_win},
-    {5, "obj_HS"}, {6, "kon.příj."_win}, {7, "zp.dop."}, {8, "dod.list"}, {9, "datumODE"},
-    {10, "datumZP"}, {11, "datumSPL"}, {13, "čís.účtu"_win}, {14, "zp.platby"}, {15, "datum_zap."},
-    {16, "koruny_zap."}, {17, "k.symbol"}, {18, "čís.dokladu"_win}, {12, "koruny"}, {21, "sleva1"},
-    {22, "textsl1"}, {23, "sazba"}, {24, "obdDPH"}, {25, "typ_fak."}, {26, "dealer"},
-    {27, "pokladna"}, {28, "sleva2"}, {29, "textsl2"}, {30, "zaklsl2"}, {31, "sleva_saz"},
-    {32, "fakturant"}, {33, "čís.úč.2"_win}, {34, "pokladník"_win}, {-1, ""}, {-1, ""},
+    {0, "čís.fak."_win},
+    {1, "CIF"},
+    {2, "ZNAZ"},
+    {3, "účetDAL"_win},
+    {4, "účetMD"_win},
+    {5, "obj_HS"},
+    {6, "kon.příj."_win},
+    {7, "zp.dop."},
+    {8, "dod.list"},
+    {9, "datumODE"},
+    {10, "datumZP"},
+    {11, "datumSPL"},
+    {13, "čís.účtu"_win},
+    {14, "zp.platby"},
+    {15, "datum_zap."},
+    {16, "koruny_zap."},
+    {17, "k.symbol"},
+    {18, "čís.dokladu"_win},
+    {12, "koruny"},
+    {21, "sleva1"},
+    {22, "textsl1"},
+    {23, "sazba"},
+    {24, "obdDPH"},
+    {25, "typ_fak."},
+    {26, "dealer"},
+    {27, "pokladna"},
+    {28, "sleva2"},
+    {29, "textsl2"},
+    {30, "zaklsl2"},
+    {31, "sleva_saz"},
+    {32, "fakturant"},
+    {33, "čís.úč.2"_win},
+    {34, "pokladník"_win},
+    {-1, ""},
+    {-1, ""},
 }};
 
-bool BitSet(std::uint64_t set, int bit) { return bit >= 0 && ((set >> bit) & 1u) != 0; }
+bool BitSet(std::uint64_t set, int bit) {
+    return bit >= 0 && ((set >> bit) & 1u) != 0;
+}
 
 // Right- or left-aligned in the width; a longer text keeps its first characters.
 std::string Fit(std::string_view text, int width, bool right) {
@@ -58,14 +88,17 @@ std::string Attribute(const std::map<std::string, std::string>& tag, const std::
     return it == tag.end() ? std::string() : it->second;
 }
 
-std::string Tag(std::string_view name, const std::vector<std::pair<std::string_view, std::string>>& attributes,
+std::string Tag(std::string_view name,
+                const std::vector<std::pair<std::string_view, std::string>>& attributes,
                 bool empty) {
     std::string line = "<" + std::string(name);
-    for (const auto& [key, value] : attributes) line += " " + std::string(key) + "=\"" + EscapeJournalValue(value) + "\"";
+    for (const auto& [key, value] : attributes)
+        line += " " + std::string(key) + "=\"" + EscapeJournalValue(value) + "\"";
     return line + (empty ? " />" : " >");
 }
 
-std::map<std::string, std::string> TagAttributes(std::string_view tag, std::initializer_list<const char*> names) {
+std::map<std::string, std::string> TagAttributes(std::string_view tag,
+                                                 std::initializer_list<const char*> names) {
     std::map<std::string, std::string> values;
     for (const char* name : names) values[name] = AttributeValue(name, tag);
     return values;
@@ -73,14 +106,17 @@ std::map<std::string, std::string> TagAttributes(std::string_view tag, std::init
 
 }  // namespace
 
-std::string BatchJournalFileName() { return WorkingPeriod.YearDataDir + "ReportFak.XML"; }
+std::string BatchJournalFileName() {
+    return WorkingPeriod.YearDataDir + "ReportFak.XML";
+}
 
 std::string InvoiceChangeLabels(std::uint64_t changeSet) {
     std::string labels;
     for (const ChangeLabel& l : kChangeLabels) {
         if (l.bit < 0) continue;
-        const bool set = l.bit == 12 ? BitSet(changeSet, 12) || BitSet(changeSet, 19) || BitSet(changeSet, 20)
-                                     : BitSet(changeSet, l.bit);
+        const bool set =
+            l.bit == 12 ? BitSet(changeSet, 12) || BitSet(changeSet, 19) || BitSet(changeSet, 20)
+                        : BitSet(changeSet, l.bit);
         if (!set) continue;
         if (!labels.empty()) labels += ';';
         labels += l.label;
@@ -98,11 +134,20 @@ std::string EscapeJournalValue(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -145,7 +190,8 @@ std::string NextTag(std::string& text) {
     for (char& c : tag)
         if (static_cast<unsigned char>(c) < 32) c = ' ';
     std::size_t rest = close + 1;
-    while (rest < text.size() && (text[rest] == ' ' || text[rest] == '\r' || text[rest] == '\n')) ++rest;
+    while (rest < text.size() && (text[rest] == ' ' || text[rest] == '\r' || text[rest] == '\n'))
+        ++rest;
     text.erase(0, rest);
     return tag;
 }
@@ -162,7 +208,9 @@ std::string AttributeValue(std::string_view name, std::string_view tag) {
 
 TReportFakXML::TReportFakXML(std::string fileName) : FileName(std::move(fileName)) {}
 
-TReportFakXML::~TReportFakXML() { Done(); }
+TReportFakXML::~TReportFakXML() {
+    Done();
+}
 
 bool TReportFakXML::Init(int mode) {
     Batches.clear();
@@ -221,7 +269,8 @@ bool TReportFakXML::BeginBatch(char station) {
         }
     }
     BatchDate = RegionalDateTimeText(std::time(nullptr));
-    return WriteLine(Tag("davka", {{"stanice", std::string(1, station)}, {"datum", BatchDate}}, false));
+    return WriteLine(
+        Tag("davka", {{"stanice", std::string(1, station)}, {"datum", BatchDate}}, false));
 }
 
 void TReportFakXML::WriteInvoice(std::int32_t number, std::int32_t partner, std::uint64_t changeSet,
@@ -258,7 +307,9 @@ bool TReportFakXML::Load() {
 bool TReportFakXML::ParseWithPugi(const std::string& text) {
     const std::string wrapped = "<journal>" + CodePageToUtf8(kCp1250, text) + "</journal>";
     pugi::xml_document document;
-    if (!document.load_buffer(wrapped.data(), wrapped.size(), pugi::parse_default, pugi::encoding_utf8)) return false;
+    if (!document.load_buffer(wrapped.data(), wrapped.size(), pugi::parse_default,
+                              pugi::encoding_utf8))
+        return false;
     std::vector<JournalBatch> batches;
     for (const pugi::xml_node& node : document.child("journal").children()) {
         if (std::string_view(node.name()) != "davka") return false;
@@ -267,7 +318,8 @@ bool TReportFakXML::ParseWithPugi(const std::string& text) {
             batch.start[a.name()] = Utf8ToCodePage(kCp1250, a.value());
         for (const pugi::xml_node& invoice : node.children("faktura")) {
             std::map<std::string, std::string> values;
-            for (const pugi::xml_attribute& a : invoice.attributes()) values[a.name()] = Utf8ToCodePage(kCp1250, a.value());
+            for (const pugi::xml_attribute& a : invoice.attributes())
+                values[a.name()] = Utf8ToCodePage(kCp1250, a.value());
             batch.invoices.push_back(std::move(values));
         }
         batches.push_back(std::move(batch));
@@ -283,14 +335,18 @@ void TReportFakXML::ParseWithTagReader(std::string text) {
             Batches.push_back({TagAttributes(tag, {"stanice", "datum"}), {}});
             open = &Batches.back();
         } else if (tag.rfind("<faktura ", 0) == 0) {
-            if (open) open->invoices.push_back(TagAttributes(tag, {"cislo", "znaz", "cif", "zpusob", "udaj"}));
+            if (open)
+                open->invoices.push_back(
+                    TagAttributes(tag, {"cislo", "znaz", "cif", "zpusob", "udaj"}));
         } else if (tag.rfind("</davka", 0) == 0) {
             open = nullptr;
         }
     }
 }
 
-int BatchStation(const JournalBatch& batch) { return CodeCharToNumber(Attribute(batch.start, "stanice")); }
+int BatchStation(const JournalBatch& batch) {
+    return CodeCharToNumber(Attribute(batch.start, "stanice"));
+}
 
 std::string BatchStationName(const JournalBatch& batch) {
     return StripChar('B', ' ', ConvertCP(StationName(BatchStation(batch)), 0, kCp1250));
@@ -302,7 +358,8 @@ std::string TReportFakXML::HistoryLine(int index) const {
     const std::size_t blank = date.find(' ');
     const std::string day = blank == std::string::npos ? date : date.substr(0, blank + 1);
     const std::string time = blank == std::string::npos ? std::string() : date.substr(blank + 1);
-    return PadLeft(10, day) + " " + PadLeft(8, time) + Spaces(7) + Attribute(batch.start, "stanice") + " " +
+    return PadLeft(10, day) + " " + PadLeft(8, time) + Spaces(7) +
+           Attribute(batch.start, "stanice") + " " +
            PadRight(40, "(" + BatchStationName(batch) + ")") +
            IntToStrWidth(static_cast<std::int32_t>(batch.invoices.size()), 5);
 }
@@ -318,10 +375,13 @@ std::vector<std::string> TReportFakXML::BatchLines(int index) const {
     for (const auto& invoice : Batches.at(static_cast<std::size_t>(index)).invoices) {
         const std::string kind = Attribute(invoice, "zpusob");
         std::string text;
-        if (kind == "n") text = "nová faktura"_win;
-        else if (kind == "o") text = "oprava: " + Attribute(invoice, "udaj");
-        lines.push_back(Fit(Attribute(invoice, "cislo"), 13, true) + "   " + Fit(Attribute(invoice, "cif"), 4, true) +
-                        " - " + Fit(Attribute(invoice, "znaz"), 30, false) + " " + text);
+        if (kind == "n")
+            text = "nová faktura"_win;
+        else if (kind == "o")
+            text = "oprava: " + Attribute(invoice, "udaj");
+        lines.push_back(Fit(Attribute(invoice, "cislo"), 13, true) + "   " +
+                        Fit(Attribute(invoice, "cif"), 4, true) + " - " +
+                        Fit(Attribute(invoice, "znaz"), 30, false) + " " + text);
     }
     return lines;
 }

@@ -8,11 +8,11 @@
 
 #include <csignal>
 
-#include "core/program/working_period.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "base/messages/message_box_script.h"
+#include "core/program/working_period.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
@@ -20,20 +20,24 @@
 namespace kavlen {
 namespace {
 
-constexpr std::uint64_t Bit(int n) { return std::uint64_t{1} << n; }
+constexpr std::uint64_t Bit(int n) {
+    return std::uint64_t{1} << n;
+}
 
 // A station's take-over: batches of `invoices` invoices each, numbered from
 // the first argument up.
 KAVLEN_TEST_CHILD(WriteBatches) {
     const std::string file = args.at(0);
-    const int first = std::stoi(args.at(1)), batches = std::stoi(args.at(2)), invoices = std::stoi(args.at(3));
+    const int first = std::stoi(args.at(1)), batches = std::stoi(args.at(2)),
+              invoices = std::stoi(args.at(3));
     testing::TellParent("open");
     testing::WaitForParent();
     for (int b = 0; b < batches; ++b) {
         TReportFakXML journal(file);
         journal.Init(0);
         if (!journal.BeginBatch(args.at(4)[0])) return 1;
-        for (int i = 0; i < invoices; ++i) journal.WriteInvoice(first + b * invoices + i, 7, 0, "Odberatel");
+        for (int i = 0; i < invoices; ++i)
+            journal.WriteInvoice(first + b * invoices + i, 7, 0, "Odberatel");
         journal.EndBatch(false);
     }
     testing::TellParent("ok");
@@ -64,14 +68,16 @@ TEST_F(BatchJournalTest, ATakeOverWritesItsLinesByteForByte) {
     journal.WriteInvoice(2603001, 7, 0, "  Novak  ");
     journal.WriteInvoice(2603002, 12, Bit(11) | Bit(14), "Dvorak");
     journal.EndBatch(false);
-    const std::string expected = "<davka stanice=\"2\" datum=\"" + journal.BatchDate + "\" >\r\n" +
-                                 "<faktura cislo=\"2603001\" znaz=\"Novak\" cif=\"7\" zpusob=\"n\" udaj=\"\" />\r\n" +
-                                 "<faktura cislo=\"2603002\" znaz=\"Dvorak\" cif=\"12\" zpusob=\"o\" "
-                                 "udaj=\"datumSPL;zp.platby\" />\r\n" +
-                                 "</davka>\r\n";
+    const std::string expected =
+        "<davka stanice=\"2\" datum=\"" + journal.BatchDate + "\" >\r\n" +
+        "<faktura cislo=\"2603001\" znaz=\"Novak\" cif=\"7\" zpusob=\"n\" udaj=\"\" />\r\n" +
+        "<faktura cislo=\"2603002\" znaz=\"Dvorak\" cif=\"12\" zpusob=\"o\" "
+        "udaj=\"datumSPL;zp.platby\" />\r\n" +
+        "</davka>\r\n";
     EXPECT_EQ(testing::ReadFileBytes(Journal()), expected);
     ASSERT_EQ(journal.BatchCount(), 1);
-    EXPECT_EQ(journal.BatchLines(0)[1], "      2603002     12 - " + PadRight(30, "Dvorak") + " oprava: datumSPL;zp.platby");
+    EXPECT_EQ(journal.BatchLines(0)[1],
+              "      2603002     12 - " + PadRight(30, "Dvorak") + " oprava: datumSPL;zp.platby");
     EXPECT_EQ(journal.BatchLines(0)[0].substr(54), "nová faktura"_win.str());
 }
 
@@ -108,13 +114,16 @@ TEST_F(BatchJournalTest, NamesWithQuotesAmpersandsAndBracketsRoundTripAndTheFile
         EXPECT_EQ(journal.Batches[0].invoices[0].at("znaz"), name);
         EXPECT_EQ(journal.Batches[0].invoices[1].at("znaz"), "Žluťoučký"_win.str());
         EXPECT_EQ(BatchStation(journal.Batches[0]), 11) << "station B";
-        EXPECT_NE(journal.HistoryLine(0).find("       B ("), std::string::npos) << journal.HistoryLine(0);
+        EXPECT_NE(journal.HistoryLine(0).find("       B ("), std::string::npos)
+            << journal.HistoryLine(0);
     }
     // What a reader of XML sees: the journal in a root, converted from CP1250.
     const std::string wrapped = dir_.File("wrapped.xml");
-    testing::WriteFileBytes(dir_.File("cp1250.xml"), "<r>\r\n" + testing::ReadFileBytes(Journal()) + "</r>\r\n");
+    testing::WriteFileBytes(dir_.File("cp1250.xml"),
+                            "<r>\r\n" + testing::ReadFileBytes(Journal()) + "</r>\r\n");
     int code = -1;
-    const std::string utf8 = testing::ProgramOutput({"iconv", "-f", "CP1250", "-t", "UTF-8", dir_.File("cp1250.xml")}, &code);
+    const std::string utf8 = testing::ProgramOutput(
+        {"iconv", "-f", "CP1250", "-t", "UTF-8", dir_.File("cp1250.xml")}, &code);
     ASSERT_EQ(code, 0);
     testing::WriteFileBytes(wrapped, utf8);
     const std::string lint = testing::ProgramOutput({"xmllint", "--noout", wrapped}, &code);
@@ -122,20 +131,22 @@ TEST_F(BatchJournalTest, NamesWithQuotesAmpersandsAndBracketsRoundTripAndTheFile
 }
 
 TEST_F(BatchJournalTest, AnOldJournalWithBareValuesIsReadByTheTagReader) {
-    testing::WriteFileBytes(Journal(),
-                            "<davka stanice=\"1\" datum=\"01.02.2024 10:00:00\" >\r\n"
-                            "<faktura cislo=\"5\" znaz=\"Tom & Co\" cif=\"3\" zpusob=\"n\" udaj=\"\" />\r\n"
-                            "</davka>\r\n"
-                            "<davka stanice=\"2\" datum=\"01.02.2024 10:00:00\" >\r\n"
-                            "<faktura cislo=\"6\" znaz=\"Big \"X\" Ltd\" cif=\"4\" zpusob=\"n\" udaj=\"\" />\r\n"
-                            "</davka>\r\n");
+    testing::WriteFileBytes(
+        Journal(),
+        "<davka stanice=\"1\" datum=\"01.02.2024 10:00:00\" >\r\n"
+        "<faktura cislo=\"5\" znaz=\"Tom & Co\" cif=\"3\" zpusob=\"n\" udaj=\"\" />\r\n"
+        "</davka>\r\n"
+        "<davka stanice=\"2\" datum=\"01.02.2024 10:00:00\" >\r\n"
+        "<faktura cislo=\"6\" znaz=\"Big \"X\" Ltd\" cif=\"4\" zpusob=\"n\" udaj=\"\" />\r\n"
+        "</davka>\r\n");
     MessageBoxScript script;
     TReportFakXML journal(Journal());
     ASSERT_TRUE(journal.Init(1));
     ASSERT_EQ(journal.BatchCount(), 2);
     EXPECT_EQ(journal.Batches[0].invoices[0].at("znaz"), "Tom & Co");
     EXPECT_EQ(journal.Batches[1].invoices[0].at("znaz"), "Big ") << "a bare quote ends the value";
-    EXPECT_EQ(journal.FindBatch("01.02.2024 10:00:00"), 1) << "of two batches of one date the later";
+    EXPECT_EQ(journal.FindBatch("01.02.2024 10:00:00"), 1)
+        << "of two batches of one date the later";
     EXPECT_EQ(journal.FindBatch("02.02.2024 10:00:00"), -1);
     EXPECT_TRUE(script.Boxes().empty());
 
@@ -163,7 +174,9 @@ TEST_F(BatchJournalTest, TwoStationsWritingAtOnceLeaveEveryBatchWhole) {
         ASSERT_EQ(batch.invoices.size(), 40u);
         const int first = std::stoi(batch.invoices[0].at("cislo"));
         EXPECT_EQ(first < 5000, batch.start.at("stanice") == "A");
-        for (int i = 0; i < 40; ++i) EXPECT_EQ(batch.invoices[static_cast<std::size_t>(i)].at("cislo"), std::to_string(first + i));
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(batch.invoices[static_cast<std::size_t>(i)].at("cislo"),
+                      std::to_string(first + i));
     }
 }
 
@@ -180,7 +193,8 @@ TEST_F(BatchJournalTest, AWriterKilledInsideABatchLeavesAJournalThatReads) {
     ::kill(dying.Pid(), SIGKILL);
     EXPECT_EQ(dying.Wait(), 128 + SIGKILL);
     // A torn last line as well.
-    testing::WriteFileBytes(Journal(), testing::ReadFileBytes(Journal()) + "<faktura cislo=\"9002\" zn");
+    testing::WriteFileBytes(Journal(),
+                            testing::ReadFileBytes(Journal()) + "<faktura cislo=\"9002\" zn");
     TReportFakXML next(Journal());
     next.Init(0);
     ASSERT_TRUE(next.BeginBatch('2'));

@@ -6,20 +6,20 @@
 
 #include "accounting/books/accounting_table_reads.h"
 #include "accounting/books/cash_book.h"
-#include "core/program/data_file_names.h"
-#include "core/program/document_record.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/files/library_twins.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/storage/external_sort.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/data_file_names.h"
+#include "core/program/document_record.h"
+#include "core/program/working_period.h"
 #include "print/report_print_dialog.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
@@ -28,13 +28,18 @@
 
 namespace kavlen {
 
-std::int32_t (*CashSalesRecapSort)(std::int32_t, const std::function<void()>&, const std::function<void()>&,
-                                    const std::function<bool(const void*, const void*)>&) = SortRecords;
+std::int32_t (*CashSalesRecapSort)(
+    std::int32_t, const std::function<void()>&, const std::function<void()>&,
+    const std::function<bool(const void*, const void*)>&) = SortRecords;
 
 namespace {
 
-std::string Head1() { return ScreenToFile("                    ============ hodnota základu ============"_win); }
-std::string Head2() { return ScreenToFile("  doklad pokl.dokl.      ze Kavlen    z pokladny  zaúčt. tržby"_win); }
+std::string Head1() {
+    return ScreenToFile("                    ============ hodnota základu ============"_win);
+}
+std::string Head2() {
+    return ScreenToFile("  doklad pokl.dokl.      ze Kavlen    z pokladny  zaúčt. tržby"_win);
+}
 
 bool OpenForReading(TRdaFile& table, std::string_view definition, const std::string& data) {
     return FileFound(data) && OpenAccountingTableForReading(table, definition, data);
@@ -46,14 +51,15 @@ double SlipValueWithoutVat(const DocumentRecord& header) {
     RecapArray bases{}, vats{};
     const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
     int visited = 0;
-    DocumentFile->ForEachRecordOfDocument(DocumentFile->FindDocument(header.number),
-                                          [&](std::int32_t, const DocumentRecord& r) {
-                                              const auto flags = static_cast<std::uint16_t>(r.flags);
-                                              if ((flags & kDocMovement) != 0 && (flags & kDocCancelled) == 0)
-                                                  AddLineToVatRecap(bases, vats, r, 255, period, nullptr);
-                                              return ++visited <= 255;
-                                          });
-    ComputeVatRecapNoDiscount(bases, vats, period, (static_cast<std::uint16_t>(header.flags) & kDocPricesWithVat) != 0);
+    DocumentFile->ForEachRecordOfDocument(
+        DocumentFile->FindDocument(header.number), [&](std::int32_t, const DocumentRecord& r) {
+            const auto flags = static_cast<std::uint16_t>(r.flags);
+            if ((flags & kDocMovement) != 0 && (flags & kDocCancelled) == 0)
+                AddLineToVatRecap(bases, vats, r, 255, period, nullptr);
+            return ++visited <= 255;
+        });
+    ComputeVatRecapNoDiscount(bases, vats, period,
+                              (static_cast<std::uint16_t>(header.flags) & kDocPricesWithVat) != 0);
     double total = 0;
     const RoundedVatRecap saved = RoundedRecap;
     RoundDocumentTotal(bases, vats, total, CashSaleFlags(0, header), period);
@@ -62,8 +68,9 @@ double SlipValueWithoutVat(const DocumentRecord& header) {
 }
 
 TCashSalesRecapReport::TCashSalesRecapReport()
-    : TDataReport(ReportPeriodHeading(), ReportVersionText(), static_cast<std::int32_t>(Head2().size()), 62, "Prevod prodeje za hotove do Pokladny", Head1(),
-                  Head2(), "") {
+    : TDataReport(ReportPeriodHeading(), ReportVersionText(),
+                  static_cast<std::int32_t>(Head2().size()), 62,
+                  "Prevod prodeje za hotove do Pokladny", Head1(), Head2(), "") {
     AddBreakField('L', 8, &Rec.variableSymbol);
     AddBreakField('L', 8, &Rec.cashDocument);
     AddSumField('R', 14, 2, &stock_);
@@ -74,7 +81,9 @@ TCashSalesRecapReport::TCashSalesRecapReport()
     SetGroup(std::move(group));
 }
 
-TCashSalesRecapReport::~TCashSalesRecapReport() { work_.Done(); }
+TCashSalesRecapReport::~TCashSalesRecapReport() {
+    work_.Done();
+}
 
 void TCashSalesRecapReport::Append(const CashSalesRecapRecord& record) {
     buffer_ = record;
@@ -132,7 +141,8 @@ void TCashSalesRecapReport::AddCashBook() {
         r.cashDocument = RdaIntField(table, "CD");
         r.variableSymbol = RdaIntField(table, "VS");
         if (r.cashDocument == 0 || r.variableSymbol == 0) return true;
-        r.cashValue = TableFieldAmount(table, "KCS") - (dan5 ? TableFieldAmount(table, "DAN5") : 0) -
+        r.cashValue = TableFieldAmount(table, "KCS") -
+                      (dan5 ? TableFieldAmount(table, "DAN5") : 0) -
                       (dan23 ? TableFieldAmount(table, "DAN23") : 0);
         Append(r);
         return true;
@@ -153,7 +163,8 @@ void TCashSalesRecapReport::PrepareData() {
     const std::int32_t n = count_;
     std::vector<CashSalesRecapRecord> group;
     const auto flush = [&] {
-        const bool slip = std::any_of(group.begin(), group.end(), [](const auto& r) { return r.source == 1; });
+        const bool slip =
+            std::any_of(group.begin(), group.end(), [](const auto& r) { return r.source == 1; });
         if (group.size() > 1 || slip)
             for (const CashSalesRecapRecord& r : group) Append(r);
         group.clear();
@@ -172,8 +183,8 @@ void TCashSalesRecapReport::PrepareData() {
             CashSalesRecapRecord r{};
             while (!SortEnd()) {
                 SortGet(&r);
-                if (!group.empty() &&
-                    (group.front().variableSymbol != r.variableSymbol || group.front().cashDocument != r.cashDocument))
+                if (!group.empty() && (group.front().variableSymbol != r.variableSymbol ||
+                                       group.front().cashDocument != r.cashDocument))
                     flush();
                 group.push_back(r);
             }
@@ -201,14 +212,19 @@ void TCashSalesRecapReport::ReadRecord() {
     revenue_ = Rec.revenueValue;
 }
 
-bool TCashSalesRecapReport::AtEnd() { return SortFailed || next_ >= count_; }
+bool TCashSalesRecapReport::AtEnd() {
+    return SortFailed || next_ >= count_;
+}
 
-std::int32_t TCashSalesRecapReport::RecordCount() { return SortFailed ? 0 : count_; }
+std::int32_t TCashSalesRecapReport::RecordCount() {
+    return SortFailed ? 0 : count_;
+}
 
 void TCashSalesRecapReport::GroupFooter(TLineReport& r) {
     if (r.Level() != 1) return;
     // The closed group's keys: the record in hand already opens the next group.
-    r.PrintLine(r.FormatBreakField(1) + " " + PadLeft(10, StripChar('L', ' ', r.FormatBreakField(2))) + r.FormatSum(1) +
+    r.PrintLine(r.FormatBreakField(1) + " " +
+                PadLeft(10, StripChar('L', ' ', r.FormatBreakField(2))) + r.FormatSum(1) +
                 r.FormatSum(2) + r.FormatSum(3));
 }
 

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/program/document_record.h"
 #include "base/numbers/real48.h"
 #include "base/storage/work_file.h"
+#include "core/program/document_record.h"
 #include "print/report_run.h"
 
 namespace kavlen {
@@ -68,9 +68,9 @@ private:
 double SlipValueWithoutVat(const DocumentRecord& header);
 
 // The sort of the work file; a test may put a failing one in its place.
-extern std::int32_t (*CashSalesRecapSort)(std::int32_t itemSize, const std::function<void()>& input,
-                                           const std::function<void()>& output,
-                                           const std::function<bool(const void*, const void*)>& less);
+extern std::int32_t (*CashSalesRecapSort)(
+    std::int32_t itemSize, const std::function<void()>& input, const std::function<void()>& output,
+    const std::function<bool(const void*, const void*)>& less);
 
 void PrintCashSalesRecap();
 

@@ -5,17 +5,17 @@
 #include "accounting/books/cash_book.h"
 #include "accounting/books/cash_documents.h"
 #include "accounting/books/revenue_postings.h"
+#include "base/files/file_helpers.h"
+#include "base/files/network_presence.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/network_presence.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
 #include "partners/partner_register.h"
 #include "sales/invoices/invoice_items.h"
 #include "stock/documents/document_arithmetic.h"
@@ -36,17 +36,18 @@ bool LiveLine(const DocumentRecord& r) {
 // cash desk's account.
 void LoadSlipItems(TDocumentFile& file, const DocumentRecord& header, TSeznamPOL& items) {
     int visited = 0;
-    file.ForEachRecordOfDocument(file.FindDocument(header.number), [&](std::int32_t n, const DocumentRecord& r) {
-        if (LiveLine(r)) items.Items.push_back({r, n});
-        return ++visited <= 255;
-    });
+    file.ForEachRecordOfDocument(file.FindDocument(header.number),
+                                 [&](std::int32_t n, const DocumentRecord& r) {
+                                     if (LiveLine(r)) items.Items.push_back({r, n});
+                                     return ++visited <= 255;
+                                 });
     items.DocumentLines = items.Count();
 }
 
 // The invoice-shaped header of a slip: its lines' VAT recapitulation (the
 // slip's prices-with-VAT flag) and its rounded total, at its cash desk.
-InvoiceHeaderRecord SlipInvoiceHeader(const DocumentRecord& header, const TSeznamPOL& items, int desk,
-                                      std::int32_t deskAccount) {
+InvoiceHeaderRecord SlipInvoiceHeader(const DocumentRecord& header, const TSeznamPOL& items,
+                                      int desk, std::int32_t deskAccount) {
     InvoiceHeaderRecord h{};
     h.number = header.number;
     h.partner = header.firm;
@@ -57,12 +58,14 @@ InvoiceHeaderRecord SlipInvoiceHeader(const DocumentRecord& header, const TSezna
     h.vatKindOverride = 255;
     h.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
     RecapArray bases{}, vats{};
-    for (const TInvoiceLine& line : items.Items) AddLineToVatRecap(bases, vats, line.record, 255, h.vatPeriod, nullptr);
+    for (const TInvoiceLine& line : items.Items)
+        AddLineToVatRecap(bases, vats, line.record, 255, h.vatPeriod, nullptr);
     for (int k = 1; k <= 7; ++k) {
         h.bases[k - 1] = bases[static_cast<std::size_t>(k)];
         h.vats[k - 1] = vats[static_cast<std::size_t>(k)];
     }
-    ComputeVatRecapNoDiscount(bases, vats, h.vatPeriod, (static_cast<std::uint16_t>(header.flags) & kDocPricesWithVat) != 0);
+    ComputeVatRecapNoDiscount(bases, vats, h.vatPeriod,
+                              (static_cast<std::uint16_t>(header.flags) & kDocPricesWithVat) != 0);
     double total = 0;
     RoundDocumentTotal(bases, vats, total, CashSaleFlags(0, header), h.vatPeriod);
     h.total = total;
@@ -73,7 +76,8 @@ void StampItems(TSeznamPOL& items, std::int32_t number, bool transferred) {
     std::vector<TInvoiceLine*> lines;
     for (TInvoiceLine& line : items.Items) {
         line.record.accountMd2 = number;
-        if (transferred) line.record.flags = static_cast<std::int16_t>(line.record.flags | kDocTransferred);
+        if (transferred)
+            line.record.flags = static_cast<std::int16_t>(line.record.flags | kDocTransferred);
         lines.push_back(&line);
     }
     RewriteLinesKeepingLinks(lines);
@@ -98,7 +102,8 @@ bool SalesSlipToCashBook(TCashBookFile& book, TRdaFile* ucspo, const DocumentRec
     }
     TSeznamPOL items(book.CashDeskAccountNumber);
     LoadSlipItems(*DocumentFile, header, items);
-    const InvoiceHeaderRecord computed = SlipInvoiceHeader(header, items, desk, book.CashDeskAccountNumber);
+    const InvoiceHeaderRecord computed =
+        SlipInvoiceHeader(header, items, desk, book.CashDeskAccountNumber);
     {
         CashBookGuard guard;
         if (!guard.ok()) {
@@ -109,7 +114,8 @@ bool SalesSlipToCashBook(TCashBookFile& book, TRdaFile* ucspo, const DocumentRec
         // The number goes onto the slip first: a run that stops after the
         // book's record finds it there and does not write a second document.
         StampItems(items, book.DocumentNumber, false);
-        WriteCashEntry(book, nullptr, 2, computed.total.ToDouble(), 0, IntToStrPlain(header.number), computed);
+        WriteCashEntry(book, nullptr, 2, computed.total.ToDouble(), 0, IntToStrPlain(header.number),
+                       computed);
         if (!book.OK()) return false;
     }
     if (ucspo && !items.Items.empty()) {
@@ -126,8 +132,9 @@ void TransferCashSales() {
         ShowErrorBoxRaw("Nejsem v síti sám"_win.str());
         return;
     }
-    if (!AskYesNoRaw("Všechny doklady \"Prodej za hotové\", které nemají příznak \"zůčtováno\", budou převedeny do "
-                     "Finančních vztahů"_win.str()))
+    if (!AskYesNoRaw(
+            "Všechny doklady \"Prodej za hotové\", které nemají příznak \"zůčtováno\", budou převedeny do "
+            "Finančních vztahů"_win.str()))
         return;
     if (!FileFound(FinancialDir() + "POK.RDA")) {
         ShowErrorBoxRaw("Nenalezena pokladní kniha POK"_win.str());

@@ -21,8 +21,8 @@
 
 #include <cstdint>
 
-#include "core/program/document_record.h"
 #include "base/storage/rda_file.h"
+#include "core/program/document_record.h"
 
 namespace kavlen {
 

@@ -12,13 +12,13 @@
 #include "accounting/books/cash_book.h"
 #include "accounting/books/cash_posting_pair.h"
 #include "accounting/books/revenue_postings.h"
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
 #include "sales/invoices/sales_test_support.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
@@ -38,8 +38,9 @@ void UseSlipStation() {
 }
 
 // A sales slip of one line per price at the desk value (desk = value mod 100).
-std::vector<std::int32_t> WriteSlip(std::int32_t number, std::int32_t deskValue, const std::vector<double>& prices,
-                                    std::uint16_t flags = 0, std::int32_t link = 0) {
+std::vector<std::int32_t> WriteSlip(std::int32_t number, std::int32_t deskValue,
+                                    const std::vector<double>& prices, std::uint16_t flags = 0,
+                                    std::int32_t link = 0) {
     return WriteSalesSlip(number, kSlipType, deskValue, prices, flags, link);
 }
 
@@ -112,8 +113,10 @@ TEST_F(CashSalesTest, EachSlipThatQualifiesIsBookedOnceWithItsPostings) {
 
     const std::vector<std::string> boxes = Transfer();
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0], "Všechny doklady \"Prodej za hotové\", které nemají příznak \"zůčtováno\", budou převedeny do "
-                        "Finančních vztahů"_win.str());
+    EXPECT_EQ(
+        boxes[0],
+        "Všechny doklady \"Prodej za hotové\", které nemají příznak \"zůčtováno\", budou převedeny do "
+        "Finančních vztahů"_win.str());
     EXPECT_EQ(boxes[1], "Prodejka číslo 304 nemá pokladnu, nelze zaúčtovat!!!"_win.str());
     EXPECT_EQ(boxes[2], "Pokladní doklad č. 5 již existuje a já ho ponechám!!!"_win.str());
 

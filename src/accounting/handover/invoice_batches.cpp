@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "accounting/books/cash_book.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/numbers/date_num.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
@@ -26,7 +26,9 @@ const char* const kBatchFiles[] = {"KOF.RDA", "UCSPO.RDA", "NAZVY11.RDA"};
 
 }  // namespace
 
-std::string BatchFolder() { return DataDirectory + "\\WORK"; }
+std::string BatchFolder() {
+    return DataDirectory + "\\WORK";
+}
 
 BatchGuard::BatchGuard() : file_(DataDirectory + "\\WORK.LCK") {}
 
@@ -53,12 +55,14 @@ void WriteBatchPartners(const std::vector<std::int32_t>& partners) {
 
 std::string NextBatchArchiveName(bool cancellation) {
     const DateParts today = DecodeDateNum(TodayNum());
-    const std::string base = DataDirectory + (cancellation ? "\\EY" : "\\EX") + IntToStrZero(today.day, 2) +
-                             IntToStrZero(today.month, 2) + IntToStrZero(today.year % 100, 2);
+    const std::string base = DataDirectory + (cancellation ? "\\EY" : "\\EX") +
+                             IntToStrZero(today.day, 2) + IntToStrZero(today.month, 2) +
+                             IntToStrZero(today.year % 100, 2);
     int highest = 0;
     SearchRec rec;
     for (int rc = FindFirst(base + ".*", kFaAnyFile, rec); rc == 0; rc = FindNext(rec))
-        if (rec.name.size() >= 3) highest = std::max(highest, TextToInt(rec.name.substr(rec.name.size() - 3)));
+        if (rec.name.size() >= 3)
+            highest = std::max(highest, TextToInt(rec.name.substr(rec.name.size() - 3)));
     FindClose(rec);
     return base + "." + IntToStrZero(highest + 1, 3);
 }
@@ -66,7 +70,8 @@ std::string NextBatchArchiveName(bool cancellation) {
 std::string PackBatchArchive(bool cancellation) {
     const std::string name = NextBatchArchiveName(cancellation);
     if (!AccountingArchiveCalls.runArchiveJob) return {};
-    if (!AccountingArchiveCalls.runArchiveJob(0x2000, "KOF.RDA,UCSPO.RDA,NAZVY11.RDA", name, BatchFolder()))
+    if (!AccountingArchiveCalls.runArchiveJob(0x2000, "KOF.RDA,UCSPO.RDA,NAZVY11.RDA", name,
+                                              BatchFolder()))
         return {};
     return name;
 }
@@ -79,9 +84,10 @@ std::string BatchZipName() {
 bool WriteBatchToMedium(std::string_view targetPath) {
     std::string path(targetPath);
     while (!path.empty() && path.back() == '\\') path.pop_back();
-    const bool written = AccountingArchiveCalls.runZipTool &&
-                         AccountingArchiveCalls.runZipTool("PkZip.Exe", path + "\\" + BatchZipName(),
-                                                           "KOF.RDA UCSPO.RDA NAZVY11.RDA", BatchFolder());
+    const bool written =
+        AccountingArchiveCalls.runZipTool &&
+        AccountingArchiveCalls.runZipTool("PkZip.Exe", path + "\\" + BatchZipName(),
+                                          "KOF.RDA UCSPO.RDA NAZVY11.RDA", BatchFolder());
     EmptyBatchFolder();
     return written;
 }
@@ -100,8 +106,10 @@ bool RestoreBatchFiles(std::string_view archive, const std::vector<std::string>&
     }
     for (const std::string& name : names) {
         const std::string upper = UpperStr(name);
-        if (std::none_of(std::begin(kBatchFiles), std::end(kBatchFiles), [&](const char* f) { return upper == f; })) {
-            ShowErrorBoxRaw("Dávka "_win.str() + std::string(archive) + " obsahuje cizí soubor "_win.str() + name);
+        if (std::none_of(std::begin(kBatchFiles), std::end(kBatchFiles),
+                         [&](const char* f) { return upper == f; })) {
+            ShowErrorBoxRaw("Dávka "_win.str() + std::string(archive) +
+                            " obsahuje cizí soubor "_win.str() + name);
             return false;
         }
     }

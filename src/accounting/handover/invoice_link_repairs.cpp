@@ -9,16 +9,16 @@
 #include "accounting/books/cash_documents.h"
 #include "accounting/books/cash_posting_pair.h"
 #include "accounting/books/revenue_postings.h"
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
 #include "platform/file_variable.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_items.h"
@@ -28,32 +28,41 @@ namespace kavlen {
 
 namespace {
 
-std::string Trimmed(std::string_view text) { return StripChar('B', ' ', text); }
+std::string Trimmed(std::string_view text) {
+    return StripChar('B', ' ', text);
+}
 
 void Trace(const std::string& line) {
     if (TraceInvoiceLine) TraceInvoiceLine(line);
 }
 
-std::string Count(std::size_t n) { return IntToStrPlain(static_cast<std::int32_t>(n)); }
+std::string Count(std::size_t n) {
+    return IntToStrPlain(static_cast<std::int32_t>(n));
+}
 
 // The table opened read-write, deny all; false after the refusal when another
 // station has it open or it cannot be opened.
-bool OpenExclusive(TRdaFile& table, std::string_view definition, const std::string& data, std::string_view what) {
+bool OpenExclusive(TRdaFile& table, std::string_view definition, const std::string& data,
+                   std::string_view what) {
     if (FileInUse(data)) {
-        ShowErrorBoxRaw("Nelze provést:\r"_win.str() + std::string(what) + " používá jiná stanice"_win.str());
+        ShowErrorBoxRaw("Nelze provést:\r"_win.str() + std::string(what) +
+                        " používá jiná stanice"_win.str());
         return false;
     }
     FileModeScope exclusive(kOpenReadWrite | kShareExclusive);
     RdaQuietErrors quiet;
     table.Init('U', CommonDefinition(definition), data);
     if (table.OK()) return true;
-    ShowErrorBoxRaw("Chyba při otevření "_win.str() + data + "\r" + RdaErrorText(table.ErrorCode()));
+    ShowErrorBoxRaw("Chyba při otevření "_win.str() + data + "\r" +
+                    RdaErrorText(table.ErrorCode()));
     table.Done();
     return false;
 }
 
 // The number of the invoice's full text ("CD" and "VS" of its postings).
-std::int32_t FullNumber(std::int32_t invoice) { return TextToLong(Trimmed(FullInvoiceNumberText(invoice))); }
+std::int32_t FullNumber(std::int32_t invoice) {
+    return TextToLong(Trimmed(FullInvoiceNumberText(invoice)));
+}
 
 // Marks deleted every live record of the posting table that matches; the
 // count of records marked.
@@ -63,9 +72,9 @@ int MarkPostingsDeleted(TRdaFile& table, const std::string& caption, Match match
     table.Reset();
     if (table.OK())
         table.ReadEach(0, [&](std::int32_t n) {
-        if (table.IsActive() && match(table)) hits.push_back(n);
-        return true;
-    });
+            if (table.IsActive() && match(table)) hits.push_back(n);
+            return true;
+        });
     OpenProgressWindow(caption, 0, static_cast<std::int32_t>(hits.size()));
     int k = 0;
     for (std::int32_t n : hits) {
@@ -75,14 +84,16 @@ int MarkPostingsDeleted(TRdaFile& table, const std::string& caption, Match match
         std::string cd, vs;
         table.GetText("CD", cd);
         table.GetText("VS", vs);
-        Trace("Oductovani zaznamu " + IntToStrPlain(n) + " CD " + Trimmed(cd) + " VS " + Trimmed(vs));
+        Trace("Oductovani zaznamu " + IntToStrPlain(n) + " CD " + Trimmed(cd) + " VS " +
+              Trimmed(vs));
     }
     CloseProgressWindow();
     return k;
 }
 
 // The live posting records of invoices' revenue in the table.
-int CountPostings(const std::string& data, const std::set<std::int32_t>& numbers, std::int32_t book) {
+int CountPostings(const std::string& data, const std::set<std::int32_t>& numbers,
+                  std::int32_t book) {
     if (!FileFound(data)) return 0;
     TRdaFile table;
     RdaQuietErrors quiet;
@@ -91,7 +102,8 @@ int CountPostings(const std::string& data, const std::set<std::int32_t>& numbers
     if (table.OK())
         table.ReadEach(0, [&](std::int32_t) {
             const std::int32_t p2 = RdaIntField(table, "P2");
-            if (table.IsActive() && (p2 == book || p2 == book + 100000) && numbers.count(RdaIntField(table, "CD")))
+            if (table.IsActive() && (p2 == book || p2 == book + 100000) &&
+                numbers.count(RdaIntField(table, "CD")))
                 ++count;
             return true;
         });
@@ -130,17 +142,22 @@ bool UnpostFaultInvoices(TSeznamFAK& list, const std::vector<FaultEntry>& faults
     }
     if (fromKof.empty()) return true;
     const std::int32_t book = BookNumber() * 1000 + 443;
-    const std::string financial = AccountingLinkFileOfKind(1), accounting = AccountingLinkFileOfKind(2);
-    const int postings = CountPostings(financial, unpost, book) + CountPostings(accounting, unpost, book);
-    if (!ConfirmOkCancelRaw("Z KOF bude vymazáno "_win.str() + Count(fromKof.size()) + " faktur a zrušeno "_win.str() +
-                            IntToStrPlain(postings) + " záznamů účtování tržeb. Pokračovat?"_win.str()))
+    const std::string financial = AccountingLinkFileOfKind(1),
+                      accounting = AccountingLinkFileOfKind(2);
+    const int postings =
+        CountPostings(financial, unpost, book) + CountPostings(accounting, unpost, book);
+    if (!ConfirmOkCancelRaw("Z KOF bude vymazáno "_win.str() + Count(fromKof.size()) +
+                            " faktur a zrušeno "_win.str() + IntToStrPlain(postings) +
+                            " záznamů účtování tržeb. Pokračovat?"_win.str()))
         return false;
 
     TRdaFile kof;
     if (!OpenExclusive(kof, "KOF", FinancialDir() + "KOF.RDA", "KOF")) return false;
     TRdaFile financialTable, accountingTable;
-    if (FileFound(financial) && !OpenExclusive(financialTable, "UCSPO", financial, financial)) return false;
-    if (FileFound(accounting) && !OpenExclusive(accountingTable, "UCSPO", accounting, accounting)) return false;
+    if (FileFound(financial) && !OpenExclusive(financialTable, "UCSPO", financial, financial))
+        return false;
+    if (FileFound(accounting) && !OpenExclusive(accountingTable, "UCSPO", accounting, accounting))
+        return false;
 
     // 1. The marks.
     OpenProgressWindow("Ruseni faktur v KOF", 0, static_cast<std::int32_t>(fromKof.size()));
@@ -157,8 +174,10 @@ bool UnpostFaultInvoices(TSeznamFAK& list, const std::vector<FaultEntry>& faults
         const std::int32_t p2 = RdaIntField(t, "P2");
         return (p2 == book || p2 == book + 100000) && unpost.count(RdaIntField(t, "CD")) != 0;
     };
-    if (financialTable.IsOpen()) MarkPostingsDeleted(financialTable, "Oductuj: " + financial, match);
-    if (accountingTable.IsOpen()) MarkPostingsDeleted(accountingTable, "Oductuj: " + accounting, match);
+    if (financialTable.IsOpen())
+        MarkPostingsDeleted(financialTable, "Oductuj: " + financial, match);
+    if (accountingTable.IsOpen())
+        MarkPostingsDeleted(accountingTable, "Oductuj: " + accounting, match);
     financialTable.Done();
     accountingTable.Done();
 
@@ -170,12 +189,13 @@ bool UnpostFaultInvoices(TSeznamFAK& list, const std::vector<FaultEntry>& faults
     kof.Reset();
     if (kof.OK())
         kof.ReadEach(0, [&](std::int32_t n) {
-        std::string fakt;
-        kof.GetText("FAKT", fakt);
-        fakt = Trimmed(fakt);
-        if (kof.IsActive() && RdaIntField(kof, "KNIFA") == kofBook && numbers.count(fakt)) records.emplace_back(n, fakt);
-        return true;
-    });
+            std::string fakt;
+            kof.GetText("FAKT", fakt);
+            fakt = Trimmed(fakt);
+            if (kof.IsActive() && RdaIntField(kof, "KNIFA") == kofBook && numbers.count(fakt))
+                records.emplace_back(n, fakt);
+            return true;
+        });
     for (const auto& [n, fakt] : records) {
         kof.DeleteRec(n);
         if (!kof.OK()) break;
@@ -186,11 +206,12 @@ bool UnpostFaultInvoices(TSeznamFAK& list, const std::vector<FaultEntry>& faults
 }
 
 bool PostMissingRevenue(TSeznamFAK& list, std::vector<FaultEntry>& faults) {
-    const auto missing = std::count_if(faults.begin(), faults.end(),
-                                       [](const FaultEntry& f) { return f.kind == kFaultNotPostedToRevenue; });
+    const auto missing = std::count_if(faults.begin(), faults.end(), [](const FaultEntry& f) {
+        return f.kind == kFaultNotPostedToRevenue;
+    });
     if (missing == 0) return true;
-    if (!ConfirmOkCancelRaw("Zaúčtovat tržby "_win.str() + Count(static_cast<std::size_t>(missing)) +
-                            " faktur?"_win.str()))
+    if (!ConfirmOkCancelRaw("Zaúčtovat tržby "_win.str() +
+                            Count(static_cast<std::size_t>(missing)) + " faktur?"_win.str()))
         return false;
     std::unique_ptr<TUcspoFile> table = OpenUcspoTarget("", 0);
     if (!table) return false;
@@ -220,70 +241,75 @@ bool RepairCashFault(TSeznamFAK& list, const FaultEntry& fault) {
     const int desk = header.currencyOrDesk;
     const std::string document = IntToStrPlain(fault.document);
     switch (fault.kind) {
-    case kFaultNoCashDocument: {
-        if (!ConfirmOkCancelRaw("Vytvořit pokladní doklad č. "_win.str() + document + " faktury "_win.str() +
-                                IntToStrPlain(fault.invoice) + "?"))
-            return false;
-        const std::int32_t made = WriteInvoiceCashDocument(header, fault.document);
-        if (made == 0) return false;
-        Trace("Vytvoren pokladni doklad " + IntToStrPlain(made) + " faktury " + IntToStrPlain(fault.invoice));
-        return true;
-    }
-    case kFaultOtherCashAmount: {
-        if (!ConfirmOkCancelRaw("Vymazat pokladní doklad č. "_win.str() + document + "?"))
-            return false;
-        CashBookGuard guard;
-        if (!guard.ok()) {
-            ShowErrorBoxRaw(guard.error());
-            return false;
+        case kFaultNoCashDocument: {
+            if (!ConfirmOkCancelRaw("Vytvořit pokladní doklad č. "_win.str() + document +
+                                    " faktury "_win.str() + IntToStrPlain(fault.invoice) + "?"))
+                return false;
+            const std::int32_t made = WriteInvoiceCashDocument(header, fault.document);
+            if (made == 0) return false;
+            Trace("Vytvoren pokladni doklad " + IntToStrPlain(made) + " faktury " +
+                  IntToStrPlain(fault.invoice));
+            return true;
         }
-        TCashBookFile book;
-        if (!book.Present()) return false;
-        DeleteCashBookEntry(book, desk, fault.document);
-        Trace("Vymazan pokladni doklad " + document + " pokladny " + IntToStrPlain(desk));
-        return true;
-    }
-    case kFaultCashNotPosted: {
-        if (!ConfirmOkCancelRaw("Zaúčtovat tržby pokladního dokladu č. "_win.str() + document + " faktury "_win.str() +
-                                IntToStrPlain(fault.invoice) + " (2 záznamy)?"_win.str()))
-            return false;
-        std::unique_ptr<TUcspoFile> table = OpenUcspoTarget("", 0);
-        if (!table) return false;
-        WriteCashPostingPair(*table, header, CashDeskAccount(desk), fault.document, 311, CashDeskBookCode(desk));
-        Trace("Zauctovani trzeb pokladniho dokladu " + document + " faktury " + IntToStrPlain(fault.invoice));
-        return true;
-    }
-    case kFaultCashOtherRevenueXw: {
-        const std::string data = AccountingLinkFileOfKind(1);
-        const std::int32_t code = CashDeskBookCode(desk), vs = FullNumber(fault.invoice);
-        const auto match = [&](TRdaFile& t) {
-            return RdaIntField(t, "P2") == code && RdaIntField(t, "CD") == fault.document &&
-                   RdaIntField(t, "VS") == vs;
-        };
-        if (!FileFound(data)) return false;
-        int count = 0;
-        {
+        case kFaultOtherCashAmount: {
+            if (!ConfirmOkCancelRaw("Vymazat pokladní doklad č. "_win.str() + document + "?"))
+                return false;
+            CashBookGuard guard;
+            if (!guard.ok()) {
+                ShowErrorBoxRaw(guard.error());
+                return false;
+            }
+            TCashBookFile book;
+            if (!book.Present()) return false;
+            DeleteCashBookEntry(book, desk, fault.document);
+            Trace("Vymazan pokladni doklad " + document + " pokladny " + IntToStrPlain(desk));
+            return true;
+        }
+        case kFaultCashNotPosted: {
+            if (!ConfirmOkCancelRaw("Zaúčtovat tržby pokladního dokladu č. "_win.str() + document +
+                                    " faktury "_win.str() + IntToStrPlain(fault.invoice) +
+                                    " (2 záznamy)?"_win.str()))
+                return false;
+            std::unique_ptr<TUcspoFile> table = OpenUcspoTarget("", 0);
+            if (!table) return false;
+            WriteCashPostingPair(*table, header, CashDeskAccount(desk), fault.document, 311,
+                                 CashDeskBookCode(desk));
+            Trace("Zauctovani trzeb pokladniho dokladu " + document + " faktury " +
+                  IntToStrPlain(fault.invoice));
+            return true;
+        }
+        case kFaultCashOtherRevenueXw: {
+            const std::string data = AccountingLinkFileOfKind(1);
+            const std::int32_t code = CashDeskBookCode(desk), vs = FullNumber(fault.invoice);
+            const auto match = [&](TRdaFile& t) {
+                return RdaIntField(t, "P2") == code && RdaIntField(t, "CD") == fault.document &&
+                       RdaIntField(t, "VS") == vs;
+            };
+            if (!FileFound(data)) return false;
+            int count = 0;
+            {
+                TRdaFile table;
+                RdaQuietErrors quiet;
+                table.Init('R', CommonDefinition("UCSPO"), data);
+                if (table.OK())
+                    table.ReadEach(0, [&](std::int32_t) {
+                        if (table.IsActive() && match(table)) ++count;
+                        return true;
+                    });
+                table.Done();
+            }
+            if (!ConfirmOkCancelRaw("Zrušit "_win.str() + IntToStrPlain(count) +
+                                    " záznamů účtování pokladního dokladu č. "_win.str() +
+                                    document + "?"))
+                return false;
             TRdaFile table;
-            RdaQuietErrors quiet;
-            table.Init('R', CommonDefinition("UCSPO"), data);
-            if (table.OK())
-                table.ReadEach(0, [&](std::int32_t) {
-                    if (table.IsActive() && match(table)) ++count;
-                    return true;
-                });
+            if (!OpenExclusive(table, "UCSPO", data, data)) return false;
+            MarkPostingsDeleted(table, "Oductuj: " + data, match);
             table.Done();
+            return true;
         }
-        if (!ConfirmOkCancelRaw("Zrušit "_win.str() + IntToStrPlain(count) + " záznamů účtování pokladního dokladu č. "_win.str() +
-                                document + "?"))
+        default:
             return false;
-        TRdaFile table;
-        if (!OpenExclusive(table, "UCSPO", data, data)) return false;
-        MarkPostingsDeleted(table, "Oductuj: " + data, match);
-        table.Done();
-        return true;
-    }
-    default:
-        return false;
     }
 }
 

@@ -12,9 +12,9 @@
 
 #include "accounting/handover/invoice_link_repairs.h"
 #include "accounting/handover/invoice_links.h"
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
 #include "sales/invoices/invoice_list.h"
 #include "ui/screen/screen_text.h"
@@ -23,7 +23,9 @@ namespace kavlen {
 
 namespace {
 
-QString Screen(std::string_view screenText) { return ScreenToQString(screenText); }
+QString Screen(std::string_view screenText) {
+    return ScreenToQString(screenText);
+}
 
 QLabel* CourierLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -136,10 +138,17 @@ void RunInvoiceLinkTest(bool showAlways) {
     if (faults.empty() && !showAlways) return;
     const int result = window.exec();
     switch (result) {
-    case 1: ReconcileMarks(list, window.Faults); break;
-    case 6: UnpostFaultInvoices(list, window.Faults); break;
-    case 7: PostMissingRevenue(list, window.Faults); break;
-    default: break;
+        case 1:
+            ReconcileMarks(list, window.Faults);
+            break;
+        case 6:
+            UnpostFaultInvoices(list, window.Faults);
+            break;
+        case 7:
+            PostMissingRevenue(list, window.Faults);
+            break;
+        default:
+            break;
     }
 }
 

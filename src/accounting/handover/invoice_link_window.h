@@ -32,9 +32,9 @@ public:
     std::vector<FaultEntry> Faults;  // one per line of ListBox
     QLabel* StaticText1;
     QListWidget* ListBox;
-    QPushButton* Button1;   // "&Odblokovat", result 1
-    QPushButton* Button2;   // "&Učt. tržby", result 7
-    QPushButton* OdUctovat; // "O&dúčtovat", result 6
+    QPushButton* Button1;    // "&Odblokovat", result 1
+    QPushButton* Button2;    // "&Učt. tržby", result 7
+    QPushButton* OdUctovat;  // "O&dúčtovat", result 6
     QLabel* LabelSt1;
     QLabel* LabelSt2;
     QLabel* Pocty;

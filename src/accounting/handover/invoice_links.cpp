@@ -6,19 +6,19 @@
 
 #include "accounting/books/accounting_table_reads.h"
 #include "accounting/books/cash_book.h"
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/real48.h"
+#include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/messages/status_hints.h"
-#include "base/storage/rda_file.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/movement_types.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_totals.h"
@@ -31,7 +31,9 @@ namespace kavlen {
 
 namespace {
 
-std::string Trimmed(std::string_view text) { return StripChar('B', ' ', text); }
+std::string Trimmed(std::string_view text) {
+    return StripChar('B', ' ', text);
+}
 
 // The invoice's documents as the record holds them: an overflow list is read
 // whole, entries after a hole (a 0) included, and never written back.
@@ -42,7 +44,8 @@ NumberList InvoiceDocuments(TSeznamFAK& list, const InvoiceHeaderRecord& header)
     const std::int64_t record = -static_cast<std::int64_t>(first);
     if (!DocumentFile || record >= DocumentFile->RecordCount()) return numbers;
     DocumentFile->ReadRecordOrEmpty(static_cast<std::int32_t>(record));
-    std::memcpy(numbers.data(), reinterpret_cast<const std::uint8_t*>(&DocumentFile->Rec) + 2, sizeof numbers);
+    std::memcpy(numbers.data(), reinterpret_cast<const std::uint8_t*>(&DocumentFile->Rec) + 2,
+                sizeof numbers);
     return numbers;
 }
 
@@ -73,8 +76,8 @@ TUCSPOZakl::TUCSPOZakl(int kind) {
         if (p2 != bookCode && !cashPosting) return true;
         const double amount = TableFieldAmount(table, "KM");
         if (std::fabs(amount) < 0.009) return true;
-        const std::string key =
-            cashPosting ? RevenueKey(TableFieldText(table, "CD"), 'p') : RevenueKey(TableFieldText(table, "VS"), 'f');
+        const std::string key = cashPosting ? RevenueKey(TableFieldText(table, "CD"), 'p')
+                                            : RevenueKey(TableFieldText(table, "VS"), 'f');
         Sums[key] += amount;
         return true;
     });
@@ -98,7 +101,8 @@ void LinkTestRun::OpenAccounting() {
             const std::int32_t book = BookNumber();
             table.ReadEach(0, [&](std::int32_t n) {
                 if (!table.IsActive() || RdaIntField(table, "KNIFA") != book) return true;
-                KofEntry entry{n, TableFieldAmount(table, "KCS"), TableFieldAmount(table, "VAL"), RdaIntField(table, "ZUCT") != 0};
+                KofEntry entry{n, TableFieldAmount(table, "KCS"), TableFieldAmount(table, "VAL"),
+                               RdaIntField(table, "ZUCT") != 0};
                 kof.emplace(TableFieldText(table, "FAKT"), entry);
                 return true;
             });
@@ -114,8 +118,10 @@ void LinkTestRun::OpenAccounting() {
             cashBookOpen = true;
             table.ReadEach(0, [&](std::int32_t) {
                 if (!table.IsActive()) return true;
-                const std::pair<int, std::int32_t> key{RdaIntField(table, "POKLA"), RdaIntField(table, "CD")};
-                cashBook.emplace(key, CashEntryValues{TableFieldAmount(table, "KCS"), TableFieldAmount(table, "VAL")});
+                const std::pair<int, std::int32_t> key{RdaIntField(table, "POKLA"),
+                                                       RdaIntField(table, "CD")};
+                cashBook.emplace(key, CashEntryValues{TableFieldAmount(table, "KCS"),
+                                                      TableFieldAmount(table, "VAL")});
                 return true;
             });
             table.Done();
@@ -142,7 +148,8 @@ void TestKofLink(const InvoiceHeaderRecord& header, LinkTestRun& run, const KofE
             ++run.unmarkedInKof;
         }
         const double booked = ForeignInvoice(header) ? entry->val : entry->kcs;
-        if (std::fabs(booked - total) >= 0.009) run.faults.AddFault(header.number, 0, booked, total, kFaultOtherValueInKof);
+        if (std::fabs(booked - total) >= 0.009)
+            run.faults.AddFault(header.number, 0, booked, total, kFaultOtherValueInKof);
     } else if (marked) {
         run.faults.AddFault(header.number, 0, 0, total, kFaultMissingInKof);
         run.markedMissingSum += total;
@@ -167,7 +174,8 @@ void TestRevenueLink(const InvoiceHeaderRecord& header, bool pricesWithVat, Link
     if (f == 0 && a == 0) run.faults.AddFault(header.number, 0, 0, value, kFaultInXwAndYb);
 }
 
-void TestCashBookLink(const InvoiceHeaderRecord& header, std::int32_t cashDocument, LinkTestRun& run) {
+void TestCashBookLink(const InvoiceHeaderRecord& header, std::int32_t cashDocument,
+                      LinkTestRun& run) {
     const auto it = run.cashBook.find({header.currencyOrDesk, cashDocument});
     if (it == run.cashBook.end()) {
         run.faults.AddFault(header.number, cashDocument, 0, 0, kFaultNoCashDocument);
@@ -175,7 +183,8 @@ void TestCashBookLink(const InvoiceHeaderRecord& header, std::int32_t cashDocume
     }
     const double booked = ForeignInvoice(header) ? it->second.val : it->second.kcs;
     if (std::fabs(booked - header.total.ToDouble()) >= 0.009)
-        run.faults.AddFault(header.number, cashDocument, booked, header.total.ToDouble(), kFaultOtherCashAmount);
+        run.faults.AddFault(header.number, cashDocument, booked, header.total.ToDouble(),
+                            kFaultOtherCashAmount);
 }
 
 }  // namespace
@@ -224,15 +233,18 @@ void TestInvoiceLinks(TSeznamFAK& list, LinkTestRun& run) {
         std::uint16_t firstItemFlags = 0;
         {
             const auto items = TSeznamPOL::OfHeader(header, false);
-            if (!InvoiceTotalMatches(header, *items)) run.faults.AddFault(header.number, 0, 0, 0, kFaultWrongTotal);
-            if (items->Count() > 0) firstItemFlags = static_cast<std::uint16_t>(items->Items[0].record.flags);
+            if (!InvoiceTotalMatches(header, *items))
+                run.faults.AddFault(header.number, 0, 0, 0, kFaultWrongTotal);
+            if (items->Count() > 0)
+                firstItemFlags = static_cast<std::uint16_t>(items->Items[0].record.flags);
         }
 
         if (run.kofOpen) {
             const auto it = run.kof.find(Trimmed(FullInvoiceNumberText(header.number)));
             const KofEntry* entry = it == run.kof.end() ? nullptr : &it->second;
             TestKofLink(header, run, entry);
-            if (!entry || entry->posted) TestRevenueLink(header, (firstItemFlags & kDocPricesWithVat) != 0, run);
+            if (!entry || entry->posted)
+                TestRevenueLink(header, (firstItemFlags & kDocPricesWithVat) != 0, run);
         }
         if (run.cashBookOpen && cashLike) {
             if (cashDocument == 0 && header.ownItems >= 0 && DocumentFile &&

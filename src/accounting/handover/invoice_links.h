@@ -19,8 +19,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/program/invoice_header_record.h"

@@ -16,18 +16,18 @@
 #include <QMenu>
 
 #include "accounting/books/accounting_test_support.h"
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
+#include "accounting/handover/invoice_link_repairs.h"
+#include "accounting/handover/invoice_link_window.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
-#include "sales/invoices/sales_test_support.h"
-#include "accounting/handover/invoice_link_repairs.h"
-#include "accounting/handover/invoice_link_window.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/write_faults.h"
+#include "sales/invoices/sales_test_support.h"
 #include "stock/documents/document_file.h"
 #include "testing/child_process.h"
 #include "ui/screen/ui_test_support.h"
@@ -38,7 +38,9 @@ namespace {
 using namespace accounting_test;
 using Fields = std::map<std::string, std::string>;
 
-std::string Amount(double v) { return RealToStr(v, 13, 2); }
+std::string Amount(double v) {
+    return RealToStr(v, 13, 2);
+}
 
 std::string FileBytes(const std::string& name) {
     std::ifstream in(HostPath(name), std::ios::binary);
@@ -114,9 +116,14 @@ TEST_F(InvoiceLinksTest, EachFaultKindOnceWithItsDocumentAndAmounts) {
     std::vector<Fields> kof, financial, accounting, pok;
     const auto inKof = [&](std::int32_t n, double kcs, const char* zuct = "03") {
         const std::string fakt = FullInvoiceNumberText(n);
-        kof.push_back({{"FAKT", fakt}, {"KNIFA", "7"}, {"KCS", Amount(kcs)}, {"VAL", Amount(kcs)}, {"ZUCT", zuct}});
+        kof.push_back({{"FAKT", fakt},
+                       {"KNIFA", "7"},
+                       {"KCS", Amount(kcs)},
+                       {"VAL", Amount(kcs)},
+                       {"ZUCT", zuct}});
     };
-    const auto posting = [&](std::vector<Fields>& table, std::int32_t n, double km, const char* p2 = "07443") {
+    const auto posting = [&](std::vector<Fields>& table, std::int32_t n, double km,
+                             const char* p2 = "07443") {
         const std::string vs = Trim(FullInvoiceNumberText(n));
         table.push_back({{"CD", vs}, {"VS", vs}, {"P2", p2}, {"KM", Amount(km)}, {"KD", "0.00"}});
         table.push_back({{"CD", vs}, {"VS", vs}, {"P2", p2}, {"KM", "0.00"}, {"KD", Amount(km)}});
@@ -217,12 +224,16 @@ TEST_F(InvoiceLinksTest, EachFaultKindOnceWithItsDocumentAndAmounts) {
     cases.push_back({"missing cash document", cashInvoice(55), {{12, 55}}});
     {
         const std::int32_t n = cashInvoice(56);
-        pok.push_back({{"CD", "56"}, {"POKLA", "1"}, {"KCS", Amount(total(n) + 1)}, {"VAL", Amount(total(n) + 1)}});
+        pok.push_back({{"CD", "56"},
+                       {"POKLA", "1"},
+                       {"KCS", Amount(total(n) + 1)},
+                       {"VAL", Amount(total(n) + 1)}});
         cases.push_back({"other cash value", n, {{13, 56}}});
     }
     {
         const std::int32_t n = cashInvoice(57);
-        pok.push_back({{"CD", "57"}, {"POKLA", "1"}, {"KCS", Amount(total(n))}, {"VAL", Amount(total(n))}});
+        pok.push_back(
+            {{"CD", "57"}, {"POKLA", "1"}, {"KCS", Amount(total(n))}, {"VAL", Amount(total(n))}});
         pok.push_back({{"CD", "57"}, {"POKLA", "2"}, {"KCS", "1.00"}, {"VAL", "1.00"}});
         cases.push_back({"cash document in order", n, {}});
     }
@@ -245,7 +256,8 @@ TEST_F(InvoiceLinksTest, EachFaultKindOnceWithItsDocumentAndAmounts) {
     for (const FaultEntry& f : run.faults.Entries()) {
         if (f.kind == 7) {
             EXPECT_DOUBLE_EQ(f.comparedAmount, f.invoiceAmount + 3);
-            EXPECT_NE(FaultLineText(f).find(RealToStrDec(f.comparedAmount, 2) + ")"), std::string::npos);
+            EXPECT_NE(FaultLineText(f).find(RealToStrDec(f.comparedAmount, 2) + ")"),
+                      std::string::npos);
         }
         if (f.kind == 9) EXPECT_NEAR(f.comparedAmount - f.invoiceAmount, 0.51, 1e-9);
         if (f.kind == 5) EXPECT_EQ(FaultLineText(f)[11], '#');
@@ -337,7 +349,8 @@ TEST_F(InvoiceLinksTest, ThePopUpPostsAnUnpostedCashDocumentAsItsCashDeskPair) {
     EXPECT_EQ(window.ListBox->count(), 0);
     ASSERT_EQ(script.Boxes().size(), 2u);
 
-    const auto rows = ReadTable(AccountingLinkFileOfKind(1), ProductFolder + "UCSPO", UcspoColumns());
+    const auto rows =
+        ReadTable(AccountingLinkFileOfKind(1), ProductFolder + "UCSPO", UcspoColumns());
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& row : rows) {
         EXPECT_EQ(Trim(row.at("CD")), "41");
@@ -351,7 +364,8 @@ TEST_F(InvoiceLinksTest, ThePopUpPostsAnUnpostedCashDocumentAsItsCashDeskPair) {
     EXPECT_EQ(Trim(rows[1].at("KD")), Trim(Amount(total)));
 }
 
-TEST_F(InvoiceLinksTest, AStationKilledAtAnyWriteOfTheUnpostingLeavesOnlyFaultsThatUnpostingAgainRepairs) {
+TEST_F(InvoiceLinksTest,
+       AStationKilledAtAnyWriteOfTheUnpostingLeavesOnlyFaultsThatUnpostingAgainRepairs) {
     MessageBoxScript script;
     const std::int32_t a = Invoice(), b = Invoice(0, 0, kInvPosted), c = Invoice(0, 0, kInvPosted);
     const double total = Header(a).total.ToDouble();
@@ -359,7 +373,11 @@ TEST_F(InvoiceLinksTest, AStationKilledAtAnyWriteOfTheUnpostingLeavesOnlyFaultsT
     const auto reset = [&] {
         std::vector<Fields> kof;
         for (std::int32_t n : {a, b, c})
-            kof.push_back({{"FAKT", full(n)}, {"KNIFA", "7"}, {"KCS", Amount(total)}, {"VAL", Amount(total)}, {"ZUCT", "03"}});
+            kof.push_back({{"FAKT", full(n)},
+                           {"KNIFA", "7"},
+                           {"KCS", Amount(total)},
+                           {"VAL", Amount(total)},
+                           {"ZUCT", "03"}});
         WriteRows("KOF", FinancialDir() + "KOF.RDA", kof);
         const std::string vs = Trim(full(c));
         WriteRows("UCSPO", AccountingLinkFileOfKind(1),
@@ -385,7 +403,8 @@ TEST_F(InvoiceLinksTest, AStationKilledAtAnyWriteOfTheUnpostingLeavesOnlyFaultsT
     };
     reset();
     ASSERT_EQ(faults(), (Kinds{{a, 6}, {b, 8}, {c, 9}}));
-    const std::vector<std::string> args = {std::to_string(a) + ":6", std::to_string(b) + ":8", std::to_string(c) + ":9"};
+    const std::vector<std::string> args = {std::to_string(a) + ":6", std::to_string(b) + ":8",
+                                           std::to_string(c) + ":9"};
     const auto unpost = [&](int nth) {
         std::vector<std::string> all{std::to_string(nth)};
         all.insert(all.end(), args.begin(), args.end());
@@ -423,7 +442,8 @@ TEST_F(InvoiceLinksTest, AStationKilledAtAnyWriteOfTheUnpostingLeavesOnlyFaultsT
         answer.Answer(kResultOk);
         UnpostFaultInvoices(*InvoiceList, again);
         EXPECT_TRUE(faults().empty());
-        const auto live = ReadTable(AccountingLinkFileOfKind(1), ProductFolder + "UCSPO", UcspoColumns());
+        const auto live =
+            ReadTable(AccountingLinkFileOfKind(1), ProductFolder + "UCSPO", UcspoColumns());
         EXPECT_TRUE(live.empty()) << "invoice c's postings unposted";
     }
 }

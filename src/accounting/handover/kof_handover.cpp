@@ -6,22 +6,22 @@
 #include "accounting/books/cash_book.h"
 #include "accounting/books/invoice_currency.h"
 #include "accounting/books/revenue_postings.h"
-#include "core/program/business_predicates.h"
-#include "core/param_files.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
+#include "base/files/file_helpers.h"
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/files/shared_access.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/payment_forms.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
@@ -33,18 +33,26 @@ namespace kavlen {
 
 namespace {
 
-std::string Amount(double value, int width) { return RealToStr(value, width, 2); }
+std::string Amount(double value, int width) {
+    return RealToStr(value, width, 2);
+}
 
-std::string DateText(std::uint16_t date) { return DateNumToShortText(date); }
+std::string DateText(std::uint16_t date) {
+    return DateNumToShortText(date);
+}
 
-std::string Trimmed(std::string_view text) { return StripChar('B', ' ', text); }
+std::string Trimmed(std::string_view text) {
+    return StripChar('B', ' ', text);
+}
 
 }  // namespace
 
-TKofFile::~TKofFile() { Done(); }
+TKofFile::~TKofFile() {
+    Done();
+}
 
-std::unique_ptr<TKofFile> OpenKofTarget(std::string_view batchFolder, int kind, std::string_view postingMonth,
-                                        bool cancellation) {
+std::unique_ptr<TKofFile> OpenKofTarget(std::string_view batchFolder, int kind,
+                                        std::string_view postingMonth, bool cancellation) {
     auto kof = std::make_unique<TKofFile>();
     kof->PostingMonth = std::string(postingMonth);
     kof->Cancellation = cancellation;
@@ -53,7 +61,8 @@ std::unique_ptr<TKofFile> OpenKofTarget(std::string_view batchFolder, int kind, 
         const std::string data = FinancialDir() + "KOF.RDA";
         ForceFileDir(data);
         if (!FileFound(data)) {
-            ShowErrorBoxRaw("Nenalezen soubor odeslaných faktur. Proveďte založení ve fin. vztazích"_win.str());
+            ShowErrorBoxRaw(
+                "Nenalezen soubor odeslaných faktur. Proveďte založení ve fin. vztazích"_win.str());
             return nullptr;
         }
         if (FileInUse(data)) {
@@ -61,8 +70,10 @@ std::unique_ptr<TKofFile> OpenKofTarget(std::string_view batchFolder, int kind, 
             return nullptr;
         }
         FileModeScope exclusive(kOpenReadWrite | kShareExclusive);
-        if (FileFound(FinancialDir() + "KOF.X__")) kof->InitWithIndex('U', CommonDefinition("KOF"), data, 1);
-        else kof->Init('U', CommonDefinition("KOF"), data);
+        if (FileFound(FinancialDir() + "KOF.X__"))
+            kof->InitWithIndex('U', CommonDefinition("KOF"), data, 1);
+        else
+            kof->Init('U', CommonDefinition("KOF"), data);
     } else {
         const std::string data = std::string(batchFolder) + "\\KOF.RDA";
         ForceFileDir(data);
@@ -83,7 +94,8 @@ bool KofHoldsInvoice(TRdaFile& kof, std::int32_t number) {
         kof.ReadEach(0, [&](std::int32_t) {
             std::string fakt;
             kof.GetText("FAKT", fakt);
-            if (Trimmed(fakt) != wanted || RdaIntField(kof, "KNIFA") != book || !kof.IsActive()) return true;
+            if (Trimmed(fakt) != wanted || RdaIntField(kof, "KNIFA") != book || !kof.IsActive())
+                return true;
             found = true;
             return false;
         });
@@ -140,11 +152,13 @@ void WriteKofItemFields(TKofFile& kof, int i, const KofItem& item) {
 
 }  // namespace
 
-void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL& items, std::int32_t revenueAccount) {
+void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL& items,
+                    std::int32_t revenueAccount) {
     kof.ClearRecord();
     const double s = kof.Cancellation ? -1.0 : 1.0;
     InvoiceHeaderRecord header = stored;
-    const bool withVat = !items.Items.empty() && (items.Items[0].record.flags & kDocPricesWithVat) != 0;
+    const bool withVat =
+        !items.Items.empty() && (items.Items[0].record.flags & kDocPricesWithVat) != 0;
     RecalcInvoiceVatRecap(header, withVat);
     const std::string period = kof.PostingMonth + "." + WorkingPeriod.YearText2;
     const std::string number = FullInvoiceNumberText(header.number);
@@ -195,8 +209,10 @@ void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL
         kof.SetText("KODM", ForeignCurrencyCode(header));
         if (ForeignInvoicesPostedByAccounting()) {
             kof.SetText("ZUCT", "0");
-            std::copy(std::begin(inCurrency.bases), std::end(inCurrency.bases), std::begin(header.bases));
-            std::copy(std::begin(inCurrency.vats), std::end(inCurrency.vats), std::begin(header.vats));
+            std::copy(std::begin(inCurrency.bases), std::end(inCurrency.bases),
+                      std::begin(header.bases));
+            std::copy(std::begin(inCurrency.vats), std::end(inCurrency.vats),
+                      std::begin(header.vats));
             recapTotal = inCurrency.total.ToDouble();
         } else {
             kof.SetText("KURS", Amount(static_cast<double>(InvoiceRate(header)), 14));
@@ -206,11 +222,13 @@ void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL
         kof.SetText("KCS", Amount(total * s, 13));
     }
 
-    const double bases[6] = {header.bases[0].ToDouble(), header.bases[1].ToDouble(), header.bases[2].ToDouble(),
-                             header.bases[3].ToDouble(), header.bases[4].ToDouble(), header.bases[6].ToDouble()};
-    const double vats[4] = {header.vats[0].ToDouble(), header.vats[3].ToDouble(), header.vats[4].ToDouble(),
-                            header.vats[6].ToDouble()};
-    static const char* const kBaseFields[6] = {"ZAKOS1", "ZAKOS2", "ZAKZB", "ZAK5", "ZAK23", "ZAKSL"};
+    const double bases[6] = {header.bases[0].ToDouble(), header.bases[1].ToDouble(),
+                             header.bases[2].ToDouble(), header.bases[3].ToDouble(),
+                             header.bases[4].ToDouble(), header.bases[6].ToDouble()};
+    const double vats[4] = {header.vats[0].ToDouble(), header.vats[3].ToDouble(),
+                            header.vats[4].ToDouble(), header.vats[6].ToDouble()};
+    static const char* const kBaseFields[6] = {"ZAKOS1", "ZAKOS2", "ZAKZB",
+                                               "ZAK5",   "ZAK23",  "ZAKSL"};
     static const char* const kVatFields[4] = {"ZAKMI", "DAN5", "DAN23", "ZAKVY"};
     double outside = recapTotal;
     for (int i = 0; i < 6; ++i) {
@@ -226,7 +244,8 @@ void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL
 
     const int count = std::min(10, items.Count());
     for (int i = 0; i < count; ++i)
-        WriteKofItemFields(kof, i, FillKofItem(items.Items[static_cast<std::size_t>(i)].record, s, header));
+        WriteKofItemFields(kof, i,
+                           FillKofItem(items.Items[static_cast<std::size_t>(i)].record, s, header));
     if (items.Count() > 0) {
         const DocumentRecord& first = items.Items[0].record;
         const int plant = first.costPlant != 0 ? first.costPlant : first.warehouse / 1000;
@@ -272,7 +291,8 @@ bool HandOverInvoice(TSeznamFAK& list, int index, KofRun& run) {
     const bool alreadyInKof = run.kof->Direct ? KofHoldsInvoice(*run.kof, header.number)
                                               : InvoiceInFinancialKof(header.number);
     if (alreadyInKof) {
-        RefuseInvoice(run, "Fakturu "_win.str() + IntToStrWidth(header.number, InvoiceNumberLength()) +
+        RefuseInvoice(run, "Fakturu "_win.str() +
+                               IntToStrWidth(header.number, InvoiceNumberLength()) +
                                " nelze převést;\rneboť již v KOF existuje !!!"_win.str());
         return false;
     }
@@ -284,7 +304,8 @@ bool HandOverInvoice(TSeznamFAK& list, int index, KofRun& run) {
             if (ItemRevenueAccount(header, *items, i) != 0) continue;
             const DocumentRecord& line = items->Items[static_cast<std::size_t>(i)].record;
             RefuseInvoice(run, NotPosted(header.number) + "Materiálová skupina "_win.str() +
-                                   KamenickyToScreen(LineMaterialGroupText(line)) + " nemá tržbový účet."_win.str());
+                                   KamenickyToScreen(LineMaterialGroupText(line)) +
+                                   " nemá tržbový účet."_win.str());
             return false;
         }
     }
@@ -295,7 +316,8 @@ bool HandOverInvoice(TSeznamFAK& list, int index, KofRun& run) {
         return false;
     }
     if (!InvoiceTotalMatches(header, *items)) {
-        RefuseInvoice(run, NotPosted(header.number) + "Nesouhlasí koruny na položkách a na faktuře"_win.str());
+        RefuseInvoice(run, NotPosted(header.number) +
+                               "Nesouhlasí koruny na položkách a na faktuře"_win.str());
         return false;
     }
     if (items->Count() == 0 && IsZeroAmount(total)) return false;
@@ -310,7 +332,8 @@ bool HandOverInvoice(TSeznamFAK& list, int index, KofRun& run) {
         return false;
     }
     // At site "476" a foreign-currency invoice is posted by the accounting system itself.
-    if (!kofOnly && run.ucspo && !(ForeignInvoicesPostedByAccounting() && IsForeignCurrencyInvoice(header))) {
+    if (!kofOnly && run.ucspo &&
+        !(ForeignInvoicesPostedByAccounting() && IsForeignCurrencyInvoice(header))) {
         InvoiceHeaderRecord copy = header;
         WriteRevenuePostings(*run.ucspo, copy, *items, 0, 0);
     }

@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program/invoice_header_record.h"
 #include "base/storage/rda_file.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 
@@ -46,8 +46,8 @@ public:
 
 // KOF of the financial directory (kind 0) or a fresh one in the batch folder;
 // null after the message when it cannot be opened.
-std::unique_ptr<TKofFile> OpenKofTarget(std::string_view batchFolder, int kind, std::string_view postingMonth,
-                                        bool cancellation);
+std::unique_ptr<TKofFile> OpenKofTarget(std::string_view batchFolder, int kind,
+                                        std::string_view postingMonth, bool cancellation);
 
 // Whether the table holds a live record of the invoice in the configured book.
 bool KofHoldsInvoice(TRdaFile& kof, std::int32_t number);
@@ -72,6 +72,7 @@ struct KofRun {
 // One invoice of the list; true when it was written to KOF.
 bool HandOverInvoice(TSeznamFAK& list, int index, KofRun& run);
 // Fills and appends one KOF record.
-void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& header, TSeznamPOL& items, std::int32_t revenueAccount);
+void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& header, TSeznamPOL& items,
+                    std::int32_t revenueAccount);
 
 }  // namespace kavlen

@@ -6,26 +6,26 @@
 #include <utility>
 #include <vector>
 
+#include "accounting/books/revenue_postings.h"
 #include "accounting/handover/invoice_batches.h"
 #include "accounting/handover/kof_handover.h"
-#include "accounting/books/revenue_postings.h"
-#include "core/param_files.h"
-#include "core/program_ini.h"
-#include "core/transfer_targets.h"
-#include "core/program/working_period.h"
-#include "core/program/data_file_names.h"
-#include "core/program/site_rules.h"
-#include "platform/file_system.h"
-#include "sales/invoices/station_walk.h"
+#include "base/files/network_presence.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/files/network_presence.h"
-#include "base/messages/status_hints.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "core/param_files.h"
+#include "core/program/data_file_names.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "core/transfer_targets.h"
+#include "platform/file_system.h"
 #include "sales/invoices/invoice_list.h"
+#include "sales/invoices/station_walk.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
@@ -43,7 +43,8 @@ namespace {
 // other medium on a satellite.
 void ChooseRunMedia(std::string& media, std::uint16_t& mask) {
     ChooseTransferMedium(media, 255, mask);
-    mask = SatelliteMode ? static_cast<std::uint16_t>(mask & ~1u) : static_cast<std::uint16_t>(mask & 1u);
+    mask = SatelliteMode ? static_cast<std::uint16_t>(mask & ~1u)
+                         : static_cast<std::uint16_t>(mask & 1u);
 }
 
 // The proposal on a satellite: the highest medium it may choose.
@@ -59,11 +60,14 @@ TDialogRun::TDialogRun(QWidget* owner, bool cancellation)
     : TDialogSet(owner, sizeof(KofRunRecord)), Cancellation(cancellation) {
     setObjectName(QStringLiteral("DialogRun"));
     std::string caption = "Zápis do KOF"_win.str();
-    if (!ParamValues.kofOnlyMode) caption += cancellation ? ", storno tržeb"_win.str() : ", zúčtování tržeb"_win.str();
+    if (!ParamValues.kofOnlyMode)
+        caption += cancellation ? ", storno tržeb"_win.str() : ", zúčtování tržeb"_win.str();
     setWindowTitle(ScreenToQString(caption));
     SetHelpContext(cancellation ? 525 : ParamValues.kofOnlyMode ? 524 : 523);
 
-    auto* label = new QLabel(ScreenToQString(cancellation ? "Účetní období:"_win.str() : "Zpracovat do včetně:"_win.str()), this);
+    auto* label = new QLabel(ScreenToQString(cancellation ? "Účetní období:"_win.str()
+                                                          : "Zpracovat do včetně:"_win.str()),
+                             this);
     label->setGeometry(12, 12, 150, 20);
     ZapsatNa = new TRadioButtons(this);
     ZapsatNa->setObjectName(QStringLiteral("ZapsatNa"));
@@ -123,7 +127,8 @@ std::vector<std::string> SatelliteLetters() {
     const std::string own = UserLetter;
     ForEachStationLetter([&] {
         if (UserLetter != own && FileOrFolderExists(InvoiceFileName(WorkingPeriod.MonthText)) &&
-            FileOrFolderExists(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)))
+            FileOrFolderExists(
+                DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)))
             letters.push_back(UserLetter);
     });
     return letters;
@@ -132,7 +137,8 @@ std::vector<std::string> SatelliteLetters() {
 // Runs `routine` with each letter's document file and invoice list of the
 // month as the program-wide ones; this station's list stays aside and its
 // document file is open again afterwards. The integrity test is off meanwhile.
-void ForEachSatellite(const std::vector<std::string>& letters, const std::function<void(const std::string&)>& routine) {
+void ForEachSatellite(const std::vector<std::string>& letters,
+                      const std::function<void(const std::string&)>& routine) {
     struct Restore {
         std::string letter = UserLetter;
         int integrity = GlobalSettings.integrityTest;
@@ -160,8 +166,9 @@ void ForEachSatellite(const std::vector<std::string>& letters, const std::functi
 
 }  // namespace
 
-bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTitle, bool dateLimitNotInForce,
-                    bool cancellation, std::uint16_t date, std::string_view month, bool& written) {
+bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTitle,
+                    bool dateLimitNotInForce, bool cancellation, std::uint16_t date,
+                    std::string_view month, bool& written) {
     written = false;
     if (HandOverAloneInNetwork() && !AloneInNetwork()) {
         ShowErrorBoxRaw("Nejsem v síti sám"_win.str());
@@ -197,7 +204,8 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
             ucspo = OpenUcspoTarget(folder, kind);
             opened = ucspo != nullptr;
         }
-        std::unique_ptr<TKofFile> kof = opened ? OpenKofTarget(folder, kind, month, cancellation) : nullptr;
+        std::unique_ptr<TKofFile> kof =
+            opened ? OpenKofTarget(folder, kind, month, cancellation) : nullptr;
         if (opened && kof) {
             success = true;
             run.kof = kof.get();
@@ -211,7 +219,8 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
                         std::vector<std::int32_t> own = std::move(run.pendingMarks);
                         run.pendingMarks.clear();
                         HandOverMonthInvoices(run, progressTitle);
-                        if (!run.pendingMarks.empty()) satelliteMarks.emplace_back(letter, std::move(run.pendingMarks));
+                        if (!run.pendingMarks.empty())
+                            satelliteMarks.emplace_back(letter, std::move(run.pendingMarks));
                         run.pendingMarks = std::move(own);
                     });
             }
@@ -230,7 +239,8 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
                 ForEachSatellite(letters, [&](const std::string& letter) {
                     for (const auto& [l, marks] : satelliteMarks)
                         if (l == letter)
-                            for (std::int32_t number : marks) InvoiceList->MarkNumberHandedOver(number);
+                            for (std::int32_t number : marks)
+                                InvoiceList->MarkNumberHandedOver(number);
                 });
             success = WriteBatchToMedium(path);
         }
@@ -244,7 +254,9 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
 void KofHandOver(bool cancellation) {
     KofRunRecord record{};
     record.date = TodayNum();
-    if (cancellation) record.date = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month), static_cast<std::uint16_t>(WorkingPeriod.Year));
+    if (cancellation)
+        record.date = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month),
+                                    static_cast<std::uint16_t>(WorkingPeriod.Year));
     if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) return;
     auto* dialog = new TDialogRun(MainWindowWidget, cancellation);
     const int lastItem = dialog->ZapsatNa->Count() - 1;
@@ -258,9 +270,10 @@ void KofHandOver(bool cancellation) {
             std::string month = WorkingPeriod.MonthText;
             if (cancellation) month = IntToStrZero(DecodeDateNum(record.date).month, 2);
             bool written = false;
-            if (RunKofHandOver(path, kind, "Průběh zpracování"_kam.str(), false, cancellation, record.date, month,
-                               written))
-                MessageBoxCz("Zápis do KOF ukončen bez chyb."_win.str(), kInformationBox, kButtonOk, 0);
+            if (RunKofHandOver(path, kind, "Průběh zpracování"_kam.str(), false, cancellation,
+                               record.date, month, written))
+                MessageBoxCz("Zápis do KOF ukončen bez chyb."_win.str(), kInformationBox, kButtonOk,
+                             0);
             else
                 ShowErrorBoxRaw("Při zápisu do KOF se objevily chyby."_win.str());
         }

@@ -47,8 +47,9 @@ private:
 
 // The run, its progress in a progress window titled `progressTitle`; true
 // when it went without errors.
-bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTitle, bool dateLimitNotInForce,
-                    bool cancellation, std::uint16_t date, std::string_view month, bool& written);
+bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTitle,
+                    bool dateLimitNotInForce, bool cancellation, std::uint16_t date,
+                    std::string_view month, bool& written);
 
 // The invoice window's entry: the hand-over, or the cancellation batch.
 void KofHandOver(bool cancellation);

@@ -9,20 +9,20 @@
 #include <QTest>
 
 #include "accounting/books/accounting_test_support.h"
-#include "stock/documents/document_registry.h"
-#include "core/program_ini.h"
-#include "accounting/handover/kof_handover_run.h"
 #include "accounting/books/revenue_postings.h"
-#include "core/program/business_predicates.h"
-#include "core/param_files.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
+#include "accounting/handover/kof_handover_run.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
-#include "sales/invoices/invoice_doc.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "sales/invoice_agenda/invoice_documents.h"
+#include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/sales_test_support.h"
+#include "stock/documents/document_registry.h"
 #include "ui/dialogs/choice_controls.h"
 
 namespace kavlen {
@@ -47,8 +47,8 @@ protected:
         InvoiceTest::TearDown();
     }
     // An invoice over one new document with the lines.
-    std::int32_t Invoice(const std::vector<Line>& lines, std::uint8_t vatOverride = 255, double delta = 0,
-                         std::uint16_t flags = 0) {
+    std::int32_t Invoice(const std::vector<Line>& lines, std::uint8_t vatOverride = 255,
+                         double delta = 0, std::uint16_t flags = 0) {
         return InvoiceOverNewDocument(nextDocument_++, lines, 0, vatOverride, delta, flags);
     }
     // One direct run over the invoice; whether it was written, the boxes.
@@ -62,7 +62,9 @@ protected:
         run.cancellation = cancellation;
         return HandOverInvoice(*InvoiceList, InvoiceList->IndexOfNumber(number), run);
     }
-    static std::vector<Row> Kof() { return ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()); }
+    static std::vector<Row> Kof() {
+        return ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns());
+    }
     static std::vector<Row> Ucspo() {
         const std::string name = FinancialDir() + AccountingLinkFileName();
         if (!FileFound(name)) return {};
@@ -133,7 +135,11 @@ TEST_F(KofRecordTest, RefusalsAndSilentSkips) {
     };
     const std::vector<Case> cases = {
         {"difference 1.00", {{100}}, 1.00, "", true},
-        {"difference 1.01", {{100}}, 1.01, "Nesouhlasí koruny na položkách a na faktuře"_win.str(), false},
+        {"difference 1.01",
+         {{100}},
+         1.01,
+         "Nesouhlasí koruny na položkách a na faktuře"_win.str(),
+         false},
         {"no items, total 0", {}, 0, "", false},
         {"no items, total 5", {}, 5, "Neobsahuje žádné položky"_win.str(), false},
     };
@@ -171,7 +177,8 @@ TEST_F(KofRecordTest, AnUnmarkedInvoiceAlreadyInKofGetsTheDuplicateBoxAndStaysUn
     EXPECT_FALSE(HandOver(number));
     EXPECT_FALSE(Posted(number));
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find("neboť již v KOF existuje !!!"_win.str()), std::string::npos);
+    EXPECT_NE(script.Boxes()[0].text.find("neboť již v KOF existuje !!!"_win.str()),
+              std::string::npos);
     EXPECT_EQ(Kof().size(), 1u);
 }
 
@@ -195,7 +202,8 @@ TEST_F(KofRecordTest, TheVatOfTheReducedAndBasicRatesLeavesNoRoundingPair) {
     // Codes 4 and 5 carry VAT: the lines and that VAT make up the total, so
     // nothing is left for the rounding account whichever rate is used.
     for (const std::vector<Line>& lines :
-         {std::vector<Line>{{100, 1, 4}}, std::vector<Line>{{100, 1, 5}}, std::vector<Line>{{100, 1, 4}, {100, 1, 5}}})
+         {std::vector<Line>{{100, 1, 4}}, std::vector<Line>{{100, 1, 5}},
+          std::vector<Line>{{100, 1, 4}, {100, 1, 5}}})
         ASSERT_TRUE(HandOver(Invoice(lines)));
     const auto ucspo = Ucspo();
     ASSERT_EQ(ucspo.size(), 6u) << "one revenue pair per invoice, no rounding pair";
@@ -218,7 +226,9 @@ TEST_F(KofRecordTest, AForeignCurrencyInvoiceCarriesItsCurrencyAndAtSite476NoHom
     MessageBoxScript script;
     BusinessConfig.foreignCurrencyInvoices = true;
     const std::string savedSite = SiteCode;
-    const auto blank = [](const std::string& s) { return s.find_first_not_of(std::string("\0 ", 2)) == std::string::npos; };
+    const auto blank = [](const std::string& s) {
+        return s.find_first_not_of(std::string("\0 ", 2)) == std::string::npos;
+    };
     ASSERT_TRUE(HandOver(Invoice({{100}}, 255, 0, kInvForeignCurrency)));
     SiteCode = "476";
     ASSERT_TRUE(HandOver(Invoice({{100}}, 255, 0, kInvForeignCurrency)));
@@ -238,7 +248,6 @@ TEST_F(KofRecordTest, AForeignCurrencyInvoiceCarriesItsCurrencyAndAtSite476NoHom
     EXPECT_EQ(Ucspo().size(), 2u) << "only the first invoice's pair: site 476 posts none";
 }
 
-
 TEST_F(KofRecordTest, ASatellitesDialogRenewsItsMediaWhenTheyChange) {
     SatelliteMode = true;
     GlobalSettings.accountingTransferByNet = false;
@@ -247,8 +256,8 @@ TEST_F(KofRecordTest, ASatellitesDialogRenewsItsMediaWhenTheyChange) {
     EXPECT_FALSE(media.Button(media.Count() - 1)->isEnabled()) << "no transfer folder yet";
     GlobalSettings.accountingTransferByNet = true;
     GlobalSettings.accountingTransferPath = DataDirectory + "\\PRENOS";
-    const bool renewed = QTest::qWaitFor([&] { return media.Button(media.Count() - 1)->isEnabled(); },
-                                         4 * TDialogRun::kMediaPollMs);
+    const bool renewed = QTest::qWaitFor(
+        [&] { return media.Button(media.Count() - 1)->isEnabled(); }, 4 * TDialogRun::kMediaPollMs);
     SatelliteMode = false;
     GlobalSettings.accountingTransferByNet = false;
     GlobalSettings.accountingTransferPath.clear();

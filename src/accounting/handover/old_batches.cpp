@@ -7,14 +7,14 @@
 
 #include "accounting/books/cash_book.h"
 #include "accounting/handover/invoice_batches.h"
-#include "core/transfer_targets.h"
+#include "base/files/file_helpers.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/storage/rda_file.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/storage/rda_file.h"
 #include "base/text/text_routines.h"
+#include "core/transfer_targets.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
 #include "ui/dialogs/choice_controls.h"
@@ -29,7 +29,8 @@ namespace kavlen {
 namespace {
 
 std::string ArchivePath(const std::string& line) {
-    return DataDirectory + "\\" + StripChar('R', ' ', line.substr(0, std::min<std::size_t>(12, line.size())));
+    return DataDirectory + "\\" +
+           StripChar('R', ' ', line.substr(0, std::min<std::size_t>(12, line.size())));
 }
 
 std::string SortKey(const std::string& line) {
@@ -65,13 +66,16 @@ private:
 
 class TSeznamFaktur : public TAccessCollection {
 public:
-    explicit TSeznamFaktur(std::vector<std::string> lines) : TAccessCollection(100, 10), lines_(std::move(lines)) {
+    explicit TSeznamFaktur(std::vector<std::string> lines)
+        : TAccessCollection(100, 10), lines_(std::move(lines)) {
         for (std::size_t i = 0; i < lines_.size(); ++i) Insert(&lines_[i]);
         CreateCache(100);
     }
     ~TSeznamFaktur() override { DeleteAll(); }
     void FreeItem(Item) override {}
-    void GetText(std::int32_t index, std::string& line) override { line = *static_cast<std::string*>(At(index)); }
+    void GetText(std::int32_t index, std::string& line) override {
+        line = *static_cast<std::string*>(At(index));
+    }
 
 private:
     std::vector<std::string> lines_;
@@ -83,15 +87,17 @@ std::vector<std::string> OldBatchLines() {
     std::vector<std::string> lines;
     for (const char* kind : {"EX", "EY"}) {
         SearchRec rec;
-        for (int rc = FindFirst(DataDirectory + "\\" + kind + "*.*", kFaAnyFile, rec); rc == 0; rc = FindNext(rec)) {
+        for (int rc = FindFirst(DataDirectory + "\\" + kind + "*.*", kFaAnyFile, rec); rc == 0;
+             rc = FindNext(rec)) {
             const UnpackedFileTime t = UnpackFileTime(static_cast<std::int32_t>(rec.time));
-            std::string line = PadRight(12, rec.name).substr(0, 12) + "  " + FileDateText(t) + "  " +
-                               FileTimeText(t) + "  " + IntToStrWidth(static_cast<std::int32_t>(rec.size), 8) +
+            std::string line = PadRight(12, rec.name).substr(0, 12) + "  " + FileDateText(t) +
+                               "  " + FileTimeText(t) + "  " +
+                               IntToStrWidth(static_cast<std::int32_t>(rec.size), 8) +
                                (std::string(kind) == "EX" ? "   Faktury" : "   Storno ");
             // Of equal keys the one found later goes first.
-            auto at = std::lower_bound(lines.begin(), lines.end(), line, [](const std::string& a, const std::string& b) {
-                return SortKey(a) < SortKey(b);
-            });
+            auto at = std::lower_bound(
+                lines.begin(), lines.end(), line,
+                [](const std::string& a, const std::string& b) { return SortKey(a) < SortKey(b); });
             lines.insert(at, line);
         }
         FindClose(rec);
@@ -110,13 +116,17 @@ TSeznamDavek::~TSeznamDavek() {
     DeleteAll();
 }
 
-void TSeznamDavek::FreeItem(Item item) { delete static_cast<std::string*>(item); }
+void TSeznamDavek::FreeItem(Item item) {
+    delete static_cast<std::string*>(item);
+}
 
 std::string TSeznamDavek::Line(std::int32_t index) const {
     return index >= 0 && index < Count() ? *static_cast<std::string*>(At(index)) : std::string();
 }
 
-void TSeznamDavek::GetText(std::int32_t index, std::string& line) { line = Line(index); }
+void TSeznamDavek::GetText(std::int32_t index, std::string& line) {
+    line = Line(index);
+}
 
 void TSeznamDavek::TakeOut(std::int32_t index, void* record) {
     const std::string line = Line(index);
@@ -193,9 +203,10 @@ void ShowBatchInvoices(const std::string& archiveName) {
     }
     ForceFileDir(BatchFolder() + "\\KOF.RDA");
     if (RestoreBatchFiles(archiveName, {"KOF.RDA"})) {
-        auto* list = CreateListBoxDialog(MainWindowWidget, "Faktury již přenesené do KOF"_kam.str(),
-                                         new TSeznamFaktur(BatchInvoiceLines(BatchFolder() + "\\KOF.RDA")),
-                                         "    faktura    ze dne   CIF        koruny "_kam.str());
+        auto* list =
+            CreateListBoxDialog(MainWindowWidget, "Faktury již přenesené do KOF"_kam.str(),
+                                new TSeznamFaktur(BatchInvoiceLines(BatchFolder() + "\\KOF.RDA")),
+                                "    faktura    ze dne   CIF        koruny "_kam.str());
         for (QPushButton* b : {list->Oprava, list->Nova, list->Ruseni, list->Nabidka, list->Pokyny})
             if (b) b->hide();
         if (list->Konec) list->Konec->setDefault(true);
@@ -207,8 +218,9 @@ void ShowBatchInvoices(const std::string& archiveName) {
 
 void OldBatches() {
     auto* batches = new TSeznamDavek();
-    auto* list = CreateListBoxDialog(MainWindowWidget, "Seznam starých dávek přenesených do KOF"_kam.str(), batches,
-                                     "  název dávky       vytvořena        velikost             "_kam.str());
+    auto* list = CreateListBoxDialog(
+        MainWindowWidget, "Seznam starých dávek přenesených do KOF"_kam.str(), batches,
+        "  název dávky       vytvořena        velikost             "_kam.str());
     list->setObjectName(QStringLiteral("StareDavky"));
     const std::pair<std::string, int> buttons[] = {
         {"&Přenést"_kam.str(), 400}, {"&Obsah dávky"_kam.str(), 401}, {"&Faktury"_kam.str(), 402}};
@@ -216,7 +228,8 @@ void OldBatches() {
     for (const auto& [caption, command] : buttons) {
         QPushButton* button = list->AddButton(caption, left, 0);
         button->setProperty("tag", command);
-        QObject::connect(button, &QPushButton::clicked, list, [list, command = command] { list->HandleCommand(command); });
+        QObject::connect(button, &QPushButton::clicked, list,
+                         [list, command = command] { list->HandleCommand(command); });
         left += 100;
     }
     list->OnCommand = [batches](int command, TListBoxDialog& window) {

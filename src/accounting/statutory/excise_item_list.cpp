@@ -17,9 +17,13 @@ void OpenExciseItems() {
     gItems = std::make_unique<TExciseItemFile>();
 }
 
-void CloseExciseItems() { gItems.reset(); }
+void CloseExciseItems() {
+    gItems.reset();
+}
 
-bool ExciseItemsOpen() { return gItems != nullptr; }
+bool ExciseItemsOpen() {
+    return gItems != nullptr;
+}
 
 bool HasExciseItem(std::int32_t warehouse, std::string_view storedItem) {
     return gItems && gItems->FindExciseItem(warehouse, storedItem);

@@ -3,18 +3,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/program/document_record.h"
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
 #include "base/files/network_presence.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/document_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 
 namespace kavlen {
 
@@ -24,8 +24,9 @@ constexpr std::int32_t kBlockFactor = 20;
 constexpr std::uint8_t kActive = 0x01;
 constexpr std::uint8_t kEditMark = 0x02;
 
-const char* const kTypeNames[] = {"lihoviny    ", "pivo        ", "šumivá vína ", "tichá vína  ", "meziprodukty",
-                                  "cigarety    ", "doutníky    ", "tabák       ", "nafta       ", "olej        "};
+const char* const kTypeNames[] = {"lihoviny    ", "pivo        ", "šumivá vína ", "tichá vína  ",
+                                  "meziprodukty", "cigarety    ", "doutníky    ", "tabák       ",
+                                  "nafta       ", "olej        "};
 
 double ProofRate(std::string_view kind) {
     for (const ExciseProofEntry& e : GlobalSettings.exciseProof)
@@ -57,20 +58,31 @@ int ExcisePeriod() {
 double DefaultExciseRate(int type) {
     const int p = ExcisePeriod() - 1;
     switch (type) {
-    case 3:
-    case 5: return 2340;
-    case 6: return std::array<double, 3>{0.60, 0.73, 1.03}[p];
-    case 7: return std::array<double, 3>{0.79, 0.79, 1.15}[p];
-    case 8: return std::array<double, 3>{720, 810, 1280}[p];
-    case 9: return ProofRate("NAFTA");
-    case 10: return ProofRate("OLEJ");
-    case 20: return std::array<double, 3>{24, 25, 28}[p];
-    case 21: return std::array<double, 3>{1.13, 1.36, 1.92}[p];
-    default: return 0;
+        case 3:
+        case 5:
+            return 2340;
+        case 6:
+            return std::array<double, 3>{0.60, 0.73, 1.03}[p];
+        case 7:
+            return std::array<double, 3>{0.79, 0.79, 1.15}[p];
+        case 8:
+            return std::array<double, 3>{720, 810, 1280}[p];
+        case 9:
+            return ProofRate("NAFTA");
+        case 10:
+            return ProofRate("OLEJ");
+        case 20:
+            return std::array<double, 3>{24, 25, 28}[p];
+        case 21:
+            return std::array<double, 3>{1.13, 1.36, 1.92}[p];
+        default:
+            return 0;
     }
 }
 
-std::string ExciseItemFileName() { return DataDirectory + "\\KVC11.DAT"; }
+std::string ExciseItemFileName() {
+    return DataDirectory + "\\KVC11.DAT";
+}
 
 TExciseItemFile::TExciseItemFile() {
     Shared = true;
@@ -124,7 +136,8 @@ double ExciseLineDuty(const ExciseItemRecord& r, long double quantity) {
     const long double n = std::nearbyint(base);  // halves to the even neighbour
     if (t == 1) base = base * static_cast<long double>(r.percentage) / 100;
     if (t >= 1 && t <= 5) base /= 100;
-    long double amount = t == 1 || t == 2 ? base * static_cast<long double>(r.fixedRate) : DefaultExciseRate(t) * base;
+    long double amount = t == 1 || t == 2 ? base * static_cast<long double>(r.fixedRate)
+                                          : DefaultExciseRate(t) * base;
     if (t == 6) {
         // A line of no piece carries no duty (and divides by nothing).
         if (n == 0) return 0;
@@ -155,9 +168,11 @@ void ReorganizeExciseItems() {
         ShowErrorBox("Nemohu provést,\rnejsem v síti sám!"_kam);
         return;
     }
-    const auto live = [](const void* r) { return (static_cast<const ExciseItemRecord*>(r)->flags & kActive) != 0; };
-    RebuildIndexedFile(ExciseItemFileName(), sizeof(ExciseItemRecord), sizeof(ExciseItemRecord), kBlockFactor, live,
-                       live);
+    const auto live = [](const void* r) {
+        return (static_cast<const ExciseItemRecord*>(r)->flags & kActive) != 0;
+    };
+    RebuildIndexedFile(ExciseItemFileName(), sizeof(ExciseItemRecord), sizeof(ExciseItemRecord),
+                       kBlockFactor, live, live);
 }
 
 }  // namespace kavlen

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/short_string.h"
 
 namespace kavlen {
 
@@ -31,16 +31,16 @@ struct DocumentRecord;
 
 #pragma pack(push, 1)
 struct ExciseItemRecord {
-    ShortString<20> key;        // 0: ExciseItemKey
-    std::int32_t warehouse;     // 21: ZZSSS
-    std::int16_t type;          // 25: 1..10
-    Real48 volume;              // 27: litres, pieces per pack (6, 7) or kg (8) per stock unit
-    Real48 fixedRate;           // 33: Kč per hl of ethanol (1) or of beer (2)
-    Real48 percentage;          // 39: alcohol (1) or tax percentage (6)
-    Real48 retailPrice;         // 45: cigarettes
-    std::uint8_t zero[100];     // 51
-    std::uint8_t flags;         // 151: bit 0 active, bit 1 edit mark
-    std::uint8_t zero2;         // 152
+    ShortString<20> key;     // 0: ExciseItemKey
+    std::int32_t warehouse;  // 21: ZZSSS
+    std::int16_t type;       // 25: 1..10
+    Real48 volume;           // 27: litres, pieces per pack (6, 7) or kg (8) per stock unit
+    Real48 fixedRate;        // 33: Kč per hl of ethanol (1) or of beer (2)
+    Real48 percentage;       // 39: alcohol (1) or tax percentage (6)
+    Real48 retailPrice;      // 45: cigarettes
+    std::uint8_t zero[100];  // 51
+    std::uint8_t flags;      // 151: bit 0 active, bit 1 edit mark
+    std::uint8_t zero2;      // 152
 };
 #pragma pack(pop)
 static_assert(sizeof(ExciseItemRecord) == 153);

@@ -11,7 +11,8 @@
 namespace kavlen::testing {
 namespace {
 
-ExciseItemRecord Item(int type, double volume, double fixedRate = 0, double percentage = 0, double retail = 0) {
+ExciseItemRecord Item(int type, double volume, double fixedRate = 0, double percentage = 0,
+                      double retail = 0) {
     ExciseItemRecord r{};
     r.type = static_cast<std::int16_t>(type);
     r.volume = volume;
@@ -52,12 +53,16 @@ TEST_F(ExciseItemsTest, TheDutyOfALineFollowsItsType) {
         {"diesel 1000 l", Item(9, 1), 1000, 10950},
         {"type 2 of no rate", Item(4, 1), 10, 0},
     };
-    for (const Case& c : cases) EXPECT_NEAR(ExciseLineDuty(c.item, c.quantity), c.duty, 0.005) << c.what;
+    for (const Case& c : cases)
+        EXPECT_NEAR(ExciseLineDuty(c.item, c.quantity), c.duty, 0.005) << c.what;
 }
 
 TEST_F(ExciseItemsTest, TheRatePeriodFollowsTheWorkingMonth) {
-    const std::tuple<int, int, int, double> cases[] = {
-        {3, 2006, 1, 0.60}, {4, 2006, 1, 0.60}, {5, 2006, 2, 0.73}, {12, 2009, 2, 0.73}, {1, 2010, 3, 1.03}};
+    const std::tuple<int, int, int, double> cases[] = {{3, 2006, 1, 0.60},
+                                                       {4, 2006, 1, 0.60},
+                                                       {5, 2006, 2, 0.73},
+                                                       {12, 2009, 2, 0.73},
+                                                       {1, 2010, 3, 1.03}};
     for (auto [month, year, period, cigarettes] : cases) {
         SetPeriod(month, year);
         EXPECT_EQ(ExcisePeriod(), period) << month << "/" << year;
@@ -82,7 +87,8 @@ TEST_F(ExciseItemsTest, ADocumentsTotalLeavesCigarettesOut) {
         }
     }
     TExciseItemFile file;
-    for (auto [item, quantity] : {std::pair{"100", 10.0}, {"200", 10.0}, {"300", 100.0}, {"999", 5.0}}) {
+    for (auto [item, quantity] :
+         {std::pair{"100", 10.0}, {"200", 10.0}, {"300", 100.0}, {"999", 5.0}}) {
         DocumentRecord line = Movement(1, 2, 55);
         line.item.Assign(item);
         line.quantity = quantity;
@@ -93,7 +99,8 @@ TEST_F(ExciseItemsTest, ADocumentsTotalLeavesCigarettesOut) {
     EXPECT_DOUBLE_EQ(file.ExciseTotal(), 754.00);
     file.CloseIS();
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QStringLiteral(R"(
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 head = struct.unpack_from('<7H', data, 0)
@@ -105,9 +112,10 @@ for n in range(1, head[3] + 1):
     assert struct.unpack_from('<i', rec, 21)[0] == 1001
 print(sorted(k[-5:] for k in keys) == ['01001'] * 3, len(keys[0]))
 )"),
-                                    QString::fromStdString(HostPath(ExciseItemFileName()))});
+                  QString::fromStdString(HostPath(ExciseItemFileName()))});
     ASSERT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(), "True 20") << python.readAllStandardError().toStdString();
+    EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(), "True 20")
+        << python.readAllStandardError().toStdString();
 }
 
 }  // namespace
@@ -116,8 +124,8 @@ print(sorted(k[-5:] for k in keys) == ['01001'] * 3, len(keys[0]))
 #include <QTest>
 
 #include "accounting/statutory/excise_items_window.h"
-#include "base/text/code_page.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "ui/dialogs/input_field.h"
@@ -132,7 +140,8 @@ protected:
         CardTest::SetUp();
         GlobalSettings.exciseProofOn = true;
         std::int32_t recno = -1;
-        ASSERT_TRUE(PostMovement(*CardFile, CardLine(1, 10, "100", 5, 500, "Slivovice"), recno, -1, kOpNew, true));
+        ASSERT_TRUE(PostMovement(*CardFile, CardLine(1, 10, "100", 5, 500, "Slivovice"), recno, -1,
+                                 kOpNew, true));
     }
     void TearDown() override {
         GlobalSettings.exciseProofOn = false;
@@ -151,7 +160,8 @@ TEST_F(ExciseWindowTest, WithoutExciseEvidenceNothingOpens) {
     MessageBoxScript script;
     RunExciseItems();
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("Evidence spotřební daně není zapnuta."),
+    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text)
+                  .find("Evidence spotřební daně není zapnuta."),
               std::string::npos);
 }
 

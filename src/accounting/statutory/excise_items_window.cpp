@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
+#include "base/files/network_presence.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/network_presence.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/item_keys.h"
+#include "core/program_ini.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -31,15 +31,21 @@ const char* FieldFourLabel(int type) {
 
 const char* RateUnit(int type) {
     switch (type) {
-    case 1: return "Kč/hl etanolu";
-    case 2: return "Kč/hl piva";
-    case 3:
-    case 4:
-    case 5: return "Kč/hl vína";
-    case 6:
-    case 7: return "Kč/kus";
-    case 8: return "Kč/kg";
-    default: return "Kč/l";
+        case 1:
+            return "Kč/hl etanolu";
+        case 2:
+            return "Kč/hl piva";
+        case 3:
+        case 4:
+        case 5:
+            return "Kč/hl vína";
+        case 6:
+        case 7:
+            return "Kč/kus";
+        case 8:
+            return "Kč/kg";
+        default:
+            return "Kč/l";
     }
 }
 
@@ -50,7 +56,9 @@ void Put(TEditDialog& d, int field, double value) {
 
 }  // namespace
 
-bool ExciseEvidenceOn() { return GlobalSettings.exciseProofOn; }
+bool ExciseEvidenceOn() {
+    return GlobalSettings.exciseProofOn;
+}
 
 TDanovePolozky::TDanovePolozky() : TAccessCollectionF(&Items, kAccessNoLoad) {
     RecordLocking = true;
@@ -69,12 +77,16 @@ void TDanovePolozky::GetText(std::int32_t index, std::string& line) {
         line = "nelze zobrazit";
         return;
     }
-    line = FormatItemCode(item) + " " + PadRight(30, CardFile->Card.name.View()) + " " + ExciseTypeName(r.type);
+    line = FormatItemCode(item) + " " + PadRight(30, CardFile->Card.name.View()) + " " +
+           ExciseTypeName(r.type);
 }
 
-AccessDialogPtr TDanovePolozky::GetDialog() { return WrapDialog(new TEditSpoDan(nullptr, *this)); }
+AccessDialogPtr TDanovePolozky::GetDialog() {
+    return WrapDialog(new TEditSpoDan(nullptr, *this));
+}
 
-TEditSpoDan::TEditSpoDan(QWidget* owner, TDanovePolozky& list) : TEditDialog(owner, kDialogBufferSize), list_(list) {
+TEditSpoDan::TEditSpoDan(QWidget* owner, TDanovePolozky& list)
+    : TEditDialog(owner, kDialogBufferSize), list_(list) {
     using namespace codelist_dialog;
     SetCaption("Podklad pro spotř. daň"_kam);
     SetHelpContext(566);
@@ -134,7 +146,9 @@ ExciseDialogRecord TEditSpoDan::Current() {
 void TEditSpoDan::ConfigureType(int type, bool newRecord) {
     TxtObjem->setText(ScreenToQString(Utf8ToCodePage(ScreenCodePage, FieldFourLabel(type))));
     TxtPevna->setText(ScreenToQString(Utf8ToCodePage(ScreenCodePage, RateUnit(type))));
-    TxtProc->setText(ScreenToQString(type == 1 ? "% alkoholu  "_win.str() : type == 6 ? "Sazba daně %"_win.str() : std::string()));
+    TxtProc->setText(ScreenToQString(type == 1   ? "% alkoholu  "_win.str()
+                                     : type == 6 ? "Sazba daně %"_win.str()
+                                                 : std::string()));
     if (newRecord) {
         if (type == 1) Put(*this, 5, 26500.0);
         if (type == 2) {
@@ -146,50 +160,59 @@ void TEditSpoDan::ConfigureType(int type, bool newRecord) {
     }
     if (type >= 3 && type <= 10) Put(*this, 5, DefaultExciseRate(type));
     if (type == 6) Put(*this, 6, DefaultExciseRate(20));
-    if (type == 1 || type == 2) EnableField(5);
-    else DisableField(5);
-    if (type == 1) EnableField(6);
-    else if (type == 6) DisableField(6);
-    else EraseField(6);
-    if (type == 6) EnableField(7);
-    else EraseField(7);
-    if (type == 9 || type == 10) DisableField(4);
-    else EnableField(4);
+    if (type == 1 || type == 2)
+        EnableField(5);
+    else
+        DisableField(5);
+    if (type == 1)
+        EnableField(6);
+    else if (type == 6)
+        DisableField(6);
+    else
+        EraseField(6);
+    if (type == 6)
+        EnableField(7);
+    else
+        EraseField(7);
+    if (type == 9 || type == 10)
+        DisableField(4);
+    else
+        EnableField(4);
 }
 
 bool TEditSpoDan::ValidCheck(int n) {
     if (!TEditDialog::ValidCheck(n)) return false;
     const ExciseDialogRecord d = Current();
     switch (n) {
-    case 1: {
-        if (!WarehouseExists(d.warehouse)) {
-            ShowError("Sklad neexistuje!"_kam);
-            return false;
+        case 1: {
+            if (!WarehouseExists(d.warehouse)) {
+                ShowError("Sklad neexistuje!"_kam);
+                return false;
+            }
+            return true;
         }
-        return true;
-    }
-    case 2: {
-        const std::string item = ItemKeyFromText(d.item.View());
-        if (!ReadStockCard(d.warehouse, item) || !CardFile || !CardFile->Found) {
-            ShowError("Položka není na skladě"_kam);
-            return false;
+        case 2: {
+            const std::string item = ItemKeyFromText(d.item.View());
+            if (!ReadStockCard(d.warehouse, item) || !CardFile || !CardFile->Found) {
+                ShowError("Položka není na skladě"_kam);
+                return false;
+            }
+            if (NewRecord && list_.Items.FindExciseItem(d.warehouse, item)) {
+                ShowError("Položka již v seznamu existuje."_kam);
+                return false;
+            }
+            return true;
         }
-        if (NewRecord && list_.Items.FindExciseItem(d.warehouse, item)) {
-            ShowError("Položka již v seznamu existuje."_kam);
-            return false;
-        }
-        return true;
-    }
-    case 3:
-        // Types without a name and a rate would carry no duty.
-        if (d.type < 1 || d.type > kExciseTypes) {
-            ShowError("Typ položky musí být 1 až 10."_kam);
-            return false;
-        }
-        ConfigureType(d.type, NewRecord);
-        return true;
-    default:
-        return true;
+        case 3:
+            // Types without a name and a rate would carry no duty.
+            if (d.type < 1 || d.type > kExciseTypes) {
+                ShowError("Typ položky musí být 1 až 10."_kam);
+                return false;
+            }
+            ConfigureType(d.type, NewRecord);
+            return true;
+        default:
+            return true;
     }
 }
 
@@ -200,8 +223,10 @@ void RunExciseItems() {
     }
     OpenCardFile(CurrentWarehouse);
     auto list = std::make_unique<TDanovePolozky>();
-    const std::string heading = " " + ItemCodeHeading() + " " + PadRight(30, "n á z e v"_kam) + " typ polozky  ";
-    auto* window = CreateListBoxDialog(nullptr, "Položky se spotřební daní"_kam, list.get(), heading);
+    const std::string heading =
+        " " + ItemCodeHeading() + " " + PadRight(30, "n á z e v"_kam) + " typ polozky  ";
+    auto* window =
+        CreateListBoxDialog(nullptr, "Položky se spotřební daní"_kam, list.get(), heading);
     window->SetHelpContext(463);
     window->KeepCollection();
     ExecuteDialog(window);
@@ -219,7 +244,8 @@ void EditExciseItemOf(std::int32_t warehouse, std::string_view storedItem) {
     for (std::int32_t i = 0; i < list.Count(); ++i)
         if (list.KeyAt(i) == key) index = i;
     if (index >= 0) {
-        RunListCommand(list, kCmEdit, index, [&list](TAccessCollection&) { return list.GetDialog(); });
+        RunListCommand(list, kCmEdit, index,
+                       [&list](TAccessCollection&) { return list.GetDialog(); });
         return;
     }
     // A new record of this item and warehouse, kept only on OK.
@@ -239,7 +265,8 @@ void EditExciseItemOf(std::int32_t warehouse, std::string_view storedItem) {
 void EditExciseItemOfCurrentCard() {
     if (!CardFile) return;
     const std::string& w = CardWarehouse;
-    const int warehouse = TextToLong(w.substr(0, 2)) * 1000 + TextToLong(w.size() > 3 ? w.substr(w.size() - 3) : w);
+    const int warehouse =
+        TextToLong(w.substr(0, 2)) * 1000 + TextToLong(w.size() > 3 ? w.substr(w.size() - 3) : w);
     EditExciseItemOf(warehouse, CardFile->Card.item.View());
 }
 

@@ -3,15 +3,15 @@
 #include <cstring>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/code_list_files.h"
 #include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/item_keys.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -27,14 +27,21 @@ namespace {
 
 constexpr std::int32_t kBlockFactor = 10;
 
-std::string KeyText(const GreenDieselItemRecord& r) { return PadRight(15, ItemKeyText(r.item.View())); }
+std::string KeyText(const GreenDieselItemRecord& r) {
+    return PadRight(15, ItemKeyText(r.item.View()));
+}
 
-std::string LockFileName() { return DataDirectory + "\\KVC06.LCK"; }
-std::string WorkFileName() { return DataDirectory + "\\KVC06.$$$"; }
+std::string LockFileName() {
+    return DataDirectory + "\\KVC06.LCK";
+}
+std::string WorkFileName() {
+    return DataDirectory + "\\KVC06.$$$";
+}
 
 class TZelNaEdi : public TEditDialog {
 public:
-    TZelNaEdi(QWidget* owner, TPolozkyZN& list) : TEditDialog(owner, sizeof(GreenDieselItemRecord)), list_(list) {
+    TZelNaEdi(QWidget* owner, TPolozkyZN& list)
+        : TEditDialog(owner, sizeof(GreenDieselItemRecord)), list_(list) {
         using namespace codelist_dialog;
         SetCaption("Zelená nafta"_kam);
         SetHelpContext(599);
@@ -71,12 +78,18 @@ private:
 
 }  // namespace
 
-std::string GreenDieselFileName() { return DataDirectory + "\\KVC06.DAT"; }
+std::string GreenDieselFileName() {
+    return DataDirectory + "\\KVC06.DAT";
+}
 
 TPolozkyZN::TPolozkyZN() : TAccessCollection(10, 10) {}
-TPolozkyZN::~TPolozkyZN() { FreeAll(); }
+TPolozkyZN::~TPolozkyZN() {
+    FreeAll();
+}
 
-void TPolozkyZN::FreeItem(Item item) { delete static_cast<GreenDieselItemRecord*>(item); }
+void TPolozkyZN::FreeItem(Item item) {
+    delete static_cast<GreenDieselItemRecord*>(item);
+}
 
 int TPolozkyZN::Compare(Key key1, Key key2) {
     const auto& a = *static_cast<const GreenDieselItemRecord*>(key1);
@@ -96,8 +109,8 @@ void TPolozkyZN::GetText(std::int32_t index, std::string& line) {
     const GreenDieselItemRecord& r = At(index);
     std::string name;
     if (ReadStockCard(r.warehouse, r.item.View()) && CardFile) name = CardFile->Card.name.Str();
-    line = WarehouseDisplayText(r.warehouse) + " " + FormatItemCode(r.item.View()) + " " + PadRight(30, name) +
-           RealToStr(r.rate, 6, 0);
+    line = WarehouseDisplayText(r.warehouse) + " " + FormatItemCode(r.item.View()) + " " +
+           PadRight(30, name) + RealToStr(r.rate, 6, 0);
 }
 
 void TPolozkyZN::SetNew(void* record) {
@@ -108,7 +121,9 @@ void TPolozkyZN::SetNew(void* record) {
     r.mark = 'N';
 }
 
-void TPolozkyZN::TakeIn(void* record) { Insert(new GreenDieselItemRecord(*static_cast<GreenDieselItemRecord*>(record))); }
+void TPolozkyZN::TakeIn(void* record) {
+    Insert(new GreenDieselItemRecord(*static_cast<GreenDieselItemRecord*>(record)));
+}
 
 void TPolozkyZN::TakeOut(std::int32_t index, void* record) {
     std::memcpy(record, &At(index), sizeof(GreenDieselItemRecord));
@@ -170,11 +185,14 @@ void RunGreenDieselItems() {
         return;
     }
     std::unique_ptr<TPolozkyZN> list = OpenGreenDieselItems();
-    const std::string heading = "  sklad "_kam.str() + ItemCodeHeading() + " " + PadRight(30, "n á z e v"_kam) + " sazba ";
+    const std::string heading =
+        "  sklad "_kam.str() + ItemCodeHeading() + " " + PadRight(30, "n á z e v"_kam) + " sazba ";
     auto* window = CreateListBoxDialog(nullptr, "Zelená nafta"_kam, list.get(), heading);
     window->SetHelpContext(476);
     TPolozkyZN* items = list.get();
-    window->DialogFactory = [items](TAccessCollection&) { return WrapDialog(new TZelNaEdi(nullptr, *items)); };
+    window->DialogFactory = [items](TAccessCollection&) {
+        return WrapDialog(new TZelNaEdi(nullptr, *items));
+    };
     window->KeepCollection();
     ExecuteDialog(window);
     SaveGreenDieselItems(*list);

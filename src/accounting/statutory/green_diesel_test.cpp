@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
 #include "core/param_files.h"
 #include "core/program_ini.h"
-#include "base/text/code_page.h"
-#include "base/messages/message_box_script.h"
 #include "platform/write_faults.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -35,7 +35,8 @@ print('eof' if data[-1:] == b'\x1a' else 'no-eof', len(t))
 )"),
                                                       QString::fromStdString(hostPath)});
     python.waitForFinished(30000);
-    return python.readAllStandardOutput().toStdString() + python.readAllStandardError().toStdString();
+    return python.readAllStandardOutput().toStdString() +
+           python.readAllStandardError().toStdString();
 }
 
 class GreenDieselTest : public CardTest {
@@ -43,7 +44,8 @@ protected:
     void SetUp() override {
         CardTest::SetUp();
         std::filesystem::create_directories(HostPath("C:\\PASMAR"));
-        std::ofstream(HostPath(DataDirectory + "\\KAVLEN.INI"), std::ios::binary) << "[KS3PAR]\r\nPathPasmar=C:\\PASMAR\r\n";
+        std::ofstream(HostPath(DataDirectory + "\\KAVLEN.INI"), std::ios::binary)
+            << "[KS3PAR]\r\nPathPasmar=C:\\PASMAR\r\n";
         // Issues of fuel: movement type 60.
         std::uint8_t* list = reinterpret_cast<std::uint8_t*>(&ParamRecord()) + 338;
         list[0] = 2;
@@ -64,7 +66,9 @@ protected:
         std::int32_t recno = -1;
         ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
     }
-    std::string Table(const char* name) { return ReadTable(HostPath("C:\\PASMAR\\" + std::string(name) + ".DBF")); }
+    std::string Table(const char* name) {
+        return ReadTable(HostPath("C:\\PASMAR\\" + std::string(name) + ".DBF"));
+    }
 };
 
 TEST_F(GreenDieselTest, TheItemsListIsSortedByWarehouseAndKeepsItsRecords) {
@@ -106,26 +110,33 @@ TEST_F(GreenDieselTest, TheMonthsFuelGoesToPasmarsTables) {
     MessageBoxScript script;
     TransferGreenDiesel();
     ASSERT_EQ(script.Boxes().size(), 2u);
-    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("Pozemek není 1, 2, 3, 4 - doklad 3"), std::string::npos)
+    EXPECT_NE(
+        CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("Pozemek není 1, 2, 3, 4 - doklad 3"),
+        std::string::npos)
         << script.Boxes()[0].text;
-    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[1].text).find("Příjem = 1 vět; výdej = 2 vět"), std::string::npos);
+    EXPECT_NE(
+        CodePageToUtf8(kWin1250, script.Boxes()[1].text).find("Příjem = 1 vět; výdej = 2 vět"),
+        std::string::npos);
 
     const std::string prijem = Table("Prijem");
-    EXPECT_EQ(prijem.substr(0, prijem.find('\n')),
-              "CISPALIV:C:2:0 LITRY:N:18:9 DOKLAD:C:20:0 DATUM:D:8:0 CENA:N:18:9 DATPRIJ:D:8:0 CENASPD:C:1:0 "
-              "ADRSTOC:C:100:0 DODNAZ:C:100:0 DODDIC:C:12:0 ZPDOPR:C:20:0 DOPRNAZ:C:100:0 DOPRDIC:C:12:0 "
-              "RIDIC:C:50:0 ADRCERP:C:100:0 CNAKLL:C:10:0");
+    EXPECT_EQ(
+        prijem.substr(0, prijem.find('\n')),
+        "CISPALIV:C:2:0 LITRY:N:18:9 DOKLAD:C:20:0 DATUM:D:8:0 CENA:N:18:9 DATPRIJ:D:8:0 CENASPD:C:1:0 "
+        "ADRSTOC:C:100:0 DODNAZ:C:100:0 DODDIC:C:12:0 ZPDOPR:C:20:0 DOPRNAZ:C:100:0 DOPRDIC:C:12:0 "
+        "RIDIC:C:50:0 ADRCERP:C:100:0 CNAKLL:C:10:0");
     EXPECT_NE(prijem.find("J2|1000.0|0000000000|"), std::string::npos) << prijem;
     EXPECT_NE(prijem.find("|25.0|"), std::string::npos) << prijem;
     EXPECT_NE(prijem.find("eof 1"), std::string::npos) << prijem;
     const std::string vydej = Table("Vydej");
-    EXPECT_EQ(vydej.substr(0, vydej.find('\n')),
-              "CISKULD:C:1:0 CISPALIV:C:2:0 CTVEREC:C:10:0 HON1:C:4:0 HON2:C:3:0 CISPLOD:N:9:0 CISSTRED:C:5:0 "
-              "CISPRACE:N:9:0 CISAUT:C:10:0 CISOBSL:N:9:0 DATUM:D:8:0 DOKLAD:C:20:0 HAHOD:N:18:9 LITRY:N:18:9 "
-              "VRATKA:C:1:0 SAZBA:N:18:9 POZN:C:100:0 VYMERAHOD:N:18:9 MISTOSP:C:30:0 ADRPROD:C:100:0 "
-              "TRZBA:N:18:9");
-    EXPECT_NE(vydej.find("R|J2|630-1190|9101|2|None||None|12|None|2026-03-15|0000000002|0.0|200.0|A|"),
-              std::string::npos)
+    EXPECT_EQ(
+        vydej.substr(0, vydej.find('\n')),
+        "CISKULD:C:1:0 CISPALIV:C:2:0 CTVEREC:C:10:0 HON1:C:4:0 HON2:C:3:0 CISPLOD:N:9:0 CISSTRED:C:5:0 "
+        "CISPRACE:N:9:0 CISAUT:C:10:0 CISOBSL:N:9:0 DATUM:D:8:0 DOKLAD:C:20:0 HAHOD:N:18:9 LITRY:N:18:9 "
+        "VRATKA:C:1:0 SAZBA:N:18:9 POZN:C:100:0 VYMERAHOD:N:18:9 MISTOSP:C:30:0 ADRPROD:C:100:0 "
+        "TRZBA:N:18:9");
+    EXPECT_NE(
+        vydej.find("R|J2|630-1190|9101|2|None||None|12|None|2026-03-15|0000000002|0.0|200.0|A|"),
+        std::string::npos)
         << vydej;
     EXPECT_NE(vydej.find("\n|J2||||None||None|0|None|"), std::string::npos) << "plot 7\n" << vydej;
     EXPECT_NE(vydej.find("|30.0|N|"), std::string::npos) << vydej;
@@ -153,12 +164,14 @@ TEST_F(GreenDieselTest, WithoutItemsThePreviousTablesStay) {
     MessageBoxScript script;
     TransferGreenDiesel();
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("Naplňte číselník"), std::string::npos);
+    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("Naplňte číselník"),
+              std::string::npos);
     EXPECT_EQ(bytes(), before);
 }
 
 TEST_F(GreenDieselTest, TheFuelCodeFollowsTheMonth) {
-    const std::tuple<int, int, const char*> cases[] = {{3, 2009, "N "}, {4, 2009, "J "}, {7, 2010, "J "}, {8, 2010, "J2"}};
+    const std::tuple<int, int, const char*> cases[] = {
+        {3, 2009, "N "}, {4, 2009, "J "}, {7, 2010, "J "}, {8, 2010, "J2"}};
     for (auto [month, year, code] : cases) {
         SetPeriod(month, year);
         EXPECT_EQ(GreenDieselFuelCode(), code) << month << "/" << year;
@@ -192,7 +205,8 @@ TEST_F(GreenDieselTest, ASecondStationsEditorIsRefused) {
     MessageBoxScript script;
     RunGreenDieselItems();
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("jiná stanice"), std::string::npos);
+    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("jiná stanice"),
+              std::string::npos);
     other.WriteLine("end");
     EXPECT_EQ(other.Wait(), 0);
     GreenDieselEditLock mine;
@@ -253,14 +267,17 @@ TEST_F(GreenDieselTest, AStationKilledAtAnyWriteLeavesEachTableOldOrWhole) {
         // Back to the previous tables, then a run killed at write n.
         for (std::size_t t = 0; t < 3; ++t) {
             const char* name[] = {"Prijem", "Vydej", "Cerpani"};
-            std::ofstream(HostPath("C:\\PASMAR\\" + std::string(name[t]) + ".DBF"), std::ios::binary) << before[t];
+            std::ofstream(HostPath("C:\\PASMAR\\" + std::string(name[t]) + ".DBF"),
+                          std::ios::binary)
+                << before[t];
         }
         ChildProcess station("TransferWithFault", {"kill", std::to_string(n)});
         station.ReadLine(30000);
         EXPECT_EQ(station.Wait(), 128 + 9) << "write " << n;
         const std::vector<std::string> now = tables();
         for (std::size_t t = 0; t < 3; ++t)
-            EXPECT_TRUE(now[t] == before[t] || now[t] == after[t]) << "table " << t << " after write " << n;
+            EXPECT_TRUE(now[t] == before[t] || now[t] == after[t])
+                << "table " << t << " after write " << n;
     }
 }
 

@@ -5,20 +5,20 @@
 #include <memory>
 
 #include "accounting/statutory/green_diesel_items.h"
-#include "core/program/document_record.h"
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
+#include "base/condition.h"
+#include "base/files/program_values.h"
+#include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/storage/dbase_table.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/condition.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/storage/dbase_table.h"
-#include "base/files/text_ini.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
+#include "core/program/document_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_file.h"
@@ -35,43 +35,51 @@ namespace {
 using FieldDef = std::tuple<const char*, char, int, int>;
 
 const std::vector<FieldDef> kPrijem = {
-    {"CISPALIV", 'C', 2, 0}, {"LITRY", 'N', 18, 9},  {"DOKLAD", 'C', 20, 0}, {"DATUM", 'D', 8, 0},
-    {"CENA", 'N', 18, 9},    {"DATPRIJ", 'D', 8, 0}, {"CENASPD", 'C', 1, 0}, {"ADRSTOC", 'C', 100, 0},
-    {"DODNAZ", 'C', 100, 0}, {"DODDIC", 'C', 12, 0}, {"ZPDOPR", 'C', 20, 0}, {"DOPRNAZ", 'C', 100, 0},
-    {"DOPRDIC", 'C', 12, 0}, {"RIDIC", 'C', 50, 0},  {"ADRCERP", 'C', 100, 0}, {"CNAKLL", 'C', 10, 0}};
+    {"CISPALIV", 'C', 2, 0}, {"LITRY", 'N', 18, 9},    {"DOKLAD", 'C', 20, 0},
+    {"DATUM", 'D', 8, 0},    {"CENA", 'N', 18, 9},     {"DATPRIJ", 'D', 8, 0},
+    {"CENASPD", 'C', 1, 0},  {"ADRSTOC", 'C', 100, 0}, {"DODNAZ", 'C', 100, 0},
+    {"DODDIC", 'C', 12, 0},  {"ZPDOPR", 'C', 20, 0},   {"DOPRNAZ", 'C', 100, 0},
+    {"DOPRDIC", 'C', 12, 0}, {"RIDIC", 'C', 50, 0},    {"ADRCERP", 'C', 100, 0},
+    {"CNAKLL", 'C', 10, 0}};
 const std::vector<FieldDef> kVydej = {
-    {"CISKULD", 'C', 1, 0},    {"CISPALIV", 'C', 2, 0}, {"CTVEREC", 'C', 10, 0}, {"HON1", 'C', 4, 0},
-    {"HON2", 'C', 3, 0},       {"CISPLOD", 'N', 9, 0},  {"CISSTRED", 'C', 5, 0}, {"CISPRACE", 'N', 9, 0},
-    {"CISAUT", 'C', 10, 0},    {"CISOBSL", 'N', 9, 0},  {"DATUM", 'D', 8, 0},    {"DOKLAD", 'C', 20, 0},
-    {"HAHOD", 'N', 18, 9},     {"LITRY", 'N', 18, 9},   {"VRATKA", 'C', 1, 0},   {"SAZBA", 'N', 18, 9},
-    {"POZN", 'C', 100, 0},     {"VYMERAHOD", 'N', 18, 9}, {"MISTOSP", 'C', 30, 0}, {"ADRPROD", 'C', 100, 0},
-    {"TRZBA", 'N', 18, 9}};
-const std::vector<FieldDef> kCerpani = {{"CISAUT", 'C', 10, 0}, {"CISPALIV", 'C', 2, 0}, {"DATUM", 'D', 8, 0},
-                                        {"LITRY", 'N', 18, 9},  {"POZN", 'C', 50, 0},    {"STOJAN", 'N', 9, 0}};
+    {"CISKULD", 'C', 1, 0},  {"CISPALIV", 'C', 2, 0},  {"CTVEREC", 'C', 10, 0},
+    {"HON1", 'C', 4, 0},     {"HON2", 'C', 3, 0},      {"CISPLOD", 'N', 9, 0},
+    {"CISSTRED", 'C', 5, 0}, {"CISPRACE", 'N', 9, 0},  {"CISAUT", 'C', 10, 0},
+    {"CISOBSL", 'N', 9, 0},  {"DATUM", 'D', 8, 0},     {"DOKLAD", 'C', 20, 0},
+    {"HAHOD", 'N', 18, 9},   {"LITRY", 'N', 18, 9},    {"VRATKA", 'C', 1, 0},
+    {"SAZBA", 'N', 18, 9},   {"POZN", 'C', 100, 0},    {"VYMERAHOD", 'N', 18, 9},
+    {"MISTOSP", 'C', 30, 0}, {"ADRPROD", 'C', 100, 0}, {"TRZBA", 'N', 18, 9}};
+const std::vector<FieldDef> kCerpani = {{"CISAUT", 'C', 10, 0}, {"CISPALIV", 'C', 2, 0},
+                                        {"DATUM", 'D', 8, 0},   {"LITRY", 'N', 18, 9},
+                                        {"POZN", 'C', 50, 0},   {"STOJAN", 'N', 9, 0}};
 
 const char* const kLandKeys[] = {"CISKULD", "CTVEREC", "HON1", "HON2", "VRATKA"};
-const std::array<std::array<const char*, 5>, 3> kLandDefaults = {{{"R", "630-1190", "9101", "2", "A"},
-                                                                   {"S", "630-1190", "5108", "", "A"},
-                                                                   {"", "", "", "", "N"}}};
+const std::array<std::array<const char*, 5>, 3> kLandDefaults = {
+    {{"R", "630-1190", "9101", "2", "A"},
+     {"S", "630-1190", "5108", "", "A"},
+     {"", "", "", "", "N"}}};
 const int kLandWidths[] = {1, 10, 4, 4, 1};
 
 bool CreateTable(TDbfFile& table, const std::vector<FieldDef>& fields, const std::string& path) {
-    return table.Init('W',
-                      [&fields](int n, TDbfField& d) {
-                          if (n < 1 || n > static_cast<int>(fields.size())) return false;
-                          const auto& [name, type, length, decimals] = fields[static_cast<std::size_t>(n - 1)];
-                          DbfFieldDescriptor(d, name, type, static_cast<std::uint8_t>(length),
-                                             static_cast<std::uint8_t>(decimals));
-                          return true;
-                      },
-                      path);
+    return table.Init(
+        'W',
+        [&fields](int n, TDbfField& d) {
+            if (n < 1 || n > static_cast<int>(fields.size())) return false;
+            const auto& [name, type, length, decimals] = fields[static_cast<std::size_t>(n - 1)];
+            DbfFieldDescriptor(d, name, type, static_cast<std::uint8_t>(length),
+                               static_cast<std::uint8_t>(decimals));
+            return true;
+        },
+        path);
 }
 
 std::string DocumentDate(const DocumentRecord& line) {
     return RealToStr(line.dayMonth / 100.0L, 5, 2) + "." + IntToStrZero(WorkingPeriod.Year, 4);
 }
 
-std::string Quantity(const DocumentRecord& line) { return RealToStr(line.quantity, 8, 2); }
+std::string Quantity(const DocumentRecord& line) {
+    return RealToStr(line.quantity, 8, 2);
+}
 
 std::string PasmarFolder() {
     std::string folder;
@@ -124,9 +132,13 @@ std::string GreenDieselLandValue(const std::string& key, int plot) {
     if (inList && find(key + std::to_string(plot), value)) {
     } else if (!inList && find(key, value)) {
     } else {
-        value = kLandDefaults[static_cast<std::size_t>(plot == 1 ? 0 : plot == 2 ? 1 : 2)][static_cast<std::size_t>(k)];
+        value =
+            kLandDefaults[static_cast<std::size_t>(plot == 1   ? 0
+                                                   : plot == 2 ? 1
+                                                               : 2)][static_cast<std::size_t>(k)];
     }
-    if (static_cast<int>(value.size()) > kLandWidths[k]) value.resize(static_cast<std::size_t>(kLandWidths[k]));
+    if (static_cast<int>(value.size()) > kLandWidths[k])
+        value.resize(static_cast<std::size_t>(kLandWidths[k]));
     return value;
 }
 
@@ -165,7 +177,8 @@ void TransferGreenDiesel() {
     for (int t = 0; t < 3; ++t) {
         passing[static_cast<std::size_t>(t)] = folder + "~" + names[t];
         DeleteFile(DbfFileName(passing[static_cast<std::size_t>(t)]));
-        if (!CreateTable(tables[static_cast<std::size_t>(t)], *defs[t], passing[static_cast<std::size_t>(t)])) {
+        if (!CreateTable(tables[static_cast<std::size_t>(t)], *defs[t],
+                         passing[static_cast<std::size_t>(t)])) {
             for (int u = 0; u <= t; ++u) {
                 tables[static_cast<std::size_t>(u)].Done();
                 DeleteFile(DbfFileName(passing[static_cast<std::size_t>(u)]));
@@ -188,7 +201,8 @@ void TransferGreenDiesel() {
     for (std::int32_t i = 0; complete && i < items->Count(); ++i) {
         const GreenDieselItemRecord& item = items->At(i);
         const std::string code = FormatItemCode(item.item.View());
-        if (!ReadStockCard(item.warehouse, item.item.View()) || !CardFile || CardFile->Card.unit == 0) {
+        if (!ReadStockCard(item.warehouse, item.item.View()) || !CardFile ||
+            CardFile->Card.unit == 0) {
             ShowErrorBox("Polozka "_kam.str() + code + " nenalezena.");
             continue;
         }
@@ -199,7 +213,8 @@ void TransferGreenDiesel() {
         }
         int receipts = 0, issued = 0;
         const std::int32_t records = DocumentFile ? DocumentFile->RecordCount() : 0;
-        for (std::int32_t visited = 0; link >= 0 && link < records && visited <= records; ++visited) {
+        for (std::int32_t visited = 0; link >= 0 && link < records && visited <= records;
+             ++visited) {
             DocumentFile->ReadRecordInto(link, line);
             link = line.cardLink;
             if ((line.flags & kDocCancelled) != 0) continue;
@@ -213,12 +228,14 @@ void TransferGreenDiesel() {
                 ++issued;
                 const int plot = line.plotOrCategory;
                 if (plot < 1 || plot > 4)
-                    ShowErrorBox("Pozemek není 1, 2, 3, 4 - doklad "_kam.str() + IntToStrPlain(line.number) +
-                                 ", položka "_kam.str() + code + " " + line.name.Str());
+                    ShowErrorBox("Pozemek není 1, 2, 3, 4 - doklad "_kam.str() +
+                                 IntToStrPlain(line.number) + ", položka "_kam.str() + code + " " +
+                                 line.name.Str());
             }
         }
-        Inform("Položka "_kam.str() + code + " zpracována. " + "Příjem = "_kam.str() + std::to_string(receipts) +
-               " vět"_kam.str() + "; výdej = "_kam.str() + std::to_string(issued) + " vět"_kam.str());
+        Inform("Položka "_kam.str() + code + " zpracována. " + "Příjem = "_kam.str() +
+               std::to_string(receipts) + " vět"_kam.str() + "; výdej = "_kam.str() +
+               std::to_string(issued) + " vět"_kam.str());
     }
     DoneCondition(issues);
     for (int t = 0; t < 3; ++t) tables[static_cast<std::size_t>(t)].Done();

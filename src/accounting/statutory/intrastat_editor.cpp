@@ -4,18 +4,18 @@
 #include <cstring>
 
 #include "accounting/statutory/intrastat_lookups.h"
-#include "core/program/data_file_names.h"
-#include "core/program/movement_type_codes.h"
-#include "core/period_state.h"
-#include "core/program/working_period.h"
+#include "base/files/network_presence.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/network_presence.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/customs_codes.h"
 #include "codelists/own_lists/dialog_fields.h"
+#include "core/period_state.h"
+#include "core/program/data_file_names.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/station_walk.h"
@@ -33,13 +33,17 @@ namespace {
 using codelist_dialog::Field;
 using codelist_dialog::Label;
 
-bool IsArrivalMovement(int type) { return type == kMovementRevaluation || (type >= 5 && type <= 49); }
+bool IsArrivalMovement(int type) {
+    return type == kMovementRevaluation || (type >= 5 && type <= 49);
+}
 
-std::string NumberText(std::int32_t n) { return IntToStrPlain(n); }
+std::string NumberText(std::int32_t n) {
+    return IntToStrPlain(n);
+}
 
 void ShowTooManyDocuments(std::int32_t invoice) {
-    ShowErrorBox("Faktura "_kam.str() + NumberText(invoice) + " má více jak 10 dokladů"_kam.str() + "\r" +
-                 "Nebude správně spočítána!"_kam.str());
+    ShowErrorBox("Faktura "_kam.str() + NumberText(invoice) + " má více jak 10 dokladů"_kam.str() +
+                 "\r" + "Nebude správně spočítána!"_kam.str());
 }
 
 std::string TrimmedCode(std::string_view text) {
@@ -71,7 +75,8 @@ bool EvaluateInvoice(IntrastatRecord& r, double& invoiceValue, double& baseSum) 
                 room = DocumentFile->CollectInvoiceDocuments(found, baseSum);
                 return;
             }
-            if (!FileOrFolderExists(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)))
+            if (!FileOrFolderExists(
+                    DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)))
                 return;
             TDocumentFile file;
             file.Init(WorkingPeriod.MonthText, 1);
@@ -88,8 +93,8 @@ bool EvaluateInvoice(IntrastatRecord& r, double& invoiceValue, double& baseSum) 
             if (!InvoiceList && FileOrFolderExists(InvoiceFileName(WorkingPeriod.MonthText)))
                 UseInvoiceList(WorkingPeriod.MonthText);
             if (InvoiceList)
-                room = InvoiceList->PrepareTransferRecord(reinterpret_cast<std::uint8_t*>(&r), sizeof r, invoiceValue,
-                                                          baseSum);
+                room = InvoiceList->PrepareTransferRecord(reinterpret_cast<std::uint8_t*>(&r),
+                                                          sizeof r, invoiceValue, baseSum);
         });
     }
     if (!room) ShowTooManyDocuments(invoice);
@@ -166,14 +171,17 @@ TEditIntrData::TEditIntrData(QWidget* owner) : TEditDialog(owner, kDialogBufferS
     EnsureBuilt();
     ShowFieldAsText(8);
     Conversion = [this](int direction, void* record, std::uint8_t* buffer, TEditDialog&) {
-        Convert(direction, *static_cast<IntrastatRecord*>(record), *reinterpret_cast<IntrastatDialogRecord*>(buffer));
+        Convert(direction, *static_cast<IntrastatRecord*>(record),
+                *reinterpret_cast<IntrastatDialogRecord*>(buffer));
     };
 }
 
 void TEditIntrData::ShowDirection(bool arrival) {
     for (QLabel* label : EurLabels) label->setVisible(arrival);
-    if (arrival) EnableField(4);
-    else ShowFieldAsText(4);
+    if (arrival)
+        EnableField(4);
+    else
+        ShowFieldAsText(4);
 }
 
 void TEditIntrData::SetEditMode(const IntrastatRecord& record) {
@@ -204,8 +212,10 @@ void TEditIntrData::SetupOrigin(bool filled) {
         ShowField(15);
         ShowField(16);
         ShowField(17);
-        if (arrival) InpStr7->SetLookupColl(std::make_unique<TLookupSP>());
-        else InpStr7->SetLookupColl(NewRegionOfOriginLookup());
+        if (arrival)
+            InpStr7->SetLookupColl(std::make_unique<TLookupSP>());
+        else
+            InpStr7->SetLookupColl(NewRegionOfOriginLookup());
     } else {
         EraseField(15);
         EraseField(16);
@@ -215,8 +225,10 @@ void TEditIntrData::SetupOrigin(bool filled) {
 
 void TEditIntrData::SetupCommodity(std::string_view code) {
     const bool filled = IsCustomsCodeFilled(code);
-    if (filled) ShowField(14);
-    else EraseField(14);
+    if (filled)
+        ShowField(14);
+    else
+        EraseField(14);
     SetupOrigin(filled);
 }
 
@@ -273,7 +285,8 @@ void TEditIntrData::Convert(int direction, IntrastatRecord& r, IntrastatDialogRe
         d.direction = arrival ? 1 : 0;
         d.invoice = TextToLong(r.key.View());
         d.state = r.state;
-        d.invoiced = arrival ? static_cast<long double>(r.valueEur) : static_cast<long double>(InvoiceValue);
+        d.invoiced =
+            arrival ? static_cast<long double>(r.valueEur) : static_cast<long double>(InvoiceValue);
         d.transport = r.transport;
         d.packing = r.packing;
         d.otherCosts = r.otherCosts;
@@ -311,8 +324,10 @@ void TEditIntrData::Convert(int direction, IntrastatRecord& r, IntrastatDialogRe
         r.quantity = d.quantity;
         r.mass = d.mass;
         r.statSign = d.statSign;
-        if (r.direction == 1) r.origin = d.origin;
-        else r.region = d.origin;
+        if (r.direction == 1)
+            r.origin = d.origin;
+        else
+            r.region = d.origin;
     }
 }
 
@@ -320,64 +335,65 @@ bool TEditIntrData::ValidCheck(int n) {
     if (!TEditDialog::ValidCheck(n)) return false;
     const IntrastatDialogRecord d = Current();
     switch (n) {
-    case 2: {
-        if (IntraDoplnky && IntraDoplnky->FindItem(d.invoice, d.direction)) {
-            ShowError("Informace pro fakturu již existují."_kam);
-            return false;
+        case 2: {
+            if (IntraDoplnky && IntraDoplnky->FindItem(d.invoice, d.direction)) {
+                ShowError("Informace pro fakturu již existují."_kam);
+                return false;
+            }
+            IntrastatRecord work;
+            ClearIntrastatRecord(work);
+            work.key.Assign(IntrastatKey(d.invoice));
+            work.direction = d.direction == 1 ? 1 : 0;
+            std::memset(work.letters, CodeCharToNumber(UserLetter), sizeof work.letters);
+            double base = 0;
+            if (!EvaluateInvoice(work, InvoiceValue, base)) {
+                ShowError("Faktura neexistuje!!!"_kam);
+                return false;
+            }
+            ShowDocuments(work);
+            std::memcpy(documents_, work.documents, sizeof documents_);
+            std::memcpy(letters_, work.letters, sizeof letters_);
+            SetEditMode(work);
+            if (work.direction == 0) {
+                Real48 value = InvoiceValue;
+                SetFieldData(4, reinterpret_cast<const std::uint8_t*>(&value));
+                RecomputeValue();
+            }
+            SetupCommodity(d.commodity.View());
+            return true;
         }
-        IntrastatRecord work;
-        ClearIntrastatRecord(work);
-        work.key.Assign(IntrastatKey(d.invoice));
-        work.direction = d.direction == 1 ? 1 : 0;
-        std::memset(work.letters, CodeCharToNumber(UserLetter), sizeof work.letters);
-        double base = 0;
-        if (!EvaluateInvoice(work, InvoiceValue, base)) {
-            ShowError("Faktura neexistuje!!!"_kam);
-            return false;
-        }
-        ShowDocuments(work);
-        std::memcpy(documents_, work.documents, sizeof documents_);
-        std::memcpy(letters_, work.letters, sizeof letters_);
-        SetEditMode(work);
-        if (work.direction == 0) {
-            Real48 value = InvoiceValue;
-            SetFieldData(4, reinterpret_cast<const std::uint8_t*>(&value));
+        case 4:
+        case 5:
+        case 6:
+        case 7:
             RecomputeValue();
+            return true;
+        case 13: {
+            if (!ValidateCustomsCodeField(13, *this, true)) return false;
+            const std::string code = TrimmedCode(Current().commodity.View());
+            ShortString<8> s;
+            s.Assign(code);
+            SetFieldData(13, reinterpret_cast<const std::uint8_t*>(&s));
+            SetupOrigin(IsCustomsCodeFilled(code));
+            if (IsCustomsCodeFilled(code)) InpStr5->SetLookupColl(NewStatisticalCodeLookup(code));
+            SetupUnit(code);
+            return true;
         }
-        SetupCommodity(d.commodity.View());
-        return true;
-    }
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        RecomputeValue();
-        return true;
-    case 13: {
-        if (!ValidateCustomsCodeField(13, *this, true)) return false;
-        const std::string code = TrimmedCode(Current().commodity.View());
-        ShortString<8> s;
-        s.Assign(code);
-        SetFieldData(13, reinterpret_cast<const std::uint8_t*>(&s));
-        SetupOrigin(IsCustomsCodeFilled(code));
-        if (IsCustomsCodeFilled(code)) InpStr5->SetLookupColl(NewStatisticalCodeLookup(code));
-        SetupUnit(code);
-        return true;
-    }
-    case 15:
-        if (!NoSupplementaryUnit && static_cast<long double>(d.quantity) <= 0 && IsCustomsCodeFilled(d.commodity.View())) {
-            ShowError("Nutno vyplnit množství!"_kam);
-            return false;
-        }
-        return true;
-    case 16:
-        if (NoSupplementaryUnit && static_cast<long double>(d.mass) <= 0) {
-            ShowError("Nutno vyplnit hmotnost!"_kam);
-            return false;
-        }
-        return true;
-    default:
-        return true;
+        case 15:
+            if (!NoSupplementaryUnit && static_cast<long double>(d.quantity) <= 0 &&
+                IsCustomsCodeFilled(d.commodity.View())) {
+                ShowError("Nutno vyplnit množství!"_kam);
+                return false;
+            }
+            return true;
+        case 16:
+            if (NoSupplementaryUnit && static_cast<long double>(d.mass) <= 0) {
+                ShowError("Nutno vyplnit hmotnost!"_kam);
+                return false;
+            }
+            return true;
+        default:
+            return true;
     }
 }
 
@@ -412,10 +428,13 @@ void ShowIntrastatSupplements() {
     LoadIntrastatCodeLists();
     LoadStatisticalCodes();
     IntraDoplnky = std::make_unique<TIntraDoplnky>();
-    auto* window = CreateListBoxDialog(nullptr, "Doplňující informace pro INTRASTAT"_kam, IntraDoplnky.get(),
-                                       " směr  číslo faktury  stát   fakt.cena Kč  fakt.cena EUR "_kam);
+    auto* window =
+        CreateListBoxDialog(nullptr, "Doplňující informace pro INTRASTAT"_kam, IntraDoplnky.get(),
+                            " směr  číslo faktury  stát   fakt.cena Kč  fakt.cena EUR "_kam);
     window->SetHelpContext(488);
-    window->DialogFactory = [](TAccessCollection&) { return WrapDialog(new TEditIntrData(nullptr)); };
+    window->DialogFactory = [](TAccessCollection&) {
+        return WrapDialog(new TEditIntrData(nullptr));
+    };
     window->KeepCollection();
     ExecuteDialog(window);
     IntraDoplnky.reset();
@@ -423,7 +442,9 @@ void ShowIntrastatSupplements() {
     CloseDocumentSupplements();
 }
 
-AccessDialogPtr TIntraDoplnky::GetDialog() { return WrapDialog(new TEditIntrData(nullptr)); }
+AccessDialogPtr TIntraDoplnky::GetDialog() {
+    return WrapDialog(new TEditIntrData(nullptr));
+}
 
 void RebuildIntrastatDataCommand() {
     if (!AloneInNetwork()) {

@@ -22,23 +22,23 @@ class TInpCombo;
 #pragma pack(push, 1)
 // The dialog's own record, fields in tab order.
 struct IntrastatDialogRecord {
-    std::int32_t invoice;        // 1
-    std::int16_t direction;      // 2: 0 "Odeslání", 1 "Přijetí"
-    ShortString<2> state;        // 3
-    Real48 invoiced;             // 4
-    Real48 transport;            // 5
-    Real48 packing;              // 6
-    Real48 otherCosts;           // 7
-    Real48 statValue;            // 8
-    std::uint16_t nature;        // 9
-    ShortString<3> terms;        // 10
-    std::uint8_t transportMode;  // 11
-    ShortString<2> movementCode; // 12
-    ShortString<8> commodity;    // 13
-    ShortString<2> statSign;     // 14
-    Real48 quantity;             // 15
-    Real48 mass;                 // 16
-    std::uint8_t origin;         // 17: country of origin (arrival) or region (dispatch)
+    std::int32_t invoice;         // 1
+    std::int16_t direction;       // 2: 0 "Odeslání", 1 "Přijetí"
+    ShortString<2> state;         // 3
+    Real48 invoiced;              // 4
+    Real48 transport;             // 5
+    Real48 packing;               // 6
+    Real48 otherCosts;            // 7
+    Real48 statValue;             // 8
+    std::uint16_t nature;         // 9
+    ShortString<3> terms;         // 10
+    std::uint8_t transportMode;   // 11
+    ShortString<2> movementCode;  // 12
+    ShortString<8> commodity;     // 13
+    ShortString<2> statSign;      // 14
+    Real48 quantity;              // 15
+    Real48 mass;                  // 16
+    std::uint8_t origin;          // 17: country of origin (arrival) or region (dispatch)
 };
 #pragma pack(pop)
 

@@ -2,19 +2,19 @@
 
 #include <cstring>
 
-#include "core/program/document_record.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/customs_codes.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/data_file_names.h"
+#include "core/program/document_record.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "platform/file_system.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "core/program/data_file_names.h"
-#include "platform/file_system.h"
 
 namespace kavlen {
 
@@ -24,7 +24,9 @@ namespace {
 
 constexpr std::int32_t kBlockFactor = 20;
 
-bool IsInvoiceType(int type) { return SeznamDP ? SeznamDP->IsInvoiceDP(type) : false; }
+bool IsInvoiceType(int type) {
+    return SeznamDP ? SeznamDP->IsInvoiceDP(type) : false;
+}
 
 }  // namespace
 
@@ -76,7 +78,8 @@ void TIntrastatFile::ErrorNotify(std::int32_t code) {
 }
 
 std::string IntrastatFileName(std::string_view suffix) {
-    return WorkingPeriod.YearDataDir + "KVD020" + std::string(suffix) + ".M" + WorkingPeriod.MonthText;
+    return WorkingPeriod.YearDataDir + "KVD020" + std::string(suffix) + ".M" +
+           WorkingPeriod.MonthText;
 }
 
 std::unique_ptr<TIntrastatFile> OpenIntrastatFile(std::string_view suffix) {
@@ -96,7 +99,9 @@ void ClearIntrastatRecord(IntrastatRecord& record) {
     record.transportMode = 3;
 }
 
-std::string IntrastatKey(std::int32_t number) { return IntToStrZero(number, 10); }
+std::string IntrastatKey(std::int32_t number) {
+    return IntToStrZero(number, 10);
+}
 
 void ReadIntrastatRecord(TIntrastatFile& file, std::int32_t number, IntrastatRecord& record) {
     ClearIntrastatRecord(record);
@@ -152,9 +157,9 @@ void CloseDocumentSupplements() {
 }
 
 std::int32_t RebuildIntrastatFile(std::string_view suffix) {
-    return RebuildIndexedFile(IntrastatFileName(suffix), kIntrastatOldRecordLength, kIntrastatRecordLength,
-                              kBlockFactor,
-                              [](const void* r) { return static_cast<const std::uint8_t*>(r)[88] == 0; });
+    return RebuildIndexedFile(
+        IntrastatFileName(suffix), kIntrastatOldRecordLength, kIntrastatRecordLength, kBlockFactor,
+        [](const void* r) { return static_cast<const std::uint8_t*>(r)[88] == 0; });
 }
 
 // ---------------------------------------------------------------- the collection
@@ -172,7 +177,9 @@ TIntraDoplnky::~TIntraDoplnky() {
     if (FileB && FileB->IsOpen()) FileB->CloseIS();
 }
 
-void TIntraDoplnky::FreeItem(Item item) { delete static_cast<IntrastatRecord*>(item); }
+void TIntraDoplnky::FreeItem(Item item) {
+    delete static_cast<IntrastatRecord*>(item);
+}
 
 void TIntraDoplnky::LoadFile(TIntrastatFile& file, int direction) {
     if (file.First()) return;
@@ -197,7 +204,9 @@ std::string TIntraDoplnky::SortKey(const IntrastatRecord& r) const {
     return std::string(1, r.direction == 1 ? '1' : '2') + r.key.Str();
 }
 
-TIntraDoplnky::Key TIntraDoplnky::KeyOf(Item item) { return item; }
+TIntraDoplnky::Key TIntraDoplnky::KeyOf(Item item) {
+    return item;
+}
 
 int TIntraDoplnky::Compare(Key key1, Key key2) {
     const std::string a = SortKey(*static_cast<const IntrastatRecord*>(key1));
@@ -225,7 +234,8 @@ void TIntraDoplnky::GetText(std::int32_t index, std::string& line) {
         });
         czk = RealToStr(value + costs, 15, 2);
     }
-    line = std::string(arrival ? "Dovoz" : "Vyvoz") + "    " + key + "    " + PadRight(2, r.state.View()) + czk + eur;
+    line = std::string(arrival ? "Dovoz" : "Vyvoz") + "    " + key + "    " +
+           PadRight(2, r.state.View()) + czk + eur;
 }
 
 bool TIntraDoplnky::ConfirmDelete(void* record) {

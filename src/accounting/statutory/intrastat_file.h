@@ -27,8 +27,8 @@
 
 #include "base/access_collection.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/short_string.h"
 
 namespace kavlen {
 
@@ -36,27 +36,27 @@ struct DocumentRecord;
 
 #pragma pack(push, 1)
 struct IntrastatRecord {
-    ShortString<10> key;              // 0: invoice (A, B) or document number, ten digits
-    Real48 transport;                 // 11: dopravné
-    Real48 packing;                   // 17: balné
-    Real48 otherCosts;                // 23: další náklady
-    std::uint16_t nature;             // 29: nature of transaction
-    ShortString<3> terms;             // 31: delivery terms
-    std::uint8_t transportMode;       // 35
-    std::int32_t documents[10];       // 36: the invoice's stock documents, 0 none
-    ShortString<2> movementCode;      // 76: special movement, blank when unused
-    Real48 valueEur;                  // 79: invoiced value in EUR (arrivals)
-    ShortString<2> state;             // 85: member state
-    std::uint8_t deleted;             // 88: 0 active, 1 deleted
-    std::uint8_t direction;           // 89: 1 arrival, 0 dispatch
-    ShortString<10> commodity;        // 90: commodity code (eight digits used)
-    ShortString<2> statSign;          // 101: statistical sign
-    Real48 mass;                      // 104: net mass in kg
-    std::uint16_t region;             // 110: region of origin (dispatches)
-    std::uint16_t origin;             // 112: country of origin number (arrivals)
-    Real48 quantity;                  // 114: in the supplementary unit
-    std::uint8_t letters[10];         // 120: user-letter number of each document's file
-    std::uint8_t unused[35];          // 130
+    ShortString<10> key;          // 0: invoice (A, B) or document number, ten digits
+    Real48 transport;             // 11: dopravné
+    Real48 packing;               // 17: balné
+    Real48 otherCosts;            // 23: další náklady
+    std::uint16_t nature;         // 29: nature of transaction
+    ShortString<3> terms;         // 31: delivery terms
+    std::uint8_t transportMode;   // 35
+    std::int32_t documents[10];   // 36: the invoice's stock documents, 0 none
+    ShortString<2> movementCode;  // 76: special movement, blank when unused
+    Real48 valueEur;              // 79: invoiced value in EUR (arrivals)
+    ShortString<2> state;         // 85: member state
+    std::uint8_t deleted;         // 88: 0 active, 1 deleted
+    std::uint8_t direction;       // 89: 1 arrival, 0 dispatch
+    ShortString<10> commodity;    // 90: commodity code (eight digits used)
+    ShortString<2> statSign;      // 101: statistical sign
+    Real48 mass;                  // 104: net mass in kg
+    std::uint16_t region;         // 110: region of origin (dispatches)
+    std::uint16_t origin;         // 112: country of origin number (arrivals)
+    Real48 quantity;              // 114: in the supplementary unit
+    std::uint8_t letters[10];     // 120: user-letter number of each document's file
+    std::uint8_t unused[35];      // 130
 };
 #pragma pack(pop)
 static_assert(sizeof(IntrastatRecord) == 165);
@@ -106,7 +106,9 @@ public:
     TIntraDoplnky();
     ~TIntraDoplnky() override;
 
-    IntrastatRecord& At(std::int32_t i) const { return *static_cast<IntrastatRecord*>(ItemAt<IntrastatRecord>(i)); }
+    IntrastatRecord& At(std::int32_t i) const {
+        return *static_cast<IntrastatRecord*>(ItemAt<IntrastatRecord>(i));
+    }
     void FreeItem(Item item) override;
     int Compare(Key key1, Key key2) override;
     Key KeyOf(Item item) override;

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fstream>
 #include "accounting/statutory/intrastat_lookups.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include <fstream>
-#include "base/messages/message_box_script.h"
 #include "base/text/text_routines.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_test_support.h"
@@ -24,7 +24,8 @@ protected:
         DocumentTest::SetUp();
         UseMovementTypes({{5, 1}, {55, 4}});
     }
-    static void Store(std::string_view suffix, std::int32_t number, int direction, std::string_view state = "DE") {
+    static void Store(std::string_view suffix, std::int32_t number, int direction,
+                      std::string_view state = "DE") {
         auto file = OpenIntrastatFile(suffix);
         IntrastatRecord r;
         ReadIntrastatRecord(*file, number, r);
@@ -102,13 +103,13 @@ TEST_F(IntrastatFileTest, AnOldLayoutStopsTheProgramAndTheRebuildConvertsIt) {
         MessageBoxScript script;
         EXPECT_THROW(OpenIntrastatFile("A"), ProgramEnded);
         ASSERT_EQ(script.Boxes().size(), 1u);
-        EXPECT_NE(script.Boxes()[0].text.find(FileToScreen(name + " nutno provést rekonstrukci"_kam.str())),
+        EXPECT_NE(script.Boxes()[0].text.find(
+                      FileToScreen(name + " nutno provést rekonstrukci"_kam.str())),
                   std::string::npos);
     }
     ASSERT_EQ(RebuildIntrastatFile("A"), 0);
     QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"), QStringLiteral(R"(
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 slot = 165 + 4
@@ -119,9 +120,10 @@ assert rec[:76] == old, rec[:76]
 assert rec[76:] == bytes(89), rec[76:]
 print('ok')
 )"),
-                  QString::fromStdString(HostPath(name))});
+                                             QString::fromStdString(HostPath(name))});
     ASSERT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(), "ok") << python.readAllStandardError().toStdString();
+    EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(), "ok")
+        << python.readAllStandardError().toStdString();
     auto file = OpenIntrastatFile("A");
     IntrastatRecord r;
     ReadIntrastatRecord(*file, 7, r);
@@ -190,7 +192,8 @@ TEST_F(IntrastatFileTest, TheRebuildIsRefusedBesideAnotherStation) {
     MessageBoxScript script;
     RebuildIntrastatDataCommand();
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("nejsem v síti sám!"), std::string::npos);
+    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("nejsem v síti sám!"),
+              std::string::npos);
     other.WriteLine("end");
     EXPECT_EQ(other.Wait(), 0);
     CloseFile(mine);
@@ -211,8 +214,11 @@ namespace {
 KAVLEN_TEST_CHILD(RebuildWithFault) {
     SetUpStation();
     ArmWriteFault(args.at(1), args.at(2));
-    if (args.at(0) == "904") RebuildIntrastatFile("A");
-    else RebuildIndexedFile(ExciseItemFileName(), sizeof(ExciseItemRecord), sizeof(ExciseItemRecord), 20);
+    if (args.at(0) == "904")
+        RebuildIntrastatFile("A");
+    else
+        RebuildIndexedFile(ExciseItemFileName(), sizeof(ExciseItemRecord), sizeof(ExciseItemRecord),
+                           20);
     TellParent(std::to_string(WritesCounted()));
     return 0;
 }

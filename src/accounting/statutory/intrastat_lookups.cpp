@@ -1,8 +1,8 @@
 #include "accounting/statutory/intrastat_lookups.h"
 
+#include "base/files/program_values.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/files/program_values.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/text_list_file.h"
 
@@ -10,14 +10,23 @@ namespace kavlen {
 
 namespace {
 
-const char* const kTransport[] = {" 2 železniční", " 3 silniční", " 4 letecká", " 5 poštou",
-                                  " 7 potrubí, vedení", " 8 vnitrozemská říční", " 9 vlastní pohon"};
-const char* const kTerms[] = {" CFR Náklady a přepravné placeny", " CIF Náklady, pojištění a přepravné",
-                              " CIP Přeprava a pojištění placeno do", " CPT Přeprava placená do",
-                              " DAV S dodáním na hranici", " DDP S dodáním clo placeno",
-                              " DDU S dodáním clo neplaceno", " DEQ S dodáním z nábřeží",
-                              " DES S dodáním z lodi", " EXW Ze závodu", " FAS Vyplaceně k boku lodi",
-                              " FCA Vyplaceně dopravci", " FOB Vyplaceně loď", " XXX Jiné dodací podmínky"};
+const char* const kTransport[] = {" 2 železniční",   " 3 silniční",        " 4 letecká",
+                                  " 5 poštou",       " 7 potrubí, vedení", " 8 vnitrozemská říční",
+                                  " 9 vlastní pohon"};
+const char* const kTerms[] = {" CFR Náklady a přepravné placeny",
+                              " CIF Náklady, pojištění a přepravné",
+                              " CIP Přeprava a pojištění placeno do",
+                              " CPT Přeprava placená do",
+                              " DAV S dodáním na hranici",
+                              " DDP S dodáním clo placeno",
+                              " DDU S dodáním clo neplaceno",
+                              " DEQ S dodáním z nábřeží",
+                              " DES S dodáním z lodi",
+                              " EXW Ze závodu",
+                              " FAS Vyplaceně k boku lodi",
+                              " FCA Vyplaceně dopravci",
+                              " FOB Vyplaceně loď",
+                              " XXX Jiné dodací podmínky"};
 const char* const kNature[] = {" 10 Převod vlastnictví za úhradu",
                                " 20 Vrácení z 10, bezplatná náhrada či výměna",
                                " 30 Bezúplatný převod",
@@ -31,10 +40,16 @@ const char* const kNature[] = {" 10 Převod vlastnictví za úhradu",
                                " 70 Obrana ap.",
                                " 80 Investiční celek",
                                " 90 Ostatní"};
-const char* const kMovements[] = {" MZ malé zásilky uvedené pod kódem 950000", " ZI investiční celky",
-                                  " ZR časově rozložené zásilky", " ZV pro vojenské účely", " ZL letadla",
-                                  " ZP plavidla", " ZT technická zařízení na volném moři", " ZK kosmické lodi",
-                                  " ZO odpady", " ZZ zásoby pro plavidla a letadla"};
+const char* const kMovements[] = {" MZ malé zásilky uvedené pod kódem 950000",
+                                  " ZI investiční celky",
+                                  " ZR časově rozložené zásilky",
+                                  " ZV pro vojenské účely",
+                                  " ZL letadla",
+                                  " ZP plavidla",
+                                  " ZT technická zařízení na volném moři",
+                                  " ZK kosmické lodi",
+                                  " ZO odpady",
+                                  " ZZ zásoby pro plavidla a letadla"};
 
 }  // namespace
 
@@ -49,7 +64,9 @@ void TLookupCisel::LoadFile(std::string_view fileName) {
         if (line.size() > 255) line.resize(255);
         const auto bar = line.find('|');
         std::string code = bar == std::string::npos ? line : line.substr(0, bar);
-        code.erase(0, code.find_first_not_of(' ') == std::string::npos ? code.size() : code.find_first_not_of(' '));
+        code.erase(0, code.find_first_not_of(' ') == std::string::npos
+                          ? code.size()
+                          : code.find_first_not_of(' '));
         if (code.size() > 3) code.resize(3);
         Code = code;
         Rest = ConvertCP(bar == std::string::npos ? line : line.substr(bar + 1), 2, 0);
@@ -60,7 +77,8 @@ void TLookupCisel::LoadFile(std::string_view fileName) {
 void TLookupCisel::Fill(std::string_view fileName, const char* const* builtIn, std::size_t count) {
     LoadFile(fileName);
     if (Count() == 0)
-        for (std::size_t i = 0; i < count; ++i) Insert(new std::string(Utf8ToCodePage(0, builtIn[i])));
+        for (std::size_t i = 0; i < count; ++i)
+            Insert(new std::string(Utf8ToCodePage(0, builtIn[i])));
 }
 
 TLookupDoprava::TLookupDoprava() : TLookupCisel(2, 1, "Doprava"_kam) {
@@ -68,14 +86,18 @@ TLookupDoprava::TLookupDoprava() : TLookupCisel(2, 1, "Doprava"_kam) {
     Fill("CIS_DRUD.TXT", kTransport, std::size(kTransport));
 }
 
-void TLookupDoprava::AddLine() { Insert(new std::string(PadLeft(2, Code) + " " + Rest)); }
+void TLookupDoprava::AddLine() {
+    Insert(new std::string(PadLeft(2, Code) + " " + Rest));
+}
 
 TLookupDodPodm::TLookupDodPodm() : TLookupCisel(2, 3, "Dodací podmínky"_kam) {
     DescColumn = 6;
     Fill("CIS_DODP.TXT", kTerms, std::size(kTerms));
 }
 
-void TLookupDodPodm::AddLine() { Insert(new std::string(" " + Code + " " + Rest)); }
+void TLookupDodPodm::AddLine() {
+    Insert(new std::string(" " + Code + " " + Rest));
+}
 
 TLookupPovaha::TLookupPovaha() : TLookupCisel(2, 2, "Povaha transakce"_kam) {
     DescColumn = 5;
@@ -83,7 +105,9 @@ TLookupPovaha::TLookupPovaha() : TLookupCisel(2, 2, "Povaha transakce"_kam) {
 }
 
 // The file's lines reach the list as those of the other lists do.
-void TLookupPovaha::AddLine() { Insert(new std::string(" " + Code + " " + Rest)); }
+void TLookupPovaha::AddLine() {
+    Insert(new std::string(" " + Code + " " + Rest));
+}
 
 TLookupKodyPoh::TLookupKodyPoh() : TLookupCisel(2, 2, "Zvláštní pohyby zboží"_kam) {
     DescColumn = 5;
@@ -91,6 +115,8 @@ TLookupKodyPoh::TLookupKodyPoh() : TLookupCisel(2, 2, "Zvláštní pohyby zbož�
     Insert(new std::string("    nevyplňuje se"_kam.str()));
 }
 
-void TLookupKodyPoh::AddLine() { Insert(new std::string(" " + Code + " " + Rest)); }
+void TLookupKodyPoh::AddLine() {
+    Insert(new std::string(" " + Code + " " + Rest));
+}
 
 }  // namespace kavlen

@@ -2,34 +2,35 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "accounting/statutory/intrastat_editor.h"
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program_ini.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/condition.h"
 #include "base/exchange_rate.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/exchange_rate_sheet.h"
 #include "codelists/own_lists/code_list_files.h"
 #include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/customs_codes.h"
-#include "codelists/exchange_rate_sheet.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/param_files.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list_ext.h"
 #include "platform/file_system.h"
-#include "sales/invoices/station_walk.h"
 #include "print/report_print_dialog.h"
+#include "sales/invoices/station_walk.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
@@ -37,7 +38,6 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/screen/screen_text.h"
-#include "base/text/code_page.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -103,7 +103,8 @@ public:
                 DocumentRecord header{};
                 file->ReadRecordInto(n, header);
                 const int characteristic = MovementCharacteristic(header.movementType);
-                if ((characteristic != 1 && characteristic != 3) || header.invoiceNumber == 0) continue;
+                if ((characteristic != 1 && characteristic != 3) || header.invoiceNumber == 0)
+                    continue;
                 Arrival& a = arrivals_[header.invoiceNumber];
                 if (a.count == a.documents.size()) {
                     a.tooMany = true;  // EvaluateInvoice says so when the invoice is built
@@ -113,7 +114,8 @@ public:
                 a.letters[a.count] = static_cast<std::uint8_t>(CodeCharToNumber(UserLetter));
                 ++a.count;
                 std::int64_t visited = 0;
-                for (std::int32_t r = n; r >= 0 && r < records && ++visited <= records; r = header.documentLink) {
+                for (std::int32_t r = n; r >= 0 && r < records && ++visited <= records;
+                     r = header.documentLink) {
                     file->ReadRecordInto(r, header);
                     a.base += static_cast<long double>(header.amount);
                 }
@@ -151,7 +153,8 @@ private:
         if (!added) return it->second.get();
         const std::string saved = UserLetter;
         UserLetter = letter;
-        if (FileOrFolderExists(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter))) {
+        if (FileOrFolderExists(
+                DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter))) {
             it->second = std::make_unique<TDocumentFile>();
             it->second->Init(WorkingPeriod.MonthText, 1);
             if (!it->second->OK()) {
@@ -167,32 +170,39 @@ private:
     bool collected_ = false;
 };
 
-void AddDocumentLines(const IntrastatWorkRecord& level, bool arrival, std::int32_t document, TDocumentFile& file,
-                      long double invoiceAmount, long double baseSum, IntrastatWork& work) {
+void AddDocumentLines(const IntrastatWorkRecord& level, bool arrival, std::int32_t document,
+                      TDocumentFile& file, long double invoiceAmount, long double baseSum,
+                      IntrastatWork& work) {
     const std::int32_t header = file.FindDocument(document);
     if (header < 0) return;
     IntrastatWorkRecord w = level;
     w.document = document;
     std::int32_t lineNumber = 0;
     file.ForEachRecordOfDocument(header, [&](std::int32_t, const DocumentRecord& line) {
-        if (line.ordinal == 1 || (line.flags & kDocMovement) == 0 || (line.flags & kDocCancelled) != 0) return true;
+        if (line.ordinal == 1 || (line.flags & kDocMovement) == 0 ||
+            (line.flags & kDocCancelled) != 0)
+            return true;
         w.line = ++lineNumber;
         w.name = line.name;
         w.item.Assign(ItemKeyText(line.item.View()));
-        w.origin.Assign(arrival ? OriginOfNumber(line.costPlant % 1000, level.state.View()) : std::string("  "));
+        w.origin.Assign(arrival ? OriginOfNumber(line.costPlant % 1000, level.state.View())
+                                : std::string("  "));
         PriceListExtRecord ext{};
         OpenPriceListExt(WarehouseNumberText(line.warehouse));
         if (PriceListExt) PriceListExt->Read(ItemKeyText(line.item.View()), ext);
         std::string code = ext.goodsCode.Str();
         code = PadRightCh(code.substr(0, 8), 8, '0');
         w.commodity.Assign(code);
-        const double quantity = RoundMoney(LineStockQuantity(line) * static_cast<long double>(ext.coefficient));
+        const double quantity =
+            RoundMoney(LineStockQuantity(line) * static_cast<long double>(ext.coefficient));
         w.quantity = quantity;
-        w.mass = RoundMoney(static_cast<long double>(quantity) * static_cast<long double>(ext.weight));
+        w.mass =
+            RoundMoney(static_cast<long double>(quantity) * static_cast<long double>(ext.weight));
         w.statSign = ext.statSign;
         w.region = static_cast<std::int16_t>(ext.region == 0 ? 99 : ext.region);
-        const long double lineValue = arrival ? static_cast<long double>(line.quantity) * line.unitPrice
-                                              : static_cast<long double>(LineSaleValue(line, nullptr));
+        const long double lineValue = arrival
+                                          ? static_cast<long double>(line.quantity) * line.unitPrice
+                                          : static_cast<long double>(LineSaleValue(line, nullptr));
         const double share = baseSum == 0 ? 0.0 : RoundMoney(invoiceAmount / baseSum * lineValue);
         w.invoiced = share;
         w.statValue = share;
@@ -210,7 +220,8 @@ int Cmp(T a, T b) {
 
 namespace {
 
-void AddInvoiceLinesFrom(MonthDocumentFiles& month, const IntrastatRecord& given, double rate, IntrastatWork& work) {
+void AddInvoiceLinesFrom(MonthDocumentFiles& month, const IntrastatRecord& given, double rate,
+                         IntrastatWork& work) {
     const bool givenArrival = given.direction == 1;
     auto file = OpenIntrastatFile(givenArrival ? "A" : "B");
     IntrastatRecord r;
@@ -218,7 +229,8 @@ void AddInvoiceLinesFrom(MonthDocumentFiles& month, const IntrastatRecord& given
     const bool stored = file->Found;
     file->CloseIS();
     double invoiceValue = 0, baseSum = 0;
-    if (stored && !(r.direction == 1 && month.ArrivalOf(r, baseSum))) EvaluateInvoice(r, invoiceValue, baseSum);
+    if (stored && !(r.direction == 1 && month.ArrivalOf(r, baseSum)))
+        EvaluateInvoice(r, invoiceValue, baseSum);
     const bool arrival = r.direction == 1 || (!stored && givenArrival);
     long double value = arrival ? static_cast<long double>(r.valueEur) : invoiceValue;
     value += static_cast<long double>(r.transport) + r.packing + r.otherCosts;
@@ -250,25 +262,26 @@ void AddInvoiceLines(const IntrastatRecord& given, double rate, IntrastatWork& w
 }
 
 void SortIntrastatWork(IntrastatWork& work, bool detailOrder) {
-    std::stable_sort(work.begin(), work.end(), [detailOrder](const IntrastatWorkRecord& a, const IntrastatWorkRecord& b) {
-        int c = Cmp(a.direction, b.direction);
-        if (detailOrder) {
-            if (!c) c = Cmp(a.invoice, b.invoice);
-            if (!c) c = Cmp(a.document, b.document);
-            if (!c) c = Cmp(a.line, b.line);
-            return c < 0;
-        }
-        if (!c) c = a.commodity.View().compare(b.commodity.View());
-        if (!c) c = a.state.View().compare(b.state.View());
-        if (!c) c = a.origin.View().compare(b.origin.View());
-        if (!c) c = Cmp(a.region, b.region);
-        if (!c) c = Cmp(a.nature, b.nature);
-        if (!c) c = a.terms.View().compare(b.terms.View());
-        if (!c) c = Cmp(a.transportMode, b.transportMode);
-        if (!c) c = a.statSign.View().compare(b.statSign.View());
-        if (!c) c = a.movementCode.View().compare(b.movementCode.View());
-        return c < 0;
-    });
+    std::stable_sort(work.begin(), work.end(),
+                     [detailOrder](const IntrastatWorkRecord& a, const IntrastatWorkRecord& b) {
+                         int c = Cmp(a.direction, b.direction);
+                         if (detailOrder) {
+                             if (!c) c = Cmp(a.invoice, b.invoice);
+                             if (!c) c = Cmp(a.document, b.document);
+                             if (!c) c = Cmp(a.line, b.line);
+                             return c < 0;
+                         }
+                         if (!c) c = a.commodity.View().compare(b.commodity.View());
+                         if (!c) c = a.state.View().compare(b.state.View());
+                         if (!c) c = a.origin.View().compare(b.origin.View());
+                         if (!c) c = Cmp(a.region, b.region);
+                         if (!c) c = Cmp(a.nature, b.nature);
+                         if (!c) c = a.terms.View().compare(b.terms.View());
+                         if (!c) c = Cmp(a.transportMode, b.transportMode);
+                         if (!c) c = a.statSign.View().compare(b.statSign.View());
+                         if (!c) c = a.movementCode.View().compare(b.movementCode.View());
+                         return c < 0;
+                     });
 }
 
 bool AskEurRate(double& rate) {
@@ -305,7 +318,8 @@ void BuildIntrastatWorkAt(double rate, bool detailOrder, IntrastatWork& work,
     SortIntrastatWork(work, detailOrder);
 }
 
-bool BuildIntrastatWork(bool detailOrder, IntrastatWork& work, const std::function<void(int, int)>& progress) {
+bool BuildIntrastatWork(bool detailOrder, IntrastatWork& work,
+                        const std::function<void(int, int)>& progress) {
     double rate = 0;
     if (!AskEurRate(rate)) return false;
     BuildIntrastatWorkAt(rate, detailOrder, work, progress);
@@ -376,7 +390,8 @@ class TIntrastatReport : public TDataReport {
 public:
     explicit TIntrastatReport(bool detailed)
         : TDataReport(ReportPeriodHeading(), "Podklad pro hlášení přijetí (dovoz)"_win,
-                      static_cast<std::int32_t>(HeadTwo(detailed).size()), 64, "Podklady pro výkaz INTRASTAT"_kam,
+                      static_cast<std::int32_t>(HeadTwo(detailed).size()), 64,
+                      "Podklady pro výkaz INTRASTAT"_kam,
                       "              fakturovaná    vlastní   množství"_kam, HeadTwo(detailed),
                       "   1      2  3       4          5           6    7   8  9 10 11"),
           Detailed(detailed) {
@@ -405,7 +420,9 @@ public:
     }
 
     static std::string HeadTwo(bool detailed) {
-        return detailed ? DetailHead2() + "    faktura     doklad n á z e v                      "_kam.str() : DetailHead2();
+        return detailed ? DetailHead2() +
+                              "    faktura     doklad n á z e v                      "_kam.str()
+                        : DetailHead2();
     }
 
     CondFieldList ConditionFields() {
@@ -436,13 +453,16 @@ public:
     void PrintRecord() override {
         if (!Detailed) return;
         const bool arrival = Rec.direction == 1;
-        std::string line = Rec.commodity.Str() + " " + Rec.state.Str() + " " +
-                           (arrival ? Rec.origin.Str() : IntToStrZero(Rec.region, 2)) + " " +
-                           RealToStr(Rec.statValue, 10, 2) + " " + RealToStr(Rec.mass, 10, 2) + " " +
-                           RealToStr(Rec.quantity, 10, 2) + " " + IntToStrZero(Rec.nature, 2) + " " + Rec.terms.Str() +
-                           " " + IntToStrZero(Rec.transportMode, 2) + " " + PadLeft(2, Rec.statSign.View()) + " " +
-                           PadLeft(2, Rec.movementCode.View()) + " " + IntToStrWidth(Rec.invoice, 10) + " " +
-                           (Rec.document == 0 ? Spaces(10) : IntToStrWidth(Rec.document, 10)) + " " + Rec.name.Str();
+        std::string line =
+            Rec.commodity.Str() + " " + Rec.state.Str() + " " +
+            (arrival ? Rec.origin.Str() : IntToStrZero(Rec.region, 2)) + " " +
+            RealToStr(Rec.statValue, 10, 2) + " " + RealToStr(Rec.mass, 10, 2) + " " +
+            RealToStr(Rec.quantity, 10, 2) + " " + IntToStrZero(Rec.nature, 2) + " " +
+            Rec.terms.Str() + " " + IntToStrZero(Rec.transportMode, 2) + " " +
+            PadLeft(2, Rec.statSign.View()) + " " + PadLeft(2, Rec.movementCode.View()) + " " +
+            IntToStrWidth(Rec.invoice, 10) + " " +
+            (Rec.document == 0 ? Spaces(10) : IntToStrWidth(Rec.document, 10)) + " " +
+            Rec.name.Str();
         if (line.size() > 132) line.resize(132);
         PrintLine(line);
     }
@@ -465,7 +485,8 @@ private:
         if (Level() != BreakCount()) return;
         dispatch_ = Rec.direction == 2;
         if (!dispatch_) return;
-        if (ColumnHeads.size() >= 2 && ColumnHeads[1].size() >= 14) ColumnHeads[1].replace(12, 2, "KP");
+        if (ColumnHeads.size() >= 2 && ColumnHeads[1].size() >= 14)
+            ColumnHeads[1].replace(12, 2, "KP");
         RightTitle = "Podklad pro hlášení odeslání (vývoz)"_win.str();
         if (RecordsProcessed > 0) NewPage();
     }
@@ -484,8 +505,9 @@ private:
         }
         if (level != 1) return;
         const bool arrival = !dispatch_;
-        PrintLine(FormatBreakField(2) + " " + FormatBreakField(3) + " " + (arrival ? FormatBreakField(4) : FormatBreakField(5)) +
-                  " " + Sums(1, true) + " " + FormatBreakField(6) + " " + FormatBreakField(7) + "  " +
+        PrintLine(FormatBreakField(2) + " " + FormatBreakField(3) + " " +
+                  (arrival ? FormatBreakField(4) : FormatBreakField(5)) + " " + Sums(1, true) +
+                  " " + FormatBreakField(6) + " " + FormatBreakField(7) + "  " +
                   FormatBreakField(8) + " " + FormatBreakField(9) + " " + FormatBreakField(10));
     }
 
@@ -497,13 +519,18 @@ private:
 void RunIntrastatReport(bool detailed) {
     auto report = std::make_unique<TIntrastatReport>(detailed);
     CondFieldList fields = detailed ? report->ConditionFields() : CondFieldList{};
-    PrintReport("Podklady pro výkaz INTRASTAT"_kam, std::move(fields), std::move(report), detailed ? 900 : 901);
+    PrintReport("Podklady pro výkaz INTRASTAT"_kam, std::move(fields), std::move(report),
+                detailed ? 900 : 901);
 }
 
 }  // namespace
 
-void IntrastatDetailReport() { RunIntrastatReport(true); }
-void IntrastatStandardReport() { RunIntrastatReport(false); }
+void IntrastatDetailReport() {
+    RunIntrastatReport(true);
+}
+void IntrastatStandardReport() {
+    RunIntrastatReport(false);
+}
 
 std::vector<IntrastatRecapItem> ReceiptRecapItems(std::int32_t invoice) {
     IntrastatRecord r;
@@ -518,8 +545,9 @@ std::vector<IntrastatRecapItem> ReceiptRecapItems(std::int32_t invoice) {
     IntrastatRecapItem total{"CELKEM    "};
     for (const IntrastatWorkRecord& w : work) {
         const std::string key = PadRight(8, w.commodity.View()) + PadRight(2, w.origin.View());
-        auto at = std::lower_bound(items.begin(), items.end(), key,
-                                   [](const IntrastatRecapItem& item, const std::string& k) { return item.key < k; });
+        auto at = std::lower_bound(
+            items.begin(), items.end(), key,
+            [](const IntrastatRecapItem& item, const std::string& k) { return item.key < k; });
         if (at == items.end() || at->key != key) at = items.insert(at, IntrastatRecapItem{key});
         for (IntrastatRecapItem* item : {&*at, &total}) {
             item->quantity += w.quantity;
@@ -537,8 +565,9 @@ std::string ReceiptRecapLine(const IntrastatRecapItem& item) {
         const std::string line = CountryLineByCode(item.key.substr(8, 2));
         country = line.size() > 7 ? line.substr(7) : std::string();
     }
-    return "  " + item.key.substr(0, 8) + "  " + PadRight(20, country).substr(0, 20) + RealToStr(item.quantity, 12, 2) +
-           RealToStr(item.mass, 12, 2) + RealToStr(item.value, 14, 2) + "\r\n";
+    return "  " + item.key.substr(0, 8) + "  " + PadRight(20, country).substr(0, 20) +
+           RealToStr(item.quantity, 12, 2) + RealToStr(item.mass, 12, 2) +
+           RealToStr(item.value, 14, 2) + "\r\n";
 }
 
 void ShowReceiptIntrastatRecap(int position) {
@@ -554,7 +583,10 @@ void ShowReceiptIntrastatRecap(int position) {
     for (const IntrastatRecapItem& item : items) text += ReceiptRecapLine(item);
     auto* dialog = new TDialogSet(nullptr, 0);
     dialog->SetCaption("Příjemka číslo "_kam.str() + IntToStrPlain(header.invoiceNumber));
-    auto* heading = new QLabel(ScreenToQString(" Kód zboží  Země původu             Množství    Hmotnost  Fakt.hodnota EUR "_win), dialog);
+    auto* heading = new QLabel(
+        ScreenToQString(
+            " Kód zboží  Země původu             Množství    Hmotnost  Fakt.hodnota EUR "_win),
+        dialog);
     heading->setObjectName(QStringLiteral("Nadpis"));
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);

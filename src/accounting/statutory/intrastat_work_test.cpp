@@ -4,8 +4,8 @@
 
 #include <numeric>
 
-#include "core/param_files.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
 #include "partners/prices/price_list_ext.h"
 #include "stock/documents/document_test_support.h"
 
@@ -50,7 +50,8 @@ protected:
         }
         DocumentFile->ReleaseDocument(number);
     }
-    static void StoreArrival(std::int32_t invoice, double eur, double transport, std::string_view commodity) {
+    static void StoreArrival(std::int32_t invoice, double eur, double transport,
+                             std::string_view commodity) {
         auto file = OpenIntrastatFile("A");
         IntrastatRecord r;
         ReadIntrastatRecord(*file, invoice, r);
@@ -78,8 +79,9 @@ TEST_F(IntrastatWorkTest, AnInvoiceLevelLineTakesTheCostsAndTheRate) {
     EXPECT_EQ(int{w.region}, 99);
     EXPECT_EQ(w.firmId.Str(), "12345678");
     EXPECT_EQ(int{w.invoice}, 31);
-    EXPECT_EQ(HlaseniLine(w), "\"03\";\"2026\";\"12345678\";\"1\";\"DE\";\"99\";\"DE\";\"10\";\"3\";\"DDU\";\"\";"
-                              "\"84713000\";\"\";\"\";\"\";\"\";");
+    EXPECT_EQ(HlaseniLine(w),
+              "\"03\";\"2026\";\"12345678\";\"1\";\"DE\";\"99\";\"DE\";\"10\";\"3\";\"DDU\";\"\";"
+              "\"84713000\";\"\";\"\";\"\";\"\";");
 }
 
 TEST_F(IntrastatWorkTest, DocumentLinesShareTheValueAndTakeTheirItemsCodes) {
@@ -106,9 +108,11 @@ TEST_F(IntrastatWorkTest, DocumentLinesShareTheValueAndTakeTheirItemsCodes) {
     EXPECT_EQ(int{work[0].line}, 1);
     EXPECT_EQ(work[0].commodity.Str(), "84711000");
     EXPECT_EQ(work[5].commodity.Str(), "84712000");
-    EXPECT_NEAR(static_cast<double>(static_cast<long double>(work[0].statValue)), 166.67, 0.005);  // 20 of 120
+    EXPECT_NEAR(static_cast<double>(static_cast<long double>(work[0].statValue)), 166.67,
+                0.005);  // 20 of 120
     EXPECT_NEAR(static_cast<double>(static_cast<long double>(work[0].mass)), 1, 0.001);
-    EXPECT_EQ(HlaseniLine(work[0]).find("\"Zbozi A1\";\"\";\"\";") != std::string::npos, true) << HlaseniLine(work[0]);
+    EXPECT_EQ(HlaseniLine(work[0]).find("\"Zbozi A1\";\"\";\"\";") != std::string::npos, true)
+        << HlaseniLine(work[0]);
 }
 
 TEST_F(IntrastatWorkTest, TheRecapitulationOfAReceivedInvoiceAddsUpByCodeAndOrigin) {
@@ -138,14 +142,17 @@ TEST_F(IntrastatWorkTest, TheExportFileKeepsItsSixteenFields) {
     w.terms.Assign("DDU");
     w.commodity.Assign("8471");
     w.name.Assign(PadRight(30, "Stul"));
-    EXPECT_EQ(HlaseniText({w}), "\"03\";\"2026\";\"12345678\";\"2\";\"SK\";\" 5\";\"  \";\"01\";\"3\";\"DDU\";\"\";"
-                                "\"84710000\";\"\";\"Stul\";\"\";\"\";\r\n");
+    EXPECT_EQ(HlaseniText({w}),
+              "\"03\";\"2026\";\"12345678\";\"2\";\"SK\";\" 5\";\"  \";\"01\";\"3\";\"DDU\";\"\";"
+              "\"84710000\";\"\";\"Stul\";\"\";\"\";\r\n");
 }
 
 TEST(IntrastatWholeSum, OnlyAFractionBelowOnePrintsAsOne) {
     const std::pair<long double, const char*> cases[] = {
-        {0.4L, "         1"}, {0, "         0"}, {-3, "        -3"}, {-0.4L, "         0"}, {2.5L, "         3"}, {1234.4L, "      1234"}};
-    for (const auto& [value, text] : cases) EXPECT_EQ(WholeSum(value), text) << static_cast<double>(value);
+        {0.4L, "         1"},  {0, "         0"},    {-3, "        -3"},
+        {-0.4L, "         0"}, {2.5L, "         3"}, {1234.4L, "      1234"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(WholeSum(value), text) << static_cast<double>(value);
 }
 
 }  // namespace

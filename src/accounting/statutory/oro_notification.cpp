@@ -11,20 +11,20 @@
 #include <map>
 #include <set>
 
-#include "core/program/document_record.h"
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/document_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_record.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
@@ -54,7 +54,9 @@ std::string Trimmed(std::string_view text) {
 }
 
 // A stored (file code page) text as UTF-8, escaped.
-std::string Xml(std::string_view stored) { return XmlEscaped(CodePageToUtf8(kWin1250, FileToScreen(stored))); }
+std::string Xml(std::string_view stored) {
+    return XmlEscaped(CodePageToUtf8(kWin1250, FileToScreen(stored)));
+}
 
 bool HasNonZero(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return c != '0'; });
@@ -65,7 +67,9 @@ std::string WarehouseItem(std::int32_t warehouse, std::string_view storedItem) {
     return IntToStrZero(warehouse, 5) + PadRight(15, ItemKeyText(storedItem)).substr(0, 15);
 }
 
-void Message(const std::string& utf8) { LibShowErrorBox(Utf8ToCodePage(kWin1250, utf8)); }
+void Message(const std::string& utf8) {
+    LibShowErrorBox(Utf8ToCodePage(kWin1250, utf8));
+}
 
 std::string QuantityText(long double quantity) {
     long long whole = std::llround(quantity);
@@ -84,30 +88,44 @@ std::string OroTypesNamespace() {
 }
 
 std::string OroNotificationNamespace() {
-    return IniSetting("NSOZNAMENI", std::string(kCustomsHost) + "/XMLSchema/RZL/Oznameni/CZL002/1.0.0");
+    return IniSetting("NSOZNAMENI",
+                      std::string(kCustomsHost) + "/XMLSchema/RZL/Oznameni/CZL002/1.0.0");
 }
 
 std::string OroSenderTaxNumber() {
     const std::string number = Trimmed(ParamValues.firmTaxNumber);
     if (number.size() < 10 || number.size() > 12 || number.compare(0, 2, "CZ") != 0) return {};
-    if (!std::all_of(number.begin() + 2, number.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
+    if (!std::all_of(number.begin() + 2, number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {};
     return number;
 }
 
 std::string AlcoholFileName(const QDate& day) {
-    return "CZL002 _" + day.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "_" + OroSenderTaxNumber() + ".XML";
+    return "CZL002 _" + day.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "_" +
+           OroSenderTaxNumber() + ".XML";
 }
 
 std::string XmlEscaped(std::string_view utf8) {
     std::string out;
     for (char c : utf8) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -131,10 +149,11 @@ bool WriteAlcoholNotification(const QDate& day, const std::string& fileName) {
                 if (r.state == 0) continue;
                 const std::string key = r.key.Str();
                 const std::string partner = key.substr(0, 4);
-                const std::string product = PadRight(20, key.size() > 4 ? key.substr(4) : std::string()).substr(0, 20);
+                const std::string product =
+                    PadRight(20, key.size() > 4 ? key.substr(4) : std::string()).substr(0, 20);
                 if (auto at = owners.find(product); at != owners.end()) {
-                    Message("Odběratel:" + partner + "\r" + "Polozka " + product.substr(0, 5) + "-" +
-                            CodePageToUtf8(kWin1250, FileToScreen(product.substr(5))) +
+                    Message("Odběratel:" + partner + "\r" + "Polozka " + product.substr(0, 5) +
+                            "-" + CodePageToUtf8(kWin1250, FileToScreen(product.substr(5))) +
                             " odmítnuta, již patří odběrateli " + at->second);
                     continue;
                 }
@@ -153,7 +172,8 @@ bool WriteAlcoholNotification(const QDate& day, const std::string& fileName) {
         for (std::int32_t n = 0; n < records; ++n) {
             file->ReadRecordInto(n, line);
             const auto flags = static_cast<std::uint16_t>(line.flags);
-            if ((flags & (kDocMovement | kDocOwnInvoiceItem)) == 0 || (flags & kDocCancelled) != 0) continue;
+            if ((flags & (kDocMovement | kDocOwnInvoiceItem)) == 0 || (flags & kDocCancelled) != 0)
+                continue;
             const int c = MovementCharacteristic(line.movementType);
             if (c != 4 && c != 5) continue;
             const int group = ItemMaterialGroupNo(line.item.View(), line.warehouse, 0);
@@ -168,7 +188,8 @@ bool WriteAlcoholNotification(const QDate& day, const std::string& fileName) {
         }
         file->Close();
     }
-    std::stable_sort(sales.begin(), sales.end(), [](const Sale& a, const Sale& b) { return a.key < b.key; });
+    std::stable_sort(sales.begin(), sales.end(),
+                     [](const Sale& a, const Sale& b) { return a.key < b.key; });
 
     // 3. The file.
     std::string x;
@@ -177,9 +198,13 @@ bool WriteAlcoholNotification(const QDate& day, const std::string& fileName) {
     line("<CZL002 xmlns:t=\"" + XmlEscaped(OroTypesNamespace()) + "\"");
     line("        xmlns=\"" + XmlEscaped(OroNotificationNamespace()) + "\">");
     line("  <Hlavicka>");
-    line("    <t:IDOznameni>" + QUuid::createUuid().toString().toUpper().toStdString() + "</t:IDOznameni>");
-    line("    <t:Vytvoreno>" + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "</t:Vytvoreno>");
-    line("    <t:OznameniZaDen>" + day.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "T00:00:00.000Z</t:OznameniZaDen>");
+    line("    <t:IDOznameni>" + QUuid::createUuid().toString().toUpper().toStdString() +
+         "</t:IDOznameni>");
+    line("    <t:Vytvoreno>" +
+         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString() +
+         "</t:Vytvoreno>");
+    line("    <t:OznameniZaDen>" + day.toString(QStringLiteral("yyyy-MM-dd")).toStdString() +
+         "T00:00:00.000Z</t:OznameniZaDen>");
     line("    <t:TypPodani>Radne</t:TypPodani>");
     line("    <t:OdesilatelDIC>" + sender + "</t:OdesilatelDIC>");
     line("  </Hlavicka>");
@@ -203,18 +228,22 @@ bool WriteAlcoholNotification(const QDate& day, const std::string& fileName) {
         }
         const std::string id = product.substr(0, 5) + "-" + item;
         if (!found) {
-            Message("Položka " + product.substr(0, 5) + "-" + CodePageToUtf8(kWin1250, FileToScreen(item)) + " nemá dodavatele");
+            Message("Položka " + product.substr(0, 5) + "-" +
+                    CodePageToUtf8(kWin1250, FileToScreen(item)) + " nemá dodavatele");
             continue;
         }
         std::string name;
-        if (ReadStockCard(warehouse, ItemKeyFromText(item)) && CardFile) name = CardFile->Card.name.Str();
+        if (ReadStockCard(warehouse, ItemKeyFromText(item)) && CardFile)
+            name = CardFile->Card.name.Str();
         line("    <t:Vyrobek>");
         line("      <t:IDVyrobku>" + Xml(id) + "</t:IDVyrobku>");
-        line("      <t:Vyrobce>" + Xml(Trimmed(PartnerName(TextToLong(owner)).substr(0, 20))) + "</t:Vyrobce>");
+        line("      <t:Vyrobce>" + Xml(Trimmed(PartnerName(TextToLong(owner)).substr(0, 20))) +
+             "</t:Vyrobce>");
         line("      <t:Nazev>" + Xml(Trimmed(name)) + "</t:Nazev>");
         line("      <t:Objem>" + std::to_string(link.volume) + "</t:Objem>");
         line("      <t:EAN>" + Xml(link.ean.View()) + "</t:EAN>");
-        line("      <t:ProcentoLihu>" + StripChar('L', ' ', RealToStr(link.alcohol, 0, 1)) + "</t:ProcentoLihu>");
+        line("      <t:ProcentoLihu>" + StripChar('L', ' ', RealToStr(link.alcohol, 0, 1)) +
+             "</t:ProcentoLihu>");
         line("    </t:Vyrobek>");
     }
     line("  </Vyrobky>");
@@ -234,9 +263,11 @@ bool WriteAlcoholNotification(const QDate& day, const std::string& fileName) {
             }
             PartnerRecord p{};
             ReadPartner(number, p);
-            const std::string ic = Trimmed(p.companyNumber.View()), dic = Trimmed(p.vatNumber.View());
+            const std::string ic = Trimmed(p.companyNumber.View()),
+                              dic = Trimmed(p.vatNumber.View());
             if (!HasNonZero(ic) && !HasNonZero(dic)) {
-                Message("Prodeje pro odběratele " + std::to_string(number) + " nebyly zpracovány, nemá IČO ani DIČ.");
+                Message("Prodeje pro odběratele " + std::to_string(number) +
+                        " nebyly zpracovány, nemá IČO ani DIČ.");
                 continue;
             }
             if (open) {
@@ -255,13 +286,15 @@ bool WriteAlcoholNotification(const QDate& day, const std::string& fileName) {
         if (!accepted) continue;
         const std::string product = sale.key.substr(4);
         line("        <t:PohybLihu>");
-        line("          <t:IDVyrobku>" + Xml(product.substr(0, 5) + "-" + product.substr(5)) + "</t:IDVyrobku>");
+        line("          <t:IDVyrobku>" + Xml(product.substr(0, 5) + "-" + product.substr(5)) +
+             "</t:IDVyrobku>");
         std::string count = sale.quantity;
         const bool negative = !count.empty() && count[0] == '-';
         if (negative) count.erase(0, 1);
         count.erase(0, std::min(count.find_first_not_of('0'), count.size()));
         if (count.empty()) count = "0";
-        line("          <t:Pocet>" + std::string(negative && count != "0" ? "-" : "") + count + "</t:Pocet>");
+        line("          <t:Pocet>" + std::string(negative && count != "0" ? "-" : "") + count +
+             "</t:Pocet>");
         line("        </t:PohybLihu>");
     }
     if (open) {
@@ -309,7 +342,8 @@ TOroDialog::TOroDialog(QWidget* owner) : QDialog(owner) {
 }
 
 void TOroDialog::UpdateFileName() {
-    VystSoubor->setText(Folder->text() + QStringLiteral("/") + QString::fromStdString(AlcoholFileName(Calendar->selectedDate())));
+    VystSoubor->setText(Folder->text() + QStringLiteral("/") +
+                        QString::fromStdString(AlcoholFileName(Calendar->selectedDate())));
 }
 
 void ReportAlcoholSales() {

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/param_files.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_files.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
 #include "stock/documents/item_partner_file.h"
@@ -41,7 +41,8 @@ protected:
     static void WritePartners(const std::vector<std::array<std::string, 4>>& partners) {
         VjDataDirectory = ProductFolder = "F:\\VJ\\";
         std::filesystem::create_directories(HostPath("F:\\VJ"));
-        WriteFileBytes(HostPath(PartnerDefinitionName() + ".RDF"), partner_test::Nazvy11Definition(false));
+        WriteFileBytes(HostPath(PartnerDefinitionName() + ".RDF"),
+                       partner_test::Nazvy11Definition(false));
         std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
         end[0] = end[1] = '\xff';
         WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
@@ -62,7 +63,8 @@ protected:
         file.UnlockWhole();
         file.CloseIS();
     }
-    void Sale(int number, int partner, const char* item, double quantity, int ddmm = 503, int type = 61) {
+    void Sale(int number, int partner, const char* item, double quantity, int ddmm = 503,
+              int type = 61) {
         DocumentRecord line = CardLine(number, type, item, quantity, quantity * 100, "Slivovice");
         line.firm = static_cast<std::int16_t>(partner);
         line.dayMonth = static_cast<std::int16_t>(ddmm);
@@ -105,8 +107,10 @@ TEST_F(OroNotificationTest, TheDaysSalesOfRegisteredProductsAreNotified) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[0].find("odmítnuta, již patří odběrateli 0005"), std::string::npos) << boxes[0];
     EXPECT_EQ(boxes[1], "Prodeje pro odběratele 8 nebyly zpracovány, nemá IČO ani DIČ.");
-    const std::string id100 = "01001-" + PadRight(15, ItemKeyText(TextToItemKey("100", ItemKeyType())));
-    const std::string id200 = "01001-" + PadRight(15, ItemKeyText(TextToItemKey("200", ItemKeyType())));
+    const std::string id100 =
+        "01001-" + PadRight(15, ItemKeyText(TextToItemKey("100", ItemKeyType())));
+    const std::string id200 =
+        "01001-" + PadRight(15, ItemKeyText(TextToItemKey("200", ItemKeyType())));
     const std::string golden =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
         "<CZL002 xmlns:t=\"http://www.celnisprava.cz/XMLSchema/RZL/Oznameni/Typy/1.0.0\"\r\n"
@@ -120,7 +124,9 @@ TEST_F(OroNotificationTest, TheDaysSalesOfRegisteredProductsAreNotified) {
         "  </Hlavicka>\r\n"
         "  <Vyrobky>\r\n"
         "    <t:Vyrobek>\r\n"
-        "      <t:IDVyrobku>" + id100 + "</t:IDVyrobku>\r\n"
+        "      <t:IDVyrobku>" +
+        id100 +
+        "</t:IDVyrobku>\r\n"
         "      <t:Vyrobce>Vinarstvi Dolni</t:Vyrobce>\r\n"
         "      <t:Nazev></t:Nazev>\r\n"
         "      <t:Objem>700</t:Objem>\r\n"
@@ -128,7 +134,9 @@ TEST_F(OroNotificationTest, TheDaysSalesOfRegisteredProductsAreNotified) {
         "      <t:ProcentoLihu>40.5</t:ProcentoLihu>\r\n"
         "    </t:Vyrobek>\r\n"
         "    <t:Vyrobek>\r\n"
-        "      <t:IDVyrobku>" + id200 + "</t:IDVyrobku>\r\n"
+        "      <t:IDVyrobku>" +
+        id200 +
+        "</t:IDVyrobku>\r\n"
         "      <t:Vyrobce>Vinarstvi Dolni</t:Vyrobce>\r\n"
         "      <t:Nazev></t:Nazev>\r\n"
         "      <t:Objem>500</t:Objem>\r\n"
@@ -145,11 +153,15 @@ TEST_F(OroNotificationTest, TheDaysSalesOfRegisteredProductsAreNotified) {
         "      </Odberatel>\r\n"
         "      <VolnyObeh>\r\n"
         "        <t:PohybLihu>\r\n"
-        "          <t:IDVyrobku>" + id100 + "</t:IDVyrobku>\r\n"
+        "          <t:IDVyrobku>" +
+        id100 +
+        "</t:IDVyrobku>\r\n"
         "          <t:Pocet>12</t:Pocet>\r\n"
         "        </t:PohybLihu>\r\n"
         "        <t:PohybLihu>\r\n"
-        "          <t:IDVyrobku>" + id200 + "</t:IDVyrobku>\r\n"
+        "          <t:IDVyrobku>" +
+        id200 +
+        "</t:IDVyrobku>\r\n"
         "          <t:Pocet>0</t:Pocet>\r\n"
         "        </t:PohybLihu>\r\n"
         "      </VolnyObeh>\r\n"
@@ -161,7 +173,9 @@ TEST_F(OroNotificationTest, TheDaysSalesOfRegisteredProductsAreNotified) {
         "      </Odberatel>\r\n"
         "      <VolnyObeh>\r\n"
         "        <t:PohybLihu>\r\n"
-        "          <t:IDVyrobku>" + id200 + "</t:IDVyrobku>\r\n"
+        "          <t:IDVyrobku>" +
+        id200 +
+        "</t:IDVyrobku>\r\n"
         "          <t:Pocet>2</t:Pocet>\r\n"
         "        </t:PohybLihu>\r\n"
         "      </VolnyObeh>\r\n"
@@ -171,8 +185,9 @@ TEST_F(OroNotificationTest, TheDaysSalesOfRegisteredProductsAreNotified) {
     const std::string text = Written(day);
     EXPECT_EQ(Masked(text), golden);
     const std::string file = HostPath("C:\\OUT") + "/" + AlcoholFileName(day);
-    EXPECT_EQ(ProgramOutput({"xmllint", "--noout", "--schema", KAVLEN_TEST_DATA_DIR "/CZL002.xsd", file}),
-              "");
+    EXPECT_EQ(
+        ProgramOutput({"xmllint", "--noout", "--schema", KAVLEN_TEST_DATA_DIR "/CZL002.xsd", file}),
+        "");
     EXPECT_EQ(ProgramOutput({"iconv", "-f", "UTF-8", "-t", "UTF-8", file}), text);
 }
 

@@ -3,16 +3,16 @@
 #include <memory>
 
 #include "accounting/statutory/vat_return_base.h"
-#include "core/program/business_predicates.h"
-#include "core/program/vat_rates.h"
-#include "core/program/document_record.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
 #include "base/storage/external_sort.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/business_predicates.h"
+#include "core/program/document_record.h"
+#include "core/program/vat_rates.h"
+#include "core/program/working_period.h"
 #include "print/report_print_dialog.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_file.h"
@@ -27,8 +27,8 @@ std::string Head() {
     const std::string reduced = StripChar('B', ' ', CurrentVatRateText(4));
     const std::string basic = StripChar('B', ' ', CurrentVatRateText(5));
     const std::string base = "základ "_kam.str(), vat = "daň "_kam.str();
-    return "    doklad       ze dne " + PadLeft(13, base + "0%") + PadLeft(13, base + reduced) + PadLeft(13, vat + reduced) +
-           PadLeft(13, base + basic) + PadLeft(13, vat + basic);
+    return "    doklad       ze dne " + PadLeft(13, base + "0%") + PadLeft(13, base + reduced) +
+           PadLeft(13, vat + reduced) + PadLeft(13, base + basic) + PadLeft(13, vat + basic);
 }
 
 std::string LongDate(std::uint16_t date) {
@@ -48,8 +48,8 @@ void Fill(VatDocumentRecord& r, const VatBaseSums& s, bool purchase) {
 }  // namespace
 
 TVatDocumentReport::TVatDocumentReport()
-    : TDataReport(ReportPeriodHeading(), "Daňové doklady pro výkaz DPH - nákupy"_win, static_cast<std::int32_t>(Head().size()),
-                  64, "Doklady pro DPH", Head(), "", "") {
+    : TDataReport(ReportPeriodHeading(), "Daňové doklady pro výkaz DPH - nákupy"_win,
+                  static_cast<std::int32_t>(Head().size()), 64, "Doklady pro DPH", Head(), "", "") {
     AddBreakField('I', 1, &Rec.kind);
     AddSumField('R', 13, 2, &Rec.free);
     AddSumField('R', 13, 2, &Rec.base4);
@@ -62,7 +62,9 @@ TVatDocumentReport::TVatDocumentReport()
     SetGroup(std::move(group));
 }
 
-TVatDocumentReport::~TVatDocumentReport() { work_.Done(); }
+TVatDocumentReport::~TVatDocumentReport() {
+    work_.Done();
+}
 
 CondFieldList TVatDocumentReport::ConditionFields() {
     CondFieldList list;
@@ -91,7 +93,9 @@ void TVatDocumentReport::PrepareData() {
         if (characteristic == 0) continue;
         const DocumentRecord header = DocumentFile->Rec;
         VatBaseSums sums;
-        if (!AddDocumentVat(sums, DocumentFile->FindDocument(header.number), characteristic, excluded, period)) continue;
+        if (!AddDocumentVat(sums, DocumentFile->FindDocument(header.number), characteristic,
+                            excluded, period))
+            continue;
         const bool purchase = characteristic == 1 || characteristic == 3;
         VatDocumentRecord r{};
         r.kind = purchase ? 1 : 2;
@@ -104,8 +108,8 @@ void TVatDocumentReport::PrepareData() {
         Append(r);
     }
     if (InvoiceList) {
-        SetProgressWindowCaption("Zpracování faktur za měsíc "_kam.str() + WorkingPeriod.MonthText + "." +
-                                 WorkingPeriod.YearText2);
+        SetProgressWindowCaption("Zpracování faktur za měsíc "_kam.str() + WorkingPeriod.MonthText +
+                                 "." + WorkingPeriod.YearText2);
         SetProgressMax(InvoiceList->Count());
         for (int i = 0; i < InvoiceList->Count(); ++i) {
             ReportProgress(i);
@@ -161,18 +165,23 @@ void TVatDocumentReport::ReadRecord() {
     Rec = buffer_;
 }
 
-bool TVatDocumentReport::AtEnd() { return next_ >= count_; }
+bool TVatDocumentReport::AtEnd() {
+    return next_ >= count_;
+}
 
-std::int32_t TVatDocumentReport::RecordCount() { return count_; }
+std::int32_t TVatDocumentReport::RecordCount() {
+    return count_;
+}
 
 void TVatDocumentReport::PrintRecord() {
-    PrintLine(IntToStrWidth(Rec.number, 10) + " " + Rec.letter.Str() + " " + LongDate(Rec.date) + " " + FormatSum(1) +
-              FormatSum(2) + FormatSum(3) + FormatSum(4) + FormatSum(5));
+    PrintLine(IntToStrWidth(Rec.number, 10) + " " + Rec.letter.Str() + " " + LongDate(Rec.date) +
+              " " + FormatSum(1) + FormatSum(2) + FormatSum(3) + FormatSum(4) + FormatSum(5));
 }
 
 void TVatDocumentReport::GroupHeader(TLineReport& r) {
     if (r.Level() != 1) return;
-    RightTitle = Rec.kind == 1 ? "Daňové doklady pro výkaz DPH - nákupy"_win.str() : "Daňové doklady pro výkaz DPH - prodeje"_win.str();
+    RightTitle = Rec.kind == 1 ? "Daňové doklady pro výkaz DPH - nákupy"_win.str()
+                               : "Daňové doklady pro výkaz DPH - prodeje"_win.str();
     if (!firstKind_) NewPage();
     firstKind_ = false;
 }
@@ -180,7 +189,8 @@ void TVatDocumentReport::GroupHeader(TLineReport& r) {
 void TVatDocumentReport::GroupFooter(TLineReport& r) {
     if (r.Level() != 1) return;
     PrintLine(RepeatChar('-', Width));
-    PrintLine("C E L K E M             " + FormatSum(1) + FormatSum(2) + FormatSum(3) + FormatSum(4) + FormatSum(5));
+    PrintLine("C E L K E M             " + FormatSum(1) + FormatSum(2) + FormatSum(3) +
+              FormatSum(4) + FormatSum(5));
 }
 
 void PrintVatDocumentList() {

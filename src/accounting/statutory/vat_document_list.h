@@ -9,8 +9,8 @@
 
 #include "base/condition.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 
 namespace kavlen {

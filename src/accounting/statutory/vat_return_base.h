@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program/invoice_header_record.h"
 #include "base/numbers/date_num.h"
+#include "core/program/invoice_header_record.h"
 #include "ui/dialogs/dialog_set.h"
 
 class QLabel;
@@ -21,7 +21,8 @@ class QPushButton;
 namespace kavlen {
 
 struct VatBaseSums {
-    double purchaseBase4 = 0, purchaseVat4 = 0, purchaseBase5 = 0, purchaseVat5 = 0, purchaseFree = 0;
+    double purchaseBase4 = 0, purchaseVat4 = 0, purchaseBase5 = 0, purchaseVat5 = 0,
+           purchaseFree = 0;
     double salesBase4 = 0, salesVat4 = 0, salesBase5 = 0, salesVat5 = 0, salesFree = 0;
     double liability = 0, profit = 0;
 };
@@ -34,8 +35,8 @@ std::string ExcludedMaterialGroups();
 // The records of the document whose header is at position p of the open
 // document file, added to the sums by the characteristic of its movement
 // type; true when a record was counted.
-bool AddDocumentVat(VatBaseSums& sums, std::int32_t headerRecord, int characteristic, const std::string& excluded,
-                    int period);
+bool AddDocumentVat(VatBaseSums& sums, std::int32_t headerRecord, int characteristic,
+                    const std::string& excluded, int period);
 // One issued invoice's recapitulation (prices with VAT by its first item).
 void AddInvoiceVat(VatBaseSums& sums, const InvoiceHeaderRecord& header);
 // Whether the document at position p enters the VAT base: its
@@ -46,7 +47,8 @@ int VatDocumentCharacteristic(int p);
 void ComputeVatBase(DateNum start, DateNum end);
 // The 20 rows of the table (screen code page); the printout's texts when
 // `printout`.
-std::vector<std::string> VatBaseRows(const VatBaseSums& sums, DateNum start, DateNum end, bool printout);
+std::vector<std::string> VatBaseRows(const VatBaseSums& sums, DateNum start, DateNum end,
+                                     bool printout);
 // "Pro období od dd.mm.yy do dd.mm.yy".
 std::string VatBasePeriodText(DateNum start, DateNum end);
 // The printout on the printer of document kind 1.

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/working_period.h"
 
 namespace kavlen {
 namespace {
@@ -40,7 +40,8 @@ TEST_F(VatReturnBaseTest, AZeroLiabilityTakesTheExcessDeductionRow) {
     ASSERT_EQ(rows.size(), 20u);
     EXPECT_EQ(rows[15].substr(0, 19), "   Nadměrný odpočet"_win.str());
     sums.liability = 1;
-    EXPECT_EQ(VatBaseRows(sums, 0, 0, true)[15].substr(0, 27), "   Vlastní daňová povinnost"_win.str());
+    EXPECT_EQ(VatBaseRows(sums, 0, 0, true)[15].substr(0, 27),
+              "   Vlastní daňová povinnost"_win.str());
 }
 
 }  // namespace

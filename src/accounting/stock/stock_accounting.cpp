@@ -3,14 +3,14 @@
 #include <limits>
 
 #include "accounting/stock/stock_link_file.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/condition.h"
 #include "base/files/library_twins.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/working_period.h"
 #include "print/report_print_dialog.h"
 #include "print/report_run.h"
 #include "stock/documents/document_arithmetic.h"
@@ -33,13 +33,15 @@ static_assert(sizeof(TurnoverItem) == 16);
 // The document line being judged: the print dialog's condition reads it.
 DocumentRecord JudgedLine{};
 
-void AddAccountTurnover(AccountTurnovers& turnovers, std::int32_t account, double debit, double credit) {
+void AddAccountTurnover(AccountTurnovers& turnovers, std::int32_t account, double debit,
+                        double credit) {
     auto& sums = turnovers[account];
     sums.first = RoundMoney(sums.first + debit);
     sums.second = RoundMoney(sums.second + credit);
 }
 
-void PostAccountPair(AccountTurnovers& turnovers, std::int32_t debit, std::int32_t credit, double value) {
+void PostAccountPair(AccountTurnovers& turnovers, std::int32_t debit, std::int32_t credit,
+                     double value) {
     if (!EvalActiveCondition() || debit == 0 || credit == 0) return;
     AddAccountTurnover(turnovers, debit, value, 0);
     AddAccountTurnover(turnovers, credit, 0, value);
@@ -48,7 +50,8 @@ void PostAccountPair(AccountTurnovers& turnovers, std::int32_t debit, std::int32
 class TStockAccountingReport : public TDataReport {
 public:
     explicit TStockAccountingReport(int scope)
-        : TDataReport(ReportPeriodHeading(), ReportVersionText(), 68, 63, "V Y Ú Č T O V Á N Í   Z Á S O B"_kam,
+        : TDataReport(ReportPeriodHeading(), ReportVersionText(), 68, 63,
+                      "V Y Ú Č T O V Á N Í   Z Á S O B"_kam,
                       "   účet         Kč-MD        Kč-DAL  název účtu"_kam, "", ""),
           scope_(scope) {
         AddBreakField('L', 6, &Current.account);
@@ -61,7 +64,8 @@ public:
 
     void PrepareData() override {
         turnovers_.clear();
-        ForEachMonthDocumentFile(scope_, [this](TDocumentFile& file) { CollectAccountTurnovers(file, turnovers_); });
+        ForEachMonthDocumentFile(
+            scope_, [this](TDocumentFile& file) { CollectAccountTurnovers(file, turnovers_); });
         // The condition chose document lines; every account line they reached prints.
         DoneCondition(ActiveCondition);
         items_.assign(turnovers_.begin(), turnovers_.end());
@@ -91,7 +95,8 @@ private:
             if (c == ' ') c = '0';
         const std::int32_t number = Current.account;
         std::string name = ChartOfAccounts ? ChartOfAccounts->AccountName(number) : std::string();
-        PrintLine(" " + account + RealToStr(SumValue(1, 1), 14, 2) + RealToStr(SumValue(2, 1), 14, 2) + "  " + name);
+        PrintLine(" " + account + RealToStr(SumValue(1, 1), 14, 2) +
+                  RealToStr(SumValue(2, 1), 14, 2) + "  " + name);
     }
 
     int scope_;
@@ -114,12 +119,15 @@ void CollectAccountTurnovers(TDocumentFile& file, AccountTurnovers& turnovers) {
         if ((r.flags & kDocCancelled) != 0 || (r.flags & kDocText) != 0) return;
         const bool shop = SeznamDP && SeznamDP->HasCharacteristic(r.movementType, 8);
         PostAccountPair(turnovers, r.accountMd1, r.accountDal1, r.amount.ToDouble());
-        PostAccountPair(turnovers, r.accountMd2, r.accountDal2, shop ? LineTradeMargin(r) : r.amount.ToDouble());
+        PostAccountPair(turnovers, r.accountMd2, r.accountDal2,
+                        shop ? LineTradeMargin(r) : r.amount.ToDouble());
         difference.Add(r);
         if (receiving) {
             JudgedLine = *receiving;
-            PostAccountPair(turnovers, receiving->accountMd1, receiving->accountDal1, receiving->amount.ToDouble());
-            PostAccountPair(turnovers, receiving->accountMd2, receiving->accountDal2, receiving->amount.ToDouble());
+            PostAccountPair(turnovers, receiving->accountMd1, receiving->accountDal1,
+                            receiving->amount.ToDouble());
+            PostAccountPair(turnovers, receiving->accountMd2, receiving->accountDal2,
+                            receiving->amount.ToDouble());
             JudgedLine = r;
         }
     };
@@ -131,7 +139,9 @@ void CollectAccountTurnovers(TDocumentFile& file, AccountTurnovers& turnovers) {
     WalkDocumentFile(file, walk);
 }
 
-CondFieldList StockAccountingConditionFields() { return BuildDocumentConditionFields(JudgedLine); }
+CondFieldList StockAccountingConditionFields() {
+    return BuildDocumentConditionFields(JudgedLine);
+}
 
 void PrintStockAccounting(int scope) {
     const bool loaded = ChartOfAccounts != nullptr;

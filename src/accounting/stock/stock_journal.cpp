@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/program/item_keys.h"
-#include "core/program/movement_type_codes.h"
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/condition.h"
 #include "base/files/file_helpers.h"
 #include "base/files/library_twins.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/storage/external_sort.h"
-#include "base/text_block_file.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "base/text_block_file.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "print/report_print_dialog.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_file.h"
@@ -31,20 +31,25 @@ JournalSettings Journal;
 
 namespace {
 
-int CharacteristicOf(int type) { return SeznamDP ? SeznamDP->CharacteristicOf(type) : 0; }
+int CharacteristicOf(int type) {
+    return SeznamDP ? SeznamDP->CharacteristicOf(type) : 0;
+}
 
-std::string Account6(std::int32_t account) { return IntToStrZero(account, 6); }
+std::string Account6(std::int32_t account) {
+    return IntToStrZero(account, 6);
+}
 
 // Heads of the columns when KAVLEN.RES has none; laid out for the line below
 // as the text blocks are (18 characters at position 10 are dropped).
 std::string DefaultHeadA() {
-    return "          " + Spaces(18) + "         číslo                           fakturovaná"_kam.str();
+    return "          " + Spaces(18) +
+           "         číslo                           fakturovaná"_kam.str();
 }
 std::string DefaultHeadB() {
     return "DP doklad " + Spaces(18) + PadLeft(7, "datum") + " " + PadLeft(11, "faktura") + " " +
            PadRight(15, " ZV/STR VYK STR") + PadLeft(6, "zak.") + PadLeft(6, "parc.") +
-           PadLeft(10, "množství"_kam.str()) + PadLeft(11, "cena") + PadLeft(12, "částka"_kam.str()) +
-           PadRight(15, "      MD/DAL");
+           PadLeft(10, "množství"_kam.str()) + PadLeft(11, "cena") +
+           PadLeft(12, "částka"_kam.str()) + PadRight(15, "      MD/DAL");
 }
 
 struct Heads {
@@ -70,7 +75,8 @@ Heads JournalHeads(bool reduced) {
         h.b.insert(std::min<std::size_t>(10, h.b.size()), " " + itemHeading);
     }
     if (ParamValues.kofOnlyMode)
-        for (std::string* head : {&h.a, &h.b}) head->resize(head->size() > 15 ? head->size() - 15 : 0);
+        for (std::string* head : {&h.a, &h.b})
+            head->resize(head->size() > 15 ? head->size() - 15 : 0);
     const int extra = std::max(DocumentNumberLength() - 6, 0);
     h.a = Spaces(extra) + h.a;
     h.b.insert(std::min<std::size_t>(2, h.b.size()), Spaces(extra));
@@ -99,8 +105,8 @@ bool JournalLess(const DocumentRecord& a, const DocumentRecord& b) {
 
 bool SameAccounts(const DocumentRecord& a, const DocumentRecord& b) {
     return a.warehouse == b.warehouse && a.movementType == b.movementType && a.number == b.number &&
-           a.accountMd1 == b.accountMd1 && a.accountDal1 == b.accountDal1 && a.accountMd2 == b.accountMd2 &&
-           a.accountDal2 == b.accountDal2;
+           a.accountMd1 == b.accountMd1 && a.accountDal1 == b.accountDal1 &&
+           a.accountMd2 == b.accountMd2 && a.accountDal2 == b.accountDal2;
 }
 
 // Units 1 to 30 are named in the parameter record; a higher one by its number.
@@ -109,7 +115,9 @@ std::string UnitName(int unit) {
     return "MJ " + IntToStrPlain(unit);
 }
 
-double SaleValue(const DocumentRecord& r) { return RoundMoney(r.quantity.ToDouble() * r.salePrice.ToDouble()); }
+double SaleValue(const DocumentRecord& r) {
+    return RoundMoney(r.quantity.ToDouble() * r.salePrice.ToDouble());
+}
 
 }  // namespace
 
@@ -126,7 +134,9 @@ TStockJournalReport::TStockJournalReport(int scope, bool itemized)
     SetUpBreaks();
 }
 
-TStockJournalReport::~TStockJournalReport() { work_.Done(); }
+TStockJournalReport::~TStockJournalReport() {
+    work_.Done();
+}
 
 void TStockJournalReport::SetUpBreaks() {
     const auto documentWidth = static_cast<std::uint8_t>(DocumentNumberLength());
@@ -147,8 +157,12 @@ void TStockJournalReport::SetUpBreaks() {
     SetGroup(std::move(group));
 }
 
-int TStockJournalReport::WarehouseLevel() const { return BreakCount(); }
-int TStockJournalReport::TypeLevel() const { return Journal.byJobs ? 0 : BreakCount() - 1; }
+int TStockJournalReport::WarehouseLevel() const {
+    return BreakCount();
+}
+int TStockJournalReport::TypeLevel() const {
+    return Journal.byJobs ? 0 : BreakCount() - 1;
+}
 
 // ---------------------------------------------------------------- gathering
 
@@ -261,13 +275,18 @@ void TStockJournalReport::ReadRecord() {
     }
 }
 
-bool TStockJournalReport::AtEnd() { return next_ >= count_; }
-std::int32_t TStockJournalReport::RecordCount() { return count_; }
+bool TStockJournalReport::AtEnd() {
+    return next_ >= count_;
+}
+std::int32_t TStockJournalReport::RecordCount() {
+    return count_;
+}
 
 // ---------------------------------------------------------------- printing
 
 void TStockJournalReport::PageHeader() {
-    const std::string titles[] = {"D E N Í K   Z Á S O B"_kam.str(), "C E N O V É   R O Z D Í L Y"_kam.str(),
+    const std::string titles[] = {"D E N Í K   Z Á S O B"_kam.str(),
+                                  "C E N O V É   R O Z D Í L Y"_kam.str(),
                                   "D E N Í K   Z Á S O B   -   redukovaný"_kam.str(),
                                   "D E N Í K   Z Á S O B   -   zrušené položky"_kam.str()};
     std::string warehouse = IntToStrZero(Rec.warehouse, 5);
@@ -281,12 +300,14 @@ void TStockJournalReport::PrintRecord() {
     if (!Itemized) return;
     const int type = Rec.movementType;
     const int c = CharacteristicOf(type);
-    const bool invoiceLike = c == 1 || c == 3 || c == 4 || c == 5 || type == kMovementUnpairedCentreReceipt ||
+    const bool invoiceLike = c == 1 || c == 3 || c == 4 || c == 5 ||
+                             type == kMovementUnpairedCentreReceipt ||
                              type == kMovementUnpairedCentreIssue;
     std::int32_t invoice = Rec.invoiceNumber;
     if (c == 5) invoice /= 10;
     if (!invoiceLike && SeznamDP && SeznamDP->HasHeaderField(type, 2)) invoice = Rec.headerValue;
-    std::string line = IntToStrWidth(type, 2) + IntToStrWidth(Rec.number, DocumentNumberLength() + 1);
+    std::string line =
+        IntToStrWidth(type, 2) + IntToStrWidth(Rec.number, DocumentNumberLength() + 1);
     if (!Reduced()) line += " " + FormatItemCode(Rec.item.View());
     line += RealToStr(Rec.dayMonth / 100.0L, 7, 2) + "." + IntToStrWidth(invoice, 11) + " ";
     if (Reduced()) {
@@ -294,17 +315,22 @@ void TStockJournalReport::PrintRecord() {
     } else {
         line += CostPart();
         line += IntToStrWidth(Rec.job, 6);
-        line += SeznamDP && SeznamDP->HasLineField(type, 64) ? IntToStrWidth(Rec.plotOrCategory, 6) : Spaces(6);
+        line += SeznamDP && SeznamDP->HasLineField(type, 64) ? IntToStrWidth(Rec.plotOrCategory, 6)
+                                                             : Spaces(6);
         line += RealToStr(Quantity.ToDouble(), 10, QuantityDecimals()) +
                 RealToStr(Rec.unitPrice.ToDouble(), 11, StockPriceDecimals());
     }
     line += RealToStr(Rec.amount.ToDouble(), 12, 2);
-    if (!ParamValues.kofOnlyMode) line += "  " + Account6(Rec.accountMd1) + "/" + Account6(Rec.accountDal1);
+    if (!ParamValues.kofOnlyMode)
+        line += "  " + Account6(Rec.accountMd1) + "/" + Account6(Rec.accountDal1);
     PrintLine(line);
     if (Rec.accountMd2 != 0 && Rec.accountDal2 != 0) {
         std::string second;
         if (c == 8)
-            second = RealToStr(Quantity.ToDouble() * Rec.salePrice.ToDouble() - Rec.amount.ToDouble(), 12, 2) + "  ";
+            second =
+                RealToStr(Quantity.ToDouble() * Rec.salePrice.ToDouble() - Rec.amount.ToDouble(),
+                          12, 2) +
+                "  ";
         second += Account6(Rec.accountMd2) + "/" + Account6(Rec.accountDal2);
         PrintLine(PadLeft(Width, second));
     }
@@ -314,8 +340,8 @@ void TStockJournalReport::PrintRecord() {
 std::string TStockJournalReport::CostPart() const {
     const int c = CharacteristicOf(Rec.movementType);
     if (c == 1 || c == 3) return RealToStr(Rec.invoicedPrice.ToDouble(), 12, 2) + Spaces(3);
-    return IntToStrZero(Rec.costPlant, 2) + "/" + IntToStrZero(Rec.costCentre, 3) + IntToStrWidth(Rec.performance, 4) +
-           IntToStrWidth(Rec.machine, 5);
+    return IntToStrZero(Rec.costPlant, 2) + "/" + IntToStrZero(Rec.costCentre, 3) +
+           IntToStrWidth(Rec.performance, 4) + IntToStrWidth(Rec.machine, 5);
 }
 
 void TStockJournalReport::GroupHeader() {
@@ -326,8 +352,8 @@ std::string TStockJournalReport::Totals(int level, bool withQuantity) const {
     auto* self = const_cast<TStockJournalReport*>(this);
     const std::string amount = RealToStr(self->SumValue(2, level), 12, 2);
     if (!withQuantity) return amount;
-    return Spaces(17) + Spaces(itemHeading_ + 1) + RealToStr(self->SumValue(1, level), 10, QuantityDecimals()) +
-           Spaces(11) + amount;
+    return Spaces(17) + Spaces(itemHeading_ + 1) +
+           RealToStr(self->SumValue(1, level), 10, QuantityDecimals()) + Spaces(11) + amount;
 }
 
 void TStockJournalReport::GroupFooter() {
@@ -337,7 +363,9 @@ void TStockJournalReport::GroupFooter() {
     // The record buffer already holds the next group's first record: the
     // closing group's movement type is the saved break value.
     const int closingType =
-        Journal.byJobs ? Rec.movementType : static_cast<int>(TextToLong(StripChar('L', ' ', FormatBreakField(typeField))));
+        Journal.byJobs
+            ? Rec.movementType
+            : static_cast<int>(TextToLong(StripChar('L', ' ', FormatBreakField(typeField))));
     if (level == 1 && !Journal.byJobs && !Journal.byItems &&
         difference_.IsPending(std::numeric_limits<std::int32_t>::max())) {
         const TPriceDifference& d = difference_;
@@ -346,23 +374,29 @@ void TStockJournalReport::GroupFooter() {
         if (reduced) {
             line += Spaces(9) + FormatBreakField(invoiceField) + Spaces(11);
         } else {
-            line += " cenový rozdíl"_kam.str() + Spaces(std::max(itemHeading_ - 4, 0)) + FormatBreakField(invoiceField);
+            line += " cenový rozdíl"_kam.str() + Spaces(std::max(itemHeading_ - 4, 0)) +
+                    FormatBreakField(invoiceField);
             if (d.debit2 != 0 && d.credit2 != 0)
-                line += " " + IntToStrZero(Rec.warehouse, 5).substr(0, 2) + "/" + IntToStrZero(d.centre, 3) + " " +
-                        IntToStrWidth(d.performanceOrJob, 3) + Spaces(8);
+                line += " " + IntToStrZero(Rec.warehouse, 5).substr(0, 2) + "/" +
+                        IntToStrZero(d.centre, 3) + " " + IntToStrWidth(d.performanceOrJob, 3) +
+                        Spaces(8);
             else
                 line += Spaces(19);
             line += Spaces(9) + Spaces(21);
         }
         line += RealToStr(d.difference, 12, 2) + "  ";
-        if (d.debit1 != 0 && d.credit1 != 0) line += Account6(d.debit1) + "/" + Account6(d.credit1) + "  ";
+        if (d.debit1 != 0 && d.credit1 != 0)
+            line += Account6(d.debit1) + "/" + Account6(d.credit1) + "  ";
         PrintLine(line);
-        if (d.debit2 != 0 && d.credit2 != 0) PrintLine(PadLeft(Width, Account6(d.debit2) + "/" + Account6(d.credit2)));
+        if (d.debit2 != 0 && d.credit2 != 0)
+            PrintLine(PadLeft(Width, Account6(d.debit2) + "/" + Account6(d.credit2)));
     }
-    if (reduced && Journal.byFirm && level == 3 && SeznamDP && SeznamDP->HasHeaderField(closingType, 1)) {
+    if (reduced && Journal.byFirm && level == 3 && SeznamDP &&
+        SeznamDP->HasHeaderField(closingType, 1)) {
         PrintLine(RepeatChar('-', Width));
         const int width = ParamValues.kofOnlyMode ? Width : Width - 15;
-        PrintLine(PadLeft(width, FormatBreakField(3) + "    " + RealToStr(SumValue(2, level), 12, 2)));
+        PrintLine(
+            PadLeft(width, FormatBreakField(3) + "    " + RealToStr(SumValue(2, level), 12, 2)));
         PrintLine("");
     }
     if (Journal.byJobs && level == 1) {
@@ -389,25 +423,29 @@ void TStockJournalReport::GroupFooter() {
     if (level == WarehouseLevel()) {
         PrintLine(RepeatChar('=', Width));
         std::string text = Totals(level, !reduced) + Spaces(15);
-        if (static_cast<std::int32_t>(text.size()) > Width) text.resize(static_cast<std::size_t>(Width));
+        if (static_cast<std::int32_t>(text.size()) > Width)
+            text.resize(static_cast<std::size_t>(Width));
         PrintLine(PadLeft(Width, text));
     }
 }
 
 void TStockJournalReport::PrintTotals() {
     const int level = BreakCount() + 1;
-    std::string text = RealToStr(SumValue(2, level), 12, 2) + (ParamValues.kofOnlyMode ? "" : Spaces(15));
-    if (!Reduced()) text = RealToStr(SumValue(1, level), 10, QuantityDecimals()) + Spaces(11) + text;
+    std::string text =
+        RealToStr(SumValue(2, level), 12, 2) + (ParamValues.kofOnlyMode ? "" : Spaces(15));
+    if (!Reduced())
+        text = RealToStr(SumValue(1, level), 10, QuantityDecimals()) + Spaces(11) + text;
     PrintLine("");
     PrintLine(RepeatChar('=', Width));
     const bool shortDifferences = Journal.mode == 1 && !Itemized;
     if (!shortDifferences) PrintLine(PadLeft(Width, text));
     if (Journal.mode != 1) return;
     PrintLine("");
-    std::string total =
-        PadLeft(Width, RealToStr(totalDifference_, 12, 2) + (ParamValues.kofOnlyMode ? "" : Spaces(15)));
+    std::string total = PadLeft(
+        Width, RealToStr(totalDifference_, 12, 2) + (ParamValues.kofOnlyMode ? "" : Spaces(15)));
     const std::string label = "Cenový rozdíl CELKEM"_kam.str();
-    total.replace(0, std::min(label.size(), total.size()), label.substr(0, std::min(label.size(), total.size())));
+    total.replace(0, std::min(label.size(), total.size()),
+                  label.substr(0, std::min(label.size(), total.size())));
     PrintLine(total);
 }
 
@@ -435,7 +473,8 @@ void PrintReducedJournal(bool byFirm) {
     Journal = JournalSettings{};
     Journal.mode = 2;
     Journal.byFirm = byFirm;
-    RunJournal(std::make_unique<TStockJournalReport>(2, true), "Deník Kavlen - redukovaný"_kam.str());
+    RunJournal(std::make_unique<TStockJournalReport>(2, true),
+               "Deník Kavlen - redukovaný"_kam.str());
 }
 
 void PrintCancelledStockLines() {

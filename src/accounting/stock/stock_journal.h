@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/program/document_record.h"
+#include "accounting/stock/stock_link_file.h"
 #include "base/numbers/real48.h"
 #include "base/storage/work_file.h"
+#include "core/program/document_record.h"
 #include "print/report_run.h"
-#include "accounting/stock/stock_link_file.h"
 
 namespace kavlen {
 

@@ -4,27 +4,27 @@
 #include <thread>
 
 #include "accounting/books/cash_book.h"
+#include "base/files/file_helpers.h"
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/posting_bindings.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
-#include "core/param_files.h"
-#include "core/program_ini.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/files/shared_access.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/accounting/posting_bindings.h"
-#include "codelists/own_lists/warehouses.h"
-#include "platform/file_system.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
+#include "platform/file_system.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/station_walk.h"
 #include "stock/cards/card_lookups.h"
@@ -36,17 +36,24 @@ namespace kavlen {
 
 namespace {
 
-int CharacteristicOf(int type) { return SeznamDP ? SeznamDP->CharacteristicOf(type) : 0; }
+int CharacteristicOf(int type) {
+    return SeznamDP ? SeznamDP->CharacteristicOf(type) : 0;
+}
 
-std::string Amount(double value) { return RealToStr(value, 12, 2); }
+std::string Amount(double value) {
+    return RealToStr(value, 12, 2);
+}
 
 // Account numbers outside 0..999999 post nothing.
-std::int32_t ValidAccount(std::int32_t account) { return account < 0 || account > 999999 ? 0 : account; }
+std::int32_t ValidAccount(std::int32_t account) {
+    return account < 0 || account > 999999 ? 0 : account;
+}
 
 // Until no other program holds the link file: false when the user gave up.
 bool WaitForLinkFile(const std::string& path) {
     if (!FileInUse(path)) return true;
-    const std::string hint = "Spojovací soubor "_kam.str() + LinkFileName() + " je používán"_kam.str();
+    const std::string hint =
+        "Spojovací soubor "_kam.str() + LinkFileName() + " je používán"_kam.str();
     OpenProgressWindow("Čekání na uvolnění spojovacího souboru"_kam, 0, 1);
     bool free = false;
     while (!ProgressWindowCancelled()) {
@@ -76,7 +83,9 @@ std::string LinkArchiveName() {
     return name;
 }
 
-std::string LinkFileWorkPath() { return AccountingDataDirectory + LinkFileBaseName() + ".$$$"; }
+std::string LinkFileWorkPath() {
+    return AccountingDataDirectory + LinkFileBaseName() + ".$$$";
+}
 
 // ---------------------------------------------------------------- price difference
 
@@ -101,7 +110,8 @@ void TPriceDifference::Add(const DocumentRecord& r) {
             debit1 = credit1 = debit2 = credit2 = 0;
             const TParamRecord& par = ParamRecord();
             if (par.accountingTransferSetting != 1) {
-                const std::int32_t* accounts = group == 2 ? par.priceDiffAccounts1 : par.priceDiffAccounts2;
+                const std::int32_t* accounts =
+                    group == 2 ? par.priceDiffAccounts1 : par.priceDiffAccounts2;
                 debit1 = accounts[0];
                 credit1 = accounts[1];
                 debit2 = accounts[2];
@@ -112,7 +122,8 @@ void TPriceDifference::Add(const DocumentRecord& r) {
                 if (par.priceDiffCentre != 0) centre = par.priceDiffCentre;
             }
         }
-        if (IsWarehouseNotPosted(WarehouseNumberText(r.warehouse))) debit1 = credit1 = debit2 = credit2 = 0;
+        if (IsWarehouseNotPosted(WarehouseNumberText(r.warehouse)))
+            debit1 = credit1 = debit2 = credit2 = 0;
     }
     difference = RoundMoney(difference - r.amount.ToDouble());
 }
@@ -133,7 +144,8 @@ void WalkDocumentFile(TDocumentFile& file, const DocumentWalk& walk) {
         for (std::int32_t visited = 0; visited <= records; ++visited) {
             DocumentRecord record = file.Rec;
             const std::int32_t at = file.LastRead;
-            if (record.movementType == kMovementCentreTransferIssue && at >= 0 && at + 1 < records) {
+            if (record.movementType == kMovementCentreTransferIssue && at >= 0 &&
+                at + 1 < records) {
                 DocumentRecord receiving{};
                 file.ReadRecordInto(at + 1, receiving);
                 if (walk.record) walk.record(record, &receiving);
@@ -152,7 +164,9 @@ void ForEachMonthDocumentFile(int scope, const std::function<void(TDocumentFile&
     ForEachStationLetter([&] {
         if (scope == 1 && UserLetter != own) return;
         if (scope == 3 && UserLetter == own) return;
-        if (!FileFound(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter))) return;
+        if (!FileFound(
+                DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)))
+            return;
         TDocumentFile file;
         file.Init(WorkingPeriod.MonthText, 1);
         if (file.OK()) collect(file);
@@ -173,7 +187,9 @@ std::string ItemKeyDigits(const DocumentRecord& record) {
 // ---------------------------------------------------------------- the writer
 
 TStockLinkWriter::TStockLinkWriter() = default;
-TStockLinkWriter::~TStockLinkWriter() { Abandon(); }
+TStockLinkWriter::~TStockLinkWriter() {
+    Abandon();
+}
 
 bool TStockLinkWriter::Create() {
     ShowStatusHint("Otevření spojovacího souboru 001"_kam);
@@ -216,7 +232,8 @@ bool TStockLinkWriter::Commit() {
     if (ok) {
         const int error = RenameFileOver(work, LinkFilePath());
         if (error != 0) {
-            ShowErrorBoxRaw(FileToScreen("Spojovací soubor nelze zapsat: "_kam.str() + LinkFileName()));
+            ShowErrorBoxRaw(
+                FileToScreen("Spojovací soubor nelze zapsat: "_kam.str() + LinkFileName()));
             ok = false;
         }
     }
@@ -276,15 +293,16 @@ void TStockLinkWriter::WriteLinkLineFields(const DocumentRecord& r) {
     if (table_.HasField("TEXT")) table_.SetText("TEXT", ConvertCP(r.name.View(), 0, 3));
 }
 
-void TStockLinkWriter::WriteLinkAccounts(std::int32_t debit, std::int32_t credit, double debitAmount,
-                                         double creditAmount) {
+void TStockLinkWriter::WriteLinkAccounts(std::int32_t debit, std::int32_t credit,
+                                         double debitAmount, double creditAmount) {
     table_.SetText("MD", IntToStrWidth(debit, 6));
     table_.SetText("DL", IntToStrWidth(credit, 6));
     table_.SetText("KM", Amount(debitAmount));
     table_.SetText("KD", Amount(creditAmount));
 }
 
-void TStockLinkWriter::WriteLinkPostingPair(std::int32_t debit, std::int32_t credit, double amount) {
+void TStockLinkWriter::WriteLinkPostingPair(std::int32_t debit, std::int32_t credit,
+                                            double amount) {
     debit = ValidAccount(debit);
     credit = ValidAccount(credit);
     if (debit == 0 || credit == 0) return;
@@ -311,17 +329,32 @@ void TStockLinkWriter::WriteNaturalAccounts(const DocumentRecord& r) {
     table_.SetText("VY", IntToStrWidth(r.performance, 3));
     std::int32_t account = 0;
     int kind = 0;
-    if (!NaturalAccounts->Find(r.movementType, LineMaterialGroup(r), r.performance, account, kind)) return;
+    if (!NaturalAccounts->Find(r.movementType, LineMaterialGroup(r), r.performance, account, kind))
+        return;
     const double quantity = r.quantity.ToDouble(), amount = r.amount.ToDouble();
     double debit = 0, credit = 0;
     switch (kind) {
-        case 0: debit = quantity; break;
-        case 1: credit = quantity; break;
-        case 2: debit = quantity; credit = amount; break;
-        case 3: debit = credit = r.invoicedPrice.ToDouble(); break;
-        case 4: debit = credit = amount; break;
-        case 5: debit = credit = -amount; break;
-        default: return;
+        case 0:
+            debit = quantity;
+            break;
+        case 1:
+            credit = quantity;
+            break;
+        case 2:
+            debit = quantity;
+            credit = amount;
+            break;
+        case 3:
+            debit = credit = r.invoicedPrice.ToDouble();
+            break;
+        case 4:
+            debit = credit = amount;
+            break;
+        case 5:
+            debit = credit = -amount;
+            break;
+        default:
+            return;
     }
     if (IsZeroAmount(debit) && IsZeroAmount(credit)) return;
     const std::string text = IntToStrZero(account, 6);
@@ -333,7 +366,8 @@ void TStockLinkWriter::WriteNaturalAccounts(const DocumentRecord& r) {
     Append();
 }
 
-void TStockLinkWriter::TransferDocuments(TDocumentFile& file, const std::function<void(int, int)>& progress) {
+void TStockLinkWriter::TransferDocuments(TDocumentFile& file,
+                                         const std::function<void(int, int)>& progress) {
     TPriceDifference difference;
     const int count = file.DocumentCount();
     DocumentWalk walk;
@@ -373,7 +407,8 @@ namespace {
 DocumentRecord SummaryDocument(std::int32_t number) {
     DocumentRecord r{};
     const auto month = static_cast<std::uint16_t>(WorkingPeriod.Month);
-    r.dayMonth = static_cast<std::int16_t>(DaysInMonth(month, static_cast<std::uint16_t>(WorkingPeriod.Year)) * 100 + month);
+    r.dayMonth = static_cast<std::int16_t>(
+        DaysInMonth(month, static_cast<std::uint16_t>(WorkingPeriod.Year)) * 100 + month);
     r.number = number;
     return r;
 }

@@ -21,8 +21,8 @@
 #include <functional>
 #include <string>
 
-#include "core/program/document_record.h"
 #include "base/storage/rda_file.h"
+#include "core/program/document_record.h"
 
 namespace kavlen {
 
@@ -93,7 +93,8 @@ public:
 
     void WriteLinkHeaderFields(const DocumentRecord& record);
     void WriteLinkLineFields(const DocumentRecord& record);
-    void WriteLinkAccounts(std::int32_t debit, std::int32_t credit, double debitAmount, double creditAmount);
+    void WriteLinkAccounts(std::int32_t debit, std::int32_t credit, double debitAmount,
+                           double creditAmount);
     void WriteLinkPostingPair(std::int32_t debit, std::int32_t credit, double amount);
     void WriteMovement(const DocumentRecord& record);
     void WriteNaturalAccounts(const DocumentRecord& record);

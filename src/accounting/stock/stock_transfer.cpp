@@ -3,18 +3,18 @@
 #include "accounting/handover/invoice_batches.h"
 #include "accounting/handover/kof_handover_run.h"
 #include "accounting/stock/stock_link_file.h"
-#include "core/program/data_file_names.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/site_rules.h"
-#include "core/transfer_targets.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/data_file_names.h"
+#include "core/program/program_options.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "core/transfer_targets.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
 #include "sales/invoices/invoice_list.h"
@@ -28,7 +28,8 @@
 
 namespace kavlen {
 
-TDialogSpoj::TDialogSpoj(QWidget* owner, int mode) : TDialogSet(owner, sizeof(StockTransferRecord)), Mode(mode) {
+TDialogSpoj::TDialogSpoj(QWidget* owner, int mode)
+    : TDialogSet(owner, sizeof(StockTransferRecord)), Mode(mode) {
     setObjectName(QStringLiteral("DialogSpoj"));
     setWindowTitle(ScreenToQString(FileToScreen("Převod dat do Sadvik"_kam.str())));
     SetHelpContext(522);
@@ -60,16 +61,18 @@ std::string AccountingSourceDir() {
 void DeleteOlderPackedLinkFiles(const std::string& folder) {
     const std::string own = UpperStr(LinkArchiveName() + ".ZIP");
     SearchRec rec;
-    for (int rc = FindFirst(folder + "\\SPKV????.ZIP", kFaAnyFile & ~kFaDirectory, rec); rc == 0; rc = FindNext(rec))
-        if ((rec.attr & kFaDirectory) == 0 && UpperStr(rec.name) != own) DeleteFile(folder + "\\" + rec.name);
+    for (int rc = FindFirst(folder + "\\SPKV????.ZIP", kFaAnyFile & ~kFaDirectory, rec); rc == 0;
+         rc = FindNext(rec))
+        if ((rec.attr & kFaDirectory) == 0 && UpperStr(rec.name) != own)
+            DeleteFile(folder + "\\" + rec.name);
     FindClose(rec);
 }
 
 bool DeliverLinkFile(int kind, const std::string& path) {
     if (kind == kTargetDiskette) {
         return !AccountingArchiveCalls.runArchiveJob ||
-               AccountingArchiveCalls.runArchiveJob(0, LinkFileName(), path + "\\" + LinkFileBaseName(),
-                                                    AccountingSourceDir());
+               AccountingArchiveCalls.runArchiveJob(
+                   0, LinkFileName(), path + "\\" + LinkFileBaseName(), AccountingSourceDir());
     }
     if (kind >= kTargetFolder && kind <= kTargetOtherDrive) {
         // Older packed link files go; this month's is replaced whole by the
@@ -77,8 +80,8 @@ bool DeliverLinkFile(int kind, const std::string& path) {
         DeleteOlderPackedLinkFiles(path);
         // The link file goes in as the one entry named, never as a pattern.
         return !AccountingArchiveCalls.runZipTool ||
-               AccountingArchiveCalls.runZipTool("PkZip.Exe", path + "\\" + LinkArchiveName(), LinkFileName(),
-                                                 AccountingSourceDir());
+               AccountingArchiveCalls.runZipTool("PkZip.Exe", path + "\\" + LinkArchiveName(),
+                                                 LinkFileName(), AccountingSourceDir());
     }
     return true;
 }
@@ -126,7 +129,8 @@ void RunStockTransfer(int medium, int lastItem, int mode) {
     bool written = false;
     if (RunKofHandOver(path, kind, "Vytváření KOF, zúčtování tržeb"_kam.str(), true, false, 0,
                        WorkingPeriod.MonthText, written))
-        MessageBoxCz("Převod do účetnictví ukončen bez chyb."_win.str(), kConfirmationBox, kButtonOk, 0);
+        MessageBoxCz("Převod do účetnictví ukončen bez chyb."_win.str(), kConfirmationBox,
+                     kButtonOk, 0);
     else
         ShowErrorBoxRaw("Při zápisu do KOF se objevily chyby."_win.str());
     CloseMonthDocumentFile();

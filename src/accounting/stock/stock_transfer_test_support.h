@@ -26,7 +26,8 @@
 namespace kavlen::stock_transfer_test {
 
 #ifdef KAVLEN_SOURCE_DIR
-inline const char* const kReadRdaNew = KAVLEN_SOURCE_DIR "/src/accounting/stock/testdata/read_rda_new.py";
+inline const char* const kReadRdaNew =
+    KAVLEN_SOURCE_DIR "/src/accounting/stock/testdata/read_rda_new.py";
 #else
 inline const char* const kReadRdaNew = KAVLEN_TEST_DATA_DIR "/read_rda_new.py";
 #endif
@@ -64,7 +65,8 @@ inline void WriteMonth(const std::string& letter, const std::vector<Doc>& docs) 
         std::int32_t previous = -1;
         int ordinal = 1;
         for (const Line& l : d.lines) {
-            DocumentRecord r = testing::Movement(d.number, ordinal++, l.type < 0 ? d.type : l.type, d.warehouse);
+            DocumentRecord r =
+                testing::Movement(d.number, ordinal++, l.type < 0 ? d.type : l.type, d.warehouse);
             r.flags = l.flags;
             r.invoiceNumber = d.invoice;
             r.invoicedPrice = d.invoicedPrice;
@@ -84,7 +86,9 @@ inline void WriteMonth(const std::string& letter, const std::vector<Doc>& docs) 
             r.name = "Zbozi";
             r.documentLink = -1;
             r.cardLink = -1;
-            if (previous >= 0) records[static_cast<std::size_t>(previous)].documentLink = static_cast<std::int32_t>(records.size());
+            if (previous >= 0)
+                records[static_cast<std::size_t>(previous)].documentLink =
+                    static_cast<std::int32_t>(records.size());
             previous = static_cast<std::int32_t>(records.size());
             records.push_back(r);
             if (r.movementType == 80) {
@@ -101,17 +105,19 @@ inline void WriteMonth(const std::string& letter, const std::vector<Doc>& docs) 
     }
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     testing::WriteDocumentRecords(records);
-    DeleteFile(DocumentIndexFileName(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)));
+    DeleteFile(DocumentIndexFileName(
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)));
     UserLetter = saved;
 }
 
 // The link file's definition: every field the transfer writes, and those the
 // invoice hand-over's revenue postings write into the same definition.
 inline std::vector<codelist_test::RdaColumn> LinkColumns() {
-    return accounting_test::Texts({{"VS", 10}, {"CIF", 4}, {"DD", 2}, {"MM", 2}, {"DATUM", 8}, {"CD", 10},
-                                   {"KS", 2}, {"P1", 4}, {"P2", 6}, {"ICO", 8}, {"ZV", 2}, {"HS", 3},
-                                   {"VY", 3}, {"ST", 4}, {"ZA", 4}, {"CS", 5}, {"SC", 12}, {"MN", 13},
-                                   {"MD", 6}, {"DL", 6}, {"KM", 13}, {"KD", 13}, {"VAL", 13}, {"KODM", 2}});
+    return accounting_test::Texts({{"VS", 10}, {"CIF", 4}, {"DD", 2},   {"MM", 2},  {"DATUM", 8},
+                                   {"CD", 10}, {"KS", 2},  {"P1", 4},   {"P2", 6},  {"ICO", 8},
+                                   {"ZV", 2},  {"HS", 3},  {"VY", 3},   {"ST", 4},  {"ZA", 4},
+                                   {"CS", 5},  {"SC", 12}, {"MN", 13},  {"MD", 6},  {"DL", 6},
+                                   {"KM", 13}, {"KD", 13}, {"VAL", 13}, {"KODM", 2}});
 }
 
 // The accounting directories and the UCSPO definition with the link fields.
@@ -126,8 +132,7 @@ inline void UseLinkDefinition() {
 // The link file's records as a reader of the NEW format alone sees them, the
 // fields trimmed and joined by "|"; empty with a failure when it is unsound.
 inline std::vector<std::string> ReadLinkFile(const std::string& fields) {
-    std::vector<std::string> args{"python3", kReadRdaNew,
-                                  HostPath(LinkFilePath())};
+    std::vector<std::string> args{"python3", kReadRdaNew, HostPath(LinkFilePath())};
     std::istringstream names(fields);
     for (std::string f; std::getline(names, f, '|');) args.push_back(f);
     int code = -1;

@@ -18,10 +18,10 @@
 #include "agendas/job_sheets/job_sheet_files.h"
 #include "agendas/job_sheets/job_sheet_lists.h"
 #include "agendas/job_sheets/job_sheet_test_support.h"
-#include "core/program/working_period.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "stock/documents/document_test_support.h"
@@ -91,10 +91,11 @@ TEST_F(JobSheetCrashTest, CarryOverStoppedAnywhereIsMadeWholeByTheNextOpen) {
         for (int nth = 1; nth < 100 && !completed; ++nth) {
             const std::string context = std::string(kind) + " at write " + std::to_string(nth);
             std::filesystem::remove(ind);
-            const testing::StoppedStation stopped =
-                testing::RunStations("StoppedJobSheetCarry", {kind, std::to_string(nth)}, "", {}, context);
+            const testing::StoppedStation stopped = testing::RunStations(
+                "StoppedJobSheetCarry", {kind, std::to_string(nth)}, "", {}, context);
             completed = stopped.answer == "done";
-            if (std::filesystem::exists(ind)) EXPECT_EQ(Shape(27), expected) << context << ": left complete";
+            if (std::filesystem::exists(ind))
+                EXPECT_EQ(Shape(27), expected) << context << ": left complete";
             { TJobSheetFile again(27); }
             EXPECT_EQ(Shape(27), expected) << context;
             std::filesystem::remove(pol);  // the next run starts on fresh lines
@@ -134,8 +135,8 @@ TEST_F(JobSheetCrashTest, AppendsStoppedAnywhereLeaveAChainThatWalksToItsEnd) {
         for (int nth = 1; nth < 80 && !completed; ++nth) {
             const std::string context = std::string(kind) + " at write " + std::to_string(nth);
             std::filesystem::remove(pol);
-            const testing::StoppedStation stopped =
-                testing::RunStations("StoppedJobSheetAppends", {kind, std::to_string(nth)}, "", {}, context);
+            const testing::StoppedStation stopped = testing::RunStations(
+                "StoppedJobSheetAppends", {kind, std::to_string(nth)}, "", {}, context);
             completed = stopped.answer == "done";
             JobSheetChain chain(26, 0);
             ASSERT_GE(chain.Count(), 1) << context;
@@ -254,7 +255,8 @@ std::vector<int> ReaderQuantities(const std::vector<std::string>& reader, int nu
 std::vector<int> ChainQuantities(int number) {
     JobSheetChain chain(26, testing::StoredSheet(26, number), kPartsAndWork);
     std::vector<int> quantities;
-    for (std::int32_t k = 0; k < chain.Count(); ++k) quantities.push_back(static_cast<int>(chain.Read(k).quantity));
+    for (std::int32_t k = 0; k < chain.Count(); ++k)
+        quantities.push_back(static_cast<int>(chain.Read(k).quantity));
     return quantities;
 }
 
@@ -266,7 +268,8 @@ std::vector<int> Sequence(int from, int to) {
 
 // Five moments drawn from the writes of a whole run (KAVLEN_CRASH_SEED
 // repeats a draw); every write is walked by the test above.
-TEST_F(JobSheetCrashTest, StationsKilledAtRandomWhileEnteringLinesLeaveWholeChainsAnd906KeepsTheSheets) {
+TEST_F(JobSheetCrashTest,
+       StationsKilledAtRandomWhileEnteringLinesLeaveWholeChainsAnd906KeepsTheSheets) {
     const auto fresh = [] {
         std::filesystem::remove(HostPath(JobSheetFileName(26)));
         std::filesystem::remove(HostPath(JobSheetLineFileName(26)));
@@ -290,7 +293,8 @@ TEST_F(JobSheetCrashTest, StationsKilledAtRandomWhileEnteringLinesLeaveWholeChai
     fresh();
     const testing::StoppedStation counted =
         testing::RunStations("RandomlyKilledSheetLines", {"count", "0"}, "", {}, "counting");
-    ASSERT_EQ(counted.answer.rfind("done ", 0), 0u) << counted.answer << " exit " << counted.exitCode;
+    ASSERT_EQ(counted.answer.rfind("done ", 0), 0u)
+        << counted.answer << " exit " << counted.exitCode;
     const int writes = std::stoi(counted.answer.substr(5));
     ASSERT_GT(writes, 20);
     EXPECT_EQ(ChainQuantities(1), Sequence(1, 22));
@@ -303,10 +307,12 @@ TEST_F(JobSheetCrashTest, StationsKilledAtRandomWhileEnteringLinesLeaveWholeChai
     int killedRuns = 0;
     for (int round = 0; round < 5; ++round) {
         const int nth = moment(random);
-        const std::string context = "killed at write " + std::to_string(nth) + " of " + std::to_string(writes);
+        const std::string context =
+            "killed at write " + std::to_string(nth) + " of " + std::to_string(writes);
         fresh();
-        const testing::StoppedStation stopped = testing::RunStations(
-            "RandomlyKilledSheetLines", {"kill", std::to_string(nth)}, "BusySheetLines", {{}}, context);
+        const testing::StoppedStation stopped =
+            testing::RunStations("RandomlyKilledSheetLines", {"kill", std::to_string(nth)},
+                                 "BusySheetLines", {{}}, context);
         // Beside the busy station the run makes a few writes less than it
         // makes alone (no lone-station clean-up), so a moment drawn near the
         // end may come after its last write: then the run is whole.
@@ -334,13 +340,17 @@ TEST_F(JobSheetCrashTest, StationsKilledAtRandomWhileEnteringLinesLeaveWholeChai
             TZakazListy list(26);
             EXPECT_EQ(list.Count(), 2) << context;
             // The sheet takes further lines behind what the killed station left.
-            ASSERT_TRUE(EnterSheetLines(list, 1, static_cast<int>(killed.size()) + 1, 1)) << context;
+            ASSERT_TRUE(EnterSheetLines(list, 1, static_cast<int>(killed.size()) + 1, 1))
+                << context;
         }
         // The files as the reader sees them: no chain comes back on itself.
         const std::vector<std::string> reader = testing::ReadJobSheets(26);
-        EXPECT_EQ(ReaderQuantities(reader, 1), Sequence(1, static_cast<int>(killed.size()) + 1)) << context;
+        EXPECT_EQ(ReaderQuantities(reader, 1), Sequence(1, static_cast<int>(killed.size()) + 1))
+            << context;
         EXPECT_EQ(ReaderQuantities(reader, 2), Sequence(1, 19)) << context;
-        EXPECT_EQ(std::count_if(reader.begin(), reader.end(), [](const std::string& l) { return l.rfind("sheet ", 0) == 0; }), 2)
+        EXPECT_EQ(std::count_if(reader.begin(), reader.end(),
+                                [](const std::string& l) { return l.rfind("sheet ", 0) == 0; }),
+                  2)
             << context;
     }
     EXPECT_GT(killedRuns, 0) << "no run was stopped";

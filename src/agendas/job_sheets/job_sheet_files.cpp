@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/storage/append_lock.h"
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/network_presence.h"
 #include "base/messages/exclusive_file.h"
 #include "base/messages/message_box.h"
-#include "base/files/network_presence.h"
 #include "base/messages/status_hints.h"
+#include "base/storage/append_lock.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -23,15 +23,22 @@ namespace {
 
 constexpr int kJobSheetOrderKind = 4;
 
-JobSheetRecord& AsSheet(void* record) { return *static_cast<JobSheetRecord*>(record); }
-const JobSheetRecord& AsSheet(const void* record) { return *static_cast<const JobSheetRecord*>(record); }
+JobSheetRecord& AsSheet(void* record) {
+    return *static_cast<JobSheetRecord*>(record);
+}
+const JobSheetRecord& AsSheet(const void* record) {
+    return *static_cast<const JobSheetRecord*>(record);
+}
 
 }  // namespace
 
-std::string JobSheetFileName(int year) { return OrderIndexFileName(year, kJobSheetOrderKind); }
+std::string JobSheetFileName(int year) {
+    return OrderIndexFileName(year, kJobSheetOrderKind);
+}
 
 std::string JobSheetLineFileName(int year) {
-    return YearDataDir(IntToStrZero(year, 2)) + OrderFilePrefix(kJobSheetOrderKind) + UserLetter + ".POL";
+    return YearDataDir(IntToStrZero(year, 2)) + OrderFilePrefix(kJobSheetOrderKind) + UserLetter +
+           ".POL";
 }
 
 // --- job-sheet file
@@ -59,7 +66,8 @@ void TJobSheetFile::Create(const std::string& name) {
     if (!OK()) return;
     InitNewFile();
     CloseIS();
-    if (OK() && MoveFile(temporary, name) != 0) FatalError(name + ":\r" + std::string("Soubor nelze vytvořit"_kam));
+    if (OK() && MoveFile(temporary, name) != 0)
+        FatalError(name + ":\r" + std::string("Soubor nelze vytvořit"_kam));
 }
 
 TJobSheetFile::TJobSheetFile(int year, ForReading) : year_(year), fatal_(false) {
@@ -69,19 +77,26 @@ TJobSheetFile::TJobSheetFile(int year, ForReading) : year_(year), fatal_(false) 
 }
 
 void TJobSheetFile::CheckRecordLength() {
-    if (OK() && RecLen() != static_cast<std::int32_t>(sizeof(JobSheetRecord))) Error(kIxWrongHeader);
+    if (OK() && RecLen() != static_cast<std::int32_t>(sizeof(JobSheetRecord)))
+        Error(kIxWrongHeader);
 }
 
-TJobSheetFile::~TJobSheetFile() { fatal_ = false; }
+TJobSheetFile::~TJobSheetFile() {
+    fatal_ = false;
+}
 
-bool TJobSheetFile::IsActive(const void* record) { return (AsSheet(record).flags & kJobSheetActive) != 0; }
+bool TJobSheetFile::IsActive(const void* record) {
+    return (AsSheet(record).flags & kJobSheetActive) != 0;
+}
 
 void TJobSheetFile::SetActive(void* record, bool active) {
     auto& r = AsSheet(record);
     r.flags = active ? (r.flags | kJobSheetActive) : (r.flags & ~kJobSheetActive);
 }
 
-bool TJobSheetFile::IsLocked(const void* record) { return (AsSheet(record).flags & kJobSheetLocked) != 0; }
+bool TJobSheetFile::IsLocked(const void* record) {
+    return (AsSheet(record).flags & kJobSheetLocked) != 0;
+}
 
 void TJobSheetFile::SetLocked(void* record, bool locked) {
     auto& r = AsSheet(record);
@@ -95,7 +110,8 @@ void TJobSheetFile::InitRecord(void* record) {
     r.flags = kJobSheetActive;
     r.accepted = TodayNum();
     r.completion = r.accepted;
-    r.customer = static_cast<std::int16_t>(PartnerRegister != nullptr ? PartnerRegister->NewPartnerNumber() : 0);
+    r.customer = static_cast<std::int16_t>(
+        PartnerRegister != nullptr ? PartnerRegister->NewPartnerNumber() : 0);
     r.partsHead = kNoLine;
     r.descriptionHead = kNoLine;
     SetActive(record, true);
@@ -114,9 +130,13 @@ void TJobSheetFile::ErrorNotify(std::int32_t /*code*/) {
 
 // --- lines file
 
-TJobSheetLineFile::TJobSheetLineFile(int year) { Init(JobSheetLineFileName(year), &Line, sizeof Line); }
+TJobSheetLineFile::TJobSheetLineFile(int year) {
+    Init(JobSheetLineFileName(year), &Line, sizeof Line);
+}
 
-TJobSheetLineFile::~TJobSheetLineFile() { CloseSilently(); }
+TJobSheetLineFile::~TJobSheetLineFile() {
+    CloseSilently();
+}
 
 void TJobSheetLineFile::Open() {
     Status = 0;
@@ -141,7 +161,9 @@ std::int32_t TJobSheetLineFile::Append(const JobSheetLine& line) {
 JobSheetChain::JobSheetChain(int year, const JobSheetRecord& record, int kind)
     : JobSheetChain(year, kind == kPartsAndWork ? record.partsHead : record.descriptionHead) {}
 
-JobSheetChain::JobSheetChain(int year, std::int32_t head) : file_(year) { Load(head); }
+JobSheetChain::JobSheetChain(int year, std::int32_t head) : file_(year) {
+    Load(head);
+}
 
 void JobSheetChain::Load(std::int32_t head) {
     lines_.clear();

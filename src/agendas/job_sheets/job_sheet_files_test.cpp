@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/messages/message_box_script.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/messages/message_box_script.h"
 #include "platform/file_variable.h"
 #include "stock/documents/document_test_support.h"
 #include "testing/child_process.h"
@@ -25,7 +25,9 @@ using testing::AddSheet;
 using testing::Hex;
 using testing::Part;
 
-std::vector<std::string> ReadBack(int year) { return testing::ReadJobSheets(year); }
+std::vector<std::string> ReadBack(int year) {
+    return testing::ReadJobSheets(year);
+}
 
 class JobSheetFilesTest : public testing::DocumentTest {};
 
@@ -43,7 +45,8 @@ TEST_F(JobSheetFilesTest, RecordsAndChainsAsTheFilesHoldThem) {
     const JobSheetRecord second = AddSheet(file, 2, kJobSheetActive | kJobSheetInvoiced, {"B1"});
     file.Done();
 
-    EXPECT_EQ(static_cast<int>(second.partsHead), 4) << "its line was appended behind the first sheet's";
+    EXPECT_EQ(static_cast<int>(second.partsHead), 4)
+        << "its line was appended behind the first sheet's";
     const std::vector<std::string> expected = {
         "lines 5",
         "sheet _________1 12 1 0 2",
@@ -118,12 +121,18 @@ TEST_F(JobSheetFilesTest, JanuaryCarriesOpenSheetsWithLinesAndTheirDescription) 
     }
     // A first open in February carries nothing.
     testing::SetPeriod(2, 2027);
-    { TJobSheetFile feb(27); EXPECT_EQ(feb.TotalRecords(), 0); }
+    {
+        TJobSheetFile feb(27);
+        EXPECT_EQ(feb.TotalRecords(), 0);
+    }
     std::filesystem::remove(HostPath(JobSheetFileName(27)));
     std::filesystem::remove(HostPath(JobSheetLineFileName(27)));
 
     testing::SetPeriod(1, 2027);
-    { TJobSheetFile jan(27); EXPECT_EQ(jan.TotalRecords(), 2); }
+    {
+        TJobSheetFile jan(27);
+        EXPECT_EQ(jan.TotalRecords(), 2);
+    }
     const auto lines = ReadBack(27);
     const std::vector<std::string> expected = {
         "lines 5",

@@ -2,11 +2,11 @@
 
 #include <QLabel>
 
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/dialogs/input_field.h"
@@ -26,9 +26,9 @@ TJobSheetLink::TJobSheetLink(std::int32_t number, std::int32_t customer) {
             if (!Locked) {
                 Status = kLinkHeld;
             } else if (IsJobSheetActive(Record)) {
-                Status = IsJobSheetInvoiced(Record)       ? kLinkInvoiced
+                Status = IsJobSheetInvoiced(Record)    ? kLinkInvoiced
                          : Record.customer != customer ? kLinkOtherCustomer
-                                                           : kLinkUsable;
+                                                       : kLinkUsable;
             }
         }
     }
@@ -44,11 +44,21 @@ void TJobSheetLink::ShowStatus() const {
     const std::string number = StripChar('L', ' ', std::string(Record.number.View()));
     const std::string head = "ZakáZkový list: "_kam.str() + number + "\r";
     switch (Status) {
-        case kLinkNotFound: ShowErrorBox("ZakáZkový list nenalezen !"_kam); break;
-        case kLinkOtherCustomer: ShowErrorBox(head + "je vystaven pro jiného zákazníka !"_kam.str()); break;
-        case kLinkHeld: ShowErrorBox(head + " zabrán jinou stanicí !"_kam.str()); break;
-        case kLinkInvoiced: ShowErrorBox(head + " je již vyfakturován !"_kam.str()); break;
-        default: ShowErrorBox("Nejsou data"_kam); break;
+        case kLinkNotFound:
+            ShowErrorBox("ZakáZkový list nenalezen !"_kam);
+            break;
+        case kLinkOtherCustomer:
+            ShowErrorBox(head + "je vystaven pro jiného zákazníka !"_kam.str());
+            break;
+        case kLinkHeld:
+            ShowErrorBox(head + " zabrán jinou stanicí !"_kam.str());
+            break;
+        case kLinkInvoiced:
+            ShowErrorBox(head + " je již vyfakturován !"_kam.str());
+            break;
+        default:
+            ShowErrorBox("Nejsou data"_kam);
+            break;
     }
 }
 
@@ -58,12 +68,15 @@ std::vector<JobSheetItem> TJobSheetLink::Items() {
     for (std::int32_t k = 0; k < lines_->Count(); ++k) {
         const JobSheetLine line = lines_->Read(k);
         if (line.warehouse < 0) continue;
-        items.push_back({line.warehouse, std::string(line.item.View()), line.quantity.ToDouble(), line.price.ToDouble()});
+        items.push_back({line.warehouse, std::string(line.item.View()), line.quantity.ToDouble(),
+                         line.price.ToDouble()});
     }
     return items;
 }
 
-void TJobSheetLink::MarkInvoiced() { Record.flags |= kJobSheetInvoiced; }
+void TJobSheetLink::MarkInvoiced() {
+    Record.flags |= kJobSheetInvoiced;
+}
 
 void TJobSheetLink::Release() {
     if (file_ && Locked) file_->ReleaseRecord(&Record);
@@ -81,7 +94,9 @@ TLookupZak::TLookupZak(std::int32_t customer) : TLookupColl(25, 2, 10) {
     while (file.OK() && !file.Eof()) {
         file.ReadSE(&r);
         if (!file.OK()) break;
-        if (!IsJobSheetActive(r) || IsJobSheetInvoiced(r) || r.partsHead < 0 || r.customer != customer) continue;
+        if (!IsJobSheetActive(r) || IsJobSheetInvoiced(r) || r.partsHead < 0 ||
+            r.customer != customer)
+            continue;
         std::string number(r.number.View());
         for (char& c : number)
             if (c == ' ') c = '0';

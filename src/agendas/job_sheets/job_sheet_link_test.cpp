@@ -12,8 +12,8 @@
 
 #include "agendas/job_sheets/job_sheet_lists.h"
 #include "agendas/job_sheets/job_sheet_test_support.h"
-#include "base/text/code_page.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
 #include "base/text/text_routines.h"
 #include "platform/file_variable.h"
 #include "stock/documents/document_test_support.h"
@@ -27,7 +27,9 @@ using testing::ChildProcess;
 
 class JobSheetLinkTest : public testing::DocumentTest {};
 
-JobSheetRecord ReadSheet(int number) { return testing::StoredSheet(26, number); }
+JobSheetRecord ReadSheet(int number) {
+    return testing::StoredSheet(26, number);
+}
 
 // A station that takes sheet args[0] for customer 12 and holds it until told.
 KAVLEN_TEST_CHILD(JobSheetHolder) {
@@ -71,7 +73,8 @@ TEST_F(JobSheetLinkTest, StatusesBetweenStationsAndTheMarkOfAKilledOne) {
         int status;
         const char* message;
     };
-    for (const Case& c : {Case{1, kLinkHeld, " zabrán jinou stanicí !"}, Case{2, kLinkInvoiced, " je již vyfakturován !"},
+    for (const Case& c : {Case{1, kLinkHeld, " zabrán jinou stanicí !"},
+                          Case{2, kLinkInvoiced, " je již vyfakturován !"},
                           Case{4, kLinkOtherCustomer, "je vystaven pro jiného zákazníka !"},
                           Case{5, kLinkNotFound, "ZakáZkový list nenalezen !"},
                           Case{9, kLinkNotFound, "ZakáZkový list nenalezen !"}}) {
@@ -79,10 +82,14 @@ TEST_F(JobSheetLinkTest, StatusesBetweenStationsAndTheMarkOfAKilledOne) {
         TJobSheetLink link(c.number, 12);
         EXPECT_EQ(link.Status, c.status) << c.number;
         ASSERT_EQ(script.Boxes().size(), 1u) << c.number;
-        EXPECT_NE(script.Boxes()[0].text.find(Utf8ToCodePage(ScreenCodePage, c.message)), std::string::npos) << script.Boxes()[0].text;
+        EXPECT_NE(script.Boxes()[0].text.find(Utf8ToCodePage(ScreenCodePage, c.message)),
+                  std::string::npos)
+            << script.Boxes()[0].text;
         link.Release();
-        if (c.number != 9 && c.number != 5) EXPECT_EQ(static_cast<int>(ReadSheet(c.number).flags & kJobSheetLocked), static_cast<int>(c.number == 1 ? kJobSheetLocked : 0))
-            << "a refused link leaves the sheet as it found it: " << c.number;
+        if (c.number != 9 && c.number != 5)
+            EXPECT_EQ(static_cast<int>(ReadSheet(c.number).flags & kJobSheetLocked),
+                      static_cast<int>(c.number == 1 ? kJobSheetLocked : 0))
+                << "a refused link leaves the sheet as it found it: " << c.number;
     }
     {
         // A sheet without lines opens by its number.
@@ -94,7 +101,9 @@ TEST_F(JobSheetLinkTest, StatusesBetweenStationsAndTheMarkOfAKilledOne) {
         link.MarkInvoiced();
         link.Release();
         EXPECT_TRUE(script.Boxes().empty());
-        EXPECT_EQ(static_cast<int>(ReadSheet(3).flags), static_cast<int>(kJobSheetActive | kJobSheetInvoiced)) << "invoiced and unlocked";
+        EXPECT_EQ(static_cast<int>(ReadSheet(3).flags),
+                  static_cast<int>(kJobSheetActive | kJobSheetInvoiced))
+            << "invoiced and unlocked";
     }
 
     // The list loaded beside a running station keeps its mark ...

@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "agendas/job_sheets/vehicles.h"
-#include "core/program/item_keys.h"
-#include "core/semaphore_file.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/item_keys.h"
+#include "core/semaphore_file.h"
 #include "partners/partner_register.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -27,7 +27,8 @@ std::string JobSheetNumberText(const JobSheetRecord& record) {
 
 // --- the job sheets of a year
 
-TZakazListy::TZakazListy(int year) : TAccessCollectionF(nullptr, kAccessNoLoad), file_(new TJobSheetFile(year)) {
+TZakazListy::TZakazListy(int year)
+    : TAccessCollectionF(nullptr, kAccessNoLoad), file_(new TJobSheetFile(year)) {
     File = file_;
     OwnsFile = true;
     RecordLocking = true;
@@ -36,7 +37,9 @@ TZakazListy::TZakazListy(int year) : TAccessCollectionF(nullptr, kAccessNoLoad),
     LoadKeys(StaleLockClearFlag() != 0);
 }
 
-TZakazListy::~TZakazListy() { FreeCache(); }
+TZakazListy::~TZakazListy() {
+    FreeCache();
+}
 
 void TZakazListy::SetNew(void* record) {
     TAccessCollectionF::SetNew(record);
@@ -87,7 +90,11 @@ void TZakazListy::ClearInvoicedAt(std::int32_t index) {
 // --- the lines of one chain
 
 TPolozkyZakLi::TPolozkyZakLi(int year, const JobSheetRecord& record, int kind)
-    : TAccessCollection(50, 10), year_(year), kind_(kind), sheet_(record), chain_(year, record, kind) {
+    : TAccessCollection(50, 10),
+      year_(year),
+      kind_(kind),
+      sheet_(record),
+      chain_(year, record, kind) {
     Reload();
     CreateCache(50);
 }
@@ -99,7 +106,8 @@ TPolozkyZakLi::~TPolozkyZakLi() {
 
 void TPolozkyZakLi::Reload() {
     DeleteAll();
-    for (std::int32_t link : chain_.Lines()) AtInsert(Count(), reinterpret_cast<Item>(static_cast<std::intptr_t>(link)));
+    for (std::int32_t link : chain_.Lines())
+        AtInsert(Count(), reinterpret_cast<Item>(static_cast<std::intptr_t>(link)));
 }
 
 void TPolozkyZakLi::SetNew(void* record) {
@@ -132,19 +140,23 @@ void TPolozkyZakLi::TakeIn(void* record) {
     if (IsNew) {
         if (!Accepted) return;
         // The rate of the item's card, read by the line editor's item check.
-        if (line.warehouse >= 0 && ReadStockCard(line.warehouse, line.item.View()) && CardFile->Found)
+        if (line.warehouse >= 0 && ReadStockCard(line.warehouse, line.item.View()) &&
+            CardFile->Found)
             line.vatRate = CardFile->Card.vatCode;
         chain_.Append(line);
-        AtInsert(Count(), reinterpret_cast<Item>(static_cast<std::intptr_t>(chain_.Lines().back())));
+        AtInsert(Count(),
+                 reinterpret_cast<Item>(static_cast<std::intptr_t>(chain_.Lines().back())));
         return;
     }
     if (editIndex_ < 0) return;  // not taken out
     if (Accepted) {
-        if (line.warehouse >= 0 && ReadStockCard(line.warehouse, line.item.View()) && CardFile->Found)
+        if (line.warehouse >= 0 && ReadStockCard(line.warehouse, line.item.View()) &&
+            CardFile->Found)
             line.vatRate = CardFile->Card.vatCode;
         chain_.Rewrite(editIndex_, line);
     }
-    AtInsert(editIndex_, reinterpret_cast<Item>(static_cast<std::intptr_t>(chain_.Lines()[editIndex_])));
+    AtInsert(editIndex_,
+             reinterpret_cast<Item>(static_cast<std::intptr_t>(chain_.Lines()[editIndex_])));
     editIndex_ = -1;
 }
 
@@ -170,13 +182,17 @@ void TPolozkyZakLi::GetText(std::int32_t index, std::string& line) {
         return;
     }
     std::string name(l.text.View());
-    if (FindWarehouse(WarehouseNumberText(l.warehouse)) > 0 && ReadStockCard(l.warehouse, l.item.View()) && CardFile && CardFile->Found) name = std::string(CardFile->Card.name.View());
+    if (FindWarehouse(WarehouseNumberText(l.warehouse)) > 0 &&
+        ReadStockCard(l.warehouse, l.item.View()) && CardFile && CardFile->Found)
+        name = std::string(CardFile->Card.name.View());
     name.resize(30, ' ');
-    line = ' ' + FormatItemCode(l.item.View()) + ' ' + name + RealToStr(l.quantity.ToDouble(), 10, 2) +
-           RealToStr(l.price.ToDouble(), 11, 2);
+    line = ' ' + FormatItemCode(l.item.View()) + ' ' + name +
+           RealToStr(l.quantity.ToDouble(), 10, 2) + RealToStr(l.price.ToDouble(), 11, 2);
 }
 
-std::vector<std::string> TPolozkyZakLi::DescriptionToStrings() { return chain_.DescriptionTexts(); }
+std::vector<std::string> TPolozkyZakLi::DescriptionToStrings() {
+    return chain_.DescriptionTexts();
+}
 
 void TPolozkyZakLi::FromStrings(const std::vector<std::string>& texts) {
     chain_.WriteDescription(texts);
@@ -191,13 +207,17 @@ void OpenJobSheetList(int year) {
     JobSheetList = std::make_unique<TZakazListy>(year);
 }
 
-void CloseJobSheetList() { JobSheetList.reset(); }
+void CloseJobSheetList() {
+    JobSheetList.reset();
+}
 
 void OpenJobSheetLines(int year, const JobSheetRecord& record, int kind) {
     JobSheetLines.reset();
     JobSheetLines = std::make_unique<TPolozkyZakLi>(year, record, kind);
 }
 
-void CloseJobSheetLines() { JobSheetLines.reset(); }
+void CloseJobSheetLines() {
+    JobSheetLines.reset();
+}
 
 }  // namespace kavlen

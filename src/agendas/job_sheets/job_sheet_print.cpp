@@ -3,23 +3,23 @@
 #include <algorithm>
 
 #include "agendas/job_sheets/job_sheet_files.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program/working_period.h"
+#include "base/files/program_values.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/files/program_values.h"
-#include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/code_list_files.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
 #include "print/report_print_dialog.h"
 #include "print/report_run.h"
-#include "sales/prints/invoice_print.h"
 #include "sales/print_blocks/printed_document.h"
+#include "sales/prints/invoice_print.h"
 
 namespace kavlen {
 
@@ -29,12 +29,17 @@ constexpr int kTermsLines = 20;
 constexpr std::size_t kTermsWidth = 78;
 constexpr std::uint16_t kJobSheetStyle = 4114;
 
-std::string Bold(std::string_view text) { return kCodeBoldOn + std::string(text) + kCodeBoldOff; }
-bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+std::string Bold(std::string_view text) {
+    return kCodeBoldOn + std::string(text) + kCodeBoldOff;
+}
+bool Blank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 class Page {
 public:
-    explicit Page(int rows) : rows_(static_cast<std::size_t>(rows), std::string(kJobSheetPageWidth, ' ')) {}
+    explicit Page(int rows)
+        : rows_(static_cast<std::size_t>(rows), std::string(kJobSheetPageWidth, ' ')) {}
     // Rows beyond the page are not written.
     void Put(int row, int column, std::string_view text) {
         if (row < 1 || row > static_cast<int>(rows_.size())) return;
@@ -43,7 +48,8 @@ public:
         if (r.size() > kJobSheetPageWidth) r.resize(kJobSheetPageWidth);
     }
     std::vector<std::string> Rows(int count) const {
-        return {rows_.begin(), rows_.begin() + std::clamp(count, 0, static_cast<int>(rows_.size()))};
+        return {rows_.begin(),
+                rows_.begin() + std::clamp(count, 0, static_cast<int>(rows_.size()))};
     }
 
 private:
@@ -52,7 +58,9 @@ private:
 
 }  // namespace
 
-std::string BusinessTermsFileName() { return DataDirectory + "\\KVO040.TXT"; }
+std::string BusinessTermsFileName() {
+    return DataDirectory + "\\KVO040.TXT";
+}
 
 std::vector<std::string> ReadBusinessTerms() {
     std::vector<std::string> lines;
@@ -72,7 +80,8 @@ std::vector<std::string> ReadBusinessTerms() {
 }
 
 std::vector<std::string> PrintedTerms(const std::vector<std::string>& lines) {
-    std::vector<std::string> terms(lines.begin(), lines.begin() + std::min<std::size_t>(lines.size(), kTermsLines));
+    std::vector<std::string> terms(
+        lines.begin(), lines.begin() + std::min<std::size_t>(lines.size(), kTermsLines));
     for (std::string& t : terms)
         if (t.size() > kTermsWidth) t.resize(kTermsWidth);
     while (!terms.empty() && Blank(terms.back())) terms.pop_back();
@@ -88,7 +97,9 @@ std::vector<std::string> ComposeJobSheetPage(const JobSheetPage& in) {
     const int L = P - T - 6;
     Page page(kJobSheetPageRows);
     page.Put(1, 39, "Zakázkový list č."_kam);
-    page.Put(1, 58, kCodeBoldWideOn + StripChar('L', ' ', std::string(s.number.View())) + kCodeBoldWideOff);
+    page.Put(
+        1, 58,
+        kCodeBoldWideOn + StripChar('L', ' ', std::string(s.number.View())) + kCodeBoldWideOff);
     page.Put(2, 1, std::string(78, '='));
     page.Put(3, 2, "Zhotovitel: IČO:"_kam);
     page.Put(3, 20, in.firmId);
@@ -130,11 +141,15 @@ std::vector<std::string> ComposeJobSheetPage(const JobSheetPage& in) {
     page.Put(C, 66, "Výbava:"_kam);
     for (int k = 1; k <= kEquipmentCount; ++k)
         page.Put(C + 1 + k, 64,
-                 Utf8ToCodePage(FileCodePage, kEquipmentNames[k - 1]) + " " + ((s.equipment >> (k - 1)) & 1 ? "X" : "-"));
+                 Utf8ToCodePage(FileCodePage, kEquipmentNames[k - 1]) + " " +
+                     ((s.equipment >> (k - 1)) & 1 ? "X" : "-"));
     for (int row = C + 1; row <= L; ++row) page.Put(row, 62, "I");
     page.Put(L + 1, 1, std::string(78, '-'));
-    page.Put(L + 2, 2, Bold("Vrácení vyměněných součástí      "_kam) + (s.returnParts == 1 ? "ANO" : "NE"));
-    page.Put(L + 2, 46, "I " + Bold("Předpokládaná cena "_kam) + RealToStr(s.estimate.ToDouble(), 10, 2) + " Kč"_kam.str());
+    page.Put(L + 2, 2,
+             Bold("Vrácení vyměněných součástí      "_kam) + (s.returnParts == 1 ? "ANO" : "NE"));
+    page.Put(L + 2, 46,
+             "I " + Bold("Předpokládaná cena "_kam) + RealToStr(s.estimate.ToDouble(), 10, 2) +
+                 " Kč"_kam.str());
     for (int i = 0; i < T; ++i) page.Put(L + 4 + i, 1, in.terms[static_cast<std::size_t>(i)]);
     page.Put(L + T + 4, 1, std::string(78, '-'));
     page.Put(L + T + 5, 2, Bold("Technik:  "_kam) + std::string(s.technician.View()));
@@ -153,13 +168,15 @@ void PrintJobSheet(int year, const JobSheetRecord& sheet) {
     page.description = JobSheetChain(year, sheet, kRepairDescription).DescriptionTexts();
     page.terms = PrintedTerms(ReadBusinessTerms());
     page.verticalOffset = Ks3ParConfig.topMargin;
-    if (!OpenDocumentPrinter(4, "Zakázkový list "_kam.str() + StripChar('L', ' ', std::string(sheet.number.View()))))
+    if (!OpenDocumentPrinter(
+            4, "Zakázkový list "_kam.str() + StripChar('L', ' ', std::string(sheet.number.View()))))
         return;
     SetLSTFont(kJobSheetStyle);
     page.linesPerPage = PageLength;
     const std::string shift(static_cast<std::size_t>(std::max(0, Ks3ParConfig.leftMargin)), ' ');
     for (int i = 0; i < page.verticalOffset; ++i) PrintStyledLine("");
-    for (const std::string& row : ComposeJobSheetPage(page)) PrintStyledLine(shift + StripChar('R', ' ', row));
+    for (const std::string& row : ComposeJobSheetPage(page))
+        PrintStyledLine(shift + StripChar('R', ' ', row));
     if (!IsGraphicPrinter()) PrintNewPage();
     ClosePrintOutput();
 }
@@ -170,19 +187,23 @@ class LinesReport : public TDataReport {
 public:
     LinesReport(int year, const JobSheetRecord& sheet)
         : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(Heading().size()), 62,
-                      "Materiál, ND a práce na zakázce "_kam.str() + StripChar('L', ' ', std::string(sheet.number.View())),
+                      "Materiál, ND a práce na zakázce "_kam.str() +
+                          StripChar('L', ' ', std::string(sheet.number.View())),
                       Heading(), "", ""),
           lines_(year, sheet, kPartsAndWork) {}
 
     static std::string Heading() {
-        return ScreenToFile(ItemCodeHeading()) + " n á z e v                     "_kam.str() + "  množství  prod. cena"_kam.str();
+        return ScreenToFile(ItemCodeHeading()) + " n á z e v                     "_kam.str() +
+               "  množství  prod. cena"_kam.str();
     }
     void ReadRecord() override { line_ = lines_.Read(next_++); }
     bool AtEnd() override { return next_ >= lines_.Count(); }
     std::int32_t RecordCount() override { return lines_.Count(); }
     void PrintRecord() override {
-        PrintLine(FileToInput(FormatItemCode(line_.item.View()) + " " + PadRight(30, std::string(line_.text.View()))) +
-                  RealToStr(line_.quantity.ToDouble(), 10, 2) + RealToStr(line_.price.ToDouble(), 12, 2));
+        PrintLine(FileToInput(FormatItemCode(line_.item.View()) + " " +
+                              PadRight(30, std::string(line_.text.View()))) +
+                  RealToStr(line_.quantity.ToDouble(), 10, 2) +
+                  RealToStr(line_.price.ToDouble(), 12, 2));
     }
 
 private:

@@ -30,7 +30,7 @@ struct JobSheetPage {
     std::vector<std::string> firmLines;  // name, address 1-3, postal code and town
     std::string firmId, firmVatId;
     std::vector<std::string> description;
-    std::vector<std::string> terms;      // as PrintedTerms gives them
+    std::vector<std::string> terms;  // as PrintedTerms gives them
     int linesPerPage = 66;
     int verticalOffset = 0;
 };

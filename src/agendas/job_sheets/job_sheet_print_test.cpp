@@ -13,11 +13,11 @@
 
 #include "agendas/job_sheets/job_sheet_files.h"
 #include "agendas/job_sheets/job_sheet_test_support.h"
-#include "core/program/item_keys.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/item_keys.h"
 #include "print/report_run.h"
-#include "testing/temp_dir.h"
 #include "stock/documents/document_test_support.h"
+#include "testing/temp_dir.h"
 
 namespace kavlen {
 namespace {
@@ -46,10 +46,14 @@ JobSheetPage SamplePage() {
 
 std::string At(const std::vector<std::string>& rows, int row, int column, std::size_t n) {
     const std::string& r = rows.at(static_cast<std::size_t>(row - 1));
-    return column - 1 < static_cast<int>(r.size()) ? r.substr(static_cast<std::size_t>(column - 1), n) : "";
+    return column - 1 < static_cast<int>(r.size())
+               ? r.substr(static_cast<std::size_t>(column - 1), n)
+               : "";
 }
 
-bool Empty(const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; }
+bool Empty(const std::string& row) {
+    return row.find_first_not_of(' ') == std::string::npos;
+}
 
 TEST_F(JobSheetPrintTest, FooterRowsFollowLinesPerPageOffsetAndTerms) {
     const std::vector<std::string> rows = ComposeJobSheetPage(SamplePage());
@@ -63,7 +67,9 @@ TEST_F(JobSheetPrintTest, FooterRowsFollowLinesPerPageOffsetAndTerms) {
     EXPECT_EQ(At(rows, 62, 3, 8), "Technik:");
     EXPECT_NE(rows[61].find("Dvorak"), std::string::npos);
     EXPECT_TRUE(Empty(rows[62])) << "row 63";
-    EXPECT_EQ(At(rows, 1, 58, 4), "\x05" "42\x06");
+    EXPECT_EQ(At(rows, 1, 58, 4),
+              "\x05"
+              "42\x06");
     EXPECT_EQ(At(rows, 52, 62, 1), "I") << "the equipment box's border down to L";
 }
 
@@ -99,13 +105,15 @@ TEST_F(JobSheetPrintTest, EquipmentMarks) {
     EXPECT_EQ(dash, 11);
     for (const std::string& r : rows) {
         if (r.find("Rezerva") != std::string::npos) EXPECT_EQ(r[76], 'X');
-        if (r.find("Vle"_kam.str()) != std::string::npos && r.find("lano") != std::string::npos) EXPECT_EQ(r[76], 'X');
+        if (r.find("Vle"_kam.str()) != std::string::npos && r.find("lano") != std::string::npos)
+            EXPECT_EQ(r[76], 'X');
     }
 }
 
 TEST_F(JobSheetPrintTest, TermsCountWithoutTrailingBlankLinesAndThePageStaysWithin72Rows) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 17; ++i) lines.push_back("line " + std::to_string(i) + std::string(90, 'x'));
+    for (int i = 0; i < 17; ++i)
+        lines.push_back("line " + std::to_string(i) + std::string(90, 'x'));
     lines.insert(lines.end(), {"", "   ", ""});
     lines.push_back("beyond the twentieth");
     const auto terms = PrintedTerms(lines);
@@ -139,7 +147,8 @@ TEST_F(JobSheetPrintTest, PartsAndWorkListPrintsAsGoldenText) {
         TJobSheetFile file(26);
         sheet = testing::AddSheet(file, 42, kJobSheetActive, {});
         JobSheetChain parts(26, sheet, kPartsAndWork);
-        for (auto [item, text, quantity, price] : {std::tuple{"100", "Olej 5W30", 4.5, 189.9}, std::tuple{"7", "Prace", 1.0, 450.0}}) {
+        for (auto [item, text, quantity, price] :
+             {std::tuple{"100", "Olej 5W30", 4.5, 189.9}, std::tuple{"7", "Prace", 1.0, 450.0}}) {
             JobSheetLine line = testing::Part("", quantity);
             line.item.Assign(TextToItemKey(item, ItemKeyType()), true);
             line.text.Assign(text, true);

@@ -28,7 +28,7 @@ inline constexpr std::int32_t kNoLine = -1;
 
 // State flags of a job sheet.
 inline constexpr std::uint16_t kJobSheetActive = 0x0001;
-inline constexpr std::uint16_t kJobSheetLocked = 0x0002;   // being edited by a station
+inline constexpr std::uint16_t kJobSheetLocked = 0x0002;  // being edited by a station
 inline constexpr std::uint16_t kJobSheetInvoiced = 0x0004;
 
 // Chains of a job sheet.
@@ -38,43 +38,43 @@ inline constexpr int kEquipmentCount = 13;
 
 #pragma pack(push, 1)
 struct JobSheetRecord {
-    ShortString<10> number;       // 0: the number right-aligned in 10 (key)
-    std::int16_t customer;        // 11: partner number
-    ShortString<20> driver;       // 13
-    DateNum accepted;             // 34
-    DateNum completion;           // 36
-    ShortString<20> chassis;      // 38
-    ShortString<20> engine;       // 59
-    Real48 fuel;                  // 80: litres
-    std::int32_t kilometres;      // 86
-    ShortString<20> type;         // 90
-    ShortString<20> colour;       // 111
-    ShortString<12> plate;        // 132
-    ShortString<12> mixture;      // 145
-    std::uint16_t equipment;      // 158: bit k-1 for equipment item k
-    std::uint16_t returnParts;    // 160: 0 "NE", 1 "ANO"
-    ShortString<20> technician;   // 162
-    Real48 estimate;              // 183: estimated price in CZK
-    Real48 reserved189;           // 189: zero in a new record, carried
-    Real48 reserved195;           // 195: zero in a new record, carried
-    std::uint16_t flags;          // 201
-    std::int32_t partsHead;       // 203: first parts-and-work line, -1 none
-    std::int32_t descriptionHead; // 207: first description line, -1 none
-    std::uint8_t reserved[50];    // 211
+    ShortString<10> number;        // 0: the number right-aligned in 10 (key)
+    std::int16_t customer;         // 11: partner number
+    ShortString<20> driver;        // 13
+    DateNum accepted;              // 34
+    DateNum completion;            // 36
+    ShortString<20> chassis;       // 38
+    ShortString<20> engine;        // 59
+    Real48 fuel;                   // 80: litres
+    std::int32_t kilometres;       // 86
+    ShortString<20> type;          // 90
+    ShortString<20> colour;        // 111
+    ShortString<12> plate;         // 132
+    ShortString<12> mixture;       // 145
+    std::uint16_t equipment;       // 158: bit k-1 for equipment item k
+    std::uint16_t returnParts;     // 160: 0 "NE", 1 "ANO"
+    ShortString<20> technician;    // 162
+    Real48 estimate;               // 183: estimated price in CZK
+    Real48 reserved189;            // 189: zero in a new record, carried
+    Real48 reserved195;            // 195: zero in a new record, carried
+    std::uint16_t flags;           // 201
+    std::int32_t partsHead;        // 203: first parts-and-work line, -1 none
+    std::int32_t descriptionHead;  // 207: first description line, -1 none
+    std::uint8_t reserved[50];     // 211
 };
 static_assert(sizeof(JobSheetRecord) == 261, "the job-sheet record");
 
 struct JobSheetLine {
-    std::int32_t warehouse;       // 0: ZZSSS; -1 in a description line
-    ShortString<10> item;         // 4: stock item key
-    ShortString<30> text;         // 15: the item's name when entered
-    Real48 quantity;              // 46
-    Real48 price;                 // 52: unit sale price in CZK
-    Real48 reserved58;            // 58
-    std::int32_t sheetNumber;     // 64
-    std::uint8_t vatRate;         // 68: VAT rate code from the stock card
-    std::uint8_t reserved[50];    // 69
-    std::int32_t next;            // 119: next line of the chain, -1 last
+    std::int32_t warehouse;     // 0: ZZSSS; -1 in a description line
+    ShortString<10> item;       // 4: stock item key
+    ShortString<30> text;       // 15: the item's name when entered
+    Real48 quantity;            // 46
+    Real48 price;               // 52: unit sale price in CZK
+    Real48 reserved58;          // 58
+    std::int32_t sheetNumber;   // 64
+    std::uint8_t vatRate;       // 68: VAT rate code from the stock card
+    std::uint8_t reserved[50];  // 69
+    std::int32_t next;          // 119: next line of the chain, -1 last
 };
 static_assert(sizeof(JobSheetLine) == 123, "the job-sheet line");
 
@@ -83,11 +83,11 @@ inline constexpr std::size_t kDescriptionOffset = 4;
 inline constexpr std::size_t kDescriptionWidth = 78;
 
 struct VehicleRecord {
-    std::int16_t customer;        // 0: partner number
-    ShortString<12> plate;        // 2
-    ShortString<20> chassis;      // 15
-    ShortString<20> engine;       // 36
-    std::uint8_t inUse;           // 57: 1 in use, 0 deleted
+    std::int16_t customer;    // 0: partner number
+    ShortString<12> plate;    // 2
+    ShortString<20> chassis;  // 15
+    ShortString<20> engine;   // 36
+    std::uint8_t inUse;       // 57: 1 in use, 0 deleted
 };
 static_assert(sizeof(VehicleRecord) == 58, "the vehicle record");
 #pragma pack(pop)
@@ -99,13 +99,20 @@ inline constexpr std::string_view kEquipmentNames[kEquipmentCount] = {
     "Autorádio   ", "Příd.světla ", "Potahy      ", "Reproduktory", "Hustilka    ",
     "Has.přístroj", "Trojúhelník ", "Vlečné lano "};
 
-inline bool IsJobSheetActive(const JobSheetRecord& r) { return (r.flags & kJobSheetActive) != 0; }
-inline bool IsJobSheetInvoiced(const JobSheetRecord& r) { return (r.flags & kJobSheetInvoiced) != 0; }
-inline void ClearJobSheetInvoiced(JobSheetRecord& r) { r.flags &= static_cast<std::uint16_t>(~kJobSheetInvoiced); }
+inline bool IsJobSheetActive(const JobSheetRecord& r) {
+    return (r.flags & kJobSheetActive) != 0;
+}
+inline bool IsJobSheetInvoiced(const JobSheetRecord& r) {
+    return (r.flags & kJobSheetInvoiced) != 0;
+}
+inline void ClearJobSheetInvoiced(JobSheetRecord& r) {
+    r.flags &= static_cast<std::uint16_t>(~kJobSheetInvoiced);
+}
 
 inline std::string_view DescriptionText(const JobSheetLine& line) {
     const auto* bytes = reinterpret_cast<const char*>(&line) + kDescriptionOffset;
-    const std::size_t n = std::min<std::size_t>(static_cast<std::uint8_t>(bytes[0]), kDescriptionWidth);
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::uint8_t>(bytes[0]), kDescriptionWidth);
     return {bytes + 1, n};
 }
 // Warehouse -1 and the text cut to 78 (the rest of the line as it was).

@@ -29,9 +29,10 @@ inline std::string Hex(std::string_view bytes) {
 // The reader's lines for the files of a year.
 inline std::vector<std::string> ReadJobSheets(int year) {
     int code = -1;
-    std::istringstream in(ProgramOutput({"python3", KAVLEN_TEST_DATA_DIR "/read_job_sheets.py",
-                                         HostPath(JobSheetFileName(year)), HostPath(JobSheetLineFileName(year))},
-                                        &code));
+    std::istringstream in(
+        ProgramOutput({"python3", KAVLEN_TEST_DATA_DIR "/read_job_sheets.py",
+                       HostPath(JobSheetFileName(year)), HostPath(JobSheetLineFileName(year))},
+                      &code));
     EXPECT_EQ(code, 0);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -10,25 +10,25 @@
 #include "agendas/job_sheets/job_sheet_total.h"
 #include "agendas/job_sheets/vehicle_windows.h"
 #include "agendas/job_sheets/vehicles.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/code_list_files.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "codelists/own_lists/code_list_files.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/pick_lists.h"
-#include "codelists/own_lists/warehouses.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
-#include "stock/posting/stock_card_file.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/cards/stock_item_lookup.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/dialog_set.h"
@@ -72,7 +72,8 @@ QLabel* Label(QWidget* parent, std::string_view screenText, int left, int top, i
     return label;
 }
 
-TInpStr* Field(QWidget* parent, const char* name, TTypItem type, int chars, int left, int top, QLabel* label) {
+TInpStr* Field(QWidget* parent, const char* name, TTypItem type, int chars, int left, int top,
+               QLabel* label) {
     auto* field = new TInpStr(parent);
     field->setObjectName(QString::fromLatin1(name));
     field->SetTypItem(type);
@@ -91,7 +92,8 @@ std::string EquipmentCaptions() {
     return captions;
 }
 
-QPushButton* CommandButton(TListBoxDialog& window, std::string_view caption, const char* name, int tag, int top) {
+QPushButton* CommandButton(TListBoxDialog& window, std::string_view caption, const char* name,
+                           int tag, int top) {
     QPushButton* button = window.AddButton(caption, window.Oprava->x(), top);
     button->setObjectName(QString::fromLatin1(name));
     button->setProperty("tag", tag);
@@ -103,10 +105,12 @@ void RunLinesWindow(int year, const JobSheetRecord& record, bool editable) {
     TPolozkyZakLi& lines = *JobSheetLines;
     auto* window = new TCommandListBox(nullptr);
     window->setObjectName(QStringLiteral("TPraceNDDlg"));
-    window->setWindowTitle(ScreenToQString(FileToScreen("Zakázkový list č. "_kam.str() + JobSheetNumberText(record))));
+    window->setWindowTitle(
+        ScreenToQString(FileToScreen("Zakázkový list č. "_kam.str() + JobSheetNumberText(record))));
     window->SetCollection(&lines);
     window->KeepCollection();
-    std::string heading = " "_kam.str() + ScreenToFile(ItemCodeHeading()) + " n á z e v                       množství cena/jedn. "_kam.str();
+    std::string heading = " "_kam.str() + ScreenToFile(ItemCodeHeading()) +
+                          " n á z e v                       množství cena/jedn. "_kam.str();
     if (heading.size() > 100) heading.resize(100);
     window->SetHeading(FileToScreen(heading));
     window->SetHelpContext(482);
@@ -115,7 +119,9 @@ void RunLinesWindow(int year, const JobSheetRecord& record, bool editable) {
         window->Nabidka->setFocusPolicy(Qt::NoFocus);
     }
     const bool writable = editable && !IsJobSheetInvoiced(record);
-    window->DialogFactory = [writable](TAccessCollection&) { return WrapDialog(new TPolZakListEdi(nullptr, writable)); };
+    window->DialogFactory = [writable](TAccessCollection&) {
+        return WrapDialog(new TPolZakListEdi(nullptr, writable));
+    };
     if (!editable) {
         CommandSet off;
         for (int c : {kCmNew, kCmDelete}) off.Include(c);
@@ -213,7 +219,8 @@ TZakListEdi::TZakListEdi(QWidget* owner, TZakazListy* list, int year, bool edita
     const int l = 12, f = 125, r = 330, rf = 430;
     Cislo = Field(this, "Cislo", ioString, 10, f, 10, Label(this, "Zakázka č."_win, l, 10));
     Cislo->SetAlignment(Qt::AlignRight);
-    Objednavatel = Field(this, "Objednavatel", ioInteger, 4, f, 38, Label(this, "Objednavatel"_win, l, 38));
+    Objednavatel =
+        Field(this, "Objednavatel", ioInteger, 4, f, 38, Label(this, "Objednavatel"_win, l, 38));
     JmenoFirmy = new TNote(this);
     JmenoFirmy->setGeometry(f + 60, 41, 300, 16);
     Ridic = Field(this, "Ridic", ioString, 20, f, 66, Label(this, "Řidič"_win, l, 66));
@@ -225,7 +232,8 @@ TZakListEdi::TZakListEdi(QWidget* owner, TZakazListy* list, int year, bool edita
     Palivo = Field(this, "Palivo", ioReal, 5, f, 234, Label(this, "Palivo"_win, l, 234));
     Palivo->SetRealDP(1);
     Label(this, "litrů"_win, f + 60, 234, 40);
-    Kilometry = Field(this, "Kilometry", ioLongint, 6, f, 262, Label(this, "Kilometry"_win, l, 262));
+    Kilometry =
+        Field(this, "Kilometry", ioLongint, 6, f, 262, Label(this, "Kilometry"_win, l, 262));
     Typ = Field(this, "Typ", ioString, 20, f, 290, Label(this, "Typ"_win, l, 290));
     Barva = Field(this, "Barva", ioString, 20, f, 318, Label(this, "Barva"_win, l, 318));
     Smes = Field(this, "Smes", ioString, 12, f, 346, Label(this, "Směs"_win, l, 346));
@@ -329,7 +337,8 @@ void TZakListEdi::SetData(const void* record, std::size_t size) {
     if (!NewRecord) Cislo->Disable();
     if (!editable_)
         for (int n = 1; n <= 17; ++n) DisableField(n);
-    SetFieldLookup(6, std::make_unique<TLookupVozidla>(static_cast<std::int32_t>(record_.customer)));
+    SetFieldLookup(6,
+                   std::make_unique<TLookupVozidla>(static_cast<std::int32_t>(record_.customer)));
     ShowExcess();
 }
 
@@ -365,7 +374,8 @@ bool TZakListEdi::ValidCheck(int n) {
         SetFieldLookup(6, std::make_unique<TLookupVozidla>(firm));
     }
     if (n == 6 && VehicleList) {
-        const auto firm = static_cast<std::int32_t>(TextToLong(ScreenToFile(Objednavatel->ScreenText())));
+        const auto firm =
+            static_cast<std::int32_t>(TextToLong(ScreenToFile(Objednavatel->ScreenText())));
         if (const VehicleItem* v = VehicleList->Find(firm, ScreenToFile(Spz->ScreenText()))) {
             Podvozek->ShowText(FileToScreen(v->record.chassis.View()));
             Motor->ShowText(FileToScreen(v->record.engine.View()));
@@ -377,7 +387,8 @@ bool TZakListEdi::ValidCheck(int n) {
 
 // --- the line editor
 
-TPolZakListEdi::TPolZakListEdi(QWidget* owner, bool editable) : TEditDialog(owner, sizeof(JobSheetLine)), editable_(editable) {
+TPolZakListEdi::TPolZakListEdi(QWidget* owner, bool editable)
+    : TEditDialog(owner, sizeof(JobSheetLine)), editable_(editable) {
     setObjectName(QStringLiteral("TPolZakListEdi"));
     SetCaption("Náhradní díl nebo práce"_kam);
     SetHelpContext(615);
@@ -400,7 +411,8 @@ TPolZakListEdi::TPolZakListEdi(QWidget* owner, bool editable) : TEditDialog(owne
     Text = Field(this, "Text", ioString, 30, 125, 94, nullptr);
     Mnozstvi = Field(this, "Mnozstvi", ioReal, 12, 125, 122, Label(this, "Množství"_win, 12, 122));
     Mnozstvi->SetRealDP(2);
-    ProdCena = Field(this, "ProdCena", ioReal, 10, 125, 150, Label(this, "Prodejní cena"_win, 12, 150));
+    ProdCena =
+        Field(this, "ProdCena", ioReal, 10, 125, 150, Label(this, "Prodejní cena"_win, 12, 150));
     ProdCena->SetRealDP(2);
     EnsureBuilt();
     SetFieldLookup(1, std::make_unique<TLookupSklad>(38, 5, 1, 1, true));
@@ -418,7 +430,8 @@ void TPolZakListEdi::ShowCard() {
     if (FindWarehouse(WarehouseNumberText(warehouse)) == 0) return;
     if (!ReadStockCard(warehouse, item.View()) || !CardFile || !CardFile->Found) return;
     CenaJedn->setText(ScreenToQString(RealToStr(CardFile->Card.averagePrice.ToDouble(), 13, 2)));
-    Jednotka->setText(ScreenToQString(FileToScreen(StripChar('L', ' ', UnitOfMeasureName(CardFile->Card.unit)))));
+    Jednotka->setText(
+        ScreenToQString(FileToScreen(StripChar('L', ' ', UnitOfMeasureName(CardFile->Card.unit)))));
 }
 
 void TPolZakListEdi::SetData(const void* record, std::size_t size) {
@@ -474,13 +487,15 @@ bool TPolZakListEdi::ValidCheck(int n) {
 // --- memo editors
 
 void EditRepairDescription(std::vector<std::string>& lines, bool editable) {
-    std::vector<std::string> edited = RunMemo("Popis požadovaných oprav"_kam, 58, 20, 617, lines, editable);
+    std::vector<std::string> edited =
+        RunMemo("Popis požadovaných oprav"_kam, 58, 20, 617, lines, editable);
     if (editable) lines = std::move(edited);
 }
 
 // A missing file opens an empty memo and is created when the editor closes.
 void EditBusinessTerms() {
-    const std::vector<std::string> lines = RunMemo("Obchodní podmínky"_kam, 78, 20, 616, ReadBusinessTerms(), true);
+    const std::vector<std::string> lines =
+        RunMemo("Obchodní podmínky"_kam, 78, 20, 616, ReadBusinessTerms(), true);
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
     if (WriteWholeFile(BusinessTermsFileName(), bytes) != 0)
@@ -531,18 +546,22 @@ void ShowJobSheets() {
     CommandButton(*window, "&Tisk"_kam, "Tisk", kCmJobSheetPrint, bottom - 30);
     auto* menu = new QMenu(window);
     AddCommandItem(menu, FileToScreen("&Tisk"_kam), kCmJobSheetPrint, QKeySequence(Qt::Key_F3));
-    AddCommandItem(menu, FileToScreen("Prá&ce, ND"_kam), kCmJobSheetLines, QKeySequence(Qt::Key_F2));
+    AddCommandItem(menu, FileToScreen("Prá&ce, ND"_kam), kCmJobSheetLines,
+                   QKeySequence(Qt::Key_F2));
     AddCommandItem(menu, FileToScreen("&Odemknutí"_kam), kCmJobSheetUnlock);
     AddCommandItem(menu, FileToScreen("O&bchodní podmínky"_kam), kCmBusinessTerms);
     AddCommandItem(menu, FileToScreen("Popi&s oprav"_kam), kCmRepairDescription);
     AddCommandItem(menu, FileToScreen("&Zruš příznak fakturace"_kam), kCmClearInvoiced);
     AddCommandItem(menu, FileToScreen("Číselník &vozidel"_kam), kCmVehicles);
-    for (int c : {kCmJobSheetUnlock, kCmBusinessTerms, kCmClearInvoiced, kCmVehicles}) window->Commands.Include(c);
+    for (int c : {kCmJobSheetUnlock, kCmBusinessTerms, kCmClearInvoiced, kCmVehicles})
+        window->Commands.Include(c);
     window->SetPopupMenu(menu);
-    for (auto [key, command] : {std::pair{Qt::Key_F2, kCmJobSheetLines}, std::pair{Qt::Key_F3, kCmJobSheetPrint}}) {
+    for (auto [key, command] :
+         {std::pair{Qt::Key_F2, kCmJobSheetLines}, std::pair{Qt::Key_F3, kCmJobSheetPrint}}) {
         auto* action = new QAction(window);
         action->setShortcut(key);
-        QObject::connect(action, &QAction::triggered, window, [window, command] { window->HandleCommand(command); });
+        QObject::connect(action, &QAction::triggered, window,
+                         [window, command] { window->HandleCommand(command); });
         window->addAction(action);
     }
     window->SetStatusInfo(" "_kam.str() + "\x05" + " vyfakturovaná zakázka "_kam.str());
@@ -550,16 +569,29 @@ void ShowJobSheets() {
     window->OnCommand = [&list](int command, TListBoxDialog& w) {
         const std::int32_t i = w.CurrentIndex();
         switch (command) {
-            case kCmJobSheetPrint: PrintSheet(list, i); break;
-            case kCmJobSheetLines: EditSheetLines(list, i); break;
+            case kCmJobSheetPrint:
+                PrintSheet(list, i);
+                break;
+            case kCmJobSheetLines:
+                EditSheetLines(list, i);
+                break;
             case kCmJobSheetUnlock:
                 if (i >= 0 && i < list.Count()) list.ConfirmUnlock(i);
                 break;
-            case kCmBusinessTerms: EditBusinessTerms(); break;
-            case kCmRepairDescription: EditSheetDescription(list, i); break;
-            case kCmClearInvoiced: list.ClearInvoicedAt(i); break;
-            case kCmVehicles: ShowVehicles(false); break;
-            default: return false;
+            case kCmBusinessTerms:
+                EditBusinessTerms();
+                break;
+            case kCmRepairDescription:
+                EditSheetDescription(list, i);
+                break;
+            case kCmClearInvoiced:
+                list.ClearInvoicedAt(i);
+                break;
+            case kCmVehicles:
+                ShowVehicles(false);
+                break;
+            default:
+                return false;
         }
         list.ClearCache();
         w.Redraw();

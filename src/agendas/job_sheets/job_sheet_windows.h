@@ -51,21 +51,21 @@ public:
     TInpStr* Ridic = nullptr;
     TInpStr* Prijeti = nullptr;
     TInpStr* Termin = nullptr;
-    TInpStr* Spz = nullptr;           // 6
-    TInpStr* Podvozek = nullptr;      // 7
-    TInpStr* Motor = nullptr;         // 8
+    TInpStr* Spz = nullptr;       // 6
+    TInpStr* Podvozek = nullptr;  // 7
+    TInpStr* Motor = nullptr;     // 8
     TInpStr* Palivo = nullptr;
     TInpStr* Kilometry = nullptr;
     TInpStr* Typ = nullptr;
     TInpStr* Barva = nullptr;
     TInpStr* Smes = nullptr;
-    TCheckBoxes* Vybava = nullptr;    // 14
-    TInpCombo* VratitNd = nullptr;    // 15
+    TCheckBoxes* Vybava = nullptr;  // 14
+    TInpCombo* VratitNd = nullptr;  // 15
     TInpStr* Technik = nullptr;
-    TInpStr* Cena = nullptr;          // 17
+    TInpStr* Cena = nullptr;  // 17
     TNote* JmenoFirmy = nullptr;
-    QLabel* Provedeno = nullptr;      // "Provedené práce+ND" and the total
-    QLabel* Procento = nullptr;       // the excess in per cent
+    QLabel* Provedeno = nullptr;  // "Provedené práce+ND" and the total
+    QLabel* Procento = nullptr;   // the excess in per cent
 
     void SetData(const void* record, std::size_t size) override;
     bool ValidCheck(int fieldNumber) override;

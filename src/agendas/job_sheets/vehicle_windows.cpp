@@ -1,19 +1,19 @@
 #include "agendas/job_sheets/vehicle_windows.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
-#include <QPushButton>
-#include <QEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include "agendas/job_sheets/job_sheet_windows.h"
 #include "agendas/job_sheets/vehicles.h"
-#include "core/program/working_period.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
 #include "print/report_print_dialog.h"
@@ -34,7 +34,8 @@ QLabel* Label(QWidget* parent, std::string_view screenText, int top) {
     return label;
 }
 
-TInpStr* Field(QWidget* parent, const char* name, TTypItem type, int chars, int top, QLabel* label) {
+TInpStr* Field(QWidget* parent, const char* name, TTypItem type, int chars, int top,
+               QLabel* label) {
     auto* field = new TInpStr(parent);
     field->setObjectName(QString::fromLatin1(name));
     field->SetTypItem(type);
@@ -49,7 +50,8 @@ class TZakListySt : public TAccessCollection {
 public:
     TZakListySt(std::int32_t customer, std::string_view plate) : TAccessCollection(10, 10) {
         repairs_ = MachineRepairs(customer, plate);
-        for (std::size_t i = 0; i < repairs_.size(); ++i) AtInsert(Count(), reinterpret_cast<Item>(i));
+        for (std::size_t i = 0; i < repairs_.size(); ++i)
+            AtInsert(Count(), reinterpret_cast<Item>(i));
     }
     ~TZakListySt() override { DeleteAll(); }
     void FreeItem(Item) override {}
@@ -58,8 +60,9 @@ public:
         line = std::string(m.record.number.View()) + "    " + DateNumToShortText(m.record.accepted);
     }
     const MachineRepair* At(std::int32_t index) const {
-        return index >= 0 && index < static_cast<std::int32_t>(repairs_.size()) ? &repairs_[static_cast<std::size_t>(index)]
-                                                                                : nullptr;
+        return index >= 0 && index < static_cast<std::int32_t>(repairs_.size())
+                   ? &repairs_[static_cast<std::size_t>(index)]
+                   : nullptr;
     }
 
 private:
@@ -71,7 +74,9 @@ public:
     VehicleRegisterReport()
         : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(Heading().size()), 62,
                       "Opis číselníku vozidel"_kam, Heading(), "", "") {}
-    static std::string Heading() { return " CIF  SPZ           Podvozek              Motor               "; }
+    static std::string Heading() {
+        return " CIF  SPZ           Podvozek              Motor               ";
+    }
     void ReadRecord() override { record_ = VehicleList->At(next_++).record; }
     bool AtEnd() override { return !VehicleList || next_ >= VehicleList->Count(); }
     std::int32_t RecordCount() override { return VehicleList ? VehicleList->Count() : 0; }
@@ -82,8 +87,10 @@ public:
             PrintLine(FileToInput(PadLeft(4, std::to_string(group_)) + " " + PartnerName(group_)));
             PrintLine(std::string(static_cast<std::size_t>(Heading().size()), '-'));
         }
-        PrintLine(FileToInput(PadLeft(4, std::to_string(record_.customer)) + "  " + std::string(record_.plate.View()) +
-                              "  " + std::string(record_.chassis.View()) + "  " + std::string(record_.engine.View())));
+        PrintLine(FileToInput(PadLeft(4, std::to_string(record_.customer)) + "  " +
+                              std::string(record_.plate.View()) + "  " +
+                              std::string(record_.chassis.View()) + "  " +
+                              std::string(record_.engine.View())));
     }
     void PrintTotals() override {
         if (group_ >= 0) Footer();
@@ -107,10 +114,12 @@ public:
     explicit ClickOpensRepairs(TListBoxDialog* window) : QObject(window), window_(window) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease) {
-            const QModelIndex row = window_->ListBox->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            const QModelIndex row =
+                window_->ListBox->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
             if (row.isValid()) {
                 window_->SelectItem(row.row());
-                QTimer::singleShot(0, window_, [w = window_] { w->HandleCommand(kCmVehicleRepairs); });
+                QTimer::singleShot(0, window_,
+                                   [w = window_] { w->HandleCommand(kCmVehicleRepairs); });
             }
         }
         return QObject::eventFilter(watched, event);
@@ -153,7 +162,8 @@ bool TEdiVozidlo::ValidCheck(int n) {
         ShowError("Neznámá firma."_kam);
         return false;
     }
-    if ((n == 2 || all) && VehicleList && VehicleList->Find(firm, ScreenToFile(Spz->ScreenText()))) {
+    if ((n == 2 || all) && VehicleList &&
+        VehicleList->Find(firm, ScreenToFile(Spz->ScreenText()))) {
         ShowError("Toto vozidli již existuje v číselníku."_kam);
         return false;
     }
@@ -170,11 +180,13 @@ void ShowMachineRepairs(std::int32_t customer, std::string_view plate) {
     window->SetHeading(FileToScreen(" č. zakázky       datum                     "_kam));
     window->SetHelpContext(487);
     if (window->Nadpis) {
-        window->Nadpis->setText(ScreenToQString(FileToScreen(StripChar('R', ' ', PartnerName(customer)) + " - stroj: "_kam.str() +
-                                                             std::string(plate))));
+        window->Nadpis->setText(
+            ScreenToQString(FileToScreen(StripChar('R', ' ', PartnerName(customer)) +
+                                         " - stroj: "_kam.str() + std::string(plate))));
         window->Nadpis->show();
     }
-    for (QPushButton* b : {window->Oprava, window->Nova, window->Ruseni, window->Nabidka}) HideButton(b);
+    for (QPushButton* b : {window->Oprava, window->Nova, window->Ruseni, window->Nabidka})
+        HideButton(b);
     const int left = window->Konec->x();
     const int bottom = window->Konec->y();
     QPushButton* sheet = window->AddButton("&Zák. list"_kam, left, bottom - 90);
@@ -187,9 +199,12 @@ void ShowMachineRepairs(std::int32_t customer, std::string_view plate) {
     QPushButton* text = window->AddButton("Popi&s oprav"_kam, left, bottom - 30);
     text->setObjectName(QStringLiteral("PopisOprav"));
     text->setProperty("tag", kCmRepairDescriptionView);
-    for (int c : {kCmRepairSheet, kCmRepairLines, kCmRepairDescriptionView}) window->Commands.Include(c);
+    for (int c : {kCmRepairSheet, kCmRepairLines, kCmRepairDescriptionView})
+        window->Commands.Include(c);
     window->OnCommand = [&repairs](int command, TListBoxDialog& w) {
-        if (command != kCmRepairSheet && command != kCmRepairLines && command != kCmRepairDescriptionView) return false;
+        if (command != kCmRepairSheet && command != kCmRepairLines &&
+            command != kCmRepairDescriptionView)
+            return false;
         const MachineRepair* m = repairs.At(w.CurrentIndex());
         if (!m) return true;  // an empty list
         if (command == kCmRepairSheet) ViewJobSheet(m->year, m->record);
@@ -206,7 +221,8 @@ void ShowVehicles(bool byVehicle) {
     TVozidla& vehicles = *VehicleList;
     auto* window = new TCommandListBox(nullptr);
     window->setObjectName(QStringLiteral("TVozidlaDlg"));
-    window->setWindowTitle(ScreenToQString(byVehicle ? "Zakázky dle vozidel"_win.view() : "Číselník vozidel"_win.view()));
+    window->setWindowTitle(ScreenToQString(byVehicle ? "Zakázky dle vozidel"_win.view()
+                                                     : "Číselník vozidel"_win.view()));
     window->SetCollection(&vehicles);
     window->KeepCollection();
     window->SetHeading(FileToScreen("      o d b ě r a t e l      SPZ          "_kam));
@@ -246,7 +262,8 @@ void ShowVehicles(bool byVehicle) {
                 ShowMachineRepairs(r.customer, r.plate.View());
                 return true;
             }
-            default: return false;
+            default:
+                return false;
         }
     };
     ExecuteDialog(window);

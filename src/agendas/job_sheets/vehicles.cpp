@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/storage/append_lock.h"
 #include "agendas/job_sheets/job_sheet_files.h"
+#include "base/files/program_values.h"
+#include "base/storage/append_lock.h"
+#include "base/text/code_page.h"
+#include "base/text/text_routines.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/files/program_values.h"
-#include "base/text/text_routines.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
 
@@ -17,7 +17,9 @@ namespace kavlen {
 
 std::unique_ptr<TVozidla> VehicleList;
 
-std::string VehicleFileName() { return DataDirectory + "\\Vozidla.Dat"; }
+std::string VehicleFileName() {
+    return DataDirectory + "\\Vozidla.Dat";
+}
 
 std::string VehicleKey(std::int32_t customer, std::string_view plate) {
     std::string key = IntToStrZero(customer, 4);
@@ -36,7 +38,8 @@ TVozidla::TVozidla() : TAccessCollection(10, 10) {
     for (std::int32_t n = 0; n < size && file_.OK(); ++n) {
         file_.ReadRecAt(n, &buffer_);
         if (!file_.OK() || buffer_.inUse == 0) continue;
-        auto* item = new VehicleItem{VehicleKey(buffer_.customer, buffer_.plate.View()), buffer_, n};
+        auto* item =
+            new VehicleItem{VehicleKey(buffer_.customer, buffer_.plate.View()), buffer_, n};
         std::int32_t index = 0;
         if (Search(&item->key, index)) {
             delete item;  // the first record of a key is listed
@@ -54,13 +57,18 @@ TVozidla::~TVozidla() {
 }
 
 int TVozidla::Compare(Key key1, Key key2) {
-    const int c = static_cast<const std::string*>(key1)->compare(*static_cast<const std::string*>(key2));
+    const int c =
+        static_cast<const std::string*>(key1)->compare(*static_cast<const std::string*>(key2));
     return c == 0 ? 0 : (c < 0 ? -1 : 1);
 }
 
-TVozidla::Key TVozidla::KeyOf(Item item) { return &static_cast<VehicleItem*>(item)->key; }
+TVozidla::Key TVozidla::KeyOf(Item item) {
+    return &static_cast<VehicleItem*>(item)->key;
+}
 
-void TVozidla::FreeItem(Item item) { delete static_cast<VehicleItem*>(item); }
+void TVozidla::FreeItem(Item item) {
+    delete static_cast<VehicleItem*>(item);
+}
 
 void TVozidla::SetNew(void* record) {
     auto& r = *static_cast<VehicleRecord*>(record);
@@ -110,7 +118,8 @@ bool TVozidla::ConfirmDelete(void* record) {
 
 void TVozidla::GetText(std::int32_t index, std::string& line) {
     const VehicleRecord& r = At(index).record;
-    line = PadLeft(4, std::to_string(r.customer)) + ' ' + PartnerName(r.customer) + "   " + std::string(r.plate.View());
+    line = PadLeft(4, std::to_string(r.customer)) + ' ' + PartnerName(r.customer) + "   " +
+           std::string(r.plate.View());
 }
 
 const VehicleItem* TVozidla::Find(std::int32_t customer, std::string_view plate) {
@@ -124,7 +133,8 @@ TLookupVozidla::TLookupVozidla(std::int32_t customer) : TLookupColl(20, 1, 12) {
     if (!VehicleList) return;
     for (std::int32_t i = 0; i < VehicleList->Count(); ++i) {
         const VehicleRecord& r = VehicleList->At(i).record;
-        if (r.customer == customer) AtInsert(Count(), new std::string(PadRight(20, std::string(r.plate.View()))));
+        if (r.customer == customer)
+            AtInsert(Count(), new std::string(PadRight(20, std::string(r.plate.View()))));
     }
 }
 
@@ -143,7 +153,9 @@ void OpenVehicleList() {
     VehicleList = std::make_unique<TVozidla>();
 }
 
-void CloseVehicleList() { VehicleList.reset(); }
+void CloseVehicleList() {
+    VehicleList.reset();
+}
 
 std::vector<MachineRepair> MachineRepairs(std::int32_t customer, std::string_view plate) {
     std::vector<MachineRepair> found;
@@ -154,7 +166,8 @@ std::vector<MachineRepair> MachineRepairs(std::int32_t customer, std::string_vie
         while (file.OK() && !file.Eof()) {
             file.ReadSE(&r);
             if (!file.OK()) break;
-            if (IsJobSheetActive(r) && r.customer == customer && r.plate.View() == plate) found.push_back({year, r});
+            if (IsJobSheetActive(r) && r.customer == customer && r.plate.View() == plate)
+                found.push_back({year, r});
         }
     }
     return found;  // years ascending, each in key order

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "agendas/job_sheets/job_sheet_test_support.h"
-#include "core/program/working_period.h"
 #include "base/messages/message_box_script.h"
 #include "codelists/own_lists/code_list_files.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_test_support.h"
 #include "testing/child_process.h"
@@ -62,7 +62,8 @@ TEST_F(VehiclesTest, KeysIgnoreBlanksAndCaseAndCompareOnSixteen) {
         const char* key;
     };
     for (const Case& c : {Case{12, "abc 12", "0012ABC12"}, Case{12, " A B C 1 2 ", "0012ABC12"},
-                          Case{7, "1234567890AB", "00071234567890AB"}, Case{7, "1234567890ABCD", "00071234567890AB"}})
+                          Case{7, "1234567890AB", "00071234567890AB"},
+                          Case{7, "1234567890ABCD", "00071234567890AB"}})
         EXPECT_EQ(VehicleKey(c.customer, c.plate), c.key) << c.plate;
 
     OpenVehicleList();
@@ -123,7 +124,8 @@ TEST_F(VehiclesTest, TwoStationsAddingAtOnceEachGetTheirOwnRecords) {
     OpenVehicleList();
     EXPECT_EQ(VehicleList->Count(), 400) << "every vehicle kept its own record";
     std::set<std::int32_t> numbers;
-    for (std::int32_t i = 0; i < VehicleList->Count(); ++i) numbers.insert(VehicleList->At(i).recordNumber);
+    for (std::int32_t i = 0; i < VehicleList->Count(); ++i)
+        numbers.insert(VehicleList->At(i).recordNumber);
     EXPECT_EQ(numbers.size(), 400u);
 }
 

@@ -7,15 +7,15 @@
 #include <functional>
 #include <thread>
 
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/shared_access.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
 #include "platform/file_identity.h"
 #include "platform/file_system.h"
 #include "platform/ofd_lock.h"
@@ -44,7 +44,9 @@ std::int32_t PrefixDigits(std::string_view key, std::size_t from, std::size_t co
     return value;
 }
 
-void Add(Real48& field, long double value) { field = RoundMoney(static_cast<long double>(field) + value); }
+void Add(Real48& field, long double value) {
+    field = RoundMoney(static_cast<long double>(field) + value);
+}
 
 void TakeNameAndUnit(PackagingCardRecord& card, const DocumentRecord& line) {
     card.name.Assign(line.name.View(), true);
@@ -73,15 +75,20 @@ void StoreOnCard(TPackagingCardFile& file, std::string_view key,
 std::string PackagingCardKey(int partner, std::int32_t warehouse, std::string_view item) {
     // Four and five digits: a number that does not fit keeps its low digits,
     // so the prefix is always five bytes.
-    const std::string digits = IntToStrZero(std::abs(partner) % 10000, 4) + IntToStrZero(std::abs(warehouse) % 100000, 5);
+    const std::string digits =
+        IntToStrZero(std::abs(partner) % 10000, 4) + IntToStrZero(std::abs(warehouse) % 100000, 5);
     std::string key = DigitsToBcd(digits) + std::string(item);
     if (key.size() > 15) key.resize(15);
     return key;
 }
 
-int PackagingKeyPartner(std::string_view key) { return PrefixDigits(key, 0, 4); }
+int PackagingKeyPartner(std::string_view key) {
+    return PrefixDigits(key, 0, 4);
+}
 
-std::int32_t PackagingKeyWarehouse(std::string_view key) { return PrefixDigits(key, 4, 5); }
+std::int32_t PackagingKeyWarehouse(std::string_view key) {
+    return PrefixDigits(key, 4, 5);
+}
 
 std::string PackagingKeyItem(std::string_view key) {
     return key.size() > 5 ? std::string(key.substr(5, 10)) : std::string();
@@ -163,9 +170,10 @@ bool PackagingRebuildGuard::Hold(const std::string& name, bool exclusive) {
     bool waited = false;
     bool held = false;
     for (;;) {
-        if (handle_.Open(name, (exclusive ? kOpenReadWrite : kOpenRead) | kShareDenyNone) != 0) break;
-        const bool locked = OfdWaitLock(handle_.Descriptor(), exclusive ? F_WRLCK : F_RDLCK, kGuardByte, 1,
-                                        LockWaitTickMs(), [&] {
+        if (handle_.Open(name, (exclusive ? kOpenReadWrite : kOpenRead) | kShareDenyNone) != 0)
+            break;
+        const bool locked = OfdWaitLock(handle_.Descriptor(), exclusive ? F_WRLCK : F_RDLCK,
+                                        kGuardByte, 1, LockWaitTickMs(), [&] {
                                             waited = true;
                                             NotifyLockWait(hint, kLockWaitShow);
                                             return true;
@@ -229,17 +237,21 @@ void ApplyPackagingLine(PackagingCardRecord& card, const DocumentRecord& line, i
     if (card.name.Empty()) TakeNameAndUnit(card, line);
 }
 
-void PostPackagingMovement(TPackagingCardFile& file, const DocumentRecord& oldLine, const DocumentRecord& newLine,
-                           int command) {
+void PostPackagingMovement(TPackagingCardFile& file, const DocumentRecord& oldLine,
+                           const DocumentRecord& newLine, int command) {
     if (newLine.firm == 0) return;
     const DocumentRecord& old = command == 201 ? newLine : oldLine;
     const std::string oldKey = PackagingCardKey(old.firm, old.warehouse, old.item.View());
-    const std::string newKey = PackagingCardKey(newLine.firm, newLine.warehouse, newLine.item.View());
+    const std::string newKey =
+        PackagingCardKey(newLine.firm, newLine.warehouse, newLine.item.View());
     file.LockWhole();
     if (command == 200 && old.firm != 0 && oldKey != newKey) {
         // The line moved to another partner or item: each card keeps what is its own.
-        StoreOnCard(file, oldKey, [&](PackagingCardRecord& card) { ApplyPackagingLine(card, old, -1); });
-        if (file.OK()) StoreOnCard(file, newKey, [&](PackagingCardRecord& card) { ApplyPackagingLine(card, newLine, +1); });
+        StoreOnCard(file, oldKey,
+                    [&](PackagingCardRecord& card) { ApplyPackagingLine(card, old, -1); });
+        if (file.OK())
+            StoreOnCard(file, newKey,
+                        [&](PackagingCardRecord& card) { ApplyPackagingLine(card, newLine, +1); });
     } else if (command == 200 || command == 201 || command == 202) {
         StoreOnCard(file, old.firm != 0 ? oldKey : newKey, [&](PackagingCardRecord& card) {
             if (command == 200 || command == 202) ApplyPackagingLine(card, old, -1);
@@ -255,7 +267,8 @@ bool IsPackagingLine(const DocumentRecord& line) {
 
 void PostPackagingLine(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command) {
     if (!HasPackagingMaterialGroups() || newLine.firm == 0 || !IsPackagingLine(newLine)) return;
-    const std::string name = PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    const std::string name =
+        PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     CreatePackagingCardFileIfMissing(name);
     // Waits while a rebuild of the month runs; then the file at the name is the one posted into.
     PackagingRebuildGuard guard;

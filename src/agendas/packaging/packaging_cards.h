@@ -38,10 +38,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/program/document_record.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/short_string.h"
+#include "core/program/document_record.h"
 #include "platform/file_handle.h"
 
 namespace kavlen {
@@ -129,8 +129,8 @@ void ClearPackagingValues(PackagingCardRecord& card);
 void ApplyPackagingLine(PackagingCardRecord& card, const DocumentRecord& line, int sign);
 // Posts a change of a document line onto its card in `file`: 201 new, 200
 // changed (old reversed, new posted, on the old line's card), 202 deleted.
-void PostPackagingMovement(TPackagingCardFile& file, const DocumentRecord& oldLine, const DocumentRecord& newLine,
-                           int command);
+void PostPackagingMovement(TPackagingCardFile& file, const DocumentRecord& oldLine,
+                           const DocumentRecord& newLine, int command);
 // The line code's call after a line was posted (201, 200) or deleted (202):
 // when the firm keeps packaging groups and the line's item is a packaging
 // item of its warehouse, the line reaches the working month's card.

@@ -20,7 +20,9 @@ class PackagingCardsTest : public testing::PackagingTest {};
 
 TEST_F(PackagingCardsTest, KeyPacksPartnerAndWarehouseAsBcdThenTheItem) {
     const std::string key = PackagingCardKey(12, 1001, "K1");
-    EXPECT_EQ(key, std::string("\x00\x12\x01\x00\x1F" "K1", 7));
+    EXPECT_EQ(key, std::string("\x00\x12\x01\x00\x1F"
+                               "K1",
+                               7));
     EXPECT_EQ(PackagingKeyPartner(key), 12);
     EXPECT_EQ(PackagingKeyWarehouse(key), 1001);
     EXPECT_EQ(PackagingKeyItem(key), "K1");
@@ -37,7 +39,9 @@ TEST_F(PackagingCardsTest, PostingFollowsNewChangedAndDeletedLines) {
     const DocumentRecord receipt = PackagingLine(10, 12, "K1", 5, 50);
     ASSERT_FALSE(std::filesystem::exists(host));
     PostPackagingLine(receipt, receipt, 201);
-    EXPECT_EQ(ReadCards(host), (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 5.00 50.00 0.00 0.00 0.00 0.00"}));
+    EXPECT_EQ(
+        ReadCards(host),
+        (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 5.00 50.00 0.00 0.00 0.00 0.00"}));
 
     // Changed with the same values: not a byte moves.
     const std::string before = FileBytes(host);
@@ -48,11 +52,15 @@ TEST_F(PackagingCardsTest, PostingFollowsNewChangedAndDeletedLines) {
     changed.quantity = 8;
     changed.amount = 80;
     PostPackagingLine(receipt, changed, 200);
-    EXPECT_EQ(ReadCards(host), (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 8.00 80.00 0.00 0.00 0.00 0.00"}));
+    EXPECT_EQ(
+        ReadCards(host),
+        (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 8.00 80.00 0.00 0.00 0.00 0.00"}));
 
     // Deleted: the exact reversal, and the card stays.
     PostPackagingLine(changed, changed, 202);
-    EXPECT_EQ(ReadCards(host), (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"}));
+    EXPECT_EQ(
+        ReadCards(host),
+        (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"}));
 
     // Partner 0, and an item that is no packaging: the file is untouched.
     const std::string zeroCard = FileBytes(host);
@@ -65,16 +73,22 @@ TEST_F(PackagingCardsTest, PostingFollowsNewChangedAndDeletedLines) {
     // An issue of 3 at 25.50 on the provided side.
     const DocumentRecord issue = PackagingLine(55, 12, "K1", 3, 30, 25.5);
     PostPackagingLine(issue, issue, 201);
-    EXPECT_EQ(ReadCards(host), (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 0.00 0.00 0.00 0.00 3.00 76.50"}));
+    EXPECT_EQ(
+        ReadCards(host),
+        (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 0.00 0.00 0.00 0.00 3.00 76.50"}));
 
     // A type-2 opening replaces every value; a type-1 one adds to it.
     const DocumentRecord opening = PackagingLine(2, 12, "K1", 4, 40);
     PostPackagingLine(opening, opening, 201);
-    EXPECT_EQ(ReadCards(host), (std::vector<std::string>{"001201001f4b31 7 4.00 40.00 0.00 0.00 0.00 0.00 0.00 0.00"}));
+    EXPECT_EQ(
+        ReadCards(host),
+        (std::vector<std::string>{"001201001f4b31 7 4.00 40.00 0.00 0.00 0.00 0.00 0.00 0.00"}));
     DocumentRecord provided = PackagingLine(1, 12, "K1", -6, -60);
     provided.discount = 1;  // the provided side, entered with the sign reversed
     PostPackagingLine(provided, provided, 201);
-    EXPECT_EQ(ReadCards(host), (std::vector<std::string>{"001201001f4b31 7 4.00 40.00 0.00 0.00 6.00 60.00 0.00 0.00"}));
+    EXPECT_EQ(
+        ReadCards(host),
+        (std::vector<std::string>{"001201001f4b31 7 4.00 40.00 0.00 0.00 6.00 60.00 0.00 0.00"}));
 }
 
 TEST_F(PackagingCardsTest, ALineMovedToAnotherItemLeavesEachCardItsOwn) {
@@ -83,9 +97,10 @@ TEST_F(PackagingCardsTest, ALineMovedToAnotherItemLeavesEachCardItsOwn) {
     DocumentRecord k2 = k1;
     k2.item.Assign("K2", true);
     PostPackagingLine(k1, k2, 200);
-    EXPECT_EQ(ReadCards(CardFileHost()),
-              (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00",
-                                        "001201001f4b32 7 0.00 0.00 5.00 50.00 0.00 0.00 0.00 0.00"}));
+    EXPECT_EQ(
+        ReadCards(CardFileHost()),
+        (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00",
+                                  "001201001f4b32 7 0.00 0.00 5.00 50.00 0.00 0.00 0.00 0.00"}));
 }
 
 TEST_F(PackagingCardsTest, WithoutPackagingGroupsNothingIsPosted) {

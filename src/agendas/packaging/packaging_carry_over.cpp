@@ -5,15 +5,15 @@
 #include <cstdio>
 
 #include "agendas/packaging/packaging_excluded.h"
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/storage/external_sort.h"
 #include "base/storage/work_file.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/windows_error.h"
@@ -22,8 +22,8 @@
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
 #include "ui/dialogs/choice_controls.h"
-#include "ui/screen/main_window_hooks.h"
 #include "ui/recalculation_view.h"
+#include "ui/screen/main_window_hooks.h"
 
 namespace kavlen {
 namespace {
@@ -75,7 +75,9 @@ void AddValues(PackagingCardRecord& to, const PackagingCardRecord& from) {
     add(to.providedAmount, from.providedAmount);
 }
 
-void ShowRecalculationFailed() { ShowErrorBox("Přepočítání obalového konta\rukončeno s chybou!"_kam); }
+void ShowRecalculationFailed() {
+    ShowErrorBox("Přepočítání obalového konta\rukončeno s chybou!"_kam);
+}
 
 PackagingProgress BarProgress(TSlideBar* bar) {
     return {[bar](std::int32_t n) { bar->SetHigh(std::max(n, 1)); },
@@ -110,8 +112,9 @@ void RecalculateMonth(TPrepocetView& view) {
         work.ReadAt(n);
         failed = failed || !work.OK();
     };
-    ForEachPackagingLine(WorkingPeriod.MonthText, BarProgress(view.SlideBar1),
-                         [&](const PackagingCardRecord& card, const DocumentRecord&) { put(card); });
+    ForEachPackagingLine(
+        WorkingPeriod.MonthText, BarProgress(view.SlideBar1),
+        [&](const PackagingCardRecord& card, const DocumentRecord&) { put(card); });
     for (const PackagingCardRecord& card : carried) put(card);
     const std::int32_t count = work.FileSize();
     view.SlideBar2->SetHigh(std::max(count, 1));
@@ -176,7 +179,8 @@ bool CloseCardForYear(PackagingCardRecord& c) {
     const auto less = [](const Real48& a, const Real48& b) {
         return RoundMoney(static_cast<long double>(a) - static_cast<long double>(b));
     };
-    if (static_cast<long double>(c.receivedOpeningQuantity) > static_cast<long double>(c.providedOpeningQuantity)) {
+    if (static_cast<long double>(c.receivedOpeningQuantity) >
+        static_cast<long double>(c.providedOpeningQuantity)) {
         c.receivedOpeningQuantity = less(c.receivedOpeningQuantity, c.providedOpeningQuantity);
         c.receivedOpeningAmount = less(c.receivedOpeningAmount, c.providedOpeningAmount);
         c.providedOpeningQuantity = c.providedOpeningAmount = 0.0L;
@@ -185,8 +189,8 @@ bool CloseCardForYear(PackagingCardRecord& c) {
         c.providedOpeningAmount = less(c.providedOpeningAmount, c.receivedOpeningAmount);
         c.receivedOpeningQuantity = c.receivedOpeningAmount = 0.0L;
     }
-    for (const Real48* v : {&c.receivedOpeningQuantity, &c.receivedOpeningAmount, &c.providedOpeningQuantity,
-                            &c.providedOpeningAmount})
+    for (const Real48* v : {&c.receivedOpeningQuantity, &c.receivedOpeningAmount,
+                            &c.providedOpeningQuantity, &c.providedOpeningAmount})
         if (std::fabs(static_cast<double>(static_cast<long double>(*v))) >= 0.009) return true;
     return false;
 }
@@ -217,7 +221,8 @@ std::vector<PackagingCardRecord> CarriedPackagingCards(const PackagingProgress& 
     return cards;
 }
 
-bool ReplacePackagingCardFile(const std::string& name, const std::function<bool(TPackagingCardFile& file)>& load) {
+bool ReplacePackagingCardFile(const std::string& name,
+                              const std::function<bool(TPackagingCardFile& file)>& load) {
     // Under one name beside the month's file, so that what a stopped run
     // left there is simply loaded over by the next.
     const std::string temp = name + ".~new";
@@ -277,11 +282,12 @@ void ForEachPackagingLine(std::string_view month, const PackagingProgress& progr
         TDocumentFile* file = nullptr;
         // This station's file may be open for the month (exclusively, for
         // period work): it is read through that open.
-        if (UserLetter == ownLetter && DocumentFile && DocumentFile->IsOpen() && DocumentFile->Month == month &&
-            DocumentFile->Year == WorkingPeriod.YearText2) {
+        if (UserLetter == ownLetter && DocumentFile && DocumentFile->IsOpen() &&
+            DocumentFile->Month == month && DocumentFile->Year == WorkingPeriod.YearText2) {
             file = DocumentFile.get();
         } else {
-            if (!FileOrFolderExists(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter))) return;
+            if (!FileOrFolderExists(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter)))
+                return;
             own = TDocumentFile::InitNoIndex(month);
             file = own.get();
         }
@@ -292,12 +298,14 @@ void ForEachPackagingLine(std::string_view month, const PackagingProgress& progr
         for (std::int32_t n = 0; n < records; ++n) {
             if (progress.setPos) progress.setPos(n + 1);
             file->ReadRecordInto(n, header);
-            if (header.ordinal != 1 || (header.flags & kDocMovement) == 0 || (header.flags & kDocCancelled) != 0 ||
-                header.firm == 0)
+            if (header.ordinal != 1 || (header.flags & kDocMovement) == 0 ||
+                (header.flags & kDocCancelled) != 0 || header.firm == 0)
                 continue;
             file->ForEachRecordOfDocument(n, [&](std::int32_t, const DocumentRecord& r) {
                 const auto flags = static_cast<std::uint16_t>(r.flags);
-                if ((flags & kDocMovement) == 0 || (flags & kDocCancelled) != 0 || !IsPackagingLine(r)) return true;
+                if ((flags & kDocMovement) == 0 || (flags & kDocCancelled) != 0 ||
+                    !IsPackagingLine(r))
+                    return true;
                 PackagingCardRecord card{};
                 card.key.Assign(PackagingCardKey(r.firm, r.warehouse, r.item.View()), true);
                 ApplyPackagingLine(card, r, +1);

@@ -55,7 +55,8 @@ bool CarryOverPackagingWithProgress();
 // Every live packaging line of the month's document files, each station
 // letter's in turn (the program-wide file of this station when it is open
 // for that month): the line's own card (cleared, the line applied) and the line.
-using PackagingLineRoutine = std::function<void(const PackagingCardRecord& card, const DocumentRecord& line)>;
+using PackagingLineRoutine =
+    std::function<void(const PackagingCardRecord& card, const DocumentRecord& line)>;
 void ForEachPackagingLine(std::string_view month, const PackagingProgress& progress,
                           const PackagingLineRoutine& routine);
 

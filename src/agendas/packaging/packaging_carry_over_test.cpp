@@ -11,9 +11,9 @@
 #include <fstream>
 
 #include "agendas/packaging/packaging_test_support.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "platform/write_faults.h"
 #include "stock/documents/month_document_file.h"
@@ -23,41 +23,49 @@
 namespace kavlen {
 namespace {
 
+using testing::Card;
 using testing::CardFileHost;
 using testing::FileBytes;
 using testing::PackagingLine;
-using testing::ReadCards;
-using testing::Card;
 using testing::PutCards;
+using testing::ReadCards;
 using testing::WriteDocument;
 
 class PackagingCarryOverTest : public testing::PackagingTest {};
 
 TEST_F(PackagingCarryOverTest, JanuaryClosesTheYearAndNetsTheSides) {
-    PutCards("12", "26", {Card(12, "K1", {10, 100, 5, 50, 2, 20, 20, 200}),
-                          Card(12, "K2", {5, 50, 0, 0, 5, 50, 0, 0}),
-                          Card(13, "K1", {30, 300, 0, 0, 4, 40, 0, 0})});
+    PutCards(
+        "12", "26",
+        {Card(12, "K1", {10, 100, 5, 50, 2, 20, 20, 200}),
+         Card(12, "K2", {5, 50, 0, 0, 5, 50, 0, 0}), Card(13, "K1", {30, 300, 0, 0, 4, 40, 0, 0})});
     testing::SetPeriod(1, 2027);
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     ASSERT_TRUE(CarryOverPackaging());
     // 15 received against 22 provided: 7 to return; K2's openings net to zero.
-    EXPECT_EQ(ReadCards(CardFileHost("01", "27")),
-              (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 0.00 0.00 7.00 70.00 0.00 0.00",
-                                        "001301001f4b31 7 26.00 260.00 0.00 0.00 0.00 0.00 0.00 0.00"}));
+    EXPECT_EQ(
+        ReadCards(CardFileHost("01", "27")),
+        (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 0.00 0.00 7.00 70.00 0.00 0.00",
+                                  "001301001f4b31 7 26.00 260.00 0.00 0.00 0.00 0.00 0.00 0.00"}));
 }
 
 TEST_F(PackagingCarryOverTest, OtherMonthsCopyTheCardsOfPartnersNotExcluded) {
-    PutCards("02", "26", {Card(12, "K1", {1, 10, 2, 20, 3, 30, 4, 40}), Card(13, "K1", {1, 10, 2, 20, 3, 30, 4, 40})});
-    std::ofstream(CardFileHost("03", "26").substr(0, CardFileHost("03", "26").size() - 8) + "KVKOB.M03",
-                  std::ios::binary)
+    PutCards("02", "26",
+             {Card(12, "K1", {1, 10, 2, 20, 3, 30, 4, 40}),
+              Card(13, "K1", {1, 10, 2, 20, 3, 30, 4, 40})});
+    std::ofstream(
+        CardFileHost("03", "26").substr(0, CardFileHost("03", "26").size() - 8) + "KVKOB.M03",
+        std::ios::binary)
         .write("\x0C\x00", 2);
     ASSERT_TRUE(CarryOverPackaging());
-    EXPECT_EQ(ReadCards(CardFileHost()),
-              (std::vector<std::string>{"001301001f4b31 7 1.00 10.00 2.00 20.00 3.00 30.00 4.00 40.00"}));
+    EXPECT_EQ(
+        ReadCards(CardFileHost()),
+        (std::vector<std::string>{"001301001f4b31 7 1.00 10.00 2.00 20.00 3.00 30.00 4.00 40.00"}));
 }
 
 TEST_F(PackagingCarryOverTest, RecalculationAddsTheMonthsLinesOfEveryStationToTheCarriedCards) {
-    PutCards("02", "26", {Card(12, "K1", {3, 30, 1, 10, 0, 0, 0, 0}), Card(12, "K3", {0, 0, 0, 0, 2, 20, 0, 0})});
+    PutCards(
+        "02", "26",
+        {Card(12, "K1", {3, 30, 1, 10, 0, 0, 0, 0}), Card(12, "K3", {0, 0, 0, 0, 2, 20, 0, 0})});
     // Cards the month held before: gone, the month is built anew.
     PutCards("03", "26", {Card(14, "K1", {9, 9, 9, 9, 9, 9, 9, 9})});
     WriteDocument({PackagingLine(10, 12, "K1", 5, 50), PackagingLine(55, 12, "K1", 2, 20, 10),
@@ -68,10 +76,11 @@ TEST_F(PackagingCarryOverTest, RecalculationAddsTheMonthsLinesOfEveryStationToTh
     MessageBoxScript script;
     RunPackagingRecalculation();
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
-    EXPECT_EQ(ReadCards(CardFileHost()),
-              (std::vector<std::string>{"001201001f4b31 7 3.00 30.00 6.00 60.00 0.00 0.00 2.00 20.00",
-                                        "001201001f4b32 7 0.00 0.00 4.00 40.00 0.00 0.00 0.00 0.00",
-                                        "001201001f4b33 7 0.00 0.00 0.00 0.00 2.00 20.00 0.00 0.00"}));
+    EXPECT_EQ(
+        ReadCards(CardFileHost()),
+        (std::vector<std::string>{"001201001f4b31 7 3.00 30.00 6.00 60.00 0.00 0.00 2.00 20.00",
+                                  "001201001f4b32 7 0.00 0.00 4.00 40.00 0.00 0.00 0.00 0.00",
+                                  "001201001f4b33 7 0.00 0.00 0.00 0.00 2.00 20.00 0.00 0.00"}));
     EXPECT_FALSE(DocumentFile) << "the month's documents are let go";
 }
 
@@ -141,8 +150,10 @@ KAVLEN_TEST_CHILD(StoppedRebuild) {
     testing::WaitForParent();
     testing::ArmWriteFault(args.at(0), args.at(1));
     try {
-        if (args.at(2) == "carry") CarryOverPackaging();
-        else RunPackagingRecalculation();
+        if (args.at(2) == "carry")
+            CarryOverPackaging();
+        else
+            RunPackagingRecalculation();
     } catch (const ProgramEnded& end) {
         return end.exitCode;
     }
@@ -150,18 +161,23 @@ KAVLEN_TEST_CHILD(StoppedRebuild) {
     return 0;
 }
 
-class PackagingRebuildCrashTest : public testing::PackagingTest, public ::testing::WithParamInterface<std::string> {};
+class PackagingRebuildCrashTest : public testing::PackagingTest,
+                                  public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(PackagingRebuildCrashTest, TheMonthsFileIsTheOldOrTheNewAndASecondRunCompletes) {
     const std::string what = GetParam();
-    PutCards("02", "26", {Card(12, "K1", {3, 30, 1, 10, 0, 0, 0, 0}), Card(13, "K2", {0, 0, 0, 0, 2, 20, 0, 0})});
+    PutCards(
+        "02", "26",
+        {Card(12, "K1", {3, 30, 1, 10, 0, 0, 0, 0}), Card(13, "K2", {0, 0, 0, 0, 2, 20, 0, 0})});
     PutCards("03", "26", {Card(14, "K1", {9, 9, 9, 9, 9, 9, 9, 9})});
     WriteDocument({PackagingLine(10, 12, "K1", 5, 50), PackagingLine(55, 13, "K2", 2, 20, 10)});
     const std::string oldBytes = FileBytes(CardFileHost());
     const auto rebuild = [&] {
         MessageBoxScript script;
-        if (what == "carry") ASSERT_TRUE(CarryOverPackaging());
-        else RunPackagingRecalculation();
+        if (what == "carry")
+            ASSERT_TRUE(CarryOverPackaging());
+        else
+            RunPackagingRecalculation();
         for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     };
     rebuild();
@@ -172,15 +188,16 @@ TEST_P(PackagingRebuildCrashTest, TheMonthsFileIsTheOldOrTheNewAndASecondRunComp
         for (int nth = 1; nth < 50 && !completed; ++nth) {
             const std::string context = what + " " + kind + " at write " + std::to_string(nth);
             std::ofstream(CardFileHost(), std::ios::binary | std::ios::trunc) << oldBytes;
-            const testing::StoppedStation stopped =
-                testing::RunStations("StoppedRebuild", {kind, std::to_string(nth), what}, "", {}, context);
+            const testing::StoppedStation stopped = testing::RunStations(
+                "StoppedRebuild", {kind, std::to_string(nth), what}, "", {}, context);
             completed = stopped.answer == "done";
             const std::string after = FileBytes(CardFileHost());
             EXPECT_TRUE(after == oldBytes || after == newBytes) << context;
             if (!completed) EXPECT_EQ(after, oldBytes) << context << ": stopped before the rename";
             rebuild();
             EXPECT_EQ(FileBytes(CardFileHost()), newBytes) << context;
-            for (const auto& entry : std::filesystem::directory_iterator(HostPath(WorkingPeriod.YearDataDir)))
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(HostPath(WorkingPeriod.YearDataDir)))
                 EXPECT_EQ(entry.path().filename().string().find('~'), std::string::npos)
                     << context << ": left behind " << entry.path();
         }

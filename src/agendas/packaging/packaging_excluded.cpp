@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/code_list_files.h"
 #include "codelists/own_lists/dialog_fields.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
@@ -17,13 +17,19 @@ namespace kavlen {
 
 std::unique_ptr<TBlokObalKon> ExcludedCustomers;
 
-std::string ExcludedCustomersFileName() { return WorkingPeriod.YearDataDir + "KVKOB.M" + WorkingPeriod.MonthText; }
+std::string ExcludedCustomersFileName() {
+    return WorkingPeriod.YearDataDir + "KVKOB.M" + WorkingPeriod.MonthText;
+}
 
 TBlokObalKon::TBlokObalKon() : TAccessCollection(10, 10) {}
 
-TBlokObalKon::~TBlokObalKon() { FreeAll(); }
+TBlokObalKon::~TBlokObalKon() {
+    FreeAll();
+}
 
-void TBlokObalKon::FreeItem(Item item) { FreeString(item); }
+void TBlokObalKon::FreeItem(Item item) {
+    FreeString(item);
+}
 
 int TBlokObalKon::Compare(Key key1, Key key2) {
     const auto& a = *static_cast<const std::string*>(key1);
@@ -31,9 +37,13 @@ int TBlokObalKon::Compare(Key key1, Key key2) {
     return a < b ? -1 : (a == b ? 0 : 1);
 }
 
-void TBlokObalKon::GetText(std::int32_t index, std::string& line) { line = *ItemAt<std::string>(index); }
+void TBlokObalKon::GetText(std::int32_t index, std::string& line) {
+    line = *ItemAt<std::string>(index);
+}
 
-void TBlokObalKon::SetNew(void* record) { std::memset(record, 0, sizeof(std::uint16_t)); }
+void TBlokObalKon::SetNew(void* record) {
+    std::memset(record, 0, sizeof(std::uint16_t));
+}
 
 void TBlokObalKon::Add(std::uint16_t partner) {
     InsertOrFree(new std::string(IntToStrWidth(partner, 4)));
@@ -47,7 +57,8 @@ void TBlokObalKon::TakeIn(void* record) {
 }
 
 void TBlokObalKon::TakeOut(std::int32_t index, void* record) {
-    const auto partner = static_cast<std::uint16_t>(TextToLong(StripChar('B', ' ', *ItemAt<std::string>(index))));
+    const auto partner =
+        static_cast<std::uint16_t>(TextToLong(StripChar('B', ' ', *ItemAt<std::string>(index))));
     std::memcpy(record, &partner, sizeof partner);
     AtFree(index);
     ClearCache();
@@ -62,7 +73,8 @@ bool TBlokObalKon::Holds(int partner) {
 std::vector<std::uint16_t> TBlokObalKon::Numbers() const {
     std::vector<std::uint16_t> numbers;
     for (std::int32_t i = 0; i < Count(); ++i)
-        numbers.push_back(static_cast<std::uint16_t>(TextToLong(StripChar('B', ' ', *ItemAt<std::string>(i)))));
+        numbers.push_back(
+            static_cast<std::uint16_t>(TextToLong(StripChar('B', ' ', *ItemAt<std::string>(i)))));
     return numbers;
 }
 
@@ -86,9 +98,13 @@ void OpenExcludedCustomers() {
     }
 }
 
-void CloseExcludedCustomers() { ExcludedCustomers.reset(); }
+void CloseExcludedCustomers() {
+    ExcludedCustomers.reset();
+}
 
-bool IsExcludedFromPackaging(int partner) { return ExcludedCustomers && ExcludedCustomers->Holds(partner); }
+bool IsExcludedFromPackaging(int partner) {
+    return ExcludedCustomers && ExcludedCustomers->Holds(partner);
+}
 
 void SaveExcludedCustomers(const TBlokObalKon& list) {
     std::string bytes;
@@ -100,8 +116,8 @@ void SaveExcludedCustomers(const TBlokObalKon& list) {
 
 void EditExcludedCustomers() {
     OpenExcludedCustomers();
-    auto* window = CreateListBoxDialog(MainWindowWidget, "Vyřazení odběratelé"_kam, ExcludedCustomers.get(),
-                                       "  CIF                    ");
+    auto* window = CreateListBoxDialog(MainWindowWidget, "Vyřazení odběratelé"_kam,
+                                       ExcludedCustomers.get(), "  CIF                    ");
     window->SetHelpContext(474);
     window->DialogFactory = [](TAccessCollection&) {
         auto* dialog = new TEditBlokOdb(MainWindowWidget);

@@ -5,17 +5,17 @@
 #include <cstring>
 #include <memory>
 
-#include "core/program/item_keys.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/storage/access_collection_file.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/storage/access_collection_file.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/pick_lists.h"
-#include "stock/posting/stock_card_file.h"
+#include "core/program/item_keys.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/cards/stock_item_lookup.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/dialogs/input_field.h"
@@ -72,7 +72,8 @@ public:
         bool found = false;
         File->ReadIS(&r, found);
         const std::string key(r.key.View());
-        const std::int32_t warehouse = TextToLong(key.substr(0, std::min<std::size_t>(key.size(), 5)));
+        const std::int32_t warehouse =
+            TextToLong(key.substr(0, std::min<std::size_t>(key.size(), 5)));
         OpenCardFile(WarehouseNumberText(warehouse));
         const std::string goods = ItemKeyFromText(key.size() > 5 ? key.substr(5) : std::string());
         line = WarehouseDisplayText(warehouse) + " " + Padded(CardName(goods), 30) + " " +
@@ -187,7 +188,9 @@ void TObalEdit::ShowNames() {
     Note3->setText(ScreenToQString(FileToScreen(CardName(StoredItem(InpSklPol2)))));
 }
 
-std::string GoodsPackagingFileName() { return DataDirectory + "\\KVOBA1.DAT"; }
+std::string GoodsPackagingFileName() {
+    return DataDirectory + "\\KVOBA1.DAT";
+}
 
 std::string GoodsPackagingKey(std::int32_t warehouse, std::string_view goods) {
     std::string key = IntToStrZero(warehouse, 5) + ItemKeyText(goods);
@@ -195,7 +198,9 @@ std::string GoodsPackagingKey(std::int32_t warehouse, std::string_view goods) {
     return key;
 }
 
-void TGoodsPackagingFile::Init() { InitOrCreate(GoodsPackagingFileName(), kRecLen, kBlockFactor, &Header); }
+void TGoodsPackagingFile::Init() {
+    InitOrCreate(GoodsPackagingFileName(), kRecLen, kBlockFactor, &Header);
+}
 
 bool TGoodsPackagingFile::IsActive(const void* record) {
     return static_cast<const GoodsPackagingRecord*>(record)->active != 0;
@@ -226,7 +231,8 @@ void FindGoodsPackaging(TGoodsPackagingFile& file, std::string_view goods, std::
     file.ReadIS(&file.Record, file.Found);
 }
 
-bool GoodsInPackagingOf(std::int32_t warehouse, std::string_view goods, std::string& packaging, double& perPackage) {
+bool GoodsInPackagingOf(std::int32_t warehouse, std::string_view goods, std::string& packaging,
+                        double& perPackage) {
     TGoodsPackagingFile file;
     file.Init();
     if (!file.IsOpen()) return false;
@@ -247,7 +253,9 @@ void EditGoodsInPackaging() {
         MainWindowWidget, "Zboží v obalech"_kam, list,
         "  sklad název zboží                    název obalu            kusů v obalu "_kam);
     window->SetHelpContext(473);
-    window->DialogFactory = [](TAccessCollection&) { return WrapDialog(new TObalEdit(MainWindowWidget)); };
+    window->DialogFactory = [](TAccessCollection&) {
+        return WrapDialog(new TObalEdit(MainWindowWidget));
+    };
     ExecuteDialog(window);
 }
 

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/short_string.h"
 #include "ui/dialogs/edit_dialog.h"
 
 class QLabel;
@@ -61,7 +61,8 @@ void FindGoodsPackaging(TGoodsPackagingFile& file, std::string_view goods, std::
 // The document lines' question: the packaging item (stored key) of a line's
 // goods in its warehouse and the pieces per package, when an active record
 // names them.
-bool GoodsInPackagingOf(std::int32_t warehouse, std::string_view goods, std::string& packaging, double& perPackage);
+bool GoodsInPackagingOf(std::int32_t warehouse, std::string_view goods, std::string& packaging,
+                        double& perPackage);
 
 class TInpSklPol;
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "agendas/packaging/packaging_carry_over.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/storage/external_sort.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/messages/status_hints.h"
-#include "base/storage/external_sort.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
 #include "partners/partner_register.h"
 #include "print/line_report.h"
 #include "print/report_print_dialog.h"
@@ -28,11 +28,13 @@ std::string Cut(std::string text, std::size_t n) {
 
 // --- the account report's heads
 std::string AccountDescriptive() {
-    return Cut(" sklad " + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading()) + "   měrná j."_kam.str(),
+    return Cut(" sklad " + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading()) +
+                   "   měrná j."_kam.str(),
                132);
 }
 std::string AccountHead2() {
-    return AccountDescriptive() + "  množství      koruny  množství      koruny  množství      koruny"_kam.str();
+    return AccountDescriptive() +
+           "  množství      koruny  množství      koruny  množství      koruny"_kam.str();
 }
 std::string AccountHead1() {
     return std::string(AccountDescriptive().size(), ' ') +
@@ -43,19 +45,21 @@ std::string AccountHead1() {
 constexpr int kTurnoverWidth = 95;
 std::string TurnoverHead1() {
     const std::string tail = "přijaté obaly        poskytnuté obaly  "_kam.str();
-    std::string head = " sklad " + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading());
+    std::string head =
+        " sklad " + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading());
     head.resize(std::max<std::size_t>(head.size(), kTurnoverWidth - tail.size()), ' ');
     head.resize(kTurnoverWidth - tail.size());
     return head + tail;
 }
 std::string TurnoverHead2() {
-    return "                               DP   doklad   ze dne  množství      koruny  množství      koruny"_kam.str();
+    return "                               DP   doklad   ze dne  množství      koruny  množství      koruny"_kam
+        .str();
 }
 
 // A work record of a card: its openings (the opening line) or its
 // movements (a line's own card).
-PackagingTurnoverRecord TurnoverRecord(const PackagingCardRecord& card, DateNum date, std::int32_t document, int type,
-                                       bool opening) {
+PackagingTurnoverRecord TurnoverRecord(const PackagingCardRecord& card, DateNum date,
+                                       std::int32_t document, int type, bool opening) {
     PackagingTurnoverRecord r{};
     r.key = card.key;
     r.date = date;
@@ -70,7 +74,9 @@ PackagingTurnoverRecord TurnoverRecord(const PackagingCardRecord& card, DateNum 
     return r;
 }
 
-std::string ItemKeyTextOf(std::string_view key) { return Cut(ItemKeyText(PackagingKeyItem(key)), 15); }
+std::string ItemKeyTextOf(std::string_view key) {
+    return Cut(ItemKeyText(PackagingKeyItem(key)), 15);
+}
 
 }  // namespace
 
@@ -122,17 +128,23 @@ void TPackagingAccountReport::ReadRecord() {
     Provided = TotalProvided(Card);
     ProvidedAmount = TotalProvidedAmount(Card);
     Balance = RoundMoney(static_cast<long double>(Provided) - static_cast<long double>(Received));
-    BalanceAmount = RoundMoney(static_cast<long double>(ProvidedAmount) - static_cast<long double>(ReceivedAmount));
+    BalanceAmount = RoundMoney(static_cast<long double>(ProvidedAmount) -
+                               static_cast<long double>(ReceivedAmount));
 }
 
-bool TPackagingAccountReport::AtEnd() { return !PackagingCards || PackagingCards->Eof() || !PackagingCards->OK(); }
+bool TPackagingAccountReport::AtEnd() {
+    return !PackagingCards || PackagingCards->Eof() || !PackagingCards->OK();
+}
 
-std::int32_t TPackagingAccountReport::RecordCount() { return PackagingCards ? PackagingCards->TotalRecords() : 0; }
+std::int32_t TPackagingAccountReport::RecordCount() {
+    return PackagingCards ? PackagingCards->TotalRecords() : 0;
+}
 
 void TPackagingAccountReport::PrintRecord() {
     const std::string key(Card.key.View());
-    std::string line = WarehouseDisplayText(PackagingKeyWarehouse(key)) + " " + FormatItemCode(PackagingKeyItem(key)) +
-                       " " + ItemNameField(Card.name.View()) + " " + UnitOfMeasureName(Card.unit);
+    std::string line = WarehouseDisplayText(PackagingKeyWarehouse(key)) + " " +
+                       FormatItemCode(PackagingKeyItem(key)) + " " +
+                       ItemNameField(Card.name.View()) + " " + UnitOfMeasureName(Card.unit);
     for (int n = 1; n <= 6; ++n) line += FormatSum(n);
     PrintLine(line);
 }
@@ -146,7 +158,8 @@ void TPackagingAccountReport::PrintTotals() {
     line("Zálohováno dodavatelům"_kam.str(), FormatSum(3) + FormatSum(4), Width - 22);
     const int level = Level();
     line("S a l d o             ",
-         RealToStr(SumValue(3, level) - SumValue(1, level), 12, 2) + RealToStr(SumValue(4, level) - SumValue(2, level), 12, 2),
+         RealToStr(SumValue(3, level) - SumValue(1, level), 12, 2) +
+             RealToStr(SumValue(4, level) - SumValue(2, level), 12, 2),
          Width - 22);
 }
 
@@ -162,7 +175,8 @@ void PrintPackagingAccountReport() {
 
 TPackagingTurnoverReport::TPackagingTurnoverReport(int mode)
     : TDataReport(ReportPeriodHeading(), "", kTurnoverWidth, 63,
-                  "Obratová soupiska obalů - "_kam.str() + (mode == 1 ? "měsíční"_kam.str() : "roční"_kam.str()),
+                  "Obratová soupiska obalů - "_kam.str() +
+                      (mode == 1 ? "měsíční"_kam.str() : "roční"_kam.str()),
                   TurnoverHead1(), TurnoverHead2(), ""),
       Mode(mode) {
     AddBreakField('L', 4, &Partner);
@@ -181,7 +195,8 @@ TPackagingTurnoverReport::TPackagingTurnoverReport(int mode)
         } else {
             const std::string key(Rec.key.View());
             cardHeader_ = WarehouseDisplayText(PackagingKeyWarehouse(key)) + " " +
-                          FormatItemCode(PackagingKeyItem(key)) + " " + ItemNameField(Rec.name.View());
+                          FormatItemCode(PackagingKeyItem(key)) + " " +
+                          ItemNameField(Rec.name.View());
             PrintLine(cardHeader_);
             PrintLine(RepeatChar('-', Width));
         }
@@ -189,7 +204,8 @@ TPackagingTurnoverReport::TPackagingTurnoverReport(int mode)
     group->FooterRoutine = [this, sums](TLineReport& r) {
         if (r.Level() == 2) {
             PrintLine(RepeatChar('*', Width));
-            PrintLine(OverlayText(1, PartnerName(Partner) + " CELKEM", JustifyRight(sums(), Width)));
+            PrintLine(
+                OverlayText(1, PartnerName(Partner) + " CELKEM", JustifyRight(sums(), Width)));
             PrintLine(" ");
         } else {
             PrintLine(RepeatChar('-', Width));
@@ -200,7 +216,9 @@ TPackagingTurnoverReport::TPackagingTurnoverReport(int mode)
     SetGroup(std::move(group));
 }
 
-TPackagingTurnoverReport::~TPackagingTurnoverReport() { work_.Done(); }
+TPackagingTurnoverReport::~TPackagingTurnoverReport() {
+    work_.Done();
+}
 
 CondFieldList TPackagingTurnoverReport::ConditionFields() {
     CondFieldList list;
@@ -235,14 +253,17 @@ void TPackagingTurnoverReport::PrepareData() {
     for (int month = 1; month <= WorkingPeriod.Month && !ReportPrintAborted; ++month) {
         const std::string mm = IntToStrZero(month, 2);
         SetProgressWindowCaption("Selekce dat - měsíc "_kam.str() + mm);
-        ForEachPackagingLine(mm, {[this](std::int32_t n) { SetProgressMax(n); }, [this](std::int32_t n) { SetProgress(n); }},
-                             [&](const PackagingCardRecord& card, const DocumentRecord& line) {
-                                 if (line.movementType == kMovementOpeningChange) return;
-                                 const DateNum date = EncodeDateNum(static_cast<std::uint16_t>(line.dayMonth / 100),
-                                                                    static_cast<std::uint16_t>(line.dayMonth % 100),
-                                                                    static_cast<std::uint16_t>(WorkingPeriod.Year));
-                                 Put(TurnoverRecord(card, date, line.number, line.movementType, false));
-                             });
+        ForEachPackagingLine(
+            mm,
+            {[this](std::int32_t n) { SetProgressMax(n); },
+             [this](std::int32_t n) { SetProgress(n); }},
+            [&](const PackagingCardRecord& card, const DocumentRecord& line) {
+                if (line.movementType == kMovementOpeningChange) return;
+                const DateNum date = EncodeDateNum(static_cast<std::uint16_t>(line.dayMonth / 100),
+                                                   static_cast<std::uint16_t>(line.dayMonth % 100),
+                                                   static_cast<std::uint16_t>(WorkingPeriod.Year));
+                Put(TurnoverRecord(card, date, line.number, line.movementType, false));
+            });
     }
     const std::int32_t n = count_;
     const DateNum firstDay = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month),
@@ -312,24 +333,31 @@ void TPackagingTurnoverReport::ReadRecord() {
     ItemText.Assign(ItemKeyTextOf(key), true);
 }
 
-bool TPackagingTurnoverReport::AtEnd() { return next_ >= count_; }
+bool TPackagingTurnoverReport::AtEnd() {
+    return next_ >= count_;
+}
 
-std::int32_t TPackagingTurnoverReport::RecordCount() { return count_; }
+std::int32_t TPackagingTurnoverReport::RecordCount() {
+    return count_;
+}
 
 void TPackagingTurnoverReport::PrintRecord() {
     std::string line;
     if (Rec.document != 0) {
-        line = PadRightCh(Cut(SeznamDP ? SeznamDP->NameOf(Rec.type) : std::string(), 30), 30, ' ') + " " +
-               IntToStrZero(Rec.type, 2) + IntToStrWidth(Rec.document, 9);
+        line = PadRightCh(Cut(SeznamDP ? SeznamDP->NameOf(Rec.type) : std::string(), 30), 30, ' ') +
+               " " + IntToStrZero(Rec.type, 2) + IntToStrWidth(Rec.document, 9);
     } else {
         line = PadRightCh("Počáteční stav"_kam.str(), 42, ' ');
     }
-    PrintLine(line + DateNumToText(Rec.date, 2) + FormatSum(1) + FormatSum(2) + FormatSum(3) + FormatSum(4));
+    PrintLine(line + DateNumToText(Rec.date, 2) + FormatSum(1) + FormatSum(2) + FormatSum(3) +
+              FormatSum(4));
 }
 
 void TPackagingTurnoverReport::PrintTotals() {
     PrintLine(RepeatChar('=', Width));
-    PrintLine(OverlayText(1, "Za podnik CELKEM", JustifyRight(FormatSum(1) + FormatSum(2) + FormatSum(3) + FormatSum(4), Width)));
+    PrintLine(OverlayText(
+        1, "Za podnik CELKEM",
+        JustifyRight(FormatSum(1) + FormatSum(2) + FormatSum(3) + FormatSum(4), Width)));
 }
 
 void PrintPackagingTurnoverReport(int mode) {

@@ -40,16 +40,16 @@ public:
 
 #pragma pack(push, 1)
 struct PackagingTurnoverRecord {
-    ShortString<15> key;      // 0: packaging card key
-    std::uint16_t date;       // 16: day number
-    std::int32_t document;    // 18: 0 for the opening line
-    std::uint8_t type;        // 22: movement type, 1 for the opening line
-    ShortString<30> name;     // 23
-    std::uint8_t unit;        // 54
-    Real48 received;          // 55
-    Real48 receivedAmount;    // 61
-    Real48 provided;          // 67
-    Real48 providedAmount;    // 73
+    ShortString<15> key;    // 0: packaging card key
+    std::uint16_t date;     // 16: day number
+    std::int32_t document;  // 18: 0 for the opening line
+    std::uint8_t type;      // 22: movement type, 1 for the opening line
+    ShortString<30> name;   // 23
+    std::uint8_t unit;      // 54
+    Real48 received;        // 55
+    Real48 receivedAmount;  // 61
+    Real48 provided;        // 67
+    Real48 providedAmount;  // 73
 };
 #pragma pack(pop)
 static_assert(sizeof(PackagingTurnoverRecord) == 79);

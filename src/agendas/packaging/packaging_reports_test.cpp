@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "agendas/packaging/packaging_test_support.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/condition.h"
-#include "print/report_run.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/working_period.h"
 #include "print/channel/windows_printer.h"
+#include "print/report_run.h"
 
 namespace kavlen {
 namespace {
@@ -19,7 +19,9 @@ using testing::Card;
 using testing::PackagingLine;
 using testing::PutCards;
 
-std::string K(std::string_view utf8Kam) { return std::string(utf8Kam); }
+std::string K(std::string_view utf8Kam) {
+    return std::string(utf8Kam);
+}
 
 class PackagingReportsTest : public testing::PackagingTest {
 protected:
@@ -41,7 +43,9 @@ protected:
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
             std::string line = text.substr(start, end - start);
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\f')) line.pop_back();
+            while (!line.empty() &&
+                   (line.back() == '\r' || line.back() == ' ' || line.back() == '\f'))
+                line.pop_back();
             lines.push_back(line);
             start = end + 1;
         }
@@ -55,7 +59,9 @@ protected:
     // file's last card, with its opening alone.
     void TurnoverData() {
         testing::UseMovementTypes({{1, 1}, {10, 1}, {55, 2}});
-        PutCards("03", "26", {Card(12, "K1", {10, 100, 5, 50, 0, 0, 2, 20}), Card(13, "K2", {1, 10, 0, 0, 0, 0, 0, 0})});
+        PutCards("03", "26",
+                 {Card(12, "K1", {10, 100, 5, 50, 0, 0, 2, 20}),
+                  Card(13, "K2", {1, 10, 0, 0, 0, 0, 0, 0})});
         testing::SetPeriod(1, 2026);
         DocumentRecord receipt = PackagingLine(10, 12, "K1", 5, 50, 0, 3);
         receipt.dayMonth = 1001;
@@ -67,11 +73,13 @@ protected:
     }
 };
 
-const std::string kAccountHead2 =
-    K(" sklad skladová položka   n á z e v                        měrná j.  množství      koruny  množství      koruny  množství      koruny"_kam);
+const std::string kAccountHead2 = K(
+    " sklad skladová položka   n á z e v                        měrná j.  množství      koruny  množství      koruny  množství      koruny"_kam);
 
 TEST_F(PackagingReportsTest, AccountReportSumsEachCardAndPartner) {
-    PutCards("03", "26", {Card(12, "K1", {4, 40, 6, 60, 0, 0, 15, 150}), Card(13, "K2", {1, 10, 0, 0, 0, 0, 0, 0})});
+    PutCards(
+        "03", "26",
+        {Card(12, "K1", {4, 40, 6, 60, 0, 0, 15, 150}), Card(13, "K2", {1, 10, 0, 0, 0, 0, 0, 0})});
     ASSERT_TRUE(OpenPackagingCardFile("03", "26"));
     TPackagingAccountReport report;
     const std::string rule(kAccountHead2.size(), '-'), total(kAccountHead2.size(), '=');
@@ -79,7 +87,8 @@ TEST_F(PackagingReportsTest, AccountReportSumsEachCardAndPartner) {
         "",
         K("Obalové konto"_kam),
         "",
-        std::string(kAccountHead2.size() - 66, ' ') + K("     přijaté obaly        poskytnuté obaly           má vrátit"_kam),
+        std::string(kAccountHead2.size() - 66, ' ') +
+            K("     přijaté obaly        poskytnuté obaly           má vrátit"_kam),
         kAccountHead2,
         total,
         "  12",
@@ -104,7 +113,9 @@ TEST_F(PackagingReportsTest, AccountReportSumsEachCardAndPartner) {
 }
 
 TEST_F(PackagingReportsTest, AccountReportOfOnePartnerChosenByFirma) {
-    PutCards("03", "26", {Card(12, "K1", {4, 40, 6, 60, 0, 0, 15, 150}), Card(13, "K2", {1, 10, 0, 0, 0, 0, 0, 0})});
+    PutCards(
+        "03", "26",
+        {Card(12, "K1", {4, 40, 6, 60, 0, 0, 15, 150}), Card(13, "K2", {1, 10, 0, 0, 0, 0, 0, 0})});
     ASSERT_TRUE(OpenPackagingCardFile("03", "26"));
     TPackagingAccountReport report;
     CondFieldList fields = report.ConditionFields();
@@ -112,12 +123,15 @@ TEST_F(PackagingReportsTest, AccountReportOfOnePartnerChosenByFirma) {
     AddCondTerm(ActiveCondition, 0, kRelEqual, kLinkEnd, 'L', "12");
     const auto lines = Print(report);
     const auto has = [&](const std::string& text) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(has("Obal K1"));
     EXPECT_FALSE(has("Obal K2"));
     EXPECT_FALSE(has("  13"));
-    EXPECT_EQ(lines.back(), "S a l d o                                                                                      5.00       50.00");
+    EXPECT_EQ(
+        lines.back(),
+        "S a l d o                                                                                      5.00       50.00");
     ClosePackagingCardFile();
 }
 
@@ -168,10 +182,12 @@ TEST_F(PackagingReportsTest, YearlyTurnoverListsTheYearsMovementsAfterTheOpening
     TPackagingTurnoverReport report(2);
     const auto lines = Print(report);
     const std::vector<std::string> k1(lines.begin() + 11, lines.begin() + 14);
-    EXPECT_EQ(k1, (std::vector<std::string>{
-                      K("Počáteční stav                            01.01.26     10.00      100.00      0.00        0.00"_kam),
-                      "Druh 10                        10        310.01.26      5.00       50.00      0.00        0.00",
-                      "Druh 55                        55        715.03.26      0.00        0.00      2.00       20.00"}));
+    EXPECT_EQ(
+        k1,
+        (std::vector<std::string>{
+            K("Počáteční stav                            01.01.26     10.00      100.00      0.00        0.00"_kam),
+            "Druh 10                        10        310.01.26      5.00       50.00      0.00        0.00",
+            "Druh 55                        55        715.03.26      0.00        0.00      2.00       20.00"}));
 }
 
 TEST_F(PackagingReportsTest, AccountReportToPdfReadsBack) {
@@ -185,7 +201,8 @@ TEST_F(PackagingReportsTest, AccountReportToPdfReadsBack) {
     options.output = kOutputPrinter;
     EXPECT_EQ(RunDataReport(report, options), ReportRunResult::kDone);
     ClosePackagingCardFile();
-    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    const std::string text =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     EXPECT_NE(text.find("S a l d o"), std::string::npos) << text;
     EXPECT_NE(text.find("Obalové konto"), std::string::npos) << text;
 }

@@ -105,7 +105,8 @@ KAVLEN_TEST_CHILD(PostOneLine) {
 TEST_F(PackagingStationsTest, APostingWaitsForTheRebuildAndPostsIntoTheNewFile) {
     const DocumentRecord first = PackagingLine(10, 12, "K1", 5, 50);
     PostPackagingLine(first, first, 201);
-    const std::string name = PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    const std::string name =
+        PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     PackagingRebuildGuard guard;
     ASSERT_TRUE(guard.Hold(name, true));
     testing::ChildProcess other("PostOneLine");
@@ -122,9 +123,10 @@ TEST_F(PackagingStationsTest, APostingWaitsForTheRebuildAndPostsIntoTheNewFile) 
     guard.Release();
     EXPECT_EQ(other.ReadLine(), "posted");
     EXPECT_EQ(other.Wait(), 0);
-    EXPECT_EQ(ReadCards(CardFileHost()),
-              (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 2.00 20.00 0.00 0.00 0.00 0.00",
-                                        "001301001f4b31 7 0.00 0.00 1.00 0.00 0.00 0.00 0.00 0.00"}));
+    EXPECT_EQ(
+        ReadCards(CardFileHost()),
+        (std::vector<std::string>{"001201001f4b31 7 0.00 0.00 2.00 20.00 0.00 0.00 0.00 0.00",
+                                  "001301001f4b31 7 0.00 0.00 1.00 0.00 0.00 0.00 0.00 0.00"}));
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ namespace kavlen::testing {
 
 // A line of document `number`: movement type, partner, packaging item,
 // quantity, amount (and sale price for issues), warehouse 01001.
-inline DocumentRecord PackagingLine(int type, int partner, const char* item, double quantity, double amount,
-                                    double salePrice = 0, std::int32_t number = 1) {
+inline DocumentRecord PackagingLine(int type, int partner, const char* item, double quantity,
+                                    double amount, double salePrice = 0, std::int32_t number = 1) {
     DocumentRecord r = Movement(number, 2, type);
     r.firm = static_cast<std::int16_t>(partner);
     r.item.Assign(item, true);
@@ -50,7 +50,8 @@ inline std::string FileBytes(const std::string& host) {
 // The reader's lines after "cards <n>": "<key hex> <key length> <eight values>".
 inline std::vector<std::string> ReadCards(const std::string& host) {
     int exitCode = -1;
-    const std::string out = ProgramOutput({"python3", KAVLEN_TEST_DATA_DIR "/read_packaging_cards.py", host}, &exitCode);
+    const std::string out = ProgramOutput(
+        {"python3", KAVLEN_TEST_DATA_DIR "/read_packaging_cards.py", host}, &exitCode);
     EXPECT_EQ(exitCode, 0) << out;
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -70,17 +71,21 @@ inline PackagingCardRecord Card(int partner, const char* item, std::array<double
     c.key.Assign(PackagingCardKey(partner, 1001, item), true);
     c.name.Assign(std::string("Obal ") + item, true);
     c.unit = 1;
-    Real48* fields[8] = {&c.receivedOpeningQuantity, &c.receivedOpeningAmount, &c.receivedQuantity,
-                         &c.receivedAmount,          &c.providedOpeningQuantity, &c.providedOpeningAmount,
+    Real48* fields[8] = {&c.receivedOpeningQuantity, &c.receivedOpeningAmount,
+                         &c.receivedQuantity,        &c.receivedAmount,
+                         &c.providedOpeningQuantity, &c.providedOpeningAmount,
                          &c.providedQuantity,        &c.providedAmount};
     for (int i = 0; i < 8; ++i) *fields[i] = v[static_cast<std::size_t>(i)];
     return c;
 }
 
-inline void PutCards(const char* month, const char* year, const std::vector<PackagingCardRecord>& cards) {
-    std::filesystem::create_directories(std::filesystem::path(CardFileHost(month, year)).parent_path());
+inline void PutCards(const char* month, const char* year,
+                     const std::vector<PackagingCardRecord>& cards) {
+    std::filesystem::create_directories(
+        std::filesystem::path(CardFileHost(month, year)).parent_path());
     TPackagingCardFile f;
-    f.InitOrCreate(PackagingCardFileName(month, year), kPackagingCardRecLen, kPackagingCardBlockFactor, &f.Header);
+    f.InitOrCreate(PackagingCardFileName(month, year), kPackagingCardRecLen,
+                   kPackagingCardBlockFactor, &f.Header);
     ASSERT_TRUE(f.OK());
     f.LockWhole();
     for (PackagingCardRecord card : cards) {

@@ -4,13 +4,13 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/text/text_routines.h"
 #include "partners/partner_register.h"
 #include "stock/documents/document_file.h"
 #include "stock/posting/stock_card_file.h"
@@ -32,8 +32,10 @@ void Bind(TListBoxDialog* window, std::string_view storedCaption, TAccessCollect
 }
 
 // Only the buttons given stay; the commands given are refused.
-void KeepButtons(TListBoxDialog* window, std::initializer_list<QPushButton*> shown, std::initializer_list<int> off) {
-    for (QPushButton* b : {window->Oprava, window->Nova, window->Ruseni, window->Nabidka, window->Pokyny, window->Konec})
+void KeepButtons(TListBoxDialog* window, std::initializer_list<QPushButton*> shown,
+                 std::initializer_list<int> off) {
+    for (QPushButton* b : {window->Oprava, window->Nova, window->Ruseni, window->Nabidka,
+                           window->Pokyny, window->Konec})
         if (std::find(shown.begin(), shown.end(), b) == shown.end()) b->hide();
     CommandSet disabled;
     for (int command : off) disabled.Include(command);
@@ -69,9 +71,13 @@ TPartneri::TPartneri() : TAccessCollection(100, 10) {
     }
 }
 
-TPartneri::~TPartneri() { FreeAll(); }
+TPartneri::~TPartneri() {
+    FreeAll();
+}
 
-void TPartneri::FreeItem(Item item) { delete static_cast<int*>(item); }
+void TPartneri::FreeItem(Item item) {
+    delete static_cast<int*>(item);
+}
 
 void TPartneri::GetText(std::int32_t index, std::string& line) {
     const int partner = PartnerAt(index);
@@ -91,20 +97,24 @@ TKarty::TKarty(int partner) : TAccessCollection(10, 10) {
     }
 }
 
-TKarty::~TKarty() { FreeAll(); }
+TKarty::~TKarty() {
+    FreeAll();
+}
 
-void TKarty::FreeItem(Item item) { delete static_cast<PackagingCardRecord*>(item); }
+void TKarty::FreeItem(Item item) {
+    delete static_cast<PackagingCardRecord*>(item);
+}
 
 void TKarty::GetText(std::int32_t index, std::string& line) {
     const PackagingCardRecord& card = CardAt(index);
     const std::string key(card.key.View());
-    line = WarehouseDisplayText(PackagingKeyWarehouse(key)) + "  " + FormatItemCode(PackagingKeyItem(key)) + "  " +
-           ItemNameField(card.name.View()) + RealToStr(TotalReceived(card), 12, 2) +
-           RealToStr(TotalProvided(card), 12, 2);
+    line = WarehouseDisplayText(PackagingKeyWarehouse(key)) + "  " +
+           FormatItemCode(PackagingKeyItem(key)) + "  " + ItemNameField(card.name.View()) +
+           RealToStr(TotalReceived(card), 12, 2) + RealToStr(TotalProvided(card), 12, 2);
 }
 
-TPackagingMovements::TPackagingMovements(std::int32_t warehouse, int partner, const std::string& item,
-                                         double opening)
+TPackagingMovements::TPackagingMovements(std::int32_t warehouse, int partner,
+                                         const std::string& item, double opening)
     : TAccessCollection(100, 10), Opening(opening), Running(opening) {
     CreateCache(50);
     WindowName = "Pohyby na obal.kartě"_kam.str();
@@ -116,15 +126,16 @@ TPackagingMovements::TPackagingMovements(std::int32_t warehouse, int partner, co
         if (cards->Found) {
             const StockCardRecord card = cards->Card;
             for (int month = 1; month <= WorkingPeriod.Month && month <= 12; ++month) {
-                std::unique_ptr<TDocumentFile> file = TDocumentFile::InitNoIndex(IntToStrZero(month, 2));
+                std::unique_ptr<TDocumentFile> file =
+                    TDocumentFile::InitNoIndex(IntToStrZero(month, 2));
                 if (!file) continue;
                 file->StartCardChain(card.monthLinks[month - 1]);
                 while (!file->CardChainEnded()) {
                     file->NextOfCardChain();
                     if (!file->OK()) break;
                     const DocumentRecord& r = file->Rec;
-                    if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) != 0 || r.firm != partner ||
-                        r.movementType == kMovementOpeningChange)
+                    if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) != 0 ||
+                        r.firm != partner || r.movementType == kMovementOpeningChange)
                         continue;
                     record_ = r;
                     const std::int32_t position = work_.FileSize();
@@ -144,18 +155,21 @@ TPackagingMovements::~TPackagingMovements() {
     work_.Done();
 }
 
-void TPackagingMovements::FreeItem(Item item) { delete static_cast<std::int32_t*>(item); }
+void TPackagingMovements::FreeItem(Item item) {
+    delete static_cast<std::int32_t*>(item);
+}
 
 void TPackagingMovements::GetText(std::int32_t index, std::string& line) {
     const std::int32_t position = *ItemAt<std::int32_t>(index);
     if (position < 0) {
         line = index == 0 ? BalanceLine("na počátku roku "_kam.str(), Opening)
-                           : BalanceLine("na konci období "_kam.str(), Running);
+                          : BalanceLine("na konci období "_kam.str(), Running);
         return;
     }
     work_.ReadAt(position);
     const DocumentRecord& r = record_;
-    line = IntToStrWidth(r.movementType, 2) + RealToStr(r.number, 8, 0) + RealToStr(r.dayMonth / 100.0L, 7, 2) +
+    line = IntToStrWidth(r.movementType, 2) + RealToStr(r.number, 8, 0) +
+           RealToStr(r.dayMonth / 100.0L, 7, 2) +
            RealToStr(static_cast<long double>(r.unitPrice), 12, 2) +
            RealToStr(static_cast<long double>(r.quantity), 12, 2);
 }
@@ -170,7 +184,8 @@ TPartneriObaly::TPartneriObaly(QWidget* owner) : TListBoxDialog(owner) {
 }
 
 bool TPartneriObaly::HandleCommand(int command) {
-    if (command != kCmEdit && command != kOpenAccount) return TListBoxDialog::HandleCommand(command);
+    if (command != kCmEdit && command != kOpenAccount)
+        return TListBoxDialog::HandleCommand(command);
     auto* partners = static_cast<TPartneri*>(GetCollection());
     const std::int32_t index = CurrentIndex();
     if (partners && index >= 0 && index < partners->Count()) {
@@ -203,15 +218,17 @@ bool TObaloveKonto::HandleCommand(int command) {
     return true;
 }
 
-TObalovaKarta::TObalovaKarta(QWidget* owner, const PackagingCardRecord& card) : TListBoxDialog2(owner) {
+TObalovaKarta::TObalovaKarta(QWidget* owner, const PackagingCardRecord& card)
+    : TListBoxDialog2(owner) {
     setObjectName(QStringLiteral("ObalovaKarta"));
     const std::string key(card.key.View());
     const double opening = RoundMoney(static_cast<long double>(card.providedOpeningQuantity) -
                                       static_cast<long double>(card.receivedOpeningQuantity));
     auto* movements = new TPackagingMovements(PackagingKeyWarehouse(key), PackagingKeyPartner(key),
                                               PackagingKeyItem(key), opening);
-    Bind(this, Cut(FormatItemCode(PackagingKeyItem(key)) + " " + ItemNameField(card.name.View()), 80), movements,
-         " DP  doklad  datum  cena/jedn.    množství "_kam);
+    Bind(this,
+         Cut(FormatItemCode(PackagingKeyItem(key)) + " " + ItemNameField(card.name.View()), 80),
+         movements, " DP  doklad  datum  cena/jedn.    množství "_kam);
     KeepButtons(this, {Konec}, {kCmListMenu, 13, kCmEdit, kCmNew, kCmDelete});
     SetHelpContext(651);
 }

@@ -38,14 +38,17 @@ public:
     ~TKarty() override;
     void FreeItem(Item item) override;
     void GetText(std::int32_t index, std::string& line) override;
-    const PackagingCardRecord& CardAt(std::int32_t index) const { return *ItemAt<PackagingCardRecord>(index); }
+    const PackagingCardRecord& CardAt(std::int32_t index) const {
+        return *ItemAt<PackagingCardRecord>(index);
+    }
 };
 
 // The movements of one card through the year (the TPohyby of the card
 // windows): the opening line, one line per movement, the closing line.
 class TPackagingMovements : public TAccessCollection {
 public:
-    TPackagingMovements(std::int32_t warehouse, int partner, const std::string& item, double opening);
+    TPackagingMovements(std::int32_t warehouse, int partner, const std::string& item,
+                        double opening);
     ~TPackagingMovements() override;
     void FreeItem(Item item) override;
     void GetText(std::int32_t index, std::string& line) override;

@@ -5,11 +5,11 @@
 #include <QLabel>
 
 #include "agendas/recipes/recipe_list.h"
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/dialog_fields.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "partners/prices/price_list.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -59,7 +59,8 @@ bool AssignRecipeToItem(std::string_view storedKey, std::string_view storedName,
     PriceListFile->ReadRecipeLink(ItemKeyText(storedKey), link.number, link.year);
     if (link.year == 0) link.year = static_cast<std::uint16_t>(WorkingPeriod.Year);
     auto* dialog = new TPriRecpEdi(QApplication::activeWindow());
-    dialog->Title->setText(ScreenToQString(FileToScreen(FormatItemCode(storedKey) + " " + std::string(storedName))));
+    dialog->Title->setText(
+        ScreenToQString(FileToScreen(FormatItemCode(storedKey) + " " + std::string(storedName))));
     codelist_dialog::SetPickList(*dialog->InpStr1, std::make_unique<TReceptury>());
     if (lockYear) dialog->InpStr2->Disable();
     if (ExecuteDialog(dialog, link) != 1) return false;

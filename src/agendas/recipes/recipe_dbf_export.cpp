@@ -1,16 +1,16 @@
 #include "agendas/recipes/recipe_dbf_export.h"
 
-#include "base/storage/append_lock.h"
 #include "agendas/recipes/recipe_records.h"
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/storage/append_lock.h"
+#include "base/storage/std_file.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/storage/std_file.h"
 #include "base/text/text_routines.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
 #include "partners/prices/customer_prices.h"
 #include "platform/file_system.h"
 #include "reports/exports/dbf_export.h"
@@ -22,14 +22,18 @@ namespace {
 constexpr int kCp852 = 1;
 
 const std::vector<DbfColumn> kPriceListFields = {
-    {"CisloF", 'C', 4, 0},    {"Sklad", 'C', 5, 0},     {"Ident", 'C', 15, 0}, {"Cena", 'N', 10, 2},
-    {"Kontrakt", 'N', 10, 2}, {"Pocatek", 'D', 8, 0},   {"Konec", 'D', 8, 0},
+    {"CisloF", 'C', 4, 0},    {"Sklad", 'C', 5, 0},   {"Ident", 'C', 15, 0}, {"Cena", 'N', 10, 2},
+    {"Kontrakt", 'N', 10, 2}, {"Pocatek", 'D', 8, 0}, {"Konec", 'D', 8, 0},
 };
 const std::vector<DbfColumn> kRecipeFields = {
-    {"CisRecp", 'C', 4, 0}, {"Nazev", 'C', 30, 0}, {"MerJe", 'N', 2, 0}, {"KoefRozp", 'N', 5, 4}, {"Plan", 'N', 10, 0},
+    {"CisRecp", 'C', 4, 0},  {"Nazev", 'C', 30, 0}, {"MerJe", 'N', 2, 0},
+    {"KoefRozp", 'N', 5, 4}, {"Plan", 'N', 10, 0},
 };
 const std::vector<DbfColumn> kRawMaterialFields = {
-    {"CisRecp", 'C', 4, 0}, {"Sklad", 'C', 5, 0}, {"Ident", 'C', 15, 0}, {"Mnozstvi", 'N', 5, 6},
+    {"CisRecp", 'C', 4, 0},
+    {"Sklad", 'C', 5, 0},
+    {"Ident", 'C', 15, 0},
+    {"Mnozstvi", 'N', 5, 6},
 };
 
 // The target folder with every missing parent; false after a message when it
@@ -39,7 +43,7 @@ bool MakeTargetFolder(const std::string& folder) {
         ShowErrorBox("Adresář nezadán nebo neexistuje"_kam);
         return false;
     }
-    for (std::size_t at = folder.find('\\', 3); ; at = folder.find('\\', at + 1)) {
+    for (std::size_t at = folder.find('\\', 3);; at = folder.find('\\', at + 1)) {
         const std::string part = folder.substr(0, at);
         if (!part.empty() && !FolderExists(part)) CreateFolder(part);
         if (at == std::string::npos) break;
@@ -50,12 +54,15 @@ bool MakeTargetFolder(const std::string& folder) {
 }
 
 void ShowDone(std::string_view storedText, const std::string& path) {
-    MessageBoxCz(PrepareBoxText(storedText) + Utf8ToCodePage(ScreenCodePage, path), kInformationBox, kButtonOk, 0);
+    MessageBoxCz(PrepareBoxText(storedText) + Utf8ToCodePage(ScreenCodePage, path), kInformationBox,
+                 kButtonOk, 0);
 }
 
 }  // namespace
 
-std::string DbfExportTargetFolder() { return AccountingDataDirectory + "MODO"; }
+std::string DbfExportTargetFolder() {
+    return AccountingDataDirectory + "MODO";
+}
 
 std::string FitNumberLeft(long double value, int width, int decimals, int length) {
     const std::string text = RealToStr(value, width, decimals);

@@ -6,17 +6,17 @@
 
 #include "agendas/recipes/recipe_assignment.h"
 #include "agendas/recipes/recipe_list.h"
-#include "core/program/document_record.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program/site_switches.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
-#include "codelists/own_lists/movement_types.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/accounting/revenue_accounts.h"
+#include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
+#include "core/program/document_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_switches.h"
 #include "partners/prices/price_list.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/stock_card_file.h"
@@ -54,8 +54,8 @@ TVydejka::TVydejka(const RecipeRecord& recipe) : jobCode_(recipe.jobCode) {
     for (int i = 0; i < count; ++i) {
         TIssueItem item;
         item.entry = recipe.entries[i];
-        item.included = LookupStockItem(item.entry.item.View(), item.entry.warehouse, 30, item.name, item.unit,
-                                        item.averagePrice, item.balance);
+        item.included = LookupStockItem(item.entry.item.View(), item.entry.warehouse, 30, item.name,
+                                        item.unit, item.averagePrice, item.balance);
         item.group = GroupOf(recipe.groups[i]);
         const double perUnit = item.entry.quantity.ToDouble();
         // Needing nothing per unit, any balance covers any quantity.
@@ -107,7 +107,9 @@ bool TVydejka::Check(double produced) {
     return result;
 }
 
-std::uint16_t RecipeJobCode(int number, int year) { return static_cast<std::uint16_t>(number * 10 + year % 10); }
+std::uint16_t RecipeJobCode(int number, int year) {
+    return static_cast<std::uint16_t>(number * 10 + year % 10);
+}
 
 bool PrepareRawMaterialIssue(std::uint16_t number, std::uint16_t year, int characteristic) {
     FreeRawMaterialIssue();
@@ -124,12 +126,21 @@ bool PrepareRawMaterialIssue(std::uint16_t number, std::uint16_t year, int chara
     return IssueExists();
 }
 
-bool IssueExists() { return Current != nullptr; }
-std::uint16_t IssueJobCode() { return Current ? Current->JobCode() : 0; }
-bool CheckRawMaterialIssue(double produced) { return !Current || Current->Check(produced); }
-const TVydejka* CurrentIssue() { return Current.get(); }
-void FreeRawMaterialIssue() { Current.reset(); }
-
+bool IssueExists() {
+    return Current != nullptr;
+}
+std::uint16_t IssueJobCode() {
+    return Current ? Current->JobCode() : 0;
+}
+bool CheckRawMaterialIssue(double produced) {
+    return !Current || Current->Check(produced);
+}
+const TVydejka* CurrentIssue() {
+    return Current.get();
+}
+void FreeRawMaterialIssue() {
+    Current.reset();
+}
 
 // ------------------------------------------------------------ the line steps
 
@@ -140,7 +151,8 @@ std::int32_t PreparedWarehouse = 0;
 std::string PreparedItem;
 
 bool PreparedFor(const DocumentRecord& line) {
-    return IssueExists() && line.warehouse == PreparedWarehouse && std::string(line.item.View()) == PreparedItem;
+    return IssueExists() && line.warehouse == PreparedWarehouse &&
+           std::string(line.item.View()) == PreparedItem;
 }
 
 }  // namespace
@@ -163,7 +175,8 @@ int PrepareLineRecipeIssue(const DocumentRecord& line, int characteristic, bool 
 }
 
 bool CheckLineRecipeIssue(const DocumentRecord& line) {
-    return !PreparedFor(line) || CheckRawMaterialIssue(static_cast<double>(LineStockQuantity(line)));
+    return !PreparedFor(line) ||
+           CheckRawMaterialIssue(static_cast<double>(LineStockQuantity(line)));
 }
 
 std::vector<RecipeMaterial> LineRecipeMaterials(const DocumentRecord& line) {
@@ -171,7 +184,8 @@ std::vector<RecipeMaterial> LineRecipeMaterials(const DocumentRecord& line) {
     if (!PreparedFor(line)) return materials;
     for (const TIssueItem& item : CurrentIssue()->Items())
         if (item.issueQuantity != 0)
-            materials.push_back({item.entry.warehouse, std::string(item.entry.item.View()), item.issueQuantity});
+            materials.push_back(
+                {item.entry.warehouse, std::string(item.entry.item.View()), item.issueQuantity});
     return materials;
 }
 

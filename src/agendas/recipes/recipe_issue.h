@@ -34,11 +34,11 @@ struct TIssueItem {
     int unit = 0;
     double averagePrice = 0;
     double balance = 0;
-    double stockCover = 0;      // units of product the balance covers
-    double cover = 0;           // units covered by this item in the last check
-    double issueQuantity = 0;   // what the issue document takes
+    double stockCover = 0;     // units of product the balance covers
+    double cover = 0;          // units covered by this item in the last check
+    double issueQuantity = 0;  // what the issue document takes
     double requiredQuantity = 0;
-    int group = 0;              // 0..15
+    int group = 0;  // 0..15
     bool included = false;
 
     // Covers Q − C product units as far as the stock goes; true when covered.
@@ -75,7 +75,6 @@ std::uint16_t IssueJobCode();
 bool CheckRawMaterialIssue(double produced);
 const TVydejka* CurrentIssue();
 void FreeRawMaterialIssue();
-
 
 // --- the document-line dialog's steps (DocumentLineDialogSteps)
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "agendas/recipes/recipe_list.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program/site_switches.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "codelists/accounting/revenue_accounts.h"
 #include "agendas/recipes/recipe_test_support.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/accounting/revenue_accounts.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_switches.h"
 #include "stock/posting/stock_card_test_support.h"
 
 namespace kavlen {
@@ -44,7 +44,9 @@ protected:
         MaterialGroupOf = savedGroupOf_;
         CardTest::TearDown();
     }
-    static std::string Key(const TIssueItem& item) { return ItemKeyText(item.entry.item.View()).substr(0, 1); }
+    static std::string Key(const TIssueItem& item) {
+        return ItemKeyText(item.entry.item.View()).substr(0, 1);
+    }
     // "item:issue quantity" of every item of the issue.
     static std::string Issued(const TVydejka& issue) {
         std::string text;
@@ -70,12 +72,31 @@ TEST_F(RawMaterialIssueTest, ChecksCoverTheQuantityAndReportEachShortage) {
     };
     const Case cases[] = {
         {"single covered", {{"1", 0, 2}}, 4, true, "1:8 ", ""},
-        {"single short", {{"1", 0, 2}}, 6, false, "1:10 ", "A je skladem 10.00, je požadováno 12.00"_win.c_str()},
+        {"single short",
+         {{"1", 0, 2}},
+         6,
+         false,
+         "1:10 ",
+         "A je skladem 10.00, je požadováno 12.00"_win.c_str()},
         {"alternatives in order", {{"2", 0x10, 1}, {"3", 0x11, 1}}, 5, true, "2:3 3:2 ", ""},
-        {"alternatives short name the last", {{"2", 0x10, 1}, {"3", 0x11, 1}}, 20, false, "2:3 3:10 ",
+        {"alternatives short name the last",
+         {{"2", 0x10, 1}, {"3", 0x11, 1}},
+         20,
+         false,
+         "2:3 3:10 ",
          "C je skladem 10.00, je požadováno 17.00"_win.c_str()},
-        {"satisfied group leaves later members", {{"3", 0x10, 1}, {"2", 0x11, 1}}, 5, true, "3:5 2:0 ", ""},
-        {"group 12 is issued like group 2", {{"2", 0xC0, 1}, {"3", 0xC1, 1}}, 5, true, "2:3 3:2 ", ""},
+        {"satisfied group leaves later members",
+         {{"3", 0x10, 1}, {"2", 0x11, 1}},
+         5,
+         true,
+         "3:5 2:0 ",
+         ""},
+        {"group 12 is issued like group 2",
+         {{"2", 0xC0, 1}, {"3", 0xC1, 1}},
+         5,
+         true,
+         "2:3 3:2 ",
+         ""},
         {"nothing per unit needs nothing", {{"1", 0, 0}, {"4", 0, 1}}, 5, true, "1:0 4:5 ", ""},
         {"a member without stock yields", {{"5", 0x10, 1}, {"4", 0x11, 1}}, 5, true, "4:5 ", ""},
         {"missing card is left out", {{"9", 0, 1}, {"4", 0, 1}}, 5, true, "4:5 ", ""},
@@ -107,7 +128,9 @@ TEST_F(RawMaterialIssueTest, EveryCheckStartsFromTheStock) {
 
 TEST_F(RawMaterialIssueTest, ActivitiesAreNeverIssued) {
     Ks3ParConfig.activitiesGroup = 7;
-    MaterialGroupOf = [](std::string_view item, std::string_view) { return ItemKeyText(item)[0] == '1' ? 7 : 3; };
+    MaterialGroupOf = [](std::string_view item, std::string_view) {
+        return ItemKeyText(item)[0] == '1' ? 7 : 3;
+    };
     MessageBoxScript script;
     TVydejka issue(RecipeOf({{"1", 0, 100}, {"4", 0, 1}}));
     EXPECT_TRUE(issue.Check(5));

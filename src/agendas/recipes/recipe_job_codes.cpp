@@ -2,14 +2,14 @@
 
 #include "agendas/recipes/recipe_list.h"
 #include "agendas/recipes/recipe_records.h"
-#include "core/program/data_file_names.h"
-#include "base/text/code_page.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page.h"
 #include "base/text/text_routines.h"
+#include "core/program/data_file_names.h"
 #include "platform/file_system.h"
 #include "stock/lines/line_job.h"
 
@@ -21,7 +21,9 @@ constexpr int kYearDigits = 10;
 constexpr std::string_view kBindingFields = "ZAV,STR,VYK,ZAK";
 constexpr std::string_view kRecipeCentre = "100";
 
-std::string BindingKey(const std::string& job) { return "0;100;0;" + job; }
+std::string BindingKey(const std::string& job) {
+    return "0;100;0;" + job;
+}
 
 // NAZVY07 and VAZBY19 open for update with their first index, or nothing
 // when the firm keeps no such tables.
@@ -130,7 +132,8 @@ std::string OverheadCoefficientDefinition() {
 void WriteOverheadCoefficients(TSeznamRecp& recipes) {
     const std::string definition = DataDirectory + "\\KoefZak.Rdf";
     const std::string data = AccountingDataDirectory + "KoefZak.Rda";
-    if (AccountingDataDirectory.empty() || !FolderExists(AccountingDataDirectory)) return;  // no accounting link
+    if (AccountingDataDirectory.empty() || !FolderExists(AccountingDataDirectory))
+        return;  // no accounting link
     if (const int rc = ReplaceFileContents(definition, OverheadCoefficientDefinition()); rc != 0) {
         ShowIOError(definition, rc);
         return;

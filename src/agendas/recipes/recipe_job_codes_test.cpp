@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "agendas/recipes/recipe_list.h"
-#include "core/program/data_file_names.h"
-#include "core/program/site_switches.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "core/program/data_file_names.h"
+#include "core/program/site_switches.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_test_support.h"
 
@@ -41,7 +41,8 @@ std::vector<Row> AllRecords(const std::string& definition, const std::string& da
             std::string text;
             t.GetText(name, text);
             const auto b = text.find_first_not_of(' ');
-            row.fields[name] = b == std::string::npos ? "" : text.substr(b, text.find_last_not_of(' ') - b + 1);
+            row.fields[name] =
+                b == std::string::npos ? "" : text.substr(b, text.find_last_not_of(' ') - b + 1);
         }
         rows.push_back(std::move(row));
     }
@@ -58,10 +59,14 @@ protected:
         AccountingDataDirectory = DataDirectory + "\\UC\\";
         std::filesystem::create_directories(HostPath(AccountingDataDirectory));
         ASSERT_TRUE(codelist_test::WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY07",
-                                                 {{"ZAK", kRdaText, 4}, {"N07", kRdaText, 30}}, {}));
-        ASSERT_TRUE(codelist_test::WriteRdaTable(
-            ProductFolder, VjDataDirectory, "VAZBY19",
-            {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"VYK", kRdaText, 3}, {"ZAK", kRdaText, 4}}, {}));
+                                                 {{"ZAK", kRdaText, 4}, {"N07", kRdaText, 30}},
+                                                 {}));
+        ASSERT_TRUE(codelist_test::WriteRdaTable(ProductFolder, VjDataDirectory, "VAZBY19",
+                                                 {{"ZAV", kRdaText, 2},
+                                                  {"STR", kRdaText, 3},
+                                                  {"VYK", kRdaText, 3},
+                                                  {"ZAK", kRdaText, 4}},
+                                                 {}));
     }
     void TearDown() override {
         CloseRecipeList();
@@ -69,10 +74,12 @@ protected:
         DocumentTest::TearDown();
     }
     std::vector<Row> Jobs() {
-        return AllRecords(ProductFolder + "NAZVY07", VjDataDirectory + "NAZVY07", {"ZAK", "N07", "VM"});
+        return AllRecords(ProductFolder + "NAZVY07", VjDataDirectory + "NAZVY07",
+                          {"ZAK", "N07", "VM"});
     }
     std::vector<Row> Bindings() {
-        return AllRecords(ProductFolder + "VAZBY19", VjDataDirectory + "VAZBY19", {"ZAV", "STR", "VYK", "ZAK", "VM"});
+        return AllRecords(ProductFolder + "VAZBY19", VjDataDirectory + "VAZBY19",
+                          {"ZAV", "STR", "VYK", "ZAK", "VM"});
     }
 };
 
@@ -154,8 +161,9 @@ TEST_F(RecipeJobCodesTest, CoefficientTableHoldsTenJobsOfEveryRecipeWithACoeffic
               "koefzak.rda\r\n7 3\r\nstr   5  2   0  3 32  3 32\r\nza    5  3   0  4 32  4 32\r\n"
               "koef  4  4 400  3 32 14 32\r\nvm    1  1   0  1 32  1 13\r\n$\r\n");
 
-    const auto rows = AllRecords(DataDirectory + "\\KoefZak.Rdf", AccountingDataDirectory + "KoefZak.Rda",
-                                 {"STR", "ZA", "KOEF", "VM"});
+    const auto rows =
+        AllRecords(DataDirectory + "\\KoefZak.Rdf", AccountingDataDirectory + "KoefZak.Rda",
+                   {"STR", "ZA", "KOEF", "VM"});
     ASSERT_EQ(rows.size(), 10u);
     for (int d = 0; d < 10; ++d) {
         EXPECT_EQ(rows[d].fields.at("STR"), "100");

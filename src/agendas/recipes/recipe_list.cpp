@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/storage/append_lock.h"
 #include "agendas/recipes/recipe_job_codes.h"
+#include "base/numbers/real48.h"
+#include "base/storage/append_lock.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "base/numbers/real48.h"
 
 namespace kavlen {
 
 std::unique_ptr<TSeznamRecp> RecipeList;
 
-std::string RecipeKeyText(const RecipeRecord& record) { return ItemKeyText(record.product.View()); }
+std::string RecipeKeyText(const RecipeRecord& record) {
+    return ItemKeyText(record.product.View());
+}
 
 std::string RecipeNumberKey(int number) {
     char digits[8];
@@ -74,9 +76,13 @@ int TSeznamRecp::Compare(Key key1, Key key2) {
     return c == 0 ? 0 : (c < 0 ? -1 : 1);
 }
 
-TSeznamRecp::Key TSeznamRecp::KeyOf(Item item) { return &static_cast<TRecipeKey*>(item)->key; }
+TSeznamRecp::Key TSeznamRecp::KeyOf(Item item) {
+    return &static_cast<TRecipeKey*>(item)->key;
+}
 
-void TSeznamRecp::FreeItem(Item item) { delete static_cast<TRecipeKey*>(item); }
+void TSeznamRecp::FreeItem(Item item) {
+    delete static_cast<TRecipeKey*>(item);
+}
 
 std::int32_t TSeznamRecp::ReadAt(std::int32_t index, RecipeRecord& record) {
     const std::int32_t n = Line(index).recordNumber;
@@ -157,7 +163,9 @@ void OpenRecipeList(int nameWidth) {
     RecipeList = std::make_unique<TSeznamRecp>(nameWidth);
 }
 
-void CloseRecipeList() { RecipeList.reset(); }
+void CloseRecipeList() {
+    RecipeList.reset();
+}
 
 bool FindRecipe(std::string_view keyText, RecipeRecord& record) {
     if (!RecipeList) return false;

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "agendas/recipes/recipe_test_support.h"
+#include "base/messages/message_box_script.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
-#include "base/messages/message_box_script.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_test_support.h"
 #include "testing/child_process.h"
@@ -21,7 +21,9 @@ namespace {
 
 using testing::ChildProcess;
 
-std::string RecipeFileHost() { return HostPath(KS3M02DatPath()); }
+std::string RecipeFileHost() {
+    return HostPath(KS3M02DatPath());
+}
 
 // The records as the Python reader sees them: "rec" lines only.
 struct StoredRecipe {
@@ -48,7 +50,8 @@ std::vector<StoredRecipe> ReadBack() {
         if (tag != "rec") continue;
         StoredRecipe r;
         double coefficient = 0;
-        words >> r.number >> r.inUse >> r.keyHex >> r.nameHex >> r.count >> r.cost >> r.word478 >> coefficient;
+        words >> r.number >> r.inUse >> r.keyHex >> r.nameHex >> r.count >> r.cost >> r.word478 >>
+            coefficient;
         out.push_back(r);
     }
     return out;
@@ -120,7 +123,8 @@ TEST_F(RecipeListTest, NewRecipeAppendsEditKeepsItsPlaceDeleteKeepsTheRecord) {
     OpenRecipeList(10);
     AddRecipe(*RecipeList, "100", "Novy");
     ASSERT_EQ(RecipeList->Count(), 2);
-    EXPECT_EQ(RecipeList->Line(1).recordNumber, 1);  // a new recipe stands at the end until reloaded
+    EXPECT_EQ(RecipeList->Line(1).recordNumber,
+              1);  // a new recipe stands at the end until reloaded
     auto stored = ReadBack();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].inUse, 1);
@@ -183,7 +187,8 @@ KAVLEN_TEST_CHILD(RecipeAppender) {
     testing::TellParent("ready");
     testing::WaitForParent();
     const int first = std::stoi(args.at(0));
-    for (int n = first; n < first + 50; ++n) AddRecipe(*RecipeList, ItemKeyText(RecipeNumberKey(n)), "Stanice");
+    for (int n = first; n < first + 50; ++n)
+        AddRecipe(*RecipeList, ItemKeyText(RecipeNumberKey(n)), "Stanice");
     CloseRecipeList();
     testing::TellParent("done");
     return 0;

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <utility>
 
-#include "core/program/item_keys.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/item_keys.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -18,7 +18,8 @@ bool LookupRawMaterial(RawMaterialBuffer& buffer) {
     int unit = 0;
     double price = 0;
     double balance = 0;
-    if (!LookupStockItem(buffer.item.View(), buffer.warehouse, 30, name, unit, price, balance)) return false;
+    if (!LookupStockItem(buffer.item.View(), buffer.warehouse, 30, name, unit, price, balance))
+        return false;
     buffer.name = name;
     buffer.unit = static_cast<std::uint8_t>(unit);
     buffer.averagePrice = price;
@@ -46,14 +47,19 @@ TSeznamSur::TSeznamSur(const RecipeRecord& recipe) : TSeznamSur_(20, 10) {
             item->averagePrice = b.averagePrice.ToDouble();
             item->balance = b.balance.ToDouble();
         }
-        highestGroup_ = static_cast<std::uint8_t>(std::max<int>(highestGroup_, GroupOf(item->group)));
+        highestGroup_ =
+            static_cast<std::uint8_t>(std::max<int>(highestGroup_, GroupOf(item->group)));
         AtInsert(Count(), item);
     }
 }
 
-TSeznamSur::~TSeznamSur() { FreeAll(); }
+TSeznamSur::~TSeznamSur() {
+    FreeAll();
+}
 
-void TSeznamSur::FreeItem(Item item) { delete static_cast<TRawMaterialItem*>(item); }
+void TSeznamSur::FreeItem(Item item) {
+    delete static_cast<TRawMaterialItem*>(item);
+}
 
 void TSeznamSur::StoreIntoRecipe(RecipeRecord& recipe) const {
     const int count = std::min(Count(), kRecipeMaxEntries);
@@ -75,9 +81,9 @@ void TSeznamSur::GetText(std::int32_t index, std::string& line) {
     const TRawMaterialItem& m = Material(index);
     const int group = GroupOf(m.group);
     line = group == 0 ? std::string(" ") : std::to_string(group).substr(0, 1);
-    line += WarehouseDisplayText(m.entry.warehouse) + ' ' + FormatItemCode(m.entry.item.View()) + ' ' +
-            ItemNameField(m.name) + RealToStr(m.averagePrice, 12, 2) + RealToStr(m.entry.quantity, 13, 6) +
-            RealToStr(m.balance, 13, 2);
+    line += WarehouseDisplayText(m.entry.warehouse) + ' ' + FormatItemCode(m.entry.item.View()) +
+            ' ' + ItemNameField(m.name) + RealToStr(m.averagePrice, 12, 2) +
+            RealToStr(m.entry.quantity, 13, 6) + RealToStr(m.balance, 13, 2);
 }
 
 void TSeznamSur::SetNew(void* record) {
@@ -133,7 +139,8 @@ void TSeznamSur::TakeIn(void* record) {
     m->balance = b.balance.ToDouble();
     m->group = editedGroup_;
     // A raw material still without its card stays marked until another card is chosen.
-    const bool sameCard = b.warehouse == editedEntry_.warehouse && b.item.View() == editedEntry_.item.View();
+    const bool sameCard =
+        b.warehouse == editedEntry_.warehouse && b.item.View() == editedEntry_.item.View();
     m->found = sameCard ? editedFound_ : true;
     AtInsert(std::clamp(position_, 0, Count()), m);
     SortByGroup();
@@ -146,15 +153,17 @@ void TSeznamSur::SetGroup(std::int32_t index, bool on) {
 
 void TSeznamSur::RecountGroups() {
     int highest = 0;
-    for (std::int32_t i = 0; i < Count(); ++i) highest = std::max(highest, GroupOf(Material(i).group));
+    for (std::int32_t i = 0; i < Count(); ++i)
+        highest = std::max(highest, GroupOf(Material(i).group));
     highestGroup_ = static_cast<std::uint8_t>(highest);
 }
 
 void TSeznamSur::SortByGroup() {
     std::vector<TRawMaterialItem*> items;
     for (std::int32_t i = 0; i < Count(); ++i) items.push_back(ItemAt<TRawMaterialItem>(i));
-    std::stable_sort(items.begin(), items.end(),
-                     [](const TRawMaterialItem* a, const TRawMaterialItem* b) { return a->group < b->group; });
+    std::stable_sort(
+        items.begin(), items.end(),
+        [](const TRawMaterialItem* a, const TRawMaterialItem* b) { return a->group < b->group; });
     DeleteAll();
     for (auto* m : items) AtInsert(Count(), m);
     ClearCache();

@@ -72,7 +72,9 @@ public:
     // entries above the count keep their old contents.
     void StoreIntoRecipe(RecipeRecord& recipe) const;
 
-    const TRawMaterialItem& Material(std::int32_t index) const { return *ItemAt<TRawMaterialItem>(index); }
+    const TRawMaterialItem& Material(std::int32_t index) const {
+        return *ItemAt<TRawMaterialItem>(index);
+    }
     int HighestGroup() const { return highestGroup_; }
 
 private:

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program/item_keys.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "agendas/recipes/recipe_test_support.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/item_keys.h"
 #include "stock/posting/stock_card_test_support.h"
 
 namespace kavlen {

@@ -4,17 +4,17 @@
 #include <cstring>
 #include <memory>
 
-#include "base/storage/append_lock.h"
 #include "agendas/recipes/recipe_records.h"
+#include "base/condition.h"
+#include "base/storage/append_lock.h"
+#include "base/storage/external_sort.h"
+#include "base/storage/std_file.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/condition.h"
-#include "base/storage/external_sort.h"
-#include "base/storage/std_file.h"
-#include "base/text/text_routines.h"
 #include "print/report_print_dialog.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -24,10 +24,14 @@ namespace {
 
 constexpr std::int32_t kPageLength = 62;
 
-bool Site392() { return SiteSwitches.site392; }
+bool Site392() {
+    return SiteSwitches.site392;
+}
 
 // Byte order of the length-prefixed texts.
-int CompareKeys(const ShortString<10>& a, const ShortString<10>& b) { return std::memcmp(&a, &b, sizeof a); }
+int CompareKeys(const ShortString<10>& a, const ShortString<10>& b) {
+    return std::memcmp(&a, &b, sizeof a);
+}
 
 bool LessByWarehouse(const void* pa, const void* pb) {
     const auto& a = *static_cast<const RecipeWorkRecord*>(pa);
@@ -43,7 +47,9 @@ bool LessByProduct(const void* pa, const void* pb) {
     return CompareKeys(a.rawMaterial, b.rawMaterial) < 0;
 }
 
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+std::string Blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
 
 std::string Fill(std::string text, std::size_t width) {
     text.resize(width, ' ');
@@ -51,7 +57,9 @@ std::string Fill(std::string text, std::size_t width) {
 }
 
 // The three-digit number of a numbered recipe.
-std::string RecipeNumberText(const ShortString<10>& product) { return ItemKeyText(product.View()).substr(0, 3); }
+std::string RecipeNumberText(const ShortString<10>& product) {
+    return ItemKeyText(product.View()).substr(0, 3);
+}
 
 // --- column heads of the recipe book
 std::string BookProductHead() {
@@ -85,7 +93,9 @@ std::string ProductPlanHead() {
            "      výroba   měrná j.   cena/jedn.                  množství       koruny"_kam.str();
 }
 
-std::int32_t Length(const std::string& text) { return static_cast<std::int32_t>(text.size()); }
+std::int32_t Length(const std::string& text) {
+    return static_cast<std::int32_t>(text.size());
+}
 
 // The raw material as the plans name it: warehouse, code, name.
 std::string RawMaterialPart(const RecipeWorkRecord& r) {
@@ -98,12 +108,15 @@ std::string RawMaterialPart(const RecipeWorkRecord& r) {
 // ------------------------------------------------------------ the data
 
 TRecipeReport::TRecipeReport(std::int32_t width, std::string_view name, std::string_view head1,
-                             std::string_view head2, std::string_view head3, bool resort, bool planOnly)
+                             std::string_view head2, std::string_view head3, bool resort,
+                             bool planOnly)
     : TDataReport(ReportPeriodHeading(), "", width, kPageLength, name, head1, head2, head3),
       resort_(resort),
       planOnly_(planOnly) {}
 
-TRecipeReport::~TRecipeReport() { work_.Done(); }
+TRecipeReport::~TRecipeReport() {
+    work_.Done();
+}
 
 void TRecipeReport::PrepareData() {
     work_.Init(&buffer_, sizeof buffer_);
@@ -154,7 +167,8 @@ void TRecipeReport::PrepareData() {
         std::string name;
         int unit = 0;
         double price = 0, balance = 0;
-        if (LookupStockItem(buffer_.rawMaterial.View(), buffer_.warehouse, 30, name, unit, price, balance)) {
+        if (LookupStockItem(buffer_.rawMaterial.View(), buffer_.warehouse, 30, name, unit, price,
+                            balance)) {
             buffer_.rawName = name;
             buffer_.rawUnit = static_cast<std::uint8_t>(unit);
             buffer_.averagePrice = price;
@@ -181,14 +195,20 @@ void TRecipeReport::ReadRecord() {
     Rec = buffer_;
 }
 
-bool TRecipeReport::AtEnd() { return next_ >= count_; }
+bool TRecipeReport::AtEnd() {
+    return next_ >= count_;
+}
 
-std::int32_t TRecipeReport::RecordCount() { return count_; }
+std::int32_t TRecipeReport::RecordCount() {
+    return count_;
+}
 
 std::string TRecipeReport::ProductPart() const {
-    const std::string normal = FormatItemCode(Rec.product.View()) + " " + ItemNameField(Rec.productName.View());
+    const std::string normal =
+        FormatItemCode(Rec.product.View()) + " " + ItemNameField(Rec.productName.View());
     if (!Site392()) return normal;
-    return Fill(RecipeNumberText(Rec.product) + " " + std::string(Rec.productName.View()), normal.size());
+    return Fill(RecipeNumberText(Rec.product) + " " + std::string(Rec.productName.View()),
+                normal.size());
 }
 
 // ------------------------------------------------------------ the recipe book
@@ -212,17 +232,20 @@ TRecipeBookReport::TRecipeBookReport()
 void TRecipeBookReport::PrintRecord() {
     if (lineInGroup_++ == 0) {
         if (Site392())
-            productPart_ = RecipeNumberText(Rec.product) + " " + Fill(std::string(Rec.productName.View()), 20);
+            productPart_ =
+                RecipeNumberText(Rec.product) + " " + Fill(std::string(Rec.productName.View()), 20);
         else
-            productPart_ = FormatItemCode(Rec.product.View()) + " " + ItemNameField(Rec.productName.View()) +
+            productPart_ = FormatItemCode(Rec.product.View()) + " " +
+                           ItemNameField(Rec.productName.View()) +
                            UnitOfMeasureName(Rec.productUnit);
     } else {
         productPart_ = Blanks(productPart_.size());
     }
     const double amount = RoundMoney(Rec.averagePrice.ToDouble() * Rec.quantity.ToDouble());
     productSum_ += amount;
-    PrintLine(productPart_ + " " + FormatItemCode(Rec.rawMaterial.View()) + " " + ItemNameField(Rec.rawName.View()) +
-              " " + (Site392() ? std::string() : WarehouseDisplayText(Rec.warehouse)) +
+    PrintLine(productPart_ + " " + FormatItemCode(Rec.rawMaterial.View()) + " " +
+              ItemNameField(Rec.rawName.View()) + " " +
+              (Site392() ? std::string() : WarehouseDisplayText(Rec.warehouse)) +
               RealToStr(Rec.quantity.ToDouble(), 12, 4) + " " + UnitOfMeasureName(Rec.rawUnit) +
               RealToStr(Rec.averagePrice.ToDouble(), 12, 2) + RealToStr(amount, 14, 2));
 }
@@ -251,8 +274,8 @@ TRawMaterialPlanReport::TRawMaterialPlanReport()
         shortageValue_ += value;
         PrintLine(RepeatChar('=', Width));
         PrintLine(RawMaterialPart(last_) + " " + UnitOfMeasureName(last_.rawUnit) +
-                  RealToStr(last_.averagePrice.ToDouble(), 13, 2) + FormatSum(1) + RealToStr(stock, 12, 2) +
-                  RealToStr(shortage, 12, 2) + RealToStr(value, 12, 2));
+                  RealToStr(last_.averagePrice.ToDouble(), 13, 2) + FormatSum(1) +
+                  RealToStr(stock, 12, 2) + RealToStr(shortage, 12, 2) + RealToStr(value, 12, 2));
         PrintLine("");
     };
     SetGroup(std::move(group));
@@ -278,16 +301,17 @@ void TRawMaterialPlanReport::PrintTotals() {
 // ------------------------------------------------------------ the plan by product
 
 TProductPlanReport::TProductPlanReport()
-    : TRecipeReport(Length(ProductPlanHead()), "Plán spotřeby surovin dle výrobků"_kam,
-                    JustifyRight("--------------  spotřeba  -------------"_kam, Length(ProductPlanHead())),
-                    JustifyRight("   jednotková -------- celková --------"_kam, Length(ProductPlanHead())),
-                    ProductPlanHead(), true, true) {
+    : TRecipeReport(
+          Length(ProductPlanHead()), "Plán spotřeby surovin dle výrobků"_kam,
+          JustifyRight("--------------  spotřeba  -------------"_kam, Length(ProductPlanHead())),
+          JustifyRight("   jednotková -------- celková --------"_kam, Length(ProductPlanHead())),
+          ProductPlanHead(), true, true) {
     AddBreakField('S', 10, &Rec.product);
     AddSumField('R', 13, 2, &Value);
     auto group = std::make_unique<TReportGroup>(this);
     group->HeaderRoutine = [this](TLineReport&) {
-        PrintLine(Blanks(7) + ProductPart() + RealToStr(Rec.plannedProduction.ToDouble(), 12, 2) + " " +
-                  UnitOfMeasureName(Rec.productUnit));
+        PrintLine(Blanks(7) + ProductPart() + RealToStr(Rec.plannedProduction.ToDouble(), 12, 2) +
+                  " " + UnitOfMeasureName(Rec.productUnit));
         PrintLine(RepeatChar('-', Width));
     };
     group->FooterRoutine = [this](TLineReport&) {
@@ -306,8 +330,9 @@ void TProductPlanReport::ReadRecord() {
 
 void TProductPlanReport::PrintRecord() {
     PrintLine(RawMaterialPart(Rec) + Blanks(13) + UnitOfMeasureName(Rec.rawUnit) +
-              RealToStr(Rec.averagePrice.ToDouble(), 13, 2) + RealToStr(Rec.quantity.ToDouble(), 13, 4) +
-              RealToStr(Plan.ToDouble(), 13, 2) + FormatSum(1));
+              RealToStr(Rec.averagePrice.ToDouble(), 13, 2) +
+              RealToStr(Rec.quantity.ToDouble(), 13, 4) + RealToStr(Plan.ToDouble(), 13, 2) +
+              FormatSum(1));
 }
 
 // ------------------------------------------------------------ the entries
@@ -315,7 +340,8 @@ void TProductPlanReport::PrintRecord() {
 namespace {
 
 template <typename Report>
-void RunRecipeReport(std::string_view fieldName, ShortString<10> RecipeWorkRecord::*field, int command) {
+void RunRecipeReport(std::string_view fieldName, ShortString<10> RecipeWorkRecord::*field,
+                     int command) {
     auto report = std::make_unique<Report>();
     CondFieldList fields = NewCondField(fieldName, ItemKeyTypeLetter(), report->Rec.*field);
     PrintReport("", std::move(fields), std::move(report), static_cast<std::int16_t>(command));
@@ -328,7 +354,8 @@ void PrintRecipeBook() {
 }
 
 void PrintRawMaterialPlan() {
-    RunRecipeReport<TRawMaterialPlanReport>("Kód suroviny"_kam, &RecipeWorkRecord::rawMaterial, 1003);
+    RunRecipeReport<TRawMaterialPlanReport>("Kód suroviny"_kam, &RecipeWorkRecord::rawMaterial,
+                                            1003);
 }
 
 void PrintProductPlan() {

@@ -21,25 +21,25 @@
 #include <cstdint>
 
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 
 namespace kavlen {
 
 #pragma pack(push, 1)
 struct RecipeWorkRecord {
-    ShortString<10> product;       // 0: stored item key
-    ShortString<30> productName;   // 11
-    std::uint8_t productUnit;      // 42
-    Real48 plannedProduction;      // 43
-    std::int32_t warehouse;        // 49: of the raw material
-    ShortString<10> rawMaterial;   // 53: stored item key
-    ShortString<30> rawName;       // 64: from the card ("" without one)
-    std::uint8_t rawUnit;          // 95
-    Real48 averagePrice;           // 96
-    Real48 quantity;               // 102: per unit of product
-    Real48 balance;                // 108
+    ShortString<10> product;      // 0: stored item key
+    ShortString<30> productName;  // 11
+    std::uint8_t productUnit;     // 42
+    Real48 plannedProduction;     // 43
+    std::int32_t warehouse;       // 49: of the raw material
+    ShortString<10> rawMaterial;  // 53: stored item key
+    ShortString<30> rawName;      // 64: from the card ("" without one)
+    std::uint8_t rawUnit;         // 95
+    Real48 averagePrice;          // 96
+    Real48 quantity;              // 102: per unit of product
+    Real48 balance;               // 108
 };
 #pragma pack(pop)
 static_assert(sizeof(RecipeWorkRecord) == 114, "the recipe report's work record");
@@ -47,8 +47,8 @@ static_assert(sizeof(RecipeWorkRecord) == 114, "the recipe report's work record"
 // The data part of the three reports.
 class TRecipeReport : public TDataReport {
 public:
-    TRecipeReport(std::int32_t width, std::string_view name, std::string_view head1, std::string_view head2,
-                  std::string_view head3, bool resort, bool planOnly);
+    TRecipeReport(std::int32_t width, std::string_view name, std::string_view head1,
+                  std::string_view head2, std::string_view head3, bool resort, bool planOnly);
     ~TRecipeReport() override;
     void PrepareData() override;
     void ReadRecord() override;

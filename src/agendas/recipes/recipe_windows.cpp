@@ -10,19 +10,19 @@
 #include "agendas/recipes/recipe_list.h"
 #include "agendas/recipes/recipe_raw_materials.h"
 #include "agendas/recipes/recipe_reports.h"
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "core/program/site_switches.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
-#include "codelists/own_lists/dialog_fields.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
-#include "stock/posting/stock_card_file.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_switches.h"
+#include "core/program/working_period.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/cards/stock_item_lookup.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 
@@ -62,7 +62,9 @@ TInpSklPol* ItemField(QWidget* parent, int top, QLabel* label) {
     return field;
 }
 
-void UnitPickList(TInpStr& field) { codelist_dialog::AttachPickList(field, std::make_unique<TLookupMJ>(false)); }
+void UnitPickList(TInpStr& field) {
+    codelist_dialog::AttachPickList(field, std::make_unique<TLookupMJ>(false));
+}
 
 // The key text of a product recipe's item field.
 std::string KeyTextOf(TInpSklPol* field) {
@@ -89,9 +91,11 @@ void DisableEditingWhenLocked(TListBoxDialog& window) {
 std::string RecipeListHeading(int& nameWidth) {
     std::string name = ItemNameHeading();
     name.resize(30, ' ');
-    const std::string code = SiteSwitches.site392 ? std::string("kod") : ItemCodeHeading().substr(0, 30);
-    const std::string tail = std::string(" měrná jedn.  kalk.cena "_kam) +
-                             (SiteSwitches.site392 ? std::string() : std::string("  sklad. cena "_kam));
+    const std::string code =
+        SiteSwitches.site392 ? std::string("kod") : ItemCodeHeading().substr(0, 30);
+    const std::string tail =
+        std::string(" měrná jedn.  kalk.cena "_kam) +
+        (SiteSwitches.site392 ? std::string() : std::string("  sklad. cena "_kam));
     std::string heading = " " + code + " " + name + tail;
     while (heading.size() > kMaxHeading && !name.empty()) {
         name.pop_back();
@@ -195,7 +199,8 @@ struct NumberedRecipeFields {
 #pragma pack(pop)
 }  // namespace
 
-TReceptEdit3::TReceptEdit3(QWidget* owner, bool isNew) : TEditDialog(owner, sizeof(RecipeRecord)), isNew_(isNew) {
+TReceptEdit3::TReceptEdit3(QWidget* owner, bool isNew)
+    : TEditDialog(owner, sizeof(RecipeRecord)), isNew_(isNew) {
     using codelist_dialog::Label;
     SetCaption("Vlastní výrobek"_kam);
     SetHelpContext(kRecipeHelpContext);
@@ -333,12 +338,14 @@ void RunItemCommand(TListBoxDialog& window, QObject* sender) {
 
 }  // namespace
 
-TReceptListBox::TReceptListBox(QWidget* owner, TSeznamSur& list) : TListBoxDialog2(owner), list_(list) {
+TReceptListBox::TReceptListBox(QWidget* owner, TSeznamSur& list)
+    : TListBoxDialog2(owner), list_(list) {
     ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
     SdruzPoloky = AddCommandItem(popup, FileToScreen("Sdruž položky"_kam), kCmGroupRawMaterials);
-    UvolniPoloky = AddCommandItem(popup, FileToScreen("Uvolni položky"_kam), kCmUngroupRawMaterials);
+    UvolniPoloky =
+        AddCommandItem(popup, FileToScreen("Uvolni položky"_kam), kCmUngroupRawMaterials);
     Vzhuru = AddCommandItem(popup, FileToScreen("Vzhůru"_kam), kCmRawMaterialUp);
     Dolu = AddCommandItem(popup, FileToScreen("Dolů"_kam), kCmRawMaterialDown);
     SdruzPoloky->setObjectName(QStringLiteral("SdruzPoloky"));
@@ -349,11 +356,20 @@ TReceptListBox::TReceptListBox(QWidget* owner, TSeznamSur& list) : TListBoxDialo
     connect(popup, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
     OnCommand = [this](int command, TListBoxDialog&) {
         switch (command) {
-            case kCmGroupRawMaterials: GroupSelected(true); return true;
-            case kCmUngroupRawMaterials: GroupSelected(false); return true;
-            case kCmRawMaterialUp: MoveSelected(0); return true;
-            case kCmRawMaterialDown: MoveSelected(1); return true;
-            default: return false;
+            case kCmGroupRawMaterials:
+                GroupSelected(true);
+                return true;
+            case kCmUngroupRawMaterials:
+                GroupSelected(false);
+                return true;
+            case kCmRawMaterialUp:
+                MoveSelected(0);
+                return true;
+            case kCmRawMaterialDown:
+                MoveSelected(1);
+                return true;
+            default:
+                return false;
         }
     };
 }
@@ -365,7 +381,9 @@ std::vector<std::int32_t> TReceptListBox::Selected() const {
     return lines;
 }
 
-void TReceptListBox::MenuItemClick(QObject* sender) { RunItemCommand(*this, sender); }
+void TReceptListBox::MenuItemClick(QObject* sender) {
+    RunItemCommand(*this, sender);
+}
 
 void TReceptListBox::PopupMenu1Popup() {
     const bool grouping = Selected().size() >= 2;
@@ -379,8 +397,10 @@ void TReceptListBox::GroupSelected(bool on) {
     const std::vector<std::int32_t> lines = Selected();
     if (lines.empty()) return;
     const std::int32_t current = CurrentIndex();
-    if (on) list_.FormGroup(lines);
-    else list_.DissolveGroup(lines);
+    if (on)
+        list_.FormGroup(lines);
+    else
+        list_.DissolveGroup(lines);
     SelectItem(std::max(0, current));
     Redraw();
 }
@@ -393,8 +413,8 @@ void TReceptListBox::MoveSelected(int direction) {
 }
 
 void EditRecipeRawMaterials(RecipeRecord& recipe) {
-    std::string heading = std::string("   sklad "_kam) + ItemCodeHeading() + " " + ItemNameHeading() +
-                          std::string("   cena/jedn.    množství "_kam);
+    std::string heading = std::string("   sklad "_kam) + ItemCodeHeading() + " " +
+                          ItemNameHeading() + std::string("   cena/jedn.    množství "_kam);
     if (heading.size() > 120) heading.resize(120);
     TSeznamSur list(recipe);
     auto* window = new TReceptListBox(nullptr, list);
@@ -402,9 +422,12 @@ void EditRecipeRawMaterials(RecipeRecord& recipe) {
     window->SetCollection(&list);
     window->KeepCollection();
     window->SetHeading(FileToScreen(heading) + FileToScreen("   na skladě"_kam));
-    if (SiteSwitches.site392) window->SetStatusInfo("Pro sdružování položek vyberte 2 a více položek."_kam);
+    if (SiteSwitches.site392)
+        window->SetStatusInfo("Pro sdružování položek vyberte 2 a více položek."_kam);
     window->SetHelpContext(kRawMaterialListHelpContext);
-    window->DialogFactory = [](TAccessCollection&) { return WrapDialog(new TSurovinaEdit(nullptr)); };
+    window->DialogFactory = [](TAccessCollection&) {
+        return WrapDialog(new TSurovinaEdit(nullptr));
+    };
     DisableEditingWhenLocked(*window);
     ExecuteDialog(window);
     list.StoreIntoRecipe(recipe);
@@ -412,7 +435,9 @@ void EditRecipeRawMaterials(RecipeRecord& recipe) {
 
 // ------------------------------------------------------------ the agenda
 
-void TReceptyListBox::MenuItemClick(QObject* sender) { RunItemCommand(*this, sender); }
+void TReceptyListBox::MenuItemClick(QObject* sender) {
+    RunItemCommand(*this, sender);
+}
 
 void RunRecipes() {
     int nameWidth = 0;
@@ -429,7 +454,8 @@ void RunRecipes() {
     DisableEditingWhenLocked(*window);
     auto* popup = new QMenu(window);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
-    AddCommandItem(popup, FileToScreen("&Receptura"_kam), kCmRecipeRawMaterials, QKeySequence(Qt::Key_F2))
+    AddCommandItem(popup, FileToScreen("&Receptura"_kam), kCmRecipeRawMaterials,
+                   QKeySequence(Qt::Key_F2))
         ->setObjectName(QStringLiteral("Receptura"));
     popup->addSeparator();
     AddCommandItem(popup, FileToScreen("R&eceptury výrobků"_kam), kCmRecipeBook)
@@ -447,15 +473,23 @@ void RunRecipes() {
         OpenCardFile(CurrentWarehouse);
         if (SiteSwitches.site392) return WrapDialog(new TReceptEdit3(nullptr, recipes.IsNew));
         const std::int32_t current = recipes.IsNew ? -1 : window->CurrentIndex();
-        std::string own = current >= 0 && current < recipes.Count() ? recipes.Line(current).key : std::string();
+        std::string own =
+            current >= 0 && current < recipes.Count() ? recipes.Line(current).key : std::string();
         return WrapDialog(new TReceptEdit(nullptr, recipes.IsNew, std::move(own)));
     };
     window->OnCommand = [&recipes](int command, TListBoxDialog& w) {
         switch (command) {
-            case kCmRecipeBook: PrintRecipeBook(); return true;
-            case kCmRawMaterialPlan: PrintRawMaterialPlan(); return true;
-            case kCmProductPlan: PrintProductPlan(); return true;
-            default: break;
+            case kCmRecipeBook:
+                PrintRecipeBook();
+                return true;
+            case kCmRawMaterialPlan:
+                PrintRawMaterialPlan();
+                return true;
+            case kCmProductPlan:
+                PrintProductPlan();
+                return true;
+            default:
+                break;
         }
         if (command != kCmRecipeRawMaterials) return false;
         const std::int32_t i = w.CurrentIndex();

@@ -41,12 +41,12 @@ public:
     void GetData(void* record, std::size_t size) override;
     bool ValidCheck(int n) override;
 
-    TInpStr* InpStr1 = nullptr;      // in-use byte, not shown
+    TInpStr* InpStr1 = nullptr;  // in-use byte, not shown
     TInpSklPol* InpSklPol1 = nullptr;
-    TInpStr* InpStr2 = nullptr;      // name, 30
-    TInpStr* InpStr3 = nullptr;      // unit
-    TInpStr* Plan = nullptr;         // planned production
-    QLabel* VyrCena = nullptr;       // the product's stock price
+    TInpStr* InpStr2 = nullptr;  // name, 30
+    TInpStr* InpStr3 = nullptr;  // unit
+    TInpStr* Plan = nullptr;     // planned production
+    QLabel* VyrCena = nullptr;   // the product's stock price
 
 private:
     void ShowStockPrice();

@@ -29,7 +29,8 @@ TEST_F(RecipeWindowTest, PopupOffersMovingForOneLineAndGroupingForTwo) {
     EXPECT_TRUE(window.Dolu->isVisible());
     EXPECT_FALSE(window.SdruzPoloky->isVisible());
     EXPECT_FALSE(window.UvolniPoloky->isVisible());
-    window.ListBox->selectionModel()->select(window.ListBox->model()->index(2, 0), QItemSelectionModel::Select);
+    window.ListBox->selectionModel()->select(window.ListBox->model()->index(2, 0),
+                                             QItemSelectionModel::Select);
     window.PopupMenu1Popup();
     EXPECT_FALSE(window.Vzhuru->isVisible());
     EXPECT_FALSE(window.Dolu->isVisible());

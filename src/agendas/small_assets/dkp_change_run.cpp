@@ -4,17 +4,17 @@
 #include <cstring>
 #include <memory>
 
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/exclusive_file.h"
 #include "base/files/file_helpers.h"
+#include "base/messages/exclusive_file.h"
 #include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/real48.h"
 #include "base/storage/external_sort.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "platform/windows_error.h"
 #include "stock/documents/document_file.h"
@@ -24,13 +24,18 @@ namespace kavlen {
 
 namespace {
 
-std::string TwoDigits(int n) { return IntToStrZero(n, 2); }
+std::string TwoDigits(int n) {
+    return IntToStrZero(n, 2);
+}
 
-bool IsGroupTransfer(int type) { return type == 81 || type == 82; }
+bool IsGroupTransfer(int type) {
+    return type == 81 || type == 82;
+}
 
 // The item of last month's state belongs to the group a type 81/82 movement moves.
 bool InGroup(const DkpStateRecord& item, const DkpMovementRecord& m) {
-    return item.plant == m.plant && item.centre == m.centre && (m.type == 82 || item.place == m.place);
+    return item.plant == m.plant && item.centre == m.centre &&
+           (m.type == 82 || item.place == m.place);
 }
 
 // Source and receiving side swapped, the type lowered to its receipt.
@@ -48,7 +53,8 @@ void TurnIntoReceipt(DkpMovementRecord& m, std::uint8_t type) {
 
 // Every item of the group in last month's state: its issue at the source and
 // its receipt at the receiving side. Nothing when the group holds no item.
-void ExpandDkpGroupTransfer(DkpMovementRecord m, const DkpPeriod& previous, TDKPMovementFile& work) {
+void ExpandDkpGroupTransfer(DkpMovementRecord m, const DkpPeriod& previous,
+                            TDKPMovementFile& work) {
     m.inventory = m.toInventory = 0;
     if (m.type == 82) m.place = m.toPlace = 0;
     TDKPStateFile state;
@@ -101,7 +107,9 @@ private:
 };
 
 // Characteristic 7 of a movement type: "DKP do používání".
-bool PutsAssetsIntoUse(int type) { return SeznamDP != nullptr && SeznamDP->CharacteristicOf(type) == 7; }
+bool PutsAssetsIntoUse(int type) {
+    return SeznamDP != nullptr && SeznamDP->CharacteristicOf(type) == 7;
+}
 
 void ShowSortFailure(std::int32_t code) {
     ShowErrorBox("Třídění prac. souboru"_kam.str() + "\r" + SortErrorText(code));
@@ -166,9 +174,11 @@ void BuildDkpWorkFile(int month, char mode) {
 bool DkpChangeRunOrder(const void* a, const void* b) {
     const auto& x = *static_cast<const DkpMovementRecord*>(a);
     const auto& y = *static_cast<const DkpMovementRecord*>(b);
-    const auto plantX = static_cast<std::uint16_t>(x.plant), plantY = static_cast<std::uint16_t>(y.plant);
+    const auto plantX = static_cast<std::uint16_t>(x.plant),
+               plantY = static_cast<std::uint16_t>(y.plant);
     if (plantX != plantY) return plantX < plantY;
-    const auto centreX = static_cast<std::uint16_t>(x.centre), centreY = static_cast<std::uint16_t>(y.centre);
+    const auto centreX = static_cast<std::uint16_t>(x.centre),
+               centreY = static_cast<std::uint16_t>(y.centre);
     if (centreX != centreY) return centreX < centreY;
     if (x.place != y.place) return x.place < y.place;
     if (x.inventory != y.inventory) return x.inventory < y.inventory;
@@ -199,7 +209,8 @@ std::int32_t SortDkpWorkFile(bool (*order)(const void*, const void*)) {
     return result;
 }
 
-void MergeDkpMovement(TDKPStateFile& next, const DkpMovementRecord& m, TDKPStateFile& old, std::int32_t& read) {
+void MergeDkpMovement(TDKPStateFile& next, const DkpMovementRecord& m, TDKPStateFile& old,
+                      std::int32_t& read) {
     const auto key = MakeDkpKey(m.plant, m.centre, m.place, m.inventory);
     if (!key) return;  // numbers no item can have: the dialogs never let them in
     DkpStateRecord& n = next.Record;
@@ -207,7 +218,8 @@ void MergeDkpMovement(TDKPStateFile& next, const DkpMovementRecord& m, TDKPState
     for (;;) {
         const int order = CompareDkpKeys(n.key, *key);
         if (order < 0) {
-            if (CompareDkpKeys(n.key, DkpLowSentinel()) != 0 && static_cast<long double>(n.quantity) != 0.0L &&
+            if (CompareDkpKeys(n.key, DkpLowSentinel()) != 0 &&
+                static_cast<long double>(n.quantity) != 0.0L &&
                 (n.inventory != 0 || n.included != 0xFFFF)) {
                 next.WriteSE(&n);
                 if (!next.OK()) return;
@@ -241,9 +253,9 @@ void MergeDkpMovement(TDKPStateFile& next, const DkpMovementRecord& m, TDKPState
         const long double moved = static_cast<long double>(m.quantity);
         const long double price = static_cast<long double>(m.unitPrice);
         const int type = m.type;
-        if (type == 1 || (type >= 40 && type <= 42) || (type != 0 && type != 50 && type != 80 && type != 81 &&
-                                                         type != 82 && type != 96 && type != 99 &&
-                                                         PutsAssetsIntoUse(type))) {
+        if (type == 1 || (type >= 40 && type <= 42) ||
+            (type != 0 && type != 50 && type != 80 && type != 81 && type != 82 && type != 96 &&
+             type != 99 && PutsAssetsIntoUse(type))) {
             quantity += moved;
             value += moved * price;
         } else if (type == 99) {
@@ -352,7 +364,8 @@ int dkp::TakeOverDKPFromStock() {
     DocumentRecord header{};
     for (std::int32_t n = 0; n < records && taken.OK(); ++n) {
         documents->ReadRecordInto(n, header);
-        if (header.ordinal != 1 || (header.flags & kDocMovement) == 0 || !PutsAssetsIntoUse(header.movementType))
+        if (header.ordinal != 1 || (header.flags & kDocMovement) == 0 ||
+            !PutsAssetsIntoUse(header.movementType))
             continue;
         documents->ForEachRecordOfDocument(n, [&](std::int32_t, const DocumentRecord& r) {
             if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) != 0) return true;

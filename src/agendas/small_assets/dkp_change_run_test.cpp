@@ -13,15 +13,15 @@
 #include "agendas/small_assets/dkp_change_run.h"
 #include "agendas/small_assets/dkp_files.h"
 #include "agendas/small_assets/dkp_test_support.h"
+#include "base/files/file_helpers.h"
+#include "base/files/path_parts.h"
+#include "base/files/work_folder.h"
+#include "base/messages/message_box_script.h"
+#include "base/storage/external_sort.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box_script.h"
-#include "base/files/path_parts.h"
-#include "base/storage/external_sort.h"
-#include "base/files/work_folder.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
@@ -47,8 +47,8 @@ std::vector<std::string> StateLines(const std::string& month, const std::string&
             state.ReadSE(&r);
             if (!state.OK()) break;
             char text[160];
-            std::snprintf(text, sizeof text, "%02d/%03d/%d/%d %s %.3f %.2f %.2f %d", r.plant, r.centre, r.place,
-                          r.inventory, std::string(r.name.View()).c_str(),
+            std::snprintf(text, sizeof text, "%02d/%03d/%d/%d %s %.3f %.2f %.2f %d", r.plant,
+                          r.centre, r.place, r.inventory, std::string(r.name.View()).c_str(),
                           static_cast<double>(static_cast<long double>(r.quantity)),
                           static_cast<double>(static_cast<long double>(r.unitPrice)),
                           static_cast<double>(static_cast<long double>(r.value)), int{r.included});
@@ -88,7 +88,8 @@ TEST_F(DkpChangeRunTest, MovementsMergeIntoTheMonthsStateAsTheTableSays) {
         {"the first run ever creates every item",
          {},
          {Move(1, kTable, 1, 250, "Stůl"), Move(1, kChair, 4, 100, "Židle")},
-         {"01/020/305/4711 Židle 4.000 100.00 400.00 307", "01/020/305/4712 Stůl 1.000 250.00 250.00 307"}},
+         {"01/020/305/4711 Židle 4.000 100.00 400.00 307",
+          "01/020/305/4712 Stůl 1.000 250.00 250.00 307"}},
         {"type 99 for an absent item writes nothing",
          {Item(kChair, "Židle", 4, 100)},
          {Move(99, kTable, 0, 300, "Stůl nový")},
@@ -108,16 +109,20 @@ TEST_F(DkpChangeRunTest, MovementsMergeIntoTheMonthsStateAsTheTableSays) {
         {"type 80 issues at the source and receives as 40 at the receiving side",
          {Item(kChair, "Židle", 5, 100)},
          {Move(80, kChair, 2, 100, "Židle", kOther, 107)},
-         {"01/020/305/4711 Židle 3.000 100.00 300.00 107", "01/030/17/4711 Židle 2.000 100.00 200.00 107"}},
+         {"01/020/305/4711 Židle 3.000 100.00 300.00 107",
+          "01/030/17/4711 Židle 2.000 100.00 200.00 107"}},
         {"type 82 moves last month's items of the centre in full, not this month's receipts",
-         {Item(kChair, "Židle", 5, 100), Item(kLamp, "Lampa", 1, 80, 206), Item({1, 21, 1, 1}, "Jiné", 1, 1)},
+         {Item(kChair, "Židle", 5, 100), Item(kLamp, "Lampa", 1, 80, 206),
+          Item({1, 21, 1, 1}, "Jiné", 1, 1)},
          {Move(1, kTable, 1, 250, "Stůl"), Move(82, {1, 20, 0, 0}, 9, 9, "", {1, 30, 0, 0})},
          {"01/020/305/4712 Stůl 1.000 250.00 250.00 307", "01/021/1/1 Jiné 1.000 1.00 1.00 107",
-          "01/030/305/4711 Židle 5.000 100.00 500.00 107", "01/030/306/10 Lampa 1.000 80.00 80.00 206"}},
+          "01/030/305/4711 Židle 5.000 100.00 500.00 107",
+          "01/030/306/10 Lampa 1.000 80.00 80.00 206"}},
         {"type 81 moves the items of one responsible place",
          {Item(kChair, "Židle", 5, 100), Item(kLamp, "Lampa", 1, 80)},
          {Move(81, {1, 20, 306, 0}, 0, 0, "", {1, 30, 17, 0})},
-         {"01/020/305/4711 Židle 5.000 100.00 500.00 107", "01/030/17/10 Lampa 1.000 80.00 80.00 107"}},
+         {"01/020/305/4711 Židle 5.000 100.00 500.00 107",
+          "01/030/17/10 Lampa 1.000 80.00 80.00 107"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,13 +147,15 @@ TEST_F(DkpChangeRunTest, TheYearTurnsFrom99To00) {
     WriteState("12", "99", {Item(kChair, "Židle", 2, 100, 1299)});
     WriteMovements({Move(1, kChair, 1, 100)});
     ASSERT_TRUE(RunDkpChangeRun());
-    EXPECT_EQ(StateLines("01", "00"), std::vector<std::string>{"01/020/305/4711 Židle 3.000 100.00 300.00 1299"});
+    EXPECT_EQ(StateLines("01", "00"),
+              std::vector<std::string>{"01/020/305/4711 Židle 3.000 100.00 300.00 1299"});
 
     testing::SetPeriod(12, 1999);
     DeleteFile(DkpEnteredFileName("12"));
     WriteState("11", "99", {Item(kTable, "Stůl", 1, 50)});
     ASSERT_TRUE(RunDkpChangeRun());
-    EXPECT_EQ(StateLines("01", "00"), std::vector<std::string>{"01/020/305/4712 Stůl 1.000 50.00 50.00 107"});
+    EXPECT_EQ(StateLines("01", "00"),
+              std::vector<std::string>{"01/020/305/4712 Stůl 1.000 50.00 50.00 107"});
 }
 
 TEST_F(DkpChangeRunTest, AFailedSortStopsTheRunBeforeAnyStateIsWritten) {
@@ -165,7 +172,8 @@ TEST_F(DkpChangeRunTest, AFailedSortStopsTheRunBeforeAnyStateIsWritten) {
     MessageBoxScript script;
     EXPECT_FALSE(RunDkpChangeRun());
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find(" prac. souboru\r"), std::string::npos);  // "Třídění prac. souboru", the reason
+    EXPECT_NE(script.Boxes()[0].text.find(" prac. souboru\r"),
+              std::string::npos);  // "Třídění prac. souboru", the reason
     EXPECT_EQ(FileBytes(DkpMonthFileName("03", "07")), before);
     EXPECT_EQ(FileBytes(DkpMonthFileName("04", "07")), nextBefore);
 }
@@ -184,7 +192,8 @@ TEST_F(DkpChangeRunTest, AStationKilledAtAnyWriteLeavesTheOldStateOrTheNewAndARe
     WriteState("02", "07", {Item(kChair, "Židle", 5, 100), Item(kLamp, "Lampa", 1, 80)});
     WriteState("03", "07", {Item(kChair, "Židle", 5, 100)});  // what an earlier run left
     WriteState("04", "07", {Item(kChair, "Židle", 5, 100)});
-    WriteMovements({Move(1, kTable, 1, 250, "Stůl"), Move(82, {1, 20, 0, 0}, 0, 0, "", {1, 30, 0, 0}),
+    WriteMovements({Move(1, kTable, 1, 250, "Stůl"),
+                    Move(82, {1, 20, 0, 0}, 0, 0, "", {1, 30, 0, 0}),
                     Move(80, kTable, 1, 250, "Stůl", kOther)});
     const std::string oldState = FileBytes(DkpMonthFileName("03", "07"));
     const std::string oldNext = FileBytes(DkpMonthFileName("04", "07"));
@@ -226,7 +235,8 @@ KAVLEN_TEST_CHILD(DkpClosingStation) {
 
 TEST_F(DkpChangeRunTest, TwoStationsClosingAtOnceRunOneAfterTheOtherToASingleRunsState) {
     WriteState("02", "07", {Item(kChair, "Židle", 5, 100), Item(kLamp, "Lampa", 1, 80)});
-    WriteMovements({Move(1, kTable, 1, 250, "Stůl"), Move(82, {1, 20, 0, 0}, 0, 0, "", {1, 30, 0, 0}),
+    WriteMovements({Move(1, kTable, 1, 250, "Stůl"),
+                    Move(82, {1, 20, 0, 0}, 0, 0, "", {1, 30, 0, 0}),
                     Move(80, kTable, 1, 250, "Stůl", kOther)});
     const std::vector<std::string> expected = {"01/030/17/4711 Stůl 1.000 250.00 250.00 307",
                                                "01/030/305/4711 Židle 5.000 100.00 500.00 107",

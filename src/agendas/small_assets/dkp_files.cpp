@@ -3,12 +3,12 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/path_parts.h"
 #include "base/files/work_folder.h"
+#include "base/messages/message_box.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 
 namespace kavlen {
@@ -21,13 +21,16 @@ std::string DkpTakenOverFileName(std::string_view month) {
     return WorkingPeriod.YearDataDir + "DKPD02.M" + std::string(month);
 }
 
-std::string DkpWorkFileName() { return AddBackslash(WorkFolder) + "DKPD01.$$$"; }
+std::string DkpWorkFileName() {
+    return AddBackslash(WorkFolder) + "DKPD01.$$$";
+}
 
 // --- state file
 
 void TDKPStateFile::Init(std::string_view month, std::string_view year) {
     Shared = true;
-    InitOrCreate(DkpMonthFileName(month, year), sizeof(DkpStateRecord), kDkpStateBlockFactor, Header);
+    InitOrCreate(DkpMonthFileName(month, year), sizeof(DkpStateRecord), kDkpStateBlockFactor,
+                 Header);
 }
 
 void TDKPStateFile::InitRead(std::string_view month, std::string_view year) {
@@ -78,13 +81,14 @@ void TDKPStateFile::ErrorNotify(std::int32_t /*code*/) {
 // --- movement files
 
 void TDKPMovementFile::InitEntered(std::string_view month) {
-    Init(DkpEnteredFileName(month.empty() ? std::string_view(WorkingPeriod.MonthText) : month), &Record,
-         sizeof Record);
+    Init(DkpEnteredFileName(month.empty() ? std::string_view(WorkingPeriod.MonthText) : month),
+         &Record, sizeof Record);
 }
 
 void TDKPMovementFile::InitTakenOver(std::string_view month, char mode) {
     const std::string name = DkpTakenOverFileName(month);
-    if (std::toupper(static_cast<unsigned char>(mode)) == 'O' && FileOrFolderExists(name)) DeleteFile(name);
+    if (std::toupper(static_cast<unsigned char>(mode)) == 'O' && FileOrFolderExists(name))
+        DeleteFile(name);
     Init(name, &Record, sizeof Record);
 }
 

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/storage/append_lock.h"
 #include "agendas/small_assets/dkp_change_run.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
 #include "agendas/small_assets/dkp_responsible_places_agenda.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
+#include "base/storage/append_lock.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "core/program/working_period.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
@@ -45,7 +45,8 @@ TCiselDPDKP::TCiselDPDKP() : TLookupColl(35, 1, 2) {
     SetText(kLookupCaptionText, "Povolený DP"_kam);
     SetText(kLookupNotFoundText, "Neznámý druh pohybu"_kam);
     for (std::uint8_t type : kEnteredTypes)
-        AtInsert(Count(), new std::string(IntToStrWidth(type, 2) + " " + DkpMovementTypeName(type)));
+        AtInsert(Count(),
+                 new std::string(IntToStrWidth(type, 2) + " " + DkpMovementTypeName(type)));
 }
 
 // ---------------------------------------------------------------- TSeznamZmen
@@ -54,7 +55,8 @@ TSeznamZmen::TSeznamZmen(QWidget* owner) : TAccessCollection(100, 100), owner_(o
     Name = "Pohyby DKP";
     CreateCache(30);
     File.InitEntered();
-    File.ForEachActive([this](std::int32_t n, const DkpMovementRecord&) { InsertNumber(Count(), n); });
+    File.ForEachActive(
+        [this](std::int32_t n, const DkpMovementRecord&) { InsertNumber(Count(), n); });
 }
 
 TSeznamZmen::~TSeznamZmen() {
@@ -75,9 +77,11 @@ void TSeznamZmen::GetText(std::int32_t index, std::string& line) {
     File.ReadAt(RecordNumberAt(index));
     const DkpMovementRecord& r = File.Record;
     line = IntToStrZero(r.type, 2) + " ";
-    line += SinglePlantMode ? IntToStrWidth(r.centre, 3) : IntToStrZero(r.plant, 2) + "/" + IntToStrZero(r.centre, 3);
-    line += IntToStrWidth(r.place, 7) + IntToStrWidth(r.inventory, 7) + " " + PadRightCh(r.name.View(), 30, ' ') +
-            RealToStr(r.unitPrice, 9, 2) + RealToStr(r.quantity, 9, 2);
+    line += SinglePlantMode ? IntToStrWidth(r.centre, 3)
+                            : IntToStrZero(r.plant, 2) + "/" + IntToStrZero(r.centre, 3);
+    line += IntToStrWidth(r.place, 7) + IntToStrWidth(r.inventory, 7) + " " +
+            PadRightCh(r.name.View(), 30, ' ') + RealToStr(r.unitPrice, 9, 2) +
+            RealToStr(r.quantity, 9, 2);
 }
 
 AccessDialogPtr TSeznamZmen::GetDialog() {
@@ -117,7 +121,8 @@ void TSeznamZmen::TakeOut(std::int32_t index, void* record) {
 void TSeznamZmen::TakeIn(void* record) {
     std::int32_t n = editedRecord_;
     if (n < 0) {
-        // Another station may be adding too: the record number is taken under the file's append lock.
+        // Another station may be adding too: the record number is taken under the file's append
+        // lock.
         File.Reopen();
         AppendLock lock(File);
         n = File.FileSize();
@@ -300,9 +305,11 @@ bool TPoriDKPZmeny::ValidCheck(int fieldNumber) {
                 ShowErrorBox("Inventární číslo nutno vyplnit"_kam);
                 return false;
             }
-            const auto key = MakeDkpKey(SinglePlantMode ? 0 : Number(5), Number(6), Number(7), inventory);
+            const auto key =
+                MakeDkpKey(SinglePlantMode ? 0 : Number(5), Number(6), Number(7), inventory);
             Found = key && state_.Find(*key);
-            InUse = Found ? static_cast<double>(static_cast<long double>(state_.Record.quantity)) : 0;
+            InUse =
+                Found ? static_cast<double>(static_cast<long double>(state_.Record.quantity)) : 0;
             ShowInUse();
             if (Found && type == 1) ShowError("Položka již existuje"_kam);
             if (type != 1 && !Found) {
@@ -316,7 +323,8 @@ bool TPoriDKPZmeny::ValidCheck(int fieldNumber) {
             } else {
                 Copy = state_.Record;
             }
-            if (!(type == 1 && !NewRecord)) SetReal(10, static_cast<double>(static_cast<long double>(Copy.unitPrice)));
+            if (!(type == 1 && !NewRecord))
+                SetReal(10, static_cast<double>(static_cast<long double>(Copy.unitPrice)));
             if (!(type == 99 && !NewRecord)) {
                 SetText(9, Copy.name.View());
                 SetNumber(16, Copy.included);
@@ -357,7 +365,8 @@ bool TPoriDKPZmeny::ValidCheck(int fieldNumber) {
                 ShowErrorBox("Inventární číslo nutno vyplnit"_kam);
                 return false;
             }
-            const auto key = MakeDkpKey(SinglePlantMode ? 0 : Number(12), Number(13), Number(14), inventory);
+            const auto key =
+                MakeDkpKey(SinglePlantMode ? 0 : Number(12), Number(13), Number(14), inventory);
             if (key && state_.Find(*key)) ShowError("Položka již existuje"_kam);
             return true;
         }
@@ -371,8 +380,10 @@ bool TPoriDKPZmeny::ValidCheck(int fieldNumber) {
 namespace {
 
 std::string ColumnHeading() {
-    return SinglePlantMode ? " DP Stř OdpoMi  InvČi n á z e v   D K P               cena/j. množství "_kam.str()
-                           : " DP ZA/STŘ OdpoMi  InvČi n á z e v   D K P               cena/j. množství "_kam.str();
+    return SinglePlantMode
+               ? " DP Stř OdpoMi  InvČi n á z e v   D K P               cena/j. množství "_kam.str()
+               : " DP ZA/STŘ OdpoMi  InvČi n á z e v   D K P               cena/j. množství "_kam
+                     .str();
 }
 
 }  // namespace
@@ -383,7 +394,8 @@ void DkpMovementsAgenda(QWidget* owner) {
     const bool placesOpened = !ResponsiblePlaces;
     if (placesOpened) OpenResponsiblePlaces();
     auto list = std::make_unique<TSeznamZmen>(owner);
-    auto* window = CreateListBoxDialog2(owner, "Pohyby DKP v používání"_kam, list.get(), ColumnHeading());
+    auto* window =
+        CreateListBoxDialog2(owner, "Pohyby DKP v používání"_kam, list.get(), ColumnHeading());
     window->SetHelpContext(kListHelpContext);
     window->DialogFactory = [owner, &state](TAccessCollection&) {
         return WrapDialog(new TPoriDKPZmeny(owner, state));

@@ -26,13 +26,15 @@ DkpItemKey DkpLowSentinel() {
     return key;
 }
 
-DkpItemKey DkpHighSentinel() { return *MakeDkpKey(99, 999, 999999, 999999); }
+DkpItemKey DkpHighSentinel() {
+    return *MakeDkpKey(99, 999, 999999, 999999);
+}
 
 std::optional<DkpItemKey> MakeDkpKey(std::int32_t plant, std::int32_t centre, std::int32_t place,
                                      std::int32_t inventory) {
     std::string digits;
-    if (!AppendDigits(digits, plant, 2) || !AppendDigits(digits, centre, 3) || !AppendDigits(digits, place, 6) ||
-        !AppendDigits(digits, inventory, 6))
+    if (!AppendDigits(digits, plant, 2) || !AppendDigits(digits, centre, 3) ||
+        !AppendDigits(digits, place, 6) || !AppendDigits(digits, inventory, 6))
         return std::nullopt;
     digits += static_cast<char>('0' + 15);  // the closing nibble F
     std::string packed(9, '\0');
@@ -48,9 +50,13 @@ int CompareDkpKeys(const DkpItemKey& a, const DkpItemKey& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-bool IsActiveDkpMovement(const DkpMovementRecord& movement) { return (movement.status & kDkpMovementDeleted) == 0; }
+bool IsActiveDkpMovement(const DkpMovementRecord& movement) {
+    return (movement.status & kDkpMovementDeleted) == 0;
+}
 
-void MarkDkpMovementDeleted(DkpMovementRecord& movement) { movement.status |= kDkpMovementDeleted; }
+void MarkDkpMovementDeleted(DkpMovementRecord& movement) {
+    movement.status |= kDkpMovementDeleted;
+}
 
 void ClearDkpMovement(DkpMovementRecord& movement) {
     auto* bytes = reinterpret_cast<std::uint8_t*>(&movement);
@@ -60,22 +66,34 @@ void ClearDkpMovement(DkpMovementRecord& movement) {
 }
 
 DkpItemKey DkpKeyOf(const DkpStateRecord& record) {
-    return MakeDkpKey(record.plant, record.centre, record.place, record.inventory).value_or(record.key);
+    return MakeDkpKey(record.plant, record.centre, record.place, record.inventory)
+        .value_or(record.key);
 }
 
 std::string DkpMovementTypeName(int code) {
     switch (code) {
-        case 1: return "Změna stavu (počáteční stav)"_kam;
-        case 40: return "Položkový převod - příjem"_kam;
-        case 41: return "Převod odp. místa - příjem"_kam;
-        case 42: return "Převod střediska - příjem"_kam;
-        case 50: return "Prodej DKP"_kam;
-        case 80: return "Položkový převod - výdej"_kam;
-        case 81: return "Převod odp. místa - výdej"_kam;
-        case 82: return "Převod střediska - výdej"_kam;
-        case 96: return "Vyřazení DKP z používání"_kam;
-        case 99: return "Změna názvu a data zařazení"_kam;
-        default: return "Převzetí DKP ze Kavlen"_kam;
+        case 1:
+            return "Změna stavu (počáteční stav)"_kam;
+        case 40:
+            return "Položkový převod - příjem"_kam;
+        case 41:
+            return "Převod odp. místa - příjem"_kam;
+        case 42:
+            return "Převod střediska - příjem"_kam;
+        case 50:
+            return "Prodej DKP"_kam;
+        case 80:
+            return "Položkový převod - výdej"_kam;
+        case 81:
+            return "Převod odp. místa - výdej"_kam;
+        case 82:
+            return "Převod střediska - výdej"_kam;
+        case 96:
+            return "Vyřazení DKP z používání"_kam;
+        case 99:
+            return "Změna názvu a data zařazení"_kam;
+        default:
+            return "Převzetí DKP ze Kavlen"_kam;
     }
 }
 

@@ -51,28 +51,29 @@ struct DkpStateRecord {
 // One movement (DKPD01.M<mm> entered, DKPD02.M<mm> taken over from stock).
 // The field order is the movement dialog's.
 struct DkpMovementRecord {
-    std::uint16_t status = 0;        // 0: 0x80 = deleted
-    std::uint8_t type = 0;           // 2
-    std::int32_t document = 0;       // 3
-    std::uint16_t date = 0;          // 7: DDMM
-    std::int16_t plant = 0;          // 9: source side
-    std::int16_t centre = 0;         // 11
-    std::int32_t place = 0;          // 13
-    std::int32_t inventory = 0;      // 17
-    ShortString<30> name;            // 21
-    Real48 unitPrice;                // 52
-    Real48 quantity;                 // 58
-    std::int16_t toPlant = 0;        // 64: receiving side
-    std::int16_t toCentre = 0;       // 66
-    std::int32_t toPlace = 0;        // 68
-    std::int32_t toInventory = 0;    // 72
-    std::uint16_t included = 0;      // 76: date of inclusion MMYY
+    std::uint16_t status = 0;      // 0: 0x80 = deleted
+    std::uint8_t type = 0;         // 2
+    std::int32_t document = 0;     // 3
+    std::uint16_t date = 0;        // 7: DDMM
+    std::int16_t plant = 0;        // 9: source side
+    std::int16_t centre = 0;       // 11
+    std::int32_t place = 0;        // 13
+    std::int32_t inventory = 0;    // 17
+    ShortString<30> name;          // 21
+    Real48 unitPrice;              // 52
+    Real48 quantity;               // 58
+    std::int16_t toPlant = 0;      // 64: receiving side
+    std::int16_t toCentre = 0;     // 66
+    std::int32_t toPlace = 0;      // 68
+    std::int32_t toInventory = 0;  // 72
+    std::uint16_t included = 0;    // 76: date of inclusion MMYY
 };
 #pragma pack(pop)
 static_assert(sizeof(DkpStateRecord) == 73);
 static_assert(offsetof(DkpStateRecord, name) == 22 && offsetof(DkpStateRecord, included) == 71);
 static_assert(sizeof(DkpMovementRecord) == 78);
-static_assert(offsetof(DkpMovementRecord, name) == 21 && offsetof(DkpMovementRecord, toPlant) == 64);
+static_assert(offsetof(DkpMovementRecord, name) == 21 &&
+              offsetof(DkpMovementRecord, toPlant) == 64);
 
 inline constexpr std::int32_t kDkpStateBlockFactor = 20;
 inline constexpr std::uint16_t kDkpMovementDeleted = 0x80;

@@ -10,10 +10,10 @@
 #include "agendas/small_assets/dkp_files.h"
 #include "agendas/small_assets/dkp_records.h"
 #include "agendas/small_assets/dkp_test_support.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "testing/program_output.h"
@@ -48,12 +48,14 @@ TEST(DkpKey, PacksDigitsWithClosingNibbleAndOrdersItems) {
         int plant, centre, place, number;
         const char* hex;
     };
-    for (const Case& c : {Case{1, 20, 305, 4711, "01020000305004711f"}, Case{0, 0, 0, 0, "00000000000000000f"},
-                          Case{99, 999, 999999, 999999, "99999999999999999f"}}) {
+    for (const Case& c :
+         {Case{1, 20, 305, 4711, "01020000305004711f"}, Case{0, 0, 0, 0, "00000000000000000f"},
+          Case{99, 999, 999999, 999999, "99999999999999999f"}}) {
         const auto key = MakeDkpKey(c.plant, c.centre, c.place, c.number);
         ASSERT_TRUE(key);
         EXPECT_EQ(key->length, 9);
-        EXPECT_EQ(Hex(*key), c.hex) << c.plant << "/" << c.centre << "/" << c.place << "/" << c.number;
+        EXPECT_EQ(Hex(*key), c.hex)
+            << c.plant << "/" << c.centre << "/" << c.place << "/" << c.number;
     }
     EXPECT_EQ(CompareDkpKeys(*MakeDkpKey(99, 999, 999999, 999999), DkpHighSentinel()), 0);
     EXPECT_EQ(Hex(DkpLowSentinel()), std::string(18, '0'));
@@ -91,7 +93,8 @@ TEST_F(DkpFilesTest, StateKeysAsStoredAndFindOfAnAbsentItem) {
     TDKPStateFile state;
     state.Init("03", "07");
     ASSERT_TRUE(state.OK());
-    for (auto [plant, centre, place, number] : {std::tuple{99, 999, 999999, 999999}, std::tuple{1, 20, 305, 4711}}) {
+    for (auto [plant, centre, place, number] :
+         {std::tuple{99, 999, 999999, 999999}, std::tuple{1, 20, 305, 4711}}) {
         const DkpItemKey key = *MakeDkpKey(plant, centre, place, number);
         ASSERT_FALSE(state.Find(key));
         state.Record.plant = static_cast<std::int16_t>(plant);

@@ -5,20 +5,20 @@
 
 #include "agendas/small_assets/dkp_change_run.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/storage/external_sort.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/param_files.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/storage/external_sort.h"
-#include "base/text/text_routines.h"
 #include "period/archive/archive_dialogs.h"
 #include "period/archive/archive_sets.h"
 #include "platform/file_system.h"
-#include "print/line_report.h"
 #include "print/channel/print_channel.h"
+#include "print/line_report.h"
 #include "print/report_print_dialog.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
@@ -31,7 +31,9 @@ constexpr int kPageLength = 63;
 constexpr int kFooterStyle = 4610;
 constexpr std::uint8_t kByNameOption = 8;
 
-long double Value(const Real48& r) { return static_cast<long double>(r); }
+long double Value(const Real48& r) {
+    return static_cast<long double>(r);
+}
 
 std::string Place(int plant, int centre) {
     return IntToStrZero(plant, 2) + "/" + IntToStrZero(centre, 3);
@@ -41,7 +43,9 @@ void ShowSortFailure(std::int32_t code) {
     ShowErrorBox("Třídění prac. souboru"_kam.str() + "\r" + SortErrorText(code));
 }
 
-std::string Rule(char c, int width) { return RepeatChar(c, width); }
+std::string Rule(char c, int width) {
+    return RepeatChar(c, width);
+}
 
 // Movement type, plant, centre, responsible place, inventory number.
 bool JournalOrder(const void* a, const void* b) {
@@ -52,8 +56,9 @@ bool JournalOrder(const void* a, const void* b) {
 }
 
 // The selection fields every report of items offers.
-void AppendItemConditions(CondFieldList& list, const std::int16_t* plant, const std::int16_t* centre,
-                          const std::int32_t* place, const std::int32_t* inventory, const Real48* quantity,
+void AppendItemConditions(CondFieldList& list, const std::int16_t* plant,
+                          const std::int16_t* centre, const std::int32_t* place,
+                          const std::int32_t* inventory, const Real48* quantity,
                           const Real48* unitPrice) {
     AppendCondField(list, NewCondField("Závod"_kam, 'I', plant));
     AppendCondField(list, NewCondField("Středisko"_kam, 'I', centre));
@@ -67,11 +72,14 @@ void AppendItemConditions(CondFieldList& list, const std::int16_t* plant, const 
 
 // ---------------------------------------------------------------- footer text
 
-std::string DkpFooterFileName() { return DataDirectory + "\\DKP01.Par"; }
+std::string DkpFooterFileName() {
+    return DataDirectory + "\\DKP01.Par";
+}
 
 void TDkpFooterText::Read() {
     const std::vector<std::string> lines = ReadTextLines(DkpFooterFileName(), 12);
-    for (std::size_t i = 0; i < Lines.size(); ++i) Lines[i] = i < lines.size() ? lines[i].substr(0, 76) : std::string();
+    for (std::size_t i = 0; i < Lines.size(); ++i)
+        Lines[i] = i < lines.size() ? lines[i].substr(0, 76) : std::string();
 }
 
 bool TDkpFooterText::Write() const {
@@ -92,15 +100,17 @@ int TDkpFooterText::UsedLines() const {
 namespace {
 
 std::string JournalHead() {
-    return "DP  doklad  datum  "_kam.str() + (SinglePlantMode ? "stř"_kam.str() : "za/stř"_kam.str()) +
-           "  odp.m.  inv.č  n á z e v   D K P             "_kam.str() + "   cena/j.    množství      koruny"_kam.str();
+    return "DP  doklad  datum  "_kam.str() +
+           (SinglePlantMode ? "stř"_kam.str() : "za/stř"_kam.str()) +
+           "  odp.m.  inv.č  n á z e v   D K P             "_kam.str() +
+           "   cena/j.    množství      koruny"_kam.str();
 }
 
 }  // namespace
 
 TDkpJournalReport::TDkpJournalReport()
-    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(JournalHead().size()), kPageLength,
-                  "D E N Í K   p o h y b ů   D K P"_kam, JournalHead(), "", "") {
+    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(JournalHead().size()),
+                  kPageLength, "D E N Í K   p o h y b ů   D K P"_kam, JournalHead(), "", "") {
     AddBreakField('B', 2, &Rec.type);
     AddBreakField('I', 2, &Rec.plant);
     AddBreakField('I', 3, &Rec.centre);
@@ -159,14 +169,20 @@ void TDkpJournalReport::ReadRecord() {
     Amount = RoundMoney(Value(Rec.quantity) * Value(Rec.unitPrice));
 }
 
-bool TDkpJournalReport::AtEnd() { return next_ >= count_; }
-std::int32_t TDkpJournalReport::RecordCount() { return count_; }
+bool TDkpJournalReport::AtEnd() {
+    return next_ >= count_;
+}
+std::int32_t TDkpJournalReport::RecordCount() {
+    return count_;
+}
 
 void TDkpJournalReport::PrintRecord() {
-    const std::string place = SinglePlantMode ? IntToStrWidth(Rec.centre, 3) : Place(Rec.plant, Rec.centre);
-    PrintLine(IntToStrZero(Rec.type, 2) + IntToStrWidth(Rec.document, 8) + RealToStr(Rec.date / 100.0L, 7, 2) + "  " +
-              place + IntToStrWidth(Rec.place, 8) + IntToStrWidth(Rec.inventory, 7) + "  " +
-              PadRightCh(Rec.name.View(), 30, ' ') + RealToStr(Rec.unitPrice, 10, 2) + RealToStr(Rec.quantity, 12, 2) +
+    const std::string place =
+        SinglePlantMode ? IntToStrWidth(Rec.centre, 3) : Place(Rec.plant, Rec.centre);
+    PrintLine(IntToStrZero(Rec.type, 2) + IntToStrWidth(Rec.document, 8) +
+              RealToStr(Rec.date / 100.0L, 7, 2) + "  " + place + IntToStrWidth(Rec.place, 8) +
+              IntToStrWidth(Rec.inventory, 7) + "  " + PadRightCh(Rec.name.View(), 30, ' ') +
+              RealToStr(Rec.unitPrice, 10, 2) + RealToStr(Rec.quantity, 12, 2) +
               RealToStr(Amount, 12, 2));
 }
 
@@ -208,7 +224,8 @@ bool InventoryOrder(const void* a, const void* b) {
 }  // namespace
 
 TDkpInventoryReport::TDkpInventoryReport()
-    : TDataReport(ReportPeriodHeading(), "", kInventoryWidth, kPageLength, kInventoryName, InventoryHead(), "", "") {
+    : TDataReport(ReportPeriodHeading(), "", kInventoryWidth, kPageLength, kInventoryName,
+                  InventoryHead(), "", "") {
     AddBreakField('I', 2, &Rec.plant);
     AddBreakField('I', 3, &Rec.centre);
     AddBreakField('L', 6, &Rec.place);
@@ -246,7 +263,8 @@ TDkpInventoryReport::~TDkpInventoryReport() {
 
 CondFieldList TDkpInventoryReport::ConditionFields() {
     CondFieldList list;
-    AppendItemConditions(list, &Rec.plant, &Rec.centre, &Rec.place, &Rec.inventory, &Rec.quantity, &Rec.unitPrice);
+    AppendItemConditions(list, &Rec.plant, &Rec.centre, &Rec.place, &Rec.inventory, &Rec.quantity,
+                         &Rec.unitPrice);
     return list;
 }
 
@@ -295,18 +313,24 @@ void TDkpInventoryReport::ReadRecord() {
     }
 }
 
-bool TDkpInventoryReport::AtEnd() { return next_ >= count_; }
-std::int32_t TDkpInventoryReport::RecordCount() { return count_; }
+bool TDkpInventoryReport::AtEnd() {
+    return next_ >= count_;
+}
+std::int32_t TDkpInventoryReport::RecordCount() {
+    return count_;
+}
 
 void TDkpInventoryReport::PageHeader() {
-    const std::string where = SinglePlantMode ? IntToStrZero(Rec.centre, 3) : Place(Rec.plant, Rec.centre);
+    const std::string where =
+        SinglePlantMode ? IntToStrZero(Rec.centre, 3) : Place(Rec.plant, Rec.centre);
     SetReportName(std::string(kInventoryName) + "   na středisku "_kam.str() + where);
     TDataReport::PageHeader();
 }
 
 void TDkpInventoryReport::PrintRecord() {
-    PrintLine(IntToStrWidth(++lineNumber_, 4) + IntToStrWidth(Rec.place, 8) + IntToStrWidth(Rec.inventory, 7) + "  " +
-              PadRightCh(Rec.name.View(), 30, ' ') + RealToStr(Rec.unitPrice, 10, 2) + RealToStr(Rec.quantity, 12, 2) +
+    PrintLine(IntToStrWidth(++lineNumber_, 4) + IntToStrWidth(Rec.place, 8) +
+              IntToStrWidth(Rec.inventory, 7) + "  " + PadRightCh(Rec.name.View(), 30, ' ') +
+              RealToStr(Rec.unitPrice, 10, 2) + RealToStr(Rec.quantity, 12, 2) +
               RealToStr(Rec.value, 12, 2) + RealToStr(InclusionDate(Rec.included), 10, 4));
 }
 
@@ -399,26 +423,36 @@ void TDkpMapReport::ReadRecord() {
     ++next_;
 }
 
-bool TDkpMapReport::AtEnd() { return next_ >= count_; }
-std::int32_t TDkpMapReport::RecordCount() { return count_; }
+bool TDkpMapReport::AtEnd() {
+    return next_ >= count_;
+}
+std::int32_t TDkpMapReport::RecordCount() {
+    return count_;
+}
 
 void TDkpMapReport::PrintTotals() {
     PrintLine(Rule('=', Width));
     PrintLine("CELKEM podnik" + FormatSum(1) + FormatSum(2) + FormatSum(3) + FormatSum(4));
 }
 
-void DkpMapReport() { PrintReport("Mapa DKP", {}, std::make_unique<TDkpMapReport>(), 0); }
+void DkpMapReport() {
+    PrintReport("Mapa DKP", {}, std::make_unique<TDkpMapReport>(), 0);
+}
 
 // ---------------------------------------------------------------- 387
 
 namespace {
 
-std::string TurnoverHead1() { return std::string(100, ' ') + "příjem/výdej"_kam.str(); }
+std::string TurnoverHead1() {
+    return std::string(100, ' ') + "příjem/výdej"_kam.str();
+}
 std::string TurnoverHead2() {
     return "inv.č. n á z e v                     záv/stř/odp.m. DP n á z e v   z m ě n y          doklad DD.MM záv/stř/odp.m.   cena/j.  množ"_kam;
 }
 
-bool Leaves(int type) { return type == 50 || (type >= 80 && type <= 89) || type == 96; }
+bool Leaves(int type) {
+    return type == 50 || (type >= 80 && type <= 89) || type == 96;
+}
 
 std::string FullPlace(int plant, int centre, std::int32_t place) {
     return Place(plant, centre) + "/" + IntToStrZero(place, 6);
@@ -442,8 +476,9 @@ bool TurnoverOrder(const void* a, const void* b) {
 }  // namespace
 
 TDkpTurnoverReport::TDkpTurnoverReport()
-    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(TurnoverHead2().size()), kPageLength,
-                  "Obratová soupiska DKP - roční"_kam, TurnoverHead1(), TurnoverHead2(), "") {
+    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(TurnoverHead2().size()),
+                  kPageLength, "Obratová soupiska DKP - roční"_kam, TurnoverHead1(),
+                  TurnoverHead2(), "") {
     AddBreakField('L', 6, &Rec.inventory);
     AddBreakField('I', 2, &Rec.plant);
     AddBreakField('I', 3, &Rec.centre);
@@ -459,11 +494,14 @@ TDkpTurnoverReport::TDkpTurnoverReport()
     SetGroup(std::move(group));
 }
 
-TDkpTurnoverReport::~TDkpTurnoverReport() { work_.Done(); }
+TDkpTurnoverReport::~TDkpTurnoverReport() {
+    work_.Done();
+}
 
 CondFieldList TDkpTurnoverReport::ConditionFields() {
     CondFieldList list;
-    AppendItemConditions(list, &Rec.plant, &Rec.centre, &Rec.place, &Rec.inventory, &Rec.quantity, &Rec.unitPrice);
+    AppendItemConditions(list, &Rec.plant, &Rec.centre, &Rec.place, &Rec.inventory, &Rec.quantity,
+                         &Rec.unitPrice);
     return list;
 }
 
@@ -474,7 +512,8 @@ void TDkpTurnoverReport::Put() {
 
 void TDkpTurnoverReport::PrepareData() {
     work_.Init(&Rec, sizeof Rec);
-    for (int month = 1; month <= WorkingPeriod.Month; ++month) BuildDkpWorkFile(month, month == 1 ? 'W' : 'A');
+    for (int month = 1; month <= WorkingPeriod.Month; ++month)
+        BuildDkpWorkFile(month, month == 1 ? 'W' : 'A');
     {
         TDKPMovementFile movements;
         movements.InitWork();
@@ -544,22 +583,31 @@ void TDkpTurnoverReport::PrepareData() {
             }
         },
         TurnoverOrder);
-    if (rc != kSortOk) FatalError("\x03"_kam.str() + "Třídění prac. souboru"_kam.str() + "\r" + SortErrorText(rc));
+    if (rc != kSortOk)
+        FatalError("\x03"_kam.str() + "Třídění prac. souboru"_kam.str() + "\r" + SortErrorText(rc));
 }
 
-void TDkpTurnoverReport::ReadRecord() { work_.ReadAt(next_++); }
-bool TDkpTurnoverReport::AtEnd() { return next_ >= count_; }
-std::int32_t TDkpTurnoverReport::RecordCount() { return count_; }
+void TDkpTurnoverReport::ReadRecord() {
+    work_.ReadAt(next_++);
+}
+bool TDkpTurnoverReport::AtEnd() {
+    return next_ >= count_;
+}
+std::int32_t TDkpTurnoverReport::RecordCount() {
+    return count_;
+}
 
 void TDkpTurnoverReport::PrintRecord() {
-    const std::string change = Rec.type == 0 ? "Počáteční stav k 1.1."_kam.str() + WorkingPeriod.YearText2
-                                             : DkpMovementTypeName(Rec.type);
+    const std::string change = Rec.type == 0
+                                   ? "Počáteční stav k 1.1."_kam.str() + WorkingPeriod.YearText2
+                                   : DkpMovementTypeName(Rec.type);
     const bool receiving = (Rec.type >= 40 && Rec.type <= 49) || (Rec.type >= 80 && Rec.type <= 89);
     PrintLine(IntToStrWidth(Rec.inventory, 6) + " " + PadRightCh(Rec.name.View(), 30, ' ') + " " +
               FullPlace(Rec.plant, Rec.centre, Rec.place) + IntToStrWidth(Rec.type, 3) + " " +
-              PadRightCh(change, 30, ' ') + IntToStrWidth(Rec.document, 7) + " " + IntToStrZero(Rec.day, 2) + "." +
-              IntToStrZero(Rec.month, 2) +
-              (receiving ? "  " + FullPlace(Rec.toPlant, Rec.toCentre, Rec.toPlace) : std::string(15, ' ')) +
+              PadRightCh(change, 30, ' ') + IntToStrWidth(Rec.document, 7) + " " +
+              IntToStrZero(Rec.day, 2) + "." + IntToStrZero(Rec.month, 2) +
+              (receiving ? "  " + FullPlace(Rec.toPlant, Rec.toCentre, Rec.toPlace)
+                         : std::string(15, ' ')) +
               RealToStr(Rec.unitPrice, 10, 2) + RealToStr(Rec.signedQuantity, 6, 0));
 }
 
@@ -576,8 +624,8 @@ void DkpTransferDiskette() {
     const std::string& mm = WorkingPeriod.MonthText;
     RParArc set;
     set.setName = "Přenos DKP"_kam;
-    set.fileMasks = dir + "DKPD01.M" + mm + "/F," + dir + "DKPD02.M" + mm + "/F," + dir + "DKPM01.M" + mm + "," +
-                    DataDirectory + "\\DKPC01.DAT/F";
+    set.fileMasks = dir + "DKPD01.M" + mm + "/F," + dir + "DKPD02.M" + mm + "/F," + dir +
+                    "DKPM01.M" + mm + "," + DataDirectory + "\\DKPC01.DAT/F";
     set.archivePath = "DKP" + WorkingPeriod.YearText2;
     char drive = ' ', cd = ' ';
     ArchiveDriveSetting(&drive, &cd);

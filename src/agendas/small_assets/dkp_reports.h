@@ -170,11 +170,11 @@ public:
     TInpStr* Lines[12] = {};
 };
 
-void DkpJournalReport();      // 703
-void DkpInventoryReport();    // 704
+void DkpJournalReport();                   // 703
+void DkpInventoryReport();                 // 704
 void EditDkpReportFooter(QWidget* owner);  // 427
-void DkpMapReport();          // 707
-void DkpTurnoverReport();     // 387
-void DkpTransferDiskette();   // 705
+void DkpMapReport();                       // 707
+void DkpTurnoverReport();                  // 387
+void DkpTransferDiskette();                // 705
 
 }  // namespace kavlen

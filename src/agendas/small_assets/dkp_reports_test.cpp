@@ -8,16 +8,16 @@
 #include "agendas/small_assets/dkp_change_run.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
 #include "agendas/small_assets/dkp_test_support.h"
-#include "core/program/program_options.h"
-#include "base/text/code_page_literal.h"
 #include "base/condition.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/path_parts.h"
-#include "base/storage/external_sort.h"
 #include "base/files/work_folder.h"
+#include "base/messages/message_box_script.h"
+#include "base/storage/external_sort.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/program_options.h"
 #include "platform/file_system.h"
-#include "print/report_run.h"
 #include "platform/host_path.h"
+#include "print/report_run.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
@@ -27,7 +27,9 @@ using testing::Item;
 using testing::Move;
 using testing::Side;
 
-std::string K(std::string_view utf8Kam) { return std::string(utf8Kam); }
+std::string K(std::string_view utf8Kam) {
+    return std::string(utf8Kam);
+}
 
 class DkpReportsTest : public testing::DkpTest {
 protected:
@@ -56,7 +58,9 @@ protected:
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
             std::string line = text.substr(start, end - start);
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\f')) line.pop_back();
+            while (!line.empty() &&
+                   (line.back() == '\r' || line.back() == ' ' || line.back() == '\f'))
+                line.pop_back();
             lines.push_back(line);
             start = end + 1;
         }
@@ -100,7 +104,9 @@ TEST_F(DkpReportsTest, JournalListsTheExpandedGroupTransferAndTheTakenOverMoveme
     EXPECT_FALSE(FileOrFolderExists(DkpWorkFileName()));
     const std::string rule(106, '-');
     const auto head = [&](const char* type) { return std::vector<std::string>{rule, type, rule}; };
-    const auto foot = [&](const char* sum) { return std::vector<std::string>{rule, std::string(106 - 6, ' ') + sum, ""}; };
+    const auto foot = [&](const char* sum) {
+        return std::vector<std::string>{rule, std::string(106 - 6, ' ') + sum, ""};
+    };
     std::vector<std::string> expected = {
         "",
         K("D E N Í K   p o h y b ů   D K P"_kam),
@@ -108,7 +114,9 @@ TEST_F(DkpReportsTest, JournalListsTheExpandedGroupTransferAndTheTakenOverMoveme
         K("DP  doklad  datum  za/stř  odp.m.  inv.č  n á z e v   D K P                cena/j.    množství      koruny"_kam),
         std::string(106, '='),
     };
-    const auto add = [&](const std::vector<std::string>& more) { expected.insert(expected.end(), more.begin(), more.end()); };
+    const auto add = [&](const std::vector<std::string>& more) {
+        expected.insert(expected.end(), more.begin(), more.end());
+    };
     // The typed 82 is not there: its two items as 82/42 pairs are.
     add(head(K("42 Převod střediska - příjem"_kam).c_str()));
     add({"42      12  15.03  01/030     305   4711  Zidle                             100.00        2.00      200.00",
@@ -130,8 +138,10 @@ TEST_F(DkpReportsTest, JournalListsTheExpandedGroupTransferAndTheTakenOverMoveme
 
 TEST_F(DkpReportsTest, InventoryOrdersByNumberOrCzechNameAndPrintsTheUsedFooterLines) {
     testing::WriteResponsiblePlace(305, "Novak");
-    testing::WriteState("03", "26", {Item({1, 20, 305, 1}, "Chlad", 1, 10, 1203), Item({1, 20, 305, 2}, "Hrnek", 2, 5, 199),
-                                     Item({1, 20, 305, 3}, "Ibis", 1, 1), Item({1, 30, 305, 4}, "Lampa", 1, 7)});
+    testing::WriteState(
+        "03", "26",
+        {Item({1, 20, 305, 1}, "Chlad", 1, 10, 1203), Item({1, 20, 305, 2}, "Hrnek", 2, 5, 199),
+         Item({1, 20, 305, 3}, "Ibis", 1, 1), Item({1, 30, 305, 4}, "Lampa", 1, 7)});
     const auto names = [](const std::vector<std::string>& lines) {
         std::string order;
         for (const std::string& line : lines)
@@ -146,15 +156,21 @@ TEST_F(DkpReportsTest, InventoryOrdersByNumberOrCzechNameAndPrintsTheUsedFooterL
         CloseResponsiblePlaces();
         return lines;
     };
-    testing::WriteFileBytes(HostPath(DkpFooterFileName()), "Sestavil:\r\n  Jan\r\n\r\nSchvalil:\r\n   \r\n\r\n");
+    testing::WriteFileBytes(HostPath(DkpFooterFileName()),
+                            "Sestavil:\r\n  Jan\r\n\r\nSchvalil:\r\n   \r\n\r\n");
     auto lines = print();
     EXPECT_EQ(names(lines), "Chlad Hrnek Ibis ");
-    // Lines 1 to 4 of the footer (the last with more than blanks) after the totals and the print style.
+    // Lines 1 to 4 of the footer (the last with more than blanks) after the totals and the print
+    // style.
     ASSERT_GE(lines.size(), 7u);
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 7, lines.end()),
-              (std::vector<std::string>{"", "CELKEM podnik                                                                   28.00",
-                                        lines[lines.size() - 5], "Sestavil:", "  Jan", "", "Schvalil:"}));
-    EXPECT_EQ(lines[lines.size() - 5].substr(0, 2), "\x12\x1b") << "the footer's print style before its empty line";
+    EXPECT_EQ(
+        std::vector<std::string>(lines.end() - 7, lines.end()),
+        (std::vector<std::string>{
+            "",
+            "CELKEM podnik                                                                   28.00",
+            lines[lines.size() - 5], "Sestavil:", "  Jan", "", "Schvalil:"}));
+    EXPECT_EQ(lines[lines.size() - 5].substr(0, 2), "\x12\x1b")
+        << "the footer's print style before its empty line";
     SetProgramOption(8, 1);
     lines = print();
     EXPECT_EQ(names(lines), "Hrnek Chlad Ibis ") << "ch after h";
@@ -169,7 +185,8 @@ TEST_F(DkpReportsTest, InventoryOrdersByNumberOrCzechNameAndPrintsTheUsedFooterL
 // work file; when that cannot be made the list says why and prints nothing.
 TEST_F(DkpReportsTest, InventoryByNameStopsOnAFailedSortAndPrintsNothing) {
     std::vector<DkpStateRecord> items;
-    for (int n = 1; n <= 5000; ++n) items.push_back(Item({1, 20, 305, n}, n % 2 ? "Hrnek" : "Chlad", 1, 10));
+    for (int n = 1; n <= 5000; ++n)
+        items.push_back(Item({1, 20, 305, n}, n % 2 ? "Hrnek" : "Chlad", 1, 10));
     testing::WriteState("03", "26", items);
     SetProgramOption(8, 1);
     CreateFolder(WorkFolder);
@@ -191,8 +208,9 @@ TEST_F(DkpReportsTest, InventoryByNameStopsOnAFailedSortAndPrintsNothing) {
 }
 
 TEST_F(DkpReportsTest, MapSumsCentresAndPlantsWithTwoZeroColumnsInTheTotal) {
-    testing::WriteState("03", "26", {Item({1, 20, 305, 1}, "A", 2, 10), Item({1, 20, 306, 2}, "B", 1, 5),
-                                     Item({1, 30, 305, 3}, "C", 1, 1), Item({2, 10, 1, 4}, "D", 3, 2)});
+    testing::WriteState("03", "26",
+                        {Item({1, 20, 305, 1}, "A", 2, 10), Item({1, 20, 306, 2}, "B", 1, 5),
+                         Item({1, 30, 305, 3}, "C", 1, 1), Item({2, 10, 1, 4}, "D", 3, 2)});
     TDkpMapReport report;
     const auto lines = Print(report);
     const std::string rule(70, '=');
@@ -213,7 +231,9 @@ TEST_F(DkpReportsTest, MapSumsCentresAndPlantsWithTwoZeroColumnsInTheTotal) {
 }
 
 TEST_F(DkpReportsTest, TurnoverOfMarchOpensEachItemOnTheFirstOfJanuary) {
-    testing::WriteState("12", "25", {Item({1, 20, 305, 1}, "Zidle", 2, 100), Item({1, 20, 305, 3}, "Lampa", 1, 30)});
+    testing::WriteState(
+        "12", "25",
+        {Item({1, 20, 305, 1}, "Zidle", 2, 100), Item({1, 20, 305, 3}, "Lampa", 1, 30)});
     const auto write = [](const char* month, DkpMovementRecord m) {
         TDKPMovementFile file;
         file.InitEntered(month);
@@ -233,15 +253,20 @@ TEST_F(DkpReportsTest, TurnoverOfMarchOpensEachItemOnTheFirstOfJanuary) {
     const auto lines = Print(report);
     const std::string sum = std::string(128, ' ') + "1";
     const std::string opening = K("Počáteční stav k 1.1.26       "_kam);
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()),
-              (std::vector<std::string>{
-                  "     1 Zidle                          01/020/000305  0 " + opening + "      0 01.01                   100.00     2",
-                  "     1 Zidle                          01/020/000305 50 Prodej DKP                          9 05.03                   100.00    -1",
-                  std::string(129, '-'), sum, "",
-                  "     2 Stul                           01/020/000305  1 " + K("Změna stavu (počáteční stav)  "_kam) + "      3 10.01                   500.00     1",
-                  std::string(129, '-'), sum, "",
-                  "     3 Lampa                          01/020/000305  0 " + opening + "      0 01.01                    30.00     1",
-                  std::string(129, '-'), sum}));
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + 6, lines.end()),
+        (std::vector<std::string>{
+            "     1 Zidle                          01/020/000305  0 " + opening +
+                "      0 01.01                   100.00     2",
+            "     1 Zidle                          01/020/000305 50 Prodej DKP                          9 05.03                   100.00    -1",
+            std::string(129, '-'), sum, "",
+            "     2 Stul                           01/020/000305  1 " +
+                K("Změna stavu (počáteční stav)  "_kam) +
+                "      3 10.01                   500.00     1",
+            std::string(129, '-'), sum, "",
+            "     3 Lampa                          01/020/000305  0 " + opening +
+                "      0 01.01                    30.00     1",
+            std::string(129, '-'), sum}));
 }
 
 }  // namespace

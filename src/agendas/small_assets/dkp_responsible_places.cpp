@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/data_file_names.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/code_list_files.h"
+#include "core/program/data_file_names.h"
 #include "platform/file_system.h"
 
 namespace kavlen {
@@ -44,11 +44,14 @@ std::vector<ResponsiblePlaceRecord> UpdatePlaces(
 
 }  // namespace
 
-std::string ResponsiblePlacesFileName() { return DataDirectory + "\\DKPC01.DAT"; }
+std::string ResponsiblePlacesFileName() {
+    return DataDirectory + "\\DKPC01.DAT";
+}
 
 std::vector<ResponsiblePlaceRecord> ParseResponsiblePlaces(std::string_view bytes) {
     std::vector<ResponsiblePlaceRecord> records(bytes.size() / kRecordSize);
-    if (!records.empty()) std::memcpy(static_cast<void*>(records.data()), bytes.data(), records.size() * kRecordSize);
+    if (!records.empty())
+        std::memcpy(static_cast<void*>(records.data()), bytes.data(), records.size() * kRecordSize);
     return records;
 }
 
@@ -79,7 +82,8 @@ void TSeznamOM::Load(const std::vector<ResponsiblePlaceRecord>& records) {
         item->record = records[i];
         std::int32_t at = 0;
         Search(&item->number, at);
-        while (at < Count() && ItemAt<TOMItem>(at)->number == item->number) ++at;  // added order among equals
+        while (at < Count() && ItemAt<TOMItem>(at)->number == item->number)
+            ++at;  // added order among equals
         AtInsert(at, item);
     }
 }
@@ -90,7 +94,9 @@ int TSeznamOM::Compare(Key key1, Key key2) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-TSortedCollection::Key TSeznamOM::KeyOf(Item item) { return &static_cast<TOMItem*>(item)->number; }
+TSortedCollection::Key TSeznamOM::KeyOf(Item item) {
+    return &static_cast<TOMItem*>(item)->number;
+}
 
 void TSeznamOM::GetText(std::int32_t index, std::string& line) {
     const auto* item = ItemAt<TOMItem>(index);
@@ -158,7 +164,8 @@ void TSeznamOM::TakeIn(void* record) {
             }
         } else if (replacesDeleted) {
             // A number deleted here and entered anew: the old record goes now.
-            std::erase_if(places, [&](const ResponsiblePlaceRecord& p) { return p.number == r.number; });
+            std::erase_if(places,
+                          [&](const ResponsiblePlaceRecord& p) { return p.number == r.number; });
         }
         places.push_back(r);
     });
@@ -169,9 +176,13 @@ void TSeznamOM::TakeIn(void* record) {
 
 void TSeznamOM::RewriteFile() {
     UpdatePlaces([&](std::vector<ResponsiblePlaceRecord>& places) {
-        std::erase_if(places, [&](const ResponsiblePlaceRecord& p) { return deletedHere_.count(std::int32_t{p.number}) != 0; });
+        std::erase_if(places, [&](const ResponsiblePlaceRecord& p) {
+            return deletedHere_.count(std::int32_t{p.number}) != 0;
+        });
         std::stable_sort(places.begin(), places.end(),
-                         [](const ResponsiblePlaceRecord& a, const ResponsiblePlaceRecord& b) { return a.number < b.number; });
+                         [](const ResponsiblePlaceRecord& a, const ResponsiblePlaceRecord& b) {
+                             return a.number < b.number;
+                         });
     });
     deletedHere_.clear();
     DeletionAsked = false;
@@ -182,7 +193,9 @@ std::int32_t TSeznamOM::IndexOfNumber(std::int32_t number) {
     return Search(&number, at) ? at : -1;
 }
 
-bool TSeznamOM::Contains(std::int32_t number) { return IndexOfNumber(number) >= 0; }
+bool TSeznamOM::Contains(std::int32_t number) {
+    return IndexOfNumber(number) >= 0;
+}
 
 std::string TSeznamOM::NameOf(std::int32_t number) {
     const std::int32_t at = IndexOfNumber(number);
@@ -193,8 +206,12 @@ void TSeznamOM::ReadRecord(std::int32_t index, ResponsiblePlaceRecord& buffer) {
     buffer = ItemAt<TOMItem>(index)->record;
 }
 
-void OpenResponsiblePlaces() { ResponsiblePlaces = std::make_unique<TSeznamOM>(); }
+void OpenResponsiblePlaces() {
+    ResponsiblePlaces = std::make_unique<TSeznamOM>();
+}
 
-void CloseResponsiblePlaces() { ResponsiblePlaces.reset(); }
+void CloseResponsiblePlaces() {
+    ResponsiblePlaces.reset();
+}
 
 }  // namespace kavlen

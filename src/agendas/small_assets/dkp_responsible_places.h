@@ -84,7 +84,7 @@ private:
     std::set<std::int32_t> deletedHere_;
     std::int32_t editedPosition_ = -1;  // -1: a new place
     std::int32_t editedNumber_ = 0;
-    ResponsiblePlaceRecord taken_;      // the record taken out for a deletion or an edit
+    ResponsiblePlaceRecord taken_;  // the record taken out for a deletion or an edit
 };
 
 // The records of a file's bytes (a trailing partial record is ignored).

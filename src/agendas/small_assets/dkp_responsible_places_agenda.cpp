@@ -1,8 +1,8 @@
 #include "agendas/small_assets/dkp_responsible_places_agenda.h"
 
 #include "agendas/small_assets/dkp_responsible_places.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/dialog_fields.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -15,7 +15,9 @@ namespace {
 constexpr int kListHelpContext = 459;
 constexpr int kDialogHelpContext = 601;
 
-std::int32_t TypedNumber(std::string_view text) { return TextToLong(StripChar('B', ' ', text)); }
+std::int32_t TypedNumber(std::string_view text) {
+    return TextToLong(StripChar('B', ' ', text));
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ TLookupOdpoMi::TLookupOdpoMi() : TLookupColl(29, 2, 6) {
 }
 
 bool TLookupOdpoMi::CheckKey(std::string_view text) {
-    const std::int32_t index = ResponsiblePlaces ? ResponsiblePlaces->IndexOfNumber(TypedNumber(text)) : -1;
+    const std::int32_t index =
+        ResponsiblePlaces ? ResponsiblePlaces->IndexOfNumber(TypedNumber(text)) : -1;
     if (index >= 0) {
         Current = index;
         return true;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "agendas/small_assets/dkp_responsible_places.h"
-#include "core/program/core_test_fixture.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/code_list_files.h"
+#include "core/program/core_test_fixture.h"
 #include "platform/file_system.h"
 #include "testing/child_process.h"
 
@@ -23,7 +23,8 @@ std::vector<std::pair<int, std::string>> Stored() {
     EXPECT_EQ(ReadWholeFile(ResponsiblePlacesFileName(), bytes), 0);
     EXPECT_EQ(bytes.size() % 25, 0u);
     std::vector<std::pair<int, std::string>> places;
-    for (const auto& r : ParseResponsiblePlaces(bytes)) places.emplace_back(int{r.number}, r.name.Str());
+    for (const auto& r : ParseResponsiblePlaces(bytes))
+        places.emplace_back(int{r.number}, r.name.Str());
     return places;
 }
 
@@ -35,8 +36,9 @@ void WritePlaces(const std::vector<std::pair<int, std::string>>& places) {
         r.name.Assign(name, true);
         records.push_back(r);
     }
-    ASSERT_EQ(WriteWholeFile(ResponsiblePlacesFileName(),
-                             std::string(reinterpret_cast<const char*>(records.data()), records.size() * 25)),
+    ASSERT_EQ(WriteWholeFile(
+                  ResponsiblePlacesFileName(),
+                  std::string(reinterpret_cast<const char*>(records.data()), records.size() * 25)),
               0);
 }
 
@@ -56,7 +58,8 @@ KAVLEN_TEST_CHILD(PlacesStation) {
     DataDirectory = args.at(0);
     OpenResponsiblePlaces();
     testing::TellParent("open " + std::to_string(ResponsiblePlaces->Count()));
-    for (std::string line = testing::WaitForParent(); line != "close"; line = testing::WaitForParent()) {
+    for (std::string line = testing::WaitForParent(); line != "close";
+         line = testing::WaitForParent()) {
         AddPlace(*ResponsiblePlaces, std::atoi(line.c_str()), "Sklad");
         testing::TellParent("added " + std::to_string(ResponsiblePlaces->Count()));
     }

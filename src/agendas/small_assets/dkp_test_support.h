@@ -8,10 +8,10 @@
 
 #include "agendas/small_assets/dkp_files.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
-#include "core/program/data_file_names.h"
-#include "core/program/core_test_fixture.h"
-#include "core/program/working_period.h"
 #include "base/files/file_helpers.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
@@ -22,7 +22,8 @@ struct Side {
     int plant, centre, place, inventory;
 };
 
-inline DkpStateRecord Item(Side s, const char* name, double quantity, double price, int included = 107) {
+inline DkpStateRecord Item(Side s, const char* name, double quantity, double price,
+                           int included = 107) {
     DkpStateRecord r{};
     r.key = *MakeDkpKey(s.plant, s.centre, s.place, s.inventory);
     r.plant = static_cast<std::int16_t>(s.plant);
@@ -37,8 +38,8 @@ inline DkpStateRecord Item(Side s, const char* name, double quantity, double pri
     return r;
 }
 
-inline DkpMovementRecord Move(int type, Side from, double quantity, double price = 0, const char* name = "",
-                       Side to = {0, 0, 0, 0}, int included = 307) {
+inline DkpMovementRecord Move(int type, Side from, double quantity, double price = 0,
+                              const char* name = "", Side to = {0, 0, 0, 0}, int included = 307) {
     DkpMovementRecord m{};
     m.type = static_cast<std::uint8_t>(type);
     m.plant = static_cast<std::int16_t>(from.plant);
@@ -56,7 +57,8 @@ inline DkpMovementRecord Move(int type, Side from, double quantity, double price
     return m;
 }
 
-inline void WriteState(const std::string& month, const std::string& year, const std::vector<DkpStateRecord>& items) {
+inline void WriteState(const std::string& month, const std::string& year,
+                       const std::vector<DkpStateRecord>& items) {
     ForceFileDir(DkpMonthFileName(month, year));
     TDKPStateFile state;
     state.Init(month, year);
@@ -76,15 +78,14 @@ inline void WriteMovements(const std::vector<DkpMovementRecord>& moves) {
     file.Done();
 }
 
-
-
 // The places file holding one place.
 inline void WriteResponsiblePlace(std::int32_t number, const char* name) {
     ResponsiblePlaceRecord place{};
     place.number = number;
     place.name = name;
     ForceFileDir(ResponsiblePlacesFileName());
-    WriteFileBytes(HostPath(ResponsiblePlacesFileName()), std::string(reinterpret_cast<const char*>(&place), sizeof place));
+    WriteFileBytes(HostPath(ResponsiblePlacesFileName()),
+                   std::string(reinterpret_cast<const char*>(&place), sizeof place));
 }
 
 class DkpTest : public CoreTest {

@@ -4,10 +4,16 @@ namespace kavlen {
 
 std::int32_t DosError = 0;
 
-void DosFindFirst(std::string_view mask, int attr, SearchRec& rec) { DosError = FindFirst(mask, attr, rec); }
+void DosFindFirst(std::string_view mask, int attr, SearchRec& rec) {
+    DosError = FindFirst(mask, attr, rec);
+}
 
-void DosFindNext(SearchRec& rec) { DosError = FindNext(rec); }
+void DosFindNext(SearchRec& rec) {
+    DosError = FindNext(rec);
+}
 
-std::int32_t GetDosError() { return DosError; }
+std::int32_t GetDosError() {
+    return DosError;
+}
 
 }  // namespace kavlen

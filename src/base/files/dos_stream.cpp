@@ -1,10 +1,10 @@
 #include "base/files/dos_stream.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 
@@ -34,9 +34,15 @@ TDOSStream::TDOSStream(std::string_view fileName, std::uint16_t mode) : fileName
         flags |= O_RDWR | O_CREAT | O_TRUNC;
     } else {
         switch (mode & kAccessMask) {
-            case kStreamOpenRead: flags |= O_RDONLY; break;
-            case kStreamOpenWrite: flags |= O_WRONLY; break;
-            default: flags |= O_RDWR; break;
+            case kStreamOpenRead:
+                flags |= O_RDONLY;
+                break;
+            case kStreamOpenWrite:
+                flags |= O_WRONLY;
+                break;
+            default:
+                flags |= O_RDWR;
+                break;
         }
     }
     int fd;
@@ -85,14 +91,16 @@ std::int32_t MoveBytes(int fd, std::int32_t count, Transfer transfer) {
 
 std::int32_t TDOSStream::Read(void* buffer, std::int32_t count) {
     auto* out = static_cast<char*>(buffer);
-    std::int32_t moved = MoveBytes(fd_, count, [&](std::int32_t at, std::size_t n) { return ::read(fd_, out + at, n); });
+    std::int32_t moved = MoveBytes(
+        fd_, count, [&](std::int32_t at, std::size_t n) { return ::read(fd_, out + at, n); });
     Status = (count >= 0 && moved == count) ? 0 : -1;
     return moved;
 }
 
 std::int32_t TDOSStream::Write(const void* buffer, std::int32_t count) {
     const auto* in = static_cast<const char*>(buffer);
-    std::int32_t moved = MoveBytes(fd_, count, [&](std::int32_t at, std::size_t n) { return ::write(fd_, in + at, n); });
+    std::int32_t moved = MoveBytes(
+        fd_, count, [&](std::int32_t at, std::size_t n) { return ::write(fd_, in + at, n); });
     Status = (count >= 0 && moved == count) ? 0 : -1;
     return moved;
 }

@@ -44,7 +44,9 @@ TEST(DOSStream, StatusTellsWhetherEveryTransferWasComplete) {
         EXPECT_EQ(out.Position(), 14);
         EXPECT_EQ(out.Size(), 14);
     }
-    EXPECT_EQ(ReadFileBytes(path), std::string("abcde\xFE\xFF\x04\x03\x02\x01\x02" "Ab", 14));
+    EXPECT_EQ(ReadFileBytes(path), std::string("abcde\xFE\xFF\x04\x03\x02\x01\x02"
+                                               "Ab",
+                                               14));
 
     TDOSStream in(path, kStreamOpenRead);
     char buffer[8] = {};
@@ -64,14 +66,19 @@ TEST(DOSStream, StatusTellsWhetherEveryTransferWasComplete) {
 TEST(DOSStream, ShortReadsComeBackAsZeroWithStatus) {
     TempDir tmp;
     const std::string path = tmp.File("SHORT.DAT");
-    WriteFileBytes(path, std::string("\x05" "abc", 4));
+    WriteFileBytes(path, std::string("\x05"
+                                     "abc",
+                                     4));
     TDOSStream in(path, kStreamOpenRead);
     EXPECT_EQ(in.ReadShortString(), "");
     EXPECT_EQ(in.Status, -1);
 
-    WriteFileBytes(path, std::string("\x19" "abcdefghijklmnopqrstuvwxyz", 27));
+    WriteFileBytes(path, std::string("\x19"
+                                     "abcdefghijklmnopqrstuvwxyz",
+                                     27));
     TDOSStream field(path, kStreamOpenRead);
-    EXPECT_EQ(field.ReadShortStringField(20), "abcdefghijklmnopqrst") << "a length above the field reads as the field";
+    EXPECT_EQ(field.ReadShortStringField(20), "abcdefghijklmnopqrst")
+        << "a length above the field reads as the field";
     EXPECT_EQ(field.Position(), 21);
 }
 
@@ -82,7 +89,8 @@ TEST(DOSStream, OtherOpenFailuresAreTheStreamsOpenError) {
         ADD_FAILURE() << "a folder opened as a file";
     } catch (const EStreamError& e) {
         EXPECT_EQ(e.FileName(), tmp.Path());
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + tmp.Path() + "\"", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + tmp.Path() + "\"", 0), 0u)
+            << e.what();
     }
     try {
         TDOSStream out(tmp.File("NOFOLDER/X.LST"), kStreamCreate);

@@ -22,9 +22,11 @@ protected:
     void SetUp() override {
         fs::create_directory(tmp_.File("System"));
         fs::create_directory(tmp_.File("firmdata"));
-        setenv("KAVLEN_DRIVES",
-               ("C=" + tmp_.File("System") + ";F=" + tmp_.File("firmdata") + ";E=" + tmp_.File("gone")).c_str(),
-               1);
+        setenv(
+            "KAVLEN_DRIVES",
+            ("C=" + tmp_.File("System") + ";F=" + tmp_.File("firmdata") + ";E=" + tmp_.File("gone"))
+                .c_str(),
+            1);
         ReloadDriveMap();
     }
     void TearDown() override {
@@ -67,7 +69,9 @@ TEST_F(DriveTest, DriveListText) {
     EXPECT_EQ(zero.count, 1);
 
     DriveList all = DriveListText(2, 'C');
-    EXPECT_EQ(all.text, "A: [neexistuje];B: [neexistuje];C: [SYSTEM];D: [neexistuje];E: [neexistuje];F: [FIRMDATA]"_win);
+    EXPECT_EQ(
+        all.text,
+        "A: [neexistuje];B: [neexistuje];C: [SYSTEM];D: [neexistuje];E: [neexistuje];F: [FIRMDATA]"_win);
     EXPECT_EQ(all.mask, 0b100100u);
     EXPECT_EQ(all.count, 6);
 
@@ -80,7 +84,8 @@ TEST_F(DriveTest, DriveListText) {
     EXPECT_EQ(none.text, "A");
     EXPECT_EQ(none.count, 1);
 
-    setenv("KAVLEN_DRIVES", ("C=" + tmp_.File("System") + ";B=" + tmp_.File("firmdata")).c_str(), 1);
+    setenv("KAVLEN_DRIVES", ("C=" + tmp_.File("System") + ";B=" + tmp_.File("firmdata")).c_str(),
+           1);
     ReloadDriveMap();
     EXPECT_EQ(DriveListText(0, 'C').text, "A;B");
     EXPECT_EQ(DriveListText(0, 'C').count, 2);

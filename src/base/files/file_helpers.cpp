@@ -20,7 +20,9 @@ bool FileFound(std::string_view nameOrMask) {
     return found;
 }
 
-bool DirExists(std::string_view path) { return FolderExists(path); }
+bool DirExists(std::string_view path) {
+    return FolderExists(path);
+}
 
 bool ForceFileDir(std::string_view fileName) {
     std::string dir = FileDirectory(fileName);
@@ -58,7 +60,8 @@ UnpackedFileTime UnpackFileTime(std::int32_t stamp) {
 }
 
 std::string FileDateText(const UnpackedFileTime& time) {
-    return IntToStrZero(time.day, 2) + "." + IntToStrZero(time.month, 2) + "." + IntToStrZero(time.year, 4);
+    return IntToStrZero(time.day, 2) + "." + IntToStrZero(time.month, 2) + "." +
+           IntToStrZero(time.year, 4);
 }
 
 std::string FileTimeText(const UnpackedFileTime& time) {

@@ -19,7 +19,10 @@ std::string RealToStrFixed(int precision, int digits, double value) {
     digits = digits < 0 ? 0 : digits > 18 ? 18 : digits;
     char text[512];
     if (!std::isfinite(value)) {
-        std::snprintf(text, sizeof text, "%s", std::isnan(value) ? "NAN" : value > 0 ? "INF" : "-INF");
+        std::snprintf(text, sizeof text, "%s",
+                      std::isnan(value) ? "NAN"
+                      : value > 0       ? "INF"
+                                        : "-INF");
         return text;
     }
     // Rounded to the precision's significant digits first.
@@ -47,7 +50,8 @@ bool IsValidSystemDate(std::string_view text) {
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t end = text.find(format.separator, pos);
-        std::string_view part = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        std::string_view part =
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         if (part.empty() || part.size() > 4 || count == 3) return false;
         int n = 0;
         for (char c : part) {
@@ -64,12 +68,17 @@ bool IsValidSystemDate(std::string_view text) {
     for (char which : format.order) {
         if (which == 'Y' && count == 2) continue;  // the year left out: this year
         int n = numbers[field++];
-        if (which == 'D') day = n;
-        else if (which == 'M') month = n;
-        else year = n;
+        if (which == 'D')
+            day = n;
+        else if (which == 'M')
+            month = n;
+        else
+            year = n;
     }
-    if (year < 0) year = TodayParts().year;
-    else if (year < 100) year = ExpandYear(static_cast<std::uint16_t>(year));
+    if (year < 0)
+        year = TodayParts().year;
+    else if (year < 100)
+        year = ExpandYear(static_cast<std::uint16_t>(year));
     if (year < 1 || month < 1 || month > 12 || day < 1) return false;
     return day <= DaysInMonth(static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(year));
 }
@@ -87,11 +96,13 @@ std::string ProgramVersionText(VersionRecord& version) {
 std::string FileVersionText() {
     if (!ProgramFileVersion) return "0.0.0.0";
     const VersionRecord& v = *ProgramFileVersion;
-    return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.release) + "." +
-           std::to_string(v.build);
+    return std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+           std::to_string(v.release) + "." + std::to_string(v.build);
 }
 
-std::string ReportVersionText() { return "V." + FileVersionText().substr(0, 14); }
+std::string ReportVersionText() {
+    return "V." + FileVersionText().substr(0, 14);
+}
 
 std::string LibIntToStrZero(std::int32_t value, int width) {
     std::string plain = IntToStrPlain(value);

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "base/numbers/date_num.h"
 #include "base/files/drive_helpers.h"
 #include "base/files/file_helpers.h"
 #include "base/files/path_parts.h"
+#include "base/numbers/date_num.h"
 #include "base/text/text_routines.h"
 
 namespace kavlen {
@@ -49,28 +49,46 @@ inline std::string LibPadRightCh(std::string_view text, int width, char fill) {
 inline std::string LibPadLeftCh(std::string_view text, int width, char fill) {
     return PadLeftCh(text, width, fill);
 }
-inline std::string LibPadRight(int width, std::string_view text) { return PadRight(width, text); }
+inline std::string LibPadRight(int width, std::string_view text) {
+    return PadRight(width, text);
+}
 inline std::string LibCutToken(std::string& text, int capacity, char separator) {
     return CutToken(text, capacity, separator);
 }
 inline std::string LibStripChar(char mode, char ch, std::string_view text) {
     return StripChar(mode, ch, text);
 }
-inline std::string LibIntToStrWidth(std::int32_t value, int width) { return IntToStrWidth(value, width); }
+inline std::string LibIntToStrWidth(std::int32_t value, int width) {
+    return IntToStrWidth(value, width);
+}
 // As IntToStrZero, but a text longer than the width is kept whole, never cut.
 std::string LibIntToStrZero(std::int32_t value, int width);
-inline std::string LibSpaces(int n) { return Spaces(n); }
+inline std::string LibSpaces(int n) {
+    return Spaces(n);
+}
 inline DateNum LibEncodeDateNum(std::uint16_t day, std::uint16_t month, std::uint16_t year) {
     return EncodeDateNum(day, month, year);
 }
-inline DateParts LibDecodeDateNum(DateNum n) { return DecodeDateNum(n); }
-inline std::uint16_t LibYearOfDateNum(DateNum n) { return YearOfDateNum(n); }
-inline std::uint16_t LibMonthOfDateNum(DateNum n) { return MonthOfDateNum(n); }
-inline bool LibForceFileDir(std::string_view fileName) { return ForceFileDir(fileName); }
-inline std::string LibFileBaseName(std::string_view path) { return FileBaseName(path); }
+inline DateParts LibDecodeDateNum(DateNum n) {
+    return DecodeDateNum(n);
+}
+inline std::uint16_t LibYearOfDateNum(DateNum n) {
+    return YearOfDateNum(n);
+}
+inline std::uint16_t LibMonthOfDateNum(DateNum n) {
+    return MonthOfDateNum(n);
+}
+inline bool LibForceFileDir(std::string_view fileName) {
+    return ForceFileDir(fileName);
+}
+inline std::string LibFileBaseName(std::string_view path) {
+    return FileBaseName(path);
+}
 inline int LibCopyOneFile(std::string_view source, std::string_view target) {
     return CopyOneFile(source, target);
 }
-inline std::string LibVolumeLabel(char letter) { return VolumeLabel(letter); }
+inline std::string LibVolumeLabel(char letter) {
+    return VolumeLabel(letter);
+}
 
 }  // namespace kavlen

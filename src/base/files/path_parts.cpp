@@ -1,8 +1,8 @@
 #include "base/files/path_parts.h"
 
 #include "base/files/program_values.h"
-#include "base/text/text_routines.h"
 #include "base/files/work_folder.h"
+#include "base/text/text_routines.h"
 
 namespace kavlen {
 namespace {
@@ -18,7 +18,9 @@ void SplitDir(std::string_view path, std::string& dir, std::string_view& file) {
     if (dir.size() > kMaxDir) dir = dir.substr(0, kMaxDir - 1) + "\\";
 }
 
-bool IsLetterOrUnderscore(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsLetterOrUnderscore(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
 
 }  // namespace
 
@@ -49,7 +51,8 @@ PathParts DosSplitPath(std::string_view path) {
 
 std::string FileDirectory(std::string_view path) {
     std::size_t cut = path.find_last_of("\\/:");
-    return std::string(cut == std::string_view::npos ? std::string_view{} : path.substr(0, cut + 1));
+    return std::string(cut == std::string_view::npos ? std::string_view{}
+                                                     : path.substr(0, cut + 1));
 }
 
 std::string DriveLetterOf(std::string_view path) {

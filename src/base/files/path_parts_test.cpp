@@ -9,8 +9,8 @@ namespace {
 
 struct SplitCase {
     const char* path;
-    const char *dir, *name, *ext;        // SplitPath
-    const char *dosName, *dosExt;        // DosSplitPath
+    const char *dir, *name, *ext;  // SplitPath
+    const char *dosName, *dosExt;  // DosSplitPath
 };
 
 TEST(PathParts, SplitPathAndDosSplitPath) {
@@ -56,7 +56,8 @@ TEST(PathParts, SmallPathRoutines) {
     EXPECT_EQ(ProgramFileOnDrive("Kavlen.Col"), "C:\\KAVLEN\\PROG\\Kavlen.Col");
     ProgramDirectory = saved;
 
-    for (const char* yes : {"A", "_x1", "Name with spaces", "z9"}) EXPECT_TRUE(IsIdentifier(yes)) << yes;
+    for (const char* yes : {"A", "_x1", "Name with spaces", "z9"})
+        EXPECT_TRUE(IsIdentifier(yes)) << yes;
     for (const char* no : {"", "1A", " A", "A-B", "Č"}) EXPECT_FALSE(IsIdentifier(no)) << no;
 }
 

@@ -27,6 +27,8 @@ bool RdaWaitOnShareConflict(std::string_view text, int& result) {
     return WaitOnShareConflictWith(text, result, kRdaWaitPause, RdaLockWaitHook);
 }
 
-void RdaDelay(std::uint16_t milliseconds) { Delay(milliseconds); }
+void RdaDelay(std::uint16_t milliseconds) {
+    Delay(milliseconds);
+}
 
 }  // namespace kavlen

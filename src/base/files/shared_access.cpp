@@ -27,8 +27,9 @@ bool FileRegionLock(FileVar& file, std::int64_t position, std::int64_t length, b
 bool LockRegionNotifying(FileVar& file, std::int64_t position, std::int64_t length,
                          const LockWaitProc& hook) {
     bool locked = FileRegionLock(file, position, length, false);
-    if (hook) hook(locked ? std::string() : LockWaitHint(file.name, position),
-                   locked ? kLockWaitClear : kLockWaitShow);
+    if (hook)
+        hook(locked ? std::string() : LockWaitHint(file.name, position),
+             locked ? kLockWaitClear : kLockWaitShow);
     return locked;
 }
 
@@ -59,7 +60,9 @@ void NotifyLockWait(std::string_view text, int kind) {
     if (LockWaitHook) LockWaitHook(std::string(text), kind);
 }
 
-int LockWaitTickMs() { return LockRetryDelay > 50 ? LockRetryDelay : 50; }
+int LockWaitTickMs() {
+    return LockRetryDelay > 50 ? LockRetryDelay : 50;
+}
 
 int ResetFileWaitingShown(FileVar& file, std::uint32_t recSize, std::string_view hint) {
     bool shown = false;

@@ -27,7 +27,7 @@ KAVLEN_TEST_CHILD(Station) {
     int rc = ResetFile(file, 1);
     bool locked = rc == kNoError && args.size() >= 3 &&
                   LockFileRegion(file, std::stoll(args[1]), std::stoll(args[2]));
-    testing::TellParent(rc != kNoError ? "error " + std::to_string(rc)
+    testing::TellParent(rc != kNoError                ? "error " + std::to_string(rc)
                         : args.size() >= 3 && !locked ? "not locked"
                                                       : "ready");
     while (testing::WaitForParent() == "unlock") {
@@ -41,7 +41,9 @@ class SharedAccessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteFileBytes(path_, std::string(200, 'r'));
-        LockWaitHook = [this](const std::string& text, int kind) { hints_.emplace_back(text, kind); };
+        LockWaitHook = [this](const std::string& text, int kind) {
+            hints_.emplace_back(text, kind);
+        };
     }
     void TearDown() override {
         LockWaitHook = nullptr;

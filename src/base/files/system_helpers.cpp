@@ -19,15 +19,22 @@ void Delay(std::uint16_t milliseconds) {
     while (GetTickCount() - start < milliseconds) SleepMs(1);
 }
 
-void PlayBeep(std::uint32_t frequency, std::uint32_t duration) { Beep(frequency, duration); }
+void PlayBeep(std::uint32_t frequency, std::uint32_t duration) {
+    Beep(frequency, duration);
+}
 
-TimeParts GetTime() { return NowTimeParts(); }
+TimeParts GetTime() {
+    return NowTimeParts();
+}
 
 DosDate GetDate() {
     TodayDate today = TodayParts();
-    return {today.year, today.month, today.day, static_cast<std::uint16_t>(today.dayOfWeek % 7 + 1)};
+    return {today.year, today.month, today.day,
+            static_cast<std::uint16_t>(today.dayOfWeek % 7 + 1)};
 }
 
-void PostToMainWindow(std::uint16_t command) { PostMainWindowMessage(kWmUser, command, 0); }
+void PostToMainWindow(std::uint16_t command) {
+    PostMainWindowMessage(kWmUser, command, 0);
+}
 
 }  // namespace kavlen

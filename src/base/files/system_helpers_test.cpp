@@ -31,7 +31,9 @@ TEST(SystemHelpers, EnvironmentClockAndPosts) {
 
     PostToMainWindow(240);  // no main window: nothing happens
     std::vector<std::tuple<std::uint32_t, std::uintptr_t, std::intptr_t>> posted;
-    MainWindowPost = [&](std::uint32_t m, std::uintptr_t w, std::intptr_t l) { posted.emplace_back(m, w, l); };
+    MainWindowPost = [&](std::uint32_t m, std::uintptr_t w, std::intptr_t l) {
+        posted.emplace_back(m, w, l);
+    };
     PostToMainWindow(1002);
     MainWindowPost = nullptr;
     ASSERT_EQ(posted.size(), 1u);

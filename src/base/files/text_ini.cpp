@@ -58,13 +58,15 @@ void NextIniEntry(const char*& entry, std::string& key, int keyCapacity, int val
     std::size_t length = std::strlen(entry);
     std::string text(entry, std::min<std::size_t>(length, kMaxTextLength));
     entry += length + 1;
-    if (keyCapacity >= 0 && text.size() > static_cast<std::size_t>(keyCapacity)) text.resize(keyCapacity);
+    if (keyCapacity >= 0 && text.size() > static_cast<std::size_t>(keyCapacity))
+        text.resize(keyCapacity);
     std::size_t equals = text.find('=');
     if (equals == std::string::npos) {
         key = UpperStr(text);
         return;
     }
-    value = text.substr(equals + 1, valueCapacity < 0 ? 0 : static_cast<std::size_t>(valueCapacity));
+    value =
+        text.substr(equals + 1, valueCapacity < 0 ? 0 : static_cast<std::size_t>(valueCapacity));
     key = UpperStr(text.substr(0, equals));
 }
 
@@ -99,7 +101,8 @@ bool ReadIniValue(std::string_view fileName, std::string_view section, std::stri
     while (*entry != 0) {
         NextIniEntry(entry, entryKey, kMaxTextLength, kMaxTextLength, entryValue);
         if (entryKey == wanted) {
-            value = UpperStr(entryValue).substr(0, capacity < 0 ? 0 : static_cast<std::size_t>(capacity));
+            value = UpperStr(entryValue)
+                        .substr(0, capacity < 0 ? 0 : static_cast<std::size_t>(capacity));
             return true;
         }
     }
@@ -131,7 +134,9 @@ std::string ReaderView(const std::string& text) {
     return line;
 }
 
-bool IsSectionLine(const std::string& text) { return !text.empty() && text[0] == '['; }
+bool IsSectionLine(const std::string& text) {
+    return !text.empty() && text[0] == '[';
+}
 
 // Replaces, adds (value given) or removes (no value) the key's line.
 bool ChangeIniKey(std::string_view fileName, std::string_view section, std::string_view key,
@@ -187,11 +192,13 @@ bool ChangeIniKey(std::string_view fileName, std::string_view section, std::stri
     } else {
         std::size_t keyAt = lines.size();
         std::size_t lastEntry = sectionAt;
-        for (std::size_t i = sectionAt + 1; i < lines.size() && !IsSectionLine(ReaderView(lines[i].text)); ++i) {
+        for (std::size_t i = sectionAt + 1;
+             i < lines.size() && !IsSectionLine(ReaderView(lines[i].text)); ++i) {
             const std::string& text = lines[i].text;
             if (!TrimBlanks(text).empty()) lastEntry = i;
             std::size_t equals = text.find('=');
-            if (equals != std::string::npos && UpperStr(TrimBlanks(text.substr(0, equals))) == wanted) {
+            if (equals != std::string::npos &&
+                UpperStr(TrimBlanks(text.substr(0, equals))) == wanted) {
                 keyAt = i;
                 break;
             }
@@ -204,7 +211,8 @@ bool ChangeIniKey(std::string_view fileName, std::string_view section, std::stri
         } else {
             if (!value) return true;
             if (lines[lastEntry].end.empty()) lines[lastEntry].end = newline;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastEntry + 1), {entry, newline});
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastEntry + 1),
+                         {entry, newline});
         }
     }
 

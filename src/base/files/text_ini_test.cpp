@@ -38,7 +38,8 @@ protected:
 TEST_F(TextIniTest, ReadsTheFirstMatchingSectionInCountAndFillMode) {
     std::int32_t size = -1;
     ReadIniSection(path_, "jazyk", nullptr, size);
-    const std::string expected = std::string("destination=latin2\0DESTINATION=second\0Path = C:\\DATA\\,F:\\X\0\0", 60);
+    const std::string expected =
+        std::string("destination=latin2\0DESTINATION=second\0Path = C:\\DATA\\,F:\\X\0\0", 60);
     EXPECT_EQ(size, static_cast<std::int32_t>(expected.size()));
 
     std::vector<char> buffer(static_cast<std::size_t>(size));

@@ -42,7 +42,8 @@ protected:
 TEST_P(IniWriteTest, ChangesOnlyItsLine) {
     const WriteCase& c = GetParam();
     WriteFileBytes(path_, kFile);
-    bool ok = c.value ? WriteIniString(path_, c.section, c.key, c.value) : DeleteIniKey(path_, c.section, c.key);
+    bool ok = c.value ? WriteIniString(path_, c.section, c.key, c.value)
+                      : DeleteIniKey(path_, c.section, c.key);
     EXPECT_TRUE(ok);
     EXPECT_EQ(ReadFileBytes(path_), c.want);
 }

@@ -20,7 +20,9 @@ namespace {
 
 RunFolderLock gWorkFolderLock;
 
-std::string WorkRoot() { return WorkDriveLetter + ":\\"; }
+std::string WorkRoot() {
+    return WorkDriveLetter + ":\\";
+}
 
 std::string WithoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();

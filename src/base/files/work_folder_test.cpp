@@ -62,7 +62,8 @@ protected:
 
 TEST_F(WorkFolderTest, MadePrivateUnderAFreeNumberAndWipedAtTheEnd) {
     ASSERT_EQ(MakeWorkFolder(), 0);
-    EXPECT_TRUE(std::regex_match(WorkFolder, std::regex(R"(C:\\WORK(0|[1-9][0-9]{0,3}))"))) << WorkFolder;
+    EXPECT_TRUE(std::regex_match(WorkFolder, std::regex(R"(C:\\WORK(0|[1-9][0-9]{0,3}))")))
+        << WorkFolder;
     std::string host = Host(WorkFolder);
     EXPECT_EQ(host, c_ + "/" + WorkFolder.substr(3));
     struct stat st;

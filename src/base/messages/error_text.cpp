@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <ctime>
 
+#include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
 #include "platform/host_path.h"
 
 namespace kavlen {
@@ -29,7 +29,8 @@ struct ErrorTextEntry {
     std::string_view library;
 };
 
-#define KAVLEN_ERROR_TEXT(code, text) {code, text##_kam, text##_win}
+#define KAVLEN_ERROR_TEXT(code, text) \
+    { code, text##_kam, text##_win }
 
 // Sorted by code.
 constexpr ErrorTextEntry kErrorTexts[] = {
@@ -129,7 +130,9 @@ constexpr ErrorTextEntry kErrorTexts[] = {
 
 static_assert(std::size(kErrorTexts) == 90);
 static_assert(std::is_sorted(std::begin(kErrorTexts), std::end(kErrorTexts),
-                             [](const ErrorTextEntry& a, const ErrorTextEntry& b) { return a.code < b.code; }));
+                             [](const ErrorTextEntry& a, const ErrorTextEntry& b) {
+                                 return a.code < b.code;
+                             }));
 
 // Critical device errors 150 to 199 are the operating-system errors 19 to 68.
 constexpr std::int32_t kFirstDeviceError = 150;
@@ -149,8 +152,9 @@ std::int32_t MappedCode(std::int32_t code) {
 
 const ErrorTextEntry* FindErrorText(std::int32_t code) {
     const ErrorTextEntry* end = std::end(kErrorTexts);
-    const ErrorTextEntry* it = std::lower_bound(
-        std::begin(kErrorTexts), end, code, [](const ErrorTextEntry& e, std::int32_t c) { return e.code < c; });
+    const ErrorTextEntry* it =
+        std::lower_bound(std::begin(kErrorTexts), end, code,
+                         [](const ErrorTextEntry& e, std::int32_t c) { return e.code < c; });
     return it != end && it->code == code ? it : nullptr;
 }
 
@@ -195,15 +199,16 @@ std::string LibErrorNumberText(std::int32_t code) {
 
 bool WriteErrorLog(std::string_view storedText) {
     std::string text = FileToScreen(storedText);
-    const std::string_view logName = std::string_view(ErrorLogFileName).substr(0, kMaxLogNameLength);
+    const std::string_view logName =
+        std::string_view(ErrorLogFileName).substr(0, kMaxLogNameLength);
     if (logName.empty()) return true;
     const TimeParts now = NowTimeParts();
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < 32) c = ' ';
     }
     std::string line = DateNumToShortText(TodayNum()) + " " + IntToStrZero(now.hour, 2) + ":" +
-                       IntToStrZero(now.minute, 2) + ":" + IntToStrZero(now.second, 2) + " " + text +
-                       " " + ProgramFileDate() + "\r\n";
+                       IntToStrZero(now.minute, 2) + ":" + IntToStrZero(now.second, 2) + " " +
+                       text + " " + ProgramFileDate() + "\r\n";
 
     // One write of the whole line to a file opened for appending, so that the
     // lines of several stations never interleave.

@@ -10,9 +10,9 @@
 #include <regex>
 #include <string>
 
-#include "base/numbers/date_num.h"
 #include "base/files/program_values.h"
 #include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
@@ -103,8 +103,12 @@ TEST(ErrorTextTest, NotableCodes) {
     EXPECT_EQ(ErrorNumberText(53), ErrorNumberText(67));
     EXPECT_EQ(ErrorNumberText(150), "disketa chr\xA0n\x88na proti z\xA0pisu");
     EXPECT_EQ(ErrorNumberText(162), "chyba hardware");
-    EXPECT_EQ(ErrorNumberText(6), "poru\xA8" "en FileHandle souboru");
-    EXPECT_EQ(LibErrorNumberText(6), "poru\x9A" "en\xED FileHandle souboru");
+    EXPECT_EQ(ErrorNumberText(6),
+              "poru\xA8"
+              "en FileHandle souboru");
+    EXPECT_EQ(LibErrorNumberText(6),
+              "poru\x9A"
+              "en\xED FileHandle souboru");
     EXPECT_LE(LibErrorNumberText(INT32_MIN).size(), 16u);
 }
 
@@ -191,7 +195,8 @@ TEST_F(ErrorLogTest, FileHandles) {
     LogFileHandle(file);
     const std::string handle = std::to_string(file.handle.Descriptor());
     const std::string expected =
-        ("Handle:" + std::string(3 - handle.size(), ' ') + handle + "   " + file.name).substr(0, 80);
+        ("Handle:" + std::string(3 - handle.size(), ' ') + handle + "   " + file.name)
+            .substr(0, 80);
     const std::string log = ReadFileBytes(ErrorLogFileName);
     EXPECT_NE(log.find(" " + expected + " "), std::string::npos) << log;
     EXPECT_EQ(log.find(expected + "N"), std::string::npos) << "cut at 80 characters";

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "base/messages/error_text.h"
 #include "base/files/shared_access.h"
+#include "base/messages/error_text.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
 
@@ -39,6 +39,8 @@ ExclusiveFile::ExclusiveFile(std::string_view name) : name_(name) {
     if (LockRetryDelay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(LockRetryDelay));
 }
 
-ExclusiveFile::~ExclusiveFile() { CloseIfOpen(file_); }
+ExclusiveFile::~ExclusiveFile() {
+    CloseIfOpen(file_);
+}
 
 }  // namespace kavlen

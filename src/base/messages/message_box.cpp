@@ -8,13 +8,13 @@
 #include <system_error>
 #include <utility>
 
+#include "base/files/program_values.h"
+#include "base/messages/error_text.h"
+#include "base/messages/ui_language.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/error_text.h"
-#include "base/files/program_values.h"
-#include "base/messages/ui_language.h"
-#include "platform/system/beep.h"
 #include "platform/host_path.h"
+#include "platform/system/beep.h"
 
 namespace kavlen {
 

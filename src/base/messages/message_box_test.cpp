@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
+#include "base/messages/ui_language.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "base/files/program_values.h"
-#include "base/messages/ui_language.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/shared_access.h"
 #include "base/messages/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 
 namespace kavlen {
 
@@ -29,11 +29,15 @@ void ProcessMessages() {
 
 }  // namespace
 
-HintHandlerHook SetHintHandlerHook(HintHandlerHook hook) { return std::exchange(hintHandler, std::move(hook)); }
+HintHandlerHook SetHintHandlerHook(HintHandlerHook hook) {
+    return std::exchange(hintHandler, std::move(hook));
+}
 ProcessMessagesHook SetProcessMessagesHook(ProcessMessagesHook hook) {
     return std::exchange(processMessages, std::move(hook));
 }
-ListBusyHook SetListBusyHook(ListBusyHook hook) { return std::exchange(listBusy, std::move(hook)); }
+ListBusyHook SetListBusyHook(ListBusyHook hook) {
+    return std::exchange(listBusy, std::move(hook));
+}
 
 void ShowStatusHint(std::string_view storedText) {
     StatusHintText = "\t~" + FileToScreen(storedText) + "~";
@@ -62,9 +66,13 @@ void ShowLockWaitHint(const std::string& name, int kind) {
     RunHintHandler();
 }
 
-void SetProgressWindowHooks(ProgressWindowHooks hooks) { progress = std::move(hooks); }
+void SetProgressWindowHooks(ProgressWindowHooks hooks) {
+    progress = std::move(hooks);
+}
 
-ProgressWindowHooks CurrentProgressWindowHooks() { return progress; }
+ProgressWindowHooks CurrentProgressWindowHooks() {
+    return progress;
+}
 
 void OpenProgressWindow(std::string_view storedCaption, std::int32_t low, std::int32_t high) {
     if (progress.open) progress.open(FileToScreen(storedCaption), low, high);
@@ -86,6 +94,8 @@ void SetProgressWindowPos(std::int32_t n) {
     if (progress.setPos) progress.setPos(n);
 }
 
-bool ProgressWindowCancelled() { return progress.cancelled ? progress.cancelled() : false; }
+bool ProgressWindowCancelled() {
+    return progress.cancelled ? progress.cancelled() : false;
+}
 
 }  // namespace kavlen

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/files/shared_access.h"
+#include "base/text/code_page_literal.h"
 
 namespace kavlen {
 namespace {
@@ -15,7 +15,9 @@ TEST(StatusHints, HintTextsReachTheHandler) {
     std::vector<std::string> shown;
     int pumped = 0;
     int busy = -1;
-    SetHintHandlerHook([&shown] { shown.push_back(LockWaitHintText.empty() ? StatusHintText : LockWaitHintText); });
+    SetHintHandlerHook([&shown] {
+        shown.push_back(LockWaitHintText.empty() ? StatusHintText : LockWaitHintText);
+    });
     SetProcessMessagesHook([&pumped] { ++pumped; });
     SetListBusyHook([&busy](bool on) { busy = on; });
 
@@ -27,7 +29,8 @@ TEST(StatusHints, HintTextsReachTheHandler) {
     ShowLockWaitHint("KVC01.DAT", kLockWaitClear);
     EXPECT_EQ(busy, 0);
     ClearStatusHint();
-    EXPECT_EQ(shown, (std::vector<std::string>{"\t~Třídění~"_win.str(), "\t~KVC01.DAT:~ přístup odepřen"_win.str(),
+    EXPECT_EQ(shown, (std::vector<std::string>{"\t~Třídění~"_win.str(),
+                                               "\t~KVC01.DAT:~ přístup odepřen"_win.str(),
                                                "\t~Třídění~"_win.str(), ""}));
     EXPECT_EQ(pumped, 2) << "the lock-wait hint lets no messages run";
 

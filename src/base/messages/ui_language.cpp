@@ -1,7 +1,7 @@
 #include "base/messages/ui_language.h"
 
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/text/short_string.h"
 #include "base/text/text_routines.h"
 #include "platform/host_path.h"
@@ -42,15 +42,31 @@ std::string LookUpText(const SharedLibrary& library, const char* routineName, st
 
 }  // namespace
 
-bool IsCzechLanguage() { return UILanguage == 0; }
-bool IsCzechUI() { return UILanguage == 0; }
+bool IsCzechLanguage() {
+    return UILanguage == 0;
+}
+bool IsCzechUI() {
+    return UILanguage == 0;
+}
 
-void LoadBaseStrings() { LoadStrings(BaseStrings(), kBaseStringsFile); }
-void LoadProgStrings() { LoadStrings(ProgStrings(), kProgStringsFile); }
-void FreeBaseStrings() { BaseStrings().Close(); }
-void FreeProgStrings() { ProgStrings().Close(); }
-bool BaseStringsLoaded() { return BaseStrings().IsLoaded(); }
-bool ProgStringsLoaded() { return ProgStrings().IsLoaded(); }
+void LoadBaseStrings() {
+    LoadStrings(BaseStrings(), kBaseStringsFile);
+}
+void LoadProgStrings() {
+    LoadStrings(ProgStrings(), kProgStringsFile);
+}
+void FreeBaseStrings() {
+    BaseStrings().Close();
+}
+void FreeProgStrings() {
+    ProgStrings().Close();
+}
+bool BaseStringsLoaded() {
+    return BaseStrings().IsLoaded();
+}
+bool ProgStringsLoaded() {
+    return ProgStrings().IsLoaded();
+}
 
 std::string GetLibText(std::int32_t group, std::int32_t number, std::string_view czechDefault) {
     return LookUpText(BaseStrings(), kBaseStringsRoutine, group, number, czechDefault);
@@ -70,7 +86,8 @@ void TranslateLabel(std::int32_t group, std::int32_t number, std::string& captio
     caption = GetProgText(group, number, caption);
 }
 
-void TranslateListBoxItems(std::int32_t group, std::int32_t number, std::vector<std::string>& items) {
+void TranslateListBoxItems(std::int32_t group, std::int32_t number,
+                           std::vector<std::string>& items) {
     const std::string text = GetLibText(group, number, "");
     std::size_t start = 0;
     for (std::size_t i = 0;; ++i) {

@@ -69,7 +69,8 @@ void TranslateLabel(std::int32_t group, std::int32_t number, std::string& captio
 // The base library's text for (group, number) cut at ";": the i-th piece that
 // is followed by ";" replaces item i when it is not empty; text after the last
 // ";" is not used. Items beyond the list are not added.
-void TranslateListBoxItems(std::int32_t group, std::int32_t number, std::vector<std::string>& items);
+void TranslateListBoxItems(std::int32_t group, std::int32_t number,
+                           std::vector<std::string>& items);
 // The program library's text cut with CutToken at ";" (leading spaces of each
 // piece dropped): the i-th non-empty piece replaces item i; the last piece
 // counts without a ";" after it.

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/messages/message_box_script.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
 
@@ -155,7 +155,12 @@ TEST_F(UiLanguageTest, CapitalisedProgramText) {
     EXPECT_EQ(GetProgTextCap(7, 1, "x"), "Lower case");
     UILanguage = 0;
     EXPECT_EQ(GetProgTextCap(7, 1, "abc"), "Abc");
-    EXPECT_EQ(GetProgTextCap(7, 1, "\xE8" "aj"), "\xE8" "aj") << "plain rule: a to z only";
+    EXPECT_EQ(GetProgTextCap(7, 1,
+                             "\xE8"
+                             "aj"),
+              "\xE8"
+              "aj")
+        << "plain rule: a to z only";
     EXPECT_EQ(GetProgTextCap(7, 1, ""), "");
 }
 
@@ -213,7 +218,8 @@ TEST_F(UiLanguageTest, ProgramErrorBox) {
 
 TEST(ProgramErrorTextTest, OnlyNumberOneHasAText) {
     EXPECT_EQ(ProgramErrorText(1), "Faktura nenalezena");
-    for (std::int32_t number : {0, 2, -1, 1001, INT32_MIN, INT32_MAX}) EXPECT_EQ(ProgramErrorText(number), "");
+    for (std::int32_t number : {0, 2, -1, 1001, INT32_MIN, INT32_MAX})
+        EXPECT_EQ(ProgramErrorText(number), "");
 }
 
 }  // namespace

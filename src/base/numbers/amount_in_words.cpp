@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "base/text/code_page_literal.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 
 namespace kavlen {
@@ -12,17 +12,26 @@ namespace kavlen {
 namespace {
 
 constexpr std::string_view kUnitWords[10] = {
-    "", "jeden"_win, "dva"_win, "tři"_win, "čtyři"_win, "pět"_win, "šest"_win, "sedm"_win, "osm"_win, "devět"_win,
+    "",        "jeden"_win, "dva"_win,  "tři"_win, "čtyři"_win,
+    "pět"_win, "šest"_win,  "sedm"_win, "osm"_win, "devět"_win,
 };
 constexpr std::string_view kFeminineOne = "jedna"_win;
 constexpr std::string_view kFeminineTwo = "dvě"_win;
 constexpr std::string_view kTeenWords[10] = {
-    "deset"_win,     "jedenáct"_win, "dvanáct"_win,  "třináct"_win,  "čtrnáct"_win,
-    "patnáct"_win,   "šestnáct"_win, "sedmnáct"_win, "osmnáct"_win,  "devatenáct"_win,
+    "deset"_win,   "jedenáct"_win, "dvanáct"_win,  "třináct"_win, "čtrnáct"_win,
+    "patnáct"_win, "šestnáct"_win, "sedmnáct"_win, "osmnáct"_win, "devatenáct"_win,
 };
 constexpr std::string_view kTensWords[10] = {
-    "", "", "dvacet"_win, "třicet"_win, "čtyřicet"_win, "padesát"_win, "šedesát"_win, "sedmdesát"_win,
-    "osmdesát"_win, "devadesát"_win,
+    "",
+    "",
+    "dvacet"_win,
+    "třicet"_win,
+    "čtyřicet"_win,
+    "padesát"_win,
+    "šedesát"_win,
+    "sedmdesát"_win,
+    "osmdesát"_win,
+    "devadesát"_win,
 };
 
 // The word after a group: for 1, for 2 to 4, and for 0, 5 to 9 and the teens.
@@ -51,7 +60,9 @@ constexpr GroupWord kScaleWords[] = {
     {"sextilión"_win, "sextilióny"_win, "sextiliónů"_win, WordGender::kMasculine},
 };
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 // The form of the word after a three-character group, by its tens and units.
 std::string_view WordForm(std::string_view group, const GroupWord& word) {
@@ -116,9 +127,11 @@ std::string AmountInWords(long double value) {
     for (std::size_t end = point; end > 0; end = end > 3 ? end - 3 : 0, ++groupIndex) {
         const std::size_t start = end > 3 ? end - 3 : 0;
         const std::string_view group = std::string_view(text).substr(start, end - start);
-        const std::string_view digits = group.substr(std::min(group.find_first_not_of(' '), group.size()));
+        const std::string_view digits =
+            group.substr(std::min(group.find_first_not_of(' '), group.size()));
         if (digits.empty()) break;  // only the padding is left
-        if (groupIndex > static_cast<int>(std::size(kScaleWords))) break;  // beyond any 6-byte value
+        if (groupIndex > static_cast<int>(std::size(kScaleWords)))
+            break;  // beyond any 6-byte value
         if (digits == "0" || (groupIndex > 0 && digits == "000")) continue;
         const GroupWord& word = groupIndex == 0 ? kCrowns : kScaleWords[groupIndex - 1];
         words.insert(0, GroupInWords(group, word));

@@ -14,7 +14,9 @@ namespace {
 // March-based formula below starts on 1 March 1900 (day 59).
 constexpr int kLastDayOfFeb1900 = 58;
 
-bool IsLeapYear(int year) { return year % 4 == 0 && year != 1900; }
+bool IsLeapYear(int year) {
+    return year % 4 == 0 && year != 1900;
+}
 
 // A typed date cut into its numeric parts. A part that was not there at all is
 // `missing`; it reads as 0 and a missing year is not widened.
@@ -34,18 +36,23 @@ struct PartValue {
 PartValue ReadPart(std::string_view text, int k) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
-    auto isDigit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    auto isDigit = [&](std::size_t at) {
+        return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    };
     for (int skip = 1; skip < k; ++skip) {
         while (isDigit(i)) ++i;
         if (i < text.size() && text[i] == '.') ++i;
     }
     if (i >= text.size()) return {0, true};
     int value = 0;
-    for (int digits = 0; digits < 4 && isDigit(i); ++digits, ++i) value = value * 10 + (text[i] - '0');
+    for (int digits = 0; digits < 4 && isDigit(i); ++digits, ++i)
+        value = value * 10 + (text[i] - '0');
     return {value, false};
 }
 
-bool IsMonthFormat(int format) { return format == kDateMonthShort || format == kDateMonthLong; }
+bool IsMonthFormat(int format) {
+    return format == kDateMonthShort || format == kDateMonthLong;
+}
 
 TypedDate ReadTypedDate(std::string_view text, int format) {
     TypedDate date;
@@ -70,12 +77,18 @@ void ClearEmptyDateYear(TypedDate& date) {
 
 std::string ZeroDateText(int format) {
     switch (format) {
-        case kDateDayMonth: return "00.00";
-        case kDateShort: return "00.00.00";
-        case kDateLong: return "00.00.0000";
-        case kDateMonthShort: return "00.00";
-        case kDateMonthLong: return "00.0000";
-        default: return {};
+        case kDateDayMonth:
+            return "00.00";
+        case kDateShort:
+            return "00.00.00";
+        case kDateLong:
+            return "00.00.0000";
+        case kDateMonthShort:
+            return "00.00";
+        case kDateMonthLong:
+            return "00.0000";
+        default:
+            return {};
     }
 }
 
@@ -83,12 +96,18 @@ std::string FormatDateParts(int day, int month, int year, int format) {
     std::string dd = IntToStrZero(day, 2);
     std::string mm = IntToStrZero(month, 2);
     switch (format) {
-        case kDateDayMonth: return dd + "." + mm + ".";
-        case kDateShort: return dd + "." + mm + "." + IntToStrZero(year % 100, 2);
-        case kDateLong: return dd + "." + mm + "." + IntToStrZero(year, 4);
-        case kDateMonthShort: return mm + "." + IntToStrZero(year % 100, 2);
-        case kDateMonthLong: return mm + "." + IntToStrZero(year, 4);
-        default: return {};
+        case kDateDayMonth:
+            return dd + "." + mm + ".";
+        case kDateShort:
+            return dd + "." + mm + "." + IntToStrZero(year % 100, 2);
+        case kDateLong:
+            return dd + "." + mm + "." + IntToStrZero(year, 4);
+        case kDateMonthShort:
+            return mm + "." + IntToStrZero(year % 100, 2);
+        case kDateMonthLong:
+            return mm + "." + IntToStrZero(year, 4);
+        default:
+            return {};
     }
 }
 
@@ -145,12 +164,19 @@ DateParts DecodeDateNum(DateNum n) {
     } else {
         m += 3;
     }
-    return {static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(y)};
+    return {static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(m),
+            static_cast<std::uint16_t>(y)};
 }
 
-std::uint16_t DayOfDateNum(DateNum n) { return DecodeDateNum(n).day; }
-std::uint16_t MonthOfDateNum(DateNum n) { return DecodeDateNum(n).month; }
-std::uint16_t YearOfDateNum(DateNum n) { return DecodeDateNum(n).year; }
+std::uint16_t DayOfDateNum(DateNum n) {
+    return DecodeDateNum(n).day;
+}
+std::uint16_t MonthOfDateNum(DateNum n) {
+    return DecodeDateNum(n).month;
+}
+std::uint16_t YearOfDateNum(DateNum n) {
+    return DecodeDateNum(n).year;
+}
 
 std::uint16_t DayOfWeekNum(DateNum n) {
     // 2 January 1994 was a Sunday.
@@ -201,7 +227,8 @@ DateNum DateTextToNum(std::string_view text, int format) {
     TypedDate date = ReadTypedDate(text, format);
     ClearEmptyDateYear(date);
     if (IsMonthFormat(format) && date.day == 0 && date.month != 0 && date.year != 0) date.day = 1;
-    return EncodeDateNum(static_cast<std::uint16_t>(date.day), static_cast<std::uint16_t>(date.month),
+    return EncodeDateNum(static_cast<std::uint16_t>(date.day),
+                         static_cast<std::uint16_t>(date.month),
                          static_cast<std::uint16_t>(date.year));
 }
 
@@ -211,8 +238,12 @@ std::string DateNumToText(DateNum n, int format) {
     return FormatDateParts(date.day, date.month, date.year, format);
 }
 
-std::string DateNumToShortText(DateNum n) { return DateNumToText(n, kDateShort); }
-std::string DateNumToLongText(DateNum n) { return DateNumToText(n, kDateLong); }
+std::string DateNumToShortText(DateNum n) {
+    return DateNumToText(n, kDateShort);
+}
+std::string DateNumToLongText(DateNum n) {
+    return DateNumToText(n, kDateLong);
+}
 
 bool IsValidDateText(std::string_view text, int format) {
     TypedDate date = ReadTypedDate(text, format);
@@ -220,9 +251,8 @@ bool IsValidDateText(std::string_view text, int format) {
     if (date.day == 0 && date.month == 0 && date.year == 0) return true;
     if (date.month < 1 || date.month > 12 || date.year < 1900 || date.year > 2078) return false;
     if (IsMonthFormat(format)) date.day = 1;
-    return date.day >= 1 &&
-           date.day <= DaysInMonth(static_cast<std::uint16_t>(date.month),
-                                   static_cast<std::uint16_t>(date.year));
+    return date.day >= 1 && date.day <= DaysInMonth(static_cast<std::uint16_t>(date.month),
+                                                    static_cast<std::uint16_t>(date.year));
 }
 
 std::string CompleteDateText(std::string_view text, int format) {
@@ -239,7 +269,7 @@ std::string NormalizeDateText(std::string_view text, int format) {
 
 std::string MonthName(int month) {
     static constexpr std::string_view kNames[] = {
-        "leden"_win,  "únor"_win,  "březen"_win, "duben"_win, "květen"_win,   "červen"_win,
+        "leden"_win,    "únor"_win,  "březen"_win, "duben"_win, "květen"_win,   "červen"_win,
         "červenec"_win, "srpen"_win, "září"_win,   "říjen"_win, "listopad"_win, "prosinec"_win};
     if (month < 1 || month > 12) return {};
     return std::string(kNames[month - 1]);

@@ -47,11 +47,11 @@ struct TimeParts {
 
 enum DateFormat : int {
     kDateNone = 0,
-    kDateDayMonth = 1,       // dd.mm.
-    kDateShort = 2,          // dd.mm.yy
-    kDateLong = 3,           // dd.mm.yyyy
-    kDateMonthShort = 4,     // mm.yy
-    kDateMonthLong = 5,      // mm.yyyy
+    kDateDayMonth = 1,    // dd.mm.
+    kDateShort = 2,       // dd.mm.yy
+    kDateLong = 3,        // dd.mm.yyyy
+    kDateMonthShort = 4,  // mm.yy
+    kDateMonthLong = 5,   // mm.yyyy
 };
 
 // --- day numbers

@@ -81,13 +81,27 @@ TEST(DateNumTest, DateNumToTextInEveryFormat) {
     const DateNum march5 = EncodeDateNum(5, 3, 2004);
     const DateNum last = EncodeDateNum(31, 12, 1999);
     const Case cases[] = {
-        {0, 0, ""},         {0, 1, "00.00"},        {0, 2, "00.00.00"},   {0, 3, "00.00.0000"},
-        {0, 4, "00.00"},    {0, 5, "00.0000"},      {0, 6, ""},           {march5, 0, ""},
-        {march5, 1, "05.03."}, {march5, 2, "05.03.04"}, {march5, 3, "05.03.2004"},
-        {march5, 4, "03.04"}, {march5, 5, "03.2004"}, {march5, 6, ""},     {last, 2, "31.12.99"},
-        {last, 3, "31.12.1999"}, {1, 3, "02.01.1900"}, {65535, 3, "06.06.2079"},
+        {0, 0, ""},
+        {0, 1, "00.00"},
+        {0, 2, "00.00.00"},
+        {0, 3, "00.00.0000"},
+        {0, 4, "00.00"},
+        {0, 5, "00.0000"},
+        {0, 6, ""},
+        {march5, 0, ""},
+        {march5, 1, "05.03."},
+        {march5, 2, "05.03.04"},
+        {march5, 3, "05.03.2004"},
+        {march5, 4, "03.04"},
+        {march5, 5, "03.2004"},
+        {march5, 6, ""},
+        {last, 2, "31.12.99"},
+        {last, 3, "31.12.1999"},
+        {1, 3, "02.01.1900"},
+        {65535, 3, "06.06.2079"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DateNumToText(c.n, c.format), c.text) << c.n << " / " << c.format;
+    for (const Case& c : cases)
+        EXPECT_EQ(DateNumToText(c.n, c.format), c.text) << c.n << " / " << c.format;
     EXPECT_EQ(DateNumToShortText(march5), "05.03.04");
     EXPECT_EQ(DateNumToLongText(march5), "05.03.2004");
 }
@@ -114,10 +128,11 @@ TEST(DateNumTest, DateTextToNum) {
         {"00.00", 4, 0},
         {"01.00.0000", 3, EncodeDateNum(1, 0, 2000)},
         {"12345.6.2004", 3, EncodeDateNum(1234, 6, 2004)},  // up to four digits per part
-        {"1.x.2004", 3, EncodeDateNum(1, 0, 2000)},  // a part at a non-digit reads 0
+        {"1.x.2004", 3, EncodeDateNum(1, 0, 2000)},         // a part at a non-digit reads 0
         {"anything", 0, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(DateTextToNum(c.text, c.format), c.expected) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(DateTextToNum(c.text, c.format), c.expected) << '"' << c.text << '"';
     EXPECT_NE(DateTextToNum("01.00.0000", 3), 0) << "only an all-zero date is empty";
 }
 
@@ -128,22 +143,24 @@ TEST(DateNumTest, ValidityOfTypedDates) {
         bool valid;
     };
     const Case cases[] = {
-        {"29.02.1900", 3, false}, {"28.02.1900", 3, true},  {"29.02.2004", 3, true},
-        {"29.02.2003", 3, false}, {"31.12.2078", 3, true},  {"31.12.2079", 3, false},
-        {"01.01.1899", 3, false}, {"00.00.00", 2, true},    {"", 3, true},
-        {"32.01.04", 2, false},   {"0.01.04", 2, false},    {"31.04.04", 2, false},
-        {"1.13.04", 2, false},    {"1.0.04", 2, false},     {"01.02.", 2, false},
-        {"29.02", 1, true},       {"30.02", 1, false},      {"12.99", 4, true},
-        {"13.99", 4, false},      {"02.2079", 5, false},    {"00.04", 4, false},
+        {"29.02.1900", 3, false}, {"28.02.1900", 3, true}, {"29.02.2004", 3, true},
+        {"29.02.2003", 3, false}, {"31.12.2078", 3, true}, {"31.12.2079", 3, false},
+        {"01.01.1899", 3, false}, {"00.00.00", 2, true},   {"", 3, true},
+        {"32.01.04", 2, false},   {"0.01.04", 2, false},   {"31.04.04", 2, false},
+        {"1.13.04", 2, false},    {"1.0.04", 2, false},    {"01.02.", 2, false},
+        {"29.02", 1, true},       {"30.02", 1, false},     {"12.99", 4, true},
+        {"13.99", 4, false},      {"02.2079", 5, false},   {"00.04", 4, false},
         {"31.12.78", 2, true},    {"01.01.77", 2, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsValidDateText(c.text, c.format), c.valid) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidDateText(c.text, c.format), c.valid) << '"' << c.text << '"';
 }
 
 TEST(DateNumTest, CompleteAndNormalizeDateTexts) {
     TodayDate today = TodayParts();
     auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    EXPECT_EQ(CompleteDateText("5", 3), "05." + two(today.month) + "." + std::to_string(today.year));
+    EXPECT_EQ(CompleteDateText("5", 3),
+              "05." + two(today.month) + "." + std::to_string(today.year));
     EXPECT_EQ(CompleteDateText("5.6", 2), "05.06." + two(today.year % 100));
     EXPECT_EQ(CompleteDateText("7", 4), "07." + two(today.year % 100));
     EXPECT_EQ(CompleteDateText("5", 1), "05." + two(today.month) + ".");
@@ -179,10 +196,16 @@ TEST(DateNumTest, ClockIsConsistent) {
 TEST(DateNumTest, MonthNamesAreCp1250) {
     EXPECT_EQ(MonthName(1), "leden");
     EXPECT_EQ(MonthName(2), "\xFAnor");
-    EXPECT_EQ(MonthName(3), "b\xF8" "ezen");
+    EXPECT_EQ(MonthName(3),
+              "b\xF8"
+              "ezen");
     EXPECT_EQ(MonthName(5), "kv\xECten");
-    EXPECT_EQ(MonthName(6), "\xE8" "erven");
-    EXPECT_EQ(MonthName(7), "\xE8" "ervenec");
+    EXPECT_EQ(MonthName(6),
+              "\xE8"
+              "erven");
+    EXPECT_EQ(MonthName(7),
+              "\xE8"
+              "ervenec");
     EXPECT_EQ(MonthName(9), "z\xE1\xF8\xED");
     EXPECT_EQ(MonthName(10), "\xF8\xEDjen");
     EXPECT_EQ(MonthName(12), "prosinec");

@@ -67,8 +67,8 @@ Real48::operator long double() const noexcept {
     std::uint64_t fraction = 0;
     for (int i = 4; i >= 0; --i) fraction = (fraction << 8) | bytes[1 + i];
     fraction &= kImpliedOne - 1;
-    const long double magnitude =
-        std::ldexp(static_cast<long double>(kImpliedOne | fraction), bytes[0] - kExponentBias - kFractionBits);
+    const long double magnitude = std::ldexp(static_cast<long double>(kImpliedOne | fraction),
+                                             bytes[0] - kExponentBias - kFractionBits);
     return (bytes[5] & 0x80) ? -magnitude : magnitude;
 }
 

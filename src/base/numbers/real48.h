@@ -63,7 +63,9 @@ struct Real48 {
 
     // The stored value, exactly (+0 for a zero exponent byte).
     operator long double() const noexcept;  // NOLINT: reading a record field converts
-    double ToDouble() const noexcept { return static_cast<double>(static_cast<long double>(*this)); }
+    double ToDouble() const noexcept {
+        return static_cast<double>(static_cast<long double>(*this));
+    }
 
     // The 6-byte form of the value, or nothing when it is out of range.
     static std::optional<Real48> TryFrom(long double value) noexcept;

@@ -25,11 +25,14 @@ std::string Hex(const Real48& r) {
 
 Real48 FromHex(const std::string& hex) {
     Real48 r;
-    for (int i = 0; i < 6; ++i) r.bytes[i] = static_cast<std::uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+    for (int i = 0; i < 6; ++i)
+        r.bytes[i] = static_cast<std::uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
     return r;
 }
 
-double Stored(long double value) { return Real48(value).ToDouble(); }
+double Stored(long double value) {
+    return Real48(value).ToDouble();
+}
 
 // --- storage form against the vectors written by testdata/real48_vectors.pas
 
@@ -228,7 +231,8 @@ TEST(RealText, SignificantDigitsAreExact) {
         } else {
             expected = "0." + std::string(-exponent - 1, '0') + digits;
         }
-        while (expected.find('.') != std::string::npos && (expected.back() == '0' || expected.back() == '.'))
+        while (expected.find('.') != std::string::npos &&
+               (expected.back() == '0' || expected.back() == '.'))
             expected.pop_back();
         ASSERT_EQ(RealToStrDec(value, 255), expected) << Hex(r);
     }
@@ -240,10 +244,12 @@ TEST(RealText, ReadsDecimalTexts) {
         long double value;
     };
     const Case cases[] = {
-        {".5", 0.5L}, {"-.5", -0.5L}, {"12.", 12}, {"12,5", 0}, {"", 0}, {"  7", 7}, {"7 ", 0},
-        {"+3", 3}, {"-3", -3}, {"1e3", 1000}, {"1E-2", 0.01L}, {"2.5e+1", 25}, {"abc", 0}, {".", 0},
-        {"-", 0}, {"1e", 0}, {"1.e2", 0}, {" .5", 0}, {"0x10", 0}, {"inf", 0}, {"nan", 0},
-        {"1e-50", 0}, {"1e-99999", 0}, {"0.00e99999", 0}, {"-0.001e-99999", 0}, {"2.675", 2.675L}, {"0.1", 0.1L}, {"1..2", 0}, {"--1", 0},
+        {".5", 0.5L},      {"-.5", -0.5L}, {"12.", 12},     {"12,5", 0},       {"", 0},
+        {"  7", 7},        {"7 ", 0},      {"+3", 3},       {"-3", -3},        {"1e3", 1000},
+        {"1E-2", 0.01L},   {"2.5e+1", 25}, {"abc", 0},      {".", 0},          {"-", 0},
+        {"1e", 0},         {"1.e2", 0},    {" .5", 0},      {"0x10", 0},       {"inf", 0},
+        {"nan", 0},        {"1e-50", 0},   {"1e-99999", 0}, {"0.00e99999", 0}, {"-0.001e-99999", 0},
+        {"2.675", 2.675L}, {"0.1", 0.1L},  {"1..2", 0},     {"--1", 0},
     };
     for (const Case& c : cases) {
         const double read = StrToReal(c.text);
@@ -263,12 +269,23 @@ TEST(RealRounding, HalfAwayFromZeroOnTheText) {
         long double rounded;
     };
     const Case cases[] = {
-        {2, 2.675L, 2.68L},  {2, 1.005L, 1.01L}, {2, -1.005L, -1.01L}, {0, 2.5L, 3},
-        {0, -2.5L, -3},      {2, 0.125L, 0.13L}, {1, 0.05L, 0.1L},     {2, 1234567890.125L, 1234567890.13L},
-        {0, 0.44L, 0},       {2, 12.344L, 12.34L},
+        {2, 2.675L, 2.68L},
+        {2, 1.005L, 1.01L},
+        {2, -1.005L, -1.01L},
+        {0, 2.5L, 3},
+        {0, -2.5L, -3},
+        {2, 0.125L, 0.13L},
+        {1, 0.05L, 0.1L},
+        {2, 1234567890.125L, 1234567890.13L},
+        {0, 0.44L, 0},
+        {2, 12.344L, 12.34L},
         // The text with one decimal more rounds first: 0.0049 is written 0.005.
-        {2, 0.0049L, 0.01L}, {0, 0.4999L, 1}, {3, -0.0005L, -0.001L}, {0, 99.5L, 100},
-        {2, 0.0L, 0},        {-3, 7.6L, 8},
+        {2, 0.0049L, 0.01L},
+        {0, 0.4999L, 1},
+        {3, -0.0005L, -0.001L},
+        {0, 99.5L, 100},
+        {2, 0.0L, 0},
+        {-3, 7.6L, 8},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoundReal(c.decimals, c.value), Stored(c.rounded))
@@ -284,8 +301,10 @@ TEST(RealRounding, HalfAwayFromZeroOnTheText) {
 // Values that are whole units already (whole quantities, halves, quarters,
 // large and negative ones) come back exactly as the text route gives them.
 TEST(RealRounding, WholeUnitsComeBackAsTheirText) {
-    std::vector<long double> values = {0.0L, -0.0L, 1, -1, 12.5L, -12.5L, 0.25L, 3.75L, -0.125L, 1e11L, -99999999999.5L,
-                                       549755813887.0L, 0.0078125L};
+    std::vector<long double> values = {
+        0.0L,      -0.0L, 1,       -1,    12.5L,           -12.5L,
+        0.25L,     3.75L, -0.125L, 1e11L, -99999999999.5L, 549755813887.0L,
+        0.0078125L};
     for (int k = -2000; k <= 2000; k += 7) values.push_back(k / 8.0L);
     for (int decimals = 0; decimals <= 9; ++decimals)
         for (const long double value : values) {
@@ -294,7 +313,8 @@ TEST(RealRounding, WholeUnitsComeBackAsTheirText) {
             const std::string cut = text.substr(0, point + 1 + static_cast<std::size_t>(decimals));
             const bool roundsUp = text.back() >= '5';
             if (roundsUp) continue;  // not a whole number of units at this count
-            const double byText = StrToReal(cut.back() == '.' ? cut.substr(0, cut.size() - 1) : cut);
+            const double byText =
+                StrToReal(cut.back() == '.' ? cut.substr(0, cut.size() - 1) : cut);
             const double rounded = RoundReal(decimals, value);
             EXPECT_EQ(rounded, byText) << decimals << " decimals of " << static_cast<double>(value);
             EXPECT_FALSE(std::signbit(rounded) && rounded == 0);
@@ -307,8 +327,9 @@ TEST(RealRounding, HalfUnitsOfCashTotals) {
         long double rounded;
     };
     const Case cases[] = {
-        {12.2L, 12.0L}, {12.3L, 12.5L}, {12.7L, 12.5L}, {12.8L, 13.0L}, {-12.8L, -13.0L}, {-12.3L, -12.5L},
-        {0.8L, 1.0L},   {0.2L, 0.0L},   {12.0L, 12.0L}, {9.9L, 10.0L},  {12.25L, 12.05L},  // the hundredths stay
+        {12.2L, 12.0L},   {12.3L, 12.5L},   {12.7L, 12.5L},   {12.8L, 13.0L},
+        {-12.8L, -13.0L}, {-12.3L, -12.5L}, {0.8L, 1.0L},     {0.2L, 0.0L},
+        {12.0L, 12.0L},   {9.9L, 10.0L},    {12.25L, 12.05L},  // the hundredths stay
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundToHalfUnit(c.value), Stored(c.rounded)) << static_cast<double>(c.value);
@@ -353,17 +374,19 @@ TEST(AmountInWords, CzechWordsOfCrownsAndHellers) {
         {1000000000000.0L, "jedenbilión korun"_win},
         {2001000001000.0L, "dvabiliónyjednamiliardajedentisíc korun"_win},
     };
-    for (const Case& c : cases) EXPECT_EQ(AmountInWords(c.value), c.words) << static_cast<double>(c.value);
+    for (const Case& c : cases)
+        EXPECT_EQ(AmountInWords(c.value), c.words) << static_cast<double>(c.value);
 }
 
 TEST(AmountInWords, NoDigitIsDroppedUpToTheLargestValue) {
     // 170 141 183 460 314 489 and 21 zeros: the 18 significant digits of the largest value.
-    EXPECT_EQ(AmountInWords(kReal48Max), "jednostosedmdesátsextiliónů"
-                                         "jednostočtyřicetjednakvintiliarda"
-                                         "jednostoosmdesáttřikvintilióny"
-                                         "čtyřistašedesátkvadriliard"
-                                         "třistačtrnáctkvadriliónů"
-                                         "čtyřistaosmdesátdevěttriliard korun"_win.str());
+    EXPECT_EQ(AmountInWords(kReal48Max),
+              "jednostosedmdesátsextiliónů"
+              "jednostočtyřicetjednakvintiliarda"
+              "jednostoosmdesáttřikvintilióny"
+              "čtyřistašedesátkvadriliard"
+              "třistačtrnáctkvadriliónů"
+              "čtyřistaosmdesátdevěttriliard korun"_win.str());
 }
 
 TEST(AmountInWords, GroupsOfThreeDigits) {

@@ -108,7 +108,8 @@ SignificantDigits DigitsOf(const Real48& stored) {
         for (unsigned __int128 rest = integerPart; rest != 0; rest /= 10)
             reversed[length++] = static_cast<char>('0' + static_cast<int>(rest % 10));
         pointPos = length;
-        for (int i = length - 1; i >= 0 && count <= kSignificantDigits; --i) raw[count++] = reversed[i];
+        for (int i = length - 1; i >= 0 && count <= kSignificantDigits; --i)
+            raw[count++] = reversed[i];
     }
     if (fractionBits > 0) {
         BinaryFraction rest(fraction, fractionBits);
@@ -218,25 +219,29 @@ bool ParseDecimal(std::string_view text, long double& value) {
     if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
         bool exponentNegative = false;
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) exponentNegative = text[pos++] == '-';
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+            exponentNegative = text[pos++] == '-';
         const std::size_t exponentStart = pos;
         if (digitsFrom(pos) == 0) return false;
-        for (std::size_t i = exponentStart; i < pos; ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 100000L);
+        for (std::size_t i = exponentStart; i < pos; ++i)
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 100000L);
         if (exponentNegative) exponent = -exponent;
     }
     if (pos != text.size()) return false;
 
     // from_chars takes neither blanks nor a plus sign.
     const char* first = text.data() + (text[numberStart] == '+' ? mantissaStart : numberStart);
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         // Beyond the range of long double: the decimal magnitude says which end.
         const std::string_view mantissa = text.substr(mantissaStart, mantissaEnd - mantissaStart);
         const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
         const std::size_t firstNonZero = mantissa.find_first_not_of("0.");
         if (firstNonZero == std::string_view::npos) return true;  // all zeros
-        const long magnitude = exponent + (firstNonZero < point ? static_cast<long>(point - firstNonZero)
-                                                                : -static_cast<long>(firstNonZero - point - 1));
+        const long magnitude =
+            exponent + (firstNonZero < point ? static_cast<long>(point - firstNonZero)
+                                             : -static_cast<long>(firstNonZero - point - 1));
         if (magnitude > 0) throw RealRangeError(RealRangeError::kOverflow);
         value = negative ? -0.0L : 0.0L;
         return true;
@@ -329,7 +334,9 @@ double RoundReal(int decimals, long double value) {
     return Real48(rounded).ToDouble();  // a zero result is stored as +0
 }
 
-double RoundMoney(long double value) { return RoundReal(2, value); }
+double RoundMoney(long double value) {
+    return RoundReal(2, value);
+}
 
 double RoundToHalfUnit(long double value) {
     Real48 stored(value);
@@ -341,18 +348,24 @@ double RoundToHalfUnit(long double value) {
     char* tenths = std::find(text, text + length, '.') + 1;
     bool addUnit = false;
     switch (*tenths) {
-    case '1': case '2':
-        *tenths = '0';
-        break;
-    case '3': case '4': case '5': case '6': case '7':
-        *tenths = '5';
-        break;
-    case '8': case '9':
-        *tenths = '0';
-        addUnit = true;
-        break;
-    default:
-        break;
+        case '1':
+        case '2':
+            *tenths = '0';
+            break;
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+            *tenths = '5';
+            break;
+        case '8':
+        case '9':
+            *tenths = '0';
+            addUnit = true;
+            break;
+        default:
+            break;
     }
     long double result = ExtendedFromText(std::string_view(text, static_cast<std::size_t>(length)));
     if (negative) result = -result;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 
 namespace kavlen {
 namespace {
@@ -64,21 +64,32 @@ bool TAccessCollectionF::AcceptKey(std::string_view key) {
 }
 
 void TAccessCollectionF::BeforeWrite(void* /*record*/) {}
-bool TAccessCollectionF::CanDelete(void* /*record*/) { return true; }
+bool TAccessCollectionF::CanDelete(void* /*record*/) {
+    return true;
+}
 void TAccessCollectionF::AfterDelete(void* /*record*/) {}
 
 int TAccessCollectionF::Compare(Key key1, Key key2) {
-    const int order = static_cast<const std::string*>(key1)->compare(*static_cast<const std::string*>(key2));
+    const int order =
+        static_cast<const std::string*>(key1)->compare(*static_cast<const std::string*>(key2));
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-void TAccessCollectionF::FreeItem(Item item) { FreeString(item); }
+void TAccessCollectionF::FreeItem(Item item) {
+    FreeString(item);
+}
 
-void TAccessCollectionF::GetText(std::int32_t index, std::string& line) { line = KeyAt(index); }
+void TAccessCollectionF::GetText(std::int32_t index, std::string& line) {
+    line = KeyAt(index);
+}
 
-std::int32_t TAccessCollectionF::RecordSize() { return File ? File->RecLen() : 0; }
+std::int32_t TAccessCollectionF::RecordSize() {
+    return File ? File->RecLen() : 0;
+}
 
-const std::string& TAccessCollectionF::KeyAt(std::int32_t index) const { return *ItemAt<std::string>(index); }
+const std::string& TAccessCollectionF::KeyAt(std::int32_t index) const {
+    return *ItemAt<std::string>(index);
+}
 
 void TAccessCollectionF::SetNew(void* record) {
     if (File) File->InitRecord(record);
@@ -136,7 +147,8 @@ void TAccessCollectionF::TakeIn(void* record) {
         const bool refused = IsNew && Found && File->LastFoundActive;
         if (refused) {
             File->UnlockWhole();
-            ShowErrorBox("POZOR! "_kam.str() + ItemNameWord() + " " + key + " již existuje."_kam.str());
+            ShowErrorBox("POZOR! "_kam.str() + ItemNameWord() + " " + key +
+                         " již existuje."_kam.str());
             return;
         }
         if (File->OK()) {
@@ -194,7 +206,9 @@ void TAccessCollectionF::UnlockRecord(void* record) {
     if (File) File->ReleaseRecord(record);
 }
 
-bool TAccessCollectionF::IsRecordActive(void* record) { return File && File->IsActive(record); }
+bool TAccessCollectionF::IsRecordActive(void* record) {
+    return File && File->IsActive(record);
+}
 
 void TAccessCollectionF::LockFile() {
     if (File) File->LockWhole();
@@ -214,16 +228,21 @@ std::string TAccessCollectionF::ItemNamePart(int part) const {
     return std::string(rest.substr(0, rest.find(';')));
 }
 
-std::string TAccessCollectionF::ItemNameWord() const { return ItemNamePart(0); }
+std::string TAccessCollectionF::ItemNameWord() const {
+    return ItemNamePart(0);
+}
 
 // The question is asked without the update lock, so that other stations go
 // on while the user answers; the mark is cleared under it.
 void TAccessCollectionF::ConfirmUnlock(std::int32_t index) {
     if (!File || index < 0 || index >= Count()) return;
     std::vector<std::uint8_t> record(static_cast<std::size_t>(std::max(File->RecLen(), 1)), 0);
-    if (!FindRecord(index, record.data()) || !File->IsActive(record.data()) || !File->IsLocked(record.data())) return;
-    const std::string question = "POZOR! "_kam.str() + ItemNamePart(0) + " může používat jiná stanice."_kam.str() + "\r" +
-                                 "Opravdu "_kam.str() + ItemNamePart(1) + " chcete odemknout?"_kam.str();
+    if (!FindRecord(index, record.data()) || !File->IsActive(record.data()) ||
+        !File->IsLocked(record.data()))
+        return;
+    const std::string question =
+        "POZOR! "_kam.str() + ItemNamePart(0) + " může používat jiná stanice."_kam.str() + "\r" +
+        "Opravdu "_kam.str() + ItemNamePart(1) + " chcete odemknout?"_kam.str();
     if (!AskYesNo(question)) return;
     File->LockWhole();
     if (File->KeyFound(KeyAt(index))) File->ReleaseCurrent();

@@ -19,7 +19,7 @@
 namespace kavlen {
 
 // Flag bits of the constructor.
-inline constexpr std::uint32_t kAccessNoLoad = 1;          // do not load the keys
+inline constexpr std::uint32_t kAccessNoLoad = 1;           // do not load the keys
 inline constexpr std::uint32_t kAccessClearStaleMarks = 2;  // clear edit marks while loading
 
 // Results of ReadLocked (LockState).

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/files/dos_stream.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/storage_test_support.h"
+#include "base/text/code_page_literal.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
 namespace {
 
 using testing::ChildProcess;
+using testing::KeysOf;
 using testing::kRecLen;
 using testing::MakeRec;
 using testing::MarkedFile;
 using testing::Rec;
-using testing::KeysOf;
 using testing::RecordDialog;
 
 class AccessCollectionTest : public StorageTest {
@@ -145,10 +145,13 @@ TEST_F(AccessCollectionTest, NewRecordIsStoredAndADuplicateRefused) {
     EXPECT_EQ(d.data[0], 'n');
 
     // A cancelled new record writes nothing.
-    RunListCommand(list, kCmNew, 0, RecordDialog([](Rec& r) {
-                       SetRecordKey(&r, kRecLen, "E");
-                       return false;
-                   }, &runs));
+    RunListCommand(list, kCmNew, 0,
+                   RecordDialog(
+                       [](Rec& r) {
+                           SetRecordKey(&r, kRecLen, "E");
+                           return false;
+                       },
+                       &runs));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"B", "C", "D"}));
     EXPECT_FALSE(file.KeyFound("E"));
@@ -297,8 +300,10 @@ TEST_F(AccessCollectionTest, ConfirmUnlockFreesAStaleMark) {
     script.Answer(kResultYes);
     list.ConfirmUnlock(0);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text,
-              PrepareBoxText("POZOR! Objednávku může používat jiná stanice.\rOpravdu ji chcete odemknout?"_kam));
+    EXPECT_EQ(
+        script.Boxes()[0].text,
+        PrepareBoxText(
+            "POZOR! Objednávku může používat jiná stanice.\rOpravdu ji chcete odemknout?"_kam));
     EXPECT_FALSE(Marked(file, "A"));
 }
 

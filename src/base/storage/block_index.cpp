@@ -58,7 +58,8 @@ std::int32_t TBlockIndex::LogicalToPhysical(std::int32_t logical) {
             lo = mid;
         }
     }
-    const std::int32_t blockNo = logical >= Entries[static_cast<std::size_t>(hi)].FirstLogical ? hi : lo;
+    const std::int32_t blockNo =
+        logical >= Entries[static_cast<std::size_t>(hi)].FirstLogical ? hi : lo;
     const BlockEntry& block = Entries[static_cast<std::size_t>(blockNo)];
 
     // The cache holds the block's positions from its head on, so a block that
@@ -78,7 +79,8 @@ std::int32_t TBlockIndex::LogicalToPhysical(std::int32_t logical) {
             OtherBlockCaches.erase(kept);
         }
         PosCacheBlock = blockNo;
-        if (!PosCache.empty() && logical >= PosCache.front().Logical && logical <= PosCache.back().Logical)
+        if (!PosCache.empty() && logical >= PosCache.front().Logical &&
+            logical <= PosCache.back().Logical)
             return PosCache[static_cast<std::size_t>(logical - PosCache.front().Logical)].Physical;
     }
     const std::int32_t total = RecordCount();
@@ -95,7 +97,8 @@ std::int32_t TBlockIndex::LogicalToPhysical(std::int32_t logical) {
     for (; k <= block.Count && position != 0; ++k) {
         const std::int32_t here = block.FirstLogical + k - 1;
         if (here >= total) break;
-        if (PosCache.empty() || here > PosCache.back().Logical) PosCache.push_back({here, position});
+        if (PosCache.empty() || here > PosCache.back().Logical)
+            PosCache.push_back({here, position});
         if (here == logical) found = position;
         if (here >= until) break;
         if (k < block.Count && here + 1 < total) position = NextOf(position);
@@ -106,7 +109,8 @@ std::int32_t TBlockIndex::LogicalToPhysical(std::int32_t logical) {
 void TBlockIndex::NoteInsert(std::int32_t block) {
     if (block < 0 || block > LastEntry()) return;
     ++Entries[static_cast<std::size_t>(block)].Count;
-    for (auto i = static_cast<std::size_t>(block) + 1; i < Entries.size(); ++i) ++Entries[i].FirstLogical;
+    for (auto i = static_cast<std::size_t>(block) + 1; i < Entries.size(); ++i)
+        ++Entries[i].FirstLogical;
     ClearPosCache();
 }
 

@@ -85,8 +85,9 @@ public:
     std::int32_t PosCacheCount() const { return static_cast<std::int32_t>(PosCache.size()); }
 
     std::vector<BlockEntry> Entries;
-    std::vector<CachedPosition> PosCache;  // consecutive logical numbers of one block, from its head
-    std::int32_t PosCacheBlock = -1;       // the block PosCache belongs to
+    std::vector<CachedPosition>
+        PosCache;                     // consecutive logical numbers of one block, from its head
+    std::int32_t PosCacheBlock = -1;  // the block PosCache belongs to
     // The same for the other blocks walked since the last change of the counts.
     std::unordered_map<std::int32_t, std::vector<CachedPosition>> OtherBlockCaches;
     std::int32_t BlockSize = 0;

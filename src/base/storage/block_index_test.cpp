@@ -127,8 +127,10 @@ TEST(BlockIndex, ALongBlockIsWalkedOnceWhileReadInOrder) {
     ASSERT_TRUE(chain.Build(0, chain.Head()));
     const std::vector<std::int32_t> order = chain.Order();
     chain.reads = 0;
-    for (std::int32_t i = 0; i < 1000; ++i) ASSERT_EQ(chain.LogicalToPhysical(i), order[static_cast<std::size_t>(i)]);
-    for (std::int32_t i = 999; i >= 0; --i) ASSERT_EQ(chain.LogicalToPhysical(i), order[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 0; i < 1000; ++i)
+        ASSERT_EQ(chain.LogicalToPhysical(i), order[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 999; i >= 0; --i)
+        ASSERT_EQ(chain.LogicalToPhysical(i), order[static_cast<std::size_t>(i)]);
     EXPECT_LE(chain.reads, 1100);
 }
 

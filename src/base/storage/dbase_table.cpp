@@ -6,10 +6,10 @@
 #include <cstring>
 #include <limits>
 
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "platform/windows_error.h"
 
@@ -32,7 +32,9 @@ constexpr std::int32_t kNotATable = 157;
 constexpr std::uint32_t kMaxLength = 0xFFFF;
 constexpr std::uint32_t kMaxFields = (kMaxLength - 33) / 32;
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // A descriptor's name: up to its first zero, trailing spaces removed, upper case.
 std::string DescriptorName(const TDbfField& field) {
@@ -110,9 +112,13 @@ bool TDbfFile::Init(char mode, DbfFieldDefRoutine fieldDefs, std::string_view pa
     ok_ = true;
     AssignFile(file_, fileName_);
     switch (UpperAscii(mode)) {
-        case 'W': return Create(path);
-        case 'R': return Open(path);
-        default: Keep(kErrorInvalidParameter); return Fail(path);
+        case 'W':
+            return Create(path);
+        case 'R':
+            return Open(path);
+        default:
+            Keep(kErrorInvalidParameter);
+            return Fail(path);
     }
 }
 
@@ -259,7 +265,9 @@ void TDbfFile::Warning(std::string_view message) {
     MessageBoxCz(PrepareBoxText(message), kWarningBox, kButtonOk, 0);
 }
 
-void TDbfFile::BlankRecord() { std::fill(record_.begin(), record_.end(), ' '); }
+void TDbfFile::BlankRecord() {
+    std::fill(record_.begin(), record_.end(), ' ');
+}
 
 const TDbfField* TDbfFile::FindField(std::string_view name) const {
     const int index = FieldIndex(name);
@@ -281,7 +289,9 @@ void TDbfFile::SetField(std::string_view name, std::string_view value) {
     const std::size_t length = field->length;
     std::string stored;
     switch (field->type) {
-        case 'C': stored = FitLeft(value, length, ' '); break;
+        case 'C':
+            stored = FitLeft(value, length, ' ');
+            break;
         case 'D': {
             auto part = [&](std::size_t from, std::size_t count) {
                 return from < value.size() ? value.substr(from, count) : std::string_view{};
@@ -292,9 +302,15 @@ void TDbfFile::SetField(std::string_view name, std::string_view value) {
             std::replace(stored.begin(), stored.end(), ' ', '0');
             break;
         }
-        case 'N': StoreNumber(*field, value); return;
-        case 'L': stored = FitRight(value, length); break;
-        default: stored = FitLeft(value, length, ' '); break;
+        case 'N':
+            StoreNumber(*field, value);
+            return;
+        case 'L':
+            stored = FitRight(value, length);
+            break;
+        default:
+            stored = FitLeft(value, length, ' ');
+            break;
     }
     std::memcpy(record_.data() + field->offset, stored.data(), length);
 }

@@ -40,8 +40,8 @@ struct TDbfHeader {
 static_assert(sizeof(TDbfHeader) == 32);
 
 struct TDbfField {
-    char name[11] = {};  // upper case, zero-filled
-    char type = 0;       // 'C', 'N', 'D', 'L', ...
+    char name[11] = {};        // upper case, zero-filled
+    char type = 0;             // 'C', 'N', 'D', 'L', ...
     std::uint16_t offset = 0;  // in the record; 1 for the first field
     std::uint16_t reserved1 = 0;
     std::uint8_t length = 0;

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 
@@ -57,10 +57,11 @@ DbfFieldDefRoutine Fields(std::vector<FieldDef> defs) {
 class DbaseTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = std::exchange(DbfMessageHook, [this](std::string_view message, std::int32_t io) {
-            messages_.emplace_back(message);
-            ioResults_.push_back(io);
-        });
+        previous_ =
+            std::exchange(DbfMessageHook, [this](std::string_view message, std::int32_t io) {
+                messages_.emplace_back(message);
+                ioResults_.push_back(io);
+            });
     }
     void TearDown() override { DbfMessageHook = std::move(previous_); }
 
@@ -80,9 +81,9 @@ std::uint16_t Word(const std::string& bytes, std::size_t at) {
 TEST_F(DbaseTableTest, EmptyTableHasTheHeaderTheDescriptorsAndTheEndMark) {
     const std::string path = dir_.File("SKLAD.TXT");
     TDbfFile table;
-    ASSERT_TRUE(table.Init('W', Fields({{"kod", 'C', 10, 0}, {"Datum", 'D', 8, 0},
-                                        {"MNOZSTVI_CELK", 'N', 12, 3}}),
-                           path));
+    ASSERT_TRUE(table.Init(
+        'W', Fields({{"kod", 'C', 10, 0}, {"Datum", 'D', 8, 0}, {"MNOZSTVI_CELK", 'N', 12, 3}}),
+        path));
     EXPECT_EQ(table.FileName(), dir_.File("SKLAD.DBF")) << "the extension becomes DBF";
     EXPECT_EQ(table.HeaderLength(), 129u);
     EXPECT_EQ(table.RecordLength(), 31u);
@@ -120,8 +121,10 @@ TEST_F(DbaseTableTest, EmptyTableHasTheHeaderTheDescriptorsAndTheEndMark) {
 TEST_F(DbaseTableTest, FieldValuesByType) {
     TDbfFile table;
     ASSERT_TRUE(table.Init('W',
-                           Fields({{"NAZEV", 'C', 6, 0}, {"DATUM", 'D', 8, 0},
-                                   {"CENA", 'N', 8, 2}, {"PLATCE", 'L', 1, 0},
+                           Fields({{"NAZEV", 'C', 6, 0},
+                                   {"DATUM", 'D', 8, 0},
+                                   {"CENA", 'N', 8, 2},
+                                   {"PLATCE", 'L', 1, 0},
                                    {"JINE", 'M', 4, 0}}),
                            dir_.File("T")));
     struct Case {
@@ -176,10 +179,14 @@ TEST_F(DbaseTableTest, NumberTooWideFillsTheFieldWithStarsAndTheExportGoesOn) {
 
     ASSERT_EQ(boxes.Boxes().size(), 2u) << "once per field";
     EXPECT_EQ(boxes.Boxes()[0].type, kWarningBox);
-    EXPECT_EQ(boxes.Boxes()[0].text,
-              PrepareBoxText(table.FileName() +
-                             ": hodnota 1234.50 se nevejde do pole CENA (6 znaků),\rpole je vyplněno znaky \"*\"."_kam.str()));
-    EXPECT_EQ(boxes.Boxes()[1].text.find(table.FileName() + ": hodnota 1000 se nevejde do pole KS"), 0u);
+    EXPECT_EQ(
+        boxes.Boxes()[0].text,
+        PrepareBoxText(
+            table.FileName() +
+            ": hodnota 1234.50 se nevejde do pole CENA (6 znaků),\rpole je vyplněno znaky \"*\"."_kam
+                .str()));
+    EXPECT_EQ(boxes.Boxes()[1].text.find(table.FileName() + ": hodnota 1000 se nevejde do pole KS"),
+              0u);
     EXPECT_EQ(boxes.Beeps(), 2);
 
     ASSERT_TRUE(table.Init('R', {}, dir_.File("T")));
@@ -202,9 +209,12 @@ TEST_F(DbaseTableTest, TableWeWriteReadsBackInDbfread) {
     {
         TDbfFile table;
         ASSERT_TRUE(table.Init('W',
-                               Fields({{"Kod", 'C', 10, 0}, {"Nazev", 'C', 20, 0},
-                                       {"Cena", 'N', 10, 2}, {"Mnozstvi", 'N', 6, 0},
-                                       {"Datum", 'D', 8, 0}, {"Aktivni", 'L', 1, 0}}),
+                               Fields({{"Kod", 'C', 10, 0},
+                                       {"Nazev", 'C', 20, 0},
+                                       {"Cena", 'N', 10, 2},
+                                       {"Mnozstvi", 'N', 6, 0},
+                                       {"Datum", 'D', 8, 0},
+                                       {"Aktivni", 'L', 1, 0}}),
                                path));
         struct Row {
             std::string kod, nazev, cena, mnozstvi, datum, aktivni;
@@ -237,7 +247,9 @@ TEST_F(DbaseTableTest, TableWeWriteReadsBackInDbfread) {
         "field MNOZSTVI N 6 0\n"
         "field DATUM D 8 0\n"
         "field AKTIVNI L 1 0\n"
-        "record A001|" + "Šroubek M6"_kam.str() + "|12.5|100|2007-03-05|True\n"
+        "record A001|" +
+        "Šroubek M6"_kam.str() +
+        "|12.5|100|2007-03-05|True\n"
         "record A002|Matice|-0.75|-3|None|False\n"
         "record B||None|None|1999-12-31|None\n";
     EXPECT_EQ(read, expected);
@@ -337,7 +349,8 @@ TEST_F(DbaseTableTest, DamagedOrMissingTablesAreReportedNotUsed) {
     TDbfFile missing;
     const std::string path = dir_.File("NIC/NENI.TXT");
     EXPECT_FALSE(missing.Init('R', nullptr, path));
-    EXPECT_FALSE(missing.Init('W', Fields({{"KOD", 'C', 4, 0}}), path)) << "a folder that is missing";
+    EXPECT_FALSE(missing.Init('W', Fields({{"KOD", 'C', 4, 0}}), path))
+        << "a folder that is missing";
     EXPECT_EQ(messages_, (std::vector<std::string>{path + ": nenalezen", path + ": nenalezen"}));
 }
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <utility>
 
-#include "base/text/code_page_literal.h"
 #include "base/files/path_parts.h"
-#include "base/text/text_routines.h"
 #include "base/files/work_folder.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "platform/file_system.h"
 #include "platform/file_variable.h"
 
@@ -39,7 +39,8 @@ public:
         pivot_ = std::make_unique<char[]>(static_cast<std::size_t>(size_));
         spare_ = std::make_unique<char[]>(static_cast<std::size_t>(size_));
         for (int i = 0; i < kSortMemoryPages; ++i) {
-            pages_[i].data = std::make_unique<char[]>(kSortPageSize);  // zeroed: whole pages go to disk
+            pages_[i].data =
+                std::make_unique<char[]>(kSortPageSize);  // zeroed: whole pages go to disk
             pages_[i].page = i;
             pages_[i].first = std::int64_t{i} * perPage_;
         }
@@ -261,8 +262,8 @@ private:
 
 }  // namespace
 
-std::int32_t SortRecords(std::int32_t itemSize, const SortRoutine& input,
-                         const SortRoutine& output, const SortLess& less) {
+std::int32_t SortRecords(std::int32_t itemSize, const SortRoutine& input, const SortRoutine& output,
+                         const SortLess& less) {
     if (itemSize < 2) return kSortBadItemSize;
     const std::int32_t perPage = kSortPageSize / itemSize;
     if (perPage == 0) return kSortItemTooBig;
@@ -291,7 +292,9 @@ void SortGet(void* item) {
     if (gRun != nullptr) gRun->Get(item);
 }
 
-bool SortEnd() { return gRun == nullptr || gRun->End(); }
+bool SortEnd() {
+    return gRun == nullptr || gRun->End();
+}
 
 std::string SortErrorText(std::int32_t code) {
     switch (code) {

@@ -25,16 +25,16 @@ namespace kavlen {
 
 // Result codes of SortRecords.
 inline constexpr std::int32_t kSortOk = 0;
-inline constexpr std::int32_t kSortItemTooBig = 3;      // an item does not fit in a page
-inline constexpr std::int32_t kSortBadItemSize = 8;     // item size below 2
-inline constexpr std::int32_t kSortTooManyItems = 9;    // more than 2,147,483,647 items
-inline constexpr std::int32_t kSortWriteFailed = 10;    // writing a page to the work file failed
-inline constexpr std::int32_t kSortReadFailed = 11;     // reading a page from the work file failed
-inline constexpr std::int32_t kSortCreateFailed = 12;   // the work file could not be created
+inline constexpr std::int32_t kSortItemTooBig = 3;     // an item does not fit in a page
+inline constexpr std::int32_t kSortBadItemSize = 8;    // item size below 2
+inline constexpr std::int32_t kSortTooManyItems = 9;   // more than 2,147,483,647 items
+inline constexpr std::int32_t kSortWriteFailed = 10;   // writing a page to the work file failed
+inline constexpr std::int32_t kSortReadFailed = 11;    // reading a page from the work file failed
+inline constexpr std::int32_t kSortCreateFailed = 12;  // the work file could not be created
 
 // Sizes of the memory pages.
-inline constexpr std::int32_t kSortBlockSize = 128;     // record size of the work file
-inline constexpr std::int32_t kSortPageSize = 65408;    // 511 blocks
+inline constexpr std::int32_t kSortBlockSize = 128;   // record size of the work file
+inline constexpr std::int32_t kSortPageSize = 65408;  // 511 blocks
 inline constexpr std::int32_t kSortMemoryPages = 3;
 inline constexpr std::int32_t kSortMaxItems = 2147483647;
 // The work file's name in the work folder.
@@ -49,8 +49,8 @@ using SortLess = std::function<bool(const void* a, const void* b)>;
 // routine is called. On a failure the rest of the run is skipped: SortPut
 // ignores items, the output routine is not called when the failure came
 // before it, and SortEnd answers true.
-std::int32_t SortRecords(std::int32_t itemSize, const SortRoutine& input,
-                         const SortRoutine& output, const SortLess& less);
+std::int32_t SortRecords(std::int32_t itemSize, const SortRoutine& input, const SortRoutine& output,
+                         const SortLess& less);
 
 // Copies one item (item-size bytes) into the sort. Only from the input routine.
 void SortPut(const void* item);

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
-#include "base/storage/storage_test_support.h"
 #include "base/files/work_folder.h"
+#include "base/storage/storage_test_support.h"
+#include "base/text/code_page_literal.h"
 
 namespace kavlen {
 namespace {
@@ -60,8 +60,7 @@ struct SortOutcome {
 // its key (the whole item when 0). `afterPut` runs inside the input routine
 // after the last item.
 SortOutcome RunSort(const Items& items, int keyBytes = 0,
-                    const std::function<void()>& afterPut = {},
-                    const SortLess& customLess = {}) {
+                    const std::function<void()>& afterPut = {}, const SortLess& customLess = {}) {
     SortOutcome out;
     const int size = items.size;
     const int key = keyBytes > 0 ? keyBytes : size;
@@ -115,8 +114,9 @@ TEST_F(ExternalSortTest, ManyRandomItemsOfSeveralSizesComeBackInOrder) {
         ASSERT_EQ(out.bytes.size(), items.bytes.size());
         std::size_t wrong = 0;
         for (std::size_t i = 0; i < c.count; ++i)
-            wrong += std::memcmp(out.bytes.data() + i * c.size, base + std::size_t{order[i]} * c.size,
-                                 static_cast<std::size_t>(c.size)) != 0;
+            wrong +=
+                std::memcmp(out.bytes.data() + i * c.size, base + std::size_t{order[i]} * c.size,
+                            static_cast<std::size_t>(c.size)) != 0;
         EXPECT_EQ(wrong, 0u);
         EXPECT_FALSE(WorkFileExists());
     }
@@ -130,7 +130,8 @@ TEST_F(ExternalSortTest, OrderedInputBeyondTwoToTheTwentyOneItems) {
         Items items{4, std::string(count * 4, '\0')};
         for (std::size_t i = 0; i < count; ++i) {
             std::uint32_t v = static_cast<std::uint32_t>(reverse ? count - i : i);
-            for (int b = 0; b < 4; ++b) items.bytes[i * 4 + b] = static_cast<char>(v >> (24 - 8 * b));
+            for (int b = 0; b < 4; ++b)
+                items.bytes[i * 4 + b] = static_cast<char>(v >> (24 - 8 * b));
         }
         SortOutcome out = RunSort(items);
         ASSERT_EQ(out.result, kSortOk);
@@ -145,9 +146,8 @@ TEST_F(ExternalSortTest, BadItemSizesCallNeitherRoutine) {
         int size;
         std::int32_t result;
     };
-    for (Case c : {Case{0, kSortBadItemSize}, Case{1, kSortBadItemSize},
-                   Case{-5, kSortBadItemSize}, Case{65409, kSortItemTooBig},
-                   Case{1000000, kSortItemTooBig}}) {
+    for (Case c : {Case{0, kSortBadItemSize}, Case{1, kSortBadItemSize}, Case{-5, kSortBadItemSize},
+                   Case{65409, kSortItemTooBig}, Case{1000000, kSortItemTooBig}}) {
         SCOPED_TRACE(c.size);
         bool called = false;
         std::int32_t rc = SortRecords(
@@ -284,15 +284,12 @@ TEST(SortErrorTextTest, TextsOfTheResultCodes) {
         std::int32_t code;
         std::string text;
     };
-    for (const Case& c : {Case{3, "malá pracovní oblast"_kam},
-                          Case{8, "chybná délka údaje"_kam},
-                          Case{9, "více vět jak 2147483647"_kam},
-                          Case{10, "během třídění zaplněný disk"_kam},
-                          Case{11, "chyba při čtení"_kam},
-                          Case{12, "nemožno založit prac. soub."_kam},
-                          Case{4, "chyba číslo  4"_kam},
-                          Case{77, "chyba číslo 77"_kam},
-                          Case{123, "chyba číslo 123"_kam}}) {
+    for (const Case& c :
+         {Case{3, "malá pracovní oblast"_kam}, Case{8, "chybná délka údaje"_kam},
+          Case{9, "více vět jak 2147483647"_kam}, Case{10, "během třídění zaplněný disk"_kam},
+          Case{11, "chyba při čtení"_kam}, Case{12, "nemožno založit prac. soub."_kam},
+          Case{4, "chyba číslo  4"_kam}, Case{77, "chyba číslo 77"_kam},
+          Case{123, "chyba číslo 123"_kam}}) {
         EXPECT_EQ(SortErrorText(c.code), c.text) << c.code;
     }
 }

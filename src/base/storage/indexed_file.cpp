@@ -8,14 +8,14 @@
 
 #include <unistd.h>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/error_text.h"
 #include "base/files/file_helpers.h"
 #include "base/files/shared_access.h"
-#include "base/storage/external_sort.h"
-#include "base/text/text_routines.h"
+#include "base/messages/error_text.h"
 #include "base/messages/ui_language.h"
+#include "base/storage/external_sort.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "platform/file_system.h"
 #include "platform/system/system_clock.h"
 #include "platform/windows_error.h"
@@ -32,35 +32,56 @@ constexpr std::size_t kMaxLibErrorText = 40;
 constexpr std::int32_t kErrorTextGroup = 6;
 
 constexpr std::string_view kOperationNames[] = {
-    "",       "ResetSE", "RewriteSE", "ResetIS", "ReadSE", "ReadIS",  "WriteSE", "WriteIS", "CloseIS",
-    "EofSE",  "BofSE",   "ReadInd",   "Lock",    "UnLock", "ReOpen", "ReadBuf", "FilePos",
+    "",      "ResetSE", "RewriteSE", "ResetIS", "ReadSE", "ReadIS", "WriteSE", "WriteIS", "CloseIS",
+    "EofSE", "BofSE",   "ReadInd",   "Lock",    "UnLock", "ReOpen", "ReadBuf", "FilePos",
 };
 
 std::string_view CzechErrorText(std::int32_t code) {
     switch (code) {
-        case kIxOutsideFile: return "log. adresa mimo soubor"_kam;
-        case kIxKeyTooLong: return "délka klíče > délka věty"_kam;
-        case kIxNoMemory: return "malá paměť"_kam;
-        case kIxFileNotFound: return "soubor nenalezen"_kam;
-        case kIxEmptyFile: return "prázdný soubor, není úv. věta"_kam;
-        case kIxFileTooBig: return "příliž velký soubor"_kam;
-        case kIxReadPastEnd: return "čtení za koncem souboru"_kam;
-        case kIxNotOpen: return "soubor není otevřen"_kam;
-        case kIxKeyedOnly: return "soubor pro přímý přístup"_kam;
-        case kIxBadStructure: return "porušena struktura souboru"_kam;
-        case kIxDiskFull: return "plný disk"_kam;
-        case kIxShortRecord: return "krátká věta"_kam;
-        case kIxSequentialOnly: return "soubor pro sekv. přístup"_kam;
-        case kIxAccessDenied: return "přístup odmítnut"_kam;
-        case kIxBadHeader: return "porušena úvodní věta"_kam;
-        case kIxWrongHeader: return "chybná úvodní věta"_kam;
-        default: return {};
+        case kIxOutsideFile:
+            return "log. adresa mimo soubor"_kam;
+        case kIxKeyTooLong:
+            return "délka klíče > délka věty"_kam;
+        case kIxNoMemory:
+            return "malá paměť"_kam;
+        case kIxFileNotFound:
+            return "soubor nenalezen"_kam;
+        case kIxEmptyFile:
+            return "prázdný soubor, není úv. věta"_kam;
+        case kIxFileTooBig:
+            return "příliž velký soubor"_kam;
+        case kIxReadPastEnd:
+            return "čtení za koncem souboru"_kam;
+        case kIxNotOpen:
+            return "soubor není otevřen"_kam;
+        case kIxKeyedOnly:
+            return "soubor pro přímý přístup"_kam;
+        case kIxBadStructure:
+            return "porušena struktura souboru"_kam;
+        case kIxDiskFull:
+            return "plný disk"_kam;
+        case kIxShortRecord:
+            return "krátká věta"_kam;
+        case kIxSequentialOnly:
+            return "soubor pro sekv. přístup"_kam;
+        case kIxAccessDenied:
+            return "přístup odmítnut"_kam;
+        case kIxBadHeader:
+            return "porušena úvodní věta"_kam;
+        case kIxWrongHeader:
+            return "chybná úvodní věta"_kam;
+        default:
+            return {};
     }
 }
 
-bool HasTableText(std::int32_t code) { return (code <= -1 && code >= -22) || code == kIxWrongHeader; }
+bool HasTableText(std::int32_t code) {
+    return (code <= -1 && code >= -22) || code == kIxWrongHeader;
+}
 
-std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t Word(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 void PutWord(std::uint8_t* p, std::uint16_t value) {
     p[0] = static_cast<std::uint8_t>(value);
     p[1] = static_cast<std::uint8_t>(value >> 8);
@@ -99,7 +120,8 @@ std::string WorkNameWithExtension(std::string_view name) {
     std::size_t cut = name.find_last_of("\\/:");
     std::size_t dot = name.find_last_of('.');
     std::string work(name);
-    if (dot != std::string_view::npos && (cut == std::string_view::npos || dot > cut)) work.resize(dot);
+    if (dot != std::string_view::npos && (cut == std::string_view::npos || dot > cut))
+        work.resize(dot);
     return work + ".$$$";
 }
 
@@ -128,7 +150,8 @@ std::string_view RecordKey(const void* record, std::int32_t recLen) {
 void SetRecordKey(void* record, std::int32_t recLen, std::string_view key) {
     if (recLen < 1) return;
     auto* p = static_cast<std::uint8_t*>(record);
-    std::size_t length = std::min<std::size_t>({key.size(), 255, static_cast<std::size_t>(recLen - 1)});
+    std::size_t length =
+        std::min<std::size_t>({key.size(), 255, static_cast<std::size_t>(recLen - 1)});
     p[0] = static_cast<std::uint8_t>(length);
     if (length > 0) std::memcpy(p + 1, key.data(), length);
 }
@@ -156,9 +179,13 @@ struct TIndexedFile::AppendedIndex {
 
 // --- construction and state
 
-TIndexedFile::TIndexedFile() { ClearState(); }
+TIndexedFile::TIndexedFile() {
+    ClearState();
+}
 
-TIndexedFile::~TIndexedFile() { CloseIS(); }
+TIndexedFile::~TIndexedFile() {
+    CloseIS();
+}
 
 void TIndexedFile::Begin(std::int32_t operation) {
     LastError = 0;
@@ -187,7 +214,8 @@ bool TIndexedFile::FlushPending() {
     if (pending_.empty()) return true;
     std::vector<std::uint8_t> slots;
     slots.swap(pending_);
-    return WriteBytes(static_cast<std::int64_t>(pendingFirst_) * slotSize_, slots.data(), slots.size());
+    return WriteBytes(static_cast<std::int64_t>(pendingFirst_) * slotSize_, slots.data(),
+                      slots.size());
 }
 
 void TIndexedFile::ForgetReads() {
@@ -253,27 +281,38 @@ void TIndexedFile::ErrorNotify(std::int32_t) {}
 // --- record hooks of the base
 
 void TIndexedFile::SetLocked(void*, bool) {}
-bool TIndexedFile::IsLocked(const void*) { return false; }
-bool TIndexedFile::IsActive(const void*) { return true; }
+bool TIndexedFile::IsLocked(const void*) {
+    return false;
+}
+bool TIndexedFile::IsActive(const void*) {
+    return true;
+}
 void TIndexedFile::SetActive(void*, bool) {}
 void TIndexedFile::InitRecord(void*) {}
 void TIndexedFile::InitNewFile() {}
 void TIndexedFile::Progress(std::int32_t) {}
-void TIndexedFile::Done() { CloseIS(); }
+void TIndexedFile::Done() {
+    CloseIS();
+}
 
 void TIndexedFile::ConvertRecord(const void* oldRecord, void* newRecord, std::int32_t oldSlotSize) {
     std::memset(newRecord, 0, static_cast<std::size_t>(newRecLen_));
-    std::size_t data = static_cast<std::size_t>(std::max(0, std::min(oldSlotSize - kIndexedSlotExtra, newRecLen_)));
+    std::size_t data = static_cast<std::size_t>(
+        std::max(0, std::min(oldSlotSize - kIndexedSlotExtra, newRecLen_)));
     std::memcpy(newRecord, oldRecord, data);
 }
 
 // --- slot fields
 
-std::uint16_t TIndexedFile::LinkOf(const std::uint8_t* slot) const { return Word(slot + recLen_); }
+std::uint16_t TIndexedFile::LinkOf(const std::uint8_t* slot) const {
+    return Word(slot + recLen_);
+}
 std::int16_t TIndexedFile::CountOf(const std::uint8_t* slot) const {
     return static_cast<std::int16_t>(Word(slot + recLen_ + 2));
 }
-void TIndexedFile::PutLink(std::uint8_t* slot, std::uint16_t link) const { PutWord(slot + recLen_, link); }
+void TIndexedFile::PutLink(std::uint8_t* slot, std::uint16_t link) const {
+    PutWord(slot + recLen_, link);
+}
 void TIndexedFile::PutCount(std::uint8_t* slot, std::int16_t count) const {
     PutWord(slot + recLen_ + 2, static_cast<std::uint16_t>(count));
 }
@@ -284,7 +323,8 @@ bool TIndexedFile::ReadBytes(std::int64_t offset, void* into, std::size_t count,
     FileHandle& handle = file_.File().handle;
     // Under the update lock no other station holds a lock of the records:
     // every other lock of the file is taken under it.
-    int rc = wholeLocked_ ? handle.ReadHolding(offset, into, count, got) : handle.Read(offset, into, count, got);
+    int rc = wholeLocked_ ? handle.ReadHolding(offset, into, count, got)
+                          : handle.Read(offset, into, count, got);
     if (rc == kErrorSharingViolation && Shared) {
         // Waited for in the kernel's queue while the other station holds its
         // lock (the hint shown meanwhile); read again in turn should this
@@ -315,7 +355,8 @@ bool TIndexedFile::WriteBytes(std::int64_t offset, const void* data, std::size_t
         const std::int64_t end = first + static_cast<std::int64_t>(windowCount_) * slotSize_;
         if (offset < end && offset + static_cast<std::int64_t>(count) > first) windowCount_ = 0;
     }
-    int rc = wholeLocked_ ? handle.WriteHolding(offset, data, count) : handle.Write(offset, data, count);
+    int rc =
+        wholeLocked_ ? handle.WriteHolding(offset, data, count) : handle.Write(offset, data, count);
     if (rc == kErrorLockViolation && Shared) {
         const std::string hint = LockWaitHint(name_, slotSize_ > 0 ? offset / slotSize_ : 0);
         for (;;) {
@@ -336,7 +377,8 @@ bool TIndexedFile::WriteBytes(std::int64_t offset, const void* data, std::size_t
 bool TIndexedFile::CheckHeader(const IndexedFileHeader& h, bool open) const {
     if (h.Head > h.Total || h.Block0Count > h.Total || h.SortedCount > h.Total) return false;
     if (h.Tail > h.Total || h.Total > kIndexedMaxRecords) return false;
-    if (h.RecLen < kIndexedMinRecLen || h.RecLen > kIndexedMaxRecLen || h.BlockFactor < 1) return false;
+    if (h.RecLen < kIndexedMinRecLen || h.RecLen > kIndexedMaxRecLen || h.BlockFactor < 1)
+        return false;
     if (!open && (h.RecLen != recLen_ || h.BlockFactor != BlockSize)) return false;
     return true;
 }
@@ -365,7 +407,8 @@ bool TIndexedFile::WriteHeaderWords() {
 
 bool TIndexedFile::WriteHeaderSlot() {
     std::vector<std::uint8_t> slot(static_cast<std::size_t>(slotSize_), 0);
-    if (headerBuf_ != nullptr) std::memcpy(slot.data(), headerBuf_, static_cast<std::size_t>(recLen_));
+    if (headerBuf_ != nullptr)
+        std::memcpy(slot.data(), headerBuf_, static_cast<std::size_t>(recLen_));
     HeaderToBytes(header_, slot.data());
     return WriteBytes(0, slot.data(), slot.size());
 }
@@ -380,7 +423,8 @@ bool TIndexedFile::ReadSlotInto(std::int32_t position, std::uint8_t* slot) {
         return false;
     }
     std::size_t got = 0;
-    if (!ReadBytes(static_cast<std::int64_t>(position) * slotSize_, slot, static_cast<std::size_t>(slotSize_), &got))
+    if (!ReadBytes(static_cast<std::int64_t>(position) * slotSize_, slot,
+                   static_cast<std::size_t>(slotSize_), &got))
         return false;
     if (got < static_cast<std::size_t>(slotSize_)) {
         // The header counts more records than the file holds.
@@ -395,7 +439,9 @@ bool TIndexedFile::ReadSlotInto(std::int32_t position, std::uint8_t* slot) {
 bool TIndexedFile::FetchSlot(std::int32_t position, std::int32_t ahead) {
     const auto slot = static_cast<std::size_t>(slotSize_);
     if (windowCount_ > 0 && position >= windowFirst_ && position < windowFirst_ + windowCount_) {
-        std::memcpy(buffer_.data(), window_.data() + static_cast<std::size_t>(position - windowFirst_) * slot, slot);
+        std::memcpy(buffer_.data(),
+                    window_.data() + static_cast<std::size_t>(position - windowFirst_) * slot,
+                    slot);
     } else if (ahead <= 1) {
         if (!ReadSlotInto(position, buffer_.data())) return false;
     } else {
@@ -407,7 +453,8 @@ bool TIndexedFile::FetchSlot(std::int32_t position, std::int32_t ahead) {
         window_.resize(static_cast<std::size_t>(count) * slot);
         std::size_t got = 0;
         windowCount_ = 0;
-        if (!ReadBytes(static_cast<std::int64_t>(position) * slotSize_, window_.data(), window_.size(), &got))
+        if (!ReadBytes(static_cast<std::int64_t>(position) * slotSize_, window_.data(),
+                       window_.size(), &got))
             return false;
         if (got < slot) {
             CurrentOp = kIxOpReadBuf;
@@ -426,13 +473,16 @@ bool TIndexedFile::FetchSlot(std::int32_t position, std::int32_t ahead) {
 bool TIndexedFile::WriteSlot(std::int32_t position, const std::uint8_t* slot) {
     if (slot != buffer_.data() && position == bufferPos_) bufferPos_ = -1;
     const auto size = static_cast<std::size_t>(slotSize_);
-    const bool inWindow = windowCount_ > 0 && position >= windowFirst_ && position < windowFirst_ + windowCount_;
+    const bool inWindow =
+        windowCount_ > 0 && position >= windowFirst_ && position < windowFirst_ + windowCount_;
     const std::int32_t count = windowCount_;
     windowCount_ = 0;
     if (!WriteBytes(static_cast<std::int64_t>(position) * slotSize_, slot, size)) return false;
     // What was read stays as the file now holds it.
     windowCount_ = count;
-    if (inWindow) std::memcpy(window_.data() + static_cast<std::size_t>(position - windowFirst_) * size, slot, size);
+    if (inWindow)
+        std::memcpy(window_.data() + static_cast<std::size_t>(position - windowFirst_) * size, slot,
+                    size);
     filePos_ = position + 1;
     return true;
 }
@@ -446,7 +496,8 @@ bool TIndexedFile::ReadChainSlot(std::int32_t ahead) {
     // Another station's insert in the middle counts its record in the header
     // before the predecessor's link leads to it: a link beyond the Total this
     // station read is checked against the header as it is now.
-    if (CurPos > header_.Total && Shared && !wholeLocked_ && !exclusive_ && !ReadHeaderWords()) return false;
+    if (CurPos > header_.Total && Shared && !wholeLocked_ && !exclusive_ && !ReadHeaderWords())
+        return false;
     if (!ValidPosition(CurPos) || ++chainReads_ > header_.Total + 1) {
         Error(kIxBadStructure);
         return false;
@@ -565,7 +616,9 @@ void TIndexedFile::ResetSE(std::string_view name, void* header) {
     WriteThrough = false;
 }
 
-void TIndexedFile::InitResetIS(std::string_view name, void* header) { ResetIS(name, header); }
+void TIndexedFile::InitResetIS(std::string_view name, void* header) {
+    ResetIS(name, header);
+}
 
 void TIndexedFile::ResetIS(std::string_view name, void* header) {
     if (!OpenExisting(name, header, kIxOpResetIS)) return;
@@ -591,13 +644,13 @@ void TIndexedFile::RewriteSE(std::string_view name, std::int32_t recLen, std::in
     Rewrite(name, recLen, blockFactor, header, false);
 }
 
-void TIndexedFile::RewriteSEOver(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
-                                 void* header) {
+void TIndexedFile::RewriteSEOver(std::string_view name, std::int32_t recLen,
+                                 std::int32_t blockFactor, void* header) {
     Rewrite(name, recLen, blockFactor, header, true);
 }
 
-void TIndexedFile::Rewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header,
-                           bool replace) {
+void TIndexedFile::Rewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
+                           void* header, bool replace) {
     if (IsOpen()) CloseIS();
     ClearState();
     Begin(kIxOpRewriteSE);
@@ -655,8 +708,8 @@ void TIndexedFile::Rewrite(std::string_view name, std::int32_t recLen, std::int3
     eofFlag_ = true;
 }
 
-void TIndexedFile::InitOrCreate(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
-                                void* header) {
+void TIndexedFile::InitOrCreate(std::string_view name, std::int32_t recLen,
+                                std::int32_t blockFactor, void* header) {
     if (!FileOrFolderExists(name)) {
         RewriteSE(name, recLen, blockFactor, header);
         if (OK()) {
@@ -673,7 +726,8 @@ void TIndexedFile::CloseIS() {
         if (indexedMode_) {
             for (std::int32_t k = 1; k <= LastEntry() && OK(); ++k)
                 SetBlockCount((k - 1) * BlockSize + 1, Entries[static_cast<std::size_t>(k)].Count);
-            if (!Entries.empty()) header_.Block0Count = static_cast<std::uint16_t>(Entries[0].Count);
+            if (!Entries.empty())
+                header_.Block0Count = static_cast<std::uint16_t>(Entries[0].Count);
         }
         if (OK()) {
             bool took = Shared && !wholeLocked_ && LockSlot(0, true);
@@ -765,23 +819,37 @@ std::int32_t TIndexedFile::NextOf(std::int32_t position) {
 
 namespace {
 
-int Ordered(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
+int Ordered(int c) {
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
 
 }  // namespace
 
-bool TIndexedFile::CompareKeys(std::string_view key1, std::string_view key2, KeyRelation relation) const {
+bool TIndexedFile::CompareKeys(std::string_view key1, std::string_view key2,
+                               KeyRelation relation) const {
     int c = 0;
     switch (CompareMode) {
-        case kCompareRadix40: c = Ordered(UnpackRadix40(key1).compare(UnpackRadix40(key2))); break;
-        case kCompareCzech: c = Ordered(CompareCz(key1, key2, InputCodePage)); break;
-        default: c = Ordered(key1.compare(key2)); break;
+        case kCompareRadix40:
+            c = Ordered(UnpackRadix40(key1).compare(UnpackRadix40(key2)));
+            break;
+        case kCompareCzech:
+            c = Ordered(CompareCz(key1, key2, InputCodePage));
+            break;
+        default:
+            c = Ordered(key1.compare(key2));
+            break;
     }
     switch (relation) {
-        case kKeyLess: return c < 0;
-        case kKeyLessEqual: return c <= 0;
-        case kKeyGreater: return c > 0;
-        case kKeyGreaterEqual: return c >= 0;
-        case kKeyEqual: return c == 0;
+        case kKeyLess:
+            return c < 0;
+        case kKeyLessEqual:
+            return c <= 0;
+        case kKeyGreater:
+            return c > 0;
+        case kKeyGreaterEqual:
+            return c >= 0;
+        case kKeyEqual:
+            return c == 0;
     }
     return false;
 }
@@ -851,14 +919,17 @@ void TIndexedFile::ReadPhys(std::int32_t position, void* record) {
 }
 
 const std::uint8_t* TIndexedFile::BlockSlot(std::int32_t position) const {
-    if (windowCount_ <= 0 || position < windowFirst_ || position >= windowFirst_ + windowCount_) return nullptr;
-    return window_.data() + static_cast<std::size_t>(position - windowFirst_) * static_cast<std::size_t>(slotSize_);
+    if (windowCount_ <= 0 || position < windowFirst_ || position >= windowFirst_ + windowCount_)
+        return nullptr;
+    return window_.data() +
+           static_cast<std::size_t>(position - windowFirst_) * static_cast<std::size_t>(slotSize_);
 }
 
 bool TIndexedFile::CatchUpAppended() {
     const std::int32_t sorted = header_.SortedCount;
     const std::int32_t total = header_.Total;
-    if (!appended_ || appended_->sorted != sorted || appended_->compareMode != CompareMode || appended_->to > total)
+    if (!appended_ || appended_->sorted != sorted || appended_->compareMode != CompareMode ||
+        appended_->to > total)
         appended_ = std::make_unique<AppendedIndex>(this, sorted, CompareMode);
     AppendedIndex& index = *appended_;
     if (index.to >= total) return true;
@@ -870,21 +941,26 @@ bool TIndexedFile::CatchUpAppended() {
         const std::int32_t count = std::min(perRead, total - index.to);
         chunk.resize(static_cast<std::size_t>(count) * slot);
         std::size_t got = 0;
-        if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, chunk.data(), chunk.size(), &got)) return false;
+        if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, chunk.data(), chunk.size(),
+                       &got))
+            return false;
         if (got < chunk.size()) {
             CurrentOp = kIxOpReadBuf;
             Error(kErrorDiskRead);
             return false;
         }
         for (std::int32_t i = 0; i < count; ++i)
-            index.keys.insert({std::string(KeyOfSlot(chunk.data() + static_cast<std::size_t>(i) * slot)), first + i});
+            index.keys.insert(
+                {std::string(KeyOfSlot(chunk.data() + static_cast<std::size_t>(i) * slot)),
+                 first + i});
         index.to += count;
     }
     return true;
 }
 
 std::int32_t TIndexedFile::AppendedBelow(std::string_view key) const {
-    return appended_ ? static_cast<std::int32_t>(appended_->keys.order_of_key(std::string(key))) : 0;
+    return appended_ ? static_cast<std::int32_t>(appended_->keys.order_of_key(std::string(key)))
+                     : 0;
 }
 
 bool TIndexedFile::Locate(std::string_view key, Place& place) {
@@ -899,7 +975,8 @@ bool TIndexedFile::Locate(std::string_view key, Place& place) {
     std::int32_t sortedBefore = 0;
     if (place.block >= 1) {
         const std::int32_t first = (place.block - 1) * BlockSize + 1;
-        const std::int32_t last = std::min<std::int32_t>(place.block * BlockSize, header_.SortedCount);
+        const std::int32_t last =
+            std::min<std::int32_t>(place.block * BlockSize, header_.SortedCount);
         if (first <= last) {
             if (BlockSlot(first) == nullptr || BlockSlot(last) == nullptr) {
                 // Read into the window even when the block holds one record.
@@ -933,10 +1010,12 @@ bool TIndexedFile::Locate(std::string_view key, Place& place) {
     std::string& wanted = locateKeys_[0];
     wanted.assign(key);
     auto at = keys.lower_bound(wanted);
-    if (place.found == 0 && at != keys.end() && CompareKeys(at->first, key, kKeyEqual)) place.found = at->second;
+    if (place.found == 0 && at != keys.end() && CompareKeys(at->first, key, kKeyEqual))
+        place.found = at->second;
     const std::int32_t below = static_cast<std::int32_t>(keys.order_of_key(wanted));
     place.steps = sortedBefore + below;
-    if (place.block >= 1) place.steps -= AppendedBelow(Entries[static_cast<std::size_t>(place.block)].Key);
+    if (place.block >= 1)
+        place.steps -= AppendedBelow(Entries[static_cast<std::size_t>(place.block)].Key);
 
     // The predecessor: the higher of the two candidates.
     std::int32_t appendedLess = 0;
@@ -1038,7 +1117,9 @@ bool TIndexedFile::KeyFound(std::string_view key) {
     return found;
 }
 
-bool TIndexedFile::KeyActive(std::string_view key) { return KeyFound(key) && LastFoundActive; }
+bool TIndexedFile::KeyActive(std::string_view key) {
+    return KeyFound(key) && LastFoundActive;
+}
 
 void TIndexedFile::ReadInd(std::int32_t logical, void* record) {
     if (!Start(kIxOpReadInd, Mode::kIndexed)) return;
@@ -1113,7 +1194,8 @@ bool TIndexedFile::RewriteRecord(std::int32_t position, const void* record) {
     std::uint8_t* cached = const_cast<std::uint8_t*>(BlockSlot(position));
     const std::int32_t count = windowCount_;
     windowCount_ = 0;
-    if (!WriteBytes(static_cast<std::int64_t>(position) * slotSize_, scratch_.data(), data)) return false;
+    if (!WriteBytes(static_cast<std::int64_t>(position) * slotSize_, scratch_.data(), data))
+        return false;
     windowCount_ = count;
     if (cached != nullptr) std::memcpy(cached, scratch_.data(), data);
     if (bufferPos_ == position) std::memcpy(buffer_.data(), scratch_.data(), data);
@@ -1123,11 +1205,13 @@ bool TIndexedFile::RewriteRecord(std::int32_t position, const void* record) {
 
 std::int32_t TIndexedFile::ExpectedBlockCount(std::int32_t block) {
     const std::int32_t first = (block - 1) * BlockSize + 1;
-    const std::int32_t ordered = std::max(0, std::min<std::int32_t>(block * BlockSize, header_.SortedCount) - first + 1);
-    const std::int32_t upTo = block < LastEntry()
-                                  ? AppendedBelow(Entries[static_cast<std::size_t>(block + 1)].Key)
-                                  : static_cast<std::int32_t>(appended_ ? appended_->keys.size() : 0);
-    const std::int32_t appended = upTo - AppendedBelow(Entries[static_cast<std::size_t>(block)].Key);
+    const std::int32_t ordered =
+        std::max(0, std::min<std::int32_t>(block * BlockSize, header_.SortedCount) - first + 1);
+    const std::int32_t upTo =
+        block < LastEntry() ? AppendedBelow(Entries[static_cast<std::size_t>(block + 1)].Key)
+                            : static_cast<std::int32_t>(appended_ ? appended_->keys.size() : 0);
+    const std::int32_t appended =
+        upTo - AppendedBelow(Entries[static_cast<std::size_t>(block)].Key);
     // A sequential load gives every block head, the last one too, a whole block.
     const std::int32_t whole = block == LastEntry() ? block * BlockSize - header_.SortedCount : 0;
     return ordered + appended + std::max(0, whole);
@@ -1190,8 +1274,9 @@ bool TIndexedFile::RepairLastInsert() {
                     if (!OK()) return false;
                 }
             } else {
-                const std::int32_t expected = LastEntry() >= 1 ? AppendedBelow(Entries[1].Key)
-                                                               : static_cast<std::int32_t>(appended_->keys.size());
+                const std::int32_t expected =
+                    LastEntry() >= 1 ? AppendedBelow(Entries[1].Key)
+                                     : static_cast<std::int32_t>(appended_->keys.size());
                 if (header_.Block0Count != expected) {
                     header_.Block0Count = static_cast<std::uint16_t>(expected);
                     repaired_ = true;
@@ -1211,11 +1296,13 @@ bool TIndexedFile::RepairLastInsert() {
         const std::int32_t next = header_.Total + 1;
         if (bytes < static_cast<std::int64_t>(next + 1) * slotSize_ || next > kIndexedMaxRecords) {
             if (bytes > static_cast<std::int64_t>(next) * slotSize_) repaired_ = true;
-            if (bytes > static_cast<std::int64_t>(next) * slotSize_) file_.File().handle.Truncate(static_cast<std::int64_t>(next) * slotSize_);
+            if (bytes > static_cast<std::int64_t>(next) * slotSize_)
+                file_.File().handle.Truncate(static_cast<std::int64_t>(next) * slotSize_);
             break;
         }
         std::size_t got = 0;
-        if (!ReadBytes(static_cast<std::int64_t>(next) * slotSize_, last.data(), size, &got)) return false;
+        if (!ReadBytes(static_cast<std::int64_t>(next) * slotSize_, last.data(), size, &got))
+            return false;
         Place place;
         if (!Locate(KeyOfSlot(last.data()), place)) return false;
         bool reached = false;
@@ -1228,7 +1315,8 @@ bool TIndexedFile::RepairLastInsert() {
         }
         if (!reached) {
             repaired_ = true;
-            if (int rc = file_.File().handle.Truncate(static_cast<std::int64_t>(next) * slotSize_)) {
+            if (int rc =
+                    file_.File().handle.Truncate(static_cast<std::int64_t>(next) * slotSize_)) {
                 Error(rc);
                 return false;
             }
@@ -1365,7 +1453,9 @@ void TIndexedFile::WriteIS(const void* record, bool found) {
     }
 }
 
-void TIndexedFile::Store(const void* record, bool found) { WriteIS(record, found); }
+void TIndexedFile::Store(const void* record, bool found) {
+    WriteIS(record, found);
+}
 
 void TIndexedFile::InsertOrUpdate(void* record) {
     bool found = KeyFound(RecordKey(record, recLen_));
@@ -1442,7 +1532,9 @@ void TIndexedFile::SetLockedBuf(bool locked) {
     if (!buffer_.empty()) SetLocked(buffer_.data(), locked);
 }
 
-bool TIndexedFile::IsLockedBuf() { return !buffer_.empty() && IsLocked(buffer_.data()); }
+bool TIndexedFile::IsLockedBuf() {
+    return !buffer_.empty() && IsLocked(buffer_.data());
+}
 
 // --- locking
 
@@ -1452,7 +1544,8 @@ bool TIndexedFile::LockSlot(std::int32_t record, bool wait) {
         return false;
     }
     if (record == 0 && wholeLocked_) return true;
-    const auto position = static_cast<std::uint64_t>(record) * static_cast<std::uint64_t>(slotSize_);
+    const auto position =
+        static_cast<std::uint64_t>(record) * static_cast<std::uint64_t>(slotSize_);
     const auto length = static_cast<std::uint64_t>(slotSize_);
     FileHandle& handle = file_.File().handle;
     bool shown = false;
@@ -1486,8 +1579,9 @@ bool TIndexedFile::LockSlot(std::int32_t record, bool wait) {
 void TIndexedFile::UnlockSlot(std::int32_t record) {
     if (!IsOpen()) return;
     if (record == 0 && !wholeLocked_) return;
-    file_.File().handle.Unlock(static_cast<std::uint64_t>(record) * static_cast<std::uint64_t>(slotSize_),
-                               static_cast<std::uint64_t>(slotSize_));
+    file_.File().handle.Unlock(
+        static_cast<std::uint64_t>(record) * static_cast<std::uint64_t>(slotSize_),
+        static_cast<std::uint64_t>(slotSize_));
     if (record == 0) {
         wholeLocked_ = false;
         ForgetReads();
@@ -1524,7 +1618,9 @@ void TIndexedFile::SetBlockCount(std::int32_t record, std::int32_t value) {
     const auto size = static_cast<std::size_t>(slotSize_);
     const bool known = (wholeLocked_ || !Shared) && windowCount_ > 0 && record >= windowFirst_ &&
                        record < windowFirst_ + windowCount_;
-    if (known) std::memcpy(slot, window_.data() + static_cast<std::size_t>(record - windowFirst_) * size, size);
+    if (known)
+        std::memcpy(slot, window_.data() + static_cast<std::size_t>(record - windowFirst_) * size,
+                    size);
     if (known || ReadSlotInto(record, slot)) {
         std::int32_t count = value < 0 ? CountOf(slot) + 1 : value;
         PutCount(slot, static_cast<std::int16_t>(count));
@@ -1532,17 +1628,21 @@ void TIndexedFile::SetBlockCount(std::int32_t record, std::int32_t value) {
         std::uint8_t* cached = const_cast<std::uint8_t*>(BlockSlot(record));
         const std::int32_t windowSlots = windowCount_;
         windowCount_ = 0;
-        if (WriteBytes(static_cast<std::int64_t>(record) * slotSize_ + recLen_ + 2, slot + recLen_ + 2, 2)) {
+        if (WriteBytes(static_cast<std::int64_t>(record) * slotSize_ + recLen_ + 2,
+                       slot + recLen_ + 2, 2)) {
             windowCount_ = windowSlots;
             if (cached != nullptr) std::memcpy(cached + recLen_ + 2, slot + recLen_ + 2, 2);
-            if (bufferPos_ == record) std::memcpy(buffer_.data() + recLen_ + 2, slot + recLen_ + 2, 2);
+            if (bufferPos_ == record)
+                std::memcpy(buffer_.data() + recLen_ + 2, slot + recLen_ + 2, 2);
             filePos_ = record + 1;
         }
     }
     if (lockSlot) UnlockSlot(record);
 }
 
-void TIndexedFile::IncBlockCount(std::int32_t block) { SetBlockCount((block - 1) * BlockSize + 1, -1); }
+void TIndexedFile::IncBlockCount(std::int32_t block) {
+    SetBlockCount((block - 1) * BlockSize + 1, -1);
+}
 
 // --- reorganisation
 
@@ -1564,8 +1664,9 @@ void TIndexedFile::Reorganize(std::int32_t newRecLen) {
     std::size_t got = 0;
     if (OK() && ReadBytes(0, oldRecord.data(), static_cast<std::size_t>(slotSize_), &got)) {
         std::size_t own = static_cast<std::size_t>(std::min(recLen_, newRecLen));
-        if (got >= own && own > kIndexedHeaderSize) std::memcpy(newHeader.data() + kIndexedHeaderSize, oldRecord.data() + kIndexedHeaderSize,
-                                    own - kIndexedHeaderSize);
+        if (got >= own && own > kIndexedHeaderSize)
+            std::memcpy(newHeader.data() + kIndexedHeaderSize,
+                        oldRecord.data() + kIndexedHeaderSize, own - kIndexedHeaderSize);
     }
     const std::string workName = WorkNameReplacingLast3(name_);
     TIndexedFile work;
@@ -1595,14 +1696,18 @@ void TIndexedFile::Reorganize(std::int32_t newRecLen) {
         const std::int32_t count = std::min(perRead, physical - first + 1);
         chunk.resize(static_cast<std::size_t>(count) * slot);
         std::size_t got = 0;
-        if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, chunk.data(), chunk.size(), &got)) break;
+        if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, chunk.data(), chunk.size(),
+                       &got))
+            break;
         if (got < chunk.size()) {
             CurrentOp = kIxOpReadBuf;
             Error(kErrorDiskRead);
             break;
         }
         for (std::int32_t i = 0; i < count; ++i) {
-            order.emplace_back(std::string(KeyOfSlot(chunk.data() + static_cast<std::size_t>(i) * slot)), first + i);
+            order.emplace_back(
+                std::string(KeyOfSlot(chunk.data() + static_cast<std::size_t>(i) * slot)),
+                first + i);
             Progress(first + i);
         }
     }
@@ -1612,11 +1717,14 @@ void TIndexedFile::Reorganize(std::int32_t newRecLen) {
     std::vector<std::uint8_t> live(room, 0);
     for (std::size_t i = 0; OK() && i < order.size();) {
         std::size_t end = i + 1;
-        while (end < order.size() && CompareKeys(order[end].first, order[i].first, kKeyEqual)) ++end;
+        while (end < order.size() && CompareKeys(order[end].first, order[i].first, kKeyEqual))
+            ++end;
         std::int32_t lives = 0;
         for (std::size_t k = i; OK() && k < end; ++k) {
             std::size_t read = 0;
-            if (!ReadBytes(static_cast<std::int64_t>(order[k].second) * slotSize_, oldRecord.data(), slot, &read)) break;
+            if (!ReadBytes(static_cast<std::int64_t>(order[k].second) * slotSize_, oldRecord.data(),
+                           slot, &read))
+                break;
             if (read < slot) {
                 CurrentOp = kIxOpReadBuf;
                 Error(kErrorDiskRead);
@@ -1666,8 +1774,9 @@ void TIndexedFile::Reorganize(std::int32_t newRecLen) {
 
 // --- rebuilding from the raw slots
 
-std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen, std::int32_t newRecLen,
-                                std::int32_t blockFactor, const IndexedRecordFilter& filter,
+std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen,
+                                std::int32_t newRecLen, std::int32_t blockFactor,
+                                const IndexedRecordFilter& filter,
                                 const IndexedRecordFilter& isLive) {
     if (oldRecLen < 1 || newRecLen < 1) return 0;
     if (!FileOrFolderExists(name)) return 0;
@@ -1694,9 +1803,11 @@ std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen, s
 
     // The owner's header fields are kept; the engine's words start afresh.
     std::vector<std::uint8_t> slot(static_cast<std::size_t>(oldSlot), 0);
-    std::vector<std::uint8_t> header(static_cast<std::size_t>(std::max(newRecLen, kIndexedHeaderSize)), 0);
+    std::vector<std::uint8_t> header(
+        static_cast<std::size_t>(std::max(newRecLen, kIndexedHeaderSize)), 0);
     if (old.handle.Read(0, slot.data(), slot.size(), &got) == kNoError && keep > kIndexedHeaderSize)
-        std::memcpy(header.data() + kIndexedHeaderSize, slot.data() + kIndexedHeaderSize, keep - kIndexedHeaderSize);
+        std::memcpy(header.data() + kIndexedHeaderSize, slot.data() + kIndexedHeaderSize,
+                    keep - kIndexedHeaderSize);
 
     const std::string workName = WorkNameWithExtension(name);
     TIndexedFile work;
@@ -1718,11 +1829,13 @@ std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen, s
         for (std::int64_t first = 1; first < slots; first += kChunkSlots) {
             std::int64_t n = std::min(kChunkSlots, slots - first);
             std::size_t read = 0;
-            if (int r = old.handle.Read(first * oldSlot, chunk.data(), static_cast<std::size_t>(n * oldSlot), &read)) {
+            if (int r = old.handle.Read(first * oldSlot, chunk.data(),
+                                        static_cast<std::size_t>(n * oldSlot), &read)) {
                 failure = r;
                 return;
             }
-            for (std::int64_t i = 0; i < n && (i + 1) * oldSlot <= static_cast<std::int64_t>(read); ++i) {
+            for (std::int64_t i = 0; i < n && (i + 1) * oldSlot <= static_cast<std::int64_t>(read);
+                 ++i) {
                 const std::uint8_t* raw = chunk.data() + i * oldSlot;
                 toNewRecord(raw);
                 if (RecordKey(record.data(), static_cast<std::int32_t>(keep)).empty()) continue;
@@ -1763,7 +1876,8 @@ std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen, s
         flush();
     };
     auto less = [&](const void* a, const void* b) {
-        return RecordKey(a, static_cast<std::int32_t>(keep)) < RecordKey(b, static_cast<std::int32_t>(keep));
+        return RecordKey(a, static_cast<std::int32_t>(keep)) <
+               RecordKey(b, static_cast<std::int32_t>(keep));
     };
     std::int32_t sorted = SortRecords(static_cast<std::int32_t>(oldSlot), input, output, less);
     if (sorted != kSortOk && failure == 0) failure = sorted;

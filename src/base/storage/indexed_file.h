@@ -61,8 +61,8 @@
 // A reorganisation writes a work file and copies it over the file only when
 // it is complete, so the file is the old one or the reorganised one; it finds
 // the records physically (whole slots beyond Total too), keeps every live
-// one, and refuses a file that holds two live records of one key. Each claim is walked write by write, with
-// stations killed and writes failing while eleven others insert, in
+// one, and refuses a file that holds two live records of one key. Each claim is walked write by
+// write, with stations killed and writes failing while eleven others insert, in
 // indexed_file_crash_test.cpp.
 //
 // Failures. Every operation clears LastError and sets CurrentOp; a failure
@@ -73,13 +73,13 @@
 // from the file is checked against the header and the file's size: a damaged
 // file gives -17 or -22, never a read outside a buffer.
 
-#include "base/files/network_presence.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "base/files/network_presence.h"
 
 #include "base/storage/block_index.h"
 #include "base/storage/std_file.h"
@@ -100,11 +100,11 @@ struct IndexedFileHeader {
 static_assert(sizeof(IndexedFileHeader) == 14);
 
 inline constexpr std::int32_t kIndexedHeaderSize = 14;
-inline constexpr std::int32_t kIndexedSlotExtra = 4;         // link and block count
+inline constexpr std::int32_t kIndexedSlotExtra = 4;  // link and block count
 inline constexpr std::int32_t kIndexedMaxRecords = 65534;
 inline constexpr std::int32_t kIndexedMinRecLen = 10;
-inline constexpr std::int32_t kIndexedMaxRecLen = 65531;     // so that a slot fits 16 bits
-inline constexpr std::uint16_t kIndexedNoLink = 65535;       // link of the first record of an empty file
+inline constexpr std::int32_t kIndexedMaxRecLen = 65531;  // so that a slot fits 16 bits
+inline constexpr std::uint16_t kIndexedNoLink = 65535;  // link of the first record of an empty file
 
 // Error codes of the file (IndexedFileErrorText).
 enum IndexedFileError : std::int32_t {
@@ -147,12 +147,18 @@ enum IndexedFileOperation : std::int32_t {
 };
 
 // Relations of CompareKeys.
-enum KeyRelation : int { kKeyLess = 1, kKeyLessEqual = 2, kKeyGreater = 3, kKeyGreaterEqual = 4, kKeyEqual = 5 };
+enum KeyRelation : int {
+    kKeyLess = 1,
+    kKeyLessEqual = 2,
+    kKeyGreater = 3,
+    kKeyGreaterEqual = 4,
+    kKeyEqual = 5
+};
 
 // Key orders (CompareMode).
-inline constexpr std::int32_t kCompareOrdinal = 0;   // bytes of the length-prefixed strings
-inline constexpr std::int32_t kCompareRadix40 = 1;   // both keys unpacked from base-40 words first
-inline constexpr std::int32_t kCompareCzech = 2;     // Czech alphabetical order, input code page
+inline constexpr std::int32_t kCompareOrdinal = 0;  // bytes of the length-prefixed strings
+inline constexpr std::int32_t kCompareRadix40 = 1;  // both keys unpacked from base-40 words first
+inline constexpr std::int32_t kCompareCzech = 2;    // Czech alphabetical order, input code page
 
 // The text of an error code, file code page: the table above for -1 to -22
 // and -30, empty for the other codes from -4 to -29; in the English interface
@@ -179,16 +185,19 @@ public:
 
     // --- opening and closing
     // RewriteSE.
-    void InitRewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header);
+    void InitRewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
+                     void* header);
     // Creates the file anew for loading in key order with WriteSE; others are
     // denied writing until it is closed. -19 for a record length below 10,
     // -21 when another station holds the file open.
-    void RewriteSE(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header);
+    void RewriteSE(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
+                   void* header);
     // As RewriteSE, for a file that replaces the one of that name: loaded
     // beside it under a passing name and renamed over it at a CloseIS after
     // which the file is whole; after any failure the old file stands and the
     // passing one is gone. Stations keep reading the old file meanwhile.
-    void RewriteSEOver(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header);
+    void RewriteSEOver(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
+                       void* header);
     // Opens an existing file for reading in chain order (sequential mode).
     // `header` is the caller's header buffer of at least the record length
     // (after Reorganize, the new one): every open copies slot 0 into it.
@@ -199,7 +208,8 @@ public:
     void ResetIS(std::string_view name, void* header);
     // A missing file is created (with its folder), InitNewFile runs on it and
     // it is closed; then ResetIS.
-    void InitOrCreate(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header);
+    void InitOrCreate(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
+                      void* header);
     // Writes what sequential loading left in memory (header, block counts),
     // frees the block index and closes.
     void CloseIS();
@@ -354,7 +364,8 @@ private:
 
     enum class Mode { kAny, kIndexed, kSequential };
     void Begin(std::int32_t operation);
-    void Rewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header, bool replace);
+    void Rewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header,
+                 bool replace);
     // Begin, then -14 for a closed file, -20 or -15 for the wrong mode.
     bool Start(std::int32_t operation, Mode needed);
     bool ReadNext();
@@ -462,7 +473,7 @@ private:
     std::unique_ptr<AppendedIndex> appended_;
     // The Total that the last complete insert or repair of this station left.
     std::int32_t verifiedTotal_ = -1;
-    bool repaired_ = false;  // RepairLastInsert wrote to the file
+    bool repaired_ = false;      // RepairLastInsert wrote to the file
     std::string locateKeys_[3];  // Locate's key texts: searched, appended and ordered neighbour
 };
 
@@ -476,8 +487,9 @@ private:
 // live without it, as with the base IsActive), with none live the last one;
 // two live ones leave the file as it was and give -17.
 using IndexedRecordFilter = std::function<bool(const void* record)>;
-std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen, std::int32_t newRecLen,
-                                std::int32_t blockFactor, const IndexedRecordFilter& filter = {},
+std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen,
+                                std::int32_t newRecLen, std::int32_t blockFactor,
+                                const IndexedRecordFilter& filter = {},
                                 const IndexedRecordFilter& isLive = {});
 
 }  // namespace kavlen

@@ -30,13 +30,13 @@ namespace {
 using testing::kRecLen;
 using testing::MakeRec;
 using testing::MarkedFile;
-using testing::Rec;
 using testing::ReadFileBytes;
+using testing::Rec;
 using testing::WriteFileBytes;
 
 constexpr int kBlockFactor = 8;
-constexpr int kLoaded = 40;       // keys K0010 .. K0400, five blocks
-constexpr int kOthers = 11;       // stations inserting meanwhile
+constexpr int kLoaded = 40;        // keys K0010 .. K0400, five blocks
+constexpr int kOthers = 11;        // stations inserting meanwhile
 constexpr int kOtherInserts = 15;  // each
 
 std::string Key(int n) {
@@ -45,7 +45,9 @@ std::string Key(int n) {
     return text;
 }
 
-std::string KeyOf(const Rec& r) { return std::string(RecordKey(&r, kRecLen)); }
+std::string KeyOf(const Rec& r) {
+    return std::string(RecordKey(&r, kRecLen));
+}
 
 // The update protocol; false with the error left in LastError.
 bool StoreRec(TIndexedFile& file, Rec rec) {
@@ -98,8 +100,8 @@ KAVLEN_TEST_CHILD(BusyStation) {
     for (int n = 0; n < kOtherInserts; ++n) {
         if (n == kOtherInserts / 2) testing::WaitForParent();  // the stopped station has ended
         // At most the 8 characters of the key: "K0385" and the station and insert letters.
-        keys.push_back(Key(static_cast<int>(random() % 420)) + static_cast<char>('a' + std::stoi(station)) +
-                       static_cast<char>('A' + n));
+        keys.push_back(Key(static_cast<int>(random() % 420)) +
+                       static_cast<char>('a' + std::stoi(station)) + static_cast<char>('A' + n));
         if (!StoreRec(file, MakeRec(keys.back()))) {
             testing::TellParent("insert " + keys.back() + ": " + file.ErrorMessage);
             return 1;
@@ -132,12 +134,14 @@ KAVLEN_TEST_CHILD(FaultStation) {
     const std::int64_t writes = WritesCounted();
     SetWriteFault(0, WriteFault::kNone);
     if (kind == "count") {
-        testing::TellParent(done ? "writes " + std::to_string(writes) : "error " + file.ErrorMessage);
+        testing::TellParent(done ? "writes " + std::to_string(writes)
+                                 : "error " + file.ErrorMessage);
         return 0;
     }
     if (!file.IsOpen()) file.InitResetIS(args.at(0), header);
     const bool again = file.IsOpen() && StoreRec(file, MakeRec(Key(305) + "Y"));
-    testing::TellParent(std::string(done ? "done" : "failed") + (again ? "" : " then " + file.ErrorMessage));
+    testing::TellParent(std::string(done ? "done" : "failed") +
+                        (again ? "" : " then " + file.ErrorMessage));
     return 0;
 }
 
@@ -174,8 +178,8 @@ protected:
         std::vector<std::vector<std::string>> busy;
         for (int s = 0; others && s < kOthers; ++s) busy.push_back({Host(), std::to_string(s + 1)});
         const std::string context = op + " " + kind + " " + std::to_string(nth);
-        const auto stopped = testing::RunStations("FaultStation", {Host(), op, kind, std::to_string(nth)},
-                                                  "BusyStation", busy, context);
+        const auto stopped = testing::RunStations(
+            "FaultStation", {Host(), op, kind, std::to_string(nth)}, "BusyStation", busy, context);
         answer = stopped.answer;
         EXPECT_EQ(stopped.exitCode, kind == "kill" ? 128 + 9 : 0) << context << " " << answer;
     }
@@ -189,7 +193,8 @@ protected:
             return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
                                               static_cast<std::uint8_t>(bytes[at + 1]) << 8);
         };
-        const std::uint16_t head = word(0), tail = word(2), sorted = word(4), total = word(6), block0 = word(12);
+        const std::uint16_t head = word(0), tail = word(2), sorted = word(4), total = word(6),
+                            block0 = word(12);
         EXPECT_EQ(bytes.size(), slotSize * (total + 1u)) << context;
         std::vector<Slot> slots(total + 1u);
         for (std::size_t n = 1; n <= total && (n + 1) * slotSize <= bytes.size(); ++n) {
@@ -229,7 +234,8 @@ protected:
         EXPECT_EQ(block0, actual[0]) << context << ": block 0";
         for (int k = 1; k <= blocks; ++k) {
             const int whole = k == blocks ? k * kBlockFactor - sorted : 0;
-            EXPECT_EQ(slots[static_cast<std::size_t>((k - 1) * kBlockFactor + 1)].count, actual[static_cast<std::size_t>(k)] + whole)
+            EXPECT_EQ(slots[static_cast<std::size_t>((k - 1) * kBlockFactor + 1)].count,
+                      actual[static_cast<std::size_t>(k)] + whole)
                 << context << ": block " << k;
         }
         return chain;
@@ -270,7 +276,8 @@ TEST_P(IndexedCrashWalk, EveryWritePointLeavesASoundFile) {
     const int writes = std::stoi(answer.substr(7));
     ASSERT_GE(writes, 1);
     for (int nth = 1; nth <= writes; ++nth) {
-        const std::string context = std::string(op) + " " + kind + " at write " + std::to_string(nth);
+        const std::string context =
+            std::string(op) + " " + kind + " at write " + std::to_string(nth);
         WriteFileBytes(Host(), pristine);
         // A reorganisation runs only when no other station uses the file.
         const bool others = std::string(op) != "reorganize";
@@ -280,10 +287,12 @@ TEST_P(IndexedCrashWalk, EveryWritePointLeavesASoundFile) {
         // What the file must hold: the loaded keys and the busy stations' keys.
         std::vector<std::string> chain = CheckRawFile(context);
         std::set<std::string> keys(chain.begin(), chain.end());
-        for (int i = 1; i <= kLoaded; ++i) EXPECT_TRUE(keys.count(Key(10 * i))) << context << " " << Key(10 * i);
-        EXPECT_EQ(chain.size(), static_cast<std::size_t>(kLoaded + (others ? kOthers * kOtherInserts : 0)) +
-                                    (keys.count("A") + keys.count("Z") + keys.count(Key(15) + "X")) +
-                                    keys.count(Key(305) + "Y"))
+        for (int i = 1; i <= kLoaded; ++i)
+            EXPECT_TRUE(keys.count(Key(10 * i))) << context << " " << Key(10 * i);
+        EXPECT_EQ(chain.size(),
+                  static_cast<std::size_t>(kLoaded + (others ? kOthers * kOtherInserts : 0)) +
+                      (keys.count("A") + keys.count("Z") + keys.count(Key(15) + "X")) +
+                      keys.count(Key(305) + "Y"))
             << context;
         if (std::string(kind) == "fail") EXPECT_TRUE(keys.count(Key(305) + "Y")) << context;
         CheckThroughTheEngine(chain, context);
@@ -341,15 +350,16 @@ TEST_F(IndexedCrashTest, AFileKilledInItsLastInsertReadsRightWithNoFurtherInsert
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, IndexedCrashWalk,
-    ::testing::Values(Walk{"head", "kill"}, Walk{"middle", "kill"}, Walk{"tail", "kill"}, Walk{"store", "kill"},
-                      Walk{"delete", "kill"}, Walk{"head", "fail"}, Walk{"middle", "fail"}, Walk{"tail", "fail"},
-                      Walk{"store", "fail"}, Walk{"delete", "fail"}, Walk{"reorganize", "kill"},
-                      Walk{"reorganize", "fail"}),
-    [](const ::testing::TestParamInfo<Walk>& info) {
-        return std::string(info.param.op) + "_" + info.param.kind;
-    });
+INSTANTIATE_TEST_SUITE_P(Operations, IndexedCrashWalk,
+                         ::testing::Values(Walk{"head", "kill"}, Walk{"middle", "kill"},
+                                           Walk{"tail", "kill"}, Walk{"store", "kill"},
+                                           Walk{"delete", "kill"}, Walk{"head", "fail"},
+                                           Walk{"middle", "fail"}, Walk{"tail", "fail"},
+                                           Walk{"store", "fail"}, Walk{"delete", "fail"},
+                                           Walk{"reorganize", "kill"}, Walk{"reorganize", "fail"}),
+                         [](const ::testing::TestParamInfo<Walk>& info) {
+                             return std::string(info.param.op) + "_" + info.param.kind;
+                         });
 
 }  // namespace
 }  // namespace kavlen

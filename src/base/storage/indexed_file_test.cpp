@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/files/shared_access.h"
 #include "base/storage/storage_test_support.h"
+#include "base/text/code_page_literal.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
@@ -26,11 +26,13 @@ using testing::ChildProcess;
 using testing::kRecLen;
 using testing::MakeRec;
 using testing::MarkedFile;
-using testing::Rec;
 using testing::ReadFileBytes;
+using testing::Rec;
 using testing::WriteFileBytes;
 
-std::string KeyOf(const Rec& r) { return std::string(RecordKey(&r, kRecLen)); }
+std::string KeyOf(const Rec& r) {
+    return std::string(RecordKey(&r, kRecLen));
+}
 
 std::string Key(int n) {
     char text[16];
@@ -146,8 +148,8 @@ TEST_F(IndexedFileTest, SequentialLoadWritesTheSlotLayoutByteForByte) {
         slot.replace(1, key.size(), key);
         slot[9] = 1;
         slot.replace(10, 6, "dddddd");
-        PutLE(slot, 16, static_cast<std::uint16_t>(n + 1));               // link: the next slot
-        PutLE(slot, 18, (n == 1 || n == 21 || n == 41) ? 20 : 0);         // block heads count F
+        PutLE(slot, 16, static_cast<std::uint16_t>(n + 1));        // link: the next slot
+        PutLE(slot, 18, (n == 1 || n == 21 || n == 41) ? 20 : 0);  // block heads count F
         expected += slot;
     }
     EXPECT_EQ(Bytes(), expected);
@@ -267,7 +269,8 @@ TEST_F(IndexedFileTest, CzechOrderSearchesInItsOwnOrder) {
     FlaggedFile file;
     file.InitRewrite(name_, kRecLen, 2, header_);
     // Czech order: "ch" after "h".
-    for (std::string key : {"alfa"_kam.str(), "hora"_kam.str(), "chata"_kam.str(), "ivan"_kam.str()}) {
+    for (std::string key :
+         {"alfa"_kam.str(), "hora"_kam.str(), "chata"_kam.str(), "ivan"_kam.str()}) {
         Rec r = MakeRec(key);
         file.WriteSE(&r);
     }
@@ -284,18 +287,27 @@ TEST_F(IndexedFileTest, CzechOrderSearchesInItsOwnOrder) {
 
 TEST_F(IndexedFileTest, ErrorCodesHaveTheirTexts) {
     const std::map<std::int32_t, std::string> texts{
-        {-1, "log. adresa mimo soubor"_kam},      {-2, "délka klíče > délka věty"_kam},
-        {-3, "malá paměť"_kam},                   {-10, "soubor nenalezen"_kam},
-        {-11, "prázdný soubor, není úv. věta"_kam}, {-12, "příliž velký soubor"_kam},
-        {-13, "čtení za koncem souboru"_kam},     {-14, "soubor není otevřen"_kam},
-        {-15, "soubor pro přímý přístup"_kam},    {-17, "porušena struktura souboru"_kam},
-        {-18, "plný disk"_kam},                   {-19, "krátká věta"_kam},
-        {-20, "soubor pro sekv. přístup"_kam},    {-21, "přístup odmítnut"_kam},
-        {-22, "porušena úvodní věta"_kam},        {-30, "chybná úvodní věta"_kam},
+        {-1, "log. adresa mimo soubor"_kam},
+        {-2, "délka klíče > délka věty"_kam},
+        {-3, "malá paměť"_kam},
+        {-10, "soubor nenalezen"_kam},
+        {-11, "prázdný soubor, není úv. věta"_kam},
+        {-12, "příliž velký soubor"_kam},
+        {-13, "čtení za koncem souboru"_kam},
+        {-14, "soubor není otevřen"_kam},
+        {-15, "soubor pro přímý přístup"_kam},
+        {-17, "porušena struktura souboru"_kam},
+        {-18, "plný disk"_kam},
+        {-19, "krátká věta"_kam},
+        {-20, "soubor pro sekv. přístup"_kam},
+        {-21, "přístup odmítnut"_kam},
+        {-22, "porušena úvodní věta"_kam},
+        {-30, "chybná úvodní věta"_kam},
     };
     for (std::int32_t code = -30; code <= -1; ++code) {
         auto it = texts.find(code);
-        EXPECT_EQ(IndexedFileErrorText(code), it == texts.end() ? std::string() : it->second) << code;
+        EXPECT_EQ(IndexedFileErrorText(code), it == texts.end() ? std::string() : it->second)
+            << code;
     }
     EXPECT_EQ(IndexedFileOperationName(5), "ReadIS");
     EXPECT_EQ(IndexedFileOperationName(13), "UnLock");
@@ -306,7 +318,8 @@ TEST_F(IndexedFileTest, OperationsReportTheirErrors) {
     FlaggedFile file;
     file.InitResetIS("C:\\DATA\\NONE.DAT", header_);
     EXPECT_EQ(file.LastError, kIxFileNotFound);
-    EXPECT_EQ(file.ErrorMessage, "ResetIS: C:\\DATA\\NONE.DAT\r"_kam.str() + "soubor nenalezen"_kam.str());
+    EXPECT_EQ(file.ErrorMessage,
+              "ResetIS: C:\\DATA\\NONE.DAT\r"_kam.str() + "soubor nenalezen"_kam.str());
     EXPECT_FALSE(file.IsOpen());
 
     WriteFileBytes(HostPath("C:\\EMPTY.DAT"), "");
@@ -339,8 +352,8 @@ TEST_F(IndexedFileTest, OperationsReportTheirErrors) {
     EXPECT_EQ(file.LastError, kIxAccessDenied);
     EXPECT_EQ(other.TotalRecords(), 3);
     EXPECT_EQ(file.errors, (std::vector<std::int32_t>{kIxFileNotFound, kIxEmptyFile, kIxShortRecord,
-                                                      kIxSequentialOnly, kIxReadPastEnd, kIxKeyedOnly,
-                                                      kIxAccessDenied}));
+                                                      kIxSequentialOnly, kIxReadPastEnd,
+                                                      kIxKeyedOnly, kIxAccessDenied}));
 }
 
 TEST_F(IndexedFileTest, TheFileHoldsAtMost65534Records) {
@@ -448,7 +461,8 @@ TEST_F(IndexedFileTest, DamagedFilesAreRefusedWithTheEnginesError) {
         seen.erase(0);
         EXPECT_FALSE(seen.empty()) << d.what;
         for (std::int32_t code : seen)
-            EXPECT_TRUE(code == kIxBadStructure || code == kIxOutsideFile || code == kIxReadPastEnd) << d.what << ": " << code;
+            EXPECT_TRUE(code == kIxBadStructure || code == kIxOutsideFile || code == kIxReadPastEnd)
+                << d.what << ": " << code;
     }
     // The message of a refused header.
     std::string bytes = good;
@@ -456,7 +470,8 @@ TEST_F(IndexedFileTest, DamagedFilesAreRefusedWithTheEnginesError) {
     WriteFileBytes(Host(), bytes);
     FlaggedFile file;
     file.InitResetIS(name_, header_);
-    EXPECT_EQ(file.ErrorMessage, "ResetIS: "_kam.str() + name_ + "\r" + "porušena úvodní věta"_kam.str());
+    EXPECT_EQ(file.ErrorMessage,
+              "ResetIS: "_kam.str() + name_ + "\r" + "porušena úvodní věta"_kam.str());
 }
 
 TEST_F(IndexedFileTest, ATruncatedFileGivesAnErrorNotAnOverrun) {
@@ -604,8 +619,9 @@ TEST_F(IndexedFileTest, ReorganizeKeepsALiveRecordBeyondAHeaderThatCountsTooFew)
         int key;
         bool linkedFromTail;
     };
-    for (const Case c : {Case{"behind the tail, linked", 200, true}, Case{"behind the tail, no link", 200, false},
-                         Case{"in the middle, no link", 55, false}}) {
+    for (const Case c :
+         {Case{"behind the tail, linked", 200, true}, Case{"behind the tail, no link", 200, false},
+          Case{"in the middle, no link", 55, false}}) {
         SCOPED_TRACE(c.what);
         Load(10);  // K00010 .. K00100 in slots 1..10
         std::string bytes = Bytes();
@@ -683,7 +699,8 @@ TEST_F(IndexedFileTest, RebuildKeepsTheLiveRecordOfADuplicatedKeyAndRefusesTwoLi
         Load(5);
         std::string bytes = Bytes();
         Rec twin = MakeRec(Key(30), 'x', secondLive ? 1 : 0);
-        std::memcpy(bytes.data() + Slot(4), &twin, kRecLen);  // slot 4 now holds the key of slot 3 too
+        std::memcpy(bytes.data() + Slot(4), &twin,
+                    kRecLen);  // slot 4 now holds the key of slot 3 too
         WriteFileBytes(Host(), bytes);
         const std::int32_t rc = RebuildIndexedFile(name_, kRecLen, kRecLen, 20, {}, isLive);
         EXPECT_FALSE(FileOrFolderExists("C:\\DATA\\KVO01.$$$"));
@@ -740,8 +757,9 @@ TEST_F(IndexedFileTest, RebuildSortsTheRawSlotsOfADamagedFile) {
     bytes[Slot(12)] = 0;
     WriteFileBytes(Host(), bytes);
 
-    std::int32_t rc = RebuildIndexedFile(name_, kRecLen, kRecLen + 2, 20,
-                                         [](const void* r) { return (static_cast<const Rec*>(r)->flags & 1) != 0; });
+    std::int32_t rc = RebuildIndexedFile(name_, kRecLen, kRecLen + 2, 20, [](const void* r) {
+        return (static_cast<const Rec*>(r)->flags & 1) != 0;
+    });
     EXPECT_EQ(rc, 0);
     EXPECT_FALSE(FileOrFolderExists("C:\\DATA\\KVO01.$$$"));
     FlaggedFile file;
@@ -826,7 +844,8 @@ TEST_F(IndexedFileTest, ANewFileAppearsOnlyWhenItIsWhole) {
         file.CloseIS();
     }
     std::set<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Host()).parent_path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(Host()).parent_path()))
         left.insert(entry.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"KVO01.DAT", "KVO02.DAT"}));
 }

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <limits>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/error_text.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/path_parts.h"
 #include "base/files/shared_access.h"
-#include "base/messages/status_hints.h"
 #include "base/files/work_folder.h"
+#include "base/messages/error_text.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "platform/file_identity.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
@@ -43,10 +43,9 @@ std::uint16_t GetU16(const std::uint8_t* p) {
 }
 
 std::int32_t GetI32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                     (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
 }
 
 void PutU16(std::uint8_t* p, std::uint16_t v) {
@@ -69,9 +68,13 @@ std::string_view CallerKey(const void* record, std::uint16_t recLen) {
 
 // Whether start-up (or an earlier reorganisation) made the run's own work
 // folder; until then WorkFolder names the fixed folder every run shares.
-bool RunWorkFolderMade() { return !SameFileName(WorkFolder, WorkDriveLetter + ":\\WORK"); }
+bool RunWorkFolderMade() {
+    return !SameFileName(WorkFolder, WorkDriveLetter + ":\\WORK");
+}
 
-bool IsMissing(int rc) { return rc == kErrorFileNotFound || rc == kErrorPathNotFound; }
+bool IsMissing(int rc) {
+    return rc == kErrorFileNotFound || rc == kErrorPathNotFound;
+}
 
 enum class HeaderCheck { kSound, kDamaged, kIOError };
 
@@ -86,7 +89,8 @@ HeaderCheck ReadHeader(FileHandle& file, std::uint16_t& slotSize, std::int32_t& 
     if (rc != kNoError) return HeaderCheck::kIOError;
     // Too small, no header mark, or a record length whose header slot cannot
     // hold the header or is not all in the file.
-    if (done < kHeaderBytes || size < static_cast<std::int64_t>(kHeaderBytes)) return HeaderCheck::kDamaged;
+    if (done < kHeaderBytes || size < static_cast<std::int64_t>(kHeaderBytes))
+        return HeaderCheck::kDamaged;
     if (GetU16(header) != kHeaderMark) return HeaderCheck::kDamaged;
     std::uint16_t recLen = GetU16(header + 4);
     if (recLen + 1u < kHeaderBytes || recLen > kMaxRecLen) return HeaderCheck::kDamaged;
@@ -110,9 +114,13 @@ void TKeyedFile::Done() {
     DeleteLockFileIfFree(LockPath());
 }
 
-void TKeyedFile::SecondKey(const std::uint8_t*, std::string& key) { key.clear(); }
+void TKeyedFile::SecondKey(const std::uint8_t*, std::string& key) {
+    key.clear();
+}
 
-void TKeyedFile::InitRecord(std::uint8_t* data) { std::memset(data, 0, RecLen); }
+void TKeyedFile::InitRecord(std::uint8_t* data) {
+    std::memset(data, 0, RecLen);
+}
 
 std::string TKeyedFile::ErrorText(int code) {
     const std::string name = "\"" + (errorFile_.empty() ? DataPath() : errorFile_) + "\"";
@@ -387,8 +395,9 @@ void TKeyedFile::AddKeys(std::int32_t slot, const std::uint8_t* data) {
     if (!listed) {
         keyList_.insert(at, KeyEntry{key, slot});
     } else if (KeyDuplicates == kListDuplicates) {
-        auto after = std::upper_bound(at, keyList_.end(), key,
-                                      [](const std::string& k, const KeyEntry& e) { return k < e.key; });
+        auto after =
+            std::upper_bound(at, keyList_.end(), key,
+                             [](const std::string& k, const KeyEntry& e) { return k < e.key; });
         keyList_.insert(after, KeyEntry{key, slot});
         DuplicateKeys.push_back(key);
     } else if (KeyDuplicates == kRefuseDuplicate) {
@@ -401,8 +410,9 @@ void TKeyedFile::AddKeys(std::int32_t slot, const std::uint8_t* data) {
     std::string second;
     SecondKey(record.data(), second);
     if (!second.empty()) {
-        auto after = std::upper_bound(secondKeyList_.begin(), secondKeyList_.end(), second,
-                                      [](const std::string& k, const KeyEntry& e) { return k < e.key; });
+        auto after =
+            std::upper_bound(secondKeyList_.begin(), secondKeyList_.end(), second,
+                             [](const std::string& k, const KeyEntry& e) { return k < e.key; });
         secondKeyList_.insert(after, KeyEntry{std::move(second), slot});
     }
 }
@@ -414,7 +424,8 @@ void TKeyedFile::LoadKeys() {
     const std::size_t perChunk = std::max<std::size_t>(1, kLoadChunkBytes / SlotSize);
     std::vector<std::uint8_t> chunk(perChunk * SlotSize);
     for (std::int32_t first = LoadedTo + 1; first < slots;) {
-        std::size_t count = std::min<std::size_t>(perChunk, static_cast<std::size_t>(slots - first));
+        std::size_t count =
+            std::min<std::size_t>(perChunk, static_cast<std::size_t>(slots - first));
         std::size_t done = 0;
         int rc = data_.Read(static_cast<std::int64_t>(first) * SlotSize, chunk.data(),
                             count * SlotSize, &done);
@@ -438,8 +449,9 @@ bool TKeyedFile::Find(std::string_view key) {
     LoadKeys();
     const std::string normal = NormalKey(key);
     for (;;) {
-        auto at = std::lower_bound(keyList_.begin(), keyList_.end(), normal,
-                                   [](const KeyEntry& e, const std::string& k) { return e.key < k; });
+        auto at =
+            std::lower_bound(keyList_.begin(), keyList_.end(), normal,
+                             [](const KeyEntry& e, const std::string& k) { return e.key < k; });
         if (at == keyList_.end() || at->key != normal) return false;
         CurrentPos = at->record;
         ReadSlot(CurrentPos, RecBuf.data());
@@ -534,12 +546,14 @@ void TKeyedFile::LockFile() {
         NotifyLockWait(path, kLockWaitShow);
         waiting = true;
         const auto waited = std::chrono::steady_clock::now() - start;
-        return !(attempts >= kLockAttempts && waited >= std::chrono::milliseconds(KeyedLockTimeoutMs));
+        return !(attempts >= kLockAttempts &&
+                 waited >= std::chrono::milliseconds(KeyedLockTimeoutMs));
     };
     for (;;) {
         // A station's Done holds the file exclusively for a moment while it
         // deletes it: the open waits for that in the kernel's queue.
-        int rc = lock_.OpenWaiting(path, kKeyedShareAll, std::max<std::int32_t>(LockRetryDelay, 1), tick);
+        int rc = lock_.OpenWaiting(path, kKeyedShareAll, std::max<std::int32_t>(LockRetryDelay, 1),
+                                   tick);
         if (rc == kErrorFileNotFound) {
             // Gone (a station's Done deleted it): made and opened in one
             // step, so no delete can come between. A Done that holds it
@@ -557,7 +571,8 @@ void TKeyedFile::LockFile() {
             if (!tick()) break;
             continue;
         }
-        if (rc == kNoError) rc = lock_.LockWaiting(0, 1, std::max<std::int32_t>(LockRetryDelay, 1), tick);
+        if (rc == kNoError)
+            rc = lock_.LockWaiting(0, 1, std::max<std::int32_t>(LockRetryDelay, 1), tick);
         if (rc == kNoError) {
             // A station's Done may delete the file between our open and our
             // lock: hold only the file that the name still names.
@@ -613,7 +628,9 @@ void TKeyedFile::ReadNext(void* buffer) {
     ++Cursor;
 }
 
-bool TKeyedFile::AtEnd() const { return Cursor >= static_cast<std::int32_t>(keyList_.size()); }
+bool TKeyedFile::AtEnd() const {
+    return Cursor >= static_cast<std::int32_t>(keyList_.size());
+}
 
 std::int32_t TKeyedFile::KeyCountOf() {
     if (keyListsMade_) return static_cast<std::int32_t>(keyList_.size());

@@ -5,7 +5,8 @@
 // keeps its slot (flag bit 0) until the file is reorganised.
 //
 //     class NotesFile : public TKeyedFile {
-//         void SetDefaults() override { DataName = "NOTES.DAT"; LockName = "NOTES.LCK"; RecLen = 80; KeyFlags = 3; }
+//         void SetDefaults() override { DataName = "NOTES.DAT"; LockName = "NOTES.LCK"; RecLen =
+//         80; KeyFlags = 3; }
 //     };
 //     NotesFile notes;
 //     notes.Init();                      // opens, creating the file (KeyFlags bit 1)
@@ -74,14 +75,13 @@ inline constexpr int kStoreExists = 3;
 inline constexpr std::uint8_t kRecordDeleted = 1;
 
 // Open modes of the files.
-inline constexpr int kKeyedShareAll = kOpenReadWrite | kShareDenyNone;    // 66
-inline constexpr int kKeyedCreateMode = kOpenWrite | kShareExclusive;     // 17
-inline constexpr int kKeyedLockMode = kOpenReadWrite | kShareExclusive;   // 18
+inline constexpr int kKeyedShareAll = kOpenReadWrite | kShareDenyNone;   // 66
+inline constexpr int kKeyedCreateMode = kOpenWrite | kShareExclusive;    // 17
+inline constexpr int kKeyedLockMode = kOpenReadWrite | kShareExclusive;  // 18
 
 // Milliseconds LockFile waits for another station's update lock before the
 // program ends with error 6; that long a hold means a station that hangs.
 extern std::int32_t KeyedLockTimeoutMs;
-
 
 class TKeyedFile {
 public:

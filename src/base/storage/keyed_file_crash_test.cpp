@@ -49,7 +49,9 @@ std::vector<std::uint8_t> Note(const std::string& key, char fill = 'n') {
     return rec;
 }
 
-std::string Key(int n) { return "N" + std::to_string(1000 + n); }
+std::string Key(int n) {
+    return "N" + std::to_string(1000 + n);
+}
 
 KAVLEN_TEST_CHILD(KeyedBusyStation) {
     NotesFile file;
@@ -101,11 +103,13 @@ protected:
     }
 
     // Exit code of the stopped station.
-    int Run(const std::string& op, const std::string& kind, std::int64_t nth, std::string& answer, bool others) {
+    int Run(const std::string& op, const std::string& kind, std::int64_t nth, std::string& answer,
+            bool others) {
         std::vector<std::vector<std::string>> busy;
         for (int s = 0; others && s < kOthers; ++s) busy.push_back({std::to_string(s)});
-        const auto stopped = testing::RunStations("KeyedFaultStation", {op, kind, std::to_string(nth)},
-                                                  "KeyedBusyStation", busy, op + " " + kind + " " + std::to_string(nth));
+        const auto stopped = testing::RunStations(
+            "KeyedFaultStation", {op, kind, std::to_string(nth)}, "KeyedBusyStation", busy,
+            op + " " + kind + " " + std::to_string(nth));
         answer = stopped.answer;
         return stopped.exitCode;
     }
@@ -129,7 +133,8 @@ TEST_P(KeyedCrashWalk, EveryWritePointLeavesASoundFile) {
     const int writes = std::stoi(answer.substr(7));
     ASSERT_GE(writes, 1);
     for (int nth = 1; nth <= writes; ++nth) {
-        const std::string context = std::string(op) + " " + kind + " at write " + std::to_string(nth);
+        const std::string context =
+            std::string(op) + " " + kind + " at write " + std::to_string(nth);
         WriteFileBytes(DataHost(), pristine);
         const int code = Run(op, kind, nth, answer, others);
         // Killed, or ended by the failed write.
@@ -141,13 +146,17 @@ TEST_P(KeyedCrashWalk, EveryWritePointLeavesASoundFile) {
         file.Init();
         ASSERT_TRUE(file.OK) << context;
         std::set<std::string> keys;
-        for (const auto& entry : file.KeyList()) EXPECT_TRUE(keys.insert(entry.key).second) << context;
+        for (const auto& entry : file.KeyList())
+            EXPECT_TRUE(keys.insert(entry.key).second) << context;
         for (int n = 0; n < kLoaded; ++n)
-            EXPECT_EQ(keys.count(Key(n)), n == 30 ? 0u : (n == 7 && std::string(op) == "delete" ? keys.count(Key(7)) : 1u))
+            EXPECT_EQ(
+                keys.count(Key(n)),
+                n == 30 ? 0u : (n == 7 && std::string(op) == "delete" ? keys.count(Key(7)) : 1u))
                 << context << " " << Key(n);
         for (int s = 0; others && s < kOthers; ++s)
             for (int n = 0; n < kOtherInserts; ++n)
-                EXPECT_EQ(keys.count("S" + std::to_string(s) + "-" + std::to_string(n)), 1u) << context;
+                EXPECT_EQ(keys.count("S" + std::to_string(s) + "-" + std::to_string(n)), 1u)
+                    << context;
         std::vector<std::uint8_t> rec = Note(Key(5));
         ASSERT_TRUE(file.Get(rec.data())) << context;
         EXPECT_TRUE(rec[kLen - 1] == 'n' || rec[kLen - 1] == 'u') << context;
@@ -162,14 +171,14 @@ TEST_P(KeyedCrashWalk, EveryWritePointLeavesASoundFile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, KeyedCrashWalk,
-    ::testing::Values(Walk{"insert", "kill"}, Walk{"update", "kill"}, Walk{"delete", "kill"},
-                      Walk{"reorganize", "kill"}, Walk{"insert", "fail"}, Walk{"update", "fail"},
-                      Walk{"delete", "fail"}, Walk{"reorganize", "fail"}),
-    [](const ::testing::TestParamInfo<Walk>& info) {
-        return std::string(info.param.op) + "_" + info.param.kind;
-    });
+INSTANTIATE_TEST_SUITE_P(Operations, KeyedCrashWalk,
+                         ::testing::Values(Walk{"insert", "kill"}, Walk{"update", "kill"},
+                                           Walk{"delete", "kill"}, Walk{"reorganize", "kill"},
+                                           Walk{"insert", "fail"}, Walk{"update", "fail"},
+                                           Walk{"delete", "fail"}, Walk{"reorganize", "fail"}),
+                         [](const ::testing::TestParamInfo<Walk>& info) {
+                             return std::string(info.param.op) + "_" + info.param.kind;
+                         });
 
 }  // namespace
 }  // namespace kavlen

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
+#include "base/files/shared_access.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box_script.h"
-#include "base/files/shared_access.h"
 #include "base/storage/storage_test_support.h"
+#include "base/text/code_page_literal.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
 
@@ -210,7 +210,8 @@ TEST_F(KeyedFileTest, ReadsInKeyOrderAndReportsTheEnd) {
     SpecFile file;
     file.upper = true;
     file.Init();
-    for (const std::string& key : {std::string("mm"), std::string("AA"), std::string("zz"), "Čb"_kam.str()}) {
+    for (const std::string& key :
+         {std::string("mm"), std::string("AA"), std::string("zz"), "Čb"_kam.str()}) {
         file.Put(Rec(key).data());
     }
     EXPECT_TRUE(file.Find("aa"));
@@ -479,7 +480,8 @@ TEST_F(KeyedFileTest, TwelveStationsClosingAndReopeningAfterEveryInsertAllGoOn) 
     std::vector<std::unique_ptr<ChildProcess>> stations;
     for (int s = 0; s < kStations; ++s)
         stations.push_back(std::make_unique<ChildProcess>(
-            "KeyedReopener", std::vector<std::string>{std::string(1, static_cast<char>('A' + s)), std::to_string(kEach)}));
+            "KeyedReopener", std::vector<std::string>{std::string(1, static_cast<char>('A' + s)),
+                                                      std::to_string(kEach)}));
     for (auto& station : stations) ASSERT_EQ(station->ReadLine(), "ready");
     for (auto& station : stations) station->WriteLine("go");
     for (auto& station : stations) EXPECT_EQ(station->Wait(), 0);
@@ -503,7 +505,8 @@ TEST_F(KeyedFileTest, ALockFileThatCannotBeMadeIsNamedInTheMessage) {
     file.LockName = "NOWHERE\\KS3MSD.Lck";
     EXPECT_THROW(file.LockFile(), ProgramEnded);
     EXPECT_EQ(script_.Boxes().back().text,
-              "Chyba I/O operace na souboru \"C:\\KEYED\\NOWHERE\\KS3MSD.Lck\": "_win.str() + LibErrorNumberText(3));
+              "Chyba I/O operace na souboru \"C:\\KEYED\\NOWHERE\\KS3MSD.Lck\": "_win.str() +
+                  LibErrorNumberText(3));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <limits>
 
-#include "base/numbers/date_num.h"
 #include "base/files/rda_locks.h"
+#include "base/numbers/date_num.h"
 #include "base/storage/rda_names.h"
 #include "base/text/text_routines.h"
 #include "platform/windows_error.h"
@@ -18,7 +18,9 @@ constexpr std::int64_t kMaxRdfBytes = 4 * 1024 * 1024;
 constexpr std::size_t kIdentifierChars = 6;
 constexpr std::size_t kMaxIdentifier = 12;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 26; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 26;
+}
 
 // Reads the definition text the way the runtime's text file does: lines, and
 // free-format integers that may run over line ends.
@@ -41,7 +43,9 @@ public:
     // Up to `count` characters of the current line, stopping at its end.
     std::string_view Take(std::size_t count) {
         std::size_t n = 0;
-        while (n < count && pos_ + n < text_.size() && text_[pos_ + n] != '\n' && text_[pos_ + n] != '\r') ++n;
+        while (n < count && pos_ + n < text_.size() && text_[pos_ + n] != '\n' &&
+               text_[pos_ + n] != '\r')
+            ++n;
         std::string_view part = text_.substr(pos_, n);
         pos_ += n;
         return part;
@@ -93,7 +97,10 @@ std::string IdentifierOf(std::string_view raw) {
     return UpperStr(raw.substr(0, kMaxIdentifier));
 }
 
-bool FitsInt16(std::int64_t v) { return v >= std::numeric_limits<std::int16_t>::min() && v <= std::numeric_limits<std::int16_t>::max(); }
+bool FitsInt16(std::int64_t v) {
+    return v >= std::numeric_limits<std::int16_t>::min() &&
+           v <= std::numeric_limits<std::int16_t>::max();
+}
 
 // Line 2: record words, then "a/b/c" with b and c optional.
 bool ParseSizeLine(std::string_view line, RdaLayout& layout) {
@@ -101,7 +108,8 @@ bool ParseSizeLine(std::string_view line, RdaLayout& layout) {
     std::size_t blank = line.find_first_of(" \t");
     if (blank == std::string_view::npos) return false;
     std::int64_t words = 0;
-    if (!RdfCursor::ParseInt(line.substr(0, blank), words) || words < 1 || words > kRdaMaxRecordWords)
+    if (!RdfCursor::ParseInt(line.substr(0, blank), words) || words < 1 ||
+        words > kRdaMaxRecordWords)
         return false;
     std::string_view rest = Trim(line.substr(blank));
     std::int64_t params[3] = {0, 4, 2};
@@ -113,8 +121,8 @@ bool ParseSizeLine(std::string_view line, RdaLayout& layout) {
         if (slash != std::string_view::npos && rest.empty()) return false;
     }
     if (!rest.empty()) return false;
-    if (params[0] < 0 || params[0] > kRdaMaxRecordWords || params[1] < 0 || params[1] > 255 || params[2] < 0 ||
-        params[2] > 255)
+    if (params[0] < 0 || params[0] > kRdaMaxRecordWords || params[1] < 0 || params[1] > 255 ||
+        params[2] < 0 || params[2] > 255)
         return false;
     layout.recordLength = static_cast<std::int32_t>(words * 2);
     layout.identifierLength = static_cast<std::uint16_t>(params[0] * 2);
@@ -166,7 +174,8 @@ int ParseRdf(std::string_view text, RdaLayout& layout) {
         if (!in.ReadInt(code) || code < std::numeric_limits<std::int16_t>::min() || code > 0xFFFF)
             return kRdaRdfDamaged;
         std::string_view item = in.ReadLine();
-        while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+            item.remove_prefix(1);
         if (!item.empty() && item.front() == '"') item.remove_prefix(1);
         if (!item.empty() && item.back() == '"') item.remove_suffix(1);
         if (item.empty()) {
@@ -180,12 +189,11 @@ int ParseRdf(std::string_view text, RdaLayout& layout) {
             list.textLength = static_cast<std::uint16_t>(std::abs(layout.fields[next].width));
             layout.fields[next].codeList = std::move(list);
         } else if (openField != std::string_view::npos) {
-            layout.fields[openField].codeList->items.push_back(
-                RdaCodeItem{static_cast<std::uint16_t>(code), std::string(item.substr(0, kRdaCodeTextMax))});
+            layout.fields[openField].codeList->items.push_back(RdaCodeItem{
+                static_cast<std::uint16_t>(code), std::string(item.substr(0, kRdaCodeTextMax))});
         }
     }
 }
-
 
 // Reads exactly `count` bytes at `offset`: 0, or minus the error (100 for a short read).
 int ReadExact(FileHandle& file, std::int64_t offset, void* buffer, std::size_t count) {
@@ -199,7 +207,6 @@ std::size_t CodeListBytes(const RdaCodeList& list) {
     std::size_t item = 2 + list.textLength + (list.textLength % 2);
     return 4 + item * list.items.size();
 }
-
 
 }  // namespace
 
@@ -257,8 +264,8 @@ int ReadNewLayout(FileHandle& file, const RdaNewHeader& head, RdaLayout& layout,
     if (rc != 0) return -rc;
     std::uint32_t first = head.firstRecord & 0xFFFFu;
     std::size_t descBytes = static_cast<std::size_t>(head.descriptorWords) * 2;
-    if (head.recordLength < 2 || head.recordLength % 2 != 0 || first < kRdaHeadSize || first > size ||
-        descBytes < 16)
+    if (head.recordLength < 2 || head.recordLength % 2 != 0 || first < kRdaHeadSize ||
+        first > size || descBytes < 16)
         return kRdaBadFileType;
     layout = RdaLayout{};
     layout.recordLength = head.recordLength;
@@ -267,7 +274,8 @@ int ReadNewLayout(FileHandle& file, const RdaNewHeader& head, RdaLayout& layout,
     for (std::size_t i = 0; i < head.fieldCount; ++i) {
         step = 32;
         std::int64_t at = static_cast<std::int64_t>(kRdaHeadSize + i * descBytes);
-        if (at + static_cast<std::int64_t>(descBytes) > size) continue;  // a field that cannot be read stays empty
+        if (at + static_cast<std::int64_t>(descBytes) > size)
+            continue;  // a field that cannot be read stays empty
         if ((rc = ReadExact(file, at, desc.data(), descBytes)) != 0) return rc;
         RdaFieldDef& f = layout.fields[i];
         f = ParseFieldDescriptor(desc);
@@ -283,14 +291,16 @@ int ReadNewLayout(FileHandle& file, const RdaNewHeader& head, RdaLayout& layout,
         std::uint16_t count = RdaLe16(counts);
         list.textLength = RdaLe16(counts + 2);
         std::size_t itemBytes = 2 + list.textLength + list.textLength % 2;
-        if (listAt + 4 + static_cast<std::int64_t>(itemBytes * count) > size) return kRdaBadFileType;
+        if (listAt + 4 + static_cast<std::int64_t>(itemBytes * count) > size)
+            return kRdaBadFileType;
         step = 35;
         std::vector<std::uint8_t> items(itemBytes * count);
         if ((rc = ReadExact(file, listAt + 4, items.data(), items.size())) != 0) return rc;
         for (std::size_t k = 0; k < count; ++k) {
             const std::uint8_t* p = items.data() + k * itemBytes;
             std::size_t chars = std::min<std::size_t>(list.textLength, kRdaCodeTextMax);
-            list.items.push_back(RdaCodeItem{RdaLe16(p), std::string(reinterpret_cast<const char*>(p + 2), chars)});
+            list.items.push_back(
+                RdaCodeItem{RdaLe16(p), std::string(reinterpret_cast<const char*>(p + 2), chars)});
         }
         f.codeList = std::move(list);
     }
@@ -342,7 +352,8 @@ std::vector<std::uint8_t> BuildNewHeadPart(const RdaLayout& layout, std::string_
     RdaNewHeader head{};
     std::uint16_t words = static_cast<std::uint16_t>(layout.RecordWords());
     std::uint16_t bytes = static_cast<std::uint16_t>(layout.recordLength);
-    std::uint16_t headBytes = static_cast<std::uint16_t>(38 + kRdaDescriptorSize * fieldCount + listBytes);
+    std::uint16_t headBytes =
+        static_cast<std::uint16_t>(38 + kRdaDescriptorSize * fieldCount + listBytes);
     head.mark = kRdaNewMark;
     head.firstRecord = static_cast<std::uint32_t>(firstRecord);
     head.recordLength = bytes;
@@ -369,7 +380,8 @@ std::vector<std::uint8_t> BuildNewHeadPart(const RdaLayout& layout, std::string_
     if (layout.hasDirectory) {
         head.paramB = layout.paramB;
         head.paramC = layout.paramC;
-        head.directoryParams = static_cast<std::uint8_t>(layout.paramB + (layout.paramC == 3 ? 96 : 0));
+        head.directoryParams =
+            static_cast<std::uint8_t>(layout.paramB + (layout.paramC == 3 ? 96 : 0));
     }
     head.value2 = 2;
     std::memcpy(out.data(), &head, sizeof head);

@@ -47,8 +47,8 @@ struct RdaFieldDef {
 };
 
 struct RdaLayout {
-    std::string dataFileName;         // line 1 of a text definition
-    std::int32_t recordLength = 0;    // bytes, even
+    std::string dataFileName;            // line 1 of a text definition
+    std::int32_t recordLength = 0;       // bytes, even
     std::uint16_t identifierLength = 0;  // bytes
     std::uint8_t paramB = 4;
     std::uint8_t paramC = 2;
@@ -68,49 +68,49 @@ inline constexpr std::int32_t kRdaMaxRecordWords = 32767;
 
 #pragma pack(push, 1)
 struct RdaNewHeader {
-    std::uint32_t mark;               // 0: FFFFFFFF hex
-    std::uint32_t firstRecord;        // 4: only the low 16 bits are read
-    std::uint16_t recordLength;       // 8
-    std::uint32_t value104;           // 10
-    std::uint16_t headBytes;          // 14: 38 + 22 * fields + code-list bytes
-    std::uint32_t recordCount;        // 16
+    std::uint32_t mark;          // 0: FFFFFFFF hex
+    std::uint32_t firstRecord;   // 4: only the low 16 bits are read
+    std::uint16_t recordLength;  // 8
+    std::uint32_t value104;      // 10
+    std::uint16_t headBytes;     // 14: 38 + 22 * fields + code-list bytes
+    std::uint32_t recordCount;   // 16
     std::uint8_t reserved20[4];
-    std::uint32_t directory;          // 24: = first record without directory
+    std::uint32_t directory;  // 24: = first record without directory
     std::uint8_t reserved28[8];
-    std::uint8_t paramB;              // 36
+    std::uint8_t paramB;  // 36
     std::uint8_t reserved37;
     std::uint16_t recordWordsMinus1;  // 38
     std::uint16_t checksumTotal;      // 40
     std::uint16_t reservedBlock;      // 42
     std::uint8_t reserved44[4];
-    std::uint16_t value22;            // 48
-    std::int32_t sortedCount;         // 50: record count - append counter; -1 unset
-    std::uint32_t stamp;              // 54
-    std::uint32_t stampCopy;          // 58
+    std::uint16_t value22;     // 48
+    std::int32_t sortedCount;  // 50: record count - append counter; -1 unset
+    std::uint32_t stamp;       // 54
+    std::uint32_t stampCopy;   // 58
     std::uint8_t reserved62[10];
-    std::uint8_t paramC;              // 72
+    std::uint8_t paramC;  // 72
     std::uint8_t reserved73[31];
-    std::uint16_t value19;            // 104
-    std::uint16_t descriptorWords;    // 106
+    std::uint16_t value19;          // 104
+    std::uint16_t descriptorWords;  // 106
     std::uint8_t reserved108[6];
-    std::uint16_t fieldCount;         // 114
-    std::uint16_t recordWords;        // 116
-    std::uint16_t recordBytes;        // 118
-    std::uint16_t headBytesCopy;      // 120
-    char name[8];                     // 122
+    std::uint16_t fieldCount;     // 114
+    std::uint16_t recordWords;    // 116
+    std::uint16_t recordBytes;    // 118
+    std::uint16_t headBytesCopy;  // 120
+    char name[8];                 // 122
     std::uint8_t reserved130[4];
-    std::uint16_t recordBytesCopy;    // 134
+    std::uint16_t recordBytesCopy;  // 134
     std::uint8_t reserved136[4];
-    std::uint8_t directoryParams;     // 140: b, plus 96 when c is 3
-    std::uint8_t value2;              // 141
+    std::uint8_t directoryParams;  // 140: b, plus 96 when c is 3
+    std::uint8_t value2;           // 141
 };
 
 struct RdaFieldDescriptor {
     std::uint8_t type;
-    std::uint8_t position8;     // position (format mod 100) * 8
-    std::int16_t wordIndex0;    // word index - 1
+    std::uint8_t position8;   // position (format mod 100) * 8
+    std::int16_t wordIndex0;  // word index - 1
     std::uint8_t length;
-    std::uint8_t decimals8;     // decimals (format div 100) * 8
+    std::uint8_t decimals8;       // decimals (format div 100) * 8
     std::uint32_t codeListWords;  // from this descriptor to its code list; 0 none
     std::int16_t param5;
     std::int16_t width;
@@ -127,7 +127,9 @@ inline constexpr std::uint32_t kRdaDirLeafSize = 264;   // two links, 32 slots
 inline constexpr std::uint32_t kRdaEmptyDirectorySize = 3 * kRdaDirBlockSize + kRdaDirLeafSize;
 
 // Little-endian numbers inside the byte buffers of heads, directories and index entries.
-inline std::uint16_t RdaLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint16_t RdaLe16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 inline std::uint32_t RdaLe32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);

@@ -72,14 +72,14 @@ TEST(RdfDefinition, MissingAndDamagedDefinitions) {
     RdaLayout layout;
     EXPECT_EQ(ReadRdfDefinition(dir.File("NONE.RDF"), layout), kRdaRdfMissing);
     const char* damaged[] = {
-        "",                                          // nothing at all
-        "A.RDA\r\n12\r\n$\r\n",                      // no identifier length
-        "A.RDA\r\nx 1\r\n$\r\n",                     // record length not a number
-        "A.RDA\r\n12 1/x\r\n$\r\n",                  // b not a number
-        "A.RDA\r\n12 1\r\nKOD    1 1 0 16\r\n",      // field line cut short
+        "",                                            // nothing at all
+        "A.RDA\r\n12\r\n$\r\n",                        // no identifier length
+        "A.RDA\r\nx 1\r\n$\r\n",                       // record length not a number
+        "A.RDA\r\n12 1/x\r\n$\r\n",                    // b not a number
+        "A.RDA\r\n12 1\r\nKOD    1 1 0 16\r\n",        // field line cut short
         "A.RDA\r\n12 1\r\nKOD    1 1 0 16 0 5 0\r\n",  // no closing "$"
-        "A.RDA\r\n12 1\r\n$\r\nabc\r\n",             // code-list line without a code
-        "A.RDA\r\n40000 1\r\n$\r\n",                 // record too long
+        "A.RDA\r\n12 1\r\n$\r\nabc\r\n",               // code-list line without a code
+        "A.RDA\r\n40000 1\r\n$\r\n",                   // record too long
     };
     for (const char* text : damaged) {
         WriteFileBytes(dir.File("BAD.RDF"), text);
@@ -154,17 +154,30 @@ TEST(NewHead, DamagedHeadsAreRefused) {
         return ReadNewLayout(file, head, out, step);
     };
     EXPECT_EQ(damage([](auto&) {}), 0);
-    EXPECT_EQ(damage([](auto& b) { b[4] = 0xF0; b[5] = 0xFF; }), kRdaBadFileType);  // first record past the end
-    EXPECT_EQ(damage([](auto& b) { b[8] = 3; }), kRdaBadFileType);                 // odd record length
-    EXPECT_EQ(damage([](auto& b) { b[106] = 2; }), kRdaBadFileType);               // descriptor too short
-    EXPECT_EQ(damage([](auto& b) { b[142 + 6] = 0xFF; b[142 + 7] = 0x7F; }), kRdaBadFileType);  // list far away
-    EXPECT_EQ(damage([](auto& b) { b[142 + 22] = 0xFF; b[142 + 23] = 0xFF; }), kRdaBadFileType);  // list count
+    EXPECT_EQ(damage([](auto& b) {
+                  b[4] = 0xF0;
+                  b[5] = 0xFF;
+              }),
+              kRdaBadFileType);                                       // first record past the end
+    EXPECT_EQ(damage([](auto& b) { b[8] = 3; }), kRdaBadFileType);    // odd record length
+    EXPECT_EQ(damage([](auto& b) { b[106] = 2; }), kRdaBadFileType);  // descriptor too short
+    EXPECT_EQ(damage([](auto& b) {
+                  b[142 + 6] = 0xFF;
+                  b[142 + 7] = 0x7F;
+              }),
+              kRdaBadFileType);  // list far away
+    EXPECT_EQ(damage([](auto& b) {
+                  b[142 + 22] = 0xFF;
+                  b[142 + 23] = 0xFF;
+              }),
+              kRdaBadFileType);  // list count
 }
 
 TEST(NewHead, CreationStampCountsEveryFourthYearAsLeap) {
     EXPECT_EQ(RdaCreationStamp(1980, 1, 1, 0, 0, 0), 3652u * 86400u + 18000u);
     EXPECT_EQ(RdaCreationStamp(1970, 0, 0, 25, 60, 60), RdaCreationStamp(2000, 1, 1, 0, 0, 0));
-    EXPECT_EQ(RdaCreationStamp(2000, 3, 1, 1, 2, 3) - RdaCreationStamp(2000, 2, 28, 1, 2, 3), 2u * 86400u);
+    EXPECT_EQ(RdaCreationStamp(2000, 3, 1, 1, 2, 3) - RdaCreationStamp(2000, 2, 28, 1, 2, 3),
+              2u * 86400u);
 }
 
 }  // namespace

@@ -39,10 +39,16 @@ std::optional<std::uint32_t> ParseDigits(std::string_view text) {
     return value;
 }
 
-bool BitsFit(int position, int length) { return position >= 0 && length >= 0 && position + length <= 16; }
+bool BitsFit(int position, int length) {
+    return position >= 0 && length >= 0 && position + length <= 16;
+}
 
-int Decimals(int format) { return format / 100; }
-int Position(int format) { return format % 100; }
+int Decimals(int format) {
+    return format / 100;
+}
+int Position(int format) {
+    return format % 100;
+}
 
 // Byte range of a field inside the record, by type; false when it has none or
 // lies outside.
@@ -88,7 +94,8 @@ bool FieldInside(std::size_t recordBytes, int type, int wordIndex, int format, i
     return start + bytes <= recordBytes;
 }
 
-void PutBits(std::span<std::uint8_t> record, int wordIndex, int position, int length, std::uint32_t value) {
+void PutBits(std::span<std::uint8_t> record, int wordIndex, int position, int length,
+             std::uint32_t value) {
     std::uint16_t word = 0;
     RdaGetWord(record, wordIndex, word);
     int shift = 16 - position - length;
@@ -97,7 +104,9 @@ void PutBits(std::span<std::uint8_t> record, int wordIndex, int position, int le
     RdaPutWord(record, wordIndex, word);
 }
 
-std::uint32_t LimitOfBits(int length) { return length >= 16 ? 0xFFFFu : (1u << length) - 1u; }
+std::uint32_t LimitOfBits(int length) {
+    return length >= 16 ? 0xFFFFu : (1u << length) - 1u;
+}
 
 // Splits "d.m.y" into up to three whole numbers; a missing or empty part is 0.
 bool SplitDateParts(std::string_view text, std::uint32_t parts[3]) {
@@ -146,7 +155,8 @@ std::string DayDateText(std::uint32_t value, int base, int width) {
            DateYearText(year, width == 8 || width == 9);
 }
 
-std::string DecimalWordsText(std::span<const std::uint8_t> record, int wordIndex, int words, int decimals) {
+std::string DecimalWordsText(std::span<const std::uint8_t> record, int wordIndex, int words,
+                             int decimals) {
     std::vector<std::uint16_t> value(static_cast<std::size_t>(words));
     for (int i = 0; i < words; ++i) RdaGetWord(record, wordIndex + i, value[i]);
     bool negative = words > 0 && (value[0] & 0x8000) != 0;
@@ -184,8 +194,8 @@ void PutNibble(std::span<std::uint8_t> record, int wordIndex, int nibble, int di
     RdaPutWord(record, at, word);
 }
 
-std::string PackedDigitsText(std::span<const std::uint8_t> record, int wordIndex, int format, int width,
-                             int length) {
+std::string PackedDigitsText(std::span<const std::uint8_t> record, int wordIndex, int format,
+                             int width, int length) {
     std::string text;
     for (int k = 0; k < length; ++k)
         text.push_back(static_cast<char>('0' + NibbleAt(record, wordIndex, Position(format) + k)));
@@ -198,8 +208,8 @@ std::string PackedDigitsText(std::span<const std::uint8_t> record, int wordIndex
     return text;
 }
 
-int StoreDecimalWords(std::span<std::uint8_t> record, int wordIndex, std::string_view text, int format,
-                      int words) {
+int StoreDecimalWords(std::span<std::uint8_t> record, int wordIndex, std::string_view text,
+                      int format, int words) {
     std::string plain(text);
     std::size_t minus = plain.find('-');
     bool negative = minus != std::string::npos;
@@ -208,7 +218,8 @@ int StoreDecimalWords(std::span<std::uint8_t> record, int wordIndex, std::string
     if (!RdaNormalizeDigits(plain, 4 * words, Decimals(format), digits)) return kRdaNotConverted;
     std::vector<std::uint16_t> value(static_cast<std::size_t>(words));
     for (int i = 0; i < words; ++i)
-        value[i] = static_cast<std::uint16_t>(ParseDigits(std::string_view(digits).substr(4 * i, 4)).value_or(0));
+        value[i] = static_cast<std::uint16_t>(
+            ParseDigits(std::string_view(digits).substr(4 * i, 4)).value_or(0));
     if (negative) {
         std::uint32_t carry = 1;
         for (int i = words - 1; i >= 0; --i) {
@@ -258,7 +269,8 @@ void RdaPutWord(std::span<std::uint8_t> record, int wordIndex, std::uint16_t val
     record[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-std::uint32_t RdaGetBits(std::span<const std::uint8_t> record, int wordIndex, int position, int length) {
+std::uint32_t RdaGetBits(std::span<const std::uint8_t> record, int wordIndex, int position,
+                         int length) {
     length = std::abs(length);
     if (!BitsFit(position, length) || length == 0) return 0;
     std::uint16_t word = 0;
@@ -288,29 +300,31 @@ bool RdaNormalizeDigits(std::string_view text, int width, int decimals, std::str
     return true;
 }
 
-std::string RdaValueToText(std::span<const std::uint8_t> record, int type, int wordIndex, int format, int width,
-                           int length) {
+std::string RdaValueToText(std::span<const std::uint8_t> record, int type, int wordIndex,
+                           int format, int width, int length) {
     length = std::abs(length);
     if (!FieldInside(record.size(), type, wordIndex, format, length)) return {};
     switch (type) {
         case kRdaBits:
         case kRdaCodeListBits: {
             std::uint32_t value = RdaGetBits(record, wordIndex, Position(format), length);
-            std::string text = width < 0 ? PadNumber(value, static_cast<std::size_t>(-width), '0')
-                                         : PadNumber(value, width == 0 ? 5 : static_cast<std::size_t>(width), ' ');
+            std::string text =
+                width < 0 ? PadNumber(value, static_cast<std::size_t>(-width), '0')
+                          : PadNumber(value, width == 0 ? 5 : static_cast<std::size_t>(width), ' ');
             int decimals = Decimals(format);
             if (decimals >= 1 && decimals <= 5) InsertPoint(text, decimals);
             return text;
         }
         case kRdaText: {
-            std::size_t start = static_cast<std::size_t>(wordIndex - 1) * 2 + static_cast<std::size_t>(format);
+            std::size_t start =
+                static_cast<std::size_t>(wordIndex - 1) * 2 + static_cast<std::size_t>(format);
             std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), kMaxFieldText);
             return std::string(reinterpret_cast<const char*>(record.data()) + start, n);
         }
         case kRdaMonth1840:
         case kRdaMonth1900:
-            return MonthDateText(RdaGetBits(record, wordIndex, format, 12), type == kRdaMonth1840 ? 1840 : 1900,
-                                 width);
+            return MonthDateText(RdaGetBits(record, wordIndex, format, 12),
+                                 type == kRdaMonth1840 ? 1840 : 1900, width);
         case kRdaDay1830:
         case kRdaDay1900: {
             std::uint16_t value = 0;
@@ -326,8 +340,8 @@ std::string RdaValueToText(std::span<const std::uint8_t> record, int type, int w
     }
 }
 
-int RdaTextToValue(std::span<std::uint8_t> record, int type, int wordIndex, std::string_view text, int format,
-                   int length) {
+int RdaTextToValue(std::span<std::uint8_t> record, int type, int wordIndex, std::string_view text,
+                   int format, int length) {
     length = std::abs(length);
     if (!FieldInside(record.size(), type, wordIndex, format, length)) return kRdaNotConverted;
     switch (type) {
@@ -346,7 +360,8 @@ int RdaTextToValue(std::span<std::uint8_t> record, int type, int wordIndex, std:
         }
         case kRdaText: {
             if (static_cast<std::size_t>(length) > kMaxFieldText) return kRdaNotConverted;
-            std::size_t start = static_cast<std::size_t>(wordIndex - 1) * 2 + static_cast<std::size_t>(format);
+            std::size_t start =
+                static_cast<std::size_t>(wordIndex - 1) * 2 + static_cast<std::size_t>(format);
             for (std::size_t i = 0; i < static_cast<std::size_t>(length); ++i)
                 record[start + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
             return kRdaStored;
@@ -385,7 +400,8 @@ int RdaTextToValue(std::span<std::uint8_t> record, int type, int wordIndex, std:
             return StoreDecimalWords(record, wordIndex, text, format, length);
         case kRdaPackedDigits: {
             std::string digits;
-            if (!RdaNormalizeDigits(text, length, Decimals(format), digits)) return kRdaNotConverted;
+            if (!RdaNormalizeDigits(text, length, Decimals(format), digits))
+                return kRdaNotConverted;
             for (int k = 0; k < length; ++k) {
                 char c = digits[static_cast<std::size_t>(k)];
                 if (c < '0' || c > '9') return kRdaNotConverted;
@@ -403,7 +419,9 @@ int RdaTextToValue(std::span<std::uint8_t> record, int type, int wordIndex, std:
 
 namespace {
 
-int Sign(long long d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+int Sign(long long d) {
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
 
 // The value of a bit-like field (bit fields, month and day dates) for comparing.
 std::uint32_t OrderValue(std::span<const std::uint8_t> r, const RdaLocator& l) {
@@ -423,14 +441,16 @@ std::uint32_t OrderValue(std::span<const std::uint8_t> r, const RdaLocator& l) {
 }
 
 std::string_view TextOf(std::span<const std::uint8_t> r, const RdaLocator& l) {
-    std::size_t start = static_cast<std::size_t>(l.wordIndex - 1) * 2 + static_cast<std::size_t>(l.format);
-    return std::string_view(reinterpret_cast<const char*>(r.data()) + start, static_cast<std::size_t>(std::abs(l.length)));
+    std::size_t start =
+        static_cast<std::size_t>(l.wordIndex - 1) * 2 + static_cast<std::size_t>(l.format);
+    return std::string_view(reinterpret_cast<const char*>(r.data()) + start,
+                            static_cast<std::size_t>(std::abs(l.length)));
 }
 
 }  // namespace
 
-int RdaCompareField(std::span<const std::uint8_t> a, const RdaLocator& la, std::span<const std::uint8_t> b,
-                    const RdaLocator& lb, int compareKind) {
+int RdaCompareField(std::span<const std::uint8_t> a, const RdaLocator& la,
+                    std::span<const std::uint8_t> b, const RdaLocator& lb, int compareKind) {
     if (!FieldInside(a.size(), la.type, la.wordIndex, la.format, std::abs(la.length)) ||
         !FieldInside(b.size(), lb.type, lb.wordIndex, lb.format, std::abs(lb.length)))
         return 0;
@@ -441,7 +461,8 @@ int RdaCompareField(std::span<const std::uint8_t> a, const RdaLocator& la, std::
         case kRdaMonth1900:
         case kRdaDay1830:
         case kRdaDay1900:
-            return Sign(static_cast<long long>(OrderValue(a, la)) - static_cast<long long>(OrderValue(b, lb)));
+            return Sign(static_cast<long long>(OrderValue(a, la)) -
+                        static_cast<long long>(OrderValue(b, lb)));
         case kRdaText: {
             std::string_view x = TextOf(a, la), y = TextOf(b, lb);
             if (compareKind == kRdaCompareCzech) return Sign(CompareCz(x, y, 3));
@@ -479,8 +500,8 @@ int RdaCompareField(std::span<const std::uint8_t> a, const RdaLocator& la, std::
     }
 }
 
-void RdaCopyField(std::span<const std::uint8_t> source, const RdaLocator& ls, std::span<std::uint8_t> target,
-                  const RdaLocator& ld) {
+void RdaCopyField(std::span<const std::uint8_t> source, const RdaLocator& ls,
+                  std::span<std::uint8_t> target, const RdaLocator& ld) {
     int ns = std::abs(ls.length), nd = std::abs(ld.length);
     if (!FieldInside(source.size(), ls.type, ls.wordIndex, ls.format, ns) ||
         !FieldInside(target.size(), ld.type, ld.wordIndex, ld.format, nd))
@@ -493,7 +514,8 @@ void RdaCopyField(std::span<const std::uint8_t> source, const RdaLocator& ls, st
             break;
         case kRdaMonth1840:
         case kRdaMonth1900:
-            PutBits(target, ld.wordIndex, ld.format, 12, RdaGetBits(source, ls.wordIndex, ls.format, 12));
+            PutBits(target, ld.wordIndex, ld.format, 12,
+                    RdaGetBits(source, ls.wordIndex, ls.format, 12));
             break;
         case kRdaDay1830:
         case kRdaDay1900: {
@@ -504,7 +526,8 @@ void RdaCopyField(std::span<const std::uint8_t> source, const RdaLocator& ls, st
         }
         case kRdaText: {
             std::string_view text = TextOf(source, ls);
-            std::size_t start = static_cast<std::size_t>(ld.wordIndex - 1) * 2 + static_cast<std::size_t>(ld.format);
+            std::size_t start = static_cast<std::size_t>(ld.wordIndex - 1) * 2 +
+                                static_cast<std::size_t>(ld.format);
             for (std::size_t i = 0; i < static_cast<std::size_t>(nd) && i < text.size(); ++i)
                 target[start + i] = static_cast<std::uint8_t>(text[i]);
             break;

@@ -52,20 +52,21 @@ void RdaPutWord(std::span<std::uint8_t> record, int wordIndex, std::uint16_t val
 
 // The unsigned field of `length` bits whose top bit is bit 15 - position of
 // the word; 0 when it does not lie inside the record or the word.
-std::uint32_t RdaGetBits(std::span<const std::uint8_t> record, int wordIndex, int position, int length);
+std::uint32_t RdaGetBits(std::span<const std::uint8_t> record, int wordIndex, int position,
+                         int length);
 
 // The text form of a field; empty for a type without one and for a field
 // that does not lie inside the record.
-std::string RdaValueToText(std::span<const std::uint8_t> record, int type, int wordIndex, int format,
-                           int width, int length);
+std::string RdaValueToText(std::span<const std::uint8_t> record, int type, int wordIndex,
+                           int format, int width, int length);
 
 // Stores the text into the field: kRdaStored, or kRdaNotConverted when the
 // type has no text form, the text is not a number where one is needed, or the
 // value does not fit (see above). A refused value leaves the field as it was,
 // except that a packed-digits field keeps the digits stored before the first
 // character that is not a digit.
-int RdaTextToValue(std::span<std::uint8_t> record, int type, int wordIndex, std::string_view text, int format,
-                   int length);
+int RdaTextToValue(std::span<std::uint8_t> record, int type, int wordIndex, std::string_view text,
+                   int format, int length);
 
 // Where a field lies in a record or key.
 struct RdaLocator {
@@ -84,14 +85,14 @@ inline constexpr int kRdaCompareAscii = 3;
 // dates by their unsigned values, texts by the compare kind (a shorter text
 // that starts the longer is smaller), decimal words as signed numbers, packed
 // digits digit by digit. Other types, and fields outside their records, are equal.
-int RdaCompareField(std::span<const std::uint8_t> a, const RdaLocator& la, std::span<const std::uint8_t> b,
-                    const RdaLocator& lb, int compareKind);
+int RdaCompareField(std::span<const std::uint8_t> a, const RdaLocator& la,
+                    std::span<const std::uint8_t> b, const RdaLocator& lb, int compareKind);
 
 // Copies field `ls` of `source` into field `ld` of `target`, as a key is built
 // from a record: bit fields and month dates by value, day dates by word, texts
 // byte for byte, decimal words word for word, packed digits digit for digit.
-void RdaCopyField(std::span<const std::uint8_t> source, const RdaLocator& ls, std::span<std::uint8_t> target,
-                  const RdaLocator& ld);
+void RdaCopyField(std::span<const std::uint8_t> source, const RdaLocator& ls,
+                  std::span<std::uint8_t> target, const RdaLocator& ld);
 
 // A decimal text as exactly `width` digits with `decimals` decimals: the first
 // "." removed, decimals filled with "0" or cut (no rounding), leading blanks

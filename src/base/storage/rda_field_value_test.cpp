@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"BitsBlankPadded", 1, 2, 4, 3, 6, "42", {0, 42 << 6}, " 42"},
         ValueCase{"Text", 2, 1, 1, 0, 4, "ab", {0x6100, 0x2062, 0x0020}, "ab  "},
         ValueCase{"TextCut", 2, 1, 0, 0, 3, "abcdef", {0x6261, 0x0063}, "abc"},
-        ValueCase{"Month1840Jan2005", 3, 1, 0, 7, 0, "1.2005", {((2005 - 1840) * 12) << 4}, " 1.2005"},
+        ValueCase{
+            "Month1840Jan2005", 3, 1, 0, 7, 0, "1.2005", {((2005 - 1840) * 12) << 4}, " 1.2005"},
         ValueCase{"Month1900ShortYear", 15, 1, 4, 5, 0, "12.99", {((99) * 12 + 11) << 0}, "12.99"},
         ValueCase{"MonthNone", 15, 1, 0, 6, 0, "0.2005", {0}, "00.00"},
         ValueCase{"Day1900", 14, 1, 0, 10, 0, "1.2.05", {((105 * 12) + 1) * 31}, "01.02.2005"},

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/error_text.h"
 #include "base/files/library_twins.h"
-#include "base/messages/message_box.h"
 #include "base/files/rda_locks.h"
+#include "base/messages/error_text.h"
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
 #include "base/storage/rda_field_value.h"
 #include "base/storage/rda_index.h"
 #include "base/storage/rda_names.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {
@@ -23,7 +23,9 @@ RdaErrorProc RdaErrorHook;
 RdaQuietErrors::RdaQuietErrors() : saved_(RdaErrorHook) {
     RdaErrorHook = [](const std::string&) {};
 }
-RdaQuietErrors::~RdaQuietErrors() { RdaErrorHook = saved_; }
+RdaQuietErrors::~RdaQuietErrors() {
+    RdaErrorHook = saved_;
+}
 
 namespace {
 
@@ -79,10 +81,16 @@ constexpr std::string_view kErrorTexts[] = {
 constexpr std::string_view kCodeText = "kód chyby: "_kam;
 constexpr int kLastTextCode = 21;
 
-bool IsCp1250Text(int code) { return code == kRdaErrReadBeforeStart || code == kRdaErrReadPastEnd; }
+bool IsCp1250Text(int code) {
+    return code == kRdaErrReadBeforeStart || code == kRdaErrReadPastEnd;
+}
 
-std::uint16_t WordAt(std::span<const std::uint8_t> r, std::size_t index) { return RdaLe16(&r[index * 2]); }
-void PutWordAt(std::span<std::uint8_t> r, std::size_t index, std::uint16_t v) { RdaPutLe16(&r[index * 2], v); }
+std::uint16_t WordAt(std::span<const std::uint8_t> r, std::size_t index) {
+    return RdaLe16(&r[index * 2]);
+}
+void PutWordAt(std::span<std::uint8_t> r, std::size_t index, std::uint16_t v) {
+    RdaPutLe16(&r[index * 2], v);
+}
 
 std::uint16_t ChecksumOf(std::span<const std::uint8_t> record) {
     std::uint32_t sum = kRdaChecksumSeed;
@@ -90,7 +98,6 @@ std::uint16_t ChecksumOf(std::span<const std::uint8_t> record) {
     for (std::size_t i = 0; i + 1 < words; ++i) sum += WordAt(record, i);
     return static_cast<std::uint16_t>(sum);
 }
-
 
 std::vector<std::string> SplitAt(std::string_view text, char separator) {
     std::vector<std::string> parts;
@@ -102,7 +109,9 @@ std::vector<std::string> SplitAt(std::string_view text, char separator) {
     }
 }
 
-RdaLocator LocatorOf(const RdaFieldDef& f) { return RdaLocator{f.type, f.wordIndex, f.length, f.format, f.width}; }
+RdaLocator LocatorOf(const RdaFieldDef& f) {
+    return RdaLocator{f.type, f.wordIndex, f.length, f.format, f.width};
+}
 
 }  // namespace
 
@@ -117,7 +126,9 @@ std::string RdaErrorText(int code) {
 
 TRdaFile::TRdaFile() = default;
 
-TRdaFile::~TRdaFile() { Done(); }
+TRdaFile::~TRdaFile() {
+    Done();
+}
 
 // --- errors
 
@@ -128,15 +139,18 @@ void TRdaFile::Error(std::int32_t code) {
     auto fromFile = [](std::string_view t) { return PageToScreen(kCodePageKamenicky, t); };
     std::string data = fromFile(dataFileName_) + ": ";
     if (code < 0) {
-        screen = data + PageToScreen(kCodePageWin1250, LibErrorNumberText(-code)) + LibIntToStrWidth(step_, 3);
-    } else if (code == kRdaErrRdfMissing || code == kRdaErrUnknownField || code == kRdaErrRdfStructure) {
+        screen = data + PageToScreen(kCodePageWin1250, LibErrorNumberText(-code)) +
+                 LibIntToStrWidth(step_, 3);
+    } else if (code == kRdaErrRdfMissing || code == kRdaErrUnknownField ||
+               code == kRdaErrRdfStructure) {
         // The definition's own errors carry its name (code 4: the identifier asked for).
         screen = fromFile(nameText_) + ": " + fromFile(RdaErrorText(code));
     } else if (code == kRdaErrNotNumeric) {
         screen = data + fromFile(lastBadText_) + "\r" + fromFile(RdaErrorText(code));
     } else if (code <= kLastTextCode) {
         std::string text = RdaErrorText(code);
-        screen = data + (IsCp1250Text(code) ? PageToScreen(kCodePageWin1250, text) : fromFile(text));
+        screen =
+            data + (IsCp1250Text(code) ? PageToScreen(kCodePageWin1250, text) : fromFile(text));
         if (code == kRdaErrEndRecordAt) screen += LibIntToStrWidth(recordCount_, 5);
     } else {
         screen = data + fromFile(kCodeText) + LibIntToStrWidth(code, 2);
@@ -150,7 +164,9 @@ void TRdaFile::Error(std::int32_t code) {
     errorCode_ = code;
 }
 
-void TRdaFile::ReportOsError(int windowsError) { Error(-windowsError); }
+void TRdaFile::ReportOsError(int windowsError) {
+    Error(-windowsError);
+}
 
 // --- constructors
 
@@ -158,12 +174,13 @@ void TRdaFile::Init(char mode, std::string_view definitionName, std::string_view
     Open(mode, definitionName, dataFileName);
 }
 
-void TRdaFile::InitWithIndex(char mode, std::string_view definitionName, std::string_view dataFileName,
-                             int indexNumber) {
+void TRdaFile::InitWithIndex(char mode, std::string_view definitionName,
+                             std::string_view dataFileName, int indexNumber) {
     std::string data = RdaWithDefaultExtension(dataFileName, ".RDA");
     std::string indexFile = std::string(RdaWithoutExtension(data)) + ".X__";
     FileHandle probe;
-    int rc = dataFileName.empty() ? kErrorFileNotFound : probe.Open(indexFile, kOpenRead | kShareDenyNone);
+    int rc = dataFileName.empty() ? kErrorFileNotFound
+                                  : probe.Open(indexFile, kOpenRead | kShareDenyNone);
     if (rc == 0 || rc == kErrorSharingViolation)
         data = std::string(RdaWithoutExtension(data)) + RdaIndexExtension(indexNumber);
     Open(mode, definitionName, data);
@@ -173,9 +190,12 @@ void TRdaFile::InitCreateNew(std::string_view definitionName, std::string_view d
     Open('W', definitionName, dataFileName, true);
 }
 
-void TRdaFile::Done() { Close(); }
+void TRdaFile::Done() {
+    Close();
+}
 
-void TRdaFile::Open(char mode, std::string_view definitionName, std::string_view dataFileName, bool createNew) {
+void TRdaFile::Open(char mode, std::string_view definitionName, std::string_view dataFileName,
+                    bool createNew) {
     step_ = kStepOpen;
     errorCode_ = 0;
     layout_ = RdaLayout{};
@@ -192,7 +212,8 @@ void TRdaFile::Open(char mode, std::string_view definitionName, std::string_view
     checksumTotal_ = 0;
     nameText_ = std::string(definitionName);
     mode_ = static_cast<char>(mode >= 'a' && mode <= 'z' ? mode - 'a' + 'A' : mode);
-    dataFileName_ = dataFileName.empty() ? std::string() : RdaWithDefaultExtension(dataFileName, ".RDA");
+    dataFileName_ =
+        dataFileName.empty() ? std::string() : RdaWithDefaultExtension(dataFileName, ".RDA");
     if (mode_ != 'A' && mode_ != 'R' && mode_ != 'U' && mode_ != 'W') {
         Error(kRdaErrOpenMode);
         return;
@@ -215,7 +236,8 @@ void TRdaFile::Open(char mode, std::string_view definitionName, std::string_view
         if (!OK()) return;
     }
     if (!TakeLayout(definitionName)) return;
-    if (!indexed && dataFileName.empty()) dataFileName_ = RdaWithDefaultExtension(layout_.dataFileName, ".RDA");
+    if (!indexed && dataFileName.empty())
+        dataFileName_ = RdaWithDefaultExtension(layout_.dataFileName, ".RDA");
     AssignFile(file_, dataFileName_);
     buffer_.assign(static_cast<std::size_t>(layout_.recordLength), 0);
     previous_.assign(buffer_.size(), 0);
@@ -258,7 +280,8 @@ bool TRdaFile::TakeLayout(std::string_view definitionName) {
     bool dataExists = false;
     if (mode_ == 'W') {
         FileHandle probe;
-        dataExists = !dataFileName_.empty() && probe.Open(dataFileName_, kOpenRead | kShareDenyNone) == 0;
+        dataExists =
+            !dataFileName_.empty() && probe.Open(dataFileName_, kOpenRead | kShareDenyNone) == 0;
     } else if (dataFileName_.empty()) {
         Error(kRdaErrFileType);
         return false;
@@ -291,7 +314,9 @@ bool TRdaFile::TakeLayout(std::string_view definitionName) {
     step_ = 1;
     int rc = ReadRdfDefinition(definitionName, layout_);
     if (rc != 0) {
-        Error(rc == kRdaRdfMissing ? kRdaErrRdfMissing : rc == kRdaRdfDamaged ? kRdaErrRdfStructure : rc);
+        Error(rc == kRdaRdfMissing   ? kRdaErrRdfMissing
+              : rc == kRdaRdfDamaged ? kRdaErrRdfStructure
+                                     : rc);
         return false;
     }
     format_ = kRdaFormatPlain;
@@ -433,12 +458,14 @@ void TRdaFile::ScanEndRecord(bool release) {
     while (true) {
         std::int64_t at = EndRegion();
         if (shared_)
-            while (!RdaLockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()))) {
+            while (!RdaLockRegion(file_, static_cast<std::uint32_t>(at),
+                                  static_cast<std::uint32_t>(record.size()))) {
             }
         // The end found: its region released, or kept locked for the write to come.
         auto ended = [&] {
             if (release && shared_)
-                RdaUnlockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()));
+                RdaUnlockRegion(file_, static_cast<std::uint32_t>(at),
+                                static_cast<std::uint32_t>(record.size()));
             else if (shared_) {
                 headLocked_ = true;
                 lockedAt_ = at;
@@ -452,7 +479,9 @@ void TRdaFile::ScanEndRecord(bool release) {
             return;
         }
         if (rc != 0 || done != record.size()) {
-            if (shared_) RdaUnlockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()));
+            if (shared_)
+                RdaUnlockRegion(file_, static_cast<std::uint32_t>(at),
+                                static_cast<std::uint32_t>(record.size()));
             Error(kRdaErrEndRecordAt);
             return;
         }
@@ -464,7 +493,9 @@ void TRdaFile::ScanEndRecord(bool release) {
             ended();
             return;
         }
-        if (shared_) RdaUnlockRegion(file_, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(record.size()));
+        if (shared_)
+            RdaUnlockRegion(file_, static_cast<std::uint32_t>(at),
+                            static_cast<std::uint32_t>(record.size()));
         ++recordCount_;
     }
 }
@@ -477,7 +508,9 @@ bool TRdaFile::RecoverEndRecord() {
     std::uint32_t total = 0;
     for (std::int32_t n = 0; n < recordCount_; ++n) {
         int rc = 0;
-        if (!ReadRecordAt(recordStart_ + static_cast<std::int64_t>(n) * layout_.recordLength, record, rc)) return false;
+        if (!ReadRecordAt(recordStart_ + static_cast<std::int64_t>(n) * layout_.recordLength,
+                          record, rc))
+            return false;
         const std::uint16_t stored = WordAt(record, record.size() / 2 - 1);
         if (ChecksumOf(record) != stored || WordAt(record, 0) == kRdaEndMark) return false;
         total += stored;
@@ -490,7 +523,8 @@ bool TRdaFile::RecoverEndRecord() {
 void TRdaFile::UnlockEndRegion() {
     if (!headLocked_) return;
     headLocked_ = false;
-    std::uint32_t length = format_ == kRdaFormatNew ? kRdaHeadSize : static_cast<std::uint32_t>(layout_.recordLength);
+    std::uint32_t length =
+        format_ == kRdaFormatNew ? kRdaHeadSize : static_cast<std::uint32_t>(layout_.recordLength);
     RdaUnlockRegion(file_, static_cast<std::uint32_t>(lockedAt_), length);
 }
 
@@ -564,7 +598,8 @@ bool TRdaFile::DirectoryPosition(std::int32_t n, std::int64_t& position) {
     step_ = kStepDirectory;
     std::int64_t size = 0;
     file_.handle.Size(&size);
-    std::uint32_t entries[3] = {static_cast<std::uint32_t>(n) / 32768u, static_cast<std::uint32_t>(n) % 32768u / 1024u,
+    std::uint32_t entries[3] = {static_cast<std::uint32_t>(n) / 32768u,
+                                static_cast<std::uint32_t>(n) % 32768u / 1024u,
                                 static_cast<std::uint32_t>(n) % 1024u / 32u};
     position = -1;
     if (static_cast<std::uint32_t>(n) / 32768u >= 32u) return true;
@@ -585,7 +620,8 @@ bool TRdaFile::DirectoryPosition(std::int32_t n, std::int64_t& position) {
     }
     if (block == 0) return true;
     std::uint8_t slot[8];
-    std::int64_t at = static_cast<std::int64_t>(block) + 8 + (static_cast<std::uint32_t>(n) % 32u) * 8;
+    std::int64_t at =
+        static_cast<std::int64_t>(block) + 8 + (static_cast<std::uint32_t>(n) % 32u) * 8;
     if (at + 8 > size) {
         Error(kRdaErrFileType);
         return false;
@@ -662,7 +698,9 @@ bool TRdaFile::AllocateDirectorySlot(std::int32_t n, std::int64_t& position) {
             } else {
                 std::uint32_t prev = 0;
                 if (!lastLeaf(prev)) return false;
-                if (!appendBlock(kRdaDirLeafSize, child) || !write32(child, prev) || !write32(at, child)) return false;
+                if (!appendBlock(kRdaDirLeafSize, child) || !write32(child, prev) ||
+                    !write32(at, child))
+                    return false;
                 if (prev != 0 && !write32(prev + 4, child)) return false;
             }
         }
@@ -742,8 +780,9 @@ void TRdaFile::ReadEach(std::int32_t first, const std::function<bool(std::int32_
         }
         step_ = kStepRead;
         for (std::int32_t i = 0; i < count; ++i, ++n) {
-            std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(length * static_cast<std::size_t>(i)), length,
-                        buffer_.begin());
+            std::copy_n(
+                run.begin() + static_cast<std::ptrdiff_t>(length * static_cast<std::size_t>(i)),
+                length, buffer_.begin());
             previous_ = buffer_;
             currentRecord_ = n;
             file_.position = recordStart_ + static_cast<std::int64_t>(n + 1) * layout_.recordLength;
@@ -846,7 +885,8 @@ bool TRdaFile::IsActive() {
     if (!f) return true;
     if (f->type == kRdaBits || f->type == kRdaCodeListBits)
         return RdaGetBits(buffer_, f->wordIndex, f->format % 100, f->length) == 0;
-    std::string text = RdaValueToText(buffer_, f->type, f->wordIndex, f->format, f->width, f->length);
+    std::string text =
+        RdaValueToText(buffer_, f->type, f->wordIndex, f->format, f->width, f->length);
     return TextToLong(StripChar('B', ' ', text)) == 0;
 }
 
@@ -860,7 +900,9 @@ std::int64_t TRdaFile::DataSize() const {
     return size;
 }
 
-void TRdaFile::ClearRecord() { std::fill(buffer_.begin(), buffer_.end(), 0); }
+void TRdaFile::ClearRecord() {
+    std::fill(buffer_.begin(), buffer_.end(), 0);
+}
 
 // --- fields
 
@@ -931,7 +973,8 @@ int TRdaFile::Compare(std::span<const std::uint8_t> a, std::span<const std::uint
     return 0;
 }
 
-bool TRdaFile::IndexKeyHit(std::int32_t recNo, const std::string& probeText, std::size_t fields, bool& active) {
+bool TRdaFile::IndexKeyHit(std::int32_t recNo, const std::string& probeText, std::size_t fields,
+                           bool& active) {
     Seek(recNo);
     Read();
     if (!OK()) return false;
@@ -939,7 +982,8 @@ bool TRdaFile::IndexKeyHit(std::int32_t recNo, const std::string& probeText, std
     return index_->RecordKeyText(buffer_, fields) == probeText;
 }
 
-bool TRdaFile::FindByFields(std::string_view fieldList, std::string_view valueList, std::int32_t& n) {
+bool TRdaFile::FindByFields(std::string_view fieldList, std::string_view valueList,
+                            std::int32_t& n) {
     n = 0;
     found_ = false;
     if (!OK() || recordCount_ == 0) return false;
@@ -989,7 +1033,8 @@ bool TRdaFile::FindByFields(std::string_view fieldList, std::string_view valueLi
                 listEnded = true;
                 continue;
             }
-            if (RdaTextToValue(probe, f->type, f->wordIndex, value, f->format, f->length) != kRdaStored) {
+            if (RdaTextToValue(probe, f->type, f->wordIndex, value, f->format, f->length) !=
+                kRdaStored) {
                 lastBadText_ = value;
                 Error(kRdaErrFieldType);
                 return false;
@@ -1056,6 +1101,8 @@ void TRdaFile::I_ReadD(std::int32_t position) {
     Read();
 }
 
-bool TRdaFile::IndexAtEnd() { return !index_ || index_->AtEnd(); }
+bool TRdaFile::IndexAtEnd() {
+    return !index_ || index_->AtEnd();
+}
 
 }  // namespace kavlen

@@ -99,7 +99,8 @@ public:
     // The layout comes from the data file's NEW head or else the definition.
     void Init(char mode, std::string_view definitionName, std::string_view dataFileName);
     // As Init, with index n attached when the table has an index file ".X__".
-    void InitWithIndex(char mode, std::string_view definitionName, std::string_view dataFileName, int indexNumber);
+    void InitWithIndex(char mode, std::string_view definitionName, std::string_view dataFileName,
+                       int indexNumber);
     // Creates a new NEW-format data file from a ".RDF" or another NEW ".RDA".
     void InitCreateNew(std::string_view definitionName, std::string_view dataFileName);
     void Done();
@@ -176,7 +177,8 @@ public:
     void Error(std::int32_t code);
 
 private:
-    void Open(char mode, std::string_view definitionName, std::string_view dataFileName, bool createNew = false);
+    void Open(char mode, std::string_view definitionName, std::string_view dataFileName,
+              bool createNew = false);
     bool TakeLayout(std::string_view definitionName);
     int ReadHeadLayout(const std::string& fileName, bool& isNew);
     void CountRecords();
@@ -192,7 +194,8 @@ private:
     std::int64_t EndRegion() const;
     int Compare(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
                 const std::vector<const RdaFieldDef*>& fields) const;
-    bool IndexKeyHit(std::int32_t recNo, const std::string& probeText, std::size_t fields, bool& active);
+    bool IndexKeyHit(std::int32_t recNo, const std::string& probeText, std::size_t fields,
+                     bool& active);
     void ReportOsError(int windowsError);
 
     FileVar file_;

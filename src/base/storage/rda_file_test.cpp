@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <set>
 
-#include "base/text/code_page_literal.h"
 #include "base/storage/rda_test_support.h"
+#include "base/text/code_page_literal.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -199,7 +199,8 @@ TEST(RdaPlainTable, EndRecordCasesAndPositions) {
     t.Init('R', d.File("KNIHA"), d.File("KNIHA"));
     EXPECT_EQ(t.ErrorCode(), kRdaErrEndRecordAt);
     ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0], d.File("KNIHA.RDA") + std::string(": chybí koncová věta na pozici "_win) + "    3");
+    EXPECT_EQ(log.messages[0],
+              d.File("KNIHA.RDA") + std::string(": chybí koncová věta na pozici "_win) + "    3");
 }
 
 TEST(RdaPlainTable, OpenModesAndMissingFiles) {
@@ -223,7 +224,8 @@ TEST(RdaPlainTable, OpenModesAndMissingFiles) {
     w.Read();
     EXPECT_EQ(w.ErrorCode(), kRdaErrModeMismatch);
     ASSERT_EQ(log.messages.size(), 4u);
-    EXPECT_EQ(log.messages[0], d.File("KNIHA.RDA") + std::string(": chybný způsob otevření při OPEN"_win));
+    EXPECT_EQ(log.messages[0],
+              d.File("KNIHA.RDA") + std::string(": chybný způsob otevření při OPEN"_win));
     EXPECT_EQ(log.messages[2], d.File("NIC") + std::string(": chybí .RDF"_win));
 }
 
@@ -351,8 +353,10 @@ TEST(RdaErrors, EveryNumberReachesTheHookWithItsText) {
         EXPECT_EQ(t.ErrorCode(), c.code);
         ASSERT_EQ(log.messages.size(), 1u);
         std::string expected = (c.code == 2 ? std::string() : data) + c.message;
-        if (c.code == 2) EXPECT_NE(log.messages[0].find(c.message), std::string::npos) << c.code;
-        else EXPECT_EQ(log.messages[0], expected) << c.code;
+        if (c.code == 2)
+            EXPECT_NE(log.messages[0].find(c.message), std::string::npos) << c.code;
+        else
+            EXPECT_EQ(log.messages[0], expected) << c.code;
     }
     log.messages.clear();
     t.Seek(0);
@@ -364,7 +368,8 @@ TEST(RdaErrors, EveryNumberReachesTheHookWithItsText) {
     t.Error(6);
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages[0].rfind(data, 0), 0u);
-    EXPECT_NE(log.messages[0].find(std::string("\rnenumerický vstupní údaj"_win)), std::string::npos);
+    EXPECT_NE(log.messages[0].find(std::string("\rnenumerický vstupní údaj"_win)),
+              std::string::npos);
 }
 
 // --- NEW format
@@ -451,7 +456,10 @@ TEST(RdaNewTable, ModeWOnAnExistingNewFileKeepsItsDescriptorsAndCodeLists) {
     testing::TempDir dir;
     MessageLog log;
     WriteFileBytes(dir.File("KODY.RDF"), kKodyRdf);
-    { TRdaFile t; t.InitCreateNew(dir.File("KODY.RDF"), dir.File("KODY.RDA")); }
+    {
+        TRdaFile t;
+        t.InitCreateNew(dir.File("KODY.RDF"), dir.File("KODY.RDA"));
+    }
     std::string created = ReadFileBytes(dir.File("KODY.RDA"));
     {
         TRdaFile t;
@@ -490,7 +498,8 @@ TEST(RdaNewTable, HeadCountsAndDamage) {
         t.Read();
         EXPECT_EQ(GetText(t, "KOD"), "D004  ");
     }
-    bytes.replace(16, 4, std::string("\x05\x00\x00\x00", 4));  // one record more than the file holds
+    bytes.replace(16, 4,
+                  std::string("\x05\x00\x00\x00", 4));  // one record more than the file holds
     WriteFileBytes(d.File("ZBOZI.RDA"), bytes);
     TRdaFile t;
     t.Init('R', "", d.File("ZBOZI"));
@@ -615,8 +624,10 @@ TEST(RdaStations, TwoStationsAppendingInModeULoseNothing) {
     std::uint16_t total = 0;
     std::set<int> seen;
     for (std::size_t r = 0; r < records; ++r) {
-        total = static_cast<std::uint16_t>(total + ChecksumWord(bytes, r * kKnihaRecord, kKnihaRecord));
-        EXPECT_EQ(Word(bytes, r * kKnihaRecord + 22), ChecksumWord(bytes, r * kKnihaRecord, kKnihaRecord));
+        total =
+            static_cast<std::uint16_t>(total + ChecksumWord(bytes, r * kKnihaRecord, kKnihaRecord));
+        EXPECT_EQ(Word(bytes, r * kKnihaRecord + 22),
+                  ChecksumWord(bytes, r * kKnihaRecord, kKnihaRecord));
         seen.insert(Word(bytes, r * kKnihaRecord));
     }
     EXPECT_EQ(seen.size(), records);

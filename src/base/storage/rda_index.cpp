@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/rda_locks.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
-#include "base/files/rda_locks.h"
 #include "base/storage/rda_definition.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/rda_names.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "platform/windows_error.h"
 
@@ -27,9 +27,15 @@ constexpr std::int32_t kLinkPhysical = -1;
 constexpr std::int32_t kLinkNone = -2;
 constexpr std::uint16_t kMaxIndexNumbers = 100;
 
-std::uint16_t Le16(const std::uint8_t* p) { return RdaLe16(p); }
-std::int32_t Le32(const std::uint8_t* p) { return static_cast<std::int32_t>(RdaLe32(p)); }
-void Put32(std::uint8_t* p, std::int32_t v) { RdaPutLe32(p, static_cast<std::uint32_t>(v)); }
+std::uint16_t Le16(const std::uint8_t* p) {
+    return RdaLe16(p);
+}
+std::int32_t Le32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(RdaLe32(p));
+}
+void Put32(std::uint8_t* p, std::int32_t v) {
+    RdaPutLe32(p, static_cast<std::uint32_t>(v));
+}
 
 std::string TrimmedUpper(std::string_view raw) {
     while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.remove_suffix(1);
@@ -74,7 +80,9 @@ TRdaIndex::TRdaIndex(std::string_view fileName) {
     CloseFileHandle();
 }
 
-TRdaIndex::~TRdaIndex() { CloseFileHandle(); }
+TRdaIndex::~TRdaIndex() {
+    CloseFileHandle();
+}
 
 void TRdaIndex::CloseFileHandle() {
     if (file_.IsOpen()) CloseFile(file_);
@@ -89,7 +97,8 @@ bool TRdaIndex::ReadIndexFile() {
     std::uint16_t count = static_cast<std::uint16_t>(Le16(top + 8) + 1);
     if (count > kMaxIndexNumbers) return false;
     std::vector<std::uint8_t> table(4u * count);
-    if (file_.handle.Read(12, table.data(), table.size(), &done) != 0 || done != table.size()) return false;
+    if (file_.handle.Read(12, table.data(), table.size(), &done) != 0 || done != table.size())
+        return false;
 
     std::int64_t blockAt = 12 + static_cast<std::int64_t>(table.size());
     for (std::uint16_t i = 0; i < count; ++i) {
@@ -97,7 +106,9 @@ bool TRdaIndex::ReadIndexFile() {
         if (headOffset == 0) continue;
         // The definition block.
         std::uint8_t block[8];
-        if (blockAt + 8 > fileSize_ || file_.handle.Read(blockAt, block, 8, &done) != 0 || done != 8) return false;
+        if (blockAt + 8 > fileSize_ || file_.handle.Read(blockAt, block, 8, &done) != 0 ||
+            done != 8)
+            return false;
         RdaIndexDefinition def;
         def.number = i;
         std::uint16_t h = Le16(block), w = Le16(block + 4), f = Le16(block + 6);
@@ -105,27 +116,32 @@ bool TRdaIndex::ReadIndexFile() {
         def.headOffset = static_cast<std::uint32_t>(headOffset);
         def.firstEntry = def.headOffset + h;
         if (def.entryLength <= kTrailerSize || headOffset < 0 ||
-            static_cast<std::int64_t>(def.headOffset) + static_cast<std::int64_t>(kRdaHeadSize) > fileSize_ ||
+            static_cast<std::int64_t>(def.headOffset) + static_cast<std::int64_t>(kRdaHeadSize) >
+                fileSize_ ||
             blockAt + 8 + static_cast<std::int64_t>(kItemSize) * f > fileSize_)
             return false;
         std::vector<std::uint8_t> items(kItemSize * f);
-        if (file_.handle.Read(blockAt + 8, items.data(), items.size(), &done) != 0 || done != items.size())
+        if (file_.handle.Read(blockAt + 8, items.data(), items.size(), &done) != 0 ||
+            done != items.size())
             return false;
         blockAt += 6 + 2 * static_cast<std::int64_t>(w);
 
         // The index head, f + 1 descriptors, f * 8 + 4 bytes, f key-field records.
         std::vector<std::uint8_t> head(kRdaHeadSize);
-        if (file_.handle.Read(def.headOffset, head.data(), head.size(), &done) != 0 || done != head.size())
+        if (file_.handle.Read(def.headOffset, head.data(), head.size(), &done) != 0 ||
+            done != head.size())
             return false;
         std::size_t descBytes = static_cast<std::size_t>(Le16(head.data() + 106)) * 2;
         if (descBytes < 16) return false;
         std::int64_t at = def.headOffset + static_cast<std::int64_t>(kRdaHeadSize);
-        std::int64_t tail = at + static_cast<std::int64_t>(descBytes) * (f + 1) + static_cast<std::int64_t>(kItemSize) * f +
-                            4 + static_cast<std::int64_t>(kKeyFieldRecordSize) * f;
+        std::int64_t tail = at + static_cast<std::int64_t>(descBytes) * (f + 1) +
+                            static_cast<std::int64_t>(kItemSize) * f + 4 +
+                            static_cast<std::int64_t>(kKeyFieldRecordSize) * f;
         if (tail > fileSize_) return false;
         std::vector<std::uint8_t> desc(descBytes);
         for (std::uint16_t k = 0; k < f; ++k) {
-            if (file_.handle.Read(at + static_cast<std::int64_t>(descBytes) * k, desc.data(), descBytes, &done) != 0 ||
+            if (file_.handle.Read(at + static_cast<std::int64_t>(descBytes) * k, desc.data(),
+                                  descBytes, &done) != 0 ||
                 done != descBytes)
                 return false;
             RdaFieldDef d = ParseFieldDescriptor(desc);
@@ -135,13 +151,16 @@ bool TRdaIndex::ReadIndexFile() {
             field.compareKind = items[kItemSize * k + 3];
             def.fields.push_back(field);
         }
-        at += static_cast<std::int64_t>(descBytes) * (f + 1) + static_cast<std::int64_t>(kItemSize) * f + 4;
+        at += static_cast<std::int64_t>(descBytes) * (f + 1) +
+              static_cast<std::int64_t>(kItemSize) * f + 4;
         std::uint8_t rec[kKeyFieldRecordSize];
         for (std::uint16_t k = 0; k < f; ++k) {
-            if (file_.handle.Read(at + static_cast<std::int64_t>(kKeyFieldRecordSize) * k, rec, sizeof rec, &done) != 0 ||
+            if (file_.handle.Read(at + static_cast<std::int64_t>(kKeyFieldRecordSize) * k, rec,
+                                  sizeof rec, &done) != 0 ||
                 done != sizeof rec)
                 return false;
-            std::string id = TrimmedUpper(std::string_view(reinterpret_cast<const char*>(rec + 22), 12));
+            std::string id =
+                TrimmedUpper(std::string_view(reinterpret_cast<const char*>(rec + 22), 12));
             for (RdaKeyField& field : def.fields) {
                 if (field.identifier != id || field.located) continue;
                 int width = field.record.width;
@@ -193,7 +212,9 @@ std::int32_t TRdaIndex::SortedEntries(const std::vector<std::uint8_t>& head) con
 void TRdaIndex::StartWalk() {
     walk_ = RdaEntryTrailer{};
     walkSteps_ = 0;
-    walkNext_ = current_ && current_->firstEntry + current_->entryLength <= fileSize_ ? current_->firstEntry : kLinkNone;
+    walkNext_ = current_ && current_->firstEntry + current_->entryLength <= fileSize_
+                    ? current_->firstEntry
+                    : kLinkNone;
 }
 
 bool TRdaIndex::EnsureOpen() {
@@ -220,8 +241,8 @@ void TRdaIndex::Report(const std::string& screenText) {
 }
 
 void TRdaIndex::IoError(int code) {
-    Report(FileToScreen(std::string(RdaBaseName(indexFileName_)) + ".X__: " + ErrorNumberText(code) + "\r" +
-                        std::string("Proveďte indexaci."_kam)));
+    Report(FileToScreen(std::string(RdaBaseName(indexFileName_)) + ".X__: " +
+                        ErrorNumberText(code) + "\r" + std::string("Proveďte indexaci."_kam)));
 }
 
 bool TRdaIndex::SelectIndex(int n) {
@@ -244,11 +265,15 @@ void TRdaIndex::OpenIndex(int access) {
     if (file_.handle.Read(4, counter, 4, &done) == 0 && done == 4) changeCounter_ = Le32(counter);
     if (!SelectDefinition(selected_)) return;
     bool badMark = Le32(head_.data()) != -1;
-    bool otherLength = before.size() == kRdaHeadSize && Le16(before.data() + 106) != Le16(head_.data() + 106);
-    bool otherName = before.size() == kRdaHeadSize && std::memcmp(before.data() + 122, head_.data() + 122, 8) != 0;
+    bool otherLength =
+        before.size() == kRdaHeadSize && Le16(before.data() + 106) != Le16(head_.data() + 106);
+    bool otherName = before.size() == kRdaHeadSize &&
+                     std::memcmp(before.data() + 122, head_.data() + 122, 8) != 0;
     if (RdaHeaderCheck && (badMark || otherLength || otherName)) {
-        std::string flags = std::string(badMark ? "1" : "0") + "0" + (otherLength ? "1" : "0") + (otherName ? "1" : "0");
-        Report(FileToScreen(indexFileName_ + ":\r" + std::string("porušeno záhlaví souboru ("_kam) + flags + ")"));
+        std::string flags = std::string(badMark ? "1" : "0") + "0" + (otherLength ? "1" : "0") +
+                            (otherName ? "1" : "0");
+        Report(FileToScreen(indexFileName_ + ":\r" + std::string("porušeno záhlaví souboru ("_kam) +
+                            flags + ")"));
     }
     access_ = access;
     if (access == kRdaDirect) Build(SortedEntries(head_), 0);
@@ -266,15 +291,16 @@ std::int64_t TRdaIndex::EntryOffset(const RdaIndexDefinition& def, std::int64_t 
     return static_cast<std::int64_t>(def.firstEntry) + (e - 1) * def.entryLength;
 }
 
-bool TRdaIndex::ReadEntry(const RdaIndexDefinition& def, std::int64_t offset, std::vector<std::uint8_t>* key,
-                          RdaEntryTrailer& trailer) {
+bool TRdaIndex::ReadEntry(const RdaIndexDefinition& def, std::int64_t offset,
+                          std::vector<std::uint8_t>* key, RdaEntryTrailer& trailer) {
     if (offset == kLinkPhysical) offset = lastRead_ + def.entryLength;
     std::vector<std::uint8_t> bytes(def.entryLength);
     std::size_t done = 0;
     int rc = 0;
     if (offset < def.firstEntry || offset + def.entryLength > fileSize_)
         rc = kErrorDiskRead;
-    else if ((rc = file_.handle.Read(offset, bytes.data(), bytes.size(), &done)) == 0 && done != bytes.size())
+    else if ((rc = file_.handle.Read(offset, bytes.data(), bytes.size(), &done)) == 0 &&
+             done != bytes.size())
         rc = kErrorDiskRead;
     if (rc != 0) {
         IoError(rc);
@@ -284,20 +310,22 @@ bool TRdaIndex::ReadEntry(const RdaIndexDefinition& def, std::int64_t offset, st
     trailer.prev = Le32(t);
     trailer.next = Le32(t + 4);
     trailer.recPlus1 = Le32(t + 8);
-    if (key) key->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(def.KeyLength()));
+    if (key)
+        key->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(def.KeyLength()));
     lastRead_ = offset;
     return true;
 }
 
-bool TRdaIndex::WriteEntry(const RdaIndexDefinition& def, std::int64_t offset, const std::vector<std::uint8_t>* key,
-                           const RdaEntryTrailer& trailer) {
+bool TRdaIndex::WriteEntry(const RdaIndexDefinition& def, std::int64_t offset,
+                           const std::vector<std::uint8_t>* key, const RdaEntryTrailer& trailer) {
     std::uint8_t t[kTrailerSize];
     Put32(t, trailer.prev);
     Put32(t + 4, trailer.next);
     Put32(t + 8, trailer.recPlus1);
     int rc = 0;
     if (key) rc = file_.handle.Write(offset, key->data(), def.KeyLength());
-    if (rc == 0) rc = file_.handle.Write(offset + static_cast<std::int64_t>(def.KeyLength()), t, sizeof t);
+    if (rc == 0)
+        rc = file_.handle.Write(offset + static_cast<std::int64_t>(def.KeyLength()), t, sizeof t);
     if (rc != 0) {
         IoError(rc);
         return false;
@@ -306,7 +334,8 @@ bool TRdaIndex::WriteEntry(const RdaIndexDefinition& def, std::int64_t offset, c
     return true;
 }
 
-std::int64_t TRdaIndex::NextOffset(const RdaIndexDefinition& def, std::int64_t offset, std::int32_t next) const {
+std::int64_t TRdaIndex::NextOffset(const RdaIndexDefinition& def, std::int64_t offset,
+                                   std::int32_t next) const {
     return next == kLinkPhysical ? offset + def.entryLength : next;
 }
 
@@ -351,24 +380,28 @@ std::string TRdaIndex::KeyText(std::span<const std::uint8_t> key, std::size_t fi
     if (!current_) return text;
     for (std::size_t i = 0; i < current_->fields.size() && i < fields; ++i) {
         const RdaKeyField& f = current_->fields[i];
-        if (f.located) text += RdaValueToText(key, f.key.type, f.key.wordIndex, f.key.format, f.key.width, f.key.length);
+        if (f.located)
+            text += RdaValueToText(key, f.key.type, f.key.wordIndex, f.key.format, f.key.width,
+                                   f.key.length);
     }
     return text;
 }
 
-std::string TRdaIndex::RecordKeyText(std::span<const std::uint8_t> record, std::size_t fields) const {
+std::string TRdaIndex::RecordKeyText(std::span<const std::uint8_t> record,
+                                     std::size_t fields) const {
     std::string text;
     if (!current_) return text;
     for (std::size_t i = 0; i < current_->fields.size() && i < fields; ++i) {
         const RdaKeyField& f = current_->fields[i];
         if (f.located)
-            text += RdaValueToText(record, f.record.type, f.record.wordIndex, f.record.format, f.record.width,
-                                   f.record.length);
+            text += RdaValueToText(record, f.record.type, f.record.wordIndex, f.record.format,
+                                   f.record.width, f.record.length);
     }
     return text;
 }
 
-std::vector<std::uint8_t> TRdaIndex::KeyFromValues(std::string_view values, std::size_t& given) const {
+std::vector<std::uint8_t> TRdaIndex::KeyFromValues(std::string_view values,
+                                                   std::size_t& given) const {
     given = 0;
     std::vector<std::uint8_t> key(current_ ? current_->KeyLength() : 0, 0);
     if (!current_) return key;
@@ -382,7 +415,8 @@ std::vector<std::uint8_t> TRdaIndex::KeyFromValues(std::string_view values, std:
         rest = more ? rest.substr(at + 1) : std::string();
         std::size_t blanks = value.find_first_not_of(' ');
         value.erase(0, blanks == std::string::npos ? value.size() : blanks);
-        if (f.located) RdaTextToValue(key, f.key.type, f.key.wordIndex, value, f.key.format, f.key.length);
+        if (f.located)
+            RdaTextToValue(key, f.key.type, f.key.wordIndex, value, f.key.format, f.key.length);
         ++given;
     }
     return key;
@@ -396,8 +430,9 @@ std::vector<std::uint8_t> TRdaIndex::KeyOfRecord(const RdaIndexDefinition& def,
     return key;
 }
 
-int TRdaIndex::CompareProbe(const RdaIndexDefinition& def, std::span<const std::uint8_t> probe, bool probeIsKey,
-                            std::span<const std::uint8_t> key, std::size_t fields) const {
+int TRdaIndex::CompareProbe(const RdaIndexDefinition& def, std::span<const std::uint8_t> probe,
+                            bool probeIsKey, std::span<const std::uint8_t> key,
+                            std::size_t fields) const {
     for (std::size_t i = 0; i < def.fields.size() && i < fields; ++i) {
         const RdaKeyField& f = def.fields[i];
         if (!f.located) continue;
@@ -416,8 +451,9 @@ bool TRdaIndex::KeyFieldsDiffer(const RdaIndexDefinition& def, std::span<const s
 
 // --- search
 
-std::int64_t TRdaIndex::Search(const RdaIndexDefinition& def, std::int32_t n, std::span<const std::uint8_t> probe,
-                               bool probeIsKey, std::size_t fields, std::vector<std::uint8_t>& key,
+std::int64_t TRdaIndex::Search(const RdaIndexDefinition& def, std::int32_t n,
+                               std::span<const std::uint8_t> probe, bool probeIsKey,
+                               std::size_t fields, std::vector<std::uint8_t>& key,
                                RdaEntryTrailer& trailer, bool& ok) {
     ok = false;
     auto compare = [&] { return CompareProbe(def, probe, probeIsKey, key, fields); };
@@ -469,7 +505,8 @@ std::int64_t TRdaIndex::Search(const RdaIndexDefinition& def, std::int32_t n, st
             return current;
         }
         if (c < 0) {
-            std::int64_t prev = trailer.prev == kLinkPhysical ? current - def.entryLength : trailer.prev;
+            std::int64_t prev =
+                trailer.prev == kLinkPhysical ? current - def.entryLength : trailer.prev;
             if (prev < def.firstEntry) {
                 ok = true;
                 return 0;
@@ -511,7 +548,8 @@ bool TRdaIndex::FindValues(std::string_view values, std::int32_t& recNo, std::in
 
 // --- updates
 
-bool TRdaIndex::InsertKey(const RdaIndexDefinition& def, std::span<const std::uint8_t> record, std::int32_t recPlus1) {
+bool TRdaIndex::InsertKey(const RdaIndexDefinition& def, std::span<const std::uint8_t> record,
+                          std::int32_t recPlus1) {
     std::vector<std::uint8_t> head;
     if (!ReadHead(def, head)) return false;
     std::vector<std::uint8_t> key;
@@ -522,45 +560,60 @@ bool TRdaIndex::InsertKey(const RdaIndexDefinition& def, std::span<const std::ui
     std::vector<std::uint8_t> newKey = KeyOfRecord(def, record);
     std::int64_t end = fileSize_;
     if (p != 0) {
-        std::int32_t next = t.next == kLinkNone ? kLinkNone : static_cast<std::int32_t>(NextOffset(def, p, t.next));
-        if (t.recPlus1 == 0) return WriteEntry(def, p, &newKey, RdaEntryTrailer{t.prev, t.next, recPlus1});
+        std::int32_t next =
+            t.next == kLinkNone ? kLinkNone : static_cast<std::int32_t>(NextOffset(def, p, t.next));
+        if (t.recPlus1 == 0)
+            return WriteEntry(def, p, &newKey, RdaEntryTrailer{t.prev, t.next, recPlus1});
         RdaEntryTrailer after;
         if (next != kLinkNone && !ReadEntry(def, next, &key, after)) return false;
-        if (!WriteEntry(def, p, nullptr, RdaEntryTrailer{t.prev, static_cast<std::int32_t>(end), t.recPlus1}))
+        if (!WriteEntry(def, p, nullptr,
+                        RdaEntryTrailer{t.prev, static_cast<std::int32_t>(end), t.recPlus1}))
             return false;
-        if (next != kLinkNone &&
-            !WriteEntry(def, next, nullptr, RdaEntryTrailer{static_cast<std::int32_t>(end), after.next, after.recPlus1}))
+        if (next != kLinkNone && !WriteEntry(def, next, nullptr,
+                                             RdaEntryTrailer{static_cast<std::int32_t>(end),
+                                                             after.next, after.recPlus1}))
             return false;
-        return WriteEntry(def, end, &newKey, RdaEntryTrailer{static_cast<std::int32_t>(p), next, recPlus1});
+        return WriteEntry(def, end, &newKey,
+                          RdaEntryTrailer{static_cast<std::int32_t>(p), next, recPlus1});
     }
     std::int64_t first = def.firstEntry;
     std::vector<std::uint8_t> firstKey;
     RdaEntryTrailer ft;
     if (!ReadEntry(def, first, &firstKey, ft)) return false;
-    if (ft.recPlus1 == 0) return WriteEntry(def, first, &newKey, RdaEntryTrailer{kLinkPhysical, ft.next, recPlus1});
-    std::int32_t next = ft.next == kLinkNone ? kLinkNone : static_cast<std::int32_t>(NextOffset(def, first, ft.next));
-    if (!WriteEntry(def, end, &firstKey, RdaEntryTrailer{static_cast<std::int32_t>(first), next, ft.recPlus1}))
+    if (ft.recPlus1 == 0)
+        return WriteEntry(def, first, &newKey, RdaEntryTrailer{kLinkPhysical, ft.next, recPlus1});
+    std::int32_t next = ft.next == kLinkNone
+                            ? kLinkNone
+                            : static_cast<std::int32_t>(NextOffset(def, first, ft.next));
+    if (!WriteEntry(def, end, &firstKey,
+                    RdaEntryTrailer{static_cast<std::int32_t>(first), next, ft.recPlus1}))
         return false;
     if (next != kLinkNone) {
         RdaEntryTrailer after;
         if (!ReadEntry(def, next, &key, after) ||
-            !WriteEntry(def, next, nullptr, RdaEntryTrailer{static_cast<std::int32_t>(end), after.next, after.recPlus1}))
+            !WriteEntry(
+                def, next, nullptr,
+                RdaEntryTrailer{static_cast<std::int32_t>(end), after.next, after.recPlus1}))
             return false;
     }
-    return WriteEntry(def, first, &newKey, RdaEntryTrailer{kLinkPhysical, static_cast<std::int32_t>(end), recPlus1});
+    return WriteEntry(def, first, &newKey,
+                      RdaEntryTrailer{kLinkPhysical, static_cast<std::int32_t>(end), recPlus1});
 }
 
-bool TRdaIndex::RemoveKey(const RdaIndexDefinition& def, std::span<const std::uint8_t> record, std::int32_t recPlus1) {
+bool TRdaIndex::RemoveKey(const RdaIndexDefinition& def, std::span<const std::uint8_t> record,
+                          std::int32_t recPlus1) {
     std::vector<std::uint8_t> head;
     if (!ReadHead(def, head)) return false;
     std::vector<std::uint8_t> key;
     RdaEntryTrailer t;
     bool ok = false;
-    std::int64_t at = Search(def, SortedEntries(head), record, false, def.fields.size(), key, t, ok);
+    std::int64_t at =
+        Search(def, SortedEntries(head), record, false, def.fields.size(), key, t, ok);
     if (!ok || at == 0) return ok;
     std::int64_t limit = fileSize_ / def.entryLength + 2;
     while (limit-- > 0) {
-        if (t.recPlus1 == recPlus1) return WriteEntry(def, at, nullptr, RdaEntryTrailer{t.prev, t.next, 0});
+        if (t.recPlus1 == recPlus1)
+            return WriteEntry(def, at, nullptr, RdaEntryTrailer{t.prev, t.next, 0});
         if (t.next == kLinkNone) return true;
         at = NextOffset(def, at, t.next);
         if (!ReadEntry(def, at, &key, t)) return false;
@@ -568,7 +621,8 @@ bool TRdaIndex::RemoveKey(const RdaIndexDefinition& def, std::span<const std::ui
     return true;
 }
 
-void TRdaIndex::UpdateKeys(std::span<const std::uint8_t> record, const std::uint8_t* previous, std::int32_t recNo) {
+void TRdaIndex::UpdateKeys(std::span<const std::uint8_t> record, const std::uint8_t* previous,
+                           std::int32_t recNo) {
     if (!EnsureOpen()) return;
     std::span<const std::uint8_t> old;
     if (previous) old = std::span<const std::uint8_t>(previous, record.size());
@@ -628,8 +682,9 @@ void TRdaIndexList::LoadList() {
         if (t.next == kLinkNone) break;
         at = NextOffset(*current_, at, t.next);
     }
-    std::stable_sort(list_.begin(), list_.end(),
-                     [](const Item& a, const Item& b) { return CompareTextBlind(a.text, b.text) < 0; });
+    std::stable_sort(list_.begin(), list_.end(), [](const Item& a, const Item& b) {
+        return CompareTextBlind(a.text, b.text) < 0;
+    });
 }
 
 std::int32_t TRdaIndexList::RecNoAt(std::int32_t position) const {
@@ -637,9 +692,11 @@ std::int32_t TRdaIndexList::RecNoAt(std::int32_t position) const {
     return list_[static_cast<std::size_t>(position)].recPlus1 - 1;
 }
 
-bool TRdaIndexList::FindKeyText(std::string_view text, std::int32_t& position, std::int32_t& recNo) const {
-    auto it = std::lower_bound(list_.begin(), list_.end(), text,
-                               [](const Item& a, std::string_view t) { return CompareTextBlind(a.text, t) < 0; });
+bool TRdaIndexList::FindKeyText(std::string_view text, std::int32_t& position,
+                                std::int32_t& recNo) const {
+    auto it = std::lower_bound(
+        list_.begin(), list_.end(), text,
+        [](const Item& a, std::string_view t) { return CompareTextBlind(a.text, t) < 0; });
     position = static_cast<std::int32_t>(it - list_.begin());
     if (it == list_.end() || CompareTextBlind(it->text, text) != 0) {
         recNo = 0;

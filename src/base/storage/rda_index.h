@@ -15,8 +15,8 @@
 // is checked against the file's size; a damaged index is reported (index
 // input/output message, "Proveďte indexaci.") and never followed.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -92,12 +92,14 @@ public:
     // Text forms of the first `fields` key fields of a key, joined.
     std::string KeyText(std::span<const std::uint8_t> key, std::size_t fields = SIZE_MAX) const;
     // The same from a data record, by the record locators.
-    std::string RecordKeyText(std::span<const std::uint8_t> record, std::size_t fields = SIZE_MAX) const;
+    std::string RecordKeyText(std::span<const std::uint8_t> record,
+                              std::size_t fields = SIZE_MAX) const;
     // A zero-filled key with the values stored; `given` = key fields that had a value.
     std::vector<std::uint8_t> KeyFromValues(std::string_view values, std::size_t& given) const;
     // After a write: every index of the file follows the record (previous
     // image null for an append).
-    void UpdateKeys(std::span<const std::uint8_t> record, const std::uint8_t* previous, std::int32_t recNo);
+    void UpdateKeys(std::span<const std::uint8_t> record, const std::uint8_t* previous,
+                    std::int32_t recNo);
     // The entries of a deleted record stay; the record's field "VM" tells.
     void DeleteKeys(std::span<const std::uint8_t> record, std::int32_t recPlus1);
 
@@ -107,12 +109,14 @@ public:
     // The record number at a position of the key order (from 0), -1 beyond the last.
     virtual std::int32_t RecNoAt(std::int32_t position) const = 0;
     // True when the text is in the key list; the position of the first equal text.
-    virtual bool FindKeyText(std::string_view text, std::int32_t& position, std::int32_t& recNo) const = 0;
+    virtual bool FindKeyText(std::string_view text, std::int32_t& position,
+                             std::int32_t& recNo) const = 0;
 
 protected:
-    bool ReadEntry(const RdaIndexDefinition& def, std::int64_t offset, std::vector<std::uint8_t>* key,
-                   RdaEntryTrailer& trailer);
-    std::int64_t NextOffset(const RdaIndexDefinition& def, std::int64_t offset, std::int32_t next) const;
+    bool ReadEntry(const RdaIndexDefinition& def, std::int64_t offset,
+                   std::vector<std::uint8_t>* key, RdaEntryTrailer& trailer);
+    std::int64_t NextOffset(const RdaIndexDefinition& def, std::int64_t offset,
+                            std::int32_t next) const;
 
     const RdaIndexDefinition* current_ = nullptr;
     std::int64_t fileSize_ = 0;
@@ -130,18 +134,21 @@ private:
     void IoError(int code);
     // 0 before every entry, else the offset of the entry found or after which
     // the probe belongs; its key and trailer are left in `key` and `trailer`.
-    std::int64_t Search(const RdaIndexDefinition& def, std::int32_t n, std::span<const std::uint8_t> probe,
-                        bool probeIsKey, std::size_t fields, std::vector<std::uint8_t>& key,
-                        RdaEntryTrailer& trailer, bool& ok);
-    int CompareProbe(const RdaIndexDefinition& def, std::span<const std::uint8_t> probe, bool probeIsKey,
-                     std::span<const std::uint8_t> key, std::size_t fields) const;
-    std::vector<std::uint8_t> KeyOfRecord(const RdaIndexDefinition& def, std::span<const std::uint8_t> record) const;
+    std::int64_t Search(const RdaIndexDefinition& def, std::int32_t n,
+                        std::span<const std::uint8_t> probe, bool probeIsKey, std::size_t fields,
+                        std::vector<std::uint8_t>& key, RdaEntryTrailer& trailer, bool& ok);
+    int CompareProbe(const RdaIndexDefinition& def, std::span<const std::uint8_t> probe,
+                     bool probeIsKey, std::span<const std::uint8_t> key, std::size_t fields) const;
+    std::vector<std::uint8_t> KeyOfRecord(const RdaIndexDefinition& def,
+                                          std::span<const std::uint8_t> record) const;
     bool KeyFieldsDiffer(const RdaIndexDefinition& def, std::span<const std::uint8_t> a,
                          std::span<const std::uint8_t> b) const;
-    bool InsertKey(const RdaIndexDefinition& def, std::span<const std::uint8_t> record, std::int32_t recPlus1);
-    bool RemoveKey(const RdaIndexDefinition& def, std::span<const std::uint8_t> record, std::int32_t recPlus1);
-    bool WriteEntry(const RdaIndexDefinition& def, std::int64_t offset, const std::vector<std::uint8_t>* key,
-                    const RdaEntryTrailer& trailer);
+    bool InsertKey(const RdaIndexDefinition& def, std::span<const std::uint8_t> record,
+                   std::int32_t recPlus1);
+    bool RemoveKey(const RdaIndexDefinition& def, std::span<const std::uint8_t> record,
+                   std::int32_t recPlus1);
+    bool WriteEntry(const RdaIndexDefinition& def, std::int64_t offset,
+                    const std::vector<std::uint8_t>* key, const RdaEntryTrailer& trailer);
 
     FileVar file_;
     std::string indexFileName_;
@@ -167,7 +174,8 @@ public:
     bool Build(std::int32_t ordered, std::int32_t head) override;
     void Clear() override;
     std::int32_t RecNoAt(std::int32_t position) const override;
-    bool FindKeyText(std::string_view text, std::int32_t& position, std::int32_t& recNo) const override;
+    bool FindKeyText(std::string_view text, std::int32_t& position,
+                     std::int32_t& recNo) const override;
 
 private:
     // Every live entry of the selected index in link order (key text, record number + 1).

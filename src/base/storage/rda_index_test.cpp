@@ -14,7 +14,8 @@ using testing::WriteFileBytes;
 std::vector<std::int32_t> Walk(TRdaFile& t, int indexNumber) {
     std::vector<std::int32_t> order;
     EXPECT_TRUE(t.Index()->SelectIndex(indexNumber));
-    for (int guard = 0; guard < 100 && !t.Index()->AtEnd(); ++guard) order.push_back(t.Index()->NextRecNo());
+    for (int guard = 0; guard < 100 && !t.Index()->AtEnd(); ++guard)
+        order.push_back(t.Index()->NextRecNo());
     return order;
 }
 
@@ -28,7 +29,8 @@ void AppendGoods(TRdaFile& t, const char* kod, const char* cislo) {
 }
 
 std::int32_t Le32At(const std::string& bytes, std::size_t at) {
-    return static_cast<std::int32_t>(Word(bytes, at) | (static_cast<std::uint32_t>(Word(bytes, at + 2)) << 16));
+    return static_cast<std::int32_t>(Word(bytes, at) |
+                                     (static_cast<std::uint32_t>(Word(bytes, at + 2)) << 16));
 }
 
 class RdaIndexTest : public ::testing::Test {
@@ -104,7 +106,8 @@ TEST_F(RdaIndexTest, RewritesMoveChangedKeysAndLeaveOthers) {
     t.Seek(2);
     t.Update();
     ASSERT_TRUE(t.OK());
-    EXPECT_EQ(Walk(t, 1), (std::vector<std::int32_t>{0, 1, -1, 3, 2}));  // the old entry is marked deleted
+    EXPECT_EQ(Walk(t, 1),
+              (std::vector<std::int32_t>{0, 1, -1, 3, 2}));  // the old entry is marked deleted
     t.CloseAll();
     t.OpenIndexed(kRdaDirect);
     std::int32_t n = -1;

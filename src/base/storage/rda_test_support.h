@@ -41,7 +41,8 @@ inline std::uint16_t Word(const std::string& bytes, std::size_t byteOffset) {
 }
 
 // 12345 plus every word of the record but the last, modulo 65536.
-inline std::uint16_t ChecksumWord(const std::string& bytes, std::size_t offset, std::size_t length) {
+inline std::uint16_t ChecksumWord(const std::string& bytes, std::size_t offset,
+                                  std::size_t length) {
     std::uint32_t sum = 12345;
     for (std::size_t i = 0; i + 2 < length; i += 2) sum += Word(bytes, offset + i);
     return static_cast<std::uint16_t>(sum);

@@ -3,10 +3,10 @@
 #include <ctime>
 #include <limits>
 
-#include "base/text/code_page_literal.h"
+#include "base/files/shared_access.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
-#include "base/files/shared_access.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "platform/file_system.h"
 #include "platform/windows_error.h"
@@ -18,7 +18,7 @@ FileErrorProc FileErrorHook;
 namespace {
 
 constexpr std::string_view kOperationNames[] = {
-    "",     "Close", "Reset", "Rewrite", "Rename",  "Seek",    "FilePos",
+    "",         "Close", "Reset", "Rewrite", "Rename",   "Seek",  "FilePos",
     "FileSize", "Eof",   "Read",  "ReadRec", "WriteRec", "Erase",
 };
 
@@ -39,7 +39,9 @@ void FileErrorBox(const std::string& message, const std::string& fileName) {
     LibFatalError(fileName + ":\r" + message);
 }
 
-TStdFile::~TStdFile() { CloseSilently(); }
+TStdFile::~TStdFile() {
+    CloseSilently();
+}
 
 void TStdFile::Bind(std::string_view name, void* buffer, std::uint16_t recSize) {
     CloseSilently();
@@ -61,16 +63,22 @@ void TStdFile::InitCreate(std::string_view name, void* buffer, std::uint16_t rec
     Rewrite();
 }
 
-void TStdFile::Done() { Close(); }
+void TStdFile::Done() {
+    Close();
+}
 
 void TStdFile::Open() {
     Status = 0;
     Reset();
 }
 
-void TStdFile::Seek(std::int32_t record) { CheckIO(kOpSeek, SeekFile(file_, record)); }
+void TStdFile::Seek(std::int32_t record) {
+    CheckIO(kOpSeek, SeekFile(file_, record));
+}
 
-bool TStdFile::OK() const { return Status == 0; }
+bool TStdFile::OK() const {
+    return Status == 0;
+}
 
 void TStdFile::Error(const std::string& message) {
     if (FileErrorHook) FileErrorHook(message, FileName());
@@ -148,7 +156,9 @@ int TStdFile::ReadOne(void* buffer) {
     return rc;
 }
 
-void TStdFile::Read() { CheckIO(kOpRead, ReadOne(Buffer)); }
+void TStdFile::Read() {
+    CheckIO(kOpRead, ReadOne(Buffer));
+}
 
 // A record is read or written only where the seek put the file: after a failed
 // seek (with no hook to end the program) the position is not the record's.
@@ -157,16 +167,22 @@ void TStdFile::ReadAt(std::int32_t record) {
     if (Status == 0) Read();
 }
 
-void TStdFile::ReadRec(void* buffer) { CheckIO(kOpReadRec, ReadOne(buffer)); }
+void TStdFile::ReadRec(void* buffer) {
+    CheckIO(kOpReadRec, ReadOne(buffer));
+}
 
 void TStdFile::ReadRecAt(std::int32_t record, void* buffer) {
     Seek(record);
     if (Status == 0) ReadRec(buffer);
 }
 
-void TStdFile::WriteRec(const void* buffer) { CheckIO(kOpWriteRec, BlockWrite(file_, buffer, 1)); }
+void TStdFile::WriteRec(const void* buffer) {
+    CheckIO(kOpWriteRec, BlockWrite(file_, buffer, 1));
+}
 
-void TStdFile::Write() { WriteRec(Buffer); }
+void TStdFile::Write() {
+    WriteRec(Buffer);
+}
 
 void TStdFile::WriteRecAt(std::int32_t record, const void* buffer) {
     if (record > MaxPos) {
@@ -179,7 +195,9 @@ void TStdFile::WriteRecAt(std::int32_t record, const void* buffer) {
     if (Status == 0) WriteRec(buffer);
 }
 
-void TStdFile::WriteAt(std::int32_t record) { WriteRecAt(record, Buffer); }
+void TStdFile::WriteAt(std::int32_t record) {
+    WriteRecAt(record, Buffer);
+}
 
 DateNum TStdFile::FileDay() const {
     FileInfo info;

@@ -111,7 +111,7 @@ public:
     void Rename(std::string_view newName);
 
     // --- positions
-    std::int32_t FilePos();   // code 6
+    std::int32_t FilePos();  // code 6
     // The number of whole records, also stored in CachedSize (code 7).
     std::int32_t FileSize();
     // True for a closed file without touching it; else the end test (code 8).

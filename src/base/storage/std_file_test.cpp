@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
+#include "base/files/shared_access.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box_script.h"
-#include "base/files/shared_access.h"
 #include "base/storage/storage_test_support.h"
 #include "base/storage/work_file.h"
+#include "base/text/code_page_literal.h"
 #include "platform/file_handle.h"
 #include "testing/child_process.h"
 
@@ -129,23 +129,38 @@ TEST_F(StdFileTest, FailingOperationsNameTheOperation) {
         const char* operation;
     };
     const std::vector<Case> cases = {
-        {"missing file", [&](TStdFile& f) { f.Init("C:\\MISSING.DAT", &rec, sizeof rec); },
-         2, "Reset"},
+        {"missing file", [&](TStdFile& f) { f.Init("C:\\MISSING.DAT", &rec, sizeof rec); }, 2,
+         "Reset"},
         {"missing folder",
          [&](TStdFile& f) { f.InitCreate("C:\\NOFOLDER\\NEW.DAT", &rec, sizeof rec); }, 3,
          "Rewrite"},
-        {"read past the end", [&](TStdFile& f) { f.Init("C:\\FOUR.DAT", &rec, sizeof rec); f.ReadAt(4); },
+        {"read past the end",
+         [&](TStdFile& f) {
+             f.Init("C:\\FOUR.DAT", &rec, sizeof rec);
+             f.ReadAt(4);
+         },
          100, "Read"},
         {"record past the end",
-         [&](TStdFile& f) { f.Init("C:\\FOUR.DAT", &rec, sizeof rec); f.ReadRecAt(7, &rec); }, 100,
-         "ReadRec"},
+         [&](TStdFile& f) {
+             f.Init("C:\\FOUR.DAT", &rec, sizeof rec);
+             f.ReadRecAt(7, &rec);
+         },
+         100, "ReadRec"},
         {"negative position",
-         [&](TStdFile& f) { f.Init("C:\\FOUR.DAT", &rec, sizeof rec); f.Seek(-1); }, 87, "Seek"},
+         [&](TStdFile& f) {
+             f.Init("C:\\FOUR.DAT", &rec, sizeof rec);
+             f.Seek(-1);
+         },
+         87, "Seek"},
         {"position of a closed file", [&](TStdFile& f) { f.FilePos(); }, 103, "FilePos"},
         {"size of a closed file", [&](TStdFile& f) { f.FileSize(); }, 103, "FileSize"},
         {"write to a closed file", [&](TStdFile& f) { f.WriteRec(&rec); }, 103, "WriteRec"},
         {"erase an open file",
-         [&](TStdFile& f) { f.Init("C:\\FOUR.DAT", &rec, sizeof rec); f.Erase(); }, 32, "Erase"},
+         [&](TStdFile& f) {
+             f.Init("C:\\FOUR.DAT", &rec, sizeof rec);
+             f.Erase();
+         },
+         32, "Erase"},
         {"erase a missing file",
          [&](TStdFile& f) {
              f.Init("C:\\FOUR.DAT", &rec, sizeof rec);

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "base/files/work_folder.h"
 #include "base/storage/access_collection_file.h"
 #include "base/storage/indexed_file.h"
-#include "base/files/work_folder.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
 
@@ -51,8 +51,12 @@ inline Rec MakeRec(const std::string& key, char fill = 'd', std::uint8_t flags =
 class MarkedFile : public TIndexedFile {
 public:
     void SetLocked(void* record, bool locked) override { SetBit(record, 2, locked); }
-    bool IsLocked(const void* record) override { return (static_cast<const Rec*>(record)->flags & 2) != 0; }
-    bool IsActive(const void* record) override { return (static_cast<const Rec*>(record)->flags & 1) != 0; }
+    bool IsLocked(const void* record) override {
+        return (static_cast<const Rec*>(record)->flags & 2) != 0;
+    }
+    bool IsActive(const void* record) override {
+        return (static_cast<const Rec*>(record)->flags & 1) != 0;
+    }
     void SetActive(void* record, bool active) override { SetBit(record, 1, active); }
     void InitRecord(void* record) override { *static_cast<Rec*>(record) = MakeRec("", ' '); }
 
@@ -67,7 +71,8 @@ private:
 // answers OK or Cancel.
 class ScriptedDialog : public TAccessDialog {
 public:
-    explicit ScriptedDialog(std::function<bool(Rec&)> run, int* runs = nullptr) : run_(std::move(run)), runs_(runs) {}
+    explicit ScriptedDialog(std::function<bool(Rec&)> run, int* runs = nullptr)
+        : run_(std::move(run)), runs_(runs) {}
     void SetNewRecord(bool isNew) override { newRecord = isNew; }
     void SetData(const void* record, std::size_t size) override {
         ASSERT_EQ(size, sizeof(Rec));

@@ -15,7 +15,9 @@ TWorkFile::~TWorkFile() {
     RemoveFolder(folder_);
 }
 
-void TWorkFile::Init(void* buffer, std::uint16_t recSize) { InitNamed("WORK.$$$", buffer, recSize); }
+void TWorkFile::Init(void* buffer, std::uint16_t recSize) {
+    InitNamed("WORK.$$$", buffer, recSize);
+}
 
 void TWorkFile::InitNamed(std::string_view name, void* buffer, std::uint16_t recSize) {
     if (created_) Done();

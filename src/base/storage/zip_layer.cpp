@@ -7,18 +7,18 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -54,7 +54,8 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
 }
 
 bool MatchesAny(const std::vector<std::string>& masks, const std::string& name) {
-    return std::any_of(masks.begin(), masks.end(), [&](const std::string& m) { return MatchWildcard83(m, name); });
+    return std::any_of(masks.begin(), masks.end(),
+                       [&](const std::string& m) { return MatchWildcard83(m, name); });
 }
 
 std::string ProgressLine(std::string_view name, const std::string& tail) {
@@ -80,11 +81,13 @@ std::string DosName(const std::string& name) {
 }
 
 bool StoredSuffix(const std::string& name) {
-    static const char* const kStored[] = {"GIF", "PNG", "Z", "ZIP", "ZOO", "ARC", "LZH", "ARJ", "TAZ", "TGZ", "LHA"};
+    static const char* const kStored[] = {"GIF", "PNG", "Z",   "ZIP", "ZOO", "ARC",
+                                          "LZH", "ARJ", "TAZ", "TGZ", "LHA"};
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     std::string ext = UpperStr(name.substr(dot + 1));
-    return std::any_of(std::begin(kStored), std::end(kStored), [&](const char* s) { return ext == s; });
+    return std::any_of(std::begin(kStored), std::end(kStored),
+                       [&](const char* s) { return ext == s; });
 }
 
 bool ReadHostFile(const std::string& host, std::string* bytes) {
@@ -136,7 +139,8 @@ void CollectMask(const std::string& mask, std::string_view baseDir, std::uint16_
             struct stat st {};
             if (lstat(host.c_str(), &st) != 0) continue;
             if (S_ISDIR(st.st_mode)) {
-                if (options & kArchiveRecurse) folders.emplace_back(host, folders[f].second + name + "/");
+                if (options & kArchiveRecurse)
+                    folders.emplace_back(host, folders[f].second + name + "/");
                 continue;
             }
             if (!S_ISREG(st.st_mode) || !MatchWildcard83(nameMask, UpperStr(name))) continue;
@@ -144,7 +148,8 @@ void CollectMask(const std::string& mask, std::string_view baseDir, std::uint16_
             if (!(options & kArchiveLongNames)) {
                 std::string dosEntry;
                 std::size_t from = 0;
-                for (std::size_t to; (to = entry.find('/', from)) != std::string::npos; from = to + 1)
+                for (std::size_t to; (to = entry.find('/', from)) != std::string::npos;
+                     from = to + 1)
                     dosEntry += DosName(entry.substr(from, to - from)) + "/";
                 entry = dosEntry + DosName(entry.substr(from));
             }
@@ -164,7 +169,9 @@ struct ZipCloser {
 
 }  // namespace
 
-const std::vector<std::string>& ZipProgressLines() { return gLines; }
+const std::vector<std::string>& ZipProgressLines() {
+    return gLines;
+}
 
 std::string ZipArchiveName(std::string_view archiveName) {
     std::string name(archiveName);
@@ -177,7 +184,8 @@ std::string ZipArchiveName(std::string_view archiveName) {
 bool SafeArchiveEntryName(std::string_view name) {
     if (name.empty() || name[0] == '/' || name.find('\\') != std::string_view::npos) return false;
     if (name.size() >= 2 && name[1] == ':') return false;
-    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+    if (std::any_of(name.begin(), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
         return false;
     std::size_t from = 0;
     while (from <= name.size()) {
@@ -211,11 +219,13 @@ int ZipAddFiles(std::string_view archiveName, std::string_view baseDir, std::str
                                    std::string upper = UpperStr(EntryFileName(f.entry));
                                    for (const std::string& x : exclude) {
                                        std::size_t slash = x.rfind('\\');
-                                       std::string nameMask = slash == std::string::npos ? x : x.substr(slash + 1);
+                                       std::string nameMask =
+                                           slash == std::string::npos ? x : x.substr(slash + 1);
                                        if (!MatchWildcard83(nameMask, upper)) continue;
                                        if (slash == std::string::npos) return true;
-                                       std::string dir = Absolute(x) ? x.substr(0, slash)
-                                                                     : JoinPath(baseDir, x.substr(0, slash));
+                                       std::string dir =
+                                           Absolute(x) ? x.substr(0, slash)
+                                                       : JoinPath(baseDir, x.substr(0, slash));
                                        std::string host = HostPath(dir);
                                        if (f.host.rfind(host + "/", 0) == 0 &&
                                            f.host.find('/', host.size() + 1) == std::string::npos)
@@ -227,10 +237,12 @@ int ZipAddFiles(std::string_view archiveName, std::string_view baseDir, std::str
     // One entry per name: the first mask that named it wins.
     std::vector<FileToAdd> unique;
     for (const FileToAdd& f : files)
-        if (std::none_of(unique.begin(), unique.end(), [&](const FileToAdd& u) { return u.entry == f.entry; }))
+        if (std::none_of(unique.begin(), unique.end(),
+                         [&](const FileToAdd& u) { return u.entry == f.entry; }))
             unique.push_back(f);
 
-    OpenProgressWindow("Vytváření archivu: "_kam.str() + archive, 0, static_cast<std::int32_t>(unique.size()));
+    OpenProgressWindow("Vytváření archivu: "_kam.str() + archive, 0,
+                       static_cast<std::int32_t>(unique.size()));
     int rc = 0;
     if (unique.empty()) rc = kZipNothingToDo;
     zip_error_t error;
@@ -255,15 +267,18 @@ int ZipAddFiles(std::string_view archiveName, std::string_view baseDir, std::str
             rc = kZipReadError;
             break;
         }
-        zip_source_t* source = zip_source_buffer(zip.get(), contents.back().data(), contents.back().size(), 0);
-        zip_int64_t index = source == nullptr ? -1 : zip_file_add(zip.get(), f.entry.c_str(), source, 0);
+        zip_source_t* source =
+            zip_source_buffer(zip.get(), contents.back().data(), contents.back().size(), 0);
+        zip_int64_t index =
+            source == nullptr ? -1 : zip_file_add(zip.get(), f.entry.c_str(), source, 0);
         if (index < 0) {
             if (source != nullptr) zip_source_free(source);
             rc = kZipWriteError;
             break;
         }
         const zip_uint64_t at = static_cast<zip_uint64_t>(index);
-        zip_set_file_compression(zip.get(), at, StoredSuffix(f.entry) ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+        zip_set_file_compression(zip.get(), at,
+                                 StoredSuffix(f.entry) ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  StoredSuffix(f.entry) ? 0 : 9);
         const std::uint32_t stamp = DosStampOf(st.st_mtime);
         zip_file_set_dostime(zip.get(), at, static_cast<zip_uint16_t>(stamp & 0xFFFF),
@@ -283,7 +298,8 @@ int ZipAddFiles(std::string_view archiveName, std::string_view baseDir, std::str
                 rc = kZipWriteError;
             } else {
                 bytes.resize(st.size);
-                if (zip_source_read(buffer, bytes.data(), st.size) != static_cast<zip_int64_t>(st.size))
+                if (zip_source_read(buffer, bytes.data(), st.size) !=
+                    static_cast<zip_int64_t>(st.size))
                     rc = kZipWriteError;
                 zip_source_close(buffer);
             }
@@ -351,10 +367,12 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
         zip_uint32_t attributes = 0;
         zip_file_get_external_attributes(zip.get(), at, 0, &system, &attributes);
         const mode_t mode = static_cast<mode_t>(attributes >> 16);
-        const bool special = system == ZIP_OPSYS_UNIX && (mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode);
+        const bool special =
+            system == ZIP_OPSYS_UNIX && (mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode);
         const bool folder = !name.empty() && name.back() == '/';
         if (!SafeArchiveEntryName(folder ? name.substr(0, name.size() - 1) : name) || special) {
-            ShowErrorBox("Archiv "_kam.str() + archive + " obsahuje nepřípustný název souboru "_kam.str() + name);
+            ShowErrorBox("Archiv "_kam.str() + archive +
+                         " obsahuje nepřípustný název souboru "_kam.str() + name);
             rc = kZipUnsafeEntry;
             break;
         }
@@ -372,15 +390,18 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
     SetProgressWindowMax(static_cast<std::int32_t>(chosen.size()));
     for (std::size_t c = 0; rc == 0 && c < chosen.size(); ++c) {
         const Entry& e = chosen[c];
-        std::string relative = (options & kArchiveFullNames) ? std::string(zip_get_name(zip.get(), e.index, ZIP_FL_ENC_RAW))
-                                                             : EntryFileName(zip_get_name(zip.get(), e.index, ZIP_FL_ENC_RAW));
+        std::string relative =
+            (options & kArchiveFullNames)
+                ? std::string(zip_get_name(zip.get(), e.index, ZIP_FL_ENC_RAW))
+                : EntryFileName(zip_get_name(zip.get(), e.index, ZIP_FL_ENC_RAW));
         std::string programRelative = relative;
         std::replace(programRelative.begin(), programRelative.end(), '/', '\\');
         const std::string programPath = JoinPath(targetDir, programRelative);
         // Folders of full names are made under the target, never through a link.
         std::string folderHost = root;
         bool inside = true;
-        for (std::size_t from = 0, to; inside && (to = relative.find('/', from)) != std::string::npos; from = to + 1) {
+        for (std::size_t from = 0, to;
+             inside && (to = relative.find('/', from)) != std::string::npos; from = to + 1) {
             folderHost += "/" + relative.substr(from, to - from);
             struct stat st {};
             if (lstat(folderHost.c_str(), &st) != 0) {
@@ -392,14 +413,17 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
         const std::string host = HostPath(programPath);
         std::size_t hostSlash = host.rfind('/');
         char parent[PATH_MAX];
-        if (inside && (hostSlash == std::string::npos ||
-                       realpath(host.substr(0, hostSlash).c_str(), parent) == nullptr ||
-                       (std::string(parent) != root && std::string(parent).rfind(root + "/", 0) != 0)))
+        if (inside &&
+            (hostSlash == std::string::npos ||
+             realpath(host.substr(0, hostSlash).c_str(), parent) == nullptr ||
+             (std::string(parent) != root && std::string(parent).rfind(root + "/", 0) != 0)))
             inside = false;
         struct stat existing {};
-        if (inside && lstat(host.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) inside = false;
+        if (inside && lstat(host.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+            inside = false;
         if (!inside) {
-            ShowErrorBox("Archiv "_kam.str() + archive + " obsahuje nepřípustný název souboru "_kam.str() + relative);
+            ShowErrorBox("Archiv "_kam.str() + archive +
+                         " obsahuje nepřípustný název souboru "_kam.str() + relative);
             rc = kZipUnsafeEntry;
             break;
         }
@@ -418,8 +442,9 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
         zip_stat_t st;
         zip_stat_init(&st);
         std::string bytes;
-        zip_file_t* file = zip_stat_index(zip.get(), e.index, 0, &st) == 0 ? zip_fopen_index(zip.get(), e.index, 0)
-                                                                           : nullptr;
+        zip_file_t* file = zip_stat_index(zip.get(), e.index, 0, &st) == 0
+                               ? zip_fopen_index(zip.get(), e.index, 0)
+                               : nullptr;
         if (file == nullptr) {
             rc = kZipDamaged;
             break;
@@ -427,7 +452,8 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
         bytes.resize(st.size);
         zip_int64_t read = zip_fread(file, bytes.data(), st.size);
         char probe = 0;
-        if (read == static_cast<zip_int64_t>(st.size)) read += zip_fread(file, &probe, 1);  // checks the CRC
+        if (read == static_cast<zip_int64_t>(st.size))
+            read += zip_fread(file, &probe, 1);  // checks the CRC
         zip_fclose(file);
         if (read != static_cast<zip_int64_t>(st.size)) {
             rc = kZipDamaged;
@@ -442,7 +468,8 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
     }
     CloseProgressWindow();
     if (rc != 0)
-        ShowErrorBox("Obnova z archivu se neprovedla v důsledku chyby č. "_kam.str() + std::to_string(rc) + ".");
+        ShowErrorBox("Obnova z archivu se neprovedla v důsledku chyby č. "_kam.str() +
+                     std::to_string(rc) + ".");
     return rc;
 }
 

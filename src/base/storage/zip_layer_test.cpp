@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
@@ -60,7 +60,8 @@ protected:
 };
 
 TEST_F(ZipLayerTest, ArchiveIsARealZipWithDosNamesStoredSuffixesAndExclusions) {
-    ASSERT_EQ(ZipAddFiles("f:\\out\\kvc", "F:\\DATA", "*.DAT -xKVC05.DAT FOTO.ZIP DLOUHY*.*", 0), 0);
+    ASSERT_EQ(ZipAddFiles("f:\\out\\kvc", "F:\\DATA", "*.DAT -xKVC05.DAT FOTO.ZIP DLOUHY*.*", 0),
+              0);
     ASSERT_TRUE(UnzipTests(File("OUT/KVC.ZIP")));
     EXPECT_EQ(ZipTool({"list", File("OUT/KVC.ZIP")}),
               "EMPTY.DAT 8 0\n"
@@ -74,7 +75,9 @@ TEST_F(ZipLayerTest, ArchiveIsARealZipWithDosNamesStoredSuffixesAndExclusions) {
     ASSERT_EQ(ZipAddFiles("F:\\OUT\\LONG.ZIP", "F:\\DATA", "dlouhy*.*", kArchiveLongNames), 0);
     EXPECT_EQ(ZipTool({"list", File("OUT/LONG.ZIP")}), "dlouhynazev.textik 8 4\n");
     int exitCode = -1;
-    ProgramOutput({"zip", "-q9Dj", File("OUT/INFO.ZIP"), File("DATA/KVC01.DAT"), File("DATA/kvc05.dat")}, &exitCode);
+    ProgramOutput(
+        {"zip", "-q9Dj", File("OUT/INFO.ZIP"), File("DATA/KVC01.DAT"), File("DATA/kvc05.dat")},
+        &exitCode);
     ASSERT_EQ(exitCode, 0);
     std::filesystem::create_directories(File("BACK"));
     ASSERT_EQ(ZipExtractFiles("F:\\OUT\\INFO.ZIP", "F:\\BACK", "", 0), 0);
@@ -102,7 +105,8 @@ TEST_F(ZipLayerTest, ExtractionTakesTheMatchingEntriesAndGivesTheBytesBack) {
 
     EXPECT_NE(ZipExtractFiles("F:\\OUT\\NONE.ZIP", "F:\\BACK", "", 0), 0);
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
-    EXPECT_EQ(boxes_.Boxes()[0].text, PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam));
+    EXPECT_EQ(boxes_.Boxes()[0].text,
+              PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam));
 }
 
 TEST_F(ZipLayerTest, HostileArchivesAreRefusedAndWriteNothing) {
@@ -111,7 +115,8 @@ TEST_F(ZipLayerTest, HostileArchivesAreRefusedAndWriteNothing) {
         SCOPED_TRACE(name);
         ZipTool({"hostile", File("OUT/BAD.ZIP"), name});
         for (std::uint16_t options : {std::uint16_t{0}, kArchiveFullNames}) {
-            EXPECT_EQ(ZipExtractFiles("F:\\OUT\\BAD.ZIP", "F:\\T\\IN", "", options), kZipUnsafeEntry);
+            EXPECT_EQ(ZipExtractFiles("F:\\OUT\\BAD.ZIP", "F:\\T\\IN", "", options),
+                      kZipUnsafeEntry);
         }
         EXPECT_TRUE(std::filesystem::is_empty(File("T/IN")));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("T")), {}), 1);
@@ -136,7 +141,8 @@ TEST_F(ZipLayerTest, AFailedWriteKeepsThePreviousArchive) {
     EXPECT_TRUE(UnzipTests(File("OUT/KVD-0124.ZIP")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("OUT")), {}), 1);
     ASSERT_FALSE(boxes_.Boxes().empty());
-    EXPECT_EQ(boxes_.Boxes().back().text, PrepareBoxText("Archivace se neprovedla v důsledku chyby."_kam));
+    EXPECT_EQ(boxes_.Boxes().back().text,
+              PrepareBoxText("Archivace se neprovedla v důsledku chyby."_kam));
 }
 
 TEST_F(ZipLayerTest, AStationKilledWhileArchivingOrRestoringLeavesWholeFiles) {
@@ -157,7 +163,7 @@ TEST_F(ZipLayerTest, AStationKilledWhileArchivingOrRestoringLeavesWholeFiles) {
         EXPECT_EQ(restorer.Wait(), 128 + 9);
         for (const std::string& n : names) {
             const std::string now = ReadFileBytes(File("BACK/" + n));
-            const std::string original = n == "KVC05.DAT" ? ReadFileBytes(File("DATA/kvc05.dat"))
+            const std::string original = n == "KVC05.DAT"  ? ReadFileBytes(File("DATA/kvc05.dat"))
                                          : n == "FOTO.ZIP" ? ReadFileBytes(File("DATA/foto.zip"))
                                                            : ReadFileBytes(File("DATA/" + n));
             EXPECT_TRUE(now == "old " + n || now == original) << n << ": " << now.substr(0, 20);

@@ -12,8 +12,12 @@ namespace {
 
 using code_page_tables::kTables;
 
-constexpr bool IsSourcePage(int page) { return page >= 0 && page < kSourcePageCount; }
-constexpr bool IsTargetPage(int page) { return page >= 0 && page < kTargetPageCount; }
+constexpr bool IsSourcePage(int page) {
+    return page >= 0 && page < kSourcePageCount;
+}
+constexpr bool IsTargetPage(int page) {
+    return page >= 0 && page < kTargetPageCount;
+}
 
 constexpr unsigned char ConvertByte(unsigned char c, int from, int to) {
     if (!IsSourcePage(from) || !IsTargetPage(to)) return c;
@@ -68,11 +72,13 @@ constexpr std::size_t kJoinerBytes = kJoiner.size();
 // The KOI8-CS "ch" written at `pos` as its two letters joined by ZERO WIDTH
 // JOINER; the capital also in its title form "Ch".
 const Koi8Digraph* DigraphAt(std::string_view utf8, std::size_t pos) {
-    if (utf8.size() - pos < 2 + kJoinerBytes || utf8.substr(pos + 1, kJoinerBytes) != kJoiner) return nullptr;
+    if (utf8.size() - pos < 2 + kJoinerBytes || utf8.substr(pos + 1, kJoinerBytes) != kJoiner)
+        return nullptr;
     const char first = utf8[pos];
     const char second = utf8[pos + 1 + kJoinerBytes];
     for (const Koi8Digraph& d : code_page_tables::kKoi8Digraphs)
-        if (first == d.first && (second == d.second || (d.first == 'C' && second == 'h'))) return &d;
+        if (first == d.first && (second == d.second || (d.first == 'C' && second == 'h')))
+            return &d;
     return nullptr;
 }
 
@@ -94,16 +100,36 @@ std::string ConvertCP(std::string_view text, int from, int to) {
     return out;
 }
 
-std::string FileToScreen(std::string_view text) { return ConvertCP(text, FileCodePage, ScreenCodePage); }
-std::string ScreenToFile(std::string_view text) { return ConvertCP(text, ScreenCodePage, FileCodePage); }
-std::string ScreenToInput(std::string_view text) { return ConvertCP(text, ScreenCodePage, InputCodePage); }
-std::string InputToScreen(std::string_view text) { return ConvertCP(text, InputCodePage, ScreenCodePage); }
-std::string FileToInput(std::string_view text) { return ConvertCP(text, FileCodePage, InputCodePage); }
-std::string KamenickyToScreen(std::string_view text) { return ConvertCP(text, kKamenicky, ScreenCodePage); }
-std::string Win1250ToScreen(std::string_view text) { return ConvertCP(text, kWin1250, ScreenCodePage); }
-std::string PageToScreen(int sourcePage, std::string_view text) { return ConvertCP(text, sourcePage, ScreenCodePage); }
-std::string Koi8ToInput(std::string_view text) { return ConvertCP(text, kKoi8Cs, InputCodePage); }
-std::string InputToKoi8(std::string_view text) { return ConvertCP(text, InputCodePage, kKoi8Cs); }
+std::string FileToScreen(std::string_view text) {
+    return ConvertCP(text, FileCodePage, ScreenCodePage);
+}
+std::string ScreenToFile(std::string_view text) {
+    return ConvertCP(text, ScreenCodePage, FileCodePage);
+}
+std::string ScreenToInput(std::string_view text) {
+    return ConvertCP(text, ScreenCodePage, InputCodePage);
+}
+std::string InputToScreen(std::string_view text) {
+    return ConvertCP(text, InputCodePage, ScreenCodePage);
+}
+std::string FileToInput(std::string_view text) {
+    return ConvertCP(text, FileCodePage, InputCodePage);
+}
+std::string KamenickyToScreen(std::string_view text) {
+    return ConvertCP(text, kKamenicky, ScreenCodePage);
+}
+std::string Win1250ToScreen(std::string_view text) {
+    return ConvertCP(text, kWin1250, ScreenCodePage);
+}
+std::string PageToScreen(int sourcePage, std::string_view text) {
+    return ConvertCP(text, sourcePage, ScreenCodePage);
+}
+std::string Koi8ToInput(std::string_view text) {
+    return ConvertCP(text, kKoi8Cs, InputCodePage);
+}
+std::string InputToKoi8(std::string_view text) {
+    return ConvertCP(text, InputCodePage, kKoi8Cs);
+}
 
 std::string CodePageToUtf8(int page, std::string_view bytes) {
     std::string out;
@@ -133,7 +159,8 @@ std::string Utf8ToCodePage(int page, std::string_view utf8) {
                 continue;
             }
         }
-        const int b = code_page_tables::UnicodeToByte(page, code_page_tables::DecodeUtf8(utf8, pos));
+        const int b =
+            code_page_tables::UnicodeToByte(page, code_page_tables::DecodeUtf8(utf8, pos));
         out += b < 0 ? '?' : static_cast<char>(b);
     }
     return out;

@@ -39,7 +39,9 @@ struct CodePageText {
     std::string str() const { return std::string(chars, N); }
     constexpr operator std::string_view() const { return view(); }  // NOLINT: meant to be implicit
     operator std::string() const { return str(); }                  // NOLINT: meant to be implicit
-    friend constexpr bool operator==(const CodePageText& a, std::string_view b) { return a.view() == b; }
+    friend constexpr bool operator==(const CodePageText& a, std::string_view b) {
+        return a.view() == b;
+    }
 };
 
 namespace code_page_literal {
@@ -53,7 +55,8 @@ void LiteralIsNotValidUtf8();
 template <std::size_t N>
 struct Utf8Literal {
     char bytes[N] = {};
-    constexpr Utf8Literal(const char (&text)[N]) {  // NOLINT: literal operators need the implicit form
+    constexpr Utf8Literal(
+        const char (&text)[N]) {  // NOLINT: literal operators need the implicit form
         for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
     }
     static constexpr std::size_t kLength = N - 1;  // without the closing NUL
@@ -83,7 +86,8 @@ consteval auto Encode() {
     std::size_t n = 0;
     for (std::size_t pos = 0; pos < S.kLength;) {
         const char32_t u = NextCharacter(S.view(), pos);
-        out.chars[n++] = static_cast<char>(static_cast<unsigned char>(code_page_tables::UnicodeToByte(Page, u)));
+        out.chars[n++] =
+            static_cast<char>(static_cast<unsigned char>(code_page_tables::UnicodeToByte(Page, u)));
     }
     return out;
 }
@@ -96,13 +100,21 @@ inline constexpr auto kEncoded = Encode<Page, S>();
 }  // namespace code_page_literal
 
 template <code_page_literal::Utf8Literal S>
-consteval const auto& operator""_kam() { return code_page_literal::kEncoded<kKamenicky, S>; }
+consteval const auto& operator""_kam() {
+    return code_page_literal::kEncoded<kKamenicky, S>;
+}
 template <code_page_literal::Utf8Literal S>
-consteval const auto& operator""_lat() { return code_page_literal::kEncoded<kLatin2Dos, S>; }
+consteval const auto& operator""_lat() {
+    return code_page_literal::kEncoded<kLatin2Dos, S>;
+}
 template <code_page_literal::Utf8Literal S>
-consteval const auto& operator""_win() { return code_page_literal::kEncoded<kWin1250, S>; }
+consteval const auto& operator""_win() {
+    return code_page_literal::kEncoded<kWin1250, S>;
+}
 template <code_page_literal::Utf8Literal S>
-consteval const auto& operator""_koi() { return code_page_literal::kEncoded<kKoi8Cs, S>; }
+consteval const auto& operator""_koi() {
+    return code_page_literal::kEncoded<kKoi8Cs, S>;
+}
 
 // For code outside namespace kavlen: `using namespace kavlen::literals;`.
 namespace literals {

@@ -27,17 +27,25 @@ static_assert("§"_kam == "\xAD" && "§"_win == "\xA7" && "§"_lat == "\xF5");
 static_assert("\x03Nelze"_kam.view()[0] == '\x03');
 static_assert(""_kam.size() == 0);
 
-std::string TakesString(const std::string& s) { return s; }
-std::string_view TakesView(std::string_view s) { return s; }
+std::string TakesString(const std::string& s) {
+    return s;
+}
+std::string_view TakesView(std::string_view s) {
+    return s;
+}
 
 TEST(CodePageLiteral, AgreesWithTheRuntimeConversion) {
     const char* const texts[] = {"Faktura nenalezena", "Příliš žluťoučký kůň úpěl ďábelské ódy",
                                  "ĽÚBOSŤ Ŕ ĺ ä ô Ö Ü", "Konec"};
     EXPECT_EQ("Faktura nenalezena"_kam.view(), Utf8ToCodePage(kKamenicky, texts[0]));
-    EXPECT_EQ("Příliš žluťoučký kůň úpěl ďábelské ódy"_kam.str(), Utf8ToCodePage(kKamenicky, texts[1]));
-    EXPECT_EQ("Příliš žluťoučký kůň úpěl ďábelské ódy"_win.str(), Utf8ToCodePage(kWin1250, texts[1]));
-    EXPECT_EQ("Příliš žluťoučký kůň úpěl ďábelské ódy"_lat.str(), Utf8ToCodePage(kLatin2Dos, texts[1]));
-    EXPECT_EQ("Příliš žluťoučký kůň úpěl ďábelské ódy"_koi.str(), Utf8ToCodePage(kKoi8Cs, texts[1]));
+    EXPECT_EQ("Příliš žluťoučký kůň úpěl ďábelské ódy"_kam.str(),
+              Utf8ToCodePage(kKamenicky, texts[1]));
+    EXPECT_EQ("Příliš žluťoučký kůň úpěl ďábelské ódy"_win.str(),
+              Utf8ToCodePage(kWin1250, texts[1]));
+    EXPECT_EQ("Příliš žluťoučký kůň úpěl ďábelské ódy"_lat.str(),
+              Utf8ToCodePage(kLatin2Dos, texts[1]));
+    EXPECT_EQ("Příliš žluťoučký kůň úpěl ďábelské ódy"_koi.str(),
+              Utf8ToCodePage(kKoi8Cs, texts[1]));
     EXPECT_EQ("ĽÚBOSŤ Ŕ ĺ ä ô Ö Ü"_kam.str(), Utf8ToCodePage(kKamenicky, texts[2]));
     EXPECT_EQ("┌─┐│└┘"_kam.str(), "\xDA\xC4\xBF\xB3\xC0\xD9");
     EXPECT_EQ("„€“"_win.str(), "\x84\x80\x93");

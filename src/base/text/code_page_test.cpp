@@ -47,18 +47,21 @@ const char* const kKamenickyLetters80toAB = "ČüéďäĎŤčěĚĹÍľĺÄÁÉ�
 // "ch" has no Unicode character; the program writes it as its two letters
 // joined by ZERO WIDTH JOINER.
 const std::map<int, std::string> kKoi8Published = {
-    {0xA0, "\u00A0"}, {0xA2, "´"}, {0xA4, "˜"}, {0xA6, "˘"}, {0xA7, "˙"}, {0xA8, "¨"}, {0xAA, "˚"}, {0xAB, "¸"},
-    {0xAD, "˝"}, {0xAE, "˛"}, {0xAF, "ˇ"},
-    {0xB0, "©"}, {0xB1, "™"}, {0xB2, "┌"}, {0xB3, "┐"}, {0xB4, "└"}, {0xB5, "┘"}, {0xB6, "─"}, {0xB7, "↓"},
-    {0xB8, "Ω"}, {0xB9, "§"}, {0xBA, "α"}, {0xBB, "γ"}, {0xBC, "ε"}, {0xBD, "μ"}, {0xBE, "π"}, {0xBF, "ω"},
-    {0xC0, "à"}, {0xC1, "á"}, {0xC2, "ǎ"}, {0xC3, "č"}, {0xC4, "ď"}, {0xC5, "ě"}, {0xC6, "ŕ"}, {0xC7, "c\u200Dh"},
-    {0xC8, "ü"}, {0xC9, "í"}, {0xCA, "ů"}, {0xCB, "ĺ"}, {0xCC, "ľ"}, {0xCD, "ö"}, {0xCE, "ň"}, {0xCF, "ó"},
-    {0xD0, "ô"}, {0xD1, "ä"}, {0xD2, "ř"}, {0xD3, "š"}, {0xD4, "ť"}, {0xD5, "ú"}, {0xD6, "ë"}, {0xD7, "é"},
-    {0xD8, "ű"}, {0xD9, "ý"}, {0xDA, "ž"}, {0xDD, "ő"}, {0xDE, "ė"}, {0xDF, "ß"},
-    {0xE0, "À"}, {0xE1, "Á"}, {0xE2, "Ǎ"}, {0xE3, "Č"}, {0xE4, "Ď"}, {0xE5, "Ě"}, {0xE6, "Ŕ"}, {0xE7, "C\u200DH"},
-    {0xE8, "Ü"}, {0xE9, "Í"}, {0xEA, "Ů"}, {0xEB, "Ĺ"}, {0xEC, "Ľ"}, {0xED, "Ö"}, {0xEE, "Ň"}, {0xEF, "Ó"},
-    {0xF0, "Ô"}, {0xF1, "Ä"}, {0xF2, "Ř"}, {0xF3, "Š"}, {0xF4, "Ť"}, {0xF5, "Ú"}, {0xF6, "Ë"}, {0xF7, "É"},
-    {0xF8, "Ű"}, {0xF9, "Ý"}, {0xFA, "Ž"}, {0xFD, "Ő"}, {0xFE, "Ė"}};
+    {0xA0, "\u00A0"}, {0xA2, "´"}, {0xA4, "˜"}, {0xA6, "˘"}, {0xA7, "˙"},        {0xA8, "¨"},
+    {0xAA, "˚"},      {0xAB, "¸"}, {0xAD, "˝"}, {0xAE, "˛"}, {0xAF, "ˇ"},        {0xB0, "©"},
+    {0xB1, "™"},      {0xB2, "┌"}, {0xB3, "┐"}, {0xB4, "└"}, {0xB5, "┘"},        {0xB6, "─"},
+    {0xB7, "↓"},      {0xB8, "Ω"}, {0xB9, "§"}, {0xBA, "α"}, {0xBB, "γ"},        {0xBC, "ε"},
+    {0xBD, "μ"},      {0xBE, "π"}, {0xBF, "ω"}, {0xC0, "à"}, {0xC1, "á"},        {0xC2, "ǎ"},
+    {0xC3, "č"},      {0xC4, "ď"}, {0xC5, "ě"}, {0xC6, "ŕ"}, {0xC7, "c\u200Dh"}, {0xC8, "ü"},
+    {0xC9, "í"},      {0xCA, "ů"}, {0xCB, "ĺ"}, {0xCC, "ľ"}, {0xCD, "ö"},        {0xCE, "ň"},
+    {0xCF, "ó"},      {0xD0, "ô"}, {0xD1, "ä"}, {0xD2, "ř"}, {0xD3, "š"},        {0xD4, "ť"},
+    {0xD5, "ú"},      {0xD6, "ë"}, {0xD7, "é"}, {0xD8, "ű"}, {0xD9, "ý"},        {0xDA, "ž"},
+    {0xDD, "ő"},      {0xDE, "ė"}, {0xDF, "ß"}, {0xE0, "À"}, {0xE1, "Á"},        {0xE2, "Ǎ"},
+    {0xE3, "Č"},      {0xE4, "Ď"}, {0xE5, "Ě"}, {0xE6, "Ŕ"}, {0xE7, "C\u200DH"}, {0xE8, "Ü"},
+    {0xE9, "Í"},      {0xEA, "Ů"}, {0xEB, "Ĺ"}, {0xEC, "Ľ"}, {0xED, "Ö"},        {0xEE, "Ň"},
+    {0xEF, "Ó"},      {0xF0, "Ô"}, {0xF1, "Ä"}, {0xF2, "Ř"}, {0xF3, "Š"},        {0xF4, "Ť"},
+    {0xF5, "Ú"},      {0xF6, "Ë"}, {0xF7, "É"}, {0xF8, "Ű"}, {0xF9, "Ý"},        {0xFA, "Ž"},
+    {0xFD, "Ő"},      {0xFE, "Ė"}};
 
 // The character of a byte in a page by the reference tables, as UTF-8
 // (nullopt when the page has none).
@@ -69,14 +72,17 @@ std::optional<std::string> ReferenceChar(int page, int byte) {
             if (byte >= 0x80 && byte <= 0xAB) {
                 std::string letters = kKamenickyLetters80toAB;
                 std::size_t pos = 0;
-                for (int i = 0x80; i < byte; ++i) pos += (static_cast<unsigned char>(letters[pos]) < 0xE0) ? 2 : 3;
+                for (int i = 0x80; i < byte; ++i)
+                    pos += (static_cast<unsigned char>(letters[pos]) < 0xE0) ? 2 : 3;
                 return letters.substr(pos, 2);
             }
             if (byte == 0xAD) return "§";
             return Iconv("CP437", "UTF-8", b);
         }
-        case kLatin2Dos: return Iconv("CP852", "UTF-8", b);
-        case kWin1250: return Iconv("CP1250", "UTF-8", b);
+        case kLatin2Dos:
+            return Iconv("CP852", "UTF-8", b);
+        case kWin1250:
+            return Iconv("CP1250", "UTF-8", b);
         case kKoi8Cs: {
             if (byte < 0x80) return b;
             auto it = kKoi8Published.find(byte);
@@ -108,18 +114,24 @@ bool IsCzechLetter(const std::optional<std::string>& ch) {
 
 // Bytes that the pages read as box-drawing pieces and symbols.
 bool IsSymbolByte(int page, int byte) {
-    static const std::vector<int> dos = {0xB3, 0xC4, 0xDA, 0xC0, 0xBF, 0xD9, 0xC3, 0xB4, 0xC2, 0xC1, 0xC5,
-                                         0xBA, 0xCD, 0xC9, 0xC8, 0xBB, 0xBC, 0xCC, 0xB9, 0xCB, 0xCA, 0xCE,
-                                         0x19, 0xDF, 0xDC};
-    static const std::vector<int> win = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x88, 0x90, 0x91, 0x92,
-                                         0x93, 0x94, 0x95, 0x98, 0xA0, 0xA1, 0xA2, 0xA3, 0xA5, 0xA8,
-                                         0xA7, 0xBB, 0x97, 0x87};
-    auto in = [byte](const std::vector<int>& v) { return std::find(v.begin(), v.end(), byte) != v.end(); };
+    static const std::vector<int> dos = {0xB3, 0xC4, 0xDA, 0xC0, 0xBF, 0xD9, 0xC3, 0xB4, 0xC2,
+                                         0xC1, 0xC5, 0xBA, 0xCD, 0xC9, 0xC8, 0xBB, 0xBC, 0xCC,
+                                         0xB9, 0xCB, 0xCA, 0xCE, 0x19, 0xDF, 0xDC};
+    static const std::vector<int> win = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x88, 0x90,
+                                         0x91, 0x92, 0x93, 0x94, 0x95, 0x98, 0xA0, 0xA1, 0xA2,
+                                         0xA3, 0xA5, 0xA8, 0xA7, 0xBB, 0x97, 0x87};
+    auto in = [byte](const std::vector<int>& v) {
+        return std::find(v.begin(), v.end(), byte) != v.end();
+    };
     switch (page) {
-        case kKamenicky: return in(dos) || byte == 0xAD;
-        case kLatin2Dos: return in(dos) || byte == 0x15;
-        case kWin1250: return in(win);
-        default: return false;
+        case kKamenicky:
+            return in(dos) || byte == 0xAD;
+        case kLatin2Dos:
+            return in(dos) || byte == 0x15;
+        case kWin1250:
+            return in(win);
+        default:
+            return false;
     }
 }
 
@@ -184,8 +196,15 @@ TEST(CodePageTables, EveryCharacterOfEveryPageComesBackAsItsByte) {
 }
 
 TEST(CodePageTables, Koi8LetterChIsOneByteOnlyWhenJoined) {
-    EXPECT_EQ(CodePageToUtf8(kKoi8Cs, "\xE7" "ata a \xC7" "lad"), "C\u200DHata a c\u200Dhlad");
-    EXPECT_EQ(Utf8ToCodePage(kKoi8Cs, "C\u200Dhata"), "\xE7" "ata") << "the title form is the capital";
+    EXPECT_EQ(CodePageToUtf8(kKoi8Cs,
+                             "\xE7"
+                             "ata a \xC7"
+                             "lad"),
+              "C\u200DHata a c\u200Dhlad");
+    EXPECT_EQ(Utf8ToCodePage(kKoi8Cs, "C\u200Dhata"),
+              "\xE7"
+              "ata")
+        << "the title form is the capital";
     EXPECT_EQ(Utf8ToCodePage(kKoi8Cs, "chata"), "chata") << "a plain ch stays two letters";
     EXPECT_EQ(Utf8ToCodePage(kKoi8Cs, "c\u200D"), "c?") << "a joiner that joins nothing";
     EXPECT_EQ(Utf8ToCodePage(kWin1250, "c\u200Dh"), "c?h") << "other pages have no such letter";
@@ -202,14 +221,17 @@ TEST(ConvertCP, EveryByteOfEverySourcePageInEveryTargetPage) {
             ASSERT_EQ(converted.size(), 256u);
             for (int b = 0; b < 256; ++b) {
                 if (IsSymbolByte(from, b)) continue;  // see the symbol table below
-                SCOPED_TRACE(testing::Message() << "from " << from << " to " << to << " byte " << b);
+                SCOPED_TRACE(testing::Message()
+                             << "from " << from << " to " << to << " byte " << b);
                 const auto ch = ReferenceChar(from, b);
                 int expected = b;
                 if (from != to && IsCzechLetter(ch))
                     expected = to == kPlainAscii ? PlainLetter(*ch)[0] : ReferenceByte(to, *ch);
                 EXPECT_EQ(static_cast<unsigned char>(converted[b]), expected);
-                // ConvertCharCP agrees, and also converts below 80 hexadecimal (letters stay letters).
-                EXPECT_EQ(static_cast<unsigned char>(ConvertCharCP(static_cast<char>(b), from, to)), expected);
+                // ConvertCharCP agrees, and also converts below 80 hexadecimal (letters stay
+                // letters).
+                EXPECT_EQ(static_cast<unsigned char>(ConvertCharCP(static_cast<char>(b), from, to)),
+                          expected);
             }
         }
     }
@@ -223,7 +245,7 @@ struct SymbolRow {
 TEST(ConvertCP, BoxDrawingPiecesAndSymbols) {
     const SymbolRow rows[] = {
         {"vertical", 0xB3, 0xB3, 0x80, -1, 0xB3},      {"horizontal", 0xC4, 0xC4, 0x81, -1, 0xC4},
-        {"tee right", 0xB4, 0xB4, -1, -1, 0xB4},      {"cross", 0xC5, 0xC5, 0x91, -1, 0xC5},
+        {"tee right", 0xB4, 0xB4, -1, -1, 0xB4},       {"cross", 0xC5, 0xC5, 0x91, -1, 0xC5},
         {"double corner", 0xBB, 0xBB, 0x98, -1, 0xBB}, {"double cross", 0xCE, 0xCE, 0xA8, -1, 0xCE},
         {"paragraph", 0xAD, 0x15, 0xA7, 0xA7, 0x15},   {"control 25", 0x19, 0x19, 0xBB, 0xBB, -1},
         {"upper half", 0xDF, 0xDF, 0x97, 0x97, -1},    {"lower half", 0xDC, 0xDC, 0x87, 0x87, -1},
@@ -253,7 +275,7 @@ TEST(ConvertCP, EdgeCases) {
     EXPECT_EQ(ConvertCP("\xB3", 0, 2), "\xB3");
     EXPECT_EQ(ConvertCP("\x80", 2, 0), "\xB3");
     EXPECT_EQ(ConvertCP(cestina, 0, 5), cestina);
-    EXPECT_EQ(ConvertCP(cestina, 4, 0), cestina);   // page 4 is never a source
+    EXPECT_EQ(ConvertCP(cestina, 4, 0), cestina);  // page 4 is never a source
     EXPECT_EQ(ConvertCP(cestina, -1, 2), cestina);
     EXPECT_EQ(ConvertCP(std::string("a\0\xAD", 3), 0, 2), std::string("a\0\xA7", 3));
     std::string var = cestina;
@@ -262,7 +284,8 @@ TEST(ConvertCP, EdgeCases) {
 }
 
 TEST(ConvertCP, CzechTextRoundTripsBetweenEveryPairOfPages) {
-    const std::string text = "Příliš žluťoučký kůň úpěl ďábelské ódy; ĽÚBOSŤ, Ŕ, ĺ, ä, ô, Ö, Ü. 123";
+    const std::string text =
+        "Příliš žluťoučký kůň úpěl ďábelské ódy; ĽÚBOSŤ, Ŕ, ĺ, ä, ô, Ö, Ü. 123";
     for (int from = 0; from < kSourcePageCount; ++from) {
         const std::string source = Utf8ToCodePage(from, text);
         for (int to = 0; to < kSourcePageCount; ++to) {
@@ -303,10 +326,10 @@ TEST(Utf8, UnmappableAndMalformedInputBecomesQuestionMarks) {
     EXPECT_EQ(Utf8ToCodePage(kWin1250, "│"), "?");
     EXPECT_EQ(Utf8ToCodePage(kWin1250, "漢"), "?");
     EXPECT_EQ(Utf8ToCodePage(kWin1250, "😀"), "?");
-    EXPECT_EQ(Utf8ToCodePage(kWin1250, "x\xC3"), "x?");           // cut short
-    EXPECT_EQ(Utf8ToCodePage(kWin1250, "\xC3x"), "?x");           // bad continuation
-    EXPECT_EQ(Utf8ToCodePage(kWin1250, "\xC0\x80"), "??");        // overlong
-    EXPECT_EQ(Utf8ToCodePage(kWin1250, "\xED\xA0\x80"), "???");   // surrogate
+    EXPECT_EQ(Utf8ToCodePage(kWin1250, "x\xC3"), "x?");          // cut short
+    EXPECT_EQ(Utf8ToCodePage(kWin1250, "\xC3x"), "?x");          // bad continuation
+    EXPECT_EQ(Utf8ToCodePage(kWin1250, "\xC0\x80"), "??");       // overlong
+    EXPECT_EQ(Utf8ToCodePage(kWin1250, "\xED\xA0\x80"), "???");  // surrogate
     EXPECT_EQ(Utf8ToCodePage(kWin1250, "\xFF"), "?");
     EXPECT_EQ(Utf8ToCodePage(7, "aá"), "a?");
     EXPECT_EQ(Utf8ToCodePage(kPlainAscii, "Žluťoučký │ §"), "Zlutoucky \xB3 \x15");
@@ -319,9 +342,10 @@ TEST(Utf8, UnmappableAndMalformedInputBecomesQuestionMarks) {
 
 TEST(UpCaseCz, EveryAccentedLetterInEveryPage) {
     const std::pair<const char*, const char*> pairs[] = {
-        {"á", "Á"}, {"ä", "Ä"}, {"č", "Č"}, {"ď", "Ď"}, {"ě", "Ě"}, {"é", "É"}, {"í", "Í"}, {"ĺ", "Ĺ"},
-        {"ľ", "Ľ"}, {"ň", "Ň"}, {"ö", "Ö"}, {"ó", "Ó"}, {"ô", "Ô"}, {"ŕ", "Ŕ"}, {"ř", "Ř"}, {"š", "Š"},
-        {"ť", "Ť"}, {"ü", "Ü"}, {"ů", "Ů"}, {"ú", "Ú"}, {"ý", "Ý"}, {"ž", "Ž"}};
+        {"á", "Á"}, {"ä", "Ä"}, {"č", "Č"}, {"ď", "Ď"}, {"ě", "Ě"}, {"é", "É"},
+        {"í", "Í"}, {"ĺ", "Ĺ"}, {"ľ", "Ľ"}, {"ň", "Ň"}, {"ö", "Ö"}, {"ó", "Ó"},
+        {"ô", "Ô"}, {"ŕ", "Ŕ"}, {"ř", "Ř"}, {"š", "Š"}, {"ť", "Ť"}, {"ü", "Ü"},
+        {"ů", "Ů"}, {"ú", "Ú"}, {"ý", "Ý"}, {"ž", "Ž"}};
     for (int page = 0; page < kSourcePageCount; ++page) {
         for (const auto& [lower, upper] : pairs) {
             const char l = Utf8ToCodePage(page, lower)[0];
@@ -364,21 +388,49 @@ TEST(CompareCz, Cases) {
         int expected;
     };
     const Case cases[] = {
-        {"Chata", "Hrad", 1},  {"AB", "AB  ", 0},       {"AB", "ABA", -1},    {"Ab", "aA", -1},
-        {"chata", "hrad", 1},  {"chata", "ihned", -1},  {"H", "CH", -1},      {"h", "CH", -1},
-        {"CH", "Ch", -1},      {"Ch", "ch", -1},        {"ch", "cH", 0},      {"CH", "I", -1},
-        {"C", "Č", -1},        {"cz", "č", -1},         {"c", "ch", -1},      {"A", "a", -1},
-        {"a", "á", -1},        {"á", "ä", -1},          {"ä", "Á", -1},       {"Á", "Ä", -1},
-        {"Ä", "B", -1},        {"r", "ř", -1},          {"ř", "Ŕ", -1},       {"Ř", "S", -1},
-        {"Ž", "[", 1},        {"z", "ž", -1},          {"1", "A", -1},       {" ", "!", -1},
-        {"[", "_", 0},         {"@", "[", 0},          {"A", "[", 1},        {"", "", 0},
-        {"", " ", 0},          {"", "\x1F", 1},         {"Novák", "Nováková", -1},
+        {"Chata", "Hrad", 1},
+        {"AB", "AB  ", 0},
+        {"AB", "ABA", -1},
+        {"Ab", "aA", -1},
+        {"chata", "hrad", 1},
+        {"chata", "ihned", -1},
+        {"H", "CH", -1},
+        {"h", "CH", -1},
+        {"CH", "Ch", -1},
+        {"Ch", "ch", -1},
+        {"ch", "cH", 0},
+        {"CH", "I", -1},
+        {"C", "Č", -1},
+        {"cz", "č", -1},
+        {"c", "ch", -1},
+        {"A", "a", -1},
+        {"a", "á", -1},
+        {"á", "ä", -1},
+        {"ä", "Á", -1},
+        {"Á", "Ä", -1},
+        {"Ä", "B", -1},
+        {"r", "ř", -1},
+        {"ř", "Ŕ", -1},
+        {"Ř", "S", -1},
+        {"Ž", "[", 1},
+        {"z", "ž", -1},
+        {"1", "A", -1},
+        {" ", "!", -1},
+        {"[", "_", 0},
+        {"@", "[", 0},
+        {"A", "[", 1},
+        {"", "", 0},
+        {"", " ", 0},
+        {"", "\x1F", 1},
+        {"Novák", "Nováková", -1},
     };
     for (int page = 0; page < kSourcePageCount; ++page) {
         for (const auto& c : cases) {
             if (page == kKoi8Cs && std::string_view(c.a).empty()) continue;
-            EXPECT_EQ(Cmp(c.a, c.b, page), c.expected) << '"' << c.a << "\" vs \"" << c.b << "\" page " << page;
-            EXPECT_EQ(Cmp(c.b, c.a, page), -c.expected) << '"' << c.b << "\" vs \"" << c.a << "\" page " << page;
+            EXPECT_EQ(Cmp(c.a, c.b, page), c.expected)
+                << '"' << c.a << "\" vs \"" << c.b << "\" page " << page;
+            EXPECT_EQ(Cmp(c.b, c.a, page), -c.expected)
+                << '"' << c.b << "\" vs \"" << c.a << "\" page " << page;
         }
     }
     // An unknown page collates as Kamenický.
@@ -388,9 +440,9 @@ TEST(CompareCz, Cases) {
 }
 
 TEST(SortKeyCz, OrdersAsCompareCz) {
-    const std::vector<std::string> words = {"Abeceda", "aA", "Ab", "ábel", "Čáp", "cibule", "Hrad", "hrad",
-                                            "Chata", "chata", "ihned", "Ř", "řeka", "Žába", "zebra", "12",
-                                            "Chalupa", "Cha", "ch", "c"};
+    const std::vector<std::string> words = {
+        "Abeceda", "aA", "Ab",   "ábel", "Čáp",   "cibule", "Hrad",    "hrad", "Chata", "chata",
+        "ihned",   "Ř",  "řeka", "Žába", "zebra", "12",     "Chalupa", "Cha",  "ch",    "c"};
     for (int page = 0; page < kSourcePageCount; ++page) {
         for (const auto& a : words) {
             for (const auto& b : words) {
@@ -409,9 +461,9 @@ TEST(SortKeyCz, OrdersAsCompareCz) {
 
 TEST(CzKeyToDigit, TopRowOfTheCzechKeyboard) {
     const std::pair<const char*, char> keys[] = {
-        {"+", '1'}, {"ě", '2'}, {"Ě", '2'}, {"š", '3'}, {"Š", '3'}, {"č", '4'}, {"Č", '4'}, {"ř", '5'},
-        {"Ř", '5'}, {"ž", '6'}, {"Ž", '6'}, {"ý", '7'}, {"Ý", '7'}, {"á", '8'}, {"Á", '8'}, {"í", '9'},
-        {"Í", '9'}, {"é", '0'}, {"É", '0'}};
+        {"+", '1'}, {"ě", '2'}, {"Ě", '2'}, {"š", '3'}, {"Š", '3'}, {"č", '4'}, {"Č", '4'},
+        {"ř", '5'}, {"Ř", '5'}, {"ž", '6'}, {"Ž", '6'}, {"ý", '7'}, {"Ý", '7'}, {"á", '8'},
+        {"Á", '8'}, {"í", '9'}, {"Í", '9'}, {"é", '0'}, {"É", '0'}};
     for (const auto& [key, digit] : keys) {
         EXPECT_EQ(CzKeyToDigit(Utf8ToCodePage(kKamenicky, key)[0]), digit) << key;
         EXPECT_EQ(ScreenKeyToDigit(Utf8ToCodePage(kWin1250, key)[0]), digit) << key;

@@ -20,18 +20,22 @@ consteval WeightTable BuildWeights() {
     WeightTable t{};
     for (int page = 0; page < kSourcePageCount; ++page)
         for (int b = 0; b < 256; ++b)
-            t.weight[page][b] = static_cast<unsigned char>(b < 'A' ? b : 64 + kTables.identity[page][b]);
+            t.weight[page][b] =
+                static_cast<unsigned char>(b < 'A' ? b : 64 + kTables.identity[page][b]);
     return t;
 }
 constexpr WeightTable kWeights = BuildWeights();
 
-int CollationPage(int page) { return (page >= 1 && page < kSourcePageCount) ? page : kKamenicky; }
+int CollationPage(int page) {
+    return (page >= 1 && page < kSourcePageCount) ? page : kKamenicky;
+}
 
 // Reads the unit at `pos` and moves past it: "CH", "Ch", "ch" and "cH" are one
 // unit weighing as the identities 29 to 31 kept for them.
 unsigned char NextWeight(std::string_view text, std::size_t& pos, int page) {
     const char c = text[pos];
-    if ((c == 'C' || c == 'c') && pos + 1 < text.size() && (text[pos + 1] == 'H' || text[pos + 1] == 'h')) {
+    if ((c == 'C' || c == 'c') && pos + 1 < text.size() &&
+        (text[pos + 1] == 'H' || text[pos + 1] == 'h')) {
         const char h = text[pos + 1];
         pos += 2;
         const int id = code_page_tables::kChWeightBase + (c == 'C' ? (h == 'H' ? 0 : 1) : 2);
@@ -45,7 +49,8 @@ unsigned char NextWeight(std::string_view text, std::size_t& pos, int page) {
 
 char UpCaseCz(char c, int page) {
     const auto b = static_cast<unsigned char>(c);
-    if (page < 0 || page >= kSourcePageCount) return (b >= 'a' && b <= 'z') ? static_cast<char>(b - 32) : c;
+    if (page < 0 || page >= kSourcePageCount)
+        return (b >= 'a' && b <= 'z') ? static_cast<char>(b - 32) : c;
     return static_cast<char>(kTables.upper[page][b]);
 }
 
@@ -53,7 +58,9 @@ void UpperCaseCz(std::string& text, int page) {
     for (char& c : text) c = UpCaseCz(c, page);
 }
 
-void UpperCaseCzAnsi(std::string& text, int page) { UpperCaseCz(text, page); }
+void UpperCaseCzAnsi(std::string& text, int page) {
+    UpperCaseCz(text, page);
+}
 
 int CompareCz(std::string_view a, std::string_view b, int page) {
     page = CollationPage(page);
@@ -81,16 +88,35 @@ char CzKeyToDigit(char c) {
     const int id = kTables.identity[kKamenicky][static_cast<unsigned char>(c)];
     if (id == 0 || id > code_page_tables::kLastLetter) return c;
     switch (code_page_tables::kLetters[id]) {
-        case u'ě': case u'Ě': return '2';
-        case u'š': case u'Š': return '3';
-        case u'č': case u'Č': return '4';
-        case u'ř': case u'Ř': return '5';
-        case u'ž': case u'Ž': return '6';
-        case u'ý': case u'Ý': return '7';
-        case u'á': case u'Á': return '8';
-        case u'í': case u'Í': return '9';
-        case u'é': case u'É': return '0';
-        default: return c;
+        case u'ě':
+        case u'Ě':
+            return '2';
+        case u'š':
+        case u'Š':
+            return '3';
+        case u'č':
+        case u'Č':
+            return '4';
+        case u'ř':
+        case u'Ř':
+            return '5';
+        case u'ž':
+        case u'Ž':
+            return '6';
+        case u'ý':
+        case u'Ý':
+            return '7';
+        case u'á':
+        case u'Á':
+            return '8';
+        case u'í':
+        case u'Í':
+            return '9';
+        case u'é':
+        case u'É':
+            return '0';
+        default:
+            return c;
     }
 }
 

@@ -20,7 +20,8 @@ namespace {
 class Decimal {
 public:
     explicit Decimal(std::int64_t value) {
-        std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+        std::uint64_t magnitude =
+            value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
         begin_ = AppendDigits(magnitude);
         if (value < 0) buffer_[--begin_] = '-';
     }
@@ -62,15 +63,21 @@ std::string ZeroText(std::int64_t value, long long width) {
 
 }  // namespace
 
-std::string IntToStrPlain(std::int32_t value) { return std::string(Decimal(value).View()); }
+std::string IntToStrPlain(std::int32_t value) {
+    return std::string(Decimal(value).View());
+}
 
-std::string IntToStrWidth(std::int32_t value, int width) { return WidthText(value, width); }
+std::string IntToStrWidth(std::int32_t value, int width) {
+    return WidthText(value, width);
+}
 
 std::string IntToStrPadCh(std::int32_t value, int width, char fill) {
     return PadLeftCh(Decimal(value).View(), width, fill);
 }
 
-std::string IntToStrZero(std::int32_t value, int width) { return IntToStrPadCh(value, width, '0'); }
+std::string IntToStrZero(std::int32_t value, int width) {
+    return IntToStrPadCh(value, width, '0');
+}
 
 std::string IntToPCharWidth(std::int32_t value, int width) {
     Decimal magnitude = Decimal::MagnitudeDigits(static_cast<std::uint64_t>(std::llabs(value)));
@@ -104,7 +111,9 @@ std::int32_t TextToLong(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-std::int32_t TextToInt(std::string_view text) { return TextToLong(text); }
+std::int32_t TextToInt(std::string_view text) {
+    return TextToLong(text);
+}
 
 // The step is taken in 64 bits, so the largest and smallest numbers step to
 // their true neighbour instead of wrapping round.

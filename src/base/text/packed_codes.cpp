@@ -30,11 +30,15 @@ constexpr std::array<std::uint8_t, 256> kRadix40Values = MakeRadix40Values();
 
 // A value outside the alphabet can come only from a damaged word above 63999;
 // it reads as a space like every other character the alphabet lacks.
-char Radix40Char(unsigned value) { return value < 40 ? kRadix40Chars[value] : ' '; }
+char Radix40Char(unsigned value) {
+    return value < 40 ? kRadix40Chars[value] : ' ';
+}
 
 }  // namespace
 
-std::string ByteToHex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits[value & 0x0F]}; }
+std::string ByteToHex(std::uint8_t value) {
+    return {kHexDigits[value >> 4], kHexDigits[value & 0x0F]};
+}
 
 int HexDigitValue(char ch) {
     if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
@@ -79,7 +83,8 @@ void DigitsToBcdVar(std::string_view digits, std::string& target, int capacity) 
     target.clear();
     for (std::size_t i = 0; i < digits.size() && target.size() < limit; i += 2) {
         unsigned high = static_cast<unsigned char>(digits[i]) & 0x0F;
-        unsigned low = i + 1 < digits.size() ? static_cast<unsigned char>(digits[i + 1]) & 0x0F : 0x0F;
+        unsigned low =
+            i + 1 < digits.size() ? static_cast<unsigned char>(digits[i + 1]) & 0x0F : 0x0F;
         target.push_back(static_cast<char>(high << 4 | low));
     }
 }
@@ -128,7 +133,8 @@ std::string PackRadix40(std::string_view text) {
 std::string UnpackRadix40(std::string_view packed) {
     std::string result;
     for (std::size_t i = 0; i + 1 < packed.size() && result.size() < kMaxTextLength; i += 2) {
-        unsigned word = static_cast<unsigned char>(packed[i]) | static_cast<unsigned char>(packed[i + 1]) << 8;
+        unsigned word =
+            static_cast<unsigned char>(packed[i]) | static_cast<unsigned char>(packed[i + 1]) << 8;
         result.push_back(Radix40Char(word / 1600));
         result.push_back(Radix40Char(word / 40 % 40));
         result.push_back(Radix40Char(word % 40));

@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::size_t kMax = kMaxTextLength;
 
-char PlainUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+char PlainUpper(char ch) {
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
 
 std::string_view TrimLeading(std::string_view text, char ch) {
     std::size_t i = 0;
@@ -69,7 +71,8 @@ std::string CutTokenFrom(std::string& text, char separator) {
 
 // One half of an 8.3 pattern: up to `length` characters of the text from `pos`,
 // stopping at `stop` (when not 0); "*" stands for one "?"; "?" fills the rest.
-void ExpandMaskPart(std::string_view text, std::size_t& pos, std::size_t length, char stop, char* out) {
+void ExpandMaskPart(std::string_view text, std::size_t& pos, std::size_t length, char stop,
+                    char* out) {
     std::size_t n = 0;
     while (n < length && pos < text.size() && (stop == 0 || text[pos] != stop)) {
         out[n++] = text[pos] == '*' ? '?' : text[pos];
@@ -99,7 +102,9 @@ std::string PadLeftCh(std::string_view text, int width, char fill) {
     return FillLeft(Head(text, n), n, fill);
 }
 
-std::string PadRight(int width, std::string_view text) { return FillRight(text, ClampWidth(width), ' '); }
+std::string PadRight(int width, std::string_view text) {
+    return FillRight(text, ClampWidth(width), ' ');
+}
 
 std::string PadLeft(int width, std::string_view text) {
     std::size_t n = ClampWidth(width);
@@ -139,10 +144,17 @@ std::string StripChar(char mode, char ch, std::string_view text) {
                 if (c != ch && result.size() < kMax) result.push_back(c);
             return result;
         }
-        case 'B': kept = TrimTrailing(TrimLeading(text, ch), ch); break;
-        case 'L': kept = TrimLeading(text, ch); break;
-        case 'R': kept = TrimTrailing(text, ch); break;
-        default: break;
+        case 'B':
+            kept = TrimTrailing(TrimLeading(text, ch), ch);
+            break;
+        case 'L':
+            kept = TrimLeading(text, ch);
+            break;
+        case 'R':
+            kept = TrimTrailing(text, ch);
+            break;
+        default:
+            break;
     }
     return std::string(Head(kept, kMax));
 }
@@ -167,16 +179,25 @@ std::string ReplaceCharAnsi(char mode, char oldCh, char newCh, std::string_view 
             replaceTrailing();
             replaceLeading();
             break;
-        case 'L': replaceLeading(); break;
-        case 'R': replaceTrailing(); break;
-        default: break;
+        case 'L':
+            replaceLeading();
+            break;
+        case 'R':
+            replaceTrailing();
+            break;
+        default:
+            break;
     }
     return result;
 }
 
-std::string Spaces(int n) { return std::string(ClampWidth(n), ' '); }
+std::string Spaces(int n) {
+    return std::string(ClampWidth(n), ' ');
+}
 
-std::string RepeatChar(char ch, int n) { return std::string(ClampWidth(n), ch); }
+std::string RepeatChar(char ch, int n) {
+    return std::string(ClampWidth(n), ch);
+}
 
 int CountLeadingChar(char ch, std::string_view text) {
     return static_cast<int>(text.size() - TrimLeading(text, ch).size());
@@ -202,7 +223,9 @@ std::string CutToken(std::string& text, int capacity, char separator) {
     return token;
 }
 
-std::string CutTokenAnsi(std::string& text, char separator) { return CutTokenFrom(text, separator); }
+std::string CutTokenAnsi(std::string& text, char separator) {
+    return CutTokenFrom(text, separator);
+}
 
 std::string UpperStr(std::string_view text) {
     std::string result(Head(text, kMax));
@@ -254,7 +277,9 @@ void AppendLimited(std::string_view text, std::string& target, int capacity) {
 }
 
 void PCharInsert(std::string_view text, std::string& buffer, int position) {
-    std::size_t at = position < 1 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(position) - 1, buffer.size());
+    std::size_t at =
+        position < 1 ? 0
+                     : std::min<std::size_t>(static_cast<std::size_t>(position) - 1, buffer.size());
     buffer.insert(at, text);
 }
 

@@ -63,8 +63,12 @@ std::int32_t TextToLong(std::string_view text);
 std::int32_t TextToInt(std::string_view text);
 std::string IncNumStr(std::string_view text);
 std::string DecNumStrZero(std::string_view text);
-inline std::int32_t IntMax(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
-inline std::int32_t IntMin(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
+inline std::int32_t IntMax(std::int32_t a, std::int32_t b) {
+    return a > b ? a : b;
+}
+inline std::int32_t IntMin(std::int32_t a, std::int32_t b) {
+    return a < b ? a : b;
+}
 bool NumberInList(std::int32_t value, std::string_view list);
 
 // --- hexadecimal, packed decimal, radix 40

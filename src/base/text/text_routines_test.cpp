@@ -47,10 +47,11 @@ TEST(TextPadding, CutsAndPadsToTheWidth) {
 }
 
 TEST(TextPadding, NoResultPassesTwoHundredFiftyFiveCharacters) {
-    for (const std::string& s : {PadRightCh("a", 1000, ' '), PadLeftCh("a", 300, ' '), PadRight(256, "a"),
-                                 PadLeft(300, k300), JustifyLeft(k300, 0), JustifyLeft("a", 999),
-                                 JustifyRight(k300, 300), Spaces(256), RepeatChar('-', 1000),
-                                 StripChar('A', 'y', k300), StripChar('Q', 'y', k300), UpperStr(k300)})
+    for (const std::string& s :
+         {PadRightCh("a", 1000, ' '), PadLeftCh("a", 300, ' '), PadRight(256, "a"),
+          PadLeft(300, k300), JustifyLeft(k300, 0), JustifyLeft("a", 999), JustifyRight(k300, 300),
+          Spaces(256), RepeatChar('-', 1000), StripChar('A', 'y', k300), StripChar('Q', 'y', k300),
+          UpperStr(k300)})
         EXPECT_EQ(s.size(), 255u);
     EXPECT_EQ(PadLeft(255, k300), std::string(255, 'x'));
 }
@@ -71,14 +72,10 @@ TEST(TextTrimming, StripsAndReplacesByMode) {
         const char* stripped;
         const char* replaced;  // '0' replaced by '_'
     } cases[] = {
-        {'B', "00120", "12", "__12_"},
-        {'b', "00120", "12", "__12_"},
-        {'A', "00120", "12", "__12_"},
-        {'L', "00120", "120", "__120"},
-        {'r', "00120", "0012", "0012_"},
-        {'x', "0120", "0120", "0120"},
-        {'B', "000", "", "___"},
-        {'A', "", "", ""},
+        {'B', "00120", "12", "__12_"},   {'b', "00120", "12", "__12_"},
+        {'A', "00120", "12", "__12_"},   {'L', "00120", "120", "__120"},
+        {'r', "00120", "0012", "0012_"}, {'x', "0120", "0120", "0120"},
+        {'B', "000", "", "___"},         {'A', "", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StripChar(c.mode, '0', c.text), c.stripped) << c.mode << c.text;
@@ -107,12 +104,8 @@ TEST(TextTokens, CutsTokensOffTheVariable) {
         std::string text;
         std::string token, rest;
     } cases[] = {
-        {"  12:34", "12", "34"},
-        {"56", "56", ""},
-        {"", "", ""},
-        {"   ", "", ""},
-        {":7", "", "7"},
-        {"a b :  c", "a b ", "  c"},
+        {"  12:34", "12", "34"}, {"56", "56", ""}, {"", "", ""},
+        {"   ", "", ""},         {":7", "", "7"},  {"a b :  c", "a b ", "  c"},
     };
     for (const auto& c : cases) {
         std::string var = c.text;
@@ -149,15 +142,13 @@ TEST(TextOverwrite, OverlaysAtAPosition) {
         int position;
         std::string source, target, want;
     } cases[] = {
-        {3, "XY", "abcdef", "abXYef"},
-        {5, "XYZ", "abcdef", "abcdXYZ"},
-        {8, "XY", "abc", "abc    XY"},
-        {1, "", "abc", "abc"},
+        {3, "XY", "abcdef", "abXYef"}, {5, "XYZ", "abcdef", "abcdXYZ"},
+        {8, "XY", "abc", "abc    XY"}, {1, "", "abc", "abc"},
         {5, "", "abc", "abc "},  // widened to position + source length - 1
-        {0, "XY", "abcdef", "XYcdef"},
-        {-4, "XY", "abc", "XYc"},
+        {0, "XY", "abcdef", "XYcdef"}, {-4, "XY", "abc", "XYc"},
     };
-    for (const auto& c : cases) EXPECT_EQ(OverlayText(c.position, c.source, c.target), c.want) << c.position;
+    for (const auto& c : cases)
+        EXPECT_EQ(OverlayText(c.position, c.source, c.target), c.want) << c.position;
 }
 
 TEST(TextOverwrite, OverlayPastTheLastColumnKeepsTheStatedParts) {
@@ -285,11 +276,12 @@ TEST(IntegerText, FindsNumbersInColonLists) {
         const char* list;
         bool found;
     } cases[] = {
-        {7, "5:7:9", true},  {9, "5: 7: 9", true}, {8, "5:7:9", false}, {0, "5::7", true},
-        {0, "5:x:7", true},  {0, "5:7", false},    {0, "", false},      {-3, " -3", true},
+        {7, "5:7:9", true},   {9, "5: 7: 9", true}, {8, "5:7:9", false}, {0, "5::7", true},
+        {0, "5:x:7", true},   {0, "5:7", false},    {0, "", false},      {-3, " -3", true},
         {7, "5:7 :9", false},  // "7 " is no number, it counts as 0
     };
-    for (const auto& c : cases) EXPECT_EQ(NumberInList(c.value, c.list), c.found) << c.value << " in " << c.list;
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberInList(c.value, c.list), c.found) << c.value << " in " << c.list;
 }
 
 TEST(PackedCodes, WritesAndReadsHexadecimal) {
@@ -323,10 +315,8 @@ TEST(PackedCodes, PacksDecimalDigits) {
         const char* digits;
         std::string packed;
     } cases[] = {
-        {"123", Bytes({0x12, 0x3F})},
-        {"1234", Bytes({0x12, 0x34})},
-        {"0", Bytes({0x0F})},
-        {"", ""},
+        {"123", Bytes({0x12, 0x3F})},  {"1234", Bytes({0x12, 0x34})},
+        {"0", Bytes({0x0F})},          {"", ""},
         {"0907", Bytes({0x09, 0x07})},
     };
     for (const auto& c : cases) {
@@ -351,7 +341,9 @@ TEST(PackedCodes, Radix40RoundTripsEveryCharacterOfTheAlphabet) {
                 std::string text = {alphabet[a], alphabet[b], alphabet[c]};
                 unsigned word = a * 1600 + b * 40 + c;
                 std::string packed = PackRadix40(text);
-                ASSERT_EQ(packed, Bytes({static_cast<int>(word & 0xFF), static_cast<int>(word >> 8)})) << text;
+                ASSERT_EQ(packed,
+                          Bytes({static_cast<int>(word & 0xFF), static_cast<int>(word >> 8)}))
+                    << text;
                 ASSERT_EQ(UnpackRadix40(packed), text);
             }
         }
@@ -378,7 +370,8 @@ TEST(PackedCodes, Radix40PacksThreeCharactersAWord) {
         EXPECT_EQ(UnpackRadix40(c.packed), c.unpacked) << c.text;
     }
     // Words above 63999 and an odd last byte come only from damaged records.
-    EXPECT_EQ(UnpackRadix40(Bytes({0xFF, 0xFF})), " YB");  // first value 40 lies outside the alphabet
+    EXPECT_EQ(UnpackRadix40(Bytes({0xFF, 0xFF})),
+              " YB");  // first value 40 lies outside the alphabet
     EXPECT_EQ(UnpackRadix40(Bytes({0x00, 0x00, 0x07})), "   ");
     EXPECT_EQ(UnpackRadix40(std::string(254, '\0')).size(), 255u);
     EXPECT_EQ(PackRadix40(std::string(300, 'A')).size(), 170u);
@@ -406,7 +399,8 @@ TEST(FileMask, MatchesTheEightDotThreeRule) {
         {"LONGFILENAME.TXT", "LONGFILE.NAM", true},  // the ninth character starts the extension
         {"", "", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(MatchWildcard83(c.mask, c.name), c.match) << c.mask << " ~ " << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchWildcard83(c.mask, c.name), c.match) << c.mask << " ~ " << c.name;
 }
 
 }  // namespace

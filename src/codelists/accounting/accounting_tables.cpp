@@ -4,18 +4,18 @@
 #include <set>
 #include <vector>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/param_sections.h"
-#include "core/program/working_period.h"
+#include "base/files/file_helpers.h"
+#include "base/files/path_parts.h"
+#include "base/messages/message_box.h"
+#include "base/storage/rda_index.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/path_parts.h"
-#include "base/storage/rda_index.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/currencies.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/file_variable.h"
 
 namespace kavlen {
@@ -76,7 +76,9 @@ std::int32_t RdaIntField(TRdaFile& table, std::string_view field) {
     return TextToInt(std::string_view(text).substr(first, last - first + 1));
 }
 
-bool IsMissingTableError(int code) { return code == -2 || code == -3; }
+bool IsMissingTableError(int code) {
+    return code == -2 || code == -3;
+}
 
 void SetAccountingPaths(std::string_view definitionSearchList, std::string_view dataDirectory) {
     RdaDefinitionSearchList = std::string(definitionSearchList.substr(0, 80));
@@ -85,12 +87,15 @@ void SetAccountingPaths(std::string_view definitionSearchList, std::string_view 
 
 void ReportUnreadableTable(std::string_view tableName, std::string_view engineMessage) {
     if (!ReportedTables().insert(std::string(tableName)).second) return;
-    std::string text = "Tabulku "_kam.str() + std::string(tableName) + " nelze přečíst, údaje z ní se odmítají."_kam.str();
+    std::string text = "Tabulku "_kam.str() + std::string(tableName) +
+                       " nelze přečíst, údaje z ní se odmítají."_kam.str();
     if (!engineMessage.empty()) text += "\r" + std::string(engineMessage);
     ShowErrorBox(text);
 }
 
-void ResetUnreadableTableReports() { ReportedTables().clear(); }
+void ResetUnreadableTableReports() {
+    ReportedTables().clear();
+}
 
 std::string RunRdaQuietly(TRdaFile& table, const std::function<void()>& operation, bool quiet) {
     std::vector<std::string> messages;
@@ -135,59 +140,77 @@ void TRdaListFile::ForEachRecord(const std::function<void(TRdaFile&)>& onRecord)
     }
 }
 
-bool ReadRdaTableRecords(std::string_view tableName, const std::function<void(TRdaFile&)>& onRecord) {
+bool ReadRdaTableRecords(std::string_view tableName,
+                         const std::function<void(TRdaFile&)>& onRecord) {
     TRdaListFile reader;
     bool opened = false;
-    RunRdaQuietly(reader, [&] {
-        reader.Open(tableName);
-        opened = reader.OK();
-        if (opened) reader.ForEachRecord(onRecord);
-    }, true);
+    RunRdaQuietly(
+        reader,
+        [&] {
+            reader.Open(tableName);
+            opened = reader.OK();
+            if (opened) reader.ForEachRecord(onRecord);
+        },
+        true);
     reader.Done();
     return opened;
 }
 
 // --- NAZVY tables
 
-TNazvyFile::TNazvyFile(int nn, std::string keyField, std::string nameField, bool withIndex, bool quiet)
-    : TableName("NAZVY" + IntToStrZero(nn, 2)), KeyField(std::move(keyField)), NameField(std::move(nameField)) {
+TNazvyFile::TNazvyFile(int nn, std::string keyField, std::string nameField, bool withIndex,
+                       bool quiet)
+    : TableName("NAZVY" + IntToStrZero(nn, 2)),
+      KeyField(std::move(keyField)),
+      NameField(std::move(nameField)) {
     quietErrors_ = quiet;
-    openMessage_ = RunRdaQuietly(*this, [&] {
-        if (withIndex)
-            InitWithIndex('R', ProductFolder + TableName, VjDataDirectory + TableName, 1);
-        else
-            Init('R', ProductFolder + TableName, VjDataDirectory + TableName);
-        openError_ = ErrorCode();
-        CloseFile();
-    }, quietErrors_);
+    openMessage_ = RunRdaQuietly(
+        *this,
+        [&] {
+            if (withIndex)
+                InitWithIndex('R', ProductFolder + TableName, VjDataDirectory + TableName, 1);
+            else
+                Init('R', ProductFolder + TableName, VjDataDirectory + TableName);
+            openError_ = ErrorCode();
+            CloseFile();
+        },
+        quietErrors_);
 }
 
-TNazvyFile::~TNazvyFile() { Done(); }
+TNazvyFile::~TNazvyFile() {
+    Done();
+}
 
 bool TNazvyFile::Reopen() {
     if (openError_ != 0) return false;
     if (IsOpen()) return OK();
-    RunRdaQuietly(*this, [&] { HasIndex() ? OpenIndexed(kRdaDirect) : Reset(); }, quietErrors_);
+    RunRdaQuietly(
+        *this, [&] { HasIndex() ? OpenIndexed(kRdaDirect) : Reset(); }, quietErrors_);
     return OK();
 }
 
 bool TNazvyFile::FindRecord(std::string_view field, std::string_view value) {
     if (!Reopen()) return false;
     bool found = false;
-    RunRdaQuietly(*this, [&] {
-        std::int32_t n = 0;
-        found = FindByFields(field, value, n) && OK();
-        if (found) {
-            Seek(n);
-            Read();
-            found = OK() && IsActive();
-        }
-    }, quietErrors_);
+    RunRdaQuietly(
+        *this,
+        [&] {
+            std::int32_t n = 0;
+            found = FindByFields(field, value, n) && OK();
+            if (found) {
+                Seek(n);
+                Read();
+                found = OK() && IsActive();
+            }
+        },
+        quietErrors_);
     CloseFile();
     return found;
 }
 
-bool TNazvyFile::IsBlocked() { return HasField("ZASTAV") && RdaIntField(*this, "ZASTAV") == 1; }
+bool TNazvyFile::IsBlocked() {
+    return HasField("ZASTAV") && RdaIntField(*this, "ZASTAV") == 1;
+}
 
 std::string TNazvyFile::FieldText(std::string_view field) {
     std::string text;
@@ -199,18 +222,23 @@ std::string TNazvyFile::NameOf(int code) {
     return FindRecord(KeyField, IntToStrZero(code, 4)) ? FieldText(NameField) : std::string();
 }
 
-bool TNazvyFile::FindCode2(int code) { return FindRecord(KeyField, IntToStrZero(code, 2)); }
+bool TNazvyFile::FindCode2(int code) {
+    return FindRecord(KeyField, IntToStrZero(code, 2));
+}
 
 void TNazvyFile::ForEachInIndexOrder(const std::function<void(TNazvyFile&)>& onRecord) {
     if (!Reopen()) return;
     // Positions of the index, or records without one.
     const std::int32_t count = HasIndex() ? Index()->RecordCount() : RecordCount();
-    RunRdaQuietly(*this, [&] {
-        for (std::int32_t p = 0; p < count && OK(); ++p) {
-            I_ReadD(p);
-            if (OK() && IsActive()) onRecord(*this);
-        }
-    }, quietErrors_);
+    RunRdaQuietly(
+        *this,
+        [&] {
+            for (std::int32_t p = 0; p < count && OK(); ++p) {
+                I_ReadD(p);
+                if (OK() && IsActive()) onRecord(*this);
+            }
+        },
+        quietErrors_);
     CloseFile();
 }
 
@@ -218,22 +246,27 @@ void TNazvyFile::ForEachInIndexOrder(const std::function<void(TNazvyFile&)>& onR
 
 TMSNames::TMSNames() {
     TRdaListFile reader;
-    RunRdaQuietly(reader, [&] {
-        reader.Open("NAZVY03");
-        DefinitionDirectory = reader.DefinitionDirectory;
-        DataFileName = reader.OpenedDataFile;
-        if (!reader.OK()) return;
-        reader.ForEachRecord([this](TRdaFile& r) {
-            const int group = RdaIntField(r, "MS");
-            std::string name;
-            r.GetText("N03", name);
-            if (group >= 1 && group <= 99) names_[group] = Koi8ToInput(name);
-        });
-    }, true);
+    RunRdaQuietly(
+        reader,
+        [&] {
+            reader.Open("NAZVY03");
+            DefinitionDirectory = reader.DefinitionDirectory;
+            DataFileName = reader.OpenedDataFile;
+            if (!reader.OK()) return;
+            reader.ForEachRecord([this](TRdaFile& r) {
+                const int group = RdaIntField(r, "MS");
+                std::string name;
+                r.GetText("N03", name);
+                if (group >= 1 && group <= 99) names_[group] = Koi8ToInput(name);
+            });
+        },
+        true);
     reader.Done();
 }
 
-bool TMSNames::Exists(int group) const { return group >= 1 && group <= 99 && !names_[group].empty(); }
+bool TMSNames::Exists(int group) const {
+    return group >= 1 && group <= 99 && !names_[group].empty();
+}
 
 std::string TMSNames::NameOf(int group) const {
     if (!Exists(group)) return Spaces(30);
@@ -294,22 +327,28 @@ std::string TChartOfAccounts::AccountName(std::int32_t account) {
 std::string TChartOfAccounts::AccountListLine(std::int32_t n) {
     if (!Reopen()) return {};
     std::string line;
-    RunRdaQuietly(*this, [&] {
-        I_ReadD(n);
-        if (!OK()) return;
-        std::string account;
-        GetText("SUAU", account);
-        line = account + " " + FieldText("N13");
-    }, true);
+    RunRdaQuietly(
+        *this,
+        [&] {
+            I_ReadD(n);
+            if (!OK()) return;
+            std::string account;
+            GetText("SUAU", account);
+            line = account + " " + FieldText("N13");
+        },
+        true);
     CloseFile();
     return line;
 }
 
 bool TChartOfAccounts::IsOpenItemAccount(std::int32_t account) {
-    return OpenError() == 0 && FindRecord("SUAU", IntToStrZero(account, 6)) && RdaIntField(*this, "SALDO") != 0;
+    return OpenError() == 0 && FindRecord("SUAU", IntToStrZero(account, 6)) &&
+           RdaIntField(*this, "SALDO") != 0;
 }
 
-std::int32_t TChartOfAccounts::AccountCount() { return OpenError() == 0 ? RecordCount() : 0; }
+std::int32_t TChartOfAccounts::AccountCount() {
+    return OpenError() == 0 ? RecordCount() : 0;
+}
 
 // --- loading
 
@@ -321,20 +360,48 @@ void Replace(T*& global, T* object) {
 }
 }  // namespace
 
-void LoadCentres() { Replace(Centres, new TNazvyFile(2, "STR", "N02")); }
-void FreeCentres() { Replace<TNazvyFile>(Centres, nullptr); }
-void LoadMaterialGroupNames() { Replace(MSNames, new TMSNames); }
-void FreeMaterialGroupNames() { Replace<TMSNames>(MSNames, nullptr); }
-void LoadBankAccounts() { Replace(BankAccounts, new TNazvyFile(6, "UCPU", "BANKA")); }
-void FreeBankAccounts() { Replace<TNazvyFile>(BankAccounts, nullptr); }
-void LoadJobs() { Replace(Jobs, new TNazvyFile(7, "ZAK", "N07")); }
-void FreeJobs() { Replace<TNazvyFile>(Jobs, nullptr); }
-void LoadCashDesks() { Replace(CashDesks, new TNazvyFile(8, "POKLA", "N08")); }
-void FreeCashDesks() { Replace<TNazvyFile>(CashDesks, nullptr); }
-void LoadChartOfAccounts() { Replace(ChartOfAccounts, new TChartOfAccounts); }
-void FreeChartOfAccounts() { Replace<TChartOfAccounts>(ChartOfAccounts, nullptr); }
-void LoadPerformances() { Replace(Performances, new TNazvyFile(19, "VYK", "N19")); }
-void FreePerformances() { Replace<TNazvyFile>(Performances, nullptr); }
+void LoadCentres() {
+    Replace(Centres, new TNazvyFile(2, "STR", "N02"));
+}
+void FreeCentres() {
+    Replace<TNazvyFile>(Centres, nullptr);
+}
+void LoadMaterialGroupNames() {
+    Replace(MSNames, new TMSNames);
+}
+void FreeMaterialGroupNames() {
+    Replace<TMSNames>(MSNames, nullptr);
+}
+void LoadBankAccounts() {
+    Replace(BankAccounts, new TNazvyFile(6, "UCPU", "BANKA"));
+}
+void FreeBankAccounts() {
+    Replace<TNazvyFile>(BankAccounts, nullptr);
+}
+void LoadJobs() {
+    Replace(Jobs, new TNazvyFile(7, "ZAK", "N07"));
+}
+void FreeJobs() {
+    Replace<TNazvyFile>(Jobs, nullptr);
+}
+void LoadCashDesks() {
+    Replace(CashDesks, new TNazvyFile(8, "POKLA", "N08"));
+}
+void FreeCashDesks() {
+    Replace<TNazvyFile>(CashDesks, nullptr);
+}
+void LoadChartOfAccounts() {
+    Replace(ChartOfAccounts, new TChartOfAccounts);
+}
+void FreeChartOfAccounts() {
+    Replace<TChartOfAccounts>(ChartOfAccounts, nullptr);
+}
+void LoadPerformances() {
+    Replace(Performances, new TNazvyFile(19, "VYK", "N19"));
+}
+void FreePerformances() {
+    Replace<TNazvyFile>(Performances, nullptr);
+}
 
 void LoadUnitOfMeasure(TRdaFile& record) {
     const int code = RdaIntField(record, "MJ");
@@ -363,9 +430,13 @@ std::string PerformanceName(std::string_view keyText) {
     return Performances->FieldText("N19");
 }
 
-bool BankAccountExists(int code) { return BankAccounts != nullptr && BankAccounts->FindCode2(code); }
+bool BankAccountExists(int code) {
+    return BankAccounts != nullptr && BankAccounts->FindCode2(code);
+}
 
-std::string BankAccountName(int code) { return BankAccountExists(code) ? BankAccounts->FieldText("N06") : std::string(); }
+std::string BankAccountName(int code) {
+    return BankAccountExists(code) ? BankAccounts->FieldText("N06") : std::string();
+}
 
 std::string FormatBankAccount(TRdaFile& record) {
     auto stripZeros = [](std::string text) {
@@ -393,7 +464,8 @@ std::string BankAccountText(int code) {
     return BankAccountExists(code) ? FormatBankAccount(*BankAccounts) : std::string();
 }
 
-void BankAccountIbanSwift(int code, std::string& iban, int ibanLength, std::string& swift, int swiftLength) {
+void BankAccountIbanSwift(int code, std::string& iban, int ibanLength, std::string& swift,
+                          int swiftLength) {
     iban.clear();
     swift.clear();
     if (!BankAccountExists(code)) return;
@@ -421,7 +493,9 @@ std::string CashDeskCurrency(int code) {
 
 // --- books of issued invoices
 
-int BookNumber() { return Ks3ParConfig.defaultInvoiceBook; }
+int BookNumber() {
+    return Ks3ParConfig.defaultInvoiceBook;
+}
 
 void SetBookOfIssuedInvoices() {
     std::string data = VjDataDirectory + "NAZVY15";

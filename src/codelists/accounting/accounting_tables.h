@@ -14,11 +14,10 @@
 // Load... functions at start-up and freed by the Free... ones; between
 // queries their data files stay closed, so other stations may rewrite them.
 //
-// Failures. A missing table (engine code -2, or -3 for a missing directory) is silent: the object exists,
-// its queries find nothing. Any other error of the plain lists goes to the
-// engine's error hook. The chart of accounts is stricter: an unreadable chart
-// refuses every account and says once per run which table cannot be read;
-// only a missing chart accepts every account.
+// Failures. A missing table (engine code -2, or -3 for a missing directory) is silent: the object
+// exists, its queries find nothing. Any other error of the plain lists goes to the engine's error
+// hook. The chart of accounts is stricter: an unreadable chart refuses every account and says once
+// per run which table cannot be read; only a missing chart accepts every account.
 
 #include <cstdint>
 #include <functional>
@@ -52,7 +51,8 @@ void ResetUnreadableTableReports();
 // Runs an operation on a table with the engine's messages held back; the
 // messages are handed to the error hook afterwards unless the table's error
 // is that of a missing table. `quiet` keeps them all back. The last message is returned.
-std::string RunRdaQuietly(TRdaFile& table, const std::function<void()>& operation, bool quiet = false);
+std::string RunRdaQuietly(TRdaFile& table, const std::function<void()>& operation,
+                          bool quiet = false);
 
 // --- the list reader
 class TRdaListFile : public TRdaFile {
@@ -73,7 +73,8 @@ public:
 
 // Opens the table quietly and reads every live record; false when it could
 // not be opened (nothing reported).
-bool ReadRdaTableRecords(std::string_view tableName, const std::function<void(TRdaFile&)>& onRecord);
+bool ReadRdaTableRecords(std::string_view tableName,
+                         const std::function<void(TRdaFile&)>& onRecord);
 
 // --- NAZVYnn tables with a key field and a name field
 class TNazvyFile : public TRdaFile {
@@ -81,7 +82,8 @@ public:
     // Opens "NAZVY<nn>" in mode R with index 1 when there is one, then closes
     // the data file.
     // quiet: its errors are held back (the caller reports them).
-    TNazvyFile(int nn, std::string keyField, std::string nameField, bool withIndex = true, bool quiet = false);
+    TNazvyFile(int nn, std::string keyField, std::string nameField, bool withIndex = true,
+               bool quiet = false);
     ~TNazvyFile();
 
     // The error code of the open; 0 when the table was opened.
@@ -155,13 +157,13 @@ public:
 };
 
 // --- the program-wide objects; null when not loaded
-extern TNazvyFile* Centres;        // NAZVY02: STR, N02
-extern TMSNames* MSNames;          // NAZVY03
-extern TNazvyFile* BankAccounts;   // NAZVY06: UCPU, BANKA
-extern TNazvyFile* Jobs;           // NAZVY07: ZAK, N07
-extern TNazvyFile* CashDesks;      // NAZVY08: POKLA, N08
+extern TNazvyFile* Centres;                // NAZVY02: STR, N02
+extern TMSNames* MSNames;                  // NAZVY03
+extern TNazvyFile* BankAccounts;           // NAZVY06: UCPU, BANKA
+extern TNazvyFile* Jobs;                   // NAZVY07: ZAK, N07
+extern TNazvyFile* CashDesks;              // NAZVY08: POKLA, N08
 extern TChartOfAccounts* ChartOfAccounts;  // NAZVY13: SUAU, N13
-extern TNazvyFile* Performances;   // NAZVY19: VYK, N19
+extern TNazvyFile* Performances;           // NAZVY19: VYK, N19
 // The highest unit code read from NAZVY20 (or the parameter record).
 extern int UnitCodeCount;
 
@@ -193,7 +195,8 @@ std::string BankAccountName(int code);
 // "prefix-number/bank (currency)" of the current NAZVY06 record, at least 17 characters.
 std::string FormatBankAccount(TRdaFile& record);
 std::string BankAccountText(int code);
-void BankAccountIbanSwift(int code, std::string& iban, int ibanLength, std::string& swift, int swiftLength);
+void BankAccountIbanSwift(int code, std::string& iban, int ibanLength, std::string& swift,
+                          int swiftLength);
 std::int32_t CashDeskAccount(int code);
 // "0" unless the cash desk names its currency (KODM).
 std::string CashDeskCurrency(int code);

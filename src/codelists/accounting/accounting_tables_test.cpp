@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "codelists/accounting/codelist_test_fixture.h"
-#include "core/program/business_predicates.h"
-#include "core/param_sections.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/codelist_test_fixture.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
 #include "platform/host_path.h"
 #include "testing/program_output.h"
 
@@ -21,7 +21,9 @@ namespace {
 
 using codelist_test::WriteRdaTable;
 
-std::string Koi(std::string_view kamenicky) { return InputToKoi8(kamenicky); }
+std::string Koi(std::string_view kamenicky) {
+    return InputToKoi8(kamenicky);
+}
 
 std::string TrimmedRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -40,9 +42,10 @@ protected:
         AccountingTablesTest::TearDown();
     }
     void WriteChart() {
-        ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY13",
-                                  {{"SUAU", kRdaText, 6}, {"N13", kRdaText, 20}, {"SALDO", kRdaDecimalWords, 1}},
-                                  {{"311000", Koi("Odběratelé"_kam), "1"}, {"504000", "Prodane zbozi", "0"}}));
+        ASSERT_TRUE(WriteRdaTable(
+            ProductFolder, VjDataDirectory, "NAZVY13",
+            {{"SUAU", kRdaText, 6}, {"N13", kRdaText, 20}, {"SALDO", kRdaDecimalWords, 1}},
+            {{"311000", Koi("Odběratelé"_kam), "1"}, {"504000", "Prodane zbozi", "0"}}));
     }
 
     std::vector<std::string> engineMessages;
@@ -53,8 +56,9 @@ private:
 
 TEST_F(AccountingTableTest, NamesAreSoughtByFourDigitCodesAndConverted) {
     EXPECT_EQ(CentreName(5), std::string(30, ' '));  // no list loaded
-    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY02", {{"STR", kRdaText, 4}, {"N02", kRdaText, 20}},
-                              {{"0005", Koi("Dílna Žďár"_kam)}, {"0007", "Zruseno", "1"}, {"5", "Spatny klic"}}));
+    ASSERT_TRUE(WriteRdaTable(
+        ProductFolder, VjDataDirectory, "NAZVY02", {{"STR", kRdaText, 4}, {"N02", kRdaText, 20}},
+        {{"0005", Koi("Dílna Žďár"_kam)}, {"0007", "Zruseno", "1"}, {"5", "Spatny klic"}}));
     LoadCentres();
     EXPECT_EQ(TrimmedRight(CentreName(5)), "Dílna Žďár"_kam.str());
     EXPECT_EQ(CentreName(6), "");
@@ -72,16 +76,24 @@ TEST_F(AccountingTableTest, MissingTablesAreSilentAndFindNothing) {
 }
 
 TEST_F(AccountingTableTest, BankAccountTextIbanAndSwift) {
-    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY09",
-                              {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
-                              {{"00", Koi("Kč"_kam), "1"}, {"01", "EUR", "1"}}));
-    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY06",
-                              {{"UCPU", kRdaText, 2}, {"N06", kRdaText, 20}, {"PKOMIT", kRdaText, 6},
-                               {"KOMIT", kRdaText, 10}, {"BANKA", kRdaText, 4}, {"KODM", kRdaText, 2},
-                               {"IBAN", kRdaText, 30}, {"SWIFT", kRdaText, 12}, {"ZASTAV", kRdaDecimalWords, 1}},
-                              {{"03", "Hlavni ucet", "000000", "0001234567", "0100", "00", "CZ65 0800 0000 1920 0014 5399",
-                                "GIBA CZ PX", "0"},
-                               {"04", "Eurovy", "000019", "0000000005", "0300", "01", "", "", "1"}}));
+    ASSERT_TRUE(WriteRdaTable(
+        ProductFolder, VjDataDirectory, "NAZVY09",
+        {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
+        {{"00", Koi("Kč"_kam), "1"}, {"01", "EUR", "1"}}));
+    ASSERT_TRUE(
+        WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY06",
+                      {{"UCPU", kRdaText, 2},
+                       {"N06", kRdaText, 20},
+                       {"PKOMIT", kRdaText, 6},
+                       {"KOMIT", kRdaText, 10},
+                       {"BANKA", kRdaText, 4},
+                       {"KODM", kRdaText, 2},
+                       {"IBAN", kRdaText, 30},
+                       {"SWIFT", kRdaText, 12},
+                       {"ZASTAV", kRdaDecimalWords, 1}},
+                      {{"03", "Hlavni ucet", "000000", "0001234567", "0100", "00",
+                        "CZ65 0800 0000 1920 0014 5399", "GIBA CZ PX", "0"},
+                       {"04", "Eurovy", "000019", "0000000005", "0300", "01", "", "", "1"}}));
     LoadBankAccounts();
     EXPECT_TRUE(BankAccountExists(3));
     EXPECT_FALSE(BankAccountExists(5));
@@ -101,7 +113,10 @@ TEST_F(AccountingTableTest, BankAccountTextIbanAndSwift) {
 
 TEST_F(AccountingTableTest, CashDeskAccountAndCurrency) {
     ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY08",
-                              {{"POKLA", kRdaText, 2}, {"N08", kRdaText, 20}, {"SUAU", kRdaText, 6}, {"KODM", kRdaText, 2}},
+                              {{"POKLA", kRdaText, 2},
+                               {"N08", kRdaText, 20},
+                               {"SUAU", kRdaText, 6},
+                               {"KODM", kRdaText, 2}},
                               {{"01", "Hlavni", "211000", "0"}, {"02", "Eurova", "211100", "01"}}));
     EXPECT_EQ(CashDeskAccount(1), 211000);
     EXPECT_EQ(CashDeskAccount(3), 0);
@@ -112,9 +127,10 @@ TEST_F(AccountingTableTest, CashDeskAccountAndCurrency) {
 TEST_F(AccountingTableTest, UnitsOfMeasureFromNazvy20) {
     UnitNames = {};
     UnitCodeCount = 0;
-    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY20",
-                              {{"MJ", kRdaDecimalWords, 1}, {"N20", kRdaText, 15}},
-                              {{"1", "ks"}, {"0", "nula"}, {"31", "mimo"}, {"12", Koi("balení po dvanácti"_kam)}}));
+    ASSERT_TRUE(WriteRdaTable(
+        ProductFolder, VjDataDirectory, "NAZVY20",
+        {{"MJ", kRdaDecimalWords, 1}, {"N20", kRdaText, 15}},
+        {{"1", "ks"}, {"0", "nula"}, {"31", "mimo"}, {"12", Koi("balení po dvanácti"_kam)}}));
     LoadUnitsOfMeasure();
     EXPECT_EQ(UnitNames[1], "        ks");
     EXPECT_EQ(UnitNames[12], "balení po "_kam.str());
@@ -123,7 +139,8 @@ TEST_F(AccountingTableTest, UnitsOfMeasureFromNazvy20) {
 }
 
 TEST_F(AccountingTableTest, MaterialGroupNamesLoadChangeAndSave) {
-    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY03", {{"MS", kRdaText, 2}, {"N03", kRdaText, 30}},
+    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY03",
+                              {{"MS", kRdaText, 2}, {"N03", kRdaText, 30}},
                               {{" 7", Koi("Nápoje"_kam)}, {" 3", "Pecivo"}, {"99", "Ostatni"}}));
     LoadMaterialGroupNames();
     EXPECT_TRUE(MSNames->Exists(7));
@@ -182,7 +199,8 @@ TEST_F(AccountingTableTest, MissingChartAcceptsEveryAccountButAnUnreadableOneRef
     EXPECT_FALSE(ChartOfAccounts->AccountExists(311000));
     EXPECT_FALSE(ChartOfAccounts->AccountExists(123456));
     ASSERT_EQ(boxes.Boxes().size(), 1U);
-    EXPECT_EQ(boxes.Boxes()[0].text.rfind("Tabulku NAZVY13 nelze přečíst"_win.str(), 0), 0U) << boxes.Boxes()[0].text;
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind("Tabulku NAZVY13 nelze přečíst"_win.str(), 0), 0U)
+        << boxes.Boxes()[0].text;
     EXPECT_TRUE(engineMessages.empty());  // held back, said in the box
 }
 
@@ -193,7 +211,8 @@ TEST_F(AccountingTableTest, BookOfIssuedInvoicesIsMadeTheOnlyMarkedOne) {
     auto books = [] {
         std::vector<std::string> rows;
         ReadRdaTableRecords(VjDataDirectory + "NAZVY15", [&](TRdaFile& r) {
-            rows.push_back(std::to_string(RdaIntField(r, "KNIFA")) + ":" + std::to_string(RdaIntField(r, "KNIZA")));
+            rows.push_back(std::to_string(RdaIntField(r, "KNIFA")) + ":" +
+                           std::to_string(RdaIntField(r, "KNIZA")));
         });
         return rows;
     };
@@ -202,7 +221,8 @@ TEST_F(AccountingTableTest, BookOfIssuedInvoicesIsMadeTheOnlyMarkedOne) {
     SetBookOfIssuedInvoices();
     EXPECT_EQ(books(), (std::vector<std::string>{"3:0", "7:1", "5:0"}));
 
-    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY15", columns, {{"3", "1", "Stara"}}));
+    ASSERT_TRUE(
+        WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY15", columns, {{"3", "1", "Stara"}}));
     SetBookOfIssuedInvoices();
     EXPECT_EQ(books(), (std::vector<std::string>{"3:0", "7:1"}));
     EXPECT_TRUE(engineMessages.empty());
@@ -219,9 +239,10 @@ TEST_F(AccountingTableTest, BookOfIssuedInvoicesFindsPostedAndDeletesInvoicesThr
         return PadLeftCh(text, 10, '0');
     };
     int exitCode = -1;
-    std::string out = testing::ProgramOutput({"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/make_kof.py", folder,
-                                              fakt(12345) + ":7:1", fakt(12346) + ":7:0", fakt(12347) + ":3:1"},
-                                             &exitCode);
+    std::string out =
+        testing::ProgramOutput({"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/make_kof.py", folder,
+                                fakt(12345) + ":7:1", fakt(12346) + ":7:0", fakt(12347) + ":3:1"},
+                               &exitCode);
     ASSERT_EQ(exitCode, 0) << out;
     auto book = TKofBook::Open('U');
     ASSERT_NE(book, nullptr);

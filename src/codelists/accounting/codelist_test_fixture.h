@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
-#include "core/program/core_test_fixture.h"
-#include "core/program/data_file_names.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/pick_lists.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "platform/host_path.h"
 
 namespace kavlen::testing {

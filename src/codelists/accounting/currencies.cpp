@@ -7,18 +7,18 @@
 #include <map>
 #include <vector>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/invoice_header_record.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/path_parts.h"
 #include "base/numbers/real48.h"
 #include "base/storage/rda_field_value.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/invoice_header_record.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 
 namespace kavlen {
@@ -38,8 +38,6 @@ std::string TrimLeft(std::string text) {
 }
 
 }  // namespace
-
-
 
 namespace {
 
@@ -111,8 +109,9 @@ bool FreshCurrencies() {
             table.GetText("KODM", code);
             table.GetText("ZNME", name);
             // The first record of a code counts.
-            t.currencies.try_emplace(CodeKey(code), Currency{PadRight(3, Koi8ToInput(name)).substr(0, 3),
-                                                             RdaIntField(table, "MNOZ")});
+            t.currencies.try_emplace(
+                CodeKey(code),
+                Currency{PadRight(3, Koi8ToInput(name)).substr(0, 3), RdaIntField(table, "MNOZ")});
             return true;
         });
         t.currenciesRead = table.OK();
@@ -145,7 +144,8 @@ bool FreshRates() {
             return true;
         });
         for (auto& [key, list] : t.rates)
-            std::stable_sort(list.begin(), list.end(), [](const Rate& a, const Rate& b) { return a.valid < b.valid; });
+            std::stable_sort(list.begin(), list.end(),
+                             [](const Rate& a, const Rate& b) { return a.valid < b.valid; });
         t.ratesRead = table.OK();
     });
     table.Done();
@@ -179,8 +179,9 @@ void ReadExchangeRate(std::string_view code, DateNum date, ExchangeRate& record)
             if (after != list.begin()) {
                 const DateNum best = std::prev(after)->valid;
                 if (best > 0) {
-                    auto first = std::lower_bound(list.begin(), after, best,
-                                                  [](const Rate& r, DateNum d) { return r.valid < d; });
+                    auto first =
+                        std::lower_bound(list.begin(), after, best,
+                                         [](const Rate& r, DateNum d) { return r.valid < d; });
                     record.rate = first->rate;
                 }
             }
@@ -193,7 +194,9 @@ void ReadExchangeRate(std::string_view code, DateNum date, ExchangeRate& record)
     record.unitCount = static_cast<std::int16_t>(units);
 }
 
-void ForgetCurrencyTables() { Tables() = CurrencyTables{}; }
+void ForgetCurrencyTables() {
+    Tables() = CurrencyTables{};
+}
 
 void InvoiceCurrencyRate(const InvoiceHeaderRecord& header, ExchangeRate& record) {
     std::string code;
@@ -207,7 +210,8 @@ void InvoiceCurrencyRate(const InvoiceHeaderRecord& header, ExchangeRate& record
 }
 
 std::unique_ptr<ExchangeRate> InvoiceExchangeRate(const InvoiceHeaderRecord& header) {
-    if (!InForeignCurrency(header.flags) && !(ForeignCurrencyAllowedFor(header.paymentForm) && header.currencyOrDesk != 0))
+    if (!InForeignCurrency(header.flags) &&
+        !(ForeignCurrencyAllowedFor(header.paymentForm) && header.currencyOrDesk != 0))
         return nullptr;
     auto record = std::make_unique<ExchangeRate>();
     std::memset(static_cast<void*>(record.get()), 0, sizeof(ExchangeRate));
@@ -248,7 +252,11 @@ std::string ExchangeRateTextFor(std::string_view code, DateNum date) {
     return ExchangeRateText(record);
 }
 
-std::string RateFileName() { return ProgramFileOnDrive("Kurs.Dat"); }
-std::string RateSheetFileName() { return ProgramFileOnDrive(kExchangeRateFile); }
+std::string RateFileName() {
+    return ProgramFileOnDrive("Kurs.Dat");
+}
+std::string RateSheetFileName() {
+    return ProgramFileOnDrive(kExchangeRateFile);
+}
 
 }  // namespace kavlen

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/numbers/date_num.h"
 #include "base/exchange_rate.h"
+#include "base/numbers/date_num.h"
 
 namespace kavlen {
 

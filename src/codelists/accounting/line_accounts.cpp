@@ -2,24 +2,24 @@
 
 #include <string>
 
+#include "base/files/system_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/posting_bindings.h"
+#include "codelists/accounting/revenue_accounts.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
-#include "core/param_files.h"
-#include "core/param_sections.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/system_helpers.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/cashiers.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/accounting/posting_bindings.h"
-#include "codelists/accounting/revenue_accounts.h"
-#include "codelists/own_lists/warehouses.h"
 
 namespace kavlen {
 
@@ -27,7 +27,9 @@ bool AccountPreassignmentDone = false;
 
 namespace {
 
-std::string GroupText(int group) { return "Materiálová skupina "_kam.str() + IntToStrWidth(group, 2) + "\r"; }
+std::string GroupText(int group) {
+    return "Materiálová skupina "_kam.str() + IntToStrWidth(group, 2) + "\r";
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ bool AssignLineAccounts(DocumentRecord& line, int argument) {
     if (IsWarehouseNotPosted(code)) return true;
     int group = ItemMaterialGroup(line.item.View(), code, argument);
     const int dp = line.movementType;
-    if (dp == kMovementItemCancellation || dp == kMovementSecondUnitDefinition || dp == kMovementNameChange)
+    if (dp == kMovementItemCancellation || dp == kMovementSecondUnitDefinition ||
+        dp == kMovementNameChange)
         return true;
     if (line.flags & kDocWrittenOnly) return true;
     if ((Ks3ParConfig.activitiesGroup != 0 && group == Ks3ParConfig.activitiesGroup) ||
@@ -54,14 +57,16 @@ bool AssignLineAccounts(DocumentRecord& line, int argument) {
         if (!covers(dp, group)) group = WarehouseMaterialGroup(code);
     }
     std::int32_t groupAccount = 0;
-    if (SingleEntryBookkeeping) groupAccount = MSNames && MSNames->Exists(group) ? 0 : group;
-    else groupAccount = accountOf(group);
+    if (SingleEntryBookkeeping)
+        groupAccount = MSNames && MSNames->Exists(group) ? 0 : group;
+    else
+        groupAccount = accountOf(group);
 
     if (groupAccount == group) {
         ShowErrorBox(GroupText(group) + "neexistuje!");
         result = false;
-    } else if (SingleEntryBookkeeping || dp == kMovementOpeningChange || dp == kMovementOpeningBalance ||
-               dp == kMovementStocktaking) {
+    } else if (SingleEntryBookkeeping || dp == kMovementOpeningChange ||
+               dp == kMovementOpeningBalance || dp == kMovementStocktaking) {
         // no accounts
     } else if (dp == kMovementDifferenceWriteOff) {
         line.accountDal1 = groupAccount;
@@ -72,7 +77,8 @@ bool AssignLineAccounts(DocumentRecord& line, int argument) {
         if (!covers(dp, group)) {
             ShowErrorBox(GroupText(group) + "nezná pohyb "_kam.str() + IntToStrZero(dp, 2));
         } else if (!PostingBindings->CoversPerformance(dp, group, performance)) {
-            std::string text = "Vazbu: DP " + IntToStrWidth(dp, 2) + ", MS " + IntToStrWidth(group, 2);
+            std::string text =
+                "Vazbu: DP " + IntToStrWidth(dp, 2) + ", MS " + IntToStrWidth(group, 2);
             if (!SinglePlantMode) text += ", výkon "_kam.str() + IntToStrWidth(performance, 3);
             text += " nelze zúčtovat!"_kam.str();
             ShowErrorBox(text.substr(0, 80));
@@ -85,8 +91,10 @@ bool AssignLineAccounts(DocumentRecord& line, int argument) {
             line.accountDal2 = a.dal2;
             int prefix = 0;
             if (SiteSwitches.cooperativeSection) {
-                if (WorkingPeriod.Year == 2004) prefix = LeadingFourDigits(line.invoiceNumber);
-                else if (IsCooperativeMovement(dp)) prefix = LeadingFourDigits(line.headerValue);
+                if (WorkingPeriod.Year == 2004)
+                    prefix = LeadingFourDigits(line.invoiceNumber);
+                else if (IsCooperativeMovement(dp))
+                    prefix = LeadingFourDigits(line.headerValue);
             }
             if (!receipt) {
                 std::int32_t md1 = line.accountMd1;
@@ -110,16 +118,21 @@ void SetDifferenceAccounts(DocumentRecord& line, int materialGroup) {
     const TParamRecord& p = ParamRecord();
     const auto index = static_cast<std::size_t>(g - 1);
     line.accountMd1 = p.salesPostingAccounts[index];
-    const std::int32_t md2 = p.salesPostingAccounts[3 + index], dal2 = p.salesPostingAccounts[6 + index];
+    const std::int32_t md2 = p.salesPostingAccounts[3 + index],
+                       dal2 = p.salesPostingAccounts[6 + index];
     if (md2 == 0 || dal2 == 0) return;
     line.accountMd2 = md2;
     line.accountDal2 = dal2;
     if (!AccountPreassignmentDone) return;
     line.costPlant = static_cast<std::int16_t>(line.warehouse / 1000);
-    line.costCentre = p.salesPostingSetting1 != 0 ? p.salesPostingSetting1 : static_cast<std::int16_t>(line.warehouse % 1000);
+    line.costCentre = p.salesPostingSetting1 != 0
+                          ? p.salesPostingSetting1
+                          : static_cast<std::int16_t>(line.warehouse % 1000);
     if (p.salesPostingSetting2 != 0) {
-        if (!SinglePlantMode || ParamValues.performanceFieldKept) line.performance = p.salesPostingSetting2;
-        else line.job = p.salesPostingSetting2;
+        if (!SinglePlantMode || ParamValues.performanceFieldKept)
+            line.performance = p.salesPostingSetting2;
+        else
+            line.job = p.salesPostingSetting2;
     }
 }
 
@@ -133,7 +146,8 @@ void StampLine(DocumentRecord& line) {
         stamp = date << 16 | time;
     }
     line.accountDal2 = static_cast<std::int32_t>(stamp);
-    line.machine = static_cast<std::int16_t>(Pokladnici && Pokladnici->CurrentIndex >= 0 ? Pokladnici->CurrentIndex : 0);
+    line.machine = static_cast<std::int16_t>(
+        Pokladnici && Pokladnici->CurrentIndex >= 0 ? Pokladnici->CurrentIndex : 0);
 }
 
 }  // namespace kavlen

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/own_lists/code_list_files.h"
@@ -30,13 +30,19 @@ std::string GetLine(const void* record) {
     return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]);
 }
 
-std::string ItemTextOf(std::string_view line) { return std::string(line.size() > 15 ? line.substr(line.size() - 15) : line); }
+std::string ItemTextOf(std::string_view line) {
+    return std::string(line.size() > 15 ? line.substr(line.size() - 15) : line);
+}
 
 }  // namespace
 
-TVykonSklPol::TVykonSklPol() : TAccessCollection(10, 10) { HoldStrings(); }
+TVykonSklPol::TVykonSklPol() : TAccessCollection(10, 10) {
+    HoldStrings();
+}
 
-TVykonSklPol::~TVykonSklPol() { FreeAll(); }
+TVykonSklPol::~TVykonSklPol() {
+    FreeAll();
+}
 
 bool TVykonSklPol::AddLine(std::string line) {
     std::int32_t at = 0;
@@ -55,7 +61,8 @@ std::string TVykonSklPol::FileText() const {
 void TVykonSklPol::GetText(std::int32_t index, std::string& line) {
     const std::string& link = Line(index);
     const std::string code = link.substr(0, 3);
-    line = "  " + code + " " + PadRight(15, PerformanceName(code)).substr(0, 15) + "  " + ItemTextOf(link);
+    line = "  " + code + " " + PadRight(15, PerformanceName(code)).substr(0, 15) + "  " +
+           ItemTextOf(link);
 }
 
 void TVykonSklPol::SetNew(void* record) {
@@ -63,14 +70,18 @@ void TVykonSklPol::SetNew(void* record) {
     Current = Count();
 }
 
-void TVykonSklPol::TakeIn(void* record) { AddLine(GetLine(record)); }
+void TVykonSklPol::TakeIn(void* record) {
+    AddLine(GetLine(record));
+}
 
 void TVykonSklPol::TakeOut(std::int32_t index, void* record) {
     PutLine(record, Line(index));
     AtFree(index);
 }
 
-std::string PerformanceLinkFileName() { return DataDirectory + "\\KVC10.DAT"; }
+std::string PerformanceLinkFileName() {
+    return DataDirectory + "\\KVC10.DAT";
+}
 
 void LoadPerformanceLinks() {
     FreePerformanceLinks();
@@ -92,7 +103,9 @@ void FreePerformanceLinks() {
     VykonSklPol = nullptr;
 }
 
-bool SavePerformanceLinks(const TVykonSklPol& list) { return SaveCodeListFile(PerformanceLinkFileName(), list.FileText()); }
+bool SavePerformanceLinks(const TVykonSklPol& list) {
+    return SaveCodeListFile(PerformanceLinkFileName(), list.FileText());
+}
 
 std::unique_ptr<TLookupColl> PerformanceItemsLookup(int performance) {
     if (VykonSklPol == nullptr || VykonSklPol->Count() == 0) return nullptr;
@@ -103,7 +116,8 @@ std::unique_ptr<TLookupColl> PerformanceItemsLookup(int performance) {
         const std::string& link = VykonSklPol->Line(i);
         if (performance != 0 && TextToLong(link.substr(0, 3)) != performance) continue;
         const std::string item = link.size() >= 20 ? link.substr(5, 15) : ItemTextOf(link);
-        const std::string name = PerformanceItemCardName ? PerformanceItemCardName(item) : std::string();
+        const std::string name =
+            PerformanceItemCardName ? PerformanceItemCardName(item) : std::string();
         list->Insert(new std::string((" " + item + " " + name).substr(0, 47)));
     }
     if (list->Count() == 0) return nullptr;

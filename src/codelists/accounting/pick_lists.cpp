@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/data_file_names.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/site_switches.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/warehouses.h"
+#include "core/program_ini.h"
 
 namespace kavlen {
 
@@ -43,7 +43,9 @@ bool ReadsAsZero(std::string_view text) {
     return t.empty() || (IsAllDigits(t) && TextToInt(t) == 0);
 }
 
-void AddLine(TLookupColl& list, std::string line) { list.Insert(new std::string(std::move(line))); }
+void AddLine(TLookupColl& list, std::string line) {
+    list.Insert(new std::string(std::move(line)));
+}
 
 std::string FieldText(TRdaFile& table, std::string_view field) {
     std::string text;
@@ -63,14 +65,17 @@ TCostStructure::TCostStructure() {
     }
 }
 
-void TCostStructure::LoadTable(std::string_view name, std::vector<std::string>& into, std::string_view lastField) {
+void TCostStructure::LoadTable(std::string_view name, std::vector<std::string>& into,
+                               std::string_view lastField) {
     const std::string data = VjDataDirectory + std::string(name);
     if (!FileFound(data + ".RDA")) return;
     const bool noPlant = SinglePlantMode || CostStructureWithoutPlants();
     ReadRdaTableRecords(data, [&](TRdaFile& r) {
         std::string plant = noPlant ? std::string("00") : Cut(Trim(FieldText(r, "ZAV")), 3);
-        if (!noPlant && IsAllDigits(plant) && !plant.empty()) plant = IntToStrZero(TextToInt(plant), 2);
-        std::string performance = SinglePlantMode ? std::string("000") : Cut(FieldText(r, "VYK"), 3);
+        if (!noPlant && IsAllDigits(plant) && !plant.empty())
+            plant = IntToStrZero(TextToInt(plant), 2);
+        std::string performance =
+            SinglePlantMode ? std::string("000") : Cut(FieldText(r, "VYK"), 3);
         std::string key = plant + FieldText(r, "STR") + performance + FieldText(r, lastField);
         std::replace(key.begin(), key.end(), ' ', '0');
         key = Cut(std::move(key), 40);
@@ -94,20 +99,38 @@ std::vector<std::string> TCostStructure::LevelList(int level) const {
     };
     LevelSpec levelDef{};
     switch (level) {
-        case 1: levelDef = {&Combinations, 0, 0, 2, 2}; break;
-        case 2: levelDef = {&Combinations, 2, 2, 3, 3}; break;
-        case 3: levelDef = {&Combinations, 5, 5, 3, 3}; break;
-        case 4: levelDef = {&Combinations, 8, 8, 4, 4}; break;
-        case 5: levelDef = {&Machines, 8, 8, 4, 4}; break;
-        case 6: levelDef = {&Plots, 8, 8, 5, 5}; break;
-        default: return {};
+        case 1:
+            levelDef = {&Combinations, 0, 0, 2, 2};
+            break;
+        case 2:
+            levelDef = {&Combinations, 2, 2, 3, 3};
+            break;
+        case 3:
+            levelDef = {&Combinations, 5, 5, 3, 3};
+            break;
+        case 4:
+            levelDef = {&Combinations, 8, 8, 4, 4};
+            break;
+        case 5:
+            levelDef = {&Machines, 8, 8, 4, 4};
+            break;
+        case 6:
+            levelDef = {&Plots, 8, 8, 5, 5};
+            break;
+        default:
+            return {};
     }
     const std::string selection =
-        (IntToStrZero(Plant, 2) + IntToStrZero(Centre, 3) + IntToStrZero(Performance, 3)).substr(0, levelDef.prefix);
+        (IntToStrZero(Plant, 2) + IntToStrZero(Centre, 3) + IntToStrZero(Performance, 3))
+            .substr(0, levelDef.prefix);
     std::vector<std::string> codes;
     for (const std::string& key : *levelDef.source) {
-        if (key.size() < levelDef.from + levelDef.length || key.compare(0, levelDef.prefix, selection) != 0) continue;
-        std::string code = "  " + IntToStrWidth(TextToInt(key.substr(levelDef.from, levelDef.length)), levelDef.width);
+        if (key.size() < levelDef.from + levelDef.length ||
+            key.compare(0, levelDef.prefix, selection) != 0)
+            continue;
+        std::string code =
+            "  " +
+            IntToStrWidth(TextToInt(key.substr(levelDef.from, levelDef.length)), levelDef.width);
         auto at = std::lower_bound(codes.begin(), codes.end(), code);
         if (at == codes.end() || *at != code) codes.insert(at, std::move(code));
     }
@@ -126,8 +149,8 @@ void FreeCostStructure() {
 
 // --- TLookupRedap
 
-TLookupRedap::TLookupRedap(TNazvyFile* table, std::string keyField, std::int32_t lineWidth, std::int32_t keyPos,
-                           std::int32_t keyLen)
+TLookupRedap::TLookupRedap(TNazvyFile* table, std::string keyField, std::int32_t lineWidth,
+                           std::int32_t keyPos, std::int32_t keyLen)
     : TLookupColl(lineWidth, keyPos, keyLen), table_(table), keyField_(std::move(keyField)) {}
 
 bool TLookupRedap::CheckKey(std::string_view text) {
@@ -173,7 +196,8 @@ TLookupUctyD::TLookupUctyD() : TLookupColl(49, 3, 2) {
     TNazvyFile accounts(6, "UCPU", "BANKA");
     accounts.ForEachInIndexOrder([this](TNazvyFile& t) {
         if (t.IsBlocked()) return;
-        AddLine(*this, "  " + t.FieldText("UCPU") + " " + FormatBankAccount(t) + " " + t.FieldText("N06"));
+        AddLine(*this,
+                "  " + t.FieldText("UCPU") + " " + FormatBankAccount(t) + " " + t.FieldText("N06"));
     });
 }
 
@@ -182,11 +206,13 @@ TLookupMena::TLookupMena() : TLookupColl(27, 3, 2) {
     SetText(kLookupCaptionText, " Seznam měn "_kam);
     SetText(kLookupNotFoundText, "Tato měna  neexistuje v NAZVY09"_kam);
     TNazvyFile currencies(9, "KODM", "ZNME");
-    currencies.ForEachInIndexOrder(
-        [this](TNazvyFile& t) { AddLine(*this, "  " + t.FieldText("KODM") + " " + t.FieldText("ZNME")); });
+    currencies.ForEachInIndexOrder([this](TNazvyFile& t) {
+        AddLine(*this, "  " + t.FieldText("KODM") + " " + t.FieldText("ZNME"));
+    });
 }
 
-TLookupPokladna::TLookupPokladna(std::uint8_t windowColumn, std::uint8_t windowRow) : TLookupColl(27, 3, 2) {
+TLookupPokladna::TLookupPokladna(std::uint8_t windowColumn, std::uint8_t windowRow)
+    : TLookupColl(27, 3, 2) {
     WinColumn = windowColumn;
     WinRow = windowRow;
     DescColumn = 6;
@@ -207,7 +233,8 @@ TLookupZakaz::TLookupZakaz() : TLookupColl(42, 2, 4) {
     jobs.ForEachInIndexOrder([this](TNazvyFile& t) {
         std::string name = t.FieldText("N07");
         while (!name.empty() && name.back() == ' ') name.pop_back();
-        AddLine(*this, " " + IntToStrWidth(RdaIntField(t, "ZAK"), 4) + " " + Cut(std::move(name), 20));
+        AddLine(*this,
+                " " + IntToStrWidth(RdaIntField(t, "ZAK"), 4) + " " + Cut(std::move(name), 20));
     });
 }
 
@@ -231,7 +258,8 @@ TLookupDPH::TLookupDPH(int periodCode, int n) : TLookupColl(36, 1, 2) {
     SetText(kLookupCaptionText, " Sazebník DPH "_kam);
     SetText(kLookupNotFoundText, "Špatný kód daňové sazby"_kam);
     for (int kind = 0; kind <= n; ++kind)
-        if (kind != 6 && kind != 7) AddLine(*this, IntToStrWidth(kind, 2) + " " + VatKindName(kind, periodCode));
+        if (kind != 6 && kind != 7)
+            AddLine(*this, IntToStrWidth(kind, 2) + " " + VatKindName(kind, periodCode));
 }
 
 TLookupMS::TLookupMS(bool withZero) : TLookupColl(35, 1, 2) {
@@ -241,12 +269,14 @@ TLookupMS::TLookupMS(bool withZero) : TLookupColl(35, 1, 2) {
     if (withZero) AddLine(*this, " 0" + Spaces(21));
     if (MSNames == nullptr) return;
     for (int group = 1; group <= 99; ++group)
-        if (MSNames->Exists(group)) AddLine(*this, IntToStrWidth(group, 2) + " " + MSNames->NameOf(group));
+        if (MSNames->Exists(group))
+            AddLine(*this, IntToStrWidth(group, 2) + " " + MSNames->NameOf(group));
 }
 
-TLookupSklad::TLookupSklad(std::uint8_t windowColumn, std::int32_t keyLen, std::int32_t keyPos, std::uint8_t windowRow,
-                           bool wholeNumber)
-    : TLookupColl(40, SinglePlantMode && !wholeNumber ? 3 : keyPos, SinglePlantMode && !wholeNumber ? 3 : keyLen),
+TLookupSklad::TLookupSklad(std::uint8_t windowColumn, std::int32_t keyLen, std::int32_t keyPos,
+                           std::uint8_t windowRow, bool wholeNumber)
+    : TLookupColl(40, SinglePlantMode && !wholeNumber ? 3 : keyPos,
+                  SinglePlantMode && !wholeNumber ? 3 : keyLen),
       centreOnly_(SinglePlantMode && !wholeNumber) {
     WinColumn = windowColumn;
     WinRow = windowRow;
@@ -268,7 +298,8 @@ namespace {
 // centres alone the centre part of it.
 std::string WarehouseKey(std::string_view text, std::int32_t width, bool centreOnly) {
     const std::string digits = StripChar('B', ' ', text);
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
         return std::string(text);
     std::int32_t number = TextToLong(digits);
     if (centreOnly) number %= 1000;
@@ -328,18 +359,24 @@ const PodStrukLevel& LevelOf(int level) {
 
 std::string Site352PlotName(int code) {
     switch (code) {
-        case 1: return "orná půda"_kam;
-        case 2: return "sady";
-        case 3: return "živočisná"_kam;
-        case 4: return "dílny"_kam;
-        default: return {};
+        case 1:
+            return "orná půda"_kam;
+        case 2:
+            return "sady";
+        case 3:
+            return "živočisná"_kam;
+        case 4:
+            return "dílny"_kam;
+        default:
+            return {};
     }
 }
 
 }  // namespace
 
 TLookupPodStruk::TLookupPodStruk(std::uint8_t windowColumn, int level, std::uint8_t windowRow)
-    : TLookupColl(LevelOf(level).width, LevelOf(level).keyPos, LevelOf(level).keyLen), Level(std::clamp(level, 1, 6)) {
+    : TLookupColl(LevelOf(level).width, LevelOf(level).keyPos, LevelOf(level).keyLen),
+      Level(std::clamp(level, 1, 6)) {
     const PodStrukLevel& levelDef = LevelOf(level);
     WinColumn = windowColumn;
     WinRow = windowRow;
@@ -347,11 +384,13 @@ TLookupPodStruk::TLookupPodStruk(std::uint8_t windowColumn, int level, std::uint
     SetText(kLookupCaptionText, levelDef.heading);
     SetText(kLookupNotFoundText, levelDef.notFound);
     ZeroAllowed = levelDef.zeroAllowed;
-    if (Level == 4 && (GlobalSettings.completeOrder || SiteSwitches.completeOrderInLineEntry)) MustExist = false;
+    if (Level == 4 && (GlobalSettings.completeOrder || SiteSwitches.completeOrderInLineEntry))
+        MustExist = false;
     NameOrder = ProgramOptionOn(kNameOrderOption) && (Level == 2 || Level == 4);
     if (levelDef.names != 0) {
         const std::string key = levelDef.names == 2 ? "STR" : levelDef.names == 19 ? "VYK" : "ZAK";
-        names_ = std::make_unique<TNazvyFile>(levelDef.names, key, "N" + IntToStrZero(levelDef.names, 2));
+        names_ = std::make_unique<TNazvyFile>(levelDef.names, key,
+                                              "N" + IntToStrZero(levelDef.names, 2));
     }
     if (CostStructure == nullptr) return;
     for (const std::string& code : CostStructure->LevelList(Level)) {
@@ -377,14 +416,16 @@ int TLookupPodStruk::Compare(Key key1, Key key2) {
 bool TLookupPodStruk::CheckKey(std::string_view text) {
     if (AnyCostStructureKey()) return true;
     const std::string typed = Trim(text);
-    if (Level == 6 && CostStructurePlots() && IsAllDigits(typed) && !typed.empty() && TextToInt(typed) >= 1 &&
-        TextToInt(typed) <= 4)
+    if (Level == 6 && CostStructurePlots() && IsAllDigits(typed) && !typed.empty() &&
+        TextToInt(typed) >= 1 && TextToInt(typed) <= 4)
         return true;
-    const std::string aligned = AlignTypedKey(NameOrder ? Cut(std::string(text), 10) : std::string(text));
+    const std::string aligned =
+        AlignTypedKey(NameOrder ? Cut(std::string(text), 10) : std::string(text));
     std::int32_t found = -1;
     for (std::int32_t i = 0; i < Count(); ++i) {
         const std::string& line = LineAt(i);
-        const bool hit = NameOrder ? line.compare(0, aligned.size(), aligned) == 0 : KeyOfLine(line) == KeyOfLine(aligned);
+        const bool hit = NameOrder ? line.compare(0, aligned.size(), aligned) == 0
+                                   : KeyOfLine(line) == KeyOfLine(aligned);
         if (!hit) continue;
         found = i;
         if (!NameOrder) break;  // code order: the first; name order: the last

@@ -32,7 +32,8 @@ public:
     // Reads VAZBY19 and, unless single-plant mode is on, VAZBY18 and VAZBY20
     // from the VJ data directory (each only when its data file exists).
     TCostStructure();
-    void LoadTable(std::string_view name, std::vector<std::string>& into, std::string_view lastField);
+    void LoadTable(std::string_view name, std::vector<std::string>& into,
+                   std::string_view lastField);
     void Select(int plant, int centre, int performance);
     // The distinct codes of a level (1 plants .. 6 plots/stables) under the
     // selection, each "  " + the number right-aligned in the level's width, sorted.
@@ -53,8 +54,8 @@ void FreeCostStructure();
 class TLookupRedap : public TLookupColl {
 public:
     // The table stays the caller's; its key field is searched for a typed code.
-    TLookupRedap(TNazvyFile* table, std::string keyField, std::int32_t lineWidth, std::int32_t keyPos,
-                 std::int32_t keyLen);
+    TLookupRedap(TNazvyFile* table, std::string keyField, std::int32_t lineWidth,
+                 std::int32_t keyPos, std::int32_t keyLen);
     bool CheckKey(std::string_view text) override;
 
     bool ZeroAllowed = false;
@@ -112,8 +113,8 @@ public:
 // ZZSSS number (wholeNumber), as the document header does.
 class TLookupSklad : public TLookupColl {
 public:
-    TLookupSklad(std::uint8_t windowColumn, std::int32_t keyLen, std::int32_t keyPos, std::uint8_t windowRow,
-                 bool wholeNumber = false);
+    TLookupSklad(std::uint8_t windowColumn, std::int32_t keyLen, std::int32_t keyPos,
+                 std::uint8_t windowRow, bool wholeNumber = false);
     // The number is taken with or without its leading zeros.
     bool CheckKey(std::string_view text) override;
     void NameOfKey(std::string_view keyText, std::string& description) override;

@@ -4,16 +4,16 @@
 
 #include <filesystem>
 
-#include "codelists/accounting/codelist_test_fixture.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/site_switches.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/codelist_test_fixture.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/program_options.h"
+#include "core/program/site_switches.h"
+#include "core/program_ini.h"
 #include "platform/host_path.h"
 
 namespace kavlen {
@@ -36,14 +36,20 @@ protected:
     }
     void WriteCombinations() {
         ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "VAZBY19",
-                                  {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"VYK", kRdaText, 3}, {"ZAK", kRdaText, 4}},
+                                  {{"ZAV", kRdaText, 2},
+                                   {"STR", kRdaText, 3},
+                                   {"VYK", kRdaText, 3},
+                                   {"ZAK", kRdaText, 4}},
                                   {{"01", "005", "010", "0100"},
                                    {"01", "007", "010", "0200"},
                                    {"02", "005", "020", "0300"},
                                    {"01", "005", "011", "0101"},
                                    {"01", "005", "010", "0100"}}));  // a duplicate
         ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "VAZBY20",
-                                  {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"VYK", kRdaText, 3}, {"STRJ", kRdaText, 4}},
+                                  {{"ZAV", kRdaText, 2},
+                                   {"STR", kRdaText, 3},
+                                   {"VYK", kRdaText, 3},
+                                   {"STRJ", kRdaText, 4}},
                                   {{"01", "005", "010", "  12"}}));
     }
 };
@@ -69,7 +75,8 @@ TEST_F(PickListTest, CostStructureLevelsFollowTheSelection) {
 
 TEST_F(PickListTest, LevelPickListsCheckCodesAndAcceptZeroWhereAllowed) {
     WriteCombinations();
-    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY02", {{"STR", kRdaText, 4}, {"N02", kRdaText, 20}},
+    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY02",
+                              {{"STR", kRdaText, 4}, {"N02", kRdaText, 20}},
                               {{"0005", InputToKoi8("Dílna"_kam)}, {"0007", "Sklad"}}));
     LoadCostStructure();
     CostStructure->Select(1, 0, 0);
@@ -104,7 +111,8 @@ TEST_F(PickListTest, LevelPickListsCheckCodesAndAcceptZeroWhereAllowed) {
 
 TEST_F(PickListTest, CentresInNameOrderKeepEqualNamesAndFindTheLastMatch) {
     WriteCombinations();
-    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY02", {{"STR", kRdaText, 4}, {"N02", kRdaText, 20}},
+    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY02",
+                              {{"STR", kRdaText, 4}, {"N02", kRdaText, 20}},
                               {{"0005", "Zahrada"}, {"0007", "Alej"}}));
     ProgramOptionsHigh = 0x1000;  // 0x10000000: pick lists in name order
     ASSERT_TRUE(ProgramOptionOn(0x10000000));
@@ -136,7 +144,8 @@ TEST_F(PickListTest, SmallListsOverProgramTables) {
 
 TEST_F(PickListTest, WarehousePickListStartsWhereTheLastPickWas) {
     SeznamSkladu = new TSeznamSkladu;
-    for (auto [code, plant, centre] : {std::tuple{"01/005", 1, 5}, {"01/007", 1, 7}, {"02/001", 2, 1}}) {
+    for (auto [code, plant, centre] :
+         {std::tuple{"01/005", 1, 5}, {"01/007", 1, 7}, {"02/001", 2, 1}}) {
         WarehouseFileRecord r;
         r.code.Assign(code, true);
         r.name.Assign("Sklad", true);

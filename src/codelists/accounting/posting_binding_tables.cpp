@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
 #include "base/files/file_helpers.h"
 #include "base/storage/rda_file.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/posting_bindings.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/file_variable.h"
 
 namespace kavlen {
@@ -36,7 +36,9 @@ std::string Text(TRdaFile& t, std::string_view id) {
 }
 
 // A digit field read as a number (blank: 0).
-int Number(TRdaFile& t, std::string_view id) { return TextToLong(StripChar('B', ' ', Text(t, id))); }
+int Number(TRdaFile& t, std::string_view id) {
+    return TextToLong(StripChar('B', ' ', Text(t, id)));
+}
 
 // An account text with every blank turned into "0".
 std::string ZeroFilled(std::string text) {
@@ -185,9 +187,10 @@ void TNaturalAccounts::Init() {
                 if (c != ' ') break;
                 c = '0';
             }
-            const std::string key = IntToStrZero(Number(t, "DP"), 2) + IntToStrZero(Number(t, "MS1"), 2) +
-                                    IntToStrZero(Number(t, "MS2"), 2) + IntToStrZero(vyk1, 3) + IntToStrZero(vyk2, 3) +
-                                    PadRight(6, suau) + IntToStrZero(Number(t, "PSU"), 1);
+            const std::string key =
+                IntToStrZero(Number(t, "DP"), 2) + IntToStrZero(Number(t, "MS1"), 2) +
+                IntToStrZero(Number(t, "MS2"), 2) + IntToStrZero(vyk1, 3) + IntToStrZero(vyk2, 3) +
+                PadRight(6, suau) + IntToStrZero(Number(t, "PSU"), 1);
             auto at = std::lower_bound(rows.begin(), rows.end(), key);
             if (at == rows.end() || *at != key) rows.insert(at, key);
         });

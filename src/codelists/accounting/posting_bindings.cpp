@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "core/program/movement_type_codes.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/code_list_files.h"
+#include "core/program/movement_type_codes.h"
 
 namespace kavlen {
 
@@ -19,15 +19,22 @@ namespace {
 // The whole-item type a paired transfer type falls back on; 0 none.
 int FallbackDP(int dp) {
     switch (dp) {
-        case 42: return 40;
-        case 82: return 80;
-        case 43: return 41;
-        case 83: return 81;
-        default: return 0;
+        case 42:
+            return 40;
+        case 82:
+            return 80;
+        case 43:
+            return 41;
+        case 83:
+            return 81;
+        default:
+            return 0;
     }
 }
 
-bool ValidDP(int dp) { return dp >= 1 && dp <= 99; }
+bool ValidDP(int dp) {
+    return dp >= 1 && dp <= 99;
+}
 
 }  // namespace
 
@@ -47,8 +54,9 @@ RuleAccountSet RuleAccountsOf(const PostingRule& rule, std::int32_t groupAccount
 }
 
 bool TPostingBindings::HasDP(int dp) const {
-    return (ValidDP(dp) && !lists_[static_cast<std::size_t>(dp)].empty()) || dp == kMovementUnpairedCentreReceipt ||
-           dp == kMovementUnpairedCentreIssue || dp == kMovementWholeItemTransferIssue;
+    return (ValidDP(dp) && !lists_[static_cast<std::size_t>(dp)].empty()) ||
+           dp == kMovementUnpairedCentreReceipt || dp == kMovementUnpairedCentreIssue ||
+           dp == kMovementWholeItemTransferIssue;
 }
 
 bool TPostingBindings::Walk(int dp, int group, int performance) {
@@ -65,7 +73,9 @@ bool TPostingBindings::Walk(int dp, int group, int performance) {
     return false;
 }
 
-bool TPostingBindings::Covers(int dp, int group) { return CoversPerformance(dp, group, -1); }
+bool TPostingBindings::Covers(int dp, int group) {
+    return CoversPerformance(dp, group, -1);
+}
 
 bool TPostingBindings::CoversPerformance(int dp, int group, int performance) {
     if (Walk(dp, group, performance)) return true;
@@ -96,17 +106,22 @@ void TPostingBindings::Insert(int dp, int group, const PostingRule& rule) {
     copy.groupFrom = copy.groupTo = static_cast<std::uint8_t>(group);
     auto& list = lists_[static_cast<std::size_t>(dp)];
     auto at = list.begin();
-    while (at != list.end() && !(at->groupFrom > group || (at->groupFrom == group && at->performanceFrom <= copy.performanceFrom)))
+    while (at != list.end() &&
+           !(at->groupFrom > group ||
+             (at->groupFrom == group && at->performanceFrom <= copy.performanceFrom)))
         ++at;
     list.insert(at, copy);
 }
 
-std::string RuleRevenueFileName() { return DataDirectory + "\\KVC03.DAT"; }
+std::string RuleRevenueFileName() {
+    return DataDirectory + "\\KVC03.DAT";
+}
 
 void LoadRuleRevenueAccounts(TPostingBindings& bindings) {
     std::string bytes;
     if (ReadWholeFile(RuleRevenueFileName(), bytes) != 0) return;
-    for (std::size_t at = 0; at + sizeof(RuleRevenueRecord) <= bytes.size(); at += sizeof(RuleRevenueRecord)) {
+    for (std::size_t at = 0; at + sizeof(RuleRevenueRecord) <= bytes.size();
+         at += sizeof(RuleRevenueRecord)) {
         RuleRevenueRecord r;
         std::memcpy(&r, bytes.data() + at, sizeof r);
         if (bindings.CoversPerformance(r.movementType, r.materialGroup, r.performanceFrom))
@@ -119,8 +134,8 @@ std::string RuleRevenueFileBytes(const TPostingBindings& bindings) {
     for (int dp = 1; dp <= 99; ++dp) {
         for (const PostingRule& rule : bindings.Rules(dp)) {
             if (rule.revenueAccount <= 0) continue;
-            RuleRevenueRecord r{rule.groupFrom, static_cast<std::int16_t>(dp), rule.performanceFrom, rule.performanceTo,
-                                rule.revenueAccount};
+            RuleRevenueRecord r{rule.groupFrom, static_cast<std::int16_t>(dp), rule.performanceFrom,
+                                rule.performanceTo, rule.revenueAccount};
             bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
         }
     }
@@ -143,7 +158,8 @@ bool TNaturalAccounts::Find(int dp, int group, int performance, std::int32_t& ac
         const int rowDp = TextToLong(row.substr(0, 2));
         const int ms1 = TextToLong(row.substr(2, 2)), ms2 = TextToLong(row.substr(4, 2));
         const int vyk1 = TextToLong(row.substr(6, 3)), vyk2 = TextToLong(row.substr(9, 3));
-        if (rowDp == dp && ms1 <= group && group <= ms2 && vyk1 <= performance && performance <= vyk2) {
+        if (rowDp == dp && ms1 <= group && group <= ms2 && vyk1 <= performance &&
+            performance <= vyk2) {
             account = TextToLong(row.substr(12, 6));
             psu = TextToLong(row.substr(18, 1));
             lastFound = static_cast<int>(i);

@@ -30,10 +30,10 @@ namespace kavlen {
 class TRdaFile;
 
 struct PostingRule {
-    std::uint8_t groupFrom = 0;  // MS1; after loading equal to groupTo
-    std::uint8_t groupTo = 0;    // MS2
-    std::int16_t performanceFrom = 0;  // VYK1; 0 with performanceTo 0: any performance
-    std::int16_t performanceTo = 0;    // VYK2
+    std::uint8_t groupFrom = 0;          // MS1; after loading equal to groupTo
+    std::uint8_t groupTo = 0;            // MS2
+    std::int16_t performanceFrom = 0;    // VYK1; 0 with performanceTo 0: any performance
+    std::int16_t performanceTo = 0;      // VYK2
     std::int16_t secondPerformance = 0;  // VYK
     std::uint8_t pps = 0;                // PPS, carried
     std::string counterAccount;          // ZSUAU, 6 characters, blanks turned into "0"
@@ -94,10 +94,12 @@ public:
     void Save();
 
     // The rules of a DP (1..99), in list order.
-    const std::vector<PostingRule>& Rules(int dp) const { return lists_.at(static_cast<std::size_t>(dp)); }
+    const std::vector<PostingRule>& Rules(int dp) const {
+        return lists_.at(static_cast<std::size_t>(dp));
+    }
     std::vector<PostingRule>& Rules(int dp) { return lists_.at(static_cast<std::size_t>(dp)); }
 
-    std::string DataFileName;        // as found at load
+    std::string DataFileName;         // as found at load
     std::string DefinitionDirectory;  // as found at load
 
 private:

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program/document_record.h"
-#include "core/param_files.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/system_helpers.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/accounting/codelist_test_fixture.h"
 #include "codelists/accounting/line_accounts.h"
-#include "codelists/own_lists/movement_types.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
-#include "base/files/system_helpers.h"
+#include "core/param_files.h"
+#include "core/program/document_record.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
@@ -29,10 +29,10 @@ T V(T value) {
 }
 using codelist_test::WriteRdaTable;
 
-const std::vector<RdaColumn> kVazby03 = {{"DP", kRdaText, 2},     {"MS1", kRdaText, 2},    {"MS2", kRdaText, 2},
-                                         {"VYK1", kRdaText, 3},   {"VYK2", kRdaText, 3},   {"VYK", kRdaText, 3},
-                                         {"PPS", kRdaText, 1},    {"ZSUAU1", kRdaText, 6}, {"ZSUAU2", kRdaText, 6},
-                                         {"ZSUAU", kRdaText, 6}};
+const std::vector<RdaColumn> kVazby03 = {
+    {"DP", kRdaText, 2},     {"MS1", kRdaText, 2},  {"MS2", kRdaText, 2}, {"VYK1", kRdaText, 3},
+    {"VYK2", kRdaText, 3},   {"VYK", kRdaText, 3},  {"PPS", kRdaText, 1}, {"ZSUAU1", kRdaText, 6},
+    {"ZSUAU2", kRdaText, 6}, {"ZSUAU", kRdaText, 6}};
 const std::vector<RdaColumn> kVazby05 = {
     {"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}, {"SUAU", kRdaText, 6}, {"VYPOCT", kRdaText, 1}};
 
@@ -53,14 +53,16 @@ protected:
         std::filesystem::create_directories(HostPath("F:\\FIRMA"));
     }
     void WriteBindings() {
-        ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY03", kVazby03,
-                                  {{"40", "10", "12", "  0", "  0", "  7", "5", "111000", "222000", "      "},
-                                   {" 0", " 1", " 1", "  0", "  0", "  0", "0", "000000", "000000", "000000"},
-                                   {"20", "10", "10", "  0", "  0", "  7", "0", "   111", "   222", "504000"},
-                                   {"20", "11", "11", "  0", "  0", "  0", "0", "   111", "   222", "504000"},
-                                   {"60", "10", "10", "  0", "  0", "  9", "0", "   311", "   604", "604000"},
-                                   {"50", "10", "10", "100", "199", "  0", "0", "     1", "     2", "501000"}}));
-        ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY05", kVazby05, {{"10", "12", "131000", "3"}}));
+        ASSERT_TRUE(WriteRdaTable(
+            "F:\\QD\\", "F:\\VJ\\", "VAZBY03", kVazby03,
+            {{"40", "10", "12", "  0", "  0", "  7", "5", "111000", "222000", "      "},
+             {" 0", " 1", " 1", "  0", "  0", "  0", "0", "000000", "000000", "000000"},
+             {"20", "10", "10", "  0", "  0", "  7", "0", "   111", "   222", "504000"},
+             {"20", "11", "11", "  0", "  0", "  0", "0", "   111", "   222", "504000"},
+             {"60", "10", "10", "  0", "  0", "  9", "0", "   311", "   604", "604000"},
+             {"50", "10", "10", "100", "199", "  0", "0", "     1", "     2", "501000"}}));
+        ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY05", kVazby05,
+                                  {{"10", "12", "131000", "3"}}));
         PostingBindings = new TPostingBindings;
         PostingBindings->Init();
         MSAccountMap = new TMSAccountMap;
@@ -97,12 +99,14 @@ TEST_F(PostingBindingTest, RowsSplitByGroupAndDigitsTheAccountingSystemKeepsSurv
     ASSERT_TRUE(PostingBindings->Covers(40, 12));
     PostingBindings->SetRevenueAccount(604012);
     ASSERT_TRUE(SaveRuleRevenueAccounts(*PostingBindings));
-    EXPECT_EQ(testing::ReadFileBytes(HostPath(RuleRevenueFileName())).size(), sizeof(RuleRevenueRecord));
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(RuleRevenueFileName())).size(),
+              sizeof(RuleRevenueRecord));
 
     testing::WriteFileBytes(HostPath("F:\\VJ\\VAZBY03.X__"), "stale");
     PostingBindings->Save();
     MSAccountMap->Save();
-    EXPECT_FALSE(std::filesystem::exists(HostPath("F:\\VJ\\VAZBY03.X__"))) << "the old index goes with the old table";
+    EXPECT_FALSE(std::filesystem::exists(HostPath("F:\\VJ\\VAZBY03.X__")))
+        << "the old index goes with the old table";
     TPostingBindings reread;
     reread.Init();
     ASSERT_EQ(reread.Rules(40).size(), 3u) << "three rows written";
@@ -143,15 +147,23 @@ TEST_F(PostingBindingTest, RulesPutBackByTheEditorPutAPerformanceRangeBeforeTheR
 
 TEST_F(PostingBindingTest, NaturalAccountsAreFoundInKeyOrderByTypeGroupAndPerformance) {
     ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY06",
-                              {{"DP", kRdaText, 2}, {"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}, {"VYK1", kRdaText, 3},
-                               {"VYK2", kRdaText, 3}, {"SUAU", kRdaText, 6}, {"PSU", kRdaText, 1}},
+                              {{"DP", kRdaText, 2},
+                               {"MS1", kRdaText, 2},
+                               {"MS2", kRdaText, 2},
+                               {"VYK1", kRdaText, 3},
+                               {"VYK2", kRdaText, 3},
+                               {"SUAU", kRdaText, 6},
+                               {"PSU", kRdaText, 1}},
                               {{"50", "10", "20", "100", "199", "  5011", "1"},
                                {"50", "05", "20", "000", "999", "501200", "2"},
                                {"50", "05", "20", "000", "999", "501200", "2"}}));
     TNaturalAccounts natural;
     natural.Init();
     ASSERT_EQ(natural.rows.size(), 2u) << "an equal row once";
-    EXPECT_EQ(natural.rows[1], "501020100199005011" "1") << "leading blanks of SUAU read as zeros";
+    EXPECT_EQ(natural.rows[1],
+              "501020100199005011"
+              "1")
+        << "leading blanks of SUAU read as zeros";
     std::int32_t account = 0;
     int psu = 0;
     ASSERT_TRUE(natural.Find(50, 12, 150, account, psu));
@@ -179,7 +191,8 @@ protected:
         ParamRecord() = TParamRecord{};
         ItemKeyConfig.iniMaterialGroupStorage = 2;  // the group of the warehouse
         std::string warehouses;
-        for (auto [code, group] : {std::pair{"01/001", 10}, std::pair{"01/002", 7}, std::pair{"01/003", 11}}) {
+        for (auto [code, group] :
+             {std::pair{"01/001", 10}, std::pair{"01/002", 7}, std::pair{"01/003", 11}}) {
             WarehouseFileRecord w;
             w.code.Assign(code, true);
             w.materialGroup = static_cast<std::uint8_t>(group);
@@ -188,7 +201,8 @@ protected:
         testing::WriteFileBytes(HostPath(WarehouseFileName()), warehouses);
         CreateWarehouseList();
         std::string types;
-        for (MovementTypeRecord r : {Type(20, 1), Type(60, 5), Type(50, 0)}) types.append(reinterpret_cast<const char*>(&r), sizeof r);
+        for (MovementTypeRecord r : {Type(20, 1), Type(60, 5), Type(50, 0)})
+            types.append(reinterpret_cast<const char*>(&r), sizeof r);
         testing::WriteFileBytes(HostPath("F:\\FIRMA\\KVC01.DAT"), types);
         LoadMovementTypes();
         WriteBindings();
@@ -215,7 +229,8 @@ TEST_F(LineAccountTest, AccountsSecondPostingPerformanceAndRefusals) {
     MessageBoxScript script;
     DocumentRecord unposted = Line(96, 1001);
     EXPECT_TRUE(AssignLineAccounts(unposted, 0));
-    EXPECT_EQ(unposted.accountMd1 | unposted.accountDal1 | unposted.accountMd2 | unposted.accountDal2, 0);
+    EXPECT_EQ(
+        unposted.accountMd1 | unposted.accountDal1 | unposted.accountMd2 | unposted.accountDal2, 0);
     EXPECT_TRUE(script.Boxes().empty());
 
     // A receipt on invoice: the rule's accounts and its second-posting performance.
@@ -228,7 +243,8 @@ TEST_F(LineAccountTest, AccountsSecondPostingPerformanceAndRefusals) {
     EXPECT_EQ(V(receipt.kindWord130), 7);
     DocumentRecord noPerformance = Line(20, 1003);
     ASSERT_TRUE(AssignLineAccounts(noPerformance, 0));
-    EXPECT_EQ(V(noPerformance.kindWord130), 0) << "a rule without one writes 0, not the copied value";
+    EXPECT_EQ(V(noPerformance.kindWord130), 0)
+        << "a rule without one writes 0, not the copied value";
 
     // A cash sale keeps its second posting and its cashier at 130.
     DocumentRecord cashSale = Line(60, 1001);
@@ -247,10 +263,11 @@ TEST_F(LineAccountTest, AccountsSecondPostingPerformanceAndRefusals) {
         bool singlePlant;
         std::string message;  // empty: accepted
     };
-    for (const Case& c : {Case{20, 1002, false, "Materiálová skupina  7\rneexistuje!"_win},
-                          Case{55, 1001, false, "Materiálová skupina 10\rnezná pohyb 55"_win},
-                          Case{50, 1001, false, "Vazbu: DP 50, MS 10, výkon 300 nelze zúčtovat!"_win},
-                          Case{50, 1001, true, ""}}) {
+    for (const Case& c :
+         {Case{20, 1002, false, "Materiálová skupina  7\rneexistuje!"_win},
+          Case{55, 1001, false, "Materiálová skupina 10\rnezná pohyb 55"_win},
+          Case{50, 1001, false, "Vazbu: DP 50, MS 10, výkon 300 nelze zúčtovat!"_win},
+          Case{50, 1001, true, ""}}) {
         SinglePlantMode = c.singlePlant;
         MessageBoxScript boxes;
         DocumentRecord line = Line(c.dp, c.warehouse, 300);
@@ -265,11 +282,13 @@ TEST_F(LineAccountTest, AccountsSecondPostingPerformanceAndRefusals) {
     }
 }
 
-TEST_F(LineAccountTest, ADifferenceLineTakesTheParameterRecordsBlockAndTheCostFieldsOnlyAfterPreassignment) {
+TEST_F(LineAccountTest,
+       ADifferenceLineTakesTheParameterRecordsBlockAndTheCostFieldsOnlyAfterPreassignment) {
     TParamRecord& p = ParamRecord();
     p.salesPostingSetting1 = 0;
     p.salesPostingSetting2 = 917;
-    const std::int32_t accounts[9] = {123800, 112800, 132800, 501800, 501800, 504800, 123800, 112800, 132800};
+    const std::int32_t accounts[9] = {123800, 112800, 132800, 501800, 501800,
+                                      504800, 123800, 112800, 132800};
     std::copy(std::begin(accounts), std::end(accounts), p.salesPostingAccounts);
     for (bool done : {false, true}) {
         AccountPreassignmentDone = done;

@@ -27,17 +27,21 @@ namespace kavlen::codelist_test {
 
 struct RdaColumn {
     std::string name;
-    int type = kRdaText;  // kRdaText (length in bytes), kRdaDecimalWords (length in words), kRdaDay1900
+    int type =
+        kRdaText;  // kRdaText (length in bytes), kRdaDecimalWords (length in words), kRdaDay1900
     int length = 0;
-    int decimals = 0;   // kRdaDecimalWords only
-    int width = 0;      // display width; 0: the type's own
+    int decimals = 0;  // kRdaDecimalWords only
+    int width = 0;     // display width; 0: the type's own
 };
 
 inline int RdaColumnWords(const RdaColumn& c) {
     switch (c.type) {
-        case kRdaText: return (c.length + 1) / 2;
-        case kRdaDecimalWords: return c.length;
-        default: return 1;
+        case kRdaText:
+            return (c.length + 1) / 2;
+        case kRdaDecimalWords:
+            return c.length;
+        default:
+            return 1;
     }
 }
 
@@ -48,24 +52,27 @@ inline std::string RdfText(std::string_view name, const std::vector<RdaColumn>& 
     for (const RdaColumn& c : columns) {
         std::string id = c.name;
         id.resize(6, ' ');
-        int width = c.width != 0 ? c.width
-                    : c.type == kRdaText ? c.length
+        int width = c.width != 0                 ? c.width
+                    : c.type == kRdaText         ? c.length
                     : c.type == kRdaDecimalWords ? c.length * 4 + (c.decimals > 0 ? 1 : 0)
                                                  : 8;
         fields += id + " " + std::to_string(c.type) + " " + std::to_string(word) + " " +
                   std::to_string(c.type == kRdaDecimalWords ? c.decimals * 100 : 0) + " " +
-                  std::to_string(c.type == kRdaDay1900 ? 0 : c.length) + " 0 " + std::to_string(width) + " 0\r\n";
+                  std::to_string(c.type == kRdaDay1900 ? 0 : c.length) + " 0 " +
+                  std::to_string(width) + " 0\r\n";
         word += RdaColumnWords(c);
     }
     fields += "VM     1 " + std::to_string(word) + " 0 1 0 1 0\r\n";
     const int recordWords = word + 2;  // VM's word and the checksum word
-    return std::string(name) + ".RDA\r\n" + std::to_string(recordWords) + " 1\r\n" + fields + "$\r\n";
+    return std::string(name) + ".RDA\r\n" + std::to_string(recordWords) + " 1\r\n" + fields +
+           "$\r\n";
 }
 
 // Writes "<definitionDir><name>.RDF" and "<dataDir><name>.RDA" (program paths
 // ending in "\"). Returns false when the engine refused a value.
-inline bool WriteRdaTable(const std::string& definitionDir, const std::string& dataDir, std::string_view name,
-                          const std::vector<RdaColumn>& columns, const std::vector<std::vector<std::string>>& rows) {
+inline bool WriteRdaTable(const std::string& definitionDir, const std::string& dataDir,
+                          std::string_view name, const std::vector<RdaColumn>& columns,
+                          const std::vector<std::vector<std::string>>& rows) {
     const std::string rdf = definitionDir + std::string(name) + ".RDF";
     const std::string rda = dataDir + std::string(name) + ".RDA";
     std::filesystem::create_directories(std::filesystem::path(HostPath(rdf)).parent_path());
@@ -77,7 +84,8 @@ inline bool WriteRdaTable(const std::string& definitionDir, const std::string& d
     for (const auto& row : rows) {
         if (!ok) break;
         t.ClearRecord();
-        for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i) t.SetText(columns[i].name, row[i]);
+        for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i)
+            t.SetText(columns[i].name, row[i]);
         t.SetText("VM", row.size() > columns.size() ? row[columns.size()] : "0");
         ok = t.OK();
         t.Write(true);
@@ -104,7 +112,9 @@ inline std::vector<std::string> LiveRowTexts(const std::string& definition, cons
             t.GetText(field, text);
             const std::size_t first = text.find_first_not_of(' ');
             row += (row.empty() ? "" : "|") +
-                   (first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1));
+                   (first == std::string::npos
+                        ? std::string()
+                        : text.substr(first, text.find_last_not_of(' ') - first + 1));
         }
         rows.push_back(row);
     }

@@ -3,36 +3,39 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program_ini.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/code_list_files.h"
 #include "codelists/accounting/posting_bindings.h"
+#include "codelists/own_lists/code_list_files.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 
 namespace kavlen {
 
 TTrzUcty* TrzUcty = nullptr;
 AnalyticSuffixes* Analytika = nullptr;
-std::function<int(std::string_view, std::string_view)> MaterialGroupOf = [](std::string_view item, std::string_view code) {
-    return ItemMaterialGroup(item, code, 0);
-};
+std::function<int(std::string_view, std::string_view)> MaterialGroupOf =
+    [](std::string_view item, std::string_view code) { return ItemMaterialGroup(item, code, 0); };
 
 namespace {
 
-std::string TextOf(const ShortString<15>& s) { return s.Str(); }
+std::string TextOf(const ShortString<15>& s) {
+    return s.Str();
+}
 
 }  // namespace
 
 TTrzUcty::TTrzUcty() : TAccessCollection(10, 10) {}
 
-TTrzUcty::~TTrzUcty() { FreeAll(); }
+TTrzUcty::~TTrzUcty() {
+    FreeAll();
+}
 
 void TTrzUcty::AddInterval(const RevenueIntervalRecord& record) {
     auto* entry = new TRevenueInterval;
@@ -59,7 +62,8 @@ std::string TTrzUcty::FileBytes() const {
 
 void TTrzUcty::GetText(std::int32_t index, std::string& line) {
     const TRevenueInterval& e = *Entry(index);
-    line = PadRight(15, ItemKeyText(e.firstKey)) + "  " + PadRight(15, ItemKeyText(e.lastKey)) + "  " + IntToStrZero(e.account, 6);
+    line = PadRight(15, ItemKeyText(e.firstKey)) + "  " + PadRight(15, ItemKeyText(e.lastKey)) +
+           "  " + IntToStrZero(e.account, 6);
 }
 
 void TTrzUcty::SetNew(void* record) {
@@ -86,7 +90,9 @@ void TTrzUcty::TakeOut(std::int32_t index, void* record) {
     AtFree(index);
 }
 
-std::string RevenueAccountFileName() { return DataDirectory + "\\KVC02.DAT"; }
+std::string RevenueAccountFileName() {
+    return DataDirectory + "\\KVC02.DAT";
+}
 
 void LoadRevenueAccounts() {
     FreeRevenueAccounts();
@@ -95,7 +101,8 @@ void LoadRevenueAccounts() {
     int rc = ReadWholeFile(RevenueAccountFileName(), bytes);
     if (rc == 2 || rc == 3) rc = WriteWholeFile(RevenueAccountFileName(), "");
     if (rc != 0) ShowIOError(RevenueAccountFileName(), rc);
-    for (std::size_t at = 0; at + sizeof(RevenueIntervalRecord) <= bytes.size(); at += sizeof(RevenueIntervalRecord)) {
+    for (std::size_t at = 0; at + sizeof(RevenueIntervalRecord) <= bytes.size();
+         at += sizeof(RevenueIntervalRecord)) {
         RevenueIntervalRecord r;
         std::memcpy(&r, bytes.data() + at, sizeof r);
         TrzUcty->AddInterval(r);
@@ -107,7 +114,9 @@ void FreeRevenueAccounts() {
     TrzUcty = nullptr;
 }
 
-bool SaveRevenueAccounts(const TTrzUcty& list) { return SaveCodeListFile(RevenueAccountFileName(), list.FileBytes()); }
+bool SaveRevenueAccounts(const TTrzUcty& list) {
+    return SaveCodeListFile(RevenueAccountFileName(), list.FileBytes());
+}
 
 std::int32_t RevenueAccountInterval(const TTrzUcty& list, std::string_view itemText) {
     const std::string text = ItemKeyText(ItemKeyFromText(itemText));
@@ -129,8 +138,9 @@ void LoadAnalytics() {
             group = value.substr(0, 2);
         } else if (key != "PRVNI") {
             const std::string selector = group + key;
-            auto at = std::lower_bound(list->items.begin(), list->items.end(), selector,
-                                       [](const auto& item, const std::string& s) { return item.first < s; });
+            auto at = std::lower_bound(
+                list->items.begin(), list->items.end(), selector,
+                [](const auto& item, const std::string& s) { return item.first < s; });
             if (at == list->items.end() || at->first != selector)
                 list->items.insert(at, {selector, static_cast<std::int16_t>(TextToLong(value))});
             list->width = std::max(list->width, static_cast<int>(key.size()));
@@ -146,16 +156,20 @@ void FreeAnalytics() {
 
 bool ApplyAnalyticSuffix(int materialGroup, int analyticNumber, std::int32_t& account) {
     if (Analytika == nullptr || account <= 0) return false;
-    const std::string selector = (IntToStrZero(materialGroup, 2) + IntToStrZero(analyticNumber, Analytika->width)).substr(0, 15);
-    auto at = std::lower_bound(Analytika->items.begin(), Analytika->items.end(), selector,
-                               [](const auto& item, const std::string& s) { return item.first < s; });
+    const std::string selector =
+        (IntToStrZero(materialGroup, 2) + IntToStrZero(analyticNumber, Analytika->width))
+            .substr(0, 15);
+    auto at =
+        std::lower_bound(Analytika->items.begin(), Analytika->items.end(), selector,
+                         [](const auto& item, const std::string& s) { return item.first < s; });
     if (at == Analytika->items.end() || at->first != selector) return false;
     account = account / 1000 * 1000 + at->second;
     return true;
 }
 
-std::int32_t SalesRevenueAccount(bool composed, int materialGroup, int movementType, int performance, std::string_view item,
-                                 std::int32_t givenAccount, std::int32_t lineAccount, std::int32_t warehouse,
+std::int32_t SalesRevenueAccount(bool composed, int materialGroup, int movementType,
+                                 int performance, std::string_view item, std::int32_t givenAccount,
+                                 std::int32_t lineAccount, std::int32_t warehouse,
                                  int analyticNumber) {
     if (givenAccount > 0) return givenAccount;
     if (composed) return lineAccount;
@@ -163,15 +177,19 @@ std::int32_t SalesRevenueAccount(bool composed, int materialGroup, int movementT
     if (Group95RevenueByWarehouse() && materialGroup == 95) return warehouse % 1000 + 604000;
     if (RevenueAccountPerWarehouse()) return warehouse % 1000 * 100 + 604000;
     std::int32_t account = 0;
-    if (std::int32_t fromParam = ParamRecord().groupRevenueAccounts[materialGroup]; fromParam > 0) account = fromParam;
-    if (PostingBindings && PostingBindings->CoversPerformance(movementType, materialGroup, performance) &&
+    if (std::int32_t fromParam = ParamRecord().groupRevenueAccounts[materialGroup]; fromParam > 0)
+        account = fromParam;
+    if (PostingBindings &&
+        PostingBindings->CoversPerformance(movementType, materialGroup, performance) &&
         PostingBindings->RevenueAccount() > 0)
         account = PostingBindings->RevenueAccount();
     if (TrzUcty) {
-        if (std::int32_t fromInterval = RevenueAccountInterval(*TrzUcty, ItemKeyText(item)); fromInterval != -1)
+        if (std::int32_t fromInterval = RevenueAccountInterval(*TrzUcty, ItemKeyText(item));
+            fromInterval != -1)
             account = fromInterval;
     }
-    const int group = MaterialGroupOf ? MaterialGroupOf(item, WarehouseNumberText(warehouse)) : materialGroup;
+    const int group =
+        MaterialGroupOf ? MaterialGroupOf(item, WarehouseNumberText(warehouse)) : materialGroup;
     ApplyAnalyticSuffix(group, analyticNumber, account);
     return account;
 }

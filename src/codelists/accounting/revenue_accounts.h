@@ -71,7 +71,7 @@ std::int32_t RevenueAccountInterval(const TTrzUcty& list, std::string_view itemT
 // --- analytic suffixes
 struct AnalyticSuffixes {
     std::vector<std::pair<std::string, std::int16_t>> items;  // by selector, ordinal
-    int width = 0;  // the longest key read
+    int width = 0;                                            // the longest key read
 };
 extern AnalyticSuffixes* Analytika;
 // Reads [Analytika] of the company's KAVLEN.INI (nothing when the section is
@@ -82,14 +82,16 @@ bool ApplyAnalyticSuffix(int materialGroup, int analyticNumber, std::int32_t& ac
 
 // The material group of an item in a warehouse (written ZZ/SSS). The stock
 // cards install theirs; the default is the warehouse list's rule.
-extern std::function<int(std::string_view storedItemKey, std::string_view warehouseCode)> MaterialGroupOf;
+extern std::function<int(std::string_view storedItemKey, std::string_view warehouseCode)>
+    MaterialGroupOf;
 
 // The revenue account of one sale line (first rule that applies: the given
 // account, the line account of a composed item, the sites' fixed accounts,
 // then the parameter record, the posting rule, the item interval and the
 // analytic suffix). `item` is the stored item key.
-std::int32_t SalesRevenueAccount(bool composed, int materialGroup, int movementType, int performance,
-                                 std::string_view item, std::int32_t givenAccount, std::int32_t lineAccount,
-                                 std::int32_t warehouse, int analyticNumber);
+std::int32_t SalesRevenueAccount(bool composed, int materialGroup, int movementType,
+                                 int performance, std::string_view item, std::int32_t givenAccount,
+                                 std::int32_t lineAccount, std::int32_t warehouse,
+                                 int analyticNumber);
 
 }  // namespace kavlen

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/program/password_hash.h"
-#include "core/program/working_period.h"
 #include "base/messages/message_box.h"
 #include "codelists/own_lists/code_list_files.h"
+#include "core/program/password_hash.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 
 namespace kavlen {
@@ -74,7 +74,8 @@ void TPokladnici::AddCurrent(std::int32_t index) {
     auto* entry = new TCashierEntry;
     entry->record = CurrentRecord;
     std::string password = WithoutSpaces(CurrentPassword);
-    entry->password = password.empty() || IsPasswordHash(password) ? password : MakePasswordHash(password);
+    entry->password =
+        password.empty() || IsPasswordHash(password) ? password : MakePasswordHash(password);
     AtInsert(index, entry);
     Changed = true;
 }
@@ -84,7 +85,9 @@ void TPokladnici::Remove(std::int32_t n) {
     Changed = true;
 }
 
-bool TPokladnici::HasPassword(std::int32_t n) const { return !Entry(n)->password.empty(); }
+bool TPokladnici::HasPassword(std::int32_t n) const {
+    return !Entry(n)->password.empty();
+}
 
 bool TPokladnici::CheckPassword(std::int32_t n, std::string_view typed) const {
     return HasPassword(n) && CheckPasswordHash(typed, Entry(n)->password);
@@ -107,8 +110,10 @@ bool TPokladnici::Save() {
     }
     if (int rc = WriteWholeFile(PasswordFileName(), passwords); rc != 0) {
         ShowIOError(PasswordFileName(), rc);
-        if (previousRead == 0) WriteWholeFile(FileName, previous);
-        else if (previousRead == 2 || previousRead == 3) DeleteFile(FileName);
+        if (previousRead == 0)
+            WriteWholeFile(FileName, previous);
+        else if (previousRead == 2 || previousRead == 3)
+            DeleteFile(FileName);
         return false;
     }
     Changed = false;
@@ -132,7 +137,8 @@ bool FindCashier(const TPokladnici& list, int number, std::int32_t& index) {
     return false;
 }
 
-void CashierName(const TPokladnici& list, int number, std::string_view defaultText, std::string& text) {
+void CashierName(const TPokladnici& list, int number, std::string_view defaultText,
+                 std::string& text) {
     text = defaultText;
     std::int32_t index = 0;
     if (FindCashier(list, number, index)) text = list.Entry(index)->record.name.Str();

@@ -57,11 +57,11 @@ public:
     // (reported). Clears Changed when it succeeded.
     bool Save();
 
-    std::string FileName;           // full name of POKLADNY.DAT
-    CashierRecord CurrentRecord;    // the current-cashier buffer
-    std::string CurrentPassword;    // a hash line, or a new password typed in an editor
+    std::string FileName;            // full name of POKLADNY.DAT
+    CashierRecord CurrentRecord;     // the current-cashier buffer
+    std::string CurrentPassword;     // a hash line, or a new password typed in an editor
     std::int32_t CurrentIndex = -1;  // number of the logged-in cashier, -1 = none
-    bool Changed = false;           // set by every change, cleared by Save
+    bool Changed = false;            // set by every change, cleared by Save
 
     TCashierEntry* Entry(std::int32_t n) const { return ItemAt<TCashierEntry>(n); }
     std::string PasswordFileName() const;
@@ -76,6 +76,7 @@ void FreeCashierList();
 // The first entry whose number equals number; false (index 0) when none.
 bool FindCashier(const TPokladnici& list, int number, std::int32_t& index);
 // The default text, replaced by the name of the cashier with that number.
-void CashierName(const TPokladnici& list, int number, std::string_view defaultText, std::string& text);
+void CashierName(const TPokladnici& list, int number, std::string_view defaultText,
+                 std::string& text);
 
 }  // namespace kavlen

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/messages/message_box_script.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/password_hash.h"
-#include "base/messages/message_box_script.h"
 #include "testing/child_process.h"
 
 namespace kavlen {

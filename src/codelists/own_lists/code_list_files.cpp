@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <random>
 
-#include "base/messages/message_box.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "platform/file_handle.h"
 #include "platform/file_identity.h"
 #include "platform/file_system.h"
@@ -28,7 +28,8 @@ std::mt19937_64& Random() {
 // Makes the file with these bytes unless it exists by then.
 int CreateUnlessPresent(std::string_view programPath, std::string_view bytes) {
     char suffix[40];
-    std::snprintf(suffix, sizeof suffix, ".kavlen-first-%016llx", static_cast<unsigned long long>(Random()()));
+    std::snprintf(suffix, sizeof suffix, ".kavlen-first-%016llx",
+                  static_cast<unsigned long long>(Random()()));
     const std::string temp = std::string(programPath) + suffix;
     int rc = ReplaceFileContents(temp, bytes);
     if (rc == kNoError) {
@@ -95,7 +96,8 @@ int WriteWholeFile(std::string_view programPath, std::string_view bytes) {
     return ReplaceFileContents(programPath, bytes);
 }
 
-int UpdateWholeFile(std::string_view programPath, std::string_view initial, const WholeFileMerge& merge) {
+int UpdateWholeFile(std::string_view programPath, std::string_view initial,
+                    const WholeFileMerge& merge) {
     if (!FileOrFolderExists(programPath)) {
         if (int rc = CreateUnlessPresent(programPath, initial); rc != kNoError) return rc;
     }

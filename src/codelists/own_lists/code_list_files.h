@@ -29,7 +29,8 @@ using WholeFileMerge = std::function<std::string(const std::string& current)>;
 // waits for the lock (with the lock-wait hint), reads the contents, writes
 // what `merge` makes of them and releases the lock. 0 or the input/output
 // error; the file is then as it was.
-int UpdateWholeFile(std::string_view programPath, std::string_view initial, const WholeFileMerge& merge);
+int UpdateWholeFile(std::string_view programPath, std::string_view initial,
+                    const WholeFileMerge& merge);
 // Reads a code-list file whole; a missing file gives no bytes, any other
 // input/output error is reported and gives what was read.
 std::string ReadCodeListFile(std::string_view programPath);

@@ -48,7 +48,8 @@ TEST(CodeListFiles, AnUpdateWaitsForAnotherStationsAndBuildsOnWhatItWrote) {
         if (kind == kLockWaitShow && hints.empty()) other.WriteLine("go");
         hints.push_back(kind);
     });
-    const int rc = UpdateWholeFile(path, "", [](const std::string& current) { return current + "C"; });
+    const int rc =
+        UpdateWholeFile(path, "", [](const std::string& current) { return current + "C"; });
     LockWaitHook = previous;
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(other.Wait(), 0);
@@ -62,15 +63,18 @@ TEST(CodeListFiles, AMissingFileIsMadeFromTheInitialContentsFirst) {
     testing::TempDir dir;
     const std::string path = dir.File("KVC04.DAT");
     std::string seen = "?";
-    EXPECT_EQ(UpdateWholeFile(path, "param", [&](const std::string& current) {
-                  seen = current;
-                  return current + "+mine";
-              }),
+    EXPECT_EQ(UpdateWholeFile(path, "param",
+                              [&](const std::string& current) {
+                                  seen = current;
+                                  return current + "+mine";
+                              }),
               0);
     EXPECT_EQ(seen, "param");
     EXPECT_EQ(Contents(path), "param+mine");
 
-    EXPECT_NE(UpdateWholeFile(dir.File("chybi/KVC04.DAT"), "", [](const std::string& c) { return c; }), 0);
+    EXPECT_NE(
+        UpdateWholeFile(dir.File("chybi/KVC04.DAT"), "", [](const std::string& c) { return c; }),
+        0);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/files/program_values.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/text_list_file.h"
 
@@ -16,30 +16,57 @@ std::unique_ptr<std::vector<std::string>> StatySOSU;
 
 namespace {
 
-constexpr const char* kEuStates[] = {
-    "  0 CZ Česká republika", "  1 AT Rakousko",   "  2 BE Belgie",    "  3 CY Kypr",
-    "  4 DE Německo",         "  5 DK Dánsko",     "  6 EE Estonsko",  "  7 ES Španělsko",
-    "  8 FI Finsko",          "  9 FR Francie (a Monaco)", " 10 GB Spojené království", " 11 GR Řecko",
-    " 12 HU Maďarsko",        " 13 IE Irsko",      " 14 IT Itálie",    " 15 LT Litva",
-    " 16 LU Lucembursko",     " 17 LV Lotyšsko",   " 18 MT Malta",     " 19 NL Nizozemí",
-    " 20 PL Polsko",          " 21 PT Portugalsko", " 22 SE Švédsko",  " 23 SI Slovinsko",
-    " 24 SK Slovensko"};
+constexpr const char* kEuStates[] = {"  0 CZ Česká republika",
+                                     "  1 AT Rakousko",
+                                     "  2 BE Belgie",
+                                     "  3 CY Kypr",
+                                     "  4 DE Německo",
+                                     "  5 DK Dánsko",
+                                     "  6 EE Estonsko",
+                                     "  7 ES Španělsko",
+                                     "  8 FI Finsko",
+                                     "  9 FR Francie (a Monaco)",
+                                     " 10 GB Spojené království",
+                                     " 11 GR Řecko",
+                                     " 12 HU Maďarsko",
+                                     " 13 IE Irsko",
+                                     " 14 IT Itálie",
+                                     " 15 LT Litva",
+                                     " 16 LU Lucembursko",
+                                     " 17 LV Lotyšsko",
+                                     " 18 MT Malta",
+                                     " 19 NL Nizozemí",
+                                     " 20 PL Polsko",
+                                     " 21 PT Portugalsko",
+                                     " 22 SE Švédsko",
+                                     " 23 SI Slovinsko",
+                                     " 24 SK Slovensko"};
 
 constexpr const char* kRegions[] = {
-    " 0 kraj je neznámý",      "10 Hl. město Praha",  "20 Středočeský kraj", "31 Jihočeský kraj",
-    "32 Plzeňský kraj",        "41 Karlovarský kraj", "42 Ústecký kraj",     "51 Liberecký kraj",
-    "52 Královéhradecký kraj", "53 Pardubický kraj",  "61 Vysočina",         "62 Jihomoravský kraj",
-    "71 Olomoucký kraj",       "72 Zlínský kraj",     "80 Moravskoslezský kraj", "99 kraj je neznámý"};
+    " 0 kraj je neznámý", "10 Hl. město Praha", "20 Středočeský kraj",
+    "31 Jihočeský kraj",  "32 Plzeňský kraj",   "41 Karlovarský kraj",
+    "42 Ústecký kraj",    "51 Liberecký kraj",  "52 Královéhradecký kraj",
+    "53 Pardubický kraj", "61 Vysočina",        "62 Jihomoravský kraj",
+    "71 Olomoucký kraj",  "72 Zlínský kraj",    "80 Moravskoslezský kraj",
+    "99 kraj je neznámý"};
 
-std::string Kam(const char* utf8) { return Utf8ToCodePage(0, utf8); }
+std::string Kam(const char* utf8) {
+    return Utf8ToCodePage(0, utf8);
+}
 
-std::string_view NumberPart(std::string_view line) { return line.substr(0, std::min<std::size_t>(3, line.size())); }
+std::string_view NumberPart(std::string_view line) {
+    return line.substr(0, std::min<std::size_t>(3, line.size()));
+}
 
-std::string CodeOfLine(std::string_view line) { return line.size() >= 6 ? std::string(line.substr(4, 2)) : std::string(); }
+std::string CodeOfLine(std::string_view line) {
+    return line.size() >= 6 ? std::string(line.substr(4, 2)) : std::string();
+}
 
 }  // namespace
 
-std::string UnknownOriginLine() { return "  0    Původ neznámý"_kam; }
+std::string UnknownOriginLine() {
+    return "  0    Původ neznámý"_kam;
+}
 
 std::string CountryLineOfFileLine(std::string_view line) {
     std::string text = ConvertCP(line.substr(0, std::min<std::size_t>(80, line.size())), 2, 0);
@@ -55,13 +82,15 @@ std::string CountryLineOfFileLine(std::string_view line) {
     return text;
 }
 
-TStatySP::TStatySP() { Lines.push_back(UnknownOriginLine()); }
+TStatySP::TStatySP() {
+    Lines.push_back(UnknownOriginLine());
+}
 
 bool TStatySP::AddFileLine(std::string_view line) {
     std::string text = CountryLineOfFileLine(line);
-    auto at = std::lower_bound(Lines.begin(), Lines.end(), text, [](const std::string& a, const std::string& b) {
-        return NumberPart(a) < NumberPart(b);
-    });
+    auto at = std::lower_bound(
+        Lines.begin(), Lines.end(), text,
+        [](const std::string& a, const std::string& b) { return NumberPart(a) < NumberPart(b); });
     if (at != Lines.end() && NumberPart(*at) == NumberPart(text)) return false;
     Lines.insert(at, std::move(text));
     return true;
@@ -69,8 +98,9 @@ bool TStatySP::AddFileLine(std::string_view line) {
 
 const std::string* TStatySP::LineOf(int number) const {
     const std::string key = IntToStrWidth(number, 3);
-    auto at = std::lower_bound(Lines.begin(), Lines.end(), key,
-                               [](const std::string& a, const std::string& k) { return NumberPart(a) < k; });
+    auto at = std::lower_bound(
+        Lines.begin(), Lines.end(), key,
+        [](const std::string& a, const std::string& k) { return NumberPart(a) < k; });
     return at != Lines.end() && NumberPart(*at) == key ? &*at : nullptr;
 }
 
@@ -83,7 +113,9 @@ void LoadCountriesOfOrigin() {
     StatySP = std::move(list);
 }
 
-void FreeCountriesOfOrigin() { StatySP.reset(); }
+void FreeCountriesOfOrigin() {
+    StatySP.reset();
+}
 
 void LoadEUStates() {
     if (StatySOSU) return;
@@ -91,7 +123,9 @@ void LoadEUStates() {
     for (const char* line : kEuStates) StatySOSU->push_back(Kam(line));
 }
 
-void FreeEUStates() { StatySOSU.reset(); }
+void FreeEUStates() {
+    StatySOSU.reset();
+}
 
 std::string CountryOfOriginCode(int number) {
     if (number < 1 || !StatySP) return "CZ";
@@ -119,7 +153,8 @@ TLookupSP::TLookupSP() : TLookupColl(30, 1, 3) {
 TLookupStat::TLookupStat() : TLookupColl(30, 5, 2) {
     DescColumn = 8;
     SetText(kLookupNotFoundText, "Neznámý kód"_kam);
-    for (std::size_t i = 1; i < std::size(kEuStates); ++i) Insert(new std::string(Kam(kEuStates[i])));
+    for (std::size_t i = 1; i < std::size(kEuStates); ++i)
+        Insert(new std::string(Kam(kEuStates[i])));
 }
 
 std::unique_ptr<TLookupColl> NewRegionOfOriginLookup() {

@@ -37,7 +37,7 @@ std::string UnknownOriginLine();
 // A file line in the list's form.
 std::string CountryLineOfFileLine(std::string_view line);
 
-extern std::unique_ptr<TStatySP> StatySP;                   // null: not loaded
+extern std::unique_ptr<TStatySP> StatySP;                    // null: not loaded
 extern std::unique_ptr<std::vector<std::string>> StatySOSU;  // null: not loaded
 
 void LoadCountriesOfOrigin();

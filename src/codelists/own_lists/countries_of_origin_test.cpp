@@ -9,18 +9,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program/core_test_fixture.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "codelists/own_lists/customs_codes.h"
 #include "codelists/own_lists/dialog_fields.h"
+#include "core/program/core_test_fixture.h"
 #include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 namespace {
 
-std::string Win(std::string_view utf8) { return Utf8ToCodePage(2, utf8); }
+std::string Win(std::string_view utf8) {
+    return Utf8ToCodePage(2, utf8);
+}
 
 class CountriesTest : public testing::CoreTest {
 protected:
@@ -45,7 +47,8 @@ protected:
 };
 
 TEST_F(CountriesTest, TariffCodesDropARepeatedCodeAndStatisticalCodesKeepEveryLine) {
-    Write("PRG/CIS_KN8.TXT", "  01012100|KS|" + Win("Koně čistokrevní") + "\r\n01012100|KG|jiný\r\n02011000|KG|\r\n");
+    Write("PRG/CIS_KN8.TXT",
+          "  01012100|KS|" + Win("Koně čistokrevní") + "\r\n01012100|KG|jiný\r\n02011000|KG|\r\n");
     Write("PRG/CIS_STAT.TXT", "01012100|10|" + Win("plemenní") + "\r\n01012100|90|ostatní\r\n");
     Write("PRG/CIS_MERJ.TXT", "KG  kilogram\r\nKS  kus\r\nL   litr\r\n");
     LoadCustomsCodes();
@@ -78,13 +81,15 @@ TEST_F(CountriesTest, WithoutFilesTheListsHoldOnlyTheirFixedLines) {
 }
 
 TEST_F(CountriesTest, CountryLinesTakeTheirNumberRightAlignedAndALaterEqualNumberIsDropped) {
-    Write("PRG/CIS_ZEME.TXT", "004|DE|" + Win("Německo") + "\r\n044|XA|Prvni\r\n44|XB|Druha\r\n040|AT|Rakousko\r\n");
+    Write("PRG/CIS_ZEME.TXT",
+          "004|DE|" + Win("Německo") + "\r\n044|XA|Prvni\r\n44|XB|Druha\r\n040|AT|Rakousko\r\n");
     Write("FIRMA/KVC09.DAT", "005|DK|Dansko\r\n");
     LoadCountriesOfOrigin();
-    const std::vector<std::string> expected{"  0    Původ neznámý"_kam, "  4 DE Německo"_kam, " 40 AT Rakousko",
-                                            " 44 XA Prvni"};
+    const std::vector<std::string> expected{"  0    Původ neznámý"_kam, "  4 DE Německo"_kam,
+                                            " 40 AT Rakousko", " 44 XA Prvni"};
     EXPECT_EQ(StatySP->Lines, expected) << "CIS_ZEME.TXT wins over KVC09.DAT";
-    for (auto [number, code] : std::vector<std::pair<int, std::string>>{{4, "DE"}, {44, "XA"}, {5, "CZ"}, {0, "CZ"}, {-1, "CZ"}})
+    for (auto [number, code] : std::vector<std::pair<int, std::string>>{
+             {4, "DE"}, {44, "XA"}, {5, "CZ"}, {0, "CZ"}, {-1, "CZ"}})
         EXPECT_EQ(CountryOfOriginCode(number), code) << number;
     EXPECT_EQ(CountryLineByCode("AT"), " 40 AT Rakousko");
     EXPECT_EQ(CountryLineByCode("XX"), "");
@@ -93,7 +98,8 @@ TEST_F(CountriesTest, CountryLinesTakeTheirNumberRightAlignedAndALaterEqualNumbe
 TEST_F(CountriesTest, TheEuPickListNeverOffersCzAndIsKeyedByTheCode) {
     TLookupStat states;
     EXPECT_EQ(states.Count(), 24);
-    for (std::int32_t i = 0; i < states.Count(); ++i) EXPECT_NE(states.LineAt(i).substr(4, 2), "CZ");
+    for (std::int32_t i = 0; i < states.Count(); ++i)
+        EXPECT_NE(states.LineAt(i).substr(4, 2), "CZ");
     EXPECT_TRUE(states.CheckKey("DE"));
     auto regions = NewRegionOfOriginLookup();
     EXPECT_EQ(regions->Count(), 16);
@@ -122,8 +128,9 @@ TEST_F(CountriesTest, CustomsCodeFilledAndTheFieldCheck) {
         bool passes;
         bool statEnabled;
     };
-    for (const Case& c : {Case{"0101 21 00", false, true, true}, Case{"02011000", false, true, false},
-                          Case{"010121", true, false, false}, Case{"", true, true, false}, Case{"", false, false, false}}) {
+    for (const Case& c : {Case{"0101 21 00", false, true, true},
+                          Case{"02011000", false, true, false}, Case{"010121", true, false, false},
+                          Case{"", true, true, false}, Case{"", false, false, false}}) {
         code->ShowText(c.typed);
         stat->Enable();
         const std::size_t boxes = script.Boxes().size();

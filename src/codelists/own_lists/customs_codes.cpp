@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/files/program_values.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/files/program_values.h"
 #include "codelists/own_lists/text_list_file.h"
 #include "ui/dialogs/edit_dialog.h"
 
@@ -16,7 +16,9 @@ std::unique_ptr<std::vector<std::string>> CustomsUnits;
 
 namespace {
 
-std::string Cut(std::string_view text, std::size_t n) { return std::string(text.substr(0, std::min(n, text.size()))); }
+std::string Cut(std::string_view text, std::size_t n) {
+    return std::string(text.substr(0, std::min(n, text.size())));
+}
 
 std::unique_ptr<TKodySazebniku> ReadTariffFile(std::string_view name, bool duplicates) {
     auto list = std::make_unique<TKodySazebniku>(duplicates);
@@ -24,20 +26,24 @@ std::unique_ptr<TKodySazebniku> ReadTariffFile(std::string_view name, bool dupli
     return list;
 }
 
-bool OnlyZeros(std::string_view text) { return text.find_first_not_of('0') == std::string_view::npos; }
+bool OnlyZeros(std::string_view text) {
+    return text.find_first_not_of('0') == std::string_view::npos;
+}
 
 }  // namespace
 
 void TKodySazebniku::Add(TKodSazebniku item) {
-    auto at = std::upper_bound(Items.begin(), Items.end(), item.code,
-                               [](const std::string& code, const TKodSazebniku& e) { return code < e.code; });
+    auto at = std::upper_bound(
+        Items.begin(), Items.end(), item.code,
+        [](const std::string& code, const TKodSazebniku& e) { return code < e.code; });
     if (!duplicates_ && at != Items.begin() && std::prev(at)->code == item.code) return;
     Items.insert(at, std::move(item));
 }
 
 int TKodySazebniku::IndexOf(std::string_view code) const {
-    auto at = std::lower_bound(Items.begin(), Items.end(), code,
-                               [](const TKodSazebniku& e, std::string_view c) { return e.code < c; });
+    auto at =
+        std::lower_bound(Items.begin(), Items.end(), code,
+                         [](const TKodSazebniku& e, std::string_view c) { return e.code < c; });
     return at != Items.end() && at->code == code ? static_cast<int>(at - Items.begin()) : -1;
 }
 
@@ -53,7 +59,8 @@ TKodSazebniku SplitTariffLine(std::string_view line) {
         std::string_view rest = line.substr(bar1 + 1);
         const std::size_t bar2 = rest.find('|');
         item.second = Cut(rest.substr(0, bar2), 3);
-        if (bar2 != std::string_view::npos) item.description = ConvertCP(rest.substr(bar2 + 1), 2, 0);
+        if (bar2 != std::string_view::npos)
+            item.description = ConvertCP(rest.substr(bar2 + 1), 2, 0);
     }
     if (item.description.empty()) item.description = " ";
     return item;
@@ -65,22 +72,29 @@ void LoadCustomsCodes() {
     if (!list->Items.empty()) CustomsCodes = std::move(list);
 }
 
-void FreeCustomsCodes() { CustomsCodes.reset(); }
+void FreeCustomsCodes() {
+    CustomsCodes.reset();
+}
 
 void LoadStatisticalCodes() {
     if (StatisticalCodes) return;
     StatisticalCodes = ReadTariffFile(ProgramDirectory + "CIS_STAT.TXT", true);
 }
 
-void FreeStatisticalCodes() { StatisticalCodes.reset(); }
+void FreeStatisticalCodes() {
+    StatisticalCodes.reset();
+}
 
 void LoadCustomsUnits() {
-    auto units = std::make_unique<std::vector<std::string>>(ReadTextListFile(ProgramDirectory + "CIS_MERJ.TXT"));
+    auto units = std::make_unique<std::vector<std::string>>(
+        ReadTextListFile(ProgramDirectory + "CIS_MERJ.TXT"));
     std::sort(units->begin(), units->end());
     CustomsUnits = std::move(units);
 }
 
-void FreeCustomsUnits() { CustomsUnits.reset(); }
+void FreeCustomsUnits() {
+    CustomsUnits.reset();
+}
 
 std::string CustomsCodeUnit(const TKodySazebniku* list, std::string_view code) {
     if (list == nullptr) return {};
@@ -90,8 +104,9 @@ std::string CustomsCodeUnit(const TKodySazebniku* list, std::string_view code) {
 
 std::string UnitOfMeasureText(std::string_view unit) {
     if (!CustomsUnits || unit.empty()) return {};
-    auto at = std::lower_bound(CustomsUnits->begin(), CustomsUnits->end(), unit,
-                               [](const std::string& line, std::string_view u) { return std::string_view(line) < u; });
+    auto at = std::lower_bound(
+        CustomsUnits->begin(), CustomsUnits->end(), unit,
+        [](const std::string& line, std::string_view u) { return std::string_view(line) < u; });
     if (at == CustomsUnits->end()) return {};
     const std::string line = Cut(*at, 50);
     return line.size() > 4 ? line.substr(4) : std::string();
@@ -115,8 +130,9 @@ TLookupKody::TLookupKody(bool withEmpty) : TLookupColl(78, 1, 8), withEmpty_(wit
     if (withEmpty) Insert(new std::string(78, ' '));
     if (!CustomsCodes) return;
     for (const TKodSazebniku& item : CustomsCodes->Items)
-        Insert(new std::string(item.code + std::string(8 - std::min<std::size_t>(8, item.code.size()), ' ') + " " +
-                               item.description));
+        Insert(new std::string(item.code +
+                               std::string(8 - std::min<std::size_t>(8, item.code.size()), ' ') +
+                               " " + item.description));
 }
 
 void TLookupKody::Locate(std::string_view text) {
@@ -129,7 +145,9 @@ bool TLookupKody::CheckKey(std::string_view text) {
     return TLookupColl::CheckKey(withEmpty_ && OnlyZeros(trimmed) ? std::string_view() : text);
 }
 
-std::unique_ptr<TLookupColl> NewCustomsCodeLookup(bool withEmpty) { return std::make_unique<TLookupKody>(withEmpty); }
+std::unique_ptr<TLookupColl> NewCustomsCodeLookup(bool withEmpty) {
+    return std::make_unique<TLookupKody>(withEmpty);
+}
 
 std::unique_ptr<TLookupColl> NewStatisticalCodeLookup(std::string_view code) {
     auto list = std::make_unique<TLookupColl>(70, 1, 2);
@@ -139,8 +157,9 @@ std::unique_ptr<TLookupColl> NewStatisticalCodeLookup(std::string_view code) {
     list->SetText(kLookupNotFoundText, "Neznámý kód"_kam);
     for (const TKodSazebniku& item : StatisticalCodes->Items) {
         if (item.code != code) continue;
-        list->Insert(new std::string(item.second + std::string(2 - std::min<std::size_t>(2, item.second.size()), ' ') +
-                                     " " + item.description));
+        list->Insert(new std::string(
+            item.second + std::string(2 - std::min<std::size_t>(2, item.second.size()), ' ') + " " +
+            item.description));
     }
     return list;
 }

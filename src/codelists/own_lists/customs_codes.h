@@ -51,8 +51,8 @@ private:
 // A tariff line split into its three fields (see the file formats above).
 TKodSazebniku SplitTariffLine(std::string_view line);
 
-extern std::unique_ptr<TKodySazebniku> CustomsCodes;      // null: not loaded
-extern std::unique_ptr<TKodySazebniku> StatisticalCodes;  // null: not loaded
+extern std::unique_ptr<TKodySazebniku> CustomsCodes;            // null: not loaded
+extern std::unique_ptr<TKodySazebniku> StatisticalCodes;        // null: not loaded
 extern std::unique_ptr<std::vector<std::string>> CustomsUnits;  // whole lines, ordinal order
 
 void LoadCustomsCodes();

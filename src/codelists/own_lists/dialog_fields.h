@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/text/text_routines.h"
 #include "base/lookup_collection.h"
+#include "base/text/text_routines.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 

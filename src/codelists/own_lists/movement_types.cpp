@@ -3,18 +3,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/code_list_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
-#include "core/program_ini.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/code_list_files.h"
+#include "core/program_ini.h"
 
 namespace kavlen {
 
@@ -59,11 +59,11 @@ const BuiltIn kBuiltInsBefore6[] = {
     {4, kName4, 0, 0, 0, false},
 };
 const BuiltIn kBuiltInsAfter6[] = {
-    {40, kName40, 0, 6, 0, false},   {41, kName41, 0, 0, 0, false},   {42, kName42, 32, 6, 0, false},
-    {43, kName43, 0, 0, 0, false},   {80, kName80, 0, 6, 0, true},    {81, kName81, 0, 0, 0, false},
-    {82, kName82, 0, 6, 0, true},    {83, kName43, 0, 0, 0, false},   {88, kName88, 25, 0, 5, true},
-    {89, kName89, 13, 0, 4, true},   {91, kName91, 0, 46, 0, false},  {92, kName92, 0, 126, 0, false},
-    {96, kName96, 0, 0, 0, false},   {98, kName98, 0, 0, 0, false},   {99, kName99, 0, 0, 0, false},
+    {40, kName40, 0, 6, 0, false}, {41, kName41, 0, 0, 0, false},  {42, kName42, 32, 6, 0, false},
+    {43, kName43, 0, 0, 0, false}, {80, kName80, 0, 6, 0, true},   {81, kName81, 0, 0, 0, false},
+    {82, kName82, 0, 6, 0, true},  {83, kName43, 0, 0, 0, false},  {88, kName88, 25, 0, 5, true},
+    {89, kName89, 13, 0, 4, true}, {91, kName91, 0, 46, 0, false}, {92, kName92, 0, 126, 0, false},
+    {96, kName96, 0, 0, 0, false}, {98, kName98, 0, 0, 0, false},  {99, kName99, 0, 0, 0, false},
 };
 
 TDPItem* ItemOf(const BuiltIn& b) {
@@ -87,13 +87,16 @@ MovementTypeRecord RecordOf(const TDPItem& item) {
 }
 
 bool IsSavedCode(int code) {
-    return (code >= 10 && code <= 39) || (code >= 50 && code <= 80) || code == kMovementUnpairedCentreIssue ||
-           code == kMovementMultiWarehouseCashSale || code == kMovementMultiWarehouseInvoiceSale;
+    return (code >= 10 && code <= 39) || (code >= 50 && code <= 80) ||
+           code == kMovementUnpairedCentreIssue || code == kMovementMultiWarehouseCashSale ||
+           code == kMovementMultiWarehouseInvoiceSale;
 }
 
 }  // namespace
 
-bool IsOwnMovementType(int code) { return (code >= 10 && code <= 39) || (code >= 50 && code <= 79); }
+bool IsOwnMovementType(int code) {
+    return (code >= 10 && code <= 39) || (code >= 50 && code <= 79);
+}
 
 TDPItem* MovementTypeFromRecord(const MovementTypeRecord& record) {
     auto* item = new TDPItem;
@@ -108,7 +111,9 @@ TDPItem* MovementTypeFromRecord(const MovementTypeRecord& record) {
     return item;
 }
 
-std::string MovementTypeFileName() { return DataDirectory + "\\KVC01.DAT"; }
+std::string MovementTypeFileName() {
+    return DataDirectory + "\\KVC01.DAT";
+}
 
 TSeznamDP::TSeznamDP(std::string fileName) : TAccessCollection(50, 10) {
     FileName = fileName.empty() ? MovementTypeFileName() : std::move(fileName);
@@ -116,20 +121,24 @@ TSeznamDP::TSeznamDP(std::string fileName) : TAccessCollection(50, 10) {
     AddBuiltIns();
 }
 
-TSeznamDP::~TSeznamDP() { FreeAll(); }
+TSeznamDP::~TSeznamDP() {
+    FreeAll();
+}
 
 void TSeznamDP::LoadFile() {
     std::string bytes;
     int rc = ReadWholeFile(FileName, bytes);
     if (rc == 2 || rc == 3) {
-        if (int created = WriteWholeFile(FileName, {}); created != 0) ShowIOError(FileName, created);
+        if (int created = WriteWholeFile(FileName, {}); created != 0)
+            ShowIOError(FileName, created);
         return;
     }
     if (rc != 0) {
         ShowIOError(FileName, rc);
         return;
     }
-    for (std::size_t at = 0; at + sizeof(MovementTypeRecord) <= bytes.size(); at += sizeof(MovementTypeRecord)) {
+    for (std::size_t at = 0; at + sizeof(MovementTypeRecord) <= bytes.size();
+         at += sizeof(MovementTypeRecord)) {
         MovementTypeRecord record;
         std::memcpy(&record, bytes.data() + at, sizeof record);
         InsertOrFree(MovementTypeFromRecord(record));
@@ -155,7 +164,9 @@ int TSeznamDP::Compare(Key key1, Key key2) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-TSeznamDP::Key TSeznamDP::KeyOf(Item item) { return &static_cast<TDPItem*>(item)->code; }
+TSeznamDP::Key TSeznamDP::KeyOf(Item item) {
+    return &static_cast<TDPItem*>(item)->code;
+}
 
 bool TSeznamDP::Find(int code) {
     const auto key = static_cast<std::uint16_t>(code);
@@ -165,7 +176,9 @@ bool TSeznamDP::Find(int code) {
     return found;
 }
 
-std::string TSeznamDP::NameOf(int code) { return Find(code) ? Entry(FoundIndex)->name : std::string(); }
+std::string TSeznamDP::NameOf(int code) {
+    return Find(code) ? Entry(FoundIndex)->name : std::string();
+}
 
 bool TSeznamDP::HasHeaderField(int code, std::uint16_t bits) {
     return Find(code) && (Entry(FoundIndex)->headerMask & bits) != 0;
@@ -192,7 +205,9 @@ void TSeznamDP::GetText(std::int32_t index, std::string& line) {
     line = IntToStrWidth(e.code, 2) + "  " + e.name;
 }
 
-void TSeznamDP::SetNew(void* record) { *static_cast<MovementTypeRecord*>(record) = MovementTypeRecord(); }
+void TSeznamDP::SetNew(void* record) {
+    *static_cast<MovementTypeRecord*>(record) = MovementTypeRecord();
+}
 
 void TSeznamDP::TakeIn(void* record) {
     MovementTypeRecord r;
@@ -237,7 +252,8 @@ std::string MovementTypeFileBytes(const TSeznamDP& list) {
         const TDPItem& item = *list.Entry(i);
         if (!IsSavedCode(item.code)) continue;
         MovementTypeRecord r = RecordOf(item);
-        if (item.code == kMovementMultiWarehouseCashSale || item.code == kMovementMultiWarehouseInvoiceSale)
+        if (item.code == kMovementMultiWarehouseCashSale ||
+            item.code == kMovementMultiWarehouseInvoiceSale)
             r.lineMask &= static_cast<std::uint16_t>(~kLinePlot);
         bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
     }
@@ -274,7 +290,9 @@ std::uint16_t CashSaleFlags(std::uint16_t flags, const DocumentRecord& line) {
     return flags;
 }
 
-void UpdateCashSaleFlags(std::uint16_t& flags, const DocumentRecord& line) { flags = CashSaleFlags(flags, line); }
+void UpdateCashSaleFlags(std::uint16_t& flags, const DocumentRecord& line) {
+    flags = CashSaleFlags(flags, line);
+}
 
 bool IsFlaggedCashSaleLine(const DocumentRecord& line) {
     return BusinessConfig.par52Method == 1 && SeznamDP != nullptr &&
@@ -286,7 +304,9 @@ bool LineInSecondUnit(const DocumentRecord& line) {
 }
 
 long double LineStockQuantity(const DocumentRecord& line) {
-    if (line.movementType == kMovementSecondUnitDefinition || line.movementType == kMovementNameChange) return 0;
+    if (line.movementType == kMovementSecondUnitDefinition ||
+        line.movementType == kMovementNameChange)
+        return 0;
     const int decimals = QuantityDecimals();
     const long double quantity = line.quantity;
     long double q = RoundReal(decimals, quantity);
@@ -294,14 +314,15 @@ long double LineStockQuantity(const DocumentRecord& line) {
         if (SeznamDP != nullptr && SeznamDP->HasCharacteristic(line.movementType, 1))
             q = RoundReal(decimals, quantity * line.discount);
         else
-            q = RoundReal(decimals, quantity * static_cast<long double>(line.plotOrCategory % 1000000) / 100);
+            q = RoundReal(decimals,
+                          quantity * static_cast<long double>(line.plotOrCategory % 1000000) / 100);
     }
     return q;
 }
 
 bool IsPlausibleLine(const DocumentRecord& record) {
-    return record.movementType >= 1 && record.movementType <= 99 && record.invoiceNumber >= 0 && record.firm >= 0 &&
-           record.firm <= 9999 && record.plotOrCategory >= 0 &&
+    return record.movementType >= 1 && record.movementType <= 99 && record.invoiceNumber >= 0 &&
+           record.firm >= 0 && record.firm <= 9999 && record.plotOrCategory >= 0 &&
            static_cast<long double>(record.unitPrice) <= 1000000000.0L && record.number >= 1;
 }
 
@@ -316,7 +337,8 @@ TLookupDP::TLookupDP(bool withOthers) : TLookupColl(35, 1, 2) {
     const bool onlyType99 = PeriodIsLocked() && PeriodSettings.blockOldMonths;
     for (std::int32_t i = 0; i < SeznamDP->Count(); ++i) {
         const TDPItem& e = *SeznamDP->Entry(i);
-        bool shown = e.code != kMovementCentreTransferReceipt && e.code != kMovementItemTransferReceipt &&
+        bool shown = e.code != kMovementCentreTransferReceipt &&
+                     e.code != kMovementItemTransferReceipt &&
                      e.code != kMovementWholeItemTransferReceipt;
         if (shown && GlobalSettings.cashDeskMode) {
             const int c = e.characteristic & ~kCharacteristicWithVat;

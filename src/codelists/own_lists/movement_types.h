@@ -35,7 +35,8 @@ struct MovementTypeRecord {
     ShortString<30> name;          // 2: file code page
     std::uint16_t headerMask = 0;  // 33: header fields the type asks for
     std::uint16_t lineMask = 0;    // 35: line fields the type asks for
-    std::uint16_t characteristic = 0;  // 37: special characteristic 0..11, bit 0x80 sale prices with VAT
+    std::uint16_t characteristic =
+        0;  // 37: special characteristic 0..11, bit 0x80 sale prices with VAT
 };
 #pragma pack(pop)
 static_assert(sizeof(MovementTypeRecord) == 39);
@@ -82,7 +83,10 @@ public:
     bool HasLineField(int code, std::uint16_t bits);
     bool HasCharacteristic(int code, int value);
     int CharacteristicOf(int code);
-    bool IsReceivedInvoiceDP(int code) { int c = CharacteristicOf(code); return c == 1 || c == 3; }
+    bool IsReceivedInvoiceDP(int code) {
+        int c = CharacteristicOf(code);
+        return c == 1 || c == 3;
+    }
     bool IsIssuedInvoiceDP(int code) { return CharacteristicOf(code) == 4; }
     bool IsInvoiceDP(int code) { return IsReceivedInvoiceDP(code) || IsIssuedInvoiceDP(code); }
 

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/text/code_page_literal.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/document_record.h"
-#include "core/program_ini.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
+#include "core/program_ini.h"
 #include "platform/host_path.h"
 #include "testing/program_output.h"
 
@@ -27,7 +27,9 @@ MovementTypeRecord Type(int code, std::string_view name, int header, int line, i
     return r;
 }
 
-std::string Bytes(const MovementTypeRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }
+std::string Bytes(const MovementTypeRecord& r) {
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
 
 class MovementTypeTest : public testing::CoreTest {
 protected:
@@ -54,7 +56,8 @@ protected:
 };
 
 TEST_F(MovementTypeTest, MissingOrEmptyFileGivesTheBuiltInTypesAndIsCreated) {
-    const std::vector<int> builtIns{1, 2, 3, 4, 6, 40, 41, 42, 43, 80, 81, 82, 83, 88, 89, 91, 92, 96, 98, 99};
+    const std::vector<int> builtIns{1,  2,  3,  4,  6,  40, 41, 42, 43, 80,
+                                    81, 82, 83, 88, 89, 91, 92, 96, 98, 99};
     for (bool tarmek : {false, true}) {
         SCOPED_TRACE(tarmek);
         std::filesystem::remove(Host());
@@ -63,7 +66,8 @@ TEST_F(MovementTypeTest, MissingOrEmptyFileGivesTheBuiltInTypesAndIsCreated) {
         EXPECT_EQ(Codes(), builtIns);
         EXPECT_TRUE(std::filesystem::exists(Host()));
         EXPECT_EQ(std::filesystem::file_size(Host()), 0U);
-        EXPECT_EQ(SeznamDP->NameOf(6), tarmek ? "Výplata odměny"_kam.str() : "Oprava ceny náklady na poř."_kam.str());
+        EXPECT_EQ(SeznamDP->NameOf(6),
+                  tarmek ? "Výplata odměny"_kam.str() : "Oprava ceny náklady na poř."_kam.str());
         EXPECT_EQ(SeznamDP->CharacteristicOf(6), tarmek ? 0 : 1);
         EXPECT_TRUE(SeznamDP->HasHeaderField(88, kHeaderCashDesk));
         EXPECT_EQ(SeznamDP->NameOf(7), "");
@@ -74,9 +78,10 @@ TEST_F(MovementTypeTest, MissingOrEmptyFileGivesTheBuiltInTypesAndIsCreated) {
 }
 
 TEST_F(MovementTypeTest, OwnTypesWinOverBuiltInsAndOnlyTheWritableCodesAreSaved) {
-    WriteFile(Bytes(Type(25, "Příjem od pěstitele"_kam, 1, 2, 9)) + Bytes(Type(80, "Vlastni prevod", 1, 70, 0)) +
-              Bytes(Type(81, "Vlastní 81", 0, 0, 0)) + Bytes(Type(5, "Cizí", 0, 0, 0)) +
-              Bytes(Type(45, "Cizí 45", 0, 0, 0)) + Bytes(Type(90, "Cizí 90", 0, 0, 0)) + "xyz");
+    WriteFile(Bytes(Type(25, "Příjem od pěstitele"_kam, 1, 2, 9)) +
+              Bytes(Type(80, "Vlastni prevod", 1, 70, 0)) + Bytes(Type(81, "Vlastní 81", 0, 0, 0)) +
+              Bytes(Type(5, "Cizí", 0, 0, 0)) + Bytes(Type(45, "Cizí 45", 0, 0, 0)) +
+              Bytes(Type(90, "Cizí 90", 0, 0, 0)) + "xyz");
     LoadMovementTypes();
     EXPECT_EQ(SeznamDP->Count(), 24);  // 20 built-ins, 25, 5, 45, 90
     EXPECT_EQ(SeznamDP->NameOf(25), "Příjem od pěstitele"_kam.str());
@@ -101,10 +106,12 @@ TEST_F(MovementTypeTest, OwnTypesWinOverBuiltInsAndOnlyTheWritableCodesAreSaved)
 }
 
 TEST_F(MovementTypeTest, ReadingAppliesTheCharacteristicRules) {
-    WriteFile(Bytes(Type(20, "a", 0, 0, 1)) + Bytes(Type(21, "b", 3, 0, 5)) + Bytes(Type(22, "c", 3, 0, 0x85)) +
-              Bytes(Type(23, "d", 2, 0, 3)));
+    WriteFile(Bytes(Type(20, "a", 0, 0, 1)) + Bytes(Type(21, "b", 3, 0, 5)) +
+              Bytes(Type(22, "c", 3, 0, 0x85)) + Bytes(Type(23, "d", 2, 0, 3)));
     LoadMovementTypes();
-    auto header = [](int code) { return SeznamDP->Entry((SeznamDP->Find(code), SeznamDP->FoundIndex))->headerMask; };
+    auto header = [](int code) {
+        return SeznamDP->Entry((SeznamDP->Find(code), SeznamDP->FoundIndex))->headerMask;
+    };
     EXPECT_EQ(header(20), 4);
     EXPECT_EQ(header(21), 1);
     EXPECT_EQ(header(22), 1);
@@ -208,7 +215,8 @@ TEST_F(MovementTypeTest, StockQuantityAndPlausibility) {
     EXPECT_DOUBLE_EQ(static_cast<double>(LineStockQuantity(line)), 24.0);
     line.movementType = 30;  // unknown: not invoiced, plain quantity
     line.quantity = 2.3456;
-    EXPECT_DOUBLE_EQ(static_cast<double>(LineStockQuantity(line)), RoundReal(QuantityDecimals(), 2.3456L));
+    EXPECT_DOUBLE_EQ(static_cast<double>(LineStockQuantity(line)),
+                     RoundReal(QuantityDecimals(), 2.3456L));
 
     line = DocumentRecord{};
     line.movementType = 10;

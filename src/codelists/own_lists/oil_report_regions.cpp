@@ -48,11 +48,21 @@ std::string NameOf(std::string_view section, std::string_view code) {
 
 }  // namespace
 
-std::string TarmekIniFileName() { return DataDirectory + "\\TARMEK.INI"; }
+std::string TarmekIniFileName() {
+    return DataDirectory + "\\TARMEK.INI";
+}
 
-bool IsRegionCode(std::string_view code) { return HasKey("Kraj", code); }
-bool IsDistrictCode(std::string_view code) { return HasKey("Okres", code); }
-std::string RegionName(std::string_view code) { return NameOf("Kraj", code); }
-std::string DistrictName(std::string_view code) { return NameOf("Okres", code); }
+bool IsRegionCode(std::string_view code) {
+    return HasKey("Kraj", code);
+}
+bool IsDistrictCode(std::string_view code) {
+    return HasKey("Okres", code);
+}
+std::string RegionName(std::string_view code) {
+    return NameOf("Kraj", code);
+}
+std::string DistrictName(std::string_view code) {
+    return NameOf("Okres", code);
+}
 
 }  // namespace kavlen

@@ -7,18 +7,18 @@
 #include <map>
 #include <set>
 
+#include "base/files/file_helpers.h"
+#include "base/files/network_presence.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/countries_of_origin.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/network_presence.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/countries_of_origin.h"
-#include "codelists/own_lists/warehouses.h"
 #include "platform/file_system.h"
 
 namespace kavlen {
@@ -37,17 +37,21 @@ std::string ItemText(std::string_view item) {
     return text;
 }
 
-bool IsIssue(int type) { return type >= 50 && type <= 89; }
+bool IsIssue(int type) {
+    return type >= 50 && type <= 89;
+}
 
-std::string TwoDigits(int n) { return IntToStrZero(n, 2); }
+std::string TwoDigits(int n) {
+    return IntToStrZero(n, 2);
+}
 
 std::string FileOf(std::string_view warehouse, int month, int year) {
     return KviFileName(warehouse, TwoDigits(month), TwoDigits(year % 100));
 }
 
 // Posting or reversal of one key under the update lock.
-void ChangeBalance(TOriginBalanceFile& file, std::string_view item, int country, int type, long double quantity,
-                   bool reverse) {
+void ChangeBalance(TOriginBalanceFile& file, std::string_view item, int country, int type,
+                   long double quantity, bool reverse) {
     if (country == 0) return;
     file.LockWhole();
     OriginBalanceRecord& r = file.Record;
@@ -69,7 +73,9 @@ void TOriginBalanceFile::ErrorNotify(std::int32_t /*code*/) {
     FatalError(message);
 }
 
-std::string OriginKey(std::string_view item, int country) { return ItemText(item) + CountryOfOriginCode(country); }
+std::string OriginKey(std::string_view item, int country) {
+    return ItemText(item) + CountryOfOriginCode(country);
+}
 
 void ApplyOriginMovement(OriginBalanceRecord& r, int type, long double quantity) {
     if (type == kMovementOpeningChange) {
@@ -85,7 +91,8 @@ void ApplyOriginMovement(OriginBalanceRecord& r, int type, long double quantity)
     r.balance = static_cast<long double>(r.opening) + r.receipts - r.issues;
 }
 
-void PostOriginBalance(TOriginBalanceFile& file, std::string_view item, int country, int type, long double quantity) {
+void PostOriginBalance(TOriginBalanceFile& file, std::string_view item, int country, int type,
+                       long double quantity) {
     ChangeBalance(file, item, country, type, quantity, false);
 }
 
@@ -125,7 +132,8 @@ void ReadCarriedRecords(const std::string& source, Each each) {
 // cannot be created.
 template <typename Load>
 std::string BuildWorkFile(std::string_view warehouse, int toYear, Load load) {
-    const std::string work = KviFileName(warehouse, "$$", TwoDigits(toYear % 100)) + std::to_string(::getpid());
+    const std::string work =
+        KviFileName(warehouse, "$$", TwoDigits(toYear % 100)) + std::to_string(::getpid());
     DeleteFile(work);
     TOriginBalanceFile out;
     out.RewriteSE(work, kRecordLength, kBlockFactor, out.Header);
@@ -137,17 +145,19 @@ std::string BuildWorkFile(std::string_view warehouse, int toYear, Load load) {
 
 }  // namespace
 
-void CarryOverOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth, int toYear) {
+void CarryOverOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth,
+                         int toYear) {
     const std::string work = BuildWorkFile(warehouse, toYear, [&](TOriginBalanceFile& out) {
-        ReadCarriedRecords(FileOf(warehouse, fromMonth, fromYear), [&](OriginBalanceRecord& r) { out.WriteSE(&r); });
+        ReadCarriedRecords(FileOf(warehouse, fromMonth, fromYear),
+                           [&](OriginBalanceRecord& r) { out.WriteSE(&r); });
     });
     if (work.empty()) return;
     // Into place only when no other station has made the month's file.
     if (MoveFile(work, FileOf(warehouse, toMonth, toYear)) != 0) DeleteFile(work);
 }
 
-bool RebuildOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth, int toYear,
-                       const std::vector<OriginLine>& lines) {
+bool RebuildOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth,
+                       int toYear, const std::vector<OriginLine>& lines) {
     std::map<std::string, OriginBalanceRecord> records;
     std::set<std::string> posted;
     ReadCarriedRecords(FileOf(warehouse, fromMonth, fromYear),
@@ -176,8 +186,10 @@ void OpenOriginFile(std::string_view warehouse, int month, int year) {
     CloseOriginFile();
     const std::string name = FileOf(warehouse, month, year);
     if (!FileFound(name)) {
-        if (month == 1) CarryOverOriginFile(warehouse, 12, (year % 100 + 99) % 100, month, year);
-        else CarryOverOriginFile(warehouse, month - 1, year, month, year);
+        if (month == 1)
+            CarryOverOriginFile(warehouse, 12, (year % 100 + 99) % 100, month, year);
+        else
+            CarryOverOriginFile(warehouse, month - 1, year, month, year);
     }
     auto file = std::make_unique<TOriginBalanceFile>();
     file->ResetIS(name, file->Header);
@@ -231,7 +243,9 @@ void CreateOriginBalanceLookup(std::string_view item, long double quantity) {
     OriginBalanceLookup = std::make_unique<TLookupMSSP>(item, quantity);
 }
 
-void FreeOriginBalanceLookup() { OriginBalanceLookup.reset(); }
+void FreeOriginBalanceLookup() {
+    OriginBalanceLookup.reset();
+}
 
 void AssignOriginFromBalances(DocumentRecord& line, long double quantity) {
     if (!CurrentOriginFile) return;
@@ -255,8 +269,8 @@ void RebuildOriginFilesCommand() {
         return;
     }
     for (int n = 1; n <= WarehouseCount(); ++n)
-        RebuildIndexedFile(FileOf(WarehouseCodeAt(n), WorkingPeriod.Month, WorkingPeriod.Year), kRecordLength,
-                           kRecordLength, kBlockFactor);
+        RebuildIndexedFile(FileOf(WarehouseCodeAt(n), WorkingPeriod.Month, WorkingPeriod.Year),
+                           kRecordLength, kRecordLength, kBlockFactor);
 }
 
 }  // namespace kavlen

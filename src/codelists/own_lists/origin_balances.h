@@ -26,8 +26,8 @@
 
 #include "base/lookup_collection.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/short_string.h"
 
 namespace kavlen {
 
@@ -35,15 +35,15 @@ struct DocumentRecord;
 
 #pragma pack(push, 1)
 struct OriginBalanceRecord {
-    ShortString<17> key;        // 0: item-key text (15) + country code (2)
-    Real48 opening;             // 18: raised by type 1
-    Real48 openingSecond;       // 24: raised by type 1, not in the balance
-    Real48 receipts;            // 30: types 3..49 since the opening
-    Real48 receiptsMonth;       // 36: types 3..49 this month
-    Real48 issues;              // 42: types 50..89 since the opening
-    Real48 issuesMonth;         // 48: types 50..89 this month
-    Real48 balance;             // 54: 18 + 30 - 42
-    std::uint8_t unused[100]{}; // 60
+    ShortString<17> key;         // 0: item-key text (15) + country code (2)
+    Real48 opening;              // 18: raised by type 1
+    Real48 openingSecond;        // 24: raised by type 1, not in the balance
+    Real48 receipts;             // 30: types 3..49 since the opening
+    Real48 receiptsMonth;        // 36: types 3..49 this month
+    Real48 issues;               // 42: types 50..89 since the opening
+    Real48 issuesMonth;          // 48: types 50..89 this month
+    Real48 balance;              // 54: 18 + 30 - 42
+    std::uint8_t unused[100]{};  // 60
 };
 #pragma pack(pop)
 static_assert(sizeof(OriginBalanceRecord) == 160);
@@ -65,15 +65,16 @@ extern std::unique_ptr<TOriginBalanceFile> CurrentOriginFile;
 std::string OriginKey(std::string_view item, int country);
 
 void ApplyOriginMovement(OriginBalanceRecord& record, int movementType, long double quantity);
-void PostOriginBalance(TOriginBalanceFile& file, std::string_view item, int country, int movementType,
-                       long double quantity);
-void ReverseOriginBalance(TOriginBalanceFile& file, std::string_view item, int country, int movementType,
-                          long double quantity);
+void PostOriginBalance(TOriginBalanceFile& file, std::string_view item, int country,
+                       int movementType, long double quantity);
+void ReverseOriginBalance(TOriginBalanceFile& file, std::string_view item, int country,
+                          int movementType, long double quantity);
 // Posts to the current origin file, when there is one.
 void PostCurrentOrigin(std::string_view item, int country, int movementType, long double quantity);
 
 // Warehouse code "ZZ/SSS", month 1..12, two-digit year.
-void CarryOverOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth, int toYear);
+void CarryOverOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth,
+                         int toYear);
 // The month recalculation's rebuild of a warehouse's month file: the
 // balances carried from the month before (kept only while above 0 when the
 // month has no line for them) with the month's live lines posted on. The new
@@ -85,8 +86,8 @@ struct OriginLine {
     int movementType = 0;
     long double quantity = 0;  // in stock units
 };
-bool RebuildOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth, int toYear,
-                       const std::vector<OriginLine>& lines);
+bool RebuildOriginFile(std::string_view warehouse, int fromMonth, int fromYear, int toMonth,
+                       int toYear, const std::vector<OriginLine>& lines);
 void OpenOriginFile(std::string_view warehouse, int month, int year);
 void CloseOriginFile();
 

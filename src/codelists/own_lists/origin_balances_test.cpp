@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/countries_of_origin.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/document_record.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "codelists/own_lists/countries_of_origin.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -36,10 +36,13 @@ void PrepareStation() {
     LoadCountriesOfOrigin();
 }
 
-std::string Item(std::string_view text) { return ItemKeyFromText(text); }
+std::string Item(std::string_view text) {
+    return ItemKeyFromText(text);
+}
 
 // The stored record of an item and country; false when there is none.
-bool ReadBalance(TOriginBalanceFile& file, std::string_view item, int country, OriginBalanceRecord& r) {
+bool ReadBalance(TOriginBalanceFile& file, std::string_view item, int country,
+                 OriginBalanceRecord& r) {
     r = OriginBalanceRecord{};
     r.key.Assign(OriginKey(item, country));
     bool found = false;
@@ -107,7 +110,8 @@ TEST_F(OriginBalanceTest, JanuaryCarriesDecemberOfTheYearBeforeWithMonthTotalsAt
     EXPECT_EQ(static_cast<long double>(r.issues), 3);
     EXPECT_EQ(static_cast<long double>(r.balance), 7);
     for (const auto& entry : std::filesystem::directory_iterator(HostPath(YearDataDir("26"))))
-        EXPECT_EQ(entry.path().filename().string().find("$$"), std::string::npos) << "no work file left";
+        EXPECT_EQ(entry.path().filename().string().find("$$"), std::string::npos)
+            << "no work file left";
 }
 
 TEST_F(OriginBalanceTest, PickListOfBalancesAndTheCountryOfAnOrderLine) {
@@ -123,7 +127,8 @@ TEST_F(OriginBalanceTest, PickListOfBalancesAndTheCountryOfAnOrderLine) {
         return out;
     };
     EXPECT_EQ(lines(Item("1234"), 10),
-              (std::vector<std::string>{"  1 AT Rakousko                3.00", "  4 DE Nemecko                 7.00"}));
+              (std::vector<std::string>{"  1 AT Rakousko                3.00",
+                                        "  4 DE Nemecko                 7.00"}));
     const auto twelve = lines(Item("1234"), 12);
     ASSERT_EQ(twelve.size(), 3u);
     EXPECT_EQ(twelve[0], "  0    Původ neznámý"_kam.str() + "     " + "      2.00");
@@ -180,7 +185,8 @@ TEST_F(OriginBalanceTest, TwoStationsPostingAtOnceAndOpeningANewMonthAtOnceLoseN
     EXPECT_EQ(static_cast<long double>(r.balance), 2100);
     EXPECT_EQ(CurrentOriginFile->TotalRecords(), 1);
     for (const auto& entry : std::filesystem::directory_iterator(HostPath(YearDataDir("26"))))
-        EXPECT_EQ(entry.path().filename().string().find("$$"), std::string::npos) << "no work file left";
+        EXPECT_EQ(entry.path().filename().string().find("$$"), std::string::npos)
+            << "no work file left";
 }
 
 }  // namespace

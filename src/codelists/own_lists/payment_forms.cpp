@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/param_files.h"
-#include "core/program/param_record.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
+#include "core/program/param_record.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -23,15 +23,17 @@ struct BuiltInForm {
     std::string_view abbreviation;
 };
 constexpr BuiltInForm kBuiltInForms[kBuiltInPaymentForms] = {
-    {"převodní příkaz"_kam, "PP"}, {"za hotové"_kam, "HO"},       {"složenkou"_kam, "SL"},
-    {"hotově - rozvoz"_kam, "RO"}, {"dobírka"_kam, "DO"},         {"šek"_kam, "SE"},
+    {"převodní příkaz"_kam, "PP"}, {"za hotové"_kam, "HO"}, {"složenkou"_kam, "SL"},
+    {"hotově - rozvoz"_kam, "RO"}, {"dobírka"_kam, "DO"},   {"šek"_kam, "SE"},
 };
 
 std::uint8_t* OwnFormAt(TParamRecord& param, int i) {
-    return reinterpret_cast<std::uint8_t*>(&param) + kOwnPaymentFormsOffset + sizeof(PaymentFormRecord) * static_cast<std::size_t>(i);
+    return reinterpret_cast<std::uint8_t*>(&param) + kOwnPaymentFormsOffset +
+           sizeof(PaymentFormRecord) * static_cast<std::size_t>(i);
 }
 const std::uint8_t* OwnFormAt(const TParamRecord& param, int i) {
-    return reinterpret_cast<const std::uint8_t*>(&param) + kOwnPaymentFormsOffset + sizeof(PaymentFormRecord) * static_cast<std::size_t>(i);
+    return reinterpret_cast<const std::uint8_t*>(&param) + kOwnPaymentFormsOffset +
+           sizeof(PaymentFormRecord) * static_cast<std::size_t>(i);
 }
 
 TPaymentFormEntry* MakeEntry(PaymentFormRecord record) {
@@ -58,8 +60,8 @@ TUhradyFak::TUhradyFak(const TParamRecord& param) : TAccessCollection(kMaxPaymen
     }
     int count = param.ownPaymentFormCount;
     if (count < 0 || count > kOwnPaymentFormRoom) {
-        ShowErrorBox("Počet vlastních forem úhrad v souboru parametrů je poškozen ("_kam.str() + std::to_string(count) +
-                     "), čtou se jen ty, které mají místo."_kam.str());
+        ShowErrorBox("Počet vlastních forem úhrad v souboru parametrů je poškozen ("_kam.str() +
+                     std::to_string(count) + "), čtou se jen ty, které mají místo."_kam.str());
         count = std::clamp(count, 0, kOwnPaymentFormRoom);
     }
     for (int i = 0; i < count; ++i) {
@@ -69,17 +71,22 @@ TUhradyFak::TUhradyFak(const TParamRecord& param) : TAccessCollection(kMaxPaymen
     }
 }
 
-TUhradyFak::~TUhradyFak() { FreeAll(); }
+TUhradyFak::~TUhradyFak() {
+    FreeAll();
+}
 
 void TUhradyFak::StoreInto(TParamRecord& param) const {
     const int own = std::clamp(Count() - kBuiltInPaymentForms, 0, kOwnPaymentFormRoom);
     param.ownPaymentFormCount = static_cast<std::int16_t>(own);
-    for (int i = 0; i < own; ++i) std::memcpy(OwnFormAt(param, i), &Entry(kBuiltInPaymentForms + i)->record, sizeof(PaymentFormRecord));
+    for (int i = 0; i < own; ++i)
+        std::memcpy(OwnFormAt(param, i), &Entry(kBuiltInPaymentForms + i)->record,
+                    sizeof(PaymentFormRecord));
 }
 
 void TUhradyFak::GetText(std::int32_t index, std::string& line) {
     const PaymentFormRecord& r = Entry(index)->record;
-    line = "  " + IntToStrWidth(index, 2) + "    " + PadRight(17, r.name.View()) + "    " + PadRight(3, r.abbreviation.View());
+    line = "  " + IntToStrWidth(index, 2) + "    " + PadRight(17, r.name.View()) + "    " +
+           PadRight(3, r.abbreviation.View());
 }
 
 void TUhradyFak::DisabledCommands(std::int32_t index, CommandSet& commands) {
@@ -105,7 +112,8 @@ void TUhradyFak::TakeIn(void* record) {
     stored.abbreviation.Assign(UpperStr(r.abbreviation.View()).substr(0, 3), true);
     // Codes are positions: an edited form goes back to its place, a new one
     // to the end, and never among the built-in forms.
-    AtInsert(std::clamp(Current, std::min<std::int32_t>(kBuiltInPaymentForms, Count()), Count()), MakeEntry(stored));
+    AtInsert(std::clamp(Current, std::min<std::int32_t>(kBuiltInPaymentForms, Count()), Count()),
+             MakeEntry(stored));
 }
 
 void TUhradyFak::TakeOut(std::int32_t index, void* record) {
@@ -123,7 +131,9 @@ void FreePaymentForms() {
     UhradyFak = nullptr;
 }
 
-void SavePaymentForms(const TUhradyFak& list) { list.StoreInto(ParamRecord()); }
+void SavePaymentForms(const TUhradyFak& list) {
+    list.StoreInto(ParamRecord());
+}
 
 std::string PaymentFormName(int code) {
     const PaymentFormRecord* r = FormOf(code);
@@ -135,12 +145,15 @@ std::string PaymentFormAbbrev(int code) {
     return r ? PadRight(3, r->abbreviation.View()) : std::string();
 }
 
-bool IsValidPaymentForm(int code) { return UhradyFak != nullptr && code >= 0 && code < UhradyFak->Count(); }
+bool IsValidPaymentForm(int code) {
+    return UhradyFak != nullptr && code >= 0 && code < UhradyFak->Count();
+}
 
 void FillPaymentFormCombo(QComboBox* combo) {
     if (UhradyFak == nullptr || combo == nullptr) return;
     for (int i = 0; i < UhradyFak->Count(); ++i)
-        combo->addItem(ScreenToQString(StripChar('R', ' ', FileToScreen(UhradyFak->Entry(i)->record.name.View()))));
+        combo->addItem(ScreenToQString(
+            StripChar('R', ' ', FileToScreen(UhradyFak->Entry(i)->record.name.View()))));
 }
 
 }  // namespace kavlen

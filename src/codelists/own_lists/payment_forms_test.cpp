@@ -5,10 +5,10 @@
 #include <QComboBox>
 #include <cstring>
 
-#include "core/program/core_test_fixture.h"
-#include "core/param_files.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/program/core_test_fixture.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -119,8 +119,9 @@ TEST_F(PaymentFormTest, BuiltInLinesAreLockedAndANewFormGoesToTheEndInUpperCase)
 
 TEST_F(PaymentFormTest, TheSixteenthFormIsTheLastWhateverLineIsSelected) {
     TParamRecord& p = ParamRecord();
-    PutOwnForms(p, {Form("a", "A"), Form("b", "B"), Form("c", "C"), Form("d", "D"), Form("e", "E"), Form("f", "F"),
-                    Form("g", "G"), Form("h", "H"), Form("i", "I"), Form("j", "J")});
+    PutOwnForms(p,
+                {Form("a", "A"), Form("b", "B"), Form("c", "C"), Form("d", "D"), Form("e", "E"),
+                 Form("f", "F"), Form("g", "G"), Form("h", "H"), Form("i", "I"), Form("j", "J")});
     std::memset(reinterpret_cast<std::uint8_t*>(&p) + 2592, 0x5A, 2646 - 2592);
     LoadPaymentForms();
     ASSERT_EQ(UhradyFak->Count(), kMaxPaymentForms);
@@ -135,9 +136,10 @@ TEST_F(PaymentFormTest, TheSixteenthFormIsTheLastWhateverLineIsSelected) {
     }
     const TParamRecord before = p;
     SavePaymentForms(*UhradyFak);
-    EXPECT_EQ(std::memcmp(reinterpret_cast<const std::uint8_t*>(&before) + 2592, reinterpret_cast<const std::uint8_t*>(&p) + 2592,
-                          kParamRecordSize - 2592),
-              0);
+    EXPECT_EQ(
+        std::memcmp(reinterpret_cast<const std::uint8_t*>(&before) + 2592,
+                    reinterpret_cast<const std::uint8_t*>(&p) + 2592, kParamRecordSize - 2592),
+        0);
 }
 
 TEST_F(PaymentFormTest, ADamagedCountReadsOnlyTheFormsThatHaveRoomWithAWarning) {

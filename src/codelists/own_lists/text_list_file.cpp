@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "platform/host_path.h"
 
 namespace kavlen {

@@ -6,17 +6,17 @@
 #include <utility>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/code_list_files.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 
 namespace kavlen {
 
@@ -64,7 +64,8 @@ WarehouseFileRecord RecordFromEntry(const TWarehouseEntry& entry) {
 // is not one), with their texts cut to their sizes.
 std::vector<WarehouseFileRecord> ParseWarehouseFile(const std::string& bytes) {
     std::vector<WarehouseFileRecord> records;
-    for (std::size_t at = 0; at + sizeof(WarehouseFileRecord) <= bytes.size(); at += sizeof(WarehouseFileRecord)) {
+    for (std::size_t at = 0; at + sizeof(WarehouseFileRecord) <= bytes.size();
+         at += sizeof(WarehouseFileRecord)) {
         WarehouseFileRecord record;
         std::memcpy(&record, bytes.data() + at, sizeof record);
         if (record.code.length > 6) record.code.length = 6;
@@ -82,7 +83,8 @@ WarehouseFileRecord Normalised(const WarehouseFileRecord& record) {
 
 std::string RecordBytes(const std::vector<WarehouseFileRecord>& records) {
     std::string bytes;
-    for (const WarehouseFileRecord& record : records) bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    for (const WarehouseFileRecord& record : records)
+        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
     return bytes;
 }
 
@@ -97,7 +99,9 @@ WarehouseFileRecord MergeFields(const WarehouseFileRecord& read, const Warehouse
         if (!(was == is)) into = is;
     };
     // The edit dialog pads the name with blanks: padding is no change.
-    auto unpadded = [](std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); };
+    auto unpadded = [](std::string_view text) {
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
     if (read.code.View() != mine.code.View()) now.code = mine.code;
     if (unpadded(read.name.View()) != unpadded(mine.name.View())) now.name = mine.name;
     take(read.plant, mine.plant, now.plant);
@@ -115,7 +119,8 @@ WarehouseFileRecord MergeFields(const WarehouseFileRecord& read, const Warehouse
 // one that this station changed and another deleted or recoded meanwhile
 // comes back as changed here, and a code that this station gives a
 // warehouse replaces another warehouse of that code (the later edit wins).
-std::vector<WarehouseFileRecord> MergeIntoFile(const TSeznamSkladu& list, std::vector<WarehouseFileRecord> file) {
+std::vector<WarehouseFileRecord> MergeIntoFile(const TSeznamSkladu& list,
+                                               std::vector<WarehouseFileRecord> file) {
     for (WarehouseFileRecord& record : file) record = Normalised(record);
     const std::vector<WarehouseFileRecord>& asRead = list.AsRead();
     auto find = [&file](std::string_view code, std::size_t skip = SIZE_MAX) -> std::size_t {
@@ -188,7 +193,9 @@ const TWarehouseEntry* At(int n) {
     return SeznamSkladu->Entry(n - 1);
 }
 
-const TWarehouseEntry* Find(std::string_view code) { return At(FindWarehouse(code)); }
+const TWarehouseEntry* Find(std::string_view code) {
+    return At(FindWarehouse(code));
+}
 
 void BuildFromParamRecord(TSeznamSkladu& list) {
     const TParamRecord& p = ParamRecord();
@@ -218,7 +225,9 @@ TSeznamSkladu::TSeznamSkladu() : TAccessCollection(kMaxWarehouses + 1, 1) {
     Insert(sentinel);
 }
 
-TSeznamSkladu::~TSeznamSkladu() { FreeAll(); }
+TSeznamSkladu::~TSeznamSkladu() {
+    FreeAll();
+}
 
 void TSeznamSkladu::AddWarehouse(const WarehouseFileRecord& record) {
     AtInsert(std::max(Count() - 1, 0), EntryFromRecord(record));
@@ -238,9 +247,12 @@ void TSeznamSkladu::GetText(std::int32_t index, std::string& line) {
         return;
     }
     const TWarehouseEntry& e = *Entry(index);
-    std::string code = SinglePlantMode ? "   " + e.code.substr(e.code.size() >= 3 ? e.code.size() - 3 : 0) : e.code;
-    line = "Sklad: " + IntToStrWidth(index + 1, 2) + "   " + code + " " + PadRight(30, e.name).substr(0, 30) +
-           IntToStrWidth(e.materialGroup, 4) + "    " + (e.notPosted == 0 ? "ANO" : " NE");
+    std::string code = SinglePlantMode
+                           ? "   " + e.code.substr(e.code.size() >= 3 ? e.code.size() - 3 : 0)
+                           : e.code;
+    line = "Sklad: " + IntToStrWidth(index + 1, 2) + "   " + code + " " +
+           PadRight(30, e.name).substr(0, 30) + IntToStrWidth(e.materialGroup, 4) + "    " +
+           (e.notPosted == 0 ? "ANO" : " NE");
 }
 
 void TSeznamSkladu::DisabledCommands(std::int32_t index, CommandSet& commands) {
@@ -256,7 +268,8 @@ void TSeznamSkladu::SetNew(void* record) {
     r = WarehouseFileRecord();
     r.code.Assign(SinglePlantMode ? std::string_view("   ") : kBlankWarehouseCode, true);
     if (Warehouses() >= kMaxWarehouses) {
-        ShowErrorBox("Více než "_kam.str() + std::to_string(kMaxWarehouses) + " skladů nelze zadat."_kam.str());
+        ShowErrorBox("Více než "_kam.str() + std::to_string(kMaxWarehouses) +
+                     " skladů nelze zadat."_kam.str());
         NoDialog = true;
     }
 }
@@ -269,7 +282,8 @@ void TSeznamSkladu::TakeOut(std::int32_t index, void* record) {
     }
     takenOrigin_ = Entry(index)->origin;
     WarehouseFileRecord r = RecordFromEntry(*Entry(index));
-    if (SinglePlantMode && r.code.length >= 3) r.code.Assign(r.code.Str().substr(r.code.length - 3U), true);
+    if (SinglePlantMode && r.code.length >= 3)
+        r.code.Assign(r.code.Str().substr(r.code.length - 3U), true);
     std::memcpy(record, &r, sizeof r);
     AtFree(index);
 }
@@ -286,7 +300,9 @@ void TSeznamSkladu::TakeIn(void* record) {
     AtInsert(std::clamp(Current, 0, std::max(Count() - 1, 0)), entry);
 }
 
-std::string WarehouseFileName() { return DataDirectory + "\\KVC04.DAT"; }
+std::string WarehouseFileName() {
+    return DataDirectory + "\\KVC04.DAT";
+}
 
 void CreateWarehouseList() {
     FreeWarehouseList();
@@ -297,7 +313,8 @@ void CreateWarehouseList() {
         BuildFromParamRecord(*list);
     } else {
         if (rc != 0) ShowIOError(WarehouseFileName(), rc);
-        for (const WarehouseFileRecord& record : ParseWarehouseFile(bytes)) list->AddWarehouse(record);
+        for (const WarehouseFileRecord& record : ParseWarehouseFile(bytes))
+            list->AddWarehouse(record);
     }
     list->KeepAsRead();
     SeznamSkladu = list;
@@ -317,10 +334,11 @@ std::string WarehouseFileBytes(const TSeznamSkladu& list) {
 
 bool SaveWarehouseList(TSeznamSkladu& list) {
     std::vector<WarehouseFileRecord> written;
-    const int rc = UpdateWholeFile(WarehouseFileName(), RecordBytes(list.AsRead()), [&](const std::string& current) {
-        written = MergeIntoFile(list, ParseWarehouseFile(current));
-        return RecordBytes(written);
-    });
+    const int rc = UpdateWholeFile(WarehouseFileName(), RecordBytes(list.AsRead()),
+                                   [&](const std::string& current) {
+                                       written = MergeIntoFile(list, ParseWarehouseFile(current));
+                                       return RecordBytes(written);
+                                   });
     if (rc != 0) {
         ShowIOError(WarehouseFileName(), rc);
         return false;
@@ -332,14 +350,18 @@ bool SaveWarehouseList(TSeznamSkladu& list) {
     return true;
 }
 
-int WarehouseCount() { return SeznamSkladu ? SeznamSkladu->Warehouses() : 0; }
+int WarehouseCount() {
+    return SeznamSkladu ? SeznamSkladu->Warehouses() : 0;
+}
 
 std::string WarehouseCodeAt(int n) {
     const TWarehouseEntry* e = At(n);
     return e ? e->code : std::string(kBlankWarehouseCode);
 }
 
-std::string WarehouseCodeAtLen(int n, int len) { return WarehouseCodeAt(n).substr(0, static_cast<std::size_t>(std::max(len, 0))); }
+std::string WarehouseCodeAtLen(int n, int len) {
+    return WarehouseCodeAt(n).substr(0, static_cast<std::size_t>(std::max(len, 0)));
+}
 
 int WarehouseNumberAt(int n) {
     const TWarehouseEntry* e = At(n);
@@ -372,9 +394,15 @@ int FindWarehouse(std::string_view code) {
     return 0;
 }
 
-int FindWarehouseNo(int number) { return FindWarehouse(WarehouseNumberText(number)); }
-bool WarehouseExists(int number) { return FindWarehouseNo(number) > 0; }
-bool IsFirstWarehouse(int number) { return FindWarehouseNo(number) == 1; }
+int FindWarehouseNo(int number) {
+    return FindWarehouse(WarehouseNumberText(number));
+}
+bool WarehouseExists(int number) {
+    return FindWarehouseNo(number) > 0;
+}
+bool IsFirstWarehouse(int number) {
+    return FindWarehouseNo(number) == 1;
+}
 
 int WarehouseMaterialGroup(std::string_view code) {
     const TWarehouseEntry* e = Find(code);
@@ -398,19 +426,25 @@ bool IsWarehouseEstablished(std::string_view code) {
 
 int WarehouseStation(std::string_view code) {
     if (SatelliteMode) {
-        return !UserLetter.empty() && UserLetter[0] >= '0' && UserLetter[0] <= '9' ? UserLetter[0] - '0' : 0;
+        return !UserLetter.empty() && UserLetter[0] >= '0' && UserLetter[0] <= '9'
+                   ? UserLetter[0] - '0'
+                   : 0;
     }
     const TWarehouseEntry* e = Find(code);
     return e && IsWarehouseEstablished(code) ? e->station : 0;
 }
 
-std::string WarehouseStationText(std::string_view code) { return NumberToCodeChar(WarehouseStation(code)); }
+std::string WarehouseStationText(std::string_view code) {
+    return NumberToCodeChar(WarehouseStation(code));
+}
 
 bool IsLocalWarehouse(std::string_view code) {
     return SatelliteMode || WarehouseStation(code) == 0 || AllWarehousesLocal();
 }
 
-bool IsLocalWarehouseNo(int number) { return IsLocalWarehouse(WarehouseNumberText(number)); }
+bool IsLocalWarehouseNo(int number) {
+    return IsLocalWarehouse(WarehouseNumberText(number));
+}
 
 void SelectStationWarehouse(int station) {
     for (int n = 1; n <= WarehouseCount(); ++n) {

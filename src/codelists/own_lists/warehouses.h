@@ -41,15 +41,15 @@ inline constexpr int kMaxWarehouses = 40;
 #pragma pack(push, 1)
 // One record of KVC04.DAT; also the record buffer of the list window.
 struct WarehouseFileRecord {
-    ShortString<6> code;   // "ZZ/SSS"; "SSS" in older files
+    ShortString<6> code;  // "ZZ/SSS"; "SSS" in older files
     ShortString<30> name;
     std::int16_t plant = 0;
     std::int16_t centre = 0;
     std::uint8_t materialGroup = 0;
-    std::uint8_t notPosted = 0;         // 0 "ANO", 1 "NE"
+    std::uint8_t notPosted = 0;             // 0 "ANO", 1 "NE"
     std::uint8_t materialGroupStorage = 0;  // 0 in the item number, 1 coupled with the warehouse
-    std::uint8_t station = 0;           // 0 none, 1..11
-    std::uint16_t establishedFrom = 0;  // first day of a month; 0 not set
+    std::uint8_t station = 0;               // 0 none, 1..11
+    std::uint16_t establishedFrom = 0;      // first day of a month; 0 not set
 };
 #pragma pack(pop)
 static_assert(sizeof(WarehouseFileRecord) == 48);
@@ -155,8 +155,10 @@ bool WarehouseCodeTaken(const TSeznamSkladu& list, std::string_view code);
 // --- the installation agenda
 // The stock-card file of a warehouse for a month and year: the card agenda
 // installs these; unset, nothing is created.
-extern std::function<bool(std::string_view code, std::string_view month, std::string_view year)> CardFileExists;
-extern std::function<void(std::string_view code, std::string_view month, std::string_view year)> CreateCardFile;
+extern std::function<bool(std::string_view code, std::string_view month, std::string_view year)>
+    CardFileExists;
+extern std::function<void(std::string_view code, std::string_view month, std::string_view year)>
+    CreateCardFile;
 
 // Command 160: the list window "Seznam skladů" over a fresh list, KVC04.DAT
 // written when it closes with changes (or when there was none yet), the

@@ -2,17 +2,17 @@
 
 #include <cmath>
 
+#include "base/collection.h"
+#include "base/condition.h"
+#include "base/numbers/real48.h"
+#include "base/numbers/stock_card_record.h"
+#include "base/text/text_routines.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/program_options.h"
-#include "base/numbers/stock_card_record.h"
 #include "core/program/working_period.h"
-#include "base/collection.h"
-#include "base/condition.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
 
 namespace kavlen {
 
@@ -34,17 +34,24 @@ bool InColonList(std::string_view list, std::string_view text) {
     }
 }
 
-bool InRange(int value, int from, int to) { return value >= from && value <= to; }
+bool InRange(int value, int from, int to) {
+    return value >= from && value <= to;
+}
 
 }  // namespace
 
 // --- movement types
 
-bool IsReceiptMovement(int type) { return type == kMovementRevaluation || InRange(type, 5, 49); }
-bool IsIssueMovement(int type) {
-    return InRange(type, 50, 89) || type == kMovementDifferenceWriteOff || type == kMovementAcquisitionCostUse;
+bool IsReceiptMovement(int type) {
+    return type == kMovementRevaluation || InRange(type, 5, 49);
 }
-bool IsTransferMovement(int type) { return InRange(type, 40, 43) || InRange(type, 80, 83); }
+bool IsIssueMovement(int type) {
+    return InRange(type, 50, 89) || type == kMovementDifferenceWriteOff ||
+           type == kMovementAcquisitionCostUse;
+}
+bool IsTransferMovement(int type) {
+    return InRange(type, 40, 43) || InRange(type, 80, 83);
+}
 bool IsTwoWayTransferMovement(int type) {
     return type == kMovementItemTransferIssue || type == kMovementWholeItemTransferIssue;
 }
@@ -79,15 +86,23 @@ void SetDocFlags(DocumentRecord& record, std::uint16_t bits) {
 void ClearDocFlags(DocumentRecord& record, std::uint16_t bits) {
     record.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(record.flags) & ~bits);
 }
-bool DocFlag512Set(const DocumentRecord& record) { return DocFlagSet(record, kDocSpreadSetting); }
+bool DocFlag512Set(const DocumentRecord& record) {
+    return DocFlagSet(record, kDocSpreadSetting);
+}
 
-std::int32_t DocumentLinkField(const DocumentRecord& record) { return record.accountMd2; }
-void SetDocumentLinkField(std::int32_t value, DocumentRecord& record) { record.accountMd2 = value; }
-void CopyDocumentLinkField(const DocumentRecord& from, DocumentRecord& to) { to.accountMd2 = from.accountMd2; }
+std::int32_t DocumentLinkField(const DocumentRecord& record) {
+    return record.accountMd2;
+}
+void SetDocumentLinkField(std::int32_t value, DocumentRecord& record) {
+    record.accountMd2 = value;
+}
+void CopyDocumentLinkField(const DocumentRecord& from, DocumentRecord& to) {
+    to.accountMd2 = from.accountMd2;
+}
 
 bool UsesCategory(int type) {
-    return BusinessConfig.categoriesOn &&
-           (type == kMovementOpeningChange || type == kMovementNameChange || IsReceiptMovement(type));
+    return BusinessConfig.categoriesOn && (type == kMovementOpeningChange ||
+                                           type == kMovementNameChange || IsReceiptMovement(type));
 }
 
 int LineCategory(const DocumentRecord& record) {
@@ -100,21 +115,33 @@ void PackCategoryAndPrice(std::int32_t& out, int category, double price) {
 }
 
 bool IsPre2004NegativeLine(const DocumentRecord& record) {
-    bool early = WorkingPeriod.Year < 2004 || (WorkingPeriod.Year == 2004 && WorkingPeriod.Month <= 4);
+    bool early =
+        WorkingPeriod.Year < 2004 || (WorkingPeriod.Year == 2004 && WorkingPeriod.Month <= 4);
     if (!early) return false;
-    long double p = static_cast<long double>(record.salePrice) * static_cast<long double>(record.quantity);
+    long double p =
+        static_cast<long double>(record.salePrice) * static_cast<long double>(record.quantity);
     return DocFlagSet(record, kDocOwnInvoiceItem | kDocWrittenOnly) && record.vatRateCode == 0 &&
            !IsZeroAmount(p) && p < 0 && record.accountDal1 / 100000 != 6;
 }
 
-bool IsSingleCentreSale() { return SinglePlantMode && DocFlagSet(DocumentEntryRecord, kDocMarkB); }
+bool IsSingleCentreSale() {
+    return SinglePlantMode && DocFlagSet(DocumentEntryRecord, kDocMarkB);
+}
 
 // --- invoices and payment
 
-bool IsAdvanceInvoice(const InvoiceHeaderRecord& header) { return header.type == 2; }
-bool IsProForma(const InvoiceHeaderRecord& header) { return header.type == 3; }
-bool IsAdvanceOrProForma(const InvoiceHeaderRecord& header) { return header.type == 2 || header.type == 3; }
-bool InForeignCurrency(std::uint16_t flags) { return (flags & kInvForeignCurrency) != 0; }
+bool IsAdvanceInvoice(const InvoiceHeaderRecord& header) {
+    return header.type == 2;
+}
+bool IsProForma(const InvoiceHeaderRecord& header) {
+    return header.type == 3;
+}
+bool IsAdvanceOrProForma(const InvoiceHeaderRecord& header) {
+    return header.type == 2 || header.type == 3;
+}
+bool InForeignCurrency(std::uint16_t flags) {
+    return (flags & kInvForeignCurrency) != 0;
+}
 
 void SetInvoiceForeignCurrency(InvoiceHeaderRecord& header) {
     header.flags |= kInvForeignCurrency;
@@ -143,9 +170,15 @@ bool IsUnlinkedInvoiceHeader(const InvoiceHeaderRecord& header) {
     return first == 0 || first == 0x80000001u;
 }
 
-bool IsCashPayment(int form) { return form == 1; }
-bool IsPaidOnDelivery(int form) { return form == 3; }
-bool IsCashLikePayment(int form) { return form == 1 || form == 3; }
+bool IsCashPayment(int form) {
+    return form == 1;
+}
+bool IsPaidOnDelivery(int form) {
+    return form == 3;
+}
+bool IsCashLikePayment(int form) {
+    return form == 1 || form == 3;
+}
 bool ForeignCurrencyAllowedFor(int form) {
     return BusinessConfig.foreignCurrencyInvoices && (form == 0 || form == 1 || form == 3);
 }
@@ -156,7 +189,8 @@ std::string InvoiceNumberPrefix(int length) {
     if (length == 10) return {};
     if (length == 8) return ownUnit ? unit : std::string("  ");
     std::string p;
-    if (BusinessConfig.invoiceYearPrefix) p = WorkingPeriod.Year >= 2000 ? WorkingPeriod.YearText4 : WorkingPeriod.YearText2;
+    if (BusinessConfig.invoiceYearPrefix)
+        p = WorkingPeriod.Year >= 2000 ? WorkingPeriod.YearText4 : WorkingPeriod.YearText2;
     if (ownUnit) {
         if (p.empty())
             p = unit + "00";
@@ -167,7 +201,9 @@ std::string InvoiceNumberPrefix(int length) {
     return p;
 }
 
-std::string CurrentInvoiceNumberPrefix() { return InvoiceNumberPrefix(InvoiceNumberLength()); }
+std::string CurrentInvoiceNumberPrefix() {
+    return InvoiceNumberPrefix(InvoiceNumberLength());
+}
 
 std::string InvoiceNumberText(std::int32_t n) {
     int length = InvoiceNumberLength();
@@ -182,11 +218,21 @@ std::string FullInvoiceNumberText(std::int32_t n) {
     return InvoiceNumberPrefix(length) + IntToStrZero(n, length);
 }
 
-bool KofPostToRevenue() { return (BusinessConfig.kofNoWriteBits & 8) == 0; }
-bool KofWritePaymentDate() { return (BusinessConfig.kofNoWriteBits & 4) == 0; }
-bool Par52CashInvoices() { return BusinessConfig.par52Method == 1 && (BusinessConfig.par52Range & 1) != 0; }
-bool Par52SalesSlips() { return BusinessConfig.par52Method == 1 && (BusinessConfig.par52Range & 2) != 0; }
-bool Par52AppliesTo(int form) { return form == 1 && Par52CashInvoices(); }
+bool KofPostToRevenue() {
+    return (BusinessConfig.kofNoWriteBits & 8) == 0;
+}
+bool KofWritePaymentDate() {
+    return (BusinessConfig.kofNoWriteBits & 4) == 0;
+}
+bool Par52CashInvoices() {
+    return BusinessConfig.par52Method == 1 && (BusinessConfig.par52Range & 1) != 0;
+}
+bool Par52SalesSlips() {
+    return BusinessConfig.par52Method == 1 && (BusinessConfig.par52Range & 2) != 0;
+}
+bool Par52AppliesTo(int form) {
+    return form == 1 && Par52CashInvoices();
+}
 
 int CooperativePartnerCode(const InvoiceHeaderRecord& header) {
     if (BusinessConfig.cooperativeMode) return LeadingFourDigits(header.number);
@@ -210,13 +256,18 @@ bool RemoteTransferIncludes(int bits) {
 }
 
 bool NoAccountingTransfer() {
-    return ProgramOptionOn(kOptNoAccountingTransfer) || (SatelliteMode && RemoteTransferIncludes(4));
+    return ProgramOptionOn(kOptNoAccountingTransfer) ||
+           (SatelliteMode && RemoteTransferIncludes(4));
 }
 
 int PriceDiffPostingGroup(int materialGroup) {
     int group = 1;
-    if (InRange(materialGroup, BusinessConfig.priceDiffGroupFrom1, BusinessConfig.priceDiffGroupTo1)) group = 2;
-    if (InRange(materialGroup, BusinessConfig.priceDiffGroupFrom2, BusinessConfig.priceDiffGroupTo2)) group = 3;
+    if (InRange(materialGroup, BusinessConfig.priceDiffGroupFrom1,
+                BusinessConfig.priceDiffGroupTo1))
+        group = 2;
+    if (InRange(materialGroup, BusinessConfig.priceDiffGroupFrom2,
+                BusinessConfig.priceDiffGroupTo2))
+        group = 3;
     if (materialGroup == 91) group = 2;
     if (materialGroup == 99) group = 3;
     return group;
@@ -228,12 +279,13 @@ std::string VatIdForDate(std::string_view vatNumber, std::string_view countryPre
     if (date < BusinessConfig.vatIdCutOver) return std::string(vatNumber);
     if (vatNumber.size() >= 4 && vatNumber[3] == '-')
         return std::string(countryPrefix) + std::string(vatNumber.substr(4, 12));
-    if (vatNumber.substr(0, 2) != countryPrefix) return std::string(countryPrefix) + std::string(vatNumber);
+    if (vatNumber.substr(0, 2) != countryPrefix)
+        return std::string(countryPrefix) + std::string(vatNumber);
     return std::string(vatNumber);
 }
 
-std::string PartnerVatIdText(std::string_view countryPrefix, std::string_view vatNumber, int taxOffice,
-                             DateNum date) {
+std::string PartnerVatIdText(std::string_view countryPrefix, std::string_view vatNumber,
+                             int taxOffice, DateNum date) {
     std::string number = StripChar('L', ' ', vatNumber);
     // A number typed with its country prefix ("CZ27082440") keeps it once.
     if (date >= BusinessConfig.vatIdCutOver) {
@@ -253,9 +305,13 @@ bool IsPositiveDigitText(std::string_view text) {
 
 // --- items and packaging
 
-bool ItemsByName() { return ProgramOptionOn(kOptItemsByName); }
+bool ItemsByName() {
+    return ProgramOptionOn(kOptItemsByName);
+}
 
-bool IsIntrastatMaterialGroup(std::string_view group) { return InColonList(BusinessConfig.intrastatGroups, group); }
+bool IsIntrastatMaterialGroup(std::string_view group) {
+    return InColonList(BusinessConfig.intrastatGroups, group);
+}
 
 bool HasPackagingMaterialGroups() {
     return BusinessConfig.receivedPackagingGroup > 0 || BusinessConfig.ownPackagingGroup > 0 ||
@@ -264,13 +320,16 @@ bool HasPackagingMaterialGroups() {
 
 bool IsPackagingMaterialGroup(int group) {
     if (!HasPackagingMaterialGroups()) return false;
-    if (BusinessConfig.receivedPackagingGroup > 0 && group == BusinessConfig.receivedPackagingGroup) return true;
-    if (BusinessConfig.ownPackagingGroup > 0 && group == BusinessConfig.ownPackagingGroup) return true;
+    if (BusinessConfig.receivedPackagingGroup > 0 && group == BusinessConfig.receivedPackagingGroup)
+        return true;
+    if (BusinessConfig.ownPackagingGroup > 0 && group == BusinessConfig.ownPackagingGroup)
+        return true;
     return NumberInList(group, BusinessConfig.packagingGroups);
 }
 
 bool IsPackagingItem(int group, std::string_view storedKey) {
-    return IsPackagingMaterialGroup(group) || InColonList(BusinessConfig.packagingItems, ItemKeyText(storedKey));
+    return IsPackagingMaterialGroup(group) ||
+           InColonList(BusinessConfig.packagingItems, ItemKeyText(storedKey));
 }
 
 bool SalesPriceWithVat(int level) {
@@ -285,19 +344,23 @@ void SetStockCardMark(StockCardRecord& card, bool on) {
     card.flags = static_cast<std::uint8_t>(on ? card.flags | 1 : card.flags & ~1);
 }
 
-bool StockCardMarked(const StockCardRecord& card) { return (card.flags & 1) != 0; }
+bool StockCardMarked(const StockCardRecord& card) {
+    return (card.flags & 1) != 0;
+}
 
 double StockCardValue(const StockCardRecord& card) {
     double value = RoundMoney(card.averageIssueValue);
     if (value == 0)
-        value = RoundMoney(static_cast<long double>(card.averagePrice) * static_cast<long double>(card.averageIssueQuantity));
+        value = RoundMoney(static_cast<long double>(card.averagePrice) *
+                           static_cast<long double>(card.averageIssueQuantity));
     return value + card.settledIssueValue.ToDouble();
 }
 
 double CardValueDifference(const StockCardRecord& card) {
     const long double quantity = card.balanceQuantity;
     if (!IsZeroAmount(quantity) && !IsPackagingItem(card.materialGroup, card.item.View())) return 0;
-    return RoundMoney(static_cast<long double>(card.balanceValue) - quantity * static_cast<long double>(card.averagePrice));
+    return RoundMoney(static_cast<long double>(card.balanceValue) -
+                      quantity * static_cast<long double>(card.averagePrice));
 }
 
 bool MatchesSelectionCondition(const void* field) {
@@ -317,6 +380,8 @@ void FreeTempCollection() {
     TempCollection = nullptr;
 }
 
-bool AlwaysTrue() { return true; }
+bool AlwaysTrue() {
+    return true;
+}
 
 }  // namespace kavlen

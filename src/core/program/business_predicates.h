@@ -20,30 +20,30 @@ struct StockCardRecord;
 // Settings the rules read; start-up fills them from KAVLEN.INI, the text
 // parameter file and the parameter record.
 struct BusinessSettings {
-    bool categoriesOn = false;             // [Global] KATEGORIE
-    bool cooperativeMode = false;          // cooperative reports
-    std::string cooperativeVatCashTypes;   // [DRUZSTVO] DPHOTOVE, "n:n:n"
-    std::string cooperativeTransferTypes;  // [DRUZSTVO] DPPREVOD
-    std::int32_t cooperativeWarehouse = 0; // [DRUZSTVO] SKLAD, ZZSSS
+    bool categoriesOn = false;                      // [Global] KATEGORIE
+    bool cooperativeMode = false;                   // cooperative reports
+    std::string cooperativeVatCashTypes;            // [DRUZSTVO] DPHOTOVE, "n:n:n"
+    std::string cooperativeTransferTypes;           // [DRUZSTVO] DPPREVOD
+    std::int32_t cooperativeWarehouse = 0;          // [DRUZSTVO] SKLAD, ZZSSS
     std::int32_t cooperativeLastStartDocument = 0;  // [DRUZSTVO] POSLEDNISTARTCD
-    bool foreignCurrencyInvoices = false;  // [Global] FAKTURY CIZIMENA
-    std::string invoiceUnitCode = "00";    // [KS3PAR] PORIZFAKTURY KODOJ
-    bool invoiceYearPrefix = false;        // [KS3PAR] TISKFAKTURY bit 0x0001 (ROKFAK)
-    int kofNoWriteBits = 0;                // [KS3PAR] KOF NEZAPISDOKOF
-    int par52Method = 0;                   // [KS3PAR] PARFI52 ZPUSOB
-    int par52Range = 0;                    // [KS3PAR] PARFI52 ROZSAH
-    bool remoteTransferOn = false;         // [Global] MODEM or the text parameter file
-    int remoteTransferContent = 0;         // 1 DKP, 2 warehouses, 4 documents, 8 invoices
+    bool foreignCurrencyInvoices = false;           // [Global] FAKTURY CIZIMENA
+    std::string invoiceUnitCode = "00";             // [KS3PAR] PORIZFAKTURY KODOJ
+    bool invoiceYearPrefix = false;                 // [KS3PAR] TISKFAKTURY bit 0x0001 (ROKFAK)
+    int kofNoWriteBits = 0;                         // [KS3PAR] KOF NEZAPISDOKOF
+    int par52Method = 0;                            // [KS3PAR] PARFI52 ZPUSOB
+    int par52Range = 0;                             // [KS3PAR] PARFI52 ROZSAH
+    bool remoteTransferOn = false;                  // [Global] MODEM or the text parameter file
+    int remoteTransferContent = 0;                  // 1 DKP, 2 warehouses, 4 documents, 8 invoices
     int priceDiffGroupFrom1 = 0, priceDiffGroupTo1 = -1;  // material-group intervals
     int priceDiffGroupFrom2 = 0, priceDiffGroupTo2 = -1;  // of the parameter record
     DateNum vatIdCutOver = EncodeDateNum(1, 5, 2004);     // set at start-up
     DateNum roundingCutOver = EncodeDateNum(1, 9, 2008);  // the end of rounding to halves
-    std::string intrastatGroups;           // [Global] INTRASTAT MS
-    int receivedPackagingGroup = 0;        // [KS3PAR] MS OBALPRIJATE
-    int ownPackagingGroup = 0;             // [KS3PAR] MS OBALVLASTNI
-    std::string packagingGroups;           // [Global] MSPROOBALY
-    std::string packagingItems;            // [Global] OBALY SKLPOL
-    int salesPriceKinds[5] = {};           // [KS3PAR] CENY PRODEJNICENASDANI: 1 with VAT, 2 foreign
+    std::string intrastatGroups;                          // [Global] INTRASTAT MS
+    int receivedPackagingGroup = 0;                       // [KS3PAR] MS OBALPRIJATE
+    int ownPackagingGroup = 0;                            // [KS3PAR] MS OBALVLASTNI
+    std::string packagingGroups;                          // [Global] MSPROOBALY
+    std::string packagingItems;                           // [Global] OBALY SKLPOL
+    int salesPriceKinds[5] = {};  // [KS3PAR] CENY PRODEJNICENASDANI: 1 with VAT, 2 foreign
 };
 extern BusinessSettings BusinessConfig;
 
@@ -108,8 +108,8 @@ int PriceDiffPostingGroup(int materialGroup);
 std::string VatIdForDate(std::string_view vatNumber, std::string_view countryPrefix, DateNum date);
 // The partner's VAT identification as printed at a date, from the partner's
 // country prefix, VAT number and tax office.
-std::string PartnerVatIdText(std::string_view countryPrefix, std::string_view vatNumber, int taxOffice,
-                             DateNum date);
+std::string PartnerVatIdText(std::string_view countryPrefix, std::string_view vatNumber,
+                             int taxOffice, DateNum date);
 bool IsPositiveDigitText(std::string_view text);
 
 // --- items and packaging

@@ -1,11 +1,11 @@
 #include <cstddef>
 
+#include "base/collection.h"
+#include "base/condition.h"
+#include "base/numbers/stock_card_record.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
-#include "base/numbers/stock_card_record.h"
-#include "base/collection.h"
-#include "base/condition.h"
 
 namespace kavlen {
 namespace {
@@ -70,10 +70,11 @@ TEST_F(BusinessPredicatesTest, IncomingAndOutgoingRecords) {
         int type, direction;
         bool incoming, outgoing;
     };
-    for (const Case& c : {Case{5, 0, true, false}, Case{1, 0, true, true}, Case{2, 0, true, true},
-                          Case{50, 0, false, true}, Case{81, 1, false, true}, Case{81, 2, true, false},
-                          Case{83, 1, false, true}, Case{83, 2, true, false}, Case{81, 0, false, false},
-                          Case{99, 0, false, true}}) {
+    for (const Case& c :
+         {Case{5, 0, true, false}, Case{1, 0, true, true}, Case{2, 0, true, true},
+          Case{50, 0, false, true}, Case{81, 1, false, true}, Case{81, 2, true, false},
+          Case{83, 1, false, true}, Case{83, 2, true, false}, Case{81, 0, false, false},
+          Case{99, 0, false, true}}) {
         DocumentRecord r = Line(c.type, c.direction);
         EXPECT_EQ(IsIncomingMovementRecord(r), c.incoming) << c.type << "/" << c.direction;
         EXPECT_EQ(IsOutgoingMovementRecord(r), c.outgoing) << c.type << "/" << c.direction;
@@ -194,7 +195,8 @@ TEST_F(BusinessPredicatesTest, SingleCentreSale) {
 
 TEST_F(BusinessPredicatesTest, InvoiceTypesCurrencyAndRounding) {
     InvoiceHeaderRecord header{};
-    for (auto [type, advance, proForma] : {std::tuple{0, false, false}, {2, true, false}, {3, false, true}}) {
+    for (auto [type, advance, proForma] :
+         {std::tuple{0, false, false}, {2, true, false}, {3, false, true}}) {
         header.type = static_cast<std::int16_t>(type);
         EXPECT_EQ(IsAdvanceInvoice(header), advance);
         EXPECT_EQ(IsProForma(header), proForma);
@@ -254,12 +256,14 @@ TEST_F(BusinessPredicatesTest, InvoiceNumberPrefixesAndTexts) {
         int length;
         std::string prefix;
     };
-    for (const Case& c : {Case{"00", false, 10, ""}, Case{"15", false, 10, ""}, Case{"00", false, 8, "  "},
-                          Case{"15", false, 8, "15"}, Case{"00", false, 6, ""}, Case{"15", false, 6, "1500"},
-                          Case{"00", true, 6, "2007"}, Case{"15", true, 6, "2007"}}) {
+    for (const Case& c :
+         {Case{"00", false, 10, ""}, Case{"15", false, 10, ""}, Case{"00", false, 8, "  "},
+          Case{"15", false, 8, "15"}, Case{"00", false, 6, ""}, Case{"15", false, 6, "1500"},
+          Case{"00", true, 6, "2007"}, Case{"15", true, 6, "2007"}}) {
         BusinessConfig.invoiceUnitCode = c.unit;
         BusinessConfig.invoiceYearPrefix = c.yearPrefix;
-        EXPECT_EQ(InvoiceNumberPrefix(c.length), c.prefix) << c.unit << " " << c.yearPrefix << " " << c.length;
+        EXPECT_EQ(InvoiceNumberPrefix(c.length), c.prefix)
+            << c.unit << " " << c.yearPrefix << " " << c.length;
     }
     testing::SetPeriod(3, 1999);
     BusinessConfig.invoiceUnitCode = "00";
@@ -325,7 +329,8 @@ TEST_F(BusinessPredicatesTest, PriceDiffPostingGroups) {
     BusinessConfig.priceDiffGroupTo1 = 19;
     BusinessConfig.priceDiffGroupFrom2 = 20;
     BusinessConfig.priceDiffGroupTo2 = 99;
-    for (auto [group, want] : {std::pair{5, 1}, {10, 2}, {19, 2}, {20, 3}, {50, 3}, {91, 2}, {99, 3}, {100, 1}})
+    for (auto [group, want] :
+         {std::pair{5, 1}, {10, 2}, {19, 2}, {20, 3}, {50, 3}, {91, 2}, {99, 3}, {100, 1}})
         EXPECT_EQ(PriceDiffPostingGroup(group), want) << group;
 }
 
@@ -349,8 +354,13 @@ TEST_F(BusinessPredicatesTest, VatIdentification) {
     EXPECT_EQ(PartnerVatIdText("CZ", "cz27082440", 0, after), "CZ27082440");
     EXPECT_EQ(PartnerVatIdText("SK", "CZ27082440", 0, after), "SKCZ27082440");
 
-    for (auto [text, want] : {std::pair{"  0012", true}, {"7", true}, {"000", false}, {"", false},
-                              {"  ", false}, {"12a", false}, {"0 1", false}})
+    for (auto [text, want] : {std::pair{"  0012", true},
+                              {"7", true},
+                              {"000", false},
+                              {"", false},
+                              {"  ", false},
+                              {"12a", false},
+                              {"0 1", false}})
         EXPECT_EQ(IsPositiveDigitText(text), want) << "'" << text << "'";
 }
 
@@ -428,7 +438,8 @@ TEST_F(BusinessPredicatesTest, TempCollectionLivesFromCreateToFree) {
 TEST(SelectionCondition, CountsOnlyTheTermsOnTheField) {
     ShortString<6> warehouse("01/100");
     std::int32_t partner = 5;
-    CondFieldList list = NewCondField("Sklad", 'S', warehouse, NewCondField("Partner", 'L', &partner));
+    CondFieldList list =
+        NewCondField("Sklad", 'S', warehouse, NewCondField("Partner", 'L', &partner));
     InitCondition(ActiveCondition, list, true);
     AddCondTerm(ActiveCondition, 0, kRelEqual, kLinkAnd, 'S', "01/");
     AddCondTerm(ActiveCondition, 1, kRelEqual, kLinkEnd, 'L', "120");

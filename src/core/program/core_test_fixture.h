@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/files/program_values.h"
+#include "base/numbers/date_num.h"
+#include "base/text/text_routines.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/exchange_rate.h"
@@ -14,9 +17,6 @@
 #include "core/program/program_options.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/numbers/date_num.h"
-#include "base/files/program_values.h"
-#include "base/text/text_routines.h"
 #include "platform/host_path.h"
 #include "testing/mapped_drives.h"
 #include "testing/temp_dir.h"

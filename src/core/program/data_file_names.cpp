@@ -1,13 +1,13 @@
 #include "core/program/data_file_names.h"
 
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/path_parts.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
 
 namespace kavlen {
 
@@ -44,14 +44,18 @@ std::string YearDataDirOfKind(std::string_view yy, std::string_view kind) {
     return DataDirectory + "\\DATA." + std::string(kind) + std::string(yy) + "\\";
 }
 
-std::string YearDataDir(std::string_view yy) { return YearDataDirOfKind(yy, "R"); }
+std::string YearDataDir(std::string_view yy) {
+    return YearDataDirOfKind(yy, "R");
+}
 
 std::string ModemInputDir() {
     if (!ModemInputPathSetting.empty()) return ModemInputPathSetting;
     return ModemDir("MODI");
 }
 
-std::string ModemOutputDir() { return ModemDir("MODO"); }
+std::string ModemOutputDir() {
+    return ModemDir("MODO");
+}
 
 std::string DocumentFileName(std::string_view monthText, std::string_view yy, std::string_view u) {
     return YearDataDir(yy) + "KVD01" + std::string(u) + ".M" + std::string(monthText);
@@ -66,16 +70,22 @@ std::string InvoiceFileNameOf(std::string_view monthText, std::string_view u) {
     return WorkingPeriod.YearDataDir + name;
 }
 
-std::string InvoiceFileName(std::string_view monthText) { return InvoiceFileNameOf(monthText, UserLetter); }
+std::string InvoiceFileName(std::string_view monthText) {
+    return InvoiceFileNameOf(monthText, UserLetter);
+}
 
-std::string InvoiceIndexFileName() { return InvoiceFileNameOf({}, UserLetter); }
+std::string InvoiceIndexFileName() {
+    return InvoiceFileNameOf({}, UserLetter);
+}
 
-std::string StockCardFileName(std::string_view warehouse, std::string_view suffix, std::string_view yy) {
+std::string StockCardFileName(std::string_view warehouse, std::string_view suffix,
+                              std::string_view yy) {
     return YearDataDir(yy) + "KVM" + WarehouseNamePart(warehouse) + ".M" + std::string(suffix);
 }
 
 std::string CardIndexFileName(std::string_view suffix, int kind) {
-    return WorkingPeriod.YearDataDir + (kind == 1 ? "KVM-IND" : "KVM-IND_") + ".M" + std::string(suffix);
+    return WorkingPeriod.YearDataDir + (kind == 1 ? "KVM-IND" : "KVM-IND_") + ".M" +
+           std::string(suffix);
 }
 
 std::string StockLimitsFileName(std::string_view warehouse) {
@@ -86,7 +96,8 @@ std::string StockLimitsLupFileName(std::string_view warehouse) {
     return DataDirectory + "\\KVM" + WarehouseNamePart(warehouse) + ".LUP";
 }
 
-std::string KviFileName(std::string_view warehouse, std::string_view monthText, std::string_view yy) {
+std::string KviFileName(std::string_view warehouse, std::string_view monthText,
+                        std::string_view yy) {
     return YearDataDir(yy) + "KVI" + WarehouseNamePart(warehouse) + ".M" + std::string(monthText);
 }
 
@@ -98,7 +109,9 @@ std::string PackagingCardFileName(std::string_view suffix, std::string_view yy) 
     return YearDataDir(yy) + "KVK0.M" + std::string(suffix);
 }
 
-std::string ReceiptFileName() { return WorkingPeriod.YearDataDir + "Paragony.M" + WorkingPeriod.MonthText; }
+std::string ReceiptFileName() {
+    return WorkingPeriod.YearDataDir + "Paragony.M" + WorkingPeriod.MonthText;
+}
 
 std::string OrderFilePrefix(int kind) {
     if (kind < 1 || kind > 4) return {};
@@ -118,7 +131,9 @@ std::string OrderBatchFileName() {
     return "NOVEOB" + code + ".DAT";
 }
 
-std::string KS3M02DatPath() { return DataDirectory + "\\KS3M02.DAT"; }
+std::string KS3M02DatPath() {
+    return DataDirectory + "\\KS3M02.DAT";
+}
 
 std::string AccountingLinkFileName() {
     const std::string& yy = WorkingPeriod.YearText2;
@@ -129,7 +144,8 @@ std::string AccountingLinkFileName() {
 std::string AccountingLinkFileOfKind(int kind) {
     if (kind == 1) return XwDataDirectory + AccountingLinkFileName();
     if (kind == 2)
-        return AccountingDataDirectory + "SPUC" + WorkingPeriod.YearText2 + WorkingPeriod.MonthText + ".RDA";
+        return AccountingDataDirectory + "SPUC" + WorkingPeriod.YearText2 +
+               WorkingPeriod.MonthText + ".RDA";
     return {};
 }
 
@@ -141,7 +157,9 @@ std::string LinkFileName() {
     return "UCSPKV" + WorkingPeriod.MonthText + ".R" + yy;
 }
 
-std::string LinkFilePath() { return AccountingDataDirectory + LinkFileName(); }
+std::string LinkFilePath() {
+    return AccountingDataDirectory + LinkFileName();
+}
 
 std::string DayMonthText() {
     TodayDate today = TodayParts();
@@ -150,7 +168,8 @@ std::string DayMonthText() {
 
 std::string TimeStampText() {
     TimeParts now = NowTimeParts();
-    return IntToStrZero(now.hour, 2) + IntToStrZero(now.minute, 2) + "." + IntToStrZero(now.second, 3);
+    return IntToStrZero(now.hour, 2) + IntToStrZero(now.minute, 2) + "." +
+           IntToStrZero(now.second, 3);
 }
 
 bool SaveTimestampedCopy(std::string_view fileName) {

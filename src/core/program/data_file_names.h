@@ -36,11 +36,13 @@ std::string DocumentFileName(std::string_view monthText, std::string_view yy, st
 std::string InvoiceFileNameOf(std::string_view monthText, std::string_view u);
 std::string InvoiceFileName(std::string_view monthText);
 std::string InvoiceIndexFileName();
-std::string StockCardFileName(std::string_view warehouse, std::string_view suffix, std::string_view yy);
+std::string StockCardFileName(std::string_view warehouse, std::string_view suffix,
+                              std::string_view yy);
 std::string CardIndexFileName(std::string_view suffix, int kind);
 std::string StockLimitsFileName(std::string_view warehouse);
 std::string StockLimitsLupFileName(std::string_view warehouse);
-std::string KviFileName(std::string_view warehouse, std::string_view monthText, std::string_view yy);
+std::string KviFileName(std::string_view warehouse, std::string_view monthText,
+                        std::string_view yy);
 std::string DkpMonthFileName(std::string_view suffix, std::string_view yy);
 std::string PackagingCardFileName(std::string_view suffix, std::string_view yy);
 std::string ReceiptFileName();

@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "core/program/core_test_fixture.h"
 #include "base/messages/message_box_script.h"
+#include "core/program/core_test_fixture.h"
 
 namespace kavlen {
 namespace {
@@ -65,8 +65,9 @@ TEST_F(DataFileNamesTest, AccountingLinkFilesByYear) {
         int year;
         const char* name;
     };
-    for (const Case& c : {Case{1990, "UCFI9003.RDA"}, Case{1991, "UCSPO.F03"}, Case{1995, "UCSPO.F03"},
-                          Case{1996, "UCSPO.F03"}, Case{1997, "UCFI9703.RDA"}, Case{2007, "UCFI0703.RDA"}}) {
+    for (const Case& c :
+         {Case{1990, "UCFI9003.RDA"}, Case{1991, "UCSPO.F03"}, Case{1995, "UCSPO.F03"},
+          Case{1996, "UCSPO.F03"}, Case{1997, "UCFI9703.RDA"}, Case{2007, "UCFI0703.RDA"}}) {
         testing::SetPeriod(3, c.year);
         EXPECT_EQ(AccountingLinkFileName(), c.name) << c.year;
     }
@@ -90,7 +91,8 @@ TEST_F(DataFileNamesTest, TransferFoldersCarryTheFirmsLastThreeCharacters) {
 TEST_F(DataFileNamesTest, StampTexts) {
     TodayDate today = TodayParts();
     EXPECT_EQ(DayMonthText(), IntToStrZero(today.day, 2) + IntToStrZero(today.month, 2));
-    EXPECT_TRUE(std::regex_match(TimeStampText(), std::regex(R"(([01]\d|2[0-3])[0-5]\d\.0[0-5]\d)")))
+    EXPECT_TRUE(
+        std::regex_match(TimeStampText(), std::regex(R"(([01]\d|2[0-3])[0-5]\d\.0[0-5]\d)")))
         << TimeStampText();
 }
 
@@ -121,7 +123,8 @@ TEST_F(SafetyCopyTest, CopiesTheFileIntoAFolderNamedAfterTheMoment) {
     EXPECT_TRUE(SaveTimestampedCopy(DocumentFileName("03", "07", "1")));
     auto copies = Copies("KVD011.M03");
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_TRUE(std::regex_match(copies[0].first, std::regex(R"(\d{4}\d{4}\.\d{3})"))) << copies[0].first;
+    EXPECT_TRUE(std::regex_match(copies[0].first, std::regex(R"(\d{4}\d{4}\.\d{3})")))
+        << copies[0].first;
     EXPECT_EQ(copies[0].first.substr(0, 4), DayMonthText());
     EXPECT_EQ(copies[0].second, "month data");
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -146,7 +149,8 @@ TEST_F(SafetyCopyTest, AFailedCopyAsksBeforeTheRewrite) {
         boxes.Answer(kResultNo);
         EXPECT_FALSE(SaveTimestampedCopy(name));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_NE(boxes.Boxes()[0].text.find("KVD011.M04"), std::string::npos) << boxes.Boxes()[0].text;
+        EXPECT_NE(boxes.Boxes()[0].text.find("KVD011.M04"), std::string::npos)
+            << boxes.Boxes()[0].text;
     }
     {
         MessageBoxScript boxes;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 namespace kavlen {
 
 ExtensionHookSet ExtensionHooks;
@@ -18,7 +17,8 @@ bool HookItemInfo(const std::string& text, std::uint8_t (&buffer)[kItemInfoSize]
 }
 
 void HookOrderAction(void* first, void* second, const std::function<void()>& procedure) {
-    if (ExtensionHooks.orderAction && procedure) ExtensionHooks.orderAction(first, second, procedure);
+    if (ExtensionHooks.orderAction && procedure)
+        ExtensionHooks.orderAction(first, second, procedure);
 }
 
 void HookCommand(int a, int b) {
@@ -29,7 +29,9 @@ void HookOrderCoverage(int a, int b) {
     if (ExtensionHooks.orderCoverage) ExtensionHooks.orderCoverage(a, b);
 }
 
-bool HookDocument(int number) { return ExtensionHooks.document ? ExtensionHooks.document(number) : false; }
+bool HookDocument(int number) {
+    return ExtensionHooks.document ? ExtensionHooks.document(number) : false;
+}
 
 void HookLabelText(const void* record, std::string& text) {
     text.clear();
@@ -56,7 +58,9 @@ void HookHeaderEvent(int event) {
     if (ExtensionHooks.headerEvent) ExtensionHooks.headerEvent(event);
 }
 
-bool HookHeaderKey(int a, int b) { return ExtensionHooks.headerKey ? ExtensionHooks.headerKey(a, b) : false; }
+bool HookHeaderKey(int a, int b) {
+    return ExtensionHooks.headerKey ? ExtensionHooks.headerKey(a, b) : false;
+}
 
 bool HookHeaderChar(int a, char ch) {
     return ExtensionHooks.headerChar ? ExtensionHooks.headerChar(a, ch) : false;
@@ -78,8 +82,12 @@ void HookOrderLinesWindow(std::int32_t customer) {
     if (ExtensionHooks.orderLinesWindow) ExtensionHooks.orderLinesWindow(customer);
 }
 
-bool BoxContentOpen(int kind) { return ExtensionHooks.boxOpen && ExtensionHooks.boxOpen(kind); }
-bool BoxContentAtEnd() { return !ExtensionHooks.boxAtEnd || ExtensionHooks.boxAtEnd(); }
+bool BoxContentOpen(int kind) {
+    return ExtensionHooks.boxOpen && ExtensionHooks.boxOpen(kind);
+}
+bool BoxContentAtEnd() {
+    return !ExtensionHooks.boxAtEnd || ExtensionHooks.boxAtEnd();
+}
 bool BoxContentNext(std::string& item, double& quantity) {
     return ExtensionHooks.boxNext && ExtensionHooks.boxNext(item, quantity);
 }
@@ -87,9 +95,11 @@ void BoxContentClose() {
     if (ExtensionHooks.boxClose) ExtensionHooks.boxClose();
 }
 
-void HookSetComponents(const std::string& setItem, const void* setLine,
-                       const std::function<void(const std::string& item, double perSet)>& component) {
-    if (ExtensionHooks.setComponents && component) ExtensionHooks.setComponents(setItem, setLine, component);
+void HookSetComponents(
+    const std::string& setItem, const void* setLine,
+    const std::function<void(const std::string& item, double perSet)>& component) {
+    if (ExtensionHooks.setComponents && component)
+        ExtensionHooks.setComponents(setItem, setLine, component);
 }
 
 }  // namespace kavlen

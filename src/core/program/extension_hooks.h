@@ -27,7 +27,8 @@ constexpr std::size_t kItemInfoSize = 89;
 struct ExtensionHookSet {
     std::function<bool(int context, int number, LineEntryExtension& out, double value)> lineEntry;
     std::function<bool(const std::string& text, std::uint8_t (&buffer)[kItemInfoSize])> itemInfo;
-    std::function<void(void* first, void* second, const std::function<void()>& procedure)> orderAction;
+    std::function<void(void* first, void* second, const std::function<void()>& procedure)>
+        orderAction;
     std::function<void(int a, int b)> command;
     std::function<void(int a, int b)> orderCoverage;
     std::function<bool(int number)> document;
@@ -44,8 +45,9 @@ struct ExtensionHookSet {
     std::function<void(int a, void* form, int b)> showForm;
     // The components of a set item: called once per component with its item
     // key (at most 10 characters) and quantity per set.
-    std::function<void(const std::string& setItem, const void* setLine,
-                       const std::function<void(const std::string& item, double perSet)>& component)>
+    std::function<void(
+        const std::string& setItem, const void* setLine,
+        const std::function<void(const std::string& item, double perSet)>& component)>
         setComponents;
     // Before the order-lines window opens from the order list: the order's customer.
     std::function<void(std::int32_t customer)> orderLinesWindow;
@@ -87,7 +89,8 @@ bool BoxContentAtEnd();
 bool BoxContentNext(std::string& item, double& quantity);
 void BoxContentClose();
 // Runs only when both the hook and the callback are set; no components otherwise.
-void HookSetComponents(const std::string& setItem, const void* setLine,
-                       const std::function<void(const std::string& item, double perSet)>& component);
+void HookSetComponents(
+    const std::string& setItem, const void* setLine,
+    const std::function<void(const std::string& item, double perSet)>& component);
 
 }  // namespace kavlen

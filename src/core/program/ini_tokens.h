@@ -15,7 +15,8 @@ inline std::vector<std::string> SplitText(std::string_view text, char separator)
     std::size_t at = 0;
     for (;;) {
         std::size_t cut = text.find(separator, at);
-        parts.emplace_back(text.substr(at, cut == std::string_view::npos ? std::string_view::npos : cut - at));
+        parts.emplace_back(
+            text.substr(at, cut == std::string_view::npos ? std::string_view::npos : cut - at));
         if (cut == std::string_view::npos) return parts;
         at = cut + 1;
     }
@@ -23,7 +24,8 @@ inline std::vector<std::string> SplitText(std::string_view text, char separator)
 
 // The first n characters of the token are those of the name (n defaults to
 // the name's length).
-inline bool HasPrefix(std::string_view token, std::string_view name, std::size_t n = std::string_view::npos) {
+inline bool HasPrefix(std::string_view token, std::string_view name,
+                      std::size_t n = std::string_view::npos) {
     if (n == std::string_view::npos) n = name.size();
     return token.substr(0, n) == name.substr(0, n);
 }

@@ -19,45 +19,45 @@ namespace kavlen {
 
 #pragma pack(push, 1)
 struct InvoiceHeaderRecord {
-    std::uint16_t flags;             // 0: InvoiceFlag bits
-    std::int32_t number;             // 2: invoice number; 0 = deleted
-    std::int16_t partner;            // 6: customer number
-    ShortString<20> customerName;    // 8: copied from the partner register
-    std::int32_t revenueAccount;     // 29: for the whole invoice; 0 each item's own
-    std::int32_t receivablesAccount; // 33: "Účet MD"; 0 for a pro-forma invoice
-    ShortString<20> contract;        // 37: "Smlouva/obj."
-    ShortString<30> finalRecipient;  // 58: "Konečný příjemce"
-    ShortString<15> transport;       // 89: "Způsob dopravy"
-    ShortString<10> deliveryNote;    // 105: "Dodací list"
-    std::uint16_t issueDate;         // 116: day number
-    std::uint16_t supplyDate;        // 118: date of the taxable supply
-    std::uint16_t dueDate;           // 120
-    Real48 total;                    // 122
-    std::uint8_t bankAccount;        // 128: index into the bank accounts
-    std::uint8_t paymentForm;        // 129: 1 and 3 are cash-like
-    std::uint16_t paidDate;          // 130: 0 = unpaid
-    Real48 paidAmount;               // 132
-    std::int16_t constantSymbol;     // 138
-    std::int32_t links[5];           // 140: the document list (see above)
-    Real48 bases[7];                 // 160: VAT bases by VAT rate code
-    Real48 vats[7];                  // 202: VAT amounts by VAT rate code
-    std::int16_t discount1;          // 244: hundredths of a percent
-    std::uint16_t discount1Name;     // 246: which configured discount text
-    std::uint8_t vatKindOverride;    // 248: VAT code of the whole invoice, 255 none
-    std::uint16_t vatPeriod;         // 249: MMYY
-    std::int16_t type;               // 251: 0 invoice, 1 credit note, 2 advance, 3 pro forma
-    std::int16_t dealer;             // 253: a second partner number
-    std::uint8_t currencyOrDesk;     // 255: cash desk; 255 marks a recalculation
-    std::int16_t discount2;          // 256
-    std::uint16_t discount2Name;     // 258
-    std::uint8_t compoundDiscount;   // 260: 1 = discount 2 after discount 1
-    std::uint8_t rateMask;           // 261: VAT groups the discounts apply to
-    std::uint8_t clerk;              // 262: "Fakturoval:"
-    std::uint8_t reserved263;        // 263: 0
-    std::uint8_t cashier;            // 264
-    std::uint8_t reserved265[4];     // 265: 0
-    std::int32_t ownItems;           // 269: first own item in the document file, -1 none
-    std::int32_t messageRecord;      // 273: message text record, -1 none
+    std::uint16_t flags;              // 0: InvoiceFlag bits
+    std::int32_t number;              // 2: invoice number; 0 = deleted
+    std::int16_t partner;             // 6: customer number
+    ShortString<20> customerName;     // 8: copied from the partner register
+    std::int32_t revenueAccount;      // 29: for the whole invoice; 0 each item's own
+    std::int32_t receivablesAccount;  // 33: "Účet MD"; 0 for a pro-forma invoice
+    ShortString<20> contract;         // 37: "Smlouva/obj."
+    ShortString<30> finalRecipient;   // 58: "Konečný příjemce"
+    ShortString<15> transport;        // 89: "Způsob dopravy"
+    ShortString<10> deliveryNote;     // 105: "Dodací list"
+    std::uint16_t issueDate;          // 116: day number
+    std::uint16_t supplyDate;         // 118: date of the taxable supply
+    std::uint16_t dueDate;            // 120
+    Real48 total;                     // 122
+    std::uint8_t bankAccount;         // 128: index into the bank accounts
+    std::uint8_t paymentForm;         // 129: 1 and 3 are cash-like
+    std::uint16_t paidDate;           // 130: 0 = unpaid
+    Real48 paidAmount;                // 132
+    std::int16_t constantSymbol;      // 138
+    std::int32_t links[5];            // 140: the document list (see above)
+    Real48 bases[7];                  // 160: VAT bases by VAT rate code
+    Real48 vats[7];                   // 202: VAT amounts by VAT rate code
+    std::int16_t discount1;           // 244: hundredths of a percent
+    std::uint16_t discount1Name;      // 246: which configured discount text
+    std::uint8_t vatKindOverride;     // 248: VAT code of the whole invoice, 255 none
+    std::uint16_t vatPeriod;          // 249: MMYY
+    std::int16_t type;                // 251: 0 invoice, 1 credit note, 2 advance, 3 pro forma
+    std::int16_t dealer;              // 253: a second partner number
+    std::uint8_t currencyOrDesk;      // 255: cash desk; 255 marks a recalculation
+    std::int16_t discount2;           // 256
+    std::uint16_t discount2Name;      // 258
+    std::uint8_t compoundDiscount;    // 260: 1 = discount 2 after discount 1
+    std::uint8_t rateMask;            // 261: VAT groups the discounts apply to
+    std::uint8_t clerk;               // 262: "Fakturoval:"
+    std::uint8_t reserved263;         // 263: 0
+    std::uint8_t cashier;             // 264
+    std::uint8_t reserved265[4];      // 265: 0
+    std::int32_t ownItems;            // 269: first own item in the document file, -1 none
+    std::int32_t messageRecord;       // 273: message text record, -1 none
 };
 #pragma pack(pop)
 static_assert(sizeof(InvoiceHeaderRecord) == 277, "the invoice file's header record");

@@ -8,10 +8,10 @@
 namespace kavlen {
 
 struct InvoiceSettings {
-    char postedMark = '*';     // posted invoices (0x0001), posted items (0x0010)
-    char reversalMark = 'S';   // invoices marked for reversal (0x0002)
-    char lockedMark = 'B';     // locked invoices (0x2000), blocked items (0x0100)
-    int defaultCashDesk = -1;  // into header offset 255 of a new invoice; -1 none
+    char postedMark = '*';           // posted invoices (0x0001), posted items (0x0010)
+    char reversalMark = 'S';         // invoices marked for reversal (0x0002)
+    char lockedMark = 'B';           // locked invoices (0x2000), blocked items (0x0100)
+    int defaultCashDesk = -1;        // into header offset 255 of a new invoice; -1 none
     bool cashierTestLifted = false;  // every cashier may work on every line
 };
 extern InvoiceSettings InvoiceConfig;

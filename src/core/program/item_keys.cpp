@@ -3,15 +3,15 @@
 #include <cstdlib>
 #include <optional>
 
-#include "core/program/program_options.h"
-#include "core/program/site_rules.h"
+#include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/stock_card_record.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/ui_language.h"
 #include "base/text/text_routines.h"
+#include "core/program/program_options.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
 
 namespace kavlen {
 
@@ -25,7 +25,9 @@ constexpr int kTextKeyLength = 10;
 constexpr int kPackedDigitsLength = 8;
 constexpr int kPackedRadixLength = 10;
 
-std::string Cut(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
+std::string Cut(std::string_view text, std::size_t n) {
+    return std::string(text.substr(0, n));
+}
 
 // Day 1 of a start month "YYYYMM" or "YYYY" (January); nothing for an empty or
 // malformed text.
@@ -55,13 +57,15 @@ std::string ApplyMask(std::string_view mask, std::string_view text) {
 
 // --- key type
 
-int ItemKeyType() { return WorkingPeriod.ItemKeyType; }
+int ItemKeyType() {
+    return WorkingPeriod.ItemKeyType;
+}
 
 int ItemKeyTypeForPeriod(int year, int month) {
     DateNum day = EncodeDateNum(1, static_cast<std::uint16_t>(month),
                                 ExpandYear(static_cast<std::uint16_t>(year)));
     int result = ItemKeyConfig.overrideKeyType != 0 ? ItemKeyConfig.overrideKeyType
-                                                     : ItemKeyConfig.defaultKeyType;
+                                                    : ItemKeyConfig.defaultKeyType;
     std::optional<DateNum> latest;
     for (int k = 1; k <= 3; ++k) {
         std::optional<DateNum> start = StartMonthDay(ItemKeyConfig.keyTypeStart[k - 1]);
@@ -75,11 +79,16 @@ int ItemKeyTypeForPeriod(int year, int month) {
 
 std::string ItemKeyTypeName(int type) {
     switch (type) {
-        case 1: return "numerický"_win;
-        case 2: return "alfanumerický"_win;
-        case 3: return "radix";
-        case 4: return "numerický N"_win;
-        default: return {};
+        case 1:
+            return "numerický"_win;
+        case 2:
+            return "alfanumerický"_win;
+        case 3:
+            return "radix";
+        case 4:
+            return "numerický N"_win;
+        default:
+            return {};
     }
 }
 
@@ -97,38 +106,55 @@ char ItemKeyTypeLetter(int type) {
 
 std::string EmptyItemKey(int type) {
     switch (type) {
-        case 1: return DigitsToBcd(std::string(kDisplayKeyLength, '0'));
+        case 1:
+            return DigitsToBcd(std::string(kDisplayKeyLength, '0'));
         case 2:
-        case 4: return Spaces(kTextKeyLength);
-        case 3: return std::string(kPackedRadixLength, '\0');
-        default: return {};
+        case 4:
+            return Spaces(kTextKeyLength);
+        case 3:
+            return std::string(kPackedRadixLength, '\0');
+        default:
+            return {};
     }
 }
 
-std::string ItemKeyTypeName() { return ItemKeyTypeName(ItemKeyType()); }
-char ItemKeyPadChar() { return ItemKeyPadChar(ItemKeyType()); }
-char ItemKeyTypeLetter() { return ItemKeyTypeLetter(ItemKeyType()); }
-std::string EmptyItemKey() { return EmptyItemKey(ItemKeyType()); }
+std::string ItemKeyTypeName() {
+    return ItemKeyTypeName(ItemKeyType());
+}
+char ItemKeyPadChar() {
+    return ItemKeyPadChar(ItemKeyType());
+}
+char ItemKeyTypeLetter() {
+    return ItemKeyTypeLetter(ItemKeyType());
+}
+std::string EmptyItemKey() {
+    return EmptyItemKey(ItemKeyType());
+}
 
 // --- conversions
 
 std::string ItemKeyToText(std::string_view storedKey, int type) {
     switch (type) {
         case 1:
-            if (storedKey.size() == kPackedDigitsLength) return Cut(BcdToDigits(storedKey), kDisplayKeyLength);
+            if (storedKey.size() == kPackedDigitsLength)
+                return Cut(BcdToDigits(storedKey), kDisplayKeyLength);
             break;
         case 2:
-        case 4: return PadRight(kDisplayKeyLength, storedKey);
+        case 4:
+            return PadRight(kDisplayKeyLength, storedKey);
         case 3:
             if (storedKey.size() == kPackedRadixLength)
                 return PadRight(kDisplayKeyLength, UnpackRadix40(storedKey));
             break;
-        default: break;
+        default:
+            break;
     }
     return Cut(storedKey, kDisplayKeyLength);
 }
 
-std::string ItemKeyText(std::string_view storedKey) { return ItemKeyToText(storedKey, ItemKeyType()); }
+std::string ItemKeyText(std::string_view storedKey) {
+    return ItemKeyToText(storedKey, ItemKeyType());
+}
 
 std::string TextToItemKey(std::string_view text, int type) {
     switch (type) {
@@ -136,23 +162,31 @@ std::string TextToItemKey(std::string_view text, int type) {
             if (text.size() == kPackedDigitsLength) return std::string(text);
             return DigitsToBcd(PadRightCh(text, kDisplayKeyLength, '0'));
         case 2:
-        case 4: return PadRight(kTextKeyLength, text);
+        case 4:
+            return PadRight(kTextKeyLength, text);
         case 3:
             if (text.size() == kPackedRadixLength) return std::string(text);
             return PackRadix40(PadRight(kDisplayKeyLength, text));
-        default: return {};
+        default:
+            return {};
     }
 }
 
-std::string ItemKeyFromText(std::string_view text) { return TextToItemKey(text, ItemKeyType()); }
+std::string ItemKeyFromText(std::string_view text) {
+    return TextToItemKey(text, ItemKeyType());
+}
 
 std::string NormalizeItemKey(std::string_view text) {
     switch (ItemKeyType()) {
-        case 1: return PadRightCh(text, kDisplayKeyLength, '0');
+        case 1:
+            return PadRightCh(text, kDisplayKeyLength, '0');
         case 2:
-        case 4: return PadRight(kTextKeyLength, text);
-        case 3: return UpperStr(PadRightCh(text, kDisplayKeyLength, RadixPadChar()));
-        default: return std::string(text);
+        case 4:
+            return PadRight(kTextKeyLength, text);
+        case 3:
+            return UpperStr(PadRightCh(text, kDisplayKeyLength, RadixPadChar()));
+        default:
+            return std::string(text);
     }
 }
 
@@ -225,17 +259,27 @@ bool CheckWarehouseText(std::string& text, int length) {
     text = StripChar('R', ' ', text);
     if (text.size() == 1 || text.size() == 2) text = PadLeftCh(text, 3, '0');
     if (text.size() == 3) text = "00/" + text;
-    if (length >= 0 && text.size() > static_cast<std::size_t>(length)) text.resize(static_cast<std::size_t>(length));
+    if (length >= 0 && text.size() > static_cast<std::size_t>(length))
+        text.resize(static_cast<std::size_t>(length));
     // ZZ/SSS: the plant in characters 1-2, the slash in 3, the centre behind.
     std::string_view view = text;
     if (view.size() < 3 || view[2] != '/') return false;
-    return IsAllDigits(view.substr(0, 2)) && IsAllDigits(view.substr(view.size() - std::min<std::size_t>(3, view.size())));
+    return IsAllDigits(view.substr(0, 2)) &&
+           IsAllDigits(view.substr(view.size() - std::min<std::size_t>(3, view.size())));
 }
 
-int WarehousePlant(int n) { return n / 1000; }
-int WarehouseCentre(int n) { return n % 1000; }
-void SetWarehousePlant(int& n, int plant) { n = plant * 1000 + n % 1000; }
-void SetWarehouseCentre(int& n, int centre) { n = n / 1000 * 1000 + centre; }
+int WarehousePlant(int n) {
+    return n / 1000;
+}
+int WarehouseCentre(int n) {
+    return n % 1000;
+}
+void SetWarehousePlant(int& n, int plant) {
+    n = plant * 1000 + n % 1000;
+}
+void SetWarehouseCentre(int& n, int centre) {
+    n = n / 1000 * 1000 + centre;
+}
 
 int MaterialGroupStorage() {
     return ItemKeyConfig.iniMaterialGroupStorage != 0 ? ItemKeyConfig.iniMaterialGroupStorage
@@ -244,17 +288,25 @@ int MaterialGroupStorage() {
 
 // --- fitted texts and headings
 
-std::string FitToWidth(std::string_view text, int n) { return PadRight(n, text); }
+std::string FitToWidth(std::string_view text, int n) {
+    return PadRight(n, text);
+}
 
-std::string ItemNameField(std::string_view name) { return FitToWidth(name, ItemKeyConfig.itemNameLength); }
+std::string ItemNameField(std::string_view name) {
+    return FitToWidth(name, ItemKeyConfig.itemNameLength);
+}
 
 std::string DocumentNumberHeading() {
     return PadLeft(DocumentNumberLength(), GetProgText(1000, 2, "doklad"));
 }
 
-std::string NameColumnHeading(int n) { return PadRight(n, GetProgText(8, 1, "n á z e v"_win)); }
+std::string NameColumnHeading(int n) {
+    return PadRight(n, GetProgText(8, 1, "n á z e v"_win));
+}
 
-std::string ItemNameHeading() { return NameColumnHeading(ItemKeyConfig.itemNameLength); }
+std::string ItemNameHeading() {
+    return NameColumnHeading(ItemKeyConfig.itemNameLength);
+}
 
 std::string ItemCodeHeading() {
     int w = std::max<int>(8, static_cast<int>(ItemKeyConfig.itemCodeMask.size()));
@@ -282,13 +334,16 @@ std::string StockListHeader(bool withPrices, int& nameStart) {
     nameStart = static_cast<int>(line.size());
     if (withPrices) line += GetProgText(8, 5, "     cena/j.");
     line += GetProgText(8, 6, "     množství"_win);
-    line += ItemKeyConfig.stationItemNames ? std::string(" ") : std::string("   blokováno       volné"_win);
+    line += ItemKeyConfig.stationItemNames ? std::string(" ")
+                                           : std::string("   blokováno       volné"_win);
     if (ItemKeyConfig.tarmekMode) line += "   proplatit";
     line += " ";
     return line;
 }
 
-int SupplierGoodsKeySupplier(std::string_view key) { return TextToLong(key.substr(0, 4)); }
+int SupplierGoodsKeySupplier(std::string_view key) {
+    return TextToLong(key.substr(0, 4));
+}
 std::string SupplierGoodsKeyWarehouse(std::string_view key) {
     return key.size() > 4 ? Cut(key.substr(4), 5) : std::string();
 }
@@ -296,9 +351,13 @@ std::string SupplierGoodsKeyItem(std::string_view key) {
     return key.size() > 9 ? Cut(key.substr(9), 15) : std::string();
 }
 
-std::string Left8Padded(std::string_view text) { return PadRight(8, text); }
+std::string Left8Padded(std::string_view text) {
+    return PadRight(8, text);
+}
 
-std::string PostalCodeText(int n) { return IntToStrZero(n / 100, 3) + " " + IntToStrZero(n % 100, 2); }
+std::string PostalCodeText(int n) {
+    return IntToStrZero(n / 100, 3) + " " + IntToStrZero(n % 100, 2);
+}
 
 std::string ZeroPadded6Text(std::string_view text) {
     std::string digits = StripChar('L', ' ', text);
@@ -306,6 +365,8 @@ std::string ZeroPadded6Text(std::string_view text) {
     return PadLeft(std::max<int>(8, static_cast<int>(digits.size())), digits);
 }
 
-std::string NumberZeroPadded6Text(int n) { return ZeroPadded6Text(IntToStrWidth(n, 8)); }
+std::string NumberZeroPadded6Text(int n) {
+    return ZeroPadded6Text(IntToStrWidth(n, 8));
+}
 
 }  // namespace kavlen

@@ -25,11 +25,12 @@ struct ItemKeySettings {
     std::string itemCodeMask = "$$-$$$.$$$$$.$$$$$";  // [KS3PAR] SKLPOL OMASKASKLPOL
     std::string productCodeMask = "$$$-$$$-$$$-$$$";  // [KS3PAR] SKLPOL OMASKAJKPOV
     int itemNameLength = 30;                          // [KS3PAR] SKLPOL DELKANAZVUPOLOZKY
-    int iniMaterialGroupStorage = 0;    // [Global] ULOZENIMS, 0 when not set
+    int iniMaterialGroupStorage = 0;                  // [Global] ULOZENIMS, 0 when not set
     int paramMaterialGroupStorage = 1;  // of the parameter record: 1 per item, 2 per warehouse
     bool tarmekMode = false;            // [Global] TARMEK
-    bool fiveBlankColumn = false;       // site 392: the recipe column after the code (five blanks in the heading)
-    bool stationItemNames = false;      // per-station item-name switch
+    bool fiveBlankColumn =
+        false;  // site 392: the recipe column after the code (five blanks in the heading)
+    bool stationItemNames = false;  // per-station item-name switch
 };
 extern ItemKeySettings ItemKeyConfig;
 

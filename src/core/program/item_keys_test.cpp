@@ -1,6 +1,6 @@
-#include "core/program/core_test_fixture.h"
 #include "base/numbers/stock_card_record.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/core_test_fixture.h"
 
 namespace kavlen {
 namespace {
@@ -50,7 +50,8 @@ TEST_F(ItemKeysTest, KeysOfAllFourTypesThereAndBack) {
     };
     std::vector<Case> cases = {
         {1, "123", Bytes({0x12, 0x30, 0, 0, 0, 0, 0, 0x0F}), "123000000000000"},
-        {1, "987654321012345", Bytes({0x98, 0x76, 0x54, 0x32, 0x10, 0x12, 0x34, 0x5F}), "987654321012345"},
+        {1, "987654321012345", Bytes({0x98, 0x76, 0x54, 0x32, 0x10, 0x12, 0x34, 0x5F}),
+         "987654321012345"},
         {2, "ABC", "ABC       ", "ABC            "},
         {2, "ABCDEFGHIJKL", "ABCDEFGHIJ", "ABCDEFGHIJ     "},
         {4, "12", "12        ", "12             "},
@@ -197,10 +198,10 @@ TEST_F(ItemKeysTest, CheckWarehouseText) {
         const char* completed;
         bool valid;
     };
-    for (const Case& c : {Case{"5", "00/005", true}, Case{"12 ", "00/012", true}, Case{"123", "00/123", true},
-                          Case{"01/005", "01/005", true}, Case{"1/5", "00/1/5", false},
-                          Case{"0A/005", "0A/005", false}, Case{"01-005", "01-005", false},
-                          Case{"", "", false}}) {
+    for (const Case& c :
+         {Case{"5", "00/005", true}, Case{"12 ", "00/012", true}, Case{"123", "00/123", true},
+          Case{"01/005", "01/005", true}, Case{"1/5", "00/1/5", false},
+          Case{"0A/005", "0A/005", false}, Case{"01-005", "01-005", false}, Case{"", "", false}}) {
         std::string text = c.typed;
         EXPECT_EQ(CheckWarehouseText(text, 6), c.valid) << c.typed;
         EXPECT_EQ(text, c.completed) << c.typed;
@@ -221,7 +222,8 @@ TEST_F(ItemKeysTest, FittedTextsAndHeadings) {
         std::string mask, heading;
     };
     for (const Case& c : {Case{"$$$", "skl.pol."}, Case{"$$$$$$$$$$$", "skl.pol.   "},
-                          Case{"$$$$$$$$$$$$", "skl. položka"_win}, Case{"$$-$$$.$$$$$.$$$$$", "skladová položka  "_win},
+                          Case{"$$$$$$$$$$$$", "skl. položka"_win},
+                          Case{"$$-$$$.$$$$$.$$$$$", "skladová položka  "_win},
                           Case{std::string(21, '$'), Spaces(21)}}) {
         ItemKeyConfig.itemCodeMask = c.mask;
         EXPECT_EQ(ItemCodeHeading(), c.heading) << c.mask;
@@ -232,7 +234,8 @@ TEST_F(ItemKeysTest, StockListHeaderLines) {
     int nameStart = 0;
     std::string code = "  " + std::string("skladová položka  "_win);
     EXPECT_EQ(StockListHeader(true, nameStart),
-              code + "     cena/j." + std::string("     množství"_win) + std::string("   blokováno       volné"_win) + " ");
+              code + "     cena/j." + std::string("     množství"_win) +
+                  std::string("   blokováno       volné"_win) + " ");
     EXPECT_EQ(nameStart, 20);
 
     ItemKeyConfig.stationItemNames = true;
@@ -243,8 +246,9 @@ TEST_F(ItemKeysTest, StockListHeaderLines) {
 
     ItemKeyConfig = {};
     ItemKeyConfig.tarmekMode = true;
-    EXPECT_EQ(StockListHeader(true, nameStart),
-              code + std::string("     množství"_win) + std::string("   blokováno       volné"_win) + "   proplatit ");
+    EXPECT_EQ(StockListHeader(true, nameStart), code + std::string("     množství"_win) +
+                                                    std::string("   blokováno       volné"_win) +
+                                                    "   proplatit ");
 }
 
 TEST_F(ItemKeysTest, CardNameAndSmallTexts) {

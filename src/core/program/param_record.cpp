@@ -11,9 +11,9 @@ namespace {
 
 // Units of measure 0..23 of a new installation, right-aligned in 10.
 constexpr const char* kDefaultUnits[] = {
-    "",   "g",          "kg",  "100 kg", "t",      "l",        "100 l",    "ks",
-    "10 ks", "100 ks",  "1000 ks", "m",  "m2",     "m3",       "svazek",   "100 svazku",
-    "par", "sada",      "tucet", "balik", "plnometr", "plechovky", nullptr, "hodiny",
+    "",      "g",      "kg",      "100 kg", "t",        "l",         "100 l",  "ks",
+    "10 ks", "100 ks", "1000 ks", "m",      "m2",       "m3",        "svazek", "100 svazku",
+    "par",   "sada",   "tucet",   "balik",  "plnometr", "plechovky", nullptr,  "hodiny",
 };
 
 }  // namespace

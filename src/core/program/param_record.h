@@ -147,56 +147,56 @@ struct TParamRecord {
     std::uint8_t reserved3164[18];              // 3164..3181
     // Archiving block: command lines of an outside archiver of old
     // installations, kept for the file's sake and never run.
-    ShortString<79> archiveCommand;             // 3182
-    ShortString<79> restoreCommand;             // 3262
-    ShortString<79> listCommand;                // 3342
-    ShortString<4> archiveExtension;            // 3422: with its dot
-    std::uint16_t archiveOptions;               // 3427: option bits of the archiver
-    std::uint8_t reserved3429;                  // 3429
-    std::uint8_t rawTexts3430[642];             // 3430..4071: firm and document texts
-    std::int16_t invoiceSetting4072;            // 4072
-    std::uint8_t reserved4074[436];             // 4074..4509
-    std::int16_t paymentTransferSetting;        // 4510
-    std::int16_t value4512;                     // 4512
-    std::int16_t remoteTransferMask;            // 4514
-    std::int16_t salesSlipMovementType;         // 4516
-    std::int32_t salesSlipWarehouse;            // 4518
-    std::int16_t salesSlipCentreB;              // 4522
-    std::int16_t salesSlipJob;                  // 4524
-    std::int32_t pricesWithVat;                 // 4526
-    std::uint8_t pricesWithVatByte;             // 4530
-    std::uint8_t reserved4531;                  // 4531
-    std::int16_t priceLevel;                    // 4532
-    std::uint8_t reserved4534[434];             // 4534..4967
-    std::uint16_t optionsHigh;                  // 4968
-    std::uint8_t reserved4970[196];             // 4970..5165
-    std::int32_t groupRevenueAccounts[100];     // 5166: [g] for groups 1..99; [0] unused
-    std::int16_t switches5566[9];               // 5566..5583: [5] quality coding (5576), [7] 5580
-    std::uint8_t reserved5584[410];             // 5584..5993
+    ShortString<79> archiveCommand;          // 3182
+    ShortString<79> restoreCommand;          // 3262
+    ShortString<79> listCommand;             // 3342
+    ShortString<4> archiveExtension;         // 3422: with its dot
+    std::uint16_t archiveOptions;            // 3427: option bits of the archiver
+    std::uint8_t reserved3429;               // 3429
+    std::uint8_t rawTexts3430[642];          // 3430..4071: firm and document texts
+    std::int16_t invoiceSetting4072;         // 4072
+    std::uint8_t reserved4074[436];          // 4074..4509
+    std::int16_t paymentTransferSetting;     // 4510
+    std::int16_t value4512;                  // 4512
+    std::int16_t remoteTransferMask;         // 4514
+    std::int16_t salesSlipMovementType;      // 4516
+    std::int32_t salesSlipWarehouse;         // 4518
+    std::int16_t salesSlipCentreB;           // 4522
+    std::int16_t salesSlipJob;               // 4524
+    std::int32_t pricesWithVat;              // 4526
+    std::uint8_t pricesWithVatByte;          // 4530
+    std::uint8_t reserved4531;               // 4531
+    std::int16_t priceLevel;                 // 4532
+    std::uint8_t reserved4534[434];          // 4534..4967
+    std::uint16_t optionsHigh;               // 4968
+    std::uint8_t reserved4970[196];          // 4970..5165
+    std::int32_t groupRevenueAccounts[100];  // 5166: [g] for groups 1..99; [0] unused
+    std::int16_t switches5566[9];            // 5566..5583: [5] quality coding (5576), [7] 5580
+    std::uint8_t reserved5584[410];          // 5584..5993
     // Archive medium: drive letter (blank in the file), kind (0 removable,
     // 1 fixed), the label the medium must carry, the target directory.
-    ShortString<1> archiveDrive;                // 5994
-    std::uint16_t archiveMediumKind;            // 5996
-    ShortString<11> archiveDiskLabel;           // 5998
-    ShortString<72> archiveDirectory;           // 6010
-    std::uint8_t reserved6083[191];             // 6083..6273
-    std::uint8_t warehouseStation[20];          // 6274
-    std::int16_t warehouseSincePeriod[20];      // 6294
-    std::int16_t resetOnRead;                   // 6334
+    ShortString<1> archiveDrive;            // 5994
+    std::uint16_t archiveMediumKind;        // 5996
+    ShortString<11> archiveDiskLabel;       // 5998
+    ShortString<72> archiveDirectory;       // 6010
+    std::uint8_t reserved6083[191];         // 6083..6273
+    std::uint8_t warehouseStation[20];      // 6274
+    std::int16_t warehouseSincePeriod[20];  // 6294
+    std::int16_t resetOnRead;               // 6334
     // The feed consumption's movement types ("10,20/25"): the record names
     // no place for them, so they take the start of a block nothing else uses.
-    ShortString<30> feedSelection;              // 6336..6366
-    std::uint8_t reserved6367[355];             // 6367..6721
-    std::int16_t invoiceDiscountWord;           // 6722
-    std::uint8_t reserved6724[10];              // 6724..6733
-    std::int16_t discount6734;                  // 6734
-    std::int32_t discount6736;                  // 6736
-    std::int32_t discount6740;                  // 6740
-    std::int32_t discount6744;                  // 6744
-    std::int16_t discount6748;                  // 6748
-    ShortString<30> warehouseNames[20];         // 6750
-    std::int16_t wholesalePartners[20];         // 7370
-    std::int16_t invoiceListSetting;            // 7410
+    ShortString<30> feedSelection;       // 6336..6366
+    std::uint8_t reserved6367[355];      // 6367..6721
+    std::int16_t invoiceDiscountWord;    // 6722
+    std::uint8_t reserved6724[10];       // 6724..6733
+    std::int16_t discount6734;           // 6734
+    std::int32_t discount6736;           // 6736
+    std::int32_t discount6740;           // 6740
+    std::int32_t discount6744;           // 6744
+    std::int16_t discount6748;           // 6748
+    ShortString<30> warehouseNames[20];  // 6750
+    std::int16_t wholesalePartners[20];  // 7370
+    std::int16_t invoiceListSetting;     // 7410
 };
 
 #pragma pack(pop)

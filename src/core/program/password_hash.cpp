@@ -68,7 +68,8 @@ bool Parse(std::string_view line, ParsedHash& parsed) {
     std::size_t second = line.find('$', first + 1);
     if (second == std::string_view::npos) return false;
     std::string_view count = line.substr(0, first);
-    if (count.empty() || count.size() > 8 || count.find_first_not_of("0123456789") != std::string_view::npos)
+    if (count.empty() || count.size() > 8 ||
+        count.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
     parsed.iterations = static_cast<int>(TextToLong(count));
     return parsed.iterations >= 1 && parsed.iterations <= kMaxIterations &&
@@ -82,9 +83,10 @@ std::string MakePasswordHash(std::string_view password, int iterations) {
     std::vector<std::uint8_t> salt(kSaltBytes);
     if (RAND_bytes(salt.data(), kSaltBytes) != 1) throw std::runtime_error("no random salt");
     std::uint8_t hash[kHashBytes];
-    if (!Derive(password, salt, iterations, hash, kHashBytes)) throw std::runtime_error("PBKDF2 failed");
-    return std::string(kPrefix) + std::to_string(iterations) + "$" + Hex(salt.data(), salt.size()) + "$" +
-           Hex(hash, kHashBytes);
+    if (!Derive(password, salt, iterations, hash, kHashBytes))
+        throw std::runtime_error("PBKDF2 failed");
+    return std::string(kPrefix) + std::to_string(iterations) + "$" + Hex(salt.data(), salt.size()) +
+           "$" + Hex(hash, kHashBytes);
 }
 
 bool IsPasswordHash(std::string_view text) {

@@ -1,12 +1,12 @@
 #include "core/program/period_lock.h"
 #include "core/program/site_rules.h"
 
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
 #include "platform/file_variable.h"
 #include "platform/windows_error.h"
 
@@ -15,7 +15,9 @@ namespace kavlen {
 DateNum PeriodLock = 0;
 std::function<void()> PeriodStateHook;
 
-std::string PeriodLockFileName() { return DataDirectory + "\\KVZAM.Dat"; }
+std::string PeriodLockFileName() {
+    return DataDirectory + "\\KVZAM.Dat";
+}
 
 void ReadPeriodLock() {
     FileVar file;
@@ -25,7 +27,8 @@ void ReadPeriodLock() {
         std::uint8_t bytes[2] = {};
         std::uint32_t done = 0;
         int result = BlockRead(file, bytes, 1, &done);
-        if (result == kNoError && done == 1) PeriodLock = static_cast<DateNum>(bytes[0] | (bytes[1] << 8));
+        if (result == kNoError && done == 1)
+            PeriodLock = static_cast<DateNum>(bytes[0] | (bytes[1] << 8));
         int closed = CloseFile(file);
         FatalIOError(name, result != kNoError ? result : closed);
     }
@@ -38,7 +41,8 @@ void StorePeriodLock(DateNum lock) {
     const std::string name = PeriodLockFileName();
     AssignFile(file, name);
     int result = RewriteFile(file, 2);
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(lock & 0xFF), static_cast<std::uint8_t>(lock >> 8)};
+    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(lock & 0xFF),
+                                   static_cast<std::uint8_t>(lock >> 8)};
     if (result == kNoError) result = BlockWrite(file, bytes, 1);
     int closed = file.IsOpen() ? CloseFile(file) : kNoError;
     FatalIOError(name, result != kNoError ? result : closed);

@@ -1,8 +1,8 @@
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 
-#include "core/program/working_period.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
 
 namespace kavlen {
 
@@ -33,14 +33,19 @@ bool TestProgramOption(std::int32_t mask, std::uint8_t mode) {
     return false;
 }
 
-bool ProgramOptionOn(std::int32_t mask) { return TestProgramOption(mask, 1); }
-bool ProgramOptionOff(std::int32_t mask) { return TestProgramOption(mask, 0); }
+bool ProgramOptionOn(std::int32_t mask) {
+    return TestProgramOption(mask, 1);
+}
+bool ProgramOptionOff(std::int32_t mask) {
+    return TestProgramOption(mask, 0);
+}
 
 char RadixPadChar() {
     if (RadixPaddedWithZeros()) return '0';
     if (RadixFromWorkingPeriod()) {
         // The four-digit year text and the month, as yyyymm.
-        long period = static_cast<long>(TextToLong(WorkingPeriod.YearText4)) * 100 + WorkingPeriod.Month;
+        long period =
+            static_cast<long>(TextToLong(WorkingPeriod.YearText4)) * 100 + WorkingPeriod.Month;
         return period > 200405 ? '0' : ' ';
     }
     return ' ';

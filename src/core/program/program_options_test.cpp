@@ -39,8 +39,9 @@ TEST_F(ProgramOptionsTest, RadixPadCharFollowsTheSiteAndPeriod) {
         int month, year;
         char pad;
     };
-    for (const Case& c : {Case{"", 6, 2004, ' '}, Case{"220", 1, 1999, '0'}, Case{"438", 5, 2004, ' '},
-                          Case{"438", 6, 2004, '0'}, Case{"438", 1, 2010, '0'}}) {
+    for (const Case& c :
+         {Case{"", 6, 2004, ' '}, Case{"220", 1, 1999, '0'}, Case{"438", 5, 2004, ' '},
+          Case{"438", 6, 2004, '0'}, Case{"438", 1, 2010, '0'}}) {
         SiteCode = c.site;
         testing::SetPeriod(c.month, c.year);
         EXPECT_EQ(RadixPadChar(), c.pad) << c.site << " " << c.month << "." << c.year;

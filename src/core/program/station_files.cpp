@@ -2,20 +2,20 @@
 
 #include <fstream>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "base/files/system_helpers.h"
-#include "base/text/text_routines.h"
 #include "base/files/work_folder.h"
-#include "platform/system/environment.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
+#include "platform/system/environment.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {
@@ -80,7 +80,9 @@ std::string StationSuffix() {
     return station.empty() ? "000" : station;
 }
 
-std::string StationParFileName() { return DataDirectory + "\\KS3PAR01." + StationSuffix(); }
+std::string StationParFileName() {
+    return DataDirectory + "\\KS3PAR01." + StationSuffix();
+}
 
 std::unique_ptr<TStationParFile> TStationParFile::Create() {
     auto object = std::make_unique<TStationParFile>();
@@ -107,7 +109,9 @@ void TStationParFile::Save() {
     FatalIOError(name, result != kNoError ? result : closed);
 }
 
-std::string PoslObdIniFileName() { return VjDataDirectory + "PoslObd.INI"; }
+std::string PoslObdIniFileName() {
+    return VjDataDirectory + "PoslObd.INI";
+}
 
 void ReadPoslObdIni() {
     if (!PeriodSettings.lastClosedPeriodOn) return;

@@ -2,12 +2,12 @@
 
 #include <fstream>
 
+#include "base/files/file_helpers.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "core/program/document_record.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
 #include "platform/host_path.h"
 
 namespace kavlen {
@@ -18,12 +18,15 @@ std::string Protocol51FileName() {
     return dir + "\\Protokol51.CHB";
 }
 
-bool Protocol51Exists() { return FileFound(Protocol51FileName()); }
+bool Protocol51Exists() {
+    return FileFound(Protocol51FileName());
+}
 
 void TraceDocument(const DocumentRecord& record) {
     if (!DocumentTraceProtocol()) return;
     std::ofstream out(HostPath(Protocol51FileName()), std::ios::binary | std::ios::trunc);
-    out << "Trasovani DP " << static_cast<int>(record.movementType) << " doklad " << record.number << "\r\n";
+    out << "Trasovani DP " << static_cast<int>(record.movementType) << " doklad " << record.number
+        << "\r\n";
     if (!out) ShowIOError(Protocol51FileName(), 101);
 }
 

@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/program/exchange_rate.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
 
 namespace kavlen {
 
@@ -76,7 +76,9 @@ double VatRateForPeriod(int kind, int periodCode) {
     return rate;
 }
 
-double CurrentVatRate(int kind) { return VatRateForPeriod(kind, CurrentPeriodCode()); }
+double CurrentVatRate(int kind) {
+    return VatRateForPeriod(kind, CurrentPeriodCode());
+}
 
 std::string RateToText(double rate) {
     std::string text = RealToStr(rate, 5, 2);
@@ -87,11 +89,14 @@ std::string RateToText(double rate) {
     return text;
 }
 
-std::string CurrentVatRateText(int kind) { return RateToText(CurrentVatRate(kind)) + "%"; }
+std::string CurrentVatRateText(int kind) {
+    return RateToText(CurrentVatRate(kind)) + "%";
+}
 
 std::string VatKindName(int kind, int periodCode) {
     if (kind == 4 || kind == 5)
-        return PadRight(25, RateToText(VatRateForPeriod(kind, periodCode)) + std::string("% ze základu"_kam));
+        return PadRight(
+            25, RateToText(VatRateForPeriod(kind, periodCode)) + std::string("% ze základu"_kam));
     if (kind < 0 || kind > 10) return {};
     return VatKinds[static_cast<std::size_t>(kind)].name;
 }
@@ -112,7 +117,8 @@ double RemoveVat(double price, double rate) {
 }
 
 double PriceWithoutVat(int kind, double price) {
-    return RemoveVat(price, VatRateForPeriod(kind, WorkingPeriod.Month * 100 + WorkingPeriod.Year2));
+    return RemoveVat(price,
+                     VatRateForPeriod(kind, WorkingPeriod.Month * 100 + WorkingPeriod.Year2));
 }
 
 double ConvertToHomeByRate(const ExchangeRate* rate, double amount) {
@@ -122,9 +128,13 @@ double ConvertToHomeByRate(const ExchangeRate* rate, double amount) {
     return static_cast<double>(result);
 }
 
-double ConvertToHome(double amount) { return ConvertToHomeByRate(&ExchangeRateSheet, amount); }
+double ConvertToHome(double amount) {
+    return ConvertToHomeByRate(&ExchangeRateSheet, amount);
+}
 
-void ConvertToHomeInPlace(double& amount) { amount = ConvertToHome(amount); }
+void ConvertToHomeInPlace(double& amount) {
+    amount = ConvertToHome(amount);
+}
 
 double ConvertToForeignByRate(const ExchangeRate& rate, double amount) {
     long double perUnit = rate.rate;
@@ -134,6 +144,8 @@ double ConvertToForeignByRate(const ExchangeRate& rate, double amount) {
     return RoundMoney(result);
 }
 
-double ConvertToForeign(double amount) { return ConvertToForeignByRate(ExchangeRateSheet, amount); }
+double ConvertToForeign(double amount) {
+    return ConvertToForeignByRate(ExchangeRateSheet, amount);
+}
 
 }  // namespace kavlen

@@ -1,5 +1,5 @@
-#include "core/program/core_test_fixture.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/core_test_fixture.h"
 
 namespace kavlen {
 namespace {
@@ -13,11 +13,13 @@ TEST_F(VatRatesTest, DatedRatesBeforeBetweenAndAfterEntries) {
         int kind, period;
         double rate;
     };
-    for (const Case& c : {Case{5, 1294, 23}, Case{5, 195, 22}, Case{5, 404, 22}, Case{5, 504, 19}, Case{5, 1204, 19},
-                          Case{5, 1209, 19}, Case{5, 110, 20}, Case{5, 1212, 20}, Case{5, 113, 21},
-                          Case{5, 1277, 21}, Case{4, 1207, 5}, Case{4, 108, 9}, Case{4, 1211, 10},
-                          Case{4, 112, 14}, Case{4, 113, 15}, Case{4, 1280, 5}}) {
-        EXPECT_DOUBLE_EQ(VatRateForPeriod(c.kind, c.period), c.rate) << c.kind << " in " << c.period;
+    for (const Case& c :
+         {Case{5, 1294, 23}, Case{5, 195, 22}, Case{5, 404, 22}, Case{5, 504, 19},
+          Case{5, 1204, 19}, Case{5, 1209, 19}, Case{5, 110, 20}, Case{5, 1212, 20},
+          Case{5, 113, 21}, Case{5, 1277, 21}, Case{4, 1207, 5}, Case{4, 108, 9}, Case{4, 1211, 10},
+          Case{4, 112, 14}, Case{4, 113, 15}, Case{4, 1280, 5}}) {
+        EXPECT_DOUBLE_EQ(VatRateForPeriod(c.kind, c.period), c.rate)
+            << c.kind << " in " << c.period;
     }
 }
 
@@ -93,8 +95,9 @@ TEST_F(VatRatesTest, VatAddedAndRemovedAtTheStockPriceDecimals) {
     };
     // Rounding is the program's: written with one more decimal, then half
     // away from zero (100 / 1.21 = 82.6446 -> 82.645 -> 82.65).
-    for (const Case& c : {Case{100, 21, 121, 82.65}, Case{121, 21, 146.41, 100}, Case{10.05, 10, 11.06, 9.14},
-                          Case{-100, 21, -121, -82.65}, Case{0.01, 15, 0.01, 0.01}, Case{0, 21, 0, 0}}) {
+    for (const Case& c :
+         {Case{100, 21, 121, 82.65}, Case{121, 21, 146.41, 100}, Case{10.05, 10, 11.06, 9.14},
+          Case{-100, 21, -121, -82.65}, Case{0.01, 15, 0.01, 0.01}, Case{0, 21, 0, 0}}) {
         EXPECT_NEAR(AddVat(c.price, c.rate), c.added, 1e-9) << c.price << " at " << c.rate;
         EXPECT_NEAR(RemoveVat(c.price, c.rate), c.removed, 1e-9) << c.price << " at " << c.rate;
     }

@@ -1,11 +1,11 @@
 #include "core/program/working_period.h"
 
+#include "base/files/path_parts.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/program/program_options.h"
 #include "platform/file_variable.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/path_parts.h"
-#include "base/text/text_routines.h"
 
 namespace kavlen {
 
@@ -41,7 +41,9 @@ DateNum PeriodCodeToFirstDay(int periodCode) {
     return FirstDayOf(periodCode / 100, periodCode % 100);
 }
 
-DateNum PeriodCodeToMonthStart(int periodCode) { return PeriodCodeToFirstDay(periodCode); }
+DateNum PeriodCodeToMonthStart(int periodCode) {
+    return PeriodCodeToFirstDay(periodCode);
+}
 
 DateNum DayMonthToDate(int dayMonth) {
     return EncodeDateNum(static_cast<std::uint16_t>(dayMonth / 100),
@@ -54,7 +56,9 @@ int DateToPeriodCode(DateNum date) {
     return d.month * 100 + d.year % 100;
 }
 
-int DayToPeriodCode(DateNum date) { return DateToPeriodCode(date); }
+int DayToPeriodCode(DateNum date) {
+    return DateToPeriodCode(date);
+}
 
 int TodayPeriodCode() {
     TodayDate t = TodayParts();
@@ -74,9 +78,13 @@ void ShiftPeriod(int delta, int& month, int& year2) {
     year2 %= 100;
 }
 
-std::string PeriodName() { return WorkingPeriod.MonthNameText + IntToStrWidth(WorkingPeriod.Year, 5); }
+std::string PeriodName() {
+    return WorkingPeriod.MonthNameText + IntToStrWidth(WorkingPeriod.Year, 5);
+}
 
-std::string ReportPeriodHeading() { return StripChar('R', ' ', FirmLine) + " " + PeriodName(); }
+std::string ReportPeriodHeading() {
+    return StripChar('R', ' ', FirmLine) + " " + PeriodName();
+}
 
 bool PeriodIsLocked() {
     if (ReservedMode) return false;
@@ -91,7 +99,9 @@ bool PeriodIsLocked() {
     return false;
 }
 
-bool SecurityRestricts(int level) { return !ReservedMode && SecurityLevel >= level; }
+bool SecurityRestricts(int level) {
+    return !ReservedMode && SecurityLevel >= level;
+}
 
 std::string StationName(int station) {
     if (station < 1 || station > 19) return {};
@@ -115,17 +125,29 @@ int CodeCharToNumber(std::string_view text) {
     return TextToLong(text);
 }
 
-bool IsOtherStationData() { return !SatelliteMode && UserLetter != PeriodSettings.storedUserLetter; }
+bool IsOtherStationData() {
+    return !SatelliteMode && UserLetter != PeriodSettings.storedUserLetter;
+}
 
-int QuantityDecimals() { return ProgramOptionOn(kOptQuantity3Decimals) ? 3 : 2; }
-int StockPriceDecimals() { return ProgramOptionOn(kOptStockPrice3Decimals) ? 3 : 2; }
+int QuantityDecimals() {
+    return ProgramOptionOn(kOptQuantity3Decimals) ? 3 : 2;
+}
+int StockPriceDecimals() {
+    return ProgramOptionOn(kOptStockPrice3Decimals) ? 3 : 2;
+}
 
 namespace {
-int NumberLengthOf(int code) { return code == 1 ? 8 : code == 2 ? 10 : 6; }
+int NumberLengthOf(int code) {
+    return code == 1 ? 8 : code == 2 ? 10 : 6;
+}
 }  // namespace
 
-int DocumentNumberLength() { return NumberLengthOf(PeriodSettings.documentNumberCode); }
-int InvoiceNumberLength() { return NumberLengthOf(PeriodSettings.invoiceNumberCode); }
+int DocumentNumberLength() {
+    return NumberLengthOf(PeriodSettings.documentNumberCode);
+}
+int InvoiceNumberLength() {
+    return NumberLengthOf(PeriodSettings.invoiceNumberCode);
+}
 
 std::string UnitOfMeasureName(int unit) {
     if (unit >= 0 && unit <= 30) return PadLeft(10, UnitNames[static_cast<std::size_t>(unit)]);

@@ -19,27 +19,27 @@ namespace kavlen {
 
 // The open accounting period.
 struct WorkingPeriodValues {
-    int Month = 0;                          // 1..12; 0 or less: no month chosen
-    std::string MonthText = "00";           // "01".."12"
-    std::string MonthNameText = "        "; // lower-case month name (CP1250) cut to 8
-    int Year = 0;                           // four digits
-    int Year2 = 0;                          // 0..99
+    int Month = 0;                           // 1..12; 0 or less: no month chosen
+    std::string MonthText = "00";            // "01".."12"
+    std::string MonthNameText = "        ";  // lower-case month name (CP1250) cut to 8
+    int Year = 0;                            // four digits
+    int Year2 = 0;                           // 0..99
     std::string YearText2 = "00";
     std::string YearText4 = "0000";
-    std::string YearDataDir;                // YearDataDir(YearText2), ends in "\"
-    int ItemKeyType = 1;                    // 1..4, valid for the working period
+    std::string YearDataDir;  // YearDataDir(YearText2), ends in "\"
+    int ItemKeyType = 1;      // 1..4, valid for the working period
 };
 extern WorkingPeriodValues WorkingPeriod;
 
 // --- installation and station
-extern std::string SiteCode;          // three characters, "" when none
-extern bool SatelliteMode;            // a remote branch sending its data to a main computer
-extern bool SinglePlantMode;          // warehouses shown by their centre only
-extern bool SingleEntryBookkeeping;   // single-entry books (letter J of the text parameter file)
-extern std::string UserLetter;        // names the per-station files
-extern std::string FirmLine;          // 20 characters of the text parameter file
-extern bool ReservedMode;             // lifts the period lock and every security restriction
-extern int SecurityLevel;             // 0..3 from [Global] SECURITY SEC1..SEC3
+extern std::string SiteCode;            // three characters, "" when none
+extern bool SatelliteMode;              // a remote branch sending its data to a main computer
+extern bool SinglePlantMode;            // warehouses shown by their centre only
+extern bool SingleEntryBookkeeping;     // single-entry books (letter J of the text parameter file)
+extern std::string UserLetter;          // names the per-station files
+extern std::string FirmLine;            // 20 characters of the text parameter file
+extern bool ReservedMode;               // lifts the period lock and every security restriction
+extern int SecurityLevel;               // 0..3 from [Global] SECURITY SEC1..SEC3
 extern std::uint16_t PartnerSortOrder;  // kept in TriParOd.Par
 extern std::array<std::string, 31> UnitNames;  // units of measure 0..30
 
@@ -47,16 +47,16 @@ extern std::array<std::string, 31> UnitNames;  // units of measure 0..30
 // the text parameter file, KAVLEN.INI and PoslObd.INI.
 struct PeriodAndStationSettings {
     std::array<std::string, 20> stationNames;  // [n] = name of station n (1..19)
-    std::string storedUserLetter;   // the user letter of the parameter record
-    int periodLockSwitch = 0;       // period-lock switch of the text parameter file (1 = locked)
-    bool blockOldMonths = false;    // [Global] SECURITY BLOKSTARYMES
-    int installationMonth = 0;      // the installation's current period (parameter record)
+    std::string storedUserLetter;              // the user letter of the parameter record
+    int periodLockSwitch = 0;     // period-lock switch of the text parameter file (1 = locked)
+    bool blockOldMonths = false;  // [Global] SECURITY BLOKSTARYMES
+    int installationMonth = 0;    // the installation's current period (parameter record)
     int installationYear2 = 0;
     bool lastClosedPeriodOn = false;  // PoslObd.INI
     int lastClosedMonth = 0;
-    int lastClosedYear = 0;         // two or four digits
-    int documentNumberCode = 0;     // [Global] PORIZA: 1 CISDOK8, 2 CISDOK10
-    int invoiceNumberCode = 0;      // [KS3PAR] PORIZFAKTURY DELKACF
+    int lastClosedYear = 0;      // two or four digits
+    int documentNumberCode = 0;  // [Global] PORIZA: 1 CISDOK8, 2 CISDOK10
+    int invoiceNumberCode = 0;   // [KS3PAR] PORIZFAKTURY DELKACF
 };
 extern PeriodAndStationSettings PeriodSettings;
 

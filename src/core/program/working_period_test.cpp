@@ -1,8 +1,8 @@
 #include <filesystem>
 
-#include "core/program/core_test_fixture.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/core_test_fixture.h"
 
 namespace kavlen {
 namespace {
@@ -19,8 +19,9 @@ TEST_F(WorkingPeriodTest, PeriodCodesAndTheirFirstDays) {
         int code;
         DateNum first;
     };
-    for (const Case& c : {Case{107, EncodeDateNum(1, 1, 2007)}, Case{1278, EncodeDateNum(1, 12, 1978)},
-                          Case{1277, EncodeDateNum(1, 12, 2077)}, Case{500, EncodeDateNum(1, 5, 2000)}}) {
+    for (const Case& c :
+         {Case{107, EncodeDateNum(1, 1, 2007)}, Case{1278, EncodeDateNum(1, 12, 1978)},
+          Case{1277, EncodeDateNum(1, 12, 2077)}, Case{500, EncodeDateNum(1, 5, 2000)}}) {
         EXPECT_EQ(PeriodCodeToFirstDay(c.code), c.first) << c.code;
         EXPECT_EQ(PeriodCodeToMonthStart(c.code), c.first) << c.code;
         EXPECT_EQ(DateToPeriodCode(c.first), c.code) << c.code;
@@ -177,7 +178,8 @@ TEST_F(WorkingPeriodTest, PartnerSortOrderFileInTheProgramDirectory) {
 
     PartnerSortOrder = 0x1234;
     WriteTriParOd();
-    EXPECT_EQ(testing::ReadFileBytes(drives.File("KAVLEN/TriParOd.Par")), std::string("\x34\x12", 2));
+    EXPECT_EQ(testing::ReadFileBytes(drives.File("KAVLEN/TriParOd.Par")),
+              std::string("\x34\x12", 2));
     PartnerSortOrder = 0;
     ReadTriParOd();
     EXPECT_EQ(PartnerSortOrder, 0x1234);
@@ -188,7 +190,8 @@ TEST_F(WorkingPeriodTest, PartnerSortOrderFileInTheProgramDirectory) {
     ReadTriParOd();
     EXPECT_EQ(PartnerSortOrder, 0x1234);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].text.find("TriParOd.Par"), std::string::npos) << boxes.Boxes()[0].text;
+    EXPECT_NE(boxes.Boxes()[0].text.find("TriParOd.Par"), std::string::npos)
+        << boxes.Boxes()[0].text;
     ProgramDirectory = saved;
 }
 

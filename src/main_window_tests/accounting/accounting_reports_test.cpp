@@ -15,24 +15,24 @@
 #include "accounting/handover/batch_journal.h"
 #include "accounting/handover/cash_sales_recap.h"
 #include "accounting/statutory/vat_return_base.h"
-#include "base/storage/external_sort.h"
-#include "core/program/data_file_names.h"
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/real48.h"
+#include "base/storage/external_sort.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/data_file_names.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
-#include "print/report_print_dialog.h"
 #include "print/channel/windows_printer.h"
+#include "print/report_print_dialog.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
-#include "stock/documents/document_file.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
 #include "testing/program_output.h"
@@ -80,14 +80,16 @@ TEST_F(AccountingReportsEntryTest, TheHistoryListsTheYearsBatchesAndPrintsA61Lin
         journal.WriteInvoice(5, 3, 0, "Prvni");
         journal.EndBatch(false);
         ASSERT_TRUE(journal.BeginBatch('B'));
-        for (int i = 61; i >= 1; --i) journal.WriteInvoice(2603000 + i, 7, i % 2 ? 0 : (1u << 14), "Odberatel");
+        for (int i = 61; i >= 1; --i)
+            journal.WriteInvoice(2603000 + i, 7, i % 2 ? 0 : (1u << 14), "Odberatel");
         journal.EndBatch(false);
     }
     const std::string pdf = HostPath(DataDirectory + "\\historie.pdf");
     SelectPdfPrinter(pdf);
     std::vector<std::string> history, report;
     testing::OnNextModalOf<THistDavekForm>([&](THistDavekForm* form) {
-        for (int i = 0; i < form->ListBox->count(); ++i) history.push_back(form->ListBox->item(i)->text().toStdString());
+        for (int i = 0; i < form->ListBox->count(); ++i)
+            history.push_back(form->ListBox->item(i)->text().toStdString());
         testing::OnNextModalOf<TRepZobrazForm>([&](TRepZobrazForm* shown) {
             for (int i = 0; i < shown->ListBox->count(); ++i)
                 report.push_back(shown->ListBox->item(i)->text().toStdString());
@@ -107,7 +109,8 @@ TEST_F(AccountingReportsEntryTest, TheHistoryListsTheYearsBatchesAndPrintsA61Lin
     EXPECT_NE(report[0].find("2603001"), std::string::npos);
 
     int code = -1;
-    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}, &code);
+    const std::string text =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}, &code);
     ASSERT_EQ(code, 0) << text;
     const std::size_t pageBreak = text.find('\f');
     ASSERT_NE(pageBreak, std::string::npos) << text;
@@ -176,19 +179,27 @@ TEST_F(AccountingReportsEntryTest, TheRecapitulationSetsTheThreeSourcesOfASaleSi
     };
     MessageBoxScript script;
     run();
-    const std::vector<std::string> lines = testing::ReportFileLines(HostPath("C:\\OUT\\PREVOD.TXT"));
+    const std::vector<std::string> lines =
+        testing::ReportFileLines(HostPath("C:\\OUT\\PREVOD.TXT"));
     const std::string all = testing::Joined(lines);
-    EXPECT_NE(all.find("     201         31        100.00        100.00        100.00"), std::string::npos) << all;
-    EXPECT_NE(all.find("     202         33        100.00          0.00          0.00"), std::string::npos) << all;
+    EXPECT_NE(all.find("     201         31        100.00        100.00        100.00"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("     202         33        100.00          0.00          0.00"),
+              std::string::npos)
+        << all;
     EXPECT_EQ(all.find("999"), std::string::npos) << "a lone cash document stays out\n" << all;
-    EXPECT_NE(all.find("CELKEM                     200.00        100.00        100.00"), std::string::npos) << all;
+    EXPECT_NE(all.find("CELKEM                     200.00        100.00        100.00"),
+              std::string::npos)
+        << all;
     EXPECT_NE(all.find("hodnota základu"), std::string::npos) << all;
     EXPECT_TRUE(script.Boxes().empty());
 
     // A failed sort: its message, and no print dialog at all.
     std::filesystem::remove(HostPath("C:\\OUT\\PREVOD.TXT"));
-    CashSalesRecapSort = [](std::int32_t, const std::function<void()>&, const std::function<void()>&,
-                            const std::function<bool(const void*, const void*)>&) { return kSortWriteFailed; };
+    CashSalesRecapSort =
+        [](std::int32_t, const std::function<void()>&, const std::function<void()>&,
+           const std::function<bool(const void*, const void*)>&) { return kSortWriteFailed; };
     MessageBoxScript failed;
     recap([] {});
     ASSERT_EQ(failed.Boxes().size(), 1u);
@@ -197,8 +208,9 @@ TEST_F(AccountingReportsEntryTest, TheRecapitulationSetsTheThreeSourcesOfASaleSi
 }
 
 // A document of one line of the movement type, dated DDMM of March.
-void WriteVatDocument(std::int32_t number, int type, int vat, double quantity, double price, int dayMonth,
-                      std::int32_t invoice = 0, std::int32_t warehouse = 1001, double invoicedPrice = 0) {
+void WriteVatDocument(std::int32_t number, int type, int vat, double quantity, double price,
+                      int dayMonth, std::int32_t invoice = 0, std::int32_t warehouse = 1001,
+                      double invoicedPrice = 0) {
     DocumentFile->RegisterDocument(number, warehouse, 7);
     DocumentRecord r = testing::Movement(number, 1, type, warehouse);
     r.dayMonth = static_cast<std::int16_t>(dayMonth);
@@ -246,8 +258,8 @@ std::string Words(const std::string& text) {
 }
 
 // The VAT base's rows and widths (a number right-aligned in w), each ended by "\r".
-std::string VatTable(int base5, int vat5, int freeSales, int purchase4, int vat4p, int out, int deduction, int profit,
-                 const std::string& period, bool paper = false) {
+std::string VatTable(int base5, int vat5, int freeSales, int purchase4, int vat4p, int out,
+                     int deduction, int profit, const std::string& period, bool paper = false) {
     const auto n = [](int value, int w) { return PadLeft(w, std::to_string(value)); };
     const std::string free = paper ? "   bez sazby              " : "   bez daně               ";
     const std::vector<std::string> rows = {
@@ -279,7 +291,8 @@ std::string VatTable(int base5, int vat5, int freeSales, int purchase4, int vat4
 }
 
 // 4611 through the main window: the window's table text, after "&Tisk" when `print`.
-std::string RunVatBase(THlavni& window, const std::string& start, const std::string& end, bool print) {
+std::string RunVatBase(THlavni& window, const std::string& start, const std::string& end,
+                       bool print) {
     std::string table;
     testing::OnNextModalOf<TObdobiDPH>([&](TObdobiDPH* d) {
         testing::OnNextModalOf<TVykazDPHdlg>([&](TVykazDPHdlg* r) {
@@ -298,7 +311,8 @@ std::string RunVatBase(THlavni& window, const std::string& start, const std::str
 // The printed PDF's text as its words.
 std::string PrintedWords(const std::string& pdf) {
     int code = -1;
-    const std::string printed = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}, &code);
+    const std::string printed =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}, &code);
     EXPECT_EQ(code, 0);
     return Words(printed);
 }
@@ -311,18 +325,22 @@ TEST_F(AccountingReportsEntryTest, TheVatBaseThroughItsMenuCommandInTheWindowAnd
     SelectPdfPrinter(pdf);
     // Purchase 100.00 at the reduced rate (VAT 15), sales 200 at the basic
     // rate (VAT 42), 70 without VAT on the 5th and the invoice of 100.
-    EXPECT_EQ(RunVatBase(window, "", "", true), VatTable(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26"));
+    EXPECT_EQ(RunVatBase(window, "", "", true),
+              VatTable(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26"));
     EXPECT_EQ(RunVatBase(window, "10.03.2026", "", false),
               VatTable(200, 42, 100, 100, 15, 42, 15, 200, "10.03.26 do 31.03.26"))
         << "the cash sale of the 5th left out, the invoice counted whatever its date";
-    EXPECT_EQ(RunVatBase(window, "", "09.03.2026", false), VatTable(0, 0, 170, 0, 0, 0, 0, 170, "01.03.26 do 09.03.26"))
+    EXPECT_EQ(RunVatBase(window, "", "09.03.2026", false),
+              VatTable(0, 0, 170, 0, 0, 0, 0, 170, "01.03.26 do 09.03.26"))
         << "an end date alone bounds the range; a liability of 0 is an excess deduction";
 
     const std::string printed = PrintedWords(pdf);
-    const std::string expected = Words("Podklad pro přiznání k DPH\r==========================\r\r" +
-                                       VatTable(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26", true));
+    const std::string expected =
+        Words("Podklad pro přiznání k DPH\r==========================\r\r" +
+              VatTable(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26", true));
     EXPECT_NE(printed.find(expected), std::string::npos) << printed << "\n" << expected;
-    EXPECT_EQ(printed.find("Do tabulky nejsou"), std::string::npos) << "no groups left out, no list of them";
+    EXPECT_EQ(printed.find("Do tabulky nejsou"), std::string::npos)
+        << "no groups left out, no list of them";
 }
 
 TEST_F(AccountingReportsEntryTest, TheVatBaseLeavesOutTheGroupsOfItsSettingAndNamesThemOnPaper) {
@@ -348,11 +366,13 @@ TEST_F(AccountingReportsEntryTest, TheVatBaseLeavesOutTheGroupsOfItsSettingAndNa
     WriteVatMonth(1002);  // the cash sale of 200 at the basic rate in group 34
     const std::string pdf = HostPath(DataDirectory + "\\dph.pdf");
     SelectPdfPrinter(pdf);
-    EXPECT_EQ(RunVatBase(window, "", "", true), VatTable(0, 0, 170, 100, 15, 0, 15, 70, "01.03.26 do 31.03.26"));
+    EXPECT_EQ(RunVatBase(window, "", "", true),
+              VatTable(0, 0, 170, 100, 15, 0, 15, 70, "01.03.26 do 31.03.26"));
     const std::string printed = PrintedWords(pdf);
-    EXPECT_NE(printed.find(Words(VatTable(0, 0, 170, 100, 15, 0, 15, 70, "01.03.26 do 31.03.26", true) +
-                                 "\rDo tabulky nejsou zahrnuty nasledujici polozky:\r   - Tabak")),
-              std::string::npos)
+    EXPECT_NE(
+        printed.find(Words(VatTable(0, 0, 170, 100, 15, 0, 15, 70, "01.03.26 do 31.03.26", true) +
+                           "\rDo tabulky nejsou zahrnuty nasledujici polozky:\r   - Tabak")),
+        std::string::npos)
         << printed;
     EXPECT_EQ(printed.find(" - 77"), std::string::npos) << printed;
 }
@@ -363,9 +383,11 @@ TEST_F(AccountingReportsEntryTest, ACashSalesDiscountCountsOnlyOnTheRatesItAppli
     WriteVatMonth(1001, 10);  // the cash sale of 200 at the basic rate with 10 % off
     const int saved = Ks3ParConfig.discountVatKindBits;
     Ks3ParConfig.discountVatKindBits = 1 << 4;  // the reduced rate only
-    EXPECT_EQ(RunVatBase(window, "", "", false), VatTable(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26"));
+    EXPECT_EQ(RunVatBase(window, "", "", false),
+              VatTable(200, 42, 170, 100, 15, 42, 15, 270, "01.03.26 do 31.03.26"));
     Ks3ParConfig.discountVatKindBits = 1 << 5;
-    EXPECT_EQ(RunVatBase(window, "", "", false), VatTable(180, 38, 170, 100, 15, 38, 15, 250, "01.03.26 do 31.03.26"))
+    EXPECT_EQ(RunVatBase(window, "", "", false),
+              VatTable(180, 38, 170, 100, 15, 38, 15, 250, "01.03.26 do 31.03.26"))
         << "180 at the basic rate, its VAT 37.80";
     Ks3ParConfig.discountVatKindBits = saved;
 }
@@ -388,15 +410,23 @@ TEST_F(AccountingReportsEntryTest, TheVatDocumentListPrintsPurchasesThenSalesWit
     const std::string bytes = testing::ReadFileBytes(HostPath("C:\\OUT\\DPH.TXT"));
     const std::string all = testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\DPH.TXT")));
     const auto has = [&](const std::string& part) { return all.find(part) != std::string::npos; };
-    EXPECT_TRUE(has("      7001 D 10.03.2026          0.00       100.00        15.00         0.00         0.00")) << all;
-    EXPECT_TRUE(has("       302 D 15.03.2026          0.00         0.00         0.00       200.00        42.00")) << all;
+    EXPECT_TRUE(has(
+        "      7001 D 10.03.2026          0.00       100.00        15.00         0.00         0.00"))
+        << all;
+    EXPECT_TRUE(has(
+        "       302 D 15.03.2026          0.00         0.00         0.00       200.00        42.00"))
+        << all;
     EXPECT_TRUE(has("       303 D 05.03.2026         70.00")) << all;
     EXPECT_TRUE(has(" F 00.00.0000        100.00         0.00")) << "the invoice\n" << all;
     EXPECT_FALSE(has("       304 D")) << "its document: the invoice stands for it";
     // The sales' totals are the VAT base's sums before rounding.
-    EXPECT_TRUE(has("C E L K E M                    170.00         0.00         0.00       200.00        42.00")) << all;
-    EXPECT_TRUE(has("    doklad       ze dne     základ 0%   základ 15%      daň 15%   základ 21%      daň 21%"))
-        << "the period's rates in the head\n" << all;
+    EXPECT_TRUE(has(
+        "C E L K E M                    170.00         0.00         0.00       200.00        42.00"))
+        << all;
+    EXPECT_TRUE(has(
+        "    doklad       ze dne     základ 0%   základ 15%      daň 15%   základ 21%      daň 21%"))
+        << "the period's rates in the head\n"
+        << all;
     EXPECT_TRUE(has("Daňové doklady pro výkaz DPH - nákupy")) << all;
     EXPECT_TRUE(has("Daňové doklady pro výkaz DPH - prodeje")) << all;
     EXPECT_LT(all.find("nákupy"), all.find("prodeje"));

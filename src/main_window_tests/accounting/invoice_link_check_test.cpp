@@ -10,27 +10,27 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <set>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "accounting/books/accounting_test_support.h"
 #include "accounting/books/cash_book.h"
 #include "accounting/handover/invoice_link_window.h"
+#include "base/messages/message_box_script.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "base/numbers/real48.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "testing/child_process.h"
@@ -47,7 +47,9 @@ namespace {
 using namespace accounting_test;
 using Fields = std::map<std::string, std::string>;
 
-std::string Amount(double v) { return RealToStr(v, 13, 2); }
+std::string Amount(double v) {
+    return RealToStr(v, 13, 2);
+}
 
 std::string Join(const std::vector<std::string>& lines) {
     std::string text;
@@ -75,7 +77,8 @@ protected:
         WriteAccountingTables();
     }
     // Invoices over one document each (price 100), with the flags and payment forms.
-    std::vector<std::int32_t> WriteMonth(const std::vector<std::pair<std::uint16_t, int>>& invoices) {
+    std::vector<std::int32_t> WriteMonth(
+        const std::vector<std::pair<std::uint16_t, int>>& invoices) {
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         CreateDocumentFile();
         EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
@@ -85,7 +88,8 @@ protected:
         std::vector<std::int32_t> numbers;
         for (std::size_t k = 0; k < invoices.size(); ++k)
             numbers.push_back(InvoiceOverNewDocument(101 + static_cast<std::int32_t>(k), {{50, 2}},
-                                                     invoices[k].second, 255, 0, invoices[k].first));
+                                                     invoices[k].second, 255, 0,
+                                                     invoices[k].first));
         totals_.clear();
         for (std::int32_t n : numbers) totals_[n] = Stored(n).total.ToDouble();
         FreeCurrentInvoiceList();
@@ -104,18 +108,31 @@ protected:
     static bool Marked(std::int32_t number) { return (Stored(number).flags & kInvPosted) != 0; }
     Fields KofRow(std::int32_t n, double delta = 0) {
         const std::string v = Amount(totals_[n] + delta);
-        return {{"FAKT", FullInvoiceNumberText(n)}, {"KNIFA", "7"}, {"KCS", v}, {"VAL", v}, {"ZUCT", "03"}};
+        return {{"FAKT", FullInvoiceNumberText(n)},
+                {"KNIFA", "7"},
+                {"KCS", v},
+                {"VAL", v},
+                {"ZUCT", "03"}};
     }
     std::vector<Fields> Posting(std::int32_t n, double delta = 0) {
         const std::string vs = Trim(FullInvoiceNumberText(n));
-        return {{{"CD", vs}, {"VS", vs}, {"P2", "07443"}, {"KM", Amount(totals_[n] + delta)}, {"KD", "0.00"}},
-                {{"CD", vs}, {"VS", vs}, {"P2", "07443"}, {"KM", "0.00"}, {"KD", Amount(totals_[n] + delta)}}};
+        return {{{"CD", vs},
+                 {"VS", vs},
+                 {"P2", "07443"},
+                 {"KM", Amount(totals_[n] + delta)},
+                 {"KD", "0.00"}},
+                {{"CD", vs},
+                 {"VS", vs},
+                 {"P2", "07443"},
+                 {"KM", "0.00"},
+                 {"KD", Amount(totals_[n] + delta)}}};
     }
     // What 175 shows: the window's lines, labels and buttons, then `act` in it.
     struct Shown {
         bool window = false;
         std::vector<std::string> lines;
-        std::set<std::pair<std::string, std::string>> kinds;  // invoice, the text after the document
+        std::set<std::pair<std::string, std::string>>
+            kinds;  // invoice, the text after the document
         std::string hashes, ats, counts;
         bool unpostVisible = false;
     };
@@ -128,7 +145,8 @@ protected:
                 for (int i = 0; i < faults->ListBox->count(); ++i) {
                     const QString line = faults->ListBox->item(i)->text();
                     shown.lines.push_back(line.toStdString());
-                    shown.kinds.insert({line.left(10).trimmed().toStdString(), line.mid(21, 40).trimmed().toStdString()});
+                    shown.kinds.insert({line.left(10).trimmed().toStdString(),
+                                        line.mid(21, 40).trimmed().toStdString()});
                 }
                 shown.hashes = faults->LabelSt1->text().toStdString();
                 shown.ats = faults->LabelSt2->text().toStdString();
@@ -155,7 +173,8 @@ TEST_F(InvoiceLinkEntryTest, TheFaultWindowThenReconcileAndUnpostLeaveOnlyWhatTh
     Start(window);
     // 0 marked, not in KOF (its revenue posted); 1 in KOF, unmarked; 2 marked,
     // in KOF, no revenue; 3 marked, in KOF, revenue off by 0.51; 4 missing a document.
-    const std::vector<std::int32_t> n = WriteMonth({{kInvPosted, 0}, {0, 0}, {kInvPosted, 0}, {kInvPosted, 0}, {0, 0}});
+    const std::vector<std::int32_t> n =
+        WriteMonth({{kInvPosted, 0}, {0, 0}, {kInvPosted, 0}, {kInvPosted, 0}, {0, 0}});
     WriteRows("KOF", FinancialDir() + "KOF.RDA", {KofRow(n[1]), KofRow(n[2]), KofRow(n[3])});
     std::vector<Fields> revenue = Posting(n[0]);
     for (const Fields& f : Posting(n[3], 0.51)) revenue.push_back(f);
@@ -174,14 +193,17 @@ TEST_F(InvoiceLinkEntryTest, TheFaultWindowThenReconcileAndUnpostLeaveOnlyWhatTh
     // The first 175: every fault once, "#" and "@" counted and summed; "&Odblokovat", OK.
     MessageBoxScript script;
     script.Answer(kResultOk);
-    const Shown first = Run175(window, [](TChybyFakDlg* f) { QTest::mouseClick(f->Button1, Qt::LeftButton); });
+    const Shown first =
+        Run175(window, [](TChybyFakDlg* f) { QTest::mouseClick(f->Button1, Qt::LeftButton); });
     ASSERT_TRUE(first.window);
-    EXPECT_EQ(first.kinds, (std::set<std::pair<std::string, std::string>>{
-                                {id(0), kMissingInKof},
-                                {id(1), kUnmarkedInKof},
-                                {id(2), kNoRevenue},
-                                {id(3), "v tržbách XW jiné koruny (" + RealToStrDec(totals_[n[3]] + 0.51, 2) + ")"},
-                                {id(4), kNoDocument}}))
+    EXPECT_EQ(
+        first.kinds,
+        (std::set<std::pair<std::string, std::string>>{
+            {id(0), kMissingInKof},
+            {id(1), kUnmarkedInKof},
+            {id(2), kNoRevenue},
+            {id(3), "v tržbách XW jiné koruny (" + RealToStrDec(totals_[n[3]] + 0.51, 2) + ")"},
+            {id(4), kNoDocument}}))
         << Join(first.lines);
     EXPECT_EQ(first.hashes, ScreenToQString(FaultSumLine(1, '#', totals_[n[0]])).toStdString());
     EXPECT_EQ(first.ats, ScreenToQString(FaultSumLine(1, '@', totals_[n[1]])).toStdString());
@@ -195,11 +217,13 @@ TEST_F(InvoiceLinkEntryTest, TheFaultWindowThenReconcileAndUnpostLeaveOnlyWhatTh
     // The second 175: the newly marked invoice lacks revenue; "O&dúčtovat", OK.
     MessageBoxScript unpost;
     unpost.Answer(kResultOk);
-    const Shown second = Run175(window, [](TChybyFakDlg* f) { QTest::mouseClick(f->OdUctovat, Qt::LeftButton); });
+    const Shown second =
+        Run175(window, [](TChybyFakDlg* f) { QTest::mouseClick(f->OdUctovat, Qt::LeftButton); });
     EXPECT_EQ(second.kinds.size(), 4u) << Join(second.lines);
     ASSERT_EQ(unpost.Boxes().size(), 1u);
     EXPECT_NE(unpost.Boxes()[0].text.find(" 3 "), std::string::npos) << "three invoices leave KOF";
-    EXPECT_NE(unpost.Boxes()[0].text.find(" 2 "), std::string::npos) << "the pair of postings of invoice 3";
+    EXPECT_NE(unpost.Boxes()[0].text.find(" 2 "), std::string::npos)
+        << "the pair of postings of invoice 3";
     EXPECT_TRUE(ReadByFormat(FinancialDir() + "KOF.RDA", "KOF", {"FAKT"}).empty());
     std::vector<std::string> live = ReadByFormat(AccountingLinkFileOfKind(1), "UCSPO", {"CD"});
     for (std::string& row : live) row = Trim(row);
@@ -247,7 +271,8 @@ TEST_F(InvoiceLinkEntryTest, RevenuePostingTheCashPopUpAndNoWindowWithoutFaults)
     ASSERT_EQ(pok.size(), 1u);
     EXPECT_EQ(Trim(pok[0].at("CD")), "41");
     EXPECT_EQ(Trim(pok[0].at("KCS")), Trim(Amount(totals_[n[1]])));
-    const auto ucspo = ReadTable(AccountingLinkFileOfKind(1), ProductFolder + "UCSPO", UcspoColumns());
+    const auto ucspo =
+        ReadTable(AccountingLinkFileOfKind(1), ProductFolder + "UCSPO", UcspoColumns());
     ASSERT_GE(ucspo.size(), 2u) << "the missing revenue posted";
     EXPECT_EQ(Trim(ucspo[0].at("VS")), Trim(FullInvoiceNumberText(n[0])));
     EXPECT_EQ(script.Boxes().size(), 2u) << "each repair asks first";

@@ -16,24 +16,24 @@
 
 #include "accounting/books/accounting_test_support.h"
 #include "accounting/handover/kof_handover_run.h"
-#include "base/storage/zip_layer.h"
-#include "base/numbers/date_num.h"
-#include "core/transfer_targets.h"
-#include "core/program/business_predicates.h"
-#include "codelists/accounting/accounting_tables.h"
-#include "sales/invoices/invoice_items.h"
-#include "sales/invoice_agenda/invoice_month_work.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "shell/shell_test_fixture.h"
-#include "core/program/data_file_names.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
+#include "base/storage/zip_layer.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "core/transfer_targets.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
+#include "sales/invoice_agenda/invoice_month_work.h"
+#include "sales/invoices/invoice_items.h"
 #include "sales/invoices/sales_test_support.h"
+#include "shell/shell_test_fixture.h"
 #include "stock/documents/document_registry.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
@@ -161,7 +161,8 @@ protected:
         KofStationsTest::SetUp();
         OpenDocumentFile("03");
         CreateInvoiceList("03");
-        for (int k = 0; k < 3; ++k) invoices_.push_back(InvoiceOverNewDocument(101 + k, {{50.0 + k, 2}}));
+        for (int k = 0; k < 3; ++k)
+            invoices_.push_back(InvoiceOverNewDocument(101 + k, {{50.0 + k, 2}}));
         FreeCurrentInvoiceList();
         CloseMonthDocumentFile();
         Snapshot();
@@ -173,11 +174,13 @@ protected:
     };
     State Read() const {
         State s;
-        for (const auto& row : ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()))
+        for (const auto& row :
+             ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()))
             ++s.kof[Trim(row.at("FAKT"))];
         const std::string ucspo = FinancialDir() + AccountingLinkFileName();
         if (FileFound(ucspo))
-            for (const auto& row : ReadTable(ucspo, ProductFolder + "UCSPO", UcspoColumns())) ++s.postings[Trim(row.at("CD"))];
+            for (const auto& row : ReadTable(ucspo, ProductFolder + "UCSPO", UcspoColumns()))
+                ++s.postings[Trim(row.at("CD"))];
         CreateInvoiceList("03");
         for (std::int32_t n : invoices_) {
             InvoiceHeaderRecord h{};
@@ -244,7 +247,8 @@ TEST_F(KofSatelliteTest, TheSatellitesInvoicesAreHandedOverUnlessSwitchedOff) {
     const std::int32_t satellite = SatelliteInvoice();
     GlobalSettings.postSatelliteInvoices = false;
     Run();
-    EXPECT_EQ(ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()).size(), 1u);
+    EXPECT_EQ(ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()).size(),
+              1u);
     EXPECT_FALSE(PostedAt("B", satellite));
     GlobalSettings.postSatelliteInvoices = true;
     Run();
@@ -292,7 +296,8 @@ TEST_F(KofSatelliteTest, TwoStationsWritingBatchesAtOnceGiveTwoWholeArchives) {
         ASSERT_EQ(kof.size(), 1u) << archive << ": one station's invoice, whole";
         handedOver.insert(Trim(kof[0].at("FAKT")));
     }
-    EXPECT_EQ(handedOver, (std::set<std::string>{Trim(FullInvoiceNumberText(own)), Trim(FullInvoiceNumberText(satellite))}));
+    EXPECT_EQ(handedOver, (std::set<std::string>{Trim(FullInvoiceNumberText(own)),
+                                                 Trim(FullInvoiceNumberText(satellite))}));
     EXPECT_TRUE(PostedAt("A", own));
     EXPECT_TRUE(PostedAt("B", satellite));
 }
@@ -336,7 +341,8 @@ TEST_F(KofHandOverCrashTest, AStationKilledAtAnyWriteLeavesTheRestForTheNextRunO
             }
         }
         ASSERT_EQ(boxes.size(), caught.size());
-        for (const std::string& box : boxes) EXPECT_NE(box.find("již v KOF existuje"_win.str()), std::string::npos) << box;
+        for (const std::string& box : boxes)
+            EXPECT_NE(box.find("již v KOF existuje"_win.str()), std::string::npos) << box;
         if (HasFailure()) break;
     }
     Restore();
@@ -377,7 +383,8 @@ protected:
     std::int32_t invoice_ = 0;
 };
 
-TEST_F(CashDocumentCrashTest, AStationKilledAtAnyWriteOfACashDocumentLeavesOneDocumentAndItsBalance) {
+TEST_F(CashDocumentCrashTest,
+       AStationKilledAtAnyWriteOfACashDocumentLeavesOneDocumentAndItsBalance) {
     std::int64_t writes = 0;
     {
         testing::ChildProcess counting("CashTransferStopped", {"count", "0"});
@@ -399,7 +406,8 @@ TEST_F(CashDocumentCrashTest, AStationKilledAtAnyWriteOfACashDocumentLeavesOneDo
         TransferCashMonth();
         const auto pok = ReadTable(FinancialDir() + "POK.RDA", ProductFolder + "POK", PokColumns());
         ASSERT_EQ(pok.size(), 1u) << "one cash document";
-        const auto pokc = ReadTable(FinancialDir() + "POKC.RDA", ProductFolder + "POK", PokColumns());
+        const auto pokc =
+            ReadTable(FinancialDir() + "POKC.RDA", ProductFolder + "POK", PokColumns());
         ASSERT_EQ(pokc.size(), 1u);
         EXPECT_EQ(Trim(pokc[0].at("VAL")), "80.00") << "the balance raised once";
         EXPECT_EQ(Mark(), std::stoi(Trim(pok[0].at("CD")))) << "the invoice carries its number";

@@ -7,43 +7,42 @@
 #include <filesystem>
 #include <fstream>
 
+#include <zip.h>
+#include <sstream>
 #include "accounting/books/accounting_test_support.h"
 #include "accounting/books/cash_book.h"
 #include "accounting/handover/invoice_batches.h"
 #include "accounting/handover/kof_handover_run.h"
 #include "accounting/handover/old_batches.h"
-#include "core/program/program_options.h"
-#include "sales/invoice_agenda/invoice_agenda_hooks.h"
-#include "ui/dialogs/list_box_dialog.h"
-#include <zip.h>
-#include "core/program/program_options.h"
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
+#include "base/storage/zip_layer.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
-#include "base/files/file_helpers.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
 #include "core/program_ini.h"
-#include "base/storage/zip_layer.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
-#include "testing/child_process.h"
-#include "testing/program_output.h"
-#include <sstream>
-#include "ui/dialogs/choice_controls.h"
+#include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
-#include "sales/invoices/invoice_doc.h"
 #include "sales/invoice_agenda/invoice_documents.h"
+#include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_totals.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
+#include "testing/child_process.h"
+#include "testing/program_output.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -115,7 +114,8 @@ protected:
         CreateInvoiceList(WorkingPeriod.MonthText);
         std::vector<std::int32_t> invoices;
         for (std::size_t k = 0; k < prices.size(); ++k)
-            invoices.push_back(InvoiceOverNewDocument(101 + static_cast<std::int32_t>(k), {{prices[k] / 2, 2}},
+            invoices.push_back(InvoiceOverNewDocument(101 + static_cast<std::int32_t>(k),
+                                                      {{prices[k] / 2, 2}},
                                                       static_cast<int>(k) == cashInvoice ? 1 : 0));
         FreeCurrentInvoiceList();
         CloseMonthDocumentFile();
@@ -130,8 +130,8 @@ protected:
         return h;
     }
     // 141, then 158 in the invoice window and OK in "Zápis do KOF".
-    static std::vector<std::string> RunHandOver(THlavni& window,
-                                                std::function<void(TDialogRun*)> inspect = nullptr) {
+    static std::vector<std::string> RunHandOver(
+        THlavni& window, std::function<void(TDialogRun*)> inspect = nullptr) {
         MessageBoxScript script;
         script.Answer(kResultOk);
         bool dialogShown = false;
@@ -160,7 +160,8 @@ protected:
         });
         window.MenuAction("Faktury")->trigger();
         ASSERT_FALSE(script.Boxes().empty());
-        EXPECT_EQ(script.Boxes()[0].text.substr(0, 31), "Mám vytvořit pokladní doklad č."_win.str());
+        EXPECT_EQ(script.Boxes()[0].text.substr(0, 31),
+                  "Mám vytvořit pokladní doklad č."_win.str());
     }
 };
 
@@ -179,7 +180,8 @@ TEST_F(KofHandOverTest, TheMonthsInvoicesGoIntoKofWithTheirPostingsOnceOnly) {
     EXPECT_EQ(Trim(pok[0].at("CD")), "1");
     const auto pokc = ReadTable(FinancialDir() + "POKC.RDA", ProductFolder + "POK", PokColumns());
     ASSERT_EQ(pokc.size(), 1u);
-    EXPECT_EQ(Trim(pokc[0].at("VAL")), Trim(RealToStr(Stored(invoices[2]).total.ToDouble(), 13, 2)));
+    EXPECT_EQ(Trim(pokc[0].at("VAL")),
+              Trim(RealToStr(Stored(invoices[2]).total.ToDouble(), 13, 2)));
 
     const std::vector<std::string> boxes = RunHandOver(window);
     ASSERT_FALSE(boxes.empty());
@@ -198,9 +200,11 @@ TEST_F(KofHandOverTest, TheMonthsInvoicesGoIntoKofWithTheirPostingsOnceOnly) {
         EXPECT_EQ(kof[k].at("ZUCT"), "03");
         EXPECT_EQ(Trim(kof[k].at("KCS")), Trim(RealToStr(h.total.ToDouble(), 13, 2)));
         EXPECT_EQ(kof[k].at("P0"), "99");
-        EXPECT_EQ(Trim(kof[k].at("UHRA")), k == 2 ? "15.03.26" : "000000") << "the cash document's date";
+        EXPECT_EQ(Trim(kof[k].at("UHRA")), k == 2 ? "15.03.26" : "000000")
+            << "the cash document's date";
         EXPECT_EQ(Trim(kof[k].at("H0")), "2.00");
-        EXPECT_EQ(kof[k].at("P1").find_first_not_of(std::string("\0 ", 2)), std::string::npos) << "one item";
+        EXPECT_EQ(kof[k].at("P1").find_first_not_of(std::string("\0 ", 2)), std::string::npos)
+            << "one item";
     }
     const std::string ucspoName = FinancialDir() + AccountingLinkFileName();
     const auto ucspo = ReadTable(ucspoName, ProductFolder + "UCSPO", UcspoColumns());
@@ -213,7 +217,8 @@ TEST_F(KofHandOverTest, TheMonthsInvoicesGoIntoKofWithTheirPostingsOnceOnly) {
     // What a reader of the table format alone sees.
     const auto kofRows = ReadByFormat(FinancialDir() + "KOF.RDA", "KOF", {"FAKT", "UCETA"});
     ASSERT_EQ(kofRows.size(), 3u);
-    EXPECT_EQ(Trim(kofRows[0].substr(0, kofRows[0].find('|'))), Trim(FullInvoiceNumberText(invoices[0])));
+    EXPECT_EQ(Trim(kofRows[0].substr(0, kofRows[0].find('|'))),
+              Trim(FullInvoiceNumberText(invoices[0])));
     EXPECT_EQ(ReadByFormat(ucspoName, "UCSPO", {"MD"}).size(), ucspo.size());
     EXPECT_EQ(ReadByFormat(FinancialDir() + "POK.RDA", "POK", {"CD"}).size(), 1u);
     const auto pokcRows = ReadByFormat(FinancialDir() + "POKC.RDA", "POK", {"VAL"});
@@ -222,7 +227,8 @@ TEST_F(KofHandOverTest, TheMonthsInvoicesGoIntoKofWithTheirPostingsOnceOnly) {
 
     // A second run finds nothing new to hand over.
     RunHandOver(window);
-    EXPECT_EQ(ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()).size(), 3u);
+    EXPECT_EQ(ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()).size(),
+              3u);
     EXPECT_EQ(ReadTable(ucspoName, ProductFolder + "UCSPO", UcspoColumns()).size(), ucspo.size());
 }
 
@@ -235,7 +241,8 @@ TEST_F(KofHandOverTest, OnlyTheDataDriveOnAMainStationAndKofHeldElsewhereWritesN
     ASSERT_EQ(other.ReadLine(), "held");
     std::vector<bool> enabled;
     const std::vector<std::string> boxes = RunHandOver(window, [&](TDialogRun* dialog) {
-        for (int i = 0; i < dialog->ZapsatNa->Count(); ++i) enabled.push_back(dialog->ZapsatNa->Button(i)->isEnabled());
+        for (int i = 0; i < dialog->ZapsatNa->Count(); ++i)
+            enabled.push_back(dialog->ZapsatNa->Button(i)->isEnabled());
     });
     other.WriteLine("done");
     EXPECT_EQ(other.Wait(), 0);
@@ -315,7 +322,8 @@ TEST_F(KofBatchTest, BatchesOfOneDayAreNumberedAndTheMediumGetsTheZip) {
     EXPECT_TRUE(FileFound(medium + "\\KAVLEN.ZIP"));
     MessageBoxScript script;
     testing::OnNextModal([&](QWidget* list) {
-        testing::OnNextModalOf<TDialogRun>([&](TDialogRun* dialog) { QTest::mouseClick(dialog->OKButton, Qt::LeftButton); });
+        testing::OnNextModalOf<TDialogRun>(
+            [&](TDialogRun* dialog) { QTest::mouseClick(dialog->OKButton, Qt::LeftButton); });
         static_cast<TDialogFAK*>(list)->HandleCommand(164);
     });
     window.MenuAction("Faktury")->trigger();
@@ -356,7 +364,8 @@ void OnModalNamed(const QString& name, std::function<void(QWidget*)> act) {
 }
 
 // An archive of the data directory with the entries given (name, bytes).
-void WriteZip(const std::string& programPath, const std::vector<std::pair<std::string, std::string>>& entries) {
+void WriteZip(const std::string& programPath,
+              const std::vector<std::pair<std::string, std::string>>& entries) {
     int error = 0;
     zip_t* zip = zip_open(HostPath(programPath).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(zip, nullptr);
@@ -400,7 +409,8 @@ TEST_F(KofBatchTest, OldBatchesListCancellationsFirstAndNeverExtractAForeignEntr
     });
     window.MenuAction("Faktury")->trigger();
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find("obsahuje cizí soubor ../x"_win.str()), std::string::npos);
+    EXPECT_NE(script.Boxes()[0].text.find("obsahuje cizí soubor ../x"_win.str()),
+              std::string::npos);
     EXPECT_FALSE(FileFound(DataDirectory + "\\x"));
     EXPECT_FALSE(FileFound(medium + "\\KAVLEN.ZIP"));
     EXPECT_FALSE(DirExists(BatchFolder()));
@@ -420,7 +430,8 @@ TEST_F(KofBatchTest, TheInvoicesOfACancellationBatchShowNegativeAmounts) {
     FreeCurrentInvoiceList();
     MessageBoxScript script;
     testing::OnNextModal([&](QWidget* list) {
-        testing::OnNextModalOf<TDialogRun>([&](TDialogRun* dialog) { QTest::mouseClick(dialog->OKButton, Qt::LeftButton); });
+        testing::OnNextModalOf<TDialogRun>(
+            [&](TDialogRun* dialog) { QTest::mouseClick(dialog->OKButton, Qt::LeftButton); });
         static_cast<TDialogFAK*>(list)->HandleCommand(164);
     });
     window.MenuAction("Faktury")->trigger();
@@ -431,7 +442,8 @@ TEST_F(KofBatchTest, TheInvoicesOfACancellationBatchShowNegativeAmounts) {
         auto* list = static_cast<TListBoxDialog*>(w);
         list->SelectItem(0);
         testing::OnNextModal([&](QWidget* invoicesWindow) {
-            if (auto* l = qobject_cast<TListBoxDialog*>(invoicesWindow); l && l != list) l->GetItemText(0, shown);
+            if (auto* l = qobject_cast<TListBoxDialog*>(invoicesWindow); l && l != list)
+                l->GetItemText(0, shown);
             invoicesWindow->close();
         });
         list->HandleCommand(402);

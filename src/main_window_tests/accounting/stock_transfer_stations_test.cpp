@@ -11,13 +11,13 @@
 #include "accounting/stock/stock_link_file.h"
 #include "accounting/stock/stock_transfer.h"
 #include "accounting/stock/stock_transfer_test_support.h"
-#include "core/program_ini.h"
-#include "shell/shell_test_fixture.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
+#include "core/program_ini.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "sales/invoices/sales_test_support.h"
+#include "shell/shell_test_fixture.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
 #include "testing/program_output.h"
@@ -64,18 +64,27 @@ protected:
         GlobalSettings.accountingTransferPath.clear();
         InvoiceTest::TearDown();
     }
-    static std::string Packed() { return HostPath(std::string(kFolder) + "\\" + LinkArchiveName() + ".ZIP"); }
+    static std::string Packed() {
+        return HostPath(std::string(kFolder) + "\\" + LinkArchiveName() + ".ZIP");
+    }
     static std::string PackedLink() {
         int code = -1;
-        const std::string bytes = testing::ProgramOutput({"unzip", "-p", Packed(), LinkFileName()}, &code);
+        const std::string bytes =
+            testing::ProgramOutput({"unzip", "-p", Packed(), LinkFileName()}, &code);
         return code == 0 ? bytes : "unreadable";
     }
 };
 
-TEST_F(StockTransferStationsTest, AStationKilledAtAnyWriteLeavesTheOldOrTheWholeNewLinkFileAndPackedCopy) {
-    WriteMonth(UserLetter, {{.number = 1, .type = 5, .invoice = 7,
-                             .lines = {{.amount = 10, .md1 = 504000, .dal1 = 132000},
-                                       {.amount = 20, .md1 = 504000, .dal1 = 132000, .md2 = 501000, .dal2 = 132000}}}});
+TEST_F(StockTransferStationsTest,
+       AStationKilledAtAnyWriteLeavesTheOldOrTheWholeNewLinkFileAndPackedCopy) {
+    WriteMonth(
+        UserLetter,
+        {{.number = 1,
+          .type = 5,
+          .invoice = 7,
+          .lines = {
+              {.amount = 10, .md1 = 504000, .dal1 = 132000},
+              {.amount = 20, .md1 = 504000, .dal1 = 132000, .md2 = 501000, .dal2 = 132000}}}});
     const std::string previous = "the previous run's link file";
     const std::string previousPacked = "the previous run's packed copy";
     const auto putPrevious = [&] {
@@ -108,7 +117,8 @@ TEST_F(StockTransferStationsTest, AStationKilledAtAnyWriteLeavesTheOldOrTheWhole
         const std::string packed = testing::ReadFileBytes(Packed());
         packedAtLastKill = packed;
         if (packed != previousPacked) {
-            EXPECT_NE(link, previous) << "write " << n << ": packed before the link file was in place";
+            EXPECT_NE(link, previous)
+                << "write " << n << ": packed before the link file was in place";
             EXPECT_EQ(PackedLink(), link) << "write " << n;
         }
     }

@@ -12,49 +12,49 @@
 #include <filesystem>
 #include <numeric>
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include "accounting/books/cash_book.h"
 #include "accounting/stock/stock_link_file.h"
 #include "accounting/stock/stock_transfer.h"
 #include "accounting/stock/stock_transfer_test_support.h"
+#include "base/files/file_helpers.h"
+#include "base/files/shared_access.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box_script.h"
+#include "core/program_ini.h"
+#include "main_window_tests/support/card_probe_test_support.h"
+#include "main_window_tests/support/report_file_test_support.h"
+#include "period/archive/archive_dialogs.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
+#include "print/channel/hardware_file.h"
+#include "print/channel/windows_printer.h"
 #include "print/report_print_dialog.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
+#include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
-#include "core/program_ini.h"
-#include "shell/subsystem_hooks.h"
-#include "accounting/books/cash_book.h"
+#include "transfer/code_list_transfer.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
-#include "base/files/shared_access.h"
-#include <QKeyEvent>
-#include <QTimer>
 #include "ui/screen/ui_test_support.h"
-#include "transfer/code_list_transfer.h"
-#include "core/param_files.h"
-#include "period/archive/archive_dialogs.h"
-#include "print/channel/hardware_file.h"
-#include "print/channel/windows_printer.h"
-#include "main_window_tests/support/card_probe_test_support.h"
-#include "sales/invoices/invoice_doc.h"
-#include "main_window_tests/support/report_file_test_support.h"
-#include "shell/command_dispatcher.h"
-#include "core/program/business_predicates.h"
-#include "stock/document_windows/document_list_window.h"
-#include <QAction>
-#include <QApplication>
 
 namespace kavlen {
 namespace {
@@ -94,15 +94,27 @@ protected:
     }
     // The month: documents of the station's own letter and of letter "C".
     static void WriteFixtureMonth() {
-        WriteMonth(UserLetter,
-                   {{.number = 101, .type = 5, .invoice = 7,
-                     .lines = {{.amount = 100, .md1 = 504000, .dal1 = 132000},
-                               {.amount = 20, .md1 = 504000, .dal1 = 132000, .md2 = 0, .dal2 = 388000}}},
-                    {.number = 102, .type = 10, .invoice = 8, .invoicedPrice = 55,
-                     .lines = {{.amount = 50, .md1 = 132000, .dal1 = 321000}}}});
-        WriteMonth("C", {{.number = 201, .type = 30,
-                          .lines = {{.amount = 100, .md1 = 132100, .dal1 = 132000, .md2 = 132100, .dal2 = 388000,
-                                     .quantity = 2, .salePrice = 70}}}});
+        WriteMonth(
+            UserLetter,
+            {{.number = 101,
+              .type = 5,
+              .invoice = 7,
+              .lines = {{.amount = 100, .md1 = 504000, .dal1 = 132000},
+                        {.amount = 20, .md1 = 504000, .dal1 = 132000, .md2 = 0, .dal2 = 388000}}},
+             {.number = 102,
+              .type = 10,
+              .invoice = 8,
+              .invoicedPrice = 55,
+              .lines = {{.amount = 50, .md1 = 132000, .dal1 = 321000}}}});
+        WriteMonth("C", {{.number = 201,
+                          .type = 30,
+                          .lines = {{.amount = 100,
+                                     .md1 = 132100,
+                                     .dal1 = 132000,
+                                     .md2 = 132100,
+                                     .dal2 = 388000,
+                                     .quantity = 2,
+                                     .salePrice = 70}}}});
     }
     // 170 and OK in "Převod dat do Sadvik" with the medium; the boxes shown.
     // Medium -1: the last item. `mode` 1 runs the annual recalculation's entry.
@@ -179,8 +191,9 @@ TEST_F(StockTransferEntriesTest, AnotherStationsMonthFileStops170AndItsHeldLinkF
     const std::string previous = "the previous month's run";
     std::ofstream(HostPath(LinkFilePath()), std::ios::binary) << previous;
     {
-        testing::ChildProcess other("HoldOpenFile",
-                                    {DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)});
+        testing::ChildProcess other(
+            "HoldOpenFile",
+            {DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)});
         ASSERT_EQ(other.ReadLine(), "held");
         const auto boxes = Transfer(window);
         ASSERT_EQ(boxes.size(), 1u);
@@ -196,7 +209,8 @@ TEST_F(StockTransferEntriesTest, AnotherStationsMonthFileStops170AndItsHeldLinkF
     bool waited = false;
     WhenLinkFileWaitShows([&](TSlideBarDlg* wait) {
         waited = true;
-        QCoreApplication::postEvent(wait, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            wait, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
     EXPECT_TRUE(Transfer(window).empty());
     EXPECT_TRUE(waited);
@@ -232,11 +246,11 @@ TEST_F(StockTransferEntriesTest, TheMonthOfTwoLettersGoesIntoTheLinkFileAnd1340P
     EXPECT_EQ(UserLetter, own);
     EXPECT_FALSE(FileFound(LinkFileWorkPath()));
     const std::vector<std::string> expected = {
-        "101|5|504000|132000|100.00|0.00", "101|5|132000|504000|0.00|100.00",
-        "101|5|504000|132000|20.00|0.00",  "101|5|132000|504000|0.00|20.00",
-        "102|10|132000|321000|50.00|0.00", "102|10|321000|132000|0.00|50.00",
+        "101|5|504000|132000|100.00|0.00",  "101|5|132000|504000|0.00|100.00",
+        "101|5|504000|132000|20.00|0.00",   "101|5|132000|504000|0.00|20.00",
+        "102|10|132000|321000|50.00|0.00",  "102|10|321000|132000|0.00|50.00",
         "201|30|132100|132000|100.00|0.00", "201|30|132000|132100|0.00|100.00",
-        "201|30|132100|388000|40.00|0.00", "201|30|388000|132100|0.00|40.00",
+        "201|30|132100|388000|40.00|0.00",  "201|30|388000|132100|0.00|40.00",
     };
     EXPECT_EQ(ReadLinkFile("CD|KS|MD|DL|KM|KD"), expected);
     EXPECT_EQ(LinkFileName(), "SPKV2603.RDA");
@@ -244,9 +258,10 @@ TEST_F(StockTransferEntriesTest, TheMonthOfTwoLettersGoesIntoTheLinkFileAnd1340P
     // 1340: one line per account with the same sums, ascending.
     const std::vector<std::string> lines = StockAccounting(window);
     const std::string all = testing::Joined(lines);
-    for (const char* line : {" 132000         50.00        220.00", " 132100        140.00          0.00",
-                             " 321000          0.00         50.00", " 388000          0.00         40.00",
-                             " 504000        120.00          0.00"})
+    for (const char* line :
+         {" 132000         50.00        220.00", " 132100        140.00          0.00",
+          " 321000          0.00         50.00", " 388000          0.00         40.00",
+          " 504000        120.00          0.00"})
         EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
     EXPECT_LT(all.find(" 132000 "), all.find(" 504000 "));
     EXPECT_NE(all.find("               310.00        310.00"), std::string::npos) << all;
@@ -281,14 +296,17 @@ TEST_F(StockTransferEntriesTest, TheMonthsInvoicesGoIntoKofAndItsArchiveIsOffere
     SetArchiveDriveBytes(' ', ' ');
     EXPECT_TRUE(offered) << testing::Joined(boxes);
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "Převod do účetnictví ukončen bez chyb."_win.str()) << testing::Joined(boxes);
+    EXPECT_EQ(boxes.back(), "Převod do účetnictví ukončen bez chyb."_win.str())
+        << testing::Joined(boxes);
     const auto kof = accounting_test::ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF",
                                                 accounting_test::KofColumns());
     ASSERT_EQ(kof.size(), 1u);
-    EXPECT_EQ(accounting_test::Trim(kof[0].at("FAKT")), accounting_test::Trim(FullInvoiceNumberText(invoice)));
+    EXPECT_EQ(accounting_test::Trim(kof[0].at("FAKT")),
+              accounting_test::Trim(FullInvoiceNumberText(invoice)));
     EXPECT_EQ(ReadLinkFile("CD").size(), 10u) << "the invoiced sale's lines carry no accounts";
     std::vector<std::string> archives;
-    for (const auto& e : std::filesystem::directory_iterator(File("ARCH"))) archives.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(File("ARCH")))
+        archives.push_back(e.path().filename().string());
     EXPECT_EQ(archives.size(), 1u) << testing::Joined(archives);
 }
 
@@ -361,13 +379,15 @@ void Run177(THlavni& window, bool restore) {
 
 // A ZIP of the entries (name, contents), made by Python's zipfile so that the
 // names go in exactly as given.
-void WriteZip(const std::string& host, const std::vector<std::pair<std::string, std::string>>& entries) {
+void WriteZip(const std::string& host,
+              const std::vector<std::pair<std::string, std::string>>& entries) {
     std::string script = "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1],'w')\n";
     std::vector<std::string> args = {"python3", "-c", "", host};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string data = host + ".e" + std::to_string(i);
         testing::WriteFileBytes(data, entries[i].second);
-        script += "z.write(sys.argv[" + std::to_string(2 + 2 * i) + "],sys.argv[" + std::to_string(3 + 2 * i) + "])\n";
+        script += "z.write(sys.argv[" + std::to_string(2 + 2 * i) + "],sys.argv[" +
+                  std::to_string(3 + 2 * i) + "])\n";
         args.push_back(data);
         args.push_back(entries[i].first);
     }
@@ -388,9 +408,11 @@ TEST_F(StockTransferEntriesTest, CodeListsGoIntoTheirArchiveAndOnlyASoundArchive
     Run177(window, false);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     std::vector<std::string> found;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(File(""))) found.push_back(e.path().string() + "\n");
+    for (const auto& e : std::filesystem::recursive_directory_iterator(File("")))
+        found.push_back(e.path().string() + "\n");
     const std::string zip = File("CIS/CIS-KV.ZIP");
-    ASSERT_TRUE(std::filesystem::exists(zip)) << std::accumulate(found.begin(), found.end(), std::string());
+    ASSERT_TRUE(std::filesystem::exists(zip))
+        << std::accumulate(found.begin(), found.end(), std::string());
     int code = -1;
     const std::string names = testing::ProgramOutput({"zipinfo", "-1", zip}, &code);
     EXPECT_NE(names.find("KVC02.DAT"), std::string::npos) << names;
@@ -401,14 +423,18 @@ TEST_F(StockTransferEntriesTest, CodeListsGoIntoTheirArchiveAndOnlyASoundArchive
         "k=open(sys.argv[2],'rb').read()\n"
         "b=[(718,46),(1616,120),(1736,8),(1956,40),(4970,198),(5170,396)]\n"
         "print(len(p), p==b''.join(k[o:o+n] for o,n in b))\n";
-    EXPECT_EQ(testing::ProgramOutput({"python3", "-c", check, zip, File("FIRMA/KS3PAR.000")}, &code), "808 True\n");
+    EXPECT_EQ(
+        testing::ProgramOutput({"python3", "-c", check, zip, File("FIRMA/KS3PAR.000")}, &code),
+        "808 True\n");
 
     // Archives that are not sound change nothing, whatever the user would answer.
     const std::string blocks = CodeListParameterBlocks();
     for (const auto& entries : std::vector<std::vector<std::pair<std::string, std::string>>>{
              {{"PRENOS.DAT", std::string(807, 'x')}, {"KVC02.DAT", "theirs"}},
              {{"PRENOS.DAT", std::string(808, 'x')}, {"../KVC02.DAT", "theirs"}},
-             {{"PRENOS.DAT", std::string(808, 'x')}, {"KVC02.DAT", "theirs"}, {"../../KVC09.DAT", "theirs"}}}) {
+             {{"PRENOS.DAT", std::string(808, 'x')},
+              {"KVC02.DAT", "theirs"},
+              {"../../KVC09.DAT", "theirs"}}}) {
         WriteZip(zip, entries);
         MessageBoxScript bad;
         bad.Answer(kResultYes);
@@ -424,7 +450,8 @@ TEST_F(StockTransferEntriesTest, CodeListsGoIntoTheirArchiveAndOnlyASoundArchive
         for (const auto& box : bad.Boxes())
             EXPECT_EQ(box.text.find("Přepsat"_win.str()), std::string::npos) << entries[1].first;
         if (entries[0].second.size() == 807)
-            EXPECT_EQ(bad.Boxes().back().text, "Archiv číselníků není v pořádku, číselníky se nezměnily."_win.str());
+            EXPECT_EQ(bad.Boxes().back().text,
+                      "Archiv číselníků není v pořádku, číselníky se nezměnily."_win.str());
     }
 
     // A sound one, agreed to: the lists and blocks taken over, then the program ends.
@@ -437,7 +464,8 @@ TEST_F(StockTransferEntriesTest, CodeListsGoIntoTheirArchiveAndOnlyASoundArchive
     EXPECT_EQ(testing::ReadFileBytes(File("FIRMA/KVC02.DAT")), "theirs");
     EXPECT_EQ(CodeListParameterBlocks(), std::string(808, '\x01'));
     ASSERT_FALSE(good.Boxes().empty());
-    EXPECT_EQ(good.Boxes().back().text, "Ciselniky uspesne preneseny, bude proveden Restart programu.");
+    EXPECT_EQ(good.Boxes().back().text,
+              "Ciselniky uspesne preneseny, bude proveden Restart programu.");
     SetArchiveDriveBytes(' ', ' ');
 }
 
@@ -467,7 +495,7 @@ TEST_F(StockTransferEntriesTest, Site392AddsTheRecipeCardsAndTheJobInvoices) {
     testing::CloseProgramPriceList();
     testing::CreateWarehouseCards("01/001");
     testing::PutCardBalance("01/001", "100", "Polotovar", 5, 20);
-    testing::PutCardBalance("01/001", "200", "Surovina", 3, 10);  // no recipe
+    testing::PutCardBalance("01/001", "200", "Surovina", 3, 10);   // no recipe
     testing::PutCardBalance("01/001", "300", "Vyprodano", 0, 10);  // a recipe, nothing in stock
     testing::PutRecipeLink("01/001", "100", 12, 2026);
     testing::PutRecipeLink("01/001", "300", 13, 2026);
@@ -502,26 +530,42 @@ protected:
     }
     static void WriteJournalMonth() {
         const auto cancelled = static_cast<std::int16_t>(kDocMovement | kDocCancelled);
-        WriteMonth(UserLetter,
-                   {{.number = 101, .type = 5, .invoice = 7,
-                     .lines = {{.amount = 100, .md1 = 504000, .dal1 = 132000, .salePrice = 150},
-                               {.amount = 20, .md1 = 504000, .dal1 = 132000, .salePrice = 30}}},
-                    {.number = 102, .type = 10, .invoice = 8, .invoicedPrice = 55,
-                     .lines = {{.amount = 50, .md1 = 132000, .dal1 = 321000}}},
-                    {.number = 103, .type = 10, .invoice = 9, .invoicedPrice = 40,
-                     .lines = {{.amount = 40, .md1 = 132000, .dal1 = 321000}}},
-                    {.number = 104, .type = 5, .invoice = 11,
-                     .lines = {{.amount = 77, .md1 = 504000, .dal1 = 132000, .flags = cancelled}}},
-                    {.number = 105, .type = 6, .invoice = 1234, .lines = {{.amount = 33, .md1 = 504000, .dal1 = 132000}}},
-                    {.number = 106, .type = 7,
-                     .lines = {{.amount = 8, .md1 = 501000, .dal1 = 132000, .quantity = 4, .unit = 1}}}});
+        WriteMonth(
+            UserLetter,
+            {{.number = 101,
+              .type = 5,
+              .invoice = 7,
+              .lines = {{.amount = 100, .md1 = 504000, .dal1 = 132000, .salePrice = 150},
+                        {.amount = 20, .md1 = 504000, .dal1 = 132000, .salePrice = 30}}},
+             {.number = 102,
+              .type = 10,
+              .invoice = 8,
+              .invoicedPrice = 55,
+              .lines = {{.amount = 50, .md1 = 132000, .dal1 = 321000}}},
+             {.number = 103,
+              .type = 10,
+              .invoice = 9,
+              .invoicedPrice = 40,
+              .lines = {{.amount = 40, .md1 = 132000, .dal1 = 321000}}},
+             {.number = 104,
+              .type = 5,
+              .invoice = 11,
+              .lines = {{.amount = 77, .md1 = 504000, .dal1 = 132000, .flags = cancelled}}},
+             {.number = 105,
+              .type = 6,
+              .invoice = 1234,
+              .lines = {{.amount = 33, .md1 = 504000, .dal1 = 132000}}},
+             {.number = 106,
+              .type = 7,
+              .lines = {{.amount = 8, .md1 = 501000, .dal1 = 132000, .quantity = 4, .unit = 1}}}});
     }
     static std::vector<std::string> Print(THlavni& window, int tag) {
         testing::NextReportToFile("C:\\OUT\\DENIK.TXT");
         window.Dispatch(tag);
         return testing::TextFileLines("C:\\OUT\\DENIK.TXT");
     }
-    static std::vector<std::string> With(const std::vector<std::string>& lines, const std::string& text) {
+    static std::vector<std::string> With(const std::vector<std::string>& lines,
+                                         const std::string& text) {
         std::vector<std::string> found;
         for (const std::string& line : lines)
             if (line.find(text) != std::string::npos) found.push_back(line);
@@ -534,14 +578,16 @@ protected:
             const std::size_t start = lines[i].find_first_not_of(' ');
             if (start == std::string::npos || start < 40) continue;
             const std::string rest = lines[i].substr(start);
-            if (rest.rfind("4.00", 0) == 0 && rest.find("  ") == std::string::npos) found.push_back(i);
+            if (rest.rfind("4.00", 0) == 0 && rest.find("  ") == std::string::npos)
+                found.push_back(i);
         }
         return found;
     }
     // The width of the page: the length of its rule of "=".
     static std::size_t RuleWidth(const std::vector<std::string>& lines) {
         for (const std::string& line : lines)
-            if (!line.empty() && line.find_first_not_of('=') == std::string::npos) return line.size();
+            if (!line.empty() && line.find_first_not_of('=') == std::string::npos)
+                return line.size();
         return 0;
     }
 };
@@ -556,7 +602,8 @@ TEST_F(StockJournalEntriesTest, EachVariantPrintsWhatItSelects) {
     const auto journal = Print(window, 1310);
     const std::string all = testing::Joined(journal);
     EXPECT_NE(all.find("D E N Í K   Z Á S O B   sklad 01/001"), std::string::npos) << all;
-    for (const char* amount : {"100.00  504000/132000", "20.00  504000/132000", "50.00  132000/321000", "33.00  504000/132000"})
+    for (const char* amount : {"100.00  504000/132000", "20.00  504000/132000",
+                               "50.00  132000/321000", "33.00  504000/132000"})
         EXPECT_EQ(With(journal, amount).size(), 1u) << amount << "\n" << all;
     EXPECT_TRUE(With(journal, "77.00").empty()) << "a cancelled line is not the journal's";
     const auto cash = With(journal, "33.00  504000/132000");
@@ -579,7 +626,9 @@ TEST_F(StockJournalEntriesTest, EachVariantPrintsWhatItSelects) {
     const std::string shortAll = testing::Joined(shortDifferences);
     EXPECT_EQ(With(shortDifferences, "cenový rozdíl").size(), 1u) << shortAll;
     ASSERT_EQ(With(shortDifferences, "Cenový rozdíl CELKEM").size(), 1u) << shortAll;
-    EXPECT_EQ(With(shortDifferences, "Cenový rozdíl CELKEM")[0].substr(With(shortDifferences, "Cenový rozdíl CELKEM")[0].size() - 4), "5.00");
+    EXPECT_EQ(With(shortDifferences, "Cenový rozdíl CELKEM")[0].substr(
+                  With(shortDifferences, "Cenový rozdíl CELKEM")[0].size() - 4),
+              "5.00");
     EXPECT_TRUE(With(shortDifferences, "132000/321000").empty()) << "no lines: " << shortAll;
     EXPECT_TRUE(With(shortDifferences, "Druh 10").empty()) << "no type totals: " << shortAll;
     EXPECT_NE(RuleWidth(shortDifferences), 0u);
@@ -587,7 +636,8 @@ TEST_F(StockJournalEntriesTest, EachVariantPrintsWhatItSelects) {
     // 437, the reduced journal: the sale's two lines on equal accounts are one of 120.
     const auto reduced = Print(window, 437);
     const std::string reducedAll = testing::Joined(reduced);
-    EXPECT_NE(reducedAll.find("D E N Í K   Z Á S O B   -   redukovaný"), std::string::npos) << reducedAll;
+    EXPECT_NE(reducedAll.find("D E N Í K   Z Á S O B   -   redukovaný"), std::string::npos)
+        << reducedAll;
     EXPECT_EQ(With(reduced, "120.00  504000/132000").size(), 1u) << reducedAll;
     EXPECT_TRUE(With(reduced, "100.00  504000/132000").empty()) << reducedAll;
     // The price difference closes its document here too.
@@ -607,7 +657,8 @@ TEST_F(StockJournalEntriesTest, EachVariantPrintsWhatItSelects) {
     const auto site = Print(window, 1310);
     const auto units = UnitTotals(site);
     ASSERT_EQ(units.size(), 1u) << testing::Joined(site);
-    EXPECT_EQ(site[units[0] - 1].rfind(" 7   Druh 7", 0), 0u) << "under the consumption's total: " << testing::Joined(site);
+    EXPECT_EQ(site[units[0] - 1].rfind(" 7   Druh 7", 0), 0u)
+        << "under the consumption's total: " << testing::Joined(site);
     SiteCode.clear();
 
     // Without the account columns both heads and the page are 15 narrower.
@@ -659,8 +710,10 @@ TEST_F(StockJournalEntriesTest, TheDocumentListsJournalIsTheDispatchedOne) {
     window.Dispatch(101);
     EXPECT_TRUE(printed);
     const auto fromList = testing::TextFileLines("C:\\OUT\\DENIK.TXT");
-    EXPECT_EQ(fromList, dispatched) << testing::Joined(fromList) << "\n----\n" << testing::Joined(dispatched);
-    EXPECT_NE(testing::Joined(fromList).find("100.00  504000/132000"), std::string::npos) << testing::Joined(fromList);
+    EXPECT_EQ(fromList, dispatched) << testing::Joined(fromList) << "\n----\n"
+                                    << testing::Joined(dispatched);
+    EXPECT_NE(testing::Joined(fromList).find("100.00  504000/132000"), std::string::npos)
+        << testing::Joined(fromList);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
@@ -679,10 +732,11 @@ TEST_F(StockJournalEntriesTest, TheJournalPrintsToPdf) {
     window.Dispatch(1310);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     int code = -1;
-    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}, &code);
+    const std::string text =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}, &code);
     ASSERT_EQ(code, 0) << text;
-    for (const char* expected : {"D E N Í K   Z Á S O B   sklad 01/001", "cenový rozdíl", "504000/132000", "132000/321000",
-                                 "120.00", "33.00"})
+    for (const char* expected : {"D E N Í K   Z Á S O B   sklad 01/001", "cenový rozdíl",
+                                 "504000/132000", "132000/321000", "120.00", "33.00"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;

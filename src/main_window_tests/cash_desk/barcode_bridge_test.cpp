@@ -4,7 +4,6 @@
 // back, with zbarimg, as the five codes, each captioned 5 mm right of its
 // symbol with the item code and name.
 
-
 #include <gtest/gtest.h>
 
 #include <QListView>
@@ -15,25 +14,25 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
 #include "base/messages/message_box_script.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/param_files.h"
+#include "core/program/document_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
+#include "print/channel/windows_printer.h"
 #include "print/forms/barcode.h"
 #include "print/forms/form_printer_test_support.h"
-#include "print/channel/windows_printer.h"
 #include "sales/cash_desk/barcode_bridge.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/cards/barcode_list_window.h"
 #include "stock/cards/barcode_table.h"
 #include "stock/documents/document_registry.h"
-#include "core/program/document_record.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/screen/ui_test_support.h"
-#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 
@@ -43,8 +42,8 @@ class TStockCardFile;
 extern std::unique_ptr<TStockCardFile> CardFile;
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 bool OpenCardFile(std::string_view warehouse);
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
-                  int op, bool withLock);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
+                  std::int32_t previous, int op, bool withLock);
 
 namespace {
 
@@ -59,7 +58,8 @@ protected:
         r.code = 10;
         r.name = "Prijem";
         r.characteristic = 1;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(&r), sizeof r);
         savedLayout_ = CurrentQPrinter().pageLayout();
     }
     void TearDown() override {
@@ -97,7 +97,7 @@ protected:
             line.cardLink = line.documentLink = -1;
             std::int32_t recno = -1;
             EXPECT_TRUE(PostMovement(*CardFile, line, recno, -1, 201, true));
-            std::string code = "859500123450" ;
+            std::string code = "859500123450";
             code[11] = static_cast<char>('0' + n);
             code += Ean13CheckDigit(code);
             EXPECT_TRUE(AddBarcode(code, ItemKeyText(line.item.View())));
@@ -112,12 +112,14 @@ protected:
         SelectPdfPrinter(File("measure.pdf"));
         std::int32_t advance = 0;
         BarcodeBeginPage(150, 150, 500, 200);
-        PrintEan13("8595001234502", [&](const PrintRect& r) { advance = 2 * (r.bottom - r.top - 200) + 200; });
+        PrintEan13("8595001234502",
+                   [&](const PrintRect& r) { advance = 2 * (r.bottom - r.top - 200) + 200; });
         BarcodeEndPage();
         ASSERT_GT(advance, 200);
         const double heightMm = (150 + 3.5 * advance) / 10.0;
-        CurrentQPrinter().setPageLayout(QPageLayout(QPageSize(QSizeF(120, heightMm), QPageSize::Millimeter),
-                                                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        CurrentQPrinter().setPageLayout(
+            QPageLayout(QPageSize(QSizeF(120, heightMm), QPageSize::Millimeter),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     }
     QPageLayout savedLayout_;
 };
@@ -165,11 +167,14 @@ TEST_F(BarcodeBridgeTest, FiveSelectedCodesPrintAsTwoJobsThatReadBack) {
     std::vector<std::string> decoded;
     for (int job = 1; job <= 2; ++job) {
         const std::string file = File("job" + std::to_string(job) + ".pdf");
-        EXPECT_EQ(ProgramOutput({"pdfinfo", file}).find("Pages:           1\n") != std::string::npos, true) << job;
+        EXPECT_EQ(
+            ProgramOutput({"pdfinfo", file}).find("Pages:           1\n") != std::string::npos,
+            true)
+            << job;
         const std::string stem = File("job" + std::to_string(job));
         ProgramOutput({"pdftoppm", "-r", "300", "-gray", "-singlefile", file, stem});
-        std::istringstream lines(
-            ProgramOutput({"zbarimg", "--raw", "-q", "-Sdisable", "-Sean13.enable", stem + ".pgm"}));
+        std::istringstream lines(ProgramOutput(
+            {"zbarimg", "--raw", "-q", "-Sdisable", "-Sean13.enable", stem + ".pgm"}));
         int onPage = 0;
         for (std::string line; std::getline(lines, line);) {
             decoded.push_back(line);
@@ -190,7 +195,8 @@ TEST_F(BarcodeBridgeTest, FiveSelectedCodesPrintAsTwoJobsThatReadBack) {
     EXPECT_GT(name->top, 150);
     EXPECT_LT(name->bottom, 150 + 260);
     const std::string text = ProgramOutput({"pdftotext", "-enc", "UTF-8", File("job1.pdf"), "-"});
-    EXPECT_NE(text.find(FormatItemCode(TextToItemKey("101", ItemKeyType()))), std::string::npos) << text;
+    EXPECT_NE(text.find(FormatItemCode(TextToItemKey("101", ItemKeyType()))), std::string::npos)
+        << text;
 }
 
 // The code dialog of the bridge (Insert), on warehouse 01/001 with items in

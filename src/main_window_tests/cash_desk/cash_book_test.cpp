@@ -11,20 +11,20 @@
 
 #include "accounting/books/accounting_test_support.h"
 #include "accounting/books/cash_book.h"
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box_script.h"
 #include "platform/host_path.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
-#include "stock/documents/document_file.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
 #include "ui/screen/ui_test_support.h"
@@ -102,14 +102,16 @@ TEST_F(CashSalesEntriesTest, TheSlipTransferAndTheCashVoucherReachTheCashBook) {
         script.Answer(kResultYes);
         RunListCommand(501, "PrevodDoFI");
         for (const auto& box : script.Boxes())
-            EXPECT_EQ(box.text.rfind("Všechny doklady"_win.str(), 0), 0u) << "only the question: " << box.text;
+            EXPECT_EQ(box.text.rfind("Všechny doklady"_win.str(), 0), 0u)
+                << "only the question: " << box.text;
     }
     auto pok = ReadTable(FinancialDir() + "POK.RDA", ProductFolder + "POK", PokColumns());
     ASSERT_EQ(pok.size(), 1u);
     EXPECT_EQ(Trim(pok[0].at("CD")), "1");
     EXPECT_EQ(Trim(pok[0].at("VS")), "501");
     EXPECT_EQ(pok[0].at("KU"), "2");
-    const auto postings = ReadTable(FinancialDir() + AccountingLinkFileName(), ProductFolder + "UCSPO", UcspoColumns());
+    const auto postings = ReadTable(FinancialDir() + AccountingLinkFileName(),
+                                    ProductFolder + "UCSPO", UcspoColumns());
     ASSERT_FALSE(postings.empty());
     EXPECT_EQ(Trim(postings[0].at("P2")), "1323");
     for (std::int32_t recno : slipRecords) {

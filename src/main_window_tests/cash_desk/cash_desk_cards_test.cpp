@@ -12,8 +12,8 @@ namespace kavlen::testing {
 
 // One live card in the warehouse's card file of the working month, with the
 // balance and the average price given.
-bool WriteStockCard(std::string_view warehouse, std::string_view item, std::string_view name, double quantity,
-                    double price, int vatCode) {
+bool WriteStockCard(std::string_view warehouse, std::string_view item, std::string_view name,
+                    double quantity, double price, int vatCode) {
     if (!StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
         CreateStockCardFile(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     TStockCardFile file;

@@ -16,36 +16,35 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/files/system_helpers.h"
+#include "base/messages/message_box_script.h"
+#include "base/numbers/stock_card_record.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/period_state.h"
-#include "core/program_ini.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "print/channel/document_printers.h"
+#include "print/channel/print_channel.h"
+#include "print/channel/print_test_fixture.h"
+#include "sales/cash_desk/eet/eet_registration.h"
+#include "sales/cash_desk/eet/eet_test_support.h"
+#include "sales/cash_desk/sales_slip.h"
+#include "sales/invoices/invoice_list.h"
 #include "shell/cashier_login.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "shell/period_dialogs.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "base/numbers/stock_card_record.h"
-#include "base/files/system_helpers.h"
-#include "codelists/own_lists/cashiers.h"
-#include "codelists/own_lists/movement_types.h"
-#include "print/channel/document_printers.h"
-#include "print/channel/print_channel.h"
-#include "sales/cash_desk/eet/eet_registration.h"
-#include "sales/cash_desk/eet/eet_test_support.h"
-#include "sales/invoices/invoice_list.h"
-#include "sales/cash_desk/sales_slip.h"
-#include "stock/documents/document_file.h"
+#include "stock/cards/stock_item_fields.h"
 #include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_line_dialog.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "stock/cards/stock_item_fields.h"
-#include "print/channel/print_test_fixture.h"
-#include "sales/cash_desk/eet/eet_test_support.h"
 #include "testing/program_output.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/lookup_window.h"
@@ -53,8 +52,8 @@
 
 namespace kavlen {
 namespace testing {
-bool WriteStockCard(std::string_view warehouse, std::string_view item, std::string_view name, double quantity,
-                    double price, int vatCode);
+bool WriteStockCard(std::string_view warehouse, std::string_view item, std::string_view name,
+                    double quantity, double price, int vatCode);
 bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCardRecord& card);
 void CloseProgramCardFile();
 }  // namespace testing
@@ -72,7 +71,9 @@ void Type(TInpStr* field, std::string_view text) {
 template <class W>
 void EnterUntil(QWidget* dialog, int most = 16) {
     QPointer<QWidget> alive = dialog;
-    for (int i = 0; i < most && alive && alive->isVisible() && !dynamic_cast<W*>(QApplication::activeModalWidget()); ++i) {
+    for (int i = 0; i < most && alive && alive->isVisible() &&
+                    !dynamic_cast<W*>(QApplication::activeModalWidget());
+         ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 }
@@ -92,15 +93,18 @@ protected:
                "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\nJ\r\n";
         // Type 88: a cash sale at a cash desk.
         WriteMovementType(88, "Prodej", 5, kHeaderCashDesk);
-        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nJAKOPOKLADNA=FAKTURY\r\n";
-        std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary) << DocumentKindName(7) << "=LPT1,0\r\n";
+        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+            << "[Global]\r\nJAKOPOKLADNA=FAKTURY\r\n";
+        std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary)
+            << DocumentKindName(7) << "=LPT1,0\r\n";
         std::filesystem::create_directories(File("config/kavlen"));
         ::mkdir(File("station").c_str(), 0700);
         // EET offline: the station's key, a service address where nobody listens.
         std::filesystem::create_directories(File("FIRMA/EET"));
         std::ofstream(File("FIRMA/EET/Provoz.txt"), std::ios::binary) << "11\r\n1\r\nfalse\r\n";
         std::ofstream(File("config/kavlen/station.ini"), std::ios::binary)
-            << "[Ports]\nLPT1=" << File("lpt1.prn") << "\n[EET]\nKEYFILE=" << testing::CopyPlaygroundKey(File("station"))
+            << "[Ports]\nLPT1=" << File("lpt1.prn")
+            << "\n[EET]\nKEYFILE=" << testing::CopyPlaygroundKey(File("station"))
             << "\nPASSPHRASE=eet\nTESTURL=https://127.0.0.1:9/eet/services/EETServiceSOAP/v3\nTEMPDIR="
             << File("station") << "/eet\n";
         ::chmod(File("config/kavlen/station.ini").c_str(), 0600);
@@ -124,7 +128,8 @@ protected:
         r.number = 1;
         std::ofstream(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.DAT"), std::ios::binary)
             .write(reinterpret_cast<const char*>(&r), sizeof r);
-        std::ofstream(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.HSL"), std::ios::binary) << "1234\r\n";
+        std::ofstream(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.HSL"), std::ios::binary)
+            << "1234\r\n";
     }
 };
 
@@ -159,7 +164,9 @@ TEST_F(CashDeskSaleTest, CashierLogsInWithHerPasswordSellsTwoItemsAndPrintsTheSl
         std::function<void(int)> line = [&](int n) {
             testing::OnNextModalOf<TPoriVetaB>([&, n](TPoriVetaB* d) {
                 QPointer<TPoriVetaB> alive = d;
-                const auto focused = [] { return dynamic_cast<TInpStr*>(QApplication::focusWidget()); };
+                const auto focused = [] {
+                    return dynamic_cast<TInpStr*>(QApplication::focusWidget());
+                };
                 for (int i = 0; i < 10 && alive && focused() != d->SklPol; ++i) {
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 }
@@ -193,24 +200,28 @@ TEST_F(CashDeskSaleTest, CashierLogsInWithHerPasswordSellsTwoItemsAndPrintsTheSl
                 ASSERT_EQ(QApplication::focusWidget(), d->OKButton);
                 QTest::keyClick(d->OKButton, Qt::Key_Return);
                 ASSERT_TRUE(!alive || !alive->isVisible()) << "OK posts the line";
-                if (n == 0) line(1);
-                else testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
-                    QTest::keyClick(next, Qt::Key_Escape);
-                    testing::OnNextModalOf<TDialogVetyB>([](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
-                    testing::OnNextModalOf<TRekapProdejka>([&](TRekapProdejka* slip) {
-                        slipSeen = true;
-                        testing::OnNextModalOf<TPlacenoEdi>([](TPlacenoEdi* paid) {
-                            paid->Koruny->setText(QStringLiteral("200"));
-                            QTest::mouseClick(paid->OK, Qt::LeftButton);
+                if (n == 0)
+                    line(1);
+                else
+                    testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
+                        QTest::keyClick(next, Qt::Key_Escape);
+                        testing::OnNextModalOf<TDialogVetyB>([](TDialogVetyB* lines) {
+                            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
                         });
-                        QTest::mouseClick(slip->BPlaceno, Qt::LeftButton);
-                        script.Answer(kResultYes);  // "EET"
-                        script.Answer(kResultOk);   // no answer from the service
-                        QTest::mouseClick(slip->Tisk, Qt::LeftButton);
-                        printed = testing::ReadFileBytes(File("lpt1.prn"));
-                        QTest::mouseClick(slip->Zrusit, Qt::LeftButton);
+                        testing::OnNextModalOf<TRekapProdejka>([&](TRekapProdejka* slip) {
+                            slipSeen = true;
+                            testing::OnNextModalOf<TPlacenoEdi>([](TPlacenoEdi* paid) {
+                                paid->Koruny->setText(QStringLiteral("200"));
+                                QTest::mouseClick(paid->OK, Qt::LeftButton);
+                            });
+                            QTest::mouseClick(slip->BPlaceno, Qt::LeftButton);
+                            script.Answer(kResultYes);  // "EET"
+                            script.Answer(kResultOk);   // no answer from the service
+                            QTest::mouseClick(slip->Tisk, Qt::LeftButton);
+                            printed = testing::ReadFileBytes(File("lpt1.prn"));
+                            QTest::mouseClick(slip->Zrusit, Qt::LeftButton);
+                        });
                     });
-                });
                 ++linesEntered;
             });
         };
@@ -221,9 +232,11 @@ TEST_F(CashDeskSaleTest, CashierLogsInWithHerPasswordSellsTwoItemsAndPrintsTheSl
     THlavni window;
     Start(window);
     EXPECT_TRUE(asked) << "a cashier with a password is asked for it";
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     // The caption keeps her name and the period apart.
-    EXPECT_TRUE(window.windowTitle().endsWith(QString::fromUtf8("Marie Dvořáková Období: prosinec 2026")))
+    EXPECT_TRUE(
+        window.windowTitle().endsWith(QString::fromUtf8("Marie Dvořáková Období: prosinec 2026")))
         << window.windowTitle().toStdString();
     EXPECT_EQ(linesEntered, 2);
     ASSERT_TRUE(slipSeen);
@@ -232,7 +245,8 @@ TEST_F(CashDeskSaleTest, CashierLogsInWithHerPasswordSellsTwoItemsAndPrintsTheSl
     EXPECT_EQ(script.Boxes()[1].text, "Odpověď EET nedoručena"_win);
     // The slip: both items, the total, and the codes of a sale the service
     // did not confirm.
-    for (const char* text : {"Rohlik", "Chleba", "19.90", "99.50", "70.00", "170.00", "PKP:", "BKP: "})
+    for (const char* text :
+         {"Rohlik", "Chleba", "19.90", "99.50", "70.00", "170.00", "PKP:", "BKP: "})
         EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
     EXPECT_EQ(printed.find("Fik:"), std::string::npos);
     // Both lines went off their cards.

@@ -9,18 +9,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program/password_hash.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "shell/period_dialogs.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box_script.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/cashiers.h"
+#include "core/program/password_hash.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "platform/host_path.h"
 #include "sales/cash_desk/cashier_list.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/period_dialogs.h"
 #include "testing/program_output.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
@@ -83,7 +83,8 @@ TEST_F(CashierListEntryTest, PasswordMaskedKeptWhenBlankHashedWhenTyped) {
     EXPECT_EQ(static_cast<int>(std::uint16_t{Pokladnici->Entry(1)->record.number}), 2);
     EXPECT_TRUE(IsPasswordHash(Pokladnici->Entry(1)->password));
     EXPECT_TRUE(Pokladnici->CheckPassword(1, "nove"));
-    const std::string stored = testing::ReadFileBytes(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.HSL"));
+    const std::string stored =
+        testing::ReadFileBytes(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.HSL"));
     EXPECT_EQ(stored.find("nove"), std::string::npos) << "never in the clear";
     EXPECT_EQ(std::count(stored.begin(), stored.end(), '\n'), 2);
 }

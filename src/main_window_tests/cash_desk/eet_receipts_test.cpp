@@ -10,30 +10,30 @@
 #include <QTest>
 #include <filesystem>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "platform/host_path.h"
-#include "core/cash_desk_ini.h"
-#include "core/param_files.h"
-#include "sales/cash_desk/cash_desk_parameters.h"
-#include "sales/cash_desk/station_choice.h"
-#include <QButtonGroup>
 #include <QAbstractButton>
-#include "sales/cash_desk/eet/eet_receipt_store.h"
-#include "testing/program_output.h"
-#include "testing/temp_dir.h"
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include "core/cash_desk_ini.h"
+#include "core/param_files.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "platform/host_path.h"
+#include "sales/cash_desk/cash_desk_parameters.h"
+#include "sales/cash_desk/eet/eet_receipt_store.h"
 #include "sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "sales/cash_desk/eet/eet_registration.h"
+#include "sales/cash_desk/station_choice.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "testing/program_output.h"
+#include "testing/temp_dir.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -117,14 +117,14 @@ TEST_F(EetEntriesTest, CashDeskParametersWriteKasantorIni) {
         QTest::mouseClick(form->OKButton, Qt::LeftButton);
     });
     window.MenuAction("ModifPoklINI")->trigger();
-    const std::string dump = testing::ProgramOutput(
-        {"python3", "-c",
-         "import configparser,sys\n"
-         "c=configparser.ConfigParser(interpolation=None)\n"
-         "c.read(sys.argv[1])\n"
-         "for s in c.sections():\n"
-         "  for k,v in c.items(s): print(s.lower(),k,v)\n",
-         ini});
+    const std::string dump =
+        testing::ProgramOutput({"python3", "-c",
+                                "import configparser,sys\n"
+                                "c=configparser.ConfigParser(interpolation=None)\n"
+                                "c.read(sys.argv[1])\n"
+                                "for s in c.sections():\n"
+                                "  for k,v in c.items(s): print(s.lower(),k,v)\n",
+                                ini});
     EXPECT_EQ(dump,
               "global stavpenez ANO\n"
               "global sklpolvyber VYBER\n"
@@ -146,7 +146,11 @@ TEST_F(EetEntriesTest, StationChoiceSwitchesTheUserLetter) {
     ParamValues.remoteTransferOn = true;  // the station commands serve remote transfer
     window.UpdateMenuVisibility();
     UserLetter = "1";
-    struct Case { int station; bool ok; const char* letter; };
+    struct Case {
+        int station;
+        bool ok;
+        const char* letter;
+    };
     for (Case c : {Case{11, true, "B"}, Case{2, false, "B"}, Case{0, true, "0"}}) {
         testing::OnNextModalOf<TVyberStaniceDlg>([&](TVyberStaniceDlg* dialog) {
             dialog->Stanice->button(c.station)->click();

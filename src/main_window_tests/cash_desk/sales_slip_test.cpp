@@ -15,35 +15,35 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program/exchange_rate.h"
+#include <QListView>
+#include "base/files/system_helpers.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/param_files.h"
-#include "core/program_ini.h"
+#include "core/program/exchange_rate.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "print/channel/document_printers.h"
+#include "print/channel/print_channel.h"
+#include "print/channel/print_test_fixture.h"
+#include "sales/cash_desk/eet/eet_registration.h"
+#include "sales/cash_desk/eet/eet_test_support.h"
+#include "sales/cash_desk/sales_slip.h"
+#include "sales/invoices/invoice_list.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "base/messages/message_box_script.h"
-#include "base/text/text_routines.h"
-#include "base/files/system_helpers.h"
-#include "print/channel/print_test_fixture.h"
-#include "stock/documents/document_test_support.h"
-#include <QListView>
-#include "codelists/own_lists/movement_types.h"
-#include "print/channel/document_printers.h"
-#include "print/channel/print_channel.h"
-#include "sales/cash_desk/eet/eet_registration.h"
-#include "sales/cash_desk/eet/eet_test_support.h"
-#include "sales/invoices/invoice_list.h"
-#include "sales/cash_desk/sales_slip.h"
-#include "ui/dialogs/dialog_runner.h"
-#include "stock/documents/document_file.h"
 #include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_line_dialog.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/document_test_support.h"
 #include "testing/program_output.h"
+#include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -87,9 +87,11 @@ protected:
         WriteFirm();
         // Type 60: a cash sale at a cash desk.
         WriteMovementType(60, "Prodej", 5, kHeaderCashDesk);
-        std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary) << DocumentKindName(7) << "=LPT1,0\r\n";
+        std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary)
+            << DocumentKindName(7) << "=LPT1,0\r\n";
         std::filesystem::create_directories(File("config/kavlen"));
-        std::ofstream(File("config/kavlen/station.ini"), std::ios::binary) << "[Ports]\nLPT1=" << File("lpt1.prn") << "\n";
+        std::ofstream(File("config/kavlen/station.ini"), std::ios::binary)
+            << "[Ports]\nLPT1=" << File("lpt1.prn") << "\n";
         ::chmod(File("config/kavlen/station.ini").c_str(), 0600);
         setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
         ResetPrintStation();
@@ -160,7 +162,9 @@ TEST_F(SalesSlipEntryTest, Tag101CashSaleOpensItsSlipPaymentMarksAndPrintWithFik
             Type(d->InpStr2, "7");
             Type(d->InpStr7, "1503");
             QPointer<QWidget> alive = d;
-            for (int i = 0; i < 12 && alive && alive->isVisible() && !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget()); ++i) {
+            for (int i = 0; i < 12 && alive && alive->isVisible() &&
+                            !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
+                 ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             }
         });
@@ -184,7 +188,8 @@ TEST_F(SalesSlipEntryTest, Tag101CashSaleOpensItsSlipPaymentMarksAndPrintWithFik
             f.WriteMovementRecord(line, recno, header, kOpNew, true);
             ASSERT_EQ(Lines(5).size(), 1u);
             QTest::keyClick(d, Qt::Key_Escape);
-            testing::OnNextModalOf<TDialogVetyB>([](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
+            testing::OnNextModalOf<TDialogVetyB>(
+                [](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
             testing::OnNextModalOf<TRekapProdejka>([&](TRekapProdejka* slip) {
                 slipSeen = true;
                 EXPECT_TRUE(slip->BSleva->isEnabled());
@@ -192,7 +197,8 @@ TEST_F(SalesSlipEntryTest, Tag101CashSaleOpensItsSlipPaymentMarksAndPrintWithFik
                     flagsAfter.clear();
                     firmsAfter.clear();
                     for (const DocumentRecord& r : Lines(5)) {
-                        flagsAfter.push_back(static_cast<std::uint16_t>(r.flags) & (kDocMarkA | kDocMarkB));
+                        flagsAfter.push_back(static_cast<std::uint16_t>(r.flags) &
+                                             (kDocMarkA | kDocMarkB));
                         firmsAfter.push_back(r.firm);
                     }
                 };
@@ -201,11 +207,13 @@ TEST_F(SalesSlipEntryTest, Tag101CashSaleOpensItsSlipPaymentMarksAndPrintWithFik
                 EXPECT_EQ(flagsAfter, std::vector<std::uint16_t>{kDocMarkA}) << "paid in EUR";
                 Pay(slip, kPaidInCzk, "100");
                 marks();
-                EXPECT_EQ(flagsAfter, std::vector<std::uint16_t>{0}) << "EUR then CZK clears 0x0400";
+                EXPECT_EQ(flagsAfter, std::vector<std::uint16_t>{0})
+                    << "EUR then CZK clears 0x0400";
                 Pay(slip, kPaidByCard, "");
                 marks();
                 EXPECT_EQ(flagsAfter, std::vector<std::uint16_t>{kDocMarkB}) << "card sets 0x0800";
-                EXPECT_EQ(firmsAfter, std::vector<std::int16_t>{7}) << "no card list: the firm stays";
+                EXPECT_EQ(firmsAfter, std::vector<std::int16_t>{7})
+                    << "no card list: the firm stays";
                 SiteCode = "331";
                 Pay(slip, kPaidInCzk, "100");
                 marks();
@@ -216,7 +224,8 @@ TEST_F(SalesSlipEntryTest, Tag101CashSaleOpensItsSlipPaymentMarksAndPrintWithFik
                 bool itemsSeen = false;
                 testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* items) {
                     itemsSeen = true;
-                    EXPECT_TRUE(items->Nadpis->text().contains(QString::fromUtf8("  prodej. cena    množství     ")))
+                    EXPECT_TRUE(items->Nadpis->text().contains(
+                        QString::fromUtf8("  prodej. cena    množství     ")))
                         << items->Nadpis->text().toStdString();
                     EXPECT_FALSE(items->Nadpis->text().contains(QStringLiteral("obch. cena")));
                     QTest::keyClick(items->ListBox, Qt::Key_Escape);
@@ -230,7 +239,8 @@ TEST_F(SalesSlipEntryTest, Tag101CashSaleOpensItsSlipPaymentMarksAndPrintWithFik
                 qApp->installEventFilter(&watcher);
                 QTest::mouseClick(slip->Tisk, Qt::LeftButton);
                 qApp->removeEventFilter(&watcher);
-                EXPECT_TRUE(watcher.titles.size() == 1 && watcher.titles[0].startsWith(QStringLiteral("Tisk prodejky ")))
+                EXPECT_TRUE(watcher.titles.size() == 1 &&
+                            watcher.titles[0].startsWith(QStringLiteral("Tisk prodejky ")))
                     << watcher.titles.join(QStringLiteral("|")).toStdString();
                 printed = testing::ReadFileBytes(File("lpt1.prn"));
                 discountOffAfterPrint = !slip->BSleva->isEnabled();
@@ -243,7 +253,8 @@ TEST_F(SalesSlipEntryTest, Tag101CashSaleOpensItsSlipPaymentMarksAndPrintWithFik
     LastDispatchedTag = 0;
     PostToMainWindow(101);
     ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     ASSERT_TRUE(slipSeen);
     EXPECT_TRUE(discountOffAfterPrint) << "printed: \"&Sleva\" is off";
     // The port print, with the BKP and the time of the sale (both of this
@@ -253,18 +264,24 @@ TEST_F(SalesSlipEntryTest, Tag101CashSaleOpensItsSlipPaymentMarksAndPrintWithFik
     const std::string sold = store.substr(store.find('|') + 1, 25);
     std::string masked = printed;
     auto mask = [&](const std::string& from, const std::string& to) {
-        for (std::size_t at = masked.find(from); at != std::string::npos; at = masked.find(from, at + to.size()))
+        for (std::size_t at = masked.find(from); at != std::string::npos;
+             at = masked.find(from, at + to.size()))
             masked.replace(at, from.size(), to);
     };
     mask(bkp, "<BKP>");
-    mask(sold.substr(8, 2) + "." + sold.substr(5, 2) + "." + sold.substr(0, 4) + " " + sold.substr(11, 8), "<SOLD>");
+    mask(sold.substr(8, 2) + "." + sold.substr(5, 2) + "." + sold.substr(0, 4) + " " +
+             sold.substr(11, 8),
+         "<SOLD>");
     const std::string golden = std::string(KAVLEN_TEST_DATA_DIR) + "/sales_slip_port.prn";
     if (std::getenv("KAVLEN_WRITE_GOLDEN")) testing::WriteFileBytes(golden, masked);
     EXPECT_EQ(masked, testing::ReadFileBytes(golden));
-    EXPECT_NE(masked.find("Fik: b3a09b52-7c87-4014-a496-4c7a53cf9125-ff"), std::string::npos) << masked;
-    for (const DocumentRecord& r : Lines(5)) EXPECT_NE(static_cast<std::uint16_t>(r.flags) & kDocSlipPrinted, 0);
+    EXPECT_NE(masked.find("Fik: b3a09b52-7c87-4014-a496-4c7a53cf9125-ff"), std::string::npos)
+        << masked;
+    for (const DocumentRecord& r : Lines(5))
+        EXPECT_NE(static_cast<std::uint16_t>(r.flags) & kDocSlipPrinted, 0);
     // Slip 5 is kept under key 1000005.
-    EXPECT_NE(testing::PythonRecords(HostPath(EETSettings.storePath)).find("1000005|"), std::string::npos);
+    EXPECT_NE(testing::PythonRecords(HostPath(EETSettings.storePath)).find("1000005|"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // them: the menu item through the real main window's dispatcher, the windows
 // driven with keys.
 
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -18,36 +17,36 @@
 #include <fstream>
 #include <map>
 
-#include "core/config_test_fixture.h"
-#include "core/param_files.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/rda_locks.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
-#include "codelists/own_lists/cashiers.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/accounting/accounting_tables.h"
-#include "codelists/code_list_loading.h"
-#include "codelists/payment_form_dialog.h"
-#include "codelists/performance_link_dialog.h"
 #include "codelists/accounting/performance_links.h"
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
-#include "codelists/own_lists/payment_forms.h"
-#include "codelists/quality_grade_dialogs.h"
-#include "codelists/own_lists/quality_grades.h"
-#include "codelists/revenue_account_dialog.h"
 #include "codelists/accounting/revenue_accounts.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/payment_forms.h"
+#include "codelists/own_lists/quality_grades.h"
 #include "codelists/own_lists/warehouses.h"
+#include "codelists/payment_form_dialog.h"
+#include "codelists/performance_link_dialog.h"
+#include "codelists/quality_grade_dialogs.h"
+#include "codelists/revenue_account_dialog.h"
+#include "core/config_test_fixture.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
+#include "core/program/station_files.h"
+#include "core/program_ini.h"
+#include "core/semaphore_file.h"
 #include "period/closing/working_period_choice.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/subsystem_hooks.h"
 #include "testing/child_process.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
@@ -145,7 +144,8 @@ TEST_F(CodeListAgendaTest, PaymentFormsListBuiltInAndOwnFormsAndANewOneIsStoredI
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Formy úhrad faktur"));
         const auto lines = Lines(window);
         ASSERT_EQ(lines.size(), 8u) << "codes 0..7";
-        EXPECT_EQ(lines[0], "   0    " + FileToScreen(PadRight(17, "převodní příkaz"_kam)) + "    PP ");
+        EXPECT_EQ(lines[0],
+                  "   0    " + FileToScreen(PadRight(17, "převodní příkaz"_kam)) + "    PP ");
         EXPECT_EQ(lines[7].substr(0, 8), "   7    ");
         window->SelectItem(3);
         window->UpdateItemCommands();
@@ -172,8 +172,8 @@ TEST_F(CodeListAgendaTest, PaymentFormsListBuiltInAndOwnFormsAndANewOneIsStoredI
 }
 
 TEST_F(CodeListAgendaTest, TheSixteenthPaymentFormRefusesNewOnAnyLineAndTheFileStaysAsItWas) {
-    WriteOwnForms({Form("a", "A"), Form("b", "B"), Form("c", "C"), Form("d", "D"), Form("e", "E"), Form("f", "F"),
-                   Form("g", "G"), Form("h", "H"), Form("i", "I"), Form("j", "J")});
+    WriteOwnForms({Form("a", "A"), Form("b", "B"), Form("c", "C"), Form("d", "D"), Form("e", "E"),
+                   Form("f", "F"), Form("g", "G"), Form("h", "H"), Form("i", "I"), Form("j", "J")});
     Start();
     const std::string before = ParamBytes();
     Open("FormyUhrad", [](TListBoxDialog* window) {
@@ -195,7 +195,8 @@ TEST_F(CodeListAgendaTest, TheSixteenthPaymentFormRefusesNewOnAnyLineAndTheFileS
 
 TEST_F(CodeListAgendaTest, QualityGradesListByGradeAndTheCodingModeChoosesTheField) {
     std::string file;
-    for (QualityGradeRecord r : {QualityGradeRecord{2, 1001, 0}, QualityGradeRecord{1, 1002, 0}, QualityGradeRecord{2, 1003, 0}})
+    for (QualityGradeRecord r : {QualityGradeRecord{2, 1001, 0}, QualityGradeRecord{1, 1002, 0},
+                                 QualityGradeRecord{2, 1003, 0}})
         file.append(reinterpret_cast<const char*>(&r), sizeof r);
     testing::WriteFileBytes(File("FIRMA/KS3J01.DAT"), file);
     Start();
@@ -232,7 +233,8 @@ TEST_F(CodeListAgendaTest, QualityGradesListByGradeAndTheCodingModeChoosesTheFie
     });
     std::string expected = file;
     QualityGradeRecord added{3, 0, 12};
-    expected = file.substr(8, 8) + file.substr(0, 8) + file.substr(16, 8) + std::string(reinterpret_cast<const char*>(&added), 8);
+    expected = file.substr(8, 8) + file.substr(0, 8) + file.substr(16, 8) +
+               std::string(reinterpret_cast<const char*>(&added), 8);
     EXPECT_EQ(testing::ReadFileBytes(File("FIRMA/KS3J01.DAT")), expected);
 }
 
@@ -282,29 +284,46 @@ TEST_F(CodeListAgendaTest, APerformanceLinkTypedInIsStoredWithItsItemCompletedBy
 using codelist_test::RdaColumn;
 using codelist_test::WriteRdaTable;
 
-TEST_F(CodeListAgendaTest, TheStartLoadsTheCodeListsBehindItsFormAndTheCloseWritesNoneOfThePostingLists) {
+TEST_F(CodeListAgendaTest,
+       TheStartLoadsTheCodeListsBehindItsFormAndTheCloseWritesNoneOfThePostingLists) {
     VjDataDirectory = "F:\\VJ\\";
     ProductFolder = "F:\\QD\\";
-    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nBEZCISELNIKU=1,3,9\r\n";
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+        << "[Global]\r\nBEZCISELNIKU=1,3,9\r\n";
     const std::vector<RdaColumn> nazvy = {{"KOD", kRdaText, 4}, {"NAZEV", kRdaText, 20}};
-    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY03",
-                              {{"DP", kRdaText, 2}, {"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}, {"VYK1", kRdaText, 3},
-                               {"VYK2", kRdaText, 3}, {"VYK", kRdaText, 3}, {"PPS", kRdaText, 1}, {"ZSUAU1", kRdaText, 6},
-                               {"ZSUAU2", kRdaText, 6}, {"ZSUAU", kRdaText, 6}},
-                              {{"50", "10", "12", "  0", "  0", "  0", "4", "111000", "222000", "504000"}}));
+    ASSERT_TRUE(WriteRdaTable(
+        "F:\\QD\\", "F:\\VJ\\", "VAZBY03",
+        {{"DP", kRdaText, 2},
+         {"MS1", kRdaText, 2},
+         {"MS2", kRdaText, 2},
+         {"VYK1", kRdaText, 3},
+         {"VYK2", kRdaText, 3},
+         {"VYK", kRdaText, 3},
+         {"PPS", kRdaText, 1},
+         {"ZSUAU1", kRdaText, 6},
+         {"ZSUAU2", kRdaText, 6},
+         {"ZSUAU", kRdaText, 6}},
+        {{"50", "10", "12", "  0", "  0", "  0", "4", "111000", "222000", "504000"}}));
     ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY05",
-                              {{"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}, {"SUAU", kRdaText, 6}, {"VYPOCT", kRdaText, 1}},
+                              {{"MS1", kRdaText, 2},
+                               {"MS2", kRdaText, 2},
+                               {"SUAU", kRdaText, 6},
+                               {"VYPOCT", kRdaText, 1}},
                               {{"10", "12", "131000", "2"}}));
-    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY03", {{"MS", kRdaText, 2}, {"N03", kRdaText, 30}},
-                              {{"10", "Zbozi"}}));
-    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY02", {{"STR", kRdaText, 4}, {"N02", kRdaText, 20}},
+    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY03",
+                              {{"MS", kRdaText, 2}, {"N03", kRdaText, 30}}, {{"10", "Zbozi"}}));
+    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY02",
+                              {{"STR", kRdaText, 4}, {"N02", kRdaText, 20}},
                               {{"0001", "Stredisko"}}));
-    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY07", {{"ZAK", kRdaText, 4}, {"N07", kRdaText, 20}},
+    ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY07",
+                              {{"ZAK", kRdaText, 4}, {"N07", kRdaText, 20}},
                               {{"0001", "Zakazka"}}));
     RuleRevenueRecord revenue{11, 50, 0, 0, 604011};
-    testing::WriteFileBytes(File("FIRMA/KVC03.DAT"), std::string(reinterpret_cast<const char*>(&revenue), sizeof revenue));
+    testing::WriteFileBytes(File("FIRMA/KVC03.DAT"),
+                            std::string(reinterpret_cast<const char*>(&revenue), sizeof revenue));
     std::map<std::string, std::string> before;
-    for (const char* f : {"VJ/VAZBY03.RDA", "VJ/VAZBY05.RDA", "VJ/NAZVY03.RDA", "FIRMA/KVC03.DAT"}) before[f] = testing::ReadFileBytes(File(f));
+    for (const char* f : {"VJ/VAZBY03.RDA", "VJ/VAZBY05.RDA", "VJ/NAZVY03.RDA", "FIRMA/KVC03.DAT"})
+        before[f] = testing::ReadFileBytes(File(f));
 
     Start();
     ASSERT_TRUE(window_->Trace.startCheckPassed);
@@ -357,7 +376,8 @@ KAVLEN_TEST_CHILD(CodeListStationA) {
 
 TEST_F(CodeListAgendaTest, AStationThatOnlyLooksKeepsAnotherStationsGradesAndIntervals) {
     QualityGradeRecord grade{1, 1001, 0};
-    testing::WriteFileBytes(File("FIRMA/KS3J01.DAT"), std::string(reinterpret_cast<const char*>(&grade), sizeof grade));
+    testing::WriteFileBytes(File("FIRMA/KS3J01.DAT"),
+                            std::string(reinterpret_cast<const char*>(&grade), sizeof grade));
     Start();  // this station has read the lists at its start
     {
         testing::ChildProcess other("CodeListStationA");
@@ -367,7 +387,8 @@ TEST_F(CodeListAgendaTest, AStationThatOnlyLooksKeepsAnotherStationsGradesAndInt
     const std::string intervals = testing::ReadFileBytes(File("FIRMA/KVC02.DAT"));
     ASSERT_EQ(grades.size(), 16u);
     ASSERT_EQ(intervals.size(), sizeof(RevenueIntervalRecord));
-    Open("OznaceniJakosti", [](TListBoxDialog* window) { EXPECT_EQ(window->ItemCount(), 2) << "read afresh"; });
+    Open("OznaceniJakosti",
+         [](TListBoxDialog* window) { EXPECT_EQ(window->ItemCount(), 2) << "read afresh"; });
     Open("UctovaniTrzeb", [](TListBoxDialog* window) { EXPECT_EQ(window->ItemCount(), 1); });
     EXPECT_EQ(testing::ReadFileBytes(File("FIRMA/KS3J01.DAT")), grades);
     EXPECT_EQ(testing::ReadFileBytes(File("FIRMA/KVC02.DAT")), intervals);

@@ -6,34 +6,34 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPushButton>
 #include <QListView>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
 
-#include "main_window_tests/code_lists/codelist_agenda_test_support.h"
-#include "core/program_ini.h"
-#include "shell/main_window.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/exchange_rate_sheet.h"
 #include "codelists/payment_form_dialog.h"
 #include "codelists/performance_link_dialog.h"
 #include "codelists/quality_grade_dialogs.h"
+#include "core/program_ini.h"
+#include "main_window_tests/code_lists/codelist_agenda_test_support.h"
 #include "partners/price_dialogs.h"
 #include "partners/prices/price_list_excel.h"
 #include "partners/suppliers_agenda.h"
-#include "sales/invoice_reports/cash_recap_report.h"
+#include "period/closing/working_period_choice.h"
 #include "sales/cash_desk/cashier_list.h"
+#include "sales/cash_desk/receipt_settings.h"
+#include "sales/invoice_reports/cash_recap_report.h"
 #include "sales/invoice_reports/issued_invoice_book.h"
 #include "sales/print_blocks/item_order_dialog.h"
 #include "sales/prints/print_currency_dialog.h"
-#include "sales/cash_desk/receipt_settings.h"
+#include "shell/main_window.h"
 #include "stock/card_windows/card_attribute_dialogs.h"
 #include "stock/document_windows/line_price_computation.h"
-#include "period/closing/working_period_choice.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
 
@@ -104,7 +104,9 @@ TEST_F(EditDialogWalkTest, EnterAndTheMouseReachEveryFieldInOrder) {
         {"TInst204", [] { return new TInst204(nullptr); }},
         {"TInstInvent", [] { return new TInstInvent(nullptr); }},
         {"TTrideniEdi", [] { return new TTrideniEdi(nullptr); }},
-        {"TProCenyEdi", [] { return new TProCenyEdi(nullptr, 0, 0, 100.0); }, {{1, "120"}, {2, "130"}}},
+        {"TProCenyEdi",
+         [] { return new TProCenyEdi(nullptr, 0, 0, 100.0); },
+         {{1, "120"}, {2, "130"}}},
         {"TVypocetEdi", [] { return new TVypocetEdi(nullptr, true, 21.0); }, {{1, "100"}}},
         {"TEdiCenaComp", [] { return new TEdiCenaComp(nullptr, 0); }, {{1, "121"}}},
         {"TCeniExEdi", [] { return new TCeniExEdi(nullptr, 1); }},
@@ -137,7 +139,9 @@ TEST_F(EditDialogWalkTest, EnterAndTheMouseReachEveryFieldInOrder) {
         std::string clickFault;
         for (int n : walk.visited) {
             if (!dialog->isVisible() || !dynamic_cast<TInpStr*>(dialog->InputAt(n))) continue;
-            if (!testing::ClickAndType(*dialog, n, c.typed.count(n) ? c.typed.at(n) : std::string(), clickFault)) break;
+            if (!testing::ClickAndType(*dialog, n, c.typed.count(n) ? c.typed.at(n) : std::string(),
+                                       clickFault))
+                break;
         }
         EXPECT_EQ(clickFault, "") << c.name;
         if (dialog->isVisible()) dialog->reject();
@@ -167,7 +171,9 @@ TEST_F(EditDialogWalkTest, TheCodeListDialogsOfTheMenuAreWalkedWithEnterAndTheMo
         {"Sklady", Qt::Key_Insert, {{1, "002"}, {2, "002"}, {3, "Druhy sklad"}}},
         {"CislovaniDokladu", Qt::Key_Insert, {{1, "88"}, {2, "1"}, {3, "1"}, {4, "100"}, {5, "1"}}},
         {"UctovaniTrzeb", Qt::Key_Insert, {}},
-        {"CislovaniFaktur", Qt::Key_Insert, {{1, "Velkoobchod"}, {2, "89"}, {4, "1"}, {5, "5000"}, {6, "1"}}},
+        {"CislovaniFaktur",
+         Qt::Key_Insert,
+         {{1, "Velkoobchod"}, {2, "89"}, {4, "1"}, {5, "5000"}, {6, "1"}}},
     };
     for (const Case& c : cases) {
         std::string fault = "no dialog";
@@ -182,7 +188,8 @@ TEST_F(EditDialogWalkTest, TheCodeListDialogsOfTheMenuAreWalkedWithEnterAndTheMo
         });
         window_->MenuAction(c.menu)->trigger();
         QApplication::processEvents();
-        EXPECT_EQ(fault, "") << c.menu << " " << ::testing::PrintToString(visited) << testing::BoxTexts(script_);
+        EXPECT_EQ(fault, "") << c.menu << " " << ::testing::PrintToString(visited)
+                             << testing::BoxTexts(script_);
     }
 }
 

@@ -15,33 +15,33 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/movement_type_dialog.h"
+#include "codelists/number_series_dialogs.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/origin_balances.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
 #include "core/param_files.h"
 #include "core/period_state.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "core/program/working_period.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
+#include "core/program/station_files.h"
+#include "core/program/working_period.h"
 #include "core/program_ini.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/main_window.h"
+#include "core/semaphore_file.h"
 #include "main_window_tests/code_lists/codelist_agenda_test_support.h"
-#include "shell/shell_test_fixture.h"
-#include "sales/invoices/invoice_series.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "codelists/own_lists/cashiers.h"
-#include "codelists/movement_type_dialog.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/number_series_dialogs.h"
-#include "codelists/own_lists/origin_balances.h"
-#include "testing/child_process.h"
-#include "codelists/own_lists/warehouses.h"
-#include "platform/host_path.h"
-#include "stock/documents/document_series.h"
 #include "period/closing/working_period_choice.h"
-#include "base/text/code_page.h"
+#include "platform/host_path.h"
+#include "sales/invoices/invoice_series.h"
+#include "shell/main_window.h"
+#include "shell/shell_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/documents/document_series.h"
+#include "testing/child_process.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
@@ -91,7 +91,8 @@ protected:
     }
 };
 
-TEST_F(CodeListEditorTest, MovementTypeCodesAreCheckedOnEditAndOnNewTypesAndBuiltInTypesOpenOnlyTheirFields) {
+TEST_F(CodeListEditorTest,
+       MovementTypeCodesAreCheckedOnEditAndOnNewTypesAndBuiltInTypesOpenOnlyTheirFields) {
     std::string file;
     for (const MovementTypeRecord& r : {Type(25, "Prijem A"), Type(26, "Prijem B")})
         file.append(reinterpret_cast<const char*>(&r), sizeof r);
@@ -109,8 +110,9 @@ TEST_F(CodeListEditorTest, MovementTypeCodesAreCheckedOnEditAndOnNewTypesAndBuil
             testing::TypeInto(d->InpStr1, "26");
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Pohyb již existuje!"_win, "Rezervovaný druh pohybu!"_win,
-                                                         "Pohyb již existuje!"_win}));
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Pohyb již existuje!"_win,
+                                                        "Rezervovaný druh pohybu!"_win,
+                                                        "Pohyb již existuje!"_win}));
         Edit<TEditDP>(window, testing::LineStartingWith(window, "99"), [](TEditDP* d) {
             EXPECT_FALSE(d->InpStr1->isEnabled());
             EXPECT_FALSE(d->InpStr2->isEnabled());
@@ -141,11 +143,13 @@ TEST_F(CodeListEditorTest, MovementTypeCodesAreCheckedOnEditAndOnNewTypesAndBuil
     int codes25or26 = 0;
     bool found88 = false;
     for (std::size_t at = 0; at < stored.size(); at += 39) {
-        const auto code = static_cast<std::uint8_t>(stored[at]) | static_cast<std::uint8_t>(stored[at + 1]) << 8;
+        const auto code =
+            static_cast<std::uint8_t>(stored[at]) | static_cast<std::uint8_t>(stored[at + 1]) << 8;
         if (code == 25 || code == 26) ++codes25or26;
         if (code == 88) {
             found88 = true;
-            EXPECT_EQ(static_cast<std::uint8_t>(stored[at + 37]), 0x85) << "cash sale with prices including VAT";
+            EXPECT_EQ(static_cast<std::uint8_t>(stored[at + 37]), 0x85)
+                << "cash sale with prices including VAT";
             EXPECT_EQ(stored[at + 38], 0);
         }
     }
@@ -153,7 +157,8 @@ TEST_F(CodeListEditorTest, MovementTypeCodesAreCheckedOnEditAndOnNewTypesAndBuil
     EXPECT_TRUE(found88);
 }
 
-TEST_F(CodeListEditorTest, DocumentSeriesDialogChecksTheRangeAndTheWindowStoresTheCurrentMonthSwitch) {
+TEST_F(CodeListEditorTest,
+       DocumentSeriesDialogChecksTheRangeAndTheWindowStoresTheCurrentMonthSwitch) {
     std::filesystem::create_directories(File("FIRMA/DATA.R26"));
     Start();
     LoadMovementTypes();
@@ -166,12 +171,14 @@ TEST_F(CodeListEditorTest, DocumentSeriesDialogChecksTheRangeAndTheWindowStoresT
         Edit<TCisRadaEdi>(window, -1, [](TCisRadaEdi* d) {
             EXPECT_FALSE(d->Pokladna->isEnabled());
             testing::TypeInto(d->Druh, "88");
-            EXPECT_TRUE(d->Pokladna->isEnabled()) << "a cash-sale type asks for the desk of a new series";
+            EXPECT_TRUE(d->Pokladna->isEnabled())
+                << "a cash-sale type asks for the desk of a new series";
             // The pick list's note names the type.
             ASSERT_NE(d->Druh->LookupNote(), nullptr);
             const QString name = ScreenToQString(FileToScreen(SeznamDP->NameOf(88))).trimmed();
             EXPECT_FALSE(name.isEmpty());
-            EXPECT_TRUE(d->Druh->LookupNote()->text().contains(name)) << d->Druh->LookupNote()->text().toStdString();
+            EXPECT_TRUE(d->Druh->LookupNote()->text().contains(name))
+                << d->Druh->LookupNote()->text().toStdString();
             testing::TypeInto(d->Pokladna, "1");
             testing::TypeInto(d->Od, "1");
             testing::TypeInto(d->Do, "100");
@@ -180,7 +187,8 @@ TEST_F(CodeListEditorTest, DocumentSeriesDialogChecksTheRangeAndTheWindowStoresT
             testing::TypeInto(d->Posledni, "0");
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Poslední číslo dokladu musí ležet uvnitř intervalu"_win});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                                  "Poslední číslo dokladu musí ležet uvnitř intervalu"_win});
         EXPECT_EQ(window->ItemCount(), 1);
         Edit<TCisRadaEdi>(window, 0, [](TCisRadaEdi* d) {
             EXPECT_FALSE(d->Druh->isEnabled()) << "an existing series keeps its type";
@@ -202,7 +210,8 @@ TEST_F(CodeListEditorTest, DocumentSeriesDialogChecksTheRangeAndTheWindowStoresT
 KAVLEN_TEST_CHILD(RaiseInvoiceSeries) {
     DataDirectory = "F:\\FIRMA";
     testing::SetPeriod(3, 2026);
-    testing::TellParent(RaiseInvoiceNumber(std::stoi(args.at(0)), std::stoi(args.at(1))) ? "raised" : "failed");
+    testing::TellParent(
+        RaiseInvoiceNumber(std::stoi(args.at(0)), std::stoi(args.at(1))) ? "raised" : "failed");
     return 0;
 }
 
@@ -212,7 +221,8 @@ TEST_F(CodeListEditorTest, InvoiceSeriesEditsApplyToTheFileAsItStandsAtOK) {
     LoadMovementTypes();
     std::vector<int> invoiceTypes;
     for (std::int32_t i = 0; i < SeznamDP->Count(); ++i)
-        if (SeznamDP->CharacteristicOf(SeznamDP->Entry(i)->code) == 4) invoiceTypes.push_back(SeznamDP->Entry(i)->code);
+        if (SeznamDP->CharacteristicOf(SeznamDP->Entry(i)->code) == 4)
+            invoiceTypes.push_back(SeznamDP->Entry(i)->code);
     ASSERT_FALSE(invoiceTypes.empty());
     const int edited = invoiceTypes[0], other = edited % 99 + 1;
     {
@@ -229,7 +239,8 @@ TEST_F(CodeListEditorTest, InvoiceSeriesEditsApplyToTheFileAsItStandsAtOK) {
     Open("CislovaniFaktur", [&](TListBoxDialog* window) {
         EXPECT_EQ(window->ItemCount(), 2);
         // Another station raises its series while the window is open.
-        testing::ChildProcess station("RaiseInvoiceSeries", {std::to_string(other), std::to_string(other * 1000 + 40)});
+        testing::ChildProcess station("RaiseInvoiceSeries",
+                                      {std::to_string(other), std::to_string(other * 1000 + 40)});
         EXPECT_EQ(station.ReadLine(), "raised");
         EXPECT_EQ(station.Wait(), 0);
         Edit<TCisRadaFEdi>(window, 0, [](TCisRadaFEdi* d) {
@@ -240,8 +251,11 @@ TEST_F(CodeListEditorTest, InvoiceSeriesEditsApplyToTheFileAsItStandsAtOK) {
     });
     TCislaFaktur series;
     ASSERT_EQ(series.Items.size(), 2u);
-    EXPECT_EQ(series.Items[static_cast<std::size_t>(series.IndexOfType(edited))].name.rfind("Velkoobchod", 0), 0u);
-    EXPECT_EQ(series.Items[static_cast<std::size_t>(series.IndexOfType(other))].lastGiven, other * 1000 + 40)
+    EXPECT_EQ(series.Items[static_cast<std::size_t>(series.IndexOfType(edited))].name.rfind(
+                  "Velkoobchod", 0),
+              0u);
+    EXPECT_EQ(series.Items[static_cast<std::size_t>(series.IndexOfType(other))].lastGiven,
+              other * 1000 + 40)
         << "the other station's raise is kept";
 }
 
@@ -262,7 +276,8 @@ TEST_F(CodeListEditorTest, OriginFilesAreRebuiltFromTheMenuOnlyWhenAlone) {
     window_->UpdateMenuVisibility();
     const std::string code = WarehouseCodeAt(1);
     OpenOriginFile(code, 3, 26);
-    for (const char* item : {"300", "100", "200"}) PostCurrentOrigin(ItemKeyFromText(item), 7, 20, 5);
+    for (const char* item : {"300", "100", "200"})
+        PostCurrentOrigin(ItemKeyFromText(item), 7, 20, 5);
     PostCurrentOrigin(ItemKeyFromText("100"), 7, 60, 2);
     CloseOriginFile();
     const std::string name = HostPath(KviFileName(code, "03", "26"));

@@ -19,46 +19,46 @@
 #include <fstream>
 #include <functional>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "shell/command_dispatcher.h"
+#include "base/files/system_helpers.h"
+#include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
 #include "base/numbers/stock_card_record.h"
-#include "base/files/system_helpers.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
-#include "sales/invoice_agenda/invoice_grid.h"
-#include "sales/invoice_agenda/invoice_header_editor.h"
-#include "sales/invoice_agenda/invoice_discounts.h"
-#include "sales/invoices/invoice_list.h"
-#include "stock/documents/document_file.h"
-#include "stock/lines/document_line_list.h"
-#include "stock/cards/stock_item_fields.h"
-#include "stock/documents/document_registry.h"
-#include "period/closing/working_period_choice.h"
-#include "stock/document_windows/document_header_dialog.h"
-#include "stock/document_windows/document_line_dialog.h"
-#include "stock/document_windows/document_lines_window.h"
-#include "stock/document_windows/document_list_window.h"
-#include "ui/dialogs/choice_controls.h"
-#include "ui/dialogs/dialog_walk_test_support.h"
-#include "ui/dialogs/lookup_window.h"
-#include "main_window_tests/code_lists/codelist_agenda_test_support.h"
-#include "shell/main_window.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/accounting/accounting_tables.h"
-#include "codelists/code_list_loading.h"
 #include "codelists/accounting/posting_bindings.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/posting_rules.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "main_window_tests/code_lists/codelist_agenda_test_support.h"
 #include "partners/partner_calls.h"
+#include "period/closing/working_period_choice.h"
 #include "platform/system/program_run.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
+#include "sales/invoice_agenda/invoice_agenda_window.h"
+#include "sales/invoice_agenda/invoice_discounts.h"
+#include "sales/invoice_agenda/invoice_grid.h"
+#include "sales/invoice_agenda/invoice_header_editor.h"
+#include "sales/invoices/invoice_list.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window.h"
+#include "stock/cards/stock_item_fields.h"
+#include "stock/document_windows/document_header_dialog.h"
+#include "stock/document_windows/document_line_dialog.h"
+#include "stock/document_windows/document_lines_window.h"
+#include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "stock/lines/document_line_list.h"
 #include "testing/program_output.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -103,8 +103,8 @@ protected:
         MainWindowFirmTest::SetUp();
         int exitCode = -1;
         ASSERT_EQ(RunProgramAndWait("/bin/bash",
-                                    {std::string(KAVLEN_SOURCE_DIR) + "/scripts/new_firm.sh", File("PRG"),
-                                     File("FIRMA")},
+                                    {std::string(KAVLEN_SOURCE_DIR) + "/scripts/new_firm.sh",
+                                     File("PRG"), File("FIRMA")},
                                     exitCode),
                   0);
         ASSERT_EQ(exitCode, 0);
@@ -113,7 +113,8 @@ protected:
         testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
         // Documents and invoices print to PDF files.
         std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
-        for (int kind : {kDocumentKindDoklady, 3, 4}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
+        for (int kind : {kDocumentKindDoklady, 3, 4})
+            printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         printers.close();
         ResetPrintStation();
         InstallSubsystemHooks();  // the partner register of the new firm opens as in the program
@@ -146,7 +147,8 @@ protected:
     }
     // "Zúčtovací předpis", "dle MS", "Volba": the material-group list.
     void PostingRulesByGroup(std::function<void(TListBoxDialog*)> inList) {
-        testing::MaintainPostingRules<THlavniDialogUP, TListBoxDialog>(*window_, false, std::move(inList));
+        testing::MaintainPostingRules<THlavniDialogUP, TListBoxDialog>(*window_, false,
+                                                                       std::move(inList));
     }
     // Material group 10 with its stock account and the rules of the main
     // road: receipt 42, issue 82, sale on an invoice 89.
@@ -162,7 +164,8 @@ protected:
         ASSERT_EQ(groups->ItemCount(), 1);
         groups->SelectItem(0);
         testing::OnNextModalOf<TListBoxDialog>([](TListBoxDialog* rules) {
-            for (const auto& [type, account] : {std::pair{"42", "321000"}, {"82", "501000"}, {"89", "504000"}}) {
+            for (const auto& [type, account] :
+                 {std::pair{"42", "321000"}, {"82", "501000"}, {"89", "504000"}}) {
                 testing::OnNextModalOf<TEditWindow03>([type, account](TEditWindow03* d) {
                     d->Klic->ShowText(type);
                     d->Ucet->ShowText(account);
@@ -190,7 +193,8 @@ protected:
     // Documents of warehouse 1 (101), Insert: the header of `type`, then
     // the lines, each OK'd, and Esc on the next empty line.
     // With a PDF file named, F3 in the list prints the document into it.
-    void EnterDocument(const char* number, const char* type, std::vector<RoadLine> lines, std::string pdf = {}) {
+    void EnterDocument(const char* number, const char* type, std::vector<RoadLine> lines,
+                       std::string pdf = {}) {
         testing::OnNextModalOf<TDialogVetyA>([=](TDialogVetyA* list) {
             testing::OnNextModalOf<TPoriVetaA>([=](TPoriVetaA* d) {
                 Type(d->dDoklad, number);
@@ -212,10 +216,13 @@ protected:
                         // invoice, its customer the firm's first partner.
                         // its header walked with Enter to OK, as a user walks it.
                         testing::OnNextModalOf<TEditFAK>([](TEditFAK* editor) {
-                            const testing::DialogWalk walk = testing::WalkWithEnter(
-                                *editor, [editor](int n) { return editor->FieldNumber(editor->Odberatel) == n ? "1" : ""; });
+                            const testing::DialogWalk walk =
+                                testing::WalkWithEnter(*editor, [editor](int n) {
+                                    return editor->FieldNumber(editor->Odberatel) == n ? "1" : "";
+                                });
                             EXPECT_TRUE(walk.reachedOk) << walk.fault;
-                            if (editor->isVisible()) QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+                            if (editor->isVisible())
+                                QTest::mouseClick(editor->OKButton, Qt::LeftButton);
                             EXPECT_FALSE(editor->isVisible()) << "the invoice header";
                             if (editor->isVisible()) editor->reject();
                         });
@@ -226,9 +233,10 @@ protected:
                         // The new firm's first partner, made from the header as a user makes it.
                         testing::MakePartnerInNextDialog(1, "Dodavatel s.r.o.");
                         Type(d->InpStr2, "1");
-                    }
-                    else if (focus == d->InpStr7) Type(d->InpStr7, "1412");
-                    else QTest::keyClick(focus, Qt::Key_Return);
+                    } else if (focus == d->InpStr7)
+                        Type(d->InpStr7, "1412");
+                    else
+                        QTest::keyClick(focus, Qt::Key_Return);
                 }
             });
             NextLine(lines, 0);
@@ -237,7 +245,8 @@ protected:
                 SelectPdfPrinter(pdf);
                 list->activateWindow();
                 EXPECT_TRUE(QTest::qWaitForWindowActive(list));
-                if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    QTest::keyClick(popup, Qt::Key_Escape);
                 QTest::keyClick(list->ListBox, Qt::Key_F3);
             }
             QTest::keyClick(list->ListBox, Qt::Key_Escape);
@@ -245,7 +254,8 @@ protected:
         LastDispatchedTag = 0;
         PostToMainWindow(101);
         ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     }
     // The lines of the VAT-rate pick list of the last new item's line.
     static inline std::vector<std::string> VatKindLines;
@@ -262,14 +272,16 @@ protected:
             }
             const RoadLine& line = lines[at];
             // A sale from any warehouse names the line's warehouse first.
-            if (d->Str6 && d->Str6->isVisible() && d->Str6->isEnabled() && (d->Working.movementType == 89)) {
+            if (d->Str6 && d->Str6->isVisible() && d->Str6->isEnabled() &&
+                (d->Working.movementType == 89)) {
                 EnterUntil(d->Str6);
                 Type(d->Str6, "1001");
             }
             EnterUntil(d->SklPol);
             if (*line.name) {
                 Type(d->SklPol, line.item);
-                EXPECT_EQ(StripChar('R', ' ', d->Nazev->ScreenText()), "") << "a new item starts without a name";
+                EXPECT_EQ(StripChar('R', ' ', d->Nazev->ScreenText()), "")
+                    << "a new item starts without a name";
                 Type(d->Nazev, line.name);
                 EnterUntil(d->Sazba);
                 // The VAT kinds F4 offers for the document's period.
@@ -293,9 +305,11 @@ protected:
                     for (std::int32_t i = 0; i < w->Collection().Count(); ++i) {
                         std::string text;
                         w->Collection().GetKeyText(i, text);
-                        if (StripChar('R', ' ', text) == StripChar('R', ' ', wanted)) w->Collection().Current = i;
+                        if (StripChar('R', ' ', text) == StripChar('R', ' ', wanted))
+                            w->Collection().Current = i;
                     }
-                    w->ListBox->setCurrentIndex(w->ListBox->model()->index(w->Collection().Current, 0));
+                    w->ListBox->setCurrentIndex(
+                        w->ListBox->model()->index(w->Collection().Current, 0));
                     QTest::keyClick(w->ListBox, Qt::Key_Return);
                     picked = true;
                 });
@@ -303,8 +317,10 @@ protected:
                 EXPECT_TRUE(picked);
                 d->activateWindow();
                 (void)QTest::qWaitForWindowActive(d);
-                EXPECT_EQ(StripChar('R', ' ', ItemKeyText(d->Working.item.View())), line.item) << "the pick";
-                EXPECT_NE(StripChar('R', ' ', d->Nazev->ScreenText()), "") << "the picked card's name";
+                EXPECT_EQ(StripChar('R', ' ', ItemKeyText(d->Working.item.View())), line.item)
+                    << "the pick";
+                EXPECT_NE(StripChar('R', ' ', d->Nazev->ScreenText()), "")
+                    << "the picked card's name";
             }
             if (*line.price) {
                 EnterUntil(d->CenaJe);
@@ -349,13 +365,16 @@ TEST_F(NewFirmTest, PostingRulesReceiptIssuePickedWithF4AndASaleWithItsInvoicePr
     PostingRulesByGroup(EnterGroupAndRules);
     static constexpr auto kSroub = "Šroub M8"_win;  // typed in the screen code page
     const std::string receipt = File("prijemka.pdf");
-    EnterDocument("1", "42", {{"1001", kSroub.c_str(), "10", "5"}, {"1002", "Matice M8", "2", "100"}}, receipt);
+    EnterDocument("1", "42",
+                  {{"1001", kSroub.c_str(), "10", "5"}, {"1002", "Matice M8", "2", "100"}},
+                  receipt);
     // December 2026: the basic rate 21 %, the reduced one 12 % (none of the
     // built-in table's 23 % and 5 %).
     const std::string kinds = ::testing::PrintToString(VatKindLines);
     auto offered = [&](const char* rate) {
-        return std::any_of(VatKindLines.begin(), VatKindLines.end(),
-                           [&](const std::string& line) { return line.find(rate) != std::string::npos; });
+        return std::any_of(VatKindLines.begin(), VatKindLines.end(), [&](const std::string& line) {
+            return line.find(rate) != std::string::npos;
+        });
     };
     EXPECT_TRUE(offered("21")) << kinds;
     EXPECT_TRUE(offered("12")) << kinds;
@@ -381,7 +400,8 @@ TEST_F(NewFirmTest, PostingRulesReceiptIssuePickedWithF4AndASaleWithItsInvoicePr
         if (InvoiceList && !InvoiceList->Entries.empty()) InvoiceList->ReadHeader(0, stored);
         vatPeriod = stored.vatPeriod;
         testing::OnNextModalOf<TEdiSazbaFAK>([&](TEdiSazbaFAK* d) {
-            for (int i = 0; i < d->Radio->Count(); ++i) invoiceKinds << d->Radio->Button(i)->text().trimmed();
+            for (int i = 0; i < d->Radio->Count(); ++i)
+                invoiceKinds << d->Radio->Button(i)->text().trimmed();
             QTest::keyClick(d, Qt::Key_Escape);
         });
         list->Action(162)->trigger();
@@ -398,15 +418,18 @@ TEST_F(NewFirmTest, PostingRulesReceiptIssuePickedWithF4AndASaleWithItsInvoicePr
     EXPECT_FALSE(invoiceKinds.contains(QString::fromUtf8("23% ze základu"))) << offeredKinds;
     EXPECT_FALSE(invoiceKinds.contains(QString::fromUtf8("5% ze základu"))) << offeredKinds;
     ASSERT_TRUE(std::filesystem::exists(invoice)) << "F3 printed the invoice";
-    const std::string printed = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", invoice, "-"});
+    const std::string printed =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", invoice, "-"});
     // The item and its VAT recapitulation at the basic rate of 2026.
     EXPECT_NE(printed.find("21%"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("23%"), std::string::npos) << printed;
     // The invoice is dated today, written dd.mm.yyyy.
-    for (const std::string& expected : {std::string("Nova firma"), std::string("Matice M8"), DateNumToLongText(TodayNum()),
-                                        std::string("Celkem k úhradě")})
+    for (const std::string& expected :
+         {std::string("Nova firma"), std::string("Matice M8"), DateNumToLongText(TodayNum()),
+          std::string("Celkem k úhradě")})
         EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
-    EXPECT_EQ(printed.find(" -   -"), std::string::npos) << "the item code without an empty mask\n" << printed;
+    EXPECT_EQ(printed.find(" -   -"), std::string::npos) << "the item code without an empty mask\n"
+                                                         << printed;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     StockCardRecord card{};
     ASSERT_TRUE(testing::StoredCard("01/001", "1001", card));
@@ -419,9 +442,10 @@ TEST_F(NewFirmTest, PostingRulesReceiptIssuePickedWithF4AndASaleWithItsInvoicePr
     // The receipt as printed: its warehouse, items, prices and the date of
     // the 14th as a word of its own.
     ASSERT_TRUE(std::filesystem::exists(receipt)) << "F3 printed the receipt";
-    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", receipt, "-"});
-    for (const char* expected : {"ze skladu: Sklad 1", "Šroub M8", "Matice M8", "10.00", "50.00", "200.00", "250.00",
-                                 " 14.12 "})
+    const std::string text =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", receipt, "-"});
+    for (const char* expected : {"ze skladu: Sklad 1", "Šroub M8", "Matice M8", "10.00", "50.00",
+                                 "200.00", "250.00", " 14.12 "})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("014.12"), std::string::npos) << text;
 }
@@ -436,7 +460,8 @@ TEST_F(NewFirmTest, AMissingDefinitionAtTheSavingIsAMessageAndTheOtherTablesAreW
     EXPECT_NE(script.Boxes()[0].text.find("NAZVY03"), std::string::npos) << script.Boxes()[0].text;
     EXPECT_EQ(Rows("VAZBY03", "DP"), (std::vector<std::string>{"42", "82", "89"}));
     EXPECT_EQ(Rows("VAZBY05", "SUAU"), std::vector<std::string>{"131000"});
-    EXPECT_TRUE(MSNames != nullptr && MSNames->Exists(10)) << "the group's name stays for the next saving";
+    EXPECT_TRUE(MSNames != nullptr && MSNames->Exists(10))
+        << "the group's name stays for the next saving";
 }
 
 }  // namespace

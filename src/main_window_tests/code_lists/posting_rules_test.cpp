@@ -13,33 +13,33 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "core/config_test_fixture.h"
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/period_state.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "core/program/working_period.h"
-#include "shell/subsystem_hooks.h"
-#include "main_window_tests/support/card_probe_test_support.h"
-#include "shell/main_window.h"
-#include "main_window_tests/code_lists/codelist_agenda_test_support.h"
-#include "shell/shell_test_fixture.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "codelists/accounting_link_tools.h"
 #include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/cashiers.h"
-#include "codelists/code_list_loading.h"
-#include "codelists/own_lists/movement_types.h"
 #include "codelists/accounting/posting_bindings.h"
-#include "codelists/posting_rules.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/accounting_link_tools.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
-#include "platform/host_path.h"
-#include "stock/cards/margin_coefficients.h"
+#include "codelists/posting_rules.h"
+#include "core/config_test_fixture.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
+#include "core/program/item_keys.h"
+#include "core/program/station_files.h"
+#include "core/program/working_period.h"
+#include "core/semaphore_file.h"
+#include "main_window_tests/code_lists/codelist_agenda_test_support.h"
+#include "main_window_tests/support/card_probe_test_support.h"
 #include "period/closing/working_period_choice.h"
+#include "platform/host_path.h"
+#include "shell/main_window.h"
+#include "shell/shell_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/cards/margin_coefficients.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
@@ -50,10 +50,10 @@ namespace {
 using codelist_test::RdaColumn;
 using codelist_test::WriteRdaTable;
 
-const std::vector<RdaColumn> kVazby03 = {{"DP", kRdaText, 2},     {"MS1", kRdaText, 2},    {"MS2", kRdaText, 2},
-                                         {"VYK1", kRdaText, 3},   {"VYK2", kRdaText, 3},   {"VYK", kRdaText, 3},
-                                         {"PPS", kRdaText, 1},    {"ZSUAU1", kRdaText, 6}, {"ZSUAU2", kRdaText, 6},
-                                         {"ZSUAU", kRdaText, 6}};
+const std::vector<RdaColumn> kVazby03 = {
+    {"DP", kRdaText, 2},     {"MS1", kRdaText, 2},  {"MS2", kRdaText, 2}, {"VYK1", kRdaText, 3},
+    {"VYK2", kRdaText, 3},   {"VYK", kRdaText, 3},  {"PPS", kRdaText, 1}, {"ZSUAU1", kRdaText, 6},
+    {"ZSUAU2", kRdaText, 6}, {"ZSUAU", kRdaText, 6}};
 
 std::string TrimmedRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -74,15 +74,20 @@ protected:
         testing::WriteFileBytes(File("FIRMA/KVC01.DAT"), types);
         std::filesystem::create_directories(File("QD"));
         std::filesystem::create_directories(File("VJ"));
-        ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY03", kVazby03,
-                                  {{"20", " 5", " 5", "  0", "  0", "  0", "7", "000000", "000000", "504000"},
-                                   {"60", " 5", " 5", "  0", "  0", "  0", "3", "000000", "000000", "604000"},
-                                   {"49", " 5", " 5", "  0", "  0", "  0", "0", "000000", "000000", "311000"},
-                                   {"20", " 7", " 7", "  0", "  0", "  0", "0", "000000", "000000", "504000"}}));
+        ASSERT_TRUE(WriteRdaTable(
+            "F:\\QD\\", "F:\\VJ\\", "VAZBY03", kVazby03,
+            {{"20", " 5", " 5", "  0", "  0", "  0", "7", "000000", "000000", "504000"},
+             {"60", " 5", " 5", "  0", "  0", "  0", "3", "000000", "000000", "604000"},
+             {"49", " 5", " 5", "  0", "  0", "  0", "0", "000000", "000000", "311000"},
+             {"20", " 7", " 7", "  0", "  0", "  0", "0", "000000", "000000", "504000"}}));
         ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "VAZBY05",
-                                  {{"MS1", kRdaText, 2}, {"MS2", kRdaText, 2}, {"SUAU", kRdaText, 6}, {"VYPOCT", kRdaText, 1}},
+                                  {{"MS1", kRdaText, 2},
+                                   {"MS2", kRdaText, 2},
+                                   {"SUAU", kRdaText, 6},
+                                   {"VYPOCT", kRdaText, 1}},
                                   {{" 5", " 5", "131000", "2"}, {" 7", " 7", "132000", "0"}}));
-        ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY03", {{"MS", kRdaText, 2}, {"N03", kRdaText, 30}},
+        ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY03",
+                                  {{"MS", kRdaText, 2}, {"N03", kRdaText, 30}},
                                   {{" 5", "Zbozi"}, {" 7", "Material"}, {" 9", "Bez uctu"}}));
     }
     void TearDown() override {
@@ -103,16 +108,20 @@ protected:
     // The files the maintenance may write, as bytes (missing: "-").
     std::vector<std::string> Files() {
         std::vector<std::string> out;
-        for (const char* f : {"VJ/VAZBY03.RDA", "VJ/VAZBY05.RDA", "VJ/NAZVY03.RDA", "FIRMA/KVC03.DAT", "FIRMA/KS3PAR.000"})
-            out.push_back(std::filesystem::exists(File(f)) ? testing::ReadFileBytes(File(f)) : std::string("-"));
+        for (const char* f : {"VJ/VAZBY03.RDA", "VJ/VAZBY05.RDA", "VJ/NAZVY03.RDA",
+                              "FIRMA/KVC03.DAT", "FIRMA/KS3PAR.000"})
+            out.push_back(std::filesystem::exists(File(f)) ? testing::ReadFileBytes(File(f))
+                                                           : std::string("-"));
         return out;
     }
     // Opens 152, chooses the view and runs `inList` in the list window.
     void Maintain(bool byType, std::function<void(TListBoxDialog*)> inList) {
-        testing::MaintainPostingRules<THlavniDialogUP, TListBoxDialog>(*window_, byType, std::move(inList));
+        testing::MaintainPostingRules<THlavniDialogUP, TListBoxDialog>(*window_, byType,
+                                                                       std::move(inList));
     }
     // In the material-group list: the rules of the group.
-    static void Rules(TListBoxDialog* groups, int group, std::function<void(TListBoxDialog*)> inRules) {
+    static void Rules(TListBoxDialog* groups, int group,
+                      std::function<void(TListBoxDialog*)> inRules) {
         groups->SelectItem(testing::LineStartingWith(groups, IntToStrWidth(group, 3)));
         testing::OnNextModalOf<TListBoxDialog>([groups, inRules](TListBoxDialog* rules) {
             EXPECT_NE(rules, groups);
@@ -137,7 +146,8 @@ protected:
     }
 };
 
-TEST_F(PostingRulesTest, ViewingRulesWritesNothingEditingKeepsPpsAndDeletingAGroupDropsItsRulesRowAndName) {
+TEST_F(PostingRulesTest,
+       ViewingRulesWritesNothingEditingKeepsPpsAndDeletingAGroupDropsItsRulesRowAndName) {
     Start();
     const std::vector<std::string> before = Files();
     Maintain(false, [](TListBoxDialog* groups) {
@@ -146,7 +156,8 @@ TEST_F(PostingRulesTest, ViewingRulesWritesNothingEditingKeepsPpsAndDeletingAGro
             ASSERT_EQ(rules->ItemCount(), 3);
             std::string line;
             rules->GetItemText(testing::LineStartingWith(rules, " 49"), line);
-            EXPECT_NE(line.find("  131000  311000"), std::string::npos) << "stock account on the MD side: " << line;
+            EXPECT_NE(line.find("  131000  311000"), std::string::npos)
+                << "stock account on the MD side: " << line;
             rules->GetItemText(testing::LineStartingWith(rules, " 60"), line);
             EXPECT_NE(line.find("  604000  131000"), std::string::npos) << line;
         });
@@ -166,8 +177,10 @@ TEST_F(PostingRulesTest, ViewingRulesWritesNothingEditingKeepsPpsAndDeletingAGro
     });
     std::vector<std::string> rows = Vazby03Rows();
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (std::vector<std::string>{"20/ 5/7/504000", "20/ 7/0/504000", "49/ 5/0/311000", "60/ 5/3/604000"}));
-    EXPECT_TRUE(std::filesystem::exists(File("FIRMA/KVC03.DAT"))) << "the revenue account of the rule";
+    EXPECT_EQ(rows, (std::vector<std::string>{"20/ 5/7/504000", "20/ 7/0/504000", "49/ 5/0/311000",
+                                              "60/ 5/3/604000"}));
+    EXPECT_TRUE(std::filesystem::exists(File("FIRMA/KVC03.DAT")))
+        << "the revenue account of the rule";
 
     // Deleting group 5: its rules, VAZBY05 row and name go; group 9 keeps its name.
     script_.Answer(kResultYes);
@@ -233,8 +246,13 @@ namespace {
 TEST_F(PostingRulesTest, Nazvy30TakesTheLiveCardsOfEveryWarehouse) {
     testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 2);
     ASSERT_TRUE(WriteRdaTable("F:\\QD\\", "F:\\VJ\\", "NAZVY30",
-                              {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"SklPol", kRdaText, 15}, {"N30", kRdaText, 30},
-                               {"MJ", kRdaText, 2}, {"DSAZ", kRdaText, 1}, {"REGAL", kRdaText, 4}},
+                              {{"ZAV", kRdaText, 2},
+                               {"STR", kRdaText, 3},
+                               {"SklPol", kRdaText, 15},
+                               {"N30", kRdaText, 30},
+                               {"MJ", kRdaText, 2},
+                               {"DSAZ", kRdaText, 1},
+                               {"REGAL", kRdaText, 4}},
                               {{"99", "999", "stale", "", "", "", ""}}));
     Start();
     ASSERT_EQ(WarehouseCount(), 2);
@@ -258,9 +276,12 @@ TEST_F(PostingRulesTest, Nazvy30TakesTheLiveCardsOfEveryWarehouse) {
         }
         rows.push_back(row);
     }));
-    const auto key = [](const char* item) { return ItemKeyText(TextToItemKey(item, ItemKeyType())); };
-    EXPECT_EQ(rows, (std::vector<std::string>{"01|001|" + key("100") + "|" + "Šroub M6"_kam.str() + "| 1|2|5535|",
-                                              "01|002|" + key("102") + "|Matice|12|1|  12|"}));
+    const auto key = [](const char* item) {
+        return ItemKeyText(TextToItemKey(item, ItemKeyType()));
+    };
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "01|001|" + key("100") + "|" + "Šroub M6"_kam.str() + "| 1|2|5535|",
+                        "01|002|" + key("102") + "|Matice|12|1|  12|"}));
 }
 
 // Site 220: the material group's "koef. marže:" shows, is kept in KOEF.DAT
@@ -286,7 +307,8 @@ TEST_F(PostingRulesTest, AtSite220TheGroupsMarginCoefficientIsKeptInKoefDat) {
         d->Trzby->ShowText("604000");
         testing::TypeInto(d->Koeficient, "1.25");
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
-        EXPECT_FALSE(d->isVisible()) << "OK stores the group; stopped in field " << d->ActiveFieldNumber();
+        EXPECT_FALSE(d->isVisible())
+            << "OK stores the group; stopped in field " << d->ActiveFieldNumber();
         if (d->isVisible()) d->reject();
     });
     EXPECT_DOUBLE_EQ(ReadMarginCoefficients()[5].ToDouble(), 1.25);
@@ -307,7 +329,8 @@ TEST_F(PostingRulesTest, AnAccountOfARuleAndOfTheRoundingIsRecapitulatedUnderBot
     for (const std::string& line : lines)
         if (line.rfind("311000", 0) == 0) of311.push_back(line.substr(8));
     const std::string dashes = std::string(30, '-') + "  ";
-    EXPECT_EQ(of311, (std::vector<std::string>{dashes + "Zúčtovací předpis"_kam.str(), dashes + "Haléřové vyrovnání"_kam.str()}))
+    EXPECT_EQ(of311, (std::vector<std::string>{dashes + "Zúčtovací předpis"_kam.str(),
+                                               dashes + "Haléřové vyrovnání"_kam.str()}))
         << "no chart: dashes for the names";
 }
 
@@ -370,8 +393,10 @@ TEST_F(PostingRulesTest, TheMaterialGroupDialogTakesItsAccountsWithoutAChart) {
     Maintain(false, [&](TListBoxDialog* groups) {
         testing::OnNextModalOf<TEditDialogC05>([&](TEditDialogC05* d) {
             MessageBoxScript script;
-            const std::map<int, std::string> typed = {{1, "3"}, {2, "Zbozi"}, {3, "131000"}, {5, "604000"}};
-            walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+            const std::map<int, std::string> typed = {
+                {1, "3"}, {2, "Zbozi"}, {3, "131000"}, {5, "604000"}};
+            walk = testing::WalkWithEnter(
+                *d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
             boxes = testing::BoxTexts(script);
             QTest::keyClick(d->OKButton, Qt::Key_Return);
         });
@@ -387,7 +412,8 @@ TEST_F(PostingRulesTest, TheMaterialGroupDialogTakesItsAccountsWithoutAChart) {
         testing::OnNextModalOf<TEditDialogC05>([&](TEditDialogC05* d) {
             MessageBoxScript script;
             const std::map<int, std::string> typed = {{1, "4"}, {2, "Obaly"}, {3, "0"}};
-            walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+            walk = testing::WalkWithEnter(
+                *d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
             boxes = testing::BoxTexts(script);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
@@ -410,8 +436,10 @@ TEST_F(PostingRulesTest, TheRuleDialogIsWalkedFromTheKeyToTheRevenueAccount) {
             rulesOpened = rules != groups;
             testing::OnNextModalOf<TEditWindow03>([&](TEditWindow03* d) {
                 MessageBoxScript script;
-                const std::map<int, std::string> typed = {{1, "49"}, {4, "311000"}, {5, "0"}, {8, "604000"}};
-                walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+                const std::map<int, std::string> typed = {
+                    {1, "49"}, {4, "311000"}, {5, "0"}, {8, "604000"}};
+                walk = testing::WalkWithEnter(
+                    *d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
                 boxes = testing::BoxTexts(script);
                 QTest::keyClick(d->OKButton, Qt::Key_Return);
             });
@@ -423,11 +451,10 @@ TEST_F(PostingRulesTest, TheRuleDialogIsWalkedFromTheKeyToTheRevenueAccount) {
     ASSERT_TRUE(rulesOpened) << "F2 opens the rules of the group";
     EXPECT_EQ(walk.fault, "") << boxes;
     // The performances (2, 3 and 7) are hidden with a single plant.
-    const std::vector<int> fields =
-        SinglePlantMode ? std::vector<int>{1, 4, 5, 6, 8} : std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<int> fields = SinglePlantMode ? std::vector<int>{1, 4, 5, 6, 8}
+                                                    : std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(walk.visited, fields);
 }
-
 
 }  // namespace
 }  // namespace kavlen

@@ -9,45 +9,45 @@
 #include <QTest>
 #include <filesystem>
 
-#include "core/config_test_fixture.h"
-#include "core/program/core_test_fixture.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "core/program/working_period.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
+#include <fstream>
 #include "base/files/program_values.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/rda_locks.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box_script.h"
 #include "base/storage/dbase_table.h"
+#include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/config_test_fixture.h"
+#include "core/period_state.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program/item_keys.h"
+#include "core/program/station_files.h"
+#include "core/program/working_period.h"
+#include "core/semaphore_file.h"
+#include "main_window_tests/support/invoice_agenda_test_fixture.h"
+#include "partners/partner_calls.h"
+#include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoice_agenda/invoice_grid.h"
-#include "sales/invoices/invoice_items.h"
 #include "sales/invoice_agenda/invoice_header_editor.h"
 #include "sales/invoice_agenda/invoice_item_editor.h"
-#include "main_window_tests/support/invoice_agenda_test_fixture.h"
-#include "partners/partner_calls.h"
+#include "sales/invoices/invoice_items.h"
+#include "sales/invoices/invoice_list.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "testing/child_process.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/layout_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
-#include "ui/screen/widget_scale.h"
-#include "sales/invoices/invoice_list.h"
-#include "core/program/item_keys.h"
-#include "stock/documents/document_file.h"
-#include "stock/documents/document_registry.h"
-#include <fstream>
-#include "core/period_state.h"
-#include "base/storage/rda_file.h"
-#include "platform/file_variable.h"
-#include "testing/child_process.h"
 #include "ui/screen/ui_test_support.h"
+#include "ui/screen/widget_scale.h"
 
 namespace kavlen {
 
@@ -73,7 +73,8 @@ KAVLEN_TEST_CHILD(ReserveInvoiceNumber) {
 void OnModalAbove(QWidget* current, std::function<void(QWidget*)> act) {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [act = std::move(act), poll, current]() mutable {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != current && modal->isVisible()) {
+        if (QWidget* modal = QApplication::activeModalWidget();
+            modal && modal != current && modal->isVisible()) {
             auto run = std::move(act);
             *poll = nullptr;
             run(modal);
@@ -173,21 +174,25 @@ TEST_F(InvoiceAgendaTest, EnterEditsTheHeaderAndOkRecalculatesTheInvoiceWhileCan
     THlavni window;
     Start(window);
     WriteMonthFiles();
-    const std::int32_t number = StoreNewInvoice(999.0).number;  // a total its (no) items do not make
+    const std::int32_t number =
+        StoreNewInvoice(999.0).number;  // a total its (no) items do not make
 
     for (const bool ok : {false, true}) {
         testing::OnNextModal([&](QWidget* list) {
             OnModalAbove(list, [&](QWidget* modal) {
                 auto* editor = qobject_cast<TEditFAK*>(modal);
                 ASSERT_NE(editor, nullptr);
-                if (ok) QTest::mouseClick(editor->OKButton, Qt::LeftButton);
-                else QTest::keyClick(editor, Qt::Key_Escape);
+                if (ok)
+                    QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+                else
+                    QTest::keyClick(editor, Qt::Key_Escape);
             });
             QTest::keyClick(static_cast<TDialogFAK*>(list)->ListBox, Qt::Key_Return);
             list->close();
         });
         window.MenuAction("Faktury")->trigger();
-        EXPECT_DOUBLE_EQ(StoredHeader(number).total.ToDouble(), ok ? 0.0 : 999.0) << (ok ? "OK" : "Cancel");
+        EXPECT_DOUBLE_EQ(StoredHeader(number).total.ToDouble(), ok ? 0.0 : 999.0)
+            << (ok ? "OK" : "Cancel");
         EXPECT_EQ(StoredHeader(number).flags & kInvInUse, 0) << "the in-use mark is cleared";
     }
 }
@@ -203,7 +208,8 @@ TEST_F(InvoiceAgendaTest, TheHeaderAndItemDialogsAreWalkedWithEnterAndWithTheMou
     MessageBoxScript script;
     std::string headerFault = "no header", itemFault = "no item";
     std::vector<int> headerFields, itemFields;
-    auto walk = [](QWidget* modal, const std::map<int, std::string>& typed, std::vector<int>& fields) {
+    auto walk = [](QWidget* modal, const std::map<int, std::string>& typed,
+                   std::vector<int>& fields) {
         auto* dialog = dynamic_cast<TDialogSet*>(modal);
         if (!dialog) return std::string("a ") + modal->metaObject()->className();
         modal->activateWindow();
@@ -217,17 +223,21 @@ TEST_F(InvoiceAgendaTest, TheHeaderAndItemDialogsAreWalkedWithEnterAndWithTheMou
     testing::OnNextModal([&](QWidget* list) {
         auto* invoices = qobject_cast<TDialogFAK*>(list);
         ASSERT_NE(invoices, nullptr);
-        OnModalAbove(list, [&](QWidget* modal) { headerFault = walk(modal, {{3, "7"}, {4, "311000"}}, headerFields); });
+        OnModalAbove(list, [&](QWidget* modal) {
+            headerFault = walk(modal, {{3, "7"}, {4, "311000"}}, headerFields);
+        });
         QTest::keyClick(invoices->ListBox, Qt::Key_Insert);
         invoices->activateWindow();
         (void)QTest::qWaitForWindowActive(invoices);
         OnNewItem(invoices, [&](QWidget* modal) {
-            itemFault = walk(modal, {{4, "Sluzba"}, {5, "1"}, {6, "2"}, {7, "100"}, {9, "3"}}, itemFields);
+            itemFault =
+                walk(modal, {{4, "Sluzba"}, {5, "1"}, {6, "2"}, {7, "100"}, {9, "3"}}, itemFields);
         });
         list->close();
     });
     window.MenuAction("Faktury")->trigger();
-    EXPECT_EQ(headerFault, "") << ::testing::PrintToString(headerFields) << testing::BoxTexts(script);
+    EXPECT_EQ(headerFault, "") << ::testing::PrintToString(headerFields)
+                               << testing::BoxTexts(script);
     EXPECT_EQ(itemFault, "") << ::testing::PrintToString(itemFields) << testing::BoxTexts(script);
     partner_calls::CloseRegister();
 }
@@ -278,7 +288,8 @@ TEST_F(InvoiceAgendaTest, TheInvoiceCommandsDialogsAreWalkedWithEnterAndWithTheM
                     return;
                 }
                 modal->activateWindow();
-                (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 5000);
+                (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; },
+                                      5000);
                 fault = testing::WalkWithEnterAndTheMouse(*dialog, c.typed);
                 for (const std::string& cut : LayoutFaults(dialog)) fault += "; " + cut;
                 if (dialog->isVisible()) dialog->reject();
@@ -292,7 +303,8 @@ TEST_F(InvoiceAgendaTest, TheInvoiceCommandsDialogsAreWalkedWithEnterAndWithTheM
         list->close();
     });
     window.MenuAction("Faktury")->trigger();
-    for (const auto& [tag, fault] : faults) EXPECT_EQ(fault, "") << tag << " " << testing::BoxTexts(script);
+    for (const auto& [tag, fault] : faults)
+        EXPECT_EQ(fault, "") << tag << " " << testing::BoxTexts(script);
 }
 
 // The documents list and the invoice list of the first day, opened from the
@@ -310,12 +322,14 @@ TEST_F(InvoiceAgendaTest, TheDocumentAndInvoiceListsFitAtEveryZoom) {
             ScaleBy = static_cast<std::int16_t>(zoom);
             std::vector<std::string> faults{"not shown"};
             testing::OnNextModal([&](QWidget* list) {
-                faults = testing::ShowAndCheckLayout(list, std::string(menu) + "_" + std::to_string(zoom));
+                faults = testing::ShowAndCheckLayout(
+                    list, std::string(menu) + "_" + std::to_string(zoom));
                 list->close();
             });
             window.MenuAction(menu)->trigger();
             QApplication::processEvents();
-            EXPECT_EQ(faults, std::vector<std::string>{}) << menu << " at " << zoom << " % " << testing::BoxTexts(script);
+            EXPECT_EQ(faults, std::vector<std::string>{})
+                << menu << " at " << zoom << " % " << testing::BoxTexts(script);
         }
     }
     ScaleBy = zoomBefore;
@@ -357,10 +371,8 @@ TEST_F(InvoiceAgendaTest, VatRecapitulationWindowNamesTheKindOfTheInvoice) {
     WriteMonthFiles();
     InvoiceHeaderRecord h = StoreNewInvoice(0);
     const std::string number = std::to_string(h.number);
-    const std::pair<int, std::string> kinds[] = {{0, "faktury "},
-                                                 {1, "dobropisu "},
-                                                 {2, "zálohové faktury "},
-                                                 {3, "pro-forma faktury "}};
+    const std::pair<int, std::string> kinds[] = {
+        {0, "faktury "}, {1, "dobropisu "}, {2, "zálohové faktury "}, {3, "pro-forma faktury "}};
     for (const auto& [type, word] : kinds) {
         h = StoredHeader(h.number);
         h.type = static_cast<std::int16_t>(type);

@@ -16,15 +16,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program/document_record.h"
-#include "core/param_sections.h"
-#include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "main_window_tests/support/invoice_agenda_test_fixture.h"
-#include "shell/main_window_test_fixture.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/param_sections.h"
+#include "core/program/document_record.h"
+#include "core/program/working_period.h"
+#include "main_window_tests/support/invoice_agenda_test_fixture.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
 #include "platform/host_path.h"
@@ -37,6 +35,8 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/prints/invoice_mail.h"
 #include "sales/prints/mail_composer.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
@@ -53,8 +53,8 @@ protected:
         MainWindowFirmTest::SetUp();
         WriteFirm();
         WriteMovementType(61, "Prodej", 4);
-        std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary) << DocumentKindName(4) << "=" << PdfPrinterName()
-                                                                   << ",0\r\n";
+        std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary)
+            << DocumentKindName(4) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
         savedOpen_ = OpenMailLink;
         OpenMailLink = [this](const std::string& link) { links_.push_back(link); };
@@ -70,9 +70,11 @@ protected:
     }
     // Customer 7 in the partner register with the e-mail slots given.
     void Customer(const std::vector<std::string>& emails) {
-        std::vector<std::pair<std::string, std::string>> fields{{"CIF", "7"}, {"ZNAZ", "Odberatel"}, {"ADR4", "Brno"}};
+        std::vector<std::pair<std::string, std::string>> fields{
+            {"CIF", "7"}, {"ZNAZ", "Odberatel"}, {"ADR4", "Brno"}};
         const char* mailFields[] = {"eMail", "eMail2", "eMail3", "eMail4"};
-        for (std::size_t i = 0; i < emails.size(); ++i) fields.emplace_back(mailFields[i], emails[i]);
+        for (std::size_t i = 0; i < emails.size(); ++i)
+            fields.emplace_back(mailFields[i], emails[i]);
         testing::WriteOnePartner(fields, File("VJ"));
     }
     // Runs "Tisk do Mailu" in the invoice agenda opened from the main menu.
@@ -105,8 +107,10 @@ TEST_F(InvoiceMailTest, OneCopyPrintedAndTheCustomersAddressMailed) {
     EXPECT_EQ(Ks3ParConfig.copies, 2) << "the copies come back";
     EXPECT_FALSE(InvoiceMail.on);
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    EXPECT_NE(testing::ProgramOutput({"pdfinfo", pdf}).find("Pages:           1\n"), std::string::npos);
-    EXPECT_EQ(links_, (std::vector<std::string>{"mailto:info@odberatel.cz?Subject=" + Subject(number) + "&Body="}));
+    EXPECT_NE(testing::ProgramOutput({"pdfinfo", pdf}).find("Pages:           1\n"),
+              std::string::npos);
+    EXPECT_EQ(links_, (std::vector<std::string>{
+                          "mailto:info@odberatel.cz?Subject=" + Subject(number) + "&Body="}));
 }
 
 TEST_F(InvoiceMailTest, AmongSeveralAddressesTheUserPicksOne) {
@@ -131,8 +135,10 @@ TEST_F(InvoiceMailTest, AmongSeveralAddressesTheUserPicksOne) {
     };
     QTimer::singleShot(5, *pick);
     MailFromAgenda(window);
-    EXPECT_EQ(offered, (std::vector<std::string>{"a@odberatel.cz", "b@odberatel.cz", "c@odberatel.cz"}));
-    EXPECT_EQ(links_, (std::vector<std::string>{"mailto:b@odberatel.cz?Subject=" + Subject(number) + "&Body="}));
+    EXPECT_EQ(offered,
+              (std::vector<std::string>{"a@odberatel.cz", "b@odberatel.cz", "c@odberatel.cz"}));
+    EXPECT_EQ(links_, (std::vector<std::string>{"mailto:b@odberatel.cz?Subject=" + Subject(number) +
+                                                "&Body="}));
 }
 
 }  // namespace

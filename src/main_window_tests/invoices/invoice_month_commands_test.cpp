@@ -9,25 +9,25 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/config_test_fixture.h"
-#include "core/program/data_file_names.h"
-#include "core/period_state.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/rda_locks.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box_script.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/config_test_fixture.h"
+#include "core/period_state.h"
+#include "core/program/data_file_names.h"
+#include "core/program/station_files.h"
+#include "core/semaphore_file.h"
 #include "platform/file_variable.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/subsystem_hooks.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -69,7 +69,9 @@ protected:
         FreeCurrentInvoiceList();
     }
     std::function<void(const std::vector<std::string>&)> savedShowDuplicates_;
-    static std::uintmax_t MonthSize() { return std::filesystem::file_size(HostPath(InvoiceFileName(WorkingPeriod.MonthText))); }
+    static std::uintmax_t MonthSize() {
+        return std::filesystem::file_size(HostPath(InvoiceFileName(WorkingPeriod.MonthText)));
+    }
     static bool IndexExists() { return std::filesystem::exists(HostPath(InvoiceIndexFileName())); }
 };
 

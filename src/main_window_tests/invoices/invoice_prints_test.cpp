@@ -12,14 +12,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/messages/message_box_script.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "main_window_tests/support/chem_register_test_fixture.h"
 #include "main_window_tests/support/invoice_agenda_test_fixture.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/messages/message_box_script.h"
-#include "codelists/own_lists/movement_types.h"
 #include "platform/host_path.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
@@ -28,6 +26,8 @@
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
@@ -48,7 +48,8 @@ protected:
         WriteFirm();
         WriteMovementType(61, "Prodej", 4);
         std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
-        for (int kind : {3, 4}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
+        for (int kind : {3, 4})
+            printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
     }
     void TearDown() override {
@@ -74,10 +75,13 @@ TEST_F(InvoicePrintEntryTest, DeliveryNoteOfAnInvoiceFromItsAgenda) {
     });
     window.MenuAction("Faktury")->trigger();
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    const std::string text =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     EXPECT_NE(text.find("Sroub M6"), std::string::npos) << text;
     EXPECT_NE(text.find("50.00"), std::string::npos) << "the delivery total\n" << text;
-    EXPECT_NE(text.find("DL-57"), std::string::npos) << "the invoice's delivery-note text as number\n" << text;
+    EXPECT_NE(text.find("DL-57"), std::string::npos)
+        << "the invoice's delivery-note text as number\n"
+        << text;
 }
 
 // Consignment notes A (160) and B (161): the agenda's invoice line carries
@@ -93,7 +97,8 @@ TEST_F(InvoicePrintEntryTest, ConsignmentNotesOfAnInvoiceFromItsAgenda) {
         const char* shown;
         const char* notShown;
     };
-    const Case cases[] = {{160, "toto společné", "vynětí"}, {161, "vynětí z platnosti", "toto společné"}};
+    const Case cases[] = {{160, "toto společné", "vynětí"},
+                          {161, "vynětí z platnosti", "toto společné"}};
     bool printed[2] = {};
     std::string texts[2];
     MessageBoxScript script;
@@ -104,7 +109,9 @@ TEST_F(InvoicePrintEntryTest, ConsignmentNotesOfAnInvoiceFromItsAgenda) {
             script.Answer(kResultNo);  // no VAT recapitulation
             list->HandleCommand(cases[i].tag);
             printed[i] = std::filesystem::exists(pdf);
-            if (printed[i]) texts[i] = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+            if (printed[i])
+                texts[i] =
+                    testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
         }
         list->close();
     });
@@ -112,7 +119,8 @@ TEST_F(InvoicePrintEntryTest, ConsignmentNotesOfAnInvoiceFromItsAgenda) {
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(cases[i].tag);
         ASSERT_TRUE(printed[i]);
-        EXPECT_NE(texts[i].find("Nákladní list pro přepravu nebezpečných věcí"), std::string::npos) << texts[i];
+        EXPECT_NE(texts[i].find("Nákladní list pro přepravu nebezpečných věcí"), std::string::npos)
+            << texts[i];
         EXPECT_NE(texts[i].find("Sroub M6"), std::string::npos) << texts[i];
         EXPECT_NE(texts[i].find(cases[i].shown), std::string::npos) << texts[i];
         EXPECT_EQ(texts[i].find(cases[i].notShown), std::string::npos) << texts[i];
@@ -133,7 +141,8 @@ TEST_F(InvoicePrintEntryTest, InvoicePrintedFromItsAgendaAndMarkedPrinted) {
     window.MenuAction("Faktury")->trigger();
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    const std::string text =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     EXPECT_NE(text.find("Sroub M6"), std::string::npos) << text;
     EXPECT_NE(text.find("Celkem k úhradě"), std::string::npos) << text;
     CreateInvoiceList(WorkingPeriod.MonthText);
@@ -159,7 +168,8 @@ TEST_F(InvoicePrintEntryTest, AltF3PrintsTheInvoiceWithItsAccountingRecapitulati
     GlobalSettings.recapWithVatOnRequest = false;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    const std::string text =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     EXPECT_NE(text.find("311000/604000       50.00 Kč"), std::string::npos) << text;
 }
 

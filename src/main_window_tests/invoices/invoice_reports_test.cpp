@@ -8,21 +8,21 @@
 #include <QTest>
 #include <filesystem>
 
-#include "core/program/item_keys.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
 #include "core/param_files.h"
-#include "shell/main_window_test_fixture.h"
+#include "core/program/item_keys.h"
 #include "print/report_print_dialog.h"
 #include "print/text_preview.h"
-#include "base/text/code_page.h"
-#include "base/messages/message_box_script.h"
-#include "sales/invoice_reports/cash_recap_report.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
-#include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoice_agenda/invoice_month_work.h"
+#include "sales/invoice_reports/cash_recap_report.h"
+#include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoice_reports/issued_invoice_book.h"
-#include "ui/month_choice.h"
+#include "shell/main_window_test_fixture.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
+#include "ui/month_choice.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -46,9 +46,13 @@ protected:
     static void WriteInvoices() {
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         const DateNum d5 = EncodeDateNum(5, 3, 2026), feb = EncodeDateNum(20, 2, 2026);
-        testing::WriteInvoices("0", "03", {{.number = 101, .customer = 7, .issue = d5, .items = {{1001, 100}}}});
-        testing::WriteInvoices("B", "03", {{.number = 201, .customer = 9, .issue = d5, .form = 1, .items = {{1001, 200}}}});
-        testing::WriteInvoices("B", "02", {{.number = 150, .customer = 9, .issue = feb, .items = {{1001, 1000}}}});
+        testing::WriteInvoices(
+            "0", "03", {{.number = 101, .customer = 7, .issue = d5, .items = {{1001, 100}}}});
+        testing::WriteInvoices(
+            "B", "03",
+            {{.number = 201, .customer = 9, .issue = d5, .form = 1, .items = {{1001, 200}}}});
+        testing::WriteInvoices(
+            "B", "02", {{.number = 150, .customer = 9, .issue = feb, .items = {{1001, 1000}}}});
     }
     // The next month choice answered with February and March.
     static void ChooseFebruaryAndMarch() {
@@ -95,7 +99,8 @@ TEST_F(InvoiceReportEntriesTest, TheBookInEveryOrderRunsOverTwoMonthsIntoThePrev
         const auto lines = testing::ReportFileLines(HostPath("C:\\OUT\\KOF.TXT"));
         const std::string all = testing::Joined(lines);
         EXPECT_NE(all.find("Celkem 3 faktur"), std::string::npos) << all;
-        for (const char* number : {"101", "150", "201"}) EXPECT_NE(all.find(number), std::string::npos) << number;
+        for (const char* number : {"101", "150", "201"})
+            EXPECT_NE(all.find(number), std::string::npos) << number;
         EXPECT_EQ(all.find("z toho: bez") != std::string::npos, tag == 350 || tag == 353) << all;
     }
     EXPECT_EQ(UserLetter, own) << "the station's own letter is back";
@@ -111,7 +116,8 @@ TEST_F(InvoiceReportEntriesTest, ShopTransfersOfTheChosenMonthsRunIntoATextFile)
         DocumentRecord r = testing::Movement(std::stoi(month) * 100, 2, 7);
         r.dayMonth = static_cast<std::int16_t>(500 + std::stoi(month));
         r.amount = 100.0;
-        std::ofstream(HostPath(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter)), std::ios::binary)
+        std::ofstream(HostPath(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter)),
+                      std::ios::binary)
             .write(reinterpret_cast<const char*>(&r), sizeof r);
     }
     std::filesystem::create_directories(HostPath("C:\\OUT"));
@@ -125,7 +131,8 @@ TEST_F(InvoiceReportEntriesTest, ShopTransfersOfTheChosenMonthsRunIntoATextFile)
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
     });
     window.Dispatch(426);
-    const std::string all = testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\PREVOD.TXT")));
+    const std::string all =
+        testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\PREVOD.TXT")));
     EXPECT_NE(all.find("      200  05.02.26"), std::string::npos) << all;
     EXPECT_NE(all.find("      300  05.03.26"), std::string::npos) << all;
     FreeMovementTypes();
@@ -147,7 +154,8 @@ TEST_F(InvoiceReportEntriesTest, TheCashRecapitulationsAndTheReceiptsRunIntoText
         receipt.day = d;
         receipt.number = 777;
         receipt.paid = 121.0;
-        std::ofstream(HostPath(ReceiptFileName()), std::ios::binary).write(reinterpret_cast<const char*>(&receipt), 80);
+        std::ofstream(HostPath(ReceiptFileName()), std::ios::binary)
+            .write(reinterpret_cast<const char*>(&receipt), 80);
     }
     const auto runToFile = [&](int tag, std::function<void(TVystaFak*)> choose) {
         const std::string name = "C:\\OUT\\R" + std::to_string(tag) + ".TXT";
@@ -173,7 +181,8 @@ TEST_F(InvoiceReportEntriesTest, TheCashRecapitulationsAndTheReceiptsRunIntoText
         window.Dispatch(tag);
         return testing::Joined(testing::ReportFileLines(HostPath(name)));
     };
-    const std::string invoices = runToFile(392, [](TVystaFak* d) { d->FormaUhrady->SetItemIndex(0); });
+    const std::string invoices =
+        runToFile(392, [](TVystaFak* d) { d->FormaUhrady->SetItemIndex(0); });
     EXPECT_NE(invoices.find("        41 05.03.26"), std::string::npos) << invoices;
     EXPECT_NE(invoices.find("        42 05.03.26"), std::string::npos) << invoices;
     const std::string cash = runToFile(374, [](TVystaFak* d) {
@@ -219,7 +228,8 @@ protected:
     }
     static void WriteMonth(const std::string& letter) {
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-        CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);  // the agenda opens them
+        CreateStockCardFile("01/001", WorkingPeriod.MonthText,
+                            WorkingPeriod.YearText2);  // the agenda opens them
         const DateNum d = EncodeDateNum(5, 3, 2026);
         testing::WriteInvoices(letter, "03",
                                {{.number = 1, .issue = d, .form = 1, .items = {{1001, 100}}},
@@ -230,7 +240,8 @@ protected:
     }
     static DocumentRecord Item(const std::string& letter, int record) {
         DocumentRecord r{};
-        const std::string bytes = testing::ReadFileBytes(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, letter)));
+        const std::string bytes = testing::ReadFileBytes(
+            HostPath(DocumentFileName("03", WorkingPeriod.YearText2, letter)));
         std::memcpy(&r, bytes.data() + record * sizeof r, sizeof r);
         return r;
     }
@@ -243,7 +254,8 @@ protected:
     static InvoiceHeaderRecord Header(const std::string& letter, int record) {
         InvoiceHeaderRecord h{};
         const std::string bytes = testing::ReadFileBytes(HostPath(InvoiceFileNameOf("03", letter)));
-        if (bytes.size() >= (record + 1) * sizeof h) std::memcpy(&h, bytes.data() + record * sizeof h, sizeof h);
+        if (bytes.size() >= (record + 1) * sizeof h)
+            std::memcpy(&h, bytes.data() + record * sizeof h, sizeof h);
         return h;
     }
     // The program started on the month of WriteMonth, cash invoices going
@@ -289,16 +301,19 @@ TEST_F(InvoiceMonthCommandsTest, RecalculationAndCashTransferRunFromTheAgendaMen
     MessageBoxScript script;
     script.Answer(kResultYes);
     RunInAgenda(window, {494, 176});
-    EXPECT_DOUBLE_EQ(static_cast<double>(Header(own, 1).total), 243.0) << "494 recalculated invoice 2";
+    EXPECT_DOUBLE_EQ(static_cast<double>(Header(own, 1).total), 243.0)
+        << "494 recalculated invoice 2";
     EXPECT_DOUBLE_EQ(static_cast<double>(Header(own, 0).total), 121.0);
     EXPECT_EQ(written, std::vector<std::int32_t>{1}) << "176: the cash invoice alone";
     EXPECT_EQ(testing::V(Item(own, 0).accountMd2), 77);
 }
 
-TEST_F(InvoiceMonthCommandsTest, CashTransferWithoutTheAccountingCashBookWritesNothingAndRedrawsTheList) {
+TEST_F(InvoiceMonthCommandsTest,
+       CashTransferWithoutTheAccountingCashBookWritesNothingAndRedrawsTheList) {
     THlavni window;
     const std::string own = StartWithCashMonth(window);
-    const std::string items = testing::ReadFileBytes(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, own)));
+    const std::string items =
+        testing::ReadFileBytes(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, own)));
     // The firm's financial directory holds no cash book POK.
     MessageBoxScript script;
     script.Answer(kResultYes);
@@ -313,10 +328,14 @@ TEST_F(InvoiceMonthCommandsTest, CashTransferWithoutTheAccountingCashBookWritesN
     });
     window.Dispatch(141);
     ASSERT_EQ(script.Boxes().size(), 2u) << "the question, then why nothing was written";
-    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[1].text).find("Nenalezena pokladní kniha POK"), std::string::npos)
+    EXPECT_NE(
+        CodePageToUtf8(kWin1250, script.Boxes()[1].text).find("Nenalezena pokladní kniha POK"),
+        std::string::npos)
         << script.Boxes()[1].text;
     EXPECT_EQ(selected, 0) << "the list is drawn again from its first invoice";
-    EXPECT_EQ(testing::ReadFileBytes(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, own))), items);
+    EXPECT_EQ(
+        testing::ReadFileBytes(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, own))),
+        items);
 }
 
 TEST_F(InvoiceMonthCommandsTest, TheReductionRunsInTheReservedModeAfterTheAgendaCloses) {
@@ -335,7 +354,8 @@ TEST_F(InvoiceMonthCommandsTest, TheReductionRunsInTheReservedModeAfterTheAgenda
     ReservedMode = true;
     RunInAgenda(window, {174}, false);
     ReservedMode = false;
-    EXPECT_EQ(testing::ReadFileBytes(HostPath(InvoiceFileNameOf("03", own))).size(), 2 * sizeof(InvoiceHeaderRecord));
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(InvoiceFileNameOf("03", own))).size(),
+              2 * sizeof(InvoiceHeaderRecord));
     EXPECT_EQ(testing::V(Header(own, 1).number), 3);
 }
 

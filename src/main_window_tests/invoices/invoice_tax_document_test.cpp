@@ -9,26 +9,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QListView>
 #include <QApplication>
-#include <QPushButton>
-#include <QMenu>
 #include <QFileDialog>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "main_window_tests/support/invoice_agenda_test_fixture.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/working_period.h"
+#include "main_window_tests/support/invoice_agenda_test_fixture.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
 #include "platform/host_path.h"
@@ -39,12 +37,14 @@
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoice_agenda/invoice_discounts.h"
 #include "sales/invoice_agenda/invoice_header_editor.h"
-#include "ui/dialogs/input_field.h"
-#include "ui/dialogs/choice_controls.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -62,7 +62,8 @@ protected:
                "0\r\n0\r\n0\r\n0\r\n0\r\n";
         WriteMovementType(61, "Prodej", 4);
         std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
-        for (int kind : {3, 4}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
+        for (int kind : {3, 4})
+            printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
     }
     void TearDown() override {
@@ -74,8 +75,13 @@ protected:
     }
     // Customer 7, whose DIČ was typed with its prefix.
     void Customer() {
-        testing::WriteOnePartner({{"CIF", "7"}, {"ZNAZ", "Odberatel a.s."}, {"ADR3", "Dlouha 5"}, {"ADR4", "Brno"},
-                                  {"PSC", "60200"}, {"ICO", "27082440"}, {"DIC", "CZ27082440"}},
+        testing::WriteOnePartner({{"CIF", "7"},
+                                  {"ZNAZ", "Odberatel a.s."},
+                                  {"ADR3", "Dlouha 5"},
+                                  {"ADR4", "Brno"},
+                                  {"PSC", "60200"},
+                                  {"ICO", "27082440"},
+                                  {"DIC", "CZ27082440"}},
                                  File("VJ"));
     }
     std::string PdfText(const std::string& pdf) {
@@ -83,7 +89,8 @@ protected:
     }
 };
 
-TEST_F(InvoiceTaxDocumentTest, PrintedInvoiceCarriesWhatATaxDocumentNeedsAndItsDeliveryNoteFollows) {
+TEST_F(InvoiceTaxDocumentTest,
+       PrintedInvoiceCarriesWhatATaxDocumentNeedsAndItsDeliveryNoteFollows) {
     THlavni window;
     Start(window);
     Customer();
@@ -107,13 +114,14 @@ TEST_F(InvoiceTaxDocumentTest, PrintedInvoiceCarriesWhatATaxDocumentNeedsAndItsD
     const std::string text = PdfText(invoicePdf);
     // Each value with its label; the DIČ typed with its prefix keeps it once.
     for (const char* wanted :
-         {"F A K T U R A", "Číslo dokladu:", "Dodavatel:", "IČO: 12345678", "DIČ: CZ12345678", "Nova firma s.r.o.",
-          "Hlavni 1", "110 00 Praha 1", "Odběratel", "Odberatel a.s.", "Dlouha 5", "602 00 Brno", "IČO: 27082440",
-          "DIČ: CZ27082440", "Forma úhrady:", "Datum uskut. zdaň. plnění:", "Datum splatnosti:",
+         {"F A K T U R A", "Číslo dokladu:", "Dodavatel:", "IČO: 12345678", "DIČ: CZ12345678",
+          "Nova firma s.r.o.", "Hlavni 1", "110 00 Praha 1", "Odběratel", "Odberatel a.s.",
+          "Dlouha 5", "602 00 Brno", "IČO: 27082440", "DIČ: CZ27082440",
+          "Forma úhrady:", "Datum uskut. zdaň. plnění:", "Datum splatnosti:",
           "Datum vystavení dokladu:", "Konst. symbol:",
           // the item table with its column titles, the recapitulation, the total
-          "Označení dodávky", "DPH", "množství", "cena/jedn.", "celkem", "Sroub M6", "4.00", "12.50", "50.00",
-          "Základ 21%", "Daň 21%", "10.50", "Celkem k úhradě Kč", "61.00"})
+          "Označení dodávky", "DPH", "množství", "cena/jedn.", "celkem", "Sroub M6", "4.00",
+          "12.50", "50.00", "Základ 21%", "Daň 21%", "10.50", "Celkem k úhradě Kč", "61.00"})
         EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
     EXPECT_EQ(text.find("CZCZ"), std::string::npos) << text;
     // The dates of issue and of the taxable supply stand beside their labels.
@@ -121,27 +129,32 @@ TEST_F(InvoiceTaxDocumentTest, PrintedInvoiceCarriesWhatATaxDocumentNeedsAndItsD
     for (const char* label : {"Datum uskut. zdaň. plnění:", "Datum vystavení dokladu:"}) {
         const std::size_t at = text.find(label);
         ASSERT_NE(at, std::string::npos);
-        EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(today), std::string::npos) << label << "\n" << text;
+        EXPECT_NE(text.substr(at, text.find('\n', at) - at).find(today), std::string::npos)
+            << label << "\n"
+            << text;
     }
     // The delivery note: title, both parties, the item and the signatures.
     ASSERT_TRUE(std::filesystem::exists(notePdf));
     const std::string note = PdfText(notePdf);
-    for (const char* wanted : {"D O D A C Í   L I S T", "DL-57", "IČO: 12345678", "Odberatel a.s.", "IČO: 27082440",
-                               "Označení dodávky", "Sroub M6", "50.00", "Převzal:"})
+    for (const char* wanted :
+         {"D O D A C Í   L I S T", "DL-57", "IČO: 12345678", "Odberatel a.s.", "IČO: 27082440",
+          "Označení dodávky", "Sroub M6", "50.00", "Převzal:"})
         EXPECT_NE(note.find(wanted), std::string::npos) << wanted << "\n" << note;
 }
 
 // The VAT kinds an invoice of the working period offers carry the rates of
 // that period, with the reduced rate a new firm's KAVLEN.INI adds.
 TEST_F(InvoiceTaxDocumentTest, VatKindsOfAnInvoiceCarryTheRatesOfItsPeriod) {
-    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nSNIZENASAZBADPH=01.2024:12\r\n";
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+        << "[Global]\r\nSNIZENASAZBADPH=01.2024:12\r\n";
     THlavni window;
     Start(window);
     testing::MakeAgendaInvoice();
     QStringList offered;
     testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
         testing::OnNextModalOf<TEdiSazbaFAK>([&](TEdiSazbaFAK* d) {
-            for (int i = 0; i < d->Radio->Count(); ++i) offered << d->Radio->Button(i)->text().trimmed();
+            for (int i = 0; i < d->Radio->Count(); ++i)
+                offered << d->Radio->Button(i)->text().trimmed();
             QTest::keyClick(d, Qt::Key_Escape);
         });
         QAction* item = list->Action(162);  // "Sazba &DPH"
@@ -150,8 +163,10 @@ TEST_F(InvoiceTaxDocumentTest, VatKindsOfAnInvoiceCarryTheRatesOfItsPeriod) {
         list->close();
     });
     window.MenuAction("Faktury")->trigger();
-    EXPECT_TRUE(offered.contains(QString::fromUtf8("12% ze základu"))) << offered.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(offered.contains(QString::fromUtf8("21% ze základu"))) << offered.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(offered.contains(QString::fromUtf8("12% ze základu")))
+        << offered.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(offered.contains(QString::fromUtf8("21% ze základu")))
+        << offered.join(QLatin1Char('|')).toStdString();
 }
 
 // The invoice to a PDF file of the user's choice: the file is proposed in the
@@ -178,7 +193,8 @@ TEST_F(InvoiceTaxDocumentTest, PdfFileIsProposedInTheUsersDocumentsFolder) {
     setenv("HOME", home.c_str(), 1);
     EXPECT_TRUE(proposed.startsWith(documents + QLatin1Char('/'))) << proposed.toStdString();
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Faktura 1.pdf"))) << proposed.toStdString();
-    EXPECT_FALSE(proposed.startsWith(QString::fromStdString(File("FIRMA")))) << proposed.toStdString();
+    EXPECT_FALSE(proposed.startsWith(QString::fromStdString(File("FIRMA"))))
+        << proposed.toStdString();
 }
 
 // A customer number that is not in the register opens the new-partner
@@ -218,7 +234,8 @@ TEST_F(InvoiceTaxDocumentTest, AnUnknownCustomerLeftUnmadeIsRefusedAndShowsNoOth
     EXPECT_TRUE(partnerDialogSeen);
     EXPECT_FALSE(notesAfter99.contains(QStringLiteral("27082440"))) << notesAfter99.toStdString();
     bool said = false;
-    for (const auto& box : script.Boxes()) said = said || box.text == "Odběratel neexistuje"_win.str();
+    for (const auto& box : script.Boxes())
+        said = said || box.text == "Odběratel neexistuje"_win.str();
     EXPECT_TRUE(said);
 }
 

@@ -12,22 +12,22 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "core/program/item_keys.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
-#include "shell/main_window_test_fixture.h"
+#include "core/program/item_keys.h"
 #include "main_window_tests/support/report_export_test_support.h"
 #include "main_window_tests/support/stock_report_test_support.h"
-#include "base/messages/message_box_script.h"
-#include "base/files/program_values.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/blocking_cards/goods_offer.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_test_support.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/ui_test_support.h"
-#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 namespace {
@@ -75,8 +75,8 @@ protected:
         file.Done();
     }
     // The offer of warehouse n: its lines, then `act` on the window.
-    static std::vector<std::string> Offer(THlavni& window, int n,
-                                          const std::function<void(TNabidkaListBox*)>& act = nullptr) {
+    static std::vector<std::string> Offer(
+        THlavni& window, int n, const std::function<void(TNabidkaListBox*)>& act = nullptr) {
         std::vector<std::string> lines;
         bool shown = false;
         testing::OnNextModalOf<TNabidkaListBox>([&](TNabidkaListBox* offer) {
@@ -122,8 +122,10 @@ TEST_F(GoodsOfferEntriesTest, TheOfferShowsTheLevelsPriceWithBlockedAndFreeAndTh
     const std::string screw = testing::LineOf(lines, "100");
     EXPECT_NE(screw.find("20.00"), std::string::npos) << screw;
     EXPECT_TRUE(screw.ends_with("10.00        7.00        3.00")) << screw;
-    EXPECT_EQ(screw.find("Sroub"), std::string::npos) << "blocked quantities stand for the name\n" << screw;
-    EXPECT_NE(testing::LineOf(lines, "120").find(" 0.00"), std::string::npos) << "no price-list entry: price 0";
+    EXPECT_EQ(screw.find("Sroub"), std::string::npos) << "blocked quantities stand for the name\n"
+                                                      << screw;
+    EXPECT_NE(testing::LineOf(lines, "120").find(" 0.00"), std::string::npos)
+        << "no price-list entry: price 0";
     EXPECT_EQ(cardsCaption, "Seznam blokačních karet");
     EXPECT_EQ(cards, 1);
     EXPECT_NE(sum.find("7.00"), std::string::npos) << sum;
@@ -138,7 +140,8 @@ TEST_F(GoodsOfferEntriesTest, TheConfiguredLevelsCanBeChosenAndAChosenLevelClose
     bool closedByCancel = true;
     Offer(window, 1, [&](TNabidkaListBox* offer) {
         // Cancel keeps the offer open.
-        testing::OnNextModalOf<TVolbaCenyDlg>([](TVolbaCenyDlg* d) { QTest::mouseClick(d->CancelButton, Qt::LeftButton); });
+        testing::OnNextModalOf<TVolbaCenyDlg>(
+            [](TVolbaCenyDlg* d) { QTest::mouseClick(d->CancelButton, Qt::LeftButton); });
         QTest::mouseClick(offer->Cena, Qt::LeftButton);
         closedByCancel = !offer->isVisible();
         testing::OnNextModalOf<TVolbaCenyDlg>([&](TVolbaCenyDlg* d) {
@@ -221,7 +224,8 @@ TEST_F(GoodsOfferEntriesTest, TheDisplaySwitchClosesTheOfferAndTheNextOneShowsNa
         QTest::keyClick(offer->ListBox, Qt::Key_Escape);
     });
     EXPECT_EQ(caption, QString::fromUtf8("Zobrazit &blokaci"));
-    EXPECT_NE(testing::LineOf(lines, "100").find("Sroub M6"), std::string::npos) << testing::LineOf(lines, "100");
+    EXPECT_NE(testing::LineOf(lines, "100").find("Sroub M6"), std::string::npos)
+        << testing::LineOf(lines, "100");
     EXPECT_EQ(cards, 1);
     EXPECT_NE(sum.find("7.00"), std::string::npos) << sum;
 }

@@ -12,33 +12,35 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/access_collection.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "main_window_tests/support/invoice_agenda_test_fixture.h"
-#include "shell/main_window_test_fixture.h"
 #include "main_window_tests/support/report_file_test_support.h"
 #include "main_window_tests/support/stock_report_test_support.h"
-#include "base/access_collection.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "orders/blocking_cards/blocking_card_list.h"
-#include "orders/received_agenda/order_batches.h"
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
+#include "orders/received_agenda/order_batches.h"
 #include "partners/partner_calls.h"
 #include "platform/host_path.h"
-#include "testing/temp_dir.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_test_support.h"
+#include "stock/posting/stock_card_file.h"
+#include "testing/temp_dir.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
-#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 namespace {
 
-std::string Key(const char* text) { return TextToItemKey(text, ItemKeyType()); }
+std::string Key(const char* text) {
+    return TextToItemKey(text, ItemKeyType());
+}
 
 class OrderBoxBatchesTest : public testing::MainWindowFirmTest {
 protected:
@@ -64,10 +66,12 @@ protected:
         MainWindowFirmTest::Start(window);
         testing::WriteOnePartner({{"CIF", "5"}, {"ZNAZ", "Pet"}}, File("VJ"));
         testing::UseMovementTypes({{10, 1}});
-        testing::PostStockLines({{1, 10, 1001, "100", 10, 100, "Sroub M6"}, {1, 10, 1001, "120", 5, 10, "Matice M6"}});
+        testing::PostStockLines(
+            {{1, 10, 1001, "100", 10, 100, "Sroub M6"}, {1, 10, 1001, "120", 5, 10, "Matice M6"}});
     }
     // An order of the working year with lines of (item, quantity) in 01/001.
-    static void WriteOrder(std::int32_t number, const std::vector<std::pair<const char*, double>>& lines) {
+    static void WriteOrder(std::int32_t number,
+                           const std::vector<std::pair<const char*, double>>& lines) {
         auto file = OpenOrderFile(26);
         OrderRecord order{};
         file->InitRecord(&order);
@@ -202,7 +206,8 @@ TEST_F(OrderBoxBatchesTest, TakenOverBatchesListWithColonsAndShowTheirOrdersAndL
         });
         item->trigger();
     });
-    EXPECT_EQ(batches, (std::vector<std::string>{"NOVEOB00 2026-03-05 14:05:09.DAT", "NOVEOB00 2026-03-06 08:00:00.DAT"}));
+    EXPECT_EQ(batches, (std::vector<std::string>{"NOVEOB00 2026-03-05 14:05:09.DAT",
+                                                 "NOVEOB00 2026-03-06 08:00:00.DAT"}));
     ASSERT_EQ(orders12.size(), 2u);
     EXPECT_TRUE(orders12[0].starts_with("  000012 Pet")) << orders12[0];
     EXPECT_TRUE(orders12[1].starts_with("  000013 ")) << orders12[1];

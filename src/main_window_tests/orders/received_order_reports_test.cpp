@@ -12,25 +12,25 @@
 #include <fstream>
 #include <functional>
 
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "main_window_tests/support/report_file_test_support.h"
-#include "shell/shell_test_fixture.h"
+#include "base/condition.h"
+#include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/condition.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box_script.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "main_window_tests/support/report_file_test_support.h"
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
-#include "orders/received_agenda/received_order_reports.h"
 #include "orders/received/received_orders.h"
+#include "orders/received_agenda/received_order_reports.h"
 #include "platform/host_path.h"
-#include "ui/dialogs/choice_controls.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/shell_test_fixture.h"
 #include "ui/condition_builder.h"
+#include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
@@ -48,11 +48,14 @@ struct OrderLineFields {
     const char* item = "100";
 };
 
-DateNum Day(int d, int m) { return EncodeDateNum(static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(m), 2026); }
+DateNum Day(int d, int m) {
+    return EncodeDateNum(static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(m), 2026);
+}
 
 // An order of 2026 with lines of item 100, stored as the orders window
 // stores them.
-OrderRecord WriteOrder(std::int32_t number, int customer, DateNum received, const std::vector<OrderLineFields>& lines) {
+OrderRecord WriteOrder(std::int32_t number, int customer, DateNum received,
+                       const std::vector<OrderLineFields>& lines) {
     auto file = OpenOrderFile(26);
     OrderRecord order{};
     file->InitRecord(&order);
@@ -101,7 +104,8 @@ void DeleteOrder(OrderRecord order) {
 }
 
 bool Has(const std::vector<std::string>& lines, std::string_view text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != l.npos; });
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -241,7 +245,8 @@ TEST_F(ReceivedOrderReportsTest, TheOrderListTakesTheMonthOrTheYearAndSelectsByO
     EXPECT_TRUE(Has(month, "      12 05.03.2026")) << Joined(month);
     EXPECT_FALSE(Has(month, "      13 ")) << Joined(month);
     // 4 ordered, nothing covered: 21 blanks, then 4 still to deliver.
-    EXPECT_TRUE(Has(month, "        4.00" + std::string(21, ' ') + "        4.00")) << Joined(month);
+    EXPECT_TRUE(Has(month, "        4.00" + std::string(21, ' ') + "        4.00"))
+        << Joined(month);
     EXPECT_TRUE(Has(month, "        6.00        2.00 06.03.26        4.00")) << Joined(month);
 
     const auto& year = files[1];
@@ -263,7 +268,8 @@ TEST_F(ReceivedOrderReportsTest, TheOrderListTakesTheMonthOrTheYearAndSelectsByO
 // activities group (here group 70: the item numbers' first two digits);
 // report 3 closes a customer with the value alone. The list for notes (304)
 // sits under the unfilled reports.
-TEST_F(ReceivedOrderReportsTest, UnfilledReportsLeaveActivitiesOutAndTheCustomerFooterHoldsTheValue) {
+TEST_F(ReceivedOrderReportsTest,
+       UnfilledReportsLeaveActivitiesOutAndTheCustomerFooterHoldsTheValue) {
     Start();
     Ks3ParConfig.activitiesGroup = 70;
     WriteOrder(12, 5, Day(5, 3), {{1001, 4, 1}, {1001, 9, 0, "", "700"}, {1001, 2, 2}});
@@ -284,7 +290,8 @@ TEST_F(ReceivedOrderReportsTest, UnfilledReportsLeaveActivitiesOutAndTheCustomer
     EXPECT_TRUE(Has(files[5], "zbývá dodat        kg    množství       chybí")) << Joined(files[5]);
     EXPECT_TRUE(Has(files[5], "4.00        1.00        3.00     0.000")) << Joined(files[5]);
     // The list of unfilled orders leaves room for a note to the line's end.
-    EXPECT_EQ(LineWith(files[4], "05.03.26"), "          12 05.03.26    5" + std::string(23, ' ') + std::string(29, '_'))
+    EXPECT_EQ(LineWith(files[4], "05.03.26"),
+              "          12 05.03.26    5" + std::string(23, ' ') + std::string(29, '_'))
         << Joined(files[4]);
     for (const auto& lines : std::vector(files.begin(), files.begin() + 4)) {
         EXPECT_FALSE(lines.empty());
@@ -296,7 +303,8 @@ TEST_F(ReceivedOrderReportsTest, UnfilledReportsLeaveActivitiesOutAndTheCustomer
     EXPECT_TRUE(Has(files[0], "     1       12 05.03.2026 12.03.2026")) << Joined(files[0]);
     EXPECT_TRUE(Has(files[0], "4.00        1.00        3.00")) << Joined(files[0]);
     EXPECT_TRUE(Has(files[1], "4.00        1.00        3.00")) << Joined(files[1]);
-    EXPECT_FALSE(Has(files[1], "05.03.2026")) << "the summed report has no order lines\n" << Joined(files[1]);
+    EXPECT_FALSE(Has(files[1], "05.03.2026")) << "the summed report has no order lines\n"
+                                              << Joined(files[1]);
     EXPECT_TRUE(Has(files[3], "Nevykryté došlé objednávky ze dne 05.03.26")) << Joined(files[3]);
     EXPECT_TRUE(Has(files[3], "      12    5")) << Joined(files[3]);
 
@@ -306,7 +314,8 @@ TEST_F(ReceivedOrderReportsTest, UnfilledReportsLeaveActivitiesOutAndTheCustomer
     // footer and in the totals; the footers hold nothing else.
     int footers = 0;
     for (const std::string& l : byCustomer) {
-        if (l.find("30.00") == std::string::npos || l.find("05.03.2026") != std::string::npos) continue;
+        if (l.find("30.00") == std::string::npos || l.find("05.03.2026") != std::string::npos)
+            continue;
         ++footers;
         EXPECT_EQ(l.find_first_not_of(' '), l.find("30.00")) << "only the value: " << l;
     }
@@ -318,7 +327,8 @@ TEST_F(ReceivedOrderReportsTest, UnfilledReportsLeaveActivitiesOutAndTheCustomer
 TEST_F(ReceivedOrderReportsTest, LostLinesListAnOpenLineOfADeletedOrderWithoutItsNote) {
     Start();
     WriteOrder(12, 5, Day(5, 3), {{1001, 4, 0}});
-    const OrderRecord gone = WriteOrder(30, 5, Day(6, 3), {{1001, 5, 1, "POZNAMKA K RADKU"}, {1001, 2, 2}});
+    const OrderRecord gone =
+        WriteOrder(30, 5, Day(6, 3), {{1001, 5, 1, "POZNAMKA K RADKU"}, {1001, 2, 2}});
     DeleteOrder(gone);
     const auto files = RunFromMenu({{322, [] { testing::NextReportToFile(kOut); }}});
     ASSERT_EQ(files.size(), 1u);
@@ -332,7 +342,8 @@ TEST_F(ReceivedOrderReportsTest, LostLinesListAnOpenLineOfADeletedOrderWithoutIt
     EXPECT_FALSE(Has(lines, "2.00        2.00")) << "delivered in full\n" << Joined(lines);
     // Only the one lost line: no note record read as a line.
     int listed = 0;
-    for (const std::string& l : lines) listed += !l.empty() && (l.back() == '&' || l.find(" 01/0") == 6);
+    for (const std::string& l : lines)
+        listed += !l.empty() && (l.back() == '&' || l.find(" 01/0") == 6);
     EXPECT_EQ(listed, 1) << Joined(lines);
 }
 
@@ -348,8 +359,9 @@ TEST_F(ReceivedOrderReportsTest, TheBoxCheckWithoutABoxSourceMissesWhatWasOrdere
     EXPECT_TRUE(Has(lines, "10-000.00000.00000")) << Joined(lines);
     EXPECT_TRUE(Has(lines, "     10.00      0.00     10.00")) << Joined(lines);
     EXPECT_TRUE(Has(lines, "      2.00      0.00      2.00")) << Joined(lines);
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("0.00     ") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("0.00     ") != std::string::npos; }),
               2)
         << Joined(lines);
 }

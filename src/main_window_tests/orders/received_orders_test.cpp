@@ -22,71 +22,71 @@
 #include <functional>
 #include <memory>
 
-#include "core/config_test_fixture.h"
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/exchange_rate.h"
-#include "core/program/invoice_header_record.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/command_dispatcher.h"
-#include "shell/main_window.h"
-#include "main_window_tests/support/document_entry_test_support.h"
-#include "shell/main_window_test_fixture.h"
-#include "main_window_tests/support/report_export_test_support.h"
-#include "shell/shell_test_fixture.h"
-#include "main_window_tests/support/stock_receipt_test_support.h"
-#include "platform/file_system.h"
-#include "ui/dialogs/choice_controls.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/exchange_rate_sheet.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/origin_balances.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/config_test_fixture.h"
+#include "core/param_sections.h"
+#include "core/period_state.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/exchange_rate.h"
+#include "core/program/invoice_header_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/station_files.h"
+#include "core/program_ini.h"
+#include "core/semaphore_file.h"
+#include "main_window_tests/support/document_entry_test_support.h"
+#include "main_window_tests/support/report_export_test_support.h"
+#include "main_window_tests/support/stock_receipt_test_support.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/blocking_cards/blocking_card_test_support.h"
-#include "orders/received/blocking_card_reinstall.h"
 #include "orders/blocking_cards/blocking_card_windows.h"
-#include "orders/received_agenda/order_header_dialog.h"
-#include "orders/received_agenda/order_line_dialog.h"
-#include "orders/received/order_lines.h"
+#include "orders/received/blocking_card_reinstall.h"
 #include "orders/received/order_batch_test_support.h"
+#include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
+#include "orders/received_agenda/order_header_dialog.h"
+#include "orders/received_agenda/order_line_dialog.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_calls.h"
+#include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
 #include "sales/invoices/invoice_list.h"
-#include "testing/program_output.h"
-#include "stock/document_windows/document_header_dialog.h"
-#include "stock/documents/document_registry.h"
-#include "stock/posting/order_link.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/shell_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/card_windows/stock_card_list.h"
 #include "stock/cards/stock_item_fields.h"
+#include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_line_dialog.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list_window.h"
-#include "stock/card_windows/stock_card_list.h"
+#include "stock/documents/document_registry.h"
+#include "stock/posting/order_link.h"
+#include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
+#include "testing/program_output.h"
 #include "transfer/ftp_test_server.h"
 #include "transfer/mailbox_window.h"
+#include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
-#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 // The stock cards' calls (their header's names meet the main window's entries).
@@ -94,8 +94,8 @@ class TStockCardFile;
 extern std::unique_ptr<TStockCardFile> CardFile;
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 bool OpenCardFile(std::string_view warehouse);
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
-                  int op, bool withLock);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
+                  std::int32_t previous, int op, bool withLock);
 std::string PartnerDefinitionName();
 namespace testing {
 // Item 100's card of the warehouse gets a second unit (document_agenda_cards_test.cpp).
@@ -112,7 +112,9 @@ void Type(TInpStr* field, std::string_view screenText) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-std::string Item100() { return TextToItemKey("100", ItemKeyType()); }
+std::string Item100() {
+    return TextToItemKey("100", ItemKeyType());
+}
 
 void StandOnTheFirm() {
     DataDirectory = "F:\\FIRMA";
@@ -147,17 +149,20 @@ void PutHandCard(int customer, double quantity, std::int32_t reference = 0) {
 std::vector<DocumentRecord> DocumentLines(std::int32_t number) {
     std::vector<DocumentRecord> lines;
     if (!DocumentFile) return lines;
-    DocumentFile->ForEachRecordOfDocument(DocumentFile->FindDocument(number), [&](std::int32_t, const DocumentRecord& r) {
-        if (r.ordinal != 0 && (static_cast<std::uint16_t>(r.flags) & kDocMovement) != 0) lines.push_back(r);
-        return true;
-    });
+    DocumentFile->ForEachRecordOfDocument(
+        DocumentFile->FindDocument(number), [&](std::int32_t, const DocumentRecord& r) {
+            if (r.ordinal != 0 && (static_cast<std::uint16_t>(r.flags) & kDocMovement) != 0)
+                lines.push_back(r);
+            return true;
+        });
     return lines;
 }
 
 // Their stock quantities.
 std::vector<double> DocumentLineQuantities(std::int32_t number) {
     std::vector<double> quantities;
-    for (const DocumentRecord& r : DocumentLines(number)) quantities.push_back(static_cast<double>(r.quantity));
+    for (const DocumentRecord& r : DocumentLines(number))
+        quantities.push_back(static_cast<double>(r.quantity));
     return quantities;
 }
 
@@ -277,7 +282,8 @@ protected:
     // VYDEJKAOBJ=2,DP:61), customer 5, 15 March; `takeOrder` takes an order
     // in the header and confirms it; the lines window that opens is read and
     // closed. No message box may come.
-    IssuedOrder IssueOrderThrough101(const std::function<void(TPoriVetaA*)>& takeOrder, std::int32_t document = 3) {
+    IssuedOrder IssueOrderThrough101(const std::function<void(TPoriVetaA*)>& takeOrder,
+                                     std::int32_t document = 3) {
         GlobalSettings.pairIssueSlipsWithOrders = true;
         GlobalSettings.issueSlipMovementTypes = "61";
         SingleEntryBookkeeping = true;  // the firm has no posting bindings
@@ -339,10 +345,12 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
         entered = true;
     };
-    testing::EnterNewDocumentThrough101(header, [&] { testing::OnNextModalOf<TPoriVetaB>(lineStep); });
+    testing::EnterNewDocumentThrough101(header,
+                                        [&] { testing::OnNextModalOf<TPoriVetaB>(lineStep); });
     ASSERT_TRUE(entered);
     EXPECT_DOUBLE_EQ(afterIssue, 7);
-    EXPECT_EQ(said, std::vector<std::string>{"Blokováno 98.00, zůstatek 97.00 je však menší"_kam.str()});
+    EXPECT_EQ(said,
+              std::vector<std::string>{"Blokováno 98.00, zůstatek 97.00 je však menší"_kam.str()});
     EXPECT_DOUBLE_EQ(CardOf(0, 9), 98) << "another customer's card stays";
     for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
 
@@ -389,7 +397,6 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
     EXPECT_DOUBLE_EQ(afterDelete, 10);
 }
 
-
 // 148: an existing card changes only its quantity (and validity), a new one
 // refuses customer 0 and a key that exists; a closed period only shows.
 TEST_F(OrderEntriesTest, BlockingCardsAreKeptByHandIn148AndOnlyShownInAClosedPeriod) {
@@ -401,7 +408,8 @@ TEST_F(OrderEntriesTest, BlockingCardsAreKeptByHandIn148AndOnlyShownInAClosedPer
     std::int32_t rows = 0;
     testing::OnNextModalOf<TListBoxDialog2>([&](TListBoxDialog2* list) {
         testing::OnNextModalOf<TBloEdit>([&](TBloEdit* d) {
-            for (int field = 1; field <= 4; ++field) keyFieldsOpen = keyFieldsOpen && d->ValidEdit(field);
+            for (int field = 1; field <= 4; ++field)
+                keyFieldsOpen = keyFieldsOpen && d->ValidEdit(field);
             orderShown = !d->FieldHasStatus(3, kItemBlanked);
             EXPECT_TRUE(d->ValidEdit(5));
             Type(d->InpStr4, "7");
@@ -437,7 +445,8 @@ TEST_F(OrderEntriesTest, BlockingCardsAreKeptByHandIn148AndOnlyShownInAClosedPer
     PeriodSettings.periodLockSwitch = 1;
     bool editable = true;
     testing::OnNextModalOf<TListBoxDialog2>([&](TListBoxDialog2* list) {
-        editable = list->Oprava->isEnabled() || list->Nova->isEnabled() || list->Ruseni->isEnabled();
+        editable =
+            list->Oprava->isEnabled() || list->Nova->isEnabled() || list->Ruseni->isEnabled();
         QTest::keyClick(list->ListBox, Qt::Key_Delete);
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
@@ -490,7 +499,8 @@ KAVLEN_TEST_CHILD(BookOrderLineElsewhere) {
     return 0;
 }
 
-TEST_F(OrderEntriesTest, ACardInAnotherStationsDialogIsRefusedAndABookingMadeMeanwhileSurvivesItsTakeIn) {
+TEST_F(OrderEntriesTest,
+       ACardInAnotherStationsDialogIsRefusedAndABookingMadeMeanwhileSurvivesItsTakeIn) {
     Start();
     PutHandCard(5, 10, 26000012);
     const std::string key = BlockingCardKey(1001, Item100(), 26000012, 5);
@@ -512,7 +522,8 @@ TEST_F(OrderEntriesTest, ACardInAnotherStationsDialogIsRefusedAndABookingMadeMea
     ASSERT_EQ(script_.Boxes().size(), 1u);
     EXPECT_EQ(script_.Boxes()[0].text, "Blokační kartu uzamkla jiná stanice"_win.str());
 
-    testing::ChildProcess booking("BookOrderLineElsewhere", {std::to_string(ItemKeyType()), UserLetter});
+    testing::ChildProcess booking("BookOrderLineElsewhere",
+                                  {std::to_string(ItemKeyType()), UserLetter});
     EXPECT_EQ(booking.ReadLine(), "booked");
     EXPECT_EQ(booking.Wait(), 0);
     editor.WriteLine("go");
@@ -522,7 +533,8 @@ TEST_F(OrderEntriesTest, ACardInAnotherStationsDialogIsRefusedAndABookingMadeMea
     const auto card = testing::ReadCard(key);
     ASSERT_TRUE(card);
     EXPECT_DOUBLE_EQ(card->quantity.ToDouble(), 15) << "the booking stays";
-    EXPECT_EQ(static_cast<int>(card->validUntil), EncodeDateNum(31, 12, 2026)) << "the editor's change is written";
+    EXPECT_EQ(static_cast<int>(card->validUntil), EncodeDateNum(31, 12, 2026))
+        << "the editor's change is written";
     EXPECT_EQ(static_cast<int>(card->editMark), 0);
     EXPECT_EQ(static_cast<int>(card->live), 1);
 }
@@ -542,11 +554,13 @@ TEST_F(OrderEntriesTest, TheCardListShowsTheBlockingCardsOfItsCurrentCard) {
         testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* window) {
             QAction* cards = nullptr;
             for (QAction* a : window->findChildren<QAction*>())
-                if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8("Blokační karty")) cards = a;
+                if (a->text().remove(QLatin1Char('&')) == QString::fromUtf8("Blokační karty"))
+                    cards = a;
             ASSERT_NE(cards, nullptr);
             testing::OnNextModalOf<TListBoxDialog2>([&](TListBoxDialog2* list) {
                 rows = list->ItemCount();
-                if (auto* label = list->findChild<QLabel*>(QStringLiteral("Blokovano"))) sum = label->text();
+                if (auto* label = list->findChild<QLabel*>(QStringLiteral("Blokovano")))
+                    sum = label->text();
                 QTest::keyClick(list->ListBox, Qt::Key_Escape);
             });
             window->SelectItem(0);
@@ -769,8 +783,8 @@ KAVLEN_TEST_CHILD(OrdersOtherStation) {
 
 // An order of a year with lines (item 100 in 01/001 at 3 CZK): quantity and
 // covered. The lines carry no unit (0), as batches bring them.
-void WriteOrder(int yy, std::int32_t number, int customer, const std::vector<std::pair<double, double>>& lines,
-                double discount = 0) {
+void WriteOrder(int yy, std::int32_t number, int customer,
+                const std::vector<std::pair<double, double>>& lines, double discount = 0) {
     auto file = OpenOrderFile(yy);
     OrderRecord order{};
     file->InitRecord(&order);
@@ -858,9 +872,10 @@ TEST_F(OrderEntriesTest, TheOrderPrintsAsDeliveryNoteOfferAndCopy) {
             SelectPdfPrinter(pdf);
             for (QAction* action : w->PopupMenu->findChildren<QAction*>())
                 if (action->property("tag").toInt() == tag) action->trigger();
-            printed.push_back(std::filesystem::exists(pdf)
-                                  ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
-                                  : std::string());
+            printed.push_back(
+                std::filesystem::exists(pdf)
+                    ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
+                    : std::string());
         }
         QTest::keyClick(w->ListBox, Qt::Key_Escape);
     });
@@ -873,9 +888,11 @@ TEST_F(OrderEntriesTest, TheOrderPrintsAsDeliveryNoteOfferAndCopy) {
     const std::size_t number = note.find(label);
     ASSERT_NE(number, std::string::npos) << note;
     EXPECT_EQ(note.substr(note.find_first_not_of(' ', number + label.size()), 3), "12\n")
-        << "the order number stands for the delivery note\n" << note;
+        << "the order number stands for the delivery note\n"
+        << note;
     EXPECT_NE(note.find("Hrebik"), std::string::npos) << note;
-    EXPECT_EQ(note.find("Hrebik"), note.rfind("Hrebik")) << "the line of 0 is not printed\n" << note;
+    EXPECT_EQ(note.find("Hrebik"), note.rfind("Hrebik")) << "the line of 0 is not printed\n"
+                                                         << note;
     EXPECT_NE(printed[1].find("N A B Í D K A"), std::string::npos) << printed[1];
     EXPECT_NE(printed[2].find("O B J E D N Á V K A"), std::string::npos) << printed[2];
     EXPECT_NE(printed[2].find("Celkem  "), std::string::npos) << printed[2];
@@ -925,7 +942,8 @@ TEST_F(OrderEntriesTest, TheOrdersMenuClearsMark40OfTheCurrentOrderUnlessAnother
     clearOn(1, nullptr);
     ASSERT_EQ(script_.Boxes().size(), 1u);
     EXPECT_EQ(script_.Boxes()[0].text, "Objednávku uzamkla jiná stanice"_win.str());
-    EXPECT_EQ(static_cast<int>(ReadOrder(13).order.flags), kOrderActive | kOrderHeld | kOrderMark40);
+    EXPECT_EQ(static_cast<int>(ReadOrder(13).order.flags),
+              kOrderActive | kOrderHeld | kOrderMark40);
     other.WriteLine("end");
     EXPECT_EQ(other.Wait(), 0);
 
@@ -972,7 +990,8 @@ std::vector<std::int32_t> ChainRecords(std::int32_t number) {
     file->ReadIS(&order, found);
     OrderLineFile lines(26);
     std::vector<std::int32_t> records;
-    for (std::int32_t r = order.firstLine; found && r >= 0 && r < lines.Records() && records.size() < 20;) {
+    for (std::int32_t r = order.firstLine;
+         found && r >= 0 && r < lines.Records() && records.size() < 20;) {
         records.push_back(r);
         OrderLineRecord line{};
         lines.ReadLine(r, line);
@@ -1067,7 +1086,8 @@ TEST_F(OrderEntriesTest, TheOrdersRepricingByRateShowsTheSheetAndTakesNoSalePric
 
 // "&Objednávka" of the header with the order's one line taken from the list.
 void TakeTheListedOrder(TPoriVetaA* d) {
-    testing::OnNextModalOf<TLookupWin>([](TLookupWin* choice) { QTest::keyClick(choice->ListBox, Qt::Key_Return); });
+    testing::OnNextModalOf<TLookupWin>(
+        [](TLookupWin* choice) { QTest::keyClick(choice->ListBox, Qt::Key_Return); });
     QTest::mouseClick(d->ObjednBut, Qt::LeftButton);
 }
 
@@ -1076,8 +1096,10 @@ void TakeTheListedOrder(TPoriVetaA* d) {
 // none when it comes from two; the issue leaves the country's balance.
 TEST_F(OrderEntriesTest, LinesMadeFromAnOrderTakeTheCountryOfTheirCardsBalance) {
     KeepNoAccountsForTheWarehouse();
-    std::ofstream(File("PRG/CIS_ZEME.TXT"), std::ios::binary) << "001|AT|Rakousko\r\n004|DE|Nemecko\r\n";
-    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nINTRASTAT=EVIDENCE\r\n";
+    std::ofstream(File("PRG/CIS_ZEME.TXT"), std::ios::binary)
+        << "001|AT|Rakousko\r\n004|DE|Nemecko\r\n";
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+        << "[Global]\r\nINTRASTAT=EVIDENCE\r\n";
     Start();
     ASSERT_TRUE(GlobalSettings.intrastatRecords);
     OrderSourceCode = "??";
@@ -1133,7 +1155,9 @@ TEST_F(OrderEntriesTest, TheMailboxSwitchOfTheHeaderTakesAnOrderFromItsBox) {
     GlobalSettings.ftpMailboxOn = false;
     EXPECT_TRUE(switchShown);
     ASSERT_EQ(listed.size(), 1);
-    EXPECT_TRUE(listed[0].contains(QStringLiteral("000012")) && listed[0].contains(QStringLiteral("(5)"))) << listed[0].toStdString();
+    EXPECT_TRUE(listed[0].contains(QStringLiteral("000012")) &&
+                listed[0].contains(QStringLiteral("(5)")))
+        << listed[0].toStdString();
     EXPECT_TRUE(buttonHidden);
     EXPECT_EQ(issued.rows, 2);
     EXPECT_EQ(issued.quantities, (std::vector<double>{4, 6}));
@@ -1157,7 +1181,8 @@ TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
     const std::string keptConfig = oldConfig ? oldConfig : "";
     setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
     testing::WriteMailboxSettings(File("config"), address, true, "");
-    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nFTP=" << address << "\r\n";
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+        << "[Global]\r\nFTP=" << address << "\r\n";
     Start();
     EXPECT_TRUE(GlobalSettings.ftpMailboxOn);
     OrderSourceCode = "??";
@@ -1186,7 +1211,8 @@ TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
             r.before = w->ItemCount();
             for (QAction* action : w->PopupMenu->findChildren<QAction*>()) {
                 if (action->property("tag").toInt() != 323) continue;
-                EXPECT_EQ(action->text(), ScreenToQString(FileToScreen("Přijmi nove objednavky ze schránky"_kam)));
+                EXPECT_EQ(action->text(),
+                          ScreenToQString(FileToScreen("Přijmi nove objednavky ze schránky"_kam)));
                 r.shown = action->isVisible();
                 if (!r.shown) break;
                 testing::OnNextModalOf<TPrenosSouboruDoWWW>([](TPrenosSouboruDoWWW* m) {
@@ -1216,8 +1242,10 @@ TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
     const Run hidden = run323();
     EXPECT_FALSE(hidden.shown);
     EXPECT_EQ(hidden.after, 3);
-    if (oldConfig) setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (oldConfig)
+        setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 // 145, F2 on an order without lines opens the line editor; F4 on the price
@@ -1239,7 +1267,8 @@ TEST_F(OrderEntriesTest, APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
         testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* d) {
             Type(d->InpStr1, "1001");
             // Entering the price of a new line offers the levels at once; that offer is left.
-            testing::OnNextModalOf<TLookupWin>([](TLookupWin* offer) { QTest::keyClick(offer->ListBox, Qt::Key_Escape); });
+            testing::OnNextModalOf<TLookupWin>(
+                [](TLookupWin* offer) { QTest::keyClick(offer->ListBox, Qt::Key_Escape); });
             Type(d->InpSklPol1, "100");
             testing::OnNextModalOf<TLookupWin>([&](TLookupWin* choice) {
                 levels = choice->Collection().Count();
@@ -1282,15 +1311,15 @@ TEST_F(OrderEntriesTest, TheReinstallationRebuildsTheCardsOfTheChosenYears) {
     std::filesystem::create_directories(HostPath(YearDataDir("25")));
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     OrderSourceCode = "??";
-    WriteOrder(25, 12, 5, {{4, 1}, {6, 0}});    // two lines of one item: 9 open
-    WriteOrder(26, 12, 5, {{2, 2}});            // delivered in full: no card
+    WriteOrder(25, 12, 5, {{4, 1}, {6, 0}});  // two lines of one item: 9 open
+    WriteOrder(26, 12, 5, {{2, 2}});          // delivered in full: no card
     WriteOrder(26, 13, 5, {{7, 0}});
     OpenBlockingCards();
     BlockingCards->OrderFirm = 5;
     BlockingCards->ClearLineSums();
-    BlockingCards->AddOrderLineQuantity(1001, Item100(), 0, 3);            // by hand
+    BlockingCards->AddOrderLineQuantity(1001, Item100(), 0, 3);  // by hand
     BlockingCards->ClearLineSums();
-    BlockingCards->AddOrderLineQuantity(1001, Item100(), 26000099, 8);     // of no order
+    BlockingCards->AddOrderLineQuantity(1001, Item100(), 26000099, 8);  // of no order
     CloseBlockingCards();
 
     std::vector<std::string> years;
@@ -1299,7 +1328,8 @@ TEST_F(OrderEntriesTest, TheReinstallationRebuildsTheCardsOfTheChosenYears) {
         for (QCheckBox* box : d->RokyBox->Boxes()) years.push_back(box->text().toStdString());
         newestChecked = d->RokyBox->Boxes().back()->isChecked();
         for (QCheckBox* box : d->RokyBox->Boxes())
-            if (box->text() == QStringLiteral("2025")) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+            if (box->text() == QStringLiteral("2025"))
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
     testing::PostAndWait(179);
@@ -1320,12 +1350,14 @@ TEST_F(OrderEntriesTest, RebuildAndReinstallationRefuseWhileAnotherStationWorks)
     testing::ChildProcess other("OrdersOtherStation");
     ASSERT_EQ(other.ReadLine(), "running");
     testing::PostAndWait(487);
-    testing::OnNextModalOf<TReinstBloKar>([](TReinstBloKar* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); });
+    testing::OnNextModalOf<TReinstBloKar>(
+        [](TReinstBloKar* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); });
     testing::PostAndWait(179);
     other.WriteLine("end");
     EXPECT_EQ(other.Wait(), 0);
     ASSERT_EQ(script_.Boxes().size(), 2u);
-    for (const auto& box : script_.Boxes()) EXPECT_EQ(box.text, "Nemohu provést,\rnejsem v síti sám!"_win.str());
+    for (const auto& box : script_.Boxes())
+        EXPECT_EQ(box.text, "Nemohu provést,\rnejsem v síti sám!"_win.str());
     EXPECT_FALSE(FileOrFolderExists(WorkingPeriod.YearDataDir + "OBJ.ARC"));
 }
 

@@ -18,25 +18,22 @@
 #include <fstream>
 #include <tuple>
 
-#include "core/config_test_fixture.h"
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/main_window.h"
-#include "main_window_tests/support/document_entry_test_support.h"
-#include "shell/main_window_test_fixture.h"
-#include "shell/shell_test_fixture.h"
-#include "main_window_tests/support/stock_receipt_test_support.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/config_test_fixture.h"
+#include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/station_files.h"
+#include "core/semaphore_file.h"
+#include "main_window_tests/support/document_entry_test_support.h"
+#include "main_window_tests/support/stock_receipt_test_support.h"
 #include "orders/received/received_order_file.h"
 #include "orders/sent/sent_order_editors.h"
 #include "orders/sent/sent_order_file.h"
@@ -50,20 +47,23 @@
 #include "print/channel/document_printers.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/shell_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/cards/stock_item_fields.h"
+#include "stock/cards/stock_item_lookup.h"
 #include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_line_dialog.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list_window.h"
-#include "stock/cards/stock_item_lookup.h"
 #include "stock/documents/document_registry.h"
-#include "base/numbers/date_num.h"
-#include "ui/dialogs/edit_dialog.h"
-#include "stock/cards/stock_item_fields.h"
+#include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
+#include "ui/dialogs/edit_dialog.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
-#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 class TStockCardFile;
@@ -73,8 +73,8 @@ bool OpenCardFile(std::string_view warehouse);
 namespace testing {
 void GiveItem100ASecondUnit(const std::string& code, std::uint8_t unit, double coefficient);
 }  // namespace testing
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
-                  int op, bool withLock);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
+                  std::int32_t previous, int op, bool withLock);
 std::string PartnerDefinitionName();
 
 namespace {
@@ -87,7 +87,9 @@ void Type(QWidget* field, std::string_view screenText) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-std::string Item100() { return TextToItemKey("100", ItemKeyType()); }
+std::string Item100() {
+    return TextToItemKey("100", ItemKeyType());
+}
 
 void StandOnTheFirm() {
     DataDirectory = "F:\\FIRMA";
@@ -96,7 +98,8 @@ void StandOnTheFirm() {
     testing::SetPeriod(3, 2026);
 }
 
-void AppendPartner(int number, const std::string& name, std::map<std::string, std::string> more = {}) {
+void AppendPartner(int number, const std::string& name,
+                   std::map<std::string, std::string> more = {}) {
     more["CIF"] = std::to_string(number);
     more["ZNAZ"] = name;
     partner_test::AppendRaw(more);
@@ -182,11 +185,13 @@ protected:
     }
     // The order file and the line file of a month as the Python reader sees them.
     std::string ReadFiles(int month = 3) {
-        const std::string script = std::string(KAVLEN_SOURCE_DIR) + "/src/orders/testdata/sent_order_reader.py";
+        const std::string script =
+            std::string(KAVLEN_SOURCE_DIR) + "/src/orders/testdata/sent_order_reader.py";
         int rc = -1;
-        const std::string out = testing::ProgramOutput({"python3", script, HostPath(OrderIndexFileName(26, 2)),
-                                                        HostPath(SentOrderLineFileName(month, 26, "A")), "-"},
-                                                       &rc);
+        const std::string out =
+            testing::ProgramOutput({"python3", script, HostPath(OrderIndexFileName(26, 2)),
+                                    HostPath(SentOrderLineFileName(month, 26, "A")), "-"},
+                                   &rc);
         EXPECT_EQ(rc, 0) << out;
         return out;
     }
@@ -218,7 +223,8 @@ protected:
 
 std::string HexOf(const std::string& bytes) {
     std::string hex;
-    for (unsigned char c : bytes) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+    for (unsigned char c : bytes)
+        hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
     return hex;
 }
 
@@ -232,7 +238,8 @@ void EnterLine(sent::TObjPolEdit* d, std::string_view quantity) {
     QTest::mouseClick(d->OKButton, Qt::LeftButton);
 }
 
-TEST_F(SentOrderEntriesTest, AnOrderAndItsLinesEnteredThroughTheWindowsAreStoredAsAForeignReaderSeesThem) {
+TEST_F(SentOrderEntriesTest,
+       AnOrderAndItsLinesEnteredThroughTheWindowsAreStoredAsAForeignReaderSeesThem) {
     Start();
     PostReceiptOfItem100();
     std::vector<std::string> listed;
@@ -249,9 +256,11 @@ TEST_F(SentOrderEntriesTest, AnOrderAndItsLinesEnteredThroughTheWindowsAreStored
         ASSERT_EQ(w->ItemCount(), 1);
         // Its lines: two item lines, then a note before the second.
         testing::OnNextModalOf<TObjOPolDialog>([](TObjOPolDialog* lines) {
-            testing::OnNextModalOf<sent::TObjPolEdit>([](sent::TObjPolEdit* d) { EnterLine(d, "4"); });
+            testing::OnNextModalOf<sent::TObjPolEdit>(
+                [](sent::TObjPolEdit* d) { EnterLine(d, "4"); });
             QTest::keyClick(lines->ListBox, Qt::Key_Insert);
-            testing::OnNextModalOf<sent::TObjPolEdit>([](sent::TObjPolEdit* d) { EnterLine(d, "6"); });
+            testing::OnNextModalOf<sent::TObjPolEdit>(
+                [](sent::TObjPolEdit* d) { EnterLine(d, "6"); });
             QTest::keyClick(lines->ListBox, Qt::Key_Insert);
             EXPECT_EQ(lines->ItemCount(), 3);
             lines->SelectItem(1);
@@ -278,9 +287,13 @@ TEST_F(SentOrderEntriesTest, AnOrderAndItsLinesEnteredThroughTheWindowsAreStored
     const std::string item = HexOf(Item100());
     EXPECT_EQ(ReadFiles(),
               "order '     1' partner 5 bank 0 place '' flags 1 first 0\n"
-              "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 0.00 doc 0 order 1 next 2\n"
-              "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 0.00 doc 0 order 1 next -1\n"
-              "line 2 note 'dodat rano' next 1\n");
+              "line 0 warehouse 1001 item '" +
+                  item +
+                  "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 0.00 doc 0 order 1 next 2\n"
+                  "line 1 warehouse 1001 item '" +
+                  item +
+                  "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 0.00 doc 0 order 1 next -1\n"
+                  "line 2 note 'dodat rano' next 1\n");
 }
 
 TEST_F(SentOrderEntriesTest, AReceiptNamingTheSupplierOrderTakesItsLinesAndCoversIt) {
@@ -317,11 +330,16 @@ TEST_F(SentOrderEntriesTest, AReceiptNamingTheSupplierOrderTakesItsLinesAndCover
     // Both lines covered by document 7, the order covered and released.
     EXPECT_EQ(ReadFiles(),
               "order '     1' partner 5 bank 0 place '' flags 5 first 0\n"
-              "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 4.00 doc 7 order 1 next 1\n"
-              "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 6.00 doc 7 order 1 next -1\n");
+              "line 0 warehouse 1001 item '" +
+                  item +
+                  "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 4.00 doc 7 order 1 next 1\n"
+                  "line 1 warehouse 1001 item '" +
+                  item +
+                  "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 6.00 doc 7 order 1 next -1\n");
 }
 
-TEST_F(SentOrderEntriesTest, AReceiptLineNamingTheOrderCoversItsLineAfterTheUserConfirmsThePercentage) {
+TEST_F(SentOrderEntriesTest,
+       AReceiptLineNamingTheOrderCoversItsLineAfterTheUserConfirmsThePercentage) {
     Start();
     SingleEntryBookkeeping = true;  // the firm has no posting bindings
     PostReceiptOfItem100();
@@ -368,8 +386,10 @@ TEST_F(SentOrderEntriesTest, AReceiptLineNamingTheOrderCoversItsLineAfterTheUser
     EXPECT_EQ(offeredOrder, " 000001   10.03.26");
     EXPECT_EQ(offeredItems, 2);
     EXPECT_EQ(itemCaption, "  Výběr skladové položky dle objednávky"_kam.str());
-    EXPECT_EQ(StripChar('B', ' ', proposed), "4.00") << "what is still to deliver on the first line";
-    const std::string confirm = "Objednané množství       4.00\rvykryto na 125.00 procent"_win.str();
+    EXPECT_EQ(StripChar('B', ' ', proposed), "4.00")
+        << "what is still to deliver on the first line";
+    const std::string confirm =
+        "Objednané množství       4.00\rvykryto na 125.00 procent"_win.str();
     ASSERT_EQ(script_.Boxes().size(), 3u);
     EXPECT_EQ(script_.Boxes()[0].text, "Položka na objednávce není nebo je již vykryta"_win.str());
     EXPECT_EQ(script_.Boxes()[1].text, confirm);
@@ -379,11 +399,16 @@ TEST_F(SentOrderEntriesTest, AReceiptLineNamingTheOrderCoversItsLineAfterTheUser
     const std::string item = HexOf(Item100());
     EXPECT_EQ(ReadFiles(),
               "order '     1' partner 5 bank 0 place '' flags 1 first 0\n"
-              "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 5.00 doc 7 order 1 next 1\n"
-              "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 0.00 doc 0 order 1 next -1\n");
+              "line 0 warehouse 1001 item '" +
+                  item +
+                  "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 5.00 doc 7 order 1 next 1\n"
+                  "line 1 warehouse 1001 item '" +
+                  item +
+                  "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 0.00 doc 0 order 1 next -1\n");
 }
 
-TEST_F(SentOrderEntriesTest, TheLineEditorRefusesWhatCannotBeOrderedKeepsTheSecondUnitAndSettlesByHand) {
+TEST_F(SentOrderEntriesTest,
+       TheLineEditorRefusesWhatCannotBeOrderedKeepsTheSecondUnitAndSettlesByHand) {
     Start();
     PostReceiptOfItem100();
     testing::GiveItem100ASecondUnit("01/001", 2, 10);
@@ -437,14 +462,22 @@ TEST_F(SentOrderEntriesTest, TheLineEditorRefusesWhatCannotBeOrderedKeepsTheSeco
     EXPECT_EQ(refusedIn[2]->objectName(), QStringLiteral("InpStr4"));
     std::vector<std::string> texts;
     for (const auto& box : script_.Boxes()) texts.push_back(box.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Sklad neexistuje!"_win.str(), "Položka není na skladě"_win.str()}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Sklad neexistuje!"_win.str(),
+                                               "Položka není na skladě"_win.str()}));
     EXPECT_EQ(listed.substr(0, 1), "\x05") << "every line covered: the order shows covered";
     const std::string item = HexOf(Item100());
-    EXPECT_EQ(ReadFiles(),
-              "order '     1' partner 5 bank 0 place '' flags 5 first 0\n"
-              "line 0 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 100.00 doc 44 order 1 next 1\n"
-              "line 1 warehouse 1001 item '" + item + "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 100.00 doc 44 order 1 next 2\n"
-              "line 2 warehouse 1001 item '" + item + "' price 3.00 unit2 1 qty 3.00 base 30.00 covered 100.00 doc 44 order 1 next -1\n");
+    EXPECT_EQ(
+        ReadFiles(),
+        "order '     1' partner 5 bank 0 place '' flags 5 first 0\n"
+        "line 0 warehouse 1001 item '" +
+            item +
+            "' price 3.00 unit2 0 qty 4.00 base 4.00 covered 100.00 doc 44 order 1 next 1\n"
+            "line 1 warehouse 1001 item '" +
+            item +
+            "' price 3.00 unit2 0 qty 6.00 base 6.00 covered 100.00 doc 44 order 1 next 2\n"
+            "line 2 warehouse 1001 item '" +
+            item +
+            "' price 3.00 unit2 1 qty 3.00 base 30.00 covered 100.00 doc 44 order 1 next -1\n");
 }
 
 // The header editor: a number in use is refused with the month of the order
@@ -453,11 +486,12 @@ TEST_F(SentOrderEntriesTest, TheLineEditorRefusesWhatCannotBeOrderedKeepsTheSeco
 // is changed, so its lines stay in its month's file and are found there. A
 // bank account the accounting system's list lacks (0 included) does not
 // hold the cursor: moving past the field no longer locks the dialog.
-TEST_F(SentOrderEntriesTest, TheHeaderEditorRefusesANumberInUseOrAnotherMonthAndKeepsAnOldOrdersDate) {
+TEST_F(SentOrderEntriesTest,
+       TheHeaderEditorRefusesANumberInUseOrAnotherMonthAndKeepsAnOldOrdersDate) {
     Start();
     PostReceiptOfItem100();
-    StoreOrder(3, 2, {5.0});   // February's order 3
-    StoreOrder(7, 3, {4.0});   // March's order 7
+    StoreOrder(3, 2, {5.0});        // February's order 3
+    StoreOrder(7, 3, {4.0});        // March's order 7
     std::vector<bool> keptInField;  // each refusal keeps the cursor in its field
     bool numberAndDateReadOnly = false;
     std::int32_t oldOrderLines = -1;
@@ -496,29 +530,34 @@ TEST_F(SentOrderEntriesTest, TheHeaderEditorRefusesANumberInUseOrAnotherMonthAnd
     testing::PostAndWait(143);
     std::vector<std::string> texts;
     for (const auto& box : script_.Boxes()) texts.push_back(box.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Objednávka tohoto čísla již existuje v měsíci 02"_win.str(),
-                                               "Datum vystavení musí odpovídat evidenčnímu období"_win.str(),
-                                               "Datum vystavení musí odpovídat evidenčnímu období"_win.str()}));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Objednávka tohoto čísla již existuje v měsíci 02"_win.str(),
+                         "Datum vystavení musí odpovídat evidenčnímu období"_win.str(),
+                         "Datum vystavení musí odpovídat evidenčnímu období"_win.str()}));
     EXPECT_EQ(keptInField, (std::vector<bool>{true, true, true}));
     EXPECT_TRUE(numberAndDateReadOnly);
     EXPECT_EQ(oldOrderLines, 2);
     auto orders = OpenSentOrderFile(26);
-    for (auto [number, day, month] : {std::tuple{3, 10, 2}, std::tuple{7, 10, 3}, std::tuple{8, 11, 3}}) {
+    for (auto [number, day, month] :
+         {std::tuple{3, 10, 2}, std::tuple{7, 10, 3}, std::tuple{8, 11, 3}}) {
         SentOrderRecord order{};
         order.key.Assign(SentOrderKey(number), true);
         bool found = false;
         orders->ReadIS(&order, found);
         ASSERT_TRUE(found) << number;
         const DateNum issued = order.issued;
-        EXPECT_EQ(issued, EncodeDateNum(static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(month), 2026))
+        EXPECT_EQ(issued, EncodeDateNum(static_cast<std::uint16_t>(day),
+                                        static_cast<std::uint16_t>(month), 2026))
             << number;
     }
     const std::string item = HexOf(Item100());
     const std::string february = ReadFiles(2);
-    EXPECT_NE(february.find("order '     3' partner 5 bank 0 place 'Brno' flags 1 first 0\n"), std::string::npos)
+    EXPECT_NE(february.find("order '     3' partner 5 bank 0 place 'Brno' flags 1 first 0\n"),
+              std::string::npos)
         << february;
-    EXPECT_NE(february.find("line 0 warehouse 1001 item '" + item +
-                            "' price 3.00 unit2 0 qty 5.00 base 5.00 covered 0.00 doc 0 order 3 next -1\n"),
+    EXPECT_NE(february.find(
+                  "line 0 warehouse 1001 item '" + item +
+                  "' price 3.00 unit2 0 qty 5.00 base 5.00 covered 0.00 doc 0 order 3 next -1\n"),
               std::string::npos)
         << february;
 }
@@ -564,8 +603,12 @@ TEST_F(SentOrderEntriesTest, TheOrderFormPrintsOnThePrinterOfItsDocumentKind) {
     std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
     end[0] = end[1] = '\xff';
     testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
-    AppendPartner(5, "Pet", {{"ADR1", "Petr Kos a syn"}, {"ADR3", "Dlouha 12"}, {"ADR4", "Brno"},
-                             {"PSC", "60200"}, {"ICO", "12345678"}});
+    AppendPartner(5, "Pet",
+                  {{"ADR1", "Petr Kos a syn"},
+                   {"ADR3", "Dlouha 12"},
+                   {"ADR4", "Brno"},
+                   {"PSC", "60200"},
+                   {"ICO", "12345678"}});
     Start();
     PostReceiptOfItem100();
     StoreOrderOfTwoLines();
@@ -577,15 +620,20 @@ TEST_F(SentOrderEntriesTest, TheOrderFormPrintsOnThePrinterOfItsDocumentKind) {
         QTest::keyClick(w->ListBox, Qt::Key_Escape);
     });
     testing::PostAndWait(143);
-    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text << ": without TISKOBJO_FD nothing is asked";
+    for (const auto& box : script_.Boxes())
+        ADD_FAILURE() << box.text << ": without TISKOBJO_FD nothing is asked";
     ASSERT_TRUE(std::filesystem::exists(pdf));
     // The title's spaced words come out of pdftotext spread: blanks are not compared.
     const auto solid = [](std::string text) {
-        text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }), text.end());
+        text.erase(std::remove_if(text.begin(), text.end(),
+                                  [](unsigned char c) { return std::isspace(c); }),
+                   text.end());
         return text;
     };
-    const std::string text = solid(testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}));
-    for (const char* wanted : {"Objednací list číslo :", "Odběratel:", "Nova firma s.r.o.", "Dodavatel:", "razítko a podpis"})
+    const std::string text =
+        solid(testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"}));
+    for (const char* wanted : {"Objednací list číslo :", "Odběratel:", "Nova firma s.r.o.",
+                               "Dodavatel:", "razítko a podpis"})
         EXPECT_NE(text.find(solid(wanted)), std::string::npos) << wanted << " in\n" << text;
     // The supplier's box: name, street, postcode and place, company number.
     for (const char* wanted : {"Petr Kos a syn", "Dlouha 12", "60200 Brno", "IČO: 12345678"})

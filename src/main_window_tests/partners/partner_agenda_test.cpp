@@ -3,7 +3,6 @@
 // and an annual contract through their windows, and a second station that
 // sees what this one stored.
 
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,54 +14,53 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/config_test_fixture.h"
-#include "core/program/document_record.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "main_window_tests/support/card_probe_test_support.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "shell/shell_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "stock/cards/stock_item_fields.h"
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include "base/files/system_helpers.h"
+#include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
-#include "partners/prices/annual_contracts.h"
-#include "partners/prices/customer_prices.h"
+#include "core/config_test_fixture.h"
+#include "core/period_state.h"
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
+#include "core/program/station_files.h"
+#include "core/program_ini.h"
+#include "core/semaphore_file.h"
+#include "main_window_tests/support/card_probe_test_support.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/nazvy11_records_test_support.h"
-#include "partners/partner_edit_dialog.h"
 #include "partners/partner_calls.h"
+#include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
 #include "partners/partners_agenda.h"
-#include "stock/documents/document_registry.h"
+#include "partners/prices/annual_contracts.h"
+#include "partners/prices/customer_prices.h"
+#include "platform/host_path.h"
+#include "sales/invoices/invoice_list.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/shell_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/cards/stock_item_fields.h"
 #include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_line_dialog.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list_window.h"
-#include "shell/command_dispatcher.h"
-#include <QPointer>
-#include "sales/invoices/invoice_list.h"
-#include "core/program/invoice_header_record.h"
-#include "platform/host_path.h"
-#include <QLabel>
+#include "stock/documents/document_registry.h"
+#include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
+#include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
-#include "ui/dialogs/dialog_walk_test_support.h"
-#include "ui/screen/ui_test_support.h"
 #include "ui/screen/english_test_support.h"
+#include "ui/screen/ui_test_support.h"
 #include "ui/screen/widget_scale.h"
-#include "stock/posting/stock_card_file.h"
-#include <QLabel>
-#include <QMenu>
 
 namespace kavlen {
 // The stock cards' calls the test posts with; their header's names meet the
@@ -71,8 +69,8 @@ class TStockCardFile;
 extern std::unique_ptr<TStockCardFile> CardFile;
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 bool OpenCardFile(std::string_view warehouse);
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
-                  int op, bool withLock);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
+                  std::int32_t previous, int op, bool withLock);
 // The register's calls.
 bool PartnerExists(std::int32_t number);
 std::string PartnerDefinitionName();
@@ -121,7 +119,9 @@ std::string TrimmedText(std::string text) {
     return text;
 }
 
-std::string Item100() { return TextToItemKey("100", ItemKeyType()); }
+std::string Item100() {
+    return TextToItemKey("100", ItemKeyType());
+}
 
 void AppendPartner(int number, const std::string& name) {
     partner_test::AppendRaw({{"CIF", std::to_string(number)}, {"ZNAZ", name}, {"ADR4", "Brno"}});
@@ -186,7 +186,8 @@ protected:
         OpenDocumentFile(WorkingPeriod.MonthText);
         CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
         ASSERT_TRUE(OpenCardFile("01/001"));
-        for (const auto& [number, type, quantity] : {std::tuple{1, 10, 100.0}, std::tuple{2, 61, 10.0}}) {
+        for (const auto& [number, type, quantity] :
+             {std::tuple{1, 10, 100.0}, std::tuple{2, 61, 10.0}}) {
             DocumentRecord r{};
             r.flags = kDocMovement;
             r.ordinal = 2;
@@ -238,7 +239,8 @@ KAVLEN_TEST_CHILD(PartnerStation) {
     double price = 0;
     const bool priced = CustomerPriceLookup(*CustomerPriceFile, 5, 1001, Item100(), price);
     CloseCustomerPriceList();
-    testing::TellParent("partner " + std::to_string(found) + " " + (priced ? RealToStr(price, 0, 2) : std::string("-")));
+    testing::TellParent("partner " + std::to_string(found) + " " +
+                        (priced ? RealToStr(price, 0, 2) : std::string("-")));
     return 0;
 }
 
@@ -303,7 +305,8 @@ TEST_F(PartnersAgendaTest, PartnersThroughTheMenuWithAPriceAndAContractThatAnoth
                 EXPECT_FALSE(sales->Oprava->isEnabled());
                 QTest::keyClick(sales->ListBox, Qt::Key_Escape);
             });
-            QTest::mouseClick(contracts->findChild<QPushButton*>(QStringLiteral("Polozky")), Qt::LeftButton);
+            QTest::mouseClick(contracts->findChild<QPushButton*>(QStringLiteral("Polozky")),
+                              Qt::LeftButton);
             QTest::keyClick(contracts->ListBox, Qt::Key_Escape);
         });
         QTest::mouseClick(window->Kontrakt, Qt::LeftButton);
@@ -330,7 +333,8 @@ TEST_F(PartnersAgendaTest, F2OfThePartnerEditorSumsItsInvoicedAndPaidInvoices) {
         double total;
         double paid;  // 0: unpaid
     };
-    for (const Invoice& i : {Invoice{1, 5, 1000, 0}, Invoice{2, 5, 250, 250}, Invoice{3, 9, 77, 0}}) {
+    for (const Invoice& i :
+         {Invoice{1, 5, 1000, 0}, Invoice{2, 5, 250, 250}, Invoice{3, 9, 77, 0}}) {
         InvoiceHeaderRecord h{};
         InvoiceList->SetNew(h);
         h.number = i.number;
@@ -350,11 +354,13 @@ TEST_F(PartnersAgendaTest, F2OfThePartnerEditorSumsItsInvoicedAndPaidInvoices) {
     OpenPartners([&totals](TListBoxDialogODB* window) {
         window->SelectItem(0);
         OnDialog<TAktPolODB>([&totals](TAktPolODB* dialog) {
-            QWidget* field = dialog->focusWidget() ? dialog->focusWidget() : dynamic_cast<QWidget*>(dialog->Fields[1]);
+            QWidget* field = dialog->focusWidget() ? dialog->focusWidget()
+                                                   : dynamic_cast<QWidget*>(dialog->Fields[1]);
             field->setFocus();
             QTest::keyClick(field, Qt::Key_F2);
             ASSERT_NE(dialog->Totals, nullptr);
-            for (QLabel* value : dialog->Totals->Values) totals.push_back(value->text().trimmed().toStdString());
+            for (QLabel* value : dialog->Totals->Values)
+                totals.push_back(value->text().trimmed().toStdString());
             dialog->Totals->close();
             dialog->reject();
         });
@@ -403,7 +409,8 @@ TEST_F(PartnersAgendaTest, TheLineDialogOffersTheCustomersPriceAndStoresAChanged
                 for (int i = 0; i < 12 && alive && alive->isVisible() &&
                                 !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
                      ++i)
-                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
+                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d),
+                                    Qt::Key_Return);
             });
             testing::OnNextModalOf<TPoriVetaB>([&offered, confirm](TPoriVetaB* d) {
                 d->activateWindow();
@@ -419,7 +426,8 @@ TEST_F(PartnersAgendaTest, TheLineDialogOffersTheCustomersPriceAndStoresAChanged
                     QTest::keyClick(d, Qt::Key_Escape);
                     return;
                 }
-                testing::OnNextModalOf<TPoriVetaB>([](TPoriVetaB* next) { QTest::keyClick(next, Qt::Key_Escape); });
+                testing::OnNextModalOf<TPoriVetaB>(
+                    [](TPoriVetaB* next) { QTest::keyClick(next, Qt::Key_Escape); });
             });
             QTest::keyClick(list->ListBox, Qt::Key_Insert);
             QTest::keyClick(list->ListBox, Qt::Key_Escape);
@@ -456,12 +464,20 @@ TEST_F(PartnersAgendaTest, ThePartnerDialogIsWalkedWithEnterAndWithTheMouse) {
     OpenPartners([&](TListBoxDialogODB* window) {
         OnDialog<TAktPolODB>([&](TAktPolODB* dialog) {
             MessageBoxScript script;
-            const bool active = QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 3000);
-            EXPECT_TRUE(active) << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
-                                << " parent " << (dialog->parentWidget() ? dialog->parentWidget()->metaObject()->className() : "none");
-            const std::map<int, std::string> typed = {{1, "12"}, {2, "Nova firma"}, {4, "270"}, {44, "a@b.cz"}};
+            const bool active =
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 3000);
+            EXPECT_TRUE(active) << (QApplication::activeWindow()
+                                        ? QApplication::activeWindow()->metaObject()->className()
+                                        : "none")
+                                << " parent "
+                                << (dialog->parentWidget()
+                                        ? dialog->parentWidget()->metaObject()->className()
+                                        : "none");
+            const std::map<int, std::string> typed = {
+                {1, "12"}, {2, "Nova firma"}, {4, "270"}, {44, "a@b.cz"}};
             layoutFaults = LayoutFaults(dialog);
-            walk = testing::WalkWithEnter(*dialog, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+            walk = testing::WalkWithEnter(
+                *dialog, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
             if (testing::ClickAndType(*dialog, 4, "123", clickFault))
                 testing::ClickAndType(*dialog, kPartnerFieldVat, "CZ27082440", clickFault);
             taxOffice = dynamic_cast<TInpStr*>(dialog->Fields[3])->ScreenText();
@@ -532,14 +548,16 @@ TEST_F(PartnersAgendaTest, InEnglishThePartnersListTakesTheLibrarysTexts) {
     Start();
     std::vector<std::pair<QString, QString>> shown;  // what was shown, what the library gives
     OpenPartners([&](TListBoxDialogODB* window) {
-        shown.insert(shown.end(), {{window->windowTitle(), QStringLiteral("StrLang 19/1")},
-                                   {window->Nadpis->text().trimmed(), QStringLiteral("StrLang 19/2")},
-                                   {window->Trideni->text(), QStringLiteral("StrLang 19/3")},
-                                   {window->Hledani->text(), QStringLiteral("StrLang 19/4")},
-                                   {window->Cenik->text(), QStringLiteral("StrLang 20/1003")},
-                                   {window->Kontrakt->text(), QStringLiteral("StrLang 20/1004")},
-                                   {window->SearchMenu->actions().value(0)->text(), QStringLiteral("StrLang 20/1000")},
-                                   {window->SearchMenu->actions().value(1)->text(), QStringLiteral("StrLang 20/1001")}});
+        shown.insert(
+            shown.end(),
+            {{window->windowTitle(), QStringLiteral("StrLang 19/1")},
+             {window->Nadpis->text().trimmed(), QStringLiteral("StrLang 19/2")},
+             {window->Trideni->text(), QStringLiteral("StrLang 19/3")},
+             {window->Hledani->text(), QStringLiteral("StrLang 19/4")},
+             {window->Cenik->text(), QStringLiteral("StrLang 20/1003")},
+             {window->Kontrakt->text(), QStringLiteral("StrLang 20/1004")},
+             {window->SearchMenu->actions().value(0)->text(), QStringLiteral("StrLang 20/1000")},
+             {window->SearchMenu->actions().value(1)->text(), QStringLiteral("StrLang 20/1001")}});
         EXPECT_EQ(testing::EnglishLayoutFaults(window), std::vector<std::string>{});
         testing::OnNextModal([&](QWidget* builder) {
             shown.push_back({builder->windowTitle(), QStringLiteral("StrLang 19/5")});
@@ -548,7 +566,8 @@ TEST_F(PartnersAgendaTest, InEnglishThePartnersListTakesTheLibrarysTexts) {
         window->HandleCommand(1001);
     });
     ASSERT_EQ(shown.size(), 9u) << "the list and the condition builder were opened";
-    for (const auto& [text, expected] : shown) EXPECT_EQ(text.toStdString(), expected.toStdString());
+    for (const auto& [text, expected] : shown)
+        EXPECT_EQ(text.toStdString(), expected.toStdString());
 }
 
 }  // namespace

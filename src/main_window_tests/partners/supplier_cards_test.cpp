@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "core/program/core_test_fixture.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "core/program/core_test_fixture.h"
 #include "main_window_tests/partners/supplier_test_support.h"
 #include "partners/prices/price_list.h"
 #include "stock/documents/item_partner_file.h"
@@ -29,8 +29,8 @@ void StandOnTheSupplierFirm(int month, int year) {
 }
 
 // One live card of the item in the warehouse's card file of month/year.
-void PutCard(const std::string& warehouse, int month, int year, const std::string& item, const std::string& name,
-             double purchases, double sales, double balance) {
+void PutCard(const std::string& warehouse, int month, int year, const std::string& item,
+             const std::string& name, double purchases, double sales, double balance) {
     const std::string mm = IntToStrZero(month, 2), yy = IntToStrZero(year % 100, 2);
     if (!StockCardFileExists(warehouse, mm, yy)) CreateStockCardFile(warehouse, mm, yy);
     TStockCardFile file;
@@ -76,7 +76,8 @@ PromotionState PromotionOf(const std::string& item) {
     OpenPriceList(CurrentWarehouse);
     PriceListFile->ReadItem(item);
     const PriceListRecord& r = PriceListFile->Record;
-    const PromotionState state{r.promotion, r.promotionStart, r.promotionEnd, r.prices[0].ToDouble(), r.prices[3].ToDouble()};
+    const PromotionState state{r.promotion, r.promotionStart, r.promotionEnd,
+                               r.prices[0].ToDouble(), r.prices[3].ToDouble()};
     ClosePriceList();
     return state;
 }
@@ -90,7 +91,8 @@ KAVLEN_TEST_CHILD(PromotionPriceChanger) {
     OpenPriceList(CurrentWarehouse);
     PriceListFile->ReadItem("A");
     std::array<double, 5> prices{};
-    for (int i = 0; i < 5; ++i) prices[static_cast<std::size_t>(i)] = PriceListFile->Record.prices[i].ToDouble();
+    for (int i = 0; i < 5; ++i)
+        prices[static_cast<std::size_t>(i)] = PriceListFile->Record.prices[i].ToDouble();
     prices[0] = 100;
     PriceListFile->WritePrices(prices);
     ClosePriceList();

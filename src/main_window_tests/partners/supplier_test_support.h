@@ -14,8 +14,8 @@ namespace kavlen::testing {
 extern std::string SupplierFirm;
 void StandOnTheSupplierFirm(int month, int year);
 // One live card of the item in the warehouse's card file of month/year.
-void PutCard(const std::string& warehouse, int month, int year, const std::string& item, const std::string& name,
-             double purchases, double sales, double balance);
+void PutCard(const std::string& warehouse, int month, int year, const std::string& item,
+             const std::string& name, double purchases, double sales, double balance);
 void PutLink(int supplier, int warehouse, const std::string& item, bool live);
 // Prices 1, 2, 3, priceD, 5 and the promotion of the item in the current warehouse's price list.
 void PutPromotion(const std::string& item, int number, DateNum start, DateNum end, double priceD);

@@ -10,30 +10,28 @@
 #include "base/files/library_twins.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
-#include <QTabBar>
-#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 
-#include "core/config_test_fixture.h"
-#include "core/program/item_keys.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/main_window.h"
-#include "shell/shell_test_fixture.h"
-#include "main_window_tests/partners/supplier_test_support.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/text_ini.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/config_test_fixture.h"
+#include "core/period_state.h"
+#include "core/program/item_keys.h"
+#include "core/program/station_files.h"
+#include "core/program_ini.h"
+#include "core/semaphore_file.h"
+#include "main_window_tests/partners/supplier_test_support.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_calls.h"
@@ -42,15 +40,17 @@
 #include "partners/suppliers_agenda.h"
 #include "print/report_print_dialog.h"
 #include "print/report_run.h"
+#include "shell/main_window.h"
+#include "shell/shell_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
-#include "base/files/text_ini.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/save_file_dialog.h"
 #include "ui/screen/ui_test_support.h"
-#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 
@@ -94,10 +94,13 @@ std::vector<std::string> Lines(TListBoxDialog* window) {
     return lines;
 }
 
-void StandOnTheFirm(int month = 3, int year = 2026) { testing::StandOnTheSupplierFirm(month, year); }
+void StandOnTheFirm(int month = 3, int year = 2026) {
+    testing::StandOnTheSupplierFirm(month, year);
+}
 
 void AppendPartner(int number, const std::string& ico, const std::string& name) {
-    partner_test::AppendRaw({{"CIF", std::to_string(number)}, {"ICO", ico}, {"ZNAZ", name}, {"ADR4", "Brno"}});
+    partner_test::AppendRaw(
+        {{"CIF", std::to_string(number)}, {"ICO", ico}, {"ZNAZ", name}, {"ADR4", "Brno"}});
 }
 
 // Every record slot of KS3M03.DAT as Python's struct reads it: "key state volume ean".
@@ -141,7 +144,8 @@ protected:
         testing::WriteEmptyTextBlocks(File("PRG/KAVLEN.RES"));
         testing::WriteWarehouses(File(testing::SupplierFirm + "/KVC04.DAT"), 5);
         testing::WritePeriod(3, 26);
-        std::ofstream(File(testing::SupplierFirm + "/KAVLEN.INI"), std::ios::binary) << "[Menu]\r\nDODAVATELE=\r\n";
+        std::ofstream(File(testing::SupplierFirm + "/KAVLEN.INI"), std::ios::binary)
+            << "[Menu]\r\nDODAVATELE=\r\n";
         std::filesystem::create_directories(File("VJ"));
         testing::WriteFileBytes(File("VJ/NAZVY11.RDF"), partner_test::Nazvy11Definition(false));
         std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
@@ -224,7 +228,8 @@ TEST_F(SuppliersAgendaTest, GoodsOfASupplierAreKeptMovedAndDeletedThroughTheMenu
         QTest::keyClick(window->ListBox, Qt::Key_Insert);
         ASSERT_EQ(window->ItemCount(), 2);
         EXPECT_EQ(Lines(window)[window->CurrentIndex()].substr(0, 4), "   3");
-        OnDialog<TListBoxDialog>([](TListBoxDialog* goods) { QTest::keyClick(goods->ListBox, Qt::Key_Escape); });
+        OnDialog<TListBoxDialog>(
+            [](TListBoxDialog* goods) { QTest::keyClick(goods->ListBox, Qt::Key_Escape); });
         QTest::mouseClick(window->Zbozi, Qt::LeftButton);
         EXPECT_EQ(window->ItemCount(), 1);
 
@@ -252,7 +257,8 @@ TEST_F(SuppliersAgendaTest, GoodsOfASupplierAreKeptMovedAndDeletedThroughTheMenu
         QTest::mouseClick(window->Zbozi, Qt::LeftButton);
     });
     auto records = FileRecords(Ks3m03());
-    EXPECT_NE(std::find(records.begin(), records.end(), "001201005K|1|500|8591234567890"), records.end())
+    EXPECT_NE(std::find(records.begin(), records.end(), "001201005K|1|500|8591234567890"),
+              records.end())
         << Joined(records);
 
     // The line of K moved to warehouse 01/001 (whose card file lacks K: the card is added first).
@@ -260,13 +266,16 @@ TEST_F(SuppliersAgendaTest, GoodsOfASupplierAreKeptMovedAndDeletedThroughTheMenu
     OpenSuppliers([this](TDodavDialog* window) {
         OnDialog<TListBoxDialog>([this](TListBoxDialog* goods) {
             const auto lines = Lines(goods);
-            const auto k = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Koralka") != std::string::npos; });
+            const auto k = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+                return l.find("Koralka") != std::string::npos;
+            });
             ASSERT_NE(k, lines.end());
             goods->SelectItem(static_cast<std::int32_t>(k - lines.begin()));
             OnDialog<TZboziDodEdit>([this](TZboziDodEdit* dialog) {
                 Type(dialog->Sklad, "9009");  // not in the list
                 ASSERT_FALSE(script_.Boxes().empty());
-                EXPECT_EQ(script_.Boxes().back().text, "Sklad 09/009 neexistuje v seznamu skladů"_win);
+                EXPECT_EQ(script_.Boxes().back().text,
+                          "Sklad 09/009 neexistuje v seznamu skladů"_win);
                 EXPECT_EQ(dialog->focusWidget(), dialog->Sklad);
                 // The warehouse pick list takes the ZZSSS number as typed.
                 ASSERT_NE(dialog->Sklad->LookupColl(), nullptr);
@@ -286,12 +295,15 @@ TEST_F(SuppliersAgendaTest, GoodsOfASupplierAreKeptMovedAndDeletedThroughTheMenu
     for (const std::string& r : records)
         if (r.substr(0, 4) == "0012" && r.find("K|1|") != std::string::npos) ++liveK;
     EXPECT_EQ(liveK, 1) << Joined(records);
-    EXPECT_NE(std::find(records.begin(), records.end(), "001201001K|1|500|8591234567890"), records.end());
+    EXPECT_NE(std::find(records.begin(), records.end(), "001201001K|1|500|8591234567890"),
+              records.end());
 }
 
-class SupplierDeletionTest : public SuppliersAgendaTest, public ::testing::WithParamInterface<bool> {};
+class SupplierDeletionTest : public SuppliersAgendaTest,
+                             public ::testing::WithParamInterface<bool> {};
 
-TEST_P(SupplierDeletionTest, DeletingTheLastGoodsDropsTheSupplierAndTheRebuildWaitsForOtherStations) {
+TEST_P(SupplierDeletionTest,
+       DeletingTheLastGoodsDropsTheSupplierAndTheRebuildWaitsForOtherStations) {
     const bool held = GetParam();
     PutCard("01/001", 3, 2026, "A", "Pivo", 0, 0, 0);
     PutLink(12, 1001, "A", true);
@@ -325,7 +337,10 @@ TEST_P(SupplierDeletionTest, DeletingTheLastGoodsDropsTheSupplierAndTheRebuildWa
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, SupplierDeletionTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? std::string("HeldByAnotherStation") : std::string("Alone"); });
+                         [](const auto& info) {
+                             return info.param ? std::string("HeldByAnotherStation")
+                                               : std::string("Alone");
+                         });
 
 }  // namespace
 }  // namespace kavlen
@@ -343,7 +358,8 @@ struct TurnoverCase {
     int sales;
 };
 
-class SupplierTurnoverTest : public SuppliersAgendaTest, public ::testing::WithParamInterface<TurnoverCase> {};
+class SupplierTurnoverTest : public SuppliersAgendaTest,
+                             public ::testing::WithParamInterface<TurnoverCase> {};
 
 TEST_P(SupplierTurnoverTest, TheTwoMonthsAreSummedOverWarehousesWithinTheirYears) {
     const TurnoverCase& c = GetParam();
@@ -373,20 +389,21 @@ TEST_P(SupplierTurnoverTest, TheTwoMonthsAreSummedOverWarehousesWithinTheirYears
     ASSERT_EQ(RunDataReport(report, options), ReportRunResult::kDone);
     ASSERT_EQ(report.Records().size(), 2u) << "one line per item over both warehouses";
     EXPECT_EQ(report.Records()[0].item.View().substr(0, 1), "A");
-    EXPECT_EQ(report.Records()[1].item.View().substr(0, 1), "B") << "an item without sales prints last";
+    EXPECT_EQ(report.Records()[1].item.View().substr(0, 1), "B")
+        << "an item without sales prints last";
     const std::string text = testing::ReadFileBytes(File("OUT/OBRATY.TXT"));
     EXPECT_NE(text.find("Dodavatel dvanact: Obraty zbo"), std::string::npos) << text;
-    const std::string alfa = PadRight(30, "Alfa") + PadLeft(9, std::to_string(c.purchases)) + PadLeft(9, std::to_string(c.sales)) +
-                             PadLeft(10, "7");
+    const std::string alfa = PadRight(30, "Alfa") + PadLeft(9, std::to_string(c.purchases)) +
+                             PadLeft(9, std::to_string(c.sales)) + PadLeft(10, "7");
     EXPECT_NE(text.find(alfa), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Months, SupplierTurnoverTest,
-    ::testing::Values(TurnoverCase{"JanuaryTakesDecemberOfLastYear", 1, 15 + 120 - 108, 5 + 60 - 54},
-                      TurnoverCase{"FebruaryIsTheYearToDate", 2, 19, 8},
-                      TurnoverCase{"MarchLessJanuary", 3, 39 - 15, 21 - 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Months, SupplierTurnoverTest,
+                         ::testing::Values(TurnoverCase{"JanuaryTakesDecemberOfLastYear", 1,
+                                                        15 + 120 - 108, 5 + 60 - 54},
+                                           TurnoverCase{"FebruaryIsTheYearToDate", 2, 19, 8},
+                                           TurnoverCase{"MarchLessJanuary", 3, 39 - 15, 21 - 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The supplier and goods dialogs walked with Enter from the first field to
 // OK, then clicked field by field and typed into.
@@ -404,9 +421,12 @@ TEST_F(SuppliersAgendaTest, TheSupplierAndGoodsDialogsAreWalkedWithEnterAndTheMo
         window->SelectItem(0);
         OnDialog<TListBoxDialog>([&](TListBoxDialog* goods) {
             OnDialog<TZboziDodEdit>([&](TZboziDodEdit* dialog) {
-                EXPECT_EQ(testing::WalkWithEnterAndTheMouse(
-                              *dialog, {{1, "01001"}, {2, "A"}, {3, "500"}, {4, "4.5"}, {5, "8591234567890"}}, &goodsFields),
-                          "");
+                EXPECT_EQ(
+                    testing::WalkWithEnterAndTheMouse(
+                        *dialog,
+                        {{1, "01001"}, {2, "A"}, {3, "500"}, {4, "4.5"}, {5, "8591234567890"}},
+                        &goodsFields),
+                    "");
                 dialog->reject();
             });
             QTest::keyClick(goods->ListBox, Qt::Key_Return);
@@ -442,8 +462,12 @@ TEST_F(SuppliersAgendaTest, TheTurnoverRunsFromTheSupplierListToAFile) {
     });
     const std::string text = testing::ReadFileBytes(File("OBRATY.TXT"));
     EXPECT_NE(text.find("Dodavatel dvanact: Obraty zbo"), std::string::npos) << text;
-    EXPECT_NE(text.find("V." + FileVersionText()), std::string::npos) << "the program's version on the right: " << text;
-    EXPECT_NE(text.find(PadRight(30, "Alfa") + PadLeft(9, "20") + PadLeft(9, "12") + PadLeft(10, "3")), std::string::npos) << text;
+    EXPECT_NE(text.find("V." + FileVersionText()), std::string::npos)
+        << "the program's version on the right: " << text;
+    EXPECT_NE(
+        text.find(PadRight(30, "Alfa") + PadLeft(9, "20") + PadLeft(9, "12") + PadLeft(10, "3")),
+        std::string::npos)
+        << text;
 }
 
 TEST_F(SuppliersAgendaTest, TheCompanyNumberSearchNeedsAllEightCharacters) {
@@ -478,7 +502,8 @@ public:
 };
 
 TEST_F(PromotionsTest, PromotionsKeepDatesAnItemInOnePromotionAndAnotherStationsPrices) {
-    for (const auto& [item, name] : {std::pair{"A", "Alfa"}, std::pair{"B", "Beta"}, std::pair{"C", "Gama"}})
+    for (const auto& [item, name] :
+         {std::pair{"A", "Alfa"}, std::pair{"B", "Beta"}, std::pair{"C", "Gama"}})
         PutCard("01/001", 3, 2026, item, name, 0, 0, 0);
     CurrentWarehouse = "01/001";
     const DateNum may1 = EncodeDateNum(1, 5, 2024), may31 = EncodeDateNum(31, 5, 2024);
@@ -495,10 +520,12 @@ TEST_F(PromotionsTest, PromotionsKeepDatesAnItemInOnePromotionAndAnotherStations
         EXPECT_EQ(form->Lists[2].Start, may1);
         auto select = [form](const char* name) {
             for (int i = 0; i < form->SkladList->count(); ++i)
-                if (form->SkladList->item(i)->text() == QString::fromLatin1(name)) form->SkladList->setCurrentRow(i);
+                if (form->SkladList->item(i)->text() == QString::fromLatin1(name))
+                    form->SkladList->setCurrentRow(i);
         };
         auto clickTab = [form](int index) {
-            QTest::mouseClick(form->AkceTab, Qt::LeftButton, {}, form->AkceTab->tabRect(index).center());
+            QTest::mouseClick(form->AkceTab, Qt::LeftButton, {},
+                              form->AkceTab->tabRect(index).center());
         };
         // Dates in the wrong order keep the user on the tab.
         form->DatumOd->setText(QStringLiteral("01.05.2024"));
@@ -605,7 +632,8 @@ for name in wb.sheetnames[1:]:
 
 TEST_F(PriceListExcelTest, TheWorkbookHoldsTheContentsAndASheetPerEntry) {
     std::ofstream(File(firm_ + "/KAVLEN.INI"), std::ios::binary | std::ios::app)
-        << "[CenikExcel]\r\nSesit5=100,199," << std::string("Nápoje, pivo"_kam) << "\r\nSesit2=300,200,Prazdny\r\n";
+        << "[CenikExcel]\r\nSesit5=100,199," << std::string("Nápoje, pivo"_kam)
+        << "\r\nSesit2=300,200,Prazdny\r\n";
     PutCard("01/001", 3, 2026, "100", "Žluťoučký kůň"_kam, 0, 0, 0);
     PutCard("01/001", 3, 2026, "150", "Beta", 0, 0, 0);
     PutCard("01/001", 3, 2026, "250", "Mimo", 0, 0, 0);
@@ -614,13 +642,16 @@ TEST_F(PriceListExcelTest, TheWorkbookHoldsTheContentsAndASheetPerEntry) {
     Start();
     CurrentWarehouse = "01/001";
     const std::string path = File("cenik.xlsx");
-    SaveFileDialogHook = [&path](std::string_view, std::string_view, std::string_view) { return std::optional(path); };
+    SaveFileDialogHook = [&path](std::string_view, std::string_view, std::string_view) {
+        return std::optional(path);
+    };
     testing::OnNextModal([this](QWidget* modal) {
         auto* window = dynamic_cast<TSesityCeniExLBD*>(modal);
         ASSERT_NE(window, nullptr) << modal->metaObject()->className();
         const auto lines = Lines(window);
         ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0], "  1    100              199           " + std::string("Nápoje, pivo"_win));
+        EXPECT_EQ(lines[0],
+                  "  1    100              199           " + std::string("Nápoje, pivo"_win));
         QTest::mouseClick(window->Prevod, Qt::LeftButton);
         QTest::keyClick(window->ListBox, Qt::Key_Escape);
     });
@@ -654,16 +685,20 @@ TEST_F(PriceListExcelTest, TheWorkbookHoldsTheContentsAndASheetPerEntry) {
     // A spreadsheet reads the same cells: LibreOffice writes every sheet as CSV.
     const std::string out = File("csv");
     int exitCode = -1;
-    testing::ProgramOutput({"/usr/bin/soffice", "--headless", "-env:UserInstallation=file://" + File("lo-profile"),
-                            "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-                            "--outdir", out, path},
-                           &exitCode);
+    testing::ProgramOutput(
+        {"/usr/bin/soffice", "--headless", "-env:UserInstallation=file://" + File("lo-profile"),
+         "--convert-to",
+         "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+         "--outdir", out, path},
+        &exitCode);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(testing::ReadFileBytes(out + "/cenik-Obsah.csv"),
               "\n\n\n\n\nObsah listů\n\" 1 - Nápoje, pivo\"\n 2 - Prazdny\n");
-    EXPECT_EQ(testing::ReadFileBytes(out + "/cenik-1.csv"),
-              "Kód položky,Název položky,Měrná jednotka,Cena/jedn.\n100,Žluťoučký kůň,komplet,1\n150,Beta,komplet,0\n");
-    EXPECT_EQ(testing::ReadFileBytes(out + "/cenik-2.csv"), "Kód položky,Název položky,Měrná jednotka,Cena/jedn.\n");
+    EXPECT_EQ(
+        testing::ReadFileBytes(out + "/cenik-1.csv"),
+        "Kód položky,Název položky,Měrná jednotka,Cena/jedn.\n100,Žluťoučký kůň,komplet,1\n150,Beta,komplet,0\n");
+    EXPECT_EQ(testing::ReadFileBytes(out + "/cenik-2.csv"),
+              "Kód položky,Název položky,Měrná jednotka,Cena/jedn.\n");
 
     // The section is written back renumbered, the title's comma kept.
     const auto entries = ReadIniEntries(ProgramIniFileName(), "CenikExcel");

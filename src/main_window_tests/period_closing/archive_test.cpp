@@ -9,33 +9,33 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QAbstractButton>
 #include <QTest>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
-#include "core/program/business_predicates.h"
-#include "core/param_files.h"
-#include "core/program/working_period.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/storage/zip_layer.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/program_options.h"
+#include "core/program/working_period.h"
 #include "period/archive/archive_dialogs.h"
 #include "period/archive/archive_sets.h"
 #include "period/archive/foreign_files_window.h"
-#include "base/storage/zip_layer.h"
 #include "platform/host_path.h"
 #include "print/channel/hardware_file.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/subsystem_hooks.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
@@ -54,8 +54,10 @@ protected:
         WriteFirm();
         std::filesystem::create_directories(File("FIRMA/DATA.R26"));
         for (const char* m : {"01", "02", "03"}) {
-            WriteFileBytes(File(std::string("FIRMA/DATA.R26/KVD011.M") + m), std::string("documents ") + m);
-            WriteFileBytes(File(std::string("FIRMA/DATA.R26/KVM01001.M") + m), std::string("cards ") + m);
+            WriteFileBytes(File(std::string("FIRMA/DATA.R26/KVD011.M") + m),
+                           std::string("documents ") + m);
+            WriteFileBytes(File(std::string("FIRMA/DATA.R26/KVM01001.M") + m),
+                           std::string("cards ") + m);
         }
         WriteFileBytes(File("FIRMA/DATA.R26/KVO010.IND"), "order index");
         WriteFileBytes(File("FIRMA/DATA.R26/KVO020.M02"), "sent orders");
@@ -84,8 +86,8 @@ TEST_F(ArchiveEntriesTest, YearlyArchiveAndItsRestoreThroughTheMainWindow) {
     MessageBoxScript script;
     AnswerYearDialog();
     window.Dispatch(445);
-    for (const char* a : {"KVD-0126.ZIP", "KVD-0226.ZIP", "KVD-0326.ZIP", "KVM-0126.ZIP", "KVM-0326.ZIP",
-                          "KVO-0226.ZIP", "KVO-I26.ZIP", "KVC.ZIP"})
+    for (const char* a : {"KVD-0126.ZIP", "KVD-0226.ZIP", "KVD-0326.ZIP", "KVM-0126.ZIP",
+                          "KVM-0326.ZIP", "KVO-0226.ZIP", "KVO-I26.ZIP", "KVC.ZIP"})
         EXPECT_TRUE(Archived(a)) << a;
     EXPECT_FALSE(Archived("KVO-0126.ZIP"));
     int exitCode = -1;
@@ -101,7 +103,8 @@ TEST_F(ArchiveEntriesTest, YearlyArchiveAndItsRestoreThroughTheMainWindow) {
     EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M02")), "documents 02");
     EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVO020.M02")), "sent orders");
     EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVO010.IND")), "order index");
-    EXPECT_EQ(ReadFileBytes(File("FIRMA/KVC02.DAT")), "changed") << "the code lists are never restored";
+    EXPECT_EQ(ReadFileBytes(File("FIRMA/KVC02.DAT")), "changed")
+        << "the code lists are never restored";
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
@@ -114,7 +117,8 @@ TEST_F(ArchiveEntriesTest, MainMenuArchiveToTheTransferFolderAndBack) {
     WriteFileBytes(File("FIRMA/DATA.R26/KVF011.M03"), "invoices");
     BusinessConfig.remoteTransferOn = true;
     ParamRecord().archiveOptions = kArchiveExtendedOutput;
-    InstallArchiveParameters(ArchiveParametersOf(ParamRecord()), ProgramDirectory);  // as the start does
+    InstallArchiveParameters(ArchiveParametersOf(ParamRecord()),
+                             ProgramDirectory);  // as the start does
     testing::OnNextModalOf<TDialogArc>([](TDialogArc* d) {
         ASSERT_EQ(d->DriveItems().back(), "Modem");
         EXPECT_TRUE(d->Drives()->buttons().back()->isEnabled());
@@ -142,7 +146,8 @@ TEST_F(ArchiveEntriesTest, MainMenuArchiveToTheTransferFolderAndBack) {
     });
     window.Dispatch(190);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("POZOR\rData na disku budou přepsána daty z archivu"_kam));
+    EXPECT_EQ(script.Boxes()[0].text,
+              PrepareBoxText("POZOR\rData na disku budou přepsána daty z archivu"_kam));
     EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), "documents 03");
 }
 
@@ -177,7 +182,8 @@ TEST_F(ArchiveEntriesTest, ChangedDocumentsAreArchivedWhenTheirFileClosesWithBac
     std::filesystem::remove(documents);
     CreateDocumentFile();
     // Older than the change, which the file's DOS stamp must show.
-    std::filesystem::last_write_time(documents, std::filesystem::last_write_time(documents) - std::chrono::hours(1));
+    std::filesystem::last_write_time(
+        documents, std::filesystem::last_write_time(documents) - std::chrono::hours(1));
     OpenDocumentFile("03");
     ASSERT_TRUE(DocumentFile);
     ASSERT_TRUE(DocumentFile->RegisterDocument(5, 1001, 0));
@@ -246,8 +252,10 @@ TEST_F(ArchiveEntriesTest, ForeignFilesOnTheDisketteAreListedAndDeletedOnlyThere
         d->Sets()->button(0)->setChecked(true);
         testing::OnNextModalOf<TArcScr>([&](TArcScr* w) {
             caption = w->windowTitle().toStdString();
-            EXPECT_EQ(w->Nadpis->text(), QString::fromUtf8("   název        velikost  datum a čas vytvoření"));
-            for (int i = 0; i < w->Adresar->count(); ++i) lines.push_back(w->Adresar->item(i)->text().toStdString());
+            EXPECT_EQ(w->Nadpis->text(),
+                      QString::fromUtf8("   název        velikost  datum a čas vytvoření"));
+            for (int i = 0; i < w->Adresar->count(); ++i)
+                lines.push_back(w->Adresar->item(i)->text().toStdString());
             Press(w, "&Vyměnit");
         });
         PressOk(d);
@@ -266,7 +274,8 @@ TEST_F(ArchiveEntriesTest, ForeignFilesOnTheDisketteAreListedAndDeletedOnlyThere
     // Two insert prompts, the swap's failure, nothing after the deletion.
     ASSERT_EQ(script.Boxes().size(), 3u);
     EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Vložte do A: disketu KVD-0326"_kam));
-    EXPECT_EQ(script.Boxes()[1].text, PrepareBoxText("Archivace nedokončena v důsledku zjištěné chyby."_kam));
+    EXPECT_EQ(script.Boxes()[1].text,
+              PrepareBoxText("Archivace nedokončena v důsledku zjištěné chyby."_kam));
     EXPECT_FALSE(std::filesystem::exists(File("DISK/NOTES.TXT")));
     EXPECT_EQ(ReadFileBytes(File("DISK/RO.TXT")), "read-only");
     EXPECT_EQ(ReadFileBytes(File("DISK/OLD/INNER.TXT")), "inner");

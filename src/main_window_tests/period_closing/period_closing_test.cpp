@@ -15,39 +15,39 @@
 #include <filesystem>
 #include <sstream>
 
-#include "core/program/item_keys.h"
+#include <QAction>
+#include "accounting/stock/stock_transfer.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/period_state.h"
+#include "core/program/item_keys.h"
 #include "core/program/program_options.h"
-#include "base/files/program_values.h"
 #include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/messages/message_box_script.h"
-#include "accounting/stock/stock_transfer.h"
-#include "period/closing/annual_recalculation.h"
-#include "period/archive/archive_dialogs.h"
-#include "ui/dialogs/choice_controls.h"
-#include "period/closing/new_month.h"
-#include "period/closing/passing_card_file.h"
-#include "stock/documents/month_document_file.h"
-#include "stock/card_windows/stock_card_list.h"
-#include <QAction>
-#include "platform/host_path.h"
-#include "platform/write_faults.h"
-#include "testing/child_process.h"
-#include "testing/program_output.h"
-#include "ui/screen/ui_test_support.h"
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
 #include "main_window_tests/support/card_probe_test_support.h"
-#include "base/text/text_routines.h"
+#include "period/archive/archive_dialogs.h"
+#include "period/closing/annual_recalculation.h"
+#include "period/closing/new_month.h"
+#include "period/closing/passing_card_file.h"
 #include "period/closing/price_list_repricing.h"
+#include "platform/host_path.h"
+#include "platform/write_faults.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "stock/card_windows/stock_card_list.h"
+#include "stock/documents/month_document_file.h"
+#include "testing/child_process.h"
+#include "testing/program_output.h"
 #include "ui/condition_builder.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -120,7 +120,8 @@ protected:
         testing::WritePeriod(12, 26);
     }
     // A card of the closing month with its balance as the year's opening.
-    static StockCardRecord Card(std::string_view key, long double quantity, long double value, int group = 0) {
+    static StockCardRecord Card(std::string_view key, long double quantity, long double value,
+                                int group = 0) {
         StockCardRecord c{};
         c.item = TextToItemKey(key, 3);
         c.flags = 1;
@@ -136,7 +137,8 @@ protected:
         c.materialGroup = static_cast<std::uint8_t>(group);
         return c;
     }
-    void WriteCards(const std::string& warehouse, int month, int year2, std::vector<StockCardRecord> cards) {
+    void WriteCards(const std::string& warehouse, int month, int year2,
+                    std::vector<StockCardRecord> cards) {
         SortCardsByKey(cards, 3);
         TPassingCardFile file;
         ASSERT_TRUE(file.Begin(warehouse, month, year2));
@@ -173,13 +175,14 @@ protected:
 
 TEST_F(PeriodClosingTest, DecemberCloseCarriesBothWarehousesIntoTheNewYear) {
     WriteCards("01/001", 12, 26,
-               {Card("ZERO", 0, 0), Card("KEEP", 5, 50), Card("ABCDEFGHIJK1", 2, 20), Card("ABCDEFGHIJK2", 3, 45),
-                Card("SERVICE", 0, 0, 7)});
+               {Card("ZERO", 0, 0), Card("KEEP", 5, 50), Card("ABCDEFGHIJK1", 2, 20),
+                Card("ABCDEFGHIJK2", 3, 45), Card("SERVICE", 0, 0, 7)});
     THlavni window;
     StartOnDecember(window);
     MessageBoxScript script;
-    script.Answer(kResultYes).Answer(kResultYes);  // not handed to the accounting system; "Opravdu?"
-    AnswerNewMonth(0);                             // "vyřadit vše"
+    script.Answer(kResultYes)
+        .Answer(kResultYes);  // not handed to the accounting system; "Opravdu?"
+    AnswerNewMonth(0);        // "vyřadit vše"
     window.Dispatch(171);
     // Besides the two questions only what the archiver of the closing month says.
     for (std::size_t i = 2; i < script.Boxes().size(); ++i)
@@ -196,7 +199,8 @@ TEST_F(PeriodClosingTest, DecemberCloseCarriesBothWarehousesIntoTheNewYear) {
              << Key2("KEEP") << " 1 5.00 50.00 5.00 10.00 -1\n"
              << Key2("SERVICE") << " 1 0.00 0.00 0.00 0.00 -1\n";
     EXPECT_EQ(Read({CardHost("01/001", 1, 27)}), expected.str());
-    EXPECT_EQ(Read({CardHost("01/002", 1, 27)}), "period 01 27\ncards 0\n") << "a warehouse without cards";
+    EXPECT_EQ(Read({CardHost("01/002", 1, 27)}), "period 01 27\ncards 0\n")
+        << "a warehouse without cards";
     EXPECT_EQ(Read({CardHost("01/002", 12, 26)}), "period 12 26\ncards 0\n");
 }
 
@@ -222,7 +226,8 @@ TEST_F(PeriodClosingTest, NoOrCancelledNewYearChangesNoByte) {
     {
         MessageBoxScript script;
         script.Answer(kResultYes).Answer(kResultNo);  // "Opravdu?" answered "Ne"
-        testing::OnNextModalOf<TOknoReorg>([](TOknoReorg* w) { QTest::mouseClick(w->Ano(), Qt::LeftButton); });
+        testing::OnNextModalOf<TOknoReorg>(
+            [](TOknoReorg* w) { QTest::mouseClick(w->Ano(), Qt::LeftButton); });
         window.Dispatch(171);
         ASSERT_EQ(script.Boxes().size(), 2u);
         EXPECT_EQ(script.Boxes()[0].text,
@@ -307,7 +312,8 @@ KAVLEN_TEST_CHILD(CloseDecemberUntilKilled) {
 // reads whole, and from December a repeated close ends as an uninterrupted one.
 TEST_F(PeriodClosingTest, AStationKilledInTheCloseLeavesTheOldPeriodOrTheWholeNewOne) {
     WriteCards("01/001", 12, 26,
-               {Card("ZERO", 0, 0), Card("KEEP", 5, 50), Card("ABCDEFGHIJK1", 2, 20), Card("ABCDEFGHIJK2", 3, 45)});
+               {Card("ZERO", 0, 0), Card("KEEP", 5, 50), Card("ABCDEFGHIJK1", 2, 20),
+                Card("ABCDEFGHIJK2", 3, 45)});
     WriteCards("01/002", 12, 26, {Card("OTHER", 4, 40)});
     const testing::SavedDrives saved(std::filesystem::path(File("FIRMA")).parent_path());
     const std::string ks3par = HostPath(DataDirectory + "\\KS3PAR.000");
@@ -334,13 +340,15 @@ TEST_F(PeriodClosingTest, AStationKilledInTheCloseLeavesTheOldPeriodOrTheWholeNe
         }
         const std::string period = Read({"--period", ks3par});
         if (period == "period 01 27\n") {
-            for (const std::string& w : warehouses) EXPECT_EQ(Read({CardHost(w, 1, 27)}), january[w]) << n << " " << w;
+            for (const std::string& w : warehouses)
+                EXPECT_EQ(Read({CardHost(w, 1, 27)}), january[w]) << n << " " << w;
             continue;
         }
         ASSERT_EQ(period, "period 12 26\n") << n;
         for (const std::string& w : warehouses) {
             EXPECT_EQ(ReadFileBytes(CardHost(w, 12, 26)), december[w]) << n << " " << w;
-            if (std::filesystem::exists(CardHost(w, 1, 27))) Read({CardHost(w, 1, 27)});  // whole when there
+            if (std::filesystem::exists(CardHost(w, 1, 27)))
+                Read({CardHost(w, 1, 27)});  // whole when there
         }
         {
             testing::ChildProcess again("CloseDecemberUntilKilled", {"0"});
@@ -348,7 +356,8 @@ TEST_F(PeriodClosingTest, AStationKilledInTheCloseLeavesTheOldPeriodOrTheWholeNe
             EXPECT_EQ(again.Wait(), 0) << n;
         }
         EXPECT_EQ(Read({"--period", ks3par}), "period 01 27\n") << n;
-        for (const std::string& w : warehouses) EXPECT_EQ(Read({CardHost(w, 1, 27)}), january[w]) << n << " " << w;
+        for (const std::string& w : warehouses)
+            EXPECT_EQ(Read({CardHost(w, 1, 27)}), january[w]) << n << " " << w;
     }
 }
 
@@ -368,11 +377,13 @@ TEST_F(PeriodClosingTest, RecalculationRebuildsTheMonthFromTheMonthBefore) {
     AnswerArchives(2);
     window.Dispatch(174);
     std::ostringstream expected;
-    expected << "period 03 26\ncards 1\n" << Hex(TextToItemKey("KEEP", 1)) << " 1 5.00 50.00 5.00 10.00 -1\n";
+    expected << "period 03 26\ncards 1\n"
+             << Hex(TextToItemKey("KEEP", 1)) << " 1 5.00 50.00 5.00 10.00 -1\n";
     EXPECT_EQ(Read({CardHost("01/001", 3, 26)}), expected.str());
     EXPECT_EQ(Read({CardHost("01/002", 3, 26)}), "period 03 26\ncards 0\n");
     for (const auto& box : script.Boxes())
-        EXPECT_TRUE(box.text.find("Archiv") != std::string::npos || box.text.find("disketu") != std::string::npos)
+        EXPECT_TRUE(box.text.find("Archiv") != std::string::npos ||
+                    box.text.find("disketu") != std::string::npos)
             << box.text;
 }
 
@@ -404,7 +415,8 @@ TEST_F(PeriodClosingTest, CardListRecalculatesItsOwnWarehouseOnly) {
     window.Dispatch(302);
     EXPECT_EQ(listed, "01/002");
     std::ostringstream expected;
-    expected << "period 03 26\ncards 1\n" << Hex(TextToItemKey("KEEP", 1)) << " 1 5.00 50.00 5.00 10.00 -1\n";
+    expected << "period 03 26\ncards 1\n"
+             << Hex(TextToItemKey("KEEP", 1)) << " 1 5.00 50.00 5.00 10.00 -1\n";
     EXPECT_EQ(Read({CardHost("01/002", 3, 26)}), expected.str());
     EXPECT_EQ(ReadFileBytes(CardHost("01/001", 3, 26)), first);
 }
@@ -478,8 +490,10 @@ TEST_F(YearRecalculationTest, TheWorkingMonthAloneIsRebuiltAndNothingHandedOver)
     const std::string february = ReadFileBytes(CardHost("01/001", 2, 26));
     for (bool switchedOff : {false, true}) {
         SCOPED_TRACE(switchedOff);
-        if (switchedOff) ProgramOptionsLow |= kOptNoAccountingTransfer;
-        else ProgramOptionsLow &= ~kOptNoAccountingTransfer;
+        if (switchedOff)
+            ProgramOptionsLow |= kOptNoAccountingTransfer;
+        else
+            ProgramOptionsLow &= ~kOptNoAccountingTransfer;
         WriteCards("01/001", 3, 26, {});
         AccountingTransferWatch transfers;
         MessageBoxScript script;
@@ -523,11 +537,10 @@ TEST_F(YearRecalculationTest, MonthsAreRebuiltAndHandedOverInCalendarOrder) {
     EXPECT_EQ(Read({CardHost("01/002", 3, 26)}), "period 03 26\ncards 2\n" + cards);
     ASSERT_FALSE(script.Boxes().empty());
     EXPECT_EQ(script.Boxes().back().text,
-              PrepareBoxText("Nalezena(y) položka(y) se záporným zůstatkem v měsících:"_kam.str() + " " +
-                             ScreenToFile(MonthName(2)) + " " + ScreenToFile(MonthName(3))));
+              PrepareBoxText("Nalezena(y) položka(y) se záporným zůstatkem v měsících:"_kam.str() +
+                             " " + ScreenToFile(MonthName(2)) + " " + ScreenToFile(MonthName(3))));
     EXPECT_EQ(WorkingPeriod.Month, 3);
 }
-
 
 // A March firm whose KAVLEN.INI configures two sale price levels; its price
 // list holds three items of warehouse 01/001.
@@ -536,7 +549,8 @@ protected:
     void SetUp() override {
         MainWindowFirmTest::SetUp();
         WriteFirm();
-        std::ofstream(HostPath(ProgramIniFileName()), std::ios::binary) << "[KS3PAR]\r\nCENY=POCCEN:2\r\n";
+        std::ofstream(HostPath(ProgramIniFileName()), std::ios::binary)
+            << "[KS3PAR]\r\nCENY=POCCEN:2\r\n";
     }
     void TearDown() override {
         testing::CloseProgramCardFile();
@@ -548,14 +562,16 @@ protected:
         std::vector<std::string> out;
         for (const char* item : items) {
             char price[32];
-            std::snprintf(price, sizeof price, "%.2f", testing::SalePrices(CurrentWarehouse, item)[0]);
+            std::snprintf(price, sizeof price, "%.2f",
+                          testing::SalePrices(CurrentWarehouse, item)[0]);
             out.push_back(std::string(item) + " " + price);
         }
         return out;
     }
     static std::string ListHost() { return HostPath(WorkingPeriod.YearDataDir + "KVCEN.002"); }
     static std::string ArchiveCopy(int n) {
-        return HostPath(WorkingPeriod.YearDataDir + "Ceniky.Arc\\" + IntToStrZero(n, 6) + "\\KVCEN.002");
+        return HostPath(WorkingPeriod.YearDataDir + "Ceniky.Arc\\" + IntToStrZero(n, 6) +
+                        "\\KVCEN.002");
     }
 };
 
@@ -612,13 +628,15 @@ TEST_F(PriceListRepricingTest, SelectionRepricesOnlyTheItemsMeetingTheConditionA
     });
     window.Dispatch(178);
     EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text;
-    EXPECT_EQ(PricesA({"100", "200", "300"}), (std::vector<std::string>{"100 25.50", "200 40.00", "300 20.00"}));
+    EXPECT_EQ(PricesA({"100", "200", "300"}),
+              (std::vector<std::string>{"100 25.50", "200 40.00", "300 20.00"}));
     EXPECT_EQ(ReadFileBytes(ArchiveCopy(1)), before);
 
     const std::string repriced = ReadFileBytes(ListHost());
     window.Dispatch(373);
     EXPECT_EQ(ReadFileBytes(ArchiveCopy(2)), repriced);
-    EXPECT_EQ(PricesA({"100", "200", "300"}), (std::vector<std::string>{"100 25.50", "200 40.00", "300 20.00"}));
+    EXPECT_EQ(PricesA({"100", "200", "300"}),
+              (std::vector<std::string>{"100 25.50", "200 40.00", "300 20.00"}));
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "main_window_tests/period_closing/period_repair_test_support.h"
-#include "stock/posting/card_recalculation.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
+#include "stock/posting/card_recalculation.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -44,7 +44,8 @@ double StoredCardValue(const std::string& warehouse, const std::string& item) {
 namespace {
 
 // A line of item "100" posted; the first line of a document registers it.
-void Post(std::int32_t number, int type, std::int32_t warehouse, double quantity, double price, int ordinal = 1) {
+void Post(std::int32_t number, int type, std::int32_t warehouse, double quantity, double price,
+          int ordinal = 1) {
     DocumentRecord r = Movement(number, ordinal, type, warehouse);
     r.item = TextToItemKey("100", ItemKeyType());
     r.name = "Zbozi";

@@ -4,43 +4,42 @@
 // revaluation (441) and the repair of transfer directions (OpravaDP80).
 // Files are read back by their byte layout alone (read_period_records.py).
 
-
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/program_options.h"
-#include "core/semaphore_file.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "shell/command_dispatcher.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
+#include "core/semaphore_file.h"
 #include "main_window_tests/period_closing/period_repair_test_support.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box_script.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/rda_fixture_test_support.h"
-#include "period/repair/kof_payments.h"
 #include "period/closing/passing_card_file.h"
+#include "period/repair/kof_payments.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
 #include "testing/child_process.h"
@@ -51,7 +50,9 @@ namespace {
 
 using codelist_test::RdaColumn;
 
-std::string MonthDocuments() { return DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter); }
+std::string MonthDocuments() {
+    return DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
+}
 
 std::string Bytes(const std::string& programPath) {
     std::ifstream in(HostPath(programPath), std::ios::binary);
@@ -62,7 +63,8 @@ std::string Bytes(const std::string& programPath) {
 std::vector<std::string> Read(const char* kind, const std::string& programPath) {
     int code = 0;
     const std::string out = testing::ProgramOutput(
-        {"python3", KAVLEN_TEST_DATA_DIR "/read_period_records.py", kind, HostPath(programPath)}, &code);
+        {"python3", KAVLEN_TEST_DATA_DIR "/read_period_records.py", kind, HostPath(programPath)},
+        &code);
     EXPECT_EQ(code, 0) << out;
     std::vector<std::string> lines;
     std::istringstream in(out);
@@ -102,8 +104,10 @@ protected:
     }
     // The command refused while another station has the file open; the
     // file stays as it was.
-    static void ExpectRefusedWhileHeld(const std::string& held, const std::function<void()>& command,
-                                       const std::string& text, const std::vector<std::string>& unchanged) {
+    static void ExpectRefusedWhileHeld(const std::string& held,
+                                       const std::function<void()>& command,
+                                       const std::string& text,
+                                       const std::vector<std::string>& unchanged) {
         std::vector<std::string> before;
         for (const std::string& f : unchanged) before.push_back(Bytes(f));
         testing::ChildProcess other("RepairFileHolder", {held});
@@ -112,7 +116,8 @@ protected:
         command();
         ASSERT_FALSE(script.Boxes().empty());
         EXPECT_EQ(script.Boxes()[0].text, text);
-        for (std::size_t i = 0; i < unchanged.size(); ++i) EXPECT_EQ(Bytes(unchanged[i]), before[i]) << unchanged[i];
+        for (std::size_t i = 0; i < unchanged.size(); ++i)
+            EXPECT_EQ(Bytes(unchanged[i]), before[i]) << unchanged[i];
         other.WriteLine("quit");
         EXPECT_EQ(other.Wait(), 0);
     }
@@ -124,7 +129,8 @@ TEST_F(PeriodRepairEntriesTest, DataRepairChainsEachDocumentInFileOrder) {
     THlavni window;
     StartFirm(window);
     using testing::Movement;
-    testing::WriteDocumentRecords({Movement(1, 5), Movement(2, 9), Movement(1, 5), Movement(1, 5, 80)});
+    testing::WriteDocumentRecords(
+        {Movement(1, 5), Movement(2, 9), Movement(1, 5), Movement(1, 5, 80)});
     OpenDocumentFile(WorkingPeriod.MonthText);
     CloseMonthDocumentFile();
     ASSERT_TRUE(std::filesystem::exists(testing::IndexHost()));
@@ -133,7 +139,8 @@ TEST_F(PeriodRepairEntriesTest, DataRepairChainsEachDocumentInFileOrder) {
     EXPECT_TRUE(script.Boxes().empty());
     const std::vector<std::string> r = Read("documents", MonthDocuments());
     ASSERT_EQ(r.size(), 4u);
-    const std::vector<std::pair<std::string, std::string>> chained = {{"1", "2"}, {"1", "-1"}, {"2", "-1"}};
+    const std::vector<std::pair<std::string, std::string>> chained = {
+        {"1", "2"}, {"1", "-1"}, {"2", "-1"}};
     for (std::size_t i = 0; i < chained.size(); ++i) {
         EXPECT_EQ(Field(r[i], 1), chained[i].first) << r[i];
         EXPECT_EQ(Field(r[i], 9), chained[i].second) << r[i];
@@ -141,9 +148,9 @@ TEST_F(PeriodRepairEntriesTest, DataRepairChainsEachDocumentInFileOrder) {
     EXPECT_EQ(Field(r[3], 0), "32769") << "the issue without its receipt is cancelled";
     EXPECT_FALSE(std::filesystem::exists(testing::IndexHost()));
 
-    ExpectRefusedWhileHeld(
-        MonthDocuments(), [&] { window.Dispatch(175); }, "Nelze provést\rdoklady sdíleny jinou stanicí"_win.str(),
-        {MonthDocuments()});
+    ExpectRefusedWhileHeld(MonthDocuments(), [&] { window.Dispatch(175); },
+                           "Nelze provést\rdoklady sdíleny jinou stanicí"_win.str(),
+                           {MonthDocuments()});
 }
 
 // --- 176
@@ -175,8 +182,10 @@ TEST_F(PeriodRepairEntriesTest, DifferenceWriteOffWritesOneValueLinePerDiffering
     EXPECT_DOUBLE_EQ(CardValue("300"), 10);
 
     ExpectRefusedWhileHeld(
-        MonthDocuments(), [&] { window.Dispatch(176); }, "Nelze provést\rdoklady sdíleny jinou stanicí"_win.str(),
-        {MonthDocuments(), StockCardFileName(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2)});
+        MonthDocuments(), [&] { window.Dispatch(176); },
+        "Nelze provést\rdoklady sdíleny jinou stanicí"_win.str(),
+        {MonthDocuments(),
+         StockCardFileName(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2)});
 }
 
 TEST_F(PeriodRepairEntriesTest, DifferenceWriteOffInFebruaryIsDatedTheMonthsLastDay) {
@@ -220,7 +229,8 @@ void WriteValueOnlyCards(int count, double value) {
 // Lines of the month's documents by document number.
 std::map<int, int> LinesPerDocument() {
     std::map<int, int> lines;
-    for (const std::string& r : Read("documents", MonthDocuments())) ++lines[std::stoi(Field(r, 3))];
+    for (const std::string& r : Read("documents", MonthDocuments()))
+        ++lines[std::stoi(Field(r, 3))];
     return lines;
 }
 
@@ -236,7 +246,8 @@ TEST_F(PeriodRepairEntriesTest, DifferenceWriteOffStopsAFullDocumentAndASecondRu
         MessageBoxScript script;
         window.Dispatch(176);
         EXPECT_TRUE(std::any_of(script.Boxes().begin(), script.Boxes().end(), [](const auto& box) {
-            return box.text == PrepareBoxText("Doklad již naplněn, po ukončení spusťte ještě jednou"_kam);
+            return box.text ==
+                   PrepareBoxText("Doklad již naplněn, po ukončení spusťte ještě jednou"_kam);
         }));
     }
     std::map<int, int> lines = LinesPerDocument();
@@ -299,7 +310,8 @@ TEST_F(PeriodRepairEntriesTest, AFailedWriteOfTheWriteOffLosesNoValueAndWritesNo
     const auto writtenOff = [] {
         std::multiset<std::string> amounts;
         for (const std::string& line : Read("documents", MonthDocuments()))
-            if (Field(line, 4) == "91" && (std::stoul(Field(line, 0)) & 0x8000) == 0) amounts.insert(Field(line, 7));
+            if (Field(line, 4) == "91" && (std::stoul(Field(line, 0)) & 0x8000) == 0)
+                amounts.insert(Field(line, 7));
         return amounts;
     };
     const auto run = [](std::int64_t n) {
@@ -351,9 +363,9 @@ protected:
         const std::string name = KofPaymentTableName();
         const std::size_t cut = name.find_last_of('\\') + 1;
         const std::string dir = name.substr(0, cut);
-        ASSERT_TRUE(codelist_test::WriteRdaTable(dir, dir, name.substr(cut),
-                                                 {{"FAKT", kRdaText, 10}, {"UHRA", kRdaText, 10}, {"KCS", kRdaText, 14}},
-                                                 rows));
+        ASSERT_TRUE(codelist_test::WriteRdaTable(
+            dir, dir, name.substr(cut),
+            {{"FAKT", kRdaText, 10}, {"UHRA", kRdaText, 10}, {"KCS", kRdaText, 14}}, rows));
     }
 };
 
@@ -365,10 +377,10 @@ TEST_F(KofPaymentsTest, PaymentsReplaceTheMonthsInvoiceDataAndBadRowsAreNamed) {
     const std::string own = CurrentInvoiceNumberPrefix();
     const std::string other = own == "1999" ? "1998" : "1999";
     WriteTable({{Fakt(11, own), "15.03.2026", "1210.50"},
-                {Fakt(12, other), "15.03.2026", "99"},         // another year
-                {Fakt(5, own), "15.03.2026", "50"},            // another month
-                {Fakt(13, own), "31.02.2024", "10"},           // no such day
-                {Fakt(14, own), "16.03.2026", "abc"}});        // no number
+                {Fakt(12, other), "15.03.2026", "99"},   // another year
+                {Fakt(5, own), "15.03.2026", "50"},      // another month
+                {Fakt(13, own), "31.02.2024", "10"},     // no such day
+                {Fakt(14, own), "16.03.2026", "abc"}});  // no number
     const std::string february = Bytes(InvoiceFileName("02"));
     MessageBoxScript script;
     window.Dispatch(477);
@@ -378,7 +390,8 @@ TEST_F(KofPaymentsTest, PaymentsReplaceTheMonthsInvoiceDataAndBadRowsAreNamed) {
     EXPECT_NE(text.find("4: " + StripChar('B', ' ', Fakt(13, own))), std::string::npos) << text;
     EXPECT_NE(text.find("5: " + StripChar('B', ' ', Fakt(14, own))), std::string::npos) << text;
     const std::string day = std::to_string(DateTextToNum("15.03.2026", 3));
-    const std::vector<std::string> expected = {"11 " + day + " 1210.50", "12 0 0.00", "13 0 0.00", "14 0 0.00"};
+    const std::vector<std::string> expected = {"11 " + day + " 1210.50", "12 0 0.00", "13 0 0.00",
+                                               "14 0 0.00"};
     EXPECT_EQ(Read("payments", InvoiceFileName(WorkingPeriod.MonthText)), expected);
     EXPECT_EQ(Bytes(InvoiceFileName("02")), february);
 
@@ -386,9 +399,9 @@ TEST_F(KofPaymentsTest, PaymentsReplaceTheMonthsInvoiceDataAndBadRowsAreNamed) {
     window.Dispatch(477);
     EXPECT_EQ(Bytes(InvoiceFileName(WorkingPeriod.MonthText)), once) << "replaced, not added";
 
-    ExpectRefusedWhileHeld(
-        InvoiceFileName(WorkingPeriod.MonthText), [&] { window.Dispatch(477); },
-        "Nelze provést\rfaktury sdíleny jinou stanicí"_win.str(), {InvoiceFileName(WorkingPeriod.MonthText)});
+    ExpectRefusedWhileHeld(InvoiceFileName(WorkingPeriod.MonthText), [&] { window.Dispatch(477); },
+                           "Nelze provést\rfaktury sdíleny jinou stanicí"_win.str(),
+                           {InvoiceFileName(WorkingPeriod.MonthText)});
 }
 
 TEST_F(KofPaymentsTest, AMissingTableIsNamed) {
@@ -398,7 +411,8 @@ TEST_F(KofPaymentsTest, AMissingTableIsNamed) {
     MessageBoxScript script;
     window.Dispatch(477);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, ("Nenalezen soubor "_kam.str() + KofPaymentTableName() + ".RDA"));
+    EXPECT_EQ(script.Boxes()[0].text,
+              ("Nenalezen soubor "_kam.str() + KofPaymentTableName() + ".RDA"));
 }
 
 // --- 441 and OpravaDP80
@@ -438,7 +452,8 @@ TEST_F(TransferToolsTest, RevaluationPricesBothSidesAndTheIssuesAfterThem) {
     const std::string documents = Bytes(MonthDocuments());
     window.Dispatch(441);
     EXPECT_EQ(Bytes(MonthDocuments()), documents);
-    for (const char* w : {"01/001", "01/002"}) EXPECT_TRUE(testing::CardAgreesWithItsLines(w, "100")) << w;
+    for (const char* w : {"01/001", "01/002"})
+        EXPECT_TRUE(testing::CardAgreesWithItsLines(w, "100")) << w;
 }
 
 TEST_F(TransferToolsTest, DirectionRepairTurnsRoundTransfersIntoTheFirstWarehouse) {
@@ -457,9 +472,8 @@ TEST_F(TransferToolsTest, DirectionRepairTurnsRoundTransfersIntoTheFirstWarehous
 TEST_F(TransferToolsTest, DirectionRepairIsRefusedWhileAnotherStationRuns) {
     THlavni window;
     Setup(window);
-    ExpectRefusedWhileHeld(
-        SemaphoreFileName(), [&] { RunItemHandler(window, "OpravaDP80"); },
-        "Nelze provést, nejsi v síti sám!"_win.str(), {MonthDocuments()});
+    ExpectRefusedWhileHeld(SemaphoreFileName(), [&] { RunItemHandler(window, "OpravaDP80"); },
+                           "Nelze provést, nejsi v síti sám!"_win.str(), {MonthDocuments()});
 }
 
 }  // namespace

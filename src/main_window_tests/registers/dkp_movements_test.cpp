@@ -17,15 +17,15 @@
 #include "agendas/small_assets/dkp_reports.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
 #include "agendas/small_assets/dkp_test_support.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
-#include "shell/main_window.h"
 #include "main_window_tests/registers/dkp_firm_test_support.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
@@ -56,7 +56,9 @@ protected:
     }
 };
 
-TInpStr* FieldOf(TEditDialog* d, int n) { return dynamic_cast<TInpStr*>(d->GetField(n)); }
+TInpStr* FieldOf(TEditDialog* d, int n) {
+    return dynamic_cast<TInpStr*>(d->GetField(n));
+}
 
 // Types the text into field n and leaves it with Enter. A field ahead is
 // reached with Enter through the fields before it, as a user would.
@@ -85,11 +87,13 @@ TEST_F(DkpMovementsEntriesTest, MovementsAreCheckedAgainstTheStateAndTheChangeRu
     ASSERT_TRUE(SinglePlantMode);
     // Last month's run left the chair in use, in last month's state and this month's.
     const DkpPeriod previous = DkpPreviousPeriod(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
-    for (const DkpPeriod& p : {previous, DkpPeriod{WorkingPeriod.MonthText, WorkingPeriod.YearText2}})
+    for (const DkpPeriod& p :
+         {previous, DkpPeriod{WorkingPeriod.MonthText, WorkingPeriod.YearText2}})
         testing::WriteState(p.month, p.year, {Item({0, 20, 305, 4711}, "Zidle", 2, 100)});
     MessageBoxScript script;
     testing::OnNextModalOf<TListBoxDialog2>([&](TListBoxDialog2* list) {
-        // An empty list: the new movement starts cleared. Type 1 of an item in use is told but saved.
+        // An empty list: the new movement starts cleared. Type 1 of an item in use is told but
+        // saved.
         testing::OnNextModalOf<TPoriDKPZmeny>([&](TPoriDKPZmeny* d) {
             EXPECT_EQ(FieldOf(d, 8)->text().trimmed(), QStringLiteral("0"));
             Enter(d, 2, "1");
@@ -99,7 +103,8 @@ TEST_F(DkpMovementsEntriesTest, MovementsAreCheckedAgainstTheStateAndTheChangeRu
             Enter(d, 7, "305");
             script.Answer(kResultOk);
             Enter(d, 8, "4711");
-            EXPECT_NE(BoxTexts(script).find("Položka již existuje"_win.str()), std::string::npos) << BoxTexts(script);
+            EXPECT_NE(BoxTexts(script).find("Položka již existuje"_win.str()), std::string::npos)
+                << BoxTexts(script);
             EXPECT_DOUBLE_EQ(d->InUse, 2.0);
             EXPECT_FALSE(FieldOf(d, 9)->isEnabled()) << "a known item keeps its name";
             EXPECT_EQ(FieldOf(d, 9)->text().trimmed(), QStringLiteral("Zidle"));
@@ -118,13 +123,15 @@ TEST_F(DkpMovementsEntriesTest, MovementsAreCheckedAgainstTheStateAndTheChangeRu
             const std::size_t before = script.Boxes().size();
             Enter(d, 8, "999");
             ASSERT_GT(script.Boxes().size(), before);
-            EXPECT_NE(script.Boxes().back().text.find("Položka DKP nenalezena"_win.str()), std::string::npos);
+            EXPECT_NE(script.Boxes().back().text.find("Položka DKP nenalezena"_win.str()),
+                      std::string::npos);
             EXPECT_TRUE(FieldOf(d, 8)->hasFocus());
             // 96 of 3 with 2 in use is refused at field 11; 50 of 3 passes.
             Enter(d, 2, "96");
             Enter(d, 8, "4711");
             Enter(d, 11, "3");
-            EXPECT_NE(script.Boxes().back().text.find("Zůstatek nesmí být záporný"_win.str()), std::string::npos);
+            EXPECT_NE(script.Boxes().back().text.find("Zůstatek nesmí být záporný"_win.str()),
+                      std::string::npos);
             EXPECT_TRUE(FieldOf(d, 11)->hasFocus());
             Enter(d, 2, "50");
             const std::size_t quiet = script.Boxes().size();

@@ -13,20 +13,20 @@
 #include "agendas/small_assets/dkp_reports.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
 #include "agendas/small_assets/dkp_test_support.h"
-#include "core/program/data_file_names.h"
-#include "core/param_files.h"
-#include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "main_window_tests/registers/dkp_firm_test_support.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "main_window_tests/registers/dkp_firm_test_support.h"
 #include "period/archive/archive_dialogs.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "print/channel/hardware_file.h"
 #include "print/report_print_dialog.h"
 #include "reports/exports/dbf_export.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "testing/program_output.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
@@ -43,7 +43,8 @@ protected:
     void WriteRegister() {
         testing::WriteResponsiblePlace(305, "Novak");
         testing::WriteState(WorkingPeriod.MonthText, WorkingPeriod.YearText2,
-                            {Item({1, 20, 305, 4711}, "Zidle", 2, 100, 1203), Item({1, 30, 305, 12}, "Stul", 1, 500)});
+                            {Item({1, 20, 305, 4711}, "Zidle", 2, 100, 1203),
+                             Item({1, 30, 305, 12}, "Stul", 1, 500)});
         testing::WriteMovements({Move(1, {1, 20, 305, 4711}, 2, 100, "Zidle")});
     }
     // The menu item, its report printed through the report dialog to C:\<name>.
@@ -75,7 +76,8 @@ TEST_F(DkpReportsEntriesTest, EveryReportPrintsFromItsMenuItem) {
     EXPECT_NE(journal.find("p o h y b"), std::string::npos) << journal;
     EXPECT_NE(journal.find("Zidle"), std::string::npos) << journal;
     const std::string inventory = PrintFromMenu(window, "InventuraDKPTisk", "INVENT.TXT");
-    EXPECT_NE(inventory.find("edisku 020"), std::string::npos) << inventory;  // centres without plants
+    EXPECT_NE(inventory.find("edisku 020"), std::string::npos)
+        << inventory;  // centres without plants
     EXPECT_NE(inventory.find("Novak"), std::string::npos) << inventory;
     EXPECT_NE(inventory.find("12.2003"), std::string::npos) << inventory;
     const std::string turnover = PrintFromMenu(window, "ObratyDKP", "OBRATY.TXT");
@@ -99,9 +101,11 @@ TEST_F(DkpReportsEntriesTest, TheMapPrintsFromItsMenuItemInAFirmWithPlants) {
     const std::string map = PrintFromMenu(window, "MMapaDKP", "MAPA.TXT");
     SinglePlantMode = true;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
-    for (const char* line : {"   1       20              2.00       200.00", "   1       30              1.00       500.00",
-                             "   1                       3.00       700.00",
-                             "CELKEM podnik              3.00       700.00         0.00         0.00"})
+    for (const char* line :
+         {"   1       20              2.00       200.00",
+          "   1       30              1.00       500.00",
+          "   1                       3.00       700.00",
+          "CELKEM podnik              3.00       700.00         0.00         0.00"})
         EXPECT_NE(map.find(line), std::string::npos) << line << "\n" << map;
 }
 
@@ -152,8 +156,9 @@ TEST_F(DkpReportsEntriesTest, TheTransferMediumHoldsTheMonthsFourFiles) {
     testing::ProgramOutput({"unzip", "-tq", zip}, &code);
     EXPECT_EQ(code, 0);
     const std::string names = testing::ProgramOutput({"zipinfo", "-1", zip}, &code);
-    for (const std::string& name : {"DKPD01.M" + WorkingPeriod.MonthText, "DKPD02.M" + WorkingPeriod.MonthText,
-                                    "DKPM01.M" + WorkingPeriod.MonthText, std::string("DKPC01.DAT")})
+    for (const std::string& name :
+         {"DKPD01.M" + WorkingPeriod.MonthText, "DKPD02.M" + WorkingPeriod.MonthText,
+          "DKPM01.M" + WorkingPeriod.MonthText, std::string("DKPC01.DAT")})
         EXPECT_NE(names.find(name), std::string::npos) << name << "\n" << names;
 }
 
@@ -177,12 +182,13 @@ print(' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f
 for r in t:
     print('|'.join(str(v) for v in r.values()))
 )",
-                                        path});
+                                       path});
     };
-    EXPECT_EQ(table(File("OUT/DKP.DBF")),
-              "ZAVOD:N:2:0 STRED:N:3:0 ODPOMI:N:6:0 INVCI:N:6:0 NAZEV:C:30:0 CENAJE:N:10:2 MNOZ:N:10:2 DATZAR:D:8:0\n"
-              "1|20|305|4711|Zidle|100.0|2.0|2003-12-01\n"
-              "1|30|305|12|Stul|500.0|1.0|2007-01-01\n");
+    EXPECT_EQ(
+        table(File("OUT/DKP.DBF")),
+        "ZAVOD:N:2:0 STRED:N:3:0 ODPOMI:N:6:0 INVCI:N:6:0 NAZEV:C:30:0 CENAJE:N:10:2 MNOZ:N:10:2 DATZAR:D:8:0\n"
+        "1|20|305|4711|Zidle|100.0|2.0|2003-12-01\n"
+        "1|30|305|12|Stul|500.0|1.0|2007-01-01\n");
     EXPECT_EQ(table(File("OUT/OdpoMi.DBF")), "ODPOMI:N:6:0 NAZEV:C:30:0\n305|Novak\n");
 }
 

@@ -10,15 +10,15 @@
 #include "agendas/small_assets/dkp_files.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
 #include "agendas/small_assets/dkp_responsible_places_agenda.h"
-#include "shell/main_window.h"
-#include "main_window_tests/registers/dkp_firm_test_support.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/code_list_files.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
+#include "main_window_tests/registers/dkp_firm_test_support.h"
 #include "platform/file_system.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
@@ -45,9 +45,11 @@ TEST_F(DkpEntriesTest, ResponsiblePlacesFromTheMenu) {
         {
             TLookupOdpoMi lookup;
             EXPECT_EQ(lookup.Count(), 0);
-            for (const char* typed : {"0", "1", "999999"}) EXPECT_FALSE(lookup.CheckKey(typed)) << typed;
+            for (const char* typed : {"0", "1", "999999"})
+                EXPECT_FALSE(lookup.CheckKey(typed)) << typed;
             ASSERT_EQ(script.Boxes().size(), 3u);
-            EXPECT_NE(script.Boxes()[0].text.find("Odpovědnostní místo není v číselníku"_win.str()), std::string::npos)
+            EXPECT_NE(script.Boxes()[0].text.find("Odpovědnostní místo není v číselníku"_win.str()),
+                      std::string::npos)
                 << script.Boxes()[0].text;
         }
         for (auto [number, name] : {std::pair{"12", "Novak"}, std::pair{"5", "Dilna"}}) {

@@ -17,24 +17,24 @@
 #include "agendas/small_assets/dkp_files.h"
 #include "agendas/small_assets/dkp_movements_agenda.h"
 #include "agendas/small_assets/dkp_test_support.h"
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
-#include "main_window_tests/support/card_probe_test_support.h"
-#include "main_window_tests/registers/dkp_firm_test_support.h"
-#include "shell/main_window.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "main_window_tests/registers/dkp_firm_test_support.h"
+#include "main_window_tests/support/card_probe_test_support.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "shell/main_window.h"
+#include "stock/cards/stock_item_fields.h"
 #include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_line_dialog.h"
 #include "stock/document_windows/document_lines_window.h"
-#include "stock/lines/document_line_list.h"
 #include "stock/document_windows/document_list_window.h"
-#include "stock/cards/stock_item_fields.h"
 #include "stock/documents/document_registry.h"
+#include "stock/lines/document_line_list.h"
 #include "testing/program_output.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/input_field.h"
@@ -57,7 +57,8 @@ protected:
         r.characteristic = 7;
         r.headerMask = kHeaderPlace;
         r.lineMask = 1 | 4;
-        testing::WriteFileBytes(File("FIRMA/KVC01.DAT"), std::string(reinterpret_cast<const char*>(&r), sizeof r));
+        testing::WriteFileBytes(File("FIRMA/KVC01.DAT"),
+                                std::string(reinterpret_cast<const char*>(&r), sizeof r));
     }
     void TearDown() override {
         testing::CloseProgramCardFile();
@@ -85,7 +86,9 @@ protected:
     static std::string Read(const char* kind, const std::string& file) {
         int code = -1;
         const std::string out = testing::ProgramOutput(
-            {"python3", KAVLEN_SOURCE_DIR "/src/agendas/testdata/read_dkp.py", kind, HostPath(file)}, &code);
+            {"python3", KAVLEN_SOURCE_DIR "/src/agendas/testdata/read_dkp.py", kind,
+             HostPath(file)},
+            &code);
         EXPECT_EQ(code, 0) << out;
         return out;
     }
@@ -93,7 +96,8 @@ protected:
     // place field), then one line of item 100 for inventory number 4711 in
     // centre 20 (`onCentre` sees the dialog once the centre is left).
     static void EnterAssetDocument(const std::function<void(TPoriVetaA*)>& onPlace,
-                                   const std::function<void(TPoriVetaB*)>& onCentre, MessageBoxScript& script) {
+                                   const std::function<void(TPoriVetaB*)>& onCentre,
+                                   MessageBoxScript& script) {
         testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
             testing::OnNextModalOf<TPoriVetaA>([&](TPoriVetaA* d) {
                 testing::TypeAndEnter(d->dDoklad, "57");
@@ -108,8 +112,8 @@ protected:
                      ++i)
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 if (alive && alive->isVisible()) {
-                    ADD_FAILURE() << "the header stays open at field " << d->ActiveFieldNumber() << ": "
-                                  << testing::BoxTexts(script);
+                    ADD_FAILURE() << "the header stays open at field " << d->ActiveFieldNumber()
+                                  << ": " << testing::BoxTexts(script);
                     QTest::keyClick(d, Qt::Key_Escape);
                 }
             });
@@ -123,7 +127,8 @@ protected:
                 testing::TypeAndEnter(d->Mnoz, "2");
                 QTest::mouseClick(d->OKButton, Qt::LeftButton);
                 if (d->isVisible()) {
-                    ADD_FAILURE() << "the line stays open at field " << d->ActiveFieldNumber() << ": " << testing::BoxTexts(script);
+                    ADD_FAILURE() << "the line stays open at field " << d->ActiveFieldNumber()
+                                  << ": " << testing::BoxTexts(script);
                     d->reject();
                 }
                 testing::OnNextModalOf<TPoriVetaB>([](TPoriVetaB* next) {
@@ -152,7 +157,9 @@ TEST_F(DkpStockEntriesTest, AnAssetDocumentIsTakenOverAndTheMovementsAgendaRunsO
         [&](TPoriVetaA* d) {
             // The place comes from the register's list: an unknown number is refused, F4 picks one.
             testing::TypeAndEnter(d->dOdpMi, "999");
-            EXPECT_NE(testing::BoxTexts(script).find("Odpovědnostní místo není v číselníku"_win.str()), std::string::npos)
+            EXPECT_NE(
+                testing::BoxTexts(script).find("Odpovědnostní místo není v číselníku"_win.str()),
+                std::string::npos)
                 << testing::BoxTexts(script);
             testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
                 ASSERT_EQ(w->Collection().Count(), 2);
@@ -172,7 +179,8 @@ TEST_F(DkpStockEntriesTest, AnAssetDocumentIsTakenOverAndTheMovementsAgendaRunsO
         },
         [](TPoriVetaB*) {}, script);
     EXPECT_TRUE(picked);
-    ASSERT_EQ(script.Boxes().size(), 1u) << "a new item in use is not warned of: " << testing::BoxTexts(script);
+    ASSERT_EQ(script.Boxes().size(), 1u)
+        << "a new item in use is not warned of: " << testing::BoxTexts(script);
 
     // The take-over wrote the line as a movement of type 70, and its change run the item.
     const std::string taken = DkpTakenOverFileName(WorkingPeriod.MonthText);
@@ -183,10 +191,12 @@ TEST_F(DkpStockEntriesTest, AnAssetDocumentIsTakenOverAndTheMovementsAgendaRunsO
 
     // 700: one chair sold; closing the list runs the change run over both files.
     testing::OnNextModalOf<TListBoxDialog2>([&](TListBoxDialog2* list) {
-        EXPECT_EQ(list->ListBox->model()->rowCount(), 0) << "taken-over movements are not the agenda's";
+        EXPECT_EQ(list->ListBox->model()->rowCount(), 0)
+            << "taken-over movements are not the agenda's";
         testing::OnNextModalOf<TPoriDKPZmeny>([&](TPoriDKPZmeny* d) {
             const auto field = [d](int n) { return dynamic_cast<TInpStr*>(d->GetField(n)); };
-            const std::pair<int, const char*> typed[] = {{2, "50"}, {3, "5"}, {4, "1503"}, {6, "20"}, {7, "305"}, {8, "4711"}};
+            const std::pair<int, const char*> typed[] = {{2, "50"}, {3, "5"},   {4, "1503"},
+                                                         {6, "20"}, {7, "305"}, {8, "4711"}};
             for (auto [n, text] : typed) {
                 for (int guard = 0; d->ActiveFieldNumber() < n && guard < 20; ++guard)
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -226,7 +236,8 @@ TEST_F(DkpStockEntriesTest, AnItemInUseIsWarnedOfAndAnUnchangedDocumentIsNotTake
                        [&](TPoriVetaB*) { warned = testing::BoxTexts(script); }, script);
     EXPECT_NE(warned.find("Položka DKP již existuje"_win.str()), std::string::npos) << warned;
     const std::string taken = DkpTakenOverFileName(WorkingPeriod.MonthText);
-    ASSERT_EQ(Read("movements", taken), "move 0 70 0 20 305 4711\n") << "the warning keeps the line";
+    ASSERT_EQ(Read("movements", taken), "move 0 70 0 20 305 4711\n")
+        << "the warning keeps the line";
 
     // The document opened again and its lines window left unchanged.
     DeleteFile(taken);

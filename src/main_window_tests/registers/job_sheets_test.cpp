@@ -23,26 +23,23 @@
 #include "agendas/job_sheets/job_sheet_windows.h"
 #include "agendas/job_sheets/vehicle_windows.h"
 #include "agendas/job_sheets/vehicles.h"
-#include "core/config_test_fixture.h"
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "main_window_tests/support/document_entry_test_support.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "main_window_tests/support/report_file_test_support.h"
-#include "shell/shell_test_fixture.h"
-#include "main_window_tests/support/stock_receipt_test_support.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
-#include "codelists/own_lists/code_list_files.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/code_list_loading.h"
+#include "codelists/own_lists/code_list_files.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/config_test_fixture.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/station_files.h"
+#include "core/program_ini.h"
+#include "core/semaphore_file.h"
+#include "main_window_tests/support/document_entry_test_support.h"
+#include "main_window_tests/support/report_file_test_support.h"
+#include "main_window_tests/support/stock_receipt_test_support.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_calls.h"
@@ -50,31 +47,34 @@
 #include "platform/host_path.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
-#include "core/param_sections.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
-#include "testing/program_output.h"
-#include "testing/temp_dir.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/shell_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/cards/stock_item_fields.h"
 #include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_line_dialog.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
-#include "stock/cards/stock_item_fields.h"
+#include "stock/posting/stock_card_file.h"
+#include "testing/program_output.h"
+#include "testing/temp_dir.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
-#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 class TStockCardFile;
 extern std::unique_ptr<TStockCardFile> CardFile;
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 bool OpenCardFile(std::string_view warehouse);
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
-                  int op, bool withLock);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
+                  std::int32_t previous, int op, bool withLock);
 std::string PartnerDefinitionName();
 
 namespace {
@@ -87,7 +87,9 @@ void Type(TInpStr* field, std::string_view screenText) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-std::string Item100() { return TextToItemKey("100", ItemKeyType()); }
+std::string Item100() {
+    return TextToItemKey("100", ItemKeyType());
+}
 
 void StandOnTheFirm() {
     DataDirectory = "F:\\FIRMA";
@@ -100,7 +102,9 @@ void AppendPartner(int number, const std::string& name) {
     partner_test::AppendRaw({{"CIF", std::to_string(number)}, {"ZNAZ", name}});
 }
 
-JobSheetRecord ReadSheet(int number) { return testing::StoredSheet(26, number); }
+JobSheetRecord ReadSheet(int number) {
+    return testing::StoredSheet(26, number);
+}
 
 class JobSheetEntriesTest : public testing::ConfigTest {
 protected:
@@ -162,7 +166,8 @@ protected:
     void EnterSheetWithThreeLines() {
         testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
             testing::OnNextModalOf<TZakListEdi>([](TZakListEdi* d) {
-                EXPECT_EQ(d->Cislo->text().trimmed(), QStringLiteral("1")) << "the first number offered";
+                EXPECT_EQ(d->Cislo->text().trimmed(), QStringLiteral("1"))
+                    << "the first number offered";
                 Type(d->Objednavatel, "5");
                 Type(d->Spz, "1A2 3456");
                 Type(d->Cena, "1000");
@@ -205,7 +210,8 @@ TEST_F(JobSheetEntriesTest, ASheetEnteredIn149AndItsEditorChecks) {
     {
         const JobSheetRecord r = ReadSheet(1);
         EXPECT_EQ(static_cast<int>(r.customer), 5);
-        EXPECT_EQ(static_cast<int>(r.flags), int{kJobSheetActive}) << "stored without the edit mark";
+        EXPECT_EQ(static_cast<int>(r.flags), int{kJobSheetActive})
+            << "stored without the edit mark";
         JobSheetChain parts(26, r, kPartsAndWork);
         ASSERT_EQ(parts.Count(), 3);
         EXPECT_EQ(static_cast<double>(parts.Read(2).quantity), 3);
@@ -234,13 +240,16 @@ TEST_F(JobSheetEntriesTest, ASheetEnteredIn149AndItsEditorChecks) {
         });
         QTest::keyClick(list->ListBox, Qt::Key_Insert);
         ASSERT_GE(script_.Boxes().size(), 1u);
-        EXPECT_NE(script_.Boxes()[0].text.find("Tato zak"), std::string::npos) << script_.Boxes()[0].text;
+        EXPECT_NE(script_.Boxes()[0].text.find("Tato zak"), std::string::npos)
+            << script_.Boxes()[0].text;
 
         // The editor of the stored sheet shows the total and the excess.
         testing::OnNextModalOf<TZakListEdi>([](TZakListEdi* d) {
             EXPECT_FALSE(d->Cislo->isEnabled());
-            EXPECT_TRUE(d->Provedeno->text().startsWith(ScreenToQString("Provedené práce+ND"_win))) << d->Provedeno->text().toStdString();
-            EXPECT_EQ(d->Procento->text().toStdString(), std::string(8, ' ')) << "600 with VAT stays below 1000";
+            EXPECT_TRUE(d->Provedeno->text().startsWith(ScreenToQString("Provedené práce+ND"_win)))
+                << d->Provedeno->text().toStdString();
+            EXPECT_EQ(d->Procento->text().toStdString(), std::string(8, ' '))
+                << "600 with VAT stays below 1000";
             QTest::mouseClick(d->CancelButton, Qt::LeftButton);
         });
         list->SelectItem(0);
@@ -337,19 +346,27 @@ TEST_F(JobSheetEntriesTest, ASaleMadeFromTheSheetTakesItsLinesAndInvoicesIt) {
     EXPECT_TRUE(linesShown) << "the generated lines open";
     // The test firm has no material groups: each line says so and is posted.
     for (std::size_t i = seen; i < script_.Boxes().size(); ++i)
-        if (script_.Boxes()[i].text.find("skupina") == std::string::npos) ADD_FAILURE() << script_.Boxes()[i].text;
+        if (script_.Boxes()[i].text.find("skupina") == std::string::npos)
+            ADD_FAILURE() << script_.Boxes()[i].text;
 
     // Three posted lines of document 3 in the month's file.
     std::string bytes;
-    ASSERT_EQ(ReadWholeFile(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter), bytes), 0);
+    ASSERT_EQ(
+        ReadWholeFile(
+            DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter), bytes),
+        0);
     std::vector<double> quantities;
-    for (std::size_t at = 0; at + sizeof(DocumentRecord) <= bytes.size(); at += sizeof(DocumentRecord)) {
+    for (std::size_t at = 0; at + sizeof(DocumentRecord) <= bytes.size();
+         at += sizeof(DocumentRecord)) {
         DocumentRecord r{};
         std::memcpy(&r, bytes.data() + at, sizeof r);
-        if ((r.flags & kDocMovement) && r.number == 3 && r.movementType == 61) quantities.push_back(r.quantity.ToDouble());
+        if ((r.flags & kDocMovement) && r.number == 3 && r.movementType == 61)
+            quantities.push_back(r.quantity.ToDouble());
     }
     EXPECT_EQ(quantities, (std::vector<double>{2, 1, 3}));
-    EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive | kJobSheetInvoiced)) << "invoiced and let go";
+    EXPECT_EQ(static_cast<int>(ReadSheet(1).flags),
+              static_cast<int>(kJobSheetActive | kJobSheetInvoiced))
+        << "invoiced and let go";
 
     // 149: the lines of the invoiced sheet offer no new or delete; 209
     // clears the mark at once.
@@ -393,8 +410,9 @@ TEST_F(JobSheetEntriesTest, TheSheetPrintsOnThePdfPrinterOfKind4) {
         SelectPdfPrinter(pdf);
         list->SelectItem(0);
         list->HandleCommand(kCmJobSheetPrint);
-        printed = std::filesystem::exists(pdf) ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
-                                               : std::string();
+        printed = std::filesystem::exists(pdf)
+                      ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
+                      : std::string();
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
     testing::PostAndWait(149);
@@ -404,19 +422,22 @@ TEST_F(JobSheetEntriesTest, TheSheetPrintsOnThePdfPrinterOfKind4) {
     EXPECT_NE(printed.find("1000.00 Kč"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Technik:"), std::string::npos) << printed;
     EXPECT_EQ(printed.find('\f'), printed.rfind('\f')) << "one page";
-    EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive)) << "let go after the print";
+    EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive))
+        << "let go after the print";
 }
 
 // 204 on port LPT1 (the station's port table maps it to a file): the page
-// as text lines in the printer's code page, a vertical offset of 3 and five lines of business terms placing
-// the footer rows, the form feed after the page's last row.
+// as text lines in the printer's code page, a vertical offset of 3 and five lines of business terms
+// placing the footer rows, the form feed after the page's last row.
 TEST_F(JobSheetEntriesTest, TheSheetPrintsOnPortLpt1AsTextLines) {
     Start();
     PostReceiptOfItem100();
     EnterSheetWithThreeLines();
-    std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary) << DocumentKindName(4) << "=LPT1,0\r\n";
+    std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary)
+        << DocumentKindName(4) << "=LPT1,0\r\n";
     std::filesystem::create_directories(File("config/kavlen"));
-    std::ofstream(File("config/kavlen/station.ini"), std::ios::binary) << "[Ports]\nLPT1=" << File("lpt1.prn") << "\n";
+    std::ofstream(File("config/kavlen/station.ini"), std::ios::binary)
+        << "[Ports]\nLPT1=" << File("lpt1.prn") << "\n";
     setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
     ResetPrintStation();
     std::ofstream(File("FIRMA/KVO040.TXT"), std::ios::binary) << "t1\r\nt2\r\nt3\r\nt4\r\nt5\r\n";
@@ -441,26 +462,37 @@ TEST_F(JobSheetEntriesTest, TheSheetPrintsOnPortLpt1AsTextLines) {
     for (std::size_t at; (at = bytes.find("\r\n", start)) != std::string::npos; start = at + 2) {
         std::string text;
         for (std::size_t i = start; i < at; ++i) {
-            if (bytes[i] == '\x1b') ++i;
-            else if (static_cast<unsigned char>(bytes[i]) >= 0x20) text += bytes[i];
+            if (bytes[i] == '\x1b')
+                ++i;
+            else if (static_cast<unsigned char>(bytes[i]) >= 0x20)
+                text += bytes[i];
         }
         rows.push_back(text);
     }
     const int P = std::min(pageLength - 3, 72), T = 5, L = P - T - 6;
-    ASSERT_EQ(static_cast<int>(rows.size()), 3 + P) << "the offset's empty lines and the page's rows";
+    ASSERT_EQ(static_cast<int>(rows.size()), 3 + P)
+        << "the offset's empty lines and the page's rows";
     // Row r of the page is port line 3 + r.
     const auto row = [&](int r) { return rows.at(static_cast<std::size_t>(3 + r - 1)); };
-    const auto has = [&](int r, const std::string& text) { return row(r).find(text) != std::string::npos; };
-    for (int r = 1; r <= 3; ++r) EXPECT_EQ(rows.at(static_cast<std::size_t>(r - 1)).find_first_not_of(' '), std::string::npos) << r;
-    EXPECT_TRUE(has(1, "Zakazkovy list c.")) << "the port's set-up prints without accents: " << row(1);
+    const auto has = [&](int r, const std::string& text) {
+        return row(r).find(text) != std::string::npos;
+    };
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(rows.at(static_cast<std::size_t>(r - 1)).find_first_not_of(' '),
+                  std::string::npos)
+            << r;
+    EXPECT_TRUE(has(1, "Zakazkovy list c."))
+        << "the port's set-up prints without accents: " << row(1);
     EXPECT_TRUE(has(L + 1, std::string(78, '-'))) << "the rule below the equipment box";
     EXPECT_TRUE(has(L + 2, "1000.00 K")) << row(L + 2);
     EXPECT_EQ(row(L + 3).find_first_not_of(' '), std::string::npos) << row(L + 3);
-    for (int i = 0; i < T; ++i) EXPECT_TRUE(has(L + 4 + i, "t" + std::to_string(i + 1))) << row(L + 4 + i);
+    for (int i = 0; i < T; ++i)
+        EXPECT_TRUE(has(L + 4 + i, "t" + std::to_string(i + 1))) << row(L + 4 + i);
     EXPECT_TRUE(has(L + T + 4, std::string(78, '-')));
     EXPECT_TRUE(has(L + T + 5, "Technik:")) << row(L + T + 5);
     EXPECT_TRUE(has(L + T + 5, "Objednavatel:")) << row(L + T + 5);
-    EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive)) << "let go after the print";
+    EXPECT_EQ(static_cast<int>(ReadSheet(1).flags), static_cast<int>(kJobSheetActive))
+        << "let go after the print";
 }
 
 // Runs `act` once the active modal window is the one of that object name:
@@ -584,7 +616,8 @@ TEST_F(VehicleEntriesTest, ARegisteredPlateFillsChassisAndEngineInTheSheetEditor
         testing::OnNextModalOf<TZakListEdi>([](TZakListEdi* d) {
             Type(d->Objednavatel, "5");
             // Enter over driver and dates to the plate, as a user goes.
-            for (int i = 0; i < 3 && !d->Spz->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            for (int i = 0; i < 3 && !d->Spz->hasFocus(); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             ASSERT_TRUE(d->Spz->hasFocus());
             testing::TypeScreenText(d->Spz, "1a2 3456");
             QTest::keyClick(d->Spz, Qt::Key_Return);
@@ -608,7 +641,8 @@ TEST_F(VehicleEntriesTest, ARegisteredPlateFillsChassisAndEngineInTheSheetEditor
     EXPECT_EQ(engine, QStringLiteral("M-77"));
     EXPECT_TRUE(unknownTaken);
     EXPECT_EQ(unknownChassis, QString()) << "nothing filled for an unknown plate";
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{FileToScreen("Neznámá firma."_kam)})) << "only 210's refusal";
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{FileToScreen("Neznámá firma."_kam)}))
+        << "only 210's refusal";
 }
 
 // 1491: the register's variant opens a vehicle's repairs on one click.

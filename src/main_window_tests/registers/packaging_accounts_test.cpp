@@ -16,19 +16,19 @@
 #include "agendas/packaging/packaging_excluded.h"
 #include "agendas/packaging/packaging_goods.h"
 #include "agendas/packaging/packaging_windows.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "main_window_tests/support/packaging_probe_test_support.h"
+#include "print/report_print_dialog.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "main_window_tests/support/packaging_probe_test_support.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "print/report_print_dialog.h"
-#include "stock/posting/document_line_posting.h"
-#include "stock/documents/document_test_support.h"
 #include "stock/cards/stock_item_fields.h"
+#include "stock/documents/document_test_support.h"
+#include "stock/posting/document_line_posting.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
@@ -36,7 +36,9 @@
 namespace kavlen {
 namespace {
 
-std::string Stored(const char* itemText) { return TextToItemKey(itemText, ItemKeyType()); }
+std::string Stored(const char* itemText) {
+    return TextToItemKey(itemText, ItemKeyType());
+}
 
 std::string FileBytes(const std::string& host) {
     std::ifstream in(host, std::ios::binary);
@@ -77,8 +79,10 @@ protected:
         testing::UseMovementTypes({{1, 0}, {10, 1}, {60, 0}});
         testing::OpenPackagingStock({"100", "500", "12345"});
     }
-    void Post(std::int32_t number, int type, int partner, const char* item, double quantity, int day) {
-        posted_.push_back(testing::PostPackagingDocument(number, type, partner, item, quantity, day));
+    void Post(std::int32_t number, int type, int partner, const char* item, double quantity,
+              int day) {
+        posted_.push_back(
+            testing::PostPackagingDocument(number, type, partner, item, quantity, day));
     }
     std::vector<std::int32_t> posted_;
 };
@@ -98,7 +102,8 @@ TEST_F(PackagingEntriesTest, AccountWindowsShowPartnersCardsAndTheYearsMovements
     equal.providedOpeningQuantity = 4.0L;
     PackagingCardRecord other = card;
     other.key.Assign(PackagingCardKey(13, 1001, Stored("500")), true);
-    const std::string name = PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    const std::string name =
+        PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     CreatePackagingCardFileIfMissing(name);
     {
         TPackagingCardFile f;
@@ -179,7 +184,8 @@ TEST_F(PackagingEntriesTest, ExcludedCustomersKeepEachPartnerOnce) {
         EXPECT_EQ(FileBytes(file), std::string("\x0C\x00", 2)) << round;
     }
     // Opened and closed without a change: the same bytes again.
-    testing::OnNextModalOf<TListBoxDialog>([](TListBoxDialog* w) { QTest::keyClick(w->ListBox, Qt::Key_Escape); });
+    testing::OnNextModalOf<TListBoxDialog>(
+        [](TListBoxDialog* w) { QTest::keyClick(w->ListBox, Qt::Key_Escape); });
     window.Dispatch(344);
     EXPECT_EQ(FileBytes(file), std::string("\x0C\x00", 2));
 }
@@ -248,7 +254,8 @@ TEST_F(PackagingEntriesTest, RecalculationAndTheAccountReportThroughTheMenu) {
     MessageBoxScript script;
     window.Dispatch(343);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
-    const std::string cards = HostPath(PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+    const std::string cards =
+        HostPath(PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2));
     ASSERT_TRUE(std::filesystem::exists(cards));
     testing::OnNextModal([](QWidget* modal) {
         auto* dialog = dynamic_cast<TTiskSestavy*>(modal);

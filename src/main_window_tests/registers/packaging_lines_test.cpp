@@ -14,27 +14,27 @@
 
 #include "agendas/packaging/packaging_cards.h"
 #include "agendas/packaging/packaging_goods.h"
+#include "base/messages/message_box_script.h"
+#include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "main_window_tests/support/card_probe_test_support.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
 #include "main_window_tests/support/packaging_probe_test_support.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "base/storage/rda_file.h"
-#include "codelists/own_lists/movement_types.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "stock/cards/stock_item_fields.h"
 #include "stock/document_windows/document_header_dialog.h"
-#include "stock/documents/document_registry.h"
 #include "stock/document_windows/document_line_dialog.h"
-#include "stock/lines/document_line_list.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list_window.h"
-#include "stock/cards/stock_item_fields.h"
+#include "stock/documents/document_registry.h"
+#include "stock/lines/document_line_list.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/input_field.h"
@@ -68,7 +68,8 @@ protected:
         r[1].name = "Prodej";
         r[1].characteristic = 4;
         r[1].headerMask = kHeaderPartner;
-        testing::WriteFileBytes(File("FIRMA/KVC01.DAT"), std::string(reinterpret_cast<const char*>(r), sizeof r));
+        testing::WriteFileBytes(File("FIRMA/KVC01.DAT"),
+                                std::string(reinterpret_cast<const char*>(r), sizeof r));
         testing::WritePartnerRegister(File("."), 12);
     }
     void TearDown() override {
@@ -80,11 +81,13 @@ protected:
     }
     // The cards of March as the reader prints them.
     static std::vector<std::string> Cards() {
-        const std::string host = HostPath(PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+        const std::string host =
+            HostPath(PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2));
         if (!std::filesystem::exists(host)) return {};
         int exitCode = -1;
         const std::string out = testing::ProgramOutput(
-            {"python3", KAVLEN_SOURCE_DIR "/src/agendas/testdata/read_packaging_cards.py", host}, &exitCode);
+            {"python3", KAVLEN_SOURCE_DIR "/src/agendas/testdata/read_packaging_cards.py", host},
+            &exitCode);
         EXPECT_EQ(exitCode, 0) << out;
         std::vector<std::string> lines;
         for (std::size_t start = out.find('\n') + 1; start < out.size();) {
@@ -97,7 +100,8 @@ protected:
     }
     // Header of document `number` of type `type` for partner 12 in the open
     // header dialog, then OK.
-    static void EnterHeader(TPoriVetaA* d, const char* number, const char* type, MessageBoxScript& script) {
+    static void EnterHeader(TPoriVetaA* d, const char* number, const char* type,
+                            MessageBoxScript& script) {
         Type(d->dDoklad, number);
         EXPECT_TRUE(QTest::qWaitFor([d] { return d->dDP->hasFocus(); }, 5000));
         Type(d->dDP, type);
@@ -119,7 +123,8 @@ protected:
         LastDispatchedTag = 0;
         PostToMainWindow(101);
         ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     }
     static std::string Card(const char* values) {
         std::string hex;
@@ -148,7 +153,8 @@ TEST_F(PackagingLinesEntryTest, ALinePostedChangedAndDeletedReachesThePartnersCa
     MessageBoxScript script;
     std::vector<std::vector<std::string>> seen;
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
-        testing::OnNextModalOf<TPoriVetaA>([&script](TPoriVetaA* d) { EnterHeader(d, "57", "42", script); });
+        testing::OnNextModalOf<TPoriVetaA>(
+            [&script](TPoriVetaA* d) { EnterHeader(d, "57", "42", script); });
         // A new line (201).
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
             Type(d->SklPol, "500");
@@ -223,7 +229,8 @@ TEST_F(PackagingLinesEntryTest, ASaleOfGoodsInPackagingAddsItsPackagingLineToThe
     MessageBoxScript script;
     std::int32_t lineCount = 0;
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
-        testing::OnNextModalOf<TPoriVetaA>([&script](TPoriVetaA* d) { EnterHeader(d, "58", "61", script); });
+        testing::OnNextModalOf<TPoriVetaA>(
+            [&script](TPoriVetaA* d) { EnterHeader(d, "58", "61", script); });
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
             Type(d->SklPol, "100");
             Type(d->CenaPro, "15");

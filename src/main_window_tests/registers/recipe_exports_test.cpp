@@ -8,18 +8,18 @@
 #include <fstream>
 
 #include "agendas/recipes/recipe_list.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
 #include "main_window_tests/support/dbf_read_test_support.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box_script.h"
-#include "base/files/program_values.h"
 #include "partners/prices/customer_prices.h"
 #include "platform/host_path.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "testing/program_output.h"
 
 namespace kavlen {
@@ -56,15 +56,19 @@ private:
     SiteSwitchValues savedSite_;
 };
 
-std::string DbfRead(const std::string& hostPath) { return testing::DbfReadView(hostPath); }
+std::string DbfRead(const std::string& hostPath) {
+    return testing::DbfReadView(hostPath);
+}
 
 // The raw text of one field of record 1 as stored.
 std::string RawField(const std::string& hostPath, int offset, int length) {
     std::ifstream in(hostPath, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     if (bytes.size() < 32) return "no table";
-    const std::size_t header = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
-    return bytes.substr(header + static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+    const std::size_t header =
+        static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    return bytes.substr(header + static_cast<std::size_t>(offset),
+                        static_cast<std::size_t>(length));
 }
 
 // GDAL's view of the same table.
@@ -97,7 +101,8 @@ TEST_F(RecipeExportEntriesTest, RecipesAndRawMaterialsAsTwoTables) {
               "Receptář je uložen do: "_win.str() + AccountingDataDirectory + "MODO|");
     EXPECT_EQ(DbfRead(Target("Receptury.DBF")),
               "CISRECP:C:4:0 NAZEV:C:30:0 MERJE:N:2:0 KOEFROZP:N:5:4 PLAN:N:10:0\n");
-    EXPECT_EQ(DbfRead(Target("Suroviny.DBF")), "CISRECP:C:4:0 SKLAD:C:5:0 IDENT:C:15:0 MNOZSTVI:N:5:6\n");
+    EXPECT_EQ(DbfRead(Target("Suroviny.DBF")),
+              "CISRECP:C:4:0 SKLAD:C:5:0 IDENT:C:15:0 MNOZSTVI:N:5:6\n");
 
     RecipeRecord bread = NumberedRecipe(7, "Chléb"_kam);
     bread.unit = 3;
@@ -128,7 +133,8 @@ TEST_F(RecipeExportEntriesTest, RecipesAndRawMaterialsAsTwoTables) {
     EXPECT_EQ(RawField(Target("Suroviny.DBF"), 25, 5), "0.500");
     const std::string ogr = OgrRead(Target("Suroviny.DBF"));
     EXPECT_NE(ogr.find("MNOZSTVI (Real) = 0.500000"), std::string::npos) << ogr;
-    EXPECT_NE(ogr.find("MNOZSTVI (Real) = (null)"), std::string::npos) << ogr;  // as dbfread: no value
+    EXPECT_NE(ogr.find("MNOZSTVI (Real) = (null)"), std::string::npos)
+        << ogr;  // as dbfread: no value
 }
 
 TEST_F(RecipeExportEntriesTest, CustomerPricesOfTheWorkingYear) {
@@ -152,13 +158,17 @@ TEST_F(RecipeExportEntriesTest, CustomerPricesOfTheWorkingYear) {
     CloseCustomerPriceList();
 
     for (int run = 0; run < 2; ++run) {  // the second run overwrites the first
-        EXPECT_EQ(Run(window, "CenikDBF"),
-                  "Odběratelský cenník uložen do: F:\\FIRMA\\UCTO\\MODO\\Odběratelský ceník.DBF|"_win.str());
-        EXPECT_EQ(DbfRead(Target("Odběratelský ceník.DBF")),
-                  "CISLOF:C:4:0 SKLAD:C:5:0 IDENT:C:15:0 CENA:N:10:2 KONTRAKT:N:10:2 POCATEK:D:8:0 KONEC:D:8:0\n"
-                  "0012|01001|500000000000000|10.5|1234.56|2024-02-01|None\n");
+        EXPECT_EQ(
+            Run(window, "CenikDBF"),
+            "Odběratelský cenník uložen do: F:\\FIRMA\\UCTO\\MODO\\Odběratelský ceník.DBF|"_win
+                .str());
+        EXPECT_EQ(
+            DbfRead(Target("Odběratelský ceník.DBF")),
+            "CISLOF:C:4:0 SKLAD:C:5:0 IDENT:C:15:0 CENA:N:10:2 KONTRAKT:N:10:2 POCATEK:D:8:0 KONEC:D:8:0\n"
+            "0012|01001|500000000000000|10.5|1234.56|2024-02-01|None\n");
     }
-    EXPECT_EQ(RawField(Target("Odběratelský ceník.DBF"), 25, 20 + 16), "     10.50   1234.562024020100000000");
+    EXPECT_EQ(RawField(Target("Odběratelský ceník.DBF"), 25, 20 + 16),
+              "     10.50   1234.562024020100000000");
 }
 
 }  // namespace

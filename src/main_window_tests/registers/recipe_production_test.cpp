@@ -23,26 +23,26 @@
 #include "agendas/job_sheets/job_sheet_test_support.h"
 #include "agendas/recipes/recipe_issue.h"
 #include "agendas/recipes/recipe_list.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "main_window_tests/support/document_entry_test_support.h"
+#include "main_window_tests/support/stock_report_test_support.h"
+#include "platform/host_path.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "main_window_tests/support/stock_report_test_support.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/movement_types.h"
-#include "platform/host_path.h"
+#include "stock/cards/stock_item_fields.h"
 #include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_line_dialog.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
-#include "stock/cards/stock_item_fields.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/screen/ui_test_support.h"
@@ -50,10 +50,14 @@
 namespace kavlen {
 namespace {
 
-constexpr const char* kDocumentReader = KAVLEN_SOURCE_DIR "/src/agendas/testdata/read_stock_documents.py";
-constexpr const char* kCardReader = KAVLEN_SOURCE_DIR "/src/period/closing/testdata/read_card_file.py";
+constexpr const char* kDocumentReader =
+    KAVLEN_SOURCE_DIR "/src/agendas/testdata/read_stock_documents.py";
+constexpr const char* kCardReader =
+    KAVLEN_SOURCE_DIR "/src/period/closing/testdata/read_card_file.py";
 
-std::string KeyHex(const char* item) { return testing::Hex(TextToItemKey(item, ItemKeyType())); }
+std::string KeyHex(const char* item) {
+    return testing::Hex(TextToItemKey(item, ItemKeyType()));
+}
 
 std::string ReadBack(const char* reader, const std::string& file) {
     int exitCode = -1;
@@ -69,7 +73,8 @@ protected:
         WriteFirm();
         // 10 receipt, 20 own production (the job field on its lines), 60 consumption.
         std::ofstream out(File("FIRMA/KVC01.DAT"), std::ios::binary | std::ios::trunc);
-        for (const auto& [code, characteristic] : {std::pair{10, 1}, std::pair{20, 10}, std::pair{60, 0}}) {
+        for (const auto& [code, characteristic] :
+             {std::pair{10, 1}, std::pair{20, 10}, std::pair{60, 0}}) {
             MovementTypeRecord r{};
             r.code = static_cast<std::uint16_t>(code);
             r.name = "Druh " + std::to_string(code);
@@ -102,8 +107,9 @@ protected:
         MSNames->SetName(20, "Cukr");
         testing::CloseProgramCardFile();
         testing::CloseProgramPriceList();
-        testing::PostStockLines(
-            {{1, 10, 1001, "100", 10, 100, "Mouka"}, {1, 10, 1001, "200", 100, 200, "Cukr"}, {1, 10, 1001, "500", 1, 30, "Chleba"}});
+        testing::PostStockLines({{1, 10, 1001, "100", 10, 100, "Mouka"},
+                                 {1, 10, 1001, "200", 100, 200, "Cukr"},
+                                 {1, 10, 1001, "500", 1, 30, "Chleba"}});
         testing::PutRecipeLink("01/001", "500", 12, 2024);
         RecipeRecord bread{};
         bread.inUse = 1;
@@ -111,7 +117,8 @@ protected:
         bread.name = "Chleba";
         bread.unused478 = -1;
         bread.count = 2;
-        for (const auto& [i, item, quantity] : {std::tuple{0, "100", 2.0}, std::tuple{1, "200", 0.5}}) {
+        for (const auto& [i, item, quantity] :
+             {std::tuple{0, "100", 2.0}, std::tuple{1, "200", 0.5}}) {
             bread.entries[i].warehouse = 1001;
             bread.entries[i].item = TextToItemKey(item, ItemKeyType());
             bread.entries[i].quantity = quantity;
@@ -128,7 +135,8 @@ protected:
     // The document and card files of the month, with their bytes.
     static std::map<std::string, std::string> Files() {
         std::map<std::string, std::string> files;
-        for (const auto& e : std::filesystem::directory_iterator(HostPath(WorkingPeriod.YearDataDir))) {
+        for (const auto& e :
+             std::filesystem::directory_iterator(HostPath(WorkingPeriod.YearDataDir))) {
             const std::string name = e.path().filename().string();
             if (e.is_regular_file() && (name.rfind("KVD", 0) == 0 || name.rfind("KVM", 0) == 0))
                 files[name] = testing::ReadFileBytes(e.path().string());
@@ -138,7 +146,8 @@ protected:
     // 101: the header of production document 7, then `line` in the line
     // dialog; `onLines` sees the lines window that follows it. Every window
     // after the line dialog is left with Escape.
-    void EnterProduction(const std::function<void(TPoriVetaB*)>& line, const std::function<void()>& onLines = {}) {
+    void EnterProduction(const std::function<void(TPoriVetaB*)>& line,
+                         const std::function<void()>& onLines = {}) {
         auto pending = std::make_shared<bool>(true);
         const auto leave = [pending, onLines] {
             testing::OnNextModalOf<TDialogVetyB>([pending, onLines](TDialogVetyB* lines) {
@@ -185,23 +194,27 @@ TEST_F(RecipeProductionTest, AShortageKeepsTheQuantityAndCancelWritesNothing) {
     std::string job;
     bool jobEditable = true, keptOnQuantity = false;
     std::vector<std::string> boxes;
-    EnterProduction([&](TPoriVetaB* d) {
-        before = Files();
-        testing::TypeAndReturn(d->SklPol, "500");
-        job = d->Zakaz->text().trimmed().toStdString();
-        jobEditable = d->Zakaz->isEnabled();
-        testing::TypeAndEnter(d->CenaJe, "30");
-        testing::TypeAndEnter(d->Mnoz, "6");
-        keptOnQuantity = d->Mnoz->hasFocus();
-        for (const auto& box : script_.Boxes()) boxes.push_back(box.text);
-        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
-    }, [&] { after = Files(); });
+    EnterProduction(
+        [&](TPoriVetaB* d) {
+            before = Files();
+            testing::TypeAndReturn(d->SklPol, "500");
+            job = d->Zakaz->text().trimmed().toStdString();
+            jobEditable = d->Zakaz->isEnabled();
+            testing::TypeAndEnter(d->CenaJe, "30");
+            testing::TypeAndEnter(d->Mnoz, "6");
+            keptOnQuantity = d->Mnoz->hasFocus();
+            for (const auto& box : script_.Boxes()) boxes.push_back(box.text);
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        },
+        [&] { after = Files(); });
     EXPECT_EQ(job, "124");
     EXPECT_FALSE(jobEditable) << "the recipe's job is not the user's to change";
-    EXPECT_EQ(boxes, std::vector<std::string>{"Mouka je skladem 10.00, je požadováno 12.00"_win.str()});
+    EXPECT_EQ(boxes,
+              std::vector<std::string>{"Mouka je skladem 10.00, je požadováno 12.00"_win.str()});
     EXPECT_TRUE(keptOnQuantity);
     for (const std::string& file : {DocumentFile(), CardFile()})
-        EXPECT_EQ(before.count(std::filesystem::path(HostPath(file)).filename().string()), 1u) << file;
+        EXPECT_EQ(before.count(std::filesystem::path(HostPath(file)).filename().string()), 1u)
+            << file;
     EXPECT_EQ(after, before) << "the document and card files byte-identical";
 }
 
@@ -238,16 +251,18 @@ TEST_F(RecipeProductionTest, OkPostsTheProductAndIssuesItsRawMaterialsUnderTheJo
     }
     ASSERT_FALSE(consumed.empty()) << documents;
     const std::string issueNumber = consumed.substr(0, consumed.find(' '));
-    EXPECT_EQ(produced, "7 20 1001 124 " + KeyHex("500") + " 4.0000 120.00 " + issueNumber + "\n") << documents;
-    EXPECT_EQ(consumed, issueNumber + " 60 1001 124 " + KeyHex("100") + " 8.0000 80.00 0\n" + issueNumber +
-                            " 60 1001 124 " + KeyHex("200") + " 2.0000 4.00 0\n")
+    EXPECT_EQ(produced, "7 20 1001 124 " + KeyHex("500") + " 4.0000 120.00 " + issueNumber + "\n")
+        << documents;
+    EXPECT_EQ(consumed, issueNumber + " 60 1001 124 " + KeyHex("100") + " 8.0000 80.00 0\n" +
+                            issueNumber + " 60 1001 124 " + KeyHex("200") + " 2.0000 4.00 0\n")
         << documents;
 
     // "<key> <flags> <balance> <value> ...": the balance and value of each card.
     const std::string cards = ReadBack(kCardReader, CardFile());
     std::map<std::string, std::string> balances;
     std::istringstream cardLines(cards);
-    for (std::string key, flags, quantity, value, rest; cardLines >> key >> flags >> quantity >> value;) {
+    for (std::string key, flags, quantity, value, rest;
+         cardLines >> key >> flags >> quantity >> value;) {
         std::getline(cardLines, rest);
         balances[key] = quantity + " " + value;
     }

@@ -11,17 +11,17 @@
 
 #include "agendas/recipes/recipe_list.h"
 #include "agendas/recipes/recipe_reports.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
 #include "main_window_tests/support/report_file_test_support.h"
 #include "main_window_tests/support/stock_report_test_support.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "platform/host_path.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
@@ -34,7 +34,8 @@ struct Need {
     double quantity;
 };
 
-RecipeRecord ProductRecipe(const char* product, const char* name, double plan, const std::vector<Need>& needs) {
+RecipeRecord ProductRecipe(const char* product, const char* name, double plan,
+                           const std::vector<Need>& needs) {
     RecipeRecord r{};
     r.inUse = 1;
     r.product = ItemKeyFromText(product);
@@ -79,13 +80,14 @@ protected:
     // Flour 15 at 10.00, sugar 100 at 2.00; bread (plan 10) and rolls (plan
     // 20) need flour, a cake without a plan needs sugar; "X9" has no card.
     static void WriteRecipesAndCards() {
-        WriteCardsAndRecipes({{1, 10, 1001, "M1", 15, 150, "Mouka"}, {1, 10, 1001, "C1", 100, 200, "Cukr"}},
-                             {
-                                 ProductRecipe("P2", "Rohliky", 20, {{"M1", 1}}),
-                                 ProductRecipe("P1", "Chleba", 10, {{"M1", 1}, {"C1", 0.5}, {"X9", 2}}),
-                                 ProductRecipe("P3", "Kolac", 0, {{"C1", 2}}),
-                                 ProductRecipe("P4", "Prazdny", 5, {}),
-                             });
+        WriteCardsAndRecipes(
+            {{1, 10, 1001, "M1", 15, 150, "Mouka"}, {1, 10, 1001, "C1", 100, 200, "Cukr"}},
+            {
+                ProductRecipe("P2", "Rohliky", 20, {{"M1", 1}}),
+                ProductRecipe("P1", "Chleba", 10, {{"M1", 1}, {"C1", 0.5}, {"X9", 2}}),
+                ProductRecipe("P3", "Kolac", 0, {{"C1", 2}}),
+                ProductRecipe("P4", "Prazdny", 5, {}),
+            });
     }
     // A firm with the recipes and cards; the report of the popup item below
     // its title line (which holds the day of printing); no box shown.
@@ -217,7 +219,8 @@ TEST_F(RecipeReportEntriesTest, NumberedRecipesPrintTheirNumbersAtSite392) {
     SiteSwitches.site392 = true;
     // No raw material is shared by two planned products: the order of
     // products within a raw material is the sort's.
-    const auto numbered = [](int number, const std::string& name, double plan, const std::vector<Need>& needs) {
+    const auto numbered = [](int number, const std::string& name, double plan,
+                             const std::vector<Need>& needs) {
         RecipeRecord r = ProductRecipe("", name.c_str(), plan, needs);
         r.product = RecipeNumberKey(number);
         return r;

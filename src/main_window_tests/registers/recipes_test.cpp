@@ -13,25 +13,25 @@
 #include "agendas/recipes/recipe_assignment.h"
 #include "agendas/recipes/recipe_list.h"
 #include "agendas/recipes/recipe_windows.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
+#include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
+#include "core/program/working_period.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "main_window_tests/support/report_export_test_support.h"
-#include "stock/documents/document_registry.h"
 #include "main_window_tests/support/stock_report_test_support.h"
-#include "core/program/working_period.h"
-#include "stock/documents/document_test_support.h"
-#include "sales/invoices/invoice_list.h"
-#include "stock/card_windows/stock_card_list.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "base/files/program_values.h"
-#include "core/program/data_file_names.h"
-#include "codelists/accounting/rda_fixture_test_support.h"
 #include "platform/host_path.h"
+#include "sales/invoices/invoice_list.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "stock/card_windows/stock_card_list.h"
 #include "stock/cards/stock_item_fields.h"
+#include "stock/documents/document_registry.h"
+#include "stock/documents/document_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/screen_text.h"
@@ -122,7 +122,8 @@ TEST_F(RecipeEntriesTest, NumberedRecipesAtSite392) {
                                              {{"ZAK", kRdaText, 4}, {"N07", kRdaText, 30}}, {}));
     ASSERT_TRUE(codelist_test::WriteRdaTable(
         ProductFolder, VjDataDirectory, "VAZBY19",
-        {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"VYK", kRdaText, 3}, {"ZAK", kRdaText, 4}}, {}));
+        {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"VYK", kRdaText, 3}, {"ZAK", kRdaText, 4}},
+        {}));
     AccountingDataDirectory = DataDirectory + "\\UCTO\\";
     std::filesystem::create_directories(HostPath(AccountingDataDirectory));
     MessageBoxScript script;
@@ -167,7 +168,8 @@ TEST_F(RecipeEntriesTest, NumberedRecipesAtSite392) {
     } catch (const ProgramEnded&) {
         FAIL() << Boxes(script);
     }
-    EXPECT_EQ(Boxes(script), "Kód nutno vyplnit|Koeficient nesmí být záporný|Tento kód již existuje|"_win.str());
+    EXPECT_EQ(Boxes(script),
+              "Kód nutno vyplnit|Koeficient nesmí být záporný|Tento kód již existuje|"_win.str());
     OpenRecipeList(0);
     RecipeRecord r{};
     ASSERT_TRUE(FindRecipe(ItemKeyText(RecipeNumberKey(7)), r));
@@ -211,7 +213,8 @@ TEST_F(RecipeEntriesTest, RawMaterialWindowGroupsTwoSelectedLines) {
         auto* popup = raws->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
         if (!popup) return std::string("no popup");
         popup->popup(raws->ListBox->mapToGlobal(QPoint(5, 5)));
-        std::string what = raws->SdruzPoloky->isVisible() && raws->UvolniPoloky->isVisible() ? "grouping" : "";
+        std::string what =
+            raws->SdruzPoloky->isVisible() && raws->UvolniPoloky->isVisible() ? "grouping" : "";
         if (raws->Vzhuru->isVisible() && raws->Dolu->isVisible()) what += "moving";
         popup->hide();
         return what;
@@ -239,11 +242,13 @@ TEST_F(RecipeEntriesTest, RawMaterialWindowGroupsTwoSelectedLines) {
     EXPECT_EQ(one, "moving");
     EXPECT_EQ(two, "grouping");
     RecipeRecord stored{};
-    std::ifstream(HostPath(KS3M02DatPath()), std::ios::binary).read(reinterpret_cast<char*>(&stored), sizeof stored);
+    std::ifstream(HostPath(KS3M02DatPath()), std::ios::binary)
+        .read(reinterpret_cast<char*>(&stored), sizeof stored);
     EXPECT_EQ(stored.count, 3);
     std::string order;
     for (int i = 0; i < 3; ++i)
-        order += ItemKeyText(stored.entries[i].item.View()).substr(0, 1) + ":" + std::to_string(stored.groups[i]) + " ";
+        order += ItemKeyText(stored.entries[i].item.View()).substr(0, 1) + ":" +
+                 std::to_string(stored.groups[i]) + " ";
     EXPECT_EQ(order, "2:0 1:16 3:17 ");
 }
 
@@ -268,7 +273,8 @@ TEST_F(RecipeEntriesTest, CardListAssignsARecipeInTheWorkingYear) {
     SiteSwitches.site392 = true;
     testing::UseMovementTypes({{10, 1}});
     testing::PostStockLines({{1, 10, 1001, "5", 10, 100, "Chleba"}});
-    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);  // the card list looks for it
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText,
+                           WorkingPeriod.YearText2);  // the card list looks for it
     MessageBoxScript script;
     std::string year, title;
     bool yearEnabled = false;

@@ -11,32 +11,32 @@
 #include <sstream>
 
 #include "accounting/books/accounting_test_support.h"
-#include "main_window_tests/support/card_probe_test_support.h"
-#include "core/program/business_predicates.h"
-#include "core/cooperative_settings.h"
-#include "core/program/item_keys.h"
-#include "core/program/core_test_fixture.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "shell/main_window_test_fixture.h"
-#include "main_window_tests/support/report_file_test_support.h"
-#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
+#include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "core/cooperative_settings.h"
+#include "core/program/business_predicates.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "main_window_tests/support/card_probe_test_support.h"
+#include "main_window_tests/support/report_file_test_support.h"
 #include "period/closing/period_calls.h"
+#include "platform/host_path.h"
+#include "platform/write_faults.h"
 #include "print/report_print_dialog.h"
 #include "reports/sales/grower_sales.h"
 #include "reports/sales/grower_turnover_report.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "stock/cards/stock_item_fields.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
-#include "stock/cards/stock_item_fields.h"
-#include "testing/program_output.h"
-#include "shell/main_window.h"
-#include "base/messages/message_box.h"
-#include "base/messages/message_box_script.h"
-#include "platform/host_path.h"
-#include "platform/write_faults.h"
 #include "testing/child_process.h"
+#include "testing/program_output.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/month_choice.h"
@@ -109,11 +109,15 @@ protected:
     static void WriteBooks(const std::vector<std::vector<std::string>>& kof,
                            const std::vector<std::vector<std::string>>& kdf) {
         using codelist_test::WriteRdaTable;
-        EXPECT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "KOF", {{"FAKT", kRdaText, 10}, {"UHRA", kRdaText, 10}}, kof));
-        EXPECT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "KDF",
-                                  {{"CD", kRdaText, 10}, {"UHRA", kRdaText, 10}, {"VS", kRdaText, 10}}, kdf));
+        EXPECT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "KOF",
+                                  {{"FAKT", kRdaText, 10}, {"UHRA", kRdaText, 10}}, kof));
+        EXPECT_TRUE(WriteRdaTable(
+            ProductFolder, FinancialDir(), "KDF",
+            {{"CD", kRdaText, 10}, {"UHRA", kRdaText, 10}, {"VS", kRdaText, 10}}, kdf));
     }
-    static std::string Fakt(std::int32_t invoice) { return PadLeft(10, accounting_test::Trim(FullInvoiceNumberText(invoice))); }
+    static std::string Fakt(std::int32_t invoice) {
+        return PadLeft(10, accounting_test::Trim(FullInvoiceNumberText(invoice)));
+    }
     static std::vector<std::string> BalanceRows(int month, int year) {
         int code = -1;
         const std::string out = testing::ProgramOutput(
@@ -143,9 +147,9 @@ protected:
     }
 
     // March 2026: grower 1234 delivers three times into the cooperative warehouse 01/001.
-    //   note 1234000001: bought for 1000 (paid 25.03.), sold in two lines for 1000 (paid 20.03.) -> closed
-    //   note 1234000002: bought for 1000 (paid in February: ignored), sold for 900 -> stays open
-    //   note 1234000003: bought for 500, sold for cash -> never carried
+    //   note 1234000001: bought for 1000 (paid 25.03.), sold in two lines for 1000 (paid 20.03.) ->
+    //   closed note 1234000002: bought for 1000 (paid in February: ignored), sold for 900 -> stays
+    //   open note 1234000003: bought for 500, sold for cash -> never carried
     // and a sale of warehouse 01/002, which never counts.
     void WriteMarch() {
         WriteDocuments({{1, kPurchase, 1001, 1234, 1234000001, 501, {1000}},
@@ -171,12 +175,18 @@ TEST_F(CooperativeReportsTest, TheMonthClosingKeepsOneRecordPerDocumentWithItsPa
     const std::string item = ItemKeyText(ItemKeyFromText("100"));
     // grower|note|customer|type|invoice|document|vs|date|item|qty|value|vat|signed|paid|kind|issue
     const std::vector<std::string> expected = {
-        "1234|1234000001|1234|10|501|1|       777|" + d + "|" + item + "|1.00|1000.00|0.00|-1000.00|" + Day(25, 3, 2026) + "|FA|0",
-        "1234|1234000001|77|64|9001|2|          |" + d + "|" + item + "|2.00|1000.00|0.00|1000.00|" + Day(20, 3, 2026) + "|FA|1",
-        "1234|1234000002|1234|10|502|3|       888|" + d + "|" + item + "|1.00|1000.00|0.00|-1000.00|0|FA|0",
-        "1234|1234000002|77|64|9002|4|          |" + d + "|" + item + "|1.00|900.00|0.00|900.00|0|FA|1",
-        "1234|1234000003|1234|10|503|5|          |" + d + "|" + item + "|1.00|500.00|0.00|-500.00|0|FA|0",
-        "1234|1234000003|78|62|0|6|          |" + d + "|" + item + "|1.00|700.00|0.00|700.00|0|HO|1",
+        "1234|1234000001|1234|10|501|1|       777|" + d + "|" + item +
+            "|1.00|1000.00|0.00|-1000.00|" + Day(25, 3, 2026) + "|FA|0",
+        "1234|1234000001|77|64|9001|2|          |" + d + "|" + item +
+            "|2.00|1000.00|0.00|1000.00|" + Day(20, 3, 2026) + "|FA|1",
+        "1234|1234000002|1234|10|502|3|       888|" + d + "|" + item +
+            "|1.00|1000.00|0.00|-1000.00|0|FA|0",
+        "1234|1234000002|77|64|9002|4|          |" + d + "|" + item +
+            "|1.00|900.00|0.00|900.00|0|FA|1",
+        "1234|1234000003|1234|10|503|5|          |" + d + "|" + item +
+            "|1.00|500.00|0.00|-500.00|0|FA|0",
+        "1234|1234000003|78|62|0|6|          |" + d + "|" + item +
+            "|1.00|700.00|0.00|700.00|0|HO|1",
     };
     EXPECT_EQ(BalanceRows(3, 2026), expected);
 }
@@ -194,19 +204,23 @@ TEST_F(CooperativeReportsTest, TheNextMonthsBalanceCarriesOnlyTheOpenDeliveryAnd
     window.Dispatch(1455);
     const std::string text = ReportText();
     EXPECT_NE(text.find("Prodeje přes pěstitele - saldo: 1234"), std::string::npos) << text;
-    EXPECT_NE(text.find("1234000002 nákup            502        888        3 15.03.26     1000.00\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("1234000002 nákup            502        888        3 15.03.26     1000.00\n"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("1234000002 prodej FA       9002                   4 15.03.26      900.00\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("1234000002 prodej FA       9002                   4 15.03.26      900.00\n"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("Marže (zisk)" + std::string(38, ' ') + "    -100.00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Marže (zisk)" + std::string(38, ' ') + "    -100.00\n"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("1234000001"), std::string::npos) << "paid and sold in full: closed";
     EXPECT_EQ(text.find("1234000003"), std::string::npos) << "a cash sale is never carried";
 
     // January carries December of the year before.
     std::filesystem::create_directories(HostPath(YearDataDir("25")));
-    std::filesystem::copy_file(HostPath(GrowerBalanceFileName(3, 2026)), HostPath(GrowerBalanceFileName(12, 2025)));
+    std::filesystem::copy_file(HostPath(GrowerBalanceFileName(3, 2026)),
+                               HostPath(GrowerBalanceFileName(12, 2025)));
     testing::SetPeriod(1, 2026);
     CreateDocumentFile();
     PeriodClosingCalls.rebuildCooperativeMonth();
@@ -227,13 +241,18 @@ TEST_F(CooperativeReportsTest, SalesThroughGrowersOverChosenMonthsListEveryDocum
     const std::string text = ReportText();
     EXPECT_NE(text.find("Prodeje přes pěstitele: 1234"), std::string::npos) << text;
     // Document 2's two lines make one line of 1000.
-    EXPECT_NE(text.find("1234000001 prodej FA       9001                   2 15.03.26     1000.00 20.03.26"),
+    EXPECT_NE(
+        text.find(
+            "1234000001 prodej FA       9001                   2 15.03.26     1000.00 20.03.26"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("1234000003 prodej HO          0                   6 15.03.26      700.00"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("1234000003 prodej HO          0                   6 15.03.26      700.00"), std::string::npos)
+    EXPECT_NE(text.find("Marže (zisk)" + std::string(38, ' ') + "       0.00\n"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("Marže (zisk)" + std::string(38, ' ') + "       0.00\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Marže (zisk)" + std::string(38, ' ') + "     200.00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Marže (zisk)" + std::string(38, ' ') + "     200.00\n"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("9003"), std::string::npos) << "another warehouse";
 }
 
@@ -262,7 +281,8 @@ TEST_F(CooperativeReportsTest, TurnoverByCustomersGivesOneLinePerCustomerAndTheT
     EXPECT_EQ(text.find("  50.00"), std::string::npos) << "another warehouse";
 }
 
-TEST_F(CooperativeReportsTest, TurnoverByGrowersListsThePurchasesWithTheCustomersOfTheirDeliveryNotes) {
+TEST_F(CooperativeReportsTest,
+       TurnoverByGrowersListsThePurchasesWithTheCustomersOfTheirDeliveryNotes) {
     THlavni window;
     StartCooperative(window);
     WriteMarch();
@@ -280,8 +300,10 @@ TEST_F(CooperativeReportsTest, TurnoverByGrowersListsThePurchasesWithTheCustomer
     EXPECT_NE(text.find("o d b ě r a t e l"), std::string::npos) << text;
     EXPECT_NE(text.find("\n1234\n*************************\n"), std::string::npos) << text;
     // Every purchase with the customer who bought its delivery note, dated and numbered.
-    EXPECT_NE(text.find("15.03.26          1      1 1000.00     1000.00\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("15.03.26          5      1  500.00      500.00\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("15.03.26          1      1 1000.00     1000.00\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("15.03.26          5      1  500.00      500.00\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("      3  833.33     2500.00\n"), std::string::npos) << text;
 }
 
@@ -318,7 +340,6 @@ TEST_F(CooperativeReportsTest, ThePickListsOfferAllPartnersAndAllItemsOnTheirFir
     EXPECT_EQ(itemPicked.find_first_not_of('0'), std::string::npos) << itemPicked;
 }
 
-
 // Another station keeps March's grower balance as its month closing does,
 // through its own main window, killed by the fault seam at its n-th write
 // (0: never); it says how many writes the run made.
@@ -339,7 +360,8 @@ KAVLEN_TEST_CHILD(KeepGrowerBalanceUntilKilled) {
 
 // SIGKILL at every write of another station's balance run: KS3M04.M03 reads
 // whole as the balance before the run, never as a part of the new one.
-TEST_F(CooperativeReportsTest, AStationKilledWhileKeepingTheBalanceLeavesTheOldFileOrTheWholeNewOne) {
+TEST_F(CooperativeReportsTest,
+       AStationKilledWhileKeepingTheBalanceLeavesTheOldFileOrTheWholeNewOne) {
     std::vector<std::string> before;
     {
         THlavni window;

@@ -8,18 +8,18 @@
 #include <QTest>
 #include <filesystem>
 
-#include "core/program/item_keys.h"
+#include "base/messages/message_box.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/param_files.h"
+#include "core/program/item_keys.h"
 #include "core/program/param_record.h"
 #include "core/program/working_period.h"
 #include "main_window_tests/support/dbf_read_test_support.h"
-#include "shell/main_window_test_fixture.h"
 #include "main_window_tests/support/report_file_test_support.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/messages/message_box_script.h"
 #include "platform/host_path.h"
 #include "reports/analyses/material_cost_analysis.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
@@ -79,7 +79,8 @@ TEST_F(MaterialCostEntriesTest, AnalysisByJobsPrintsAndKeepsItsChoiceInTheParame
         EXPECT_TRUE(d->TiskUdaje->Boxes()[2]->isChecked());
         EXPECT_FALSE(d->TiskUdaje->Boxes()[2]->isEnabled());
         // Months after the working month cannot be chosen.
-        EXPECT_FALSE(d->Mesice->Boxes()[static_cast<std::size_t>(WorkingPeriod.Month)]->isEnabled());
+        EXPECT_FALSE(
+            d->Mesice->Boxes()[static_cast<std::size_t>(WorkingPeriod.Month)]->isEnabled());
         testing::NextReportToFile("C:\\OUT\\ROZBOR.TXT");
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
@@ -91,7 +92,9 @@ TEST_F(MaterialCostEntriesTest, AnalysisByJobsPrintsAndKeepsItsChoiceInTheParame
     EXPECT_NE(all.find("Rozbory materiálových nákladů dle zakázek"), std::string::npos) << all;
     EXPECT_NE(all.find("Nákladové středisko: 01/005"), std::string::npos) << all;
     // Items 100, 300 (type 61 chosen) and 400 of job 7.
-    EXPECT_NE(testing::LineOf(lines, "CELKEM za středisko  1/  5").find("19.00      215.00"), std::string::npos) << all;
+    EXPECT_NE(testing::LineOf(lines, "CELKEM za středisko  1/  5").find("19.00      215.00"),
+              std::string::npos)
+        << all;
     EXPECT_EQ(all.find("20.00 "), std::string::npos) << "type 30 is not chosen\n" << all;
     ReadParamFile();
     EXPECT_EQ(StoredCostSelection(), "20,61");
@@ -147,12 +150,18 @@ TEST_F(MaterialCostEntriesTest, JobCostsOfTheWorkingMonthGoToALatin2Table) {
     ASSERT_TRUE(fs::exists(table));
     const std::string year = std::to_string(WorkingPeriod.Year);
     const std::string mm = WorkingPeriod.MonthText;
-    EXPECT_EQ(testing::DbfReadView(table),
-              "ZAKAZKA:N:4:0 NAZEV:C:30:0 JEDNOTKA:C:10:0 CENA_JEDN:N:10:2 DATUM:D:8:0 MNOZSTVI:N:10:2 "
-              "KORUNY:N:12:2 DOKLAD:N:6:0\n"
-              "7|Hřebíky|        kg|10.0|" + year + "-" + mm + "-15|10.0|100.0|1\n"
-              "7|Hřebíky|        kg|10.0|" + year + "-" + mm + "-16|5.0|50.0|4\n"
-              "7|Hřebíky|        kg|0.0|" + year + "-" + mm + "-15|0.0|25.0|1\n");
+    EXPECT_EQ(
+        testing::DbfReadView(table),
+        "ZAKAZKA:N:4:0 NAZEV:C:30:0 JEDNOTKA:C:10:0 CENA_JEDN:N:10:2 DATUM:D:8:0 MNOZSTVI:N:10:2 "
+        "KORUNY:N:12:2 DOKLAD:N:6:0\n"
+        "7|Hřebíky|        kg|10.0|" +
+            year + "-" + mm +
+            "-15|10.0|100.0|1\n"
+            "7|Hřebíky|        kg|10.0|" +
+            year + "-" + mm +
+            "-16|5.0|50.0|4\n"
+            "7|Hřebíky|        kg|0.0|" +
+            year + "-" + mm + "-15|0.0|25.0|1\n");
     EXPECT_EQ(testing::ReadFileBytes(table).back(), '\x1A');
 }
 

@@ -13,41 +13,41 @@
 #include <functional>
 #include <sstream>
 
-#include "core/program/business_predicates.h"
-#include "core/cooperative_settings.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program/working_period.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/main_window_test_fixture.h"
-#include "main_window_tests/support/dbf_read_test_support.h"
-#include "main_window_tests/support/report_file_test_support.h"
-#include "main_window_tests/support/report_export_test_support.h"
-#include "main_window_tests/support/stock_report_test_support.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/program_values.h"
 #include "base/messages/message_box.h"
 #include "base/messages/message_box_script.h"
-#include "base/files/program_values.h"
+#include "base/storage/dbase_table.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "core/cooperative_settings.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "main_window_tests/support/dbf_read_test_support.h"
+#include "main_window_tests/support/report_export_test_support.h"
+#include "main_window_tests/support/report_file_test_support.h"
+#include "main_window_tests/support/stock_report_test_support.h"
 #include "print/report_print_dialog.h"
 #include "reports/exports/card_dbf_export.h"
 #include "reports/exports/dbf_export.h"
-#include "stock/document_windows/document_list_window.h"
 #include "reports/stock/goods_offer_report.h"
 #include "reports/stock/market_sales_report.h"
 #include "reports/stock/price_list_report.h"
 #include "reports/stock/stock_limits_report.h"
-#include "stock/card_windows/stock_card_list.h"
-#include "core/program_ini.h"
-#include "base/storage/dbase_table.h"
-#include "testing/temp_dir.h"
-#include "ui/dialogs/input_field.h"
 #include "reports/stock/stock_list_report.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/card_windows/stock_card_list.h"
+#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
+#include "testing/temp_dir.h"
 #include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -153,8 +153,8 @@ TEST_F(ReportExportEntriesTest, GoodsOfferWithDiscountsAndItsFooter) {
     struct Case {
         const char* discounts[3];
         bool bothLevels;
-        const char* head;        // in the head lines
-        const char* line;        // in the line of Sroub M6 (prices of level A: 20)
+        const char* head;  // in the head lines
+        const char* line;  // in the line of Sroub M6 (prices of level A: 20)
         bool orderColumn;
     } cases[] = {
         {{"", "", ""}, true, "Ceny uvedeny bez DPH", "20.00       15.00", true},
@@ -174,7 +174,8 @@ TEST_F(ReportExportEntriesTest, GoodsOfferWithDiscountsAndItsFooter) {
         EXPECT_NE(all.find(c.head), std::string::npos) << all;
         const std::string screw = LineOf(lines, "Sroub M6");
         EXPECT_NE(screw.find(c.line), std::string::npos) << all;
-        if (c.orderColumn) EXPECT_TRUE(screw.ends_with("__")) << "the order column ruled\n" << screw;
+        if (c.orderColumn)
+            EXPECT_TRUE(screw.ends_with("__")) << "the order column ruled\n" << screw;
         EXPECT_EQ(all.find("objednávka") != std::string::npos, c.orderColumn) << all;
         EXPECT_FALSE(Has(lines, "Matice M6")) << "a zero balance is never offered";
         const std::size_t footer = all.find("Tesime se na Vasi objednavku.");
@@ -188,8 +189,9 @@ TEST_F(ReportExportEntriesTest, GoodsOfferWithDiscountsAndItsFooter) {
     });
     window.Dispatch(1380);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find(FileToScreen("Při požadavku slevy zadejte jen jednu cenu"_kam)),
-              std::string::npos);
+    EXPECT_NE(
+        script.Boxes()[0].text.find(FileToScreen("Při požadavku slevy zadejte jen jednu cenu"_kam)),
+        std::string::npos);
 }
 
 TEST_F(ReportExportEntriesTest, TheOfferFooterIsEditedAndWrittenBack) {
@@ -206,14 +208,16 @@ TEST_F(ReportExportEntriesTest, TheOfferFooterIsEditedAndWrittenBack) {
         QTest::mouseClick(d->CancelButton, Qt::LeftButton);
     });
     window.Dispatch(1380);
-    EXPECT_EQ(testing::ReadFileBytes(HostPath(OfferFooterFileName())), "Nova paticka\r\nDruhy radek\r\n");
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(OfferFooterFileName())),
+              "Nova paticka\r\nDruhy radek\r\n");
 }
 
 TEST_F(ReportExportEntriesTest, StartUpReadsTheCooperativeSettingsAndKeepsTheConfiguredWarehouse) {
-    testing::WriteFileBytes(HostPath(ProgramIniFileName()),
-                            "[DRUZSTVO]\r\nDPHOTOVE=62:63\r\nDPPREVOD=64\r\nSKLAD=1005\r\n"
-                            "[PESTITEL]\r\nICO=12345678\r\nDIC=CZ12345678\r\nADR1=Zahradni 5\r\nDP=15\r\n"
-                            "POCETDODLI=7\r\n");
+    testing::WriteFileBytes(
+        HostPath(ProgramIniFileName()),
+        "[DRUZSTVO]\r\nDPHOTOVE=62:63\r\nDPPREVOD=64\r\nSKLAD=1005\r\n"
+        "[PESTITEL]\r\nICO=12345678\r\nDIC=CZ12345678\r\nADR1=Zahradni 5\r\nDP=15\r\n"
+        "POCETDODLI=7\r\n");
     THlavni window;
     Start(window);
     EXPECT_TRUE(BusinessConfig.cooperativeMode);
@@ -271,11 +275,13 @@ TEST_F(StockLimitsTest, TheMinimumListCountsOpenOrdersAndTheMaximumListDoesNot) 
     EXPECT_NE(all.find("Seznam podlimitních položek"), std::string::npos) << all;
     EXPECT_NE(all.find("náno"), std::string::npos) << "the on-order column\n" << all;
     // 100 - 10 - 30 = 60 missing, 600.00 at the average price.
-    EXPECT_NE(LineOf(minimum, "Sroub M6").find("30.00     60.00      600.00"), std::string::npos) << all;
+    EXPECT_NE(LineOf(minimum, "Sroub M6").find("30.00     60.00      600.00"), std::string::npos)
+        << all;
     // No maximum: listed, the shortage blank.
     const std::string nut = LineOf(minimum, "Matice M6");
     ASSERT_FALSE(nut.empty()) << all;
-    EXPECT_TRUE(nut.ends_with("20.00      0.00      0.00")) << "min, max, on order, no shortage\n" << nut;
+    EXPECT_TRUE(nut.ends_with("20.00      0.00      0.00")) << "min, max, on order, no shortage\n"
+                                                            << nut;
     EXPECT_FALSE(Has(minimum, "Podlozka 6")) << "above its minimum";
     EXPECT_FALSE(Has(minimum, "Hrebik 40")) << "no minimum";
     EXPECT_NE(all.find("C E L K E M :"), std::string::npos);
@@ -283,11 +289,13 @@ TEST_F(StockLimitsTest, TheMinimumListCountsOpenOrdersAndTheMaximumListDoesNot) 
     const auto set = RunLimits(window, 0, 1);
     EXPECT_TRUE(Has(set, "Podlozka 6")) << "\"mají zadán limit\" lists it";
     // Balance 10 and no orders: 40 short of the maximum.
-    EXPECT_NE(LineOf(set, "Podlozka 6").find("40.00      400.00"), std::string::npos) << testing::Joined(set);
+    EXPECT_NE(LineOf(set, "Podlozka 6").find("40.00      400.00"), std::string::npos)
+        << testing::Joined(set);
 
     const auto maximum = RunLimits(window, 1, 0);
     EXPECT_EQ(testing::Joined(maximum).find("náno"), std::string::npos);
-    EXPECT_NE(LineOf(maximum, "Hrebik 40").find("5.00       50.00"), std::string::npos) << testing::Joined(maximum);
+    EXPECT_NE(LineOf(maximum, "Hrebik 40").find("5.00       50.00"), std::string::npos)
+        << testing::Joined(maximum);
     EXPECT_FALSE(Has(maximum, "Sroub M6"));
 
     const auto both = RunLimits(window, 2, 0);
@@ -304,9 +312,9 @@ TEST(MarketProfitTest, CostAtTheAverageIssuePriceAndNoDivisionByZero) {
     struct Case {
         long double issuesQ, issuesV, salesQ, salesV, cost, profit, percent;
     } cases[] = {
-        {4, 40, 2, 30, 20, 10, 50},   // issued at 10, sold 2 for 30
-        {0, 0, 2, 30, 0, 30, 0},      // never issued: everything is profit, 0 %
-        {3, 10, 0, 0, 0, 0, 0},       // no sales
+        {4, 40, 2, 30, 20, 10, 50},  // issued at 10, sold 2 for 30
+        {0, 0, 2, 30, 0, 30, 0},     // never issued: everything is profit, 0 %
+        {3, 10, 0, 0, 0, 0, 0},      // no sales
         {3, 10, 1, 5, 3.33L, 1.67L, 1.67L * 100 / 3.33L},
     };
     for (const Case& c : cases) {
@@ -321,8 +329,8 @@ TEST_F(ReportExportEntriesTest, MarketPricesSetSalesAgainstTheAverageIssuePrice)
     THlavni window;
     Start(window);
     testing::UseMovementTypes({{10, 1}, {60, 0}, {61, 4}});
-    // 100: issued 2 at 10, sold 2 at 20: profit 20, 100 %. 120: sold at its price by 61 only: 100 %.
-    // 130: issued without sales.
+    // 100: issued 2 at 10, sold 2 at 20: profit 20, 100 %. 120: sold at its price by 61 only: 100
+    // %. 130: issued without sales.
     testing::PostStockLines({{1, 10, 1001, "100", 10, 100, "Sroub M6"},
                              {2, 61, 1001, "100", 2, 20, "Sroub M6"},
                              {1, 10, 1001, "130", 5, 50, "Podlozka 6"},
@@ -335,7 +343,8 @@ TEST_F(ReportExportEntriesTest, MarketPricesSetSalesAgainstTheAverageIssuePrice)
     const std::string all = testing::Joined(lines);
     EXPECT_NE(all.find("Rekapitulace prodeje v tržních cenách"), std::string::npos) << all;
     // Cost 20 at the average issue price 10, revenue 40, profit 20: 100 %.
-    EXPECT_NE(LineOf(lines, "Sroub M6").find("20.00    20.00        40.00       20.00100.00"), std::string::npos)
+    EXPECT_NE(LineOf(lines, "Sroub M6").find("20.00    20.00        40.00       20.00100.00"),
+              std::string::npos)
         << all;
     // Issued but never sold: no cost, no profit.
     EXPECT_NE(LineOf(lines, "Podlozka 6").find("0.00  0.00"), std::string::npos) << all;
@@ -343,7 +352,9 @@ TEST_F(ReportExportEntriesTest, MarketPricesSetSalesAgainstTheAverageIssuePrice)
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
-std::string ReadTable(const std::string& hostPath) { return testing::DbfReadView(hostPath); }
+std::string ReadTable(const std::string& hostPath) {
+    return testing::DbfReadView(hostPath);
+}
 
 class CardExportTest : public ReportExportEntriesTest {
 protected:
@@ -382,7 +393,8 @@ protected:
         });
         PostToMainWindow(302);
         ASSERT_TRUE(QTest::qWaitFor([] { return closed; }, 30000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
         EXPECT_TRUE(asked) << "the file dialog ran";
     }
     // 101, then "Konverze do DBF" of the document list into the default
@@ -392,7 +404,8 @@ protected:
         MessageBoxScript script;
         testing::OnNextModalOf<TDialogVetyA>([](TDialogVetyA* list) {
             testing::OnNextModalOf<TSouborDBFEdi>([](TSouborDBFEdi* d) {
-                EXPECT_NE(d->NazevSoub->ScreenText().find("DATA03.DBF"), std::string::npos) << d->NazevSoub->ScreenText();
+                EXPECT_NE(d->NazevSoub->ScreenText().find("DATA03.DBF"), std::string::npos)
+                    << d->NazevSoub->ScreenText();
                 d->NazevSoub->ShowText("C:\\EXPORT\\DATA03.DBF");
                 QTest::mouseClick(d->OKButton, Qt::LeftButton);
             });
@@ -420,11 +433,13 @@ TEST_F(CardExportTest, MainRoadPriceListThenTheCardsOfTheWarehouseAsATable) {
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     const std::string host = HostPath("C:\\EXPORT\\KARTY.DBF");
     const std::string table = testing::DbfReadView(host);
-    EXPECT_NE(table.find("SKLAD:C:5:0 IDENT:C:15:0 IDENT2:C:13:0 NAZEV:C:30:0 REGAL:N:5:0 JEDNOTKA:C:10:0 "
-                         "CENA_JEDN:N:10:3 KONECNE_MN:N:10:3 KONECNE_KC:N:12:3 POCATEK_MN:N:10:3 "
-                         "POCATEK_KC:N:12:3 PRIJEM_MN:N:10:3 PRIJEM_KC:N:12:3 VYDEJ_MN:N:10:3 VYDEJ_KC:N:12:3 "
-                         "CENA_A:N:10:3 CENA_B:N:10:3 CENA_C:N:10:3 CENA_D:N:10:3 CENA_E:N:10:3"),
-              std::string::npos)
+    EXPECT_NE(
+        table.find(
+            "SKLAD:C:5:0 IDENT:C:15:0 IDENT2:C:13:0 NAZEV:C:30:0 REGAL:N:5:0 JEDNOTKA:C:10:0 "
+            "CENA_JEDN:N:10:3 KONECNE_MN:N:10:3 KONECNE_KC:N:12:3 POCATEK_MN:N:10:3 "
+            "POCATEK_KC:N:12:3 PRIJEM_MN:N:10:3 PRIJEM_KC:N:12:3 VYDEJ_MN:N:10:3 VYDEJ_KC:N:12:3 "
+            "CENA_A:N:10:3 CENA_B:N:10:3 CENA_C:N:10:3 CENA_D:N:10:3 CENA_E:N:10:3"),
+        std::string::npos)
         << table;
     EXPECT_NE(table.find("|0000000000000|Šroub pozinkovaný M6 x 20|"), std::string::npos) << table;
     EXPECT_NE(table.find("|10.0|100.0|"), std::string::npos) << table;
@@ -433,11 +448,13 @@ TEST_F(CardExportTest, MainRoadPriceListThenTheCardsOfTheWarehouseAsATable) {
     const std::string bytes = testing::ReadFileBytes(host);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.back(), '\x1a');
-    EXPECT_NE(bytes.find(ConvertCP("Šroub pozinkovaný M6 x 20"_kam.str(), FileCodePage, 1) + "         0"),
+    EXPECT_NE(bytes.find(ConvertCP("Šroub pozinkovaný M6 x 20"_kam.str(), FileCodePage, 1) +
+                         "         0"),
               std::string::npos)
         << "the name padded to 30 in Latin 2";
     // The folder is remembered for the next export.
-    EXPECT_NE(testing::ReadFileBytes(HostPath(ProgramIniFileName())).find("PathDBF=C:\\EXPORT"), std::string::npos);
+    EXPECT_NE(testing::ReadFileBytes(HostPath(ProgramIniFileName())).find("PathDBF=C:\\EXPORT"),
+              std::string::npos);
 }
 
 TEST_F(CardExportTest, ZeroBalancesOnRequestAndPlainLettersWithoutAccents) {
@@ -460,7 +477,8 @@ TEST_F(CardExportTest, AMissingFolderIsToldAndThePreviousHookIsBack) {
     MessageBoxScript script;
     ExportFromCardList("C:\\NIKDE\\KARTY.DBF", 1, false);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find(FileToScreen("Adresář nezadán nebo neexistuje"_kam)), std::string::npos);
+    EXPECT_NE(script.Boxes()[0].text.find(FileToScreen("Adresář nezadán nebo neexistuje"_kam)),
+              std::string::npos);
     EXPECT_EQ(before, 0);
     ASSERT_TRUE(DbfMessageHook);
     DbfMessageHook("x", 99);
@@ -473,10 +491,12 @@ TEST_F(CardExportTest, TheDocumentListWritesTheItemTableWithItsTwentyFields) {
     Start(window);
     PostCardsToExport();
     const std::string table = ExportItemsFromDocumentList();
-    EXPECT_NE(table.find("PORADI:N:3:0 DOKLAD:N:8:0 DRUHPO:N:2:0 DODLI:N:10:0 CISFAK:N:10:0 CIF:N:4:0 DATUM:D:8:0 "
-                         "FAKCE:N:12:2 OBJEDN:N:8:0 KODPOL:C:15:0 NAZEV:C:30:0 MJ:C:10:0 SAZBADPH:N:2:0 "
-                         "REGAL:N:5:0 CENAJE:N:10:2 CENAPR:N:10:2 MNOZ:N:10:2 SLEVA:N:5:2 MD:N:6:0 DAL:N:6:0"),
-              std::string::npos)
+    EXPECT_NE(
+        table.find(
+            "PORADI:N:3:0 DOKLAD:N:8:0 DRUHPO:N:2:0 DODLI:N:10:0 CISFAK:N:10:0 CIF:N:4:0 DATUM:D:8:0 "
+            "FAKCE:N:12:2 OBJEDN:N:8:0 KODPOL:C:15:0 NAZEV:C:30:0 MJ:C:10:0 SAZBADPH:N:2:0 "
+            "REGAL:N:5:0 CENAJE:N:10:2 CENAPR:N:10:2 MNOZ:N:10:2 SLEVA:N:5:2 MD:N:6:0 DAL:N:6:0"),
+        std::string::npos)
         << table;
 }
 
@@ -499,8 +519,8 @@ TEST_F(CardExportTest, TheItemTableHasARowPerRecordAndTwoPerTransferLine) {
         ASSERT_EQ(f.size(), 20u) << line;
         rows.push_back(f[1] + " " + f[2] + " " + f[10] + " " + f[16]);
     }
-    EXPECT_EQ(rows, (std::vector<std::string>{"5 80 Zbozi 0.0", "5 80 Vydej 3.0", "5 80 Prijem 3.0", "6 10 Zbozi 0.0",
-                                              "6 10 Matice 2.0"}))
+    EXPECT_EQ(rows, (std::vector<std::string>{"5 80 Zbozi 0.0", "5 80 Vydej 3.0", "5 80 Prijem 3.0",
+                                              "6 10 Zbozi 0.0", "6 10 Matice 2.0"}))
         << table;
 }
 

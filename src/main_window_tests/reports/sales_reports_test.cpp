@@ -1,43 +1,42 @@
 // The sales reports reached through the main window's dispatcher, as a user
 // reaches them from "Sestavy".
 
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/program/item_keys.h"
-#include "core/program_ini.h"
+#include "core/program/site_switches.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "shell/main_window_test_fixture.h"
-#include "main_window_tests/support/report_file_test_support.h"
+#include "core/program_ini.h"
 #include "main_window_tests/support/packaging_probe_test_support.h"
+#include "main_window_tests/support/report_file_test_support.h"
 #include "main_window_tests/support/stock_report_test_support.h"
-#include "core/program/site_switches.h"
-#include "shell/command_dispatcher.h"
 #include "partners/prices/customer_prices.h"
-#include "reports/sales/purchase_sales_recap.h"
-#include "sales/invoices/invoice_list.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "base/text/text_routines.h"
+#include "print/channel/windows_printer.h"
 #include "print/report_print_dialog.h"
 #include "reports/sales/chart_window.h"
+#include "reports/sales/purchase_sales_recap.h"
 #include "reports/sales/sales_pie_chart.h"
 #include "reports/sales/sales_statistics.h"
-#include "print/channel/windows_printer.h"
-#include "testing/program_output.h"
 #include "reports/stock/stat_work_test_support.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
+#include "sales/invoices/invoice_list.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_registry.h"
+#include "testing/program_output.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
@@ -76,7 +75,9 @@ protected:
             QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         });
     }
-    static std::vector<std::string> Printed() { return testing::ReportFileLines(HostPath("C:\\OUT\\SESTAVA.TXT")); }
+    static std::vector<std::string> Printed() {
+        return testing::ReportFileLines(HostPath("C:\\OUT\\SESTAVA.TXT"));
+    }
 };
 
 // The months group takes the focus at its working month: when the dialog
@@ -102,8 +103,9 @@ TEST_F(SalesReportEntriesTest, SalesStatisticsByCustomer) {
     UseNarrowItems();
     testing::UseMovementTypes({{61, 4}});
     const int m = WorkingPeriod.Month;
-    testing::WriteDocuments("0", WorkingPeriod.MonthText,
-                            {{1, 61, 7, 100 + m, {{"100", 2, 10}}}, {2, 61, 9, 100 + m, {{"100", 4, 10}}}});
+    testing::WriteDocuments(
+        "0", WorkingPeriod.MonthText,
+        {{1, 61, 7, 100 + m, {{"100", 2, 10}}}, {2, 61, 9, 100 + m, {{"100", 4, 10}}}});
     MessageBoxScript script;
     testing::OnNextModalOf<TParametryStaDlg>([](TParametryStaDlg* dialog) {
         ExpectMonthsEnteredAtTheWorkingMonth(dialog->Mesice, dialog->Zrusit);
@@ -113,7 +115,8 @@ TEST_F(SalesReportEntriesTest, SalesStatisticsByCustomer) {
     });
     window.Dispatch(384);
     const std::string text = testing::Joined(Printed());
-    EXPECT_NE(text.find("Rekapitulace odbytu v měsíci " + std::to_string(m)), std::string::npos) << text;
+    EXPECT_NE(text.find("Rekapitulace odbytu v měsíci " + std::to_string(m)), std::string::npos)
+        << text;
     EXPECT_NE(text.find("   7 "), std::string::npos) << text;
     EXPECT_NE(text.find("40.00"), std::string::npos) << text;
     EXPECT_NE(text.find("60.00"), std::string::npos) << text;
@@ -122,8 +125,10 @@ TEST_F(SalesReportEntriesTest, SalesStatisticsByCustomer) {
 
 // "r g b" of the PNG's pixels at the points, by the project's own reader.
 std::vector<std::string> PngPixels(const std::string& file, const std::vector<QPoint>& points) {
-    std::vector<std::string> args{"python3", KAVLEN_SOURCE_DIR "/src/reports/sales/testdata/sample_png.py", file};
-    for (const QPoint& p : points) args.push_back(std::to_string(p.x()) + "," + std::to_string(p.y()));
+    std::vector<std::string> args{
+        "python3", KAVLEN_SOURCE_DIR "/src/reports/sales/testdata/sample_png.py", file};
+    for (const QPoint& p : points)
+        args.push_back(std::to_string(p.x()) + "," + std::to_string(p.y()));
     int code = -1;
     const std::string out = testing::ProgramOutput(args, &code);
     EXPECT_EQ(code, 0) << out;
@@ -135,7 +140,8 @@ std::vector<std::string> PngPixels(const std::string& file, const std::vector<QP
 }
 
 std::string Rgb(const QColor& c) {
-    return std::to_string(c.red()) + " " + std::to_string(c.green()) + " " + std::to_string(c.blue());
+    return std::to_string(c.red()) + " " + std::to_string(c.green()) + " " +
+           std::to_string(c.blue());
 }
 
 // Half-way out from the centre along each slice's mid-angle, scaled.
@@ -143,7 +149,8 @@ std::vector<QPoint> MidPoints(const TGraph& chart, double scale = 1.0, QPointF o
     std::vector<QPoint> points;
     for (const DrawnSlice& s : chart.Slices) {
         const double mid = (s.start + s.end) / 2.0 * M_PI / 180.0;
-        const double x = chart.CentreX + std::cos(mid) * chart.Radius / 2, y = chart.CentreY - std::sin(mid) * chart.Radius / 2;
+        const double x = chart.CentreX + std::cos(mid) * chart.Radius / 2,
+                     y = chart.CentreY - std::sin(mid) * chart.Radius / 2;
         points.emplace_back(static_cast<int>(std::lround(origin.x() + x * scale)),
                             static_cast<int>(std::lround(origin.y() + y * scale)));
     }
@@ -156,8 +163,9 @@ TEST_F(SalesReportEntriesTest, SalesPieChartShowsPrintsAndCloses) {
     UseNarrowItems();
     testing::UseMovementTypes({{61, 4}});
     const int m = WorkingPeriod.Month;
-    testing::WriteDocuments("0", WorkingPeriod.MonthText,
-                            {{1, 61, 7, 100 + m, {{"100", 2, 10}}}, {2, 61, 9, 100 + m, {{"100", 4, 10}}}});
+    testing::WriteDocuments(
+        "0", WorkingPeriod.MonthText,
+        {{1, 61, 7, 100 + m, {{"100", 2, 10}}}, {2, 61, 9, 100 + m, {{"100", 4, 10}}}});
     MessageBoxScript script;
     const std::filesystem::path folder = std::filesystem::path(HostPath("C:\OUT"));
     std::filesystem::create_directories(folder);
@@ -183,7 +191,8 @@ TEST_F(SalesReportEntriesTest, SalesPieChartShowsPrintsAndCloses) {
         SelectPdfPrinter(pdf);
         const int legendLeft = form->Chart.LegendLeft;
         QTest::mouseClick(form->Tisk, Qt::LeftButton);
-        EXPECT_EQ(form->Chart.LegendLeft, legendLeft) << "the window keeps its legend after printing";
+        EXPECT_EQ(form->Chart.LegendLeft, legendLeft)
+            << "the window keeps its legend after printing";
         QPrinter& printer = CurrentQPrinter();
         SetPrinterOrientation(true);
         const int dpi = printer.resolution();
@@ -191,7 +200,9 @@ TEST_F(SalesReportEntriesTest, SalesPieChartShowsPrintsAndCloses) {
         SetPrinterOrientation(false);
         const std::vector<QPoint> onPage = MidPoints(form->Chart, 50.0 / dpi, origin);
         int code = -1;
-        (void)testing::ProgramOutput({"pdftoppm", "-png", "-r", "50", "-singlefile", pdf, (folder / "page").string()}, &code);
+        (void)testing::ProgramOutput(
+            {"pdftoppm", "-png", "-r", "50", "-singlefile", pdf, (folder / "page").string()},
+            &code);
         EXPECT_EQ(code, 0);
         pagePixels = PngPixels((folder / "page.png").string(), onPage);
         // Ctrl+P: the window's image on a page of its own.
@@ -239,7 +250,9 @@ TEST_F(SalesReportEntriesTest, SalesPieChartOfACustomersItemByMonth) {
     testing::UseMovementTypes({{61, 4}});
     // Period 3/26: customer 9 bought item 100 in February and March; customer
     // 7 and item 120 stay out of the chart.
-    testing::WriteDocuments("0", "02", {{1, 61, 9, 102, {{"100", 1, 10}, {"120", 5, 10}}}, {2, 61, 7, 102, {{"100", 9, 10}}}});
+    testing::WriteDocuments(
+        "0", "02",
+        {{1, 61, 9, 102, {{"100", 1, 10}, {"120", 5, 10}}}, {2, 61, 7, 102, {{"100", 9, 10}}}});
     testing::WriteDocuments("C", "03", {{1, 61, 9, 103, {{"100", 3, 10}}}});
     PieChartParams saved = PresetPieChartParams(3);
     saved.months = 0b110;
@@ -258,7 +271,8 @@ TEST_F(SalesReportEntriesTest, SalesPieChartOfACustomersItemByMonth) {
     });
     testing::OnNextModalOf<TGraphForm>([&](TGraphForm* form) {
         caption = form->windowTitle().toStdString();
-        for (const GraphItem& item : form->Chart.Series->front().items) legend.push_back(*item.label);
+        for (const GraphItem& item : form->Chart.Series->front().items)
+            legend.push_back(*item.label);
         QTest::keyClick(form, Qt::Key_Escape);
     });
     window.Dispatch(385);
@@ -272,14 +286,16 @@ TEST_F(SalesReportEntriesTest, SalesPieChartOfACustomersItemByMonth) {
 
 CustomerPriceRecord Price(int partner, int warehouse, const char* code, double price) {
     CustomerPriceRecord r{};
-    r.key.Assign(CustomerPriceRecordKey(partner, warehouse, TextToItemKey(code, ItemKeyType()), '0'), true);
+    r.key.Assign(
+        CustomerPriceRecordKey(partner, warehouse, TextToItemKey(code, ItemKeyType()), '0'), true);
     r.price = price;
     r.active = 1;
     return r;
 }
 
 TEST_F(SalesReportEntriesTest, CustomerPriceListByCustomerAndByGoods) {
-    GlobalSettings.customerPriceList = true;  // the firm keeps customer prices: "Ceník odběratelský" shows
+    GlobalSettings.customerPriceList =
+        true;  // the firm keeps customer prices: "Ceník odběratelský" shows
     THlavni window;
     Start(window);
     UseNarrowItems();
@@ -303,15 +319,17 @@ TEST_F(SalesReportEntriesTest, CustomerPriceListByCustomerAndByGoods) {
     const std::string c = testing::Joined(byCustomer);
     EXPECT_NE(c.find("Odběratelský ceník - dle odběratelů"), std::string::npos) << c;
     EXPECT_EQ(c.find("Matice"), std::string::npos) << "a deleted price is not listed\n" << c;
-    const std::size_t seven = testing::IndexOf(byCustomer, "   7"), twelve = testing::IndexOf(byCustomer, "  12");
+    const std::size_t seven = testing::IndexOf(byCustomer, "   7"),
+                      twelve = testing::IndexOf(byCustomer, "  12");
     ASSERT_LT(seven, twelve) << c;
     EXPECT_EQ(byCustomer[twelve + 1], std::string(byCustomer[twelve].size(), '*'));
     // Under customer 12 the item of each warehouse, named from its own card.
     ASSERT_LT(twelve + 3, byCustomer.size()) << c;
     std::vector<std::string> ofTwelve = {byCustomer[twelve + 2], byCustomer[twelve + 3]};
     std::sort(ofTwelve.begin(), ofTwelve.end());
-    EXPECT_EQ(ofTwelve, (std::vector<std::string>{" 100         Sroub sklad 1                             11.50",
-                                                  " 100         Sroub sklad 2                             12.00"}))
+    EXPECT_EQ(ofTwelve, (std::vector<std::string>{
+                            " 100         Sroub sklad 1                             11.50",
+                            " 100         Sroub sklad 2                             12.00"}))
         << c;
 
     NextReportToFile();
@@ -333,10 +351,12 @@ TEST_F(SalesReportEntriesTest, PurchasesBySupplierAndGoodsTurnover) {
     testing::UseMovementTypes({{10, 1}, {61, 4}});
     const int m = WorkingPeriod.Month;
     // The working month: 10 of item 100 received for 100, 4 sold.
-    testing::PostStockLines({{1, 10, 1001, "100", 10, 100, "Sroub"}, {2, 61, 1001, "100", 4, 40, "Sroub"}});
+    testing::PostStockLines(
+        {{1, 10, 1001, "100", 10, 100, "Sroub"}, {2, 61, 1001, "100", 4, 40, "Sroub"}});
     // The documents of those movements, as the document agenda keeps them.
-    testing::WriteDocuments(UserLetter, WorkingPeriod.MonthText,
-                            {{1, 10, 3, 100 + m, {{"100", 10, 20}}}, {2, 61, 7, 200 + m, {{"100", 4, 20}}}});
+    testing::WriteDocuments(
+        UserLetter, WorkingPeriod.MonthText,
+        {{1, 10, 3, 100 + m, {{"100", 10, 20}}}, {2, 61, 7, 200 + m, {{"100", 4, 20}}}});
     EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     // The month before: item 999, which has no card, received 5 at 2.
     const std::string before = IntToStrZero(m - 1, 2);
@@ -350,8 +370,13 @@ TEST_F(SalesReportEntriesTest, PurchasesBySupplierAndGoodsTurnover) {
     window.Dispatch(354);
     const auto purchases = Printed();
     const std::string p = testing::Joined(purchases);
-    EXPECT_NE(p.find("Nákupy dle dodavatelů v měsíci " + WorkingPeriod.MonthText), std::string::npos) << p;
-    EXPECT_NE(testing::LineOf(purchases, "    3     001  100").find("10.00      10.00       100.00"), std::string::npos) << p;
+    EXPECT_NE(p.find("Nákupy dle dodavatelů v měsíci " + WorkingPeriod.MonthText),
+              std::string::npos)
+        << p;
+    EXPECT_NE(
+        testing::LineOf(purchases, "    3     001  100").find("10.00      10.00       100.00"),
+        std::string::npos)
+        << p;
     EXPECT_EQ(p.find("Zbozi 999"), std::string::npos) << p;
 
     // Only the month before: the card keeps its balance without movements,
@@ -361,10 +386,14 @@ TEST_F(SalesReportEntriesTest, PurchasesBySupplierAndGoodsTurnover) {
     const auto turnover = Printed();
     const std::string t = testing::Joined(turnover);
     EXPECT_NE(t.find("Obraty zboží"), std::string::npos) << t;
-    EXPECT_NE(testing::LineOf(turnover, "Sroub").find("      6.00       60.00      0.00        0.00      0.00        0.00"),
-              std::string::npos) << t;
-    EXPECT_NE(testing::LineOf(turnover, "Zbozi 999").find("      0.00        0.00      5.00       10.00      0.00        0.00"),
-              std::string::npos) << t;
+    EXPECT_NE(testing::LineOf(turnover, "Sroub")
+                  .find("      6.00       60.00      0.00        0.00      0.00        0.00"),
+              std::string::npos)
+        << t;
+    EXPECT_NE(testing::LineOf(turnover, "Zbozi 999")
+                  .find("      0.00        0.00      5.00       10.00      0.00        0.00"),
+              std::string::npos)
+        << t;
 
     // "Saldo" over the working month: purchases less issues.
     NextMonths<TMesiceOdbytDlg>(bit(m), [](TMesiceOdbytDlg* d) { d->Sloupec->SetItemIndex(1); });
@@ -373,8 +402,10 @@ TEST_F(SalesReportEntriesTest, PurchasesBySupplierAndGoodsTurnover) {
     const std::string sl = testing::Joined(saldo);
     EXPECT_NE(sl.find("saldo"), std::string::npos) << sl;
     // 10 received for 100 and 4 sold for 80.
-    EXPECT_NE(testing::LineOf(saldo, "Sroub").find("      6.00       20.00     10.00      100.00      4.00       80.00"),
-              std::string::npos) << sl;
+    EXPECT_NE(testing::LineOf(saldo, "Sroub")
+                  .find("      6.00       20.00     10.00      100.00      4.00       80.00"),
+              std::string::npos)
+        << sl;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
@@ -387,9 +418,11 @@ TEST_F(SalesReportEntriesTest, GoodsTurnoverAtSite331ShowsTheVatRate) {
     VatKinds[2].rate = 21;  // the cards' VAT rate code 2
     testing::UseMovementTypes({{10, 1}, {61, 4}});
     const int m = WorkingPeriod.Month;
-    testing::PostStockLines({{1, 10, 1001, "100", 10, 100, "Sroub"}, {2, 61, 1001, "100", 4, 40, "Sroub"}});
-    testing::WriteDocuments(UserLetter, WorkingPeriod.MonthText,
-                            {{1, 10, 3, 100 + m, {{"100", 10, 20}}}, {2, 61, 7, 200 + m, {{"100", 4, 20}}}});
+    testing::PostStockLines(
+        {{1, 10, 1001, "100", 10, 100, "Sroub"}, {2, 61, 1001, "100", 4, 40, "Sroub"}});
+    testing::WriteDocuments(
+        UserLetter, WorkingPeriod.MonthText,
+        {{1, 10, 3, 100 + m, {{"100", 10, 20}}}, {2, 61, 7, 200 + m, {{"100", 4, 20}}}});
     EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     MessageBoxScript script;
     NextMonths<TMesiceOdbytDlg>(static_cast<std::uint16_t>(1u << (m - 1)));
@@ -408,9 +441,10 @@ TEST_F(SalesReportEntriesTest, GoodsTurnoverAtSite331ShowsTheVatRate) {
         std::string(130, '='),
         "                                                                      6.00       60.00     10.00      100.00      4.00       80.00",
     };
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(at),
-                                       lines.begin() + static_cast<std::ptrdiff_t>(at + want.size())),
-              want)
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                                 lines.begin() + static_cast<std::ptrdiff_t>(at + want.size())),
+        want)
         << all;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     VatKinds[2].rate = keptRate;
@@ -425,16 +459,20 @@ TEST_F(SalesReportEntriesTest, ProductionAtMarketPricesFromItsMenuItem) {
     PeriodSettings.installationMonth = WorkingPeriod.Month;
     PeriodSettings.installationYear2 = WorkingPeriod.Year % 100;
     testing::PostStockLines({{1, 10, 1001, "100", 10, 1000, "Vyrobek"}});
-    testing::WriteDocuments(UserLetter, WorkingPeriod.MonthText, {{1, 80, 0, 100 + WorkingPeriod.Month, {{"100", 10, 200}}},
-                                                                  {2, 61, 7, 100 + WorkingPeriod.Month, {{"100", 4, 150}}}});
+    testing::WriteDocuments(UserLetter, WorkingPeriod.MonthText,
+                            {{1, 80, 0, 100 + WorkingPeriod.Month, {{"100", 10, 200}}},
+                             {2, 61, 7, 100 + WorkingPeriod.Month, {{"100", 4, 150}}}});
     EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     MessageBoxScript script;
     NextMonths<TMesiceDlg>(static_cast<std::uint16_t>(1u << (WorkingPeriod.Month - 1)));
     ASSERT_TRUE(RunItemHandler(window, "VyrobaTrzbCeny"));
     const auto lines = Printed();
     const std::string all = testing::Joined(lines);
-    EXPECT_NE(testing::LineOf(lines, "Vyrobek").find("    10.00     1000.00    100.00     1500.00    150.00     10.00     1000.00"),
-              std::string::npos) << all;
+    EXPECT_NE(
+        testing::LineOf(lines, "Vyrobek")
+            .find("    10.00     1000.00    100.00     1500.00    150.00     10.00     1000.00"),
+        std::string::npos)
+        << all;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 

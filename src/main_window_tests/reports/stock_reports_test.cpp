@@ -1,7 +1,6 @@
 // The stock-status reports reached through the main window's dispatcher, as
 // a user reaches them from "Sestavy" and from the card list.
 
-
 #include <gtest/gtest.h>
 
 #include <QListView>
@@ -10,25 +9,25 @@
 #include <memory>
 #include <regex>
 
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "shell/main_window_test_fixture.h"
-#include "main_window_tests/support/stock_report_test_support.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/messages/message_box_script.h"
-#include "print/report_print_dialog.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "main_window_tests/support/stock_report_test_support.h"
 #include "print/channel/windows_printer.h"
+#include "print/report_print_dialog.h"
 #include "reports/stock/inventory_report.h"
 #include "reports/stock/stock_list_report.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoices/invoice_list.h"
-#include "stock/documents/document_registry.h"
+#include "shell/main_window_test_fixture.h"
 #include "stock/card_windows/stock_card_list.h"
-#include "core/param_sections.h"
-#include "core/program/program_options.h"
+#include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/choice_controls.h"
@@ -61,12 +60,12 @@ protected:
     static void PostMainRoad() {
         testing::UseMovementTypes({{10, 1}, {60, 0}, {61, 4}});
         testing::PostStockLines({{1, 10, 1001, "100", 10, 100, "Sroub M6"},
-              {1, 10, 1001, "120", 5, 10, "Matice M6"},
-              {2, 60, 1001, "100", 4, 40, "Sroub M6"},
-              {3, 61, 1001, "100", 2, 20, "Sroub M6"},
-              {4, 10, 1002, "100", 3, 36, "Sroub M6"},
-              {4, 10, 1002, "250", 2, 100, "Podlozka 8"},
-              {5, 60, 1002, "250", 1, 50, "Podlozka 8"}});
+                                 {1, 10, 1001, "120", 5, 10, "Matice M6"},
+                                 {2, 60, 1001, "100", 4, 40, "Sroub M6"},
+                                 {3, 61, 1001, "100", 2, 20, "Sroub M6"},
+                                 {4, 10, 1002, "100", 3, 36, "Sroub M6"},
+                                 {4, 10, 1002, "250", 2, 100, "Podlozka 8"},
+                                 {5, 60, 1002, "250", 1, 50, "Podlozka 8"}});
     }
     // The next print dialog sends the report to a text file.
     static void NextReportToFile(const std::string& name) {
@@ -89,7 +88,8 @@ protected:
     static std::string Undated(const std::vector<std::string>& lines) {
         static const std::regex date(R"(\d\d\.\d\d\.\d\d\d\d( +list:))");
         std::string all;
-        for (const std::string& line : lines) all += std::regex_replace(line, date, "DD.MM.YYYY$1") + "\n";
+        for (const std::string& line : lines)
+            all += std::regex_replace(line, date, "DD.MM.YYYY$1") + "\n";
         return all;
     }
     static std::vector<std::string> RunToFile(THlavni& window, int tag) {
@@ -117,9 +117,10 @@ TEST_F(StockReportEntriesTest, BalanceListOverTwoWarehouses) {
     });
     window.Dispatch(1300);
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
-    for (const char* expected : {"SKLAD: 001", "SKLAD: 002", "Sroub M6", "Podlozka 8", "Sklad CELKEM:", "CELKEM:",
-                                 "246.00", "110.00", "136.00"})
+    const std::string text =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    for (const char* expected : {"SKLAD: 001", "SKLAD: 002", "Sroub M6", "Podlozka 8",
+                                 "Sklad CELKEM:", "CELKEM:", "246.00", "110.00", "136.00"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
@@ -135,7 +136,8 @@ TEST_F(StockReportEntriesTest, TheCardListOfTheSecondWarehousePrintsItsAccountin
         warehouse = CurrentWarehouse;
         NextReportToFile("C:\\OUT\\UCETNI.TXT");
         list->HandleCommand(213);
-        EXPECT_TRUE(QTest::qWaitFor([] { return std::filesystem::exists(HostPath("C:\\OUT\\UCETNI.TXT")); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return std::filesystem::exists(HostPath("C:\\OUT\\UCETNI.TXT")); }, 20000));
         QTest::qWait(100);
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
@@ -143,9 +145,11 @@ TEST_F(StockReportEntriesTest, TheCardListOfTheSecondWarehousePrintsItsAccountin
     PostToMainWindow(302);
     // 213, posted from inside the list, is dispatched while the list runs.
     ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag != 0; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     EXPECT_EQ(warehouse, "01/002");
-    EXPECT_EQ(Undated(testing::ReportFileLines(HostPath("C:\\OUT\\UCETNI.TXT"))), Golden("account_stock_213.txt"));
+    EXPECT_EQ(Undated(testing::ReportFileLines(HostPath("C:\\OUT\\UCETNI.TXT"))),
+              Golden("account_stock_213.txt"));
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
@@ -173,13 +177,15 @@ TEST_F(StockReportEntriesTest, EveryMenuCommandOfTheStockStatusRunsItsReport) {
         MessageBoxScript script;
         if (c.tag == 1301) script.AnswerInput(kResultOk, "3");
         const std::string all = testing::Joined(RunToFile(window, c.tag));
-        EXPECT_TRUE(std::filesystem::exists(HostPath("C:\\OUT\\SESTAVA.TXT"))) << "the print dialog ran";
+        EXPECT_TRUE(std::filesystem::exists(HostPath("C:\\OUT\\SESTAVA.TXT")))
+            << "the print dialog ran";
         if (*c.expected != 0) EXPECT_NE(all.find(c.expected), std::string::npos) << all;
         EXPECT_EQ(all.find("Sroub M6") != std::string::npos, c.items) << all;
         for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
         if (c.tag == 1301) {
             ASSERT_EQ(script.InputBoxes().size(), 1u);
-            EXPECT_EQ(script.InputBoxes()[0].prompt, FileToScreen("Počet měsíců, kdy nebyl proveden výdej"_kam));
+            EXPECT_EQ(script.InputBoxes()[0].prompt,
+                      FileToScreen("Počet měsíců, kdy nebyl proveden výdej"_kam));
         }
     }
 }
@@ -218,7 +224,8 @@ TEST_F(StockReportEntriesTest, HiddenBalancesAreShownForOneRunOnRequestAndHidden
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
     });
     const auto lines = RunToFile(window, 1350);
-    EXPECT_NE(testing::LineOf(lines, "Sroub M6").find("4.00"), std::string::npos) << testing::Joined(lines);
+    EXPECT_NE(testing::LineOf(lines, "Sroub M6").find("4.00"), std::string::npos)
+        << testing::Joined(lines);
     EXPECT_TRUE(GlobalSettings.stockTakingNoBalances) << "restored after the run";
     GlobalSettings.stockTakingNoBalances = false;
 }

@@ -22,7 +22,8 @@ void WriteSaleOfTheMonth() {
     sale.firm = 7;
     sale.vatRateCode = 0;
     WriteStationDocument(UserLetter, WorkingPeriod.MonthText, {sale});
-    WriteStationDocument(UserLetter, WorkingPeriod.MonthText, {ReportLine(2, 10, 1001, "100", 30, 300, 103, "Pivo")});
+    WriteStationDocument(UserLetter, WorkingPeriod.MonthText,
+                         {ReportLine(2, 10, 1001, "100", 30, 300, 103, "Pivo")});
     // The item's card (its line belongs to no document of the registry).
     CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     {

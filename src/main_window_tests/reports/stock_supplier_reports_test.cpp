@@ -1,23 +1,20 @@
 // The stock and supplier reports reached through the main window as a user
 // reaches them: each command opens its dialog and prints or writes.
 
-
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <filesystem>
 
-#include "core/param_files.h"
-#include "core/program/working_period.h"
-#include "shell/command_dispatcher.h"
-#include "shell/main_window_test_fixture.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
+#include "core/param_files.h"
+#include "core/program/working_period.h"
 #include "print/report_print_dialog.h"
 #include "print/text_preview.h"
 #include "reports/analyses/beverage_supplier_files.h"
@@ -26,13 +23,15 @@
 #include "reports/analyses/turnover_list.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window_test_fixture.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/choice_controls.h"
-#include "ui/screen/english_test_support.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/month_choice.h"
 #include "ui/removable_location.h"
+#include "ui/screen/english_test_support.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -73,7 +72,9 @@ protected:
             QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
         });
     }
-    static std::string Printed() { return testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\SESTAVA.TXT"))); }
+    static std::string Printed() {
+        return testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\SESTAVA.TXT")));
+    }
 };
 
 TEST_F(StockSupplierReportEntriesTest, EachReportCommandOpensItsDialogAndPrints) {
@@ -81,18 +82,38 @@ TEST_F(StockSupplierReportEntriesTest, EachReportCommandOpensItsDialogAndPrints)
     Start(window);
     SaleOfTheMonth();
     struct Case {
-        int tag;                 // 0: the menu item's handler
+        int tag;  // 0: the menu item's handler
         const char* item;
         std::function<void()> answer;
-        const char* printed;     // screen code page
+        const char* printed;  // screen code page
     } cases[] = {
-        {357, "", [] { testing::OnNextModalOf<TObrSoupDlg>([](TObrSoupDlg* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); }); },
+        {357, "",
+         [] {
+             testing::OnNextModalOf<TObrSoupDlg>(
+                 [](TObrSoupDlg* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); });
+         },
          "Druh 61"},
-        {483, "", [] { testing::OnNextModalOf<TMesiceDlg>([](TMesiceDlg* d) { d->SetMonthSet(0b100); QTest::mouseClick(d->OKButton, Qt::LeftButton); }); },
+        {483, "",
+         [] {
+             testing::OnNextModalOf<TMesiceDlg>([](TMesiceDlg* d) {
+                 d->SetMonthSet(0b100);
+                 QTest::mouseClick(d->OKButton, Qt::LeftButton);
+             });
+         },
          "Rozbor nákupů - pořizovací ceny za obdobi 03"},
-        {484, "", [] { testing::OnNextModalOf<TMesiceDlg>([](TMesiceDlg* d) { d->SetMonthSet(0b100); QTest::mouseClick(d->OKButton, Qt::LeftButton); }); },
+        {484, "",
+         [] {
+             testing::OnNextModalOf<TMesiceDlg>([](TMesiceDlg* d) {
+                 d->SetMonthSet(0b100);
+                 QTest::mouseClick(d->OKButton, Qt::LeftButton);
+             });
+         },
          "Rozbor zůstatků - průměrmé ceny za obdobi 03"},
-        {0, "TarmekSestavy", [] { testing::OnNextModalOf<TSestDlg>([](TSestDlg* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); }); },
+        {0, "TarmekSestavy",
+         [] {
+             testing::OnNextModalOf<TSestDlg>(
+                 [](TSestDlg* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); });
+         },
          "Přehled dle krajů a okresů za kvartál 1.2026 - oleje"},
     };
     for (const Case& c : cases) {
@@ -155,7 +176,9 @@ TEST_F(StockSupplierReportEntriesTest, FeedConsumptionKeepsItsSelectionInThePara
     });
     PrintToFile();
     // The sales slip's header and footer lines share the record (4534..4967).
-    const auto slipLines = [] { return testing::ReadFileBytes(HostPath(ParamFileName())).substr(4534, 434); };
+    const auto slipLines = [] {
+        return testing::ReadFileBytes(HostPath(ParamFileName())).substr(4534, 434);
+    };
     const std::string slipBefore = slipLines();
     window.Dispatch(1440);
     ASSERT_EQ(LastDispatchedTag, 1440) << "refused: " << LastRefusedTag;
@@ -173,7 +196,8 @@ TEST_F(StockSupplierReportEntriesTest, MinethWritesItsFileOnTheChosenMediumAndSh
     testing::TempDir stick;
     SetRemovableVolumeSource([&] { return std::vector<RemovableVolume>{{stick.Path(), "STICK"}}; });
     const auto acceptLocation = [] {
-        testing::OnNextModalOf<TDPathNameDialog>([](TDPathNameDialog* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); });
+        testing::OnNextModalOf<TDPathNameDialog>(
+            [](TDPathNameDialog* d) { QTest::mouseClick(d->OKButton, Qt::LeftButton); });
     };
     MessageBoxScript script;
     bool viewed = false;
@@ -184,7 +208,7 @@ TEST_F(StockSupplierReportEntriesTest, MinethWritesItsFileOnTheChosenMediumAndSh
         acceptLocation();
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
         EXPECT_FALSE(d->Memo->isEnabled());
-                acceptLocation();
+        acceptLocation();
         testing::OnNextModalOf<TViewText>([&](TViewText* view) {
             viewed = view->LineLength() == 180 && view->LineCount() == 1;
             QTest::keyClick(view, Qt::Key_Escape);
@@ -200,7 +224,8 @@ TEST_F(StockSupplierReportEntriesTest, MinethWritesItsFileOnTheChosenMediumAndSh
     EXPECT_EQ(fs::file_size(file), 182u);
     EXPECT_NE(testing::ReadFileBytes(file).find("Pivo svetle"), std::string::npos);
     EXPECT_TRUE(viewed);
-    EXPECT_EQ(testing::ReadFileBytes(HostPath(MinethListFileName())), "100            Pivo svetle\r\n");
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(MinethListFileName())),
+              "100            Pivo svetle\r\n");
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 

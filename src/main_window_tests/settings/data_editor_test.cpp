@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/messages/message_box_script.h"
 #include "core/program/document_record.h"
 #include "core/program/working_period.h"
 #include "shell/main_window_test_fixture.h"
-#include "base/messages/message_box_script.h"
 #include "tools/column_choice.h"
 #include "tools/data_editor_window.h"
 #include "ui/dialogs/edit_dialog.h"
@@ -68,9 +68,11 @@ TEST_F(DataEditorEntriesTest, Command4974EditsOneFieldOfOneRecord) {
     const std::vector<char> before = Documents();
     bool viewed = false, edited = false;
     testing::OnNextModalOf<THForm>([&](THForm* form) {
-        EXPECT_EQ(Items(form->Rok), (QStringList{QStringLiteral("2024"), QStringLiteral("2026"), QStringLiteral("2080"), QStringLiteral("1981")}));
+        EXPECT_EQ(Items(form->Rok), (QStringList{QStringLiteral("2024"), QStringLiteral("2026"),
+                                                 QStringLiteral("2080"), QStringLiteral("1981")}));
         EXPECT_EQ(form->Rok->currentItem()->text(), QStringLiteral("2026")) << "the working year";
-        EXPECT_EQ(Items(form->Mesic), (QStringList{QString::fromUtf8("2 - únor"), QString::fromUtf8("3 - březen")}));
+        EXPECT_EQ(Items(form->Mesic),
+                  (QStringList{QString::fromUtf8("2 - únor"), QString::fromUtf8("3 - březen")}));
         EXPECT_EQ(form->Mesic->currentRow(), 1) << "the working month";
         EXPECT_EQ(Items(form->Stanice), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
         EXPECT_FALSE(form->Sklad->isEnabled());
@@ -84,20 +86,25 @@ TEST_F(DataEditorEntriesTest, Command4974EditsOneFieldOfOneRecord) {
                 view->SelectLine(5);
                 testing::OnNextModalOf<TEditDialog>([&](TEditDialog* dialog) {
                     edited = true;
-                    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Editace věty index      5"));
+                    EXPECT_EQ(dialog->windowTitle(),
+                              QString::fromUtf8("Editace věty index      5"));
                     auto* mnoz = dialog->findChild<TInpStr*>(QStringLiteral("InpStr26"));
                     ASSERT_NE(mnoz, nullptr);
-                    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Label26"))->text(), QStringLiteral("MNOZ"));
+                    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Label26"))->text(),
+                              QStringLiteral("MNOZ"));
                     testing::TypeAndEnter(mnoz, "77");
                     QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
                 });
                 QTest::keyClick(view->ListBox, Qt::Key_E, Qt::AltModifier);
-                EXPECT_NE(view->ListBox->model()->index(5, 0).data().toString().indexOf(QStringLiteral("77.00")), -1);
+                EXPECT_NE(view->ListBox->model()->index(5, 0).data().toString().indexOf(
+                              QStringLiteral("77.00")),
+                          -1);
                 QTest::keyClick(view->ListBox, Qt::Key_Escape);
             });
             // The first columns off with the space bar, so that the
             // quantity's field is placed on the screen.
-            EXPECT_EQ(choice->ListBox->item(18)->text(), QStringLiteral("   FILLER")) << "hidden from the start";
+            EXPECT_EQ(choice->ListBox->item(18)->text(), QStringLiteral("   FILLER"))
+                << "hidden from the start";
             for (int row = 0; row < 20; ++row) {
                 if (row == 18) continue;
                 choice->ListBox->setCurrentRow(row);
@@ -111,7 +118,8 @@ TEST_F(DataEditorEntriesTest, Command4974EditsOneFieldOfOneRecord) {
         QTest::keyClick(form, Qt::Key_Escape);
     });
     window.MenuAction("DatEdit")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
     EXPECT_TRUE(viewed);
     EXPECT_TRUE(edited);
     const std::vector<char> after = Documents();
@@ -123,7 +131,8 @@ TEST_F(DataEditorEntriesTest, Command4974EditsOneFieldOfOneRecord) {
     DocumentRecord r5;
     std::memcpy(&r5, after.data() + 5 * 146, sizeof r5);
     EXPECT_EQ(static_cast<double>(static_cast<long double>(r5.quantity)), 77.0);
-    EXPECT_FALSE(std::filesystem::exists(File("KVD01.DPS"))) << "no description beside the data directory";
+    EXPECT_FALSE(std::filesystem::exists(File("KVD01.DPS")))
+        << "no description beside the data directory";
 }
 
 TEST_F(DataEditorEntriesTest, ACancelledChoiceOpensNothingAndAMissingFileIsReported) {
@@ -147,7 +156,8 @@ TEST_F(DataEditorEntriesTest, ACancelledChoiceOpensNothingAndAMissingFileIsRepor
         QTest::keyClick(form, Qt::Key_Escape);
     });
     window.MenuAction("DatEdit")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
     EXPECT_FALSE(viewerOpened);
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text.rfind("Nenalezen soubor ", 0), 0u) << script.Boxes()[0].text;
@@ -179,7 +189,8 @@ TEST_F(DataEditorEntriesTest, TheViewIsCopiedIntoAnotherFile) {
             QTest::keyClick(form, Qt::Key_Escape);
         });
         window.MenuAction("DatEdit")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
         std::ifstream in(target, std::ios::binary);
         const std::vector<char> copied{std::istreambuf_iterator<char>(in), {}};
         const std::vector<char> source = Documents();

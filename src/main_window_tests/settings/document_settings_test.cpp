@@ -12,14 +12,14 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "base/files/text_ini.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
+#include "core/program_ini.h"
+#include "platform/system/registry.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "base/files/text_ini.h"
-#include "platform/system/registry.h"
 #include "stock/documents/document_registry.h"
 #include "testing/temp_dir.h"
 #include "tools/document_settings_dialog.h"
@@ -90,7 +90,8 @@ TEST_F(DocumentSettingsEntryTest, OkWritesTheCompositeKeysAndCancelNothing) {
     EXPECT_TRUE(ProgramOptionOn(kOptShelfModeWeight));
     EXPECT_EQ(MaxDocumentNumber, 2147483647) << "ten digits capped";
     std::string opisDo;
-    ReadIniValue(RegistryFileName(), RegistryKeySection(kCurrentUserRoot, "\\Software\\Morvid\\Kavlen", "Globals"),
+    ReadIniValue(RegistryFileName(),
+                 RegistryKeySection(kCurrentUserRoot, "\\Software\\Morvid\\Kavlen", "Globals"),
                  "OpisDo", 10, opisDo);
     EXPECT_EQ(opisDo, "1");
 

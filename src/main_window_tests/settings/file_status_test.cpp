@@ -1,8 +1,8 @@
 // The data-file status (4973) and the open files (Shift+F1), reached through
 // the main window.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -13,13 +13,13 @@
 #include <fstream>
 #include <set>
 
-#include "core/program/data_file_names.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/data_file_names.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "tools/file_status.h"
 
 namespace kavlen {
@@ -41,7 +41,8 @@ protected:
     }
     // The lines of the window the action opens, closed with Esc.
     template <class W>
-    static std::vector<std::string> LinesOf(const std::function<void()>& open, std::string* heading = nullptr) {
+    static std::vector<std::string> LinesOf(const std::function<void()>& open,
+                                            std::string* heading = nullptr) {
         std::vector<std::string> lines;
         bool shown = false;
         testing::OnNextModalOf<W>([&](W* window) {
@@ -64,8 +65,8 @@ protected:
         struct tm t {};
         localtime_r(&st.st_mtime, &t);
         char text[32];
-        std::snprintf(text, sizeof text, "%02d.%02d.%02d  %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100,
-                      t.tm_hour, t.tm_min, t.tm_sec);
+        std::snprintf(text, sizeof text, "%02d.%02d.%02d  %02d:%02d:%02d", t.tm_mday, t.tm_mon + 1,
+                      t.tm_year % 100, t.tm_hour, t.tm_min, t.tm_sec);
         return text;
     }
 };
@@ -83,12 +84,16 @@ TEST_F(FileStatusEntriesTest, Command4973ListsTheMonthsDocumentInvoiceAndCardFil
     ASSERT_EQ(utimensat(AT_FDCWD, big.c_str(), times, 0), 0);
 
     std::string heading;
-    const auto run = [&] { return LinesOf<TStatusSoubDlg>([&] { window.MenuAction("StatusSoub")->trigger(); }, &heading); };
+    const auto run = [&] {
+        return LinesOf<TStatusSoubDlg>([&] { window.MenuAction("StatusSoub")->trigger(); },
+                                       &heading);
+    };
     std::vector<std::string> lines = run();
     EXPECT_EQ(heading, " Název    Datum a čas posl. změny             bytů         vět");
     const std::string cardName = std::filesystem::path(cards).filename().string();
     const std::vector<std::string> expected = {
-        "KVD011.M03    " + StatTime(empty) + "  " + std::string(14, ' ') + "0" + std::string(11, ' ') + "0",
+        "KVD011.M03    " + StatTime(empty) + "  " + std::string(14, ' ') + "0" +
+            std::string(11, ' ') + "0",
         "KVD012.M03    " + StatTime(big) + "        1 234 567       8 455",
         std::string(cardName + std::string(14 - cardName.size(), ' ')) + StatTime(cards) + "  " +
             std::string(12, ' ') + "699" + std::string(11, ' ') + "3",
@@ -99,8 +104,8 @@ TEST_F(FileStatusEntriesTest, Command4973ListsTheMonthsDocumentInvoiceAndCardFil
     const std::string invoices = MakeFile(InvoiceFileNameOf("03", "1"), 277 * 2 + 5);
     lines = run();
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[2], "KVF011.M03    " + StatTime(invoices) + "  " + std::string(12, ' ') + "559" +
-                            std::string(11, ' ') + "2");
+    EXPECT_EQ(lines[2], "KVF011.M03    " + StatTime(invoices) + "  " + std::string(12, ' ') +
+                            "559" + std::string(11, ' ') + "2");
 }
 
 TEST_F(FileStatusEntriesTest, ShiftF1ListsTheOpenFilesAndTheNextHandleOnce) {
@@ -116,10 +121,12 @@ TEST_F(FileStatusEntriesTest, ShiftF1ListsTheOpenFilesAndTheNextHandleOnce) {
     std::vector<std::string> lines;
     testing::OnNextModalOf<TOpenFiles>([&](TOpenFiles* shown) {
         ++windows;
-        for (int i = 0; i < shown->ListBox->count(); ++i) lines.push_back(shown->ListBox->item(i)->text().toStdString());
+        for (int i = 0; i < shown->ListBox->count(); ++i)
+            lines.push_back(shown->ListBox->item(i)->text().toStdString());
         // Shift+F1 again while the window is open: no second window.
         QTimer::singleShot(200, [&] {
-            if (auto* other = qobject_cast<TOpenFiles*>(QApplication::activeModalWidget()); other && other != shown) {
+            if (auto* other = qobject_cast<TOpenFiles*>(QApplication::activeModalWidget());
+                other && other != shown) {
                 secondOpened = true;
                 other->reject();
             }
@@ -129,7 +136,8 @@ TEST_F(FileStatusEntriesTest, ShiftF1ListsTheOpenFilesAndTheNextHandleOnce) {
         QTest::keyClick(shown->ListBox, Qt::Key_Escape);
     });
     QTest::keyClick(&window, Qt::Key_F1, Qt::ShiftModifier);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
     EXPECT_EQ(windows, 1);
     EXPECT_FALSE(secondOpened);
 
@@ -157,7 +165,8 @@ TEST_F(FileStatusEntriesTest, ShiftF1ListsTheOpenFilesAndTheNextHandleOnce) {
     }
     EXPECT_TRUE(program);
     EXPECT_EQ(listed, open);
-    EXPECT_TRUE(listed.count(std::to_string(held.Descriptor()) + " " + ProgramPathOf(documents))) << "document file";
+    EXPECT_TRUE(listed.count(std::to_string(held.Descriptor()) + " " + ProgramPathOf(documents)))
+        << "document file";
     EXPECT_GE(listed.size(), 2u) << "the station's parameter files besides the document file";
 }
 

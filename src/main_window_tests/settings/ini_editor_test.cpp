@@ -10,15 +10,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/files/network_presence.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "core/semaphore_file.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "shell/period_dialogs.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box_script.h"
-#include "core/semaphore_file.h"
-#include "base/files/network_presence.h"
-#include "base/files/program_values.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 #include "tools/ini_text_editor.h"

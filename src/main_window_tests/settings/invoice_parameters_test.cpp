@@ -1,6 +1,5 @@
 // The settings dialogs of the tools, reached through the main window.
 
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,9 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "base/files/text_ini.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "base/files/text_ini.h"
 #include "tools/invoice_parameters_dialog.h"
 #include "ui/screen/ui_test_support.h"
 

@@ -11,18 +11,18 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/files/text_ini.h"
+#include "base/messages/message_box_script.h"
 #include "core/param_blocks.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "core/program/working_period.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/messages/message_box_script.h"
-#include "base/files/text_ini.h"
+#include "core/program_ini.h"
 #include "period/archive/archive_sets.h"
 #include "platform/host_path.h"
 #include "print/channel/hardware_file.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 #include "tools/param_record_dialogs.h"
@@ -38,7 +38,10 @@ KAVLEN_TEST_CHILD(HeaderStation) {
     LockParamFile();
     testing::TellParent("locked");
     testing::WaitForParent();
-    std::memcpy(ParamRecordAt(4534), "\x05" "Druha", 6);
+    std::memcpy(ParamRecordAt(4534),
+                "\x05"
+                "Druha",
+                6);
     WriteParamFile();
     testing::TellParent("written");
     return 0;
@@ -110,7 +113,7 @@ TEST_F(ParamRecordEntryTest, PriceDifferenceChecksTheTwoPostingsAndTheGroupRange
     Start(window);
     struct Case {
         int from1, to1, from2, to2;
-        bool secondHalf;  // MD2 without DAL2 in the first row
+        bool secondHalf;      // MD2 without DAL2 in the first row
         const char* message;  // nullptr: accepted
     };
     const Case cases[] = {
@@ -177,7 +180,8 @@ TEST_F(ParamRecordEntryTest, DifferenceNeedsTheMd1ColumnAndStoresColumnByColumn)
     script.Answer(kResultOk);
     testing::OnNextModalOf<TUctyDiferDlg>([](TUctyDiferDlg* d) {
         for (int c = 0; c < 3; ++c)
-            for (int r = 0; r < 3; ++r) d->Ucty[c][r]->setText(QString::number(500000 + c * 10 + r));
+            for (int r = 0; r < 3; ++r)
+                d->Ucty[c][r]->setText(QString::number(500000 + c * 10 + r));
         d->Ucty[0][1]->setText(QString());
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());
@@ -239,7 +243,8 @@ TEST_F(ParamRecordEntryTest, ArchiveParametersGoToTheRecordTheStationFileAndTheA
     });
     window.MenuAction("InstArchivace")->trigger();
     const std::string file = ParamBytes();
-    EXPECT_EQ(file.substr(5994, 2), std::string("\x01 ")) << "the drive is the station's, not the record's";
+    EXPECT_EQ(file.substr(5994, 2), std::string("\x01 "))
+        << "the drive is the station's, not the record's";
     EXPECT_EQ(TextAt(file, 5998), "ZALOHA");
     EXPECT_EQ(TextAt(file, 6010), "\\ARCHIV");
     char drive = 0, cd = 0;

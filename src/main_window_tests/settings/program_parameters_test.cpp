@@ -6,20 +6,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <fstream>
 
+#include "base/files/text_ini.h"
+#include "base/messages/message_box_script.h"
 #include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "base/messages/message_box_script.h"
-#include "base/files/text_ini.h"
 #include "testing/temp_dir.h"
 #include "tools/editable_table.h"
 #include "tools/program_parameters_dialog.h"
@@ -84,7 +84,8 @@ TEST_F(ProgramParametersEntryTest, OkWritesTheCompositeKeysAndDefaultsLeaveNoKey
     EXPECT_EQ(ReadIniEntries(ProgramIniFileName(), "Menu").size(), 2u);
     EXPECT_EQ(Value("KS3PAR", "PARFI52"), "Zpusob:1,Cislovani:0,Rozsah:1");
     EXPECT_EQ(Value("Global", "PROKAZZDANENI"), "Nafta:27101943:10.95");
-    EXPECT_TRUE(GlobalSettings.cardSalesPrices && GlobalSettings.ordersBlockCancel && GlobalSettings.noServices);
+    EXPECT_TRUE(GlobalSettings.cardSalesPrices && GlobalSettings.ordersBlockCancel &&
+                GlobalSettings.noServices);
 }
 
 // The excise rate is shown with the regional decimal comma and read back
@@ -108,7 +109,8 @@ TEST_F(ProgramParametersEntryTest, TheExciseRateIsShownAndReadInTheRegionalForma
     }
 }
 
-TEST_F(ProgramParametersEntryTest, AnItemNameLengthOutsideTenToThirtyIsRefusedBeforeAnythingIsWritten) {
+TEST_F(ProgramParametersEntryTest,
+       AnItemNameLengthOutsideTenToThirtyIsRefusedBeforeAnythingIsWritten) {
     THlavni window;
     Start(window);
     const std::string before = Ini();
@@ -130,7 +132,8 @@ TEST_F(ProgramParametersEntryTest, AnItemNameLengthOutsideTenToThirtyIsRefusedBe
     EXPECT_NE(Value("KS3PAR", "SKLPOL").find("DelkaNazvuPolozky:12"), std::string::npos);
 }
 
-TEST_F(ProgramParametersEntryTest, ADatedVatRateIsWrittenWhenItsTabIsLeftAndAnInvalidRateKeepsTheTab) {
+TEST_F(ProgramParametersEntryTest,
+       ADatedVatRateIsWrittenWhenItsTabIsLeftAndAnInvalidRateKeepsTheTab) {
     THlavni window;
     Start(window);
     Open(window, [](TParametryDialog* d) {

@@ -9,17 +9,17 @@
 #include <QTest>
 #include <cstring>
 
-#include "core/program/business_predicates.h"
-#include "core/param_files.h"
 #include "base/messages/message_box_script.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
 #include "core/program_ini.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
 #include "platform/host_path.h"
 #include "sales/cash_desk/receipt_settings.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
 #include "testing/temp_dir.h"
-#include "ui/screen/english_test_support.h"
 #include "ui/dialogs/layout_test_support.h"
+#include "ui/screen/english_test_support.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -176,7 +176,8 @@ TEST_F(ReceiptSettingsEntryTest, InEnglishTheReportLayoutDialogsTakeGroups26And2
         const QStringList all = texts(d);
         for (int number = 1; number <= 9; ++number)
             EXPECT_TRUE(all.contains(QStringLiteral("StrLang 26/%1").arg(number))) << number;
-        for (const char* czech : {"Vzhled sestavy", "měrná jednotka", "sazba DPH", "bez součtů za MS", "příznak Intrastat"})
+        for (const char* czech : {"Vzhled sestavy", "měrná jednotka", "sazba DPH",
+                                  "bez součtů za MS", "příznak Intrastat"})
             EXPECT_FALSE(all.contains(QString::fromUtf8(czech))) << czech;
         EXPECT_EQ(testing::EnglishLayoutFaults(d), std::vector<std::string>{});
         QTest::mouseClick(d->CancelButton, Qt::LeftButton);

@@ -6,26 +6,26 @@
 #include <QColorDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTest>
 
-#include "core/config_test_fixture.h"
-#include "core/period_state.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/rda_locks.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box_script.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/config_test_fixture.h"
+#include "core/period_state.h"
+#include "core/program/station_files.h"
+#include "core/semaphore_file.h"
 #include "period/closing/working_period_choice.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/subsystem_hooks.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -38,9 +38,7 @@ protected:
         MainWindowFirmTest::SetUp();
         WriteFirm(1, false);
     }
-    void TearDown() override {
-        MainWindowFirmTest::TearDown();
-    }
+    void TearDown() override { MainWindowFirmTest::TearDown(); }
 };
 
 TEST_F(UserSettingsWindowTest, APeriodChosenThroughTheMenuOpensAtTheNextStart) {
@@ -98,9 +96,12 @@ TEST_F(UserSettingsWindowTest, TheColourPopUpNamesTheSettingsAndOneChoiceOpensOn
     ASSERT_TRUE(button && popup);
     QStringList captions;
     for (QAction* action : popup->actions()) captions << action->text();
-    EXPECT_EQ(captions, (QStringList{QString::fromUtf8("Barva pozadí seznamů"), QString::fromUtf8("Barva objektů TNote"),
-                                     QString::fromUtf8("Barva položky v AKCI 1"), QString::fromUtf8("Barva položky v AKCI 2"),
-                                     QString::fromUtf8("Barva položky v AKCI 3"), QString::fromUtf8("Barva položky v AKCI 4")}));
+    EXPECT_EQ(captions, (QStringList{QString::fromUtf8("Barva pozadí seznamů"),
+                                     QString::fromUtf8("Barva objektů TNote"),
+                                     QString::fromUtf8("Barva položky v AKCI 1"),
+                                     QString::fromUtf8("Barva položky v AKCI 2"),
+                                     QString::fromUtf8("Barva položky v AKCI 3"),
+                                     QString::fromUtf8("Barva položky v AKCI 4")}));
 
     // The pop-up's first item, then Esc in every colour dialog that opens.
     QStringList dialogs;
@@ -124,7 +125,8 @@ TEST_F(UserSettingsWindowTest, TheColourPopUpNamesTheSettingsAndOneChoiceOpensOn
     EXPECT_EQ(dialogs, QStringList{QString::fromUtf8("Barva pozadí seznamů")});
     // Qt's own texts of the dialog in Czech ("&Basic colors" in English).
     EXPECT_TRUE(labels.contains(QCoreApplication::translate("QColorDialog", "&Basic colors")));
-    EXPECT_FALSE(labels.contains(QStringLiteral("&Basic colors"))) << labels.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(labels.contains(QStringLiteral("&Basic colors")))
+        << labels.join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program/site_switches.h"
 #include <signal.h>
+#include "core/program/site_switches.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,63 +17,65 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/files/rda_locks.h"
+#include "base/files/shared_access.h"
+#include "base/files/system_helpers.h"
+#include "base/messages/message_box_script.h"
+#include "base/storage/dbase_table.h"
+#include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/line_accounts.h"
+#include "codelists/code_list_loading.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
-#include "core/program/data_file_names.h"
+#include "core/param_files.h"
 #include "core/period_state.h"
-#include "core/semaphore_file.h"
+#include "core/program/data_file_names.h"
+#include "core/program/invoice_header_record.h"
 #include "core/program/station_files.h"
 #include "core/program/working_period.h"
-#include "shell/subsystem_hooks.h"
+#include "core/program_ini.h"
+#include "core/semaphore_file.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_calls.h"
+#include "period/closing/working_period_choice.h"
+#include "platform/file_handle.h"
+#include "platform/file_variable.h"
+#include "sales/cash_desk/sales_slip.h"
+#include "sales/invoice_agenda/invoice_grid.h"
+#include "sales/invoice_agenda/invoice_header_editor.h"
+#include "sales/invoices/document_invoice_intent.h"
+#include "sales/invoices/invoice_doc.h"
+#include "sales/invoices/invoice_list.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "sales/cash_desk/sales_slip.h"
-#include "base/files/rda_locks.h"
-#include "base/files/system_helpers.h"
-#include "base/text/text_routines.h"
-#include "base/files/shared_access.h"
-#include "base/storage/dbase_table.h"
-#include "base/storage/rda_file.h"
-#include "codelists/own_lists/cashiers.h"
-#include "codelists/code_list_loading.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/own_lists/warehouses.h"
-#include "platform/file_handle.h"
-#include "platform/file_variable.h"
-#include "stock/documents/document_file.h"
+#include "shell/subsystem_hooks.h"
 #include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "period/closing/working_period_choice.h"
 #include "stock/documents/month_document_file.h"
-#include "partners/nazvy11_fixture.h"
-#include "partners/partner_calls.h"
-#include "sales/invoices/document_invoice_intent.h"
-#include "sales/invoices/invoice_doc.h"
-#include "sales/invoice_agenda/invoice_grid.h"
-#include "sales/invoice_agenda/invoice_header_editor.h"
-#include "sales/invoices/invoice_list.h"
-#include "core/program_ini.h"
-#include "core/program/invoice_header_record.h"
-#include "codelists/accounting/line_accounts.h"
-#include "core/param_files.h"
-#include "ui/dialogs/dialog_walk_test_support.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
+#include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/modal_answer_test_support.h"
-#include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
-std::string PartnerDefinitionName();  // partners/partner_register.h, whose names clash with the entries
+std::string
+PartnerDefinitionName();  // partners/partner_register.h, whose names clash with the entries
 namespace testing {
-void WriteCardValues(const std::string& code, const std::string& month, double closing, double opening);
-bool PostOneLineDocument(std::int32_t warehouse, std::int32_t number, int type, double quantity, double amount);
+void WriteCardValues(const std::string& code, const std::string& month, double closing,
+                     double opening);
+bool PostOneLineDocument(std::int32_t warehouse, std::int32_t number, int type, double quantity,
+                         double amount);
 double Item100Balance();
 void CloseStationCards();
 }  // namespace testing
@@ -170,7 +172,8 @@ protected:
         r[1].name = "Prodej na fakturu";
         r[1].characteristic = 4;
         r[1].headerMask = kHeaderPartner | kHeaderInvoice;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(r), sizeof r);
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(r), sizeof r);
     }
     static void Start(THlavni& window) {
         window.show();
@@ -188,7 +191,8 @@ protected:
         LastDispatchedTag = 0;
         PostToMainWindow(102);
         ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 102; }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
     }
     // The partner register of the accounting data with partner 7.
     void WritePartner7() {
@@ -275,7 +279,8 @@ protected:
     // The written slots of the month's invoice work (sales/invoices/document_invoice_intent.h).
     static std::vector<DocumentInvoiceSlot> WrittenInvoiceWork() {
         std::vector<DocumentInvoiceSlot> written;
-        std::ifstream in(HostPath(DocumentInvoiceIntentFileName(WorkingPeriod.MonthText)), std::ios::binary);
+        std::ifstream in(HostPath(DocumentInvoiceIntentFileName(WorkingPeriod.MonthText)),
+                         std::ios::binary);
         DocumentInvoiceSlot slot{};
         while (in.read(reinterpret_cast<char*>(&slot), sizeof slot))
             if (slot.magic[0] != 0) written.push_back(slot);
@@ -362,14 +367,16 @@ TEST_F(DocumentAgendaTest, EnterWalksTheHeaderThroughEveryFieldTheTypeShows) {
         const char* type;
         std::vector<int> fields;
     };
-    const Case cases[] = {{"6", {1, 2, 3, 4, 6, 7, 10, 11}}, {"10", {1, 2, 3, 4, 10, 11, 12}}, {"2", {1, 2, 3, 10}}};
+    const Case cases[] = {
+        {"6", {1, 2, 3, 4, 6, 7, 10, 11}}, {"10", {1, 2, 3, 4, 10, 11, 12}}, {"2", {1, 2, 3, 10}}};
     for (const Case& c : cases) {
         testing::DialogWalk walk;
         OnAgendaWindow([&](TDialogVetyA* list) {
             AnswerHeaderDialog([&](TPoriVetaA* d) {
-                const std::map<int, std::string> typed = {{1, "57"}, {2, "1002"}, {3, c.type}, {4, "12"}, {10, "1503"},
-                                                          {12, "Poznamka"}};
-                walk = testing::WalkWithEnter(*d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+                const std::map<int, std::string> typed = {
+                    {1, "57"}, {2, "1002"}, {3, c.type}, {4, "12"}, {10, "1503"}, {12, "Poznamka"}};
+                walk = testing::WalkWithEnter(
+                    *d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             });
             QTest::keyClick(list->ListBox, Qt::Key_Insert);
@@ -423,8 +430,10 @@ TEST_F(DocumentAgendaTest, TheListButtonsCoverNeitherTheHeadingNorTheList) {
             if (b->isVisibleTo(list)) buttons.push_back(b);
         for (QPushButton* b : buttons) {
             const std::string name = QStringToScreen(b->text());
-            if (b->geometry().intersects(list->Nadpis->geometry())) overlaps.push_back(name + " on the heading");
-            if (b->geometry().intersects(list->ListBox->geometry())) overlaps.push_back(name + " on the list");
+            if (b->geometry().intersects(list->Nadpis->geometry()))
+                overlaps.push_back(name + " on the heading");
+            if (b->geometry().intersects(list->ListBox->geometry()))
+                overlaps.push_back(name + " on the list");
             for (QPushButton* other : buttons)
                 if (other < b && other->geometry().intersects(b->geometry()))
                     overlaps.push_back(name + " on " + QStringToScreen(other->text()));
@@ -443,7 +452,8 @@ TEST_F(DocumentAgendaTest, ANumberAnotherStationRegisteredIsRefused) {
         f.Init(WorkingPeriod.MonthText, 0);
         f.Done();
     }
-    testing::ChildProcess other("DocumentStation", {SemaphoreFileName(), DocumentIndexFileName(DataName()), "57"});
+    testing::ChildProcess other("DocumentStation",
+                                {SemaphoreFileName(), DocumentIndexFileName(DataName()), "57"});
     ASSERT_EQ(other.ReadLine(), "ready");
     int lines = 0;
     DocumentListCalls.runLines = [&](int, int) { ++lines; };
@@ -483,7 +493,8 @@ TEST_F(DocumentAgendaTest, UnlockingIsRefusedWhileAnotherStationRunsAndAllowedWh
         ASSERT_TRUE(f.RegisterDocument(57, 1002, 0));  // held: a crashed lines window
         f.Done();
     }
-    auto other = std::make_unique<testing::ChildProcess>("DocumentStation", std::vector<std::string>{SemaphoreFileName()});
+    auto other = std::make_unique<testing::ChildProcess>(
+        "DocumentStation", std::vector<std::string>{SemaphoreFileName()});
     ASSERT_EQ(other->ReadLine(), "ready");
     MessageBoxScript script;
     script.Answer(kResultOk).Answer(kResultYes);  // the refusal, then the question
@@ -493,13 +504,16 @@ TEST_F(DocumentAgendaTest, UnlockingIsRefusedWhileAnotherStationRunsAndAllowedWh
         ASSERT_EQ(list->ItemCount(), 1);
         list->HandleCommand(213);
         ASSERT_EQ(script.Boxes().size(), 1u);
-        EXPECT_NE(script.Boxes()[0].text.find("Doklad může používat jiná stanice."_win.str()), std::string::npos);
+        EXPECT_NE(script.Boxes()[0].text.find("Doklad může používat jiná stanice."_win.str()),
+                  std::string::npos);
         EXPECT_TRUE(DocumentFile->IsHeldAt(0)) << "refused while another station runs";
         kill(other->Pid(), SIGKILL);
         other->Wait();
         list->HandleCommand(213);
         ASSERT_EQ(script.Boxes().size(), 2u);
-        EXPECT_EQ(script.Boxes()[1].text.rfind("POZOR! Doklad může používat jiná stanice."_win.str(), 0), 0u);
+        EXPECT_EQ(
+            script.Boxes()[1].text.rfind("POZOR! Doklad může používat jiná stanice."_win.str(), 0),
+            0u);
         EXPECT_FALSE(DocumentFile->IsHeldAt(0)) << "alone: the mark is cleared after the question";
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
@@ -599,29 +613,32 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
             editor->Odberatel->ShowText("7");
             QTest::mouseClick(editor->OKButton, Qt::LeftButton);
             if (editor->isVisible()) {
-                ADD_FAILURE() << "the invoice header editor stayed open in field " << editor->ActiveFieldNumber();
+                ADD_FAILURE() << "the invoice header editor stayed open in field "
+                              << editor->ActiveFieldNumber();
                 editor->reject();
             }
         });
         double paid = -1;
-        if (withLine) testing::OnNextModalOf<TPorFakDlg>([&](TPorFakDlg* grid) {
-            gridShown = true;
-            // "Placeno": the customer's payment asked as at a cash sale.
-            if (auto* entry = dynamic_cast<TDialogPorFak*>(grid)) {
-                testing::OnNextModalOf<TPlacenoEdi>([](TPlacenoEdi* d) {
-                    d->Koruny->setText(QStringLiteral("500"));
-                    QTest::mouseClick(d->OK, Qt::LeftButton);
-                });
-                QTest::mouseClick(entry->Placeno, Qt::LeftButton);
-                paid = entry->Paid;
-            }
-            grid->reject();
-        });
+        if (withLine)
+            testing::OnNextModalOf<TPorFakDlg>([&](TPorFakDlg* grid) {
+                gridShown = true;
+                // "Placeno": the customer's payment asked as at a cash sale.
+                if (auto* entry = dynamic_cast<TDialogPorFak*>(grid)) {
+                    testing::OnNextModalOf<TPlacenoEdi>([](TPlacenoEdi* d) {
+                        d->Koruny->setText(QStringLiteral("500"));
+                        QTest::mouseClick(d->OK, Qt::LeftButton);
+                    });
+                    QTest::mouseClick(entry->Placeno, Qt::LeftButton);
+                    paid = entry->Paid;
+                }
+                grid->reject();
+            });
         MessageBoxScript script;
         OnAgendaWindow([&](TDialogVetyA* list) {
             AnswerHeaderDialog([&](TPoriVetaA* d) {
                 TypeInvoiceHeader(d, std::to_string(number));
-                EXPECT_EQ(TextToLong(d->dCisFak->ScreenText()), invoice) << "the next number proposed";
+                EXPECT_EQ(TextToLong(d->dCisFak->ScreenText()), invoice)
+                    << "the next number proposed";
                 QTest::keyClick(d->dCisFak, Qt::Key_Return);
                 EXPECT_FALSE(d->dCisFak->isEnabled()) << "the attached invoice stays";
                 // The invoice editor closed: the header dialog is the active window again.
@@ -685,7 +702,8 @@ TEST_F(DocumentAgendaTest, OpeningTheDocumentsCompletesTheInvoiceWorkOfADeadStat
         work[0].document = 57;
         work[1].invoice = 2;
         work[2].invoice = 3;
-        std::ofstream(HostPath(DocumentInvoiceIntentFileName(WorkingPeriod.MonthText)), std::ios::binary)
+        std::ofstream(HostPath(DocumentInvoiceIntentFileName(WorkingPeriod.MonthText)),
+                      std::ios::binary)
             .write(reinterpret_cast<const char*>(work), sizeof work);
     }
     FreeCurrentInvoiceList();
@@ -694,8 +712,10 @@ TEST_F(DocumentAgendaTest, OpeningTheDocumentsCompletesTheInvoiceWorkOfADeadStat
     OpenSecondWarehouse(window);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     EXPECT_EQ(std::int32_t{StoredInvoice(1).links[0]}, 57) << "the document is on its invoice";
-    EXPECT_EQ(std::int32_t{StoredInvoice(2).number}, 0) << "the invoice made for no document is gone";
-    EXPECT_EQ(std::int32_t{StoredInvoice(3).links[0]}, 59) << "the edited document found by its lines";
+    EXPECT_EQ(std::int32_t{StoredInvoice(2).number}, 0)
+        << "the invoice made for no document is gone";
+    EXPECT_EQ(std::int32_t{StoredInvoice(3).links[0]}, 59)
+        << "the edited document found by its lines";
     EXPECT_TRUE(WrittenInvoiceWork().empty());
 }
 
@@ -716,7 +736,8 @@ TEST_F(DocumentAgendaTest, FieldFourRefusalsAndTheNewInvoiceOfACancelledDialog) 
         ASSERT_EQ(list->ItemCount(), 1);
         QTest::keyClick(list->ListBox, Qt::Key_Return);  // edit: refused before the dialog
         ASSERT_EQ(script.Boxes().size(), 1u);
-        EXPECT_EQ(script.Boxes()[0].text, "Oprava zakázána,\rfaktura      5 již vytištěna."_win.str());
+        EXPECT_EQ(script.Boxes()[0].text,
+                  "Oprava zakázána,\rfaktura      5 již vytištěna."_win.str());
         AnswerHeaderDialog([&](TPoriVetaA* d) {
             TypeInvoiceHeader(d, "41");
             Type(d->dCisFak, "5");
@@ -742,9 +763,11 @@ TEST_F(DocumentAgendaTest, FieldFourRefusalsAndTheNewInvoiceOfACancelledDialog) 
     ASSERT_EQ(script.Boxes().size(), 3u);
     EXPECT_EQ(script.Boxes()[1].text, "Faktura již vytištěna."_win.str());
     EXPECT_EQ(script.Boxes()[2].text, "Tato faktura již existuje v KOF!"_win.str());
-    EXPECT_EQ(std::uint16_t{StoredInvoice(5).flags} & kInvInUse, 0) << "the refusal released the invoice";
+    EXPECT_EQ(std::uint16_t{StoredInvoice(5).flags} & kInvInUse, 0)
+        << "the refusal released the invoice";
     EXPECT_EQ(std::int32_t{StoredInvoice(9).number}, 0) << "no invoice was made";
-    EXPECT_EQ(std::int32_t{StoredInvoice(20).number}, 0) << "the cancelled document's new invoice went again";
+    EXPECT_EQ(std::int32_t{StoredInvoice(20).number}, 0)
+        << "the cancelled document's new invoice went again";
 }
 
 // An edit that renumbers a document of an issued invoice moves the document

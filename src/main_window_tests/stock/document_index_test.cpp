@@ -1,6 +1,5 @@
 // The documents' commands reached through the main window, as a user reaches them.
 
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,23 +7,23 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/config_test_fixture.h"
-#include "core/period_state.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/rda_locks.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box_script.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/config_test_fixture.h"
+#include "core/period_state.h"
+#include "core/program/station_files.h"
+#include "core/semaphore_file.h"
 #include "platform/file_variable.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/subsystem_hooks.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "testing/child_process.h"
@@ -48,9 +47,7 @@ protected:
         MainWindowFirmTest::SetUp();
         WriteFirm();
     }
-    void TearDown() override {
-        MainWindowFirmTest::TearDown();
-    }
+    void TearDown() override { MainWindowFirmTest::TearDown(); }
     // The month's document file with its index and lock file.
     void WriteMonthFiles() {
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
@@ -65,7 +62,9 @@ protected:
     static std::string DataName() {
         return DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
     }
-    static bool Exists(const std::string& programPath) { return std::filesystem::exists(HostPath(programPath)); }
+    static bool Exists(const std::string& programPath) {
+        return std::filesystem::exists(HostPath(programPath));
+    }
 };
 
 TEST_F(DocumentEntriesTest, IndexDokladuAsksAndDropsTheIndexAndTheLockFile) {

@@ -10,40 +10,40 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 
+#include "base/files/system_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/messages/message_box_script.h"
+#include "base/numbers/stock_card_record.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "main_window_tests/support/chem_register_test_fixture.h"
-#include "shell/command_dispatcher.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/messages/message_box_script.h"
-#include "base/text/text_routines.h"
-#include "base/files/system_helpers.h"
-#include "base/numbers/stock_card_record.h"
-#include "codelists/own_lists/movement_types.h"
 #include "platform/host_path.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
-#include "stock/documents/document_file.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "stock/cards/stock_item_fields.h"
 #include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_line_dialog.h"
-#include "stock/lines/document_line_list.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "stock/cards/stock_item_fields.h"
+#include "stock/lines/document_line_list.h"
 #include "testing/program_output.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
@@ -69,7 +69,8 @@ void Type(TInpStr* field, std::string_view text) {
 void EnterLine(TPoriVetaB* d, const char* price, const char* quantity) {
     Type(d->SklPol, "100");
     if (d->Nazev->hasFocus()) Type(d->Nazev, "Sroub M6");
-    for (int i = 0; i < 6 && !d->CenaJe->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 6 && !d->CenaJe->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     Type(d->CenaJe, price);
     Type(d->Mnoz, quantity);
     QTest::mouseClick(d->OKButton, Qt::LeftButton);
@@ -91,7 +92,8 @@ protected:
             types.write(reinterpret_cast<const char*>(&r), sizeof r);
         }
         std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
-        for (int kind : {kDocumentKindDoklady, 3}) printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
+        for (int kind : {kDocumentKindDoklady, 3})
+            printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
     }
     // Document 58 of warehouse 1001: one issued-invoice line of 3 x 12.50 of
@@ -138,9 +140,11 @@ protected:
         LastDispatchedTag = 0;
         PostToMainWindow(101);
         ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
         for (const auto& box : script.Boxes())
-            if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win)) ADD_FAILURE() << box.text;
+            if (box.text != std::string("Tisknout daňovou rekapitulaci?"_win))
+                ADD_FAILURE() << box.text;
     }
     void TearDown() override {
         ClosePrintOutput();
@@ -173,7 +177,9 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
             Type(d->dDP, "1");
             Type(d->InpStr7, "1503");
             QPointer<QWidget> alive = d;
-            for (int i = 0; i < 12 && alive && alive->isVisible() && !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget()); ++i)
+            for (int i = 0; i < 12 && alive && alive->isVisible() &&
+                            !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
+                 ++i)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
@@ -198,7 +204,8 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(list));
         // The window's activation opens its search menu (command 0 is also
         // the search button's): the user closes it.
-        if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
         QTest::keyClick(list->ListBox, Qt::Key_F3);
         printed = std::filesystem::exists(pdf);
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
@@ -206,7 +213,8 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
     LastDispatchedTag = 0;
     PostToMainWindow(101);
     ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     EXPECT_EQ(linesPosted, 2);
 
@@ -217,10 +225,11 @@ TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
     EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), 110);
 
     ASSERT_TRUE(printed) << "F3 printed the receipt";
-    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    const std::string text =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     // The title's spaced letters come out of pdftotext run together.
-    for (const char* expected : {"PŘÍJEMKA", "strana: 1", "Sroub M6", "100.00", "120.00", "1000.00", "1200.00",
-                                 "2200.00", "20.00"})
+    for (const char* expected : {"PŘÍJEMKA", "strana: 1", "Sroub M6", "100.00", "120.00", "1000.00",
+                                 "1200.00", "2200.00", "20.00"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
@@ -263,7 +272,8 @@ TEST_F(StockPrintEntryTest, ConsignmentNotesFromTheDocumentListMenu) {
         const char* shown;
         const char* notShown;
     };
-    const Case cases[] = {{206, "toto společné", "vynětí"}, {207, "vynětí z platnosti", "toto společné"}};
+    const Case cases[] = {{206, "toto společné", "vynětí"},
+                          {207, "vynětí z platnosti", "toto společné"}};
     std::string printed[2];
     MessageBoxScript script;
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
@@ -277,7 +287,8 @@ TEST_F(StockPrintEntryTest, ConsignmentNotesFromTheDocumentListMenu) {
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(cases[i].tag);
         const std::string& text = printed[i];
-        EXPECT_NE(text.find("Nákladní list pro přepravu nebezpečných věcí"), std::string::npos) << text;
+        EXPECT_NE(text.find("Nákladní list pro přepravu nebezpečných věcí"), std::string::npos)
+            << text;
         EXPECT_NE(text.find("UN 1203 BENZIN"), std::string::npos) << text;
         EXPECT_NE(text.find(cases[i].shown), std::string::npos) << text;
         EXPECT_EQ(text.find(cases[i].notShown), std::string::npos) << text;

@@ -6,36 +6,36 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QListView>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 
+#include "base/files/system_helpers.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/origin_balances.h"
 #include "core/config_test_fixture.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
-#include "core/program_ini.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "main_window_tests/support/document_entry_test_support.h"
+#include "platform/host_path.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "base/text/code_page.h"
-#include "base/messages/message_box_script.h"
+#include "stock/card_windows/stock_card_list.h"
 #include "stock/cards/stock_item_fields.h"
-#include "base/files/system_helpers.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/own_lists/origin_balances.h"
-#include "platform/host_path.h"
-#include "stock/documents/document_registry.h"
 #include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_line_dialog.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list_window.h"
-#include "stock/card_windows/stock_card_list.h"
+#include "stock/documents/document_registry.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -55,9 +55,12 @@ protected:
         r.code = 10;
         r.name = "Nakup";
         r.characteristic = 1;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary).write(reinterpret_cast<const char*>(&r), sizeof r);
-        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nINTRASTAT=EVIDENCE,OZNSTATU\r\n";
-        std::ofstream(File("PRG/CIS_ZEME.TXT"), std::ios::binary) << "4|DE Nemecko\r\n5|DK Dansko\r\n";
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(&r), sizeof r);
+        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+            << "[Global]\r\nINTRASTAT=EVIDENCE,OZNSTATU\r\n";
+        std::ofstream(File("PRG/CIS_ZEME.TXT"), std::ios::binary)
+            << "4|DE Nemecko\r\n5|DK Dansko\r\n";
     }
     void TearDown() override {
         testing::CloseProgramCardFile();
@@ -99,7 +102,8 @@ TEST_F(OriginBalanceTest, AReceivedInvoiceMovesTheBalanceOfItsCountryAndTheCardS
     // The warehouse's balance file of the month: item 100 from DE.
     testing::CloseProgramCardFile();
     TOriginBalanceFile file;
-    file.ResetIS(KviFileName("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2), file.Header);
+    file.ResetIS(KviFileName("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2),
+                 file.Header);
     ASSERT_TRUE(file.OK());
     OriginBalanceRecord r{};
     r.key.Assign(OriginKey(TextToItemKey("100", ItemKeyType()), 4), true);
@@ -116,7 +120,8 @@ TEST_F(OriginBalanceTest, AReceivedInvoiceMovesTheBalanceOfItsCountryAndTheCardS
     testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
         list->SelectItem(0);
         testing::OnNextModal([&](QWidget* box) {
-            if (auto* first = box->findChild<QLabel*>(QStringLiteral("NewLabel1"))) shown = first->text().toStdString();
+            if (auto* first = box->findChild<QLabel*>(QStringLiteral("NewLabel1")))
+                shown = first->text().toStdString();
             box->close();
         });
         list->activateWindow();

@@ -23,33 +23,33 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include "accounting/statutory/excise_item_list.h"
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "main_window_tests/support/invoice_agenda_test_fixture.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "shell/program_services.h"
-#include "partners/prices/price_list_ext.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
 #include "base/messages/status_hints.h"
 #include "base/text/code_page.h"
-#include "base/messages/message_box_script.h"
-#include "base/files/program_values.h"
-#include "core/param_files.h"
 #include "codelists/exchange_rate_sheet.h"
+#include "core/param_files.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "main_window_tests/support/invoice_agenda_test_fixture.h"
+#include "partners/prices/price_list_ext.h"
 #include "platform/host_path.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/print_test_fixture.h"
-#include "print/report_print_dialog.h"
 #include "print/channel/windows_printer.h"
+#include "print/report_print_dialog.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoices/invoice_list.h"
-#include "stock/documents/document_file.h"
-#include "stock/document_windows/document_list_window.h"
-#include "stock/documents/document_registry.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/program_services.h"
 #include "stock/card_windows/stock_card_list.h"
+#include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/list_box_dialog.h"
@@ -57,7 +57,8 @@
 
 namespace kavlen {
 namespace testing {
-void WriteWarehouseCards(const std::string& code, const std::vector<std::pair<std::string, std::string>>& items);
+void WriteWarehouseCards(const std::string& code,
+                         const std::vector<std::pair<std::string, std::string>>& items);
 }  // namespace testing
 namespace {
 
@@ -227,7 +228,8 @@ TEST_F(StatutoryEntriesTest, AnArrivalsSupplementIsStoredCorrectedPrintedAndExpo
         QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
     });
     window.Dispatch(900);
-    const std::string report = testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\INTRA.TXT")));
+    const std::string report =
+        testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\INTRA.TXT")));
     EXPECT_NE(report.find("84713000 DE DE   26250.00"), std::string::npos) << report;
     EXPECT_NE(report.find("Podklad pro hlášení přijetí (dovoz)"), std::string::npos) << report;
     EXPECT_NE(report.find("CELKEM:"), std::string::npos) << report;
@@ -237,8 +239,10 @@ TEST_F(StatutoryEntriesTest, AnArrivalsSupplementIsStoredCorrectedPrintedAndExpo
     window.Dispatch(902);
     std::ifstream in(HostPath(DataDirectory + "\\Hlaseni.Txt"), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "\"03\";\"2026\";\"" + ParamValues.firmId.substr(0, 10) +
-                        "\";\"1\";\"DE\";\"99\";\"DE\";\"10\";\"3\";\"DDU\";\"  \";\"84713000\";\"  \";\"\";\"\";\"\";\r\n");
+    EXPECT_EQ(
+        text,
+        "\"03\";\"2026\";\"" + ParamValues.firmId.substr(0, 10) +
+            "\";\"1\";\"DE\";\"99\";\"DE\";\"10\";\"3\";\"DDU\";\"  \";\"84713000\";\"  \";\"\";\"\";\"\";\r\n");
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
@@ -274,9 +278,11 @@ TEST_F(StatutoryEntriesTest, APrintedInvoiceWithADieselLineStatesItsDuty) {
     window.MenuAction("Faktury")->trigger();
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text = testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
+    const std::string text =
+        testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
     EXPECT_NE(text.find("V ceně zboží je obsažena spotřební daň."), std::string::npos) << text;
-    EXPECT_NE(text.find("Nafta motorová, kód nomenklatury 27102011, 10.95 Kč/l, celkem 43.80 Kč."), std::string::npos)
+    EXPECT_NE(text.find("Nafta motorová, kód nomenklatury 27102011, 10.95 Kč/l, celkem 43.80 Kč."),
+              std::string::npos)
         << text;
 }
 
@@ -314,8 +320,11 @@ TEST_F(StatutoryEntriesTest, TheCardListMarksTheExciseItemsOfItsWarehouse) {
     LastDispatchedTag = 0;
     PostToMainWindow(300);
     ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag != 0; }, 20000))
-        << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none");
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+        << (QApplication::activeModalWidget()
+                ? QApplication::activeModalWidget()->metaObject()->className()
+                : "none");
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
     EXPECT_TRUE(openWhileShown);
     EXPECT_FALSE(ExciseItemsOpen()) << "closed with the card list";
     // Item 100 (Nafta) comes first in number and in name order alike.
@@ -337,7 +346,8 @@ TEST_F(StatutoryEntriesTest, HlaseniOroAsksForTheFolderAndTheDayAndWritesTheFile
     testing::OnNextModalOf<TOroDialog>([&](TOroDialog* d) {
         d->Folder->setText(QString::fromStdString(folder));
         d->Calendar->setSelectedDate(QDate(2026, 3, 5));
-        EXPECT_EQ(d->VystSoubor->text().toStdString(), folder + "/CZL002 _2026-03-05_CZ12345678.XML");
+        EXPECT_EQ(d->VystSoubor->text().toStdString(),
+                  folder + "/CZL002 _2026-03-05_CZ12345678.XML");
         QTest::mouseClick(d->OK, Qt::LeftButton);
     });
     MessageBoxScript script;

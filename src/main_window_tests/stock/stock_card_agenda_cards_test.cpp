@@ -12,7 +12,8 @@
 namespace kavlen::testing {
 
 // Live cards (item number, name) in the warehouse's card file of the month.
-void WriteWarehouseCards(const std::string& code, const std::vector<std::pair<std::string, std::string>>& items) {
+void WriteWarehouseCards(const std::string& code,
+                         const std::vector<std::pair<std::string, std::string>>& items) {
     CreateStockCardFile(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     TStockCardFile file;
     if (!file.InitKeyed(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return;

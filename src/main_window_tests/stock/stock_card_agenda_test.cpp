@@ -9,39 +9,40 @@
 #include <QTest>
 #include <filesystem>
 
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program/working_period.h"
-#include "shell/subsystem_hooks.h"
-#include "shell/command_dispatcher.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/messages/message_box_script.h"
-#include "partners/prices/price_list_ext.h"
-#include "print/report_print_dialog.h"
-#include "reports/stock/stock_list_report.h"
-#include "partners/price_dialogs.h"
-#include "partners/prices/price_list_ext_dialog.h"
-#include "ui/dialogs/dialog_walk_test_support.h"
-#include "ui/dialogs/input_field.h"
-#include "base/files/system_helpers.h"
-#include "platform/host_path.h"
-#include "sales/invoices/invoice_list.h"
-#include "stock/card_windows/card_movements.h"
-#include "stock/document_windows/document_list_window.h"
-#include "stock/documents/document_registry.h"
-#include "stock/card_windows/stock_card_list.h"
-#include "stock/card_windows/stock_card_view.h"
-#include "ui/screen/ui_test_support.h"
-#include "ui/screen/english_test_support.h"
-#include "ui/screen/widget_scale.h"
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include "base/files/system_helpers.h"
+#include "base/messages/message_box_script.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "partners/price_dialogs.h"
+#include "partners/prices/price_list_ext.h"
+#include "partners/prices/price_list_ext_dialog.h"
+#include "platform/host_path.h"
+#include "print/report_print_dialog.h"
+#include "reports/stock/stock_list_report.h"
+#include "sales/invoices/invoice_list.h"
+#include "shell/command_dispatcher.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/subsystem_hooks.h"
+#include "stock/card_windows/card_movements.h"
+#include "stock/card_windows/stock_card_list.h"
+#include "stock/card_windows/stock_card_view.h"
+#include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_registry.h"
+#include "ui/dialogs/dialog_walk_test_support.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/english_test_support.h"
+#include "ui/screen/ui_test_support.h"
+#include "ui/screen/widget_scale.h"
 
 namespace kavlen {
 namespace testing {
-void WriteWarehouseCards(const std::string& code, const std::vector<std::pair<std::string, std::string>>& items);
+void WriteWarehouseCards(const std::string& code,
+                         const std::vector<std::pair<std::string, std::string>>& items);
 }  // namespace testing
 namespace {
 
@@ -67,7 +68,8 @@ protected:
         PostToMainWindow(static_cast<std::uint16_t>(tag));
         // A command posted from inside the agenda is dispatched after it.
         ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag != 0; }, 20000)) << tag;
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
     }
 };
 
@@ -102,7 +104,8 @@ TEST_F(StockCardAgendaTest, Tag302OpensTheCardListOfTheSecondWarehouseWithItsVie
             QTest::keyClick(list->ListBox, static_cast<Qt::Key>(key), modifiers);
         }
         list->HandleCommand(213);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !account.empty(); }, 20000)) << "posted to the main window";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !account.empty(); }, 20000))
+            << "posted to the main window";
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
     Post(302);
@@ -111,7 +114,8 @@ TEST_F(StockCardAgendaTest, Tag302OpensTheCardListOfTheSecondWarehouseWithItsVie
     EXPECT_EQ(kinds, (std::vector<int>{kCardViewMonth, kCardViewYearSales}));
     nextAccountReport();
     Post(1330);
-    EXPECT_EQ(account, (std::vector<int>{1, 2})) << "213 from the card list: the current warehouse; menu 1330 keeps 2";
+    EXPECT_EQ(account, (std::vector<int>{1, 2}))
+        << "213 from the card list: the current warehouse; menu 1330 keeps 2";
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
@@ -147,7 +151,8 @@ TEST_F(StockCardAgendaTest, TheIntrastatSupplementsOfTheCurrentCardAreStored) {
             auto* d = dynamic_cast<TEditCenik_*>(modal);
             ASSERT_NE(d, nullptr);
             asked = true;
-            for (auto [field, text] : {std::pair{d->KodZbozi, "12345678"}, {d->Koeficient, "2"}, {d->Hmotnost, "1.5"}}) {
+            for (auto [field, text] :
+                 {std::pair{d->KodZbozi, "12345678"}, {d->Koeficient, "2"}, {d->Hmotnost, "1.5"}}) {
                 field->clear();
                 testing::TypeScreenText(field, text);
             }
@@ -206,7 +211,8 @@ TEST_F(StockCardAgendaTest, TheCardListsDialogsAreWalkedWithEnterAndTheMouse) {
         for (const Case& c : cases) {
             Ks3ParConfig.salesPriceLevels = c.priceLevels;
             DirectPriceCalculation = c.priceLevels == 1;
-            std::string& fault = faults[std::string(c.name) + " " + QKeySequence(c.key | c.modifiers).toString().toStdString()];
+            std::string& fault = faults[std::string(c.name) + " " +
+                                        QKeySequence(c.key | c.modifiers).toString().toStdString()];
             fault = "no dialog";
             testing::OnNextModalOf<TDialogSet>([&](TDialogSet* dialog) {
                 fault = std::string(dialog->metaObject()->className()).ends_with(c.name)
@@ -230,7 +236,8 @@ TEST_F(StockCardAgendaTest, TheCardListsDialogsAreWalkedWithEnterAndTheMouse) {
     ClosePriceListExt();
     DirectPriceCalculation = false;
     Ks3ParConfig.salesPriceLevels = levels;
-    for (const auto& [name, fault] : faults) EXPECT_EQ(fault, "") << name << " " << testing::BoxTexts(script);
+    for (const auto& [name, fault] : faults)
+        EXPECT_EQ(fault, "") << name << " " << testing::BoxTexts(script);
 }
 
 // In English the card list, a card and the document list take their texts from
@@ -248,19 +255,24 @@ TEST_F(StockCardAgendaTest, InEnglishTheCardListTheCardAndTheDocumentListTakeThe
         return QString();
     };
     testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
-        shown.insert(shown.end(), {{list->windowTitle(), QStringLiteral("StrLang 9/1 01/002")},
-                                   {list->Stav->text(), QStringLiteral("StrLang 9/3")},
-                                   {list->Karta->text(), QStringLiteral("StrLang 9/4")},
-                                   {list->Hledani->text(), QStringLiteral("StrLang 9/5")},
-                                   {menuText(list->PopupMenu, 205), QStringLiteral("StrLang 10/205")},
-                                   {menuText(list->MenuHledej, 502), QStringLiteral("StrLang 11/502")}});
+        shown.insert(shown.end(),
+                     {{list->windowTitle(), QStringLiteral("StrLang 9/1 01/002")},
+                      {list->Stav->text(), QStringLiteral("StrLang 9/3")},
+                      {list->Karta->text(), QStringLiteral("StrLang 9/4")},
+                      {list->Hledani->text(), QStringLiteral("StrLang 9/5")},
+                      {menuText(list->PopupMenu, 205), QStringLiteral("StrLang 10/205")},
+                      {menuText(list->MenuHledej, 502), QStringLiteral("StrLang 11/502")}});
         EXPECT_EQ(testing::EnglishLayoutFaults(list), std::vector<std::string>{});
         testing::OnNextModalOf<TDialogKarta>([&](TDialogKarta* card) {
-            shown.insert(shown.end(), {{card->Tisk->text(), QStringLiteral("StrLang 16/4")},
-                                       {card->TypKarty->text(), QStringLiteral(" StrLang 16/5\n StrLang 1000/3")},
-                                       {card->ZahlText->text(), QStringLiteral("StrLang 16/7") + QString::number(WorkingPeriod.Month).rightJustified(2, QLatin1Char('0'))},
-                                       {card->Nadpis->text().left(11), QStringLiteral("StrLang 16/")},
-                                       {card->Nadpis->text().trimmed().right(12), QStringLiteral("StrLang 16/2")}});
+            shown.insert(
+                shown.end(),
+                {{card->Tisk->text(), QStringLiteral("StrLang 16/4")},
+                 {card->TypKarty->text(), QStringLiteral(" StrLang 16/5\n StrLang 1000/3")},
+                 {card->ZahlText->text(),
+                  QStringLiteral("StrLang 16/7") +
+                      QString::number(WorkingPeriod.Month).rightJustified(2, QLatin1Char('0'))},
+                 {card->Nadpis->text().left(11), QStringLiteral("StrLang 16/")},
+                 {card->Nadpis->text().trimmed().right(12), QStringLiteral("StrLang 16/2")}});
             EXPECT_EQ(testing::EnglishLayoutFaults(card), std::vector<std::string>{});
             QTest::keyClick(card->ListBox, Qt::Key_Escape);
         });
@@ -271,18 +283,20 @@ TEST_F(StockCardAgendaTest, InEnglishTheCardListTheCardAndTheDocumentListTakeThe
     });
     Post(302);
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
-        shown.insert(shown.end(), {{list->windowTitle(), QStringLiteral("Yes;No")},
-                                   {list->Doklad->text(), QStringLiteral("StrLang 5/3")},
-                                   {list->Hledani->text(), QStringLiteral("StrLang 5/4")},
-                                   {list->Nadpis->text().trimmed(), QStringLiteral("One; ;Three")},
-                                   {menuText(list->PopupMenu, 204), QStringLiteral("StrLang 6/204")},
-                                   {menuText(list->MenuHledej, 503), QStringLiteral("lower case")}});
+        shown.insert(shown.end(),
+                     {{list->windowTitle(), QStringLiteral("Yes;No")},
+                      {list->Doklad->text(), QStringLiteral("StrLang 5/3")},
+                      {list->Hledani->text(), QStringLiteral("StrLang 5/4")},
+                      {list->Nadpis->text().trimmed(), QStringLiteral("One; ;Three")},
+                      {menuText(list->PopupMenu, 204), QStringLiteral("StrLang 6/204")},
+                      {menuText(list->MenuHledej, 503), QStringLiteral("lower case")}});
         EXPECT_EQ(testing::EnglishLayoutFaults(list), std::vector<std::string>{});
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
     Post(102);
     ASSERT_EQ(shown.size(), 17u) << "every window was opened";
-    for (const auto& [text, expected] : shown) EXPECT_EQ(text.toStdString(), expected.toStdString());
+    for (const auto& [text, expected] : shown)
+        EXPECT_EQ(text.toStdString(), expected.toStdString());
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 

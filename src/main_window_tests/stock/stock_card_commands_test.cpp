@@ -1,6 +1,5 @@
 // The stock cards' commands reached through the main window, as a user reaches them.
 
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,29 +8,28 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/config_test_fixture.h"
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/period_state.h"
-#include "core/semaphore_file.h"
-#include "core/program/station_files.h"
-#include "shell/subsystem_hooks.h"
-#include "codelists/code_list_loading.h"
-#include "shell/main_window.h"
-#include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/rda_locks.h"
+#include "base/messages/message_box_script.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/warehouses.h"
-#include "platform/file_variable.h"
-#include "testing/child_process.h"
-#include "codelists/code_list_loading.h"
+#include "core/config_test_fixture.h"
+#include "core/period_state.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/station_files.h"
+#include "core/semaphore_file.h"
 #include "partners/partner_calls.h"
+#include "platform/file_variable.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "shell/subsystem_hooks.h"
 #include "stock/posting/stock_card_file.h"
+#include "testing/child_process.h"
 
 namespace kavlen {
 namespace {
@@ -57,7 +55,9 @@ protected:
         partner_calls::ClosePriceList();
         MainWindowFirmTest::TearDown();
     }
-    static bool Exists(const std::string& programPath) { return std::filesystem::exists(HostPath(programPath)); }
+    static bool Exists(const std::string& programPath) {
+        return std::filesystem::exists(HostPath(programPath));
+    }
     static std::string Code() { return WarehouseCodeAt(1); }
     static std::string CardName() {
         return StockCardFileName(Code(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
@@ -79,7 +79,9 @@ protected:
     static std::string NameIndexName() {
         return WorkingPeriod.YearDataDir + "KVM01001.J" + WorkingPeriod.MonthText;
     }
-    static void Touch(const std::string& programPath) { std::ofstream(HostPath(programPath), std::ios::binary) << "x"; }
+    static void Touch(const std::string& programPath) {
+        std::ofstream(HostPath(programPath), std::ios::binary) << "x";
+    }
 };
 
 TEST_F(StockEntriesTest, NulKartyAnsweredYesLeavesAnEmptyCardFileOfThePeriod) {
@@ -95,8 +97,10 @@ TEST_F(StockEntriesTest, NulKartyAnsweredYesLeavesAnEmptyCardFileOfThePeriod) {
     std::ifstream in(HostPath(CardName()), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_EQ(bytes.size(), 233u) << "the header slot alone";
-    auto word = [&](std::size_t at) { return static_cast<int>(static_cast<unsigned char>(bytes[at])) |
-                                             static_cast<int>(static_cast<unsigned char>(bytes[at + 1])) << 8; };
+    auto word = [&](std::size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<int>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
     EXPECT_EQ(word(6), 0) << "no cards";
     EXPECT_EQ(word(14), 3);
     EXPECT_EQ(word(16), 26);

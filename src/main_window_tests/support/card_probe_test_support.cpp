@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/numbers/stock_card_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "base/numbers/stock_card_record.h"
 #include "partners/prices/price_list.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -29,11 +29,16 @@ bool StoredCard(std::string_view warehouse, std::string_view itemText, StockCard
     return cards.Found;
 }
 
-void CloseProgramCardFile() { CloseCardFile(); }
+void CloseProgramCardFile() {
+    CloseCardFile();
+}
 
-void CloseProgramPriceList() { ClosePriceList(); }
+void CloseProgramPriceList() {
+    ClosePriceList();
+}
 
-void PutSalePrices(std::string_view warehouse, std::string_view itemText, const std::array<double, 5>& prices) {
+void PutSalePrices(std::string_view warehouse, std::string_view itemText,
+                   const std::array<double, 5>& prices) {
     OpenPriceList(warehouse);
     ASSERT_NE(PriceListFile, nullptr);
     PriceListFile->ReadItem(ItemKeyText(TextToItemKey(itemText, ItemKeyType())));
@@ -44,14 +49,15 @@ void PutSalePrices(std::string_view warehouse, std::string_view itemText, const 
 std::array<double, 5> SalePrices(std::string_view warehouse, std::string_view itemText) {
     std::array<double, 5> prices{};
     OpenPriceList(warehouse);
-    if (PriceListFile && PriceListFile->ReadItem(ItemKeyText(TextToItemKey(itemText, ItemKeyType()))))
+    if (PriceListFile &&
+        PriceListFile->ReadItem(ItemKeyText(TextToItemKey(itemText, ItemKeyType()))))
         for (int i = 0; i < 5; ++i) prices[i] = PriceListFile->Record.prices[i].ToDouble();
     ClosePriceList();
     return prices;
 }
 
-void PutCard(std::string_view warehouse, std::string_view itemText, std::string_view name, int unit, int vatCode,
-             std::uint16_t shelf, bool active) {
+void PutCard(std::string_view warehouse, std::string_view itemText, std::string_view name, int unit,
+             int vatCode, std::uint16_t shelf, bool active) {
     TStockCardFile cards;
     ASSERT_TRUE(cards.InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2));
     cards.ReadCard(itemText);
@@ -70,12 +76,13 @@ void PutRecipeLink(std::string_view warehouse, std::string_view itemText, int re
     OpenPriceList(warehouse);
     ASSERT_NE(PriceListFile, nullptr);
     PriceListFile->ReadItem(ItemKeyText(TextToItemKey(itemText, ItemKeyType())));
-    PriceListFile->WriteRecipeLink(static_cast<std::uint16_t>(recipe), static_cast<std::uint16_t>(year));
+    PriceListFile->WriteRecipeLink(static_cast<std::uint16_t>(recipe),
+                                   static_cast<std::uint16_t>(year));
     ClosePriceList();
 }
 
-void PutCardBalance(std::string_view warehouse, std::string_view itemText, std::string_view name, double quantity,
-                    double price) {
+void PutCardBalance(std::string_view warehouse, std::string_view itemText, std::string_view name,
+                    double quantity, double price) {
     TStockCardFile cards;
     ASSERT_TRUE(cards.InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2));
     cards.ReadCard(itemText);

@@ -20,16 +20,17 @@ void CloseProgramCardFile();
 // Closes the program-wide price list.
 void CloseProgramPriceList();
 // Writes a card with these values (a new card when the item has none).
-void PutCard(std::string_view warehouse, std::string_view itemText, std::string_view name, int unit, int vatCode,
-             std::uint16_t shelf, bool active);
+void PutCard(std::string_view warehouse, std::string_view itemText, std::string_view name, int unit,
+             int vatCode, std::uint16_t shelf, bool active);
 // Gives the item's card (a new one when it has none) its name and a balance
 // of `quantity` pieces at `price`.
-void PutCardBalance(std::string_view warehouse, std::string_view itemText, std::string_view name, double quantity,
-                    double price);
+void PutCardBalance(std::string_view warehouse, std::string_view itemText, std::string_view name,
+                    double quantity, double price);
 // Links the item to a recipe in the warehouse's price list.
 void PutRecipeLink(std::string_view warehouse, std::string_view itemText, int recipe, int year);
 // The item's sale prices A to E in the warehouse's price list.
-void PutSalePrices(std::string_view warehouse, std::string_view itemText, const std::array<double, 5>& prices);
+void PutSalePrices(std::string_view warehouse, std::string_view itemText,
+                   const std::array<double, 5>& prices);
 // The item's sale prices A to E as the warehouse's price list holds them now
 // (zeros when it has no record).
 std::array<double, 5> SalePrices(std::string_view warehouse, std::string_view itemText);

@@ -13,7 +13,8 @@
 namespace kavlen::testing {
 
 // One live card of item 100 in the warehouse's card file of the month.
-void WriteCardValues(const std::string& code, const std::string& month, double closing, double opening) {
+void WriteCardValues(const std::string& code, const std::string& month, double closing,
+                     double opening) {
     CreateStockCardFile(code, month, WorkingPeriod.YearText2);
     TStockCardFile file;
     if (!file.InitKeyed(code, month, WorkingPeriod.YearText2)) return;
@@ -28,7 +29,8 @@ void WriteCardValues(const std::string& code, const std::string& month, double c
 
 // Document `number` with one line of item 100 posted on the warehouse's
 // cards (the month's document file and the station's card file are left open).
-bool PostOneLineDocument(std::int32_t warehouse, std::int32_t number, int type, double quantity, double amount) {
+bool PostOneLineDocument(std::int32_t warehouse, std::int32_t number, int type, double quantity,
+                         double amount) {
     const std::string code = WarehouseNumberText(warehouse);
     OpenDocumentFile(WorkingPeriod.MonthText);
     if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
@@ -62,7 +64,9 @@ double Item100Balance() {
     return CardFile->Card.balanceQuantity.ToDouble();
 }
 
-void CloseStationCards() { CloseCardFile(); }
+void CloseStationCards() {
+    CloseCardFile();
+}
 
 // Item 100's card in the warehouse (ZZ/SSS) gets a second unit of
 // `coefficient` base units; the card file is closed again.

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "shell/main_window_test_fixture.h"
 #include "stock/document_windows/document_header_dialog.h"
@@ -32,7 +32,8 @@ inline void TypeAndReturn(QWidget* field, std::string_view screenText) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-inline void EnterDocumentHeader(TPoriVetaA* d, std::string_view number, std::string_view movementType) {
+inline void EnterDocumentHeader(TPoriVetaA* d, std::string_view number,
+                                std::string_view movementType) {
     d->activateWindow();
     (void)QTest::qWaitForWindowActive(d);
     TypeAndReturn(d->dDoklad, number);
@@ -44,14 +45,16 @@ inline void EnterDocumentHeader(TPoriVetaA* d, std::string_view number, std::str
     for (int i = 0; i < 12 && alive && alive->isVisible() &&
                     !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
          ++i)
-        QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d), Qt::Key_Return);
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : static_cast<QWidget*>(d),
+                        Qt::Key_Return);
 }
 
 // Command 101 through the main window: a new document of that number and
 // movement type in warehouse 1, dated 15.03, with one line that `line` fills
 // in before OK is clicked; the next line dialog and the lines window are left
 // with Esc. True when the line dialog took the line.
-inline bool EnterOneLineDocument(int number, int type, const std::function<void(TPoriVetaB*)>& line) {
+inline bool EnterOneLineDocument(int number, int type,
+                                 const std::function<void(TPoriVetaB*)>& line) {
     bool entered = false;
     OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         OnNextModalOf<TPoriVetaA>([&](TPoriVetaA* d) {

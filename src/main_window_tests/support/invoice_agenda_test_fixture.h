@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/storage/rda_file.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/working_period.h"
-#include "base/storage/rda_file.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
 #include "platform/host_path.h"
@@ -36,10 +36,12 @@ namespace testing {
 // The partner register F:\VJ\NAZVY11 with one partner, its fields given as
 // the raw texts of the table ("CIF", "ZNAZ", ...), opened as the program
 // opens it; close it with partner_calls::CloseRegister().
-inline void WriteOnePartner(const std::vector<std::pair<std::string, std::string>>& fields, const std::string& folder) {
+inline void WriteOnePartner(const std::vector<std::pair<std::string, std::string>>& fields,
+                            const std::string& folder) {
     VjDataDirectory = ProductFolder = "F:\\VJ\\";
     std::filesystem::create_directories(folder);
-    WriteFileBytes(HostPath(PartnerDefinitionName() + ".RDF"), partner_test::Nazvy11Definition(false));
+    WriteFileBytes(HostPath(PartnerDefinitionName() + ".RDF"),
+                   partner_test::Nazvy11Definition(false));
     std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
     end[0] = end[1] = '\xff';
     WriteFileBytes(folder + "/NAZVY11.RDA", end);
@@ -57,7 +59,8 @@ inline void WriteOnePartner(const std::vector<std::pair<std::string, std::string
 }
 
 // The invoice's number; the invoice list and document file are left closed.
-inline std::int32_t MakeAgendaInvoice(std::int16_t customer = 7, std::string_view deliveryNote = "DL-57") {
+inline std::int32_t MakeAgendaInvoice(std::int16_t customer = 7,
+                                      std::string_view deliveryNote = "DL-57") {
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);

@@ -6,12 +6,12 @@
 
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "partners/nazvy11_fixture.h"
+#include "partners/partner_test_support.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
 #include "stock/posting/movement_posting.h"
-#include "partners/nazvy11_fixture.h"
-#include "partners/partner_test_support.h"
 #include "stock/posting/stock_card_file.h"
 #include "testing/temp_dir.h"
 
@@ -33,8 +33,8 @@ void OpenPackagingStock(const std::vector<std::string>& items) {
     }
 }
 
-std::int32_t PostPackagingDocument(std::int32_t number, int type, int partner, const std::string& item,
-                                   double quantity, int day) {
+std::int32_t PostPackagingDocument(std::int32_t number, int type, int partner,
+                                   const std::string& item, double quantity, int day) {
     DocumentRecord header = Movement(number, 1, type, 1001);
     header.firm = static_cast<std::int16_t>(partner);
     header.cardLink = header.documentLink = -1;

@@ -13,8 +13,8 @@ namespace kavlen::testing {
 void OpenPackagingStock(const std::vector<std::string>& items);
 // Document `number` of a partner: its header and one posted line of the
 // item (text) on day `day` of the working month; the line's record number.
-std::int32_t PostPackagingDocument(std::int32_t number, int type, int partner, const std::string& item,
-                                   double quantity, int day);
+std::int32_t PostPackagingDocument(std::int32_t number, int type, int partner,
+                                   const std::string& item, double quantity, int day);
 // Posts the cancellation of a line posted before.
 bool CancelPostedLine(std::int32_t recno);
 void ClosePackagingStock();

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/host_path.h"
-#include "testing/program_output.h"
 #include "print/report_print_dialog.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
+#include "testing/program_output.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"

@@ -18,8 +18,8 @@
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
-                  int op, bool withLock);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
+                  std::int32_t previous, int op, bool withLock);
 }  // namespace kavlen
 
 namespace kavlen::testing {

@@ -2,7 +2,6 @@
 // 232 packs this station's month into the outgoing transfer folder, 231 on
 // the central station takes the archive in from the incoming one.
 
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -11,15 +10,15 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "core/program/business_predicates.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/param_files.h"
+#include "core/program/business_predicates.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "testing/program_output.h"
-#include "core/program_ini.h"
 #include "transfer/ftp_test_server.h"
 #include "transfer/mailbox_window.h"
 #include "transfer/station_transfer.h"
@@ -91,7 +90,8 @@ TEST_F(TransferEntriesTest, SendFromAStationAndReceiveAtTheCentreThroughTheMainW
     AcceptOutputDialog();
     window.Dispatch(231);
     ASSERT_EQ(script.Boxes().size(), 2u);
-    EXPECT_NE(script.Boxes()[1].text.find("Nebyla nalezena data pro příjem"_win.str()), std::string::npos);
+    EXPECT_NE(script.Boxes()[1].text.find("Nebyla nalezena data pro příjem"_win.str()),
+              std::string::npos);
 }
 
 // "Odeslání do schránky www" in the last open month opens the mailbox window,
@@ -101,9 +101,11 @@ TEST_F(TransferEntriesTest, CopyToWWWSendsTheCardsToTheMailboxThroughTheMainWind
     WriteFileBytes(File("ftp/Objednavky/Zamek.Dat"), "0");
     testing::FtpTestServer server(File("ftp"));
     ASSERT_NE(server.Port(), 0);
-    const std::string oldConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    const std::string oldConfig =
+        std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
     setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
-    testing::WriteMailboxSettings(File("config"), "127.0.0.1:" + std::to_string(server.Port()), true, "");
+    testing::WriteMailboxSettings(File("config"), "127.0.0.1:" + std::to_string(server.Port()),
+                                  true, "");
     THlavni window;
     Start(window);
     MessageBoxScript script;
@@ -120,7 +122,10 @@ TEST_F(TransferEntriesTest, CopyToWWWSendsTheCardsToTheMailboxThroughTheMainWind
         w->Konec->click();
     });
     window.MenuAction("CopyToWWW")->trigger();
-    if (oldConfig.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    if (oldConfig.empty())
+        unsetenv("XDG_CONFIG_HOME");
+    else
+        setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
     GlobalSettings.ftpMailboxOn = false;
     EXPECT_TRUE(opened);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
@@ -19,20 +19,20 @@
 #include <fstream>
 
 #include "accounting/handover/batch_journal.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program_ini.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "main_window_tests/support/document_entry_test_support.h"
+#include "platform/host_path.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "platform/host_path.h"
+#include "stock/cards/stock_item_fields.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
-#include "stock/cards/stock_item_fields.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
@@ -56,8 +56,10 @@ public:
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -147,7 +149,9 @@ KAVLEN_TEST_CHILD(SatelliteEntersAReceiptAndSends) {
     });
     AcceptOutputDialog();
     const bool picked = PickMenu(window, {"MenuModem", "ModemVysilani"});
-    std::string said = !entered ? "receipt not entered" : picked ? "sent" : "no Vysílání in the menu";
+    std::string said = !entered ? "receipt not entered"
+                       : picked ? "sent"
+                                : "no Vysílání in the menu";
     for (const auto& box : script.Boxes()) said += " | " + box.text;
     testing::TellParent(said);
     testing::ResetAfterMainWindow();
@@ -173,7 +177,8 @@ protected:
 // invoice batch journal names those three.
 TEST_F(TransferStationsTest, AReceiptEnteredAtAnOutlyingStationIsTakenInAtTheCentre) {
     WriteRemoteTransferParFile(File("PRG/KAVLEN.PAR"));
-    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nMODEM=SKLADY,DOKLADY,FAKTURY\r\n";
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+        << "[Global]\r\nMODEM=SKLADY,DOKLADY,FAKTURY\r\n";
     // The centre's copy of station 1's invoices: one; the satellite has four.
     WriteInvoices(File("FIRMA/DATA.R26/KVF011.M03"), {701});
     const fs::path root = fs::path(File("FIRMA")).parent_path();
@@ -183,7 +188,8 @@ TEST_F(TransferStationsTest, AReceiptEnteredAtAnOutlyingStationIsTakenInAtTheCen
     WriteInvoices(sat("FIRMA/DATA.R26/KVF011.M03"), {701, 702, 703, 704});
 
     {
-        testing::ChildProcess satellite("SatelliteEntersAReceiptAndSends", {satelliteComputer.Path()});
+        testing::ChildProcess satellite("SatelliteEntersAReceiptAndSends",
+                                        {satelliteComputer.Path()});
         ASSERT_EQ(satellite.ReadLine(), "sent");
         ASSERT_EQ(satellite.Wait(), 0);
     }
@@ -192,7 +198,8 @@ TEST_F(TransferStationsTest, AReceiptEnteredAtAnOutlyingStationIsTakenInAtTheCen
     EXPECT_TRUE(UnzipTests(sent));
     // The card mask packs the station's item index too, which the centre
     // must not take for a hostile file.
-    EXPECT_NE(testing::ProgramOutput({"unzip", "-Z1", sent}).find("KVM-IND.M03"), std::string::npos);
+    EXPECT_NE(testing::ProgramOutput({"unzip", "-Z1", sent}).find("KVM-IND.M03"),
+              std::string::npos);
     const std::string sentBytes = ReadFileBytes(sent);
     const auto satDocuments = ReadRecs<DocumentRecord>(sat("FIRMA/DATA.R26/KVD011.M03"));
     ASSERT_FALSE(satDocuments.empty());
@@ -213,8 +220,10 @@ TEST_F(TransferStationsTest, AReceiptEnteredAtAnOutlyingStationIsTakenInAtTheCen
     EXPECT_EQ(ReadFileBytes(sent), sentBytes);
     EXPECT_TRUE(UnzipTests(sent)) << "the sent archive is whole after the take-in too";
 
-    EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), ReadFileBytes(sat("FIRMA/DATA.R26/KVD011.M03")));
-    EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVM01001.M03")), ReadFileBytes(sat("FIRMA/DATA.R26/KVM01001.M03")));
+    EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")),
+              ReadFileBytes(sat("FIRMA/DATA.R26/KVD011.M03")));
+    EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVM01001.M03")),
+              ReadFileBytes(sat("FIRMA/DATA.R26/KVM01001.M03")));
     StockCardRecord card{};
     ASSERT_TRUE(testing::StoredCard("01/001", "100", card));
     EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 10);
@@ -256,9 +265,9 @@ KAVLEN_TEST_CHILD(StationSendsCardsToTheMailbox) {
         w->Konec->click();
     });
     const bool picked = PickMenu(window, {"CopyToWWW"});
-    std::string said = !picked                                               ? "no CopyToWWW in the menu"
+    std::string said = !picked ? "no CopyToWWW in the menu"
                        : status.find("Přenos ukončen") != std::string::npos ? "sent"
-                                                                              : "status: " + status;
+                                                                            : "status: " + status;
     for (const auto& box : script.Boxes()) said += " | " + box.text;
     testing::TellParent(said);
     testing::ResetAfterMainWindow();
@@ -277,7 +286,8 @@ protected:
         config_ = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", File("config"));
         testing::WriteMailboxSettings(File("config"), address, true, "");
         // The mailbox is configured for the firm: the menu shows the command.
-        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nFTP=" << address << "\r\n";
+        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+            << "[Global]\r\nFTP=" << address << "\r\n";
     }
     void TearDown() override {
         server_.reset();
@@ -320,10 +330,12 @@ TEST_F(MailboxStationsTest, TheSecondStationFindsTheMailboxBusyUntilTheFirstLets
     testing::OnNextModalOf<TPrenosSouboruDoWWW>([&](TPrenosSouboruDoWWW* w) {
         w->Sklady->setChecked(true);
         w->Prenos->click();
-        EXPECT_EQ(w->Status->text(),
-                  QString::fromUtf8("Soubory na Internetu uzamčeny. Někdo s nimi pracuje. Opakujte přenos po několika "
-                                    "minutách. Pokus situace přetrvává, může jít o zablokování schránky. Pak pomůže "
-                                    "stlačit tlačítko <Odemkni>"));
+        EXPECT_EQ(
+            w->Status->text(),
+            QString::fromUtf8(
+                "Soubory na Internetu uzamčeny. Někdo s nimi pracuje. Opakujte přenos po několika "
+                "minutách. Pokus situace přetrvává, může jít o zablokování schránky. Pak pomůže "
+                "stlačit tlačítko <Odemkni>"));
         EXPECT_NE(w->Status->styleSheet().indexOf(QStringLiteral("red")), -1);
         busyShown = w->Odemkni->isVisible() && !w->Prenos->isVisible();
         w->Konec->click();

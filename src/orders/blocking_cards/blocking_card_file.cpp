@@ -1,39 +1,46 @@
 #include "orders/blocking_cards/blocking_card_file.h"
 
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/network_presence.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {
 
-std::string BlockingCardFileName() { return DataDirectory + "\\KVB01" + UserLetter + ".DAT"; }
-
-std::string BlockingCardKey(std::int32_t warehouse, std::string_view item, std::int32_t orderReference,
-                            std::int32_t customer) {
-    std::string itemText = ItemKeyText(item);
-    itemText = PadRight(15, itemText).substr(0, 15);
-    return IntToStrZero(warehouse, 5) + itemText + IntToStrZero(orderReference, 8) + IntToStrZero(customer, 4);
+std::string BlockingCardFileName() {
+    return DataDirectory + "\\KVB01" + UserLetter + ".DAT";
 }
 
-std::string_view CardOrderPart(std::string_view key) { return key.size() >= 20 ? key.substr(20, 8) : std::string_view{}; }
+std::string BlockingCardKey(std::int32_t warehouse, std::string_view item,
+                            std::int32_t orderReference, std::int32_t customer) {
+    std::string itemText = ItemKeyText(item);
+    itemText = PadRight(15, itemText).substr(0, 15);
+    return IntToStrZero(warehouse, 5) + itemText + IntToStrZero(orderReference, 8) +
+           IntToStrZero(customer, 4);
+}
 
-std::int32_t CardCustomer(std::string_view key) { return key.size() >= 28 ? TextToLong(key.substr(28, 4)) : 0; }
+std::string_view CardOrderPart(std::string_view key) {
+    return key.size() >= 20 ? key.substr(20, 8) : std::string_view{};
+}
+
+std::int32_t CardCustomer(std::string_view key) {
+    return key.size() >= 28 ? TextToLong(key.substr(28, 4)) : 0;
+}
 
 bool KeepUnexpiredCard(const BlockingCardRecord& card) {
     return card.live == 1 && (card.validUntil == 0 || card.validUntil >= TodayNum());
@@ -50,7 +57,8 @@ void BlockingCardFile::Open() {
     // opening it at that moment meets a sharing violation and tries again.
     for (int attempt = 0;; ++attempt) {
         opening_ = attempt < 200;
-        InitOrCreate(BlockingCardFileName(), kBlockingCardRecLen, kBlockingCardBlockFactor, &Header);
+        InitOrCreate(BlockingCardFileName(), kBlockingCardRecLen, kBlockingCardBlockFactor,
+                     &Header);
         opening_ = false;
         if (LastError != kErrorSharingViolation || attempt >= 200) break;
         CloseNoUpdate();
@@ -122,11 +130,13 @@ void PurgeExpiredBlockingCards() {
     }
     // Today's stamp, also when nothing expired: the purge runs once a day.
     std::error_code ignored;
-    std::filesystem::last_write_time(HostPath(name), std::filesystem::file_time_type::clock::now(), ignored);
+    std::filesystem::last_write_time(HostPath(name), std::filesystem::file_time_type::clock::now(),
+                                     ignored);
     if (!AloneInNetwork()) return;
-    RebuildIndexedFile(name, kBlockingCardRecLen, kBlockingCardRecLen, kBlockingCardBlockFactor,
-                       [](const void* r) { return KeepUnexpiredCard(*static_cast<const BlockingCardRecord*>(r)); },
-                       [](const void* r) { return static_cast<const BlockingCardRecord*>(r)->live == 1; });
+    RebuildIndexedFile(
+        name, kBlockingCardRecLen, kBlockingCardRecLen, kBlockingCardBlockFactor,
+        [](const void* r) { return KeepUnexpiredCard(*static_cast<const BlockingCardRecord*>(r)); },
+        [](const void* r) { return static_cast<const BlockingCardRecord*>(r)->live == 1; });
 }
 
 bool ReorganizeBlockingCards() {
@@ -135,8 +145,8 @@ bool ReorganizeBlockingCards() {
         return false;
     }
     auto live = [](const void* r) { return static_cast<const BlockingCardRecord*>(r)->live == 1; };
-    RebuildIndexedFile(BlockingCardFileName(), kBlockingCardRecLen, kBlockingCardRecLen, kBlockingCardBlockFactor,
-                       live, live);
+    RebuildIndexedFile(BlockingCardFileName(), kBlockingCardRecLen, kBlockingCardRecLen,
+                       kBlockingCardBlockFactor, live, live);
     return true;
 }
 

@@ -35,8 +35,8 @@ inline constexpr std::int32_t kBlockingCardBlockFactor = 20;
 std::string BlockingCardFileName();
 // Warehouse as five digits, item text padded to 15, order reference as eight
 // digits ("00000000" for a card of no order), customer as four digits.
-std::string BlockingCardKey(std::int32_t warehouse, std::string_view item, std::int32_t orderReference,
-                            std::int32_t customer);
+std::string BlockingCardKey(std::int32_t warehouse, std::string_view item,
+                            std::int32_t orderReference, std::int32_t customer);
 // Characters 21-28 of a key.
 std::string_view CardOrderPart(std::string_view key);
 // The customer in characters 29-32.

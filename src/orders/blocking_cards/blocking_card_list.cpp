@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
 #include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "stock/cards/card_lookups.h"
 
@@ -43,9 +43,13 @@ TBloKarty::TBloKarty() : TAccessCollectionF(nullptr, kAccessNoLoad) {
     CreateCache(50);
 }
 
-TBloKarty::~TBloKarty() { FreeCache(); }
+TBloKarty::~TBloKarty() {
+    FreeCache();
+}
 
-bool TBloKarty::CardsUsable() const { return !file_ ? GlobalSettings.blockingCardsNotUsed : file_->OK(); }
+bool TBloKarty::CardsUsable() const {
+    return !file_ ? GlobalSettings.blockingCardsNotUsed : file_->OK();
+}
 
 void TBloKarty::ReadCardAt(std::int32_t index, BlockingCardRecord& card) {
     std::memset(&card, 0, sizeof card);
@@ -64,7 +68,8 @@ void TBloKarty::GetText(std::int32_t index, std::string& line) {
     ReadCardAt(index, card);
     OrderFirm = CardCustomer(card.key.View());
     PartnerNameText = PadRight(20, PartnerName(OrderFirm)).substr(0, 20);
-    line = ListMode == 1 ? CardLineFull(card, PartnerNameText) : CardLineShort(card, PartnerNameText);
+    line =
+        ListMode == 1 ? CardLineFull(card, PartnerNameText) : CardLineShort(card, PartnerNameText);
 }
 
 void TBloKarty::TakeOut(std::int32_t index, void* record) {
@@ -84,7 +89,8 @@ void TBloKarty::BeforeWrite(void* record) {
     bool found = false;
     file_->ReadIS(&stored, found);
     if (!found) return;
-    if (std::memcmp(edited->quantity.bytes, takenOut_.quantity.bytes, sizeof edited->quantity.bytes) != 0) {
+    if (std::memcmp(edited->quantity.bytes, takenOut_.quantity.bytes,
+                    sizeof edited->quantity.bytes) != 0) {
         stored.quantity = edited->quantity;
         stored.live = 1;
     }
@@ -202,7 +208,8 @@ void TBloKarty::ChangeCardsFirm(std::int32_t customer) {
         file_->ReadIS(&there, found);
         moved.editMark = found ? there.editMark : 0;  // the mark belongs to the old key's dialog
         if (found && there.live == 1)
-            moved.quantity = static_cast<long double>(there.quantity.ToDouble() + moved.quantity.ToDouble());
+            moved.quantity =
+                static_cast<long double>(there.quantity.ToDouble() + moved.quantity.ToDouble());
         file_->Store(&moved, found);
     }
     file_->UnlockWhole();
@@ -210,9 +217,13 @@ void TBloKarty::ChangeCardsFirm(std::int32_t customer) {
 
 // ---------------------------------------------------------------- bookkeeping
 
-void TBloKarty::ClearLineSums() { OldLineQuantity = NewLineQuantity = RunningSum = 0; }
+void TBloKarty::ClearLineSums() {
+    OldLineQuantity = NewLineQuantity = RunningSum = 0;
+}
 
-void TBloKarty::AddToRunningSum(double quantity) { RunningSum += quantity; }
+void TBloKarty::AddToRunningSum(double quantity) {
+    RunningSum += quantity;
+}
 
 template <typename Change>
 void TBloKarty::UpdateCard(std::string_view key, Change change) {
@@ -229,8 +240,8 @@ void TBloKarty::UpdateCard(std::string_view key, Change change) {
     file_->UnlockWhole();
 }
 
-void TBloKarty::AddOrderLineQuantity(std::int32_t warehouse, std::string_view item, std::int32_t orderReference,
-                                     double quantity) {
+void TBloKarty::AddOrderLineQuantity(std::int32_t warehouse, std::string_view item,
+                                     std::int32_t orderReference, double quantity) {
     if (!file_ || OrderLinesExcluded(warehouse, item)) return;
     RunningSum += quantity;
     const double delta = RunningSum;
@@ -248,15 +259,16 @@ void TBloKarty::AddOrderLineQuantity(std::int32_t warehouse, std::string_view it
                });
 }
 
-void TBloKarty::SetOrderCardQuantity(std::int32_t warehouse, std::string_view item, std::int32_t orderReference,
-                                     double quantity) {
+void TBloKarty::SetOrderCardQuantity(std::int32_t warehouse, std::string_view item,
+                                     std::int32_t orderReference, double quantity) {
     if (!file_ || OrderLinesExcluded(warehouse, item)) return;
     const std::uint16_t delivery = OrderDeliveryDate;
     UpdateCard(BlockingCardKey(warehouse, item, orderReference, OrderFirm),
                [&](BlockingCardRecord& card, bool found) {
                    const double now = quantity < 0.0000001 ? 0.0 : quantity;
                    if (!found && now == 0) return false;
-                   if (card.live == (now > 0 ? 1 : 0) && card.quantity.ToDouble() == now && card.delivery == delivery)
+                   if (card.live == (now > 0 ? 1 : 0) && card.quantity.ToDouble() == now &&
+                       card.delivery == delivery)
                        return false;  // already so
                    card.delivery = delivery;
                    card.quantity = static_cast<long double>(now);
@@ -342,7 +354,8 @@ void TBloKarty::SetCardQuantity(const DocumentRecord& line, double quantity) {
 
 void OpenBlockingCards() {
     if (BlockingCards) return;
-    if (!GlobalSettings.blockingCardsNotUsed && CardFileWrittenBeforeToday()) PurgeExpiredBlockingCards();
+    if (!GlobalSettings.blockingCardsNotUsed && CardFileWrittenBeforeToday())
+        PurgeExpiredBlockingCards();
     BlockingCards = new TBloKarty;
 }
 
@@ -354,7 +367,8 @@ void CloseBlockingCards() {
 std::string LineCardKey(const DocumentRecord& line) {
     std::int32_t reference = line.inventoryNumber > 0 ? line.inventoryNumber : 0;
     // A number below 1,000,000 is an order of the working year.
-    if (reference > 0 && reference < 1000000) reference = OrderReference(WorkingPeriod.Year2, reference);
+    if (reference > 0 && reference < 1000000)
+        reference = OrderReference(WorkingPeriod.Year2, reference);
     return BlockingCardKey(line.warehouse, line.item.View(), reference, line.firm);
 }
 
@@ -370,7 +384,9 @@ std::string OrderColumn(std::string_view key) {
     return order;
 }
 
-std::string QuantityColumn(const BlockingCardRecord& card) { return RealToStr(card.quantity.ToDouble(), 12, 2); }
+std::string QuantityColumn(const BlockingCardRecord& card) {
+    return RealToStr(card.quantity.ToDouble(), 12, 2);
+}
 
 }  // namespace
 

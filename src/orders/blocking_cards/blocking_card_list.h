@@ -31,8 +31,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/program/document_record.h"
 #include "base/storage/access_collection_file.h"
+#include "core/program/document_record.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 
 namespace kavlen {
@@ -70,11 +70,11 @@ public:
     // --- bookkeeping
     void ClearLineSums();
     void AddToRunningSum(double quantity);
-    void AddOrderLineQuantity(std::int32_t warehouse, std::string_view item, std::int32_t orderReference,
-                              double quantity);
+    void AddOrderLineQuantity(std::int32_t warehouse, std::string_view item,
+                              std::int32_t orderReference, double quantity);
     // The order line card (customer OrderFirm) set to `quantity`, dead at 0.
-    void SetOrderCardQuantity(std::int32_t warehouse, std::string_view item, std::int32_t orderReference,
-                              double quantity);
+    void SetOrderCardQuantity(std::int32_t warehouse, std::string_view item,
+                              std::int32_t orderReference, double quantity);
     void NoteDocumentLine(int mode, const DocumentRecord& line);
     double OthersBlocked() const { return RunningSum - OwnCardQuantity; }
     double BlockedByOthersFor(std::int32_t warehouse, std::string_view item);

@@ -5,24 +5,24 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/item_keys.h"
-#include "core/semaphore_file.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/semaphore_file.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
-#include "stock/posting/stock_card_file.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/cards/stock_item_lookup.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/main_window_hooks.h"
@@ -110,7 +110,9 @@ TBloEdit::TBloEdit(QWidget* owner, BlockingCardFile& cards)
     InpStr2->DisableAsText();
 }
 
-std::int32_t TBloEdit::Warehouse() { return NumberValue(InpStr1); }
+std::int32_t TBloEdit::Warehouse() {
+    return NumberValue(InpStr1);
+}
 
 BlockingCardDialogRecord TBloEdit::Typed() {
     BlockingCardDialogRecord r{};
@@ -156,7 +158,8 @@ bool TBloEdit::ValidCheck(int n) {
         return false;
     };
     if (NewRecord && (n == 1 || all)) {
-        if (FindWarehouse(WarehouseNumberText(Warehouse())) <= 0) return refuse(1, "Sklad neexistuje!"_kam);
+        if (FindWarehouse(WarehouseNumberText(Warehouse())) <= 0)
+            return refuse(1, "Sklad neexistuje!"_kam);
         OpenCardFile(WarehouseNumberText(Warehouse()));
     }
     if (NewRecord && (n == 2 || all)) {
@@ -168,10 +171,12 @@ bool TBloEdit::ValidCheck(int n) {
         BlockingCardDialogRecord r = Typed();
         if (!Quiet) {
             BlockingCardRecord existing{};
-            existing.key.Assign(BlockingCardKey(r.warehouse, r.item.View(), r.order, r.customer), true);
+            existing.key.Assign(BlockingCardKey(r.warehouse, r.item.View(), r.order, r.customer),
+                                true);
             bool found = false;
             cards_.ReadIS(&existing, found);
-            if (found && existing.live == 1) return refuse(4, "Blokovací karta již existuje!!!"_kam);
+            if (found && existing.live == 1)
+                return refuse(4, "Blokovací karta již existuje!!!"_kam);
         }
         auto customer = static_cast<std::int16_t>(r.customer);
         if (r.customer == 0 || customer <= 0) return refuse(4, {});
@@ -200,16 +205,19 @@ void ShowAllBlockingCards() {
     cards->ItemName = "Blokační kartu;ji"_kam;
     // Alone in the network, the marks of a station that died in the dialog go.
     if (cards->CardFile()) cards->LoadKeys(StaleLockClearFlag() != 0);
-    const std::string heading =
-        " sklad "_kam.str() + ItemCodeHeading() + "   objedn.     o d b ě r a t e l       množství  "_kam.str();
-    TListBoxDialog2* window = CreateListBoxDialog2(MainWindowWidget, "Seznam blokačních karet"_kam, cards, heading);
+    const std::string heading = " sklad "_kam.str() + ItemCodeHeading() +
+                                "   objedn.     o d b ě r a t e l       množství  "_kam.str();
+    TListBoxDialog2* window =
+        CreateListBoxDialog2(MainWindowWidget, "Seznam blokačních karet"_kam, cards, heading);
     window->setObjectName(QStringLiteral("BlockingCardList"));
     window->KeepCollection();
     window->SetHelpContext(464);
     window->SetCenterX(true);
     window->Commands = EditCommands();
     if (BlockingCardFile* file = cards->CardFile())
-        window->DialogFactory = [file](TAccessCollection&) { return WrapDialog(new TBloEdit(MainWindowWidget, *file)); };
+        window->DialogFactory = [file](TAccessCollection&) {
+            return WrapDialog(new TBloEdit(MainWindowWidget, *file));
+        };
     window->FinishCreation();
     if (PeriodIsLocked()) window->SetDisabledCommands(EditCommands());
     ExecuteDialog(window);
@@ -222,15 +230,17 @@ void ShowAllBlockingCards() {
 void ShowItemCards() {
     if (!BlockingCards) return;
     TBloKarty* cards = BlockingCards;
-    TListBoxDialog2* window = CreateListBoxDialog2(MainWindowWidget, "Seznam blokačních karet"_kam, cards,
-                                                   "   objedn.     o d b ě r a t e l       množství "_kam);
+    TListBoxDialog2* window =
+        CreateListBoxDialog2(MainWindowWidget, "Seznam blokačních karet"_kam, cards,
+                             "   objedn.     o d b ě r a t e l       množství "_kam);
     window->setObjectName(QStringLiteral("ItemBlockingCards"));
     window->KeepCollection();
     window->SetHelpContext(649);
     window->Commands = CommandSet{};
     window->KeyCommands = false;
     window->FinishCreation();
-    for (QPushButton* button : {window->Oprava, window->Nova, window->Ruseni, window->Nabidka, window->Pokyny})
+    for (QPushButton* button :
+         {window->Oprava, window->Nova, window->Ruseni, window->Nabidka, window->Pokyny})
         if (button) button->hide();
     auto* sum = new QLabel(window);
     sum->setObjectName(QStringLiteral("Blokovano"));
@@ -239,8 +249,10 @@ void ShowItemCards() {
     const int height = window->Konec ? window->Konec->height() : 25;
     sum->setGeometry(list.right() + 20, list.top(), width, 2 * height);
     sum->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    sum->setText(ScreenToQString(FileToScreen("Blokováno:"_kam.str() + "\n" + RealToStr(cards->OthersBlocked(), 12, 2))));
-    if (window->width() < sum->geometry().right() + 12) window->resize(sum->geometry().right() + 12, window->height());
+    sum->setText(ScreenToQString(
+        FileToScreen("Blokováno:"_kam.str() + "\n" + RealToStr(cards->OthersBlocked(), 12, 2))));
+    if (window->width() < sum->geometry().right() + 12)
+        window->resize(sum->geometry().right() + 12, window->height());
     ExecuteDialog(window);
 }
 

@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program/program_options.h"
-#include "core/program/station_files.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/station_files.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/blocking_cards/blocking_card_windows.h"
 #include "orders/blocking_cards/stock_list_line.h"
@@ -35,7 +35,9 @@ constexpr int kCmPriceLevel = 213;
 
 }  // namespace
 
-int OfferPriceLevel() { return std::clamp<int>(ParamRecord().priceLevel, 1, 5); }
+int OfferPriceLevel() {
+    return std::clamp<int>(ParamRecord().priceLevel, 1, 5);
+}
 
 // ------------------------------------------------------------------ TScrPolozky
 
@@ -51,7 +53,8 @@ void TScrPolozky::GetText(std::int32_t index, std::string& line) {
     // The level's price goes into the card's price field of this copy only.
     StockCardRecord card = CardFile->Card;
     PriceListRecord item{};
-    if (PriceListFile && PriceListFile->ReadItem(ItemKeyText(card.item.View()))) item = PriceListFile->Record;
+    if (PriceListFile && PriceListFile->ReadItem(ItemKeyText(card.item.View())))
+        item = PriceListFile->Record;
     card.averagePrice = item.prices[static_cast<std::size_t>(PriceLevel - 1)];
     // The heading has the recipe column where the site shows it.
     line = StockListLine(card, NameWidth, true, ' ', WarehouseNumber,
@@ -66,7 +69,8 @@ bool TScrPolozky::SearchText(std::string_view text) {
 
 // ------------------------------------------------------------------ TNabidkaListBox
 
-TNabidkaListBox::TNabidkaListBox(QWidget* owner, TScrPolozky* list) : TListBoxDialog2(owner), list_(list) {
+TNabidkaListBox::TNabidkaListBox(QWidget* owner, TScrPolozky* list)
+    : TListBoxDialog2(owner), list_(list) {
     setObjectName(QStringLiteral("TNabidkaListBox"));
     setWindowTitle(ScreenToQString(FileToScreen("Nabídka zboží"_kam)));
     SetCollection(list);
@@ -79,7 +83,9 @@ TNabidkaListBox::TNabidkaListBox(QWidget* owner, TScrPolozky* list) : TListBoxDi
     Blokace->setObjectName(QStringLiteral("Blokace"));
     Blokace->setProperty("tag", kCmItemCards);
     Blokace->setDefault(true);
-    Zobrazit = AddButton(ItemKeyConfig.stationItemNames ? "Zobrazit &blokaci"_kam.str() : "Zobrazit &název"_kam.str(), 0, 0);
+    Zobrazit = AddButton(ItemKeyConfig.stationItemNames ? "Zobrazit &blokaci"_kam.str()
+                                                        : "Zobrazit &název"_kam.str(),
+                         0, 0);
     Zobrazit->setObjectName(QStringLiteral("Zobrazit"));
     Zobrazit->setProperty("tag", kCmShowSwitch);
     Cena = AddButton("&Cena"_kam, 0, 0);
@@ -99,7 +105,8 @@ bool TNabidkaListBox::HandleCommand(int command) {
         case kCmItemCards:
             // Opened for the window when the list shows names (and so holds none).
             if (list_->ReadLine(CurrentIndex()))
-                ShowBlockingCardsOfItem(list_->WarehouseNumber, CardFile->Card.item.Str(), BlockingCards == nullptr);
+                ShowBlockingCardsOfItem(list_->WarehouseNumber, CardFile->Card.item.Str(),
+                                        BlockingCards == nullptr);
             list_->ClearCache();
             Redraw();
             return true;

@@ -1,7 +1,7 @@
 #include "orders/blocking_cards/order_records.h"
 
-#include "core/program/data_file_names.h"
 #include "base/text/text_routines.h"
+#include "core/program/data_file_names.h"
 
 namespace kavlen {
 
@@ -29,9 +29,13 @@ std::string OrderKeyPrefix() {
     return code;
 }
 
-std::int32_t OrderReference(int yy, std::int32_t number) { return (yy % 100) * 1000000 + number % 1000000; }
+std::int32_t OrderReference(int yy, std::int32_t number) {
+    return (yy % 100) * 1000000 + number % 1000000;
+}
 
-std::string OrderReferenceText(int yy, std::int32_t number) { return IntToStrZero(OrderReference(yy, number), 8); }
+std::string OrderReferenceText(int yy, std::int32_t number) {
+    return IntToStrZero(OrderReference(yy, number), 8);
+}
 
 std::string OrderKeyShown(std::string_view key, bool strip) {
     std::string shown(key);

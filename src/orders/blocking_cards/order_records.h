@@ -24,20 +24,20 @@ namespace kavlen {
 
 #pragma pack(push, 1)
 struct OrderRecord {
-    ShortString<8> key;            // 0
-    std::uint16_t received;        // 9: date received
-    std::int16_t customer;         // 11: partner number
-    std::uint16_t delivery;        // 13: date of delivery
-    std::int32_t deliveryNote;     // 15
-    ShortString<30> text19;        // 19: carried, never interpreted
-    ShortString<15> text50;        // 50: carried, never interpreted
-    std::int16_t payment;          // 66: 0 "přev. příkazem", 1 "hotově"
-    std::int16_t dealer;           // 68
-    Real48 discount;               // 70: per cent for the whole order
-    std::int16_t flags;            // 76: kOrder*
-    std::int32_t firstLine;        // 78: record of the first line, -1 none
-    ShortString<40> note;          // 82
-    std::uint8_t reserved[9];      // 123
+    ShortString<8> key;         // 0
+    std::uint16_t received;     // 9: date received
+    std::int16_t customer;      // 11: partner number
+    std::uint16_t delivery;     // 13: date of delivery
+    std::int32_t deliveryNote;  // 15
+    ShortString<30> text19;     // 19: carried, never interpreted
+    ShortString<15> text50;     // 50: carried, never interpreted
+    std::int16_t payment;       // 66: 0 "přev. příkazem", 1 "hotově"
+    std::int16_t dealer;        // 68
+    Real48 discount;            // 70: per cent for the whole order
+    std::int16_t flags;         // 76: kOrder*
+    std::int32_t firstLine;     // 78: record of the first line, -1 none
+    ShortString<40> note;       // 82
+    std::uint8_t reserved[9];   // 123
 };
 
 struct OrderLineRecord {
@@ -68,23 +68,23 @@ struct OrderLineRecord {
 };
 
 struct OrderNoteRecord {
-    ShortString<60> note;          // 0
-    std::uint8_t rest[88];         // 61: zero
+    ShortString<60> note;   // 0
+    std::uint8_t rest[88];  // 61: zero
 };
 
 struct OrderBatchRecord {
-    std::uint8_t type;             // 0: 1 order, 2 line, 3 note of the next line
-    std::uint8_t payload[149];     // 1
+    std::uint8_t type;          // 0: 1 order, 2 line, 3 note of the next line
+    std::uint8_t payload[149];  // 1
 };
 
 struct BlockingCardRecord {
-    ShortString<32> key;           // 0: BlockingCardKey
-    std::uint16_t delivery;        // 33: delivery date of the order, 0 none
-    Real48 quantity;               // 35: blocked, stock units
-    std::uint16_t validUntil;      // 41: 0 = no limit
-    std::uint8_t editMark;         // 43: 1 while a station has the card in its edit dialog
-    std::uint8_t reserved[17];     // 44
-    std::uint8_t live;             // 61: 1 live, 0 dead
+    ShortString<32> key;        // 0: BlockingCardKey
+    std::uint16_t delivery;     // 33: delivery date of the order, 0 none
+    Real48 quantity;            // 35: blocked, stock units
+    std::uint16_t validUntil;   // 41: 0 = no limit
+    std::uint8_t editMark;      // 43: 1 while a station has the card in its edit dialog
+    std::uint8_t reserved[17];  // 44
+    std::uint8_t live;          // 61: 1 live, 0 dead
 };
 #pragma pack(pop)
 
@@ -96,8 +96,8 @@ static_assert(sizeof(BlockingCardRecord) == 62);
 
 // OrderRecord.flags
 inline constexpr std::int16_t kOrderActive = 0x0001;
-inline constexpr std::int16_t kOrderHeld = 0x0002;       // a station edits it
-inline constexpr std::int16_t kOrderCovered = 0x0004;    // delivered in full
+inline constexpr std::int16_t kOrderHeld = 0x0002;     // a station edits it
+inline constexpr std::int16_t kOrderCovered = 0x0004;  // delivered in full
 // Set while a batch is being taken in: the order's lines may be incomplete
 // (a take-in that stopped inside it is undone by the next one).
 inline constexpr std::int16_t kOrderTakingIn = 0x0008;

@@ -2,13 +2,13 @@
 
 #include <memory>
 
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program_ini.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/blocking_cards/stock_list_line.h"
 #include "stock/documents/movement_type_link.h"
@@ -29,7 +29,8 @@ void BookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, boo
     cards.FreeAll();
 }
 
-std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew, double balance) {
+std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
+                                double balance) {
     if (GlobalSettings.blockingCardsNotUsed) return {};
     BlockingCardsScope scope;
     TBloKarty& cards = *BlockingCards;
@@ -41,8 +42,9 @@ std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord
     const double others = cards.Count() > 0 ? cards.OthersBlocked() : 0;
     cards.FreeAll();
     if (!(others > 0 && others > balance)) return {};
-    return "Blokováno "_kam.str() + StripChar('L', ' ', RealToStr(others, 0, 2)) + ", zůstatek "_kam.str() +
-           StripChar('L', ' ', RealToStr(balance, 0, 2)) + " je však menší"_kam.str();
+    return "Blokováno "_kam.str() + StripChar('L', ' ', RealToStr(others, 0, 2)) +
+           ", zůstatek "_kam.str() + StripChar('L', ' ', RealToStr(balance, 0, 2)) +
+           " je však menší"_kam.str();
 }
 
 void ReleaseDeletedLine(const DocumentRecord& line) {
@@ -53,7 +55,8 @@ void ReleaseDeletedLine(const DocumentRecord& line) {
     BlockingCards->RestoreDeletedLine(line);
 }
 
-std::function<std::string(const StockCardRecord& card, int nameWidth)> CardListLinesWithBlockings(int warehouse) {
+std::function<std::string(const StockCardRecord& card, int nameWidth)> CardListLinesWithBlockings(
+    int warehouse) {
     if (ItemKeyConfig.stationItemNames || GlobalSettings.blockingCardsNotUsed) return {};
     auto scope = std::make_shared<BlockingCardsScope>();
     return [scope, warehouse](const StockCardRecord& card, int nameWidth) {

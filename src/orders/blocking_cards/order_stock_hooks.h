@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "core/program/document_record.h"
 #include "base/numbers/stock_card_record.h"
+#include "core/program/document_record.h"
 
 namespace kavlen {
 
@@ -19,13 +19,15 @@ void BookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, boo
 // The stock check of an outgoing line whose card is left with `balance`:
 // "Blokováno <others>, zůstatek <balance> je však menší" when the item's
 // live cards other than the line's own hold more than that; empty otherwise.
-std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew, double balance);
+std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
+                                double balance);
 // A deleted line of a movement of characteristic 4 or 5: its card gets the
 // quantity back while it is live.
 void ReleaseDeletedLine(const DocumentRecord& line);
 // The card list's line builder of a warehouse: blocked and free quantities
 // while the station shows no names and cards are in use; none otherwise.
 // The builder keeps the blocking cards open for as long as it lives.
-std::function<std::string(const StockCardRecord& card, int nameWidth)> CardListLinesWithBlockings(int warehouse);
+std::function<std::string(const StockCardRecord& card, int nameWidth)> CardListLinesWithBlockings(
+    int warehouse);
 
 }  // namespace kavlen

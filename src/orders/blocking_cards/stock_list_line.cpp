@@ -2,22 +2,25 @@
 
 #include <cmath>
 
+#include "base/numbers/real48.h"
+#include "base/text/text_routines.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "partners/prices/price_list.h"
-#include "stock/documents/note_files.h"
 #include "stock/card_windows/stock_card_list.h"
+#include "stock/documents/note_files.h"
 
 namespace kavlen {
 
-std::string AmountOrBlank(double amount) { return amount == 0 ? std::string(11, ' ') : RealToStr(amount, 11, 2); }
+std::string AmountOrBlank(double amount) {
+    return amount == 0 ? std::string(11, ' ') : RealToStr(amount, 11, 2);
+}
 
-std::string StockListLine(const StockCardRecord& card, int nameWidth, bool showPrice, char separator,
-                          std::int32_t warehouse, TBloKarty* blocking, const PriceListRecord* priceItem) {
+std::string StockListLine(const StockCardRecord& card, int nameWidth, bool showPrice,
+                          char separator, std::int32_t warehouse, TBloKarty* blocking,
+                          const PriceListRecord* priceItem) {
     std::string line(1, StockCardMarked(card) ? ' ' : '\x05');
     line += FormatItemCode(card.item.View());
     if (priceItem && ItemKeyConfig.fiveBlankColumn) {
@@ -36,9 +39,11 @@ std::string StockListLine(const StockCardRecord& card, int nameWidth, bool showP
             if (!second.empty()) name = second;
         }
         line += separator;
-        line += PadRight(nameWidth, name).substr(0, static_cast<std::size_t>(std::max(nameWidth, 0)));
+        line +=
+            PadRight(nameWidth, name).substr(0, static_cast<std::size_t>(std::max(nameWidth, 0)));
     }
-    if (showPrice && !ItemKeyConfig.tarmekMode) line += RealToStr(card.averagePrice.ToDouble(), 12, StockPriceDecimals());
+    if (showPrice && !ItemKeyConfig.tarmekMode)
+        line += RealToStr(card.averagePrice.ToDouble(), 12, StockPriceDecimals());
     const double balance = card.balanceQuantity.ToDouble();
     if (!names && blocking) {
         const double blocked = blocking->BlockedByOthersFor(warehouse, card.item.View());

@@ -22,7 +22,8 @@ std::string AmountOrBlank(double amount);
 // (ItemKeyConfig.fiveBlankColumn); there a recipe marks the line with icon 6
 // and the column shows recipe number x 10 + the recipe year's last digit.
 // Null in lists without that column.
-std::string StockListLine(const StockCardRecord& card, int nameWidth, bool showPrice, char separator,
-                          std::int32_t warehouse, TBloKarty* blocking, const PriceListRecord* priceItem = nullptr);
+std::string StockListLine(const StockCardRecord& card, int nameWidth, bool showPrice,
+                          char separator, std::int32_t warehouse, TBloKarty* blocking,
+                          const PriceListRecord* priceItem = nullptr);
 
 }  // namespace kavlen

@@ -9,16 +9,16 @@
 #include <QCheckBox>
 #include <QShowEvent>
 
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/network_presence.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/received/received_order_file.h"
 #include "platform/file_handle.h"
@@ -44,12 +44,14 @@ void TReinstBloKar::showEvent(QShowEvent* event) {
     if (!RokyBox->Boxes().empty()) RokyBox->Boxes().back()->setFocus();
 }
 
-TReinstBloKar* BuildReinstallDialog(const std::vector<int>& years, int& baseYear, std::uint16_t& mask) {
+TReinstBloKar* BuildReinstallDialog(const std::vector<int>& years, int& baseYear,
+                                    std::uint16_t& mask) {
     std::vector<int> sorted = years;
     std::sort(sorted.begin(), sorted.end());
     if (sorted.size() > 5) sorted.erase(sorted.begin(), sorted.end() - 5);
     std::string captions;
-    for (std::size_t i = 0; i < sorted.size(); ++i) captions += (i ? ";" : "") + std::to_string(sorted[i]);
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        captions += (i ? ";" : "") + std::to_string(sorted[i]);
     auto* dialog = new TReinstBloKar(nullptr);
     dialog->RokyBox->SetItemList(captions);
     dialog->RokyBox->setGeometry(12, 10, 200, dialog->RokyBox->height());
@@ -76,7 +78,9 @@ using CardMap = std::map<std::string, BlockingCardRecord>;
 
 void AddCard(CardMap& cards, const BlockingCardRecord& card) {
     auto [at, fresh] = cards.emplace(std::string(card.key.View()), card);
-    if (!fresh) at->second.quantity = static_cast<long double>(at->second.quantity.ToDouble() + card.quantity.ToDouble());
+    if (!fresh)
+        at->second.quantity =
+            static_cast<long double>(at->second.quantity.ToDouble() + card.quantity.ToDouble());
 }
 
 // The year's lines in one read: the station is alone, so nobody writes them
@@ -85,7 +89,8 @@ std::vector<OrderLineRecord> ReadAllLines(int yy) {
     std::vector<OrderLineRecord> lines;
     FileHandle file;
     std::int64_t size = 0;
-    if (file.Open(OrderLineFileName(yy), kOpenRead | kShareDenyNone) != 0 || file.Size(&size) != 0) return lines;
+    if (file.Open(OrderLineFileName(yy), kOpenRead | kShareDenyNone) != 0 || file.Size(&size) != 0)
+        return lines;
     lines.resize(static_cast<std::size_t>(size) / sizeof(OrderLineRecord));
     std::size_t done = 0;
     if (file.Read(0, lines.data(), lines.size() * sizeof(OrderLineRecord), &done) != 0) done = 0;
@@ -114,12 +119,15 @@ void CollectOrderCards(int yy, CardMap& cards) {
             for (std::int32_t r = order.firstLine; r >= 0 && r < size && steps <= size; ++steps) {
                 const OrderLineRecord& line = lines[static_cast<std::size_t>(r)];
                 r = line.nextLine;
-                if (sets != 0 && CardMaterialGroupOf(line.item.View(), WarehouseNumberText(line.warehouse)) == sets)
+                if (sets != 0 && CardMaterialGroupOf(line.item.View(),
+                                                     WarehouseNumberText(line.warehouse)) == sets)
                     continue;
                 const double open = line.quantity.ToDouble() - line.covered.ToDouble();
                 if (open <= 0) continue;
                 BlockingCardRecord card{};
-                card.key.Assign(BlockingCardKey(line.warehouse, line.item.View(), reference, order.customer), true);
+                card.key.Assign(
+                    BlockingCardKey(line.warehouse, line.item.View(), reference, order.customer),
+                    true);
                 card.quantity = static_cast<long double>(open);
                 card.live = 1;
                 AddCard(cards, card);
@@ -146,7 +154,8 @@ bool RebuildCardsFromOrders(int baseYear, std::uint16_t mask) {
             while (!old.Eof() && old.OK()) {
                 old.ReadSE(&card);
                 if (!old.OK()) break;
-                if (card.live == 1 && CardOrderPart(card.key.View()) == "00000000") AddCard(cards, card);
+                if (card.live == 1 && CardOrderPart(card.key.View()) == "00000000")
+                    AddCard(cards, card);
             }
         }
         old.CloseIS();

@@ -31,7 +31,8 @@ protected:
 
 // The dialog over the last five years of the list (four-digit years, oldest
 // first), the newest checked; `baseYear` is the year of bit 0 of `mask`.
-TReinstBloKar* BuildReinstallDialog(const std::vector<int>& years, int& baseYear, std::uint16_t& mask);
+TReinstBloKar* BuildReinstallDialog(const std::vector<int>& years, int& baseYear,
+                                    std::uint16_t& mask);
 // The menu command: the dialog, then the rebuild on OK.
 void RunBlockingCardReinstall(const std::vector<int>& years);
 // Bit k of the mask stands for baseYear + k. False when refused.

@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/program_ini.h"
 #include <QCheckBox>
+#include "core/program_ini.h"
 
-#include "orders/received/blocking_card_reinstall.h"
 #include "orders/blocking_cards/order_stock_hooks.h"
-#include "ui/dialogs/choice_controls.h"
-#include "orders/received/orders_test_support.h"
 #include "orders/blocking_cards/stock_list_line.h"
+#include "orders/received/blocking_card_reinstall.h"
+#include "orders/received/orders_test_support.h"
 #include "platform/file_system.h"
 #include "platform/write_faults.h"
+#include "ui/dialogs/choice_controls.h"
 
 namespace {
 // Counts the allocations of this thread while armed.
@@ -29,18 +29,34 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (gCountAllocations) ++gAllocations;
     return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace kavlen {
 namespace {
@@ -95,8 +111,8 @@ TEST_F(BlockingCardsTest, AnOrderLineBooksItsQuantityThroughChangeAndDelete) {
 TEST_F(BlockingCardsTest, DocumentLinesMoveTheirOwnCardAndGiveItBack) {
     struct Step {
         const char* what;
-        double quantity;       // of the document line after the step (0: deleted)
-        double card;           // live quantity of the card after it
+        double quantity;  // of the document line after the step (0: deleted)
+        double card;      // live quantity of the card after it
         bool live;
     };
     // Reference 12 stands for order 12 of the working year, as 26000012 does.
@@ -229,7 +245,8 @@ TEST_F(BlockingCardsTest, TheItemSumAllocatesNothing) {
     for (int n = 1; n <= 60; ++n) {
         BlockingCards->OrderFirm = n;
         BlockingCards->ClearLineSums();
-        BlockingCards->AddOrderLineQuantity(1001, Item(std::to_string(100 + n % 7)), 26000000 + n, 1);
+        BlockingCards->AddOrderLineQuantity(1001, Item(std::to_string(100 + n % 7)), 26000000 + n,
+                                            1);
     }
     BlockingCards->BlockedByOthersFor(1001, Item("103"));  // warms the index up
     gAllocations = 0;
@@ -250,7 +267,8 @@ TEST_F(BlockingCardsTest, TheDailyPurgeDropsExpiredCardsOnly) {
         bool kept;
     };
     const DateNum today = TodayNum();
-    const std::vector<Case> cases = {{1, today, true}, {2, static_cast<DateNum>(today - 1), false}, {3, 0, true}};
+    const std::vector<Case> cases = {
+        {1, today, true}, {2, static_cast<DateNum>(today - 1), false}, {3, 0, true}};
     BlockingCardFile& file = *BlockingCards->CardFile();
     file.LockWhole();
     for (const Case& c : cases) {
@@ -264,15 +282,16 @@ TEST_F(BlockingCardsTest, TheDailyPurgeDropsExpiredCardsOnly) {
     file.UnlockWhole();
     CloseBlockingCards();
     // Written yesterday: the next open purges.
-    std::filesystem::last_write_time(HostPath(BlockingCardFileName()),
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+    std::filesystem::last_write_time(
+        HostPath(BlockingCardFileName()),
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
     ASSERT_TRUE(CardFileWrittenBeforeToday());
     OpenBlockingCards();
     EXPECT_FALSE(CardFileWrittenBeforeToday());
     for (const Case& c : cases)
-        EXPECT_EQ(CardQuantity(BlockingCardKey(1001, Item("100"), 0, c.customer)) == 1, c.kept) << c.customer;
+        EXPECT_EQ(CardQuantity(BlockingCardKey(1001, Item("100"), 0, c.customer)) == 1, c.kept)
+            << c.customer;
 }
-
 
 // The rebuild from the orders, stopped at each of its writes, leaves the
 // cards as they were before it or as it makes them, never no file.
@@ -311,22 +330,26 @@ TEST_F(BlockingCardsTest, TheReinstallationStoppedAtAnyWriteLeavesTheOldCardsOrT
         ASSERT_TRUE(FileOrFolderExists(BlockingCardFileName())) << "write " << n;
         EXPECT_EQ(CardQuantity(hand), 2) << "write " << n;
         EXPECT_EQ(CardQuantity(key_), 5) << "write " << n;
-        if (finished) EXPECT_EQ(CardQuantity(stale), 0);
-        else EXPECT_EQ(CardQuantity(stale), 4) << "write " << n;
+        if (finished)
+            EXPECT_EQ(CardQuantity(stale), 0);
+        else
+            EXPECT_EQ(CardQuantity(stale), 4) << "write " << n;
     }
     EXPECT_TRUE(finished);
 }
 
 TEST_F(BlockingCardsTest, TheReinstallationOffersTheLastFiveYearsTheNewestChecked) {
-    for (const auto& [years, boxes] : {std::pair{std::vector<int>{2024, 2026, 2025}, 3},
-                                       std::pair{std::vector<int>{2019, 2020, 2021, 2022, 2023, 2024, 2025}, 5}}) {
+    for (const auto& [years, boxes] :
+         {std::pair{std::vector<int>{2024, 2026, 2025}, 3},
+          std::pair{std::vector<int>{2019, 2020, 2021, 2022, 2023, 2024, 2025}, 5}}) {
         int base = 0;
         std::uint16_t mask = 0;
         TReinstBloKar* dialog = BuildReinstallDialog(years, base, mask);
         EXPECT_EQ(static_cast<int>(dialog->RokyBox->Boxes().size()), boxes);
         EXPECT_EQ(base, boxes == 3 ? 2024 : 2021);
         EXPECT_EQ(mask, 1u << (boxes - 1));
-        EXPECT_EQ(dialog->RokyBox->Boxes().back()->text().toStdString(), boxes == 3 ? "2026" : "2025");
+        EXPECT_EQ(dialog->RokyBox->Boxes().back()->text().toStdString(),
+                  boxes == 3 ? "2026" : "2025");
         TDialogSet::ReleaseDialog(dialog);
     }
 }

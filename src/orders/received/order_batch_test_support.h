@@ -39,7 +39,8 @@ public:
         return Add(3, &note, sizeof note);
     }
     void Write(const std::string& programPath) const {
-        std::ofstream(HostPath(programPath), std::ios::binary).write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+        std::ofstream(HostPath(programPath), std::ios::binary)
+            .write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
     }
 
 private:

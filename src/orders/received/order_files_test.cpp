@@ -42,8 +42,8 @@ TEST_F(OrderFilesTest, AStructReaderFindsOrdersLinesNotesBatchAndCards) {
     const std::string script = std::string(KAVLEN_TEST_DATA_DIR) + "/order_files_reader.py";
     int rc = -1;
     const std::string out = testing::ProgramOutput(
-        {"python3", script, HostPath(OrderIndexFileName(26, 1)), HostPath(OrderLineFileName(26)), batch,
-         HostPath(BlockingCardFileName())},
+        {"python3", script, HostPath(OrderIndexFileName(26, 1)), HostPath(OrderLineFileName(26)),
+         batch, HostPath(BlockingCardFileName())},
         &rc);
     ASSERT_EQ(rc, 0) << out;
     const std::string card1 = BlockingCardKey(1001, testing::Item("100"), 26000012, 15);
@@ -55,8 +55,11 @@ TEST_F(OrderFilesTest, AStructReaderFindsOrdersLinesNotesBatchAndCards) {
               "line 2 warehouse 1001 order 12 note 1 next 3 flags 1\n"
               "line 3 warehouse 1002 order 12 note 0 next -1 flags 1\n"
               "batch 0 type 1\nbatch 1 type 3\nbatch 2 type 2\n"
-              "card '" + card1 + "' quantity 4.00 live 1\n"
-              "card '" + card2 + "' quantity 2.00 live 1\n");
+              "card '" +
+                  card1 +
+                  "' quantity 4.00 live 1\n"
+                  "card '" +
+                  card2 + "' quantity 2.00 live 1\n");
 }
 
 TEST_F(OrderFilesTest, BackupsAreNumberedOneAboveTheHighest) {
@@ -92,7 +95,8 @@ TEST_F(OrderFilesTest, AFileOfAnotherRecordLengthIsReorganisedTo132) {
 TEST_F(OrderFilesTest, ADamagedHeaderEndsTheProgramWithTheOrdersMessage) {
     { auto orders = OpenOrderFile(26); }
     {
-        std::fstream f(HostPath(OrderIndexFileName(26, 1)), std::ios::in | std::ios::out | std::ios::binary);
+        std::fstream f(HostPath(OrderIndexFileName(26, 1)),
+                       std::ios::in | std::ios::out | std::ios::binary);
         const std::uint16_t head = 900;  // a first record beyond the records
         f.seekp(0);
         f.write(reinterpret_cast<const char*>(&head), 2);
@@ -100,7 +104,8 @@ TEST_F(OrderFilesTest, ADamagedHeaderEndsTheProgramWithTheOrdersMessage) {
     MessageBoxScript script;
     EXPECT_THROW(OpenOrderFile(26), ProgramEnded);
     ASSERT_FALSE(script.Boxes().empty());
-    EXPECT_EQ(script.Boxes().back().text, "V objednávkách porušena úvodní věta, proveďte Rekonstrukci"_win.str());
+    EXPECT_EQ(script.Boxes().back().text,
+              "V objednávkách porušena úvodní věta, proveďte Rekonstrukci"_win.str());
 }
 
 TEST_F(OrderFilesTest, TheRebuildKeepsLiveOrdersAndBacksTheFileUp) {

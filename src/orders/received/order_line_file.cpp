@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "orders/received/order_line_intent.h"
 #include "orders/received/received_order_file.h"
 
@@ -38,7 +38,9 @@ void OrderLineFile::Lock() {
     CompleteInterruptedLineWrite(*this);
 }
 
-void OrderLineFile::Unlock() { lock_.reset(); }
+void OrderLineFile::Unlock() {
+    lock_.reset();
+}
 
 bool OrderLineFile::ReadLine(std::int32_t record, OrderLineRecord& line) {
     std::memset(&line, 0, sizeof line);
@@ -47,7 +49,9 @@ bool OrderLineFile::ReadLine(std::int32_t record, OrderLineRecord& line) {
     return true;
 }
 
-void OrderLineFile::WriteLine(std::int32_t record, const OrderLineRecord& line) { WriteRecAt(record, &line); }
+void OrderLineFile::WriteLine(std::int32_t record, const OrderLineRecord& line) {
+    WriteRecAt(record, &line);
+}
 
 std::string OrderLineFile::ReadNote(std::int32_t record) {
     if (record <= 0 || record >= FileSize()) return {};

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/program/data_file_names.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "core/program/data_file_names.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/received/order_line_file.h"
 #include "orders/received/received_order_file.h"
@@ -72,7 +72,8 @@ double OpenChainQuantity(OrderLineFile& lines, std::int32_t chainStart, std::int
     for (const std::int32_t r : ChainOf(lines, chainStart)) {
         OrderLineRecord line{};
         lines.ReadLine(r, line);
-        if ((line.flags & kLineDeleted) || line.warehouse != warehouse || line.item.View() != item) continue;
+        if ((line.flags & kLineDeleted) || line.warehouse != warehouse || line.item.View() != item)
+            continue;
         open += line.quantity.ToDouble() - line.covered.ToDouble();
     }
     return open;
@@ -82,7 +83,8 @@ namespace {
 
 // Links a line that is not yet in its order's chain behind the chain's last
 // line, or makes it the order's first line; gives the chain's start.
-std::int32_t LinkAtEnd(OrderLineFile& lines, const std::string& key, std::int32_t start, std::int32_t record) {
+std::int32_t LinkAtEnd(OrderLineFile& lines, const std::string& key, std::int32_t start,
+                       std::int32_t record) {
     const std::vector<std::int32_t> chain = ChainOf(lines, start);
     if (std::find(chain.begin(), chain.end(), record) != chain.end()) return start;
     if (chain.empty()) {
@@ -98,8 +100,8 @@ std::int32_t LinkAtEnd(OrderLineFile& lines, const std::string& key, std::int32_
 
 // Takes a deleted line (whose next link is `next`) out of its order's chain;
 // gives the chain's start.
-std::int32_t Unlink(OrderLineFile& lines, const std::string& key, std::int32_t start, std::int32_t record,
-                    std::int32_t next) {
+std::int32_t Unlink(OrderLineFile& lines, const std::string& key, std::int32_t start,
+                    std::int32_t record, std::int32_t next) {
     if (start == record) {
         StoreFirstLine(lines, key, next);
         return next;
@@ -116,8 +118,9 @@ std::int32_t Unlink(OrderLineFile& lines, const std::string& key, std::int32_t s
 }
 
 // The order's card of a warehouse and item set to what its chain reserves.
-void Settle(OrderLineFile& lines, std::int32_t customer, std::uint16_t delivery, const std::string& key,
-            std::int32_t start, std::int32_t warehouse, std::string_view item) {
+void Settle(OrderLineFile& lines, std::int32_t customer, std::uint16_t delivery,
+            const std::string& key, std::int32_t start, std::int32_t warehouse,
+            std::string_view item) {
     BlockingCardsScope scope;
     TBloKarty& cards = *BlockingCards;
     const std::int32_t firm = cards.OrderFirm;
@@ -136,7 +139,8 @@ void CompleteInterruptedLineWrite(OrderLineFile& lines) {
     OrderLineIntent intent{};
     FileVar& file = lines.LockFile().file();
     std::uint32_t done = 0;
-    if (SeekFile(file, 0) != 0 || BlockRead(file, &intent, sizeof intent, &done) != 0 || done != sizeof intent)
+    if (SeekFile(file, 0) != 0 || BlockRead(file, &intent, sizeof intent, &done) != 0 ||
+        done != sizeof intent)
         return;
     if (std::memcmp(intent.magic, kMagic, sizeof kMagic) != 0) return;
 
@@ -172,12 +176,12 @@ void CompleteInterruptedLineWrite(OrderLineFile& lines) {
             Settle(lines, intent.customer, intent.delivery, key, start, warehouse, item);
         };
         settle(intent.line.warehouse, intent.line.item.View());
-        if (intent.op == OrderLineOp::kChange &&
-            (intent.oldWarehouse != intent.line.warehouse || intent.oldItem.View() != intent.line.item.View()))
+        if (intent.op == OrderLineOp::kChange && (intent.oldWarehouse != intent.line.warehouse ||
+                                                  intent.oldItem.View() != intent.line.item.View()))
             settle(intent.oldWarehouse, intent.oldItem.View());
         if (intent.op == OrderLineOp::kMove)
-            Settle(lines, intent.sourceCustomer, intent.sourceDelivery, sourceKey, sourceStart, left.warehouse,
-                   left.item.View());
+            Settle(lines, intent.sourceCustomer, intent.sourceDelivery, sourceKey, sourceStart,
+                   left.warehouse, left.item.View());
     }
     EndLineWrite(lines);
 }

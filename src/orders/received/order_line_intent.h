@@ -47,22 +47,28 @@ namespace kavlen {
 
 class OrderLineFile;
 
-enum class OrderLineOp : std::uint8_t { kNone = 0, kAppend = 1, kChange = 2, kDelete = 3, kMove = 4 };
+enum class OrderLineOp : std::uint8_t {
+    kNone = 0,
+    kAppend = 1,
+    kChange = 2,
+    kDelete = 3,
+    kMove = 4
+};
 
 #pragma pack(push, 1)
 struct OrderLineIntent {
     char magic[4] = {};
     OrderLineOp op = OrderLineOp::kNone;
-    std::uint8_t book = 0;            // the line's blocking cards follow it
-    std::int32_t record = -1;         // the line's record
-    std::int32_t chainStart = -1;     // the order's first line before the write
-    std::int32_t customer = 0;        // of the order (the cards' customer)
-    std::uint16_t delivery = 0;       // the order's delivery date (the cards')
+    std::uint8_t book = 0;         // the line's blocking cards follow it
+    std::int32_t record = -1;      // the line's record
+    std::int32_t chainStart = -1;  // the order's first line before the write
+    std::int32_t customer = 0;     // of the order (the cards' customer)
+    std::uint16_t delivery = 0;    // the order's delivery date (the cards')
     ShortString<8> orderKey;
-    std::int32_t noteLink = 0;        // 0: no note is written
+    std::int32_t noteLink = 0;  // 0: no note is written
     ShortString<60> note;
-    OrderLineRecord line{};           // as it is written
-    std::int32_t oldWarehouse = 0;    // the card of a changed line before
+    OrderLineRecord line{};         // as it is written
+    std::int32_t oldWarehouse = 0;  // the card of a changed line before
     ShortString<10> oldItem;
     // kMove: the order the line leaves (record, chain start before the
     // write, the cards' customer and delivery date).

@@ -4,23 +4,23 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/program/extension_hooks.h"
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
-#include "partners/prices/price_list.h"
-#include "sales/invoice_agenda/invoice_header_checks.h"
-#include "stock/documents/document_arithmetic.h"
+#include "core/program/extension_hooks.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/received/order_line_intent.h"
 #include "orders/received/received_order_file.h"
+#include "partners/prices/price_list.h"
+#include "sales/invoice_agenda/invoice_header_checks.h"
 #include "stock/cards/card_lookups.h"
+#include "stock/documents/document_arithmetic.h"
 #include "stock/documents/note_files.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -34,12 +34,15 @@ TCollection::Item AsItem(std::int32_t record) {
     return reinterpret_cast<TCollection::Item>(static_cast<std::intptr_t>(record));
 }
 
-std::int32_t AsRecord(TCollection::Item item) { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(item)); }
+std::int32_t AsRecord(TCollection::Item item) {
+    return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(item));
+}
 
 // The note as stored: without leading blanks, at most 60 characters.
 std::string NoteText(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
-    std::string note = first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+    std::string note =
+        first == std::string_view::npos ? std::string() : std::string(text.substr(first));
     if (note.size() > 60) note.resize(60);
     return note;
 }
@@ -47,7 +50,8 @@ std::string NoteText(std::string_view text) {
 }  // namespace
 
 bool ReadLineCard(std::int32_t warehouse, std::string_view item) {
-    if (!StockCardFileExists(WarehouseNumberText(warehouse), WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+    if (!StockCardFileExists(WarehouseNumberText(warehouse), WorkingPeriod.MonthText,
+                             WorkingPeriod.YearText2))
         return false;
     return ReadStockCard(warehouse, item) && CardFile && CardFile->Found;
 }
@@ -95,7 +99,9 @@ void TPolozkyObj::Load() {
     if (Count() == 0) FirstLine = -1;
 }
 
-std::int32_t TPolozkyObj::RecordAt(std::int32_t index) const { return AsRecord(At(index)); }
+std::int32_t TPolozkyObj::RecordAt(std::int32_t index) const {
+    return AsRecord(At(index));
+}
 
 void TPolozkyObj::ReadLine(std::int32_t index, OrderLineRecord& line) {
     file_.ReadLine(RecordAt(index), line);
@@ -107,7 +113,9 @@ void TPolozkyObj::WriteLineAt(std::int32_t index, const OrderLineRecord& line) {
     Line = line;
 }
 
-std::string TPolozkyObj::ReadNote(std::int32_t record) { return file_.ReadNote(record); }
+std::string TPolozkyObj::ReadNote(std::int32_t record) {
+    return file_.ReadNote(record);
+}
 
 std::int32_t TPolozkyObj::NoteLinkFor(std::int32_t noteLink, std::string_view note) {
     if (note.empty()) return 0;
@@ -131,7 +139,8 @@ std::int32_t TPolozkyObj::WriteNote(std::int32_t noteLink, std::string_view text
     return noteLink;
 }
 
-OrderLineIntent TPolozkyObj::IntentOf(OrderLineOp op, std::int32_t record, const OrderLineRecord& line) const {
+OrderLineIntent TPolozkyObj::IntentOf(OrderLineOp op, std::int32_t record,
+                                      const OrderLineRecord& line) const {
     OrderLineIntent intent{};
     intent.op = op;
     intent.book = Booking() ? 1 : 0;
@@ -145,14 +154,17 @@ OrderLineIntent TPolozkyObj::IntentOf(OrderLineOp op, std::int32_t record, const
 }
 
 void TPolozkyObj::PrepareLine(OrderLineRecord& line) const {
-    if (line.covered.ToDouble() >= line.quantity.ToDouble()) line.flags = static_cast<std::int16_t>(line.flags | kLineCovered);
-    else line.flags = static_cast<std::int16_t>(line.flags & ~kLineCovered);
+    if (line.covered.ToDouble() >= line.quantity.ToDouble())
+        line.flags = static_cast<std::int16_t>(line.flags | kLineCovered);
+    else
+        line.flags = static_cast<std::int16_t>(line.flags & ~kLineCovered);
     if (IsNew) line.nextLine = -1;
 }
 
 OrderLineIntent TPolozkyObj::IntentFor(OrderLineRecord& line) {
     PrepareLine(line);
-    OrderLineIntent intent = IntentOf(IsNew ? OrderLineOp::kAppend : OrderLineOp::kChange, CurrentRecord, line);
+    OrderLineIntent intent =
+        IntentOf(IsNew ? OrderLineOp::kAppend : OrderLineOp::kChange, CurrentRecord, line);
     OrderLineRecord stored{};
     if (!IsNew && file_.ReadLine(CurrentRecord, stored)) {
         intent.oldWarehouse = stored.warehouse;
@@ -168,11 +180,14 @@ void TPolozkyObj::SetFirstLine(std::int32_t record) {
     if (orders_) StoreOrderFirstLine(*orders_, order_.key.View(), record);
 }
 
-bool TPolozkyObj::Booking() const { return BlockingCards && !GlobalSettings.blockingCardsNotFromOrders; }
+bool TPolozkyObj::Booking() const {
+    return BlockingCards && !GlobalSettings.blockingCardsNotFromOrders;
+}
 
 void TPolozkyObj::Book(const OrderLineRecord& line, double quantity) {
     if (!Booking()) return;
-    BlockingCards->AddOrderLineQuantity(line.warehouse, line.item.View(), OrderReference(yy_, number_), quantity);
+    BlockingCards->AddOrderLineQuantity(line.warehouse, line.item.View(),
+                                        OrderReference(yy_, number_), quantity);
 }
 
 std::int32_t TPolozkyObj::SortedIndexOf(const OrderLineRecord& line) {
@@ -182,8 +197,10 @@ std::int32_t TPolozkyObj::SortedIndexOf(const OrderLineRecord& line) {
         const std::int32_t mid = (low + high) / 2;
         OrderLineRecord other{};
         file_.ReadLine(RecordAt(mid), other);
-        if (ItemKeyText(other.item.View()) <= key) low = mid + 1;
-        else high = mid;
+        if (ItemKeyText(other.item.View()) <= key)
+            low = mid + 1;
+        else
+            high = mid;
     }
     return low;
 }
@@ -253,7 +270,8 @@ void TPolozkyObj::TakeOut(std::int32_t index, void* record) {
     CurrentRecord = RecordAt(index);
     file_.ReadLine(CurrentRecord, Line);
     if (FindWarehouseNo(Line.warehouse) <= 0) {
-        ShowErrorBox("Sklad "_kam.str() + WarehouseNumberText(Line.warehouse) + " neexistuje v seznamu skladů"_kam.str());
+        ShowErrorBox("Sklad "_kam.str() + WarehouseNumberText(Line.warehouse) +
+                     " neexistuje v seznamu skladů"_kam.str());
         NoDialog = true;
         return;
     }
@@ -276,7 +294,9 @@ void TPolozkyObj::TakeIn(void* record) {
     const std::string note = NoteText(buffer->note.View());
     line.noteLink = NoteLinkFor(line.noteLink, note);
     // A new line follows its appended note.
-    if (IsNew) CurrentRecord = line.noteLink > 0 ? std::max(file_.Records(), line.noteLink + 1) : file_.Records();
+    if (IsNew)
+        CurrentRecord =
+            line.noteLink > 0 ? std::max(file_.Records(), line.noteLink + 1) : file_.Records();
     OrderLineIntent intent = IntentFor(line);
     intent.noteLink = line.noteLink;
     intent.note.Assign(note, true);
@@ -431,8 +451,9 @@ double TPolozkyObj::OrderValueAndState(int& state) {
         OrderLineRecord line{};
         file_.ReadLine(RecordAt(i), line);
         const double quantity = line.quantity.ToDouble();
-        const double lineValue = RoundMoney(static_cast<long double>(quantity) * line.price.ToDouble() *
-                                            (100 - line.discount.ToDouble()) / 100);
+        const double lineValue =
+            RoundMoney(static_cast<long double>(quantity) * line.price.ToDouble() *
+                       (100 - line.discount.ToDouble()) / 100);
         value += lineValue;
         coveredSum += line.covered.ToDouble();
         if (quantity > line.covered.ToDouble()) allCovered = false;
@@ -440,7 +461,8 @@ double TPolozkyObj::OrderValueAndState(int& state) {
             if (GlobalSettings.ordersValuesWithVat) {
                 // The VAT of the card's kind in the month of delivery.
                 double base = lineValue, vat = 0;
-                ComputeVatOfRate(base, vat, 0, 0, CardFile->Card.vatCode, PeriodCodeOf(order_.delivery), false);
+                ComputeVatOfRate(base, vat, 0, 0, CardFile->Card.vatCode,
+                                 PeriodCodeOf(order_.delivery), false);
                 value += vat;
             }
             if (quantity > CardFile->Card.balanceQuantity.ToDouble()) allInStock = false;
@@ -448,7 +470,9 @@ double TPolozkyObj::OrderValueAndState(int& state) {
             allInStock = false;
         }
     }
-    state = coveredSum < 0.009 ? kOrderNothingCovered : allCovered ? kOrderAllCovered : kOrderPartlyCovered;
+    state = coveredSum < 0.009 ? kOrderNothingCovered
+            : allCovered       ? kOrderAllCovered
+                               : kOrderPartlyCovered;
     state |= Count() == 0 ? kOrderNoLine : allInStock ? kOrderAllInStock : kOrderNotInStock;
     return value;
 }
@@ -457,8 +481,9 @@ bool TPolozkyObj::AllInStock() {
     for (std::int32_t i = 0; i < Count(); ++i) {
         OrderLineRecord line{};
         file_.ReadLine(RecordAt(i), line);
-        const double balance =
-            ReadLineCard(line.warehouse, line.item.View()) ? CardFile->Card.balanceQuantity.ToDouble() : 0.0;
+        const double balance = ReadLineCard(line.warehouse, line.item.View())
+                                   ? CardFile->Card.balanceQuantity.ToDouble()
+                                   : 0.0;
         if (line.quantity.ToDouble() > balance) return false;
     }
     return true;
@@ -470,7 +495,9 @@ void TPolozkyObj::RepriceFromPriceList() {
         OrderLineRecord line{};
         file_.ReadLine(RecordAt(i), line);
         const std::string keyText = ItemKeyText(line.item.View());
-        if (!ReadLineCard(line.warehouse, line.item.View()) || !PriceListFile->HasSupplierPrice(keyText)) continue;
+        if (!ReadLineCard(line.warehouse, line.item.View()) ||
+            !PriceListFile->HasSupplierPrice(keyText))
+            continue;
         int level = 0;
         bool settled = false;
         PriceListFile->ReadItemPrices(keyText, false, level, settled);
@@ -489,7 +516,9 @@ int TPolozkyObj::CoverageState() {
         coveredSum += line.covered.ToDouble();
         if (line.quantity.ToDouble() > line.covered.ToDouble()) allCovered = false;
     }
-    return coveredSum < 0.009 ? kOrderNothingCovered : allCovered ? kOrderAllCovered : kOrderPartlyCovered;
+    return coveredSum < 0.009 ? kOrderNothingCovered
+           : allCovered       ? kOrderAllCovered
+                              : kOrderPartlyCovered;
 }
 
 void TPolozkyObj::ApplyOrderDiscount() {

@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "base/access_collection.h"
+#include "orders/blocking_cards/order_records.h"
 #include "orders/received/order_line_file.h"
 #include "orders/received/order_line_intent.h"
-#include "orders/blocking_cards/order_records.h"
 
 namespace kavlen {
 
@@ -69,7 +69,9 @@ public:
     void SetNew(void* record) override;
     void TakeIn(void* record) override;
     void TakeOut(std::int32_t index, void* record) override;
-    std::int32_t RecordSize() override { return static_cast<std::int32_t>(sizeof(OrderLineBuffer)); }
+    std::int32_t RecordSize() override {
+        return static_cast<std::int32_t>(sizeof(OrderLineBuffer));
+    }
 
     std::int32_t RecordAt(std::int32_t index) const;
     void ReadLine(std::int32_t index, OrderLineRecord& line);
@@ -129,7 +131,8 @@ private:
     // The intent of storing the line at CurrentRecord (order_line_intent.h),
     // after PrepareLine.
     OrderLineIntent IntentFor(OrderLineRecord& line);
-    OrderLineIntent IntentOf(OrderLineOp op, std::int32_t record, const OrderLineRecord& line) const;
+    OrderLineIntent IntentOf(OrderLineOp op, std::int32_t record,
+                             const OrderLineRecord& line) const;
     bool Booking() const;
     void Book(const OrderLineRecord& line, double quantity);
     void DeleteLine(std::int32_t record, OrderLineRecord& line);

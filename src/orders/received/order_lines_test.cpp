@@ -87,13 +87,14 @@ TEST_F(OrderLinesTest, DeletingTheMiddleLineUnderItemOrderKeepsTheOthersChained)
     // The list in item order; the chain in the order of entry.
     std::vector<std::string> listed;
     for (std::int32_t i = 0; i < lines.Count(); ++i) listed.push_back(ItemOf(lines.RecordAt(i)));
-    EXPECT_EQ(listed, (std::vector<std::string>{testing::Shown("100"), testing::Shown("150"), testing::Shown("200"),
-                                                testing::Shown("300")}));
+    EXPECT_EQ(listed, (std::vector<std::string>{testing::Shown("100"), testing::Shown("150"),
+                                                testing::Shown("200"), testing::Shown("300")}));
     // "150" is second in the list, fourth in the chain; "200" is third in both.
     DeleteLine(lines, 2);
     std::vector<std::string> chained;
     for (std::int32_t r : Chain()) chained.push_back(ItemOf(r));
-    EXPECT_EQ(chained, (std::vector<std::string>{testing::Shown("300"), testing::Shown("100"), testing::Shown("150")}));
+    EXPECT_EQ(chained, (std::vector<std::string>{testing::Shown("300"), testing::Shown("100"),
+                                                 testing::Shown("150")}));
     DeleteLine(lines, 0);
     chained.clear();
     for (std::int32_t r : Chain()) chained.push_back(ItemOf(r));

@@ -11,16 +11,16 @@
 #include <optional>
 #include <string>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/blocking_cards/blocking_card_test_support.h"
-#include "orders/received/order_lines.h"
 #include "orders/received/order_batch_test_support.h"
+#include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
 #include "platform/host_path.h"
@@ -49,12 +49,17 @@ protected:
     }
 };
 
-inline std::string Item(std::string_view text) { return TextToItemKey(text, ItemKeyType()); }
+inline std::string Item(std::string_view text) {
+    return TextToItemKey(text, ItemKeyType());
+}
 // The item as lists show it (the key type pads it).
-inline std::string Shown(std::string_view text) { return StripChar('R', ' ', ItemKeyText(Item(text))); }
+inline std::string Shown(std::string_view text) {
+    return StripChar('R', ' ', ItemKeyText(Item(text)));
+}
 
 // An order stored in the year's file (active, first line -1).
-inline OrderRecord StoreOrder(OrderFile& file, std::int32_t number, int customer, double discount = 0) {
+inline OrderRecord StoreOrder(OrderFile& file, std::int32_t number, int customer,
+                              double discount = 0) {
     OrderRecord order{};
     file.InitRecord(&order);
     order.key.Assign(OrderKeyOf(OrderKeyPrefix(), number), true);
@@ -67,8 +72,8 @@ inline OrderRecord StoreOrder(OrderFile& file, std::int32_t number, int customer
 }
 
 // Enters a line as the lines window does after an accepted dialog.
-inline void EnterLine(TPolozkyObj& lines, std::int32_t warehouse, std::string_view item, double quantity,
-                      std::string_view note = {}) {
+inline void EnterLine(TPolozkyObj& lines, std::int32_t warehouse, std::string_view item,
+                      double quantity, std::string_view note = {}) {
     OrderLineBuffer buffer{};
     lines.IsNew = true;
     lines.Accepted = true;

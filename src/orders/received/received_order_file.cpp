@@ -4,16 +4,16 @@
 #include <cstring>
 #include <thread>
 
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/network_presence.h"
 #include "base/files/path_parts.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "orders/received/order_line_file.h"
 #include "partners/partner_register.h"
 #include "platform/file_search.h"
@@ -30,10 +30,13 @@ OrderFile::~OrderFile() {
 
 void OrderFile::SetLocked(void* record, bool locked) {
     auto* order = static_cast<OrderRecord*>(record);
-    order->flags = static_cast<std::int16_t>(locked ? order->flags | kOrderHeld : order->flags & ~kOrderHeld);
+    order->flags =
+        static_cast<std::int16_t>(locked ? order->flags | kOrderHeld : order->flags & ~kOrderHeld);
 }
 
-bool OrderFile::IsLocked(const void* record) { return (static_cast<const OrderRecord*>(record)->flags & kOrderHeld) != 0; }
+bool OrderFile::IsLocked(const void* record) {
+    return (static_cast<const OrderRecord*>(record)->flags & kOrderHeld) != 0;
+}
 
 bool OrderFile::IsActive(const void* record) {
     return (static_cast<const OrderRecord*>(record)->flags & kOrderActive) != 0;
@@ -41,7 +44,8 @@ bool OrderFile::IsActive(const void* record) {
 
 void OrderFile::SetActive(void* record, bool active) {
     auto* order = static_cast<OrderRecord*>(record);
-    order->flags = static_cast<std::int16_t>(active ? order->flags | kOrderActive : order->flags & ~kOrderActive);
+    order->flags = static_cast<std::int16_t>(active ? order->flags | kOrderActive
+                                                    : order->flags & ~kOrderActive);
 }
 
 void OrderFile::InitRecord(void* record) {
@@ -53,7 +57,8 @@ void OrderFile::InitRecord(void* record) {
     std::memset(order, 0, sizeof *order);
     order->key.Assign("000001", true);
     order->received = order->delivery = TodayNum();
-    order->customer = static_cast<std::int16_t>(PartnerRegister ? PartnerRegister->NewPartnerNumber() : 0);
+    order->customer =
+        static_cast<std::int16_t>(PartnerRegister ? PartnerRegister->NewPartnerNumber() : 0);
     order->firstLine = -1;
     order->flags = kOrderActive;
 }
@@ -76,16 +81,22 @@ void OrderFile::Progress(std::int32_t count) {
 void OrderFile::ErrorNotify(std::int32_t code) {
     if (Opening && code == kErrorSharingViolation) return;
     const std::string message =
-        code == kIxBadHeader ? std::string("V objednávkách porušena úvodní věta, proveďte Rekonstrukci"_kam) : ErrorMessage;
+        code == kIxBadHeader
+            ? std::string("V objednávkách porušena úvodní věta, proveďte Rekonstrukci"_kam)
+            : ErrorMessage;
     CloseNoUpdate();
     FatalError(message);
 }
 
 // ---------------------------------------------------------------- names
 
-std::string OrderLineFileName(int yy) { return YearDataDir(IntToStrZero(yy, 2)) + "KVO01" + UserLetter + ".POL"; }
+std::string OrderLineFileName(int yy) {
+    return YearDataDir(IntToStrZero(yy, 2)) + "KVO01" + UserLetter + ".POL";
+}
 
-std::string OrderLockFileName(int yy) { return YearDataDir(IntToStrZero(yy, 2)) + "KVO01" + UserLetter + ".ZAM"; }
+std::string OrderLockFileName(int yy) {
+    return YearDataDir(IntToStrZero(yy, 2)) + "KVO01" + UserLetter + ".ZAM";
+}
 
 std::string SentOrderLineFileName(int month, int yy, std::string_view suffix) {
     return YearDataDir(IntToStrZero(yy, 2)) + "KVO02" + UserLetter + std::string(suffix) + ".M" +
@@ -101,7 +112,8 @@ std::unique_ptr<OrderFile> OpenOrderFile(int yy) {
     // opening it at that moment meets a sharing violation and tries again.
     for (int attempt = 0;; ++attempt) {
         file->Opening = attempt < 200;
-        file->InitOrCreate(OrderIndexFileName(yy, 1), kOrderRecLen, kOrderBlockFactor, file->Header);
+        file->InitOrCreate(OrderIndexFileName(yy, 1), kOrderRecLen, kOrderBlockFactor,
+                           file->Header);
         file->Opening = false;
         if (file->LastError != kErrorSharingViolation || attempt >= 200) break;
         file->CloseNoUpdate();
@@ -144,7 +156,8 @@ bool BackupOrderFile(std::string_view fileName) {
     if (const std::size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
     int highest = 0;
     SearchRec rec;
-    for (int rc = FindFirst(folder + "\\" + base + ".*", kFaAnyFile & ~kFaDirectory, rec); rc == 0; rc = FindNext(rec)) {
+    for (int rc = FindFirst(folder + "\\" + base + ".*", kFaAnyFile & ~kFaDirectory, rec); rc == 0;
+         rc = FindNext(rec)) {
         const std::string& name = rec.name;
         int number = 0;
         if (name.size() >= 3) {
@@ -156,7 +169,8 @@ bool BackupOrderFile(std::string_view fileName) {
         highest = std::max(highest, number);
     }
     FindClose(rec);
-    return CopyFile(fileName, folder + "\\" + base + "." + IntToStrZero(highest + 1, 3), false) == 0;
+    return CopyFile(fileName, folder + "\\" + base + "." + IntToStrZero(highest + 1, 3), false) ==
+           0;
 }
 
 void ReconstructOrders() {
@@ -167,9 +181,14 @@ void ReconstructOrders() {
     const std::string name = OrderIndexFileName(WorkingPeriod.Year2, 1);
     if (!FileOrFolderExists(name)) return;
     BackupOrderFile(name);
-    RebuildIndexedFile(name, kOrderRecLen, kOrderRecLen, kOrderBlockFactor,
-                       [](const void* r) { return (static_cast<const OrderRecord*>(r)->flags & kOrderActive) != 0; },
-                       [](const void* r) { return (static_cast<const OrderRecord*>(r)->flags & kOrderActive) != 0; });
+    RebuildIndexedFile(
+        name, kOrderRecLen, kOrderRecLen, kOrderBlockFactor,
+        [](const void* r) {
+            return (static_cast<const OrderRecord*>(r)->flags & kOrderActive) != 0;
+        },
+        [](const void* r) {
+            return (static_cast<const OrderRecord*>(r)->flags & kOrderActive) != 0;
+        });
 }
 
 void StoreOrderFirstLine(OrderFile& orders, std::string_view key, std::int32_t record) {

@@ -8,19 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/program/exchange_rate.h"
-#include "core/program_ini.h"
-#include "core/semaphore_file.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/data_file_names.h"
+#include "core/program/exchange_rate.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "core/semaphore_file.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/received/order_lines.h"
 #include "partners/partner_register.h"
@@ -28,9 +31,6 @@
 #include "platform/file_search.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
-#include "core/program/item_keys.h"
-#include "base/text/code_page.h"
-#include "base/numbers/real48.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -38,11 +38,14 @@ namespace kavlen {
 TObjednavky* ReceivedOrders = nullptr;
 std::function<bool()> FetchOrderBatches;
 
-std::string OrderReferenceOfKey(int yy, std::string_view key) { return OrderReferenceText(yy, OrderKeyNumber(key)); }
+std::string OrderReferenceOfKey(int yy, std::string_view key) {
+    return OrderReferenceText(yy, OrderKeyNumber(key));
+}
 
 // ---------------------------------------------------------------- the list
 
-TObjednavky::TObjednavky(int yy, bool takeInBatches) : TAccessCollectionF(nullptr, kAccessNoLoad), yy_(yy) {
+TObjednavky::TObjednavky(int yy, bool takeInBatches)
+    : TAccessCollectionF(nullptr, kAccessNoLoad), yy_(yy) {
     file_ = OpenOrderFile(yy).release();
     File = file_;
     OwnsFile = true;
@@ -55,12 +58,16 @@ TObjednavky::TObjednavky(int yy, bool takeInBatches) : TAccessCollectionF(nullpt
     if (!takeInBatches) return;
     const std::string dir = YearDataDir(IntToStrZero(yy, 2));
     const std::string batch = OrderBatchFileName();
-    const bool waiting = FileFound(dir + batch) || FileFound(dir + batch.substr(0, batch.size() - 4) + ".K*");
+    const bool waiting =
+        FileFound(dir + batch) || FileFound(dir + batch.substr(0, batch.size() - 4) + ".K*");
     // Cancel leaves the batches for the next opening.
-    if (waiting && WarnOkCancel("Nalezeny nové objednávky, provedu jejich přihrání."_kam)) TakeInBatches(*this);
+    if (waiting && WarnOkCancel("Nalezeny nové objednávky, provedu jejich přihrání."_kam))
+        TakeInBatches(*this);
 }
 
-TObjednavky::~TObjednavky() { FreeCache(); }
+TObjednavky::~TObjednavky() {
+    FreeCache();
+}
 
 std::string TObjednavky::ProposedKey() const {
     const std::string prefix = OrderKeyPrefix();
@@ -190,7 +197,9 @@ bool SixDigits(std::string_view text) {
     return true;
 }
 
-bool NotNegative(const Real48& value) { return value.ToDouble() >= 0; }
+bool NotNegative(const Real48& value) {
+    return value.ToDouble() >= 0;
+}
 
 // The orders of a batch file, each record checked. False when the file's
 // structure is broken (then nothing of it is taken in).
@@ -209,11 +218,14 @@ bool ParseBatch(const std::string& bytes, std::vector<BatchOrder>& orders) {
             const bool keyOk = order.key.length == 8 && SixDigits(key.substr(2));
             const bool customerOk = !PartnerRegister || PartnerExists(order.customer);
             if (!keyOk || !customerOk || !NotNegative(order.discount)) {
-                ShowErrorBox("Objednávka č. "_kam.str() + std::string(key) + " nepřevzata."_kam.str());
+                ShowErrorBox("Objednávka č. "_kam.str() + std::string(key) +
+                             " nepřevzata."_kam.str());
                 batch.refused = true;
             }
-            order.flags = static_cast<std::int16_t>((order.flags & ~(kOrderHeld | kOrderCovered | kOrderTakingIn |
-                                                                     kOrderBatchCleared)) | kOrderActive);
+            order.flags =
+                static_cast<std::int16_t>((order.flags & ~(kOrderHeld | kOrderCovered |
+                                                           kOrderTakingIn | kOrderBatchCleared)) |
+                                          kOrderActive);
             order.firstLine = -1;
             orders.push_back(std::move(batch));
             open = true;  // a kept note waits for the next line
@@ -229,10 +241,13 @@ bool ParseBatch(const std::string& bytes, std::vector<BatchOrder>& orders) {
             line.note = std::move(note);
             note.clear();
             const OrderLineRecord& l = line.line;
-            if (FindWarehouseNo(l.warehouse) <= 0 || !NotNegative(l.quantity) || !NotNegative(l.price) ||
-                !NotNegative(l.covered) || !NotNegative(l.discount) || !NotNegative(l.surcharge)) {
-                ShowErrorBox("Položka "_kam.str() + StripChar('R', ' ', ItemKeyText(l.item.View())) + " objednávky "_kam.str() +
-                             std::string(order.order.key.View()) + " nepřevzata."_kam.str());
+            if (FindWarehouseNo(l.warehouse) <= 0 || !NotNegative(l.quantity) ||
+                !NotNegative(l.price) || !NotNegative(l.covered) || !NotNegative(l.discount) ||
+                !NotNegative(l.surcharge)) {
+                ShowErrorBox("Položka "_kam.str() +
+                             StripChar('R', ' ', ItemKeyText(l.item.View())) +
+                             " objednávky "_kam.str() + std::string(order.order.key.View()) +
+                             " nepřevzata."_kam.str());
                 continue;
             }
             order.lines.push_back(std::move(line));
@@ -282,7 +297,8 @@ void TakeInOrder(TObjednavky& orders, BatchOrder& batch) {
     file.UnlockWhole();
     orders.AddKey(key);
 
-    const bool book = !GlobalSettings.blockingCardsNotFromOrders && !GlobalSettings.blockingCardsNotUsed;
+    const bool book =
+        !GlobalSettings.blockingCardsNotFromOrders && !GlobalSettings.blockingCardsNotUsed;
     std::unique_ptr<BlockingCardsScope> cards;
     if (book) {
         cards = std::make_unique<BlockingCardsScope>();
@@ -343,8 +359,8 @@ std::string ClaimSuffix() {
 // A claimed batch held open exclusively while it is read.
 struct Claim {
     FileHandle handle;
-    std::string name;    // the claim's name
-    std::string base;    // NOVEOB<cc>
+    std::string name;  // the claim's name
+    std::string base;  // NOVEOB<cc>
 };
 
 bool HoldClaim(Claim& claim) {
@@ -353,7 +369,8 @@ bool HoldClaim(Claim& claim) {
 
 // Renames `from` to this station's claim of it and holds it; false when
 // another station was quicker or holds it.
-bool ClaimBatch(const std::string& dir, const std::string& from, const std::string& base, Claim& claim) {
+bool ClaimBatch(const std::string& dir, const std::string& from, const std::string& base,
+                Claim& claim) {
     claim.base = base;
     claim.name = dir + base + ClaimSuffix();
     Claim probe;
@@ -368,12 +385,14 @@ bool ClaimBatch(const std::string& dir, const std::string& from, const std::stri
 void ArchiveBatch(const std::string& dir, Claim& claim, bool whole) {
     const std::string folder = dir + "Archiv.Obj";
     if (!FolderExists(folder)) CreateFolder(folder);
-    const std::string target = folder + "\\" + claim.base + " " + NowStamp() + (whole ? ".DAT" : ".BAD");
+    const std::string target =
+        folder + "\\" + claim.base + " " + NowStamp() + (whole ? ".DAT" : ".BAD");
     CopyFile(claim.name, target, false);
     claim.handle.Close();
     DeleteFile(claim.name);
     if (!whole)
-        ShowErrorBox("Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_kam.str() + "\r" + target);
+        ShowErrorBox("Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_kam.str() +
+                     "\r" + target);
 }
 
 bool TakeInClaim(TObjednavky& orders, const std::string& dir, Claim& claim) {
@@ -385,7 +404,8 @@ bool TakeInClaim(TObjednavky& orders, const std::string& dir, Claim& claim) {
         ArchiveBatch(dir, claim, false);
         return false;
     }
-    OpenProgressWindow("Prihrání objednávek "_kam.str() + claim.base, 0, static_cast<std::int32_t>(batch.size()));
+    OpenProgressWindow("Prihrání objednávek "_kam.str() + claim.base, 0,
+                       static_cast<std::int32_t>(batch.size()));
     std::int32_t n = 0;
     for (BatchOrder& order : batch) {
         if (!order.refused) TakeInOrder(orders, order);
@@ -407,7 +427,8 @@ void UndoUnfinishedTakeIns(TObjednavky& orders) {
         while (!file.Eof() && file.OK()) {
             file.ReadSE(&order);
             if (!file.OK()) break;
-            if ((order.flags & kOrderTakingIn) && order.firstLine >= 0) unfinished.emplace_back(order.key.View());
+            if ((order.flags & kOrderTakingIn) && order.firstLine >= 0)
+                unfinished.emplace_back(order.key.View());
         }
     }
     for (const std::string& key : unfinished) {
@@ -432,13 +453,15 @@ bool TakeInBatches(TObjednavky& orders) {
     SearchRec rec;
     const std::string batchName = OrderBatchFileName();
     const std::string batchBase = batchName.substr(0, batchName.size() - 4);
-    for (int rc = FindFirst(dir + batchName, kFaAnyFile & ~kFaDirectory, rec); rc == 0; rc = FindNext(rec)) {
+    for (int rc = FindFirst(dir + batchName, kFaAnyFile & ~kFaDirectory, rec); rc == 0;
+         rc = FindNext(rec)) {
         std::string base = rec.name.substr(0, rec.name.size() >= 4 ? rec.name.size() - 4 : 0);
         found.emplace_back(rec.name, base);
     }
     FindClose(rec);
     // Claims of stations that died while they held them.
-    for (int rc = FindFirst(dir + batchBase + ".K*", kFaAnyFile & ~kFaDirectory, rec); rc == 0; rc = FindNext(rec)) {
+    for (int rc = FindFirst(dir + batchBase + ".K*", kFaAnyFile & ~kFaDirectory, rec); rc == 0;
+         rc = FindNext(rec)) {
         const std::size_t dot = rec.name.rfind('.');
         found.emplace_back(rec.name, rec.name.substr(0, dot));
     }
@@ -478,7 +501,8 @@ bool RestoreLostLines(TObjednavky& orders, std::int32_t index) {
             return number != 0 && lines.ReadLine(record, line) && line.orderNumber == number &&
                    !(line.flags & (kLineOrderDeleted | kLineDeleted));
         };
-        const bool firstKept = order.firstLine >= 0 && order.firstLine < size && liveLineOfOrder(order.firstLine);
+        const bool firstKept =
+            order.firstLine >= 0 && order.firstLine < size && liveLineOfOrder(order.firstLine);
         std::vector<std::int32_t> chain;
         for (std::int32_t r = firstKept ? order.firstLine : 0; r < size; ++r)
             if (liveLineOfOrder(r)) chain.push_back(r);
@@ -518,7 +542,8 @@ void RepriceOrderByRate(TObjednavky& orders, std::int32_t index) {
     if (found) {
         orders.CurrentOrder = order;
         TPolozkyObj lines(orders.Year2(), order, &file);
-        if (ExchangeRateSheet.unitCount > 0 && ExchangeRateSheet.rate.ToDouble() > 0) lines.RepriceFromPriceList();
+        if (ExchangeRateSheet.unitCount > 0 && ExchangeRateSheet.rate.ToDouble() > 0)
+            lines.RepriceFromPriceList();
     }
     file.UnlockWhole();
     orders.ClearCache();
@@ -528,7 +553,8 @@ void RepriceOrderByRate(TObjednavky& orders, std::int32_t index) {
 
 std::vector<std::string> UndeliveredLineTexts(const std::vector<std::int32_t>& orderNumbers) {
     std::vector<std::string> texts;
-    if (WorkingPeriod.Month <= 0 || !FileOrFolderExists(OrderIndexFileName(WorkingPeriod.Year2, 1))) return texts;
+    if (WorkingPeriod.Month <= 0 || !FileOrFolderExists(OrderIndexFileName(WorkingPeriod.Year2, 1)))
+        return texts;
     std::unique_ptr<OrderFile> file = OpenOrderFileReader(WorkingPeriod.Year2);
     if (!file) return texts;
     for (const std::int32_t number : orderNumbers) {
@@ -549,8 +575,8 @@ std::vector<std::string> UndeliveredLineTexts(const std::vector<std::int32_t>& o
                 unit = CardFile->Card.unit;
             }
             texts.push_back(FormatItemCode(line.item.View()) + " " + name + " " +
-                            RealToStr(line.quantity.ToDouble() - line.covered.ToDouble(), 9, 2) + " " +
-                            StripChar('R', ' ', UnitOfMeasureName(unit)));
+                            RealToStr(line.quantity.ToDouble() - line.covered.ToDouble(), 9, 2) +
+                            " " + StripChar('R', ' ', UnitOfMeasureName(unit)));
         }
     }
     return texts;
@@ -575,7 +601,8 @@ void CarryOverOpenOrders(OrderFile& newFile) {
             if (!(order.flags & kOrderActive) || (order.flags & kOrderCovered)) continue;
             OrderRecord carried = order;
             carried.firstLine = -1;
-            carried.flags = static_cast<std::int16_t>(carried.flags & ~(kOrderHeld | kOrderTakingIn));
+            carried.flags =
+                static_cast<std::int16_t>(carried.flags & ~(kOrderHeld | kOrderTakingIn));
             std::int32_t first = -1;
             std::int32_t count = 0;
             {
@@ -588,7 +615,8 @@ void CarryOverOpenOrders(OrderFile& newFile) {
                     OrderLineRecord line{};
                     oldLines.ReadLine(r, line);
                     const std::int32_t next = line.nextLine;
-                    if (line.covered.ToDouble() < line.quantity.ToDouble() && !(line.flags & kLineDeleted)) {
+                    if (line.covered.ToDouble() < line.quantity.ToDouble() &&
+                        !(line.flags & kLineDeleted)) {
                         OrderLineBuffer buffer{};
                         buffer.line = line;
                         buffer.line.noteLink = 0;

@@ -23,8 +23,8 @@
 // A refused record is named in a message and the take-in goes on.
 
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 

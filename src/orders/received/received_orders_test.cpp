@@ -34,19 +34,23 @@ protected:
         std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
         end[0] = end[1] = '\xff';
         testing::WriteFileBytes(File("VJ/NAZVY11.RDA"), end);
-        for (int number : {15, 16}) partner_test::AppendPartner(number, "Odberatel " + std::to_string(number));
+        for (int number : {15, 16})
+            partner_test::AppendPartner(number, "Odberatel " + std::to_string(number));
         partner_calls::OpenRegister();
     }
     void TearDown() override {
         partner_calls::CloseRegister();
         testing::OrdersTest::TearDown();
     }
-    std::string BatchName() const { return WorkingPeriod.YearDataDir + "NOVEOB00.DAT"; }  // as a sender names it
+    std::string BatchName() const {
+        return WorkingPeriod.YearDataDir + "NOVEOB00.DAT";
+    }  // as a sender names it
     std::vector<std::string> Archived() const {
         std::vector<std::string> names;
         const std::filesystem::path folder = HostPath(WorkingPeriod.YearDataDir + "Archiv.Obj");
         if (!std::filesystem::exists(folder)) return names;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
         return names;
     }
     // Each live order's lines (item, quantity, note) in chain order.
@@ -58,7 +62,8 @@ protected:
             order.key.Assign(orders.KeyAt(i), true);
             bool found = false;
             orders.Orders().ReadIS(&order, found);
-            text += "[" + order.key.Str() + " " + std::to_string(order.customer) + " f" + std::to_string(order.flags) + "]";
+            text += "[" + order.key.Str() + " " + std::to_string(order.customer) + " f" +
+                    std::to_string(order.flags) + "]";
             TPolozkyObj lines(26, order);
             for (std::int32_t n = 0; n < lines.Count(); ++n) {
                 OrderLineRecord line{};
@@ -102,15 +107,15 @@ TEST_F(ReceivedOrdersTest, ABatchIsCheckedTakenInAndArchived) {
         .Line(1001, "100", 4)
         .Line(1001, "200", 2)
         .Note("pro dalsi radek")  // kept across the next order for its line
-        .Order("  000012", 15)   // again: refused as existing
-        .Order("  00001X", 15)   // not six digits
+        .Order("  000012", 15)    // again: refused as existing
+        .Order("  00001X", 15)    // not six digits
         .Line(1001, "300", 9)
-        .Order("  000013", 99)   // unknown customer
+        .Order("  000013", 99)  // unknown customer
         .Line(1001, "300", 9)
         .Order("  000014", 16)
         .Line(1002, "400", 3)
-        .Line(1009, "100", 1)    // unknown warehouse
-        .Line(1001, "100", -1)   // negative quantity
+        .Line(1009, "100", 1)   // unknown warehouse
+        .Line(1001, "100", -1)  // negative quantity
         .Write(BatchName());
     MessageBoxScript script;
     script.Answer(kResultOk);
@@ -119,16 +124,19 @@ TEST_F(ReceivedOrdersTest, ABatchIsCheckedTakenInAndArchived) {
         EXPECT_EQ(orders.Count(), 2);
     }
     CloseBlockingCards();
-    EXPECT_EQ(Contents(), "[  000012 15 f1] " + testing::Shown("100") + "x4 " + testing::Shown("200") + "x2\n" +
-                              "[  000014 16 f1] " + testing::Shown("400") + "x3(pro dalsi radek)\n");
+    EXPECT_EQ(Contents(), "[  000012 15 f1] " + testing::Shown("100") + "x4 " +
+                              testing::Shown("200") + "x2\n" + "[  000014 16 f1] " +
+                              testing::Shown("400") + "x3(pro dalsi radek)\n");
     std::vector<std::string> texts;
     for (const auto& box : script.Boxes()) texts.push_back(box.text);
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "Nalezeny nové objednávky, provedu jejich přihrání."_win.str(),
                          "Objednávka č.   00001X nepřevzata."_win.str(),
                          "Objednávka č.   000013 nepřevzata."_win.str(),
-                         FileToScreen("Položka "_kam.str() + testing::Shown("100") + " objednávky   000014 nepřevzata."_kam.str()),
-                         FileToScreen("Položka "_kam.str() + testing::Shown("100") + " objednávky   000014 nepřevzata."_kam.str()),
+                         FileToScreen("Položka "_kam.str() + testing::Shown("100") +
+                                      " objednávky   000014 nepřevzata."_kam.str()),
+                         FileToScreen("Položka "_kam.str() + testing::Shown("100") +
+                                      " objednávky   000014 nepřevzata."_kam.str()),
                          "Objednávka 12 nepřevzata, neboť již existuje!!!"_win.str(),
                      }));
     EXPECT_FALSE(FileOrFolderExists(BatchName()));
@@ -153,7 +161,9 @@ TEST_F(ReceivedOrdersTest, ABrokenBatchIsKeptAsBadAndCancelLeavesTheBatch) {
     ASSERT_EQ(archived.size(), 1u);
     EXPECT_EQ(archived[0].substr(archived[0].size() - 4), ".BAD");
     ASSERT_EQ(script.Boxes().size(), 3u);
-    EXPECT_EQ(script.Boxes()[2].text.rfind("Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_win.str(), 0), 0u);
+    EXPECT_EQ(script.Boxes()[2].text.rfind(
+                  "Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_win.str(), 0),
+              0u);
     EXPECT_NE(script.Boxes()[2].text.find(".BAD"), std::string::npos);
 }
 
@@ -172,14 +182,18 @@ TEST_F(ReceivedOrdersTest, AnOrderLeftMarkedByAStoppedTakeInIsTakenInAnew) {
         TPolozkyObj lines(26, order, file.get());
         testing::EnterLine(lines, 1001, "100", 4);
     }
-    Batch().Order("  000012", 15).Line(1001, "100", 4).Line(1001, "200", 2).Write(WorkingPeriod.YearDataDir +
-                                                                                   "NOVEOB00.K0000DEAD");
+    Batch()
+        .Order("  000012", 15)
+        .Line(1001, "100", 4)
+        .Line(1001, "200", 2)
+        .Write(WorkingPeriod.YearDataDir + "NOVEOB00.K0000DEAD");
     MessageBoxScript script;
     script.Answer(kResultOk);
     { TObjednavky orders(26); }
     ASSERT_EQ(script.Boxes().size(), 1u) << script.Boxes().back().text;
     CloseBlockingCards();
-    EXPECT_EQ(Contents(), "[  000012 15 f1] " + testing::Shown("100") + "x4 " + testing::Shown("200") + "x2\n");
+    EXPECT_EQ(Contents(),
+              "[  000012 15 f1] " + testing::Shown("100") + "x4 " + testing::Shown("200") + "x2\n");
     EXPECT_DOUBLE_EQ(testing::CardQuantity(BlockingCardKey(1001, Item("100"), 26000012, 15)), 4);
     EXPECT_EQ(Archived().size(), 1u);
 }

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <functional>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
-#include "orders/received/order_lines.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "orders/blocking_cards/order_records.h"
+#include "orders/received/order_lines.h"
 #include "partners/partner_register.h"
 #include "platform/file_handle.h"
 #include "platform/file_search.h"
@@ -37,7 +37,8 @@ bool ReadBatch(const std::string& file, const std::function<void(const OrderBatc
     for (std::int64_t at = 0; at < size; at += sizeof(OrderBatchRecord)) {
         OrderBatchRecord record{};
         std::size_t done = 0;
-        if (handle.Read(at, &record, sizeof record, &done) != 0 || done != sizeof record) return false;
+        if (handle.Read(at, &record, sizeof record, &done) != 0 || done != sizeof record)
+            return false;
         visit(record);
     }
     return true;
@@ -73,12 +74,15 @@ void Fill(QListWidget* list, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::string TakenOverBatchFolder() { return WorkingPeriod.YearDataDir + "Archiv.Obj"; }
+std::string TakenOverBatchFolder() {
+    return WorkingPeriod.YearDataDir + "Archiv.Obj";
+}
 
 std::vector<std::string> TakenOverBatchNames(const std::string& folder) {
     std::vector<std::string> names;
     SearchRec rec;
-    for (int rc = FindFirst(folder + "\\*.DAT", kFaAnyFile & ~kFaDirectory, rec); rc == 0; rc = FindNext(rec))
+    for (int rc = FindFirst(folder + "\\*.DAT", kFaAnyFile & ~kFaDirectory, rec); rc == 0;
+         rc = FindNext(rec))
         names.push_back(Replaced(rec.name, ',', ':'));
     FindClose(rec);
     return names;
@@ -89,7 +93,8 @@ BatchReading BatchOrderLines(const std::string& batchFile) {
     reading.failed = !ReadBatch(batchFile, [&reading](const OrderBatchRecord& record) {
         if (record.type != 1) return;
         const OrderRecord order = HeaderOf(record);
-        reading.lines.push_back(PadRight(8, order.key.View()) + " " + FileToScreen(PartnerName(order.customer)));
+        reading.lines.push_back(PadRight(8, order.key.View()) + " " +
+                                FileToScreen(PartnerName(order.customer)));
     });
     return reading;
 }
@@ -106,7 +111,8 @@ BatchReading BatchItemLines(const std::string& batchFile, const std::string& ord
         if (record.type != 2 || !inOrder) return;
         const OrderLineRecord line = LineOf(record);
         std::string name;
-        if (ReadLineCard(line.warehouse, line.item.View())) name = FileToScreen(CardFile->Card.name.View());
+        if (ReadLineCard(line.warehouse, line.item.View()))
+            name = FileToScreen(CardFile->Card.name.View());
         reading.lines.push_back(PadRight(16, ItemKeyText(line.item.View())) + name);
     });
     return reading;
@@ -114,7 +120,8 @@ BatchReading BatchItemLines(const std::string& batchFile, const std::string& ord
 
 // ------------------------------------------------------------------ the window
 
-TPrevzateObjForm::TPrevzateObjForm(QWidget* parent) : QDialog(parent), folder_(TakenOverBatchFolder()) {
+TPrevzateObjForm::TPrevzateObjForm(QWidget* parent)
+    : QDialog(parent), folder_(TakenOverBatchFolder()) {
     setObjectName(QStringLiteral("PrevzateObjForm"));
     setWindowTitle(ScreenToQString(FileToScreen("Přehled o již převzatých objednávkách"_kam)));
     resize(870, 480);

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/program/extension_hooks.h"
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "orders/received/order_lines.h"
+#include "core/program/extension_hooks.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "orders/blocking_cards/order_records.h"
+#include "orders/received/order_lines.h"
 #include "partners/partner_register.h"
 #include "print/channel/print_channel.h"
 #include "print/report_print_dialog.h"
@@ -36,9 +36,10 @@ BoxCheckRecord Record(std::string_view item, double ordered, double inBox) {
 class OrderInBoxReport : public TDataReport {
 public:
     OrderInBoxReport(TPolozkyObj& lines, std::string_view head)
-        : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(head.size()), kavlen::PageLength,
-                      "Objednávka: "_kam.str() + lines.Order().key.Str() + "   " + "Odběratel: "_kam.str() +
-                          PartnerName(lines.Order().customer),
+        : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(head.size()),
+                      kavlen::PageLength,
+                      "Objednávka: "_kam.str() + lines.Order().key.Str() + "   " +
+                          "Odběratel: "_kam.str() + PartnerName(lines.Order().customer),
                       head, "", ""),
           lines_(lines) {}
 
@@ -59,9 +60,10 @@ public:
                 rows_.push_back(Record(PadRightCh(item.substr(0, 15), 15, '0'), 0, quantity));
             BoxContentClose();
         }
-        std::stable_sort(rows_.begin(), rows_.end(), [](const BoxCheckRecord& a, const BoxCheckRecord& b) {
-            return a.item.View() < b.item.View();
-        });
+        std::stable_sort(rows_.begin(), rows_.end(),
+                         [](const BoxCheckRecord& a, const BoxCheckRecord& b) {
+                             return a.item.View() < b.item.View();
+                         });
     }
     void ReadRecord() override { current_ = rows_[static_cast<std::size_t>(next_++)]; }
     bool AtEnd() override { return next_ >= static_cast<std::int32_t>(rows_.size()); }
@@ -78,8 +80,8 @@ public:
         const std::int32_t warehouse = at != warehouses_.end() ? at->second : firstWarehouse_;
         std::string name;
         if (warehouse && ReadLineCard(warehouse, stored)) name = CardFile->Card.name.Str();
-        PrintLine(FormatItemCode(stored) + " " + PadRight(30, name).substr(0, 30) + FormatSum(1) + FormatSum(2) +
-                  FormatSum(3));
+        PrintLine(FormatItemCode(stored) + " " + PadRight(30, name).substr(0, 30) + FormatSum(1) +
+                  FormatSum(2) + FormatSum(3));
     }
 
     BoxCheckRecord current_{};
@@ -95,8 +97,9 @@ private:
 }  // namespace
 
 std::unique_ptr<TDataReport> NewOrderInBoxReport(TPolozkyObj& lines) {
-    const std::string head = ScreenToFile(ItemCodeHeading()) +
-                             " název                         objednávka     bedna     chybí"_kam.str();
+    const std::string head =
+        ScreenToFile(ItemCodeHeading()) +
+        " název                         objednávka     bedna     chybí"_kam.str();
     auto report = std::make_unique<OrderInBoxReport>(lines, head);
     report->AddBreakField('S', 15, &report->current_.item);
     report->AddSumField('R', 10, 2, &report->current_.ordered);

@@ -23,11 +23,11 @@ class TPolozkyObj;
 
 #pragma pack(push, 1)
 struct BoxCheckRecord {
-    std::int32_t zero;      // 0
-    ShortString<15> item;   // 4: item key as text; a box entry's padded with "0"
-    Real48 ordered;         // 20
-    Real48 inBox;           // 26
-    Real48 missing;         // 32
+    std::int32_t zero;     // 0
+    ShortString<15> item;  // 4: item key as text; a box entry's padded with "0"
+    Real48 ordered;        // 20
+    Real48 inBox;          // 26
+    Real48 missing;        // 32
 };
 #pragma pack(pop)
 static_assert(sizeof(BoxCheckRecord) == 38);

@@ -16,7 +16,8 @@ inline QLabel* OrderFieldLabel(QWidget* parent, std::string_view screenText, int
     return label;
 }
 
-inline TInpStr* OrderField(QWidget* parent, TTypItem type, int chars, int left, int top, QLabel* label) {
+inline TInpStr* OrderField(QWidget* parent, TTypItem type, int chars, int left, int top,
+                           QLabel* label) {
     auto* field = new TInpStr(parent);
     field->SetTypItem(type);
     field->SetSizeInChars(chars);

@@ -3,22 +3,22 @@
 #include <QLabel>
 #include <cstring>
 
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/short_string.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/currencies.h"
-#include "orders/received_agenda/order_dialog_fields.h"
+#include "core/formula_settings.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
+#include "orders/received_agenda/order_dialog_fields.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
-#include "core/formula_settings.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
@@ -50,7 +50,8 @@ struct HeaderBuffer {
 
 }  // namespace
 
-TObjEdit::TObjEdit(QWidget* owner, OrderFile& orders) : TEditDialog(owner, sizeof(HeaderBuffer)), orders_(orders) {
+TObjEdit::TObjEdit(QWidget* owner, OrderFile& orders)
+    : TEditDialog(owner, sizeof(HeaderBuffer)), orders_(orders) {
     SetCaption("Objednávka"_kam);
     SetHelpContext(583);
     resize(470, 300);
@@ -77,9 +78,11 @@ TObjEdit::TObjEdit(QWidget* owner, OrderFile& orders) : TEditDialog(owner, sizeo
     Sleva = NewField(this, ioReal, 6, discountTop, FieldLabel(this, "Sleva [%]"_win, discountTop));
     Sleva->SetRealDP(2);
     const int shift = payment ? 28 : 0;
-    auto* value = new QLabel(ScreenToQString("Hodnota"_win.str() + (GlobalSettings.ordersValuesWithVat ? " vč. DPH:"_win.str()
-                                                                                                       : " bez DPH:"_win.str())),
-                             this);
+    auto* value =
+        new QLabel(ScreenToQString("Hodnota"_win.str() + (GlobalSettings.ordersValuesWithVat
+                                                              ? " vč. DPH:"_win.str()
+                                                              : " bez DPH:"_win.str())),
+                   this);
     value->setObjectName(QStringLiteral("LabHodnota"));
     value->setGeometry(12, 181 + shift, 130, 16);
     HodnotaObj = new QLabel(this);
@@ -154,8 +157,9 @@ void TObjEdit::SetData(const void* record, std::size_t size) {
         int state = 0;
         const double value = lines.OrderValueAndState(state);
         if (GlobalSettings.ordersTestBalance && lines.Count() > 0)
-            JeSkladem->setText(ScreenToQString(FileToScreen(
-                (state & kOrderAllInStock) ? "Žádané zboží je skladem."_kam.str() : "Žádané zboží není skladem."_kam.str())));
+            JeSkladem->setText(ScreenToQString(
+                FileToScreen((state & kOrderAllInStock) ? "Žádané zboží je skladem."_kam.str()
+                                                        : "Žádané zboží není skladem."_kam.str())));
         HodnotaObj->setText(ScreenToQString(RealToStr(value, 10, 2)));
     }
     const std::string note = StripChar('B', ' ', order_.note.View());

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "core/semaphore_file.h"
 #include "base/files/file_helpers.h"
 #include "base/text/text_routines.h"
-#include "orders/received_agenda/order_lines_window.h"
+#include "core/semaphore_file.h"
 #include "orders/received/orders_test_support.h"
+#include "orders/received_agenda/order_lines_window.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
@@ -62,7 +62,8 @@ std::vector<std::string> ChainOf(OrderFile& file, std::int32_t number, const std
     std::vector<std::string> chain;
     std::set<std::int32_t> seen;
     for (std::int32_t r = order.firstLine; r != -1;) {
-        EXPECT_TRUE(r >= 0 && r < lines.Records()) << context << ": link " << r << " of order " << number;
+        EXPECT_TRUE(r >= 0 && r < lines.Records())
+            << context << ": link " << r << " of order " << number;
         EXPECT_TRUE(seen.insert(r).second) << context << ": cycle at " << r;
         if (!(r >= 0 && r < lines.Records()) || seen.size() > 50) break;
         OrderLineRecord line{};
@@ -77,22 +78,23 @@ std::vector<std::string> ChainOf(OrderFile& file, std::int32_t number, const std
 }
 
 // Every card of the order's items equals its chain's sum.
-void ExpectCardsMatch(OrderFile& file, std::int32_t number, int customer, const std::vector<std::string>& items,
-                      const std::string& context) {
+void ExpectCardsMatch(OrderFile& file, std::int32_t number, int customer,
+                      const std::vector<std::string>& items, const std::string& context) {
     std::map<std::string, double> sums;
     for (const std::string& entry : ChainOf(file, number, context)) {
         const std::size_t colon = entry.find(':');
         sums[entry.substr(0, colon)] += std::stod(entry.substr(colon + 1));
     }
     for (const std::string& item : items)
-        EXPECT_DOUBLE_EQ(testing::CardQuantity(BlockingCardKey(1001, Item(item), OrderReference(kYear, number), customer)),
+        EXPECT_DOUBLE_EQ(testing::CardQuantity(BlockingCardKey(
+                             1001, Item(item), OrderReference(kYear, number), customer)),
                          sums[item])
             << context << ": order " << number << " item " << item;
 }
 
 void RemoveOrderData() {
-    for (const std::string& name : {OrderIndexFileName(kYear, 1), OrderLineFileName(kYear), OrderLockFileName(kYear),
-                                    BlockingCardFileName()})
+    for (const std::string& name : {OrderIndexFileName(kYear, 1), OrderLineFileName(kYear),
+                                    OrderLockFileName(kYear), BlockingCardFileName()})
         std::filesystem::remove(HostPath(name));
 }
 
@@ -226,8 +228,8 @@ TEST_F(OrderLineCrashTest, AMoveStoppedAnywhereLeavesTheLineInOneChainAndExactCa
             auto file = OpenOrderFile(kYear);
             testing::StoreOrder(*file, 3, 3);
         }
-        const testing::StoppedStation stopped =
-            testing::RunStations("StoppedLineMove", {"kill", std::to_string(nth)}, "BusyOrderLines", {{"3"}}, context);
+        const testing::StoppedStation stopped = testing::RunStations(
+            "StoppedLineMove", {"kill", std::to_string(nth)}, "BusyOrderLines", {{"3"}}, context);
         completed = stopped.answer == "done";
         {
             // The next holder of the line-file lock completes what is left.
@@ -283,8 +285,8 @@ TEST_F(OrderLineCrashTest, ALineRepairStoppedAnywhereLeavesAWholeChainThatARepea
             line.nextLine = -1;
             lines.WriteLine(first, line);
         }
-        const testing::StoppedStation stopped =
-            testing::RunStations("StoppedLineRepair", {"kill", std::to_string(nth)}, "BusyOrderLines", {{}}, context);
+        const testing::StoppedStation stopped = testing::RunStations(
+            "StoppedLineRepair", {"kill", std::to_string(nth)}, "BusyOrderLines", {{}}, context);
         completed = stopped.answer == "done";
         {
             auto file = OpenOrderFile(kYear);
@@ -339,9 +341,15 @@ TEST_F(OrderLineCrashTest, BatchTakeInStoppedAnywhereIsFinishedOnceByTheNextOpen
             SetUpOrders();
             std::filesystem::remove_all(HostPath(WorkingPeriod.YearDataDir + "Archiv.Obj"));
             testing::Batch()
-                .Order("  000010", 3).Line(1001, "101", 2).Note("rychle").Line(1001, "102", 3)
-                .Order("  000011", 3).Line(1001, "101", 4)
-                .Order("  000012", 4).Line(1001, "103", 1).Line(1001, "103", 2)
+                .Order("  000010", 3)
+                .Line(1001, "101", 2)
+                .Note("rychle")
+                .Line(1001, "102", 3)
+                .Order("  000011", 3)
+                .Line(1001, "101", 4)
+                .Order("  000012", 4)
+                .Line(1001, "103", 1)
+                .Line(1001, "103", 2)
                 .Write(WorkingPeriod.YearDataDir + "NOVEOB00.DAT");
             const testing::StoppedStation stopped = testing::RunStations(
                 "StoppedBatchTakeIn", {kind, std::to_string(nth)}, "BusyOrderLines", {{}}, context);
@@ -354,9 +362,11 @@ TEST_F(OrderLineCrashTest, BatchTakeInStoppedAnywhereIsFinishedOnceByTheNextOpen
             }
             auto file = OpenOrderFile(kYear);
             EXPECT_EQ(file->TotalRecords(), 5) << context;
-            EXPECT_EQ(ChainOf(*file, 10, context), (std::vector<std::string>{"101:2", "102:3"})) << context;
+            EXPECT_EQ(ChainOf(*file, 10, context), (std::vector<std::string>{"101:2", "102:3"}))
+                << context;
             EXPECT_EQ(ChainOf(*file, 11, context), (std::vector<std::string>{"101:4"})) << context;
-            EXPECT_EQ(ChainOf(*file, 12, context), (std::vector<std::string>{"103:1", "103:2"})) << context;
+            EXPECT_EQ(ChainOf(*file, 12, context), (std::vector<std::string>{"103:1", "103:2"}))
+                << context;
             for (int number : {10, 11, 12})
                 EXPECT_EQ(ReadOrder(*file, number).flags & kOrderTakingIn, 0) << context;
             ExpectCardsMatch(*file, 10, 3, items, context);

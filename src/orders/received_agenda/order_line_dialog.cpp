@@ -1,31 +1,31 @@
 #include "orders/received_agenda/order_line_dialog.h"
 
 #include <QLabel>
-#include <algorithm>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "core/program/business_predicates.h"
-#include "core/program/exchange_rate.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program/vat_rates.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/short_string.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/own_lists/warehouses.h"
-#include "orders/received_agenda/order_dialog_fields.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/exchange_rate.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/vat_rates.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "orders/received/order_lines.h"
-#include "partners/prices/customer_prices.h"
+#include "orders/received_agenda/order_dialog_fields.h"
 #include "partners/line_prices.h"
+#include "partners/prices/customer_prices.h"
 #include "partners/prices/price_list.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/posting/stock_card_file.h"
@@ -68,7 +68,9 @@ TNote* NewNote(QWidget* parent, int left, int top, int width) {
     return note;
 }
 
-double R(const Real48& r) { return r.ToDouble(); }
+double R(const Real48& r) {
+    return r.ToDouble();
+}
 
 }  // namespace
 
@@ -139,7 +141,8 @@ TObjPolEdit::TObjPolEdit(QWidget* owner, const OrderRecord& order)
         r.line.covered = b.covered;
         r.line.coverDate = b.coverDate;
         r.line.coverDocument = b.coverDocument;
-        r.line.netPrice = static_cast<long double>(NetPrice(R(b.price), R(b.discount), R(r.line.surcharge)));
+        r.line.netPrice =
+            static_cast<long double>(NetPrice(R(b.price), R(b.discount), R(r.line.surcharge)));
         r.note = b.note;
     };
     EnsureBuilt();
@@ -158,13 +161,15 @@ double TObjPolEdit::CardQuantity(double quantity) const {
 }
 
 bool TObjPolEdit::ReadCard() {
-    const auto warehouse = static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr1->ScreenText())));
+    const auto warehouse =
+        static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr1->ScreenText())));
     const std::string item = ItemKeyFromText(ScreenToInput(InpSklPol1->ScreenText()));
     cardFound_ = ReadLineCard(warehouse, item);
     if (cardFound_) {
         const StockCardRecord& card = CardFile->Card;
         cardUnit_ = card.unit;
-        coefficient_ = card.unit != card.secondUnit && R(card.coefficient) > 0 ? R(card.coefficient) : 1;
+        coefficient_ =
+            card.unit != card.secondUnit && R(card.coefficient) > 0 ? R(card.coefficient) : 1;
         balance_ = R(card.balanceQuantity);
     }
     ShowCardNotes();
@@ -185,13 +190,14 @@ void TObjPolEdit::ShowCardNotes() {
 void TObjPolEdit::ShowQuantityNotes() {
     const double quantity = StrToReal(ScreenToFile(InpStr4->ScreenText()));
     const int unit = static_cast<int>(TextToLong(ScreenToFile(MJ->ScreenText())));
-    const double inCard = cardFound_ && unit != 0 && unit != cardUnit_ ? CardQuantity(quantity) : quantity;
+    const double inCard =
+        cardFound_ && unit != 0 && unit != cardUnit_ ? CardQuantity(quantity) : quantity;
     const double covered = R(line_.covered);
     const double percent = inCard == 0 ? 0 : covered / inCard * 100;
     MnozVykr->SetNote(RealToStr(percent, 6, 2) + " %" + RealToStr(inCard - covered, 12, 2));
     if (cardFound_ && unit != 0 && unit != cardUnit_)
-        Mnoz2MJ->SetNote(RealToStrDec(quantity, 2) + " " + UnitOfMeasureName(unit) + " = " + RealToStrDec(inCard, 2) +
-                         " " + UnitOfMeasureName(cardUnit_));
+        Mnoz2MJ->SetNote(RealToStrDec(quantity, 2) + " " + UnitOfMeasureName(unit) + " = " +
+                         RealToStrDec(inCard, 2) + " " + UnitOfMeasureName(cardUnit_));
     else
         Mnoz2MJ->SetNote("");
 }
@@ -200,8 +206,8 @@ void TObjPolEdit::SetData(const void* record, std::size_t size) {
     const auto& r = *static_cast<const OrderLineBuffer*>(record);
     line_ = r.line;
     TEditDialog::SetData(record, size);
-    CisObjTxt->setText(
-        ScreenToQString(FileToScreen("Objednávka: "_kam.str() + std::to_string(OrderKeyNumber(order_.key.View())))));
+    CisObjTxt->setText(ScreenToQString(FileToScreen(
+        "Objednávka: "_kam.str() + std::to_string(OrderKeyNumber(order_.key.View())))));
     ReadCard();
     ShowQuantityNotes();
     CollectCustomerPrices(order_.customer, line_.warehouse);
@@ -219,7 +225,8 @@ bool TObjPolEdit::ValidCheck(int n) {
     if (!TEditDialog::ValidCheck(n)) return false;
     switch (n) {
         case 1: {
-            const auto warehouse = static_cast<int>(TextToLong(ScreenToFile(InpStr1->ScreenText())));
+            const auto warehouse =
+                static_cast<int>(TextToLong(ScreenToFile(InpStr1->ScreenText())));
             if (FindWarehouseNo(warehouse) <= 0) {
                 ShowError("Sklad neexistuje!"_kam);
                 return false;
@@ -231,7 +238,8 @@ bool TObjPolEdit::ValidCheck(int n) {
                 ShowError("Položka není na skladě"_kam);
                 return false;
             }
-            if (NewRecord && TextToLong(ScreenToFile(MJ->ScreenText())) == 0) MJ->ShowText(std::to_string(cardUnit_));
+            if (NewRecord && TextToLong(ScreenToFile(MJ->ScreenText())) == 0)
+                MJ->ShowText(std::to_string(cardUnit_));
             SetFieldLookup(5, UnitPickList(CardFile->Card.unit, CardFile->Card.secondUnit));
             OfferPriceLevels();
             return true;
@@ -244,8 +252,9 @@ bool TObjPolEdit::ValidCheck(int n) {
             if (!CheckPickedLevel()) return false;
             if (cardFound_) {
                 const std::string item = std::string(CardFile->Card.item.View());
-                BelowCostWarning(item, [this](std::string_view text) { ShowError(text); }, price,
-                                 R(CardFile->Card.averagePrice));
+                BelowCostWarning(
+                    item, [this](std::string_view text) { ShowError(text); }, price,
+                    R(CardFile->Card.averagePrice));
             }
             return true;
         }
@@ -255,7 +264,8 @@ bool TObjPolEdit::ValidCheck(int n) {
             if (n == 6 && GlobalSettings.ordersTestBalance && cardFound_) {
                 const int unit = static_cast<int>(TextToLong(ScreenToFile(MJ->ScreenText())));
                 const double quantity = StrToReal(ScreenToFile(InpStr4->ScreenText()));
-                const double inCard = unit != 0 && unit != cardUnit_ ? CardQuantity(quantity) : quantity;
+                const double inCard =
+                    unit != 0 && unit != cardUnit_ ? CardQuantity(quantity) : quantity;
                 if (inCard > balance_) ShowError("Na skladě je nedostatek zboží !!!"_kam);
             }
             return true;
@@ -271,10 +281,11 @@ void TObjPolEdit::OfferPriceLevels() {
         SetFieldLookup(3, nullptr);
         return;
     }
-    const auto warehouse = static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr1->ScreenText())));
+    const auto warehouse =
+        static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr1->ScreenText())));
     const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
-    auto list = NewPriceLevelLookup(0, CardMaterialGroupOf(item, WarehouseNumberText(warehouse)), 40, 10,
-                                    VatRateForPeriod(CardFile->Card.vatCode, period));
+    auto list = NewPriceLevelLookup(0, CardMaterialGroupOf(item, WarehouseNumberText(warehouse)),
+                                    40, 10, VatRateForPeriod(CardFile->Card.vatCode, period));
     list->MustExist = false;  // any price may still be typed
     SetFieldLookup(3, std::move(list));
 }
@@ -292,10 +303,13 @@ bool TObjPolEdit::CheckPickedLevel() {
 void TObjPolEdit::FieldEntered(int n) {
     TEditDialog::FieldEntered(n);
     // A new line's price starts at the customer's price or level.
-    if (n != 3 || !NewRecord || !cardFound_ || StrToReal(ScreenToFile(InpStr2->ScreenText())) != 0) return;
-    const auto warehouse = static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr1->ScreenText())));
+    if (n != 3 || !NewRecord || !cardFound_ || StrToReal(ScreenToFile(InpStr2->ScreenText())) != 0)
+        return;
+    const auto warehouse =
+        static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr1->ScreenText())));
     int level = -1;
-    FillLinePrice(*this, 3, order_.customer, ItemKeyText(CardFile->Card.item.View()), level, warehouse);
+    FillLinePrice(*this, 3, order_.customer, ItemKeyText(CardFile->Card.item.View()), level,
+                  warehouse);
 }
 
 void TObjPolEdit::ShowCoverageFields() {

@@ -38,10 +38,10 @@ public:
     TInpStr* InpStr2 = nullptr;     // price
     TInpStr* Sleva = nullptr;
     TInpStr* MJ = nullptr;
-    TInpStr* InpStr4 = nullptr;     // quantity
-    TInpStr* InpStr11 = nullptr;    // covered
-    TInpStr* InpStr12 = nullptr;    // its date
-    TInpStr* InpStr13 = nullptr;    // its document
+    TInpStr* InpStr4 = nullptr;   // quantity
+    TInpStr* InpStr11 = nullptr;  // covered
+    TInpStr* InpStr12 = nullptr;  // its date
+    TInpStr* InpStr13 = nullptr;  // its document
     TInpStr* Poznamka = nullptr;
     QPushButton* Uhrazeno = nullptr;
     QLabel* CisObjTxt = nullptr;

@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/extension_hooks.h"
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
+#include "core/program/extension_hooks.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/blocking_cards/blocking_card_windows.h"
-#include "orders/received_agenda/order_line_dialog.h"
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
+#include "orders/received_agenda/order_line_dialog.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 
@@ -36,7 +36,8 @@ CommandSet Commands(std::initializer_list<int> commands) {
 }
 
 std::string Heading() {
-    std::string h = "     sklad "_kam.str() + ItemCodeHeading() + " " + ItemNameHeading() + "objednáno  vykryto "_kam.str();
+    std::string h = "     sklad "_kam.str() + ItemCodeHeading() + " " + ItemNameHeading() +
+                    "objednáno  vykryto "_kam.str();
     if (ProgramOptionOn(kOptLineDiscounts)) h += "sleva ";
     if (h.size() > 120) h.resize(120);
     return h;
@@ -52,7 +53,8 @@ void ShowLineCards(TPolozkyObj& lines, std::int32_t index) {
 
 }  // namespace
 
-bool MoveLineToOrder(OrderRecord& source, TPolozkyObj& lines, std::int32_t index, std::string_view target) {
+bool MoveLineToOrder(OrderRecord& source, TPolozkyObj& lines, std::int32_t index,
+                     std::string_view target) {
     if (index < 0 || index >= lines.Count()) return false;
     OrderLineRecord moved{};
     lines.ReadLine(index, moved);
@@ -64,7 +66,8 @@ bool MoveLineToOrder(OrderRecord& source, TPolozkyObj& lines, std::int32_t index
     for (char c : target)
         if (c != ' ') digits += c;
     long long value = -1;
-    if (!digits.empty() && digits.size() <= 8 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!digits.empty() && digits.size() <= 8 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         value = std::stoll(digits);
     const int yy = lines.Year2();
     if (value <= 0 || (value > 999999 && value / 1000000 % 100 != yy)) {
@@ -73,7 +76,8 @@ bool MoveLineToOrder(OrderRecord& source, TPolozkyObj& lines, std::int32_t index
     }
     std::unique_ptr<OrderFile> file = OpenOrderFile(yy);
     OrderRecord order{};
-    order.key.Assign(OrderKeyOf(OrderKeyPrefix(), static_cast<std::int32_t>(value % 1000000)), true);
+    order.key.Assign(OrderKeyOf(OrderKeyPrefix(), static_cast<std::int32_t>(value % 1000000)),
+                     true);
     bool found = false;
     if (order.key.View() == source.key.View()) {
         ShowErrorBox("Tato objednávka je otevřena jinou stanicí!"_kam);
@@ -97,8 +101,9 @@ bool MoveLineToOrder(OrderRecord& source, TPolozkyObj& lines, std::int32_t index
     file->ReadIS(&stored, found);
     {
         TPolozkyObj targetLines(yy, stored);
-        stored.flags = static_cast<std::int16_t>(targetLines.AllLinesCovered() ? (stored.flags | kOrderCovered)
-                                                                               : (stored.flags & ~kOrderCovered));
+        stored.flags = static_cast<std::int16_t>(targetLines.AllLinesCovered()
+                                                     ? (stored.flags | kOrderCovered)
+                                                     : (stored.flags & ~kOrderCovered));
     }
     file->ReleaseRecord(&stored);
     if (ReceivedOrders) ReceivedOrders->ClearCache();
@@ -106,27 +111,33 @@ bool MoveLineToOrder(OrderRecord& source, TPolozkyObj& lines, std::int32_t index
 }
 
 void RunOrderLinesWindow(OrderRecord& order, TPolozkyObj& lines, bool editable) {
-    const std::string caption = "Objednávka"_kam.str() + " číslo "_kam.str() + std::string(order.key.View());
+    const std::string caption =
+        "Objednávka"_kam.str() + " číslo "_kam.str() + std::string(order.key.View());
     auto* window = CreateListBoxDialog(nullptr, caption, &lines, Heading());
     window->KeepCollection();
     window->SetHelpContext(467);
     const OrderRecord kept = order;
-    window->DialogFactory = [kept](TAccessCollection&) { return WrapDialog(new TObjPolEdit(nullptr, kept)); };
+    window->DialogFactory = [kept](TAccessCollection&) {
+        return WrapDialog(new TObjPolEdit(nullptr, kept));
+    };
     window->Nabidka->hide();
     QPushButton* blok = window->AddButton("&Blo.k"_kam, window->Nabidka->x(), window->Nabidka->y());
     blok->setObjectName(QStringLiteral("BloK"));
     blok->setProperty("tag", kCmBlockingCards);
-    QPushButton* prenos = window->AddButton("Př&enos"_kam, window->Nabidka->x(), window->Nabidka->y() + 30);
+    QPushButton* prenos =
+        window->AddButton("Př&enos"_kam, window->Nabidka->x(), window->Nabidka->y() + 30);
     prenos->setObjectName(QStringLiteral("Prenos"));
     prenos->setProperty("tag", kCmMoveLine);
     for (QPushButton* b : {blok, prenos})
-        QObject::connect(b, &QPushButton::clicked, window, [window, b] { window->NewButtonClick(b); });
+        QObject::connect(b, &QPushButton::clicked, window,
+                         [window, b] { window->NewButtonClick(b); });
     if (!GlobalSettings.ordersAlwaysUpdate || !editable) {
         blok->setEnabled(false);
         prenos->setEnabled(false);
         window->DisableCommands(Commands({kCmNew, kCmDelete}));
     }
-    if (PeriodIsLocked() || !editable) window->DisableCommands(Commands({kCmEdit, kCmNew, kCmDelete}));
+    if (PeriodIsLocked() || !editable)
+        window->DisableCommands(Commands({kCmEdit, kCmNew, kCmDelete}));
     window->OnCommand = [&order, &lines](int command, TListBoxDialog& w) {
         if (command == kCmBlockingCards) {
             ShowLineCards(lines, w.CurrentIndex());
@@ -142,7 +153,8 @@ void RunOrderLinesWindow(OrderRecord& order, TPolozkyObj& lines, bool editable) 
             return true;
         }
         std::string target;
-        if (InputTextBox("Přenos položky"_kam, "Číslo objednávky"_kam, target, 10, 8) != kResultOk) return true;
+        if (InputTextBox("Přenos položky"_kam, "Číslo objednávky"_kam, target, 10, 8) != kResultOk)
+            return true;
         if (MoveLineToOrder(order, lines, index, target)) {
             w.SetItemCount(lines.Count());
             w.Redraw();
@@ -153,8 +165,9 @@ void RunOrderLinesWindow(OrderRecord& order, TPolozkyObj& lines, bool editable) 
         window->PostCommand(kCmNew);
     ExecuteDialog(window);
     order.firstLine = lines.FirstLine;
-    order.flags = static_cast<std::int16_t>(lines.Count() > 0 && lines.AllLinesCovered() ? (order.flags | kOrderCovered)
-                                                                                        : (order.flags & ~kOrderCovered));
+    order.flags = static_cast<std::int16_t>(lines.Count() > 0 && lines.AllLinesCovered()
+                                                ? (order.flags | kOrderCovered)
+                                                : (order.flags & ~kOrderCovered));
 }
 
 void EditOrderLines(TObjednavky& orders, std::int32_t index) {

@@ -34,6 +34,7 @@ void RunOrderLinesWindow(OrderRecord& order, TPolozkyObj& lines, bool editable);
 // Moves the index-th line of `lines` (the lines of `source`) to the order
 // numbered `target` (text as typed); messages as the window shows them.
 // True when moved.
-bool MoveLineToOrder(OrderRecord& source, TPolozkyObj& lines, std::int32_t index, std::string_view target);
+bool MoveLineToOrder(OrderRecord& source, TPolozkyObj& lines, std::int32_t index,
+                     std::string_view target);
 
 }  // namespace kavlen

@@ -4,43 +4,51 @@
 #include <cctype>
 #include <cmath>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "orders/received/order_lines.h"
-#include "orders/received_agenda/order_lines_window.h"
 #include "orders/received/received_order_file.h"
+#include "orders/received_agenda/order_lines_window.h"
 #include "platform/file_system.h"
 
 namespace kavlen {
 
 namespace {
 
-double R(const Real48& r) { return r.ToDouble(); }
+double R(const Real48& r) {
+    return r.ToDouble();
+}
 
 // The document's DDMM in the working year.
 std::uint16_t CoverDateOf(const DocumentRecord& line) {
     const int ddmm = line.dayMonth;
-    return EncodeDateNum(static_cast<std::uint16_t>(ddmm / 100), static_cast<std::uint16_t>(ddmm % 100),
+    return EncodeDateNum(static_cast<std::uint16_t>(ddmm / 100),
+                         static_cast<std::uint16_t>(ddmm % 100),
                          static_cast<std::uint16_t>(WorkingPeriod.Year));
 }
 
-int MonthOfDocument(const DocumentRecord& line) { return line.dayMonth % 100; }
-
-bool AllDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+int MonthOfDocument(const DocumentRecord& line) {
+    return line.dayMonth % 100;
 }
 
-std::string KeyOfNumber(std::int32_t number) { return OrderKeyOf(OrderKeyPrefix(), number); }
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string KeyOfNumber(std::int32_t number) {
+    return OrderKeyOf(OrderKeyPrefix(), number);
+}
 
 // Reads a key under the file's keyed search; false when missing.
 bool ReadOrder(OrderFile& file, std::string_view key, OrderRecord& order) {
@@ -71,7 +79,9 @@ std::unique_ptr<OrderFile> OpenExistingOrderFile(int yy) {
 // ---------------------------------------------------------------- TReceivedOrderLink
 
 TReceivedOrderLink::TReceivedOrderLink() = default;
-TReceivedOrderLink::~TReceivedOrderLink() { Done(); }
+TReceivedOrderLink::~TReceivedOrderLink() {
+    Done();
+}
 
 bool TReceivedOrderLink::OpenYear(int yy) {
     yy_ = yy;
@@ -167,17 +177,34 @@ void TReceivedOrderLink::InitByOrderNumber(std::string_view text, std::int32_t c
 void TReceivedOrderLink::ShowStatus() const {
     const std::string key = OrderKeyShown(order_.key.View(), true);
     switch (Status) {
-        case 0: return;
-        case 1: ShowErrorBox("Objednávka nenalezena !"_kam); return;
-        case 2: ShowErrorBox("Objednávka: "_kam.str() + key + "\r" + "je vystavena pro jiného odběratele !"_kam.str()); return;
-        case 3: ShowErrorBox("Objednávka: "_kam.str() + key + "\r" + " zabrána jinou stanicí !"_kam.str()); return;
-        case 4: ShowErrorBox("Objednávka: "_kam.str() + key + "\r" + " je již vykryta !"_kam.str()); return;
-        case 11: ShowErrorBox("Dodací list nenalezen v objednávkach !"_kam); return;
-        default: ShowErrorBox("Nejsou data"_kam); return;
+        case 0:
+            return;
+        case 1:
+            ShowErrorBox("Objednávka nenalezena !"_kam);
+            return;
+        case 2:
+            ShowErrorBox("Objednávka: "_kam.str() + key + "\r" +
+                         "je vystavena pro jiného odběratele !"_kam.str());
+            return;
+        case 3:
+            ShowErrorBox("Objednávka: "_kam.str() + key + "\r" +
+                         " zabrána jinou stanicí !"_kam.str());
+            return;
+        case 4:
+            ShowErrorBox("Objednávka: "_kam.str() + key + "\r" + " je již vykryta !"_kam.str());
+            return;
+        case 11:
+            ShowErrorBox("Dodací list nenalezen v objednávkach !"_kam);
+            return;
+        default:
+            ShowErrorBox("Nejsou data"_kam);
+            return;
     }
 }
 
-int TReceivedOrderLink::LineCount() { return lines_ ? static_cast<int>(lines_->Count()) : 0; }
+int TReceivedOrderLink::LineCount() {
+    return lines_ ? static_cast<int>(lines_->Count()) : 0;
+}
 
 bool TReceivedOrderLink::LineAt(int index, CustomerOrderLine& out) {
     if (!lines_ || index < 0 || index >= lines_->Count()) return false;
@@ -198,7 +225,8 @@ void TReceivedOrderLink::RecordDelivery(const DocumentRecord& documentLine) {
     if (!lines_ || index_ < 0) return;
     line_.coverDate = CoverDateOf(documentLine);
     line_.coverDocument = documentLine.number;
-    line_.covered = static_cast<long double>(R(line_.covered) + static_cast<double>(LineStockQuantity(documentLine)));
+    line_.covered = static_cast<long double>(R(line_.covered) +
+                                             static_cast<double>(LineStockQuantity(documentLine)));
     lines_->WriteLineAt(index_, line_);
 }
 
@@ -223,7 +251,9 @@ bool TReceivedOrderLink::MarkCoveredIfComplete() {
     return true;
 }
 
-void TReceivedOrderLink::WriteBack() { MarkCoveredIfComplete(); }
+void TReceivedOrderLink::WriteBack() {
+    MarkCoveredIfComplete();
+}
 
 void TReceivedOrderLink::Done() {
     if (marked_ && file_) {
@@ -237,7 +267,8 @@ void TReceivedOrderLink::Done() {
 
 // ---------------------------------------------------------------- TReceivedOrderLineLink
 
-TReceivedOrderLineLink::TReceivedOrderLineLink(std::int32_t reference, bool checkCovered, std::int32_t customer) {
+TReceivedOrderLineLink::TReceivedOrderLineLink(std::int32_t reference, bool checkCovered,
+                                               std::int32_t customer) {
     Status = 0;
     std::int32_t number = reference;
     yy_ = WorkingPeriod.Year2;
@@ -252,11 +283,16 @@ TReceivedOrderLineLink::TReceivedOrderLineLink(std::int32_t reference, bool chec
     file_->LockWhole();
     std::string key = KeyOfNumber(number);
     bool found = ReadOrder(*file_, key, order_);
-    if (!found && key.compare(0, 2, "  ") != 0) found = ReadOrder(*file_, NumberZeroPadded6Text(number), order_);
-    if (!found || !(order_.flags & kOrderActive)) Status = 1;
-    else if (order_.customer != customer) Status = 2;
-    else if (order_.flags & kOrderHeld) Status = 3;
-    else if (checkCovered && (order_.flags & kOrderCovered)) Status = 4;
+    if (!found && key.compare(0, 2, "  ") != 0)
+        found = ReadOrder(*file_, NumberZeroPadded6Text(number), order_);
+    if (!found || !(order_.flags & kOrderActive))
+        Status = 1;
+    else if (order_.customer != customer)
+        Status = 2;
+    else if (order_.flags & kOrderHeld)
+        Status = 3;
+    else if (checkCovered && (order_.flags & kOrderCovered))
+        Status = 4;
     if (Status == 0) {
         order_.flags = static_cast<std::int16_t>(order_.flags | kOrderHeld);
         file_->Store(&order_, true);
@@ -265,11 +301,14 @@ TReceivedOrderLineLink::TReceivedOrderLineLink(std::int32_t reference, bool chec
     if (Status == 0) lines_ = std::make_unique<TPolozkyObj>(yy_, order_, file_.get());
 }
 
-TReceivedOrderLineLink::~TReceivedOrderLineLink() { Done(); }
+TReceivedOrderLineLink::~TReceivedOrderLineLink() {
+    Done();
+}
 
 void TReceivedOrderLineLink::StoreOrder(bool held) {
     if (!file_) return;
-    order_.flags = static_cast<std::int16_t>(held ? (order_.flags | kOrderHeld) : (order_.flags & ~kOrderHeld));
+    order_.flags = static_cast<std::int16_t>(held ? (order_.flags | kOrderHeld)
+                                                  : (order_.flags & ~kOrderHeld));
     OrderRecord r = order_;
     if (held) {
         file_->LockWhole();
@@ -315,7 +354,8 @@ bool TReceivedOrderLineLink::FindLine(const DocumentRecord& line, bool openLines
     return Found;
 }
 
-void TReceivedOrderLineLink::AddCoverage(const DocumentRecord& line, bool openLinesOnly, double previousQuantity) {
+void TReceivedOrderLineLink::AddCoverage(const DocumentRecord& line, bool openLinesOnly,
+                                         double previousQuantity) {
     if (!lines_ || R(line.quantity) < 0) return;
     double change = static_cast<double>(LineStockQuantity(line)) - previousQuantity;
     double remaining = 0;
@@ -323,10 +363,11 @@ void TReceivedOrderLineLink::AddCoverage(const DocumentRecord& line, bool openLi
     OrderLineRecord lastLine{};
     WalkLines([&](OrderLineRecord& l, std::int32_t i) {
         if (l.warehouse != line.warehouse || l.item.View() != line.item.View()) return true;
-        const bool match = openLinesOnly ? R(l.covered) < R(l.quantity)
-                                         : l.coverDocument == 0 ||
-                                               (l.coverDocument == line.number &&
-                                                MonthOfDateNum(l.coverDate) == MonthOfDocument(line));
+        const bool match =
+            openLinesOnly
+                ? R(l.covered) < R(l.quantity)
+                : l.coverDocument == 0 || (l.coverDocument == line.number &&
+                                           MonthOfDateNum(l.coverDate) == MonthOfDocument(line));
         if (match && change != 0) {
             l.coverDate = CoverDateOf(line);
             l.coverDocument = line.number;
@@ -383,7 +424,8 @@ void TReceivedOrderLineLink::RemoveCoverage(const DocumentRecord& line) {
 bool TReceivedOrderLineLink::UpdateCoveredFlag() {
     if (!lines_) return false;
     const bool covered = lines_->AllLinesCovered();
-    order_.flags = static_cast<std::int16_t>(covered ? (order_.flags | kOrderCovered) : (order_.flags & ~kOrderCovered));
+    order_.flags = static_cast<std::int16_t>(covered ? (order_.flags | kOrderCovered)
+                                                     : (order_.flags & ~kOrderCovered));
     return covered;
 }
 
@@ -404,7 +446,9 @@ void TReceivedOrderLineLink::OfferLineAt(int index, std::int32_t& warehouse, std
     Remaining = R(line_.quantity) - R(line_.covered);
 }
 
-int TReceivedOrderLineLink::LineCount() { return lines_ ? static_cast<int>(lines_->Count()) : 0; }
+int TReceivedOrderLineLink::LineCount() {
+    return lines_ ? static_cast<int>(lines_->Count()) : 0;
+}
 
 bool TReceivedOrderLineLink::WarehouseCovered(std::string_view warehouseText) {
     bool covered = true;
@@ -421,14 +465,16 @@ void TReceivedOrderLineLink::ReleaseOrder() {
 }
 
 bool TReceivedOrderLineLink::IsSameOrder(std::int32_t reference, std::int32_t customer) {
-    return yy_ * 1000000 + OrderKeyNumber(order_.key.View()) == reference && order_.customer == customer;
+    return yy_ * 1000000 + OrderKeyNumber(order_.key.View()) == reference &&
+           order_.customer == customer;
 }
 
 void TReceivedOrderLineLink::ShowCoverageMessage(double newQuantity, double oldQuantity) {
     const double ordered = R(line_.quantity);
-    const double percent = ordered == 0 ? 0 : (R(line_.covered) + newQuantity - oldQuantity) / ordered * 100;
-    ConfirmOkCancel("Objednané množství "_kam.str() + RealToStr(ordered, 10, 2) + "\r" + "vykryto na "_kam.str() +
-                    RealToStr(percent, 5, 2) + " procent"_kam.str());
+    const double percent =
+        ordered == 0 ? 0 : (R(line_.covered) + newQuantity - oldQuantity) / ordered * 100;
+    ConfirmOkCancel("Objednané množství "_kam.str() + RealToStr(ordered, 10, 2) + "\r" +
+                    "vykryto na "_kam.str() + RealToStr(percent, 5, 2) + " procent"_kam.str());
 }
 
 void TReceivedOrderLineLink::ShowLines() {
@@ -437,19 +483,21 @@ void TReceivedOrderLineLink::ShowLines() {
 
 // ---------------------------------------------------------------- the factories
 
-std::unique_ptr<TOrderLineLink> MakeOrderLineLink(OrderLinkKind kind, std::int32_t reference, std::int32_t customer,
-                                                  bool checkCovered) {
+std::unique_ptr<TOrderLineLink> MakeOrderLineLink(OrderLinkKind kind, std::int32_t reference,
+                                                  std::int32_t customer, bool checkCovered) {
     if (kind != OrderLinkKind::kReceived) return nullptr;
     return std::make_unique<TReceivedOrderLineLink>(reference, checkCovered, customer);
 }
 
-std::unique_ptr<TOrderLink> OpenCustomerOrderByNumber(std::string_view number, std::int32_t customer) {
+std::unique_ptr<TOrderLink> OpenCustomerOrderByNumber(std::string_view number,
+                                                      std::int32_t customer) {
     auto link = std::make_unique<TReceivedOrderLink>();
     link->InitByOrderNumber(number, customer);
     return link;
 }
 
-std::unique_ptr<TOrderLink> OpenCustomerOrderByDeliveryNote(std::int32_t deliveryNote, std::int32_t customer) {
+std::unique_ptr<TOrderLink> OpenCustomerOrderByDeliveryNote(std::int32_t deliveryNote,
+                                                            std::int32_t customer) {
     auto link = std::make_unique<TReceivedOrderLink>();
     link->InitByDeliveryNote(deliveryNote, customer);
     return link;

@@ -82,7 +82,8 @@ public:
 
     void Done() override;
     void RemoveCoverage(const DocumentRecord& line) override;
-    void AddCoverage(const DocumentRecord& line, bool openLinesOnly, double previousQuantity) override;
+    void AddCoverage(const DocumentRecord& line, bool openLinesOnly,
+                     double previousQuantity) override;
     void ShowLines() override;
     void LineAt(int index, std::int32_t& warehouse, std::string& item) override;
     void OfferLineAt(int index, std::int32_t& warehouse, std::string& item) override;
@@ -113,12 +114,14 @@ private:
 
 // DocumentOrderCalls.makeLineLink: the received order for issue types; the
 // sent order's link is added by the sent-orders agenda.
-std::unique_ptr<TOrderLineLink> MakeOrderLineLink(OrderLinkKind kind, std::int32_t reference, std::int32_t customer,
-                                                  bool checkCovered);
+std::unique_ptr<TOrderLineLink> MakeOrderLineLink(OrderLinkKind kind, std::int32_t reference,
+                                                  std::int32_t customer, bool checkCovered);
 // DocumentOrderCalls.openByOrderNumber and openByDeliveryNote: the status
 // has been shown when it is not 0.
-std::unique_ptr<TOrderLink> OpenCustomerOrderByNumber(std::string_view number, std::int32_t customer);
-std::unique_ptr<TOrderLink> OpenCustomerOrderByDeliveryNote(std::int32_t deliveryNote, std::int32_t customer);
+std::unique_ptr<TOrderLink> OpenCustomerOrderByNumber(std::string_view number,
+                                                      std::int32_t customer);
+std::unique_ptr<TOrderLink> OpenCustomerOrderByDeliveryNote(std::int32_t deliveryNote,
+                                                            std::int32_t customer);
 
 // The order file of a year when it exists (none is created); null otherwise.
 std::unique_ptr<OrderFile> OpenExistingOrderFile(int yy);

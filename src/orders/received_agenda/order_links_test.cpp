@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_ini.h"
 #include "base/files/file_helpers.h"
-#include "orders/received_agenda/order_links.h"
+#include "core/program_ini.h"
 #include "orders/received/orders_test_support.h"
+#include "orders/received_agenda/order_links.h"
 #include "platform/file_system.h"
 
 namespace kavlen {

@@ -1,14 +1,14 @@
 #include "orders/received_agenda/order_lookup.h"
 
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
 #include "orders/blocking_cards/order_records.h"
-#include "orders/received_agenda/order_links.h"
 #include "orders/received/received_order_file.h"
+#include "orders/received_agenda/order_links.h"
 #include "partners/partner_register.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/lookup_window.h"
@@ -27,9 +27,10 @@ TLookupObjD::TLookupObjD(std::int32_t customer, bool all) : TLookupColl(60, 2, 8
         if (!(order.flags & kOrderActive) || (order.flags & kOrderCovered)) continue;
         if (!(all && customer == 0) && order.customer != customer) continue;
         const std::string key = PadRight(8, std::string(order.key.View()));
-        std::string name = PartnerExists(order.customer) ? PartnerName(order.customer) : std::string();
-        Insert(new std::string(" " + key + " " + DateNumToText(order.received, 3) + " (" + std::to_string(order.customer) +
-                               ") " + name));
+        std::string name =
+            PartnerExists(order.customer) ? PartnerName(order.customer) : std::string();
+        Insert(new std::string(" " + key + " " + DateNumToText(order.received, 3) + " (" +
+                               std::to_string(order.customer) + ") " + name));
     }
 }
 
@@ -47,7 +48,8 @@ std::string ChooseCustomerOrder(std::int32_t customer) {
         return {};
     }
     TLookupWin window(MainWindowWidget, orders);
-    if (window.exec() != kModalOk || orders.Current < 0 || orders.Current >= orders.Count()) return {};
+    if (window.exec() != kModalOk || orders.Current < 0 || orders.Current >= orders.Count())
+        return {};
     return OrderKeyOfLookupLine(orders.LineAt(orders.Current));
 }
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orders/received_agenda/order_lines_window.h"
 #include "orders/received/orders_test_support.h"
+#include "orders/received_agenda/order_lines_window.h"
 
 namespace kavlen {
 namespace {

@@ -6,22 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sys/wait.h>
 
-#include "core/semaphore_file.h"
-#include "orders/received_agenda/order_lines_window.h"
-#include "orders/received_agenda/order_links.h"
 #include "base/numbers/date_num.h"
+#include "core/semaphore_file.h"
 #include "orders/blocking_cards/order_stock_hooks.h"
 #include "orders/received/orders_test_support.h"
-#include "stock/posting/document_line_posting.h"
+#include "orders/received_agenda/order_lines_window.h"
+#include "orders/received_agenda/order_links.h"
 #include "stock/posting/card_indexes.h"
+#include "stock/posting/document_line_posting.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -34,7 +34,9 @@ constexpr int kLinesPerStation = 10;
 constexpr int kItems = 20;
 constexpr int kHandCard = 100;  // each customer's hand-entered card of each item
 
-std::string ItemText(int i) { return std::to_string(101 + i % kItems); }
+std::string ItemText(int i) {
+    return std::to_string(101 + i % kItems);
+}
 
 // A station of its own: the semaphore file open, so that nobody is alone.
 void StandAsStation() {
@@ -147,7 +149,8 @@ protected:
         for (int i = 0; i < kItems; ++i) {
             const auto add = [&](int customer, double quantity, std::uint16_t validUntil) {
                 BlockingCardRecord card{};
-                card.key.Assign(BlockingCardKey(testing::kCardWarehouse, Item(ItemText(i)), 0, customer), true);
+                card.key.Assign(
+                    BlockingCardKey(testing::kCardWarehouse, Item(ItemText(i)), 0, customer), true);
                 card.quantity = static_cast<long double>(quantity);
                 card.validUntil = validUntil;
                 card.live = 1;
@@ -159,8 +162,9 @@ protected:
         cards.UnlockWhole();
         cards.Done();
         // Last written yesterday: the first opening of today purges.
-        std::filesystem::last_write_time(HostPath(BlockingCardFileName()),
-                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
+        std::filesystem::last_write_time(
+            HostPath(BlockingCardFileName()),
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
     }
     void TearDown() override {
         CloseOrderLines();
@@ -176,7 +180,8 @@ TEST_F(OrderDocumentStationsTest, StationsPostingLinesAndAPurgeKeepEveryCardExac
     ASSERT_EQ(holder.ReadLine(), "held");
     std::vector<std::unique_ptr<testing::ChildProcess>> stations;
     for (int n = 0; n < kStations; ++n) {
-        stations.push_back(std::make_unique<testing::ChildProcess>("OrderLineStation", std::vector<std::string>{std::to_string(n)}));
+        stations.push_back(std::make_unique<testing::ChildProcess>(
+            "OrderLineStation", std::vector<std::string>{std::to_string(n)}));
         ASSERT_EQ(stations.back()->ReadLine(), "ready");
     }
     testing::ChildProcess purger("PurgingStation");
@@ -209,8 +214,8 @@ TEST_F(OrderDocumentStationsTest, StationsPostingLinesAndAPurgeKeepEveryCardExac
             ASSERT_TRUE(lines.ReadLine(r, line));
             EXPECT_EQ(static_cast<int>(line.orderNumber), 100 + n);
             EXPECT_EQ(line.flags & kLineDeleted, 0);
-            reserved[BlockingCardKey(line.warehouse, line.item.View(), OrderReference(26, 100 + n), n + 1)] +=
-                line.quantity.ToDouble();
+            reserved[BlockingCardKey(line.warehouse, line.item.View(), OrderReference(26, 100 + n),
+                                     n + 1)] += line.quantity.ToDouble();
             ++count;
             r = line.nextLine;
         }
@@ -219,14 +224,19 @@ TEST_F(OrderDocumentStationsTest, StationsPostingLinesAndAPurgeKeepEveryCardExac
     for (int n = 0; n < kStations; ++n)
         for (int i = 0; i < kItems; ++i) {
             const std::string item = Item(ItemText(i));
-            const std::string key = BlockingCardKey(testing::kCardWarehouse, item, OrderReference(26, 100 + n), n + 1);
+            const std::string key =
+                BlockingCardKey(testing::kCardWarehouse, item, OrderReference(26, 100 + n), n + 1);
             EXPECT_DOUBLE_EQ(testing::CardQuantity(key), reserved[key]) << key;
             int issued = 0;
-            for (int k = 0; k < kLinesPerStation; ++k) issued += ItemText(3 * n + k) == ItemText(i) ? 1 : 0;
-            EXPECT_DOUBLE_EQ(testing::CardQuantity(BlockingCardKey(testing::kCardWarehouse, item, 0, n + 1)),
-                             kHandCard - issued)
+            for (int k = 0; k < kLinesPerStation; ++k)
+                issued += ItemText(3 * n + k) == ItemText(i) ? 1 : 0;
+            EXPECT_DOUBLE_EQ(
+                testing::CardQuantity(BlockingCardKey(testing::kCardWarehouse, item, 0, n + 1)),
+                kHandCard - issued)
                 << "customer " << n + 1 << " item " << ItemText(i);
-            EXPECT_EQ(testing::CardQuantity(BlockingCardKey(testing::kCardWarehouse, item, 0, 50)), 0) << "expired";
+            EXPECT_EQ(testing::CardQuantity(BlockingCardKey(testing::kCardWarehouse, item, 0, 50)),
+                      0)
+                << "expired";
         }
 }
 
@@ -290,11 +300,11 @@ TEST_F(OrderStationsTest, TwoStationsOverOneBatchTakeEachOrderInOnce) {
     EXPECT_EQ(live, 60);
     for (int i = 0; i < 3; ++i)
         for (int order = 1; order <= 20; ++order)
-            EXPECT_DOUBLE_EQ(testing::CardQuantity(BlockingCardKey(1001, Item(std::to_string(100 + i)),
-                                                                   OrderReference(26, order), 7)),
-                             2);
+            EXPECT_DOUBLE_EQ(
+                testing::CardQuantity(BlockingCardKey(1001, Item(std::to_string(100 + i)),
+                                                      OrderReference(26, order), 7)),
+                2);
 }
-
 
 // A line dialog's link on order 12 of customer 5, held until killed.
 KAVLEN_TEST_CHILD(HoldOrderForALine) {

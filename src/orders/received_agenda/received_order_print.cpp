@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "core/program/business_predicates.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/business_predicates.h"
+#include "core/program/working_period.h"
 #include "orders/received/order_lines.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
-#include "sales/prints/delivery_note_print.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_totals.h"
+#include "sales/prints/delivery_note_print.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
 #include "stock/posting/stock_card_file.h"
@@ -29,7 +29,8 @@ InvoiceHeaderRecord OrderPrintHeader(const OrderRecord& order) {
     header.partner = order.customer;
     header.finalRecipient.Assign(order.text19.View(), true);
     header.transport.Assign(order.text50.View(), true);
-    const std::int32_t number = order.deliveryNote != 0 ? order.deliveryNote : OrderKeyNumber(order.key.View());
+    const std::int32_t number =
+        order.deliveryNote != 0 ? order.deliveryNote : OrderKeyNumber(order.key.View());
     header.deliveryNote.Assign(std::to_string(number), true);
     header.issueDate = order.received;
     header.supplyDate = order.delivery;
@@ -67,7 +68,8 @@ std::vector<DocumentRecord> OrderPrintItems(TPolozkyObj& lines) {
             }
         }
         items.push_back(item);
-        if (const std::string note = lines.ReadNote(line.noteLink); !StripChar('B', ' ', note).empty()) {
+        if (const std::string note = lines.ReadNote(line.noteLink);
+            !StripChar('B', ' ', note).empty()) {
             DocumentRecord text{};
             MakeTextRecord(text, note, -1);
             items.push_back(text);
@@ -93,8 +95,9 @@ void PrintReceivedOrder(const OrderRecord& order, OrderPrintKind kind) {
     note.InitFromInvoice(header, items);
     if (!OpenDocumentPrinter(3, "Dodací list "_kam.str() + note.DocNumberText)) return;
     SetLSTFont(kStyleElite | kStyleCondensedOff);
-    const char mode = kind == OrderPrintKind::kOffer ? kPrintOffer : kind == OrderPrintKind::kCopy ? kPrintOrderCopy
-                                                                                                   : kPrintNormal;
+    const char mode = kind == OrderPrintKind::kOffer  ? kPrintOffer
+                      : kind == OrderPrintKind::kCopy ? kPrintOrderCopy
+                                                      : kPrintNormal;
     note.PrintDeliveryNote(false, mode);
     ClosePrintOutput();
 }

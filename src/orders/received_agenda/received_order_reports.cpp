@@ -5,16 +5,16 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "orders/received/order_line_file.h"
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
@@ -39,11 +39,13 @@ constexpr int kFixedPageLength = 62;
 
 // The quantity columns that follow the order part in reports 2 and 4.
 const std::string& StockTail() {
-    static const std::string tail = "     množství     vykryto zbývá dodat    množství       chybí"_kam.str();
+    static const std::string tail =
+        "     množství     vykryto zbývá dodat    množství       chybí"_kam.str();
     return tail;
 }
 const std::string& OrderTailHead() {
-    static const std::string tail = " ------  o b j e d n á v k a  ------- -----  s k l a d  -----"_kam.str();
+    static const std::string tail =
+        " ------  o b j e d n á v k a  ------- -----  s k l a d  -----"_kam.str();
     return tail;
 }
 
@@ -54,7 +56,8 @@ std::string Fit(std::string_view text, int width) {
 }
 
 std::string WarehouseColumn(std::int32_t warehouse) {
-    return SinglePlantMode ? "   " + IntToStrWidth(warehouse % 1000, 3) : WarehouseNumberText(warehouse);
+    return SinglePlantMode ? "   " + IntToStrWidth(warehouse % 1000, 3)
+                           : WarehouseNumberText(warehouse);
 }
 
 // An order key as the reports show and sort it: the number without leading
@@ -68,22 +71,24 @@ std::string OrderNumberText(std::string_view key) {
 
 // One line of an order as reports 1 to 4 read it.
 struct OrderLineRow {
-    ShortString<8> order;           // the order number text (OrderNumberText)
+    ShortString<8> order;  // the order number text (OrderNumberText)
     std::uint16_t received = 0;
     std::uint16_t delivery = 0;
     std::int32_t customer = 0;
-    ShortString<6> customerType;    // only when a condition asks for it
+    ShortString<6> customerType;  // only when a condition asks for it
     std::int32_t deliveryNote = 0;
     std::int32_t warehouse = 0;
-    ShortString<15> item;           // the item key as text
-    Real48 price;                   // report 1: net price; 2-4: unit price
-    Real48 quantity;                // report 1: ordered; 2-4: still to deliver
+    ShortString<15> item;  // the item key as text
+    Real48 price;          // report 1: net price; 2-4: unit price
+    Real48 quantity;       // report 1: ordered; 2-4: still to deliver
     Real48 covered;
     std::uint16_t coverDate = 0;
     std::int32_t coverDocument = 0;
 };
 
-std::string StoredItem(const ShortString<15>& item) { return ItemKeyFromText(StripChar('R', ' ', item.View())); }
+std::string StoredItem(const ShortString<15>& item) {
+    return ItemKeyFromText(StripChar('R', ' ', item.View()));
+}
 
 // The card of the item in the warehouse; an empty card when none.
 StockCardRecord CardOf(std::int32_t warehouse, const ShortString<15>& item) {
@@ -93,7 +98,8 @@ StockCardRecord CardOf(std::int32_t warehouse, const ShortString<15>& item) {
 
 bool ActivityItem(std::int32_t warehouse, std::string_view storedItem) {
     const int activities = Ks3ParConfig.activitiesGroup;
-    return activities != 0 && CardMaterialGroupOf(storedItem, WarehouseNumberText(warehouse)) == activities;
+    return activities != 0 &&
+           CardMaterialGroupOf(storedItem, WarehouseNumberText(warehouse)) == activities;
 }
 
 // Every order of the year's order file; nothing when the file is missing.
@@ -164,32 +170,42 @@ public:
 class OrderLineReport : public RowReport<OrderLineRow> {
 public:
     // kind 0: report 1; 1, 2, 3: reports 2, 3, 4.
-    OrderLineReport(int kind, std::string_view title, std::string_view head1, std::string_view head2,
-                    std::int32_t pageLength)
+    OrderLineReport(int kind, std::string_view title, std::string_view head1,
+                    std::string_view head2, std::int32_t pageLength)
         : RowReport(ReportPeriodHeading(), FileToScreen(title),
                     static_cast<std::int32_t>(std::max(head1.size(), head2.size())), pageLength,
-                      kind == 0 ? std::string("Soupis došlých objednávek"_kam)
-                                : std::string("Nevykryté došlé objednávky"_kam),
-                      head1, head2, ""),
-          kind_(kind), title_(title) {
+                    kind == 0 ? std::string("Soupis došlých objednávek"_kam)
+                              : std::string("Nevykryté došlé objednávky"_kam),
+                    head1, head2, ""),
+          kind_(kind),
+          title_(title) {
         // Report 3's dates are in long form, two characters wider than its heads.
         Width = static_cast<std::int32_t>(head2.size()) + (kind == 2 ? 2 : 0);
     }
 
     CondFieldList ConditionFields() {
-        CondFieldList list = NewCondField("Sklad"_kam, 'L', &current_.warehouse,
-            NewCondField("Skladová položka"_kam, ItemKeyType() == 1 ? 'N' : 'S', current_.item,
-            NewCondField("Číslo objednávky"_kam, 'N', orderDigits_,
-            NewCondField("Datum vystavení"_kam, 'D', &current_.received,
-            NewCondField("Termín dodání"_kam, 'D', &current_.delivery,
-            NewCondField("Číslo firmy"_kam, 'I', &customer_,
-            NewCondField(kTypeField, 'S', current_.customerType,
-            NewCondField("Dodací list"_kam, 'L', &current_.deliveryNote,
-            NewCondField("Množství objednané"_kam, 'R', &current_.quantity)))))))));
+        CondFieldList list = NewCondField(
+            "Sklad"_kam, 'L', &current_.warehouse,
+            NewCondField(
+                "Skladová položka"_kam, ItemKeyType() == 1 ? 'N' : 'S', current_.item,
+                NewCondField(
+                    "Číslo objednávky"_kam, 'N', orderDigits_,
+                    NewCondField(
+                        "Datum vystavení"_kam, 'D', &current_.received,
+                        NewCondField(
+                            "Termín dodání"_kam, 'D', &current_.delivery,
+                            NewCondField(
+                                "Číslo firmy"_kam, 'I', &customer_,
+                                NewCondField(
+                                    kTypeField, 'S', current_.customerType,
+                                    NewCondField("Dodací list"_kam, 'L', &current_.deliveryNote,
+                                                 NewCondField("Množství objednané"_kam, 'R',
+                                                              &current_.quantity)))))))));
         if (kind_ != 0) return list;
         return NewCondField("Množství vykryté"_kam, 'R', &current_.covered,
-               NewCondField("Datum vykrytí"_kam, 'D', &current_.coverDate,
-               NewCondField("Číslo dokladu"_kam, 'L', &current_.coverDocument, std::move(list))));
+                            NewCondField("Datum vykrytí"_kam, 'D', &current_.coverDate,
+                                         NewCondField("Číslo dokladu"_kam, 'L',
+                                                      &current_.coverDocument, std::move(list))));
     }
 
     void PrepareData() override {
@@ -207,8 +223,9 @@ public:
                 if (line.flags & kLineDeleted) return;
                 OrderLineRow row = RowOf(order, line);
                 if (kind_ == 0) {
-                    row.price = static_cast<long double>(
-                        NetPrice(line.price.ToDouble(), line.discount.ToDouble(), line.surcharge.ToDouble()));
+                    row.price = static_cast<long double>(NetPrice(line.price.ToDouble(),
+                                                                  line.discount.ToDouble(),
+                                                                  line.surcharge.ToDouble()));
                     row.quantity = line.quantity;
                 } else {
                     const double remaining = line.quantity.ToDouble() - line.covered.ToDouble();
@@ -222,28 +239,34 @@ public:
             for (OrderLineRow& r : rows_) r.customerType.Assign(PartnerType(r.customer), true);
         const auto key = [this](const OrderLineRow& r) {
             const bool byOrder = kind_ == 0 && Options.sort == 0;
-            if (byOrder) return std::make_tuple(0, 0, std::string(), r.order.Str(), 0, std::string());
+            if (byOrder)
+                return std::make_tuple(0, 0, std::string(), r.order.Str(), 0, std::string());
             if (kind_ == 2)
                 return std::make_tuple(r.warehouse, r.customer, std::string(), r.order.Str(),
                                        static_cast<int>(r.received), r.item.Str());
             return std::make_tuple(0, 0, r.item.Str(), r.order.Str(), r.warehouse, std::string());
         };
-        std::stable_sort(rows_.begin(), rows_.end(),
-                         [&](const OrderLineRow& a, const OrderLineRow& b) { return key(a) < key(b); });
+        std::stable_sort(
+            rows_.begin(), rows_.end(),
+            [&](const OrderLineRow& a, const OrderLineRow& b) { return key(a) < key(b); });
     }
 
     void ReadRecord() override {
         RowReport::ReadRecord();
         orderDigits_.Assign(std::to_string(OrderKeyNumber(current_.order.View())), true);
         customer_ = static_cast<std::int16_t>(current_.customer);
-        ordered_ = static_cast<long double>(current_.quantity.ToDouble() + current_.covered.ToDouble());
+        ordered_ =
+            static_cast<long double>(current_.quantity.ToDouble() + current_.covered.ToDouble());
         value_ = static_cast<long double>(current_.quantity.ToDouble() * current_.price.ToDouble());
-        subKey_.Assign(current_.item.View().substr(0, static_cast<std::size_t>(SubKeyLength)), true);
+        subKey_.Assign(current_.item.View().substr(0, static_cast<std::size_t>(SubKeyLength)),
+                       true);
     }
     void PageHeader() override {
         if (kind_ == 2) {
             std::string warehouse = WarehouseNumberText(current_.warehouse);
-            if (SinglePlantMode) warehouse = warehouse.substr(warehouse.size() - std::min<std::size_t>(3, warehouse.size()));
+            if (SinglePlantMode)
+                warehouse =
+                    warehouse.substr(warehouse.size() - std::min<std::size_t>(3, warehouse.size()));
             LeftTitle = "SKLAD: " + warehouse + "   " + title_;
             RightTitle.clear();
         }
@@ -258,29 +281,34 @@ public:
         std::string line;
         switch (kind_) {
             case 0:
-                line = r.order.Str() + " " + DateNumToLongText(r.received) + IntToStrWidth(r.customer, 5) + " " +
-                       Fit(PartnerName(r.customer), 20) + " " + WarehouseColumn(r.warehouse) + " " + code + " " +
-                       name + RealToStr(r.quantity.ToDouble(), 12, 2);
+                line = r.order.Str() + " " + DateNumToLongText(r.received) +
+                       IntToStrWidth(r.customer, 5) + " " + Fit(PartnerName(r.customer), 20) + " " +
+                       WarehouseColumn(r.warehouse) + " " + code + " " + name +
+                       RealToStr(r.quantity.ToDouble(), 12, 2);
                 if (!r.covered.IsZero())
-                    line += RealToStr(r.covered.ToDouble(), 12, 2) + " " + DateNumToShortText(r.coverDate);
+                    line += RealToStr(r.covered.ToDouble(), 12, 2) + " " +
+                            DateNumToShortText(r.coverDate);
                 else
                     line += std::string(21, ' ');
                 line += RealToStr(r.quantity.ToDouble() - r.covered.ToDouble(), 12, 2);
                 break;
             case 1:
                 if (Mode == 2) return;
-                line = WarehouseColumn(r.warehouse) + " " + r.order.Str() + " " + DateNumToLongText(r.received) +
-                       " " + DateNumToLongText(r.delivery) + IntToStrWidth(r.customer, 5) + " " +
-                       Fit(PartnerName(r.customer), 20) + Quantities();
+                line = WarehouseColumn(r.warehouse) + " " + r.order.Str() + " " +
+                       DateNumToLongText(r.received) + " " + DateNumToLongText(r.delivery) +
+                       IntToStrWidth(r.customer, 5) + " " + Fit(PartnerName(r.customer), 20) +
+                       Quantities();
                 break;
             case 2:
                 line = Fit(r.order.Str() + " ", 9) + DateNumToLongText(r.received) + " " +
-                       DateNumToLongText(r.delivery) + " " + code + " " + name + RealToStr(r.price.ToDouble(), 10, 2) +
-                       Quantities() + RealToStr(value_.ToDouble(), 12, 2);
+                       DateNumToLongText(r.delivery) + " " + code + " " + name +
+                       RealToStr(r.price.ToDouble(), 10, 2) + Quantities() +
+                       RealToStr(value_.ToDouble(), 12, 2);
                 break;
             default:
-                line = WarehouseColumn(r.warehouse) + " " + code + " " + name + " " + r.order.Str() +
-                       IntToStrWidth(r.customer, 5) + " " + Fit(PartnerName(r.customer), 20) + Quantities();
+                line = WarehouseColumn(r.warehouse) + " " + code + " " + name + " " +
+                       r.order.Str() + IntToStrWidth(r.customer, 5) + " " +
+                       Fit(PartnerName(r.customer), 20) + Quantities();
                 break;
         }
         PrintLine(line);
@@ -301,7 +329,8 @@ public:
                     firstWarehouse_ = false;
                     return;
                 }
-                PrintLine(IntToStrWidth(current_.customer, 4) + " " + PartnerName(current_.customer));
+                PrintLine(IntToStrWidth(current_.customer, 4) + " " +
+                          PartnerName(current_.customer));
                 PrintLine(RepeatChar('-', Width));
                 return;
             default:
@@ -313,7 +342,8 @@ public:
         switch (kind_) {
             case 0:
                 PrintLine(RepeatChar('-', Width));
-                if (Options.sort == 1) PrintLine(Fit(last_.item.Str(), Width - 25) + FormatSum(1) + FormatSum(2));
+                if (Options.sort == 1)
+                    PrintLine(Fit(last_.item.Str(), Width - 25) + FormatSum(1) + FormatSum(2));
                 PrintLine("");
                 return;
             case 2:
@@ -328,7 +358,8 @@ public:
         if (Level() == 1) {
             const StockCardRecord card = CardOf(last_.warehouse, last_.item);
             const double remaining = SumValue(3);
-            const double weight = remaining * DecodeScaledWord(static_cast<std::uint16_t>(card.weight));
+            const double weight =
+                remaining * DecodeScaledWord(static_cast<std::uint16_t>(card.weight));
             const double balance = card.balanceQuantity.ToDouble();
             subWeight_ += weight;
             subBalance_ += balance;
@@ -365,7 +396,8 @@ public:
 private:
     double SumValue(int n) { return static_cast<double>(TLineReport::SumValue(n, Level())); }
     std::string Quantities() const {
-        return RealToStr(ordered_.ToDouble(), 13, 2) + RealToStr(current_.covered.ToDouble(), 12, 2) +
+        return RealToStr(ordered_.ToDouble(), 13, 2) +
+               RealToStr(current_.covered.ToDouble(), 12, 2) +
                RealToStr(current_.quantity.ToDouble(), 12, 2);
     }
     // The item text padded, the three sums, the weight (shelves by supplier,
@@ -375,7 +407,8 @@ private:
         std::string line = Fit(text, lead) + FormatSum(1) + FormatSum(2) + FormatSum(3);
         if (WithWeight()) line += RealToStr(weight, 10, 3);
         line += RealToStr(balance, 12, 2);
-        line += remaining - balance > 0 ? RealToStr(remaining - balance, 12, 2) : std::string(12, ' ');
+        line +=
+            remaining - balance > 0 ? RealToStr(remaining - balance, 12, 2) : std::string(12, ' ');
         return line;
     }
     bool WithWeight() const { return kind_ == 1 && Mode == 2 && ParamValues.shelfMode == 3; }
@@ -399,12 +432,15 @@ void InstallGroups(OrderLineReport& report) {
 }
 
 std::unique_ptr<OrderLineReport> MakeOrderListReport(const OrderListOptions& options) {
-    const std::string codeHead = ScreenToFile(ItemCodeHeading()), nameHead = ScreenToFile(ItemNameHeading());
-    const std::string title = "Soupis objednávek došlých v "_kam.str() +
-                              (options.range == 1 ? "roce " + WorkingPeriod.YearText2
-                                                  : WorkingPeriod.MonthText + "." + WorkingPeriod.YearText2);
-    const std::string head2 = "    obj.   ze dne     odběratel                sklad "_kam.str() + codeHead + " " +
-                              nameHead + "    množství     vykryto    dne   zbývá dodat"_kam.str();
+    const std::string codeHead = ScreenToFile(ItemCodeHeading()),
+                      nameHead = ScreenToFile(ItemNameHeading());
+    const std::string title =
+        "Soupis objednávek došlých v "_kam.str() +
+        (options.range == 1 ? "roce " + WorkingPeriod.YearText2
+                            : WorkingPeriod.MonthText + "." + WorkingPeriod.YearText2);
+    const std::string head2 = "    obj.   ze dne     odběratel                sklad "_kam.str() +
+                              codeHead + " " + nameHead +
+                              "    množství     vykryto    dne   zbývá dodat"_kam.str();
     auto report = std::make_unique<OrderLineReport>(0, title, " číslo"_kam, head2, PageLength);
     report->Options = options;
     if (options.sort == 0) {
@@ -418,8 +454,10 @@ std::unique_ptr<OrderLineReport> MakeOrderListReport(const OrderListOptions& opt
     return report;
 }
 
-std::unique_ptr<OrderLineReport> MakeUnfilledReport(int kind, int mode, DateNum day, int subKeyLength) {
-    const std::string codeHead = ScreenToFile(ItemCodeHeading()), nameHead = ScreenToFile(ItemNameHeading());
+std::unique_ptr<OrderLineReport> MakeUnfilledReport(int kind, int mode, DateNum day,
+                                                    int subKeyLength) {
+    const std::string codeHead = ScreenToFile(ItemCodeHeading()),
+                      nameHead = ScreenToFile(ItemNameHeading());
     std::string title, head1, head2;
     if (kind == 1) {
         title = "Nevykryté došlé objednávky v roce "_kam.str() + WorkingPeriod.YearText2;
@@ -441,13 +479,15 @@ std::unique_ptr<OrderLineReport> MakeUnfilledReport(int kind, int mode, DateNum 
         head2 = "  obj.     ze dne     dodání "_kam.str() + codeHead + " " + nameHead +
                 "      cena     množství     vykryto    množství      koruny"_kam.str();
         const std::string lead = " číslo                termín "_kam.str();
-        head1 = lead + PadLeft(static_cast<int>(head2.size() - lead.size()),
-                               "  prodejní    objednané             ----- zbývá dodat -----"_kam.str());
+        head1 =
+            lead + PadLeft(static_cast<int>(head2.size() - lead.size()),
+                           "  prodejní    objednané             ----- zbývá dodat -----"_kam.str());
     } else {
         title = "Nevykryté došlé objednávky ze dne "_kam.str() + DateNumToShortText(day);
         const std::string lead = " sklad "_kam.str() + codeHead + " " + nameHead;
         head2 = lead + "     obj.      odběratel           "_kam.str() + StockTail();
-        head1 = std::string(lead.size(), ' ') + "    číslo                          "_kam.str() + OrderTailHead();
+        head1 = std::string(lead.size(), ' ') + "    číslo                          "_kam.str() +
+                OrderTailHead();
     }
     auto report = std::make_unique<OrderLineReport>(kind, title, head1, head2, kFixedPageLength);
     report->Mode = mode;
@@ -458,7 +498,8 @@ std::unique_ptr<OrderLineReport> MakeUnfilledReport(int kind, int mode, DateNum 
         report->AddBreakField('I', 4, &report->current_.customer);
     } else {
         if (report->SubKeyLength > 0)
-            report->AddBreakField('S', static_cast<std::uint8_t>(report->SubKeyLength), &report->subKey_);
+            report->AddBreakField('S', static_cast<std::uint8_t>(report->SubKeyLength),
+                                  &report->subKey_);
         report->AddBreakField('S', 15, &report->current_.item);
     }
     report->AddSumField('R', 13, 2, &report->ordered_);
@@ -473,25 +514,27 @@ std::unique_ptr<OrderLineReport> MakeUnfilledReport(int kind, int mode, DateNum 
 class UnfilledWithNotesReport : public RowReport<OrderRecord> {
 public:
     UnfilledWithNotesReport()
-        : RowReport(ReportPeriodHeading(), FileToScreen("Seznam nevykrytých došlých objednávek"_kam), 0,
-                      kFixedPageLength,
-                      "Seznam nevykrytých došlých objednávek"_kam,
-                      "objednávka   ze dne      o d b ě r a t e l     poznámka"_kam, "", "") {
+        : RowReport(ReportPeriodHeading(),
+                    FileToScreen("Seznam nevykrytých došlých objednávek"_kam), 0, kFixedPageLength,
+                    "Seznam nevykrytých došlých objednávek"_kam,
+                    "objednávka   ze dne      o d b ě r a t e l     poznámka"_kam, "", "") {
         Width = 78;
     }
     void PrepareData() override {
         rows_.clear();
         ForEachOrder(WorkingPeriod.Year2, [this](const OrderRecord& order) {
-            if ((order.flags & kOrderActive) && !(order.flags & kOrderCovered)) rows_.push_back(order);
+            if ((order.flags & kOrderActive) && !(order.flags & kOrderCovered))
+                rows_.push_back(order);
         });
-        std::stable_sort(rows_.begin(), rows_.end(),
-                         [](const OrderRecord& a, const OrderRecord& b) { return a.key.Str() < b.key.Str(); });
+        std::stable_sort(
+            rows_.begin(), rows_.end(),
+            [](const OrderRecord& a, const OrderRecord& b) { return a.key.Str() < b.key.Str(); });
     }
     void PrintRecord() override {
-        const std::string line = "    " + OrderNumberText(current_.key.View()) + " " +
-                                 DateNumToShortText(current_.received) + IntToStrWidth(current_.customer, 5) + " " +
-                                 PadLeft(20, PartnerName(current_.customer).substr(0, 20)) + "  " +
-                                 std::string(20, '_');
+        const std::string line =
+            "    " + OrderNumberText(current_.key.View()) + " " +
+            DateNumToShortText(current_.received) + IntToStrWidth(current_.customer, 5) + " " +
+            PadLeft(20, PartnerName(current_.customer).substr(0, 20)) + "  " + std::string(20, '_');
         PrintLine(PadRightCh(line, 78, '_'));
     }
 };
@@ -499,7 +542,7 @@ public:
 struct LostLineRow {
     std::string order;  // the line's order number right-aligned in 6
     std::int32_t warehouse = 0;
-    std::string item;   // the item key as text
+    std::string item;  // the item key as text
     double quantity = 0;
     double covered = 0;
     DateNum coverDate = 0;
@@ -513,8 +556,9 @@ public:
     using Row = LostLineRow;
 
     LostLinesReport(std::string_view title, std::string_view head)
-        : RowReport(ReportPeriodHeading(), FileToScreen(title), static_cast<std::int32_t>(head.size()),
-                    kavlen::PageLength, title, head, "", "") {}
+        : RowReport(ReportPeriodHeading(), FileToScreen(title),
+                    static_cast<std::int32_t>(head.size()), kavlen::PageLength, title, head, "",
+                    "") {}
 
     void PrepareData() override {
         rows_.clear();
@@ -526,7 +570,8 @@ public:
         // is open, else of the order file.
         const auto follow = [&](const OrderRecord& order) {
             if (!(order.flags & kOrderActive)) return;
-            for (std::int32_t r = order.firstLine; r >= 0 && r < size && chained.insert(r).second;) {
+            for (std::int32_t r = order.firstLine;
+                 r >= 0 && r < size && chained.insert(r).second;) {
                 OrderLineRecord line{};
                 lines.ReadLine(r, line);
                 r = line.nextLine;
@@ -550,8 +595,9 @@ public:
             if (!(flags & kLineNew) || (flags & 0xFF00) || (flags & kLineDeleted)) continue;
             if (line.quantity.ToDouble() <= line.covered.ToDouble()) continue;
             if (!WarehouseExists(line.warehouse)) continue;
-            rows_.push_back({IntToStrWidth(line.orderNumber % 1000000, 6), line.warehouse, ItemKeyText(line.item.View()),
-                             line.quantity.ToDouble(), line.covered.ToDouble(), line.coverDate, line.coverDocument,
+            rows_.push_back({IntToStrWidth(line.orderNumber % 1000000, 6), line.warehouse,
+                             ItemKeyText(line.item.View()), line.quantity.ToDouble(),
+                             line.covered.ToDouble(), line.coverDate, line.coverDocument,
                              line.flags});
         }
         std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
@@ -561,11 +607,12 @@ public:
     void PrintRecord() override {
         const Row& r = current_;
         const std::string stored = ItemKeyFromText(StripChar('R', ' ', r.item));
-        const std::string name =
-            ItemNameField(ReadLineCard(r.warehouse, stored) ? CardFile->Card.name.Str() : std::string());
-        PrintLine(r.order + " " + WarehouseColumn(r.warehouse) + " " + FormatItemCode(stored) + " " + name +
-                  RealToStr(r.quantity, 12, 2) + RealToStr(r.covered, 12, 2) + " " + DateNumToShortText(r.coverDate) +
-                  IntToStrWidth(r.coverDocument, 10) + ((r.flags & kLineOrderDeleted) ? "&" : " "));
+        const std::string name = ItemNameField(
+            ReadLineCard(r.warehouse, stored) ? CardFile->Card.name.Str() : std::string());
+        PrintLine(r.order + " " + WarehouseColumn(r.warehouse) + " " + FormatItemCode(stored) +
+                  " " + name + RealToStr(r.quantity, 12, 2) + RealToStr(r.covered, 12, 2) + " " +
+                  DateNumToShortText(r.coverDate) + IntToStrWidth(r.coverDocument, 10) +
+                  ((r.flags & kLineOrderDeleted) ? "&" : " "));
     }
 };
 
@@ -588,14 +635,15 @@ TParametryDlg::TParametryDlg() : TDialogSet(nullptr, sizeof(OrderListOptions)) {
     EnsureBuilt();
 }
 
-std::unique_ptr<TDataReport> NewReceivedOrderListReport(const OrderListOptions& options, CondFieldList* fields) {
+std::unique_ptr<TDataReport> NewReceivedOrderListReport(const OrderListOptions& options,
+                                                        CondFieldList* fields) {
     auto report = MakeOrderListReport(options);
     if (fields) *fields = report->ConditionFields();
     return report;
 }
 
-std::unique_ptr<TDataReport> NewUnfilledOrdersReport(int kind, int mode, DateNum day, int subKeyLength,
-                                                     CondFieldList* fields) {
+std::unique_ptr<TDataReport> NewUnfilledOrdersReport(int kind, int mode, DateNum day,
+                                                     int subKeyLength, CondFieldList* fields) {
     auto report = MakeUnfilledReport(kind, mode, day, subKeyLength);
     if (fields) *fields = report->ConditionFields();
     return report;
@@ -607,7 +655,8 @@ std::unique_ptr<TDataReport> NewUnfilledOrdersWithNotesReport() {
 
 std::unique_ptr<TDataReport> NewLostOrderLinesReport() {
     const std::string head = "   obj. sklad "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " +
-                             ScreenToFile(ItemNameHeading()) + "    množství     vykryto    dne     dokladem"_kam.str();
+                             ScreenToFile(ItemNameHeading()) +
+                             "    množství     vykryto    dne     dokladem"_kam.str();
     return std::make_unique<LostLinesReport>("Ztracené položky z objednávek došlých "_kam, head);
 }
 
@@ -617,20 +666,22 @@ void ReportReceivedOrderList() {
     if (ExecuteDialog(dialog, options) != kResultOk) return;
     CondFieldList fields;
     auto report = NewReceivedOrderListReport(options, &fields);
-    PrintReport("Soupis došlých objednávek"_kam, std::move(fields), std::move(report), kListConditionMode);
+    PrintReport("Soupis došlých objednávek"_kam, std::move(fields), std::move(report),
+                kListConditionMode);
 }
 
 void ReportUnfilledOrders(int kind, int mode) {
     CondFieldList fields;
     auto report = NewUnfilledOrdersReport(kind, mode, 0, 0, &fields);
-    PrintReport("Nevykryté došlé objednávky"_kam, std::move(fields), std::move(report), kUnfilledConditionMode);
+    PrintReport("Nevykryté došlé objednávky"_kam, std::move(fields), std::move(report),
+                kUnfilledConditionMode);
 }
 
 void ReportUnfilledOrdersOfDay() {
     std::string text = DateNumToLongText(TodayNum());
     for (;;) {
-        if (InputTextBox("Nevykryté došlé objednávky"_kam, "Datum vystavení objednávky:"_kam, text, 10, 10) !=
-            kResultOk)
+        if (InputTextBox("Nevykryté došlé objednávky"_kam, "Datum vystavení objednávky:"_kam, text,
+                         10, 10) != kResultOk)
             return;
         const std::string typed = StripChar('B', ' ', text);
         if (IsValidDateText(NormalizeDateText(typed, kDateLong), kDateLong)) {
@@ -644,8 +695,12 @@ void ReportUnfilledOrdersOfDay() {
     PrintReport("", std::move(fields), std::move(report), kUnfilledConditionMode);
 }
 
-void ReportUnfilledOrdersWithNotes() { PrintReport("", nullptr, NewUnfilledOrdersWithNotesReport(), 0); }
+void ReportUnfilledOrdersWithNotes() {
+    PrintReport("", nullptr, NewUnfilledOrdersWithNotesReport(), 0);
+}
 
-void ReportLostOrderLines() { PrintReport("", nullptr, NewLostOrderLinesReport(), 0); }
+void ReportLostOrderLines() {
+    PrintReport("", nullptr, NewLostOrderLinesReport(), 0);
+}
 
 }  // namespace kavlen

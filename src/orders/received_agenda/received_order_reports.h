@@ -44,13 +44,14 @@ public:
 };
 
 // `fields`, when given, receives the fields a condition may use.
-std::unique_ptr<TDataReport> NewReceivedOrderListReport(const OrderListOptions& options, CondFieldList* fields);
+std::unique_ptr<TDataReport> NewReceivedOrderListReport(const OrderListOptions& options,
+                                                        CondFieldList* fields);
 // kind 1: by goods in `mode` 1 itemised or 2 summed (report 2); kind 2: by
 // customer (report 3); kind 3: of the day `day` (report 4). `subKeyLength`
 // characters of the item text make the subtotal groups of kinds 1 and 3
 // (0: none).
-std::unique_ptr<TDataReport> NewUnfilledOrdersReport(int kind, int mode, DateNum day, int subKeyLength,
-                                                     CondFieldList* fields);
+std::unique_ptr<TDataReport> NewUnfilledOrdersReport(int kind, int mode, DateNum day,
+                                                     int subKeyLength, CondFieldList* fields);
 std::unique_ptr<TDataReport> NewUnfilledOrdersWithNotesReport();
 std::unique_ptr<TDataReport> NewLostOrderLinesReport();
 

@@ -4,21 +4,21 @@
 #include <QPushButton>
 #include <memory>
 
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
 #include "codelists/exchange_rate_sheet.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "orders/received/order_lines.h"
+#include "orders/received/received_orders.h"
 #include "orders/received_agenda/order_batches.h"
 #include "orders/received_agenda/order_box_check.h"
 #include "orders/received_agenda/order_header_dialog.h"
-#include "orders/received/order_lines.h"
 #include "orders/received_agenda/order_lines_window.h"
 #include "orders/received_agenda/received_order_print.h"
 #include "orders/received_agenda/received_order_reports.h"
-#include "orders/received/received_orders.h"
 #include "stock/documents/note_files.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
@@ -61,7 +61,8 @@ public:
 };
 
 void Search(TObjednavky& orders, TListBoxDialog& window) {
-    const auto customer = static_cast<std::int32_t>(TextToLong(StripChar('B', ' ', LastCustomerSearch)));
+    const auto customer =
+        static_cast<std::int32_t>(TextToLong(StripChar('B', ' ', LastCustomerSearch)));
     window.SetStatusInfo("Běží prohledávání souboru dat"_kam);
     const std::int32_t found = SearchOrderByCustomer(orders, window.CurrentIndex(), customer);
     window.SetStatusInfo("");
@@ -83,7 +84,8 @@ void ClearOrderMark40(TObjednavky& orders, std::int32_t index) {
 
 }  // namespace
 
-std::int32_t SearchOrderByCustomer(TObjednavky& orders, std::int32_t current, std::int32_t customer) {
+std::int32_t SearchOrderByCustomer(TObjednavky& orders, std::int32_t current,
+                                   std::int32_t customer) {
     const std::int32_t count = orders.Count();
     if (customer <= 0 || count == 0) return -1;
     const std::int32_t start = current < 0 ? count - 1 : current;
@@ -103,17 +105,20 @@ void ShowReceivedOrders() {
     window->setWindowTitle(ScreenToQString(FileToScreen("Seznam došlých objednávek"_kam)));
     window->SetCollection(&orders);
     window->KeepCollection();
-    window->SetHeading(FileToScreen(" "_kam.str() + "  objednávka   ze dne      o d b ě r a t e l   dod.list "_kam.str()));
+    window->SetHeading(FileToScreen(
+        " "_kam.str() + "  objednávka   ze dne      o d b ě r a t e l   dod.list "_kam.str()));
     window->SetHelpContext(639);
     window->DialogFactory = [&orders](TAccessCollection&) {
         return WrapDialog(new TObjEdit(nullptr, orders.Orders()));
     };
     window->Commands.Include(kCmSearchCustomer);
     window->Commands.Include(kCmOrderLines);
-    QPushButton* lines = window->AddButton("O&bjednávka"_kam, window->Oprava->x(), window->Konec->y() - 60);
+    QPushButton* lines =
+        window->AddButton("O&bjednávka"_kam, window->Oprava->x(), window->Konec->y() - 60);
     lines->setObjectName(QStringLiteral("Objednavka"));
     lines->setProperty("tag", kCmOrderLines);
-    QPushButton* search = window->AddButton("&Hledej dle CIF"_kam, window->Oprava->x(), window->Konec->y() - 30);
+    QPushButton* search =
+        window->AddButton("&Hledej dle CIF"_kam, window->Oprava->x(), window->Konec->y() - 30);
     search->setObjectName(QStringLiteral("HledejCIF"));
     search->setProperty("tag", kCmSearchCustomer);
     auto* menu = new QMenu(window);
@@ -126,38 +131,47 @@ void ShowReceivedOrders() {
     AddCommandItem(unfilled, FileToScreen("za jeden den"_kam), kCmReportUnfilledOfDay);
     AddCommandItem(unfilled, FileToScreen("seznam pro poznámky"_kam), kCmReportUnfilledWithNotes);
     AddCommandItem(menu, FileToScreen("Ztracené položky"_kam), kCmReportLostLines);
-    AddCommandItem(menu, FileToScreen("&Dodací list"_kam), kCmPrintDeliveryNote, QKeySequence(Qt::Key_F3));
-    AddCommandItem(menu, FileToScreen("N&abídka"_kam), kCmPrintOffer, QKeySequence(Qt::ALT | Qt::Key_F3));
+    AddCommandItem(menu, FileToScreen("&Dodací list"_kam), kCmPrintDeliveryNote,
+                   QKeySequence(Qt::Key_F3));
+    AddCommandItem(menu, FileToScreen("N&abídka"_kam), kCmPrintOffer,
+                   QKeySequence(Qt::ALT | Qt::Key_F3));
     AddCommandItem(menu, FileToScreen("Opis objednávky"_kam), kCmPrintCopy);
     AddCommandItem(menu, FileToScreen("&Odemknutí"_kam), kCmUnlock);
     // Repricing and the repair of a chain change the order: not while orders
     // are only shown.
     const bool editable = !PeriodIsLocked() && OrdersEditable();
-    QAction* reprice = AddCommandItem(menu, FileToScreen("Př&epočítání dle kursu"_kam), kCmRepriceByRate);
+    QAction* reprice =
+        AddCommandItem(menu, FileToScreen("Př&epočítání dle kursu"_kam), kCmRepriceByRate);
     reprice->setEnabled(editable);
     reprice->setVisible(false);
-    AddCommandItem(menu, FileToScreen("O&bnov ztracené položky"_kam), kCmRestoreLostLines)->setEnabled(editable);
+    AddCommandItem(menu, FileToScreen("O&bnov ztracené položky"_kam), kCmRestoreLostLines)
+        ->setEnabled(editable);
     // 324 has no control of its own: the window only carries the command.
-    QAction* clearMark = AddCommandItem(menu, FileToScreen("Zrušení příznaku objednávky"_kam), kCmClearMark40);
+    QAction* clearMark =
+        AddCommandItem(menu, FileToScreen("Zrušení příznaku objednávky"_kam), kCmClearMark40);
     clearMark->setEnabled(editable);
     clearMark->setVisible(false);
     // Only a firm with a mailbox account fetches its new orders from it.
-    AddCommandItem(menu, FileToScreen("Přijmi nove objednavky ze schránky"_kam), kCmFetchFromMailbox)
+    AddCommandItem(menu, FileToScreen("Přijmi nove objednavky ze schránky"_kam),
+                   kCmFetchFromMailbox)
         ->setVisible(GlobalSettings.ftpMailboxOn);
-    AddCommandItem(menu, FileToScreen("Opakuj hledání"_kam), kCmRepeatSearch, QKeySequence(Qt::ALT | Qt::Key_L));
+    AddCommandItem(menu, FileToScreen("Opakuj hledání"_kam), kCmRepeatSearch,
+                   QKeySequence(Qt::ALT | Qt::Key_L));
     AddCommandItem(menu, FileToScreen("Kontrola &bedny"_kam), kCmBoxCheck)->setVisible(false);
     // The archive of taken-over batches has no command of its own.
-    QObject::connect(menu->addAction(ScreenToQString(FileToScreen("Ukaž staré převzaté"_kam))), &QAction::triggered,
-                     window, [] { ShowTakenOverBatches(); });
+    QObject::connect(menu->addAction(ScreenToQString(FileToScreen("Ukaž staré převzaté"_kam))),
+                     &QAction::triggered, window, [] { ShowTakenOverBatches(); });
     window->SetPopupMenu(menu);
     auto* f2 = new QAction(window);
     f2->setShortcut(Qt::Key_F2);
-    QObject::connect(f2, &QAction::triggered, window, [window] { window->HandleCommand(kCmOrderLines); });
+    QObject::connect(f2, &QAction::triggered, window,
+                     [window] { window->HandleCommand(kCmOrderLines); });
     window->addAction(f2);
     // The exchange-rate sheet has no visible item, only its key.
     auto* f5 = new QAction(window);
     f5->setShortcut(Qt::Key_F5);
-    QObject::connect(f5, &QAction::triggered, window, [window] { window->HandleCommand(kCmExchangeRates); });
+    QObject::connect(f5, &QAction::triggered, window,
+                     [window] { window->HandleCommand(kCmExchangeRates); });
     window->addAction(f5);
     if (!editable) {
         CommandSet off;
@@ -170,7 +184,8 @@ void ShowReceivedOrders() {
         switch (command) {
             case kCmSearchCustomer: {
                 std::string text = "    ";
-                if (InputTextBox("Vyhledání objednávky"_kam, "CIF"_kam, text, 4, 4) != kResultOk) return true;
+                if (InputTextBox("Vyhledání objednávky"_kam, "CIF"_kam, text, 4, 4) != kResultOk)
+                    return true;
                 LastCustomerSearch = text;
                 Search(orders, w);
                 return true;
@@ -189,8 +204,10 @@ void ShowReceivedOrders() {
             case kCmPrintOffer:
             case kCmPrintCopy: {
                 OrderRecord order{};
-                if (w.CurrentIndex() < 0 || !orders.FindRecord(w.CurrentIndex(), &order)) return true;
-                PrintReceivedOrder(order, static_cast<OrderPrintKind>(command - kCmPrintDeliveryNote));
+                if (w.CurrentIndex() < 0 || !orders.FindRecord(w.CurrentIndex(), &order))
+                    return true;
+                PrintReceivedOrder(order,
+                                   static_cast<OrderPrintKind>(command - kCmPrintDeliveryNote));
                 return true;
             }
             case kCmReportOrders:
@@ -214,7 +231,8 @@ void ShowReceivedOrders() {
                 return true;
             case kCmBoxCheck: {
                 OrderRecord order{};
-                if (w.CurrentIndex() < 0 || !orders.FindRecord(w.CurrentIndex(), &order)) return true;
+                if (w.CurrentIndex() < 0 || !orders.FindRecord(w.CurrentIndex(), &order))
+                    return true;
                 OpenOrderLines(WorkingPeriod.Year2, order);
                 if (OrderLines) PrintOrderInBox(*OrderLines);
                 CloseOrderLines();

@@ -27,6 +27,7 @@ void ShowReceivedOrders();
 
 // From the current index on (wrapping), the index of the next order of the
 // customer; -1 when there is none or the customer is 0 or less.
-std::int32_t SearchOrderByCustomer(TObjednavky& orders, std::int32_t current, std::int32_t customer);
+std::int32_t SearchOrderByCustomer(TObjednavky& orders, std::int32_t current,
+                                   std::int32_t customer);
 
 }  // namespace kavlen

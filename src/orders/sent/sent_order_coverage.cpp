@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "base/files/path_parts.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/files/path_parts.h"
-#include "base/text/text_routines.h"
 #include "orders/sent/sent_order_lines.h"
 #include "orders/sent/sent_orders_window.h"
 #include "platform/file_system.h"
@@ -20,7 +20,8 @@ namespace {
 
 // Under the whole-index lock: the order of the key, held for this station
 // when it is active, of the partner and not held elsewhere.
-int HoldSentOrder(SentOrderFile& file, SentOrderRecord& order, std::int32_t number, std::int32_t partner) {
+int HoldSentOrder(SentOrderFile& file, SentOrderRecord& order, std::int32_t number,
+                  std::int32_t partner) {
     file.LockWhole();
     order = SentOrderRecord{};
     order.key.Assign(SentOrderKey(number), true);
@@ -67,7 +68,8 @@ void SplitOrderReference(std::int32_t reference, int& yy, std::int32_t& number) 
 
 DateNum CoverageDate(const DocumentRecord& documentLine) {
     const int dayMonth = documentLine.dayMonth;
-    return EncodeDateNum(static_cast<std::uint16_t>(dayMonth / 100), static_cast<std::uint16_t>(dayMonth % 100),
+    return EncodeDateNum(static_cast<std::uint16_t>(dayMonth / 100),
+                         static_cast<std::uint16_t>(dayMonth % 100),
                          ExpandYear(static_cast<std::uint16_t>(WorkingPeriod.Year2)));
 }
 
@@ -98,9 +100,13 @@ TSentOrderLink::TSentOrderLink(std::int32_t reference, std::int32_t partner) {
     LoadSentOrderLines(Order, Year2, file_.get());
 }
 
-TSentOrderLink::~TSentOrderLink() { Done(); }
+TSentOrderLink::~TSentOrderLink() {
+    Done();
+}
 
-std::int32_t TSentOrderLink::LineCount() const { return SentOrderLines && held_ ? SentOrderLines->Count() : 0; }
+std::int32_t TSentOrderLink::LineCount() const {
+    return SentOrderLines && held_ ? SentOrderLines->Count() : 0;
+}
 
 void TSentOrderLink::ReadLine(std::int32_t index, SentOrderLineRecord& line) {
     line = SentOrderLineRecord{};
@@ -154,7 +160,9 @@ TSentOrderLineLink::TSentOrderLineLink(std::int32_t reference, std::int32_t part
     if (Order.flags & kSentOrderCovered) Status = kSentLinkCovered;
 }
 
-TSentOrderLineLink::~TSentOrderLineLink() { TSentOrderLineLink::Done(); }
+TSentOrderLineLink::~TSentOrderLineLink() {
+    TSentOrderLineLink::Done();
+}
 
 void TSentOrderLineLink::Done() {
     if (held_) {
@@ -186,7 +194,8 @@ bool TSentOrderLineLink::FindLine(const DocumentRecord& documentLine, bool openL
     return false;
 }
 
-void TSentOrderLineLink::AddCoverage(const DocumentRecord& documentLine, bool openLinesOnly, double previousQuantity) {
+void TSentOrderLineLink::AddCoverage(const DocumentRecord& documentLine, bool openLinesOnly,
+                                     double previousQuantity) {
     // The line dialog may post without asking first: the line is found here.
     if (!Found && !FindLine(documentLine, openLinesOnly)) return;
     if (!SentOrderLines) return;
@@ -206,9 +215,10 @@ void TSentOrderLineLink::RemoveCoverage(const DocumentRecord& documentLine) {
 
 bool TSentOrderLineLink::ConfirmCoverage(double newQuantity, double oldQuantity) {
     const double base = Line.baseQuantity.ToDouble();
-    const double percent = base != 0 ? (Line.covered.ToDouble() + newQuantity - oldQuantity) / base * 100 : 0;
-    return ConfirmOkCancel("\x03Objednané množství "_kam.str() + RealToStr(base, 10, 2) + "\r\x03vykryto na " +
-                           RealToStr(percent, 5, 2) + " procent");
+    const double percent =
+        base != 0 ? (Line.covered.ToDouble() + newQuantity - oldQuantity) / base * 100 : 0;
+    return ConfirmOkCancel("\x03Objednané množství "_kam.str() + RealToStr(base, 10, 2) +
+                           "\r\x03vykryto na " + RealToStr(percent, 5, 2) + " procent");
 }
 
 void TSentOrderLineLink::ShowLines() {
@@ -239,7 +249,9 @@ void TSentOrderLineLink::OfferLineAt(int index, std::int32_t& warehouse, std::st
     Remaining = line.baseQuantity.ToDouble() - line.covered.ToDouble();
 }
 
-int TSentOrderLineLink::LineCount() { return SentOrderLines ? SentOrderLines->LineCount() : 0; }
+int TSentOrderLineLink::LineCount() {
+    return SentOrderLines ? SentOrderLines->LineCount() : 0;
+}
 
 bool TSentOrderLineLink::WarehouseCovered(std::string_view warehouseText) {
     if (!SentOrderLines) return true;
@@ -247,14 +259,16 @@ bool TSentOrderLineLink::WarehouseCovered(std::string_view warehouseText) {
     for (std::int32_t i = 0; i < SentOrderLines->LineCount(); ++i) {
         SentOrderLines->ReadLine(i, line);
         if (IsSentNoteLine(line)) continue;
-        if (WarehouseNumberText(line.warehouse) == warehouseText && line.baseQuantity.ToDouble() > line.covered.ToDouble())
+        if (WarehouseNumberText(line.warehouse) == warehouseText &&
+            line.baseQuantity.ToDouble() > line.covered.ToDouble())
             return false;
     }
     return true;
 }
 
 bool TSentOrderLineLink::IsSameOrder(std::int32_t reference, std::int32_t partner) {
-    return Year2 * 1000000 + SentOrderKeyNumber(Order.key.View()) == reference && Order.partner == partner;
+    return Year2 * 1000000 + SentOrderKeyNumber(Order.key.View()) == reference &&
+           Order.partner == partner;
 }
 
 }  // namespace kavlen

@@ -67,7 +67,8 @@ public:
 
     void Done() override;
     void RemoveCoverage(const DocumentRecord& documentLine) override;
-    void AddCoverage(const DocumentRecord& documentLine, bool openLinesOnly, double previousQuantity) override;
+    void AddCoverage(const DocumentRecord& documentLine, bool openLinesOnly,
+                     double previousQuantity) override;
     bool ConfirmCoverage(double newQuantity, double oldQuantity) override;
     void ShowLines() override;
     void LineAt(int index, std::int32_t& warehouse, std::string& item) override;

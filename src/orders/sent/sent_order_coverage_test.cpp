@@ -6,18 +6,18 @@
 
 #include <signal.h>
 
-#include "core/semaphore_file.h"
 #include "base/messages/message_box_script.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/semaphore_file.h"
 #include "orders/sent/sent_order_coverage.h"
 #include "orders/sent/sent_orders.h"
 #include "orders/sent/sent_orders_test_support.h"
 #include "orders/sent/sent_orders_window.h"
-#include "testing/child_process.h"
-#include "testing/crash_walk.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
+#include "testing/child_process.h"
+#include "testing/crash_walk.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -25,15 +25,16 @@
 
 namespace kavlen {
 
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
-                  int op, bool withLock);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
+                  std::int32_t previous, int op, bool withLock);
 
 namespace {
 
 using testing::SentLine;
 using testing::StoreSentOrder;
 
-DocumentRecord ReceiptLine(std::string_view item, double quantity, std::int32_t number = 7, int dayMonth = 1503) {
+DocumentRecord ReceiptLine(std::string_view item, double quantity, std::int32_t number = 7,
+                           int dayMonth = 1503) {
     DocumentRecord r{};
     r.warehouse = 1001;
     r.number = number;
@@ -43,7 +44,9 @@ DocumentRecord ReceiptLine(std::string_view item, double quantity, std::int32_t 
     return r;
 }
 
-SentOrderRecord Stored(int yy, std::int32_t number) { return testing::StoredSentOrder(yy, number); }
+SentOrderRecord Stored(int yy, std::int32_t number) {
+    return testing::StoredSentOrder(yy, number);
+}
 
 void SetFlags(std::int32_t number, std::uint8_t flags) {
     auto orders = OpenSentOrderFile(26);
@@ -75,11 +78,11 @@ TEST_F(SentOrderCoverageTest, LinksTellWhyTheyCannotHoldAnOrder) {
     struct Case {
         std::int32_t reference;
         int partner;
-        int lines;      // TSentOrderLink
-        int perLine;    // TSentOrderLineLink
+        int lines;    // TSentOrderLink
+        int perLine;  // TSentOrderLineLink
     };
-    for (const Case& c : {Case{1, 5, 0, 0}, Case{26000001, 5, 0, 0}, Case{1, 6, 2, 2}, Case{2, 5, 1, 4},
-                          Case{3, 5, 1, 1}, Case{24000001, 5, -1, 1}}) {
+    for (const Case& c : {Case{1, 5, 0, 0}, Case{26000001, 5, 0, 0}, Case{1, 6, 2, 2},
+                          Case{2, 5, 1, 4}, Case{3, 5, 1, 1}, Case{24000001, 5, -1, 1}}) {
         {
             TSentOrderLink link(c.reference, c.partner);
             EXPECT_EQ(link.Status, c.lines) << c.reference;
@@ -221,7 +224,8 @@ TEST_F(SentOrderCoverageTest, AnOrderHeldByAnotherStationIsRefusedAndAKilledHold
         TObjednavkyO orders(26);
         OpenSentOrderLinesOf(orders, 0);
         ASSERT_EQ(script.Boxes().size(), 1u);
-        EXPECT_EQ(CodePageToUtf8(kWin1250, script.Boxes()[0].text), "Tato objednávka je otevřena jinou stanicí!");
+        EXPECT_EQ(CodePageToUtf8(kWin1250, script.Boxes()[0].text),
+                  "Tato objednávka je otevřena jinou stanicí!");
     }
     ::kill(holder.Pid(), SIGKILL);
     EXPECT_EQ(holder.Wait(), 128 + SIGKILL);
@@ -271,8 +275,10 @@ TEST_F(SentOrderCoverageTest, AStationKilledAtAnyWriteOfAnInsertLeavesTheChainCl
         const std::vector<std::string> before = {"100", "200", "300"};
         std::vector<std::string> after = {"400"};
         after.insert(after.end(), before.begin(), before.end());
-        if (stored) EXPECT_EQ(items, after) << nth;
-        else EXPECT_TRUE(items == before || items == after) << nth;
+        if (stored)
+            EXPECT_EQ(items, after) << nth;
+        else
+            EXPECT_TRUE(items == before || items == after) << nth;
         EXPECT_EQ(Stored(26, 1).flags & kSentOrderHeld, 0) << nth;
         if (stored) {
             EXPECT_GE(nth, 2) << "an insert writes more than once";
@@ -295,12 +301,14 @@ KAVLEN_TEST_CHILD(AddSentLines) {
     testing::TellParent("ready");
     testing::WaitForParent();
     for (int i = 0; i < 40; ++i)
-        testing::AddSentLine(lines, i % 2 == 0 ? lines.LineCount() : 0, 1001, std::to_string(100 + i), number);
+        testing::AddSentLine(lines, i % 2 == 0 ? lines.LineCount() : 0, 1001,
+                             std::to_string(100 + i), number);
     testing::TellParent("done");
     return 0;
 }
 
-TEST_F(SentOrderCoverageTest, TwoStationsAddingLinesToTwoOrdersOfAMonthWriteEachRecordOnceAndCloseBothChains) {
+TEST_F(SentOrderCoverageTest,
+       TwoStationsAddingLinesToTwoOrdersOfAMonthWriteEachRecordOnceAndCloseBothChains) {
     {
         auto orders = OpenSentOrderFile(26);
         StoreSentOrder(*orders, 1, 5, {{1001, "900", 1}});
@@ -319,18 +327,21 @@ TEST_F(SentOrderCoverageTest, TwoStationsAddingLinesToTwoOrdersOfAMonthWriteEach
     std::vector<std::int32_t> seen;
     for (std::int32_t number : {1, 2}) {
         const std::vector<std::int32_t> chain = file.Chain(Stored(26, number).firstLine);
-        ASSERT_EQ(chain.size(), 41u) << "order " << number << ": every line, the chain ending in -1";
+        ASSERT_EQ(chain.size(), 41u)
+            << "order " << number << ": every line, the chain ending in -1";
         SentOrderLineRecord line{};
         file.ReadLine(chain.back(), line);
         EXPECT_EQ(std::int32_t{line.nextLine}, -1) << number;
         for (std::int32_t record : chain) {
             file.ReadLine(record, line);
-            EXPECT_DOUBLE_EQ(line.baseQuantity.ToDouble(), number) << "record " << record << " of the other order";
+            EXPECT_DOUBLE_EQ(line.baseQuantity.ToDouble(), number)
+                << "record " << record << " of the other order";
         }
         seen.insert(seen.end(), chain.begin(), chain.end());
     }
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a record in both chains";
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end())
+        << "a record in both chains";
     EXPECT_EQ(file.Records(), 82) << "no record written twice over another";
 }
 
@@ -345,7 +356,8 @@ protected:
         CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
         ASSERT_TRUE(OpenCardFile("01/001"));
         for (const char* item : {"100", "200"}) {
-            DocumentRecord r = testing::CardLine(1, 10, item, 50, 100, std::string("Zbozi ") + item);
+            DocumentRecord r =
+                testing::CardLine(1, 10, item, 50, 100, std::string("Zbozi ") + item);
             std::int32_t n = -1;
             ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
         }
@@ -375,7 +387,8 @@ protected:
 TEST_F(SentOrderReceiptTest, AReceiptTakesTheOpenLinesOfItsSupplierOrderAndCoversThem) {
     {
         auto orders = OpenSentOrderFile(26);
-        StoreSentOrder(*orders, 1, 5, {{1001, "100", 4, 0, 0}, {-1, "pozn"}, {1001, "200", 6, 2, 3}});
+        StoreSentOrder(*orders, 1, 5,
+                       {{1001, "100", 4, 0, 0}, {-1, "pozn"}, {1001, "200", 6, 2, 3}});
     }
     DocumentRecord header{};
     header.warehouse = 1001;

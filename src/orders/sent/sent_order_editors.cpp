@@ -2,30 +2,30 @@
 
 #include <cstring>
 
-#include "core/program/extension_hooks.h"
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/program/extension_hooks.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "orders/sent/sent_order_form.h"
 #include "orders/sent/sent_order_lines.h"
 #include "orders/sent/sent_orders.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
+#include "print/channel/print_channel.h"
 #include "stock/cards/card_lookups.h"
-#include "stock/posting/stock_card_file.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/cards/stock_item_lookup.h"
-#include "print/channel/print_channel.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 
@@ -47,7 +47,9 @@ TInpStr* NewField(QWidget* parent, TTypItem type, int chars, int left, int top, 
     return codelist_dialog::Field(parent, type, chars, left, top, label);
 }
 
-void SetNoteText(QLabel* label, std::string_view storedText) { label->setText(ScreenToQString(FileToScreen(storedText))); }
+void SetNoteText(QLabel* label, std::string_view storedText) {
+    label->setText(ScreenToQString(FileToScreen(storedText)));
+}
 
 DateNum DateValue(TInpStr* field) {
     std::uint16_t date = 0;
@@ -107,8 +109,10 @@ TObjOEditDialog::TObjOEditDialog(QWidget* owner, TObjednavkyO& orders, bool isNe
     accounts->ShowNotFound = false;
     SetFieldLookup(5, std::move(accounts));
     if (!IsZeroAmount(orders_.Value))
-        SetNoteText(Hodnota, "Hodnota objednávky:"_kam.str() + RealToStr(orders_.Value, 10, 2) + " Kč"_kam.str());
-    if (orders_.Boxes > 0) SetNoteText(PocetKrabic, "Počet krabic: "_kam.str() + RealToStr(orders_.Boxes, 3, 0));
+        SetNoteText(Hodnota, "Hodnota objednávky:"_kam.str() + RealToStr(orders_.Value, 10, 2) +
+                                 " Kč"_kam.str());
+    if (orders_.Boxes > 0)
+        SetNoteText(PocetKrabic, "Počet krabic: "_kam.str() + RealToStr(orders_.Boxes, 3, 0));
     if (!isNew_) {
         // The number is the key; the date places the order's lines in the
         // file of its month, so neither changes once the order exists.
@@ -121,7 +125,10 @@ void TObjOEditDialog::GetData(void* record, std::size_t size) {
     TEditDialog::GetData(record, size);
     // The key is the number right-aligned, however it was typed.
     auto* order = static_cast<SentOrderRecord*>(record);
-    if (size >= sizeof *order) order->key.Assign(SentOrderKey(SentOrderKeyNumber(PadLeft(6, StripChar('B', ' ', order->key.View())))), true);
+    if (size >= sizeof *order)
+        order->key.Assign(
+            SentOrderKey(SentOrderKeyNumber(PadLeft(6, StripChar('B', ' ', order->key.View())))),
+            true);
 }
 
 bool TObjOEditDialog::ValidCheck(int n) {
@@ -226,9 +233,13 @@ sent::TObjPolEdit::TObjPolEdit(QWidget* owner) : TEditDialog(owner, sizeof(SentL
     InpSklPol1->SetLookupColl(std::make_unique<TLookupSklPol>(0, 0));
 }
 
-sent::TObjPolEdit::~TObjPolEdit() { SentOrderLineEditorOpen = false; }
+sent::TObjPolEdit::~TObjPolEdit() {
+    SentOrderLineEditorOpen = false;
+}
 
-std::int32_t sent::TObjPolEdit::Warehouse() { return NumberValue(InpStr1); }
+std::int32_t sent::TObjPolEdit::Warehouse() {
+    return NumberValue(InpStr1);
+}
 
 std::string sent::TObjPolEdit::Item() {
     ShortString<10> stored;
@@ -257,8 +268,8 @@ void sent::TObjPolEdit::SetData(const void* record, std::size_t size) {
     std::memcpy(&line_, record, std::min(size, sizeof line_));
     isNew_ = NewRecord;
     StockCardRecord card{};
-    if (WarehouseExists(line_.warehouse) && OpenCardFile(WarehouseNumberText(line_.warehouse)) && !isNew_ &&
-        ReadStockCard(line_.warehouse, line_.item.View()) && CardFile->Found)
+    if (WarehouseExists(line_.warehouse) && OpenCardFile(WarehouseNumberText(line_.warehouse)) &&
+        !isNew_ && ReadStockCard(line_.warehouse, line_.item.View()) && CardFile->Found)
         card = CardFile->Card;
     SentLineEditorRecord r{};
     r.warehouse = line_.warehouse;
@@ -271,7 +282,8 @@ void sent::TObjPolEdit::SetData(const void* record, std::size_t size) {
     r.coverDate = line_.coverDate;
     r.coverDocument = line_.coverDocument;
     TEditDialog::SetData(&r, sizeof r);
-    if (!isNew_ && CardFile && CardFile->Found) InpStr3->SetLookupColl(UnitPickList(card.unit, card.secondUnit));
+    if (!isNew_ && CardFile && CardFile->Found)
+        InpStr3->SetLookupColl(UnitPickList(card.unit, card.secondUnit));
     UpdateNotes();
 }
 
@@ -279,11 +291,13 @@ void sent::TObjPolEdit::GetData(void* record, std::size_t size) {
     SentLineEditorRecord r{};
     TEditDialog::GetData(&r, sizeof r);
     StockCardRecord card{};
-    if (ReadStockCard(r.warehouse, r.item.View()) && CardFile && CardFile->Found) card = CardFile->Card;
+    if (ReadStockCard(r.warehouse, r.item.View()) && CardFile && CardFile->Found)
+        card = CardFile->Card;
     line_.warehouse = r.warehouse;
     line_.item = r.item;
     line_.price = r.price;
-    line_.secondUnit = card.secondUnit != 0 && card.secondUnit != card.unit && r.unit == card.secondUnit ? 1 : 0;
+    line_.secondUnit =
+        card.secondUnit != 0 && card.secondUnit != card.unit && r.unit == card.secondUnit ? 1 : 0;
     line_.quantity = r.quantity;
     line_.baseQuantity = r.baseQuantity;
     line_.covered = r.covered;
@@ -300,14 +314,16 @@ bool sent::TObjPolEdit::ValidCheck(int n) {
         return false;
     };
     if (n == 1 || all) {
-        if (FindWarehouse(WarehouseNumberText(Warehouse())) <= 0) return refuse(1, "Sklad neexistuje!"_kam);
+        if (FindWarehouse(WarehouseNumberText(Warehouse())) <= 0)
+            return refuse(1, "Sklad neexistuje!"_kam);
         OpenCardFile(WarehouseNumberText(Warehouse()));
     }
     if (n == 2 || all) {
         if (!ReadCard()) {
             // A set without a card only when an installed extension takes
             // it, and only while the order still fits on the form's page.
-            if (!IsSetsGroupItem(Item(), Warehouse())) return refuse(2, "Položka není na skladě"_kam);
+            if (!IsSetsGroupItem(Item(), Warehouse()))
+                return refuse(2, "Položka není na skladě"_kam);
             LineEntryExtension extension{};
             if (!HookLineEntry(0, Warehouse(), extension, 0)) return refuse(2, {});
             const std::int32_t entries = SentOrderLines ? SentOrderLines->LineCount() + 1 : 1;
@@ -329,7 +345,8 @@ bool sent::TObjPolEdit::ValidCheck(int n) {
         double factor = 1;
         std::uint8_t unit = 0;
         InpStr3->GetData(&unit);
-        if (ReadCard() && unit != CardFile->Card.unit) factor = CardFile->Card.coefficient.ToDouble();
+        if (ReadCard() && unit != CardFile->Card.unit)
+            factor = CardFile->Card.coefficient.ToDouble();
         SetReal(InpStr5, quantity * factor);
     }
     UpdateNotes();
@@ -351,12 +368,14 @@ void sent::TObjPolEdit::UpdateNotes() {
     StockCardRecord card{};
     const bool hasCard = ReadCard();
     if (hasCard) card = CardFile->Card;
-    SetNoteText(Zustatek, hasCard ? RealToStr(card.balanceQuantity.ToDouble(), 13, 2) : std::string());
+    SetNoteText(Zustatek,
+                hasCard ? RealToStr(card.balanceQuantity.ToDouble(), 13, 2) : std::string());
     SetNoteText(Nazev, card.name.Str());
     std::string units = hasCard ? UnitOfMeasureName(card.unit) : std::string();
     if (hasCard && card.secondUnit != 0 && card.secondUnit != card.unit)
-        units += " (" + UnitOfMeasureName(card.secondUnit) + " = " + RealToStr(card.coefficient.ToDouble(), 0, 2) + " " +
-                 UnitOfMeasureName(card.unit) + ")";
+        units += " (" + UnitOfMeasureName(card.secondUnit) + " = " +
+                 RealToStr(card.coefficient.ToDouble(), 0, 2) + " " + UnitOfMeasureName(card.unit) +
+                 ")";
     SetNoteText(MJ2, units);
     std::uint8_t unit = 0;
     InpStr3->GetData(&unit);
@@ -366,7 +385,8 @@ void sent::TObjPolEdit::UpdateNotes() {
     SetNoteText(Zbyva, RealToStr(base - covered, 12, 2));
     std::string inBase(30, ' ');
     if (hasCard && unit != card.unit) {
-        inBase = UnitOfMeasureName(unit) + " = " + RealToStr(quantity * card.coefficient.ToDouble(), 0, 2) + " " +
+        inBase = UnitOfMeasureName(unit) + " = " +
+                 RealToStr(quantity * card.coefficient.ToDouble(), 0, 2) + " " +
                  UnitOfMeasureName(card.unit);
         if (inBase.size() > 30) inBase.resize(30);
     }

@@ -82,15 +82,15 @@ public:
     void UhrazenoClick();
     bool HandleCommand(int command, std::intptr_t argument) override;
 
-    TInpStr* InpStr1 = nullptr;      // warehouse
+    TInpStr* InpStr1 = nullptr;  // warehouse
     TInpSklPol* InpSklPol1 = nullptr;
-    TInpStr* InpStr2 = nullptr;      // unit price
-    TInpStr* InpStr3 = nullptr;      // unit code
-    TInpStr* InpStr4 = nullptr;      // quantity
-    TInpStr* InpStr5 = nullptr;      // quantity in base units (hidden)
-    TInpStr* InpStr6 = nullptr;      // covered
-    TInpStr* InpStr7 = nullptr;      // coverage date
-    TInpStr* InpStr8 = nullptr;      // covering document
+    TInpStr* InpStr2 = nullptr;  // unit price
+    TInpStr* InpStr3 = nullptr;  // unit code
+    TInpStr* InpStr4 = nullptr;  // quantity
+    TInpStr* InpStr5 = nullptr;  // quantity in base units (hidden)
+    TInpStr* InpStr6 = nullptr;  // covered
+    TInpStr* InpStr7 = nullptr;  // coverage date
+    TInpStr* InpStr8 = nullptr;  // covering document
     QPushButton* Uhrazeno = nullptr;
     QLabel* Zustatek = nullptr;
     QLabel* Nazev = nullptr;

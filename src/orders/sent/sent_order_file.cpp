@@ -5,17 +5,17 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "base/files/file_helpers.h"
+#include "base/files/network_presence.h"
+#include "base/files/path_parts.h"
+#include "base/files/work_folder.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/network_presence.h"
-#include "base/files/path_parts.h"
-#include "base/messages/status_hints.h"
-#include "base/files/work_folder.h"
 #include "orders/received/received_order_file.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
@@ -30,7 +30,8 @@ SentOrderFile::~SentOrderFile() {
 
 void SentOrderFile::SetLocked(void* record, bool locked) {
     auto* order = static_cast<SentOrderRecord*>(record);
-    order->flags = static_cast<std::uint8_t>(locked ? order->flags | kSentOrderHeld : order->flags & ~kSentOrderHeld);
+    order->flags = static_cast<std::uint8_t>(locked ? order->flags | kSentOrderHeld
+                                                    : order->flags & ~kSentOrderHeld);
 }
 
 bool SentOrderFile::IsLocked(const void* record) {
@@ -43,11 +44,13 @@ bool SentOrderFile::IsActive(const void* record) {
 
 void SentOrderFile::SetActive(void* record, bool active) {
     auto* order = static_cast<SentOrderRecord*>(record);
-    order->flags =
-        static_cast<std::uint8_t>(active ? order->flags | kSentOrderActive : order->flags & ~kSentOrderActive);
+    order->flags = static_cast<std::uint8_t>(active ? order->flags | kSentOrderActive
+                                                    : order->flags & ~kSentOrderActive);
 }
 
-void SentOrderFile::InitRecord(void* record) { InitSentOrderRecord(*static_cast<SentOrderRecord*>(record)); }
+void SentOrderFile::InitRecord(void* record) {
+    InitSentOrderRecord(*static_cast<SentOrderRecord*>(record));
+}
 
 void SentOrderFile::Progress(std::int32_t count) {
     if (count == -1) {
@@ -61,7 +64,9 @@ void SentOrderFile::Progress(std::int32_t count) {
 
 void SentOrderFile::ErrorNotify(std::int32_t code) {
     const std::string message =
-        code == kIxBadHeader ? std::string("V objednávkách porušena úvodní věta, proveďte Rekonstrukci"_kam) : ErrorMessage;
+        code == kIxBadHeader
+            ? std::string("V objednávkách porušena úvodní věta, proveďte Rekonstrukci"_kam)
+            : ErrorMessage;
     CloseNoUpdate();
     FatalError(message);
 }
@@ -70,17 +75,21 @@ void InitSentOrderRecord(SentOrderRecord& order) {
     order = SentOrderRecord{};
     order.key.Assign(SentOrderKey(1), true);
     order.issued = order.delivery = TodayNum();
-    order.partner = static_cast<std::int16_t>(PartnerRegister ? PartnerRegister->NewPartnerNumber() : 0);
+    order.partner =
+        static_cast<std::int16_t>(PartnerRegister ? PartnerRegister->NewPartnerNumber() : 0);
     order.flags = kSentOrderActive;
     order.firstLine = -1;
 }
 
-int SentOrderMonth(const SentOrderRecord& order) { return MonthOfDateNum(order.issued); }
+int SentOrderMonth(const SentOrderRecord& order) {
+    return MonthOfDateNum(order.issued);
+}
 
 std::unique_ptr<SentOrderFile> OpenSentOrderFile(int yy) {
     auto file = std::make_unique<SentOrderFile>();
     file->Year2 = yy % 100;
-    file->InitOrCreate(OrderIndexFileName(file->Year2, 2), kSentOrderRecLen, kSentOrderBlockFactor, file->Header);
+    file->InitOrCreate(OrderIndexFileName(file->Year2, 2), kSentOrderRecLen, kSentOrderBlockFactor,
+                       file->Header);
     if (file->LastError != 0) file->ErrorNotify(file->LastError);
     if (AloneInNetwork() && file->UnsortedCount() > 10) file->Reorganize(kSentOrderRecLen);
     return file;
@@ -95,9 +104,14 @@ void ReorganizeSentOrders() {
     if (!FileOrFolderExists(name)) return;
     // The progress window follows the engine through a file object's hook.
     SentOrderFile progress;
-    RebuildIndexedFile(name, kSentOrderRecLen, kSentOrderRecLen, kSentOrderBlockFactor,
-                       [](const void* r) { return (static_cast<const SentOrderRecord*>(r)->flags & kSentOrderActive) != 0; },
-                       [](const void* r) { return (static_cast<const SentOrderRecord*>(r)->flags & kSentOrderActive) != 0; });
+    RebuildIndexedFile(
+        name, kSentOrderRecLen, kSentOrderRecLen, kSentOrderBlockFactor,
+        [](const void* r) {
+            return (static_cast<const SentOrderRecord*>(r)->flags & kSentOrderActive) != 0;
+        },
+        [](const void* r) {
+            return (static_cast<const SentOrderRecord*>(r)->flags & kSentOrderActive) != 0;
+        });
 }
 
 // ---------------------------------------------------------------- line files
@@ -129,7 +143,9 @@ void SentOrderLineFile::Lock() {
     Reopen();
 }
 
-void SentOrderLineFile::Unlock() { lock_.reset(); }
+void SentOrderLineFile::Unlock() {
+    lock_.reset();
+}
 
 bool SentOrderLineFile::ReadLine(std::int32_t record, SentOrderLineRecord& line) {
     line = SentOrderLineRecord{};
@@ -138,15 +154,17 @@ bool SentOrderLineFile::ReadLine(std::int32_t record, SentOrderLineRecord& line)
     return true;
 }
 
-void SentOrderLineFile::WriteLine(std::int32_t record, const SentOrderLineRecord& line) { WriteRecAt(record, &line); }
+void SentOrderLineFile::WriteLine(std::int32_t record, const SentOrderLineRecord& line) {
+    WriteRecAt(record, &line);
+}
 
 std::vector<std::int32_t> SentOrderLineFile::Chain(std::int32_t firstLine) {
     std::vector<std::int32_t> chain;
     std::unordered_set<std::int32_t> seen;
     const std::int32_t size = FileSize();
     SentOrderLineRecord line{};
-    for (std::int32_t record = firstLine; record >= 0 && record < size && seen.insert(record).second;
-         record = line.nextLine) {
+    for (std::int32_t record = firstLine;
+         record >= 0 && record < size && seen.insert(record).second; record = line.nextLine) {
         ReadRecAt(record, &line);
         chain.push_back(record);
     }
@@ -159,7 +177,8 @@ std::unique_ptr<SentOrderLineFile> OpenSentOrderLines(int month, int yy) {
 
 // ---------------------------------------------------------------- extract
 
-void AddSentOrderExtractLines(const SentOrderRecord& order, SentOrderLineFile& lines, TStdFile& work) {
+void AddSentOrderExtractLines(const SentOrderRecord& order, SentOrderLineFile& lines,
+                              TStdFile& work) {
     SentOrderLineExtract out{};
     out.order = order.key;
     out.issued = order.issued;

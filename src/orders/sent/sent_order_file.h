@@ -110,7 +110,8 @@ void BuildSentOrderExtract(int mode, TStdFile& work, const ExtractProgress& prog
 std::string BuildSentOrderExtractFile(int mode, const ExtractProgress& progress = {});
 // The records of one order, its lines read from `lines` (the file of its
 // issue month).
-void AddSentOrderExtractLines(const SentOrderRecord& order, SentOrderLineFile& lines, TStdFile& work);
+void AddSentOrderExtractLines(const SentOrderRecord& order, SentOrderLineFile& lines,
+                              TStdFile& work);
 
 inline constexpr const char* kSentOrderExtractName = "ObjPol.$$$";
 

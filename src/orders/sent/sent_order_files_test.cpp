@@ -43,10 +43,11 @@ protected:
 TEST_F(SentOrderFilesTest, AStructReaderFindsOrdersLinesNotesAndTheExtract) {
     {
         auto orders = OpenSentOrderFile(26);
-        StoreSentOrder(*orders, 1, 5, {{1001, "100", 4, 1}, {-1, "prosime rychle"}, {1002, "200", 2}});
-        StoreSentOrder(*orders, 2, 6, {{1001, "300", 7}}, 2, 2);           // February: not in mode 1
-        StoreSentOrder(*orders, 3, 5, {{1001, "400", 1}}, 11, 3, false);   // deleted: never
-        StoreSentOrder(*orders, 4, 7, {{1001, "500", 3, 3}});              // covered lines stay
+        StoreSentOrder(*orders, 1, 5,
+                       {{1001, "100", 4, 1}, {-1, "prosime rychle"}, {1002, "200", 2}});
+        StoreSentOrder(*orders, 2, 6, {{1001, "300", 7}}, 2, 2);          // February: not in mode 1
+        StoreSentOrder(*orders, 3, 5, {{1001, "400", 1}}, 11, 3, false);  // deleted: never
+        StoreSentOrder(*orders, 4, 7, {{1001, "500", 3, 3}});             // covered lines stay
     }
     const std::string extract = BuildSentOrderExtractFile(1);
     EXPECT_EQ(Read(HostPath(SentOrderLineFileName(3, 26, "A")), HostPath(extract)),
@@ -54,21 +55,27 @@ TEST_F(SentOrderFilesTest, AStructReaderFindsOrdersLinesNotesAndTheExtract) {
               "order '     2' partner 6 bank 0 place '' flags 1 first 0\n"
               "order '     3' partner 5 bank 0 place '' flags 0 first 3\n"
               "order '     4' partner 7 bank 0 place '' flags 1 first 4\n"
-              "line 0 warehouse 1001 item '" + Hex("100") +
+              "line 0 warehouse 1001 item '" +
+                  Hex("100") +
                   "' price 10.00 unit2 0 qty 4.00 base 4.00 covered 1.00 doc 0 order 1 next 1\n"
-              "line 1 note 'prosime rychle' next 2\n"
-              "line 2 warehouse 1002 item '" + Hex("200") +
+                  "line 1 note 'prosime rychle' next 2\n"
+                  "line 2 warehouse 1002 item '" +
+                  Hex("200") +
                   "' price 10.00 unit2 0 qty 2.00 base 2.00 covered 0.00 doc 0 order 1 next -1\n"
-              "line 3 warehouse 1001 item '" + Hex("400") +
+                  "line 3 warehouse 1001 item '" +
+                  Hex("400") +
                   "' price 10.00 unit2 0 qty 1.00 base 1.00 covered 0.00 doc 0 order 3 next -1\n"
-              "line 4 warehouse 1001 item '" + Hex("500") +
+                  "line 4 warehouse 1001 item '" +
+                  Hex("500") +
                   "' price 10.00 unit2 0 qty 3.00 base 3.00 covered 3.00 doc 0 order 4 next -1\n"
-              "extract '     1' partner 5 warehouse 1001 item '" + testing::Shown("100") +
+                  "extract '     1' partner 5 warehouse 1001 item '" +
+                  testing::Shown("100") +
                   "' qty 4.00 covered 1.00 doc 0\n"
-              "extract '     1' partner 5 warehouse 1002 item '" + testing::Shown("200") +
+                  "extract '     1' partner 5 warehouse 1002 item '" +
+                  testing::Shown("200") +
                   "' qty 2.00 covered 0.00 doc 0\n"
-              "extract '     4' partner 7 warehouse 1001 item '" + testing::Shown("500") +
-                  "' qty 3.00 covered 3.00 doc 0\n");
+                  "extract '     4' partner 7 warehouse 1001 item '" +
+                  testing::Shown("500") + "' qty 3.00 covered 3.00 doc 0\n");
     // The whole year takes February's order too, still never the deleted one.
     BuildSentOrderExtractFile(2);
     const std::string year = Read("-", HostPath(extract));
@@ -86,8 +93,8 @@ TEST_F(SentOrderFilesTest, ADamagedChainEndsTheWalk) {
         lines.WriteLine(record, line);
     };
     write(0, 1);
-    write(1, 0);    // back into the chain
-    write(2, 99);   // past the end
+    write(1, 0);   // back into the chain
+    write(2, 99);  // past the end
     EXPECT_EQ(lines.Chain(0), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(lines.Chain(2), (std::vector<std::int32_t>{2}));
     EXPECT_TRUE(lines.Chain(-1).empty());
@@ -101,7 +108,8 @@ TEST_F(SentOrderFilesTest, ReorganisationRefusesWhileAnotherStationRuns) {
     ReorganizeSentOrders();
     AloneInNetworkHook = nullptr;
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(CodePageToUtf8(kWin1250, script.Boxes()[0].text), "Nemohu provést,\rnejsem v síti sám!");
+    EXPECT_EQ(CodePageToUtf8(kWin1250, script.Boxes()[0].text),
+              "Nemohu provést,\rnejsem v síti sám!");
 }
 
 }  // namespace

@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
+#include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program_ini.h"
 #include "core/program/site_rules.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/files/text_ini.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/accounting_tables.h"
+#include "core/program_ini.h"
 #include "orders/received/order_lines.h"
 #include "orders/sent/sent_order_editors.h"
 #include "orders/sent/sent_order_lines.h"
@@ -44,10 +44,25 @@ enum class FormOutput { kWindowsPrinter, kPort, kFile };
 // Frame characters of the file code page and their ASCII in a text file.
 char AsciiOfFrame(unsigned char c) {
     switch (c) {
-        case 0xC4: case 0xDA: case 0xBF: case 0xC0: case 0xD9: return '-';  // ─ ┌ ┐ └ ┘
-        case 0xB3: case 0xBA: return 'I';                                    // │ ║
-        case 0xCD: case 0xC9: case 0xBB: case 0xC8: case 0xBC: case 0xCC: case 0xB9: return '=';  // ═ ╔ ╗ ╚ ╝ ╠ ╣
-        default: return 0;
+        case 0xC4:
+        case 0xDA:
+        case 0xBF:
+        case 0xC0:
+        case 0xD9:
+            return '-';  // ─ ┌ ┐ └ ┘
+        case 0xB3:
+        case 0xBA:
+            return 'I';  // │ ║
+        case 0xCD:
+        case 0xC9:
+        case 0xBB:
+        case 0xC8:
+        case 0xBC:
+        case 0xCC:
+        case 0xB9:
+            return '=';  // ═ ╔ ╗ ╚ ╝ ╠ ╣
+        default:
+            return 0;
     }
 }
 
@@ -77,7 +92,8 @@ public:
         SentOrderLineRecord line{};
         for (std::int32_t i = 0; i < SentOrderLines->LineCount(); ++i) {
             SentOrderLines->ReadLine(i, line);
-            if (!IsSentNoteLine(line) && IsSetsGroupItem(line.item.View(), line.warehouse)) continue;
+            if (!IsSentNoteLine(line) && IsSetsGroupItem(line.item.View(), line.warehouse))
+                continue;
             if (printed > 0 && PageLength - used_ <= 16) {
                 TableBottom();
                 PrintNewPage();
@@ -105,10 +121,13 @@ private:
         for (char& c : text) {
             const char ascii = AsciiOfFrame(static_cast<unsigned char>(c));
             if (!ascii) continue;
-            if (output_ == FormOutput::kWindowsPrinter) c = ' ';
-            else if (output_ == FormOutput::kFile) c = ascii;
+            if (output_ == FormOutput::kWindowsPrinter)
+                c = ' ';
+            else if (output_ == FormOutput::kFile)
+                c = ascii;
         }
-        PrintLine(output_ == FormOutput::kFile ? ConvertCP(text, FileCodePage, 2) : FileToScreen(text));
+        PrintLine(output_ == FormOutput::kFile ? ConvertCP(text, FileCodePage, 2)
+                                               : FileToScreen(text));
     }
 
     void Position(std::int32_t& x, std::int32_t& y) {
@@ -146,27 +165,36 @@ private:
             SetLSTFont(18);
         }
         Out("");
-        Out("  Odběratel:"_kam.str() + Spaces(29) + "Dodavatel:                      List:" + IntToStrWidth(page_, 2));
+        Out("  Odběratel:"_kam.str() + Spaces(29) +
+            "Dodavatel:                      List:" + IntToStrWidth(page_, 2));
         std::int32_t top = 0;
         Position(x, top);
         if (Graphic() && y1 > y0) lineHeight_ = y1 - y0;
-        Out("\xDA" + Repeat(kFrameH, 32) + "\xBF" + Spaces(5) + "\xDA" + Repeat(kFrameH, 39) + "\xBF");
-        const std::string supplierLines[4] = {supplier_.registeredName.Str(), supplier_.further1.Str(),
-                                              supplier_.further2.Str(), supplier_.street.Str()};
+        Out("\xDA" + Repeat(kFrameH, 32) + "\xBF" + Spaces(5) + "\xDA" + Repeat(kFrameH, 39) +
+            "\xBF");
+        const std::string supplierLines[4] = {supplier_.registeredName.Str(),
+                                              supplier_.further1.Str(), supplier_.further2.Str(),
+                                              supplier_.street.Str()};
         for (int i = 0; i < 4; ++i)
-            Out(BoxLine(Fit(ConvertCP(ParamValues.firmHeadings[static_cast<std::size_t>(i)], ScreenCodePage, FileCodePage), 30), Spaces(7) + Fit(supplierLines[i], 30)));
+            Out(BoxLine(Fit(ConvertCP(ParamValues.firmHeadings[static_cast<std::size_t>(i)],
+                                      ScreenCodePage, FileCodePage),
+                            30),
+                        Spaces(7) + Fit(supplierLines[i], 30)));
         std::string postal = IntToStrZero(supplier_.postcode, 5);
         postal.insert(3, " ");
         Out(BoxLine(Spaces(30), postal + " " + Fit(supplier_.place.View(), 30)));
         Out(BoxLine(Spaces(30), Spaces(37)));
-        Out(BoxLine("IČO: "_kam.str() + Fit(ParamValues.firmId, 25), "IČO: "_kam.str() + Fit(supplier_.companyNumber.View(), 32)));
-        Out(BoxLine("DIČ: "_kam.str() + Fit(VatIdForDate(ParamValues.firmTaxNumber, "CZ", order_.issued), 25),
+        Out(BoxLine("IČO: "_kam.str() + Fit(ParamValues.firmId, 25),
+                    "IČO: "_kam.str() + Fit(supplier_.companyNumber.View(), 32)));
+        Out(BoxLine("DIČ: "_kam.str() +
+                        Fit(VatIdForDate(ParamValues.firmTaxNumber, "CZ", order_.issued), 25),
                     "DIČ: "_kam.str() +
-                        Fit(PartnerVatIdText(supplier_.country.View(), supplier_.vatNumber.View(), supplier_.taxOffice,
-                                             order_.issued),
+                        Fit(PartnerVatIdText(supplier_.country.View(), supplier_.vatNumber.View(),
+                                             supplier_.taxOffice, order_.issued),
                             28) +
                         Spaces(4)));
-        Out("\xC0" + Repeat(kFrameH, 32) + "\xD9" + Spaces(5) + "\xC0" + Repeat(kFrameH, 39) + "\xD9");
+        Out("\xC0" + Repeat(kFrameH, 32) + "\xD9" + Spaces(5) + "\xC0" + Repeat(kFrameH, 39) +
+            "\xD9");
         Frame(top, 0, 34, 1);
         Frame(top, 39, 80, 1);
         Out("");
@@ -235,15 +263,21 @@ private:
         if (columns_ & kFormItemCode) {
             std::string key = ItemKeyText(line.item.View());
             if (MaterialGroupStorage() == 1 && key.size() > 2) key = key.substr(2);
-            text += Fit(FormatJkpovCode(Fit(key, 15), ItemCodeWidth() - 1), ItemCodeWidth() - 1) + " ";
+            text +=
+                Fit(FormatJkpovCode(Fit(key, 15), ItemCodeWidth() - 1), ItemCodeWidth() - 1) + " ";
         }
         text += Fit(card.name.View(), 30) + " ";
-        if (columns_ & kFormUnit) text += Fit(UnitOfMeasureName(second ? card.secondUnit : card.unit), 10) + " ";
+        if (columns_ & kFormUnit)
+            text += Fit(UnitOfMeasureName(second ? card.secondUnit : card.unit), 10) + " ";
         const double quantity = line.quantity.ToDouble();
         text += RealToStr(quantity, 10, 2) + " ";
         if (columns_ & kFormVatRate)
-            text += RealToStr(VatRateForPeriod(card.vatCode, WorkingPeriod.Month * 100 + WorkingPeriod.Year2), 6, 0) + "% ";
-        double price = IsZeroAmount(line.price.ToDouble()) ? card.averagePrice.ToDouble() : line.price.ToDouble();
+            text += RealToStr(VatRateForPeriod(card.vatCode,
+                                               WorkingPeriod.Month * 100 + WorkingPeriod.Year2),
+                              6, 0) +
+                    "% ";
+        double price = IsZeroAmount(line.price.ToDouble()) ? card.averagePrice.ToDouble()
+                                                           : line.price.ToDouble();
         if (second) price *= card.coefficient.ToDouble();
         if (columns_ & kFormUnitPrice) text += RealToStr(price, 10, 2) + " ";
         value_ += quantity * price;
@@ -252,7 +286,8 @@ private:
     }
 
     void Footer() {
-        if (columns_ & kFormUnitPrice) Out(Fit("  Objednávka CELKEM"_kam, width_ - 14) + RealToStr(value_, 12, 2));
+        if (columns_ & kFormUnitPrice)
+            Out(Fit("  Objednávka CELKEM"_kam, width_ - 14) + RealToStr(value_, 12, 2));
         if (OrderBoxTotals()) Out(Fit("  Krabice    CELKEM", 23) + RealToStr(boxes_, 12, 2));
         Out("");
         Out("Termín dodání: "_kam.str() + DateNumToText(order_.delivery, 3));
@@ -263,7 +298,8 @@ private:
         if (!loaded) LoadBankAccounts();
         std::string account = BankAccountText(order_.bankAccount);
         std::erase(account, ' ');
-        Out("Bankovní spojení: "_kam.str() + BankAccountName(order_.bankAccount) + Spaces(5) + "Číslo účtu: "_kam.str() + account);
+        Out("Bankovní spojení: "_kam.str() + BankAccountName(order_.bankAccount) + Spaces(5) +
+            "Číslo účtu: "_kam.str() + account);
         if (!loaded) FreeBankAccounts();
         Out("");
         Out("Vyřizuje: "_kam.str() + order_.handledBy.Str());
@@ -318,7 +354,8 @@ int OrderFormWidth(std::uint16_t columns) {
 
 void PrintSentOrderRecord(const SentOrderRecord& order) {
     std::string fileName = "A:Objedn.Txt";
-    const bool toFile = OrderFormFileName(fileName) && AskYesNo("Zapsat objednávku na "_kam.str() + fileName);
+    const bool toFile =
+        OrderFormFileName(fileName) && AskYesNo("Zapsat objednávku na "_kam.str() + fileName);
     LoadSentOrderLines(order);
     PartnerRecord supplier{};
     ReadPartner(order.partner, supplier);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/numbers/real48.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/extension_hooks.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/warehouses.h"
 #include "orders/received/order_lines.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/posting/stock_card_file.h"
@@ -24,7 +24,9 @@ TCollection::Item AsItem(std::int32_t record) {
     return reinterpret_cast<TCollection::Item>(static_cast<std::intptr_t>(record));
 }
 
-std::int32_t AsRecord(TCollection::Item item) { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(item)); }
+std::int32_t AsRecord(TCollection::Item item) {
+    return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(item));
+}
 
 std::int32_t FirstWarehouseNumber() {
     std::string code = WarehouseCodeAt(1);
@@ -118,14 +120,16 @@ std::int32_t TPolozkyObj::InsertNew(std::int32_t index, SentOrderLineRecord& lin
 
 void TPolozkyObj::AddSetComponents(std::int32_t index, const SentOrderLineRecord& setLine) {
     std::int32_t place = index + 1;
-    HookSetComponents(std::string(setLine.item.View()), &setLine, [&](const std::string& item, double perSet) {
-        if (!ReadLineCard(setLine.warehouse, item)) return;
-        SentOrderLineRecord component = setLine;
-        component.item.Assign(item, true);
-        component.baseQuantity = static_cast<long double>(perSet) * setLine.baseQuantity.ToDouble();
-        component.price = CardFile->Card.averagePrice;
-        InsertNew(place++, component);
-    });
+    HookSetComponents(std::string(setLine.item.View()), &setLine,
+                      [&](const std::string& item, double perSet) {
+                          if (!ReadLineCard(setLine.warehouse, item)) return;
+                          SentOrderLineRecord component = setLine;
+                          component.item.Assign(item, true);
+                          component.baseQuantity =
+                              static_cast<long double>(perSet) * setLine.baseQuantity.ToDouble();
+                          component.price = CardFile->Card.averagePrice;
+                          InsertNew(place++, component);
+                      });
 }
 
 void TPolozkyObj::SetNew(void* record) {
@@ -235,18 +239,21 @@ void TPolozkyObj::GetText(std::int32_t index, std::string& text) {
         return;
     }
     text = line.baseQuantity.ToDouble() <= line.covered.ToDouble() ? "\x05" : " ";
-    text += " " + WarehouseDisplayText(line.warehouse) + " " + FormatItemCode(line.item.View()) + " ";
+    text +=
+        " " + WarehouseDisplayText(line.warehouse) + " " + FormatItemCode(line.item.View()) + " ";
     std::string name;
     if (ReadLineCard(line.warehouse, line.item.View())) name = CardFile->Card.name.Str();
     text += ItemNameField(name);
-    text += RealToStr(line.baseQuantity.ToDouble(), 13, 2) + RealToStr(line.covered.ToDouble(), 13, 2);
+    text +=
+        RealToStr(line.baseQuantity.ToDouble(), 13, 2) + RealToStr(line.covered.ToDouble(), 13, 2);
 }
 
 }  // namespace sent
 
 void LoadSentOrderLines(const SentOrderRecord& order, int yy, SentOrderFile* orders) {
     FreeSentOrderLines();
-    SentOrderLines = new sent::TPolozkyObj(SentOrderMonth(order), order, yy < 0 ? WorkingPeriod.Year2 : yy, orders);
+    SentOrderLines = new sent::TPolozkyObj(SentOrderMonth(order), order,
+                                           yy < 0 ? WorkingPeriod.Year2 : yy, orders);
 }
 
 void FreeSentOrderLines() {
@@ -254,7 +261,9 @@ void FreeSentOrderLines() {
     SentOrderLines = nullptr;
 }
 
-void SentOrderLineAt(sent::TPolozkyObj& list, std::int32_t index, SentOrderLineRecord& line) { list.ReadLine(index, line); }
+void SentOrderLineAt(sent::TPolozkyObj& list, std::int32_t index, SentOrderLineRecord& line) {
+    list.ReadLine(index, line);
+}
 
 bool AllSentLinesCovered(sent::TPolozkyObj& list) {
     SentOrderLineRecord line{};
@@ -274,7 +283,8 @@ void SentOrderValue(sent::TPolozkyObj& list, double& value, double& boxes) {
         double price = line.price.ToDouble();
         const double quantity = line.quantity.ToDouble();
         if (line.secondUnit == 1) {
-            if (ReadLineCard(line.warehouse, line.item.View())) price *= CardFile->Card.coefficient.ToDouble();
+            if (ReadLineCard(line.warehouse, line.item.View()))
+                price *= CardFile->Card.coefficient.ToDouble();
             if (OrderBoxTotals()) boxes += quantity;
         }
         value += price * quantity;

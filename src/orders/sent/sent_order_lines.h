@@ -48,7 +48,9 @@ public:
     void TakeIn(void* record) override;
     bool ConfirmDelete(void* record) override;
     void DisabledCommands(std::int32_t index, CommandSet& commands) override;
-    std::int32_t RecordSize() override { return static_cast<std::int32_t>(sizeof(SentOrderLineRecord)); }
+    std::int32_t RecordSize() override {
+        return static_cast<std::int32_t>(sizeof(SentOrderLineRecord));
+    }
 
     // The record of the entry; kBlankEntry for the blank one.
     std::int32_t RecordAt(std::int32_t index) const;

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "core/program/working_period.h"
 #include "base/messages/message_box_script.h"
+#include "core/program/working_period.h"
 #include "orders/sent/sent_orders.h"
 #include "orders/sent/sent_orders_test_support.h"
 #include "platform/host_path.h"
@@ -16,8 +16,8 @@ namespace {
 
 using testing::AddSentLine;
 using testing::SentLine;
-using testing::StoreSentOrder;
 using testing::StoredChain;
+using testing::StoreSentOrder;
 
 class SentOrderLinesTest : public testing::OrdersTest {
 protected:
@@ -65,7 +65,8 @@ TEST_F(SentOrderLinesTest, TheChainFollowsTheListAsLinesComeAndGo) {
 
 TEST_F(SentOrderLinesTest, AnEditKeepsTheChainAndTheBlankEntryIsNoLine) {
     auto orders = OpenSentOrderFile(26);
-    const SentOrderRecord order = StoreSentOrder(*orders, 1, 5, {{1001, "100", 4}, {1001, "200", 2}});
+    const SentOrderRecord order =
+        StoreSentOrder(*orders, 1, 5, {{1001, "100", 4}, {1001, "200", 2}});
     sent::TPolozkyObj lines(3, order, 26, orders.get());
     ASSERT_EQ(lines.Count(), 3);
     CommandSet off;
@@ -100,7 +101,8 @@ TEST_F(SentOrderLinesTest, ANewOrderProposesTheNextNumber) {
         std::vector<int> numbers;
         std::string proposed;
     };
-    for (const Case& c : {Case{{}, "     1"}, Case{{3, 12}, "    13"}, Case{{999999 - 1}, "999999"}}) {
+    for (const Case& c :
+         {Case{{}, "     1"}, Case{{3, 12}, "    13"}, Case{{999999 - 1}, "999999"}}) {
         std::filesystem::remove(HostPath(OrderIndexFileName(26, 2)));
         {
             auto orders = OpenSentOrderFile(26);
@@ -117,7 +119,8 @@ TEST_F(SentOrderLinesTest, ANewOrderProposesTheNextNumber) {
 
 TEST_F(SentOrderLinesTest, BoxesCountOnlyAtSite206AndTheValueTakesEveryItemLine) {
     auto orders = OpenSentOrderFile(26);
-    SentOrderRecord order = StoreSentOrder(*orders, 1, 5, {{1001, "100", 2}, {-1, "pozn"}, {1002, "200", 3}});
+    SentOrderRecord order =
+        StoreSentOrder(*orders, 1, 5, {{1001, "100", 2}, {-1, "pozn"}, {1002, "200", 3}});
     sent::TPolozkyObj lines(3, order, 26, orders.get());
     SentOrderLineRecord line{};
     lines.ReadLine(0, line);
@@ -136,9 +139,9 @@ TEST_F(SentOrderLinesTest, BoxesCountOnlyAtSite206AndTheValueTakesEveryItemLine)
 TEST_F(SentOrderLinesTest, ThePickListHoldsOnlyTheSuppliersOpenOrdersWithLines) {
     {
         auto orders = OpenSentOrderFile(26);
-        StoreSentOrder(*orders, 1, 5, {});                      // no lines
-        StoreSentOrder(*orders, 2, 5, {{1001, "100", 2, 2}});   // lines, flag set below
-        StoreSentOrder(*orders, 3, 6, {{1001, "100", 2}});      // another supplier
+        StoreSentOrder(*orders, 1, 5, {});                                // no lines
+        StoreSentOrder(*orders, 2, 5, {{1001, "100", 2, 2}});             // lines, flag set below
+        StoreSentOrder(*orders, 3, 6, {{1001, "100", 2}});                // another supplier
         StoreSentOrder(*orders, 4, 5, {{1001, "100", 2}}, 10, 3, false);  // deleted
         SentOrderRecord covered{};
         covered.key.Assign("     2", true);

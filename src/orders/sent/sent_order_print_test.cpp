@@ -9,18 +9,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program_ini.h"
 #include "base/condition.h"
 #include "base/messages/message_box_script.h"
+#include "base/storage/rda_file.h"
+#include "core/param_files.h"
+#include "core/program/item_keys.h"
+#include "core/program_ini.h"
 #include "orders/sent/sent_order_editors.h"
 #include "orders/sent/sent_order_form.h"
 #include "orders/sent/sent_order_reports.h"
 #include "orders/sent/sent_orders_test_support.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_register.h"
-#include "base/storage/rda_file.h"
 #include "platform/host_path.h"
 #include "print/channel/print_channel.h"
 #include "stock/documents/document_registry.h"
@@ -29,8 +29,8 @@
 namespace kavlen {
 
 std::string PartnerDefinitionName();
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
-                  int op, bool withLock);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
+                  std::int32_t previous, int op, bool withLock);
 
 namespace {
 
@@ -48,7 +48,8 @@ protected:
             CreateStockCardFile(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
             ASSERT_TRUE(OpenCardFile(warehouse));
             for (const char* item : {"100", "200"}) {
-                DocumentRecord r = testing::CardLine(1, 10, item, 50, 100, std::string("Zbozi ") + item);
+                DocumentRecord r =
+                    testing::CardLine(1, 10, item, 50, 100, std::string("Zbozi ") + item);
                 r.warehouse = warehouse[5] == '1' ? 1001 : 1002;
                 std::int32_t n = -1;
                 ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
@@ -69,7 +70,8 @@ protected:
     // The form of order 1 in the file named by TISKOBJO_FD.
     std::string Form(std::uint16_t columns) {
         ParamRecord().switches5566[kSwitch5580] = static_cast<std::int16_t>(columns);
-        std::ofstream(HostPath(ProgramIniFileName()), std::ios::binary) << "[Global]\r\nTISKOBJO_FD=C:\\OUT\\OBJ.TXT\r\n";
+        std::ofstream(HostPath(ProgramIniFileName()), std::ios::binary)
+            << "[Global]\r\nTISKOBJO_FD=C:\\OUT\\OBJ.TXT\r\n";
         std::filesystem::create_directories(HostPath("C:\\OUT"));
         const SentOrderRecord order = testing::StoredSentOrder(26, 1);
         EXPECT_FALSE(order.key.Empty());
@@ -106,7 +108,8 @@ protected:
     static void WritePartners(const std::vector<std::pair<int, std::string>>& partners) {
         VjDataDirectory = ProductFolder = "F:\\VJ\\";
         std::filesystem::create_directories(HostPath("F:\\VJ"));
-        testing::WriteFileBytes(HostPath(PartnerDefinitionName() + ".RDF"), partner_test::Nazvy11Definition(false));
+        testing::WriteFileBytes(HostPath(PartnerDefinitionName() + ".RDF"),
+                                partner_test::Nazvy11Definition(false));
         std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(false)) * 2, '\0');
         end[0] = end[1] = '\xff';
         testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
@@ -132,7 +135,8 @@ protected:
         OpenPartnerRegister();
     }
     static bool Has(const std::vector<std::string>& lines, std::string_view text) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
 };
 
@@ -145,9 +149,10 @@ TEST(SentOrderFormPage, ALineIsRefusedOnceTheOrderWouldNoLongerFitOnOnePage) {
         bool windows;
         bool overflows;
     };
-    for (const Case& c : {Case{30, 0, false, false}, Case{31, 0, false, true}, Case{29, 1, false, false},
-                          Case{29, 2, false, true}, Case{29, 0, true, false}, Case{30, 0, true, true},
-                          Case{1, 0, true, false}})
+    for (const Case& c :
+         {Case{30, 0, false, false}, Case{31, 0, false, true}, Case{29, 1, false, false},
+          Case{29, 2, false, true}, Case{29, 0, true, false}, Case{30, 0, true, true},
+          Case{1, 0, true, false}})
         EXPECT_EQ(OrderWouldOverflowPage(c.entries, c.extra, c.windows), c.overflows)
             << c.entries << " + " << c.extra << (c.windows ? " windows" : " port");
     PageLength = saved;
@@ -156,7 +161,8 @@ TEST(SentOrderFormPage, ALineIsRefusedOnceTheOrderWouldNoLongerFitOnOnePage) {
 TEST_F(SentOrderPrintTest, TheFormIsAsWideAsItsColumnsAndPricesALineWithoutPriceAtTheCard) {
     {
         auto orders = OpenSentOrderFile(26);
-        StoreSentOrder(*orders, 1, 5, {{1001, "100", 4, 0, 0}, {-1, "dodat rano"}, {1001, "200", 6, 0, 3}});
+        StoreSentOrder(*orders, 1, 5,
+                       {{1001, "100", 4, 0, 0}, {-1, "dodat rano"}, {1001, "200", 6, 0, 3}});
     }
     WritePartners({{5, "VEL"}});
     const std::string plain = Form(0);
@@ -173,7 +179,8 @@ TEST_F(SentOrderPrintTest, ALongOrderContinuesOnAPageWithTheHeaderAndTheNextNumb
         std::vector<SentLine> lines(40, SentLine{1001, "100", 1});
         SentOrderRecord order = StoreSentOrder(*orders, 1, 5, {});
         sent::TPolozkyObj list(3, order, 26, orders.get());
-        for (int i = 0; i < 40; ++i) testing::AddSentLine(list, list.LineCount(), 1001, "100", i + 1);
+        for (int i = 0; i < 40; ++i)
+            testing::AddSentLine(list, list.LineCount(), 1001, "100", i + 1);
     }
     const std::string form = Form(0);
     EXPECT_NE(form.find("List: 1"), std::string::npos);
@@ -255,7 +262,8 @@ TEST_F(SentOrderPrintTest, ConditionsSelectByTheOrderNumberAndTheSuppliersType) 
     WritePartners({{5, "VEL"}, {6, "MAL"}});
     for (int kind : {0, 1, 2}) {
         CondFieldList typeFields;
-        auto byType = kind == 0 ? NewSentOrderListReport(2, &typeFields) : NewOpenSentOrdersReport(kind, &typeFields);
+        auto byType = kind == 0 ? NewSentOrderListReport(2, &typeFields)
+                                : NewOpenSentOrdersReport(kind, &typeFields);
         InitCondition(ActiveCondition, typeFields, true);
         AddCondTerm(ActiveCondition, index("Typ firmy"), kRelEqual, kLinkEnd, 'S', "MAL");
         const auto selected = Print(*byType);

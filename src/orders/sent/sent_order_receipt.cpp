@@ -1,17 +1,17 @@
 #include "orders/sent/sent_order_coverage.h"
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
-#include "codelists/own_lists/dialog_fields.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/accounting/line_accounts.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "orders/sent/sent_order_lines.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_index.h"
-#include "stock/lines/document_line_operations.h"
 #include "stock/documents/document_registry.h"
+#include "stock/lines/document_line_operations.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -46,7 +46,8 @@ int CreateFromPurchaseOrder(DocumentRecord& header) {
     if (reference < 1000000) reference += WorkingPeriod.Year2 * 1000000;
     header.inventoryNumber = reference;
     TSentOrderLink link(reference, header.firm);
-    if (link.Status == kSentLinkHeld) ShowErrorBox("Tato objednávka je otevřena jinou stanicí!"_kam);
+    if (link.Status == kSentLinkHeld)
+        ShowErrorBox("Tato objednávka je otevřena jinou stanicí!"_kam);
     if (link.Status != kSentLinkReady || !DocumentFile) return 208;
     int result = 208;
     int ordinal = 0;
@@ -59,8 +60,8 @@ int CreateFromPurchaseOrder(DocumentRecord& header) {
         if (line.warehouse < 0) continue;
         const double quantity = line.baseQuantity.ToDouble() - line.covered.ToDouble();
         if (quantity <= 0) continue;
-        if (!OpenCardFile(WarehouseNumberText(line.warehouse)) || !ReadStockCard(line.warehouse, line.item.View()) ||
-            !CardFile->Found)
+        if (!OpenCardFile(WarehouseNumberText(line.warehouse)) ||
+            !ReadStockCard(line.warehouse, line.item.View()) || !CardFile->Found)
             continue;
         const StockCardRecord& card = CardFile->Card;
         if (ordinal == 255) {

@@ -6,7 +6,9 @@
 
 namespace kavlen {
 
-std::string SentOrderKey(std::int32_t number) { return PadLeft(6, std::to_string(number)); }
+std::string SentOrderKey(std::int32_t number) {
+    return PadLeft(6, std::to_string(number));
+}
 
 std::int32_t SentOrderKeyNumber(std::string_view key) {
     std::int32_t number = 0;

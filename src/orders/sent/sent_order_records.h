@@ -23,53 +23,53 @@ namespace kavlen {
 
 #pragma pack(push, 1)
 struct SentOrderRecord {
-    ShortString<6> key;            // 0: order number, right-aligned
-    std::uint16_t issued;          // 7: date of issue
-    std::int16_t partner;          // 9: supplier
-    std::uint16_t delivery;        // 11: delivery date
-    std::int16_t bankAccount;      // 13: the firm's bank account, 0 none
-    ShortString<50> place;         // 15: place of delivery
-    ShortString<50> transport;     // 66
-    ShortString<40> handledBy;     // 117
-    std::uint8_t flags;            // 158: kSentOrder*
-    std::int32_t firstLine;        // 159: record of the first line, -1 none
+    ShortString<6> key;         // 0: order number, right-aligned
+    std::uint16_t issued;       // 7: date of issue
+    std::int16_t partner;       // 9: supplier
+    std::uint16_t delivery;     // 11: delivery date
+    std::int16_t bankAccount;   // 13: the firm's bank account, 0 none
+    ShortString<50> place;      // 15: place of delivery
+    ShortString<50> transport;  // 66
+    ShortString<40> handledBy;  // 117
+    std::uint8_t flags;         // 158: kSentOrder*
+    std::int32_t firstLine;     // 159: record of the first line, -1 none
 };
 
 struct SentOrderLineRecord {
-    std::int32_t warehouse;        // 0: ZZSSS; -1 a note line
-    ShortString<10> item;          // 4: stored item key
-    Real48 price;                  // 15: per base unit of the card
-    std::uint8_t secondUnit;       // 21: 1 quantity in the card's second unit
-    Real48 quantity;               // 22: in the unit of byte 21
-    Real48 baseQuantity;           // 28: in base units
-    Real48 covered;                // 34: received so far, base units
-    std::uint16_t coverDate;       // 40: last coverage, 0 none
-    std::int32_t coverDocument;    // 42: last covering document, 0 none
-    std::int32_t orderNumber;      // 46: the order key as a number
-    std::uint8_t reserved[20];     // 50: zero
-    std::int32_t nextLine;         // 70: next line of the order, -1 last
+    std::int32_t warehouse;      // 0: ZZSSS; -1 a note line
+    ShortString<10> item;        // 4: stored item key
+    Real48 price;                // 15: per base unit of the card
+    std::uint8_t secondUnit;     // 21: 1 quantity in the card's second unit
+    Real48 quantity;             // 22: in the unit of byte 21
+    Real48 baseQuantity;         // 28: in base units
+    Real48 covered;              // 34: received so far, base units
+    std::uint16_t coverDate;     // 40: last coverage, 0 none
+    std::int32_t coverDocument;  // 42: last covering document, 0 none
+    std::int32_t orderNumber;    // 46: the order key as a number
+    std::uint8_t reserved[20];   // 50: zero
+    std::int32_t nextLine;       // 70: next line of the order, -1 last
 };
 
 // A note line seen through its own layout.
 struct SentOrderNoteRecord {
-    std::int32_t warehouse;        // 0: -1
-    ShortString<32> note;          // 4
-    std::uint8_t zero[33];         // 37
-    std::int32_t nextLine;         // 70
+    std::int32_t warehouse;  // 0: -1
+    ShortString<32> note;    // 4
+    std::uint8_t zero[33];   // 37
+    std::int32_t nextLine;   // 70
 };
 
 struct SentOrderLineExtract {
-    ShortString<6> order;          // 0: copy of the order key
-    std::uint16_t issued;          // 7
-    std::uint16_t delivery;        // 9
-    std::int32_t partner;          // 11
-    ShortString<6> partnerType;    // 15: empty unless a report fills it
-    std::int32_t warehouse;        // 22: ZZSSS
-    ShortString<15> item;          // 26: ItemKeyText of the item
-    Real48 quantity;               // 42: ordered in base units (open-order reports: remaining)
-    Real48 covered;                // 48
-    std::uint16_t coverDate;       // 54
-    std::int32_t coverDocument;    // 56
+    ShortString<6> order;        // 0: copy of the order key
+    std::uint16_t issued;        // 7
+    std::uint16_t delivery;      // 9
+    std::int32_t partner;        // 11
+    ShortString<6> partnerType;  // 15: empty unless a report fills it
+    std::int32_t warehouse;      // 22: ZZSSS
+    ShortString<15> item;        // 26: ItemKeyText of the item
+    Real48 quantity;             // 42: ordered in base units (open-order reports: remaining)
+    Real48 covered;              // 48
+    std::uint16_t coverDate;     // 54
+    std::int32_t coverDocument;  // 56
 };
 #pragma pack(pop)
 
@@ -93,7 +93,9 @@ std::string SentOrderKey(std::int32_t number);
 // The key read as a number (blanks ignored); 0 when it holds anything else.
 std::int32_t SentOrderKeyNumber(std::string_view key);
 
-inline bool IsSentNoteLine(const SentOrderLineRecord& line) { return line.warehouse < 0; }
+inline bool IsSentNoteLine(const SentOrderLineRecord& line) {
+    return line.warehouse < 0;
+}
 std::string SentNoteText(const SentOrderLineRecord& line);
 void SetSentNoteText(SentOrderLineRecord& line, std::string_view text);
 // Covered quantity not below the base quantity.

@@ -4,13 +4,13 @@
 #include <tuple>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/numbers/date_num.h"
 #include "base/storage/work_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "orders/received/order_lines.h"
 #include "orders/sent/sent_order_file.h"
 #include "partners/partner_register.h"
@@ -24,7 +24,9 @@ namespace {
 
 constexpr const char* kTypeField = "Typ firmy";
 
-std::string ShortDate(DateNum d) { return DateNumToShortText(d); }
+std::string ShortDate(DateNum d) {
+    return DateNumToShortText(d);
+}
 
 std::string Fit(std::string_view text, int width) {
     std::string out(text.substr(0, static_cast<std::size_t>(width)));
@@ -46,26 +48,37 @@ std::string ItemCode(const SentOrderLineExtract& r) {
 class SentOrderReport : public TDataReport {
 public:
     // kind 0: the list in `mode`; 1: open by item; 2: open by supplier.
-    SentOrderReport(int kind, int mode, std::string_view title, std::string_view head1, std::string_view head2,
-                    std::int32_t pageLength)
-        : TDataReport(ReportPeriodHeading(), FileToScreen(title), static_cast<std::int32_t>(head1.size()), pageLength,
-                      kind == 0 ? std::string("Soupis odeslaných objednávek"_kam) : std::string("Nevykryté odeslané objednávky"_kam),
+    SentOrderReport(int kind, int mode, std::string_view title, std::string_view head1,
+                    std::string_view head2, std::int32_t pageLength)
+        : TDataReport(ReportPeriodHeading(), FileToScreen(title),
+                      static_cast<std::int32_t>(head1.size()), pageLength,
+                      kind == 0 ? std::string("Soupis odeslaných objednávek"_kam)
+                                : std::string("Nevykryté odeslané objednávky"_kam),
                       head1, head2, ""),
-          kind_(kind), mode_(mode), title_(title) {}
+          kind_(kind),
+          mode_(mode),
+          title_(title) {}
 
     CondFieldList ConditionFields() {
-        CondFieldList list = NewCondField("Sklad"_kam, 'L', &current_.warehouse,
-            NewCondField("Skladová položka"_kam, ItemKeyType() == 1 ? 'N' : 'S', current_.item,
-            NewCondField("Číslo objednávky"_kam, 'L', &orderNumber_,
-            NewCondField("Datum vystavení"_kam, 'D', &current_.issued,
-            NewCondField("Termín dodání"_kam, 'D', &current_.delivery,
-            NewCondField("Číslo firmy"_kam, 'I', &partner_,
-            NewCondField(kTypeField, 'S', current_.partnerType,
-            NewCondField("Množství objednané"_kam, 'R', &current_.quantity))))))));
+        CondFieldList list = NewCondField(
+            "Sklad"_kam, 'L', &current_.warehouse,
+            NewCondField(
+                "Skladová položka"_kam, ItemKeyType() == 1 ? 'N' : 'S', current_.item,
+                NewCondField(
+                    "Číslo objednávky"_kam, 'L', &orderNumber_,
+                    NewCondField(
+                        "Datum vystavení"_kam, 'D', &current_.issued,
+                        NewCondField(
+                            "Termín dodání"_kam, 'D', &current_.delivery,
+                            NewCondField("Číslo firmy"_kam, 'I', &partner_,
+                                         NewCondField(kTypeField, 'S', current_.partnerType,
+                                                      NewCondField("Množství objednané"_kam, 'R',
+                                                                   &current_.quantity))))))));
         if (kind_ != 0) return list;
         return NewCondField("Množství vykryté"_kam, 'R', &current_.covered,
-               NewCondField("Datum vykrytí"_kam, 'D', &current_.coverDate,
-               NewCondField("Číslo dokladu"_kam, 'L', &current_.coverDocument, std::move(list))));
+                            NewCondField("Datum vykrytí"_kam, 'D', &current_.coverDate,
+                                         NewCondField("Číslo dokladu"_kam, 'L',
+                                                      &current_.coverDocument, std::move(list))));
     }
 
     void PrepareData() override {
@@ -94,17 +107,23 @@ public:
             rows_ = std::move(open);
         }
         if (ConditionUsesField(kTypeField))
-            for (SentOrderLineExtract& r : rows_) r.partnerType.Assign(PartnerType(r.partner), true);
+            for (SentOrderLineExtract& r : rows_)
+                r.partnerType.Assign(PartnerType(r.partner), true);
         const auto key = [this](const SentOrderLineExtract& r) {
             const std::int32_t number = SentOrderKeyNumber(r.order.View());
             const std::int32_t warehouse = r.warehouse, partner = r.partner;
             const int issued = r.issued;
-            if (kind_ == 0) return std::make_tuple(0, std::int32_t{0}, std::string(), number, 0, std::string());
-            if (kind_ == 1) return std::make_tuple(warehouse, std::int32_t{0}, r.item.Str(), number, 0, std::string());
+            if (kind_ == 0)
+                return std::make_tuple(0, std::int32_t{0}, std::string(), number, 0, std::string());
+            if (kind_ == 1)
+                return std::make_tuple(warehouse, std::int32_t{0}, r.item.Str(), number, 0,
+                                       std::string());
             return std::make_tuple(warehouse, partner, std::string(), number, issued, r.item.Str());
         };
         std::stable_sort(rows_.begin(), rows_.end(),
-                         [&](const SentOrderLineExtract& a, const SentOrderLineExtract& b) { return key(a) < key(b); });
+                         [&](const SentOrderLineExtract& a, const SentOrderLineExtract& b) {
+                             return key(a) < key(b);
+                         });
     }
 
     void ReadRecord() override {
@@ -120,7 +139,9 @@ public:
         if (kind_ != 0) {
             // In the single-plant mode the centre alone: "001" of 01/001.
             std::string warehouse = WarehouseNumberText(current_.warehouse);
-            if (SinglePlantMode) warehouse = warehouse.substr(warehouse.size() - std::min<std::size_t>(3, warehouse.size()));
+            if (SinglePlantMode)
+                warehouse =
+                    warehouse.substr(warehouse.size() - std::min<std::size_t>(3, warehouse.size()));
             LeftTitle = "SKLAD: " + warehouse + "   " + title_;
             RightTitle.clear();
         }
@@ -132,23 +153,27 @@ public:
         std::string line = r.order.Str() + " " + ShortDate(r.issued);
         if (kind_ == 0) {
             const StockCardRecord card = CardOf(r);
-            const std::string warehouse =
-                SinglePlantMode ? "   " + IntToStrWidth(r.warehouse % 1000, 3) : WarehouseNumberText(r.warehouse);
-            line += IntToStrWidth(r.partner, 5) + " " + Fit(PartnerName(r.partner), 20) + " " + warehouse + " " +
-                    ItemCode(r) + " " + ItemNameField(card.name.Str()) + RealToStr(r.quantity.ToDouble(), 12, 2);
+            const std::string warehouse = SinglePlantMode
+                                              ? "   " + IntToStrWidth(r.warehouse % 1000, 3)
+                                              : WarehouseNumberText(r.warehouse);
+            line += IntToStrWidth(r.partner, 5) + " " + Fit(PartnerName(r.partner), 20) + " " +
+                    warehouse + " " + ItemCode(r) + " " + ItemNameField(card.name.Str()) +
+                    RealToStr(r.quantity.ToDouble(), 12, 2);
             if (!r.covered.IsZero())
                 line += RealToStr(r.covered.ToDouble(), 12, 2) + " " + ShortDate(r.coverDate);
             else
                 line += std::string(21, ' ');
             line += RealToStr(r.quantity.ToDouble() - r.covered.ToDouble(), 12, 2);
         } else if (kind_ == 1) {
-            line += " " + ShortDate(r.delivery) + IntToStrWidth(r.partner, 5) + " " + Fit(PartnerName(r.partner), 20) +
-                    RealToStr(ordered_, 13, 2) + RealToStr(r.covered.ToDouble(), 12, 2) +
+            line += " " + ShortDate(r.delivery) + IntToStrWidth(r.partner, 5) + " " +
+                    Fit(PartnerName(r.partner), 20) + RealToStr(ordered_, 13, 2) +
+                    RealToStr(r.covered.ToDouble(), 12, 2) +
                     RealToStr(r.quantity.ToDouble(), 12, 2);
         } else {
             const StockCardRecord card = CardOf(r);
-            line += " " + ShortDate(r.delivery) + " " + ItemCode(r) + " " + ItemNameField(card.name.Str()) +
-                    RealToStr(ordered_, 13, 2) + RealToStr(r.covered.ToDouble(), 12, 2) +
+            line += " " + ShortDate(r.delivery) + " " + ItemCode(r) + " " +
+                    ItemNameField(card.name.Str()) + RealToStr(ordered_, 13, 2) +
+                    RealToStr(r.covered.ToDouble(), 12, 2) +
                     RealToStr(r.quantity.ToDouble(), 12, 2);
         }
         PrintLine(line);
@@ -181,7 +206,8 @@ public:
         if (Level() != 1) return;
         PrintLine(RepeatChar('-', Width));
         if (kind_ == 1) {
-            const std::string head = groupHead_.empty() ? std::string(41, ' ') : Fit(groupHead_, std::max(Width - 49, 0));
+            const std::string head = groupHead_.empty() ? std::string(41, ' ')
+                                                        : Fit(groupHead_, std::max(Width - 49, 0));
             PrintLine(head + FormatSum(1) + FormatSum(2) + FormatSum(3) +
                       RealToStr(CardOf(lastOfGroup_).balanceQuantity.ToDouble(), 12, 2));
         }
@@ -203,32 +229,40 @@ public:
 };
 
 std::unique_ptr<SentOrderReport> MakeReport(int kind, int mode) {
-    const std::string codeHead = ScreenToFile(ItemCodeHeading()), nameHead = ScreenToFile(ItemNameHeading());
+    const std::string codeHead = ScreenToFile(ItemCodeHeading()),
+                      nameHead = ScreenToFile(ItemNameHeading());
     std::unique_ptr<SentOrderReport> report;
     if (kind == 0) {
-        const std::string title = "Soupis objednávek odeslaných v "_kam.str() +
-                                  (mode == 1 ? WorkingPeriod.MonthText + "." + WorkingPeriod.YearText2
-                                             : "roce " + WorkingPeriod.YearText2);
-        const std::string head1 = "  obj.   ze dne   odběratel                sklad "_kam.str() + codeHead + " " + nameHead +
+        const std::string title =
+            "Soupis objednávek odeslaných v "_kam.str() +
+            (mode == 1 ? WorkingPeriod.MonthText + "." + WorkingPeriod.YearText2
+                       : "roce " + WorkingPeriod.YearText2);
+        const std::string head1 = "  obj.   ze dne   odběratel                sklad "_kam.str() +
+                                  codeHead + " " + nameHead +
                                   "    množství     vykryto    dne   zbývá dodat"_kam.str();
         report = std::make_unique<SentOrderReport>(0, mode, title, head1, " číslo"_kam, 0);
         report->PageLength = PageLength;
         report->AddBreakField('S', 6, &report->current_.order);
     } else if (kind == 1) {
-        const std::string title = "Nevykryté odeslané objednávky v roce "_kam.str() + WorkingPeriod.YearText2;
+        const std::string title =
+            "Nevykryté odeslané objednávky v roce "_kam.str() + WorkingPeriod.YearText2;
         report = std::make_unique<SentOrderReport>(
             1, 2, title,
             "  obj.   ze dne   dodání   odběratel                   množství     vykryto zbývá dodat    množství"_kam,
-            " číslo            termín                           -------  o b j e d n á v k a  --------       sklad"_kam, 62);
+            " číslo            termín                           -------  o b j e d n á v k a  --------       sklad"_kam,
+            62);
         report->AddBreakField('L', 5, &report->current_.warehouse);
         report->AddBreakField('S', 15, &report->current_.item);
     } else {
-        const std::string title = "Nevykryté objednané položky v roce "_kam.str() + WorkingPeriod.YearText2;
-        const std::string head1 = "  obj.   ze dne   dodání "_kam.str() + codeHead + " " + nameHead +
-                                  "     množství     vykryto zbývá dodat"_kam.str();
+        const std::string title =
+            "Nevykryté objednané položky v roce "_kam.str() + WorkingPeriod.YearText2;
+        const std::string head1 = "  obj.   ze dne   dodání "_kam.str() + codeHead + " " +
+                                  nameHead + "     množství     vykryto zbývá dodat"_kam.str();
         std::string head2 = " číslo            termín"_kam.str();
         const std::string tail = "-------  o b j e d n á v k a  --------"_kam.str();
-        head2 += std::string(std::max<std::size_t>(head1.size() - head2.size() - tail.size(), 1), ' ') + tail;
+        head2 +=
+            std::string(std::max<std::size_t>(head1.size() - head2.size() - tail.size(), 1), ' ') +
+            tail;
         report = std::make_unique<SentOrderReport>(2, 2, title, head1, head2, 62);
         report->AddBreakField('L', 5, &report->current_.warehouse);
         report->AddBreakField('I', 4, &report->partner_);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/semaphore_file.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
+#include "core/semaphore_file.h"
 #include "orders/sent/sent_order_lines.h"
 #include "partners/partner_register.h"
 
@@ -22,12 +22,15 @@ TObjednavkyO::TObjednavkyO(int yy) : TAccessCollectionF(nullptr, kAccessNoLoad),
     LoadKeys(StaleLockClearFlag() != 0);
 }
 
-TObjednavkyO::~TObjednavkyO() { FreeCache(); }
+TObjednavkyO::~TObjednavkyO() {
+    FreeCache();
+}
 
 void TObjednavkyO::SetNew(void* record) {
     auto* order = static_cast<SentOrderRecord*>(record);
     InitSentOrderRecord(*order);
-    if (Count() > 0) order->key.Assign(SentOrderKey(SentOrderKeyNumber(KeyAt(Count() - 1)) + 1), true);
+    if (Count() > 0)
+        order->key.Assign(SentOrderKey(SentOrderKeyNumber(KeyAt(Count() - 1)) + 1), true);
 }
 
 bool TObjednavkyO::Edit(void* record, int command) {
@@ -42,7 +45,8 @@ bool TObjednavkyO::Edit(void* record, int command) {
 
 std::string SentOrderListLine(const SentOrderRecord& order) {
     std::string line = (order.flags & kSentOrderCovered) ? "\x05" : " ";
-    line += "   " + order.key.Str() + " " + DateNumToShortText(order.issued) + IntToStrWidth(order.partner, 5) + " ";
+    line += "   " + order.key.Str() + " " + DateNumToShortText(order.issued) +
+            IntToStrWidth(order.partner, 5) + " ";
     line += JustifyLeft(PartnerName(order.partner), 20) + " " + DateNumToShortText(order.delivery);
     return line;
 }
@@ -64,8 +68,8 @@ TLookupObjO::TLookupObjO(std::int32_t partner) : TLookupColl(21, 2, 6) {
     while (!orders->Eof() && orders->OK()) {
         orders->ReadSE(&order);
         if (!orders->OK()) break;
-        if ((order.flags & kSentOrderActive) == 0 || (order.flags & kSentOrderCovered) != 0 || order.firstLine < 0 ||
-            order.partner != partner)
+        if ((order.flags & kSentOrderActive) == 0 || (order.flags & kSentOrderCovered) != 0 ||
+            order.firstLine < 0 || order.partner != partner)
             continue;
         std::string key = order.key.Str();
         std::replace(key.begin(), key.end(), ' ', '0');

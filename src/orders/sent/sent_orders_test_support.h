@@ -23,8 +23,8 @@ struct SentLine {
 // Stores order `number` of `partner`, issued on the day in 2026, with the
 // lines appended to its month's file and chained in the given order.
 inline SentOrderRecord StoreSentOrder(SentOrderFile& file, std::int32_t number, int partner,
-                                      std::initializer_list<SentLine> lines, int day = 10, int month = 3,
-                                      bool active = true) {
+                                      std::initializer_list<SentLine> lines, int day = 10,
+                                      int month = 3, bool active = true) {
     SentOrderRecord order{};
     InitSentOrderRecord(order);
     order.key.Assign(SentOrderKey(number), true);
@@ -73,8 +73,8 @@ namespace kavlen::testing {
 
 // Adds a line before entry `index` as the lines window does after an
 // accepted editor; a warehouse of -1 adds a note.
-inline void AddSentLine(sent::TPolozkyObj& lines, std::int32_t index, std::int32_t warehouse, std::string_view item,
-                        double quantity = 1) {
+inline void AddSentLine(sent::TPolozkyObj& lines, std::int32_t index, std::int32_t warehouse,
+                        std::string_view item, double quantity = 1) {
     SentOrderLineRecord line{};
     lines.NoteFlag = warehouse < 0;
     lines.Current = index;

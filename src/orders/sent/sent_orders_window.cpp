@@ -4,11 +4,11 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "orders/sent/sent_order_editors.h"
 #include "orders/sent/sent_order_form.h"
 #include "orders/sent/sent_order_lines.h"
@@ -36,7 +36,9 @@ CommandSet EditCommands() {
 
 // ---------------------------------------------------------------- lines window
 
-TObjOPolDialog::TObjOPolDialog(QWidget* owner) : TListBoxDialog(owner) { setObjectName(QStringLiteral("TObjOPolDialog")); }
+TObjOPolDialog::TObjOPolDialog(QWidget* owner) : TListBoxDialog(owner) {
+    setObjectName(QStringLiteral("TObjOPolDialog"));
+}
 
 void TObjOPolDialog::SetupControls() {
     Nabidka->hide();
@@ -46,14 +48,17 @@ void TObjOPolDialog::SetupControls() {
     Poznamka->setProperty("tag", kCmNewNote);
 }
 
-void TObjOPolDialog::MenuItemClick(QObject* sender) { NewButtonClick(qobject_cast<QPushButton*>(sender)); }
+void TObjOPolDialog::MenuItemClick(QObject* sender) {
+    NewButtonClick(qobject_cast<QPushButton*>(sender));
+}
 
 void RunSentOrderLines(SentOrderRecord& order) {
     if (!SentOrderLines) return;
     SentOrderPartner = order.partner;
     std::string caption = "Objednávka číslo: "_kam.str() + order.key.Str();
     if (caption.size() > 40) caption.resize(40);
-    std::string heading = "    sklad " + ItemCodeHeading() + " " + ItemNameHeading() + "    objednáno      vykryto "_kam.str();
+    std::string heading = "    sklad " + ItemCodeHeading() + " " + ItemNameHeading() +
+                          "    objednáno      vykryto "_kam.str();
     if (heading.size() > 80) heading.resize(80);
     auto* window = new TObjOPolDialog(MainWindowWidget);
     window->setWindowTitle(ScreenToQString(FileToScreen(caption)));
@@ -116,7 +121,8 @@ void OpenSentOrderLinesOf(TObjednavkyO& orders, std::int32_t index) {
     file.ReadIS(&stored, found);
     if (found) {
         stored.firstLine = order.firstLine;
-        stored.flags = static_cast<std::uint8_t>(covered ? stored.flags | kSentOrderCovered : stored.flags & ~kSentOrderCovered);
+        stored.flags = static_cast<std::uint8_t>(covered ? stored.flags | kSentOrderCovered
+                                                         : stored.flags & ~kSentOrderCovered);
         stored.flags &= static_cast<std::uint8_t>(~kSentOrderHeld);
         file.Store(&stored, true);
     }
@@ -126,7 +132,9 @@ void OpenSentOrderLinesOf(TObjednavkyO& orders, std::int32_t index) {
 
 // ---------------------------------------------------------------- orders window
 
-TDialogObj::TDialogObj(QWidget* owner) : TListBoxDialog(owner) { setObjectName(QStringLiteral("TDialogObj")); }
+TDialogObj::TDialogObj(QWidget* owner) : TListBoxDialog(owner) {
+    setObjectName(QStringLiteral("TDialogObj"));
+}
 
 void TDialogObj::SetupControls() {
     const QRect place = Nabidka->geometry();
@@ -155,7 +163,8 @@ void RunSentOrders() {
     auto* window = new TDialogObj(MainWindowWidget);
     window->setWindowTitle(ScreenToQString(FileToScreen("Seznam odeslaných objednávek"_kam)));
     window->SetCollection(orders);
-    window->SetHeading(FileToScreen(" objednávka   ze dne      o d b ě r a t e l      termín  "_kam));
+    window->SetHeading(
+        FileToScreen(" objednávka   ze dne      o d b ě r a t e l      termín  "_kam));
     window->SetHelpContext(640);
     window->Commands = EditCommands();
     window->DialogFactory = [orders](TAccessCollection& collection) {
@@ -174,14 +183,30 @@ void RunSentOrders() {
     window->OnCommand = [orders](int command, TListBoxDialog& w) {
         auto& self = static_cast<TDialogObj&>(w);
         switch (command) {
-            case kCmOrderLines: OpenSentOrderLinesOf(*orders, w.CurrentIndex()); break;
-            case kCmOrderPrint: PrintSentOrder(*orders, w.CurrentIndex()); break;
-            case kCmMonthOrders: PrintSentOrderList(1); break;
-            case kCmYearOrders: PrintSentOrderList(2); break;
-            case kCmOpenByItem: PrintOpenSentOrders(1); break;
-            case kCmOpenBySupplier: PrintOpenSentOrders(2); break;
-            case kCmFormColumns: EditOrderFormColumns(); break;
-            default: self.UpdateOwnButtons(); return false;
+            case kCmOrderLines:
+                OpenSentOrderLinesOf(*orders, w.CurrentIndex());
+                break;
+            case kCmOrderPrint:
+                PrintSentOrder(*orders, w.CurrentIndex());
+                break;
+            case kCmMonthOrders:
+                PrintSentOrderList(1);
+                break;
+            case kCmYearOrders:
+                PrintSentOrderList(2);
+                break;
+            case kCmOpenByItem:
+                PrintOpenSentOrders(1);
+                break;
+            case kCmOpenBySupplier:
+                PrintOpenSentOrders(2);
+                break;
+            case kCmFormColumns:
+                EditOrderFormColumns();
+                break;
+            default:
+                self.UpdateOwnButtons();
+                return false;
         }
         w.Redraw();
         self.UpdateOwnButtons();

@@ -4,9 +4,12 @@
 
 namespace kavlen {
 
-std::function<CustomerPriceCard(std::int32_t warehouse, std::string_view itemKey)> CustomerPriceCardHook;
-std::function<double(std::int32_t partner, const CustomerPriceRecord& contract)> ContractRemainingHook;
-std::function<void(std::int32_t partner, const CustomerPriceRecord& contract)> ContractItemsWindowHook;
+std::function<CustomerPriceCard(std::int32_t warehouse, std::string_view itemKey)>
+    CustomerPriceCardHook;
+std::function<double(std::int32_t partner, const CustomerPriceRecord& contract)>
+    ContractRemainingHook;
+std::function<void(std::int32_t partner, const CustomerPriceRecord& contract)>
+    ContractItemsWindowHook;
 
 CustomerPriceCard CustomerPriceCardOf(std::int32_t warehouse, std::string_view itemKey) {
     return CustomerPriceCardHook ? CustomerPriceCardHook(warehouse, itemKey) : CustomerPriceCard{};
@@ -21,14 +24,17 @@ std::string ContractDateError(int field, DateNum start, DateNum end, int working
     if (field == 3) {
         if (start == 0) return "Datum nutno vyplnit"_kam;
         const int y = YearOfDateNum(start);
-        if (y != workingYear && y != workingYear - 1) return "Kontrakt musí začínat letos nebo pokračovat z loňska."_kam;
+        if (y != workingYear && y != workingYear - 1)
+            return "Kontrakt musí začínat letos nebo pokračovat z loňska."_kam;
         return {};
     }
     if (end == 0) return "Datum nutno vyplnit"_kam;
     const int y = YearOfDateNum(end);
-    if (y != workingYear && y != workingYear + 1) return "Kontrakt musí končit letos nebo příští rok."_kam;
+    if (y != workingYear && y != workingYear + 1)
+        return "Kontrakt musí končit letos nebo příští rok."_kam;
     if (end <= start) return "Koncové datum musí být větší jak počátek."_kam;
-    if (y - YearOfDateNum(start) > 1) return "Koncové datum smí být větší jak počátek max. o 1 rok."_kam;
+    if (y - YearOfDateNum(start) > 1)
+        return "Koncové datum smí být větší jak počátek max. o 1 rok."_kam;
     return {};
 }
 

@@ -14,8 +14,8 @@ struct StockCardAccess {
     // The card of an item (text as displayed) in warehouse ZZSSS for the
     // period given by its month and two-digit year texts; false when the card
     // file or the card is missing.
-    std::function<bool(int warehouse, std::string_view item, std::string_view month, std::string_view year,
-                       StockCardRecord& card)>
+    std::function<bool(int warehouse, std::string_view item, std::string_view month,
+                       std::string_view year, StockCardRecord& card)>
         readCard;
     // Walks the live cards of the warehouse (ZZ/SSS) of the working period in
     // card order from the first whose key is not below `fromItem` (text as

@@ -6,15 +6,15 @@
 #include <cmath>
 #include <random>
 
+#include "base/files/network_presence.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/network_presence.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/warehouses.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 
@@ -36,7 +36,9 @@ std::string Digits(std::string_view text) {
     return d;
 }
 
-std::string PreviousYear2(int year2) { return IntToStrZero(year2 == 0 ? 99 : year2 - 1, 2); }
+std::string PreviousYear2(int year2) {
+    return IntToStrZero(year2 == 0 ? 99 : year2 - 1, 2);
+}
 
 // A name no other station will take while this one builds the file.
 std::string StationTempName(std::string_view finalName) {
@@ -69,7 +71,8 @@ void CreateFromPreviousYear(const std::string& name) {
                     CustomerPriceRecord record{};
                     source.ReadSE(&record);
                     if (!source.OK()) break;
-                    if (record.active == 1 && CarriedIntoNewYear(record, WorkingPeriod.Year)) target.WriteSE(&record);
+                    if (record.active == 1 && CarriedIntoNewYear(record, WorkingPeriod.Year))
+                        target.WriteSE(&record);
                 }
             }
             source.CloseIS();
@@ -95,7 +98,8 @@ TCustomerPriceFile::~TCustomerPriceFile() {
 
 void TCustomerPriceFile::Init() {
     CustomerPriceRecord header{};
-    InitOrCreate(CustomerPriceFileName(WorkingPeriod.Year2), kRecLen, kCustomerPriceBlockFactor, &header);
+    InitOrCreate(CustomerPriceFileName(WorkingPeriod.Year2), kRecLen, kCustomerPriceBlockFactor,
+                 &header);
     if (!OK()) return;
     if (AloneInNetwork() && (RecLen() != kRecLen || UnsortedCount() > 10)) Reorganize(kRecLen);
 }
@@ -119,7 +123,9 @@ void TCustomerPriceFile::ErrorNotify(std::int32_t) {
     FatalError(message);
 }
 
-std::string CustomerPriceFileName(int year2) { return YearDataDir(IntToStrZero(year2, 2)) + "KVCEN.ODB"; }
+std::string CustomerPriceFileName(int year2) {
+    return YearDataDir(IntToStrZero(year2, 2)) + "KVCEN.ODB";
+}
 
 void OpenCustomerPriceList() {
     const std::string name = CustomerPriceFileName(WorkingPeriod.Year2);
@@ -135,18 +141,22 @@ void CloseCustomerPriceList() {
 
 // ---------------------------------------------------------------- keys
 
-std::string CustomerPriceKey(std::int32_t partner, std::int32_t warehouse, std::string_view itemKey) {
+std::string CustomerPriceKey(std::int32_t partner, std::int32_t warehouse,
+                             std::string_view itemKey) {
     return IntToStrZero(partner, 4) + IntToStrZero(warehouse, 5) + ItemKeyText(itemKey);
 }
 
-std::string CustomerPriceRecordKey(std::int32_t partner, std::int32_t warehouse, std::string_view itemKey, char kind) {
+std::string CustomerPriceRecordKey(std::int32_t partner, std::int32_t warehouse,
+                                   std::string_view itemKey, char kind) {
     std::string key = CustomerPriceKey(partner, warehouse, itemKey);
     key.resize(kKeyLength, ' ');
     key[kKeyLength - 1] = kind;
     return key;
 }
 
-std::int32_t CustomerPricePartner(std::string_view key) { return TextToLong(Digits(key.substr(0, 4))); }
+std::int32_t CustomerPricePartner(std::string_view key) {
+    return TextToLong(Digits(key.substr(0, 4)));
+}
 
 std::int32_t CustomerPriceKeyWarehouse(std::string_view key) {
     return key.size() > 4 ? TextToLong(Digits(key.substr(4, 5))) : 0;
@@ -163,7 +173,9 @@ std::string CustomerPriceItemKey(std::string_view key) {
     return ItemKeyFromText(part);
 }
 
-char CustomerPriceKind(std::string_view key) { return key.size() >= kKeyLength ? key[kKeyLength - 1] : '\0'; }
+char CustomerPriceKind(std::string_view key) {
+    return key.size() >= kKeyLength ? key[kKeyLength - 1] : '\0';
+}
 
 std::int32_t CustomerPriceWarehouse(std::int32_t warehouse) {
     return SiteSwitches.site392 && WarehouseCount() > 0 ? WarehouseNumberAt(1) : warehouse;
@@ -174,7 +186,8 @@ std::int32_t CustomerPriceWarehouse(std::int32_t warehouse) {
 bool CustomerPriceLookup(TCustomerPriceFile& file, std::int32_t partner, std::int32_t warehouse,
                          std::string_view itemKey, double& price) {
     CustomerPriceRecord record{};
-    record.key.Assign(CustomerPriceRecordKey(partner, warehouse, itemKey, kCustomerPriceKind), true);
+    record.key.Assign(CustomerPriceRecordKey(partner, warehouse, itemKey, kCustomerPriceKind),
+                      true);
     bool found = false;
     file.ReadIS(&record, found);
     if (!found || record.active != 1) return false;
@@ -195,8 +208,10 @@ void CollectCustomerPrices(std::int32_t partner, std::int32_t warehouse) {
         if (!file.OK()) break;
         const std::string_view key = record.key.View();
         if (key.substr(0, 4) != prefix.substr(0, 4)) break;
-        if (key.substr(0, 9) == prefix && record.active == 1 && CustomerPriceKind(key) == kCustomerPriceKind)
-            CustomerPriceList->push_back(PadRight(24, key) + RealToStr(record.price, 11, StockPriceDecimals()));
+        if (key.substr(0, 9) == prefix && record.active == 1 &&
+            CustomerPriceKind(key) == kCustomerPriceKind)
+            CustomerPriceList->push_back(PadRight(24, key) +
+                                         RealToStr(record.price, 11, StockPriceDecimals()));
     }
     if (CustomerPriceList->empty()) CustomerPriceList.reset();
 }
@@ -232,11 +247,13 @@ void DeleteCustomerPrice(TCustomerPriceFile& file, std::string_view key) {
     file.UnlockWhole();
 }
 
-void OfferCustomerPriceUpdate(std::int32_t partner, std::int32_t warehouse, std::string_view itemKey, double price) {
+void OfferCustomerPriceUpdate(std::int32_t partner, std::int32_t warehouse,
+                              std::string_view itemKey, double price) {
     OpenCustomerPriceList();
     warehouse = CustomerPriceWarehouse(warehouse);
     CustomerPriceRecord record{};
-    record.key.Assign(CustomerPriceRecordKey(partner, warehouse, itemKey, kCustomerPriceKind), true);
+    record.key.Assign(CustomerPriceRecordKey(partner, warehouse, itemKey, kCustomerPriceKind),
+                      true);
     bool found = false;
     CustomerPriceFile->ReadIS(&record, found);
     found = found && record.active == 1;

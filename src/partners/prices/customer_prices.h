@@ -30,20 +30,20 @@
 #include <vector>
 
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/short_string.h"
 
 namespace kavlen {
 
 #pragma pack(push, 1)
 struct CustomerPriceRecord {
-    ShortString<24> key;              // 0: partner + warehouse + item part
-    Real48 price;                     // 25: customer sale price
-    std::uint8_t unused[54];          // 31: zeros
-    std::uint8_t active;              // 85: 1 live, 0 deleted
-    Real48 contracted;                // 86: contracted quantity, 0 in a price
-    std::uint16_t start;              // 92: contract start, day number
-    std::uint16_t end;                // 94: contract end, day number
+    ShortString<24> key;      // 0: partner + warehouse + item part
+    Real48 price;             // 25: customer sale price
+    std::uint8_t unused[54];  // 31: zeros
+    std::uint8_t active;      // 85: 1 live, 0 deleted
+    Real48 contracted;        // 86: contracted quantity, 0 in a price
+    std::uint16_t start;      // 92: contract start, day number
+    std::uint16_t end;        // 94: contract end, day number
 };
 #pragma pack(pop)
 static_assert(sizeof(CustomerPriceRecord) == 96);
@@ -74,12 +74,16 @@ void OpenCustomerPriceList();
 void CloseCustomerPriceList();
 
 // partner (4) + warehouse (5) + ItemKeyText of the item; callers keep 24.
-std::string CustomerPriceKey(std::int32_t partner, std::int32_t warehouse, std::string_view itemKey);
+std::string CustomerPriceKey(std::int32_t partner, std::int32_t warehouse,
+                             std::string_view itemKey);
 // The 24-character key with the item part's last character set to `kind`.
-std::string CustomerPriceRecordKey(std::int32_t partner, std::int32_t warehouse, std::string_view itemKey, char kind);
+std::string CustomerPriceRecordKey(std::int32_t partner, std::int32_t warehouse,
+                                   std::string_view itemKey, char kind);
 std::int32_t CustomerPricePartner(std::string_view key);
 // The key's parts: partner, warehouse ZZSSS and item part (15).
-inline std::int32_t CustomerPriceKeyPartner(std::string_view key) { return CustomerPricePartner(key); }
+inline std::int32_t CustomerPriceKeyPartner(std::string_view key) {
+    return CustomerPricePartner(key);
+}
 std::int32_t CustomerPriceKeyWarehouse(std::string_view key);
 std::string CustomerPriceKeyItem(std::string_view key);
 // The item key of a record's item part (its kind character set to "0").
@@ -98,7 +102,8 @@ extern std::unique_ptr<std::vector<std::string>> CustomerPriceList;
 void CollectCustomerPrices(std::int32_t partner, std::int32_t warehouse);
 
 // The prompt of line entry after a typed price.
-void OfferCustomerPriceUpdate(std::int32_t partner, std::int32_t warehouse, std::string_view itemKey, double price);
+void OfferCustomerPriceUpdate(std::int32_t partner, std::int32_t warehouse,
+                              std::string_view itemKey, double price);
 
 // Positions the file for reading in key order (ReadSE) from the first key at
 // or after `prefix`; false when there is nothing to read.

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <set>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/site_switches.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "codelists/own_lists/warehouses.h"
 #include "partners/prices/annual_contracts.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
@@ -22,7 +22,9 @@
 namespace kavlen {
 namespace {
 
-std::string Item(const std::string& code) { return TextToItemKey(code, ItemKeyType()); }
+std::string Item(const std::string& code) {
+    return TextToItemKey(code, ItemKeyType());
+}
 
 CustomerPriceRecord Price(int partner, int warehouse, const std::string& code, double price) {
     CustomerPriceRecord r{};
@@ -32,8 +34,8 @@ CustomerPriceRecord Price(int partner, int warehouse, const std::string& code, d
     return r;
 }
 
-CustomerPriceRecord Contract(int partner, int warehouse, const std::string& code, char kind, double quantity,
-                             DateNum start, DateNum end) {
+CustomerPriceRecord Contract(int partner, int warehouse, const std::string& code, char kind,
+                             double quantity, DateNum start, DateNum end) {
     CustomerPriceRecord r{};
     r.key.Assign(CustomerPriceRecordKey(partner, warehouse, Item(code), kind), true);
     r.contracted = quantity;
@@ -83,7 +85,8 @@ protected:
 };
 
 TEST_F(CustomerPrices, RecordLayoutAndKeys) {
-    const CustomerPriceRecord c = Contract(12, 1001, "123", '1', 250, EncodeDateNum(1, 10, 2006), EncodeDateNum(30, 9, 2007));
+    const CustomerPriceRecord c =
+        Contract(12, 1001, "123", '1', 250, EncodeDateNum(1, 10, 2006), EncodeDateNum(30, 9, 2007));
     const auto* b = reinterpret_cast<const std::uint8_t*>(&c);
     EXPECT_EQ(b[0], 24);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1), 9), "001201001");
@@ -114,7 +117,8 @@ TEST_F(CustomerPrices, DeletedPriceIsNeitherFoundNorCollectedNorCarried) {
     CollectCustomerPrices(12, 1001);
     ASSERT_TRUE(CustomerPriceList);
     ASSERT_EQ(CustomerPriceList->size(), 1u);
-    EXPECT_EQ(CustomerPriceList->front().substr(0, 24), CustomerPriceRecordKey(12, 1001, Item("1"), '0'));
+    EXPECT_EQ(CustomerPriceList->front().substr(0, 24),
+              CustomerPriceRecordKey(12, 1001, Item("1"), '0'));
     CollectCustomerPrices(14, 1001);
     EXPECT_FALSE(CustomerPriceList);
     CloseCustomerPriceList();
@@ -123,7 +127,8 @@ TEST_F(CustomerPrices, DeletedPriceIsNeitherFoundNorCollectedNorCarried) {
     OpenCustomerPriceList();
     CloseCustomerPriceList();
     std::set<std::string> keys;
-    for (const auto& r : LiveRecords(CustomerPriceFileName(8))) keys.insert(std::string(r.key.View()));
+    for (const auto& r : LiveRecords(CustomerPriceFileName(8)))
+        keys.insert(std::string(r.key.View()));
     EXPECT_EQ(keys, (std::set<std::string>{CustomerPriceRecordKey(12, 1001, Item("1"), '0'),
                                            CustomerPriceRecordKey(13, 1001, Item("3"), '0')}));
 }
@@ -138,15 +143,20 @@ TEST_F(CustomerPrices, ManyPricesAddedOutOfOrderAreCollectedInKeyOrder) {
     CollectCustomerPrices(5, 1001);
     ASSERT_TRUE(CustomerPriceList);
     ASSERT_EQ(CustomerPriceList->size(), 60u);
-    EXPECT_EQ(CustomerPriceList->front().substr(0, 24), CustomerPriceRecordKey(5, 1001, Item("101"), '0'));
-    EXPECT_EQ(CustomerPriceList->back().substr(0, 24), CustomerPriceRecordKey(5, 1001, Item("160"), '0'));
+    EXPECT_EQ(CustomerPriceList->front().substr(0, 24),
+              CustomerPriceRecordKey(5, 1001, Item("101"), '0'));
+    EXPECT_EQ(CustomerPriceList->back().substr(0, 24),
+              CustomerPriceRecordKey(5, 1001, Item("160"), '0'));
 }
 
 TEST_F(CustomerPrices, YearChangeCarriesRunningContractsOnly) {
     testing::SetPeriod(12, 1999);
-    Put(Contract(5, 1001, "1", '1', 100, EncodeDateNum(1, 10, 1999), EncodeDateNum(30, 9, 2000)));  // runs on
-    Put(Contract(5, 1001, "1", '2', 100, EncodeDateNum(1, 1, 1999), EncodeDateNum(31, 12, 1999)));  // ended
-    Put(Contract(5, 1001, "2", '1', 0, EncodeDateNum(1, 10, 1999), EncodeDateNum(30, 9, 2000)));    // quantity 0
+    Put(Contract(5, 1001, "1", '1', 100, EncodeDateNum(1, 10, 1999),
+                 EncodeDateNum(30, 9, 2000)));  // runs on
+    Put(Contract(5, 1001, "1", '2', 100, EncodeDateNum(1, 1, 1999),
+                 EncodeDateNum(31, 12, 1999)));  // ended
+    Put(Contract(5, 1001, "2", '1', 0, EncodeDateNum(1, 10, 1999),
+                 EncodeDateNum(30, 9, 2000)));  // quantity 0
     CloseCustomerPriceList();
     testing::SetPeriod(1, 2000);  // year 00 reads 99
     OpenCustomerPriceList();
@@ -193,15 +203,20 @@ TEST(ContractDates, RulesAndTheirTexts) {
         std::string error;
     } cases[] = {
         {3, 0, 0, "Datum nutno vyplnit"_kam},
-        {3, EncodeDateNum(1, 1, 2005), 0, "Kontrakt musí začínat letos nebo pokračovat z loňska."_kam},
+        {3, EncodeDateNum(1, 1, 2005), 0,
+         "Kontrakt musí začínat letos nebo pokračovat z loňska."_kam},
         {3, EncodeDateNum(1, 10, 2006), 0, ""},
         {4, EncodeDateNum(1, 10, 2006), 0, "Datum nutno vyplnit"_kam},
-        {4, EncodeDateNum(1, 1, 2007), EncodeDateNum(1, 1, 2009), "Kontrakt musí končit letos nebo příští rok."_kam},
-        {4, EncodeDateNum(1, 6, 2007), EncodeDateNum(1, 5, 2007), "Koncové datum musí být větší jak počátek."_kam},
-        {4, EncodeDateNum(1, 6, 2006), EncodeDateNum(1, 5, 2008), "Koncové datum smí být větší jak počátek max. o 1 rok."_kam},
+        {4, EncodeDateNum(1, 1, 2007), EncodeDateNum(1, 1, 2009),
+         "Kontrakt musí končit letos nebo příští rok."_kam},
+        {4, EncodeDateNum(1, 6, 2007), EncodeDateNum(1, 5, 2007),
+         "Koncové datum musí být větší jak počátek."_kam},
+        {4, EncodeDateNum(1, 6, 2006), EncodeDateNum(1, 5, 2008),
+         "Koncové datum smí být větší jak počátek max. o 1 rok."_kam},
         {4, EncodeDateNum(1, 10, 2006), EncodeDateNum(30, 9, 2007), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ContractDateError(c.field, c.start, c.end, year), c.error) << c.field;
+    for (const Case& c : cases)
+        EXPECT_EQ(ContractDateError(c.field, c.start, c.end, year), c.error) << c.field;
 }
 
 // A station that opens the new year and stores a price of its own.
@@ -235,12 +250,14 @@ TEST_F(CustomerPrices, TwoStationsOpeningTheNewYearAtOnceMakeOneFile) {
     std::multiset<std::string> keys;
     for (const auto& r : records) keys.insert(std::string(r.key.View()));
     EXPECT_EQ(keys.size(), 32u);
-    for (int p = 1; p <= 30; ++p) EXPECT_EQ(keys.count(CustomerPriceRecordKey(p, 1001, Item("1"), '0')), 1u);
+    for (int p = 1; p <= 30; ++p)
+        EXPECT_EQ(keys.count(CustomerPriceRecordKey(p, 1001, Item("1"), '0')), 1u);
     EXPECT_EQ(keys.count(CustomerPriceRecordKey(51, 1001, Item("7"), '0')), 1u);
     EXPECT_EQ(keys.count(CustomerPriceRecordKey(52, 1001, Item("7"), '0')), 1u);
     // Only the year's file is left in the folder: no station's own copy.
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HostPath(CustomerPriceFileName(8))).parent_path()))
+    for (const auto& e : std::filesystem::directory_iterator(
+             std::filesystem::path(HostPath(CustomerPriceFileName(8))).parent_path()))
         files += e.path().filename().string().rfind("KVCEN", 0) == 0;
     EXPECT_EQ(files, 1);
 }

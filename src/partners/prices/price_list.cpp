@@ -2,20 +2,20 @@
 
 #include <ctime>
 
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/text/text_routines.h"
+#include "core/program_ini.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/system/regional_settings.h"
@@ -31,7 +31,9 @@ namespace {
 
 constexpr std::int32_t kOptionPriceCheck = 0x20000;
 
-int SaleLevels() { return Ks3ParConfig.salesPriceLevels; }
+int SaleLevels() {
+    return Ks3ParConfig.salesPriceLevels;
+}
 
 std::string WarehouseCode(std::string_view warehouse) {
     std::string zz(warehouse.substr(0, std::min<std::size_t>(2, warehouse.size())));
@@ -44,7 +46,9 @@ std::string NameInYear(std::string_view warehouse, std::string_view yy) {
     return YearDataDir(yy) + "KVC" + WarehouseCode(warehouse) + ".002";
 }
 
-std::string PriceText(double price) { return StripChar('L', ' ', RealToStr(price, 12, 2)); }
+std::string PriceText(double price) {
+    return StripChar('L', ' ', RealToStr(price, 12, 2));
+}
 
 }  // namespace
 
@@ -55,7 +59,9 @@ std::string PreviousYearText(std::string_view yy) {
     return IntToStrZero(TextToLong(yy) - 1, 2);
 }
 
-std::string ActivePriceListName(std::string_view warehouse) { return NameInYear(warehouse, WorkingPeriod.YearText2); }
+std::string ActivePriceListName(std::string_view warehouse) {
+    return NameInYear(warehouse, WorkingPeriod.YearText2);
+}
 
 std::string PreviousYearPriceListName(std::string_view warehouse) {
     return NameInYear(warehouse, PreviousYearText(WorkingPeriod.YearText2));
@@ -71,18 +77,24 @@ std::string CommonPriceListVariantName(int variant) {
     return WorkingPeriod.YearDataDir + "KVCEN." + IntToStrZero(variant, 3);
 }
 
-std::string CommonPriceListName() { return WorkingPeriod.YearDataDir + std::string(kCommonPriceListBareName); }
+std::string CommonPriceListName() {
+    return WorkingPeriod.YearDataDir + std::string(kCommonPriceListBareName);
+}
 
 std::string PriceListFileName(std::string_view warehouse) {
     if (Ks3ParConfig.priceListPerWarehouse == 0) return WorkingPeriod.YearDataDir + "KVCEN.555";
     return WorkingPeriod.YearDataDir + "KVC" + WarehouseCode(warehouse) + ".555";
 }
 
-std::string YearPriceListName(std::string_view yy) { return YearDataDir(yy) + "KVCEN.002"; }
+std::string YearPriceListName(std::string_view yy) {
+    return YearDataDir(yy) + "KVCEN.002";
+}
 
 // ---------------------------------------------------------------- the file
 
-TPriceList::~TPriceList() { Done(); }
+TPriceList::~TPriceList() {
+    Done();
+}
 
 void TPriceList::Init(std::string_view warehouse) {
     EnsurePriceListFile(warehouse);
@@ -188,7 +200,8 @@ void TPriceList::WritePrices(const std::array<double, 5>& prices) {
     });
 }
 
-void TPriceList::WritePromotion(std::uint8_t number, bool keepDates, std::uint16_t start, std::uint16_t end) {
+void TPriceList::WritePromotion(std::uint8_t number, bool keepDates, std::uint16_t start,
+                                std::uint16_t end) {
     UpdateItem([&](PriceListRecord& r) {
         r.promotion = number;
         if (keepDates) return;
@@ -214,7 +227,8 @@ void TPriceList::WriteRecipeLink(std::uint16_t number, std::uint16_t year) {
     });
 }
 
-void TPriceList::ReadRecipeLink(std::string_view keyText, std::uint16_t& number, std::uint16_t& year) {
+void TPriceList::ReadRecipeLink(std::string_view keyText, std::uint16_t& number,
+                                std::uint16_t& year) {
     ReadItem(keyText);
     number = Record.recipeNumber;
     year = Record.recipeYear;
@@ -225,7 +239,9 @@ bool TPriceList::InPromotion(std::uint16_t day) const {
            day <= Record.promotionEnd;
 }
 
-bool TPriceList::HasBasePrice() const { return Record.basePrice.ToDouble() > 0; }
+bool TPriceList::HasBasePrice() const {
+    return Record.basePrice.ToDouble() > 0;
+}
 
 int TPriceList::LevelOfPrice(double price) const {
     for (int i = 1; i <= SaleLevels() && i <= 5; ++i)
@@ -270,7 +286,8 @@ void OpenPriceList(std::string_view warehouse) {
         PriceListFile = new TPriceList;
         PriceListFile->Init(warehouse);
     }
-    if (GlobalSettings.intrastatRecords && OpenPriceListExtension) OpenPriceListExtension(warehouse);
+    if (GlobalSettings.intrastatRecords && OpenPriceListExtension)
+        OpenPriceListExtension(warehouse);
 }
 
 void ClosePriceList() {
@@ -301,15 +318,16 @@ bool ConvertOldPriceList(std::string_view warehouse) {
     const std::string live = PriceListVariantName(warehouse, 2);
     if (CopyOneFile(old, live) != 0) return false;
     ShowInformView("Rekonstrukce ceníku"_kam, [&](TInformView&) {
-        RebuildIndexedFile(live, static_cast<std::int32_t>(sizeof(OldPriceListRecord)), kPriceListRecLen,
-                           kPriceListBlockFactor);
+        RebuildIndexedFile(live, static_cast<std::int32_t>(sizeof(OldPriceListRecord)),
+                           kPriceListRecLen, kPriceListBlockFactor);
     });
     return false;
 }
 
 bool IsPriceInPriceList(double price) {
     const TPriceList* list = PriceListFile;
-    if (!list || !list->Found || SaleLevels() <= 0 || !ProgramOptionOn(kOptionPriceCheck)) return true;
+    if (!list || !list->Found || SaleLevels() <= 0 || !ProgramOptionOn(kOptionPriceCheck))
+        return true;
     bool allZero = true;
     const Real48 typed = Real48::TryFrom(price).value_or(Real48());
     for (int i = 1; i <= SaleLevels() && i <= 5; ++i) {
@@ -350,13 +368,15 @@ void LogPriceChange(const PriceListRecord& old, const std::array<double, 5>& pri
     auto stamp = [] {
         const std::string both = RegionalDateTimeText(std::time(nullptr));
         const std::size_t blank = both.find(' ');
-        return blank == std::string::npos ? both + ";" : both.substr(0, blank) + ";" + both.substr(blank + 1);
+        return blank == std::string::npos ? both + ";"
+                                          : both.substr(0, blank) + ";" + both.substr(blank + 1);
     };
     const std::string key = ItemKeyText(old.key.View());
     std::string text = key + ";" + stamp() + ";" + "Původní ceny:"_kam.str() + ";";
     for (int i = 0; i < 5; ++i) text += (i ? ";" : "") + PriceText(old.prices[i].ToDouble());
     text += "\r\n" + key + ";" + stamp() + ";" + "Nové ceny:"_kam.str() + ";";
-    for (int i = 0; i < 5; ++i) text += (i ? ";" : "") + PriceText(prices[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 5; ++i)
+        text += (i ? ";" : "") + PriceText(prices[static_cast<std::size_t>(i)]);
     text += ";Provedl:;" + LoggedCashierName + "\r\n";
     std::int64_t size = 0;
     if (log.Size(&size) == 0) log.Write(size, text.data(), text.size());

@@ -25,24 +25,24 @@
 #include <string_view>
 
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/short_string.h"
 #include "partners/prices/supplier_price_lists.h"
 
 namespace kavlen {
 
 #pragma pack(push, 1)
 struct PriceListRecord {
-    ShortString<10> key;            // 0: item key in the stored form of the period's key type
-    Real48 prices[5];               // 11: sale prices A to E
-    Real48 basePrice;               // 41: purchase price
-    Real48 markups[5];              // 47: markups M1..M5 in percent
-    std::uint16_t recipeNumber = 0; // 77: 0 none
-    std::uint16_t recipeYear = 0;   // 79
+    ShortString<10> key;               // 0: item key in the stored form of the period's key type
+    Real48 prices[5];                  // 11: sale prices A to E
+    Real48 basePrice;                  // 41: purchase price
+    Real48 markups[5];                 // 47: markups M1..M5 in percent
+    std::uint16_t recipeNumber = 0;    // 77: 0 none
+    std::uint16_t recipeYear = 0;      // 79
     std::uint16_t promotionStart = 0;  // 81: day number
     std::uint16_t promotionEnd = 0;    // 83: day number
-    std::uint8_t promotion = 0;     // 85: 0 none, 1 to 4
-    std::uint8_t reserved[91] = {}; // 86: zeros
+    std::uint8_t promotion = 0;        // 85: 0 none, 1 to 4
+    std::uint8_t reserved[91] = {};    // 86: zeros
 };
 // The older variant: key, prices and base price.
 struct OldPriceListRecord {
@@ -87,7 +87,8 @@ public:
     void WriteMarkups(const std::array<double, 5>& markups);
     void WriteRecipeLink(std::uint16_t number, std::uint16_t year);
     // The item's promotion number (0 none, 1 to 4), with its dates unless keepDates.
-    void WritePromotion(std::uint8_t number, bool keepDates, std::uint16_t start = 0, std::uint16_t end = 0);
+    void WritePromotion(std::uint8_t number, bool keepDates, std::uint16_t start = 0,
+                        std::uint16_t end = 0);
     void ReadRecipeLink(std::string_view keyText, std::uint16_t& number, std::uint16_t& year);
     bool InPromotion(std::uint16_t day) const;
     bool HasBasePrice() const;

@@ -9,22 +9,22 @@
 #include <map>
 #include <tuple>
 
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
+#include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/text_ini.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/prices/card_access.h"
 #include "partners/prices/price_list.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
-#include "ui/screen/main_window_hooks.h"
 #include "ui/save_file_dialog.h"
+#include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -34,15 +34,21 @@ namespace {
 constexpr const char* kSection = "CenikExcel";
 constexpr std::uint32_t kFill = 0x78D7FA;  // RGB(120, 215, 250)
 
-std::string Head(std::string_view text, std::size_t n) { return std::string(text.substr(0, std::min(n, text.size()))); }
-std::string Utf8(std::string_view fileText) { return CodePageToUtf8(0, StripChar('R', ' ', fileText)); }
+std::string Head(std::string_view text, std::size_t n) {
+    return std::string(text.substr(0, std::min(n, text.size())));
+}
+std::string Utf8(std::string_view fileText) {
+    return CodePageToUtf8(0, StripChar('R', ' ', fileText));
+}
 
 // One cell look; the workbook's formats are made once per look.
 struct Look {
     bool arial14 = false, bold = false, underline = false, fill = false, numeric = false;
     bool top = false, bottom = false, left = false, right = false;
     std::uint8_t align = LXW_ALIGN_NONE;
-    auto Key() const { return std::tuple(arial14, bold, underline, fill, numeric, top, bottom, left, right, align); }
+    auto Key() const {
+        return std::tuple(arial14, bold, underline, fill, numeric, top, bottom, left, right, align);
+    }
     bool operator<(const Look& o) const { return Key() < o.Key(); }
 };
 
@@ -53,7 +59,9 @@ public:
         if (book_) workbook_close(book_);  // only after a failure: the file is thrown away
     }
     bool Ok() const { return book_ != nullptr; }
-    lxw_worksheet* Sheet(const std::string& name) { return workbook_add_worksheet(book_, name.c_str()); }
+    lxw_worksheet* Sheet(const std::string& name) {
+        return workbook_add_worksheet(book_, name.c_str());
+    }
     lxw_format* Format(const Look& look) {
         auto at = formats_.find(look);
         if (at != formats_.end()) return at->second;
@@ -98,24 +106,32 @@ void Frame(Look& look, int row, int col, int firstRow, int lastRow, int firstCol
 
 std::uint8_t ColumnAlign(int col) {
     switch (col) {
-        case 0: return LXW_ALIGN_LEFT;
-        case 2: return LXW_ALIGN_CENTER;
-        case 3: return LXW_ALIGN_RIGHT;
-        default: return LXW_ALIGN_NONE;
+        case 0:
+            return LXW_ALIGN_LEFT;
+        case 2:
+            return LXW_ALIGN_CENTER;
+        case 3:
+            return LXW_ALIGN_RIGHT;
+        default:
+            return LXW_ALIGN_NONE;
     }
 }
 
 // The warehouse whose cards go to the workbook: 00/000 when the list has it.
-std::string ExportWarehouse() { return FindWarehouse("00/000") > 0 ? std::string("00/000") : CurrentWarehouse; }
+std::string ExportWarehouse() {
+    return FindWarehouse("00/000") > 0 ? std::string("00/000") : CurrentWarehouse;
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------- the workbook
 
-bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries, const std::string& hostPath) {
+bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries,
+                            const std::string& hostPath) {
     const std::string warehouse = ExportWarehouse();
     if (!CardAccess.cardFileExists || !CardAccess.cardFileExists(warehouse)) {
-        ShowErrorBox(std::string("Karty skladu "_kam) + warehouse + std::string(" nejsou založeny"_kam));
+        ShowErrorBox(std::string("Karty skladu "_kam) + warehouse +
+                     std::string(" nejsou založeny"_kam));
         return false;
     }
     TPriceList prices;
@@ -128,7 +144,8 @@ bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries, 
         if (book.Ok()) {
             lxw_worksheet* contents = book.Sheet("Obsah");
             std::vector<lxw_worksheet*> sheets;
-            for (std::size_t j = 0; j < entries.size(); ++j) sheets.push_back(book.Sheet(std::to_string(j + 1)));
+            for (std::size_t j = 0; j < entries.size(); ++j)
+                sheets.push_back(book.Sheet(std::to_string(j + 1)));
             const int n = static_cast<int>(entries.size());
             worksheet_set_column(contents, 0, 0, 100, nullptr);
             for (int row = 5; row <= n + 5; ++row) {
@@ -136,22 +153,28 @@ bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries, 
                 look.arial14 = look.fill = true;
                 look.bold = look.underline = row == 5;
                 Frame(look, row, 0, 5, n + 5, 0, 0);
-                const std::string text = row == 5 ? std::string("Obsah listů")
-                                                  : PadLeft(2, std::to_string(entries[static_cast<std::size_t>(row - 6)].number)) +
-                                                        " - " + Utf8(entries[static_cast<std::size_t>(row - 6)].title);
-                worksheet_write_string(contents, static_cast<lxw_row_t>(row), 0, text.c_str(), book.Format(look));
+                const std::string text =
+                    row == 5 ? std::string("Obsah listů")
+                             : PadLeft(2, std::to_string(
+                                              entries[static_cast<std::size_t>(row - 6)].number)) +
+                                   " - " + Utf8(entries[static_cast<std::size_t>(row - 6)].title);
+                worksheet_write_string(contents, static_cast<lxw_row_t>(row), 0, text.c_str(),
+                                       book.Format(look));
             }
             const char* heads[] = {"Kód položky", "Název položky", "Měrná jednotka", "Cena/jedn."};
             for (std::size_t j = 0; j < entries.size(); ++j) {
                 lxw_worksheet* sheet = sheets[j];
                 const double widths[] = {12, 30, 15, 15};
-                for (int c = 0; c < 4; ++c) worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c], nullptr);
+                for (int c = 0; c < 4; ++c)
+                    worksheet_set_column(sheet, static_cast<lxw_col_t>(c),
+                                         static_cast<lxw_col_t>(c), widths[c], nullptr);
                 for (int c = 0; c < 4; ++c) {
                     Look look;
                     look.bold = look.fill = true;
                     look.align = ColumnAlign(c);
                     Frame(look, 0, c, 0, 0, 0, 3);
-                    worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), heads[c], book.Format(look));
+                    worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), heads[c],
+                                           book.Format(look));
                 }
                 const PriceListWorkbookEntry& entry = entries[j];
                 lxw_row_t row = 1;
@@ -159,18 +182,21 @@ bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries, 
                     const std::string code = ItemKeyText(card.item.View());
                     if (code < entry.first || code > entry.last) return false;
                     prices.ReadItem(code);
-                    const std::string cells[] = {StripChar('R', ' ', Head(code, 8)), Utf8(card.name.View()),
-                                                 Utf8(StripChar('B', ' ', UnitOfMeasureName(card.unit)))};
+                    const std::string cells[] = {
+                        StripChar('R', ' ', Head(code, 8)), Utf8(card.name.View()),
+                        Utf8(StripChar('B', ' ', UnitOfMeasureName(card.unit)))};
                     for (int c = 0; c < 3; ++c) {
                         Look look;
                         look.align = ColumnAlign(c);
-                        worksheet_write_string(sheet, row, static_cast<lxw_col_t>(c), cells[c].c_str(),
-                                               look.align == LXW_ALIGN_NONE ? nullptr : book.Format(look));
+                        worksheet_write_string(
+                            sheet, row, static_cast<lxw_col_t>(c), cells[c].c_str(),
+                            look.align == LXW_ALIGN_NONE ? nullptr : book.Format(look));
                     }
                     Look number;
                     number.numeric = true;
                     number.align = LXW_ALIGN_RIGHT;
-                    worksheet_write_number(sheet, row, 3, prices.Record.prices[0].ToDouble(), book.Format(number));
+                    worksheet_write_number(sheet, row, 3, prices.Record.prices[0].ToDouble(),
+                                           book.Format(number));
                     ++row;
                     return true;
                 });
@@ -197,14 +223,18 @@ bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries, 
 // ---------------------------------------------------------------- TCenik
 
 TCenik::TCenik() : TAccessCollection(10, 10) {}
-TCenik::~TCenik() { FreeAll(); }
+TCenik::~TCenik() {
+    FreeAll();
+}
 
-void TCenik::FreeItem(Item item) { delete static_cast<PriceListWorkbookEntry*>(item); }
+void TCenik::FreeItem(Item item) {
+    delete static_cast<PriceListWorkbookEntry*>(item);
+}
 
 void TCenik::GetText(std::int32_t index, std::string& line) {
     const PriceListWorkbookEntry& e = Entry(index);
-    line = "  " + std::to_string(index + 1) + "    " + PadRight(8, Head(e.first, 8)) + "         " + PadRight(8, Head(e.last, 8)) +
-           "      " + e.title;
+    line = "  " + std::to_string(index + 1) + "    " + PadRight(8, Head(e.first, 8)) + "         " +
+           PadRight(8, Head(e.last, 8)) + "      " + e.title;
 }
 
 void TCenik::SetNew(void* record) {
@@ -232,7 +262,8 @@ void TCenik::TakeOut(std::int32_t index, void* record) {
 void TCenik::TakeIn(void* record) {
     const auto& r = *static_cast<const WorkbookEntryEditRecord*>(record);
     const std::int32_t at = Reserved > 0 && Reserved <= Count() + 1 ? Reserved - 1 : Count();
-    auto* e = new PriceListWorkbookEntry{at + 1, std::string(r.first.View()), std::string(r.last.View()), std::string(r.title.View())};
+    auto* e = new PriceListWorkbookEntry{at + 1, std::string(r.first.View()),
+                                         std::string(r.last.View()), std::string(r.title.View())};
     if (Reserved == 0) e->number = Count() + 1;
     AtInsert(at, e);
     Reserved = 0;
@@ -251,17 +282,20 @@ void TCenik::Load() {
         const std::size_t b = rest.find(',');
         const std::string last = rest.substr(0, b);
         const std::string title = b == std::string::npos ? std::string() : rest.substr(b + 1);
-        AtInsert(Count(), new PriceListWorkbookEntry{++number, Head(first, 15), Head(last, 15), Head(title, 60)});
+        AtInsert(Count(), new PriceListWorkbookEntry{++number, Head(first, 15), Head(last, 15),
+                                                     Head(title, 60)});
     }
     ClearCache();
 }
 
 void TCenik::Save() const {
     const std::string file = ProgramIniFileName();
-    for (const auto& [key, value] : ReadIniEntries(file, kSection)) DeleteIniKey(file, kSection, key);
+    for (const auto& [key, value] : ReadIniEntries(file, kSection))
+        DeleteIniKey(file, kSection, key);
     for (std::int32_t i = 0; i < Count(); ++i) {
         const PriceListWorkbookEntry& e = Entry(i);
-        WriteIniString(file, kSection, "Sesit" + std::to_string(e.number), e.first + "," + e.last + "," + e.title);
+        WriteIniString(file, kSection, "Sesit" + std::to_string(e.number),
+                       e.first + "," + e.last + "," + e.title);
     }
 }
 
@@ -285,15 +319,17 @@ TInpStr* Field(QWidget* parent, int chars, int top, QLabel* label) {
 
 }  // namespace
 
-TCeniExEdi::TCeniExEdi(QWidget* owner, int number) : TEditDialog(owner, sizeof(WorkbookEntryEditRecord)) {
+TCeniExEdi::TCeniExEdi(QWidget* owner, int number)
+    : TEditDialog(owner, sizeof(WorkbookEntryEditRecord)) {
     SetCaption(std::string("Parametry pro sešit č. "_kam) + std::to_string(number));
     resize(620, 160);
     Prvni = Field(this, 15, 12, Label(this, "počáteční kód:"_kam, 12));
     Posledni = Field(this, 15, 40, Label(this, "koncový kód:"_kam, 40));
     Nazev = Field(this, 60, 68, Label(this, "název sešitu:"_kam, 68));
-    auto* hint = new QLabel(ScreenToQString(FileToScreen(
-                                "Zadejte počáteční a koncový kód skladové položky. Pravostranné nuly není třeba zadávat."_kam)),
-                            this);
+    auto* hint = new QLabel(
+        ScreenToQString(FileToScreen(
+            "Zadejte počáteční a koncový kód skladové položky. Pravostranné nuly není třeba zadávat."_kam)),
+        this);
     hint->setGeometry(12, 100, 600, 16);
     EnsureBuilt();
 }

@@ -57,7 +57,9 @@ public:
     // [CenikExcel] of KAVLEN.INI.
     void Load();
     void Save() const;
-    const PriceListWorkbookEntry& Entry(std::int32_t index) const { return *ItemAt<PriceListWorkbookEntry>(index); }
+    const PriceListWorkbookEntry& Entry(std::int32_t index) const {
+        return *ItemAt<PriceListWorkbookEntry>(index);
+    }
     std::vector<PriceListWorkbookEntry> Entries() const;
 };
 
@@ -81,7 +83,8 @@ public:
 
 // Writes the workbook of the entries to the host path; false when the cards
 // could not be read or the file not written (the message already shown).
-bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries, const std::string& hostPath);
+bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries,
+                            const std::string& hostPath);
 
 // The main-menu entry.
 void RunPriceListToExcel();

@@ -5,19 +5,19 @@
 #include <fstream>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/error_text.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/messages/error_text.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
 #include "partners/prices/price_list.h"
 #include "platform/file_system.h"
-#include "platform/windows_error.h"
 #include "platform/host_path.h"
 #include "platform/system/regional_settings.h"
+#include "platform/windows_error.h"
 
 namespace kavlen {
 
@@ -102,9 +102,15 @@ std::string PriceListExtFileName(std::string_view warehouse) {
     const std::string sss(warehouse.size() > 3 ? warehouse.substr(3, 3) : std::string_view());
     return DataDirectory + "\\KVC" + zz + sss + ".100";
 }
-std::string PriceListExtWorkFileName() { return DataDirectory + "\\KVCEN.$$$"; }
-std::string PriceListExtCopyFileName() { return DataDirectory + "\\KVCEN.888"; }
-std::string PriceListExtImportFileName() { return DataDirectory + "\\KVCEN.DAT"; }
+std::string PriceListExtWorkFileName() {
+    return DataDirectory + "\\KVCEN.$$$";
+}
+std::string PriceListExtCopyFileName() {
+    return DataDirectory + "\\KVCEN.888";
+}
+std::string PriceListExtImportFileName() {
+    return DataDirectory + "\\KVCEN.DAT";
+}
 std::string PriceListExtIndexName(std::string_view dataName) {
     return std::string(dataName.substr(0, dataName.size() >= 4 ? dataName.size() - 4 : 0)) + ".IND";
 }
@@ -166,7 +172,8 @@ void TPriceListExt::LoadSortedKeys(std::int32_t n) {
     if (static_cast<std::int32_t>(sortedKeys_.size()) == n) return;
     std::vector<PriceListExtRecord> records(static_cast<std::size_t>(n));
     int result = SeekFile(data_, 0);
-    if (result == kNoError) result = BlockRead(data_, records.data(), static_cast<std::uint32_t>(n));
+    if (result == kNoError)
+        result = BlockRead(data_, records.data(), static_cast<std::uint32_t>(n));
     if (result != kNoError) Fail(result);
     sortedKeys_.clear();
     sortedKeys_.reserve(records.size());
@@ -251,7 +258,9 @@ void OpenPriceListExt(std::string_view warehouse) {
     PriceListExt = std::make_unique<TPriceListExt>(warehouse);
 }
 
-void ClosePriceListExt() { PriceListExt.reset(); }
+void ClosePriceListExt() {
+    PriceListExt.reset();
+}
 
 void InstallPriceListExtension() {
     OpenPriceListExtension = OpenPriceListExt;
@@ -285,7 +294,8 @@ bool RebuildPriceListExt(std::string& message) {
     if (result == kNoError && count > 0) {
         items.resize(static_cast<std::size_t>(count));
         result = SeekFile(data, 0);
-        if (result == kNoError) result = BlockRead(data, items.data(), static_cast<std::uint32_t>(count));
+        if (result == kNoError)
+            result = BlockRead(data, items.data(), static_cast<std::uint32_t>(count));
     }
     if (result != kNoError) {
         CloseFile(data);
@@ -302,10 +312,11 @@ bool RebuildPriceListExt(std::string& message) {
             items.push_back(ImportedLine(line));
         }
     }
-    std::stable_sort(items.begin(), items.end(), [](const PriceListExtRecord& a, const PriceListExtRecord& b) {
-        const int c = a.key.View().compare(b.key.View());
-        return c != 0 ? c < 0 : a.imported < b.imported;
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const PriceListExtRecord& a, const PriceListExtRecord& b) {
+                         const int c = a.key.View().compare(b.key.View());
+                         return c != 0 ? c < 0 : a.imported < b.imported;
+                     });
     std::vector<PriceListExtRecord> merged;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i + 1 < items.size() && items[i + 1].key.View() == items[i].key.View()) continue;

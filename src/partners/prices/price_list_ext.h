@@ -48,14 +48,14 @@ namespace kavlen {
 
 #pragma pack(push, 1)
 struct PriceListExtRecord {
-    ShortString<15> key;          // 0: item key as displayed; imported keys zero-padded on the left
-    ShortString<10> goodsCode;    // 16: 8 used
-    Real48 weight;                // 27: net kg
-    ShortString<2> statSign;      // 33
-    std::uint8_t region;          // 36
-    Real48 coefficient;           // 37: supplementary unit per unit
-    std::uint8_t reserved[49];    // 43: zeros
-    std::uint8_t imported;        // 92: 1 only while the reconstruction carries an imported line
+    ShortString<15> key;        // 0: item key as displayed; imported keys zero-padded on the left
+    ShortString<10> goodsCode;  // 16: 8 used
+    Real48 weight;              // 27: net kg
+    ShortString<2> statSign;    // 33
+    std::uint8_t region;        // 36
+    Real48 coefficient;         // 37: supplementary unit per unit
+    std::uint8_t reserved[49];  // 43: zeros
+    std::uint8_t imported;      // 92: 1 only while the reconstruction carries an imported line
 };
 
 // The Intrastat dialog's data, in the order of its fields.
@@ -74,9 +74,9 @@ inline constexpr std::uint32_t kPriceListExtRecLen = sizeof(PriceListExtRecord);
 
 // Company directory + "\KVCEN.100", or "\KVC" ZZ SSS ".100" per warehouse.
 std::string PriceListExtFileName(std::string_view warehouse);
-std::string PriceListExtWorkFileName();   // KVCEN.$$$
-std::string PriceListExtCopyFileName();   // KVCEN.888
-std::string PriceListExtImportFileName(); // KVCEN.DAT
+std::string PriceListExtWorkFileName();    // KVCEN.$$$
+std::string PriceListExtCopyFileName();    // KVCEN.888
+std::string PriceListExtImportFileName();  // KVCEN.DAT
 // The data file's name with ".IND" for its last four characters.
 std::string PriceListExtIndexName(std::string_view dataName);
 

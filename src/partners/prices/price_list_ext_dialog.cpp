@@ -2,15 +2,15 @@
 
 #include <QLabel>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/customs_codes.h"
 #include "codelists/own_lists/dialog_fields.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/main_window_hooks.h"
@@ -38,7 +38,8 @@ long double RealIn(TInpStr* field) {
 
 }  // namespace
 
-TEditCenik_::TEditCenik_(QWidget* owner, std::string_view unitText) : TEditDialog(owner, sizeof(IntrastatEditData)) {
+TEditCenik_::TEditCenik_(QWidget* owner, std::string_view unitText)
+    : TEditDialog(owner, sizeof(IntrastatEditData)) {
     SetCaption("Informace pro INTRASTAT"_kam);
     SetHelpContext(618);
     resize(520, 230);
@@ -51,7 +52,9 @@ TEditCenik_::TEditCenik_(QWidget* owner, std::string_view unitText) : TEditDialo
         std::string code = ScreenToFile(field.ScreenText());
         code.erase(std::remove(code.begin(), code.end(), ' '), code.end());
         const int at = CustomsCodes ? CustomsCodes->IndexOf(code) : -1;
-        note.SetNote(at >= 0 ? CustomsCodes->Items[static_cast<std::size_t>(at)].description.substr(0, 40) : std::string());
+        note.SetNote(
+            at >= 0 ? CustomsCodes->Items[static_cast<std::size_t>(at)].description.substr(0, 40)
+                    : std::string());
     };
     KodZbozi->AddNote(KodNote);
     StatZnak = Field(this, ioString, 2, 62, Label(this, "Statistický znak :"_win, 12, 62));
@@ -95,13 +98,15 @@ bool TEditCenik_::ValidCheck(int fieldNumber) {
 }
 
 void EditPriceListExt(std::string_view itemKey, std::string_view unitText, bool askAgain) {
-    if (!IsIntrastatMaterialGroup(itemKey.substr(0, std::min<std::size_t>(2, itemKey.size())))) return;
+    if (!IsIntrastatMaterialGroup(itemKey.substr(0, std::min<std::size_t>(2, itemKey.size()))))
+        return;
     if (!PriceListExt) OpenPriceListExt(CurrentWarehouse);
     PriceListExtRecord r{};
     PriceListExt->Read(itemKey, r);
     if (PriceListExt->Found && !askAgain) return;
     IntrastatEditData data{};
-    data.goodsCode.Assign(r.goodsCode.View().substr(0, std::min<std::size_t>(8, r.goodsCode.View().size())));
+    data.goodsCode.Assign(
+        r.goodsCode.View().substr(0, std::min<std::size_t>(8, r.goodsCode.View().size())));
     data.statSign = r.statSign;
     data.coefficient = r.coefficient;
     data.weight = r.weight;

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <set>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/customs_codes.h"
+#include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/core_test_fixture.h"
-#include "core/param_sections.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "codelists/own_lists/customs_codes.h"
 #include "partners/prices/price_list_ext_dialog.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
@@ -54,16 +54,19 @@ protected:
         BusinessConfig = {};
     }
     // The data file with these records and the index with this sorted count.
-    void WriteFiles(const std::vector<PriceListExtRecord>& records, std::int32_t sorted, const std::string& name = "KVCEN") {
+    void WriteFiles(const std::vector<PriceListExtRecord>& records, std::int32_t sorted,
+                    const std::string& name = "KVCEN") {
         std::string bytes(records.size() * sizeof(PriceListExtRecord), '\0');
         if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
         testing::WriteFileBytes(drives.File("FIRMA/" + name + ".100"), bytes);
-        testing::WriteFileBytes(drives.File("FIRMA/" + name + ".IND"), std::string(reinterpret_cast<const char*>(&sorted), 4));
+        testing::WriteFileBytes(drives.File("FIRMA/" + name + ".IND"),
+                                std::string(reinterpret_cast<const char*>(&sorted), 4));
     }
     std::vector<PriceListExtRecord> Records(const std::string& name = "KVCEN.100") {
         const std::string bytes = testing::ReadFileBytes(drives.File("FIRMA/" + name));
         std::vector<PriceListExtRecord> records(bytes.size() / sizeof(PriceListExtRecord));
-        if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(PriceListExtRecord));
+        if (!records.empty())
+            std::memcpy(records.data(), bytes.data(), records.size() * sizeof(PriceListExtRecord));
         return records;
     }
     std::int32_t SortedCountOnDisk(const std::string& name = "KVCEN.IND") {
@@ -86,8 +89,8 @@ TEST_F(PriceListExtTest, EveryKeyIsFoundWhateverTheSortedCount) {
         std::int32_t sorted;
     };
     const Case cases[] = {
-        {{"C", "A", "B"}, 0}, {{"B", "C", "A"}, 1}, {{"A", "B", "D", "C"}, 3}, {{"C", "A", "B"}, 7},
-        {{"C", "A", "B"}, 2},  // a sorted part out of order
+        {{"C", "A", "B"}, 0}, {{"B", "C", "A"}, 1}, {{"A", "B", "D", "C"}, 3},
+        {{"C", "A", "B"}, 7}, {{"C", "A", "B"}, 2},  // a sorted part out of order
     };
     for (const Case& c : cases) {
         std::vector<PriceListExtRecord> records;
@@ -138,7 +141,8 @@ TEST_F(PriceListExtTest, TheRebuildSortsAndMergesImportedLines) {
     replaced.region = 4;
     replaced.coefficient = 9.0;
     WriteFiles({kept, replaced}, 0);
-    testing::WriteFileBytes(drives.File("FIRMA/KVCEN.DAT"), "100 12345678 2.5\r\n  200\r\n100 87654321 4\r\n");
+    testing::WriteFileBytes(drives.File("FIRMA/KVCEN.DAT"),
+                            "100 12345678 2.5\r\n  200\r\n100 87654321 4\r\n");
     std::string message;
     ASSERT_TRUE(RebuildPriceListExt(message)) << message;
     const auto records = Records();
@@ -257,7 +261,8 @@ TEST_F(PriceListExtTest, AnItemAlreadyKnownIsNotAskedAgainUnlessAsked) {
     EXPECT_EQ(dialogs, 1);
 }
 
-TEST_F(PriceListExtTest, ATariffCodeWithoutSupplementaryUnitDisablesTheCoefficientAndNeedsTheWeight) {
+TEST_F(PriceListExtTest,
+       ATariffCodeWithoutSupplementaryUnitDisablesTheCoefficientAndNeedsTheWeight) {
     WriteFiles({}, 0);
     CustomsCodes = std::make_unique<TKodySazebniku>(false);
     CustomsCodes->Add({"12345678", "ZZZ", "Bez doplnkove jednotky"});

@@ -4,15 +4,15 @@
 
 #include <filesystem>
 
-#include "core/program/core_test_fixture.h"
-#include "core/param_sections.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/period_state.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program/program_options.h"
+#include "core/program_ini.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -93,7 +93,9 @@ TEST_F(PriceListTest, AnAbsentItemReadsZerosAndWritingPricesInsertsIt) {
          Host(ActivePriceListName("01/005"))},
         &code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(out, "A1 [10.0, 20.5, 30.0, 40.0, 50.25, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0] [0, 0, 0, 0, 0, 0, 0, 0, 0] {0}\n");
+    EXPECT_EQ(
+        out,
+        "A1 [10.0, 20.5, 30.0, 40.0, 50.25, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0] [0, 0, 0, 0, 0, 0, 0, 0, 0] {0}\n");
 }
 
 TEST_F(PriceListTest, OnlyTheLevelsInUseCount) {
@@ -132,10 +134,12 @@ TEST_F(PriceListTest, PromotionNumbersOneToFourWithInclusiveDates) {
         int promotion;
         int day;
         bool in;
-    } cases[] = {{1, 100, true}, {4, 110, true}, {2, 99, false}, {2, 111, false}, {0, 105, false}, {5, 105, false}};
+    } cases[] = {{1, 100, true},  {4, 110, true},  {2, 99, false},
+                 {2, 111, false}, {0, 105, false}, {5, 105, false}};
     for (const Case& c : cases) {
         list.Record.promotion = static_cast<std::uint8_t>(c.promotion);
-        EXPECT_EQ(list.InPromotion(static_cast<std::uint16_t>(c.day)), c.in) << c.promotion << " " << c.day;
+        EXPECT_EQ(list.InPromotion(static_cast<std::uint16_t>(c.day)), c.in)
+            << c.promotion << " " << c.day;
     }
     EXPECT_EQ(MarkupPercent(1, 120, 0), 0);
     EXPECT_DOUBLE_EQ(MarkupPercent(1, 120, 100), 20);
@@ -193,7 +197,8 @@ TEST_F(PriceListTest, ADamagedPriceListEndsTheProgramWithTheEnginesMessage) {
     testing::WriteFileBytes(Host(ActivePriceListName("01/005")), std::string(181 * 2 + 7, '\x5a'));
     EXPECT_THROW(OpenPriceList("01/005"), ProgramEnded);
     ASSERT_FALSE(script.Boxes().empty());
-    EXPECT_NE(script.Boxes().back().text.find("KVCEN.002"), std::string::npos) << script.Boxes().back().text;
+    EXPECT_NE(script.Boxes().back().text.find("KVCEN.002"), std::string::npos)
+        << script.Boxes().back().text;
     delete PriceListFile;
     PriceListFile = nullptr;
 }
@@ -209,8 +214,11 @@ TEST_F(PriceListTest, RepricingIsLoggedOnlyAtSite206) {
     LoggedCashierName = "Pokladni";
     PriceListFile->WritePrices({1.5, 7, 8, 9, 10});
     const std::string text = testing::ReadFileBytes(log);
-    EXPECT_NE(text.find(";" + "Původní ceny:"_kam.str() + ";6.00;7.00;8.00;9.00;10.00\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find(";" + "Nové ceny:"_kam.str() + ";1.50;7.00;8.00;9.00;10.00;Provedl:;Pokladni\r\n"),
+    EXPECT_NE(text.find(";" + "Původní ceny:"_kam.str() + ";6.00;7.00;8.00;9.00;10.00\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(";" + "Nové ceny:"_kam.str() +
+                        ";1.50;7.00;8.00;9.00;10.00;Provedl:;Pokladni\r\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(StripChar('R', ' ', text.substr(0, text.find(';'))), "A") << "the key as displayed";
@@ -260,9 +268,12 @@ class SupplierListTest : public PriceListTest {
 protected:
     void Ini(const std::string& section) {
         std::filesystem::create_directories(Host("F:\\FIRMA"));
-        testing::WriteFileBytes(Host("F:\\FIRMA\\KAVLEN.INI"), "[Dodavatelsky_cenik]\r\n" + section);
+        testing::WriteFileBytes(Host("F:\\FIRMA\\KAVLEN.INI"),
+                                "[Dodavatelsky_cenik]\r\n" + section);
     }
-    void Supplier(const std::string& name) { testing::WriteFileBytes(Host("F:\\FIRMA\\" + name), "line\r\n"); }
+    void Supplier(const std::string& name) {
+        testing::WriteFileBytes(Host("F:\\FIRMA\\" + name), "line\r\n");
+    }
 };
 
 TEST_F(SupplierListTest, DescriptionsAreValidatedAndNormalised) {
@@ -294,7 +305,8 @@ TEST_F(SupplierListTest, OnlyTheLastDescriptionIsReportedAndOnlyOncePerRun) {
     EXPECT_EQ(list, nullptr);
     LoadSupplierDescriptions(list);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, KamenickyToScreen("Ceník: F:\\FIRMA\\CHYBI.TXT nenalezen."_kam));
+    EXPECT_EQ(script.Boxes()[0].text,
+              KamenickyToScreen("Ceník: F:\\FIRMA\\CHYBI.TXT nenalezen."_kam));
 
     SupplierDescriptionsFirstLoad = true;
     Ini("SOUBOR=Q:\\CENIKY\\X.TXT\r\nDELKAVETY=40\r\n");

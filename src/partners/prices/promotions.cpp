@@ -16,13 +16,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "partners/prices/card_access.h"
 #include "partners/prices/price_list.h"
 #include "platform/system/regional_settings.h"
@@ -38,14 +38,20 @@ constexpr int kAverageRole = Qt::UserRole + 1;
 constexpr int kNameRole = Qt::UserRole + 2;  // CP1250, 30 characters
 constexpr const char* kZeroDate = "00.00.0000";
 
-QString Cp1250ToQString(std::string_view text) { return ScreenToQString(Win1250ToScreen(text)); }
-QString Stored(std::string_view text) { return ScreenToQString(FileToScreen(text)); }
+QString Cp1250ToQString(std::string_view text) {
+    return ScreenToQString(Win1250ToScreen(text));
+}
+QString Stored(std::string_view text) {
+    return ScreenToQString(FileToScreen(text));
+}
 
 std::string NameOfCard(const StockCardRecord& card) {
     return ConvertCP(PadRight(30, card.name.View()).substr(0, 30), 0, 2);
 }
 
-std::string PromotionLine(const std::string& name1250, const std::string& code) { return name1250 + PadRight(15, code); }
+std::string PromotionLine(const std::string& name1250, const std::string& code) {
+    return name1250 + PadRight(15, code);
+}
 
 double PriceD(const std::string& code) {
     if (!PriceListFile) return 0;
@@ -54,7 +60,8 @@ double PriceD(const std::string& code) {
 }
 
 bool DateTextValid(const std::string& text) {
-    return text.size() == 10 && text[2] == '.' && text[5] == '.' && IsValidDateText(text, kDateLong);
+    return text.size() == 10 && text[2] == '.' && text[5] == '.' &&
+           IsValidDateText(text, kDateLong);
 }
 
 // A stock item: its name, and right-aligned the card's average price and
@@ -62,23 +69,28 @@ bool DateTextValid(const std::string& text) {
 class StockItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         const QString name = plain.text;
         plain.text.clear();
         QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter);
         painter->save();
-        painter->setPen(plain.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(plain.palette.color(
+            option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         const QRect r = option.rect;
-        const QString average = QString::fromStdString(RegionalFixedText(index.data(kAverageRole).toDouble(), 2));
-        const QString priceD =
-            QString::fromStdString(RegionalFixedText(PriceD(index.data(kCodeRole).toByteArray().toStdString()), 2));
+        const QString average =
+            QString::fromStdString(RegionalFixedText(index.data(kAverageRole).toDouble(), 2));
+        const QString priceD = QString::fromStdString(
+            RegionalFixedText(PriceD(index.data(kCodeRole).toByteArray().toStdString()), 2));
         const QFontMetrics fm(option.font);
         painter->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, name);
-        painter->drawText(QRect(r.left() + r.width() - fm.horizontalAdvance(average) - 100, r.top(), fm.horizontalAdvance(average), r.height()),
+        painter->drawText(QRect(r.left() + r.width() - fm.horizontalAdvance(average) - 100, r.top(),
+                                fm.horizontalAdvance(average), r.height()),
                           Qt::AlignVCenter | Qt::AlignRight, average);
-        painter->drawText(QRect(r.left() + r.width() - fm.horizontalAdvance(priceD) - 24, r.top(), fm.horizontalAdvance(priceD), r.height()),
+        painter->drawText(QRect(r.left() + r.width() - fm.horizontalAdvance(priceD) - 24, r.top(),
+                                fm.horizontalAdvance(priceD), r.height()),
                           Qt::AlignVCenter | Qt::AlignRight, priceD);
         painter->restore();
     }
@@ -109,7 +121,8 @@ TAkcePol LoadPromotion(int n) {
         const std::string code = ItemKeyText(r.key.View());
         StockCardRecord card{};
         if (CardAccess.readCard)
-            CardAccess.readCard(warehouse, code, WorkingPeriod.MonthText, WorkingPeriod.YearText2, card);
+            CardAccess.readCard(warehouse, code, WorkingPeriod.MonthText, WorkingPeriod.YearText2,
+                                card);
         list.Lines.push_back(PromotionLine(NameOfCard(card), code));
     }
     return list;
@@ -130,7 +143,8 @@ void SaveAllPromotions(const PromotionLists& lists) {
     for (std::size_t n = 0; n < lists.size(); ++n) {
         for (const std::string& line : lists[n].Lines) {
             PriceListFile->ReadItem(PromotionLineCode(line));
-            PriceListFile->WritePromotion(static_cast<std::uint8_t>(n + 1), false, lists[n].Start, lists[n].End);
+            PriceListFile->WritePromotion(static_cast<std::uint8_t>(n + 1), false, lists[n].Start,
+                                          lists[n].End);
         }
     }
 }
@@ -140,9 +154,12 @@ void SaveAllPromotions(const PromotionLists& lists) {
 TAkceForm::TAkceForm(QWidget* owner) : OpenerDialog(owner) {
     setObjectName(QStringLiteral("TAkceForm"));
     setWindowTitle(Stored("Položky do akce"_kam));
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1024, 768);
     const int width = std::min(1000, screen.width());
-    setGeometry(screen.left() + (screen.width() - width) / 2, 0, width, std::max(400, screen.height() - 32));
+    setGeometry(screen.left() + (screen.width() - width) / 2, 0, width,
+                std::max(400, screen.height() - 32));
 
     auto* left = new QLabel(Stored("Seznam položek na skladu:"_kam), this);
     left->setGeometry(8, 8, 300, 16);
@@ -180,15 +197,17 @@ TAkceForm::TAkceForm(QWidget* owner) : OpenerDialog(owner) {
     Konec = new QPushButton(Stored("Konec"_kam), this);
     Konec->setGeometry(x + 360, by, 90, 26);
     int hy = by + 32;
-    for (const std::string& text : {std::string("Lze také použít:"_kam), std::string("- myší dvojklik"_kam),
-                                    std::string("- tlačítko ENTER"_kam)}) {
+    for (const std::string& text :
+         {std::string("Lze také použít:"_kam), std::string("- myší dvojklik"_kam),
+          std::string("- tlačítko ENTER"_kam)}) {
         auto* hint = new QLabel(Stored(text), this);
         hint->setGeometry(x, hy, 250, 16);
         hint->setEnabled(false);
         hints_.push_back(hint);
         hy += 18;
     }
-    listHint_ = new QLabel(Stored("Po kliknutí na položku se vybere odpovídající položka v levém seznamu."_kam), this);
+    listHint_ = new QLabel(
+        Stored("Po kliknutí na položku se vybere odpovídající položka v levém seznamu."_kam), this);
     listHint_->setGeometry(x, hy, width / 2 - 8, 16);
     listHint_->setEnabled(false);
     VyberPresun->setEnabled(false);
@@ -199,11 +218,13 @@ TAkceForm::TAkceForm(QWidget* owner) : OpenerDialog(owner) {
     connect(ZrusVse, &QPushButton::clicked, this, [this] { ClearAll(); });
     connect(Konec, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(AkceList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < static_cast<int>(Lists[static_cast<std::size_t>(CurrentTab)].Lines.size()))
-            SelectStockItem(PromotionLineCode(Lists[static_cast<std::size_t>(CurrentTab)].Lines[static_cast<std::size_t>(row)]));
+        if (row >= 0 &&
+            row < static_cast<int>(Lists[static_cast<std::size_t>(CurrentTab)].Lines.size()))
+            SelectStockItem(PromotionLineCode(
+                Lists[static_cast<std::size_t>(CurrentTab)].Lines[static_cast<std::size_t>(row)]));
     });
-    for (QWidget* w : {static_cast<QWidget*>(SkladList), static_cast<QWidget*>(AkceList), static_cast<QWidget*>(DatumOd),
-                       static_cast<QWidget*>(DatumDo)})
+    for (QWidget* w : {static_cast<QWidget*>(SkladList), static_cast<QWidget*>(AkceList),
+                       static_cast<QWidget*>(DatumOd), static_cast<QWidget*>(DatumDo)})
         w->installEventFilter(this);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -217,12 +238,15 @@ TAkceForm::TAkceForm(QWidget* owner) : OpenerDialog(owner) {
     AkceTab->installEventFilter(this);
 }
 
-TAkceForm::~TAkceForm() { ClosePriceList(); }
+TAkceForm::~TAkceForm() {
+    ClosePriceList();
+}
 
 void TAkceForm::FillStockItems() {
     if (!CardAccess.walkCards) return;
     CardAccess.walkCards(CurrentWarehouse, "", [this](const StockCardRecord& card) {
-        auto* item = new QListWidgetItem(Cp1250ToQString(StripChar('R', ' ', NameOfCard(card))), SkladList);
+        auto* item =
+            new QListWidgetItem(Cp1250ToQString(StripChar('R', ' ', NameOfCard(card))), SkladList);
         item->setData(kCodeRole, QByteArray::fromStdString(ItemKeyText(card.item.View())));
         item->setData(kAverageRole, card.averagePrice.ToDouble());
         item->setData(kNameRole, QByteArray::fromStdString(NameOfCard(card)));
@@ -232,7 +256,8 @@ void TAkceForm::FillStockItems() {
 
 void TAkceForm::SelectStockItem(const std::string& code) {
     for (int i = 0; i < SkladList->count(); ++i) {
-        if (StripChar('R', ' ', SkladList->item(i)->data(kCodeRole).toByteArray().toStdString()) == code) {
+        if (StripChar('R', ' ', SkladList->item(i)->data(kCodeRole).toByteArray().toStdString()) ==
+            code) {
             SkladList->setCurrentRow(i);
             return;
         }
@@ -247,9 +272,13 @@ void TAkceForm::AkceTabChange(int index) {
     }
     const TAkcePol& list = Lists[static_cast<std::size_t>(index)];
     AkceList->clear();
-    for (const std::string& line : list.Lines) AkceList->addItem(Cp1250ToQString(StripChar('R', ' ', line.substr(0, 30))));
-    DatumOd->setText(list.Start == 0 ? QString::fromLatin1(kZeroDate) : QString::fromStdString(DateNumToText(list.Start, kDateLong)));
-    DatumDo->setText(list.End == 0 ? QString::fromLatin1(kZeroDate) : QString::fromStdString(DateNumToText(list.End, kDateLong)));
+    for (const std::string& line : list.Lines)
+        AkceList->addItem(Cp1250ToQString(StripChar('R', ' ', line.substr(0, 30))));
+    DatumOd->setText(list.Start == 0
+                         ? QString::fromLatin1(kZeroDate)
+                         : QString::fromStdString(DateNumToText(list.Start, kDateLong)));
+    DatumDo->setText(list.End == 0 ? QString::fromLatin1(kZeroDate)
+                                   : QString::fromStdString(DateNumToText(list.End, kDateLong)));
     if (AkceList->count() > 0) AkceList->setCurrentRow(0);
 }
 
@@ -286,7 +315,9 @@ void TAkceForm::PresunBtnClick() {
     }
     PriceListFile->ReadItem(code);
     std::string answer = RegionalFixedText(PriceListFile->Record.prices[3].ToDouble(), 2);
-    if (InputTextBox("Prodejní cena pro akci"_kam, "Prodejní cena:"_kam, answer, 20, 20) != kResultOk) return;
+    if (InputTextBox("Prodejní cena pro akci"_kam, "Prodejní cena:"_kam, answer, 20, 20) !=
+        kResultOk)
+        return;
     double price = 0;
     if (!RegionalNumberFromText(answer, price)) {
         ShowErrorBox("Zadaná hodnota má špatný formát."_kam);
@@ -294,7 +325,8 @@ void TAkceForm::PresunBtnClick() {
     }
     PriceListFile->ReadItem(code);
     std::array<double, 5> prices{};
-    for (int i = 0; i < 5; ++i) prices[static_cast<std::size_t>(i)] = PriceListFile->Record.prices[i].ToDouble();
+    for (int i = 0; i < 5; ++i)
+        prices[static_cast<std::size_t>(i)] = PriceListFile->Record.prices[i].ToDouble();
     prices[3] = price;
     PriceListFile->WritePrices(prices);
     SkladList->viewport()->update();
@@ -344,22 +376,27 @@ bool TAkceForm::eventFilter(QObject* watched, QEvent* event) {
             VyberPresun->setEnabled(in || VyberPresun->hasFocus());
             for (QLabel* hint : hints_) hint->setEnabled(in);
         } else if (event->type() == QEvent::KeyPress &&
-                   (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
+                   (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                    static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
             PresunBtnClick();
             return true;
         }
     }
-    if (watched == AkceList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == AkceList &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         listHint_->setEnabled(event->type() == QEvent::FocusIn);
     // The user entering a date field gets the calendar.
     if ((watched == DatumOd || watched == DatumDo) && event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+            reason == Qt::BacktabFocusReason) {
             auto* field = static_cast<QLineEdit*>(watched);
             std::string text = field->text().toStdString();
             const QPoint at = field->mapToGlobal(QPoint(0, 3 * field->height()));
-            if (ShowCalendar(at.x(), at.y(), text, 10)) field->setText(QString::fromStdString(text));
-            QMetaObject::invokeMethod(AkceList, [this] { AkceList->setFocus(); }, Qt::QueuedConnection);
+            if (ShowCalendar(at.x(), at.y(), text, 10))
+                field->setText(QString::fromStdString(text));
+            QMetaObject::invokeMethod(
+                AkceList, [this] { AkceList->setFocus(); }, Qt::QueuedConnection);
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -372,7 +409,8 @@ bool ShowCalendar(int left, int top, std::string& dateText, int maxLength) {
     auto* layout = new QVBoxLayout(&dialog);
     auto* calendar = new QCalendarWidget(&dialog);
     const DateNum shown = DateTextToNum(dateText, kDateLong);
-    const DateParts parts = DecodeDateNum(shown != 0 && DateTextValid(dateText) ? shown : TodayNum());
+    const DateParts parts =
+        DecodeDateNum(shown != 0 && DateTextValid(dateText) ? shown : TodayNum());
     calendar->setSelectedDate(QDate(parts.year, parts.month, parts.day));
     layout->addWidget(calendar);
     auto* ok = new QPushButton(Stored("V pořádku"_kam), &dialog);
@@ -382,7 +420,8 @@ bool ShowCalendar(int left, int top, std::string& dateText, int maxLength) {
     dialog.move(left, top);
     if (dialog.exec() != QDialog::Accepted) return false;
     const QDate d = calendar->selectedDate();
-    dateText = DateNumToText(EncodeDateNum(static_cast<std::uint16_t>(d.day()), static_cast<std::uint16_t>(d.month()),
+    dateText = DateNumToText(EncodeDateNum(static_cast<std::uint16_t>(d.day()),
+                                           static_cast<std::uint16_t>(d.month()),
                                            static_cast<std::uint16_t>(d.year())),
                              kDateLong)
                    .substr(0, static_cast<std::size_t>(maxLength));

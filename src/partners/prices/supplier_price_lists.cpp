@@ -3,13 +3,13 @@
 #include <cctype>
 #include <filesystem>
 
-#include "core/program/ini_tokens.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/ini_tokens.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 
 namespace kavlen {
@@ -23,11 +23,14 @@ constexpr int kMaxKeyLength = 13;
 
 std::vector<int> Numbers(std::string_view value) {
     std::vector<int> numbers;
-    for (const std::string& part : SplitText(std::string(value), ',')) numbers.push_back(TextToLong(StripChar('B', ' ', part)));
+    for (const std::string& part : SplitText(std::string(value), ','))
+        numbers.push_back(TextToLong(StripChar('B', ' ', part)));
     return numbers;
 }
 
-int NumberAt(const std::vector<int>& numbers, std::size_t i) { return i < numbers.size() ? numbers[i] : 0; }
+int NumberAt(const std::vector<int>& numbers, std::size_t i) {
+    return i < numbers.size() ? numbers[i] : 0;
+}
 
 bool OpenShared(FileHandle& file, std::string_view name) {
     return file.Open(name, kOpenRead | kShareDenyNone) == 0;
@@ -35,7 +38,8 @@ bool OpenShared(FileHandle& file, std::string_view name) {
 
 // A drive letter the drive map cannot place.
 bool DriveMissing(std::string_view name, char& letter) {
-    if (name.size() < 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    if (name.size() < 2 || name[1] != ':' || !std::isalpha(static_cast<unsigned char>(name[0])))
+        return false;
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     const auto folder = DriveFolder(letter);
     std::error_code ec;
@@ -56,7 +60,10 @@ void FillField(TSupplierPriceFile& d, std::string_view key, std::string_view val
         d.pricePosition = NumberAt(n, 0);
         d.priceLength = NumberAt(n, 1);
         d.priceDecimals = NumberAt(n, 2);
-        d.priceDivisor = d.priceDecimals == 1 ? 10 : d.priceDecimals == 2 ? 100 : d.priceDecimals == 3 ? 1000 : 1;
+        d.priceDivisor = d.priceDecimals == 1   ? 10
+                         : d.priceDecimals == 2 ? 100
+                         : d.priceDecimals == 3 ? 1000
+                                                : 1;
     } else if (key == "INDEXCENY") {
         d.priceLevel = NumberAt(n, 0);
     } else if (key == "TYPKLIC") {
@@ -77,13 +84,14 @@ bool TSupplierPriceFile::IsValid() {
     if (keyType < 0 || keyType > 1) keyType = 0;
     const bool group = materialGroup.size() == 2 && IsAllDigits(materialGroup);
     return hasFile && group && keyPosition > 0 && keyPosition + keyLength - 1 <= lineLength - 2 &&
-           pricePosition > 0 && pricePosition + priceLength - 1 <= lineLength - 2 && keyLength <= kMaxKeyLength &&
-           priceLength <= 16 && priceDecimals <= 2;
+           pricePosition > 0 && pricePosition + priceLength - 1 <= lineLength - 2 &&
+           keyLength <= kMaxKeyLength && priceLength <= 16 && priceDecimals <= 2;
 }
 
 void SupplierFiles::Open() {
     const std::string data = DataDirectory + "\\";
-    if (!OpenShared(diskczsl, data + "DISKCZSL.TXT")) OpenShared(disk2048, WorkingPeriod.YearDataDir + "DISK2048.HFT");
+    if (!OpenShared(diskczsl, data + "DISKCZSL.TXT"))
+        OpenShared(disk2048, WorkingPeriod.YearDataDir + "DISK2048.HFT");
     OpenShared(tolven, data + "TOLVEN.TXT");
     OpenShared(et009dm, data + "ET009DM.ASC");
     OpenShared(traktory, data + "TRAKTORY.TXT");
@@ -105,7 +113,8 @@ void LoadSupplierDescriptions(std::unique_ptr<TCenikyDod>& collection) {
 
     std::string pendingName;
     std::size_t i = 1;
-    if (entries[0].first == "INDEXCENY") collection->defaultLevel = NumberAt(Numbers(entries[0].second), 0);
+    if (entries[0].first == "INDEXCENY")
+        collection->defaultLevel = NumberAt(Numbers(entries[0].second), 0);
     if (entries[0].first == "SOUBOR") pendingName = entries[0].second.substr(0, kMaxFileName);
 
     while (i < entries.size() || !pendingName.empty()) {
@@ -125,7 +134,8 @@ void LoadSupplierDescriptions(std::unique_ptr<TCenikyDod>& collection) {
             }
             if (key == "DELKAVETY") {
                 const int length = NumberAt(Numbers(value), 0);
-                if (length > 0 && !d->hasFile && !d->fileName.empty() && OpenShared(d->file, d->fileName)) {
+                if (length > 0 && !d->hasFile && !d->fileName.empty() &&
+                    OpenShared(d->file, d->fileName)) {
                     d->hasFile = true;
                     d->lineLength = length;
                 }

@@ -16,14 +16,14 @@
 #include <QSocketNotifier>
 #include <QVBoxLayout>
 
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/numbers/date_num.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
-#include "base/text/text_routines.h"
-#include "period/archive/archive_job.h"
+#include "base/numbers/date_num.h"
 #include "base/storage/zip_layer.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "core/program/working_period.h"
+#include "period/archive/archive_job.h"
 #include "platform/drives.h"
 #include "platform/host_path.h"
 #include "ui/screen/main_window_hooks.h"
@@ -39,12 +39,13 @@ namespace {
 std::string DriveItem(char letter, std::uint32_t present) {
     std::string item = std::string(1, letter) + ":";
     std::string label;
-    if ((present >> (letter - 'A') & 1) && GetVolumeLabel(letter, &label)) item += " [" + label + "]";
+    if ((present >> (letter - 'A') & 1) && GetVolumeLabel(letter, &label))
+        item += " [" + label + "]";
     return item;
 }
 
-QGroupBox* RadioGroup(const QString& title, const std::vector<QString>& items, QButtonGroup* group, QWidget* parent,
-                      int columns = 1) {
+QGroupBox* RadioGroup(const QString& title, const std::vector<QString>& items, QButtonGroup* group,
+                      QWidget* parent, int columns = 1) {
     auto* box = new QGroupBox(title, parent);
     auto* grid = new QGridLayout(box);
     const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
@@ -59,7 +60,8 @@ QGroupBox* RadioGroup(const QString& title, const std::vector<QString>& items, Q
 
 }  // namespace
 
-TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium, char cdDrive)
+TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium,
+                       char cdDrive)
     : setList_(sets), medium_(medium) {
     setWindowTitle(ScreenToQString("Archivace"_win));
     noCancel_ = (mode & kArchiveDialogNoCancel) != 0;
@@ -69,7 +71,8 @@ TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const Archi
     drives_ = new QButtonGroup(this);
     directions_ = new QButtonGroup(this);
     std::vector<QString> setNames;
-    for (int i = 0; i <= lastIndex; ++i) setNames.push_back(ScreenToQString(FileToScreen(sets[i].setName)));
+    for (int i = 0; i <= lastIndex; ++i)
+        setNames.push_back(ScreenToQString(FileToScreen(sets[i].setName)));
 
     int preselect = 0;
     const std::string letter = medium.drive.Str();
@@ -78,8 +81,9 @@ TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const Archi
         present_ = GetLogicalDrives();
         int highest = 0;
         for (int d = 0; d < 26; ++d)
-            if ((present_ >> d & 1) && (GetDriveType(static_cast<char>('A' + d)) == kDriveRemovable ||
-                                        'A' + d == std::toupper(static_cast<unsigned char>(cdDrive))))
+            if ((present_ >> d & 1) &&
+                (GetDriveType(static_cast<char>('A' + d)) == kDriveRemovable ||
+                 'A' + d == std::toupper(static_cast<unsigned char>(cdDrive))))
                 highest = d;
         for (int d = 0; d <= highest; ++d) {
             driveItems_.push_back(DriveItem(static_cast<char>('A' + d), present_));
@@ -110,10 +114,11 @@ TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const Archi
     jednotka_ = new QGroupBox(ScreenToQString("Disketová jednotka"_win), this);
     driveGrid_ = new QGridLayout(jednotka_);
     row->addWidget(jednotka_, 0, Qt::AlignTop);
-    directionsBox_ = RadioGroup(ScreenToQString("Směr archivace"_win),
-                                {ScreenToQString("na disketu"_win), ScreenToQString("z diskety"_win),
-                                 ScreenToQString("obsah archivu"_win)},
-                                directions_, this);
+    directionsBox_ =
+        RadioGroup(ScreenToQString("Směr archivace"_win),
+                   {ScreenToQString("na disketu"_win), ScreenToQString("z diskety"_win),
+                    ScreenToQString("obsah archivu"_win)},
+                   directions_, this);
     row->addWidget(directionsBox_, 0, Qt::AlignTop);
     layout->addLayout(row);
     layout->addSpacing(10);
@@ -201,7 +206,8 @@ void TDialogArc::ShowDrives(int selected) {
         delete item;
     }
     for (int i = 0; i < static_cast<int>(driveItems_.size()); ++i) {
-        auto* radio = new QRadioButton(ScreenToQString(driveItems_[static_cast<std::size_t>(i)]), jednotka_);
+        auto* radio =
+            new QRadioButton(ScreenToQString(driveItems_[static_cast<std::size_t>(i)]), jednotka_);
         radio->setEnabled(enabled_[static_cast<std::size_t>(i)]);
         drives_->addButton(radio, i);
     }
@@ -218,7 +224,8 @@ void TDialogArc::FitForm() {
     auto place = [this, n](int columns) {
         for (int i = 0; i < n; ++i) driveGrid_->removeWidget(drives_->button(i));
         const int rows = (n + columns - 1) / std::max(columns, 1);
-        for (int i = 0; i < n; ++i) driveGrid_->addWidget(drives_->button(i), i % std::max(rows, 1), i / std::max(rows, 1));
+        for (int i = 0; i < n; ++i)
+            driveGrid_->addWidget(drives_->button(i), i % std::max(rows, 1), i / std::max(rows, 1));
         columns_ = columns;
     };
     jednotka_->setMinimumHeight(0);
@@ -234,7 +241,8 @@ void TDialogArc::FitForm() {
     const int limit = MainWindowWidget != nullptr ? MainWindowWidget->height() : 0;
     while (limit > 0 && base + std::max(group, direction) > limit && group > direction) group -= 16;
     if (group != natural && n > 0) {
-        const int rowHeight = drives_->button(0)->sizeHint().height() + std::max(driveGrid_->verticalSpacing(), 0);
+        const int rowHeight =
+            drives_->button(0)->sizeHint().height() + std::max(driveGrid_->verticalSpacing(), 0);
         const int frame = natural - n * rowHeight;
         int columns = 1;
         while (columns < n && (group - frame) / ((n + columns - 1) / columns) <= 19) ++columns;
@@ -245,8 +253,12 @@ void TDialogArc::FitForm() {
     resize(width(), sizeHint().height());
 }
 
-int TDialogArc::SetIndex() const { return std::max(sets_->checkedId(), 0); }
-int TDialogArc::Direction() const { return std::max(directions_->checkedId(), 0); }
+int TDialogArc::SetIndex() const {
+    return std::max(sets_->checkedId(), 0);
+}
+int TDialogArc::Direction() const {
+    return std::max(directions_->checkedId(), 0);
+}
 
 void TDialogArc::keyPressEvent(QKeyEvent* event) {
     // "|" and "'" close the dialog as Cancel does, unless it cannot be cancelled.
@@ -264,7 +276,8 @@ void TDialogArc::reject() {
 
 void TDialogArc::RunJob() {
     const int direction = Direction();
-    if (direction == 1 && !AskYesNo("POZOR\rData na disku budou přepsána daty z archivu"_kam)) return;
+    if (direction == 1 && !AskYesNo("POZOR\rData na disku budou přepsána daty z archivu"_kam))
+        return;
     const RParArc& set = setList_[SetIndex()];
     // Every archive name gets the medium's directory in place of its own.
     std::string target = set.archivePath;
@@ -279,7 +292,8 @@ void TDialogArc::RunJob() {
             if (to == std::string::npos) to = target.size();
             std::string item = target.substr(from, to - from);
             std::size_t slash = item.find_last_of("\\:");
-            rebuilt += (rebuilt.empty() ? "" : ",") + directory + (slash == std::string::npos ? item : item.substr(slash + 1));
+            rebuilt += (rebuilt.empty() ? "" : ",") + directory +
+                       (slash == std::string::npos ? item : item.substr(slash + 1));
             from = to + 1;
         }
         target = rebuilt;
@@ -297,8 +311,10 @@ void TDialogArc::RunJob() {
         drive = std::string(1, static_cast<char>('A' + item)) + ":";
     }
     std::string label = set.diskLabel;
-    if (medium_.mediumKind == 1) label.clear();
-    else if (medium_.diskLabel.Str().find_first_not_of(' ') != std::string::npos) label = medium_.diskLabel.Str();
+    if (medium_.mediumKind == 1)
+        label.clear();
+    else if (medium_.diskLabel.Str().find_first_not_of(' ') != std::string::npos)
+        label = medium_.diskLabel.Str();
     // A directory of the medium that climbs out of the drive is refused.
     if (target.find("..") != std::string::npos) {
         ShowErrorBox("Chybný adresář archivu "_kam.str() + target);
@@ -310,7 +326,8 @@ void TDialogArc::RunJob() {
     if (!ArchiveJobCancelled()) done(QDialog::Accepted);
 }
 
-int ShowArchiveDialog(int& mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium, char cdDrive) {
+int ShowArchiveDialog(int& mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium,
+                      char cdDrive) {
     TDialogArc dialog(mode, sets, lastIndex, medium, cdDrive);
     dialog.exec();
     mode = dialog.SetIndex();
@@ -318,26 +335,32 @@ int ShowArchiveDialog(int& mode, const RParArc* sets, int lastIndex, const Archi
 }
 
 TRocniArchivDlg::TRocniArchivDlg(bool restore, const std::string& directory) {
-    setWindowTitle(ScreenToQString(restore ? "Roční archivace - obnova dat"_win.str() : "Roční archivace"_win.str()));
+    setWindowTitle(ScreenToQString(restore ? "Roční archivace - obnova dat"_win.str()
+                                           : "Roční archivace"_win.str()));
     drives_ = new QButtonGroup(this);
     months_ = new QButtonGroup(this);
     const std::vector<char> mapped = MappedDrives();
     const char highest = mapped.empty() ? 'C' : mapped.back();
     std::vector<QString> drives;
-    for (char l = 'A'; l <= highest; ++l) drives.push_back(ScreenToQString(std::string(1, l) + ":"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(RadioGroup(ScreenToQString("Disketa:"_win), drives, drives_, this, drives.size() > 16 ? 2 : 1));
     for (char l = 'A'; l <= highest; ++l)
-        drives_->button(l - 'A')->setEnabled(std::find(mapped.begin(), mapped.end(), l) != mapped.end());
+        drives.push_back(ScreenToQString(std::string(1, l) + ":"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(RadioGroup(ScreenToQString("Disketa:"_win), drives, drives_, this,
+                                 drives.size() > 16 ? 2 : 1));
+    for (char l = 'A'; l <= highest; ++l)
+        drives_->button(l - 'A')->setEnabled(std::find(mapped.begin(), mapped.end(), l) !=
+                                             mapped.end());
     if (auto* c = drives_->button('C' - 'A')) c->setChecked(true);
     layout->addWidget(new QLabel(ScreenToQString("Adresář pro archivy:"_win), this));
     path_ = new QLineEdit(ScreenToQString(directory), this);
     path_->setMaxLength(72);
     layout->addWidget(path_);
     std::vector<QString> months;
-    for (int m = 1; m <= std::max(WorkingPeriod.Month, 1); ++m) months.push_back(ScreenToQString(MonthName(m)));
-    layout->addWidget(RadioGroup(ScreenToQString(restore ? "Začátek obnovy:"_win.str() : "Začátek archivace:"_win.str()),
-                                 months, months_, this, 2));
+    for (int m = 1; m <= std::max(WorkingPeriod.Month, 1); ++m)
+        months.push_back(ScreenToQString(MonthName(m)));
+    layout->addWidget(RadioGroup(
+        ScreenToQString(restore ? "Začátek obnovy:"_win.str() : "Začátek archivace:"_win.str()),
+        months, months_, this, 2));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -28,7 +28,8 @@ extern std::string ArchiveTransferBase;
 
 class TDialogArc : public OpenerDialog {
 public:
-    TDialogArc(int mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium, char cdDrive);
+    TDialogArc(int mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium,
+               char cdDrive);
     int SetIndex() const;
     int Direction() const;
     QButtonGroup* Sets() const { return sets_; }
@@ -79,7 +80,8 @@ public:
 
 // Runs the archive dialog; the direction chosen (0 archive, 1 restore, 2
 // contents) comes back, and `mode` receives the index of the set chosen.
-int ShowArchiveDialog(int& mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium, char cdDrive);
+int ShowArchiveDialog(int& mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium,
+                      char cdDrive);
 
 class TRocniArchivDlg : public OpenerDialog {
 public:

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/program/core_test_fixture.h"
 #include "base/storage/zip_layer.h"
+#include "core/program/core_test_fixture.h"
 #include "platform/host_path.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -25,7 +25,8 @@ protected:
         // C: and F: are the test folder; L: a CD drive; N: a medium not yet inserted.
         std::filesystem::create_directories(drives_.File("CDROM"));
         const std::string map = std::getenv("KAVLEN_DRIVES");
-        setenv("KAVLEN_DRIVES", (map + ";L=" + drives_.File("CDROM") + ";N=" + drives_.File("USB")).c_str(), 1);
+        setenv("KAVLEN_DRIVES",
+               (map + ";L=" + drives_.File("CDROM") + ";N=" + drives_.File("USB")).c_str(), 1);
         ReloadDriveMap();
         ArchiveParameters p{};
         p.archiveExtension = ".ZIP";
@@ -72,7 +73,8 @@ TEST_F(ArchiveDialogTest, AMediumInsertedOrRemovedRefreshesTheDrives) {
     std::filesystem::remove(drives_.File("CDROM"));
     d.DrivesChanged();
     EXPECT_EQ(d.DriveItems().back(), "Modem");
-    EXPECT_EQ(d.DriveItems()[d.DriveItems().size() - 2].substr(0, 2), "F:") << "disabled drives at the end go";
+    EXPECT_EQ(d.DriveItems()[d.DriveItems().size() - 2].substr(0, 2), "F:")
+        << "disabled drives at the end go";
 }
 
 TEST_F(ArchiveDialogTest, TheDrivesTakeMoreColumnsWhenTheFormWouldLeaveTheMainWindow) {

@@ -11,17 +11,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
-#include "base/messages/error_text.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/messages/error_text.h"
+#include "base/messages/message_box.h"
+#include "base/storage/zip_layer.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "period/archive/archive_sets.h"
 #include "period/archive/foreign_files_window.h"
 #include "period/archive/zip_contents_window.h"
-#include "base/storage/zip_layer.h"
 #include "platform/drives.h"
 #include "platform/file_handle.h"
 #include "platform/file_search.h"
@@ -52,10 +52,13 @@ struct ForeignFile {
 
 std::string ForeignFileLine(const SearchRec& rec) {
     std::string line = "  " + (rec.name.size() >= 12 ? rec.name : PadRight(12, rec.name));
-    line += rec.attr == kFaDirectory ? std::string("  <DIR>  ") : PadLeft(9, std::to_string(rec.size));
+    line +=
+        rec.attr == kFaDirectory ? std::string("  <DIR>  ") : PadLeft(9, std::to_string(rec.size));
     const UnpackedFileTime t = UnpackFileTime(static_cast<std::int32_t>(rec.time));
-    line += "  " + IntToStrZero(t.day, 2) + "." + IntToStrZero(t.month, 2) + "." + IntToStrZero(t.year % 100, 2);
-    line += "  " + IntToStrZero(t.hour, 2) + ":" + IntToStrZero(t.minute, 2) + ":" + IntToStrZero(t.second, 2);
+    line += "  " + IntToStrZero(t.day, 2) + "." + IntToStrZero(t.month, 2) + "." +
+            IntToStrZero(t.year % 100, 2);
+    line += "  " + IntToStrZero(t.hour, 2) + ":" + IntToStrZero(t.minute, 2) + ":" +
+            IntToStrZero(t.second, 2);
     return line;
 }
 
@@ -107,7 +110,8 @@ struct TArchiveJob {
 
     explicit TArchiveJob(std::string_view target) {
         std::string t = UpperStr(target);
-        if (!(t.size() >= 2 && t[1] == ':') && !(t.size() >= 1 && t[0] == '\\')) t = DataDirectory + "\\" + t;
+        if (!(t.size() >= 2 && t[1] == ':') && !(t.size() >= 1 && t[0] == '\\'))
+            t = DataDirectory + "\\" + t;
         if (t.size() >= 2 && t[1] == ':') {
             drive = t.substr(0, 2);
             t = t.substr(2);
@@ -119,7 +123,8 @@ struct TArchiveJob {
             std::string name = NameOf(items[i]);
             std::size_t dot = name.find('.');
             if (i == 0 && dot != std::string::npos) extension = name.substr(dot);
-            names.push_back(name.substr(0, std::min<std::size_t>(dot == std::string::npos ? name.size() : dot, 8)));
+            names.push_back(name.substr(
+                0, std::min<std::size_t>(dot == std::string::npos ? name.size() : dot, 8)));
         }
         if (extension.empty()) extension = ArchiverParameters().archiveExtension.Str();
         onDiskette = drive == "A:" || drive == "B:";
@@ -128,7 +133,9 @@ struct TArchiveJob {
         if (!success && !operationName.empty())
             ReportError(operationName + " nedokončena v důsledku zjištěné chyby."_kam.str(), 1000);
     }
-    std::string ArchiveFile(int n) const { return drive + directory + names[static_cast<std::size_t>(n - 1)] + extension; }
+    std::string ArchiveFile(int n) const {
+        return drive + directory + names[static_cast<std::size_t>(n - 1)] + extension;
+    }
 
     char DriveLetter() const { return drive.empty() ? 'C' : drive[0]; }
 
@@ -182,13 +189,17 @@ struct TArchiveJob {
             FileInfo info{};
             if (GetFileInfo(ArchiveFile(i), &info) == 0) own += info.size;
         }
-        if (GetDriveSize(DriveLetter(), &total) && DriveFreeBytes(DriveLetter(), &free) && total == free + own)
+        if (GetDriveSize(DriveLetter(), &total) && DriveFreeBytes(DriveLetter(), &free) &&
+            total == free + own)
             return true;
         std::vector<ForeignFile> found;
         std::vector<std::string> lines;
         SearchRec rec;
-        for (int rc = FindFirst(drive + directory + "*.*", kFaAnyFile, rec); rc == 0; rc = FindNext(rec)) {
-            if ((rec.attr & kFaVolumeID) || rec.name == ".." || rec.name == "." || OwnOrAccepted(rec.name)) continue;
+        for (int rc = FindFirst(drive + directory + "*.*", kFaAnyFile, rec); rc == 0;
+             rc = FindNext(rec)) {
+            if ((rec.attr & kFaVolumeID) || rec.name == ".." || rec.name == "." ||
+                OwnOrAccepted(rec.name))
+                continue;
             found.push_back({rec.name, rec.attr});
             lines.push_back(ForeignFileLine(rec));
         }
@@ -231,9 +242,10 @@ struct TArchiveJob {
 
     // The files a mask names under the source directory (or its own directory).
     static std::vector<std::string> Matches(const std::string& mask, std::string_view sourceDir) {
-        std::string full = (mask.size() >= 2 && mask[1] == ':') || (!mask.empty() && mask[0] == '\\')
-                               ? mask
-                               : std::string(sourceDir) + (sourceDir.empty() ? "" : "\\") + mask;
+        std::string full =
+            (mask.size() >= 2 && mask[1] == ':') || (!mask.empty() && mask[0] == '\\')
+                ? mask
+                : std::string(sourceDir) + (sourceDir.empty() ? "" : "\\") + mask;
         std::vector<std::string> out;
         SearchRec rec;
         for (int rc = FindFirst(full, kFaArchive | kFaReadOnly, rec); rc == 0; rc = FindNext(rec))
@@ -245,8 +257,10 @@ struct TArchiveJob {
     void ArchiveVolume(std::string_view sourceDir, std::string_view masks, int n) {
         success = false;
         // The archive's directory with every missing folder above it.
-        for (std::size_t at = directory.find('\\', 1); at != std::string::npos; at = directory.find('\\', at + 1))
-            if (!FolderExists(drive + directory.substr(0, at))) CreateFolder(drive + directory.substr(0, at));
+        for (std::size_t at = directory.find('\\', 1); at != std::string::npos;
+             at = directory.find('\\', at + 1))
+            if (!FolderExists(drive + directory.substr(0, at)))
+                CreateFolder(drive + directory.substr(0, at));
         std::string list;
         for (const std::string& item : SplitCommas(UpperStr(masks))) {
             if (item.empty()) continue;
@@ -255,7 +269,8 @@ struct TArchiveJob {
             std::string switches = slash == std::string::npos ? "" : item.substr(slash);
             std::vector<std::string> files = Matches(mask, sourceDir);
             const bool excluded = switches.find("/X") != std::string::npos;
-            if (files.empty() && !tolerateMissing && switches.find("/F") == std::string::npos && !excluded) {
+            if (files.empty() && !tolerateMissing && switches.find("/F") == std::string::npos &&
+                !excluded) {
                 ReportError(DirOf(mask).empty() ? std::string(sourceDir) + "\\" + mask : mask, 2);
                 return;
             }
@@ -272,7 +287,8 @@ struct TArchiveJob {
             const std::uint16_t options = ArchiverParameters().archiveOptions;
             if (onDiskette && !(options & kArchiveMultiDisk)) {
                 // Made beside the sources first, so that its size can be checked.
-                const std::string temp = std::string(sourceDir) + "\\TEMP" + ArchiverParameters().archiveExtension.Str();
+                const std::string temp =
+                    std::string(sourceDir) + "\\TEMP" + ArchiverParameters().archiveExtension.Str();
                 DeleteFile(temp);
                 if (ZipAddFiles(temp, sourceDir, list, options) != 0) return;
                 FileInfo info{};
@@ -320,13 +336,15 @@ struct TArchiveJob {
             ReportError("Adresář "_kam.str() + dir + " nenalezen", 1000);
             return false;
         }
-        return ZipExtractFiles(ArchiveFile(n), dir, names, ArchiverParameters().archiveOptions) == 0;
+        return ZipExtractFiles(ArchiveFile(n), dir, names, ArchiverParameters().archiveOptions) ==
+               0;
     }
 
     void RestoreVolume(std::string_view sourceDir, std::string_view masks, int n) {
         success = false;
         if (!FileOrFolderExists(ArchiveFile(n))) {
-            ReportError("Nenalezen archiv "_kam.str() + names[static_cast<std::size_t>(n - 1)], 1000);
+            ReportError("Nenalezen archiv "_kam.str() + names[static_cast<std::size_t>(n - 1)],
+                        1000);
             success = tolerateMissing;
             return;
         }
@@ -380,12 +398,17 @@ int TArchiveJob::ReadWholeFile(const std::string& path, std::string* bytes) {
 
 }  // namespace
 
-std::string ArchiveFileOfTarget(std::string_view target, int n) { return TArchiveJob(target).ArchiveFile(n); }
+std::string ArchiveFileOfTarget(std::string_view target, int n) {
+    return TArchiveJob(target).ArchiveFile(n);
+}
 
-bool ArchiveJobCancelled() { return gCancelled; }
+bool ArchiveJobCancelled() {
+    return gCancelled;
+}
 
 bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view target,
-                   std::string_view sourceDir, std::string_view diskLabel, std::string_view acceptedNames) {
+                   std::string_view sourceDir, std::string_view diskLabel,
+                   std::string_view acceptedNames) {
     const int operation = flags & 0x0F;
     gCancelled = false;
     TArchiveJob job(target);
@@ -405,7 +428,10 @@ bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view
         if (operation == kJobContents) {
             job.success = FileOrFolderExists(job.ArchiveFile(n));
             if (job.success) ShowZipContents(job.ArchiveFile(n));
-            if (!job.success) ReportError("Nenalezen archiv "_kam.str() + job.names[static_cast<std::size_t>(n - 1)], 1000);
+            if (!job.success)
+                ReportError(
+                    "Nenalezen archiv "_kam.str() + job.names[static_cast<std::size_t>(n - 1)],
+                    1000);
         }
     }
     return job.success;

@@ -25,7 +25,8 @@ inline constexpr std::uint16_t kJobPlainDirectory = 0x2000;
 // Runs one job; every failure is shown to the user as it happens. True when
 // the last archive of the job succeeded.
 bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view target,
-                   std::string_view sourceDir, std::string_view diskLabel, std::string_view acceptedNames);
+                   std::string_view sourceDir, std::string_view diskLabel,
+                   std::string_view acceptedNames);
 
 // True when the last job stopped because the user chose to swap the
 // diskette (the archive dialog then stays open for another try).

@@ -8,14 +8,14 @@
 #include <functional>
 #include <memory>
 
+#include "base/files/shared_access.h"
+#include "base/messages/message_box_script.h"
+#include "base/storage/zip_layer.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/program_options.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "period/archive/archive_sets.h"
 #include "period/archive/foreign_files_window.h"
-#include "base/storage/zip_layer.h"
-#include "base/files/shared_access.h"
 #include "platform/file_variable.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -41,8 +41,8 @@ KAVLEN_TEST_CHILD(JobFileHolder) {
 
 std::string ZipList(const std::string& host) {
     int exitCode = -1;
-    std::string out = testing::ProgramOutput({"/usr/bin/python3", KAVLEN_ZIP_TOOL, "list", host},
-                                             &exitCode);
+    std::string out =
+        testing::ProgramOutput({"/usr/bin/python3", KAVLEN_ZIP_TOOL, "list", host}, &exitCode);
     EXPECT_EQ(exitCode, 0) << out;
     return out;
 }
@@ -61,7 +61,8 @@ protected:
         CoreTest::SetUp();
         testing::SetPeriod(5, 2024);
         ProgramOptionsLow = 1 | kOptNoAccountingTransfer;
-        for (const char* dir : {"FIRMA/DATA.R24", "ARCH"}) std::filesystem::create_directories(File(dir));
+        for (const char* dir : {"FIRMA/DATA.R24", "ARCH"})
+            std::filesystem::create_directories(File(dir));
         const std::vector<std::pair<std::string, std::string>> files{
             {"FIRMA/DATA.R24/KVD011.M05", std::string(4000, 'd')},
             {"FIRMA/DATA.R24/KVF011.M05", "invoices"},
@@ -86,12 +87,14 @@ TEST_F(ArchiveJobTest, MonthArchivedToADirectoryAndRestored) {
     TParArc sets;
     BuildYearArchiveSets(sets, "05", "24", "F:", "\\ARCH");
     for (int s : {0, 3})
-        ASSERT_TRUE(RunArchiveJob(kYearFlags, sets[s].fileMasks, sets[s].archivePath, sets[s].sourceDir, "",
-                                  sets[s].acceptedNames))
+        ASSERT_TRUE(RunArchiveJob(kYearFlags, sets[s].fileMasks, sets[s].archivePath,
+                                  sets[s].sourceDir, "", sets[s].acceptedNames))
             << s;
     EXPECT_TRUE(boxes_.Boxes().empty());
-    for (const char* a : {"ARCH/KVD-0524.ZIP", "ARCH/KVC.ZIP", "ARCH/KVC24.ZIP"}) EXPECT_TRUE(UnzipTests(File(a))) << a;
-    EXPECT_EQ(ZipList(File("ARCH/KVD-0524.ZIP")), "KVD011.M05 8 4000\nKVD012.M05 8 14\nKVF011.M05 8 8\n");
+    for (const char* a : {"ARCH/KVD-0524.ZIP", "ARCH/KVC.ZIP", "ARCH/KVC24.ZIP"})
+        EXPECT_TRUE(UnzipTests(File(a))) << a;
+    EXPECT_EQ(ZipList(File("ARCH/KVD-0524.ZIP")),
+              "KVD011.M05 8 4000\nKVD012.M05 8 14\nKVF011.M05 8 8\n");
     EXPECT_EQ(ZipList(File("ARCH/KVC.ZIP")), "KS3PAR.000 8 10\nKVC01.DAT 8 14\nKAVLEN.INI 8 10\n");
     EXPECT_EQ(ZipList(File("ARCH/KVC24.ZIP")), "KVC05.DAT 8 11\n");
 
@@ -100,8 +103,8 @@ TEST_F(ArchiveJobTest, MonthArchivedToADirectoryAndRestored) {
     WriteFileBytes(File("FIRMA/DATA.R24/KVC05.DAT"), "changed");
     WriteFileBytes(File("FIRMA/DATA.R24/KVD011.M05"), "changed");
     for (int s : {0, 3})
-        ASSERT_TRUE(RunArchiveJob(kYearFlags | kJobRestore, sets[s].fileMasks, sets[s].archivePath, sets[s].sourceDir,
-                                  "", sets[s].acceptedNames))
+        ASSERT_TRUE(RunArchiveJob(kYearFlags | kJobRestore, sets[s].fileMasks, sets[s].archivePath,
+                                  sets[s].sourceDir, "", sets[s].acceptedNames))
             << s;
     EXPECT_EQ(ReadFileBytes(File("FIRMA/KVC01.DAT")), "movement types");
     EXPECT_EQ(ReadFileBytes(File("FIRMA/KAVLEN.INI")), "[Global]\r\nMODEM=1\r\n");
@@ -118,19 +121,23 @@ TEST_F(ArchiveJobTest, TargetNamesMissingArchivesAndHeldFiles) {
     ASSERT_TRUE(RunArchiveJob(kJobPlainDirectory | kJobNoDiskette, "KVC01.DAT",
                               "F:\\ARCH\\A1,A2,A3,A4,A5,A6,A7,A8,A9,A10", "F:\\FIRMA", "", ""));
     int archives = 0;
-    for (const auto& e : std::filesystem::directory_iterator(File("ARCH"))) archives += e.path().extension() == ".ZIP";
+    for (const auto& e : std::filesystem::directory_iterator(File("ARCH")))
+        archives += e.path().extension() == ".ZIP";
     EXPECT_EQ(archives, 9);
 
     // Restoring with tolerate-missing after "Nenalezen archiv" succeeds; without it fails.
-    EXPECT_TRUE(RunArchiveJob(kYearFlags | kJobRestore, "KVC01.DAT", "F:\\ARCH\\A1,NONE", "F:\\FIRMA", "", ""));
+    EXPECT_TRUE(RunArchiveJob(kYearFlags | kJobRestore, "KVC01.DAT", "F:\\ARCH\\A1,NONE",
+                              "F:\\FIRMA", "", ""));
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_EQ(boxes_.Boxes()[0].text, PrepareBoxText("Nenalezen archiv NONE"));
-    EXPECT_FALSE(RunArchiveJob(kJobPlainDirectory | kJobNoDiskette | kJobRestore, "KVC01.DAT", "F:\\ARCH\\NONE",
-                               "F:\\FIRMA", "", ""));
-    EXPECT_EQ(boxes_.Boxes().back().text, PrepareBoxText("Dearchivace nedokončena v důsledku zjištěné chyby."_kam));
+    EXPECT_FALSE(RunArchiveJob(kJobPlainDirectory | kJobNoDiskette | kJobRestore, "KVC01.DAT",
+                               "F:\\ARCH\\NONE", "F:\\FIRMA", "", ""));
+    EXPECT_EQ(boxes_.Boxes().back().text,
+              PrepareBoxText("Dearchivace nedokončena v důsledku zjištěné chyby."_kam));
 
     // A mask that matches nothing fails unless tolerated.
-    EXPECT_FALSE(RunArchiveJob(kJobPlainDirectory | kJobNoDiskette, "NIC.DAT", "F:\\ARCH\\N", "F:\\FIRMA", "", ""));
+    EXPECT_FALSE(RunArchiveJob(kJobPlainDirectory | kJobNoDiskette, "NIC.DAT", "F:\\ARCH\\N",
+                               "F:\\FIRMA", "", ""));
 
     // A file held by a second station: archiving fails, restoring skips it.
     testing::ChildProcess holder("JobFileHolder", {"F:\\FIRMA\\KVC01.DAT"});
@@ -138,12 +145,15 @@ TEST_F(ArchiveJobTest, TargetNamesMissingArchivesAndHeldFiles) {
     const std::size_t before = boxes_.Boxes().size();
     EXPECT_FALSE(RunArchiveJob(kYearFlags, "KVC*.DAT", "F:\\ARCH\\HELD", "F:\\FIRMA", "", ""));
     ASSERT_GT(boxes_.Boxes().size(), before);
-    EXPECT_NE(boxes_.Boxes()[before].text.find(PrepareBoxText("sdílen s jinou stanicí"_kam)), std::string::npos)
+    EXPECT_NE(boxes_.Boxes()[before].text.find(PrepareBoxText("sdílen s jinou stanicí"_kam)),
+              std::string::npos)
         << boxes_.Boxes()[before].text;
     WriteFileBytes(File("FIRMA/KVC05.DAT"), "newer");
-    EXPECT_TRUE(RunArchiveJob(kYearFlags | kJobRestore, "KVC*.DAT", "F:\\ARCH\\A1", "F:\\FIRMA", "", ""));
+    EXPECT_TRUE(
+        RunArchiveJob(kYearFlags | kJobRestore, "KVC*.DAT", "F:\\ARCH\\A1", "F:\\FIRMA", "", ""));
     ASSERT_EQ(ZipProgressLines().size(), 1u);
-    EXPECT_EQ(ZipProgressLines()[0], " KVC01.DAT" + std::string(25, ' ') + " soubor zabrán jinou stanicí"_kam.str());
+    EXPECT_EQ(ZipProgressLines()[0],
+              " KVC01.DAT" + std::string(25, ' ') + " soubor zabrán jinou stanicí"_kam.str());
     holder.WriteLine("quit");
     EXPECT_EQ(holder.Wait(), 0);
 }
@@ -159,11 +169,14 @@ TEST_F(ArchiveJobTest, APlainDirectoryIsNeverCheckedForOtherFiles) {
             ADD_FAILURE() << "the other files were listed";
             w->done(kForeignKeep);
         }
-        if (*watching) QTimer::singleShot(5, *poll);
-        else *poll = nullptr;
+        if (*watching)
+            QTimer::singleShot(5, *poll);
+        else
+            *poll = nullptr;
     };
     QTimer::singleShot(0, *poll);
-    EXPECT_TRUE(RunArchiveJob(kJobPlainDirectory, "KVC01.DAT", "F:\\ARCH\\KVC", "F:\\FIRMA", "", ""));
+    EXPECT_TRUE(
+        RunArchiveJob(kJobPlainDirectory, "KVC01.DAT", "F:\\ARCH\\KVC", "F:\\FIRMA", "", ""));
     *watching = false;
     QApplication::processEvents();
     EXPECT_EQ(ReadFileBytes(File("ARCH/NOTES.TXT")), "notes");

@@ -16,12 +16,12 @@
 #include <random>
 #include <thread>
 
-#include "core/program/core_test_fixture.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box_script.h"
+#include "base/storage/zip_layer.h"
+#include "core/program/core_test_fixture.h"
 #include "period/archive/archive_job.h"
 #include "period/archive/archive_sets.h"
-#include "base/storage/zip_layer.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
@@ -31,12 +31,14 @@
 namespace kavlen {
 namespace {
 
-const std::vector<std::string> kSetFiles{"KVD011.M05", "KVD011I.M05", "KVD012.M05", "KVD012I.M05", "KVF011.M05"};
+const std::vector<std::string> kSetFiles{"KVD011.M05", "KVD011I.M05", "KVD012.M05", "KVD012I.M05",
+                                         "KVF011.M05"};
 constexpr const char* kHeldFile = "KVD012.M05";
 constexpr const char* kMasks = "KVD01?.M05,KVD01?I.M05,KVF01?.M05";
 constexpr const char* kTarget = "F:\\ARCH\\KVD-0524";
 constexpr const char* kSource = "F:\\FIRMA\\DATA.R24";
-constexpr std::uint16_t kRestore = kJobRestore | kJobPlainDirectory | kJobNoDiskette | kJobTolerateMissing;
+constexpr std::uint16_t kRestore =
+    kJobRestore | kJobPlainDirectory | kJobNoDiskette | kJobTolerateMissing;
 
 // Large enough that a kill at a random moment may fall into a write.
 const std::string& Bytes(const std::string& name, const std::string& kind) {
@@ -44,12 +46,15 @@ const std::string& Bytes(const std::string& name, const std::string& kind) {
     std::string& bytes = made[kind + " " + name];
     if (bytes.empty()) {
         const std::string line = kind + " " + name + " ";
-        for (int i = 0; bytes.size() < 400000; ++i) bytes += line + std::to_string(i * 7919 % 100003) + "\n";
+        for (int i = 0; bytes.size() < 400000; ++i)
+            bytes += line + std::to_string(i * 7919 % 100003) + "\n";
     }
     return bytes;
 }
 
-std::string DataFolder() { return HostPath(std::string(kSource)); }
+std::string DataFolder() {
+    return HostPath(std::string(kSource));
+}
 
 std::string ReadHost(const std::string& host) {
     std::ifstream in(host, std::ios::binary | std::ios::ate);
@@ -110,7 +115,8 @@ KAVLEN_TEST_CHILD(WatchingStation) {
     testing::TellParent("open");
     testing::WaitForParent();
     std::string torn;
-    for (int round = 0; args.at(0) == "read" && round < 20 && torn.empty(); ++round) torn = TornFile();
+    for (int round = 0; args.at(0) == "read" && round < 20 && torn.empty(); ++round)
+        torn = TornFile();
     testing::WaitForParent();
     if (torn.empty()) torn = TornFile();
     if (args.at(0) == "hold" && ReadHost(DataFolder() + "/" + kHeldFile) != Bytes(kHeldFile, "old"))
@@ -141,10 +147,12 @@ protected:
         const testing::StoppedStation stopped =
             testing::RunStations("RestoringStation", {kind, std::to_string(at)}, "WatchingStation",
                                  {{"read"}, {"hold"}}, context);
-        EXPECT_TRUE(stopped.exitCode == 128 + 9 || (stopped.exitCode == 0 && stopped.answer == "restored"))
+        EXPECT_TRUE(stopped.exitCode == 128 + 9 ||
+                    (stopped.exitCode == 0 && stopped.answer == "restored"))
             << stopped.exitCode << " " << stopped.answer;
         EXPECT_EQ(TornFile(), "");
-        EXPECT_EQ(ReadHost(DataFolder() + "/" + kHeldFile), Bytes(kHeldFile, "old")) << "held by a station";
+        EXPECT_EQ(ReadHost(DataFolder() + "/" + kHeldFile), Bytes(kHeldFile, "old"))
+            << "held by a station";
 
         // The next restore, with nobody holding anything, finishes the work.
         ASSERT_TRUE(RunArchiveJob(kRestore, kMasks, kTarget, kSource, "", ""));
@@ -152,7 +160,8 @@ protected:
             EXPECT_EQ(ReadHost(DataFolder() + "/" + name), Bytes(name, "archived")) << name;
         std::vector<std::string> left;
         for (const auto& e : std::filesystem::directory_iterator(DataFolder()))
-            if (std::find(kSetFiles.begin(), kSetFiles.end(), e.path().filename().string()) == kSetFiles.end())
+            if (std::find(kSetFiles.begin(), kSetFiles.end(), e.path().filename().string()) ==
+                kSetFiles.end())
                 left.push_back(e.path().filename().string());
         EXPECT_TRUE(left.empty()) << left.front();
         EXPECT_TRUE(boxes_.Boxes().empty());
@@ -166,7 +175,8 @@ TEST_F(RestoreStationsTest, AKilledRestoreLeavesEveryFileWholeAndTheNextOneFinis
     for (int at = 1; at <= 5; ++at) RunRound("kill", at);
     // And at random moments, inside a file's write as well.
     std::mt19937 random(43);
-    for (int round = 0; round < 6; ++round) RunRound("timer", std::uniform_int_distribution<int>(0, 150000)(random));
+    for (int round = 0; round < 6; ++round)
+        RunRound("timer", std::uniform_int_distribution<int>(0, 150000)(random));
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "print/channel/hardware_file.h"
 
 namespace kavlen {
@@ -47,16 +47,20 @@ void StoreArchiveMedium(const ArchiveMedium& medium, TParamRecord& record) {
 
 void InstallArchiveParameters(const ArchiveParameters& parameters, std::string_view baseDir) {
     gParameters = parameters;
-    for (ShortString<79>* command : {&gParameters.archiveCommand, &gParameters.restoreCommand, &gParameters.listCommand}) {
+    for (ShortString<79>* command :
+         {&gParameters.archiveCommand, &gParameters.restoreCommand, &gParameters.listCommand}) {
         const std::string text = command->Str();
-        if (text.size() > 1 && text[0] != '\\' && text[1] != ':') *command = (std::string(baseDir) + text).substr(0, 79);
+        if (text.size() > 1 && text[0] != '\\' && text[1] != ':')
+            *command = (std::string(baseDir) + text).substr(0, 79);
     }
 }
 
-const ArchiveParameters& ArchiverParameters() { return gParameters; }
+const ArchiveParameters& ArchiverParameters() {
+    return gParameters;
+}
 
-void BuildYearArchiveSets(TParArc& sets, std::string_view mm, std::string_view yy, std::string_view drive,
-                          std::string_view directory) {
+void BuildYearArchiveSets(TParArc& sets, std::string_view mm, std::string_view yy,
+                          std::string_view drive, std::string_view directory) {
     const std::string m(mm);
     const std::string y(yy);
     const std::string xd = std::string(drive) + std::string(directory);
@@ -67,19 +71,30 @@ void BuildYearArchiveSets(TParArc& sets, std::string_view mm, std::string_view y
     const std::string accepted = "KVD-????,KVM-????,KVO-????,KVC";
 
     sets[0] = {"Doklady",
-               "KVD01?.M" + m + ",KVD01?I.M" + m + ",KVF01?.M" + m + ",DKPD01.M" + m + "/F,DKPD02.M" + m +
-                   "/F,Paragony.M" + m + "/F",
-               xd + "\\KVD-" + m + y, yearDir, "", accepted};
-    sets[1] = {"Karty", "KVM?????.M" + m + ",DKPM01.M" + m + "/F," + p + "\\KVM?????.LIM/F/N",
-               xd + "\\KVM-" + m + y, yearDir, "", accepted};
+               "KVD01?.M" + m + ",KVD01?I.M" + m + ",KVF01?.M" + m + ",DKPD01.M" + m +
+                   "/F,DKPD02.M" + m + "/F,Paragony.M" + m + "/F",
+               xd + "\\KVD-" + m + y,
+               yearDir,
+               "",
+               accepted};
+    sets[1] = {"Karty",
+               "KVM?????.M" + m + ",DKPM01.M" + m + "/F," + p + "\\KVM?????.LIM/F/N",
+               xd + "\\KVM-" + m + y,
+               yearDir,
+               "",
+               accepted};
     sets[2] = {"Objednávky"_kam.str(),
                "KVO01" + u + ".IND/F/I1,KVO02" + u + ".IND/F/I1,KVO01" + u + ".POL/F/I1,KVO04" + u +
                    ".*/F/I1,KVO02" + u + "A.M" + m + "/F/I2",
-               xd + "\\KVO-I" + y + "," + d + "\\KVO-" + m + y, yearDir, "", accepted};
+               xd + "\\KVO-I" + y + "," + d + "\\KVO-" + m + y,
+               yearDir,
+               "",
+               accepted};
     std::string codeLists;
     if (!NoAccountingTransfer()) {
         const std::string& a = AccountingDataDirectory;
-        codeLists += a + "VAZBY03.RDA/I1," + a + "VAZBY05.RDA/I1," + a + "NAZVY11.RDA/I1," + a + "NAZVY03.RDA/I1,";
+        codeLists += a + "VAZBY03.RDA/I1," + a + "VAZBY05.RDA/I1," + a + "NAZVY11.RDA/I1," + a +
+                     "NAZVY03.RDA/I1,";
     }
     if (!FileInUse(p + "\\KS3PAR.000")) codeLists += "KS3PAR.000/I1,";
     codeLists +=
@@ -95,7 +110,8 @@ void BuildYearArchiveSets(TParArc& sets, std::string_view mm, std::string_view y
 bool ArchiveSetFilesFree(int set, std::string_view mm, std::string_view yy) {
     switch (set) {
         case 0:
-            return !FileInUse(DocumentFileName(mm, yy, UserLetter)) && !FileInUse(InvoiceFileName(mm));
+            return !FileInUse(DocumentFileName(mm, yy, UserLetter)) &&
+                   !FileInUse(InvoiceFileName(mm));
         case 1:
             for (int w = 1; w <= WarehouseCount(); ++w)
                 if (FileInUse(StockCardFileName(WarehouseCodeAt(w), mm, yy))) return false;
@@ -121,7 +137,8 @@ std::string ExpandArchiveDirMacros(std::string_view text, std::size_t maxLength)
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (std::size_t at = out.find("$FIRMA"); at != std::string::npos) out.replace(at, 6, SiteCode);
-    if (std::size_t at = out.find("$ROK"); at != std::string::npos) out.replace(at, 4, "R" + WorkingPeriod.YearText2);
+    if (std::size_t at = out.find("$ROK"); at != std::string::npos)
+        out.replace(at, 4, "R" + WorkingPeriod.YearText2);
     if (out.size() > maxLength) out.resize(maxLength);
     return out;
 }

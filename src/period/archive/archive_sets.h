@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/program/param_record.h"
 #include "base/text/short_string.h"
+#include "core/program/param_record.h"
 
 namespace kavlen {
 
@@ -24,7 +24,7 @@ struct ArchiveParameters {
 };
 // The archive medium of the parameter record (from offset 5994).
 struct ArchiveMedium {
-    ShortString<1> drive;  // blank: offer a list; lower case: A: is offered too
+    ShortString<1> drive;      // blank: offer a list; lower case: A: is offered too
     std::uint16_t mediumKind;  // 0 removable, 1 fixed
     ShortString<11> diskLabel;
     ShortString<72> directory;  // may hold $FIRMA and $ROK
@@ -63,8 +63,8 @@ using TParArc = std::array<RParArc, 4>;
 
 // The four standard sets of month mm and year yy (two-digit texts), on the
 // drive ("A:" or empty) and in the directory (empty or "\...").
-void BuildYearArchiveSets(TParArc& sets, std::string_view mm, std::string_view yy, std::string_view drive,
-                          std::string_view directory);
+void BuildYearArchiveSets(TParArc& sets, std::string_view mm, std::string_view yy,
+                          std::string_view drive, std::string_view directory);
 
 // True when no file of the set's period is held open by another station.
 bool ArchiveSetFilesFree(int set, std::string_view mm, std::string_view yy);

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "base/files/shared_access.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/program_options.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/shared_access.h"
 #include "platform/file_variable.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
@@ -38,7 +38,8 @@ TEST_F(ArchiveSetsTest, StandardSetsOfAMonth) {
     EXPECT_EQ(sets[1].archivePath, "A:\\ARCHIV\\KVM-0124");
     EXPECT_EQ(sets[1].fileMasks, "KVM?????.M01,DKPM01.M01/F,F:\\FIRMA\\KVM?????.LIM/F/N");
     EXPECT_EQ(sets[2].archivePath, "A:\\ARCHIV\\KVO-I24,\\ARCHIV\\KVO-0124");
-    EXPECT_EQ(sets[2].fileMasks, "KVO011.IND/F/I1,KVO021.IND/F/I1,KVO011.POL/F/I1,KVO041.*/F/I1,KVO021A.M01/F/I2");
+    EXPECT_EQ(sets[2].fileMasks,
+              "KVO011.IND/F/I1,KVO021.IND/F/I1,KVO011.POL/F/I1,KVO041.*/F/I1,KVO021A.M01/F/I2");
     EXPECT_EQ(sets[3].setName, "Číselníky"_kam.str());
     EXPECT_EQ(sets[3].archivePath, "A:\\ARCHIV\\KVC,\\ARCHIV\\KVC24");
     EXPECT_EQ(sets[3].sourceDir, "F:\\FIRMA");
@@ -47,9 +48,10 @@ TEST_F(ArchiveSetsTest, StandardSetsOfAMonth) {
         EXPECT_EQ(set.diskLabel, "");
     }
     EXPECT_EQ(sets[3].fileMasks.rfind("KS3PAR.000/I1,KVC??.DAT/I1,", 0), 0u) << sets[3].fileMasks;
-    EXPECT_NE(sets[3].fileMasks.find("KVC05.DAT/I1/X,KVC07.DAT/I1/X,KS3M02.DAT/I1/F,KAVLEN.INI/I1/F/N,"
-                                     "KASANTOR.INI/I1/F/N,Data.R24\\KVC*.002/I2/F,"),
-              std::string::npos);
+    EXPECT_NE(
+        sets[3].fileMasks.find("KVC05.DAT/I1/X,KVC07.DAT/I1/X,KS3M02.DAT/I1/F,KAVLEN.INI/I1/F/N,"
+                               "KASANTOR.INI/I1/F/N,Data.R24\\KVC*.002/I2/F,"),
+        std::string::npos);
 
     // The accounting link adds its four tables in front.
     ProgramOptionsLow = 1;
@@ -59,7 +61,8 @@ TEST_F(ArchiveSetsTest, StandardSetsOfAMonth) {
     ProgramOptionsLow = 1 | kOptNoAccountingTransfer;
 
     // The parameter file held by another station stays out of the code lists.
-    testing::ChildProcess holder("JobFileHolder"  /* archive_job_test.cpp */, {"F:\\FIRMA\\KS3PAR.000"});
+    testing::ChildProcess holder("JobFileHolder" /* archive_job_test.cpp */,
+                                 {"F:\\FIRMA\\KS3PAR.000"});
     ASSERT_EQ(holder.ReadLine(), "open");
     BuildYearArchiveSets(sets, "01", "24", "", "");
     EXPECT_EQ(sets[3].fileMasks.rfind("KVC??.DAT/I1,", 0), 0u) << sets[3].fileMasks;

@@ -15,10 +15,12 @@
 namespace kavlen {
 
 TArcScr::TArcScr(char drive, std::vector<std::string> lines) {
-    setWindowTitle(ScreenToQString("Disketa "_win.str() + std::string(1, drive) + ": již obsahuje"_win.str()));
+    setWindowTitle(
+        ScreenToQString("Disketa "_win.str() + std::string(1, drive) + ": již obsahuje"_win.str()));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     auto* layout = new QVBoxLayout(this);
-    Nadpis = new QLabel(ScreenToQString("   název        velikost  datum a čas vytvoření"_win), this);
+    Nadpis =
+        new QLabel(ScreenToQString("   název        velikost  datum a čas vytvoření"_win), this);
     Nadpis->setFont(fixed);
     layout->addWidget(Nadpis);
     Adresar = new QListWidget(this);

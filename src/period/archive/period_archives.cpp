@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/param_files.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
 #include "partners/prices/price_list.h"
 #include "period/archive/archive_dialogs.h"
@@ -60,8 +60,9 @@ ArchiveMedium DialogMedium(char* cdDrive) {
 
 bool RunYearArchiveSet(const RParArc& set, int index, int month, bool restore) {
     if (!ArchiveSetFilesFree(index, IntToStrZero(month, 2), WorkingPeriod.YearText2)) return false;
-    return RunArchiveJob(static_cast<std::uint16_t>((restore ? kJobRestore : kJobArchive) | 0x3100), set.fileMasks,
-                         set.archivePath, set.sourceDir, set.diskLabel, set.acceptedNames);
+    return RunArchiveJob(static_cast<std::uint16_t>((restore ? kJobRestore : kJobArchive) | 0x3100),
+                         set.fileMasks, set.archivePath, set.sourceDir, set.diskLabel,
+                         set.acceptedNames);
 }
 
 }  // namespace
@@ -91,7 +92,8 @@ void RunMainMenuArchive() {
     if (BusinessConfig.remoteTransferOn) {
         mode = kArchiveDialogOfferModem;
         const std::string& data = DataDirectory;
-        ArchiveTransferBase = "\\ZiroZ98\\" + (data.size() > 3 ? data.substr(data.size() - 3) : data);
+        ArchiveTransferBase =
+            "\\ZiroZ98\\" + (data.size() > 3 ? data.substr(data.size() - 3) : data);
     }
     char cd = ' ';
     const ArchiveMedium medium = DialogMedium(&cd);
@@ -107,7 +109,8 @@ void RunYearArchiveCommand(int command) {
     directory.erase(std::remove(directory.begin(), directory.end(), ' '), directory.end());
     if (!directory.empty() && directory[0] != '\\') directory = "\\" + directory;
     if (!directory.empty() && directory.back() == '\\') directory.pop_back();
-    const std::string drive = std::string(1, static_cast<char>('A' + std::max(dialog.Disketa()->checkedId(), 0))) + ":";
+    const std::string drive =
+        std::string(1, static_cast<char>('A' + std::max(dialog.Disketa()->checkedId(), 0))) + ":";
     const int start = std::max(dialog.Mesice()->checkedId(), 0) + 1;
     CloseArchivedFiles();
     const std::string& yy = WorkingPeriod.YearText2;
@@ -115,7 +118,9 @@ void RunYearArchiveCommand(int command) {
         const std::string mm = IntToStrZero(m, 2);
         TParArc sets;
         BuildYearArchiveSets(sets, mm, yy, drive, directory);
-        if (!RunYearArchiveSet(sets[0], 0, m, restore) || !RunYearArchiveSet(sets[1], 1, m, restore)) break;
+        if (!RunYearArchiveSet(sets[0], 0, m, restore) ||
+            !RunYearArchiveSet(sets[1], 1, m, restore))
+            break;
         // The month's sent orders, when there are any.
         sets[2].fileMasks = "KVO020.M" + mm + "/F";
         sets[2].archivePath = drive + directory + "\\KVO-" + mm + yy;

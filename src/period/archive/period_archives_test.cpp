@@ -8,10 +8,10 @@
 #include <QTest>
 #include <filesystem>
 
-#include "core/program/core_test_fixture.h"
-#include "core/param_files.h"
-#include "core/program/program_options.h"
 #include "base/messages/message_box_script.h"
+#include "core/param_files.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program/program_options.h"
 #include "period/archive/archive_dialogs.h"
 #include "period/archive/archive_sets.h"
 #include "print/channel/hardware_file.h"
@@ -71,11 +71,13 @@ TEST_F(PeriodArchiveTest, CompulsoryArchiveCannotBeCancelledAndWritesTheSet) {
     int exitCode = -1;
     testing::ProgramOutput({"unzip", "-tq", drives_.File("ARCH/R24/KVD-0324.ZIP")}, &exitCode);
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(ParamRecord().archiveDirectory.Str(), "\\ARCH\\$ROK") << "the record keeps its macros";
+    EXPECT_EQ(ParamRecord().archiveDirectory.Str(), "\\ARCH\\$ROK")
+        << "the record keeps its macros";
 }
 
 TEST_F(PeriodArchiveTest, CompulsoryArchiveOfFilesHeldByAnotherStationShowsNothing) {
-    testing::ChildProcess holder("JobFileHolder", {"F:\\FIRMA\\DATA.R24\\KVD011.M03"});  // archive_job_test.cpp
+    testing::ChildProcess holder("JobFileHolder",
+                                 {"F:\\FIRMA\\DATA.R24\\KVD011.M03"});  // archive_job_test.cpp
     ASSERT_EQ(holder.ReadLine(), "open");
     EXPECT_EQ(ArchivePeriodDataSetRun(0, "03", "24"), 0);
     EXPECT_TRUE(boxes_.Boxes().empty());

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
 #include "platform/file_system.h"
 #include "ui/screen/screen_text.h"
@@ -21,10 +21,13 @@ namespace {
 constexpr int kBaseWidth = 600;
 
 std::string Columns(std::uint64_t size, std::uint64_t compressed) {
-    const long ratio = size == 0 ? 0 : std::lround((static_cast<double>(size) - static_cast<double>(compressed)) /
-                                                   static_cast<double>(size) * 100.0);
+    const long ratio =
+        size == 0 ? 0
+                  : std::lround((static_cast<double>(size) - static_cast<double>(compressed)) /
+                                static_cast<double>(size) * 100.0);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%10llu%10llu%6ld%%", static_cast<unsigned long long>(size),
+    std::snprintf(buffer, sizeof buffer, "%10llu%10llu%6ld%%",
+                  static_cast<unsigned long long>(size),
                   static_cast<unsigned long long>(compressed), ratio);
     return buffer;
 }
@@ -44,8 +47,8 @@ ZipContentsText ZipContentsLines(const std::vector<ZipEntryInfo>& entries) {
         const unsigned date = e.dosStamp >> 16;
         const unsigned time = e.dosStamp & 0xFFFF;
         char stamp[40];
-        std::snprintf(stamp, sizeof stamp, " %02u.%02u.%04u %02u:%02u  ", date & 31, (date >> 5) & 15,
-                      1980 + (date >> 9), time >> 11, (time >> 5) & 63);
+        std::snprintf(stamp, sizeof stamp, " %02u.%02u.%04u %02u:%02u  ", date & 31,
+                      (date >> 5) & 15, 1980 + (date >> 9), time >> 11, (time >> 5) & 63);
         std::string name = e.name;
         name.resize(width, ' ');
         text.lines.push_back(" " + name + stamp + Columns(e.size, e.compressedSize));
@@ -67,7 +70,8 @@ TArchiv::TArchiv(std::string_view archiveName, const ZipContentsText& text) {
     layout->addWidget(Nadpis);
     ListBox = new QListWidget(this);
     ListBox->setFont(fixed);
-    for (const std::string& line : text.lines) ListBox->addItem(ScreenToQString(FileToScreen(line)));
+    for (const std::string& line : text.lines)
+        ListBox->addItem(ScreenToQString(FileToScreen(line)));
     layout->addWidget(ListBox);
     auto* konec = new QPushButton(ScreenToQString("&Konec"_win), this);
     connect(konec, &QPushButton::clicked, this, &QDialog::accept);
@@ -79,8 +83,9 @@ void ShowZipContents(std::string_view archiveName) {
     const std::string name = ZipArchiveName(UpperStr(archiveName));
     std::vector<ZipEntryInfo> entries;
     if (!FileOrFolderExists(name)) {
-        MessageBoxCaptioned("Chyba archivace"_win.str(), PrepareBoxText("Archiv "_kam.str() + name + " nenalezen."_kam.str()), kErrorBox,
-                            kButtonsOkCancel);
+        MessageBoxCaptioned("Chyba archivace"_win.str(),
+                            PrepareBoxText("Archiv "_kam.str() + name + " nenalezen."_kam.str()),
+                            kErrorBox, kButtonsOkCancel);
         return;
     }
     if (!ReadZipDirectory(name, &entries)) return;

@@ -9,7 +9,8 @@ namespace {
 
 TEST(ZipContentsTest, LongNamesWidenTheWindowAndEmptyEntriesShowNoCompression) {
     const std::uint32_t stamp = (44u << 9 | 3u << 5 | 15u) << 16 | (14u << 11 | 30u << 5);
-    const ZipContentsText text = ZipContentsLines({{"DLOUHYNAZEV1.TXT", stamp, 0, 0}, {"KVC01.DAT", stamp, 1000, 250}});
+    const ZipContentsText text =
+        ZipContentsLines({{"DLOUHYNAZEV1.TXT", stamp, 0, 0}, {"KVC01.DAT", stamp, 1000, 250}});
     EXPECT_EQ(text.extraWidth, 32);
     EXPECT_EQ(text.heading.substr(0, 12), " Soubor     ");
     EXPECT_EQ(text.heading.size(), 61u + 4u);

@@ -7,23 +7,23 @@
 #include <map>
 #include <memory>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/period_state.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
+#include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/period_state.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
 #include "period/closing/month_recalculation.h"
 #include "period/closing/period_calls.h"
 #include "period/closing/price_list_reconstruction.h"
-#include "stock/posting/card_indexes.h"
-#include "base/text/text_routines.h"
 #include "stock/documents/document_file.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -45,7 +45,9 @@ std::string PriceKey(std::string_view warehouse, std::string_view itemKeyText) {
     return key;
 }
 
-bool IsReceiptType(int type) { return (type >= 10 && type <= 39) || (type >= 44 && type <= 49); }
+bool IsReceiptType(int type) {
+    return (type >= 10 && type <= 39) || (type >= 44 && type <= 49);
+}
 
 // The unit price of the card's first receipt in months 1..M, walking the
 // card's month chains as the card's movements of the year (view 206) list
@@ -77,7 +79,8 @@ void PauseBetweenMonths() {
 
 }  // namespace
 
-TRocniPrepDlg::TRocniPrepDlg(QWidget* owner) : TDialogSet(owner, sizeof(AnnualRecalculationRecord)) {
+TRocniPrepDlg::TRocniPrepDlg(QWidget* owner)
+    : TDialogSet(owner, sizeof(AnnualRecalculationRecord)) {
     setObjectName(QStringLiteral("RocniPrepDlg"));
     setWindowTitle(ScreenToQString("Parametry ročního přepočítání"_win));
     SetHelpContext(554);
@@ -97,7 +100,8 @@ TRocniPrepDlg::TRocniPrepDlg(QWidget* owner) : TDialogSet(owner, sizeof(AnnualRe
         if (SingleEntryBookkeeping) Prevod->hide();
     }
     const int bottom = Mesice->y() + Mesice->height();
-    resize(std::max(width(), Prevod->x() + Prevod->width() + 12), std::max(height(), bottom + 10 + 56));
+    resize(std::max(width(), Prevod->x() + Prevod->width() + 12),
+           std::max(height(), bottom + 10 + 56));
     EnsureBuilt();
 }
 
@@ -120,7 +124,8 @@ void CollectFirstReceiptPrices() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int n = 1; n <= WarehouseCount(); ++n) {
         const std::string warehouse = WarehouseCodeAt(n);
-        if (!StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) continue;
+        if (!StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+            continue;
         TStockCardFile file;
         if (!file.InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) continue;
         for (std::int32_t i = 0; i < file.TotalRecords(); ++i) {
@@ -128,14 +133,17 @@ void CollectFirstReceiptPrices() {
             if (!file.OK()) break;
             if (!file.CardIsActive() || !IsZeroAmount(file.Card.yearOpeningQuantity)) continue;
             if (const std::optional<double> price = FirstReceiptOf(file.Card))
-                firstReceiptPrices->emplace(PriceKey(warehouse, ItemKeyText(file.Card.item.View())), *price);
+                firstReceiptPrices->emplace(PriceKey(warehouse, ItemKeyText(file.Card.item.View())),
+                                            *price);
         }
         file.Done();
     }
     QApplication::restoreOverrideCursor();
 }
 
-void FreeFirstReceiptPrices() { firstReceiptPrices.reset(); }
+void FreeFirstReceiptPrices() {
+    firstReceiptPrices.reset();
+}
 
 std::optional<double> FirstReceiptPrice(std::string_view warehouse, std::string_view itemKeyText) {
     if (!firstReceiptPrices) return std::nullopt;
@@ -155,7 +163,8 @@ std::string RecalculateYearFrom(int firstMonth, bool transfer) {
         if (RecalculateMonth(kRecalculateQuiet | 1, kAllWarehouses) == kRecalculationNegative)
             negative[month - 1] = true;
         PauseBetweenMonths();
-        if (transfer && PeriodClosingCalls.runAccountingTransfer) PeriodClosingCalls.runAccountingTransfer(1);
+        if (transfer && PeriodClosingCalls.runAccountingTransfer)
+            PeriodClosingCalls.runAccountingTransfer(1);
     }
     FreeFirstReceiptPrices();
     SetWorkingMonth(workingMonth);
@@ -173,7 +182,8 @@ void AnnualRecalculation() {
     if (!AskAnnualParameters(firstMonth, transfer)) return;
     const std::string months = RecalculateYearFrom(firstMonth, transfer);
     if (!months.empty())
-        ShowErrorBox("Nalezena(y) položka(y) se záporným zůstatkem v měsících:"_kam.str() + ScreenToFile(months));
+        ShowErrorBox("Nalezena(y) položka(y) se záporným zůstatkem v měsících:"_kam.str() +
+                     ScreenToFile(months));
     else
         ConfirmOkCancel("Přepočítání ukončeno."_kam);
 }

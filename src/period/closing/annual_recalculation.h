@@ -25,8 +25,8 @@ class TRadioButtons;
 
 #pragma pack(push, 1)
 struct AnnualRecalculationRecord {
-    std::int16_t firstMonth;   // 0 = January
-    std::int16_t noTransfer;   // 0 "Ano", 1 "Ne"
+    std::int16_t firstMonth;  // 0 = January
+    std::int16_t noTransfer;  // 0 "Ano", 1 "Ne"
 };
 #pragma pack(pop)
 

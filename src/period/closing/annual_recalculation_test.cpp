@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "core/program/invoice_settings.h"
-#include "core/period_state.h"
 #include "base/messages/message_box_script.h"
+#include "core/period_state.h"
+#include "core/program/invoice_settings.h"
 #include "period/closing/new_month.h"
 #include "platform/write_faults.h"
-#include "stock/posting/card_indexes.h"
 #include "stock/documents/month_document_file.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "testing/child_process.h"
 #include "ui/screen/ui_test_support.h"
@@ -72,13 +72,16 @@ protected:
         return r;
     }
     std::string CardFileOf(int month) {
-        return FileBytes(HostPath(StockCardFileName(CardWarehouseCode(), IntToStrZero(month, 2), "26")));
+        return FileBytes(
+            HostPath(StockCardFileName(CardWarehouseCode(), IntToStrZero(month, 2), "26")));
     }
     std::string DocumentsOf(int month) {
         return FileBytes(HostPath(DocumentFileName(IntToStrZero(month, 2), "26", UserLetter)));
     }
     // The months' card and document files, February and March.
-    std::vector<std::string> MonthFiles() { return {CardFileOf(2), CardFileOf(3), DocumentsOf(2), DocumentsOf(3)}; }
+    std::vector<std::string> MonthFiles() {
+        return {CardFileOf(2), CardFileOf(3), DocumentsOf(2), DocumentsOf(3)};
+    }
 };
 
 // An item issued in January with no card before and first received in
@@ -103,7 +106,8 @@ TEST_F(AnnualRecalculationTest, Site517PricesAStartedCardAtItsFirstReceipt) {
         PostIn(3, CardLine(11, 10, "X", 5, 50));
         CloseAll();
         testing::OnNextModalOf<TNovyRokDlg>([](TNovyRokDlg* d) { d->accept(); });
-        EXPECT_EQ(RecalculateYearFrom(1, false), " " + MonthName(1) + " " + MonthName(2)) << "below zero until March";
+        EXPECT_EQ(RecalculateYearFrom(1, false), " " + MonthName(1) + " " + MonthName(2))
+            << "below zero until March";
         EXPECT_EQ(WorkingPeriod.Month, 3);
         EXPECT_FALSE(FirstReceiptPrice(CardWarehouseCode(), "X")) << "the list lives for one run";
         const DocumentRecord line = LineOf(1, issue);
@@ -155,7 +159,8 @@ TEST_F(AnnualRecalculationTest, AStationKilledBetweenMonthsLeavesEachMonthWholeA
         EXPECT_EQ(station.Wait(), 128 + 9) << n;
         const std::vector<std::string> left = MonthFiles();
         for (int card : {0, 1})
-            EXPECT_TRUE(left[card] == before[card] || left[card] == after[card]) << n << " card file " << card;
+            EXPECT_TRUE(left[card] == before[card] || left[card] == after[card])
+                << n << " card file " << card;
         RecalculateYearFrom(2, false);
         EXPECT_EQ(MonthFiles(), after) << n;
     }

@@ -6,21 +6,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/origin_balances.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
+#include "core/program/site_rules.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
 #include "core/program_ini.h"
-#include "core/program/site_rules.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/own_lists/origin_balances.h"
-#include "codelists/own_lists/warehouses.h"
+#include "partners/prices/price_list.h"
 #include "period/closing/annual_recalculation.h"
 #include "period/closing/new_month.h"
 #include "period/closing/passing_card_file.h"
@@ -28,21 +29,20 @@
 #include "period/closing/price_list_reconstruction.h"
 #include "period/closing/transfer_bridge.h"
 #include "period/closing/warehouse_carry_over.h"
-#include "partners/prices/price_list.h"
 #include "platform/file_system.h"
-#include "stock/posting/card_indexes.h"
-#include "stock/posting/card_recalculation.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "stock/posting/document_walk.h"
 #include "stock/documents/month_document_file.h"
-#include "stock/posting/movement_posting.h"
 #include "stock/documents/movement_type_link.h"
+#include "stock/posting/card_indexes.h"
+#include "stock/posting/card_recalculation.h"
+#include "stock/posting/document_walk.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "stock/posting/stock_consistency_check.h"
 #include "ui/dialogs/choice_controls.h"
-#include "ui/screen/main_window_hooks.h"
 #include "ui/recalculation_view.h"
+#include "ui/screen/main_window_hooks.h"
 
 namespace kavlen {
 
@@ -71,7 +71,8 @@ struct ItemWork {
 // record is a renumbering issue (83).
 struct MonthSelection {
     std::unordered_map<int, std::vector<std::int32_t>> lines;
-    std::unordered_map<std::int32_t, std::string> renumbered;  // document -> item, "" when not an 83
+    std::unordered_map<std::int32_t, std::string>
+        renumbered;  // document -> item, "" when not an 83
     bool anyRenumbering = false;
 };
 
@@ -87,12 +88,15 @@ MonthSelection SelectMonthLines(TDocumentFile& documents) {
         if ((flags & kDocMovement) != 0 && (flags & kDocCancelled) == 0)
             if (selection.renumbered
                     .try_emplace(std::int32_t{r.number},
-                                 r.movementType == kMovementWholeItemTransferIssue ? std::string(r.item.View()) : "")
+                                 r.movementType == kMovementWholeItemTransferIssue
+                                     ? std::string(r.item.View())
+                                     : "")
                     .second)
                 selection.anyRenumbering =
                     selection.anyRenumbering || r.movementType == kMovementWholeItemTransferIssue;
         if ((flags & kDocMovement) == 0 || !IsPlausibleLine(r)) continue;
-        if ((flags & (kDocNoCardEffect | kDocWrittenOnly)) != 0 && MovementCharacteristic(r.movementType) != 3)
+        if ((flags & (kDocNoCardEffect | kDocWrittenOnly)) != 0 &&
+            MovementCharacteristic(r.movementType) != 3)
             continue;
         selection.lines[std::int32_t{r.warehouse}].push_back(n);
     }
@@ -115,7 +119,9 @@ void RevalueLine(DocumentRecord& r) {
     }
 }
 
-bool StationRules() { return MonthRecalculationByStations() && !SatelliteMode; }
+bool StationRules() {
+    return MonthRecalculationByStations() && !SatelliteMode;
+}
 
 // The VAT rate code a line gets from the one carried along its card: a
 // type-99 line sets the carried code; an issued invoice's line keeps its
@@ -125,15 +131,18 @@ void RenewVatCode(DocumentRecord& r, std::uint8_t& carried) {
         carried = static_cast<std::uint8_t>(r.vatRateCode);
         return;
     }
-    const bool invoiced = MovementCharacteristic(r.movementType) == 4 && r.invoiceNumber > 0 && r.vatRateCode != 0;
+    const bool invoiced =
+        MovementCharacteristic(r.movementType) == 4 && r.invoiceNumber > 0 && r.vatRateCode != 0;
     const int day = r.dayMonth / 100, month = r.dayMonth % 100;
-    const bool july2006 = July2006VatFromCards() && WorkingPeriod.Year == 2006 && month == 7 && day >= 1 && day <= 15;
+    const bool july2006 =
+        July2006VatFromCards() && WorkingPeriod.Year == 2006 && month == 7 && day >= 1 && day <= 15;
     if (!invoiced || july2006) r.vatRateCode = carried;
 }
 
 // A 43 takes over the card of the item its document's 83 issued.
-const StockCardRecord* RenumberedSource(const DocumentRecord& line, const MonthSelection& selection,
-                                        const std::map<std::string, StockCardRecord>& previousCards) {
+const StockCardRecord* RenumberedSource(
+    const DocumentRecord& line, const MonthSelection& selection,
+    const std::map<std::string, StockCardRecord>& previousCards) {
     const auto first = selection.renumbered.find(std::int32_t{line.number});
     if (first == selection.renumbered.end() || first->second.empty()) return nullptr;
     const auto it = previousCards.find(OrderKey(first->second));
@@ -147,21 +156,24 @@ void RevalueFromPriceList(std::string_view warehouse, std::vector<StockCardRecor
     TPriceList prices;
     prices.Init(warehouse);
     for (StockCardRecord& card : cards) {
-        const long double price =
-            prices.ReadItem(ItemKeyText(card.item.View())) ? static_cast<long double>(prices.Record.basePrice) : 0.0L;
+        const long double price = prices.ReadItem(ItemKeyText(card.item.View()))
+                                      ? static_cast<long double>(prices.Record.basePrice)
+                                      : 0.0L;
         card.averagePrice = price;
-        card.yearOpeningValue = RoundMoney(static_cast<long double>(card.yearOpeningQuantity) * price);
+        card.yearOpeningValue =
+            RoundMoney(static_cast<long double>(card.yearOpeningQuantity) * price);
         card.monthOpeningValue = card.yearOpeningValue;
     }
     prices.Done();
 }
 
-bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse, int choice, bool& negative,
-                            const MonthSelection& selection);
+bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse, int choice,
+                            bool& negative, const MonthSelection& selection);
 
 // The warehouse's balances by country of origin built again from the month
 // before and the month's live lines.
-bool RebuildWarehouseOrigins(std::string_view warehouse, const std::map<std::string, ItemWork>& items) {
+bool RebuildWarehouseOrigins(std::string_view warehouse,
+                             const std::map<std::string, ItemWork>& items) {
     std::vector<OriginLine> lines;
     for (const auto& [key, w] : items)
         for (const MonthLine& line : w.lines)
@@ -170,8 +182,10 @@ bool RebuildWarehouseOrigins(std::string_view warehouse, const std::map<std::str
                                  line.record.movementType, LineStockQuantity(line.record)});
     int month = WorkingPeriod.Month, year = WorkingPeriod.Year2;
     ShiftPeriod(-1, month, year);
-    if (RebuildOriginFile(warehouse, month, year, WorkingPeriod.Month, WorkingPeriod.Year2, lines)) return true;
-    ShowErrorBox(std::string("Sklad: "_kam) + std::string(warehouse) + "\r" + std::string("Změnový chod SP nelze zapsat"_kam));
+    if (RebuildOriginFile(warehouse, month, year, WorkingPeriod.Month, WorkingPeriod.Year2, lines))
+        return true;
+    ShowErrorBox(std::string("Sklad: "_kam) + std::string(warehouse) + "\r" +
+                 std::string("Změnový chod SP nelze zapsat"_kam));
     return false;
 }
 
@@ -182,15 +196,16 @@ bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative
     return RecalculateWarehouse(warehouse, choice, negative, SelectMonthLines(*DocumentFile));
 }
 
-bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative, const MonthSelection& selection) {
+bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative,
+                          const MonthSelection& selection) {
     if (!DocumentFile) return false;
     return RecalculateWarehouseIn(*DocumentFile, warehouse, choice, negative, selection);
 }
 
 namespace {
 
-bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse, int choice, bool& negative,
-                            const MonthSelection& selection) {
+bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse, int choice,
+                            bool& negative, const MonthSelection& selection) {
     if (!IsLocalWarehouse(warehouse)) return true;
     const std::string mm = WorkingPeriod.MonthText, yy = WorkingPeriod.YearText2;
     TReorgSkladu carry;
@@ -222,25 +237,28 @@ bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse
         documents.ReadRecordInto(recno, line.record);
         RevalueLine(line.record);
         if (StationRules())
-            line.record.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(line.record.flags) & ~kDocFixedPrice);
+            line.record.flags = static_cast<std::int16_t>(
+                static_cast<std::uint16_t>(line.record.flags) & ~kDocFixedPrice);
         ItemWork& w = items[OrderKey(line.record.item.View())];
         if (!w.carried && w.lines.empty()) {
             file.Card = StockCardRecord{};
             file.Card.item = line.record.item;
             file.InitNewCard();
             w.card = file.Card;
-            if (const auto price = FirstReceiptPrice(warehouse, ItemKeyText(line.record.item.View())))
+            if (const auto price =
+                    FirstReceiptPrice(warehouse, ItemKeyText(line.record.item.View())))
                 w.card.averagePrice = *price;
         }
         w.lines.push_back(line);
     }
     for (auto& [key, w] : items)
-        std::stable_sort(w.lines.begin(), w.lines.end(), [](const MonthLine& a, const MonthLine& b) {
-            const bool ao = a.record.movementType == kMovementOpeningBalance,
-                       bo = b.record.movementType == kMovementOpeningBalance;
-            if (ao != bo) return ao;
-            return a.recno < b.recno;
-        });
+        std::stable_sort(w.lines.begin(), w.lines.end(),
+                         [](const MonthLine& a, const MonthLine& b) {
+                             const bool ao = a.record.movementType == kMovementOpeningBalance,
+                                        bo = b.record.movementType == kMovementOpeningBalance;
+                             if (ao != bo) return ao;
+                             return a.recno < b.recno;
+                         });
 
     TCardLimitsTable limits;
     limits.Load(warehouse);
@@ -249,7 +267,8 @@ bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse
     documents.BeginUpdate();
     for (auto& [key, w] : items) {
         StockCardRecord& card = w.card;
-        const bool anyLive = std::any_of(w.lines.begin(), w.lines.end(), [](const MonthLine& l) { return l.Live(); });
+        const bool anyLive = std::any_of(w.lines.begin(), w.lines.end(),
+                                         [](const MonthLine& l) { return l.Live(); });
         if (!w.carried && !anyLive) continue;  // a card started only for cancelled lines
         bool found = w.carried;
         std::uint8_t vatCode = card.vatCode;
@@ -260,9 +279,11 @@ bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse
                 if (!w.carried) card.vatCode = vatCode;
             }
             if (!line.Live()) continue;
-            if (line.record.movementType == kMovementWholeItemTransferIssue) ClearCardMovements(card);
+            if (line.record.movementType == kMovementWholeItemTransferIssue)
+                ClearCardMovements(card);
             if (line.record.movementType == kMovementWholeItemTransferReceipt)
-                if (const StockCardRecord* source = RenumberedSource(line.record, selection, previousCards))
+                if (const StockCardRecord* source =
+                        RenumberedSource(line.record, selection, previousCards))
                     MergeCardInto(card, *source);
             file.Found = found;  // a new card takes the first line's name and unit
             ApplyMovement(file, line.record, card, +1);
@@ -273,18 +294,20 @@ bool RecalculateWarehouseIn(TDocumentFile& documents, std::string_view warehouse
             DocumentRecord stored{};
             documents.ReadRecordInto(line.recno, stored);
             line.record.cardLink = stored.cardLink;
-            if (std::memcmp(&stored, &line.record, sizeof stored) != 0) documents.WriteRecordFrom(line.recno, line.record);
+            if (std::memcmp(&stored, &line.record, sizeof stored) != 0)
+                documents.WriteRecordFrom(line.recno, line.record);
         }
         if (!w.lines.empty()) {
             LinkCardLines(documents, w.lines, card, WorkingPeriod.Month - 1);
             double total = 0;
-            documents.RepriceCardChain(card.monthLinks[WorkingPeriod.Month - 1], total, card.materialGroup,
-                                       card.averagePrice);
+            documents.RepriceCardChain(card.monthLinks[WorkingPeriod.Month - 1], total,
+                                       card.materialGroup, card.averagePrice);
             card.averageIssueValue = total;
         }
         card.balanceValue =
             RoundReal(QuantityDecimals(), static_cast<long double>(card.yearOpeningValue) +
-                                              static_cast<long double>(card.receiptsValue) - StockCardValue(card));
+                                              static_cast<long double>(card.receiptsValue) -
+                                              StockCardValue(card));
         if (HasNegativeBalance(card, warehouse)) negative = true;
         limits.Apply(card);
         out.Append(card);
@@ -314,7 +337,8 @@ public:
     // False when another station holds the file (the run must stop).
     bool Recalculate(std::string_view warehouse, int choice, bool& negative) {
         const std::string letter = WarehouseStationText(warehouse);
-        if (letter == UserLetter) return RecalculateWarehouseIn(*DocumentFile, warehouse, choice, negative, own_);
+        if (letter == UserLetter)
+            return RecalculateWarehouseIn(*DocumentFile, warehouse, choice, negative, own_);
         auto it = files_.find(letter);
         if (it == files_.end()) {
             Station station;
@@ -325,8 +349,8 @@ public:
             it = files_.emplace(letter, std::move(station)).first;
         }
         Station& station = it->second;
-        return RecalculateWarehouseIn(station.file ? *station.file : *DocumentFile, warehouse, choice, negative,
-                                      station.selection);
+        return RecalculateWarehouseIn(station.file ? *station.file : *DocumentFile, warehouse,
+                                      choice, negative, station.selection);
     }
 
 private:
@@ -362,37 +386,45 @@ int RecalculateMonth(int mode, int scope) {
         } else {
             view.SlideBar2->Init(0, WarehouseCount(), "Přepočítání"_kam);
             for (int n = 1; n <= WarehouseCount() && ok; ++n) {
-                view.SlideBar2->SetTitle(std::string("Změnový chod sklad: "_kam) + WarehouseCodeAt(n));
+                view.SlideBar2->SetTitle(std::string("Změnový chod sklad: "_kam) +
+                                         WarehouseCodeAt(n));
                 ok = one(WarehouseCodeAt(n));
                 view.SlideBar2->SetPos(n);
             }
         }
         result = ok && negative ? kRecalculationNegative : kRecalculationDone;
     };
-    TInformView* view = new TPrepocetView(MainWindowWidget, std::string("Přepočítání zůstatku - "_kam) + PeriodName(), run);
+    TInformView* view = new TPrepocetView(
+        MainWindowWidget, std::string("Přepočítání zůstatku - "_kam) + PeriodName(), run);
     RunInformView(view);
     CloseCardFile();
     if (result == kRecalculationCancelled) return result;
     CloseCardFileAndDropNameIndexes();
     DeleteItemIndexFiles();
     if (!quiet) {
-        if (result == kRecalculationNegative) ShowErrorBox("Nalezena(y) položka(y) se záporným zůstatkem"_kam);
+        if (result == kRecalculationNegative)
+            ShowErrorBox("Nalezena(y) položka(y) se záporným zůstatkem"_kam);
         if (ArchivePeriodDataSet)
-            for (int set : {0, 1}) ArchivePeriodDataSet(set, WorkingPeriod.Month, WorkingPeriod.Year2);
+            for (int set : {0, 1})
+                ArchivePeriodDataSet(set, WorkingPeriod.Month, WorkingPeriod.Year2);
         if (scope == kAllWarehouses) ReconstructPriceList();
     }
     if (scope == kAllWarehouses) {
         if (PackagingRecalculation) PackagingRecalculation();
-        if (PeriodClosingCalls.rebuildCooperativeMonth) PeriodClosingCalls.rebuildCooperativeMonth();
+        if (PeriodClosingCalls.rebuildCooperativeMonth)
+            PeriodClosingCalls.rebuildCooperativeMonth();
     }
     return result;
 }
 
 void RecalculateAllWarehouses() {
-    if (RecalculateMonth(1, kAllWarehouses) != kRecalculationCancelled && PeriodClosingCalls.reorganizeBlockingCards)
+    if (RecalculateMonth(1, kAllWarehouses) != kRecalculationCancelled &&
+        PeriodClosingCalls.reorganizeBlockingCards)
         PeriodClosingCalls.reorganizeBlockingCards();
 }
 
-int RecalculateCurrentWarehouse(int mode) { return RecalculateMonth(mode, kCurrentWarehouse); }
+int RecalculateCurrentWarehouse(int mode) {
+    return RecalculateMonth(mode, kCurrentWarehouse);
+}
 
 }  // namespace kavlen

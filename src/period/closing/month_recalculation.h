@@ -24,7 +24,7 @@
 
 namespace kavlen {
 
-inline constexpr int kRecalculateQuiet = 8;   // no message, archive or price-list rebuild
+inline constexpr int kRecalculateQuiet = 8;  // no message, archive or price-list rebuild
 inline constexpr int kCurrentWarehouse = 1;
 inline constexpr int kAllWarehouses = 2;
 
@@ -43,6 +43,7 @@ int RecalculateCurrentWarehouse(int mode);
 bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative);
 // The same with the month's lines selected once for every warehouse of a run.
 struct MonthSelection;
-bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative, const MonthSelection& selection);
+bool RecalculateWarehouse(std::string_view warehouse, int choice, bool& negative,
+                          const MonthSelection& selection);
 
 }  // namespace kavlen

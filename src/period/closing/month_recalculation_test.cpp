@@ -7,20 +7,20 @@
 #include <random>
 #include <tuple>
 
-#include "core/program/data_file_names.h"
-#include "core/program_ini.h"
-#include "core/program/site_switches.h"
+#include "base/messages/message_box_script.h"
 #include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/origin_balances.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/data_file_names.h"
+#include "core/program/site_switches.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
-#include "stock/documents/month_document_file.h"
-#include "base/messages/message_box_script.h"
 #include "period/closing/passing_card_file.h"
-#include "stock/posting/card_recalculation.h"
 #include "period/closing/warehouse_carry_over.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/month_document_file.h"
+#include "stock/posting/card_recalculation.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "testing/child_process.h"
 
@@ -33,7 +33,8 @@ class MonthRecalculationTest : public testing::CardTest {
 protected:
     bool Recalculate(bool& negative) {
         CloseCardFile();
-        const bool ok = RecalculateWarehouse(testing::CardWarehouseCode(), kDropZeroCards, negative);
+        const bool ok =
+            RecalculateWarehouse(testing::CardWarehouseCode(), kDropZeroCards, negative);
         EXPECT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
         return ok;
     }
@@ -79,7 +80,8 @@ TEST_F(MonthRecalculationTest, APostedMonthIsRebuiltToTheSameCards) {
     std::int32_t r4 = -1;
     ASSERT_TRUE(Post(CardLine(3, 10, "1", 5, 700), r4));
     ASSERT_TRUE(Post(CardLine(3, 10, "2", 1, 10), r3));
-    ASSERT_TRUE(Post(CardLine(4, 2, "2", 4, 80), opening));  // an opening state entered after a receipt
+    ASSERT_TRUE(
+        Post(CardLine(4, 2, "2", 4, 80), opening));  // an opening state entered after a receipt
     ASSERT_TRUE(Post(CardLine(5, 10, "3", 2, 20), cancelled));
     DocumentRecord gone = Line(cancelled);
     gone.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(gone.flags) | kDocCancelled);
@@ -124,7 +126,9 @@ TEST_F(MonthRecalculationTest, RandomPostingsAreReproduced) {
         if (stock[item] >= quantity && random() % 3 == 0) {
             // Priced at the card's average, as the line dialog offers it.
             const double average = Card(item).averagePrice.ToDouble();
-            ASSERT_TRUE(Post(CardLine(n, 60, item, quantity, RoundMoney(quantity * average)), recno)) << n;
+            ASSERT_TRUE(
+                Post(CardLine(n, 60, item, quantity, RoundMoney(quantity * average)), recno))
+                << n;
             stock[item] -= quantity;
         } else {
             const double price = 1 + static_cast<double>(random() % 2000) / 100;
@@ -143,7 +147,8 @@ TEST_F(MonthRecalculationTest, RandomPostingsAreReproduced) {
         EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), before[item].balanceQuantity.ToDouble());
         EXPECT_NEAR(card.balanceValue.ToDouble(), before[item].balanceValue.ToDouble(), 0.001);
         EXPECT_DOUBLE_EQ(card.averagePrice.ToDouble(), before[item].averagePrice.ToDouble());
-        EXPECT_NEAR(card.averageIssueValue.ToDouble(), before[item].averageIssueValue.ToDouble(), 0.001);
+        EXPECT_NEAR(card.averageIssueValue.ToDouble(), before[item].averageIssueValue.ToDouble(),
+                    0.001);
         EXPECT_EQ(std::int32_t{card.monthLinks[2]}, std::int32_t{before[item].monthLinks[2]});
         EXPECT_EQ(std::int32_t{card.tail}, std::int32_t{before[item].tail});
         EXPECT_TRUE(ChainHoldsItsLines(*CardFile, card));
@@ -213,11 +218,12 @@ TEST_F(MonthRecalculationTest, ARenumberingMovesTheOldCardOntoTheNewItem) {
 std::map<std::string, OriginBalanceRecord> OriginBalances(int month) {
     std::map<std::string, OriginBalanceRecord> records;
     TOriginBalanceFile file;
-    file.ResetSE(KviFileName(testing::CardWarehouseCode(), IntToStrZero(month, 2), WorkingPeriod.YearText2),
-                 file.Header);
+    file.ResetSE(
+        KviFileName(testing::CardWarehouseCode(), IntToStrZero(month, 2), WorkingPeriod.YearText2),
+        file.Header);
     if (!file.OK()) return records;
     OriginBalanceRecord r;
-    for (bool more = !file.First(); more && !file.Eof(); ) {
+    for (bool more = !file.First(); more && !file.Eof();) {
         file.ReadSE(&r);
         if (!file.OK()) break;
         records.emplace(r.key.Str(), r);
@@ -239,7 +245,8 @@ TEST_F(MonthRecalculationTest, OriginBalancesAreRebuiltFromTheMonthBefore) {
     GlobalSettings.intrastatRecords = true;
     const std::string warehouse = testing::CardWarehouseCode();
     const auto item = [](std::string_view text) { return TextToItemKey(text, ItemKeyType()); };
-    const auto fill = [&](int month, const std::vector<std::tuple<std::string, int, int, double>>& postings) {
+    const auto fill = [&](int month,
+                          const std::vector<std::tuple<std::string, int, int, double>>& postings) {
         OpenOriginFile(warehouse, month, WorkingPeriod.Year2);
         for (const auto& [text, country, type, quantity] : postings)
             PostCurrentOrigin(item(text), country, type, quantity);
@@ -247,9 +254,11 @@ TEST_F(MonthRecalculationTest, OriginBalancesAreRebuiltFromTheMonthBefore) {
     };
     fill(2, {{"1", 5, 10, 10}, {"2", 5, 10, 3}, {"2", 5, 60, 3}, {"3", 4, 10, 4}});
     fill(3, {{"9", 4, 10, 50}});
-    const auto line = [](int number, int type, std::string_view text, double quantity, int country) {
+    const auto line = [](int number, int type, std::string_view text, double quantity,
+                         int country) {
         DocumentRecord r = CardLine(number, type, text, quantity, quantity * 10);
-        r.costPlant = static_cast<std::int16_t>(2000 + country);  // the plant's thousands stay apart
+        r.costPlant =
+            static_cast<std::int16_t>(2000 + country);  // the plant's thousands stay apart
         return r;
     };
     Write(line(1, 10, "1", 3, 5));
@@ -336,7 +345,8 @@ TEST_F(MonthRecalculationTest, Site201RebuildsAWarehouseFromItsStationsFile) {
 // January of the year 2000 at site 201 took each carried card's values from
 // the price list's base price; elsewhere December's values carry on.
 TEST_F(MonthRecalculationTest, Site201RevaluesJanuary2000FromThePriceList) {
-    for (const auto& [site, average, value] : {std::tuple{"201", 12.5, 50.0}, std::tuple{"", 10.0, 40.0}}) {
+    for (const auto& [site, average, value] :
+         {std::tuple{"201", 12.5, 50.0}, std::tuple{"", 10.0, 40.0}}) {
         SCOPED_TRACE(site);
         CloseCardFile();
         CloseMonthDocumentFile();
@@ -353,7 +363,8 @@ TEST_F(MonthRecalculationTest, Site201RevaluesJanuary2000FromThePriceList) {
         }
         CreateDocumentFile();
         OpenDocumentFile(WorkingPeriod.MonthText);
-        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText,
+                            WorkingPeriod.YearText2);
         ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
         SiteCode = site;
         bool negative = false;

@@ -10,25 +10,25 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/param_files.h"
-#include "core/program/param_record.h"
-#include "core/param_sections.h"
-#include "core/period_state.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "core/program_ini.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
 #include "base/files/network_presence.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/origin_balances.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/period_state.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/param_record.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/prices/customer_prices.h"
 #include "partners/prices/price_list.h"
 #include "period/closing/period_calls.h"
@@ -38,9 +38,9 @@
 #include "platform/file_system.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_series.h"
-#include "stock/posting/card_indexes.h"
 #include "stock/documents/document_series.h"
 #include "stock/documents/month_document_file.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/screen/screen_text.h"
 
@@ -48,9 +48,13 @@ namespace kavlen {
 
 namespace {
 
-QString Screen(std::string_view stored) { return ScreenToQString(FileToScreen(stored)); }
+QString Screen(std::string_view stored) {
+    return ScreenToQString(FileToScreen(stored));
+}
 
-std::string Two(int n) { return IntToStrZero(n, 2); }
+std::string Two(int n) {
+    return IntToStrZero(n, 2);
+}
 
 // The compulsory archives of the closing month: documents, cards, code lists.
 void OfferClosingArchives() {
@@ -88,12 +92,14 @@ void CarryIntoNewYear(int oldYear2) {
     const std::string oldDir = YearDataDir(Two(oldYear2));
     FreeCashierList();
     for (const char* name : {"POKLADNY.DAT", "POKLADNY.HSL"})
-        if (!FileOrFolderExists(WorkingPeriod.YearDataDir + name) && FileOrFolderExists(oldDir + name))
+        if (!FileOrFolderExists(WorkingPeriod.YearDataDir + name) &&
+            FileOrFolderExists(oldDir + name))
             CopyFile(oldDir + name, WorkingPeriod.YearDataDir + name, true);
     CreateCashierList();
     CopySeriesFromYear(Two(oldYear2));
     CarrySeriesToYear(Two(oldYear2));
-    if (PeriodClosingCalls.ensureOrderFiles) PeriodClosingCalls.ensureOrderFiles(WorkingPeriod.Year2);
+    if (PeriodClosingCalls.ensureOrderFiles)
+        PeriodClosingCalls.ensureOrderFiles(WorkingPeriod.Year2);
 }
 
 }  // namespace
@@ -105,8 +111,9 @@ TNovyRokDlg::TNovyRokDlg() {
     auto* boxLayout = new QVBoxLayout(box);
     choice_ = new QButtonGroup(this);
     int id = 0;
-    for (std::string_view item : std::initializer_list<std::string_view>{
-             "vyřadit vše"_kam, "ponechat vše"_kam, "selektivní vyřazení potvrzené uživatelem"_kam}) {
+    for (std::string_view item :
+         std::initializer_list<std::string_view>{"vyřadit vše"_kam, "ponechat vše"_kam,
+                                                 "selektivní vyřazení potvrzené uživatelem"_kam}) {
         auto* b = new QRadioButton(Screen(item), box);
         b->setEnabled(id < 2);
         choice_->addButton(b, id++);
@@ -132,11 +139,13 @@ bool AskNewYearChoice(int& choice, int month) {
 TOknoReorg::TOknoReorg(int newMonth, int newYear2) : newMonth_(newMonth), newYear_(newYear2) {
     setWindowTitle(Screen("Nový měsíc"_kam));
     auto* layout = new QVBoxLayout(this);
-    const std::string line1 = std::string("   Opouštím zpracování měsíce "_kam) + ScreenToFile(WorkingPeriod.MonthNameText) +
-                              " " + WorkingPeriod.YearText2 + ";";
-    const std::string line2 = std::string("   zahajuji zpracování měsíce "_kam) + ScreenToFile(MonthName(newMonth)) + " " +
-                              Two(newYear2);
-    text_ = new QLabel(Screen(line1 + "\r" + line2).replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
+    const std::string line1 = std::string("   Opouštím zpracování měsíce "_kam) +
+                              ScreenToFile(WorkingPeriod.MonthNameText) + " " +
+                              WorkingPeriod.YearText2 + ";";
+    const std::string line2 = std::string("   zahajuji zpracování měsíce "_kam) +
+                              ScreenToFile(MonthName(newMonth)) + " " + Two(newYear2);
+    text_ = new QLabel(Screen(line1 + "\r" + line2).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                       this);
     layout->addWidget(text_);
     layout->addWidget(new QLabel(Screen("Reorganizace skladu:"_kam), this));
     slideBar_ = new QProgressBar(this);
@@ -184,20 +193,24 @@ bool CarryWarehousesAndSwitchPeriod(int choice, int newMonth, int newYear2) {
                          std::string("karty nového měsíce nelze zapsat, období zůstává"_kam));
             return false;
         }
-        if (GlobalSettings.intrastatRecords) CarryOverOriginFile(warehouse, oldMonth, oldYear, newMonth, newYear2);
+        if (GlobalSettings.intrastatRecords)
+            CarryOverOriginFile(warehouse, oldMonth, oldYear, newMonth, newYear2);
     }
     if (negative) ShowErrorBox("Nalezena(y) položka(y) se záporným zůstatkem"_kam);
     if (PeriodClosingCalls.rebuildCooperativeMonth) PeriodClosingCalls.rebuildCooperativeMonth();
     // The small-asset register's month file of the new month starts from the closing one.
     const std::string dkp = DkpMonthFileName(Two(oldMonth), Two(oldYear));
-    if (FileOrFolderExists(dkp)) CopyFile(dkp, DkpMonthFileName(Two(newMonth), Two(newYear2)), false);
+    if (FileOrFolderExists(dkp))
+        CopyFile(dkp, DkpMonthFileName(Two(newMonth), Two(newYear2)), false);
     if (newMonth == 1) {
         const std::string newDir = YearDataDir(Two(newYear2));
         ForceFileDir(newDir + "X");
         const std::string list = YearDataDir(Two(oldYear)) + std::string(kCommonPriceListBareName);
-        if (FileOrFolderExists(list)) CopyFile(list, newDir + std::string(kCommonPriceListBareName), false);
+        if (FileOrFolderExists(list))
+            CopyFile(list, newDir + std::string(kCommonPriceListBareName), false);
         const std::string customer = CustomerPriceFileName(oldYear);
-        if (FileOrFolderExists(customer)) CopyFile(customer, CustomerPriceFileName(newYear2), false);
+        if (FileOrFolderExists(customer))
+            CopyFile(customer, CustomerPriceFileName(newYear2), false);
     }
     SwitchPeriod(newMonth, newYear2);
     ClearMonthDocumentFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2, false);
@@ -211,13 +224,16 @@ void StartNewMonth() {
         ShowErrorBox("Nelze provést, nejsi v síti sám!"_kam);
         return;
     }
-    const std::string link = PeriodClosingCalls.monthStockLinkPath
-                                 ? PeriodClosingCalls.monthStockLinkPath(WorkingPeriod.Month, WorkingPeriod.Year2)
-                                 : std::string();
-    if ((link.empty() || !FileOrFolderExists(link)) && !NoAccountingTransfer() && !SingleEntryBookkeeping &&
+    const std::string link =
+        PeriodClosingCalls.monthStockLinkPath
+            ? PeriodClosingCalls.monthStockLinkPath(WorkingPeriod.Month, WorkingPeriod.Year2)
+            : std::string();
+    if ((link.empty() || !FileOrFolderExists(link)) && !NoAccountingTransfer() &&
+        !SingleEntryBookkeeping &&
         !AskYesNo("Dosud nebyl proveden převod do Sadvik. Je to v pořádku?"_kam))
         return;
-    if (WorkingPeriod.Month != ParamRecord().currentMonth || WorkingPeriod.Year2 != ParamRecord().currentYear) {
+    if (WorkingPeriod.Month != ParamRecord().currentMonth ||
+        WorkingPeriod.Year2 != ParamRecord().currentYear) {
         ShowErrorBox("Přechod na nový měsíc nelze provést ve starém měsíci!"_kam);
         return;
     }

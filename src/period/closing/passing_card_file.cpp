@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/data_file_names.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/data_file_names.h"
 #include "platform/file_system.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -38,7 +38,9 @@ void SortCardsByKey(std::vector<StockCardRecord>& cards, int keyType) {
     cards.swap(sorted);
 }
 
-bool SameCardKey(const StockCardRecord& a, const StockCardRecord& b) { return a.item.View() == b.item.View(); }
+bool SameCardKey(const StockCardRecord& a, const StockCardRecord& b) {
+    return a.item.View() == b.item.View();
+}
 
 TPassingCardFile::~TPassingCardFile() {
     if (open_) Abandon();
@@ -81,6 +83,8 @@ void TPassingCardFile::Abandon() {
     ok_ = false;
 }
 
-void TPassingCardFile::ErrorNotify(std::int32_t) { ok_ = false; }
+void TPassingCardFile::ErrorNotify(std::int32_t) {
+    ok_ = false;
+}
 
 }  // namespace kavlen

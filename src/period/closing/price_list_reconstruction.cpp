@@ -6,20 +6,20 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "base/storage/external_sort.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
 #include "partners/prices/price_list_ext.h"
-#include "core/program_ini.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -67,14 +67,16 @@ bool ArchivePriceList(const std::string& list) {
     if (std::filesystem::is_directory(host, ec))
         for (const auto& entry : std::filesystem::directory_iterator(host, ec)) {
             const std::string name = entry.path().filename().string();
-            if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            if (name.empty() ||
+                !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 continue;
             highest = std::max(highest, std::stol(name));
         }
     const std::string folder = archive + IntToStrZero(static_cast<int>(highest + 1), 6) + "\\";
     ForceFileDir(folder + "X");
     const std::size_t slash = list.find_last_of("\\/");
-    return CopyFile(list, folder + list.substr(slash == std::string::npos ? 0 : slash + 1), false) == 0;
+    return CopyFile(list, folder + list.substr(slash == std::string::npos ? 0 : slash + 1),
+                    false) == 0;
 }
 
 std::string WorkNameBeside(const std::string& list) {
@@ -82,18 +84,25 @@ std::string WorkNameBeside(const std::string& list) {
     return (dot == std::string::npos ? list : list.substr(0, dot)) + ".$$$";
 }
 
-std::string CodeText(std::string_view warehouse) { return std::string(warehouse); }
+std::string CodeText(std::string_view warehouse) {
+    return std::string(warehouse);
+}
 
 }  // namespace
 
 double RepricedPrice(const RepricingChoice& choice, double old) {
-    long double price = choice.type == 1 ? static_cast<long double>(old) + choice.value
-                                         : (static_cast<long double>(choice.value) + 100.0L) * old / 100.0L;
+    long double price = choice.type == 1
+                            ? static_cast<long double>(old) + choice.value
+                            : (static_cast<long double>(choice.value) + 100.0L) * old / 100.0L;
     switch (choice.rounding) {
-        case 1: return RoundReal(1, price);
-        case 2: return RoundToHalfUnit(RoundReal(1, price));
-        case 3: return RoundReal(0, price);
-        default: return RoundMoney(price);
+        case 1:
+            return RoundReal(1, price);
+        case 2:
+            return RoundToHalfUnit(RoundReal(1, price));
+        case 3:
+            return RoundReal(0, price);
+        default:
+            return RoundMoney(price);
     }
 }
 
@@ -101,7 +110,8 @@ bool ReconstructOnePriceList(std::string_view warehouse, const PriceRecordHook& 
     const std::string list = ActivePriceListName(warehouse);
     const std::string pending = PriceListFileName(warehouse);
     if (FileInUse(list)) {
-        ShowErrorBox(std::string("Ceník "_kam) + CodeText(warehouse) + std::string(" sdílen jinou stanicí"_kam));
+        ShowErrorBox(std::string("Ceník "_kam) + CodeText(warehouse) +
+                     std::string(" sdílen jinou stanicí"_kam));
         return false;
     }
     if (FileOrFolderExists(list)) ArchivePriceList(list);
@@ -148,10 +158,12 @@ bool ReconstructOnePriceList(std::string_view warehouse, const PriceRecordHook& 
         }
         if (FileOrFolderExists(pending)) {
             std::ifstream in(HostPath(pending), std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
             if (!in.good() && !in.eof()) readFailed = true;
             if (bytes.size() % kPriceListRecLen != 0) readFailed = true;
-            for (std::size_t at = 0; !readFailed && at + kPriceListRecLen <= bytes.size(); at += kPriceListRecLen) {
+            for (std::size_t at = 0; !readFailed && at + kPriceListRecLen <= bytes.size();
+                 at += kPriceListRecLen) {
                 std::memcpy(&record, bytes.data() + at, kPriceListRecLen);
                 record.basePrice = -1.0L;
                 SortPut(&record);
@@ -215,7 +227,8 @@ bool ReconstructPriceLists(const PriceRecordHook& reprice) {
     if (Ks3ParConfig.salesPriceLevels <= 0) return true;
     if (Ks3ParConfig.priceListPerWarehouse == 0) return ReconstructOnePriceList("", reprice);
     bool ok = true;
-    for (int n = 1; n <= WarehouseCount(); ++n) ok = ReconstructOnePriceList(WarehouseCodeAt(n), reprice) && ok;
+    for (int n = 1; n <= WarehouseCount(); ++n)
+        ok = ReconstructOnePriceList(WarehouseCodeAt(n), reprice) && ok;
     return ok;
 }
 

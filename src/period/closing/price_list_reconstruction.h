@@ -36,7 +36,7 @@ bool ReconstructOnePriceList(std::string_view warehouse, const PriceRecordHook& 
 
 // The repricing choice of TPrecenCeni.
 struct RepricingChoice {
-    std::int16_t type = 0;      // 0 "procento", 1 "koruny"
+    std::int16_t type = 0;  // 0 "procento", 1 "koruny"
     double value = 0;
     std::int16_t price = 0;     // index of the sale price; the last item = base price
     std::int16_t scope = 0;     // 0 "vše", 1 "výběr"

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/program/core_test_fixture.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_sections.h"
+#include "core/program/core_test_fixture.h"
+#include "core/program/item_keys.h"
 #include "partners/prices/price_list.h"
 #include "platform/write_faults.h"
 #include "testing/temp_dir.h"
@@ -48,7 +48,9 @@ protected:
     // KVCEN.002 holding the records (stored-key order) as the engine loads it.
     void WriteList(std::vector<PriceListRecord> records) {
         std::sort(records.begin(), records.end(),
-                  [](const PriceListRecord& a, const PriceListRecord& b) { return a.key.View() < b.key.View(); });
+                  [](const PriceListRecord& a, const PriceListRecord& b) {
+                      return a.key.View() < b.key.View();
+                  });
         TIndexedFile file;
         std::uint8_t header[kPriceListRecLen] = {};
         file.RewriteSE(CommonPriceListName(), kPriceListRecLen, kPriceListBlockFactor, header);
@@ -57,7 +59,8 @@ protected:
     }
     void WritePending(const std::vector<PriceListRecord>& records) {
         std::string bytes;
-        for (const PriceListRecord& r : records) bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+        for (const PriceListRecord& r : records)
+            bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
         WriteFileBytes(File("KVCEN.555"), bytes);
     }
     // "<key text> <price A> <base>" of every record in key order.
@@ -94,8 +97,9 @@ TEST_F(PriceListReconstructionTest, RebuildDropsInvalidAndEmptyRecordsAndPending
     MessageBoxScript boxes;
 
     ASSERT_TRUE(ReconstructOnePriceList(""));
-    EXPECT_EQ(ReadList(), (std::vector<std::string>{"100000000000000 25.00 0.00", "300000000000000 30.00 12.00",
-                                                    "400000000000000 40.00 0.00"}));
+    EXPECT_EQ(ReadList(),
+              (std::vector<std::string>{"100000000000000 25.00 0.00", "300000000000000 30.00 12.00",
+                                        "400000000000000 40.00 0.00"}));
     EXPECT_FALSE(std::filesystem::exists(File("KVCEN.555"))) << "merged, then deleted";
     EXPECT_EQ(ReadFileBytes(File("KVCEN.999")), before);
     EXPECT_EQ(ReadFileBytes(File("Ceniky.Arc/000001/KVCEN.002")), before);
@@ -103,7 +107,8 @@ TEST_F(PriceListReconstructionTest, RebuildDropsInvalidAndEmptyRecordsAndPending
 
     const std::string rebuilt = ReadFileBytes(File("KVCEN.002"));
     ASSERT_TRUE(ReconstructOnePriceList(""));
-    EXPECT_EQ(ReadFileBytes(File("Ceniky.Arc/000002/KVCEN.002")), rebuilt) << "each rebuild its own folder";
+    EXPECT_EQ(ReadFileBytes(File("Ceniky.Arc/000002/KVCEN.002")), rebuilt)
+        << "each rebuild its own folder";
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -112,13 +117,15 @@ TEST_F(PriceListReconstructionTest, RepricingRoundsAsChosen) {
         std::int16_t type, rounding;
         double value, old, expected;
     };
-    for (const Case& c : {Case{0, 2, 10, 23.37, 25.50}, Case{0, 3, 10, 23.37, 26.00}, Case{0, 0, 10, 23.37, 25.71},
-                          Case{0, 1, 10, 23.37, 25.70}, Case{1, 0, 1.5, 23.37, 24.87}, Case{0, 2, 10, 23.0, 25.50}}) {
+    for (const Case& c : {Case{0, 2, 10, 23.37, 25.50}, Case{0, 3, 10, 23.37, 26.00},
+                          Case{0, 0, 10, 23.37, 25.71}, Case{0, 1, 10, 23.37, 25.70},
+                          Case{1, 0, 1.5, 23.37, 24.87}, Case{0, 2, 10, 23.0, 25.50}}) {
         RepricingChoice choice;
         choice.type = c.type;
         choice.value = c.value;
         choice.rounding = c.rounding;
-        EXPECT_NEAR(RepricedPrice(choice, c.old), c.expected, 0.001) << c.type << " " << c.rounding << " " << c.old;
+        EXPECT_NEAR(RepricedPrice(choice, c.old), c.expected, 0.001)
+            << c.type << " " << c.rounding << " " << c.old;
     }
 }
 
@@ -130,7 +137,8 @@ TEST_F(PriceListReconstructionTest, RepricingHookChangesEveryRecordOfTheRebuild)
     ASSERT_TRUE(ReconstructOnePriceList("", [&](PriceListRecord& r) {
         r.prices[0] = RepricedPrice(choice, r.prices[0].ToDouble());
     }));
-    EXPECT_EQ(ReadList(), (std::vector<std::string>{"100000000000000 26.00 10.00", "300000000000000 11.00 12.00"}));
+    EXPECT_EQ(ReadList(), (std::vector<std::string>{"100000000000000 26.00 10.00",
+                                                    "300000000000000 11.00 12.00"}));
 }
 
 // A failing write anywhere in the rebuild, the sort's work file included
@@ -141,7 +149,8 @@ TEST_F(PriceListReconstructionTest, AFailedWriteKeepsListAndPendingFile) {
     for (int n = 1; n <= 1500; ++n) many.push_back(Price(std::to_string(100000 + n), n, 1));
     WriteList(many);
     WritePending({Price("100001", 99, 5)});
-    const std::string list = ReadFileBytes(File("KVCEN.002")), pending = ReadFileBytes(File("KVCEN.555"));
+    const std::string list = ReadFileBytes(File("KVCEN.002")),
+                      pending = ReadFileBytes(File("KVCEN.555"));
     SetWriteFault(0, WriteFault::kNone);
     {
         MessageBoxScript boxes;
@@ -168,7 +177,8 @@ TEST_F(PriceListReconstructionTest, AFailedWriteKeepsListAndPendingFile) {
         EXPECT_EQ(ReadFileBytes(File("KVCEN.555")), pending) << n;
         EXPECT_FALSE(std::filesystem::exists(File("KVCEN.$$$"))) << n;
         ASSERT_FALSE(boxes.Boxes().empty()) << n;
-        if (boxes.Boxes().back().text.rfind(PrepareBoxText("Ceník: chyba třídění"_kam), 0) == 0) sortFailureSeen = true;
+        if (boxes.Boxes().back().text.rfind(PrepareBoxText("Ceník: chyba třídění"_kam), 0) == 0)
+            sortFailureSeen = true;
     }
     EXPECT_TRUE(sortFailureSeen);
 }

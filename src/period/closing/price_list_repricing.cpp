@@ -2,23 +2,23 @@
 
 #include <QLabel>
 
-#include "core/program/item_keys.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "ui/screen/screen_text.h"
 #include <algorithm>
 #include "base/condition.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/dialog_fields.h"
+#include "core/program/item_keys.h"
 #include "partners/prices/price_list.h"
 #include "period/closing/price_list_reconstruction.h"
 #include "stock/posting/stock_card_file.h"
-#include "ui/dialogs/choice_controls.h"
 #include "ui/condition_builder.h"
+#include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
-#include "ui/foreign_price.h"
 #include "ui/dialogs/input_field.h"
+#include "ui/foreign_price.h"
+#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 
@@ -27,7 +27,8 @@ namespace {
 // The VAT-rate choice is kept from one run to the next.
 std::int16_t LastVatRateChoice = 0;
 
-TRadioButtons* Radio(QWidget* parent, std::string_view title, std::string_view items, int left, int top) {
+TRadioButtons* Radio(QWidget* parent, std::string_view title, std::string_view items, int left,
+                     int top) {
     auto* r = new TRadioButtons(parent);
     r->setTitle(ScreenToQString(FileToScreen(title)));
     r->SetItemList(items);
@@ -61,7 +62,8 @@ TPrecenCeni::TPrecenCeni() : TDialogSet(nullptr, sizeof(RepricingRecord)) {
     PriceKindItems(mask, true, items);
     Ceny = Radio(this, "Cena"_kam, items, 10, 90);
     RadioButtons2 = Radio(this, "Rozsah"_kam, "vše;výběr"_kam, 170, 60);
-    RadioButtons3 = Radio(this, "Zaokrouhlit na:"_kam, "0,01 Kč;0,10 Kč;0,50 Kč;celé Kč"_kam, 170, 140);
+    RadioButtons3 =
+        Radio(this, "Zaokrouhlit na:"_kam, "0,01 Kč;0,10 Kč;0,50 Kč;celé Kč"_kam, 170, 140);
     RadioButtons4 = Radio(this, "Sazba:"_kam, "snížená;základní;vše"_kam, 320, 140);
     EnsureBuilt();
 }
@@ -94,7 +96,8 @@ void RepricePriceList() {
     if (bySelection) {
         AppendCondField(fields, NewCondField("Skladová položka"_kam, 'S', selected.item));
         for (int i = 0; i < 5; ++i)
-            AppendCondField(fields, NewCondField("Cena "_kam.str() + static_cast<char>('A' + i), 'R', &selected.prices[i]));
+            AppendCondField(fields, NewCondField("Cena "_kam.str() + static_cast<char>('A' + i),
+                                                 'R', &selected.prices[i]));
         TGenerPodminku builder("Výběr k přecenění"_kam, kRepricingConditionMode, fields.get());
         if (builder.exec() != 1) {
             DoneCondition(ActiveCondition);
@@ -111,7 +114,8 @@ void RepricePriceList() {
             std::copy(std::begin(r.prices), std::end(r.prices), std::begin(selected.prices));
             if (!EvalActiveCondition()) return;
         }
-        Real48& price = choice.price < levels && choice.price < 5 ? r.prices[choice.price] : r.basePrice;
+        Real48& price =
+            choice.price < levels && choice.price < 5 ? r.prices[choice.price] : r.basePrice;
         price = RepricedPrice(choice, price.ToDouble());
     };
     ShowInformView("Přecenění"_kam, [&reprice](TInformView&) { ReconstructPriceLists(reprice); });

@@ -15,7 +15,7 @@ class TInpStr;
 
 #pragma pack(push, 1)
 struct RepricingRecord {
-    std::int16_t type;      // 0 "procento", 1 "koruny"
+    std::int16_t type;  // 0 "procento", 1 "koruny"
     Real48 value;
     std::int16_t price;     // the price levels, then "Kalkulační"
     std::int16_t scope;     // 0 "vše", 1 "výběr"

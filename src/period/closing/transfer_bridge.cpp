@@ -4,14 +4,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/storage/indexed_file.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/storage/indexed_file.h"
 #include "base/text/text_routines.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
 #include "period/closing/passing_card_file.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -97,11 +97,16 @@ int WarehouseNumberOfCode(std::string_view code) {
     return static_cast<int>(TextToLong(code.substr(0, 2)) * 1000 + TextToLong(code.substr(3, 3)));
 }
 
-std::string BridgeTextName(int year2) { return YearDataDir(IntToStrZero(year2, 2)) + "MUSTEK.TXT"; }
+std::string BridgeTextName(int year2) {
+    return YearDataDir(IntToStrZero(year2, 2)) + "MUSTEK.TXT";
+}
 
-bool BridgeExists(int year2) { return FileOrFolderExists(BridgeTextName(year2)); }
+bool BridgeExists(int year2) {
+    return FileOrFolderExists(BridgeTextName(year2));
+}
 
-bool BuildBridgeIndex(int warehouseNumber, std::string_view textName, std::vector<MustekRecord>& lines) {
+bool BuildBridgeIndex(int warehouseNumber, std::string_view textName,
+                      std::vector<MustekRecord>& lines) {
     lines.clear();
     std::ifstream in(HostPath(textName), std::ios::binary);
     if (!in) return false;
@@ -123,12 +128,14 @@ bool BuildBridgeIndex(int warehouseNumber, std::string_view textName, std::vecto
         r.name.Assign(name.substr(0, 30), true);
         keyed.emplace_back(ItemKeyText(r.oldKey.View()), r);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i) {
         if (i > 0 && keyed[i].first == keyed[i - 1].first) {
             const MustekRecord& r = keyed[i].second;
-            std::string text = std::string("Vyřazeno - duplicita"_kam) + "\r" + Trimmed(keyed[i].first) + "-" +
-                               Trimmed(ItemKeyText(r.newKey.View())) + "\r" + ConvertCP(r.name.View(), 1, 0);
+            std::string text =
+                std::string("Vyřazeno - duplicita"_kam) + "\r" + Trimmed(keyed[i].first) + "-" +
+                Trimmed(ItemKeyText(r.newKey.View())) + "\r" + ConvertCP(r.name.View(), 1, 0);
             if (text.size() > 83) text.resize(83);
             ShowErrorBox(text);
             continue;
@@ -136,12 +143,14 @@ bool BuildBridgeIndex(int warehouseNumber, std::string_view textName, std::vecto
         lines.push_back(keyed[i].second);
     }
     // The look-up goes by the stored key; the text order above decides the duplicates.
-    std::sort(lines.begin(), lines.end(),
-              [](const MustekRecord& a, const MustekRecord& b) { return a.oldKey.View() < b.oldKey.View(); });
+    std::sort(lines.begin(), lines.end(), [](const MustekRecord& a, const MustekRecord& b) {
+        return a.oldKey.View() < b.oldKey.View();
+    });
     return true;
 }
 
-bool BridgeCollides(std::string_view warehouse, std::string_view textName, int year2, std::string& key) {
+bool BridgeCollides(std::string_view warehouse, std::string_view textName, int year2,
+                    std::string& key) {
     std::vector<MustekRecord> bridge;
     if (!BuildBridgeIndex(WarehouseNumberOfCode(warehouse), textName, bridge)) return false;
     std::vector<StockCardRecord> cards;
@@ -149,7 +158,8 @@ bool BridgeCollides(std::string_view warehouse, std::string_view textName, int y
     return FirstCollision(cards, key);
 }
 
-bool RecodeWarehouse(std::string_view warehouse, std::string_view textName, int year2, std::string* collision) {
+bool RecodeWarehouse(std::string_view warehouse, std::string_view textName, int year2,
+                     std::string* collision) {
     std::vector<MustekRecord> bridge;
     if (!BuildBridgeIndex(WarehouseNumberOfCode(warehouse), textName, bridge)) return false;
     WriteBridgeIndex(bridge);

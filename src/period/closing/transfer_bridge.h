@@ -39,14 +39,17 @@ bool BridgeExists(int year2);
 // The bridge lines of one warehouse (ZZ × 1000 + SSS), in old-key order, the
 // second of two lines of one old key dropped with "Vyřazeno - duplicita".
 // Written to MUSTEK.M00 as well. False when the text cannot be read.
-bool BuildBridgeIndex(int warehouseNumber, std::string_view textName, std::vector<MustekRecord>& lines);
+bool BuildBridgeIndex(int warehouseNumber, std::string_view textName,
+                      std::vector<MustekRecord>& lines);
 
 // Re-codes December of `year2` into month 13 of the same year for the
 // warehouse (ZZ/SSS). False, with the message shown, when the re-coded keys
 // collide (`collision` holds the key text) or a file fails; nothing is written then.
-bool RecodeWarehouse(std::string_view warehouse, std::string_view textName, int year2, std::string* collision = nullptr);
+bool RecodeWarehouse(std::string_view warehouse, std::string_view textName, int year2,
+                     std::string* collision = nullptr);
 // Only the collision test of RecodeWarehouse: true when the bridge makes two
 // of the warehouse's December cards one, with the key in `key`.
-bool BridgeCollides(std::string_view warehouse, std::string_view textName, int year2, std::string& key);
+bool BridgeCollides(std::string_view warehouse, std::string_view textName, int year2,
+                    std::string& key);
 
 }  // namespace kavlen

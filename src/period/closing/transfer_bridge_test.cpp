@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/item_keys.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "period/closing/passing_card_file.h"
 #include "period/closing/warehouse_carry_over.h"
 #include "platform/host_path.h"
@@ -49,7 +49,8 @@ protected:
         const std::string source = drives_.File("bridge.utf8");
         WriteFileBytes(source, utf8);
         int exitCode = -1;
-        const std::string cp852 = testing::ProgramOutput({"iconv", "-f", "UTF-8", "-t", "CP852", source}, &exitCode);
+        const std::string cp852 =
+            testing::ProgramOutput({"iconv", "-f", "UTF-8", "-t", "CP852", source}, &exitCode);
         ASSERT_EQ(exitCode, 0);
         WriteFileBytes(HostPath(BridgeTextName(26)), cp852);
     }
@@ -79,7 +80,8 @@ TEST_F(TransferBridgeTest, DecemberIsRecodedIntoMonth13) {
     ASSERT_TRUE(RecodeWarehouse("01/001", BridgeTextName(26), 26));
     EXPECT_EQ(Month13(), (std::vector<std::string>{"200 Karta 200", "300 Karta 300",
                                                    "900 " + std::string("Nový název"_kam)}));
-    EXPECT_EQ(ReadFileBytes(HostPath(CardFileNameOf("01/001", 12, 26))), december) << "December untouched";
+    EXPECT_EQ(ReadFileBytes(HostPath(CardFileNameOf("01/001", 12, 26))), december)
+        << "December untouched";
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -92,9 +94,11 @@ TEST_F(TransferBridgeTest, CollidingKeysStopBeforeAnythingIsWritten) {
     std::string collision;
     EXPECT_FALSE(RecodeWarehouse("01/001", BridgeTextName(26), 26, &collision));
     EXPECT_FALSE(std::filesystem::exists(HostPath(CardFileNameOf("01/001", 13, 26))));
-    ASSERT_EQ(boxes.Boxes().size(), 3u);  // the duplicate bridge line, then the collision (shown twice: test and run)
+    ASSERT_EQ(boxes.Boxes().size(),
+              3u);  // the duplicate bridge line, then the collision (shown twice: test and run)
     EXPECT_NE(boxes.Boxes()[0].text.find("Vyřazeno - duplicita"_win.str()), std::string::npos);
-    EXPECT_NE(boxes.Boxes()[2].text.find("Nelze vytvořit 2 stejné karty !!!"_win.str()), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[2].text.find("Nelze vytvořit 2 stejné karty !!!"_win.str()),
+              std::string::npos);
 }
 
 TEST_F(TransferBridgeTest, JanuaryIsBuiltFromMonth13) {

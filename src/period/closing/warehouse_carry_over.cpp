@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
-#include "core/param_sections.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/numbers/date_num.h"
-#include "base/numbers/real48.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/warehouses.h"
 #include "period/closing/passing_card_file.h"
 #include "period/closing/transfer_bridge.h"
+#include "platform/file_system.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/card_recalculation.h"
 #include "stock/posting/stock_card_file.h"
 #include "stock/posting/stock_consistency_check.h"
-#include "platform/file_system.h"
 
 namespace kavlen {
 
@@ -27,13 +27,15 @@ namespace {
 
 int GroupOfCard(const StockCardRecord& card, std::string_view warehouse) {
     int group = ItemMaterialGroup(card.item.View(), warehouse, 0);
-    if ((CarryOverKeepsCardGroup() || WarehouseMSStorage(warehouse) == 2) && card.materialGroup != 0)
+    if ((CarryOverKeepsCardGroup() || WarehouseMSStorage(warehouse) == 2) &&
+        card.materialGroup != 0)
         group = card.materialGroup;
     return group;
 }
 
 bool InSpecialGroup(int group) {
-    for (int special : {Ks3ParConfig.activitiesGroup, Ks3ParConfig.discountsGroup, Ks3ParConfig.reportsGroup})
+    for (int special :
+         {Ks3ParConfig.activitiesGroup, Ks3ParConfig.discountsGroup, Ks3ParConfig.reportsGroup})
         if (special != 0 && group == special) return true;
     return false;
 }
@@ -42,8 +44,8 @@ bool InSpecialGroup(int group) {
 
 bool SelectCardForNewPeriod(const TReorgSkladu& carry, StockCardRecord& card) {
     bool marked = (card.flags & 1) != 0;
-    if (carry.YearChange && marked && carry.Choice == kDropZeroCards && IsZeroAmount(card.balanceQuantity) &&
-        IsZeroAmount(card.balanceValue))
+    if (carry.YearChange && marked && carry.Choice == kDropZeroCards &&
+        IsZeroAmount(card.balanceQuantity) && IsZeroAmount(card.balanceValue))
         marked = false;
     if (InSpecialGroup(GroupOfCard(card, carry.Warehouse))) marked = true;
     if (carry.YearChange && CarryOverUnmarksAll(carry.OldYear)) marked = false;
@@ -89,9 +91,10 @@ void MergeDuplicateCard(StockCardRecord& a, const StockCardRecord& c) {
     a.averagePrice = c.averagePrice;
     const long double base = static_cast<long double>(a.balanceQuantity) + a.averageIssueQuantity;
     if (!IsZeroAmount(base))
-        a.averagePrice = RoundMoney((static_cast<long double>(a.yearOpeningValue) + a.receiptsValue -
-                                     static_cast<long double>(a.settledIssueValue)) /
-                                    base);
+        a.averagePrice =
+            RoundMoney((static_cast<long double>(a.yearOpeningValue) + a.receiptsValue -
+                        static_cast<long double>(a.settledIssueValue)) /
+                       base);
 }
 
 bool HasNegativeBalance(const StockCardRecord& card, std::string_view warehouse) {
@@ -127,7 +130,8 @@ bool TReorgSkladu::Init(int choice, std::string_view warehouse, int newMonth, in
     NewKeyType = ItemKeyTypeForPeriod(ExpandYear(static_cast<std::uint16_t>(NewYear)), NewMonth);
     CloseCardFile();
     Ok = true;
-    const std::string oldMonthText = IntToStrZero(OldMonth, 2), oldYearText = IntToStrZero(OldYear, 2);
+    const std::string oldMonthText = IntToStrZero(OldMonth, 2),
+                      oldYearText = IntToStrZero(OldYear, 2);
     if (!StockCardFileExists(Warehouse, oldMonthText, oldYearText))
         CreateStockCardFile(Warehouse, oldMonthText, oldYearText);
     if (NewMonth == 1 && BridgeExists(OldYear)) {
@@ -148,7 +152,8 @@ std::vector<StockCardRecord> TReorgSkladu::ReadOldCards() {
         Ok = false;
         return cards;
     }
-    const std::string title = SinglePlantMode && Warehouse.size() >= 6 ? Warehouse.substr(3) : Warehouse;
+    const std::string title =
+        SinglePlantMode && Warehouse.size() >= 6 ? Warehouse.substr(3) : Warehouse;
     OpenProgressWindow(title, 0, old.TotalRecords());
     cards.reserve(static_cast<std::size_t>(std::max<std::int32_t>(old.TotalRecords(), 0)));
     StockCardRecord card{};
@@ -169,8 +174,9 @@ std::vector<StockCardRecord> TReorgSkladu::ReadOldCards() {
 
 std::vector<StockCardRecord> TReorgSkladu::CarriedCards() {
     std::vector<StockCardRecord> cards = ReadOldCards();
-    cards.erase(std::remove_if(cards.begin(), cards.end(),
-                               [this](StockCardRecord& card) { return !SelectCardForNewPeriod(*this, card); }),
+    cards.erase(std::remove_if(
+                    cards.begin(), cards.end(),
+                    [this](StockCardRecord& card) { return !SelectCardForNewPeriod(*this, card); }),
                 cards.end());
     return MergeCarriedCards(std::move(cards), NewKeyType);
 }
@@ -196,6 +202,8 @@ bool TReorgSkladu::CarryCards(bool& negativeFound) {
     return Ok;
 }
 
-void TReorgSkladu::Done() { CloseCardFile(); }
+void TReorgSkladu::Done() {
+    CloseCardFile();
+}
 
 }  // namespace kavlen

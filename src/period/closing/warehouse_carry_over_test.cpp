@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "base/messages/message_box_script.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/item_keys.h"
-#include "base/messages/message_box_script.h"
 #include "period/closing/passing_card_file.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
@@ -72,8 +72,10 @@ TEST_F(WarehouseCarryOverTest, AFailedWriteLeavesTheNewMonthWholeOrAsItWas) {
         SetWriteFault(n, WriteFault::kFail);
         const bool ok = Carry();
         SetWriteFault(0, WriteFault::kNone);
-        for (const auto& entry : std::filesystem::directory_iterator(HostPath(drives_.File("FIRMA/DATA.R26"))))
-            EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path() << " " << n;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(HostPath(drives_.File("FIRMA/DATA.R26"))))
+            EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos)
+                << entry.path() << " " << n;
         if (ok) {
             EXPECT_EQ(ReadFileBytes(April()), whole) << n;
         } else {
@@ -139,7 +141,8 @@ TEST_F(WarehouseCarryOverTest, CardsMetByTheKeyConversionAreMergedAtTheRecompute
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_DOUBLE_EQ(merged[0].balanceQuantity.ToDouble(), 5);
     EXPECT_DOUBLE_EQ(merged[0].yearOpeningValue.ToDouble(), 71);
-    EXPECT_NEAR(merged[0].averagePrice.ToDouble(), 10.17, 1e-9);  // (71 + 10 - 20) / (5 + 1), rounded
+    EXPECT_NEAR(merged[0].averagePrice.ToDouble(), 10.17,
+                1e-9);  // (71 + 10 - 20) / (5 + 1), rounded
 }
 
 }  // namespace

@@ -3,16 +3,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/period_state.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/files/file_helpers.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
@@ -80,7 +80,8 @@ bool TEditObdobi::FormKeyDown(QKeyEvent* event) {
     // Enter in the year, the last field, goes on to OK as in every dialog
     // (checking the year) and then confirms at once.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool inYear = enter && event->modifiers() == Qt::NoModifier && InpStr2 && ActiveControl() == InpStr2;
+    const bool inYear =
+        enter && event->modifiers() == Qt::NoModifier && InpStr2 && ActiveControl() == InpStr2;
     const bool handled = TEditDialog::FormKeyDown(event);
     if (inYear && ActiveControl() == OKButton) OKButtonClick();
     return handled;

@@ -7,12 +7,12 @@
 #include <QTest>
 #include <filesystem>
 
-#include "core/program/core_test_fixture.h"
+#include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
 #include "core/param_files.h"
 #include "core/period_state.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box_script.h"
+#include "core/program/core_test_fixture.h"
 #include "period/closing/working_period_choice_test_support.h"
 #include "ui/screen/ui_test_support.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Answers the next working-period dialog in a test: month and year typed,
-// each followed by one Enter (the second confirms), or Esc when `ok` is false. With `refusals` the dialog is left by
-// Esc after the month, and the boxes the month's check showed are collected.
+// each followed by one Enter (the second confirms), or Esc when `ok` is false. With `refusals` the
+// dialog is left by Esc after the month, and the boxes the month's check showed are collected.
 
 #include <gtest/gtest.h>
 

@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <map>
 
+#include "base/files/file_helpers.h"
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/data_file_names.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/files/shared_access.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
 #include "platform/file_system.h"
 #include "stock/document_windows/document_file_reduction.h"
 #include "stock/documents/document_registry.h"
@@ -31,7 +31,9 @@ struct DocumentSeen {
     int count = 0;
 };
 
-bool IsLive(const DocumentRecord& r) { return (r.flags & kDocCancelled) == 0; }
+bool IsLive(const DocumentRecord& r) {
+    return (r.flags & kDocCancelled) == 0;
+}
 
 void LinkToPreviousRecord(std::vector<DocumentRecord>& records, DocumentSeen& doc, std::int32_t n) {
     if (doc.count >= kMaxChained) return;
@@ -61,11 +63,14 @@ bool RepairDocumentRecords(std::vector<DocumentRecord>& records) {
         SetProgressWindowPos(n + 1);
         DocumentRecord& r = records[static_cast<std::size_t>(n)];
         if (!IsPlausibleLine(r) || (r.flags & (kDocMovement | kDocWrittenOnly)) == 0) continue;
-        const DocumentRecord* next = n + 1 < count ? &records[static_cast<std::size_t>(n) + 1] : nullptr;
-        const bool liveReceiptFollows = next && IsLive(*next) && next->movementType == kMovementCentreTransferReceipt;
+        const DocumentRecord* next =
+            n + 1 < count ? &records[static_cast<std::size_t>(n) + 1] : nullptr;
+        const bool liveReceiptFollows =
+            next && IsLive(*next) && next->movementType == kMovementCentreTransferReceipt;
         if (IsLive(r) && (r.cardLink >= count || r.cardLink < -1)) brokenChain = true;
         if (r.movementType == kMovementCentreTransferReceipt &&
-            (n == 0 || records[static_cast<std::size_t>(n) - 1].movementType != kMovementCentreTransferIssue))
+            (n == 0 ||
+             records[static_cast<std::size_t>(n) - 1].movementType != kMovementCentreTransferIssue))
             r.flags = static_cast<std::int16_t>(r.flags | kDocCancelled);
         if (!IsLive(r) && r.movementType == kMovementCentreTransferIssue && liveReceiptFollows)
             r.flags = static_cast<std::int16_t>(r.flags & ~kDocCancelled);
@@ -105,7 +110,8 @@ bool RepairDocumentRecords(std::vector<DocumentRecord>& records) {
 
 void RepairMonthData() {
     CloseMonthDocumentFile();
-    const std::string name = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
+    const std::string name =
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
     const auto refuse = [] { ShowErrorBox("Nelze provést\rdoklady sdíleny jinou stanicí"_kam); };
     if (FileInUse(name)) return refuse();
     std::vector<DocumentRecord> records;

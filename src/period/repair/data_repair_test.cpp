@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "platform/write_faults.h"
 #include "stock/document_windows/document_file_reduction.h"
 #include "stock/documents/document_test_support.h"
@@ -22,8 +22,8 @@ using testing::Movement;
 
 std::vector<DocumentRecord> FileRecords() {
     std::vector<DocumentRecord> records;
-    EXPECT_TRUE(ReadAllDocumentRecords(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter),
-                                       records));
+    EXPECT_TRUE(ReadAllDocumentRecords(
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter), records));
     return records;
 }
 
@@ -83,9 +83,9 @@ TEST_F(DataRepairTest, ADocumentSpreadThroughTheFileIsChainedInFileOrder) {
 TEST_F(DataRepairTest, TransferHalvesWithoutTheirPartnerAreCancelled) {
     DocumentRecord cancelledIssue = Line(3, 80);
     cancelledIssue.flags = static_cast<std::int16_t>(kDocMovement | kDocCancelled);
-    testing::WriteDocumentRecords({Line(1, 40),                       // receipt without its issue
-                                   cancelledIssue, Line(3, 40),       // issue live again
-                                   Line(4, 80)});                     // issue at the end of the file
+    testing::WriteDocumentRecords({Line(1, 40),                  // receipt without its issue
+                                   cancelledIssue, Line(3, 40),  // issue live again
+                                   Line(4, 80)});                // issue at the end of the file
     RepairMonthData();
     const auto r = FileRecords();
     ASSERT_EQ(r.size(), 4u);
@@ -125,8 +125,9 @@ TEST_F(DataRepairTest, ACardLinkBeyondTheFileIsReported) {
 TEST_F(DataRepairTest, AMonthHeldByAnotherStationIsRefusedUntouched) {
     testing::WriteDocumentRecords({Line(1), Line(2), Line(1)});
     const std::string before = FileBytes();
-    testing::ChildProcess other("RepairHolder",
-                                {DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)});
+    testing::ChildProcess other(
+        "RepairHolder",
+        {DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)});
     ASSERT_EQ(other.ReadLine(), "open");
     MessageBoxScript script;
     RepairMonthData();

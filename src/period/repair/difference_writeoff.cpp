@@ -4,25 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/line_accounts.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/line_accounts.h"
-#include "codelists/own_lists/warehouses.h"
-#include "stock/posting/card_indexes.h"
+#include "stock/cards/stock_item_index.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
 #include "stock/documents/month_document_file.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
-#include "stock/cards/stock_item_index.h"
 #include "ui/dialogs/dialog_runner.h"
 
 namespace kavlen {
@@ -50,7 +50,8 @@ bool CreateWriteOffHeader(std::string_view warehouse, DocumentRecord& record) {
     record.dayMonth = static_cast<std::int16_t>(WriteOffDay() * 100 + WorkingPeriod.Month);
     std::int32_t number = documents.NextDocumentNumber(record);
     if (number <= 0) number = 1;
-    for (std::int32_t tries = 0; !documents.RegisterDocument(number, record.warehouse, 0); ++tries) {
+    for (std::int32_t tries = 0; !documents.RegisterDocument(number, record.warehouse, 0);
+         ++tries) {
         if (tries >= MaxDocumentNumber) return false;
         number = number >= MaxDocumentNumber ? 1 : number + 1;
     }
@@ -60,7 +61,9 @@ bool CreateWriteOffHeader(std::string_view warehouse, DocumentRecord& record) {
 }
 
 void WriteOffWarehouse(std::string_view warehouse) {
-    if (!SatelliteMode && WarehouseStation(warehouse) != 0 && WarehouseStationText(warehouse) != UserLetter) return;
+    if (!SatelliteMode && WarehouseStation(warehouse) != 0 &&
+        WarehouseStationText(warehouse) != UserLetter)
+        return;
     DocumentRecord header{};
     if (!CreateWriteOffHeader(warehouse, header)) return;
     TDocumentFile& documents = *DocumentFile;
@@ -78,7 +81,8 @@ void WriteOffWarehouse(std::string_view warehouse) {
             CardFile->ReadSE(&CardFile->Card);
             if (!CardFile->OK()) break;
             SetProgressWindowPos(++done);
-            if (!IsZeroAmount(CardValueDifference(CardFile->Card))) items.emplace_back(CardFile->Card.item.View());
+            if (!IsZeroAmount(CardValueDifference(CardFile->Card)))
+                items.emplace_back(CardFile->Card.item.View());
         }
     }
     OpenStockItemIndex(false);

@@ -3,18 +3,18 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/real48.h"
+#include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/messages/status_hints.h"
-#include "base/storage/rda_file.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/accounting_tables.h"
 #include "platform/file_system.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/documents/month_document_file.h"
@@ -30,8 +30,10 @@ std::optional<double> AmountOf(std::string_view text) {
     std::string_view v = t;
     if (!v.empty() && v.front() == '+') v.remove_prefix(1);
     double value = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value, std::chars_format::fixed);
-    if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(value)) return std::nullopt;
+    const auto [end, ec] =
+        std::from_chars(v.data(), v.data() + v.size(), value, std::chars_format::fixed);
+    if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(value))
+        return std::nullopt;
     const std::optional<Real48> stored = Real48::TryFrom(value);
     if (!stored) return std::nullopt;
     return static_cast<double>(static_cast<long double>(*stored));
@@ -39,13 +41,16 @@ std::optional<double> AmountOf(std::string_view text) {
 
 }  // namespace
 
-std::optional<KofPayment> ParseKofPayment(std::string_view fakt, std::string_view uhra, std::string_view kcs) {
+std::optional<KofPayment> ParseKofPayment(std::string_view fakt, std::string_view uhra,
+                                          std::string_view kcs) {
     const int length = InvoiceNumberLength();
     const std::string number = PadLeft(10, fakt.substr(0, 10));
-    const std::string digits = StripChar('B', ' ', number.substr(10 - static_cast<std::size_t>(length)));
+    const std::string digits =
+        StripChar('B', ' ', number.substr(10 - static_cast<std::size_t>(length)));
     std::int32_t n = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || n <= 0) return std::nullopt;
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || n <= 0)
+        return std::nullopt;
     const std::string date = StripChar('B', ' ', uhra);
     if (date.size() != 10 || !IsValidDateText(date, 3)) return std::nullopt;
     const DateNum day = DateTextToNum(date, 3);
@@ -87,7 +92,8 @@ void TakeOverPayments() {
             const std::optional<KofPayment> payment = ParseKofPayment(fakt, uhra, kcs);
             if (!payment) {
                 ++rejectedCount;
-                if (rejected.size() < 200) rejected += "\r" + IntToStrPlain(n + 1) + ": " + StripChar('B', ' ', fakt);
+                if (rejected.size() < 200)
+                    rejected += "\r" + IntToStrPlain(n + 1) + ": " + StripChar('B', ' ', fakt);
                 return true;
             }
             if (!InvoiceList || StripChar('B', ' ', payment->prefix) != prefix) return true;
@@ -106,8 +112,9 @@ void TakeOverPayments() {
     table.Done();
     FreeCurrentInvoiceList();
     if (rejectedCount > 0)
-        ShowErrorBox("Převzato úhrad: "_kam.str() + IntToStrPlain(applied) + "\rVynechané chybné věty ("_kam.str() +
-                     IntToStrPlain(rejectedCount) + "):" + rejected);
+        ShowErrorBox("Převzato úhrad: "_kam.str() + IntToStrPlain(applied) +
+                     "\rVynechané chybné věty ("_kam.str() + IntToStrPlain(rejectedCount) +
+                     "):" + rejected);
 }
 
 }  // namespace kavlen

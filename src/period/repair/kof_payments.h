@@ -27,7 +27,8 @@ struct KofPayment {
 };
 
 // The row's fields converted; nothing when FAKT, UHRA or KCS cannot be taken.
-std::optional<KofPayment> ParseKofPayment(std::string_view fakt, std::string_view uhra, std::string_view kcs);
+std::optional<KofPayment> ParseKofPayment(std::string_view fakt, std::string_view uhra,
+                                          std::string_view kcs);
 
 // The table's name without extension (transfer folder + "KOFUH" + site).
 std::string KofPaymentTableName();

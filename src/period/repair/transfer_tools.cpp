@@ -6,22 +6,22 @@
 #include <utility>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/semaphore_file.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/semaphore_file.h"
 #include "platform/file_system.h"
 #include "stock/documents/document_index.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
+#include "stock/posting/document_line_posting.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -32,24 +32,31 @@ namespace {
 constexpr int kTransferIssue = 80;
 constexpr int kTransferReceipt = 40;
 
-bool Live(const DocumentRecord& r) { return (r.flags & kDocCancelled) == 0; }
+bool Live(const DocumentRecord& r) {
+    return (r.flags & kDocCancelled) == 0;
+}
 
 // The other warehouse of a transfer record (ZZ at 34, SSS at 36): the
 // target of an issue, the source of a receipt.
-std::int32_t OtherWarehouse(const DocumentRecord& r) { return r.costPlant * 1000 + r.costCentre; }
+std::int32_t OtherWarehouse(const DocumentRecord& r) {
+    return r.costPlant * 1000 + r.costCentre;
+}
 
 // The live records of the transfer documents, in the order of the index and
 // of each document's chain.
-std::vector<std::int32_t> TransferRecords(TDocumentFile& file, bool (*wanted)(const DocumentRecord& header)) {
+std::vector<std::int32_t> TransferRecords(TDocumentFile& file,
+                                          bool (*wanted)(const DocumentRecord& header)) {
     std::vector<std::int32_t> records;
     const int count = file.DocumentCount();
     for (int p = 1; p <= count; ++p) {
         SetProgressWindowPos(p);
         if (!file.GoToDocument(p) || !wanted(file.Rec)) continue;
-        file.ForEachRecordOfDocument(file.HeaderRecordNo, [&](std::int32_t n, const DocumentRecord& r) {
-            if (Live(r) && r.movementType == kTransferIssue) records.push_back(n);
-            return true;
-        });
+        file.ForEachRecordOfDocument(file.HeaderRecordNo,
+                                     [&](std::int32_t n, const DocumentRecord& r) {
+                                         if (Live(r) && r.movementType == kTransferIssue)
+                                             records.push_back(n);
+                                         return true;
+                                     });
     }
     return records;
 }
@@ -71,7 +78,8 @@ void RevalueTransferRecord(std::int32_t n) {
     ApplyMovement(*CardFile, issue, without, -1);
     const long double price = without.averagePrice;
     if (IsZeroAmount(price - static_cast<long double>(issue.unitPrice))) return;
-    std::unique_ptr<TStockCardFile> target = NewKeyedCardFileObject(WarehouseNumberText(receipt.warehouse));
+    std::unique_ptr<TStockCardFile> target =
+        NewKeyedCardFileObject(WarehouseNumberText(receipt.warehouse));
     if (!target) return;
     target->ReadCard(receipt.item.View());
     if (!target->Found) return;
@@ -92,8 +100,8 @@ void RevalueTransfers() {
     if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) return;
     TDocumentFile& documents = *DocumentFile;
     OpenProgressWindow("Přecenění DP 80"_kam, 0, documents.DocumentCount());
-    const std::vector<std::int32_t> records =
-        TransferRecords(documents, [](const DocumentRecord& h) { return h.movementType == kTransferIssue; });
+    const std::vector<std::int32_t> records = TransferRecords(
+        documents, [](const DocumentRecord& h) { return h.movementType == kTransferIssue; });
     for (std::int32_t n : records) RevalueTransferRecord(n);
     CloseProgressWindow();
     CloseCardFile();
@@ -105,9 +113,10 @@ void RepairMonthTransferDirections(std::string_view month) {
     if (!FileOrFolderExists(name) || !OpenMonthDocumentsExclusive(month)) return;
     TDocumentFile& documents = *DocumentFile;
     const std::int32_t size = documents.RecordCount();
-    const std::vector<std::int32_t> records = TransferRecords(documents, [](const DocumentRecord& h) {
-        return h.movementType == kTransferIssue && h.warehouse != WarehouseNumberAt(1);
-    });
+    const std::vector<std::int32_t> records =
+        TransferRecords(documents, [](const DocumentRecord& h) {
+            return h.movementType == kTransferIssue && h.warehouse != WarehouseNumberAt(1);
+        });
     documents.BeginUpdate();
     for (std::int32_t n : records) {
         DocumentRecord issue{};
@@ -137,7 +146,8 @@ void RepairTransferDirections() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (int m = 1; m <= WorkingPeriod.Month; ++m) RepairMonthTransferDirections(IntToStrZero(m, 2));
+    for (int m = 1; m <= WorkingPeriod.Month; ++m)
+        RepairMonthTransferDirections(IntToStrZero(m, 2));
     QApplication::restoreOverrideCursor();
 }
 

@@ -12,8 +12,8 @@ inline constexpr std::uint32_t kWmUser = 1024;
 
 // Called with the message number and its word and long parameters; it queues
 // the message for the main window's loop and returns at once.
-using MainWindowPostHook = std::function<void(std::uint32_t message, std::uintptr_t wParam,
-                                              std::intptr_t lParam)>;
+using MainWindowPostHook =
+    std::function<void(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
 extern MainWindowPostHook MainWindowPost;
 
 // Posts through the hook; false when no main window is there.

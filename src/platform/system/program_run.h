@@ -12,6 +12,7 @@ namespace kavlen {
 // the path is passed as the program's name) and waits for its end. Returns
 // 0 when it ran (exitCode: its exit code, 128 + signal when killed) and 255
 // when it could not be started.
-int RunProgramAndWait(const std::string& hostPath, const std::vector<std::string>& args, int& exitCode);
+int RunProgramAndWait(const std::string& hostPath, const std::vector<std::string>& args,
+                      int& exitCode);
 
 }  // namespace kavlen

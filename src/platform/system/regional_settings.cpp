@@ -22,7 +22,9 @@ std::string EnvLocaleName(const char* category) {
     return "C";
 }
 
-bool IsCzechName(const std::string& name) { return name.size() >= 2 && name.compare(0, 2, "cs") == 0; }
+bool IsCzechName(const std::string& name) {
+    return name.size() >= 2 && name.compare(0, 2, "cs") == 0;
+}
 
 // The environment's locale when it is a Czech one that exists; null otherwise
 // (then the Czech formats are built here). Made again when the name changes.
@@ -49,8 +51,12 @@ std::string Two(int n) {
 
 }  // namespace
 
-bool RegionalDatesCzech() { return IsCzechName(EnvLocaleName("LC_TIME")); }
-bool RegionalNumbersCzech() { return IsCzechName(EnvLocaleName("LC_NUMERIC")); }
+bool RegionalDatesCzech() {
+    return IsCzechName(EnvLocaleName("LC_TIME"));
+}
+bool RegionalNumbersCzech() {
+    return IsCzechName(EnvLocaleName("LC_NUMERIC"));
+}
 
 char RegionalDecimalSeparator() {
     if (locale_t czech = CzechLocale("LC_NUMERIC")) {
@@ -72,9 +78,12 @@ RegionalDateFormat RegionalShortDate() {
             ++p;
             while (*p == '-' || *p == '_' || *p == '0' || *p == 'E' || *p == 'O') ++p;
             char c = *p;
-            if (c == 'd' || c == 'e') format.order[parts++] = 'D';
-            else if (c == 'm') format.order[parts++] = 'M';
-            else if (c == 'y' || c == 'Y') format.order[parts++] = 'Y';
+            if (c == 'd' || c == 'e')
+                format.order[parts++] = 'D';
+            else if (c == 'm')
+                format.order[parts++] = 'M';
+            else if (c == 'y' || c == 'Y')
+                format.order[parts++] = 'Y';
             if (!c) break;
         } else if (!separatorFound && parts > 0) {
             format.separator = *p;
@@ -97,8 +106,8 @@ std::string RegionalDateTimeText(const std::tm& t) {
         const std::size_t n = strftime_l(text, sizeof text, "%x %X", &t, czech);
         if (n > 0) return std::string(text, n);
     }
-    return Two(t.tm_mday) + "." + Two(t.tm_mon + 1) + "." + std::to_string(t.tm_year + 1900) + " " + Two(t.tm_hour) +
-           ":" + Two(t.tm_min) + ":" + Two(t.tm_sec);
+    return Two(t.tm_mday) + "." + Two(t.tm_mon + 1) + "." + std::to_string(t.tm_year + 1900) + " " +
+           Two(t.tm_hour) + ":" + Two(t.tm_min) + ":" + Two(t.tm_sec);
 }
 
 namespace {
@@ -111,7 +120,8 @@ std::string NumberText(double value, int decimals, bool grouped) {
     // Digits with a point whatever the C library's locale (Qt takes it from
     // the environment, where printf would write "762184,453").
     char digits[400];
-    const auto written = std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, decimals);
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, decimals);
     std::string whole(digits, written.ec == std::errc() ? written.ptr : digits);
     std::string fraction;
     if (const std::size_t point = whole.find('.'); point != std::string::npos) {
@@ -129,9 +139,13 @@ std::string NumberText(double value, int decimals, bool grouped) {
 
 }  // namespace
 
-std::string RegionalNumberText(double value, int decimals) { return NumberText(value, decimals, true); }
+std::string RegionalNumberText(double value, int decimals) {
+    return NumberText(value, decimals, true);
+}
 
-std::string RegionalFixedText(double value, int decimals) { return NumberText(value, decimals, false); }
+std::string RegionalFixedText(double value, int decimals) {
+    return NumberText(value, decimals, false);
+}
 
 bool RegionalNumberFromText(std::string_view text, double& value) {
     std::string plain;
@@ -142,9 +156,12 @@ bool RegionalNumberFromText(std::string_view text, double& value) {
     std::size_t from = !plain.empty() && (plain[0] == '-' || plain[0] == '+') ? 1 : 0;
     bool digits = false, point = false;
     for (std::size_t i = from; i < plain.size(); ++i) {
-        if (plain[i] >= '0' && plain[i] <= '9') digits = true;
-        else if (plain[i] == '.' && !point) point = true;
-        else return false;
+        if (plain[i] >= '0' && plain[i] <= '9')
+            digits = true;
+        else if (plain[i] == '.' && !point)
+            point = true;
+        else
+            return false;
     }
     if (!digits) return false;
     double read = 0;

@@ -4,8 +4,8 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <string>
 #include <ctime>
+#include <string>
 
 #include "testing/czech_locale.h"
 
@@ -20,8 +20,10 @@ public:
         setenv("LC_ALL", name, 1);
     }
     ~LocaleEnv() {
-        if (had_) setenv("LC_ALL", old_.c_str(), 1);
-        else unsetenv("LC_ALL");
+        if (had_)
+            setenv("LC_ALL", old_.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
     }
 
 private:
@@ -72,11 +74,16 @@ TEST(RegionalSettings, NumbersAreGroupedByThousands) {
         int decimals;
         const char* text;
     } cases[] = {
-        {80700948 / 1024.0, 3, "78 809,520"}, {0.5, 3, "0,500"},      {999.9996, 3, "1 000,000"},
-        {1234567, 0, "1 234 567"},            {-1234.5, 2, "-1 234,50"}, {-0.001, 2, "0,00"},
+        {80700948 / 1024.0, 3, "78 809,520"},
+        {0.5, 3, "0,500"},
+        {999.9996, 3, "1 000,000"},
+        {1234567, 0, "1 234 567"},
+        {-1234.5, 2, "-1 234,50"},
+        {-0.001, 2, "0,00"},
         {100, 0, "100"},
     };
-    for (const auto& c : cases) EXPECT_EQ(RegionalNumberText(c.value, c.decimals), c.text) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(RegionalNumberText(c.value, c.decimals), c.text) << c.value;
 }
 
 // Qt takes the C library's locale from the environment; a Czech one makes
@@ -99,9 +106,17 @@ TEST(RegionalSettings, TypedNumbersAreReadWithEitherSeparator) {
         bool number;
         double value;
     } cases[] = {
-        {"1 234,50", true, 1234.5}, {"1234.5", true, 1234.5}, {" -12,4 ", true, -12.4}, {"+3", true, 3},
-        {",5", true, 0.5},          {"7.", true, 7},          {"", false, 0},           {"-", false, 0},
-        {"1,2,3", false, 0},        {"12a", false, 0},        {"1e5", false, 0},
+        {"1 234,50", true, 1234.5},
+        {"1234.5", true, 1234.5},
+        {" -12,4 ", true, -12.4},
+        {"+3", true, 3},
+        {",5", true, 0.5},
+        {"7.", true, 7},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1,2,3", false, 0},
+        {"12a", false, 0},
+        {"1e5", false, 0},
     };
     for (const auto& c : cases) {
         double value = -99;

@@ -26,11 +26,16 @@ bool MakeFolder(const std::string& path) {
 
 }  // namespace
 
-std::string RegistryFileName() { return ConfigFolder() + "/registry.ini"; }
+std::string RegistryFileName() {
+    return ConfigFolder() + "/registry.ini";
+}
 
-bool EnsureRegistryFolder() { return MakeFolder(ConfigFolder()); }
+bool EnsureRegistryFolder() {
+    return MakeFolder(ConfigFolder());
+}
 
-std::string RegistryKeySection(std::string_view root, std::string_view keyPath, std::string_view subKey) {
+std::string RegistryKeySection(std::string_view root, std::string_view keyPath,
+                               std::string_view subKey) {
     std::string section(root);
     if (!keyPath.empty() && keyPath.front() != '\\') section += '\\';
     section += keyPath;

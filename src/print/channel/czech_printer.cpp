@@ -75,9 +75,12 @@ static_assert(sizeof(kArt) / sizeof(kArt[0]) == kDownloadGlyphCount);
 
 // The shapes that the printers' own manuals give; they win over the art.
 constexpr LqGlyph kLqGiven[] = {
-    {128, {3, 255, 128, 140, 0, 96, 80, 0, 16, 40, 0, 32, 80, 0, 16, 140, 0, 96, 3, 1, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    {131, {0, 31, 0, 0, 96, 192, 0, 128, 32, 1, 0, 16, 0, 128, 32, 31, 127, 208, 0, 0, 0, 4, 0, 0, 56, 0, 0, 0, 0, 0}},
-    {152, {1, 192, 2, 0, 60, 1, 0, 3, 142, 8, 0, 112, 16, 3, 128, 32, 60, 0, 1, 192, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {128, {3,   255, 128, 140, 0, 96,  80, 0, 16, 40, 0, 32, 80, 0, 16,
+           140, 0,   96,  3,   1, 128, 0,  0, 0,  0,  0, 0,  0,  0, 0}},
+    {131, {0,  31,  0,   0, 96, 192, 0, 128, 32, 1,  0, 16, 0, 128, 32,
+           31, 127, 208, 0, 0,  0,   4, 0,   0,  56, 0, 0,  0, 0,   0}},
+    {152, {1,  192, 2, 0, 60,  1, 0, 3, 142, 8, 0, 112, 16, 3, 128,
+           32, 60,  0, 1, 192, 0, 0, 0, 0,   0, 0, 0,   0,  0, 0}},
 };
 constexpr FxGlyph kFxGiven[] = {
     {128, 139, {28, 162, 0, 98, 0, 162, 20, 0, 0, 0, 0}},
@@ -85,7 +88,9 @@ constexpr FxGlyph kFxGiven[] = {
     {152, 11, {65, 34, 20, 72, 144, 32, 64, 0, 0, 0, 0}},
 };
 
-bool ArtDot(const GlyphArt& art, int row, int column) { return art.rows[row][column] == '#'; }
+bool ArtDot(const GlyphArt& art, int row, int column) {
+    return art.rows[row][column] == '#';
+}
 
 std::array<LqGlyph, kDownloadGlyphCount> MakeLqTable() {
     std::array<LqGlyph, kDownloadGlyphCount> table{};
@@ -150,12 +155,18 @@ void AppendSelectRom(std::string& out) {
 
 std::string CzechModeName(std::uint16_t mode) {
     switch (mode) {
-        case kCzechNone: return "bez češtiny"_win;
-        case kCzechKamenicky: return "Kameničtí"_win;
-        case kCzechLatin2: return "Latin 2";
-        case kCzechDownload: return "interní download"_win;
-        case kCzechKoi8: return "KOI-8";
-        default: return {};
+        case kCzechNone:
+            return "bez češtiny"_win;
+        case kCzechKamenicky:
+            return "Kameničtí"_win;
+        case kCzechLatin2:
+            return "Latin 2";
+        case kCzechDownload:
+            return "interní download"_win;
+        case kCzechKoi8:
+            return "KOI-8";
+        default:
+            return {};
     }
 }
 
@@ -173,7 +184,9 @@ const std::array<FxGlyph, kDownloadGlyphCount>& FxGlyphTable() {
     return table;
 }
 
-bool DownloadSetActive() { return downloadActive; }
+bool DownloadSetActive() {
+    return downloadActive;
+}
 
 bool CharacterDownloaded(std::uint8_t code) {
     return code >= kFirstCzech && code <= kLastCzech && downloaded[code - kFirstCzech];
@@ -184,7 +197,9 @@ void ResetCzechPrinterState() {
     std::memset(downloaded, 0, sizeof downloaded);
 }
 
-char ConvertPrinterChar(char c, int codePage) { return ConvertCharCP(c, kKamenicky, codePage); }
+char ConvertPrinterChar(char c, int codePage) {
+    return ConvertCharCP(c, kKamenicky, codePage);
+}
 
 std::string CzechPrinterBytes(std::string_view screenText) {
     std::string out;
@@ -196,9 +211,14 @@ std::string CzechPrinterBytes(std::string_view screenText) {
             AppendSelectRom(out);
         } else {
             switch (CzechSettings.mode) {
-                case kCzechNone: c = ConvertPrinterChar(c, kPlainAscii); break;
-                case kCzechKamenicky: break;
-                case kCzechLatin2: c = ConvertPrinterChar(c, kLatin2Dos); break;
+                case kCzechNone:
+                    c = ConvertPrinterChar(c, kPlainAscii);
+                    break;
+                case kCzechKamenicky:
+                    break;
+                case kCzechLatin2:
+                    c = ConvertPrinterChar(c, kLatin2Dos);
+                    break;
                 case kCzechDownload:
                     if (CzechSettings.variant == kDownloadEpsonLq) {
                         if (CharacterDownloaded(code))
@@ -207,8 +227,11 @@ std::string CzechPrinterBytes(std::string_view screenText) {
                             AppendSelectRom(out);
                     }
                     break;
-                case kCzechKoi8: c = ConvertPrinterChar(c, kKoi8Cs); break;
-                default: break;
+                case kCzechKoi8:
+                    c = ConvertPrinterChar(c, kKoi8Cs);
+                    break;
+                default:
+                    break;
             }
         }
         out += c;
@@ -247,13 +270,17 @@ std::string DownloadSequence(std::uint16_t variant) {
     return out;
 }
 
-void PrintCzechString(std::string_view screenText) { WriteToPrinter(CzechPrinterBytes(screenText)); }
+void PrintCzechString(std::string_view screenText) {
+    WriteToPrinter(CzechPrinterBytes(screenText));
+}
 
 void ReloadCzechCharacters() {
     if (CzechSettings.mode == kCzechDownload) DownloadCzechCharacters(CzechSettings.variant);
 }
 
-void DownloadCzechCharacters(std::uint16_t variant) { WriteToPrinter(DownloadSequence(variant)); }
+void DownloadCzechCharacters(std::uint16_t variant) {
+    WriteToPrinter(DownloadSequence(variant));
+}
 
 void SelectDownloadCharset() {
     std::string out;

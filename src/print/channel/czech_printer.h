@@ -11,11 +11,11 @@
 
 namespace kavlen {
 
-constexpr std::uint16_t kCzechNone = 0;      // "bez češtiny"
+constexpr std::uint16_t kCzechNone = 0;       // "bez češtiny"
 constexpr std::uint16_t kCzechKamenicky = 1;  // "Kameničtí"
-constexpr std::uint16_t kCzechLatin2 = 2;    // "Latin 2"
-constexpr std::uint16_t kCzechDownload = 3;  // "interní download"
-constexpr std::uint16_t kCzechKoi8 = 4;      // "KOI-8"
+constexpr std::uint16_t kCzechLatin2 = 2;     // "Latin 2"
+constexpr std::uint16_t kCzechDownload = 3;   // "interní download"
+constexpr std::uint16_t kCzechKoi8 = 4;       // "KOI-8"
 constexpr std::uint16_t kDownloadEpsonFx = 0;
 constexpr std::uint16_t kDownloadEpsonLq = 1;
 

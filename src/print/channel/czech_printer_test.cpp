@@ -11,7 +11,8 @@ namespace {
 TEST(CzechPrinter, WithoutAccentsCestinaArrivesPlain) {
     ResetCzechPrinterState();
     CzechSettings.mode = kCzechNone;
-    EXPECT_EQ(CzechPrinterBytes("Čeština §"_win), "Cestina \x15");  // § as the DOS ASCII table has it
+    EXPECT_EQ(CzechPrinterBytes("Čeština §"_win),
+              "Cestina \x15");  // § as the DOS ASCII table has it
     CzechSettings.mode = kCzechKamenicky;
     EXPECT_EQ(CzechPrinterBytes("žluť"_win), std::string("žluť"_kam));
     CzechSettings = CzechPrintSettings{};
@@ -30,11 +31,13 @@ TEST(CzechPrinter, GlyphTablesHoldEveryLetterOnceInKamenickyOrder) {
         for (std::uint8_t column : fx[i].columns) inked |= column != 0;
         EXPECT_TRUE(inked);
         // A 9-pin head cannot fire one pin in two adjacent columns.
-        for (int c = 0; c + 1 < 11; ++c) EXPECT_EQ(fx[i].columns[c] & fx[i].columns[c + 1], 0) << "column " << c;
+        for (int c = 0; c + 1 < 11; ++c)
+            EXPECT_EQ(fx[i].columns[c] & fx[i].columns[c + 1], 0) << "column " << c;
     }
     // Shapes that the printer manuals give.
     EXPECT_EQ(fx[0].attribute, 139);
-    EXPECT_EQ(fx[0].columns, (std::array<std::uint8_t, 11>{28, 162, 0, 98, 0, 162, 20, 0, 0, 0, 0}));
+    EXPECT_EQ(fx[0].columns,
+              (std::array<std::uint8_t, 11>{28, 162, 0, 98, 0, 162, 20, 0, 0, 0, 0}));
     EXPECT_EQ(fx[19].attribute, 11);
     EXPECT_EQ(lq[1].columns[0], 0);
     EXPECT_EQ(lq[1].columns[15], 31);
@@ -49,7 +52,9 @@ TEST(CzechPrinter, RomSetIsSelectedOnlyWhenTheDownloadSetIsActive) {
     DownloadSequence(kDownloadEpsonLq);
     EXPECT_TRUE(DownloadSetActive());
     EXPECT_EQ(CzechPrinterBytes("ČŘ"_win), "\x80\x9e");
-    EXPECT_EQ(CzechPrinterBytes("1"), std::string("\x1bt1\x1b%\0" "1", 7));
+    EXPECT_EQ(CzechPrinterBytes("1"), std::string("\x1bt1\x1b%\0"
+                                                  "1",
+                                                  7));
     EXPECT_FALSE(DownloadSetActive());
     ResetCzechPrinterState();
     CzechSettings = CzechPrintSettings{};

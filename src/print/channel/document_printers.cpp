@@ -1,9 +1,9 @@
 #include "print/channel/document_printers.h"
 
+#include "base/files/path_parts.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/path_parts.h"
 #include "base/text/text_routines.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/printer_ports.h"
@@ -16,7 +16,9 @@ bool NoPaging = false;
 
 namespace {
 
-bool IsLptName(std::string_view printer) { return printer.rfind("LPT", 0) == 0; }
+bool IsLptName(std::string_view printer) {
+    return printer.rfind("LPT", 0) == 0;
+}
 
 // "LPT1" to "LPT3" exactly: the only port names an assignment may carry.
 bool IsAssignablePort(std::string_view printer) {
@@ -33,27 +35,40 @@ bool IsInstalledPrinter(std::string_view printer) {
 
 std::string DocumentKindName(int kind) {
     switch (kind) {
-        case 1: return "Doklady";
-        case 2: return "Skladové karty"_win;
-        case 3: return "Dodací listy"_win;
-        case 4: return "Faktury";
-        case 5: return "Paragony";
-        case 6: return "Objednávky"_win;
-        case 7: return "Pokladní doklady"_win;
-        case 8: return "Příjemka-výdejka B"_win;
-        case kDocumentKindEmail: return "eMail";
-        default: return {};
+        case 1:
+            return "Doklady";
+        case 2:
+            return "Skladové karty"_win;
+        case 3:
+            return "Dodací listy"_win;
+        case 4:
+            return "Faktury";
+        case 5:
+            return "Paragony";
+        case 6:
+            return "Objednávky"_win;
+        case 7:
+            return "Pokladní doklady"_win;
+        case 8:
+            return "Příjemka-výdejka B"_win;
+        case kDocumentKindEmail:
+            return "eMail";
+        default:
+            return {};
     }
 }
 
-std::string DocumentPrintersFileName() { return ProgramFileOnDrive("DokumPRN.INI"); }
+std::string DocumentPrintersFileName() {
+    return ProgramFileOnDrive("DokumPRN.INI");
+}
 
 TDoklady::TDoklady() {
     const std::string fileName = DocumentPrintersFileName();
     const std::string defaultPrinter = PrinterNameOnly(CurrentWindowsPrinterName());
     std::vector<std::string> lines;
     if (!ReadSettingsLines(fileName, lines)) {
-        for (int kind = 1; kind <= 8; ++kind) Add(new TDokladyItem(DocumentKindName(kind), defaultPrinter, 1));
+        for (int kind = 1; kind <= 8; ++kind)
+            Add(new TDokladyItem(DocumentKindName(kind), defaultPrinter, 1));
         WriteFile();
         FreeAll();
         ReadSettingsLines(fileName, lines);
@@ -69,7 +84,8 @@ TDoklady::TDoklady() {
         Add(new TDokladyItem(name, printer, mode));
     }
     for (int kind : {5, 7, 8})
-        if (!Find(DocumentKindName(kind))) Add(new TDokladyItem(DocumentKindName(kind), defaultPrinter, 0));
+        if (!Find(DocumentKindName(kind)))
+            Add(new TDokladyItem(DocumentKindName(kind), defaultPrinter, 0));
     if (!Find(DocumentKindName(kDocumentKindEmail)))
         Add(new TDokladyItem(DocumentKindName(kDocumentKindEmail), std::string(), 0));
 }
@@ -83,7 +99,8 @@ std::int32_t TDoklady::WriteFile() {
     return WriteSettingsText(DocumentPrintersFileName(), text);
 }
 
-void GetDocumentPrinter(int kind, std::string& printer, std::size_t maxLength, std::uint16_t& mode) {
+void GetDocumentPrinter(int kind, std::string& printer, std::size_t maxLength,
+                        std::uint16_t& mode) {
     TDoklady list;
     if (auto* item = list.ItemNamed<TDokladyItem>(DocumentKindName(kind))) {
         printer = item->printer;

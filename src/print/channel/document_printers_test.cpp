@@ -32,8 +32,8 @@ TEST_F(DocumentPrintersTest, MissingFileGetsTheEightKindsSortedByName) {
     EXPECT_EQ(printer, defaultPrinter_);
     EXPECT_EQ(mode, 1);
     std::string expected;
-    for (const char* name : {"Dodací listy", "Doklady", "Faktury", "Objednávky", "Paragony", "Pokladní doklady",
-                             "Příjemka-výdejka B", "Skladové karty"})
+    for (const char* name : {"Dodací listy", "Doklady", "Faktury", "Objednávky", "Paragony",
+                             "Pokladní doklady", "Příjemka-výdejka B", "Skladové karty"})
         expected += Utf8ToCodePage(kWin1250, name) + "=" + defaultPrinter_ + ",1\r\n";
     EXPECT_EQ(ReadFileBytes(File()), expected);
 }
@@ -47,9 +47,12 @@ TEST_F(DocumentPrintersTest, MissingKindsAreAddedAndUnknownPrintersReplaced) {
     TDoklady list;
     ASSERT_EQ(list.WriteFile(), 0);
     const std::string d = defaultPrinter_;
-    EXPECT_EQ(ReadFileBytes(File()),
-              "Dodac\xed listy=" + d + ",1\r\nDoklady=" + d + ",2\r\nFaktury=LPT2,0\r\nParagony=" + d +
-                  ",0\r\nPokladn\xed doklady=" + d + ",0\r\nP\xf8\xedjemka-v\xfd" "dejka B=" + d + ",0\r\neMail=,0\r\n");
+    EXPECT_EQ(ReadFileBytes(File()), "Dodac\xed listy=" + d + ",1\r\nDoklady=" + d +
+                                         ",2\r\nFaktury=LPT2,0\r\nParagony=" + d +
+                                         ",0\r\nPokladn\xed doklady=" + d +
+                                         ",0\r\nP\xf8\xedjemka-v\xfd"
+                                         "dejka B=" +
+                                         d + ",0\r\neMail=,0\r\n");
 
     WriteFileBytes(File(), "Faktury=LPT2,0\r\n");
     std::string printer;
@@ -68,7 +71,9 @@ TEST_F(DocumentPrintersTest, KindOnAPortPrintsThereWithoutPaging) {
     EXPECT_FALSE(IsGraphicPrinter());
     PrintLine("1");
     ClosePrintOutput();
-    EXPECT_EQ(ReadFileBytes(PortFile(1)), "\x1b@\x1bP" "1\r\n");
+    EXPECT_EQ(ReadFileBytes(PortFile(1)),
+              "\x1b@\x1bP"
+              "1\r\n");
     EXPECT_TRUE(boxes_.Boxes().empty());
 
     ASSERT_TRUE(OpenDocumentPrinter(4, "Faktura"));  // mode 1 on a port: no paging, no dialog
@@ -81,7 +86,9 @@ TEST_F(DocumentPrintersTest, KindOnAPortPrintsThereWithoutPaging) {
     EXPECT_FALSE(NoPaging);
     PrintLine("mail");
     ClosePrintOutput();
-    EXPECT_EQ(ReadFileBytes(PortFile(2)), "\x1b@\x1bP" "mail\r\n");
+    EXPECT_EQ(ReadFileBytes(PortFile(2)),
+              "\x1b@\x1bP"
+              "mail\r\n");
 }
 
 TEST_F(DocumentPrintersTest, UnmappedPortPrintsNothing) {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/path_parts.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
 
@@ -20,7 +20,9 @@ HardwareHeader header{};
 HardwareSetupSlot setupBuffer{};
 char archiveBytes[2] = {' ', ' '};
 
-std::int64_t SetupOffset(int n) { return sizeof(HardwareHeader) + std::int64_t{n - 1} * sizeof(HardwareSetupSlot); }
+std::int64_t SetupOffset(int n) {
+    return sizeof(HardwareHeader) + std::int64_t{n - 1} * sizeof(HardwareSetupSlot);
+}
 
 // Copies a string into another slot, leaving the bytes behind it as they were.
 constexpr auto CopyString = [](auto& to, const auto& from) { to.Assign(from.View()); };
@@ -46,7 +48,9 @@ std::int32_t ReadAt(FileHandle& file, std::int64_t offset, void* buffer, std::si
 
 }  // namespace
 
-std::string HardwareFileName() { return ProgramFileOnDrive("HardWare.INI"); }
+std::string HardwareFileName() {
+    return ProgramFileOnDrive("HardWare.INI");
+}
 
 void ResetHardwareBuffers() {
     header = HardwareHeader{};
@@ -183,8 +187,12 @@ std::int32_t SaveArchiveDriveBytes(char first, char second) {
     return WriteAt(kHardwareArchiveOffset, archiveBytes, sizeof archiveBytes);
 }
 
-void GetHardwareExtra(std::array<std::uint8_t, 8>& block) { std::memcpy(block.data(), header.extra, 8); }
+void GetHardwareExtra(std::array<std::uint8_t, 8>& block) {
+    std::memcpy(block.data(), header.extra, 8);
+}
 
-void SetHardwareExtra(const std::array<std::uint8_t, 8>& block) { std::memcpy(header.extra, block.data(), 8); }
+void SetHardwareExtra(const std::array<std::uint8_t, 8>& block) {
+    std::memcpy(header.extra, block.data(), 8);
+}
 
 }  // namespace kavlen

@@ -39,8 +39,12 @@ TEST_F(HardwareFileTest, FirstStartWritesTheBuiltInSetupThreeTimes) {
         EXPECT_EQ(Slot(bytes, base + 348), "\x12");
         EXPECT_EQ(Slot(bytes, base + 389), "\x0e");
         EXPECT_EQ(Slot(bytes, base + 430), "\x14");
-        EXPECT_EQ(Slot(bytes, base + 471), "\x1b" "E");
-        EXPECT_EQ(Slot(bytes, base + 512), "\x1b" "F");
+        EXPECT_EQ(Slot(bytes, base + 471),
+                  "\x1b"
+                  "E");
+        EXPECT_EQ(Slot(bytes, base + 512),
+                  "\x1b"
+                  "F");
         EXPECT_EQ(Word(bytes, base + 553), 80);
         EXPECT_EQ(Word(bytes, base + 555), 64);
         EXPECT_EQ(Word(bytes, base + 557), 0);
@@ -64,8 +68,8 @@ TEST_F(HardwareFileTest, PortMaskAndHeaderAreNormalisedOnLoad) {
     bytes[3027] = '\xff';
     bytes[3028] = '\xff';
     bytes[3029] = 'F';
-    bytes[8] = 15;   // reserved word below 16 reads as 0
-    bytes[12] = 7;   // cash-desk word reads as 1
+    bytes[8] = 15;  // reserved word below 16 reads as 0
+    bytes[12] = 7;  // cash-desk word reads as 1
     WriteFileBytes(File(), bytes);
     ResetHardwareBuffers();
     LoadHardwareFile();

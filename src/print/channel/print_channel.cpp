@@ -1,14 +1,14 @@
 #include "print/channel/print_channel.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "platform/host_path.h"
 #include "platform/windows_error.h"
@@ -36,8 +36,12 @@ PrinterSetupRecord DefaultPrinterSetup() {
     r.NoCond = "\x12";
     r.Double = "\x0e";
     r.NoDouble = "\x14";
-    r.Bold = "\x1b" "E";
-    r.NoBold = "\x1b" "F";
+    r.Bold =
+        "\x1b"
+        "E";
+    r.NoBold =
+        "\x1b"
+        "F";
     return r;
 }
 
@@ -109,7 +113,9 @@ std::int32_t OpenTextChannel(const std::string& hostPath, std::string assignedNa
 
 // --- the Windows printer
 
-PrinterTextMetrics MakeFont() { return CurrentPrinterDevice().SelectFont(channel.font); }
+PrinterTextMetrics MakeFont() {
+    return CurrentPrinterDevice().SelectFont(channel.font);
+}
 
 void SetWidthFont(std::uint16_t s, std::uint16_t request) {
     std::int32_t count = CharsPerLineForStyle(s);
@@ -131,7 +137,8 @@ void SetLogFont(std::uint16_t r) {
     f.pitchAndFamily = 0x31;
     f.faceName = FontFaceOverride.empty() ? kDefaultFace : FontFaceOverride.substr(0, 40);
     auto removeCondensedAndExplicit = [] {
-        channel.accumulatedStyle &= static_cast<std::uint16_t>(~(kStyleCondensed | kStyleExplicitWidth));
+        channel.accumulatedStyle &=
+            static_cast<std::uint16_t>(~(kStyleCondensed | kStyleExplicitWidth));
     };
     if (r & (kStylePica | kStyleDraft)) {
         SetWidthFont(kStylePica, r);
@@ -199,9 +206,11 @@ void SetLSTFontG(std::uint16_t r) {
             FitAverageWidth(plain);
         }
         step = 7;
-        if (channel.lineHeight > 0) PageLength = static_cast<std::uint16_t>(device.PageHeightDots() / channel.lineHeight);
+        if (channel.lineHeight > 0)
+            PageLength = static_cast<std::uint16_t>(device.PageHeightDots() / channel.lineHeight);
         m = MakeFont();
-        if (m.averageCharWidth != 0) PageWidth = static_cast<std::uint16_t>(pageDots / std::abs(m.averageCharWidth));
+        if (m.averageCharWidth != 0)
+            PageWidth = static_cast<std::uint16_t>(pageDots / std::abs(m.averageCharWidth));
     } catch (const std::exception&) {
         ShowPrintError("SetLSTFontG", step, r);
     }
@@ -210,10 +219,12 @@ void SetLSTFontG(std::uint16_t r) {
 void SetLSTFontC(std::uint16_t style) {
     const PrinterSetupRecord& s = channel.setup;
     const std::pair<std::uint16_t, std::string_view> order[] = {
-        {kStyleCondensedOff, s.NoCond.View()}, {kStylePica, s.Pica.View()},   {kStyleElite, s.Elite.View()},
-        {kStyleBold, s.Bold.View()},           {kStyleBoldOff, s.NoBold.View()}, {kStyleDouble, s.Double.View()},
-        {kStyleDoubleOff, s.NoDouble.View()},  {kStyleDraft, s.Draft.View()},  {kStyleCondensed, s.Cond.View()},
-        {kStyleUser1, s.User1.View()},         {kStyleUser2, s.User2.View()},  {kStyleUser3, s.User3.View()},
+        {kStyleCondensedOff, s.NoCond.View()}, {kStylePica, s.Pica.View()},
+        {kStyleElite, s.Elite.View()},         {kStyleBold, s.Bold.View()},
+        {kStyleBoldOff, s.NoBold.View()},      {kStyleDouble, s.Double.View()},
+        {kStyleDoubleOff, s.NoDouble.View()},  {kStyleDraft, s.Draft.View()},
+        {kStyleCondensed, s.Cond.View()},      {kStyleUser1, s.User1.View()},
+        {kStyleUser2, s.User2.View()},         {kStyleUser3, s.User3.View()},
     };
     std::string bytes;
     for (const auto& [bit, control] : order)
@@ -259,7 +270,8 @@ std::int32_t OpenPrintOutput(std::string_view name) {
     SetOutputKind(name);
     if (channel.graphic) {
         std::size_t star = name.find('*');
-        return OpenWindowsPrinterOutput(star == std::string_view::npos ? std::string_view() : name.substr(star + 1));
+        return OpenWindowsPrinterOutput(star == std::string_view::npos ? std::string_view()
+                                                                       : name.substr(star + 1));
     }
     std::string upper = UpperStr(name.substr(0, 5));
     if (upper == "LPT1:" || upper == "LPT2:" || upper == "LPT3:") return OpenPortOutput(upper);
@@ -319,12 +331,17 @@ void ClosePrintOutput() {
         throw;
     }
     channel.fd = -1;
-    if (fd >= 0 && ::close(fd) != 0) throw EInOutError(WindowsErrorFromErrno(errno), channel.assignedName);
+    if (fd >= 0 && ::close(fd) != 0)
+        throw EInOutError(WindowsErrorFromErrno(errno), channel.assignedName);
 }
 
-bool PrintOutputOpen() { return channel.open; }
+bool PrintOutputOpen() {
+    return channel.open;
+}
 
-bool IsGraphicPrinter() { return channel.graphic; }
+bool IsGraphicPrinter() {
+    return channel.graphic;
+}
 
 bool OutputIsPrinterPort() {
     if (channel.graphic) return true;
@@ -335,7 +352,9 @@ bool OutputIsPrinterPort() {
 void ApplyPrintStartSwitch(int argc, const char* const* argv, std::string_view programFile) {
     for (int i = 1; i < argc; ++i) {
         std::string parameter = std::string(argv[i]).substr(0, 79);
-        if (parameter.size() < 2 || parameter[0] != '$' || (parameter[1] != 'P' && parameter[1] != 'p')) continue;
+        if (parameter.size() < 2 || parameter[0] != '$' ||
+            (parameter[1] != 'P' && parameter[1] != 'p'))
+            continue;
         std::string file;
         if (parameter.size() > 2 && parameter[2] == ':') file = parameter.substr(3);
         if (file.empty()) {
@@ -352,7 +371,9 @@ void ApplyPrintStartSwitch(int argc, const char* const* argv, std::string_view p
 
 // --- the set-up
 
-void GetPrinterSetup(PrinterSetupRecord& record) { record = channel.setup; }
+void GetPrinterSetup(PrinterSetupRecord& record) {
+    record = channel.setup;
+}
 
 void SetPrinterSetup(const PrinterSetupRecord& record) {
     channel.setup = record;
@@ -375,7 +396,9 @@ void SetLSTWidth(std::int32_t width) {
     SetLSTFont(kStyleExplicitWidth);
 }
 
-void SetLSTFontCols(std::int32_t n) { SetLSTFontFit(n, 0); }
+void SetLSTFontCols(std::int32_t n) {
+    SetLSTFontFit(n, 0);
+}
 
 void SetLSTFontFit(std::int32_t n, std::uint16_t extra) {
     if (channel.graphic) {

@@ -59,14 +59,17 @@ struct PrinterSetupRecord {
 template <class Setup, class F>
 void ForEachControlString(Setup& setup, F f) {
     f(setup.Init), f(setup.Draft), f(setup.Pica), f(setup.Elite), f(setup.Cond), f(setup.NoCond);
-    f(setup.Double), f(setup.NoDouble), f(setup.Bold), f(setup.NoBold), f(setup.User1), f(setup.User2);
+    f(setup.Double), f(setup.NoDouble), f(setup.Bold), f(setup.NoBold), f(setup.User1),
+        f(setup.User2);
     f(setup.User3);
 }
 template <class To, class From, class F>
 void ForEachControlString(To& to, From& from, F f) {
     f(to.Init, from.Init), f(to.Draft, from.Draft), f(to.Pica, from.Pica), f(to.Elite, from.Elite);
-    f(to.Cond, from.Cond), f(to.NoCond, from.NoCond), f(to.Double, from.Double), f(to.NoDouble, from.NoDouble);
-    f(to.Bold, from.Bold), f(to.NoBold, from.NoBold), f(to.User1, from.User1), f(to.User2, from.User2);
+    f(to.Cond, from.Cond), f(to.NoCond, from.NoCond), f(to.Double, from.Double),
+        f(to.NoDouble, from.NoDouble);
+    f(to.Bold, from.Bold), f(to.NoBold, from.NoBold), f(to.User1, from.User1),
+        f(to.User2, from.User2);
     f(to.User3, from.User3);
 }
 
@@ -106,9 +109,9 @@ constexpr std::int32_t kPrintJobCancelled = -2;
 // that cannot be created.
 std::int32_t OpenPrintOutput(std::string_view name);
 // The same with the kind decided by the caller, not by the name's shape.
-std::int32_t OpenPortOutput(std::string_view port);                  // "LPT1:".. "PRN:"
-std::int32_t OpenFileOutput(std::string_view fileName);              // program spelling
-std::int32_t OpenWindowsPrinterOutput(std::string_view jobTitle);    // current printer
+std::int32_t OpenPortOutput(std::string_view port);                // "LPT1:".. "PRN:"
+std::int32_t OpenFileOutput(std::string_view fileName);            // program spelling
+std::int32_t OpenWindowsPrinterOutput(std::string_view jobTitle);  // current printer
 void ClosePrintOutput();
 bool PrintOutputOpen();
 

@@ -36,7 +36,9 @@ TEST_F(PrintChannelTest, PortGetsInitPicaAndLinesAsSent) {
     PrintColumnSeparator();
     PrintNewPage();
     ClosePrintOutput();
-    EXPECT_EQ(ReadFileBytes(PortFile(2)), kInit + kPica + "Sklad 1\r\na\x0c" "b\r=====---I\x0c");
+    EXPECT_EQ(ReadFileBytes(PortFile(2)), kInit + kPica +
+                                              "Sklad 1\r\na\x0c"
+                                              "b\r=====---I\x0c");
 }
 
 TEST_F(PrintChannelTest, DiskFileGetsInitAndTheBytesUnconverted) {
@@ -45,7 +47,8 @@ TEST_F(PrintChannelTest, DiskFileGetsInitAndTheBytesUnconverted) {
     EXPECT_FALSE(OutputIsPrinterPort());
     PrintLine("aČb"_win);
     ClosePrintOutput();
-    EXPECT_EQ(ReadFileBytes(tmp_.File("WORK/SESTAVA.LST")), kInit + std::string("aČb"_win) + "\r\n");
+    EXPECT_EQ(ReadFileBytes(tmp_.File("WORK/SESTAVA.LST")),
+              kInit + std::string("aČb"_win) + "\r\n");
 }
 
 struct CzechCase {
@@ -64,13 +67,18 @@ TEST_P(CzechModeTest, PortReceivesTheModesBytes) {
     EXPECT_EQ(ReadFileBytes(PortFile(1)), kInit + kPica + GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, CzechModeTest,
-    ::testing::Values(CzechCase{"WithoutAccents", kCzechNone, "aCb"},
-                      CzechCase{"Kamenicky", kCzechKamenicky, "a\x80" "b"},
-                      CzechCase{"Latin2", kCzechLatin2, "a\xac" "b"},
-                      CzechCase{"Koi8", kCzechKoi8, "a\xe3" "b"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, CzechModeTest,
+                         ::testing::Values(CzechCase{"WithoutAccents", kCzechNone, "aCb"},
+                                           CzechCase{"Kamenicky", kCzechKamenicky,
+                                                     "a\x80"
+                                                     "b"},
+                                           CzechCase{"Latin2", kCzechLatin2,
+                                                     "a\xac"
+                                                     "b"},
+                                           CzechCase{"Koi8", kCzechKoi8,
+                                                     "a\xe3"
+                                                     "b"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintChannelTest, DownloadFollowsInitAndLqSwitchesSetsAroundCzechLetters) {
     CzechSettings.mode = kCzechDownload;
@@ -84,15 +92,19 @@ TEST_F(PrintChannelTest, DownloadFollowsInitAndLqSwitchesSetsAroundCzechLetters)
     std::string head = kInit + std::string("\x1b@\x1bx\0\x1bP\x1bp\0\x1b:\0\0\0\x1bt2", 18);
     ASSERT_EQ(bytes.substr(0, head.size()), head);
     // Č first: one character defined at 0, left space 2, 10 columns, then its shape.
-    const std::string firstGlyph = std::string("\x1b&\0\0\0\x02\x0a\0", 8) +
-                                   std::string("\x03\xff\x80\x8c\x00\x60\x50\x00\x10\x28\x00\x20\x50\x00\x10"
-                                               "\x8c\x00\x60\x03\x01\x80",
-                                               21) +
-                                   std::string(9, '\0');
+    const std::string firstGlyph =
+        std::string("\x1b&\0\0\0\x02\x0a\0", 8) +
+        std::string(
+            "\x03\xff\x80\x8c\x00\x60\x50\x00\x10\x28\x00\x20\x50\x00\x10"
+            "\x8c\x00\x60\x03\x01\x80",
+            21) +
+        std::string(9, '\0');
     EXPECT_EQ(bytes.substr(head.size(), firstGlyph.size()), firstGlyph);
     const std::size_t download = 10 + 5 + 3 + 34 * (8 + 30) + 5;
     const std::size_t afterDownload = kInit.size() + download;
-    EXPECT_EQ(bytes.substr(afterDownload - 5, 5), "\x1b" "6\x1b%\x01");
+    EXPECT_EQ(bytes.substr(afterDownload - 5, 5),
+              "\x1b"
+              "6\x1b%\x01");
     EXPECT_EQ(bytes.substr(afterDownload),
               kPica + kRom + "a" + kDownloadSet + "\x80" + kRom + "b" + "\x82");
 }
@@ -112,7 +124,9 @@ TEST_F(PrintChannelTest, FxDownloadMarksEveryLetterAndTheCzechOnesPrintUnswitche
     ASSERT_NE(y, std::string::npos);
     EXPECT_EQ(bytes[y + 5], '\0');
     EXPECT_EQ(bytes.substr(kInit.size() + 18, 6), std::string("\x1b&\0\x80\x80\x80", 6));
-    EXPECT_EQ(bytes.substr(bytes.size() - kRom.size() - 3), kRom + "a\x80" "b");
+    EXPECT_EQ(bytes.substr(bytes.size() - kRom.size() - 3), kRom +
+                                                                "a\x80"
+                                                                "b");
     EXPECT_TRUE(CharacterDownloaded(0x80));
     EXPECT_FALSE(CharacterDownloaded(0x82));  // é is never downloaded
 }
@@ -130,7 +144,9 @@ TEST_F(PrintChannelTest, WideLinesSwitchToCondensedAndBack) {
     SetLSTFontCols(80);
     SetLSTFont(kStyleBold | kStyleCondensedOff | kStyleUser1);  // in the fixed order
     ClosePrintOutput();
-    EXPECT_EQ(ReadFileBytes(PortFile(2)), kInit + kPica + "\x0f\x1bP" + "\x12" + "\x12\x1b" "E");
+    EXPECT_EQ(ReadFileBytes(PortFile(2)), kInit + kPica + "\x0f\x1bP" + "\x12" +
+                                              "\x12\x1b"
+                                              "E");
 }
 
 TEST_F(PrintChannelTest, UnmappedPortIsAClearErrorAndLeavesTheChannelClosed) {
@@ -173,7 +189,9 @@ TEST_F(PrintChannelTest, AStyleChangeNeverSwallowsTheFailureOfEarlierLines) {
     try {
         PrintText(page);
         SetLSTFont(kStyleBold);
-        sent = kInit + kPica + page + "\x1b" "E";
+        sent = kInit + kPica + page +
+               "\x1b"
+               "E";
     } catch (const EInOutError&) {
         sent = kInit;  // the failure reached the report: it stops here
     }

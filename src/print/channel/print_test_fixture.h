@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/messages/message_box_script.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
 #include "platform/host_path.h"
 #include "print/channel/czech_printer.h"
 #include "print/channel/hardware_file.h"

@@ -42,7 +42,8 @@ TInpStr* MakeWordField(QWidget* parent, std::string_view screenLabel, int y) {
     return field;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view screenCaption, int x, int y) {
+QPushButton* MakeButton(QWidget* parent, const char* name, std::string_view screenCaption, int x,
+                        int y) {
     auto* button = new QPushButton(ScreenToQString(screenCaption), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(x, y, 120, 25);
@@ -53,14 +54,17 @@ std::uint16_t WordOf(TInpStr* field) {
     return static_cast<std::uint16_t>(std::clamp(TextToInt(field->ScreenText()), 0, 65535));
 }
 
-std::string ShownText(const QComboBox* combo) { return QStringToScreen(combo->currentText()); }
+std::string ShownText(const QComboBox* combo) {
+    return QStringToScreen(combo->currentText());
+}
 
 // A printer combo at least as wide as its longest name (printer names of the
 // system can be long), never less than designed.
 void WidenToItems(QComboBox* combo) {
     int widest = 0;
     const QFontMetrics metrics(combo->font());
-    for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
     const int arrow = combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo);
     combo->resize(std::max(combo->width(), widest + arrow + 16), combo->height());
 }
@@ -101,7 +105,8 @@ TPortyPRNEdit::TPortyPRNEdit(QWidget* owner) : QDialog(owner ? owner : MainWindo
     resize(560, 560);
     PortyPRN = new QTabBar(this);
     PortyPRN->setObjectName(QStringLiteral("PortyPRN"));
-    for (const char* port : {"LPT1:", "LPT2:", "LPT3:"}) PortyPRN->addTab(QString::fromLatin1(port));
+    for (const char* port : {"LPT1:", "LPT2:", "LPT3:"})
+        PortyPRN->addTab(QString::fromLatin1(port));
     PortyPRN->setGeometry(10, 8, 300, 26);
 
     struct EditFieldDef {
@@ -135,7 +140,8 @@ TPortyPRNEdit::TPortyPRNEdit(QWidget* owner) : QDialog(owner ? owner : MainWindo
         *def.edit = edit;
         y += 26;
     }
-    edits_ = {Init, Draft, Pica, Elite, Cond, NoCond, Double, NoDouble, Bold, NoBold, User1, User2, User3};
+    edits_ = {Init,     Draft, Pica,   Elite, Cond,  NoCond, Double,
+              NoDouble, Bold,  NoBold, User1, User2, User3};
     MaxSize132 = new QCheckBox(ScreenToQString("max. šířka tisku 132 zn."_win), this);
     MaxSize132->setObjectName(QStringLiteral("MaxSize132"));
     MaxSize132->setGeometry(10, y, 250, 22);
@@ -182,7 +188,9 @@ void TPortyPRNEdit::ShowTab(int tab) {
     PrinterSetupRecord r;
     GetPrinterSetup(r);
     QLineEdit* const* edit = edits_.data();
-    ForEachControlString(r, [&edit](const auto& bytes) { (*edit++)->setText(ScreenToQString(StrToHex(bytes.View()))); });
+    ForEachControlString(r, [&edit](const auto& bytes) {
+        (*edit++)->setText(ScreenToQString(StrToHex(bytes.View())));
+    });
     page_ = {r.pageWidth, r.pageLength, r.leftIndent};
     MaxSize132->setChecked(r.MaxSize132);
     RefreshLabels();
@@ -192,7 +200,9 @@ void TPortyPRNEdit::StoreTab() {
     PrinterSetupRecord r;
     QLineEdit* const* edit = edits_.data();
     // Typed hexadecimal in either case: "1b" is the byte 1B.
-    ForEachControlString(r, [&edit](auto& bytes) { bytes = HexToStr(UpperStr(QStringToScreen((*edit++)->text()))); });
+    ForEachControlString(r, [&edit](auto& bytes) {
+        bytes = HexToStr(UpperStr(QStringToScreen((*edit++)->text())));
+    });
     r.pageWidth = page_.width;
     r.pageLength = page_.length;
     r.leftIndent = page_.indent;
@@ -204,7 +214,8 @@ void TPortyPRNEdit::StoreTab() {
 
 void TPortyPRNEdit::RefreshLabels() {
     std::string czech = "Čeština: "_win.str() + CzechModeName(CzechSettings.mode);
-    if (CzechSettings.mode == kCzechDownload) czech += " " + DownloadVariantName(CzechSettings.variant);
+    if (CzechSettings.mode == kCzechDownload)
+        czech += " " + DownloadVariantName(CzechSettings.variant);
     LCestina->setText(ScreenToQString(czech));
     LFormat->setText(ScreenToQString("Formát: "_win.str() + IntToStrPlain(page_.width) + " / " +
                                      IntToStrPlain(page_.length) + "," + " odsazení "_win.str() +
@@ -234,7 +245,8 @@ void TPortyPRNEdit::EditFormat() {
 void TPortyPRNEdit::done(int result) {
     if (!closed_) {
         closed_ = true;
-        ActivePorts = static_cast<std::uint16_t>((LPT1Box->isChecked() ? 1 : 0) | (LPT2Box->isChecked() ? 2 : 0) |
+        ActivePorts = static_cast<std::uint16_t>((LPT1Box->isChecked() ? 1 : 0) |
+                                                 (LPT2Box->isChecked() ? 2 : 0) |
                                                  (LPT3Box->isChecked() ? 4 : 0));
         SaveHardwarePortFlags();
         StoreTab();
@@ -249,7 +261,8 @@ void EditPortPrinters() {
 
 // ---------------------------------------------------------------- page format of Windows printers
 
-TParamPRNDlg::TParamPRNDlg(QWidget* owner, TDefinice& formats) : TDialogSet(owner, 0), formats_(formats) {
+TParamPRNDlg::TParamPRNDlg(QWidget* owner, TDefinice& formats)
+    : TDialogSet(owner, 0), formats_(formats) {
     setWindowTitle(ScreenToQString("Formát tiskové stránky"_win));
     Tiskarny = new TInpCombo(this);
     Tiskarny->setGeometry(150, 12, 220, 22);
@@ -258,9 +271,11 @@ TParamPRNDlg::TParamPRNDlg(QWidget* owner, TDefinice& formats) : TDialogSet(owne
     Odsazeni = MakeWordField(this, "Odsazení z leva:"_win, 72);
 
     std::vector<std::string> names;
-    for (const std::string& printer : WindowsPrinterNames()) names.push_back(PrinterNameOnly(printer));
+    for (const std::string& printer : WindowsPrinterNames())
+        names.push_back(PrinterNameOnly(printer));
     const std::string current = PrinterNameOnly(CurrentWindowsPrinterName());
-    if (auto it = std::find(names.begin(), names.end(), current); it != names.end()) std::iter_swap(names.begin(), it);
+    if (auto it = std::find(names.begin(), names.end(), current); it != names.end())
+        std::iter_swap(names.begin(), it);
     for (const std::string& name : names) Tiskarny->addItem(ScreenToQString(name));
     Tiskarny->setCurrentIndex(names.empty() ? -1 : 0);
     WidenToItems(Tiskarny);
@@ -271,7 +286,9 @@ TParamPRNDlg::TParamPRNDlg(QWidget* owner, TDefinice& formats) : TDialogSet(owne
     connect(Odsazeni, &QLineEdit::editingFinished, this, [this] { StoreFormat(); });
 }
 
-std::string TParamPRNDlg::SelectedName() const { return ShownText(Tiskarny); }
+std::string TParamPRNDlg::SelectedName() const {
+    return ShownText(Tiskarny);
+}
 
 void TParamPRNDlg::ShowFormat() {
     std::uint16_t width = 80, indent = 0;
@@ -280,7 +297,9 @@ void TParamPRNDlg::ShowFormat() {
     Odsazeni->ShowText(IntToStrPlain(indent));
 }
 
-void TParamPRNDlg::StoreFormat() { formats_.SetFormat(SelectedName(), WordOf(Sirka), WordOf(Odsazeni)); }
+void TParamPRNDlg::StoreFormat() {
+    formats_.SetFormat(SelectedName(), WordOf(Sirka), WordOf(Odsazeni));
+}
 
 void EditPrinterFormats() {
     auto formats = TDefinice::CreateFromFile();
@@ -292,7 +311,8 @@ void EditPrinterFormats() {
 // ---------------------------------------------------------------- printer capabilities
 
 TPrinterParam::TPrinterParam(QWidget* owner) : QDialog(owner ? owner : MainWindowWidget) {
-    setWindowTitle(ScreenToQString("Parametry tisku - "_win.str() + PrinterNameOnly(CurrentWindowsPrinterName())));
+    setWindowTitle(ScreenToQString("Parametry tisku - "_win.str() +
+                                   PrinterNameOnly(CurrentWindowsPrinterName())));
     QPrinter& printer = CurrentQPrinter();
     const int dpiX = printer.logicalDpiX();
     const int dpiY = printer.logicalDpiY();
@@ -315,14 +335,16 @@ TPrinterParam::TPrinterParam(QWidget* owner) : QDialog(owner ? owner : MainWindo
     Row rows[] = {
         {&DPI, "DPI", "DPI vodorovně/svisle:"_win, text({n(dpiX), " x", n(dpiY)})},
         {&List, "List", "Rozměry listu  (š x v):"_win,
-         text({n(PixelsToMm(paper.width(), dpiX)), " x ", n(PixelsToMm(paper.height(), dpiY)), " mm"})},
+         text({n(PixelsToMm(paper.width(), dpiX)), " x ", n(PixelsToMm(paper.height(), dpiY)),
+               " mm"})},
         {&Strana, "Strana", "Plocha pro tisk (š x v ):"_win,
-         text({n(PixelsToMm(pageW, dpiX)), " x ", n(PixelsToMm(pageH, dpiY)), " mm", "  (", n(pageW), " x ",
-               n(pageH), ")"})},
+         text({n(PixelsToMm(pageW, dpiX)), " x ", n(PixelsToMm(pageH, dpiY)), " mm", "  (",
+               n(pageW), " x ", n(pageH), ")"})},
         {&Radky, "Radky", "Počet řádků:"_win, text({n(pageH / lineHeight), ", 1/6", "\""})},
         {&PicaCount, "Pica", "Počet znaků: Pica"_win, n(CharsPerLineForStyle(kStylePica))},
         {&EliteCount, "Elite", "Počet znaků: Elite"_win, n(CharsPerLineForStyle(kStyleElite))},
-        {&CondensCount, "Condens", "Počet znaků: Condens"_win, n(CharsPerLineForStyle(kStyleCondensed))},
+        {&CondensCount, "Condens", "Počet znaků: Condens"_win,
+         n(CharsPerLineForStyle(kStyleCondensed))},
     };
     int y = 12;
     for (Row& row : rows) {
@@ -365,9 +387,11 @@ TDokumPRNEdit::TDokumPRNEdit(QWidget* owner, TDoklady& assignments)
     eMail->setGeometry(160, 130, 280, 22);
     eMail->SetMyLabel(MakeLabel(this, "Tiskárna pro eMail:"_win, 10, 130, 145));
 
-    for (int kind = 1; kind <= 8; ++kind) Dokument->addItem(ScreenToQString(DocumentKindName(kind)));
+    for (int kind = 1; kind <= 8; ++kind)
+        Dokument->addItem(ScreenToQString(DocumentKindName(kind)));
     std::vector<std::string> printers;
-    for (const std::string& printer : WindowsPrinterNames()) printers.push_back(PrinterNameOnly(printer));
+    for (const std::string& printer : WindowsPrinterNames())
+        printers.push_back(PrinterNameOnly(printer));
     for (const std::string& printer : printers) eMail->addItem(ScreenToQString(printer));
     if (ParallelPortsOffered)
         for (int port = 0; port < 3; ++port)
@@ -398,7 +422,9 @@ TDokumPRNEdit::TDokumPRNEdit(QWidget* owner, TDoklady& assignments)
     connect(eMail, &QComboBox::currentIndexChanged, this, [this] { StoreEmail(); });
 }
 
-std::string TDokumPRNEdit::KindName() const { return DocumentKindName(Dokument->currentIndex() + 1); }
+std::string TDokumPRNEdit::KindName() const {
+    return DocumentKindName(Dokument->currentIndex() + 1);
+}
 
 void TDokumPRNEdit::SelectPrinter(TInpCombo* combo, const std::string& printer) {
     int index = combo->findText(ScreenToQString(printer), Qt::MatchExactly);
@@ -423,7 +449,8 @@ void TDokumPRNEdit::ShowKind() {
 }
 
 void TDokumPRNEdit::UpdateDokladyBox() {
-    bool visible = Dokument->currentIndex() + 1 == kDocumentKindDoklady && ShownText(Tiskarna).rfind("LPT", 0) == 0;
+    bool visible = Dokument->currentIndex() + 1 == kDocumentKindDoklady &&
+                   ShownText(Tiskarna).rfind("LPT", 0) == 0;
     InpDoklady->setVisible(visible);
     LabelDoklady->setVisible(visible);
 }
@@ -437,7 +464,8 @@ void TDokumPRNEdit::StoreKind() {
         assignments_.Add(item);
     }
     item->printer = ShownText(Tiskarna);
-    item->mode = static_cast<std::uint16_t>((InpVyber->isChecked() ? 1 : 0) + 2 * (InpDoklady->isChecked() ? 1 : 0));
+    item->mode = static_cast<std::uint16_t>((InpVyber->isChecked() ? 1 : 0) +
+                                            2 * (InpDoklady->isChecked() ? 1 : 0));
 }
 
 void TDokumPRNEdit::StoreEmail() {

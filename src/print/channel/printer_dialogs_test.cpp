@@ -14,8 +14,8 @@
 #include "print/channel/windows_printer.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
-#include "ui/screen/screen_text.h"
 #include "ui/dialogs/layout_test_support.h"
+#include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -35,7 +35,9 @@ protected:
         ParallelPortsOffered = false;
     }
     std::string Hardware() const { return ReadFileBytes(ProgramFile("HardWare.INI")); }
-    static std::string Setup(const std::string& file, int n) { return file.substr(18 + (n - 1) * 1003, 1003); }
+    static std::string Setup(const std::string& file, int n) {
+        return file.substr(18 + (n - 1) * 1003, 1003);
+    }
     static QString Screen(std::string_view text) { return ScreenToQString(text); }
 };
 
@@ -165,7 +167,8 @@ TEST_F(PrinterDialogsTest, CommandsSaveWhicheverWayTheWindowCloses) {
         dialog->reject();
     });
     EditDocumentPrinters();
-    EXPECT_NE(ReadFileBytes(ProgramFile("DokumPRN.INI")).find("\r\neMail=,0\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(ProgramFile("DokumPRN.INI")).find("\r\neMail=,0\r\n"),
+              std::string::npos);
 
     OnNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<TPortyPRNEdit*>(modal);
@@ -201,7 +204,8 @@ TEST_F(PrinterDialogsTest, PrintFormatDialogsFitTheirFieldsAtEveryZoom) {
         {"czech_mode", [&] { return new TCestinaLPT(&main.widget); }},
         {"document_printers", [&] { return new TDokumPRNEdit(&main.widget, assignments); }},
     };
-    for (const Family& family : families) testing::ExpectDialogFitsAtEveryZoom(family.make, family.name);
+    for (const Family& family : families)
+        testing::ExpectDialogFitsAtEveryZoom(family.make, family.name);
     // The two windows the zoom does not scale.
     TPortyPRNEdit ports(&main.widget);
     EXPECT_EQ(testing::ShowAndCheckLayout(&ports, "port_printers"), std::vector<std::string>{});

@@ -6,7 +6,9 @@
 
 namespace kavlen {
 
-std::string PrinterFormatsFileName() { return ProgramFileOnDrive("Tiskarny.INI"); }
+std::string PrinterFormatsFileName() {
+    return ProgramFileOnDrive("Tiskarny.INI");
+}
 
 std::unique_ptr<TDefinice> TDefinice::CreateFromFile() {
     auto list = std::make_unique<TDefinice>();
@@ -56,7 +58,8 @@ std::int32_t TDefinice::SaveFile() {
     std::string text;
     for (std::int32_t i = 0; i < Count(); ++i) {
         auto* item = ItemAt<TPrinterFormatItem>(i);
-        text += item->name + "=" + IntToStrPlain(item->width) + "," + IntToStrPlain(item->indent) + "\r\n";
+        text += item->name + "=" + IntToStrPlain(item->width) + "," + IntToStrPlain(item->indent) +
+                "\r\n";
     }
     return WriteSettingsText(PrinterFormatsFileName(), text);
 }

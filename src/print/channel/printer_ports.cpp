@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/files/text_ini.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "platform/system/environment.h"
 
@@ -22,7 +22,8 @@ std::string Trimmed(std::string_view text) {
 
 std::string StationSettingsFile() {
     std::string folder;
-    if (auto xdg = GetEnvironmentVariable("XDG_CONFIG_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/')
+    if (auto xdg = GetEnvironmentVariable("XDG_CONFIG_HOME");
+        xdg && !xdg->empty() && (*xdg)[0] == '/')
         folder = *xdg;
     else
         folder = GetEnvironmentVariable("HOME").value_or("") + "/.config";
@@ -53,7 +54,8 @@ std::optional<std::string> PortHostPath(std::string_view port) {
         NextIniEntry(entry, entryKey, kMaxTextLength, kMaxTextLength, value);
         if (Trimmed(entryKey) != key) continue;
         std::string path = Trimmed(value);
-        if (path.empty() || path[0] != '/') return std::nullopt;  // a device or file of this machine
+        if (path.empty() || path[0] != '/')
+            return std::nullopt;  // a device or file of this machine
         return path;
     }
     return std::nullopt;

@@ -48,7 +48,9 @@ int TNamedCollection::Compare(Key key1, Key key2) {
     return static_cast<const std::string*>(key1)->compare(*static_cast<const std::string*>(key2));
 }
 
-TSortedCollection::Key TNamedCollection::KeyOf(Item item) { return &static_cast<TNamedItem*>(item)->name; }
+TSortedCollection::Key TNamedCollection::KeyOf(Item item) {
+    return &static_cast<TNamedItem*>(item)->name;
+}
 
 TNamedItem* TNamedCollection::Find(std::string_view name) {
     std::string key(name);

@@ -26,7 +26,8 @@ namespace {
 
 std::vector<std::string> CupsPrinterNames() {
     std::vector<std::string> names;
-    for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(QStringToScreen(name));
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        names.push_back(QStringToScreen(name));
     return names;
 }
 
@@ -62,16 +63,20 @@ public:
     std::int32_t BeginJob(const std::string& title) override {
         if (painter_) EndJob();
         if (!title.empty()) printer_->setDocName(ScreenToQString(title));
-        if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty()) {
+        if (printer_->outputFormat() == QPrinter::PdfFormat &&
+            printer_->outputFileName().isEmpty()) {
             // Proposed in the user's own documents folder, named after the
             // job, never in the firm's shared data directory.
-            QString name = title.empty() ? QStringLiteral("tisk") : ScreenToQString(title).simplified();
+            QString name =
+                title.empty() ? QStringLiteral("tisk") : ScreenToQString(title).simplified();
             name.replace(QLatin1Char('/'), QLatin1Char('-'));
-            const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            const QString folder =
+                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
             QDir().mkpath(folder);
-            QString file = QFileDialog::getSaveFileName(MainWindowWidget, ScreenToQString("Tisk do souboru PDF"_win),
-                                                        folder + QLatin1Char('/') + name + QStringLiteral(".pdf"),
-                                                        QStringLiteral("PDF (*.pdf)"));
+            QString file = QFileDialog::getSaveFileName(
+                MainWindowWidget, ScreenToQString("Tisk do souboru PDF"_win),
+                folder + QLatin1Char('/') + name + QStringLiteral(".pdf"),
+                QStringLiteral("PDF (*.pdf)"));
             if (file.isEmpty()) return kPrintJobCancelled;
             printer_->setOutputFileName(file);
         }
@@ -114,13 +119,15 @@ public:
         int cell = std::max(1, std::abs(logical.height != 0 ? logical.height : DpiY() / 6));
         font.setPixelSize(cell);
         qreal natural = QFontMetricsF(font, printer_.get()).height();
-        if (natural > 0) font.setPixelSize(std::max(1, static_cast<int>(std::floor(cell * cell / natural))));
+        if (natural > 0)
+            font.setPixelSize(std::max(1, static_cast<int>(std::floor(cell * cell / natural))));
         // The width is the average character width: stretch the glyphs towards
         // it and space them to it exactly.
         if (logical.width > 0) {
             qreal advance = QFontMetricsF(font, printer_.get()).horizontalAdvance(QLatin1Char('0'));
             if (advance > 0) {
-                font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * logical.width / advance)), 1, 4000));
+                font.setStretch(std::clamp(
+                    static_cast<int>(std::lround(100.0 * logical.width / advance)), 1, 4000));
                 advance = QFontMetricsF(font, printer_.get()).horizontalAdvance(QLatin1Char('0'));
                 font.setLetterSpacing(QFont::AbsoluteSpacing, logical.width - advance);
             }
@@ -130,7 +137,8 @@ public:
         QFontMetricsF metrics(font_, printer_.get());
         ascent_ = metrics.ascent();
         PrinterTextMetrics result;
-        result.averageCharWidth = static_cast<std::int32_t>(std::lround(metrics.horizontalAdvance(QLatin1Char('0'))));
+        result.averageCharWidth =
+            static_cast<std::int32_t>(std::lround(metrics.horizontalAdvance(QLatin1Char('0'))));
         result.height = static_cast<std::int32_t>(std::ceil(metrics.height()));
         return result;
     }
@@ -141,15 +149,17 @@ public:
             painter_->setFont(font_);
             painter_->drawText(QPointF(x, y + ascent_), qtext);
         }
-        return static_cast<std::int32_t>(std::lround(QFontMetricsF(font_, printer_.get()).horizontalAdvance(qtext)));
+        return static_cast<std::int32_t>(
+            std::lround(QFontMetricsF(font_, printer_.get()).horizontalAdvance(qtext)));
     }
 
     std::int32_t TextWidth(std::string_view text) override {
-        return static_cast<std::int32_t>(
-            std::lround(QFontMetricsF(font_, printer_.get()).horizontalAdvance(ScreenToQString(text))));
+        return static_cast<std::int32_t>(std::lround(
+            QFontMetricsF(font_, printer_.get()).horizontalAdvance(ScreenToQString(text))));
     }
 
-    void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t penWidth) override {
+    void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                  std::int32_t penWidth) override {
         if (!painter_) return;
         painter_->save();
         painter_->setPen(QPen(Qt::black, penWidth));
@@ -174,9 +184,13 @@ QtPrinterDevice& QtDevice() {
 
 }  // namespace
 
-PrinterDevice& CurrentPrinterDevice() { return QtDevice(); }
+PrinterDevice& CurrentPrinterDevice() {
+    return QtDevice();
+}
 
-std::string PdfPrinterName() { return "Soubor PDF"; }
+std::string PdfPrinterName() {
+    return "Soubor PDF";
+}
 
 std::vector<std::string> WindowsPrinterNames() {
     std::vector<std::string> names = CupsPrinterNames();
@@ -193,7 +207,9 @@ std::string DefaultWindowsPrinterName() {
     return QStringToScreen(name);
 }
 
-std::string CurrentWindowsPrinterName() { return QtDevice().Name(); }
+std::string CurrentWindowsPrinterName() {
+    return QtDevice().Name();
+}
 
 std::string PrinterNameOnly(std::string_view text) {
     std::size_t on = text.find(" on ");
@@ -219,14 +235,21 @@ bool RunPrinterSetup() {
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool PrinterSetupIfGraphic() { return IsGraphicPrinter() ? RunPrinterSetup() : true; }
-
-void SetPrinterOrientation(bool landscape) {
-    QtDevice().Printer().setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+bool PrinterSetupIfGraphic() {
+    return IsGraphicPrinter() ? RunPrinterSetup() : true;
 }
 
-void SelectPdfPrinter(const std::string& hostPath) { QtDevice().SetPdfFile(hostPath); }
+void SetPrinterOrientation(bool landscape) {
+    QtDevice().Printer().setPageOrientation(landscape ? QPageLayout::Landscape
+                                                      : QPageLayout::Portrait);
+}
 
-QPrinter& CurrentQPrinter() { return QtDevice().Printer(); }
+void SelectPdfPrinter(const std::string& hostPath) {
+    QtDevice().SetPdfFile(hostPath);
+}
+
+QPrinter& CurrentQPrinter() {
+    return QtDevice().Printer();
+}
 
 }  // namespace kavlen

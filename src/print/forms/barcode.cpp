@@ -7,8 +7,8 @@
 #include <array>
 #include <cmath>
 
-#include "print/forms/form_printer.h"
 #include "print/channel/windows_printer.h"
+#include "print/forms/form_printer.h"
 
 namespace kavlen {
 
@@ -19,12 +19,15 @@ std::uint16_t LabelsPerPage = 0;
 namespace {
 
 // Number sets A, B and C of the digits 0 to 9.
-constexpr std::array<const char*, 10> kSetA = {"0001101", "0011001", "0010011", "0111101", "0100011",
-                                               "0110001", "0101111", "0111011", "0110111", "0001011"};
-constexpr std::array<const char*, 10> kSetB = {"0100111", "0110011", "0011011", "0100001", "0011101",
-                                               "0111001", "0000101", "0010001", "0001001", "0010111"};
-constexpr std::array<const char*, 10> kSetC = {"1110010", "1100110", "1101100", "1000010", "1011100",
-                                               "1001110", "1010000", "1000100", "1001000", "1110100"};
+constexpr std::array<const char*, 10> kSetA = {"0001101", "0011001", "0010011", "0111101",
+                                               "0100011", "0110001", "0101111", "0111011",
+                                               "0110111", "0001011"};
+constexpr std::array<const char*, 10> kSetB = {"0100111", "0110011", "0011011", "0100001",
+                                               "0011101", "0111001", "0000101", "0010001",
+                                               "0001001", "0010111"};
+constexpr std::array<const char*, 10> kSetC = {"1110010", "1100110", "1101100", "1000010",
+                                               "1011100", "1001110", "1010000", "1000100",
+                                               "1001000", "1110100"};
 // The sets of the six left-hand digits, chosen by the leading digit.
 constexpr std::array<const char*, 10> kParity = {"AAAAAA", "AABABB", "AABBAB", "AABBBA", "ABAABB",
                                                  "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA"};
@@ -57,9 +60,11 @@ DigitFont DigitFontFor(std::uint16_t moduleWidth) {
     // with the height in proportion: start just below the answer and step up
     // by one, as the platform's font request would.
     const qreal perUnit =
-        QFontMetricsF(FormQFont(MakeFontDef(1000, 0, 2, "Courier"))).horizontalAdvance(six) / 1000.0;
+        QFontMetricsF(FormQFont(MakeFontDef(1000, 0, 2, "Courier"))).horizontalAdvance(six) /
+        1000.0;
     TFormFontDef def = MakeFontDef(1, 0, 2, "Courier");
-    if (perUnit > 0) def.Height = std::max<std::int32_t>(1, static_cast<std::int32_t>(half / perUnit) - 2);
+    if (perUnit > 0)
+        def.Height = std::max<std::int32_t>(1, static_cast<std::int32_t>(half / perUnit) - 2);
     QFont probe = FormQFont(def);
     while (QFontMetricsF(probe).horizontalAdvance(six) < half && def.Height < 10000) {
         ++def.Height;
@@ -75,13 +80,15 @@ DigitFont DigitFontFor(std::uint16_t moduleWidth) {
     result.height = static_cast<std::uint16_t>(std::lround(metrics.height()));
     result.gap = static_cast<std::uint16_t>(result.height / 10);
     probe.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    result.width = static_cast<std::uint16_t>(std::lround(QFontMetricsF(probe).horizontalAdvance(QLatin1Char('0'))));
+    result.width = static_cast<std::uint16_t>(
+        std::lround(QFontMetricsF(probe).horizontalAdvance(QLatin1Char('0'))));
     result.ascent = metrics.ascent();
     return result;
 }
 
 bool ThirteenDigits(std::string_view code) {
-    return code.size() >= 13 && std::all_of(code.begin(), code.begin() + 13, [](char c) { return c >= '0' && c <= '9'; });
+    return code.size() >= 13 && std::all_of(code.begin(), code.begin() + 13,
+                                            [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -102,11 +109,13 @@ std::string Ean13Modules(std::string_view code) {
 
 char Ean13CheckDigit(std::string_view twelveDigits) {
     int sum = 0;
-    for (std::size_t i = 0; i < twelveDigits.size() && i < 12; ++i) sum += (twelveDigits[i] - '0') * (i % 2 == 0 ? 1 : 3);
+    for (std::size_t i = 0; i < twelveDigits.size() && i < 12; ++i)
+        sum += (twelveDigits[i] - '0') * (i % 2 == 0 ? 1 : 3);
     return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
-void BarcodeBeginPage(std::int16_t left, std::int16_t top, std::int16_t symbolWidth, std::int16_t barHeight) {
+void BarcodeBeginPage(std::int16_t left, std::int16_t top, std::int16_t symbolWidth,
+                      std::int16_t barHeight) {
     // The caller divides by it, also when the page below cannot begin.
     LabelsPerPage = std::max<std::uint16_t>(LabelsPerPage, 1);
     PrinterDevice& device = CurrentPrinterDevice();
@@ -126,9 +135,11 @@ void BarcodeBeginPage(std::int16_t left, std::int16_t top, std::int16_t symbolWi
     // drawn, so the font is worked out before the lines are counted.
     ModuleWidth = static_cast<std::uint16_t>(std::max(1, page.symbolWidth / 95));
     page.digits = DigitFontFor(ModuleWidth);
-    const auto pageHeight = static_cast<std::int32_t>(std::lround(printer.height() * 254.0 / std::max(1, dpiY)));
+    const auto pageHeight =
+        static_cast<std::int32_t>(std::lround(printer.height() * 254.0 / std::max(1, dpiY)));
     const std::int32_t advance = 2 * page.digits.height + BarHeight;
-    LabelsPerPage = static_cast<std::uint16_t>(std::max(1, advance > 0 ? (pageHeight - top) / advance : 1));
+    LabelsPerPage =
+        static_cast<std::uint16_t>(std::max(1, advance > 0 ? (pageHeight - top) / advance : 1));
 }
 
 void PrintEan13(std::string_view code, const BarcodeCallback& callback) {
@@ -136,8 +147,10 @@ void PrintEan13(std::string_view code, const BarcodeCallback& callback) {
     if (modules.empty()) return;
     QPainter* painter = PrinterJobPainter();
     if (painter == nullptr) return;
-    const std::uint16_t moduleWidth = static_cast<std::uint16_t>(std::max(1, page.symbolWidth / 95));
-    if (moduleWidth != ModuleWidth || page.digits.height == 0) page.digits = DigitFontFor(moduleWidth);
+    const std::uint16_t moduleWidth =
+        static_cast<std::uint16_t>(std::max(1, page.symbolWidth / 95));
+    if (moduleWidth != ModuleWidth || page.digits.height == 0)
+        page.digits = DigitFontFor(moduleWidth);
     ModuleWidth = moduleWidth;
     const DigitFont& digits = page.digits;
     const std::int32_t x0 = page.leftX, y0 = page.lineY;
@@ -178,7 +191,8 @@ void PrintEan13(std::string_view code, const BarcodeCallback& callback) {
 }
 
 void BarcodeEndPage() {
-    if (QPainter* painter = PrinterJobPainter(); painter != nullptr && page.mapped) RestoreTransform(*painter, page.savedTransform);
+    if (QPainter* painter = PrinterJobPainter(); painter != nullptr && page.mapped)
+        RestoreTransform(*painter, page.savedTransform);
     page.mapped = false;
     PrinterDevice& device = CurrentPrinterDevice();
     if (device.JobActive()) device.EndJob();

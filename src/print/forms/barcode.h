@@ -28,7 +28,8 @@ extern std::uint16_t LabelsPerPage;
 // Starts a label page: the symbols' left edge, the page's top margin (the
 // first label line), the width for the 95 modules of a symbol and the bar
 // height. Begins a print job when none runs.
-void BarcodeBeginPage(std::int16_t left, std::int16_t top, std::int16_t symbolWidth, std::int16_t barHeight);
+void BarcodeBeginPage(std::int16_t left, std::int16_t top, std::int16_t symbolWidth,
+                      std::int16_t barHeight);
 // Receives the rectangle a symbol occupies (bars and digits).
 using BarcodeCallback = std::function<void(const PrintRect& symbol)>;
 // Draws the first 13 characters of the code at the current label line and

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <vector>
 
+#include "print/channel/windows_printer.h"
 #include "print/forms/barcode.h"
 #include "print/forms/form_printer_test_support.h"
-#include "print/channel/windows_printer.h"
 
 namespace kavlen {
 namespace {
@@ -33,7 +33,8 @@ std::string ZintModules(const std::string& code) {
 using BarcodeTest = FormPdfTest;
 
 TEST_F(BarcodeTest, ModulesFollowTheNumberSetsAsZintDoes) {
-    const char* codes[] = {"5901234123457", "8595001234568", "0012345678905", "4006381333931", "9780201379624"};
+    const char* codes[] = {"5901234123457", "8595001234568", "0012345678905", "4006381333931",
+                           "9780201379624"};
     for (const char* code : codes) {
         const std::string ours = Ean13Modules(code);
         ASSERT_EQ(ours.size(), 95u) << code;
@@ -41,14 +42,14 @@ TEST_F(BarcodeTest, ModulesFollowTheNumberSetsAsZintDoes) {
     }
     // Leading digit 8: the left half takes the sets A B A B B A.
     const std::string eight = Ean13Modules("8595001234568");
-    EXPECT_EQ(eight.substr(3, 7), "0110001");    // 5 from set A
-    EXPECT_EQ(eight.substr(10, 7), "0010111");   // 9 from set B
-    EXPECT_EQ(eight.substr(17, 7), "0110001");   // 5 from set A
-    EXPECT_EQ(eight.substr(24, 7), "0100111");   // 0 from set B
-    EXPECT_EQ(eight.substr(31, 7), "0100111");   // 0 from set B
-    EXPECT_EQ(eight.substr(38, 7), "0011001");   // 1 from set A
-    EXPECT_EQ(Ean13Modules("590123412345"), "");    // too short
-    EXPECT_EQ(Ean13Modules("59012341234a7"), "");   // not digits
+    EXPECT_EQ(eight.substr(3, 7), "0110001");      // 5 from set A
+    EXPECT_EQ(eight.substr(10, 7), "0010111");     // 9 from set B
+    EXPECT_EQ(eight.substr(17, 7), "0110001");     // 5 from set A
+    EXPECT_EQ(eight.substr(24, 7), "0100111");     // 0 from set B
+    EXPECT_EQ(eight.substr(31, 7), "0100111");     // 0 from set B
+    EXPECT_EQ(eight.substr(38, 7), "0011001");     // 1 from set A
+    EXPECT_EQ(Ean13Modules("590123412345"), "");   // too short
+    EXPECT_EQ(Ean13Modules("59012341234a7"), "");  // not digits
     EXPECT_EQ(Ean13Modules("59012341234578"), Ean13Modules("5901234123457"));
 }
 
@@ -66,9 +67,11 @@ TEST_F(BarcodeTest, PrintedSymbolsReadBackAndStandInLabelLines) {
     std::vector<PrintRect> rects;
     BarcodeBeginPage(150, 150, 500, 200);
     const std::uint16_t perPage = LabelsPerPage;
-    PrintEan13("590123412345", [&](const PrintRect& r) { rects.push_back(r); });  // 12 characters: nothing
+    PrintEan13("590123412345",
+               [&](const PrintRect& r) { rects.push_back(r); });  // 12 characters: nothing
     EXPECT_TRUE(rects.empty());
-    for (const std::string& code : codes) PrintEan13(code + "99", [&](const PrintRect& r) { rects.push_back(r); });
+    for (const std::string& code : codes)
+        PrintEan13(code + "99", [&](const PrintRect& r) { rects.push_back(r); });
     BarcodeEndPage();
     EXPECT_FALSE(CurrentPrinterDevice().JobActive());
 
@@ -83,14 +86,15 @@ TEST_F(BarcodeTest, PrintedSymbolsReadBackAndStandInLabelLines) {
     }
     // The labels of a page were counted with the digits of these symbols.
     QPrinter& printer = CurrentQPrinter();
-    const auto pageHeight = static_cast<std::int32_t>(std::lround(printer.height() * 254.0 / printer.logicalDpiY()));
+    const auto pageHeight =
+        static_cast<std::int32_t>(std::lround(printer.height() * 254.0 / printer.logicalDpiY()));
     EXPECT_EQ(perPage, (pageHeight - 150) / (2 * digitHeight + 200));
 
     // Every symbol decodes to its thirteen digits, in order down the page.
     const auto page = Render();
     std::vector<std::string> decoded;
-    std::istringstream lines(
-        ProgramOutput({"zbarimg", "--raw", "-q", "-Sdisable", "-Sean13.enable", tmp_.File("page.pgm")}));
+    std::istringstream lines(ProgramOutput(
+        {"zbarimg", "--raw", "-q", "-Sdisable", "-Sean13.enable", tmp_.File("page.pgm")}));
     for (std::string line; std::getline(lines, line);) decoded.push_back(line);
     std::sort(decoded.begin(), decoded.end());
     std::vector<std::string> expected = codes;
@@ -99,14 +103,16 @@ TEST_F(BarcodeTest, PrintedSymbolsReadBackAndStandInLabelLines) {
     // The printed modules are the ones zint makes.
     for (std::size_t i = 0; i < codes.size(); ++i) {
         std::string printed;
-        for (int m = 0; m < 95; ++m) printed += page.Dark(150 + 5 * m + 2.5, rects[i].top + 100) ? '1' : '0';
+        for (int m = 0; m < 95; ++m)
+            printed += page.Dark(150 + 5 * m + 2.5, rects[i].top + 100) ? '1' : '0';
         EXPECT_EQ(printed, ZintModules(codes[i])) << codes[i];
         // Guards reach below the bars, between the digit groups; other bars
         // stop at the bar height, above the digits.
         for (int m = 0; m < 95; ++m) {
             if (printed[static_cast<std::size_t>(m)] != '1') continue;
             const bool guard = m < 3 || (m >= 45 && m < 50) || m >= 92;
-            EXPECT_EQ(page.Dark(150 + 5 * m + 2.5, rects[i].top + 202), guard) << codes[i] << " " << m;
+            EXPECT_EQ(page.Dark(150 + 5 * m + 2.5, rects[i].top + 202), guard)
+                << codes[i] << " " << m;
         }
     }
     // The digits: the leading one in front of the symbol, the two groups of

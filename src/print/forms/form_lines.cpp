@@ -9,8 +9,9 @@
 
 namespace kavlen {
 
-std::unique_ptr<TLineRectDef> NewLineRectDef(std::int32_t width, std::int32_t height, std::string_view text,
-                                             const TFormFontDef& font, std::uint16_t boxCount, std::uint32_t flags,
+std::unique_ptr<TLineRectDef> NewLineRectDef(std::int32_t width, std::int32_t height,
+                                             std::string_view text, const TFormFontDef& font,
+                                             std::uint16_t boxCount, std::uint32_t flags,
                                              std::unique_ptr<TLineRectDef> next) {
     auto cell = std::make_unique<TLineRectDef>();
     if (text.find('\r') != std::string_view::npos) {
@@ -29,7 +30,9 @@ std::unique_ptr<TLineRectDef> NewLineRectDef(std::int32_t width, std::int32_t he
 
 namespace {
 
-QRectF ToQRect(const PrintRect& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QRectF ToQRect(const PrintRect& r) {
+    return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
 int HorizontalAlignment(std::uint32_t flags) {
     if ((flags & lrAlignLeft) != 0) return Qt::AlignLeft;
@@ -50,19 +53,21 @@ QString WithMnemonics(std::string_view text, bool firstLiteral) {
 
 }  // namespace
 
-void TFormPrinter::DrawTextInBox(const PrintRect& box, std::string_view text, int qtFlags, bool firstAmpersandLiteral) {
+void TFormPrinter::DrawTextInBox(const PrintRect& box, std::string_view text, int qtFlags,
+                                 bool firstAmpersandLiteral) {
     QPainter* painter = Painter();
     if (painter == nullptr) return;
     painter->save();
     painter->setFont(font_);
     painter->setPen(textColour_);
     painter->setClipRect(ToQRect(box), Qt::IntersectClip);
-    painter->drawText(ToQRect(box), qtFlags | Qt::TextShowMnemonic, WithMnemonics(text, firstAmpersandLiteral));
+    painter->drawText(ToQRect(box), qtFlags | Qt::TextShowMnemonic,
+                      WithMnemonics(text, firstAmpersandLiteral));
     painter->restore();
 }
 
-void TFormPrinter::DrawTextCell(const TFormFontDef& font, const PrintRect& rect, std::string_view text,
-                                std::uint32_t flags) {
+void TFormPrinter::DrawTextCell(const TFormFontDef& font, const PrintRect& rect,
+                                std::string_view text, std::uint32_t flags) {
     DrawFrame(rect, flags);
     SelectFont(font);
     if ((flags & lrMultiLine) != 0)
@@ -74,7 +79,8 @@ void TFormPrinter::DrawTextCell(const TFormFontDef& font, const PrintRect& rect,
     RestoreFont();
 }
 
-void TFormPrinter::SingleLineLayout(const PrintRect& rect, std::string_view text, std::uint32_t flags) {
+void TFormPrinter::SingleLineLayout(const PrintRect& rect, std::string_view text,
+                                    std::uint32_t flags) {
     if (text.empty()) return;
     PrintRect box = rect;
     const int horizontal = HorizontalAlignment(flags);
@@ -84,7 +90,9 @@ void TFormPrinter::SingleLineLayout(const PrintRect& rect, std::string_view text
     if ((flags & lrTop) != 0) box.top += FormVertInset;
     // Measured as drawn: marks take no width, the doubled first "&" one.
     const qreal width =
-        QFontMetricsF(font_).size(Qt::TextSingleLine | Qt::TextShowMnemonic, WithMnemonics(text, true)).width();
+        QFontMetricsF(font_)
+            .size(Qt::TextSingleLine | Qt::TextShowMnemonic, WithMnemonics(text, true))
+            .width();
     if (width > box.right - box.left) {
         DrawTextInBox(box, text, horizontal | Qt::AlignTop | Qt::TextWordWrap, true);
         return;
@@ -97,10 +105,12 @@ void TFormPrinter::SingleLineLayout(const PrintRect& rect, std::string_view text
     DrawTextInBox(box, text, horizontal | vertical | Qt::TextSingleLine, true);
 }
 
-void TFormPrinter::MultiLineLayout(const PrintRect& rect, std::string_view text, std::uint32_t flags) {
+void TFormPrinter::MultiLineLayout(const PrintRect& rect, std::string_view text,
+                                   std::uint32_t flags) {
     std::vector<std::string> lines;
     std::string_view rest = text;
-    for (std::size_t cr; (cr = rest.find('\r')) != std::string_view::npos; rest.remove_prefix(cr + 1))
+    for (std::size_t cr; (cr = rest.find('\r')) != std::string_view::npos;
+         rest.remove_prefix(cr + 1))
         lines.emplace_back(rest.substr(0, cr));
     lines.emplace_back(rest);
     if (lines.size() > 1 && !lines[1].empty() && lines[1][0] == '#') lines[1].erase(0, 1);
@@ -122,7 +132,8 @@ void TFormPrinter::MultiLineLayout(const PrintRect& rect, std::string_view text,
     for (std::size_t i = 0; i < lines.size(); ++i) {
         PrintRect line{box.left, box.top + static_cast<std::int32_t>(i) * lineHeight, box.right,
                        box.top + static_cast<std::int32_t>(i + 1) * lineHeight};
-        DrawTextInBox(line, lines[i], HorizontalAlignment(flags) | Qt::AlignTop | Qt::TextSingleLine, false);
+        DrawTextInBox(line, lines[i],
+                      HorizontalAlignment(flags) | Qt::AlignTop | Qt::TextSingleLine, false);
     }
     painter->restore();
 }
@@ -169,7 +180,8 @@ void TFormPrinter::DrawFrame(const PrintRect& r, std::uint32_t flags) {
     const bool top = (flags & lrNoTopLine) == 0, left = (flags & lrNoLeftLine) == 0;
     const bool bottom = (flags & lrNoBottomLine) == 0, right = (flags & lrNoRightLine) == 0;
     const std::int32_t x1 = r.left - (left ? half : 0), x2 = r.right + (right ? half : 0);
-    auto side = [&](std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, bool horizontal) {
+    auto side = [&](std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by,
+                    bool horizontal) {
         if (half == 0) {
             MoveTo(ax, ay);
             LineTo(bx, by);
@@ -187,8 +199,8 @@ void TFormPrinter::DrawFrame(const PrintRect& r, std::uint32_t flags) {
 }
 
 void TFormPrinter::DrawCharGrid(const TFormFontDef& font, const PrintRect& rect, std::string text,
-                                std::uint16_t boxCount, std::int32_t boxWidth, std::int32_t boxHeight,
-                                std::uint32_t flags) {
+                                std::uint16_t boxCount, std::int32_t boxWidth,
+                                std::int32_t boxHeight, std::uint32_t flags) {
     DrawFrame(rect, flags);
     PrintRect box{rect.left, rect.top, rect.left + boxWidth, rect.top + boxHeight};
     SelectFont(font);
@@ -213,7 +225,8 @@ void TFormPrinter::DrawCharGrid(const TFormFontDef& font, const PrintRect& rect,
     RestoreFont();
 }
 
-void TFormPrinter::PrintLineRects(std::int32_t x, std::int32_t& y, std::unique_ptr<TLineRectDef>& first) {
+void TFormPrinter::PrintLineRects(std::int32_t x, std::int32_t& y,
+                                  std::unique_ptr<TLineRectDef>& first) {
     std::vector<PrintRect> stack;
     auto stackTop = [&stack] { return stack.empty() ? PrintRect{} : stack.back(); };
     PrintRect r;
@@ -229,7 +242,8 @@ void TFormPrinter::PrintLineRects(std::int32_t x, std::int32_t& y, std::unique_p
             r.top = r.bottom;
         }
         std::int32_t width = cell->Width;
-        if ((cell->Flags & lrCharGrid) != 0) width = static_cast<std::int16_t>(width * cell->BoxCount);
+        if ((cell->Flags & lrCharGrid) != 0)
+            width = static_cast<std::int16_t>(width * cell->BoxCount);
         if (firstCell) {
             r = PrintRect{x, y, x + width, y + cell->Height};
             firstCell = false;
@@ -244,7 +258,8 @@ void TFormPrinter::PrintLineRects(std::int32_t x, std::int32_t& y, std::unique_p
         FormFillColour = (cell->Flags & lrFill) != 0 ? FormCellFillColour : FormBackgroundColour;
         if ((cell->Flags & lrText) != 0) DrawTextCell(cell->Font, r, cell->Text, cell->Flags);
         if ((cell->Flags & lrCharGrid) != 0)
-            DrawCharGrid(cell->Font, r, cell->Text, cell->BoxCount, cell->Width, cell->Height, cell->Flags);
+            DrawCharGrid(cell->Font, r, cell->Text, cell->BoxCount, cell->Width, cell->Height,
+                         cell->Flags);
         FormFillColour = fillSlot;
 
         if ((cell->Flags & lrPushRect) != 0) stack.push_back(r);

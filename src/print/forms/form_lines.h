@@ -17,7 +17,7 @@
 namespace kavlen {
 
 // Cell flags.
-constexpr std::uint32_t lrText = 0x00000001;        // shows its text, placed right of the previous cell
+constexpr std::uint32_t lrText = 0x00000001;  // shows its text, placed right of the previous cell
 constexpr std::uint32_t lrCharGrid = 0x00000002;    // BoxCount boxes, one character each
 constexpr std::uint32_t lrAdvance = 0x00000004;     // placed right of the previous cell, no text
 constexpr std::uint32_t lrAlignLeft = 0x00000008;   // wins over lrAlignRight
@@ -52,8 +52,9 @@ struct TLineRectDef {
 
 // A new cell in front of `next`. A text with a carriage return gets
 // lrMultiLine, and lrVCentre unless lrTop or lrBottom is set.
-std::unique_ptr<TLineRectDef> NewLineRectDef(std::int32_t width, std::int32_t height, std::string_view text,
-                                             const TFormFontDef& font, std::uint16_t boxCount, std::uint32_t flags,
+std::unique_ptr<TLineRectDef> NewLineRectDef(std::int32_t width, std::int32_t height,
+                                             std::string_view text, const TFormFontDef& font,
+                                             std::uint16_t boxCount, std::uint32_t flags,
                                              std::unique_ptr<TLineRectDef> next);
 
 }  // namespace kavlen

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "base/text/code_page_literal.h"
+#include "print/channel/windows_printer.h"
 #include "print/forms/form_lines.h"
 #include "print/forms/form_printer_test_support.h"
-#include "print/channel/windows_printer.h"
 
 namespace kavlen {
 namespace {
@@ -37,8 +37,8 @@ void ExpectCentredVertically(const PdfWord* word, double top, double bottom) {
 
 TEST_F(FormLinesTest, SignatureBoxesSideBySideWithLeftAlignedTexts) {
     FormLeftInset = 30;  // as the invoice printer sets it
-    const std::vector<std::string> texts = {"Vystavil:", "Vyskladnil:", "Převzal řidič:"_win.str(), "SPZ:",
-                                            "Prošlo vrátnicí:"_win.str()};
+    const std::vector<std::string> texts = {"Vystavil:", "Vyskladnil:", "Převzal řidič:"_win.str(),
+                                            "SPZ:", "Prošlo vrátnicí:"_win.str()};
     std::unique_ptr<TLineRectDef> line;
     for (auto it = texts.rbegin(); it != texts.rend(); ++it)
         line = NewLineRectDef(340, 80, *it, font_, 0, lrText | lrAlignLeft, std::move(line));
@@ -59,15 +59,17 @@ TEST_F(FormLinesTest, SignatureBoxesSideBySideWithLeftAlignedTexts) {
     }
     // Five framed cells: a line at every cell edge, none inside a cell.
     const auto page = Render();
-    for (int i = 0; i <= 5; ++i) EXPECT_NEAR(page.InkAcross(100 + 340 * i - 5, 240, false, 10), 1.0, 0.35) << i;
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_NEAR(page.InkAcross(100 + 340 * i - 5, 240, false, 10), 1.0, 0.35) << i;
     EXPECT_NEAR(page.InkAcross(1700, 195, true, 10), 1.0, 0.35);  // top line
     EXPECT_NEAR(page.InkAcross(1700, 275, true, 10), 1.0, 0.35);  // bottom line
 }
 
 TEST_F(FormLinesTest, HeadCellOverASecondRowLaidOutUnderIt) {
-    auto line = NewLineRectDef(1400, 80, "Obaly", font_, 0, lrText | lrPushRect,
-                               NewLineRectDef(1200, 80, "Dodáno:"_win, font_, 0, lrText | lrBelowSaved,
-                                              NewLineRectDef(200, 80, "Vráceno:"_win, font_, 0, lrText, nullptr)));
+    auto line = NewLineRectDef(
+        1400, 80, "Obaly", font_, 0, lrText | lrPushRect,
+        NewLineRectDef(1200, 80, "Dodáno:"_win, font_, 0, lrText | lrBelowSaved,
+                       NewLineRectDef(200, 80, "Vráceno:"_win, font_, 0, lrText, nullptr)));
     std::int32_t y = 500;
     form_.PrintLineRects(100, y, line);
     EXPECT_EQ(y, 660);
@@ -95,7 +97,8 @@ TEST_F(FormLinesTest, TwoLineHeadCentredBothWays) {
 
     std::int32_t y = 300;
     form_.PrintLineRects(200, y, line);
-    auto rightHead = NewLineRectDef(400, 120, "Sazba\r#DPH", font_, 0, lrText | lrAlignRight | lrTop, nullptr);
+    auto rightHead =
+        NewLineRectDef(400, 120, "Sazba\r#DPH", font_, 0, lrText | lrAlignRight | lrTop, nullptr);
     y = 500;
     form_.PrintLineRects(200, y, rightHead);
     const auto words = Finish();
@@ -123,7 +126,8 @@ TEST_F(FormLinesTest, HeightZeroTakesThePreviousCellsHeight) {
         100, 60, "A", font_, 0, lrText,
         NewLineRectDef(100, 0, "B", font_, 0, lrText,
                        NewLineRectDef(100, 0, "", font_, 0, lrAdvance,
-                                      NewLineRectDef(100, 0, "C", font_, 0, lrText | lrAlignRight | lrBottom, nullptr))));
+                                      NewLineRectDef(100, 0, "C", font_, 0,
+                                                     lrText | lrAlignRight | lrBottom, nullptr))));
     std::int32_t y = 1000;
     form_.PrintLineRects(0, y, line);
     EXPECT_EQ(y, 1060);
@@ -137,13 +141,14 @@ TEST_F(FormLinesTest, HeightZeroTakesThePreviousCellsHeight) {
     ASSERT_TRUE(b && c);
     EXPECT_NEAR(b->CentreX(), 150, kNear);
     ExpectCentredVertically(b, 1000, 1060);
-    EXPECT_NEAR(c->right, 400 - 10, kNear);   // the advance cell moved it one cell on
+    EXPECT_NEAR(c->right, 400 - 10, kNear);  // the advance cell moved it one cell on
     EXPECT_NEAR(c->bottom, 1060 - 10, kNear);
 }
 
 TEST_F(FormLinesTest, LongTextWrapsAtWordsAndAmpersandsAreMarks) {
-    auto line = NewLineRectDef(200, 120, "jedna dva tři čtyři"_win, font_, 0, lrText | lrAlignLeft,
-                               NewLineRectDef(400, 120, "X&Y&Z", font_, 0, lrText | lrAlignLeft, nullptr));
+    auto line =
+        NewLineRectDef(200, 120, "jedna dva tři čtyři"_win, font_, 0, lrText | lrAlignLeft,
+                       NewLineRectDef(400, 120, "X&Y&Z", font_, 0, lrText | lrAlignLeft, nullptr));
     std::int32_t y = 100;
     form_.PrintLineRects(100, y, line);
     const auto words = Finish();
@@ -170,7 +175,8 @@ TEST_F(FormLinesTest, LongTextWrapsAtWordsAndAmpersandsAreMarks) {
 // a text that fits stays on one line, centred, and is not wrapped to the top.
 TEST_F(FormLinesTest, TextWithAnAmpersandThatFitsStaysCentredOnOneLine) {
     const std::int32_t width = form_.TextWidthOf(font_, "Tom&Jerry");
-    auto line = NewLineRectDef(width + FormLeftInset + 8, 120, "Tom&Jerry", font_, 0, lrText | lrAlignLeft, nullptr);
+    auto line = NewLineRectDef(width + FormLeftInset + 8, 120, "Tom&Jerry", font_, 0,
+                               lrText | lrAlignLeft, nullptr);
     std::int32_t y = 400;
     form_.PrintLineRects(100, y, line);
     const auto words = Finish();
@@ -178,8 +184,9 @@ TEST_F(FormLinesTest, TextWithAnAmpersandThatFitsStaysCentredOnOneLine) {
 }
 
 TEST_F(FormLinesTest, CharacterGridPutsOneCharacterOrTokenInEachBox) {
-    auto line = NewLineRectDef(60, 80, "12345", font_, 4, lrCharGrid,
-                               NewLineRectDef(100, 80, "10, 20,30", font_, 3, lrCharGrid | lrTokens | lrAdvance, nullptr));
+    auto line = NewLineRectDef(
+        60, 80, "12345", font_, 4, lrCharGrid,
+        NewLineRectDef(100, 80, "10, 20,30", font_, 3, lrCharGrid | lrTokens | lrAdvance, nullptr));
     std::int32_t y = 700;
     form_.PrintLineRects(100, y, line);
     EXPECT_EQ(y, 780);
@@ -231,18 +238,18 @@ TEST_F(FormLinesTest, FramesFillsAndPenWidths) {
     form_.Done();
 
     const auto page = Render();
-    EXPECT_GT(page.At(200, 150), 250);                           // a line's fill slot is the cell fill: white
-    EXPECT_NEAR(page.At(500, 150), 0xC0, 3);                     // drawn directly: FormFillColour
-    EXPECT_GT(page.At(500, 99), 150);                            // no frame lines
+    EXPECT_GT(page.At(200, 150), 250);        // a line's fill slot is the cell fill: white
+    EXPECT_NEAR(page.At(500, 150), 0xC0, 3);  // drawn directly: FormFillColour
+    EXPECT_GT(page.At(500, 99), 150);         // no frame lines
     EXPECT_GT(page.At(500, 100), 150);
-    EXPECT_LT(page.InkAcross(95, 350, false, 10), 0.05);         // no left line
-    EXPECT_LT(page.InkAcross(200, 395, true, 10), 0.05);         // no bottom line
+    EXPECT_LT(page.InkAcross(95, 350, false, 10), 0.05);          // no left line
+    EXPECT_LT(page.InkAcross(200, 395, true, 10), 0.05);          // no bottom line
     EXPECT_NEAR(page.InkAcross(295, 350, false, 10), 1.0, 0.35);  // right line
     EXPECT_NEAR(page.InkAcross(395, 350, false, 10), 4.0, 0.5);   // a band 4 thick on the edge
     EXPECT_NEAR(page.InkAcross(500, 395, true, 10), 4.0, 0.5);
     EXPECT_NEAR(page.InkAcross(695, 350, false, 10), 4.0, 0.5);
     EXPECT_NEAR(page.InkAcross(995, 350, false, 10), 1.0, 0.35);
-    EXPECT_LT(page.InkAcross(95, 495, true, 10), 0.3);           // rounded: the corner is cut
+    EXPECT_LT(page.InkAcross(95, 495, true, 10), 0.3);  // rounded: the corner is cut
     EXPECT_NEAR(page.InkAcross(200, 495, true, 10), 1.0, 0.35);
 }
 

@@ -25,7 +25,8 @@ std::int32_t FormFillColour = kColourWhite;
 std::int32_t FormCellFillColour = kColourWhite;
 std::string FormDefaultFace = "Arial CE";
 
-TFormFontDef MakeFontDef(std::int32_t height, std::uint8_t style, std::uint8_t pitch, std::string_view faceName) {
+TFormFontDef MakeFontDef(std::int32_t height, std::uint8_t style, std::uint8_t pitch,
+                         std::string_view faceName) {
     TFormFontDef font;
     font.Height = height;
     font.Style = style;
@@ -45,9 +46,13 @@ TFormFontDef MakeNamedFontDef(std::int32_t height, std::uint8_t style, std::uint
     return font;
 }
 
-std::string ExtractToken(std::string& s, char sep) { return CutTokenAnsi(s, sep); }
+std::string ExtractToken(std::string& s, char sep) {
+    return CutTokenAnsi(s, sep);
+}
 
-std::int32_t TrimmedStrToInt(std::string_view s) { return TextToInt(StripChar('B', ' ', s)); }
+std::int32_t TrimmedStrToInt(std::string_view s) {
+    return TextToInt(StripChar('B', ' ', s));
+}
 
 QColor WindowsColour(std::int32_t colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -77,16 +82,16 @@ QStringList FaceFallbacks(const std::string& face, std::uint8_t pitch, QFont::St
     }
     if (pitch == 2 || ContainsNoCase(face, "Courier") || ContainsNoCase(face, "Mono")) {
         hint = QFont::TypeWriter;
-        faces << QStringLiteral("Courier New") << QStringLiteral("Liberation Mono") << QStringLiteral("DejaVu Sans Mono")
-              << QStringLiteral("monospace");
+        faces << QStringLiteral("Courier New") << QStringLiteral("Liberation Mono")
+              << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("monospace");
     } else if (ContainsNoCase(face, "Times") || ContainsNoCase(face, "Serif")) {
         hint = QFont::Serif;
-        faces << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif") << QStringLiteral("DejaVu Serif")
-              << QStringLiteral("serif");
+        faces << QStringLiteral("Times New Roman") << QStringLiteral("Liberation Serif")
+              << QStringLiteral("DejaVu Serif") << QStringLiteral("serif");
     } else {
         hint = QFont::SansSerif;
-        faces << QStringLiteral("Arial") << QStringLiteral("Liberation Sans") << QStringLiteral("DejaVu Sans")
-              << QStringLiteral("sans-serif");
+        faces << QStringLiteral("Arial") << QStringLiteral("Liberation Sans")
+              << QStringLiteral("DejaVu Sans") << QStringLiteral("sans-serif");
     }
     return faces;
 }
@@ -119,8 +124,8 @@ QFont FormQFont(const TFormFontDef& def) {
     // style at a large size, where rounding does not spoil it.
     constexpr int kProbe = 1000;
     static std::map<std::string, qreal> cellPerEm;
-    const std::string key = face + '\0' + std::to_string(def.Style & (kFontBold | kFontItalic)) + '\0' +
-                            std::to_string(def.Pitch);
+    const std::string key = face + '\0' + std::to_string(def.Style & (kFontBold | kFontItalic)) +
+                            '\0' + std::to_string(def.Pitch);
     auto known = cellPerEm.find(key);
     if (known == cellPerEm.end()) {
         font.setPixelSize(kProbe);
@@ -135,7 +140,9 @@ QFont FormQFont(const TFormFontDef& def) {
 
 TFormPrinter::~TFormPrinter() = default;
 
-QPainter* TFormPrinter::CanvasHandle() const { return Painter(); }
+QPainter* TFormPrinter::CanvasHandle() const {
+    return Painter();
+}
 
 void TFormPrinter::Init(std::string_view title, std::uint8_t orientation) {
     FormLeftInset = 10;
@@ -196,7 +203,8 @@ void TFormPrinter::RestoreMapMode() {
 void TFormPrinter::SelectFont(const TFormFontDef& def) {
     savedFonts_.push_back({font_, textColour_, charSpacing_});
     font_ = FormQFont(def);
-    if (FormColourPrinting) textColour_ = def.ColourIndex > 9 ? WindowsColour(def.Colour) : QColor(Qt::black);
+    if (FormColourPrinting)
+        textColour_ = def.ColourIndex > 9 ? WindowsColour(def.Colour) : QColor(Qt::black);
     charSpacing_ = def.CharSpacing;
     if (QPainter* painter = Painter()) painter->setFont(font_);
 }
@@ -233,13 +241,14 @@ void TFormPrinter::TextAt(std::int32_t x, std::int32_t y, std::string_view text,
         left = x - width;
     if (QPainter* painter = Painter()) {
         painter->setPen(textColour_);
-        painter->drawText(QRectF(left, y - height, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                          qtext);
+        painter->drawText(QRectF(left, y - height, width, height),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, qtext);
     }
     RestoreFont();
 }
 
-void TFormPrinter::TextOutAngle(std::int32_t x, std::int32_t y, std::string_view text, std::int32_t angle) {
+void TFormPrinter::TextOutAngle(std::int32_t x, std::int32_t y, std::string_view text,
+                                std::int32_t angle) {
     QPainter* painter = Painter();
     if (painter == nullptr) return;
     painter->save();
@@ -293,12 +302,15 @@ void TFormPrinter::RestorePenWidth() {
 
 void TFormPrinter::FillRectColour(const PrintRect& rect, std::int32_t colour) {
     if (QPainter* painter = Painter())
-        painter->fillRect(QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
-                          WindowsColour(colour));
+        painter->fillRect(
+            QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+            WindowsColour(colour));
 }
 
 std::int32_t TFormPrinter::ColourByIndex(std::int32_t index) const {
-    std::int32_t colour = index <= 9 ? kColourBlack : index == 10 ? FormFillColour : FormBackgroundColour;
+    std::int32_t colour = index <= 9    ? kColourBlack
+                          : index == 10 ? FormFillColour
+                                        : FormBackgroundColour;
     if (!FormColourPrinting && colour != kColourBlack) colour = kColourWhite;
     return colour;
 }

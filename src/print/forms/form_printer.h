@@ -29,13 +29,13 @@ namespace kavlen {
 
 // The font of a drawn text. Only ever held in memory and passed by value.
 struct TFormFontDef {
-    std::int32_t Height = 0;       // character cell height, 0.1 mm, internal leading included
-    std::uint8_t Pitch = 0;        // 0 default, 1 variable, 2 fixed
-    std::uint8_t Style = 0;        // bit 0 bold, 1 italic, 2 underline, 3 strike-out
-    std::int32_t CharSpacing = 0;  // extra space after every character, 0.1 mm
-    ShortString<20> FaceName;      // empty: FormDefaultFace
-    std::int32_t Colour = 0;       // RGB text colour ($BBGGRR as Windows keeps it)
-    std::uint16_t ColourIndex = 0; // 0 to 9 black, above 9 Colour
+    std::int32_t Height = 0;        // character cell height, 0.1 mm, internal leading included
+    std::uint8_t Pitch = 0;         // 0 default, 1 variable, 2 fixed
+    std::uint8_t Style = 0;         // bit 0 bold, 1 italic, 2 underline, 3 strike-out
+    std::int32_t CharSpacing = 0;   // extra space after every character, 0.1 mm
+    ShortString<20> FaceName;       // empty: FormDefaultFace
+    std::int32_t Colour = 0;        // RGB text colour ($BBGGRR as Windows keeps it)
+    std::uint16_t ColourIndex = 0;  // 0 to 9 black, above 9 Colour
     std::uint8_t reserved = 0;
 };
 
@@ -44,7 +44,8 @@ constexpr std::uint8_t kFontItalic = 0x02;
 constexpr std::uint8_t kFontUnderline = 0x04;
 constexpr std::uint8_t kFontStrikeOut = 0x08;
 
-TFormFontDef MakeFontDef(std::int32_t height, std::uint8_t style, std::uint8_t pitch, std::string_view faceName);
+TFormFontDef MakeFontDef(std::int32_t height, std::uint8_t style, std::uint8_t pitch,
+                         std::string_view faceName);
 TFormFontDef MakeArialFontDef(std::int32_t height, std::uint8_t style, std::uint8_t pitch);
 TFormFontDef MakeNamedFontDef(std::int32_t height, std::uint8_t style, std::uint8_t pitch,
                               std::string_view faceName);
@@ -112,7 +113,8 @@ public:
 
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text);
     // Flags: 8 left (wins), 16 right, else centred on x; the box's bottom is y.
-    void TextAt(std::int32_t x, std::int32_t y, std::string_view text, std::int32_t flags, const TFormFontDef& font);
+    void TextAt(std::int32_t x, std::int32_t y, std::string_view text, std::int32_t flags,
+                const TFormFontDef& font);
     // Angle in tenths of a degree counter-clockwise; y is negative, its
     // magnitude the distance from the top (the device axis points up).
     void TextOutAngle(std::int32_t x, std::int32_t y, std::string_view text, std::int32_t angle);
@@ -130,10 +132,12 @@ public:
     // Lays out the chain from (x, y), draws and frees it; y becomes the bottom
     // of the line, first becomes null.
     void PrintLineRects(std::int32_t x, std::int32_t& y, std::unique_ptr<TLineRectDef>& first);
-    void DrawTextCell(const TFormFontDef& font, const PrintRect& rect, std::string_view text, std::uint32_t flags);
+    void DrawTextCell(const TFormFontDef& font, const PrintRect& rect, std::string_view text,
+                      std::uint32_t flags);
     void DrawFrame(const PrintRect& rect, std::uint32_t flags);
-    void DrawCharGrid(const TFormFontDef& font, const PrintRect& rect, std::string text, std::uint16_t boxCount,
-                      std::int32_t boxWidth, std::int32_t boxHeight, std::uint32_t flags);
+    void DrawCharGrid(const TFormFontDef& font, const PrintRect& rect, std::string text,
+                      std::uint16_t boxCount, std::int32_t boxWidth, std::int32_t boxHeight,
+                      std::uint32_t flags);
 
     std::int32_t PhysicalWidth = 0, PhysicalHeight = 0;  // paper, device pixels
     std::int32_t PageWidthPx = 0, PageHeightPx = 0;      // printable area, device pixels
@@ -150,7 +154,8 @@ private:
     };
     QPainter* Painter() const { return PrinterJobPainter(); }
     // Draws a text into the box (0.1 mm) with Qt text flags; no frame.
-    void DrawTextInBox(const PrintRect& box, std::string_view text, int qtFlags, bool firstAmpersandLiteral);
+    void DrawTextInBox(const PrintRect& box, std::string_view text, int qtFlags,
+                       bool firstAmpersandLiteral);
     void SingleLineLayout(const PrintRect& rect, std::string_view text, std::uint32_t flags);
     void MultiLineLayout(const PrintRect& rect, std::string_view text, std::uint32_t flags);
     void RotatedLayout(const PrintRect& rect, std::string_view text);
@@ -158,7 +163,7 @@ private:
     std::string title_;
     QTransform savedTransform_;
     bool mapped_ = false;
-    QFont font_;                 // the font of the last SelectFont (current font)
+    QFont font_;  // the font of the last SelectFont (current font)
     QColor textColour_ = Qt::black;
     std::int32_t charSpacing_ = 0;
     std::vector<SavedFont> savedFonts_;

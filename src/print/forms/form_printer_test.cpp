@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "base/text/code_page_literal.h"
-#include "print/forms/form_printer.h"
-#include "print/forms/form_printer_test_support.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/windows_printer.h"
+#include "print/forms/form_printer.h"
+#include "print/forms/form_printer_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -38,7 +38,8 @@ TEST_F(FormPrinterTest, TextAtAnchorsTheBoxBottomAtY) {
     EXPECT_NEAR(right->right, 1000, kNear);
     EXPECT_NEAR(centred->CentreX(), 1000, kNear);
     EXPECT_NEAR(centred->bottom, 900, kNear);
-    EXPECT_EQ(form.TextWidthOf(font_, "Vlevo"), static_cast<std::int16_t>(std::lround(left->right - left->left)));
+    EXPECT_EQ(form.TextWidthOf(font_, "Vlevo"),
+              static_cast<std::int16_t>(std::lround(left->right - left->left)));
 }
 
 TEST_F(FormPrinterTest, TextOutAndTurnedTexts) {
@@ -143,8 +144,9 @@ TEST_F(FormPrinterTest, ColoursByIndexAndPixelConversion) {
     struct Case {
         bool colour;
         std::int32_t index, expected;
-    } cases[] = {{false, 0, 0}, {false, 9, 0}, {false, 10, kColourWhite}, {false, 11, kColourWhite},
-                 {true, 5, 0},  {true, 10, 0xC0C0C0}, {true, 11, 0x00FF00}, {true, 40, 0x00FF00}};
+    } cases[] = {
+        {false, 0, 0}, {false, 9, 0},        {false, 10, kColourWhite}, {false, 11, kColourWhite},
+        {true, 5, 0},  {true, 10, 0xC0C0C0}, {true, 11, 0x00FF00},      {true, 40, 0x00FF00}};
     for (const Case& c : cases) {
         FormColourPrinting = c.colour;
         EXPECT_EQ(form.ColourByIndex(c.index), c.expected) << c.colour << " " << c.index;
@@ -159,7 +161,8 @@ TEST_F(FormPrinterTest, ColoursByIndexAndPixelConversion) {
 }
 
 TEST_F(FormPrinterTest, FontDefinitionsAndTextRoutines) {
-    TFormFontDef named = MakeNamedFontDef(35, kFontBold | kFontItalic, 1, "Velmi dlouhy nazev pisma CE");
+    TFormFontDef named =
+        MakeNamedFontDef(35, kFontBold | kFontItalic, 1, "Velmi dlouhy nazev pisma CE");
     EXPECT_EQ(named.FaceName.Str(), "Velmi dlouhy nazev p");
     EXPECT_EQ(named.Height, 35);
     EXPECT_EQ(named.Style, kFontBold | kFontItalic);

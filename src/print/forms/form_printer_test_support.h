@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "print/forms/form_printer.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
+#include "print/forms/form_printer.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 
@@ -30,14 +30,16 @@ struct PdfWord {
 
 // The words of page `page` (1-based) of a PDF that the current printer wrote.
 inline std::vector<PdfWord> PdfWords(const std::string& pdf, int page = 1) {
-    const std::string html = ProgramOutput({"pdftotext", "-bbox", "-enc", "UTF-8", "-f", std::to_string(page), "-l",
-                                            std::to_string(page), pdf, "-"});
+    const std::string html =
+        ProgramOutput({"pdftotext", "-bbox", "-enc", "UTF-8", "-f", std::to_string(page), "-l",
+                       std::to_string(page), pdf, "-"});
     const QRectF paint = CurrentQPrinter().pageLayout().paintRect(QPageLayout::Point);
     const double unit = 72.0 / 254.0;  // points per 0.1 mm
     std::vector<PdfWord> words;
     static const std::regex word(
         R"rx(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)rx");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
+         it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
         PdfWord w;
         w.left = (std::stod(m[1]) - paint.left()) / unit;
@@ -45,7 +47,8 @@ inline std::vector<PdfWord> PdfWords(const std::string& pdf, int page = 1) {
         w.right = (std::stod(m[3]) - paint.left()) / unit;
         w.bottom = (std::stod(m[4]) - paint.top()) / unit;
         w.text = m[5];
-        for (auto [entity, ch] : {std::pair{"&amp;", "&"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}})
+        for (auto [entity, ch] :
+             {std::pair{"&amp;", "&"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}})
             for (std::size_t at; (at = w.text.find(entity)) != std::string::npos;)
                 w.text.replace(at, std::string(entity).size(), ch);
         words.push_back(w);
@@ -53,7 +56,8 @@ inline std::vector<PdfWord> PdfWords(const std::string& pdf, int page = 1) {
     return words;
 }
 
-inline const PdfWord* FindWord(const std::vector<PdfWord>& words, const std::string& text, int occurrence = 0) {
+inline const PdfWord* FindWord(const std::vector<PdfWord>& words, const std::string& text,
+                               int occurrence = 0) {
     for (const PdfWord& w : words)
         if (w.text == text && occurrence-- == 0) return &w;
     return nullptr;
@@ -68,7 +72,8 @@ struct RenderedPage {
     int At(double x, double y) const {
         const int col = static_cast<int>(x + offsetX), row = static_cast<int>(y + offsetY);
         if (col < 0 || row < 0 || col >= width || row >= height) return 255;
-        return grey[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(col)];
+        return grey[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(col)];
     }
     bool Dark(double x, double y) const { return At(x, y) < 128; }
     // The ink met on a cut across a line: from (x, y) `length` dots along
@@ -76,15 +81,16 @@ struct RenderedPage {
     // A line of width w crossed at right angles gives about w.
     double InkAcross(double x, double y, bool vertical, int length) const {
         double ink = 0;
-        for (int i = 0; i < length; ++i) ink += (255 - At(vertical ? x : x + i, vertical ? y + i : y)) / 255.0;
+        for (int i = 0; i < length; ++i)
+            ink += (255 - At(vertical ? x : x + i, vertical ? y + i : y)) / 255.0;
         return ink;
     }
 };
 
 // Renders page `page` with pdftoppm into `pgm` (a path without extension gets ".pgm").
 inline RenderedPage RenderPdfPage(const std::string& pdf, const std::string& stem, int page = 1) {
-    ProgramOutput({"pdftoppm", "-r", "254", "-gray", "-f", std::to_string(page), "-l", std::to_string(page),
-                   "-singlefile", pdf, stem});
+    ProgramOutput({"pdftoppm", "-r", "254", "-gray", "-f", std::to_string(page), "-l",
+                   std::to_string(page), "-singlefile", pdf, stem});
     RenderedPage result;
     const std::string bytes = ReadFileBytes(stem + ".pgm");
     // "P5\n<width> <height>\n255\n" then the dots.
@@ -102,7 +108,8 @@ inline RenderedPage RenderPdfPage(const std::string& pdf, const std::string& ste
     next();
     ++at;
     result.grey.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
-    if (result.grey.size() < static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height))
+    if (result.grey.size() <
+        static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height))
         result.width = result.height = 0;
     const QRectF paint = CurrentQPrinter().pageLayout().paintRect(QPageLayout::Millimeter);
     result.offsetX = paint.left() * 10;

@@ -1,25 +1,25 @@
 #include "print/forms/label_printer.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <optional>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/path_parts.h"
 #include "base/files/program_values.h"
-#include "base/storage/indexed_file.h"
 #include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
+#include "base/storage/indexed_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "platform/windows_error.h"
-#include "print/forms/barcode.h"
-#include "print/forms/form_printer.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/printer_ports.h"
+#include "print/forms/barcode.h"
+#include "print/forms/form_printer.h"
 
 namespace kavlen {
 
@@ -32,7 +32,9 @@ std::function<TIndexedFile*()> CurrentCardFileHook;
 
 namespace {
 
-std::int16_t NextNumber(std::string& list) { return static_cast<std::int16_t>(TrimmedStrToInt(ExtractToken(list, ','))); }
+std::int16_t NextNumber(std::string& list) {
+    return static_cast<std::int16_t>(TrimmedStrToInt(ExtractToken(list, ',')));
+}
 
 // x, y, font, horizontal and vertical multiplier; missing elements keep 1.
 LabelTextField TextField(std::string list) {
@@ -116,14 +118,18 @@ std::string Quoted(std::string_view text) {
     return out;
 }
 
-std::string Num(std::int32_t value) { return std::to_string(value); }
-
-std::string TextCommand(const LabelTextField& f, std::string_view text) {
-    return "A" + Num(f.x) + "," + Num(f.y) + ",0," + Num(f.font) + "," + Num(f.hMult) + "," + Num(f.vMult) + ",N," +
-           Quoted(text) + "\r\n";
+std::string Num(std::int32_t value) {
+    return std::to_string(value);
 }
 
-std::int32_t ShelfIndex(std::int32_t n) { return n > 1000 ? n / 10 : n; }
+std::string TextCommand(const LabelTextField& f, std::string_view text) {
+    return "A" + Num(f.x) + "," + Num(f.y) + ",0," + Num(f.font) + "," + Num(f.hMult) + "," +
+           Num(f.vMult) + ",N," + Quoted(text) + "\r\n";
+}
+
+std::int32_t ShelfIndex(std::int32_t n) {
+    return n > 1000 ? n / 10 : n;
+}
 
 // The host path of the label printer's port, or nothing (the reason shown).
 std::optional<std::string> LabelPortPath(const std::string& port) {
@@ -136,7 +142,8 @@ std::optional<std::string> LabelPortPath(const std::string& port) {
         for (const auto& [entryKey, value] : ReadIniEntries(StationSettingsFile(), "Ports")) {
             if (StripChar('B', ' ', entryKey) != key) continue;
             std::string target = StripChar('B', ' ', value);
-            if (!target.empty() && target[0] == '/') path = target;  // a device or file of this machine
+            if (!target.empty() && target[0] == '/')
+                path = target;  // a device or file of this machine
             break;
         }
     }
@@ -168,14 +175,17 @@ void LoadLabelPrinterSettings() {
     LabelSettings.usedShelfNumbers.fill(false);
 }
 
-bool LabelUsesShelfNumbers() { return LabelSettings.shelfNumbering; }
+bool LabelUsesShelfNumbers() {
+    return LabelSettings.shelfNumbering;
+}
 
 std::string LabelConfigurationError() {
     const LabelPrinterSettings& s = LabelSettings;
     if (!s.shelfNumbering || s.eanPrefix.empty()) return {};
     if (s.shelfDigits < 1 || s.eanPrefix.size() + static_cast<std::size_t>(s.shelfDigits) != 12 ||
         !IsAllDigits(s.eanPrefix))
-        return "Chybné nastavení tiskárny štítků (KAVLEN.INI, [LabelPrinter], EAN13): předčíslí "_win.str() +
+        return "Chybné nastavení tiskárny štítků (KAVLEN.INI, [LabelPrinter], EAN13): předčíslí "_win
+                   .str() +
                s.eanPrefix + " a " + Num(s.shelfDigits) +
                " číslic regálu nedávají dohromady 12 číslic kódu EAN-13."_win.str();
     return {};
@@ -196,11 +206,12 @@ bool LabelBarcodeText(const StockCardRecord& card, std::string& text, std::strin
         }
         const std::int32_t shelf = card.ShelfNumber();
         std::string digits = IntToStrZero(shelf, s.shelfDigits);
-        if (shelf < 0 || static_cast<std::int32_t>(digits.size()) != s.shelfDigits || !IsAllDigits(digits) ||
+        if (shelf < 0 || static_cast<std::int32_t>(digits.size()) != s.shelfDigits ||
+            !IsAllDigits(digits) ||
             IntToStrPlain(shelf).size() > static_cast<std::size_t>(s.shelfDigits)) {
             if (problem != nullptr)
-                *problem = "Číslo regálu "_win.str() + Num(shelf) + " se nevejde do "_win.str() + Num(s.shelfDigits) +
-                           " číslic kódu EAN-13."_win.str();
+                *problem = "Číslo regálu "_win.str() + Num(shelf) + " se nevejde do "_win.str() +
+                           Num(s.shelfDigits) + " číslic kódu EAN-13."_win.str();
             return false;
         }
         code += digits;
@@ -210,20 +221,23 @@ bool LabelBarcodeText(const StockCardRecord& card, std::string& text, std::strin
     return true;
 }
 
-bool BuildItemLabel(const StockCardRecord& card, std::int32_t copies, std::string& label, std::string& problem) {
+bool BuildItemLabel(const StockCardRecord& card, std::int32_t copies, std::string& label,
+                    std::string& problem) {
     const LabelPrinterSettings& s = LabelSettings;
     std::string code;
     if ((s.barcodeOn || s.numberOn) && !LabelBarcodeText(card, code, &problem)) return false;
     label = s.initText + "\r\n";
     if (s.barcodeOn) {
         const LabelBarcodeField& b = s.barcode;
-        label += "B" + Num(b.x) + "," + Num(b.y) + ",0," + b.type + "," + Num(b.narrow) + "," + Num(b.wide) + "," +
-                 Num(b.height) + "," + std::string(1, b.human) + "," + Quoted(code) + "\r\n";
+        label += "B" + Num(b.x) + "," + Num(b.y) + ",0," + b.type + "," + Num(b.narrow) + "," +
+                 Num(b.wide) + "," + Num(b.height) + "," + std::string(1, b.human) + "," +
+                 Quoted(code) + "\r\n";
     }
     if (s.numberOn) label += TextCommand(s.number, code);
     if (s.nameOn) {
         const int codePage = s.nameCodePage == 3 ? 4 : s.nameCodePage;
-        label += TextCommand(s.name, StripChar('R', ' ', ConvertCP(card.name.View(), InputCodePage, codePage)));
+        label += TextCommand(
+            s.name, StripChar('R', ' ', ConvertCP(card.name.View(), InputCodePage, codePage)));
     }
     if (s.shelfOn) label += TextCommand(s.shelf, IntToStrWidth(card.ShelfNumber(), 5));
     label += "P" + Num(copies) + "\r\n";
@@ -288,12 +302,14 @@ bool IsShelfNumberFree(std::int32_t n) {
 // question do (1234 is 123), so a number just taken never reads as free.
 void ReleaseShelfNumber(std::int32_t n) {
     n = ShelfIndex(n);
-    if (LabelSettings.shelfNumbering && n >= 1 && n <= 999) LabelSettings.usedShelfNumbers[static_cast<std::size_t>(n)] = false;
+    if (LabelSettings.shelfNumbering && n >= 1 && n <= 999)
+        LabelSettings.usedShelfNumbers[static_cast<std::size_t>(n)] = false;
 }
 
 void TakeShelfNumber(std::int32_t n) {
     n = ShelfIndex(n);
-    if (LabelSettings.shelfNumbering && n >= 1 && n <= 999) LabelSettings.usedShelfNumbers[static_cast<std::size_t>(n)] = true;
+    if (LabelSettings.shelfNumbering && n >= 1 && n <= 999)
+        LabelSettings.usedShelfNumbers[static_cast<std::size_t>(n)] = true;
 }
 
 }  // namespace kavlen

@@ -82,10 +82,12 @@ std::string LabelConfigurationError();
 // digits; without a prefix the item's own barcode text. False (text empty)
 // when the settings or the shelf number cannot make a valid code; `problem`
 // then says why (screen code page).
-bool LabelBarcodeText(const StockCardRecord& card, std::string& text, std::string* problem = nullptr);
+bool LabelBarcodeText(const StockCardRecord& card, std::string& text,
+                      std::string* problem = nullptr);
 // The EPL2 bytes of one label with the given number of copies; false (and
 // the reason) when the barcode text cannot be made.
-bool BuildItemLabel(const StockCardRecord& card, std::int32_t copies, std::string& label, std::string& problem);
+bool BuildItemLabel(const StockCardRecord& card, std::int32_t copies, std::string& label,
+                    std::string& problem);
 // Prints the label on the label printer's port. Problems are shown in an
 // error box and answer false; nothing half-made reaches the printer.
 bool PrintItemLabel(const StockCardRecord& card, std::int32_t copies);

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
-#include "base/text/code_page_literal.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/code_page_literal.h"
 #include "platform/host_path.h"
-#include "print/forms/label_printer.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/printer_ports.h"
+#include "print/forms/label_printer.h"
 
 namespace kavlen {
 namespace {
@@ -82,7 +82,8 @@ TEST_F(LabelPrinterTest, LabelsLeaveThePrintChannelOpen) {
     ASSERT_TRUE(PrintItemLabel(Card("A", 1), 1));
     PrintLine("Druha");
     ClosePrintOutput();
-    EXPECT_NE(ReadFileBytes(tmp_.File("sestava.txt")).find("Prvni\r\nDruha\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(tmp_.File("sestava.txt")).find("Prvni\r\nDruha\r\n"),
+              std::string::npos);
     EXPECT_EQ(ReadFileBytes(PortFile(2)), "\r\nP1\r\n");
 }
 
@@ -102,7 +103,8 @@ TEST_F(LabelPrinterTest, LabelFollowsWhatTheChannelSentTheSamePortBefore) {
     ClosePrintOutput();
     std::string received;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(n));
     ::close(reader);
     EXPECT_EQ(received, "\x1b@\x1bPPrvni\r\n\r\nP1\r\nDruha\r\n");
 }
@@ -117,17 +119,18 @@ TEST_F(LabelPrinterTest, BarcodeTextPadsTheShelfNumberAndAddsTheCheckDigit) {
         {"85912345,REGAL,4", 123, "8591234501231"},  // four digits even below 1000
         {"85912345,REGAL,4", 1234, "8591234512343"},
         {"8591234567,REGAL,2", 7, "8591234567077"},
-        {"859123456789", 45, "8591234567893"},     // no shelf numbers: the prefix alone
-        {"4006381333931", 45, "4006381333931"},    // thirteen characters stay as they are
-        {"85912345,REGAL,4", 12345, ""},           // does not fit the digits
+        {"859123456789", 45, "8591234567893"},   // no shelf numbers: the prefix alone
+        {"4006381333931", 45, "4006381333931"},  // thirteen characters stay as they are
+        {"85912345,REGAL,4", 12345, ""},         // does not fit the digits
         {"859123456,REGAL,3", -5, ""},
-        {"859123456,REGAL,4", 45, ""},             // 9 + 4 digits make no EAN-13
+        {"859123456,REGAL,4", 45, ""},  // 9 + 4 digits make no EAN-13
         {"8591234X5,REGAL,3", 45, ""},
     };
     for (const Case& c : cases) {
         Configure(std::string("[LabelPrinter]\r\nEAN13=") + c.ean13 + "\r\n");
         std::string text = "old", problem;
-        EXPECT_EQ(LabelBarcodeText(Card("A", c.shelf), text, &problem), *c.text != 0) << c.ean13 << " " << c.shelf;
+        EXPECT_EQ(LabelBarcodeText(Card("A", c.shelf), text, &problem), *c.text != 0)
+            << c.ean13 << " " << c.shelf;
         EXPECT_EQ(text, c.text) << c.ean13 << " " << c.shelf;
         EXPECT_EQ(problem.empty(), *c.text != 0) << c.ean13;
     }
@@ -135,7 +138,9 @@ TEST_F(LabelPrinterTest, BarcodeTextPadsTheShelfNumberAndAddsTheCheckDigit) {
     std::string text = "old";
     EXPECT_TRUE(LabelBarcodeText(Card("A", 1), text));
     EXPECT_EQ(text, "");  // no prefix and no item barcode
-    ItemBarcodeHook = [](const StockCardRecord& card, std::string& code) { code = "K" + card.name.Str(); };
+    ItemBarcodeHook = [](const StockCardRecord& card, std::string& code) {
+        code = "K" + card.name.Str();
+    };
     EXPECT_TRUE(LabelBarcodeText(Card("A", 1), text));
     EXPECT_EQ(text, "KA");
     ItemBarcodeHook = nullptr;
@@ -164,7 +169,8 @@ TEST_F(LabelPrinterTest, SettingsKeysAndDefaults) {
     // A barcode field of four elements; a name without KODCZ loses its accents.
     MaterialGroupStorageHook = [] { return 1; };
     MapPorts("[Ports]\nCOM2=" + tmp_.File("serial") + "\n");
-    Configure("[LabelPrinter]\r\nCOM=2\r\nEAN13=859123456789\r\nCARKOD=5, 6,1,3\r\nNAZEV=1\r\nDELKAKODU=10\r\n");
+    Configure(
+        "[LabelPrinter]\r\nCOM=2\r\nEAN13=859123456789\r\nCARKOD=5, 6,1,3\r\nNAZEV=1\r\nDELKAKODU=10\r\n");
     EXPECT_EQ(LabelSettings.port, "COM2");
     EXPECT_EQ(ItemCodeLength, 12);  // material groups kept per item add two
     ASSERT_TRUE(PrintItemLabel(Card("Žluťoučký kůň"_kam, 1), 2));

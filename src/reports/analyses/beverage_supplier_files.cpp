@@ -11,20 +11,20 @@
 #include <memory>
 #include <sstream>
 
-#include "core/program/document_record.h"
-#include "core/program/invoice_header_record.h"
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
 #include "base/storage/dbase_table.h"
 #include "base/storage/external_sort.h"
 #include "base/storage/work_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
 #include "platform/host_path.h"
 #include "print/text_preview.h"
@@ -45,10 +45,14 @@ namespace {
 constexpr int kCp852 = 1;
 constexpr int kCp1250 = 2;
 
-std::string Key15(std::string_view text) { return PadRight(15, text).substr(0, 15); }
+std::string Key15(std::string_view text) {
+    return PadRight(15, text).substr(0, 15);
+}
 
 // Left-aligned in the width, cut to it, blank-filled.
-std::string Field(std::string_view text, int width) { return PadRight(width, text).substr(0, static_cast<std::size_t>(width)); }
+std::string Field(std::string_view text, int width) {
+    return PadRight(width, text).substr(0, static_cast<std::size_t>(width));
+}
 
 std::string Right(std::string_view text, int width) {
     return PadLeft(width, text).substr(0, static_cast<std::size_t>(width));
@@ -62,7 +66,8 @@ std::vector<std::string> Words(std::string_view line, int count, std::string& re
         while (i < line.size() && line[i] == ' ') ++i;
         if (i >= line.size()) break;
         const std::size_t end = line.find(' ', i);
-        words.emplace_back(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+        words.emplace_back(
+            line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
         i = end == std::string_view::npos ? line.size() : end;
     }
     while (i < line.size() && line[i] == ' ') ++i;
@@ -71,13 +76,17 @@ std::vector<std::string> Words(std::string_view line, int count, std::string& re
 }
 
 // A number with the decimals, without blanks.
-std::string Fixed(long double value, int decimals) { return StripChar('L', ' ', RealToStr(value, 20, decimals)); }
+std::string Fixed(long double value, int decimals) {
+    return StripChar('L', ' ', RealToStr(value, 20, decimals));
+}
 
 std::string MonthYearDigits() {
     return IntToStrZero(WorkingPeriod.Month, 2) + IntToStrZero(WorkingPeriod.Year2, 2);
 }
 
-std::string HostOf(const std::string& path) { return path.rfind('/', 0) == 0 ? path : HostPath(path); }
+std::string HostOf(const std::string& path) {
+    return path.rfind('/', 0) == 0 ? path : HostPath(path);
+}
 
 }  // namespace
 
@@ -93,8 +102,12 @@ const std::string* TMinethPol::Find(std::string_view itemKeyText) const {
     return it == lines_.end() ? nullptr : &it->second;
 }
 
-std::string MinethListFileName() { return DataDirectory + "\\MINETH.POL"; }
-std::string BrodalListFileName() { return DataDirectory + "\\BRODAL.POL"; }
+std::string MinethListFileName() {
+    return DataDirectory + "\\MINETH.POL";
+}
+std::string BrodalListFileName() {
+    return DataDirectory + "\\BRODAL.POL";
+}
 
 std::vector<std::string> LoadItemList(const std::string& fileName) {
     const std::string host = HostPath(fileName);
@@ -134,10 +147,15 @@ bool SaveItemList(const std::string& fileName, const std::string& text) {
     return true;
 }
 
-std::string MinethFileName() { return "MINE" + MonthYearDigits() + ".TXT"; }
-std::string BrodalFileName() { return "BRODAL" + MonthYearDigits(); }
+std::string MinethFileName() {
+    return "MINE" + MonthYearDigits() + ".TXT";
+}
+std::string BrodalFileName() {
+    return "BRODAL" + MonthYearDigits();
+}
 
-bool CollectSupplierMonth(const TMinethPol& list, const std::function<void(const SupplierItemRecord&)>& merged,
+bool CollectSupplierMonth(const TMinethPol& list,
+                          const std::function<void(const SupplierItemRecord&)>& merged,
                           const std::function<void(int, int)>& progress) {
     OpenDocumentFile(WorkingPeriod.MonthText);
     if (!DocumentFile || !DocumentFile->OK()) {
@@ -155,7 +173,8 @@ bool CollectSupplierMonth(const TMinethPol& list, const std::function<void(const
         const int characteristic = MovementCharacteristic(header.movementType);
         InvoiceHeaderRecord invoice{};
         invoice.vatKindOverride = 255;
-        invoice.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
+        invoice.vatPeriod =
+            static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
         if (characteristic == 4 && header.invoiceNumber > 0 && InvoiceList) {
             const int index = InvoiceList->IndexOfNumber(header.invoiceNumber);
             if (index >= 0) InvoiceList->ReadHeader(index, invoice);
@@ -174,7 +193,8 @@ bool CollectSupplierMonth(const TMinethPol& list, const std::function<void(const
             rec.quantity = line.quantity;
             const double value =
                 LineSaleValueWithoutVat(line, invoice.vatKindOverride, invoice.vatPeriod, nullptr);
-            rec.amount = ApplyInvoiceDiscount(LineVatRateCode(line, invoice.vatKindOverride), invoice, value);
+            rec.amount = ApplyInvoiceDiscount(LineVatRateCode(line, invoice.vatKindOverride),
+                                              invoice, value);
             work.WriteRec(&rec);
             return true;
         });
@@ -248,9 +268,11 @@ std::string MinethLine(const SupplierItemRecord& r, const TMinethPol& list) {
     return out + "\r\n";
 }
 
-bool WriteMinethFile(const std::string& path, const TMinethPol& list, const std::function<void(int, int)>& progress) {
+bool WriteMinethFile(const std::string& path, const TMinethPol& list,
+                     const std::function<void(int, int)>& progress) {
     std::string bytes;
-    if (!CollectSupplierMonth(list, [&](const SupplierItemRecord& r) { bytes += MinethLine(r, list); }, progress))
+    if (!CollectSupplierMonth(
+            list, [&](const SupplierItemRecord& r) { bytes += MinethLine(r, list); }, progress))
         return false;
     std::ofstream out(HostOf(path), std::ios::binary | std::ios::trunc);
     out << bytes;
@@ -269,10 +291,11 @@ struct BrodalField {
     std::uint8_t length, decimals;
 };
 constexpr BrodalField kBrodalFields[] = {
-    {"ROK", 'N', 4, 0},       {"MESIC", 'N', 2, 0},     {"DATUM", 'D', 8, 0},       {"ICO", 'N', 8, 0},
-    {"POSLOUPNOST", 'C', 3, 0}, {"NAZEVODB", 'C', 30, 0}, {"ULICESKL", 'C', 30, 0},   {"MISTOSKL", 'C', 30, 0},
-    {"NAZEVZB", 'C', 30, 0},  {"TYPPIVA", 'C', 5, 0},   {"OBJEML", 'N', 5, 3},      {"MNOZSTVIJ", 'N', 10, 0},
-    {"MNOZSTVIL", 'N', 10, 0}, {"MNOZSTVIHL", 'N', 8, 2}, {"TRADE", 'C', 3, 0},
+    {"ROK", 'N', 4, 0},        {"MESIC", 'N', 2, 0},       {"DATUM", 'D', 8, 0},
+    {"ICO", 'N', 8, 0},        {"POSLOUPNOST", 'C', 3, 0}, {"NAZEVODB", 'C', 30, 0},
+    {"ULICESKL", 'C', 30, 0},  {"MISTOSKL", 'C', 30, 0},   {"NAZEVZB", 'C', 30, 0},
+    {"TYPPIVA", 'C', 5, 0},    {"OBJEML", 'N', 5, 3},      {"MNOZSTVIJ", 'N', 10, 0},
+    {"MNOZSTVIL", 'N', 10, 0}, {"MNOZSTVIHL", 'N', 8, 2},  {"TRADE", 'C', 3, 0},
 };
 
 bool BrodalFieldDef(int n, TDbfField& d) {
@@ -284,7 +307,8 @@ bool BrodalFieldDef(int n, TDbfField& d) {
 
 }  // namespace
 
-bool WriteBrodalTable(const std::string& path, const TMinethPol& list, const std::function<void(int, int)>& progress) {
+bool WriteBrodalTable(const std::string& path, const TMinethPol& list,
+                      const std::function<void(int, int)>& progress) {
     const std::string firstWarehouse = WarehouseCount() > 0 ? WarehouseCodeAt(1) : std::string();
     std::unique_ptr<TStockCardFile> cards;
     if (!firstWarehouse.empty() &&
@@ -305,9 +329,7 @@ bool WriteBrodalTable(const std::string& path, const TMinethPol& list, const std
         [&](const SupplierItemRecord& r) {
             if (!opened) {
                 opened = true;
-                written = table.Init('W',
-                                     BrodalFieldDef,
-                                     path);
+                written = table.Init('W', BrodalFieldDef, path);
             }
             if (!written) return;
             PartnerRecord partner{};
@@ -348,9 +370,7 @@ bool WriteBrodalTable(const std::string& path, const TMinethPol& list, const std
         progress);
     if (usable && !opened) {
         // A month without sales of the listed items still gets its (empty) table.
-        written = table.Init('W',
-                             BrodalFieldDef,
-                             path);
+        written = table.Init('W', BrodalFieldDef, path);
         opened = true;
     }
     if (opened) table.Done();
@@ -359,7 +379,8 @@ bool WriteBrodalTable(const std::string& path, const TMinethPol& list, const std
 
 // ---------------------------------------------------------------- the window
 
-TProMinethDialog::TProMinethDialog(bool brodal, QWidget* owner) : TDialogSet(owner, 0), brodal_(brodal) {
+TProMinethDialog::TProMinethDialog(bool brodal, QWidget* owner)
+    : TDialogSet(owner, 0), brodal_(brodal) {
     setObjectName(brodal ? QStringLiteral("TProBrodalDialog") : QStringLiteral("TProMinethDialog"));
     SetCaption("Informace pro Mineth"_kam);
     SetHelpContext(brodal ? 658 : 657);
@@ -370,7 +391,8 @@ TProMinethDialog::TProMinethDialog(bool brodal, QWidget* owner) : TDialogSet(own
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setGeometry(12, 30, 380, 290);
     Memo->setEnabled(false);
-    const std::vector<std::string> lines = LoadItemList(brodal ? BrodalListFileName() : MinethListFileName());
+    const std::vector<std::string> lines =
+        LoadItemList(brodal ? BrodalListFileName() : MinethListFileName());
     std::string text;
     for (const std::string& line : lines) text += (brodal ? line : FileToScreen(line)) + "\n";
     Memo->setPlainText(ScreenToQString(text));
@@ -414,7 +436,8 @@ bool TProMinethDialog::HandleCommand(int command, std::intptr_t) {
                 ProhlidniSoubor();
             Done();
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -438,7 +461,8 @@ void TProMinethDialog::EndProcs() {
 void TProMinethDialog::GenerSoubor() {
     Bar->show();
     const TMinethPol list(LoadItemList(brodal_ ? BrodalListFileName() : MinethListFileName()));
-    const std::string path = ChooseFileLocation(brodal_ ? BrodalFileName() + ".DBF" : MinethFileName());
+    const std::string path =
+        ChooseFileLocation(brodal_ ? BrodalFileName() + ".DBF" : MinethFileName());
     if (!path.empty()) {
         const auto progress = [this](int position, int maximum) {
             Bar->setMaximum(maximum);

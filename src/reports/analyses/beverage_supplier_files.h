@@ -29,10 +29,10 @@ namespace kavlen {
 
 #pragma pack(push, 1)
 struct SupplierItemRecord {
-    std::int32_t partner;         // 0
-    ShortString<15> item;         // 4: item key text
-    Real48 quantity;              // 20
-    Real48 amount;                // 26: without VAT, after the invoice discounts
+    std::int32_t partner;  // 0
+    ShortString<15> item;  // 4: item key text
+    Real48 quantity;       // 20
+    Real48 amount;         // 26: without VAT, after the invoice discounts
 };
 #pragma pack(pop)
 static_assert(sizeof(SupplierItemRecord) == 32, "the supplier files' work record");
@@ -64,7 +64,8 @@ std::string BrodalFileName();
 // The month's sold lines of the listed items, merged per partner and item in
 // partner and item order (partner 0 left out). False when the document file
 // of the month is not usable. progress(position, maximum).
-bool CollectSupplierMonth(const TMinethPol& list, const std::function<void(const SupplierItemRecord&)>& merged,
+bool CollectSupplierMonth(const TMinethPol& list,
+                          const std::function<void(const SupplierItemRecord&)>& merged,
                           const std::function<void(int, int)>& progress = nullptr);
 
 // One 182-byte line of the Mineth file.

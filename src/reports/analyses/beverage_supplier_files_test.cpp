@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "core/program/working_period.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/working_period.h"
 #include "partners/partner_test_support.h"
 #include "reports/analyses/stock_supplier_test_support.h"
 #include "sales/invoices/invoice_list.h"
@@ -38,8 +38,13 @@ protected:
         WorkingPeriod.ItemKeyType = 2;
         testing::UseMovementTypes({{5, 5}, {10, 1}, {61, 4}});
         partner_test::UseEmptyNazvy11OnDriveF();
-        partner_test::AppendRaw({{"CIF", "7"}, {"ZNAZ", InputToKoi8("Hospoda Na Růžku"_kam)}, {"ADR2", InputToKoi8("U Lípy"_kam)},
-                                 {"ADR3", "Nadrazni 1"}, {"ADR4", "Brno"}, {"ICO", "12345678"}, {"PSC", " 60200"}});
+        partner_test::AppendRaw({{"CIF", "7"},
+                                 {"ZNAZ", InputToKoi8("Hospoda Na Růžku"_kam)},
+                                 {"ADR2", InputToKoi8("U Lípy"_kam)},
+                                 {"ADR3", "Nadrazni 1"},
+                                 {"ADR4", "Brno"},
+                                 {"ICO", "12345678"},
+                                 {"PSC", " 60200"}});
         partner_test::AppendRaw({{"CIF", "8"}, {"ZNAZ", "Bufet"}, {"ADR4", "Praha"}});
         OpenPartnerRegister();  // as the program's start opens it
         // Invoice 1 of partner 7 with 10 % off, invoice 2 without.
@@ -83,7 +88,8 @@ protected:
 
 TEST_F(BeverageSupplierFilesTest, TheMinethFileHasFixedLinesInCp852PerCustomerAndItem) {
     EXPECT_EQ(MinethFileName(), "MINE0524.TXT");
-    const TMinethPol list({"PIVO10         Svetle výčepní"_kam.str(), "", "PIVO10         Druhy radek"});
+    const TMinethPol list(
+        {"PIVO10         Svetle výčepní"_kam.str(), "", "PIVO10         Druhy radek"});
     ASSERT_EQ(list.Count(), 1u) << "a later line of the same item is not taken";
     const std::string file = HostPath("C:\\OUT\\MINE0524.TXT");
     ASSERT_TRUE(WriteMinethFile(file, list));
@@ -100,9 +106,11 @@ TEST_F(BeverageSupplierFilesTest, TheMinethFileHasFixedLinesInCp852PerCustomerAn
     EXPECT_EQ(lines[1].substr(79, 22), "         2       40.00");
     int rc = -1;
     const std::string lengths = testing::ProgramOutput(
-        {"awk", "BEGIN{RS=\"\\n\"} {print length($0), substr($0, length($0), 1) == \"\\r\"}", file}, &rc);
+        {"awk", "BEGIN{RS=\"\\n\"} {print length($0), substr($0, length($0), 1) == \"\\r\"}", file},
+        &rc);
     EXPECT_EQ(lengths, "181 1\n181 1\n");
-    const std::string text = testing::ProgramOutput({"iconv", "-f", "CP852", "-t", "UTF-8", file}, &rc);
+    const std::string text =
+        testing::ProgramOutput({"iconv", "-f", "CP852", "-t", "UTF-8", file}, &rc);
     EXPECT_EQ(rc, 0);
     EXPECT_NE(text.find("U Lípy"), std::string::npos) << text;
     EXPECT_NE(text.find("Svetle výčepní"), std::string::npos) << text;
@@ -124,16 +132,18 @@ TEST_F(BeverageSupplierFilesTest, TheBrodalTableReadsBackWithDbfread) {
          file},
         &rc);
     ASSERT_EQ(rc, 0) << out;
-    EXPECT_EQ(out,
-              "ROK,MESIC,DATUM,ICO,POSLOUPNOST,NAZEVODB,ULICESKL,MISTOSKL,NAZEVZB,TYPPIVA,OBJEML,MNOZSTVIJ,MNOZSTVIL,"
-              "MNOZSTVIHL,TRADE\n"
-              "12345678 24 12 0.12 0.500 2024-05-31 Pivo světlé Hospoda Na Růžku 10 001 ON 2024 5\n"
-              "None 2 1 0.01 0.500 2024-05-31 Pivo světlé Bufet 10 001 ON 2024 5\n");
+    EXPECT_EQ(
+        out,
+        "ROK,MESIC,DATUM,ICO,POSLOUPNOST,NAZEVODB,ULICESKL,MISTOSKL,NAZEVZB,TYPPIVA,OBJEML,MNOZSTVIJ,MNOZSTVIL,"
+        "MNOZSTVIHL,TRADE\n"
+        "12345678 24 12 0.12 0.500 2024-05-31 Pivo světlé Hospoda Na Růžku 10 001 ON 2024 5\n"
+        "None 2 1 0.01 0.500 2024-05-31 Pivo světlé Bufet 10 001 ON 2024 5\n");
     // GDAL's reader sees the same fields and values.
     const std::string ogr = testing::ProgramOutput({"ogrinfo", "-ro", "-al", "-q", file}, &rc);
     ASSERT_EQ(rc, 0) << ogr;
-    for (const char* value : {"MNOZSTVIJ (Integer64) = 24", "MNOZSTVIL (Integer64) = 12", "MNOZSTVIHL (Real) = 0.12",
-                              "OBJEML (Real) = 0.500", "DATUM (Date) = 2024/05/31", "TRADE (String) = ON"})
+    for (const char* value :
+         {"MNOZSTVIJ (Integer64) = 24", "MNOZSTVIL (Integer64) = 12", "MNOZSTVIHL (Real) = 0.12",
+          "OBJEML (Real) = 0.500", "DATUM (Date) = 2024/05/31", "TRADE (String) = ON"})
         EXPECT_NE(ogr.find(value), std::string::npos) << value << "\n" << ogr;
 }
 

@@ -2,22 +2,22 @@
 
 #include <cstring>
 
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "core/param_files.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
-#include "core/param_files.h"
 #include "core/program/param_record.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/messages/status_hints.h"
-#include "reports/analyses/movement_type_selection.h"
-#include "reports/analyses/work_file_sort.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
+#include "reports/analyses/movement_type_selection.h"
+#include "reports/analyses/work_file_sort.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "ui/dialogs/choice_controls.h"
@@ -29,24 +29,33 @@ namespace kavlen {
 
 namespace {
 
-
 std::string ItemHeads() {
-    return "výkon "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading());
+    return "výkon "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " +
+           ScreenToFile(ItemNameHeading());
 }
 
-std::string SecondHead() { return ItemHeads() + "   množství       koruny   množství       koruny"_kam.str(); }
+std::string SecondHead() {
+    return ItemHeads() + "   množství       koruny   množství       koruny"_kam.str();
+}
 
 std::string FirstHead() {
-    return Spaces(static_cast<int>(ItemHeads().size())) + " ------- v měsíci ------ --- od počátku roku ---"_kam.str();
+    return Spaces(static_cast<int>(ItemHeads().size())) +
+           " ------- v měsíci ------ --- od počátku roku ---"_kam.str();
 }
 
-int CodeLength() { return static_cast<int>(ItemKeyConfig.itemCodeMask.size()); }
+int CodeLength() {
+    return static_cast<int>(ItemKeyConfig.itemCodeMask.size());
+}
 
-int NameLength() { return ItemKeyConfig.itemNameLength > 0 ? ItemKeyConfig.itemNameLength : 30; }
+int NameLength() {
+    return ItemKeyConfig.itemNameLength > 0 ? ItemKeyConfig.itemNameLength : 30;
+}
 
 }  // namespace
 
-std::string StoredFeedSelection() { return std::string(ParamRecord().feedSelection.View()); }
+std::string StoredFeedSelection() {
+    return std::string(ParamRecord().feedSelection.View());
+}
 
 void StoreFeedSelection(std::string_view selection) {
     ParamRecord().feedSelection.Assign(StripChar('B', ' ', selection.substr(0, 30)), true);
@@ -67,8 +76,8 @@ TRozbKrmivDlg::TRozbKrmivDlg(QWidget* owner) : TDialogSet(owner, sizeof(FeedChoi
 }
 
 TFeedConsumptionReport::TFeedConsumptionReport(std::string movementTypes, bool byStables)
-    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(FirstHead().size()), 62, "Spotřeba krmiv"_kam,
-                  FirstHead(), SecondHead(), ""),
+    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(FirstHead().size()), 62,
+                  "Spotřeba krmiv"_kam, FirstHead(), SecondHead(), ""),
       movementTypes_(std::move(movementTypes)),
       byStables_(byStables) {
     work_.Init(&Rec, sizeof Rec);
@@ -87,7 +96,9 @@ TFeedConsumptionReport::TFeedConsumptionReport(std::string movementTypes, bool b
     SetGroup(std::move(group));
 }
 
-TFeedConsumptionReport::~TFeedConsumptionReport() { work_.Done(); }
+TFeedConsumptionReport::~TFeedConsumptionReport() {
+    work_.Done();
+}
 
 CondFieldList FeedFields(TFeedConsumptionReport& report) {
     FeedRecord& r = report.Rec;
@@ -120,7 +131,8 @@ void TFeedConsumptionReport::AddMonth(int month) {
             break;
         }
         documents->ReadRecordInto(n, line);
-        if ((line.flags & kDocCancelled) != 0 || line.performance < 700 || line.performance > 799) continue;
+        if ((line.flags & kDocCancelled) != 0 || line.performance < 700 || line.performance > 799)
+            continue;
         if (!chosen.Holds()) continue;
         std::memset(static_cast<void*>(&Rec), 0, sizeof Rec);
         if (byStables_) {
@@ -169,23 +181,31 @@ void TFeedConsumptionReport::PrepareData() {
     readPosition_ = 0;
 }
 
-void TFeedConsumptionReport::ReadRecord() { work_.ReadRecAt(readPosition_++, &Rec); }
+void TFeedConsumptionReport::ReadRecord() {
+    work_.ReadRecAt(readPosition_++, &Rec);
+}
 
-bool TFeedConsumptionReport::AtEnd() { return readPosition_ >= recordCount_; }
+bool TFeedConsumptionReport::AtEnd() {
+    return readPosition_ >= recordCount_;
+}
 
-std::int32_t TFeedConsumptionReport::RecordCount() { return recordCount_; }
+std::int32_t TFeedConsumptionReport::RecordCount() {
+    return recordCount_;
+}
 
 void TFeedConsumptionReport::PageHeader() {
     if (byStables_) {
-        SetReportName("Středisko: "_kam.str() + IntToStrZero(Rec.plant, 2) + "/" + IntToStrZero(Rec.centre, 3) +
-                      "   " + "Spotřeba krmiv dle stájí"_kam.str());
+        SetReportName("Středisko: "_kam.str() + IntToStrZero(Rec.plant, 2) + "/" +
+                      IntToStrZero(Rec.centre, 3) + "   " + "Spotřeba krmiv dle stájí"_kam.str());
     } else {
         SetReportName("Spotřeba krmiv dle zvířat"_kam);
     }
     TDataReport::PageHeader();
 }
 
-std::string TFeedConsumptionReport::Sums() { return FormatSum(1) + FormatSum(2) + FormatSum(3) + FormatSum(4); }
+std::string TFeedConsumptionReport::Sums() {
+    return FormatSum(1) + FormatSum(2) + FormatSum(3) + FormatSum(4);
+}
 
 void TFeedConsumptionReport::SubtotalLine(std::string_view screenText) {
     PrintLine(RepeatChar('-', Width));
@@ -214,17 +234,22 @@ void TFeedConsumptionReport::GroupHeader(TLineReport& report) {
                 firstCentre_ = false;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void TFeedConsumptionReport::GroupFooter(TLineReport& report) {
     switch (report.Level()) {
         case 1:
-            PrintLine(FormatBreakField(4) + " " + FormatItemCode(itemKey_) + " " + PadRight(NameLength(), itemName_).substr(0, static_cast<std::size_t>(NameLength())) +
+            PrintLine(FormatBreakField(4) + " " + FormatItemCode(itemKey_) + " " +
+                      PadRight(NameLength(), itemName_)
+                          .substr(0, static_cast<std::size_t>(NameLength())) +
                       Sums());
             break;
-        case 2: SubtotalLine(FormatBreakField(4)); break;
+        case 2:
+            SubtotalLine(FormatBreakField(4));
+            break;
         case 3:
             if (byStables_) SubtotalLine("CELKEM za stáj"_win);
             break;
@@ -234,11 +259,14 @@ void TFeedConsumptionReport::GroupFooter(TLineReport& report) {
         case 5:
             if (byStables_) SubtotalLine("CELKEM za závod"_win);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-void TFeedConsumptionReport::PrintTotals() { SubtotalLine("CELKEM za podnik"_win); }
+void TFeedConsumptionReport::PrintTotals() {
+    SubtotalLine("CELKEM za podnik"_win);
+}
 
 void FeedConsumptionReport() {
     ReleaseParamFile();

@@ -12,8 +12,8 @@
 
 #include "base/condition.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 #include "ui/dialogs/dialog_set.h"
 
@@ -24,22 +24,22 @@ class TRadioButtons;
 
 #pragma pack(push, 1)
 struct FeedRecord {
-    std::int32_t plant;           // 0: cost plant, cleared before the sort
-    std::int32_t centre;          // 4
-    std::int32_t stable;          // 8
-    std::int32_t performance;     // 12
-    ShortString<10> item;         // 16: stored item key
-    ShortString<30> name;         // 27
-    Real48 monthQuantity;         // 58
-    Real48 monthAmount;           // 64
-    Real48 yearQuantity;          // 70
-    Real48 yearAmount;            // 76
+    std::int32_t plant;        // 0: cost plant, cleared before the sort
+    std::int32_t centre;       // 4
+    std::int32_t stable;       // 8
+    std::int32_t performance;  // 12
+    ShortString<10> item;      // 16: stored item key
+    ShortString<30> name;      // 27
+    Real48 monthQuantity;      // 58
+    Real48 monthAmount;        // 64
+    Real48 yearQuantity;       // 70
+    Real48 yearAmount;         // 76
 };
 
 // The dialog's record, in control order.
 struct FeedChoice {
     ShortString<30> movementTypes;
-    std::int16_t byStables;       // 0 "dle zvířat (výkonů)", 1 "dle stájí"
+    std::int16_t byStables;  // 0 "dle zvířat (výkonů)", 1 "dle stájí"
 };
 #pragma pack(pop)
 static_assert(sizeof(FeedRecord) == 82, "the feed consumption's work record");

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/param_files.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "ui/dialogs/input_field.h"
+#include "core/param_files.h"
+#include "core/program/working_period.h"
 #include "reports/analyses/stock_supplier_test_support.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
+#include "ui/dialogs/input_field.h"
 
 namespace kavlen {
 namespace {
@@ -20,8 +20,8 @@ namespace {
 using testing::ReportLine;
 using testing::WriteStationDocument;
 
-DocumentRecord FeedLine(std::int32_t number, int type, std::string_view item, double quantity, double amount,
-                        int performance, int centre, int stable, int plant = 1) {
+DocumentRecord FeedLine(std::int32_t number, int type, std::string_view item, double quantity,
+                        double amount, int performance, int centre, int stable, int plant = 1) {
     DocumentRecord r = ReportLine(number, type, 1001, item, quantity, amount, 1003, "Seno");
     r.performance = static_cast<std::int16_t>(performance);
     r.costCentre = static_cast<std::int16_t>(centre);
@@ -37,11 +37,13 @@ protected:
         testing::UseTextItemKeys();
         testing::UseMovementTypes({{10, 1}, {20, 0}, {22, 0}, {30, 0}});
         // March (the working month) of this station "A".
-        WriteStationDocument("A", "03", {FeedLine(1, 20, "100", 10, 100, 700, 5, 11),
-                                         FeedLine(1, 20, "100", 1, 10, 699, 5, 11),
-                                         FeedLine(1, 20, "100", 1, 10, 800, 5, 11),
-                                         FeedLine(1, 20, "200", 4, 40, 750, 6, 12, 2)});
-        WriteStationDocument("A", "03", {FeedLine(2, 30, "100", 50, 500, 700, 5, 11)});  // type not chosen
+        WriteStationDocument(
+            "A", "03",
+            {FeedLine(1, 20, "100", 10, 100, 700, 5, 11), FeedLine(1, 20, "100", 1, 10, 699, 5, 11),
+             FeedLine(1, 20, "100", 1, 10, 800, 5, 11),
+             FeedLine(1, 20, "200", 4, 40, 750, 6, 12, 2)});
+        WriteStationDocument("A", "03",
+                             {FeedLine(2, 30, "100", 50, 500, 700, 5, 11)});  // type not chosen
         // January of this station: the year columns only.
         WriteStationDocument("A", "01", {FeedLine(3, 22, "100", 3, 30, 700, 5, 11)});
         // Another station's March is never read.
@@ -65,7 +67,8 @@ TEST_F(FeedConsumptionTest, ByAnimalsCountsThisStationsChosenTypesOfPerformances
     for (const char* absent : {"  699", "  800", "700.00", "500.00", "Stáj", "CELKEM za stáj"})
         EXPECT_EQ(all.find(absent), std::string::npos) << absent << "\n" << all;
     EXPECT_NE(all.find(std::string("Spotřeba krmiv dle zvířat")), std::string::npos) << all;
-    EXPECT_NE(testing::LineOf(lines, std::string("CELKEM za podnik")).find("14.00       140.00      17.00       170.00"),
+    EXPECT_NE(testing::LineOf(lines, std::string("CELKEM za podnik"))
+                  .find("14.00       140.00      17.00       170.00"),
               std::string::npos)
         << all;
 }
@@ -77,13 +80,16 @@ TEST_F(FeedConsumptionTest, ByStablesEachCentreStartsAPageAndThePlantShowsAs00) 
     const std::size_t centre6 = testing::IndexOf(lines, std::string("Středisko: 00/006"));
     ASSERT_LT(centre5, lines.size()) << all;
     ASSERT_LT(centre6, lines.size()) << all;
-    EXPECT_NE(lines[centre6 - 2].find("list:  2"), std::string::npos) << "the second centre on a page of its own\n" << all;
+    EXPECT_NE(lines[centre6 - 2].find("list:  2"), std::string::npos)
+        << "the second centre on a page of its own\n"
+        << all;
     EXPECT_NE(all.find(std::string("Stáj:    11\n*")), std::string::npos) << all;
     // Plants are cleared before sorting: one plant total, just before the firm's.
     std::size_t plants = 0, at = 0;
     while ((at = all.find(std::string("CELKEM za závod"), at)) != std::string::npos) ++plants, ++at;
     EXPECT_EQ(plants, 1u) << all;
-    EXPECT_LT(testing::IndexOf(lines, std::string("CELKEM za závod")), testing::IndexOf(lines, std::string("CELKEM za podnik")));
+    EXPECT_LT(testing::IndexOf(lines, std::string("CELKEM za závod")),
+              testing::IndexOf(lines, std::string("CELKEM za podnik")));
     EXPECT_EQ(testing::IndexOf(lines, std::string("CELKEM za středisko")) < centre6, true) << all;
 }
 
@@ -91,7 +97,8 @@ TEST_F(FeedConsumptionTest, TheSelectionIsCheckedOnLeavingAndStoredInTheParamete
     MessageBoxScript script;
     EXPECT_FALSE(CheckValueListText("1x", 2));
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find(FileToScreen("Špatně vyplněná podmínka"_kam)), std::string::npos);
+    EXPECT_NE(script.Boxes()[0].text.find(FileToScreen("Špatně vyplněná podmínka"_kam)),
+              std::string::npos);
     auto* dialog = new TRozbKrmivDlg(nullptr);
     EXPECT_EQ(dialog->WalkedSize(), sizeof(FeedChoice));
     ASSERT_TRUE(dialog->InpStr1->CheckProc);

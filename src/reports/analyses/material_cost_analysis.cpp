@@ -7,25 +7,25 @@
 #include <memory>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program/param_record.h"
-#include "core/program_ini.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/own_lists/dialog_fields.h"
+#include "core/param_files.h"
+#include "core/program/item_keys.h"
+#include "core/program/param_record.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "print/report_print_dialog.h"
-#include "reports/exports/dbf_export.h"
-#include "reports/analyses/station_month_documents.h"
 #include "reports/analyses/movement_type_selection.h"
+#include "reports/analyses/station_month_documents.h"
 #include "reports/analyses/work_file_sort.h"
+#include "reports/exports/dbf_export.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/stock_card_file.h"
@@ -48,7 +48,9 @@ std::int32_t LineKeyValue(const DocumentRecord& r, int key) {
     return key == kCostPerformance ? r.performance : key == kCostMachine ? r.machine : r.job;
 }
 
-int NameLength() { return ItemKeyConfig.itemNameLength > 0 ? ItemKeyConfig.itemNameLength : 30; }
+int NameLength() {
+    return ItemKeyConfig.itemNameLength > 0 ? ItemKeyConfig.itemNameLength : 30;
+}
 
 // The months chosen up to the working month.
 std::uint16_t MonthsUpToWorking(std::uint16_t months) {
@@ -79,22 +81,33 @@ std::int16_t ColumnsOfKey(int key) {
     return static_cast<std::int16_t>((StoredCostColumns(key) & 7) | (1 << std::clamp(key, 0, 2)));
 }
 
-bool SingleJobKey() { return SinglePlantMode && !ParamValues.performanceFieldKept; }
+bool SingleJobKey() {
+    return SinglePlantMode && !ParamValues.performanceFieldKept;
+}
 
 void SetMask16(TCheckBoxes* boxes, std::uint16_t value) {
-    const std::uint8_t field[2] = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
+    const std::uint8_t field[2] = {static_cast<std::uint8_t>(value & 0xFF),
+                                   static_cast<std::uint8_t>(value >> 8)};
     boxes->SetData(field);
 }
 
-std::string StoredItemKey(const CostRecord& r) { return ItemKeyFromText(r.item.View()); }
+std::string StoredItemKey(const CostRecord& r) {
+    return ItemKeyFromText(r.item.View());
+}
 
 }  // namespace
 
-bool OwnProductionCounted() { return OwnProductionCosted(); }
+bool OwnProductionCounted() {
+    return OwnProductionCosted();
+}
 
-std::string StoredCostSelection() { return std::string(CostSettings().movementTypes.View()); }
+std::string StoredCostSelection() {
+    return std::string(CostSettings().movementTypes.View());
+}
 
-std::int16_t StoredCostColumns(int key) { return CostSettings().columns[std::clamp(key, 0, 2)]; }
+std::int16_t StoredCostColumns(int key) {
+    return CostSettings().columns[std::clamp(key, 0, 2)];
+}
 
 void StoreCostSettings(std::string_view movementTypes, int key, std::int16_t columns) {
     CostSettingsBlock block = CostSettings();
@@ -128,7 +141,8 @@ TRozborDlg::TRozborDlg(QWidget* owner) : TDialogSet(owner, sizeof(CostParams)) {
     PolozkovaBox->setObjectName(QStringLiteral("PolozkovaBox"));
     PolozkovaBox->setText(ScreenToQString("Položková sestava"_win));
     PolozkovaBox->setGeometry(12, TiskUdaje->y() + TiskUdaje->height() + 8, 170, 22);
-    const int bottom = std::max(PolozkovaBox->y() + PolozkovaBox->height(), Mesice->y() + Mesice->height());
+    const int bottom =
+        std::max(PolozkovaBox->y() + PolozkovaBox->height(), Mesice->y() + Mesice->height());
     resize(std::max(width(), Mesice->x() + Mesice->width() + 12), bottom + 56);
     if (SinglePlantMode) {
         if (ParamValues.performanceFieldKept) {
@@ -142,7 +156,8 @@ TRozborDlg::TRozborDlg(QWidget* owner) : TDialogSet(owner, sizeof(CostParams)) {
     EnsureBuilt();
     if (!SingleJobKey()) {
         for (int key = 0; key < KliceButt->Count(); ++key)
-            connect(KliceButt->Button(key), &QRadioButton::clicked, this, [this, key] { KeyChosen(key); });
+            connect(KliceButt->Button(key), &QRadioButton::clicked, this,
+                    [this, key] { KeyChosen(key); });
     }
 }
 
@@ -158,7 +173,8 @@ void TRozborDlg::KeyChosen(int key) {
         TiskUdaje->DisableAll();
         return;
     }
-    SetMask16(TiskUdaje, static_cast<std::uint16_t>(ColumnsOfKey(key) & (allowedColumns_ | (1u << key))));
+    SetMask16(TiskUdaje,
+              static_cast<std::uint16_t>(ColumnsOfKey(key) & (allowedColumns_ | (1u << key))));
     TiskUdaje->SetEnableMask(allowedColumns_ & ~(1u << key));
 }
 
@@ -170,7 +186,8 @@ bool SelectCostRecords(const CostParams& params, TWorkFile& work, CostRecord& re
     const std::uint16_t months = MonthsUpToWorking(params.months);
     for (int month = 1; month <= 12; ++month) {
         if ((months & (1u << (month - 1))) == 0) continue;
-        std::unique_ptr<TDocumentFile> documents = OpenStationMonthDocuments(IntToStrZero(month, 2));
+        std::unique_ptr<TDocumentFile> documents =
+            OpenStationMonthDocuments(IntToStrZero(month, 2));
         if (!documents) continue;  // a month without a document file is skipped
         DocumentRecord line{};
         const MovementTypeSelection chosen(params.movementTypes.View(), line);
@@ -185,7 +202,8 @@ bool SelectCostRecords(const CostParams& params, TWorkFile& work, CostRecord& re
             documents->ReadRecordInto(n, line);
             if ((line.flags & kDocCancelled) != 0 || (line.flags & kDocMovement) == 0) continue;
             if (LineKeyValue(line, params.key) == 0) continue;
-            const bool own = ownProduction && MovementCharacteristic(line.movementType) == kOwnProductionCharacteristic;
+            const bool own = ownProduction && MovementCharacteristic(line.movementType) ==
+                                                  kOwnProductionCharacteristic;
             if (!own && !chosen.Holds()) continue;
             std::memset(static_cast<void*>(&rec), 0, sizeof rec);
             rec.plant = line.costPlant;
@@ -203,7 +221,9 @@ bool SelectCostRecords(const CostParams& params, TWorkFile& work, CostRecord& re
                 rec.ownQuantity = line.quantity;
             } else {
                 rec.quantity = line.quantity;
-                rec.amount = atSalePrice ? Real48(static_cast<long double>(line.quantity) * line.salePrice) : line.amount;
+                rec.amount = atSalePrice
+                                 ? Real48(static_cast<long double>(line.quantity) * line.salePrice)
+                                 : line.amount;
             }
             rec.account = line.accountMd1;
             if (EvalActiveCondition()) work.WriteRec(&rec);
@@ -228,7 +248,9 @@ bool SelectCostRecords(const CostParams& params, TWorkFile& work, CostRecord& re
 namespace {
 
 std::string KeyTitle(int key) {
-    return key == kCostMachine ? "strojů"_kam.str() : key == kCostJob ? "zakázek"_kam.str() : "výkonů"_kam.str();
+    return key == kCostMachine ? "strojů"_kam.str()
+           : key == kCostJob   ? "zakázek"_kam.str()
+                               : "výkonů"_kam.str();
 }
 
 std::string ColumnHead(std::int16_t columns) {
@@ -245,7 +267,8 @@ std::string ColumnHead(std::int16_t columns) {
 }  // namespace
 
 CostReport::CostReport(const CostParams& params)
-    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(ColumnHead(params.columns).size()), 62,
+    : TDataReport(ReportPeriodHeading(), "",
+                  static_cast<std::int32_t>(ColumnHead(params.columns).size()), 62,
                   "Rozbory materiálových nákladů dle "_kam.str() + KeyTitle(params.key),
                   ColumnHead(params.columns), "", ""),
       params_(params) {
@@ -253,9 +276,15 @@ CostReport::CostReport(const CostParams& params)
     AddBreakField('I', 2, &Rec.plant);
     AddBreakField('I', 3, &Rec.centre);
     switch (params_.key) {
-        case kCostMachine: AddBreakField('I', 5, &Rec.machine); break;
-        case kCostJob: AddBreakField('I', 5, &Rec.job); break;
-        default: AddBreakField('I', 5, &Rec.performance); break;
+        case kCostMachine:
+            AddBreakField('I', 5, &Rec.machine);
+            break;
+        case kCostJob:
+            AddBreakField('I', 5, &Rec.job);
+            break;
+        default:
+            AddBreakField('I', 5, &Rec.performance);
+            break;
     }
     AddBreakField('S', 15, &Rec.item);
     AddSumField('R', 12, 2, &Rec.amount);
@@ -267,7 +296,9 @@ CostReport::CostReport(const CostParams& params)
     SetGroup(std::move(group));
 }
 
-CostReport::~CostReport() { work_.Done(); }
+CostReport::~CostReport() {
+    work_.Done();
+}
 
 CondFieldList CostFields(CostReport& report) {
     CostRecord& r = report.Rec;
@@ -290,7 +321,8 @@ void CostReport::PrepareData() {
     const bool whole = SelectCostRecords(
         params_, work_, Rec,
         [this](int month, std::int32_t records) {
-            SetProgressWindowCaption("Zpracování měsíce "_kam.str() + PadLeft(2, std::to_string(month)));
+            SetProgressWindowCaption("Zpracování měsíce "_kam.str() +
+                                     PadLeft(2, std::to_string(month)));
             SetProgressMax(records);
         },
         [](std::int32_t n) { return ReportProgress(n); });
@@ -302,11 +334,17 @@ void CostReport::PrepareData() {
     readPosition_ = 0;
 }
 
-void CostReport::ReadRecord() { work_.ReadRecAt(readPosition_++, &Rec); }
+void CostReport::ReadRecord() {
+    work_.ReadRecAt(readPosition_++, &Rec);
+}
 
-bool CostReport::AtEnd() { return readPosition_ >= recordCount_; }
+bool CostReport::AtEnd() {
+    return readPosition_ >= recordCount_;
+}
 
-std::int32_t CostReport::RecordCount() { return recordCount_; }
+std::int32_t CostReport::RecordCount() {
+    return recordCount_;
+}
 
 std::string CostReport::KeyColumns(bool detail) const {
     std::string text;
@@ -321,15 +359,19 @@ std::string CostReport::KeyColumns(bool detail) const {
     return text;
 }
 
-std::string CostReport::ToWidthMinus30(std::string text) const { return PadRight(Width - 30, text); }
+std::string CostReport::ToWidthMinus30(std::string text) const {
+    return PadRight(Width - 30, text);
+}
 
 void CostReport::PrintRecord() {
     lastAccount_ = Rec.account;
     if (params_.itemLines == 0 || !IsZeroAmount(Rec.ownQuantity)) return;
     PrintLine(KeyColumns(true) + FormatItemCode(StoredItemKey(Rec)) + " " +
-              ItemNameField(FileToScreen(Rec.name.View())) + IntToStrWidth(Rec.document, DocumentNumberLength() + 1) +
-              RealToStr(Rec.dayMonth / 100.0L, 6, 2) + RealToStr(Rec.quantity, 11, QuantityDecimals()) +
-              RealToStr(Rec.amount, 12, 2) + " " + IntToStrZero(Rec.account, 6));
+              ItemNameField(FileToScreen(Rec.name.View())) +
+              IntToStrWidth(Rec.document, DocumentNumberLength() + 1) +
+              RealToStr(Rec.dayMonth / 100.0L, 6, 2) +
+              RealToStr(Rec.quantity, 11, QuantityDecimals()) + RealToStr(Rec.amount, 12, 2) + " " +
+              IntToStrZero(Rec.account, 6));
 }
 
 // Levels: 1 item, 2 key, 3 centre, 4 plant.
@@ -351,16 +393,19 @@ void CostReport::GroupHeader(TLineReport& report) {
             PrintLine(" ");
             break;
         case 3: {
-            const std::string pair = SinglePlantMode ? IntToStrZero(Rec.centre, 3)
-                                                     : IntToStrZero(Rec.plant, 2) + "/" + IntToStrZero(Rec.centre, 3);
-            std::string text = StripChar('R', ' ', "Nákladové středisko: "_win.str() + pair + " - " +
-                                                           FileToScreen(CentreName(Rec.centre)));
+            const std::string pair =
+                SinglePlantMode ? IntToStrZero(Rec.centre, 3)
+                                : IntToStrZero(Rec.plant, 2) + "/" + IntToStrZero(Rec.centre, 3);
+            std::string text = StripChar('R', ' ',
+                                         "Nákladové středisko: "_win.str() + pair + " - " +
+                                             FileToScreen(CentreName(Rec.centre)));
             text = text.substr(0, std::min<std::size_t>(text.size(), 80));
             PrintLine(text);
             PrintLine(RepeatChar('*', static_cast<int>(text.size())));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -372,8 +417,9 @@ void CostReport::GroupFooter(TLineReport& report) {
     switch (report.Level()) {
         case 1:
             if (params_.itemLines != 0 || !IsZeroAmount(SumValue(3, 1))) break;
-            PrintLine(KeyColumns(false) + FormatItemCode(itemKey_) + " " + ItemNameField(itemName_) +
-                      Spaces(DocumentNumberLength() + 7) + Sums(false) + " " + IntToStrZero(lastAccount_, 6));
+            PrintLine(KeyColumns(false) + FormatItemCode(itemKey_) + " " +
+                      ItemNameField(itemName_) + Spaces(DocumentNumberLength() + 7) + Sums(false) +
+                      " " + IntToStrZero(lastAccount_, 6));
             break;
         case 2: {
             std::string text = KeyColumns(false);
@@ -393,7 +439,8 @@ void CostReport::GroupFooter(TLineReport& report) {
             PrintLine(" ");
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -410,7 +457,8 @@ void RunCostAnalysis() {
     auto* dialog = new TRozborDlg(nullptr);
     if (ExecuteDialog(dialog, params) != kModalOk) return;
     params.movementTypes.Assign(StripChar('B', ' ', params.movementTypes.View()), true);
-    params.columns = static_cast<std::int16_t>((params.columns & 7) | (1 << std::clamp<int>(params.key, 0, 2)));
+    params.columns =
+        static_cast<std::int16_t>((params.columns & 7) | (1 << std::clamp<int>(params.key, 0, 2)));
     if (SingleJobKey()) params.columns = 4;
     if (LockParamFile()) {
         StoreCostSettings(params.movementTypes.View(), params.key, params.columns);
@@ -424,8 +472,9 @@ void RunCostAnalysis() {
 namespace {
 
 const std::vector<DbfColumn> kJobCostColumns = {
-    {"Zakazka", 'N', 4, 0},    {"Nazev", 'C', 30, 0},   {"Jednotka", 'C', 10, 0}, {"Cena_Jedn", 'N', 10, 2},
-    {"Datum", 'D', 8, 0},      {"Mnozstvi", 'N', 10, 2}, {"Koruny", 'N', 12, 2},  {"Doklad", 'N', 6, 0},
+    {"Zakazka", 'N', 4, 0},    {"Nazev", 'C', 30, 0}, {"Jednotka", 'C', 10, 0},
+    {"Cena_Jedn", 'N', 10, 2}, {"Datum", 'D', 8, 0},  {"Mnozstvi", 'N', 10, 2},
+    {"Koruny", 'N', 12, 2},    {"Doklad", 'N', 6, 0},
 };
 
 constexpr int kLatin2 = 1;
@@ -435,7 +484,8 @@ constexpr int kLatin2 = 1;
 void ExportJobCosts() {
     const std::string period = WorkingPeriod.MonthText + WorkingPeriod.YearText2;
     std::string folder = ExportFolder();
-    if (InputTextBox("Kam uložit ZAK_"_kam.str() + period, "Cesta", folder, 40, 40) != kResultOk) return;
+    if (InputTextBox("Kam uložit ZAK_"_kam.str() + period, "Cesta", folder, 40, 40) != kResultOk)
+        return;
     folder = StripChar('B', ' ', folder);
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
 

@@ -17,8 +17,8 @@
 
 #include "base/condition.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 #include "reports/analyses/warehouse_cards.h"
 #include "ui/dialogs/dialog_set.h"
@@ -32,29 +32,29 @@ class TRadioButtons;
 
 #pragma pack(push, 1)
 struct CostRecord {
-    std::int32_t plant;           // 0
-    std::int32_t centre;          // 4: 0 on the line: the warehouse's centre
-    std::int32_t performance;     // 8
-    std::int32_t machine;         // 12
-    std::int32_t job;             // 16
-    ShortString<15> item;         // 20: the item key in its text form
-    ShortString<30> name;         // 36
-    std::int32_t unit;            // 67
-    std::int32_t document;        // 71
-    std::int32_t dayMonth;        // 75: DDMM
-    Real48 quantity;              // 79: 0 for own production
-    Real48 amount;                // 85: 0 for own production
-    Real48 ownQuantity;           // 91: own production only
-    std::int32_t account;         // 97: first debit account
+    std::int32_t plant;        // 0
+    std::int32_t centre;       // 4: 0 on the line: the warehouse's centre
+    std::int32_t performance;  // 8
+    std::int32_t machine;      // 12
+    std::int32_t job;          // 16
+    ShortString<15> item;      // 20: the item key in its text form
+    ShortString<30> name;      // 36
+    std::int32_t unit;         // 67
+    std::int32_t document;     // 71
+    std::int32_t dayMonth;     // 75: DDMM
+    Real48 quantity;           // 79: 0 for own production
+    Real48 amount;             // 85: 0 for own production
+    Real48 ownQuantity;        // 91: own production only
+    std::int32_t account;      // 97: first debit account
 };
 
 // The dialog's record, in control order.
 struct CostParams {
     ShortString<30> movementTypes;
-    std::int16_t key = 0;         // 0 performance, 1 machine, 2 job
-    std::int16_t columns = 1;     // 1 performance, 2 machine, 4 job
-    std::uint16_t months = 0;     // bit m-1: month m
-    std::int16_t itemLines = 1;   // "Položková sestava"
+    std::int16_t key = 0;        // 0 performance, 1 machine, 2 job
+    std::int16_t columns = 1;    // 1 performance, 2 machine, 4 job
+    std::uint16_t months = 0;    // bit m-1: month m
+    std::int16_t itemLines = 1;  // "Položková sestava"
 };
 #pragma pack(pop)
 static_assert(sizeof(CostRecord) == 101, "the material-cost analysis's work record");

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program/working_period.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/working_period.h"
 #include "reports/analyses/stock_supplier_test_support.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 
@@ -16,9 +16,10 @@ namespace {
 using testing::ReportLine;
 using testing::WriteStationDocument;
 
-DocumentRecord CostLine(std::int32_t number, int type, int warehouse, std::string_view item, double quantity,
-                        double amount, int job, int centre, int dayMonth = 1503) {
-    DocumentRecord r = ReportLine(number, type, warehouse, item, quantity, amount, dayMonth, "Hrebiky");
+DocumentRecord CostLine(std::int32_t number, int type, int warehouse, std::string_view item,
+                        double quantity, double amount, int job, int centre, int dayMonth = 1503) {
+    DocumentRecord r =
+        ReportLine(number, type, warehouse, item, quantity, amount, dayMonth, "Hrebiky");
     r.costPlant = 1;
     r.costCentre = static_cast<std::int16_t>(centre);
     r.job = static_cast<std::int16_t>(job);
@@ -40,12 +41,15 @@ protected:
         testing::UseMovementTypes({{20, 0}, {30, 0}, {61, 10}});
         // March (the working month) of this station: job 7 in warehouse
         // 01/005 whose lines leave the centre 0.
-        WriteStationDocument("A", "03", {Header(1, 20, 1005), CostLine(1, 20, 1005, "100", 10, 100, 7, 0),
-                                         CostLine(1, 20, 1005, "200", 2, 30, 0, 0),
-                                         CostLine(1, 20, 1005, "100", 5, 50, 7, 0, 1603)});
+        WriteStationDocument("A", "03",
+                             {Header(1, 20, 1005), CostLine(1, 20, 1005, "100", 10, 100, 7, 0),
+                              CostLine(1, 20, 1005, "200", 2, 30, 0, 0),
+                              CostLine(1, 20, 1005, "100", 5, 50, 7, 0, 1603)});
         // Own production of job 7, and a type outside the selection.
-        WriteStationDocument("A", "03", {Header(2, 61, 1005), CostLine(2, 61, 1005, "300", 4, 40, 7, 5)});
-        WriteStationDocument("A", "03", {Header(3, 30, 1005), CostLine(3, 30, 1005, "100", 99, 990, 7, 5)});
+        WriteStationDocument("A", "03",
+                             {Header(2, 61, 1005), CostLine(2, 61, 1005, "300", 4, 40, 7, 5)});
+        WriteStationDocument("A", "03",
+                             {Header(3, 30, 1005), CostLine(3, 30, 1005, "100", 99, 990, 7, 5)});
     }
     void TearDown() override {
         SiteCode.clear();
@@ -95,7 +99,8 @@ TEST_F(MaterialCostAnalysisTest, WithoutItemLinesEachItemSumsOnceAndOwnProductio
     const std::string item = testing::LineOf(lines, "Hrebiky");
     EXPECT_NE(item.find("15.00"), std::string::npos) << all;
     EXPECT_NE(item.find("150.00 501100"), std::string::npos) << all;
-    EXPECT_EQ(all.find("7 300"), std::string::npos) << "own production's item prints nothing\n" << all;
+    EXPECT_EQ(all.find("7 300"), std::string::npos) << "own production's item prints nothing\n"
+                                                    << all;
 }
 
 TEST_F(MaterialCostAnalysisTest, WithoutTheSwitchOwnProductionIsAnOrdinaryMovementType) {

@@ -9,8 +9,9 @@
 namespace kavlen {
 
 TInpStr* MovementTypesField(QWidget* dialog, int top) {
-    TInpStr* field = codelist_dialog::Field(dialog, ioString, 30, 160, top,
-                                            codelist_dialog::Label(dialog, "Selekce dokladů s DP:"_win, top));
+    TInpStr* field =
+        codelist_dialog::Field(dialog, ioString, 30, 160, top,
+                               codelist_dialog::Label(dialog, "Selekce dokladů s DP:"_win, top));
     field->setObjectName(QStringLiteral("InpStr1"));
     field->SetMaxLength(30);
     field->CheckProc = [](const std::string& screenText) {
@@ -25,6 +26,8 @@ MovementTypeSelection::MovementTypeSelection(std::string_view list, const Docume
     AddValueListTerms(condition_, StripChar('B', ' ', list), 0, 'B');
 }
 
-MovementTypeSelection::~MovementTypeSelection() { DoneCondition(condition_); }
+MovementTypeSelection::~MovementTypeSelection() {
+    DoneCondition(condition_);
+}
 
 }  // namespace kavlen

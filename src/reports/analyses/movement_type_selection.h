@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "core/program/document_record.h"
 #include "base/condition.h"
+#include "core/program/document_record.h"
 
 class QWidget;
 

@@ -2,23 +2,23 @@
 
 #include <cstring>
 
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/messages/status_hints.h"
-#include "reports/analyses/work_file_sort.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/own_lists/warehouses.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
 #include "reports/analyses/station_month_documents.h"
+#include "reports/analyses/work_file_sort.h"
 #include "sales/invoices/station_walk.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_file.h"
@@ -34,16 +34,20 @@ std::string ItemHeads() {
     return "sklad " + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading());
 }
 
-std::string Cut133(std::string text) { return text.substr(0, std::min<std::size_t>(133, text.size())); }
+std::string Cut133(std::string text) {
+    return text.substr(0, std::min<std::size_t>(133, text.size()));
+}
 
 std::string FirstHead(int variant) {
-    return Cut133(Spaces(static_cast<int>(ItemHeads().size())) +
-                  (variant == 1 ? "--------- n a k o u p e n é --------- ------ počáteční ------"_kam.str()
-                                : "---------- z ů s t a t e k ---------- ------ počáteční ------"_kam.str()));
+    return Cut133(
+        Spaces(static_cast<int>(ItemHeads().size())) +
+        (variant == 1 ? "--------- n a k o u p e n é --------- ------ počáteční ------"_kam.str()
+                      : "---------- z ů s t a t e k ---------- ------ počáteční ------"_kam.str()));
 }
 
 std::string SecondHead() {
-    return Cut133(ItemHeads() + "     množství   skl.cena       koruny       cena       koruny"_kam.str());
+    return Cut133(ItemHeads() +
+                  "     množství   skl.cena       koruny       cena       koruny"_kam.str());
 }
 
 // The month before `month` of the working year: month text and two-digit year.
@@ -55,8 +59,8 @@ std::pair<std::string, std::string> MonthBefore(int month) {
 }  // namespace
 
 TPurchaseAnalysisReport::TPurchaseAnalysisReport(int variant, std::uint16_t months)
-    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(SecondHead().size()), 62, "", FirstHead(variant),
-                  SecondHead(), ""),
+    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(SecondHead().size()), 62, "",
+                  FirstHead(variant), SecondHead(), ""),
       variant_(variant),
       months_(months) {
     work_.Init(&Rec, sizeof Rec);
@@ -79,11 +83,14 @@ CondFieldList PurchaseFields(TPurchaseAnalysisReport& report) {
     PurchaseRecord& r = report.Rec;
     CondFieldList list = NewCondField("Množství"_kam, 'R', &r.quantity);
     list = NewCondField("MS", 'I', &r.materialGroup, std::move(list));
-    list = NewCondField("Skladová položka"_kam, ItemKeyType() == 1 ? 'N' : 'S', r.item, std::move(list));
+    list = NewCondField("Skladová položka"_kam, ItemKeyType() == 1 ? 'N' : 'S', r.item,
+                        std::move(list));
     return NewCondField("Sklad", 'L', &r.warehouse, std::move(list));
 }
 
-TStockCardFile* TPurchaseAnalysisReport::Cards(int warehouse) { return cards_.Of(warehouse); }
+TStockCardFile* TPurchaseAnalysisReport::Cards(int warehouse) {
+    return cards_.Of(warehouse);
+}
 
 void TPurchaseAnalysisReport::AppendMonth(int month) {
     PeriodText += ", " + IntToStrZero(month, 2);
@@ -91,9 +98,11 @@ void TPurchaseAnalysisReport::AppendMonth(int month) {
 }
 
 void TPurchaseAnalysisReport::CollectStationMonth(int month, const std::string& previousMonth,
-                                                  const std::string& previousYear, bool firstMonth) {
+                                                  const std::string& previousYear,
+                                                  bool firstMonth) {
     const std::string mm = IntToStrZero(month, 2);
-    SetProgressWindowCaption("Selekce dat - "_kam.str() + ScreenToFile(MonthName(month)) + " " + UserLetter);
+    SetProgressWindowCaption("Selekce dat - "_kam.str() + ScreenToFile(MonthName(month)) + " " +
+                             UserLetter);
     std::unique_ptr<TDocumentFile> documents = OpenStationMonthDocuments(mm);
     if (!documents) return;
     const int count = documents->DocumentCount();
@@ -105,7 +114,8 @@ void TPurchaseAnalysisReport::CollectStationMonth(int month, const std::string& 
         }
         if (!documents->GoToDocument(p)) continue;
         const int type = documents->Rec.movementType;
-        if (SeznamDP == nullptr || !(SeznamDP->HasCharacteristic(type, 1) || SeznamDP->HasCharacteristic(type, 2)))
+        if (SeznamDP == nullptr ||
+            !(SeznamDP->HasCharacteristic(type, 1) || SeznamDP->HasCharacteristic(type, 2)))
             continue;
         const std::int32_t first = documents->HeaderRecordNo;
         if (first < 0 || first >= documents->RecordCount()) continue;
@@ -129,14 +139,16 @@ void TPurchaseAnalysisReport::CollectStationMonth(int month, const std::string& 
             }
             if (firstMonth && price2 == 0) {
                 // The previous period's card file stays open while warehouse and period stay.
-                if (line.warehouse != previousWarehouse_ || previousPeriod_ != previousMonth + previousYear) {
+                if (line.warehouse != previousWarehouse_ ||
+                    previousPeriod_ != previousMonth + previousYear) {
                     previousWarehouse_ = line.warehouse;
                     previousPeriod_ = previousMonth + previousYear;
                     previousCards_.reset();
                     const std::string code = WarehouseNumberText(line.warehouse);
                     if (StockCardFileExists(code, previousMonth, previousYear)) {
                         previousCards_ = std::make_unique<TStockCardFile>();
-                        if (!previousCards_->InitKeyed(code, previousMonth, previousYear)) previousCards_.reset();
+                        if (!previousCards_->InitKeyed(code, previousMonth, previousYear))
+                            previousCards_.reset();
                     }
                 }
                 if (previousCards_) {
@@ -246,18 +258,26 @@ void TPurchaseAnalysisReport::PrepareData() {
                   PeriodText);
 }
 
-void TPurchaseAnalysisReport::ReadRecord() { work_.ReadRecAt(readPosition_++, &Rec); }
+void TPurchaseAnalysisReport::ReadRecord() {
+    work_.ReadRecAt(readPosition_++, &Rec);
+}
 
-bool TPurchaseAnalysisReport::AtEnd() { return readPosition_ >= recordCount_; }
+bool TPurchaseAnalysisReport::AtEnd() {
+    return readPosition_ >= recordCount_;
+}
 
-std::int32_t TPurchaseAnalysisReport::RecordCount() { return recordCount_; }
+std::int32_t TPurchaseAnalysisReport::RecordCount() {
+    return recordCount_;
+}
 
 // Levels: 1 item, 2 warehouse.
 void TPurchaseAnalysisReport::GroupHeader(TLineReport& report) {
     if (report.Level() == 1) initialPrice_ = Rec.price2;
 }
 
-void TPurchaseAnalysisReport::PrintRecord() { Last = Rec; }
+void TPurchaseAnalysisReport::PrintRecord() {
+    Last = Rec;
+}
 
 void TPurchaseAnalysisReport::GroupFooter(TLineReport& report) {
     const std::string code = FormatItemCode(ItemKeyFromText(Last.item.View()));
@@ -265,8 +285,9 @@ void TPurchaseAnalysisReport::GroupFooter(TLineReport& report) {
         const long double quantity = SumValue(1, 1);
         const long double value1 = quantity * static_cast<long double>(Last.price1);
         const long double value2 = quantity * initialPrice_;
-        PrintLine(IntToStrWidth(Last.warehouse, 5) + " " + code + " " + ItemNameField(FileToScreen(Last.name.View())) +
-                  FormatSum(1) + RealToStr(Last.price1, 11, 2) + RealToStr(value1, 13, 2) +
+        PrintLine(IntToStrWidth(Last.warehouse, 5) + " " + code + " " +
+                  ItemNameField(FileToScreen(Last.name.View())) + FormatSum(1) +
+                  RealToStr(Last.price1, 11, 2) + RealToStr(value1, 13, 2) +
                   RealToStr(initialPrice_, 11, 2) + RealToStr(value2, 13, 2));
         total1_ += value1;
         total2_ += value2;

@@ -16,8 +16,8 @@
 
 #include "base/condition.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 #include "reports/analyses/warehouse_cards.h"
 
@@ -27,14 +27,14 @@ class TStockCardFile;
 
 #pragma pack(push, 1)
 struct PurchaseRecord {
-    std::int32_t warehouse;       // 0: ZZSSS
-    ShortString<15> item;         // 4: item key text
-    std::int32_t period;          // 20: month 1..12, 0 the opening balance (by balances)
-    std::int32_t materialGroup;   // 24
-    ShortString<30> name;         // 28
-    Real48 quantity;              // 59
-    Real48 price1;                // 65: the card's current average price
-    Real48 price2;                // 71: the initial price
+    std::int32_t warehouse;      // 0: ZZSSS
+    ShortString<15> item;        // 4: item key text
+    std::int32_t period;         // 20: month 1..12, 0 the opening balance (by balances)
+    std::int32_t materialGroup;  // 24
+    ShortString<30> name;        // 28
+    Real48 quantity;             // 59
+    Real48 price1;               // 65: the card's current average price
+    Real48 price2;               // 71: the initial price
 };
 #pragma pack(pop)
 static_assert(sizeof(PurchaseRecord) == 77, "the purchase analyses' work record");
@@ -52,14 +52,14 @@ public:
     void PrintRecord() override;
 
     PurchaseRecord Rec{};
-    PurchaseRecord Last{};       // the last record printed: the closing group's in a footer
-    std::string PeriodText;      // "01, 03"
+    PurchaseRecord Last{};   // the last record printed: the closing group's in a footer
+    std::string PeriodText;  // "01, 03"
     bool Aborted = false;
 
 private:
     void CollectReceipts();
-    void CollectStationMonth(int month, const std::string& previousMonth, const std::string& previousYear,
-                             bool firstMonth);
+    void CollectStationMonth(int month, const std::string& previousMonth,
+                             const std::string& previousYear, bool firstMonth);
     void CollectBalances(int month, int year2, int period);
     void AppendMonth(int month);
     void GroupHeader(TLineReport& report);

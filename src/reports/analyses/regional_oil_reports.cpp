@@ -2,27 +2,27 @@
 
 #include <cstring>
 
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/oil_report_regions.h"
+#include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
-#include "core/param_files.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "reports/analyses/work_file_sort.h"
-#include "base/text/text_routines.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
-#include "reports/sales/report_dialog_controls.h"
 #include "reports/analyses/station_month_documents.h"
+#include "reports/analyses/work_file_sort.h"
+#include "reports/sales/report_dialog_controls.h"
 #include "sales/invoices/station_walk.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "codelists/own_lists/oil_report_regions.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -32,11 +32,14 @@ namespace kavlen {
 
 namespace {
 
-int CodeWidth() { return static_cast<int>(ItemKeyConfig.itemCodeMask.size()); }
+int CodeWidth() {
+    return static_cast<int>(ItemKeyConfig.itemCodeMask.size());
+}
 
 // The month's name right-aligned in 10, the year and blanks: 16 places.
 std::string MonthHead(int month) {
-    return PadLeft(10, ScreenToFile(MonthName(month))) + " " + IntToStrZero(WorkingPeriod.Year, 4) + " ";
+    return PadLeft(10, ScreenToFile(MonthName(month))) + " " + IntToStrZero(WorkingPeriod.Year, 4) +
+           " ";
 }
 
 std::string FirstHead(const RegionalChoice& c) {
@@ -50,7 +53,8 @@ std::string FirstHead(const RegionalChoice& c) {
 }
 
 std::string SecondHead(const RegionalChoice& c) {
-    std::string head = PadRight(CodeWidth(), "smlouva") + " název smlouvy                 "_kam.str();
+    std::string head =
+        PadRight(CodeWidth(), "smlouva") + " název smlouvy                 "_kam.str();
     const std::string pair = " množství prémie"_kam.str();
     if (c.columns != 1)
         for (int i = 0; i < 4; ++i) head += pair;
@@ -69,7 +73,8 @@ std::string NameText(const RegionalChoice& c) {
     }
     name += c.packaging ? " - obaly" : " - oleje";
     if (c.columns == 1)
-        name += " za" + ScreenToFile(MonthYearText(WorkingPeriod.Month, static_cast<std::uint16_t>(WorkingPeriod.Year2)));
+        name += " za" + ScreenToFile(MonthYearText(
+                            WorkingPeriod.Month, static_cast<std::uint16_t>(WorkingPeriod.Year2)));
     return name;
 }
 
@@ -93,17 +98,19 @@ bool IsOilContract(std::string_view key) {
 TSestDlg::TSestDlg(QWidget* owner) : TDialogSet(owner, sizeof(RegionalChoice)) {
     setObjectName(QStringLiteral("TSestDlg"));
     SetCaption("Sestavy pro oleje a obaly"_kam);
-    Usporadano = Radio(this, "Usporadano", "Uspořádáno"_win, "Dle krajů a okresů;Dle obchodních zástupců"_win, 12, 10);
+    Usporadano = Radio(this, "Usporadano", "Uspořádáno"_win,
+                       "Dle krajů a okresů;Dle obchodních zástupců"_win, 12, 10);
     Obsah = Radio(this, "Obsah", "Obsah:"_win, "Oleje;Obaly"_win, 12, 20 + Usporadano->height());
     Kvartal = Radio(this, "Kvartal", "Kvartál:"_win, "1.;2.;3.;4."_win, 240, 10);
-    Sloupce = Radio(this, "Sloupce", "Sloupce:"_win, "Pohyby;Zůstatky;Oboje"_win, 240, 20 + Kvartal->height());
+    Sloupce = Radio(this, "Sloupce", "Sloupce:"_win, "Pohyby;Zůstatky;Oboje"_win, 240,
+                    20 + Kvartal->height());
     resize(460, std::max(Obsah->y() + Obsah->height(), Sloupce->y() + Sloupce->height()) + 56);
     EnsureBuilt();
 }
 
 TRegionalReport::TRegionalReport(const RegionalChoice& choice)
-    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(SecondHead(choice).size()), 62,
-                  NameText(choice), FirstHead(choice), SecondHead(choice), ""),
+    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(SecondHead(choice).size()),
+                  62, NameText(choice), FirstHead(choice), SecondHead(choice), ""),
       choice_(choice),
       codeWidth_(CodeWidth()) {
     work_.Init(&Rec, sizeof Rec);
@@ -126,7 +133,9 @@ TRegionalReport::TRegionalReport(const RegionalChoice& choice)
     SetGroup(std::move(group));
 }
 
-TRegionalReport::~TRegionalReport() { work_.Done(); }
+TRegionalReport::~TRegionalReport() {
+    work_.Done();
+}
 
 void TRegionalReport::AddMovement(const DocumentRecord& line, int m) {
     // A cancelled record stays in its chains; it moved nothing.
@@ -193,17 +202,19 @@ void TRegionalReport::PrepareData() {
                     if (!documents->GoToDocument(p)) continue;
                     const std::int32_t first = documents->HeaderRecordNo;
                     if (first < 0 || first >= documents->RecordCount()) continue;
-                    documents->ForEachRecordOfDocument(first, [&](std::int32_t, const DocumentRecord& line) {
-                        AddMovement(line, m);
-                        return true;
-                    });
+                    documents->ForEachRecordOfDocument(
+                        first, [&](std::int32_t, const DocumentRecord& line) {
+                            AddMovement(line, m);
+                            return true;
+                        });
                 }
                 documents->Done();
             });
         }
     }
     if (Balances()) {
-        const int month = Movements() ? (MonthsRead.empty() ? 0 : MonthsRead.back()) : WorkingPeriod.Month;
+        const int month =
+            Movements() ? (MonthsRead.empty() ? 0 : MonthsRead.back()) : WorkingPeriod.Month;
         if (month > 0) AddBalances(month);
     }
     const bool byPartners = choice_.byPartners != 0;
@@ -229,9 +240,13 @@ void TRegionalReport::ReadRecord() {
     District.Assign(key.substr(0, 5));
 }
 
-bool TRegionalReport::AtEnd() { return readPosition_ >= recordCount_; }
+bool TRegionalReport::AtEnd() {
+    return readPosition_ >= recordCount_;
+}
 
-std::int32_t TRegionalReport::RecordCount() { return recordCount_; }
+std::int32_t TRegionalReport::RecordCount() {
+    return recordCount_;
+}
 
 std::string TRegionalReport::Numbers() {
     std::string line;
@@ -299,8 +314,8 @@ void RegionalOilReports() {
     if (choice.byPartners) {
         RunReportDialog("Přehled dle obch. partnerů"_kam, nullptr, &report, 0);
     } else {
-        RunReportDialog("Přehled dle krajů, okresů"_kam, NewCondField("Okres [KKOOO]", 'S', report.Rec.district),
-                        &report, 0);
+        RunReportDialog("Přehled dle krajů, okresů"_kam,
+                        NewCondField("Okres [KKOOO]", 'S', report.Rec.district), &report, 0);
     }
 }
 

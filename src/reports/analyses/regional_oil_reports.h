@@ -17,8 +17,8 @@
 
 #include "base/condition.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 #include "ui/dialogs/dialog_set.h"
 
@@ -30,15 +30,15 @@ struct DocumentRecord;
 
 #pragma pack(push, 1)
 struct RegionalRecord {
-    ShortString<15> key;          // 0: contract key text
-    ShortString<5> district;      // 16: KKOOO
-    std::uint16_t date;           // 22: day number, 0 for a balance
-    std::int32_t partner;         // 24: 0 for a balance
-    Real48 quantity[4];           // 28: months 1 to 3 of the quarter, the quarter
-    Real48 unused[4];             // 52
-    Real48 premium[4];            // 76
-    Real48 balanceValue;          // 100
-    Real48 balanceQuantity;       // 106
+    ShortString<15> key;      // 0: contract key text
+    ShortString<5> district;  // 16: KKOOO
+    std::uint16_t date;       // 22: day number, 0 for a balance
+    std::int32_t partner;     // 24: 0 for a balance
+    Real48 quantity[4];       // 28: months 1 to 3 of the quarter, the quarter
+    Real48 unused[4];         // 52
+    Real48 premium[4];        // 76
+    Real48 balanceValue;      // 100
+    Real48 balanceQuantity;   // 106
 };
 
 struct RegionalChoice {
@@ -77,7 +77,7 @@ public:
     void AddMovement(const DocumentRecord& line, int m);
 
     RegionalRecord Rec{};
-    ShortString<2> Region;        // break fields set from the key
+    ShortString<2> Region;  // break fields set from the key
     ShortString<5> District;
     // The months read (1..12); the last one names the balances' card file.
     std::vector<int> MonthsRead;

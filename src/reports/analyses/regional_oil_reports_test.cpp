@@ -7,13 +7,13 @@
 
 #include <algorithm>
 
-#include "core/param_files.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/own_lists/oil_report_regions.h"
+#include "core/param_files.h"
+#include "core/program/working_period.h"
 #include "reports/analyses/stock_supplier_test_support.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
-#include "codelists/own_lists/oil_report_regions.h"
 #include "testing/program_output.h"
 
 namespace kavlen {
@@ -22,8 +22,8 @@ namespace {
 using testing::ReportLine;
 using testing::WriteStationDocument;
 
-DocumentRecord Contract(std::int32_t number, int type, std::string_view key, double quantity, double amount,
-                        int partner, int dayMonth) {
+DocumentRecord Contract(std::int32_t number, int type, std::string_view key, double quantity,
+                        double amount, int partner, int dayMonth) {
     DocumentRecord r = ReportLine(number, type, 1001, key, quantity, amount, dayMonth);
     r.weight = static_cast<std::uint16_t>(partner);
     return r;
@@ -40,17 +40,19 @@ protected:
         ParamRecord().currentMonth = 5;
         ParamRecord().currentYear = 26;
         // Contract cards of the current warehouse (their names).
-        for (auto [key, name] : {std::pair{"0110101", "Olej A"}, {"01201001", "Olej B"}, {"0110101OBAL1", "Sud"}}) {
+        for (auto [key, name] :
+             {std::pair{"0110101", "Olej A"}, {"01201001", "Olej B"}, {"0110101OBAL1", "Sud"}}) {
             std::int32_t n = -1;
             ASSERT_TRUE(Post(testing::CardLine(90, 10, key, 1, 1, name), n));
         }
         DocumentRecord cancelled = Contract(1, 10, "0110101", 1000, 1000, 7, 1004);
         cancelled.flags = static_cast<std::int16_t>(cancelled.flags | kDocCancelled);
-        WriteStationDocument("0", "04", {Contract(1, 10, "0110101", 100, 50, 7, 1004),
-                                         Contract(1, 60, "0110101", 30, 15, 7, 1104),
-                                         Contract(1, 10, "0110101OBAL1", 5, 5, 7, 1004),
-                                         Contract(1, 10, "01201001", 20, 10, 8, 1204), cancelled,
-                                         Contract(1, 3, "0110101", 555, 555, 7, 1004)});
+        WriteStationDocument("0", "04",
+                             {Contract(1, 10, "0110101", 100, 50, 7, 1004),
+                              Contract(1, 60, "0110101", 30, 15, 7, 1104),
+                              Contract(1, 10, "0110101OBAL1", 5, 5, 7, 1004),
+                              Contract(1, 10, "01201001", 20, 10, 8, 1204), cancelled,
+                              Contract(1, 3, "0110101", 555, 555, 7, 1004)});
         WriteStationDocument("0", "05", {Contract(2, 10, "0110101", 40, 20, 7, 1005)});
         WriteStationDocument("0", "06", {Contract(3, 10, "0110101", 999, 999, 7, 1006)});
         WriteStationDocument("A", "04", {Contract(4, 10, "0110101", 777, 777, 7, 1004)});
@@ -59,7 +61,8 @@ protected:
         TStockCardFile may;
         ASSERT_TRUE(may.InitKeyed("01/001", "05", WorkingPeriod.YearText2));
         std::int32_t n = -1;
-        ASSERT_TRUE(PostMovement(may, testing::CardLine(93, 10, "0110101", 110, 55, "Olej A"), n, -1, kOpNew, false));
+        ASSERT_TRUE(PostMovement(may, testing::CardLine(93, 10, "0110101", 110, 55, "Olej A"), n,
+                                 -1, kOpNew, false));
         // The regions' file as Python's configparser writes it.
         const std::string ini = HostPath(TarmekIniFileName());
         const std::string script =
@@ -86,18 +89,25 @@ TEST_F(RegionalOilReportsTest, ByRegionsQuarter2ReadsAprilAndMayOfStation0Withou
     const std::vector<std::string> lines = Run(choice);
     const std::string all = testing::Joined(lines);
     // Contract 0110101: April 100 in and 30 out, May 40; premiums of the receipts.
-    EXPECT_NE(testing::LineOf(lines, "0110101 ").find("       70     50       40     20        0      0      110     70"),
+    EXPECT_NE(testing::LineOf(lines, "0110101 ")
+                  .find("       70     50       40     20        0      0      110     70"),
               std::string::npos)
         << all;
-    EXPECT_NE(testing::LineOf(lines, "0110101 ").find("Olej A"), std::string::npos) << "the name from its card";
+    EXPECT_NE(testing::LineOf(lines, "0110101 ").find("Olej A"), std::string::npos)
+        << "the name from its card";
     // A key of exactly 8 characters is oil.
-    EXPECT_NE(testing::LineOf(lines, "01201001 ").find("       20     10"), std::string::npos) << all;
+    EXPECT_NE(testing::LineOf(lines, "01201001 ").find("       20     10"), std::string::npos)
+        << all;
     EXPECT_EQ(all.find("Sud"), std::string::npos) << "packaging is another report\n" << all;
     EXPECT_NE(testing::LineOf(lines, "Okres Jedna").find("CELKEM"), std::string::npos) << all;
-    EXPECT_NE(testing::LineOf(lines, "Stredni kraj").find("      90     60       40     20"), std::string::npos)
+    EXPECT_NE(testing::LineOf(lines, "Stredni kraj").find("      90     60       40     20"),
+              std::string::npos)
         << all;
-    EXPECT_NE(all.find(std::string("Přehled dle krajů a okresů za kvartál 2.2026 - oleje")), std::string::npos) << all;
-    EXPECT_NE(all.find(std::string("duben 2026     květen 2026     červen 2026   kvartál CELKEM")), std::string::npos)
+    EXPECT_NE(all.find(std::string("Přehled dle krajů a okresů za kvartál 2.2026 - oleje")),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find(std::string("duben 2026     květen 2026     červen 2026   kvartál CELKEM")),
+              std::string::npos)
         << all;
 }
 
@@ -109,7 +119,8 @@ TEST_F(RegionalOilReportsTest, ByPartnersTheBalancesFormPartner0) {
     const std::vector<std::string> lines = Run(choice);
     const std::string all = testing::Joined(lines);
     const auto header = [&](const char* partner) {
-        return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), PadLeft(15, partner)) - lines.begin());
+        return static_cast<std::size_t>(
+            std::find(lines.begin(), lines.end(), PadLeft(15, partner)) - lines.begin());
     };
     const std::size_t zero = header("0"), seven = header("7");
     ASSERT_LT(zero, lines.size()) << all;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program/data_file_names.h"
 #include "base/files/program_values.h"
+#include "core/program/data_file_names.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -27,7 +27,8 @@ inline void UseTextItemKeys(int maskLength = 10) {
 // `letter`; `unlinked` follow it in the file outside its chain (the paired
 // receipt of a transfer). The station's own month is open again afterwards.
 inline void WriteStationDocument(const std::string& letter, const std::string& month,
-                                 std::vector<DocumentRecord> lines, std::vector<DocumentRecord> unlinked = {}) {
+                                 std::vector<DocumentRecord> lines,
+                                 std::vector<DocumentRecord> unlinked = {}) {
     CloseMonthDocumentFile();
     const std::string own = UserLetter;
     UserLetter = letter;
@@ -57,8 +58,9 @@ inline void WriteStationDocument(const std::string& letter, const std::string& m
 }
 
 // A line of `type` in `warehouse` dated DDMM.
-inline DocumentRecord ReportLine(std::int32_t number, int type, int warehouse, std::string_view item, double quantity,
-                                 double amount, int dayMonth, std::string_view name = "Zbozi") {
+inline DocumentRecord ReportLine(std::int32_t number, int type, int warehouse,
+                                 std::string_view item, double quantity, double amount,
+                                 int dayMonth, std::string_view name = "Zbozi") {
     DocumentRecord r = CardLine(number, type, item, quantity, amount, name);
     r.warehouse = warehouse;
     r.dayMonth = static_cast<std::int16_t>(dayMonth);

@@ -3,32 +3,32 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/site_rules.h"
+#include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "reports/analyses/work_file_sort.h"
-#include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
-#include "codelists/own_lists/movement_types.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
 #include "reports/analyses/station_month_documents.h"
+#include "reports/analyses/work_file_sort.h"
 #include "sales/invoices/station_walk.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/note_files.h"
 #include "stock/posting/stock_card_file.h"
-#include "core/program/site_switches.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
@@ -41,14 +41,18 @@ namespace {
 // The period of an item's last issue before the card is read: above every real one.
 constexpr std::int32_t kUnreadLastIssue = 32767;
 
-std::string NumberText(long double value, int width, int decimals) { return RealToStr(value, width, decimals); }
+std::string NumberText(long double value, int width, int decimals) {
+    return RealToStr(value, width, decimals);
+}
 
 std::string TitleText(const TurnoverChoice& c) {
-    const DateNum first = EncodeDateNum(1, c.yearly ? 1 : static_cast<std::uint16_t>(WorkingPeriod.Month),
-                                        static_cast<std::uint16_t>(WorkingPeriod.Year));
-    return "Obratová soupiska Kavlen "_kam.str() + (c.yearly ? "- roční"_kam.str() : "- měsíční"_kam.str()) +
-           (c.summary ? " - součtová"_kam.str() : " - položková"_kam.str()) + " - od " + DateNumToText(first, 3) +
-           " do " + DateNumToText(c.lastDay, 3);
+    const DateNum first =
+        EncodeDateNum(1, c.yearly ? 1 : static_cast<std::uint16_t>(WorkingPeriod.Month),
+                      static_cast<std::uint16_t>(WorkingPeriod.Year));
+    return "Obratová soupiska Kavlen "_kam.str() +
+           (c.yearly ? "- roční"_kam.str() : "- měsíční"_kam.str()) +
+           (c.summary ? " - součtová"_kam.str() : " - položková"_kam.str()) + " - od " +
+           DateNumToText(first, 3) + " do " + DateNumToText(c.lastDay, 3);
 }
 
 std::string SecondHead(const TurnoverChoice& c) {
@@ -61,8 +65,10 @@ std::string SecondHead(const TurnoverChoice& c) {
 }
 
 std::string FirstHead(int width) {
-    std::string head = "sklad " + ScreenToFile(ItemCodeHeading()) + "  " + ScreenToFile(ItemNameHeading());
-    head = PadRight(std::max(0, width - 45), head).substr(0, static_cast<std::size_t>(std::max(0, width - 45)));
+    std::string head =
+        "sklad " + ScreenToFile(ItemCodeHeading()) + "  " + ScreenToFile(ItemNameHeading());
+    head = PadRight(std::max(0, width - 45), head)
+               .substr(0, static_cast<std::size_t>(std::max(0, width - 45)));
     return head + "----  p o h y b  ----- -----  zůstatek  -----"_kam.str();
 }
 
@@ -99,8 +105,9 @@ TObrSoupDlg::TObrSoupDlg(QWidget* owner) : TDialogSet(owner, sizeof(TurnoverChoi
     Obsah->SetItemList(DialogText(6, "měsíční"_kam) + ";" + DialogText(7, "roční"_kam));
     Obsah->move(12, 20 + Podrobnost->height());
     const int top = 30 + Podrobnost->height() + Obsah->height();
-    InpPoslPoh = codelist_dialog::Field(this, ioDate, 10, 130, top,
-                                        codelist_dialog::Label(this, DialogText(8, "Poslední pohyb:"_kam), top));
+    InpPoslPoh = codelist_dialog::Field(
+        this, ioDate, 10, 130, top,
+        codelist_dialog::Label(this, DialogText(8, "Poslední pohyb:"_kam), top));
     InpPoslPoh->setObjectName(QStringLiteral("InpPoslPoh"));
     InpPoslPoh->SetTypDate(daDDMMYYYY);
     resize(280, top + 80);
@@ -117,8 +124,9 @@ bool TurnoverLess(const TurnoverRecord& a, const TurnoverRecord& b) {
 }
 
 TStockTurnoverReport::TStockTurnoverReport(const TurnoverChoice& choice)
-    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(SecondHead(choice).size()), 63,
-                  TitleText(choice), FirstHead(static_cast<int>(SecondHead(choice).size())), SecondHead(choice), ""),
+    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(SecondHead(choice).size()),
+                  63, TitleText(choice), FirstHead(static_cast<int>(SecondHead(choice).size())),
+                  SecondHead(choice), ""),
       choice_(choice) {
     work_.Init(&Rec, sizeof Rec);
     if (SiteSwitches.itemSpecificationTexts && !ItemSpecFile) {
@@ -165,8 +173,12 @@ CondFieldList TurnoverFields(TStockTurnoverReport& report) {
 void TStockTurnoverReport::Offer(const DocumentRecord& line) {
     if ((line.flags & kDocWrittenOnly) != 0) return;
     const int group = LineMaterialGroup(line);
-    const auto excluded = [group](int configured) { return configured >= 1 && group == configured; };
-    if (excluded(BusinessConfig.receivedPackagingGroup) || excluded(BusinessConfig.ownPackagingGroup)) return;
+    const auto excluded = [group](int configured) {
+        return configured >= 1 && group == configured;
+    };
+    if (excluded(BusinessConfig.receivedPackagingGroup) ||
+        excluded(BusinessConfig.ownPackagingGroup))
+        return;
     const DateNum date = EncodeDateNum(static_cast<std::uint16_t>(line.dayMonth / 100),
                                        static_cast<std::uint16_t>(line.dayMonth % 100),
                                        static_cast<std::uint16_t>(WorkingPeriod.Year));
@@ -215,7 +227,8 @@ void TStockTurnoverReport::AddDocumentFile(const std::string& month) {
         documents->ForEachRecordOfDocument(first, [&](std::int32_t recno, const DocumentRecord& r) {
             if ((r.flags & kDocCancelled) != 0) return true;
             Offer(r);
-            if (r.movementType == kMovementCentreTransferIssue && recno + 1 < size) pairedReceipt = recno + 1;
+            if (r.movementType == kMovementCentreTransferIssue && recno + 1 < size)
+                pairedReceipt = recno + 1;
             if (pairedReceipt >= 0) {
                 DocumentRecord receipt{};
                 documents->ReadRecordInto(pairedReceipt, receipt);
@@ -242,7 +255,8 @@ void TStockTurnoverReport::PrepareData() {
         return;
     }
     if (!SortWorkFileInPlace(work_, sizeof(TurnoverRecord), [](const void* a, const void* b) {
-            return TurnoverLess(*static_cast<const TurnoverRecord*>(a), *static_cast<const TurnoverRecord*>(b));
+            return TurnoverLess(*static_cast<const TurnoverRecord*>(a),
+                                *static_cast<const TurnoverRecord*>(b));
         })) {
         DataFailed = true;
         return;
@@ -251,11 +265,17 @@ void TStockTurnoverReport::PrepareData() {
     readPosition_ = 0;
 }
 
-void TStockTurnoverReport::ReadRecord() { work_.ReadRecAt(readPosition_++, &Rec); }
+void TStockTurnoverReport::ReadRecord() {
+    work_.ReadRecAt(readPosition_++, &Rec);
+}
 
-bool TStockTurnoverReport::AtEnd() { return readPosition_ >= recordCount_; }
+bool TStockTurnoverReport::AtEnd() {
+    return readPosition_ >= recordCount_;
+}
 
-std::int32_t TStockTurnoverReport::RecordCount() { return recordCount_; }
+std::int32_t TStockTurnoverReport::RecordCount() {
+    return recordCount_;
+}
 
 bool TStockTurnoverReport::Accept() {
     if (Rec.warehouse != cardsWarehouse_) {
@@ -277,7 +297,8 @@ std::string TStockTurnoverReport::BalanceColumns() const {
 
 std::string TStockTurnoverReport::ItemText() const {
     const StockCardRecord& card = cards_->Card;
-    std::string text = PadLeft(5, std::to_string(Rec.warehouse)) + " " + FormatItemCode(Rec.item.View()) + "  " +
+    std::string text = PadLeft(5, std::to_string(Rec.warehouse)) + " " +
+                       FormatItemCode(Rec.item.View()) + "  " +
                        StripChar('R', ' ', FileToScreen(card.name.View()));
     if (ItemSpecFile) {
         const std::string batch = StripChar('R', ' ', ItemSpecText(Rec.item.View()));
@@ -300,10 +321,12 @@ void TStockTurnoverReport::GroupHeader(TLineReport& report) {
 void TStockTurnoverReport::GroupFooter(TLineReport& report) {
     if (report.Level() == 1) {
         if (!choice_.summary) return;
-        const int type = FormatBreakField(3).empty() ? 0 : TextToInt(StripChar('B', ' ', FormatBreakField(3)));
-        const std::string name = SeznamDP != nullptr ? FileToScreen(SeznamDP->NameOf(type)) : std::string();
-        PrintLine(PadLeft(Width, PadRight(30, name).substr(0, 30) + IntToStrWidth(type, 3) + FormatSum(1) +
-                                     FormatSum(2) + BalanceColumns()));
+        const int type =
+            FormatBreakField(3).empty() ? 0 : TextToInt(StripChar('B', ' ', FormatBreakField(3)));
+        const std::string name =
+            SeznamDP != nullptr ? FileToScreen(SeznamDP->NameOf(type)) : std::string();
+        PrintLine(PadLeft(Width, PadRight(30, name).substr(0, 30) + IntToStrWidth(type, 3) +
+                                     FormatSum(1) + FormatSum(2) + BalanceColumns()));
     } else if (report.Level() == 2) {
         PrintLine(RepeatChar('-', Width));
         PrintLine(Overlay(PadLeft(Width, BalanceColumns()), itemText_));
@@ -323,16 +346,20 @@ void TStockTurnoverReport::PrintRecord() {
         balanceValue_ -= amount;
     }
     if (choice_.summary) return;
-    const std::string name = SeznamDP != nullptr ? FileToScreen(SeznamDP->NameOf(Rec.movementType)) : std::string();
+    const std::string name =
+        SeznamDP != nullptr ? FileToScreen(SeznamDP->NameOf(Rec.movementType)) : std::string();
     std::string line = PadRight(30, name).substr(0, 30) + IntToStrWidth(Rec.movementType, 3) +
                        IntToStrWidth(Rec.document, 7) + " " + DateNumToText(Rec.date, 1) + " " +
-                       IntToStrWidth(Rec.invoice, 9) + IntToStrWidth(static_cast<std::int16_t>(Rec.partner), 5) +
+                       IntToStrWidth(Rec.invoice, 9) +
+                       IntToStrWidth(static_cast<std::int16_t>(Rec.partner), 5) +
                        IntToStrWidth(Rec.centre, 4);
     if (SinglePlantMode)
         line += IntToStrWidth(Rec.job, 6) + NumberText(Rec.unitPrice, 10, StockPriceDecimals());
     else
-        line += IntToStrWidth(Rec.performance, 5) + IntToStrWidth(Rec.job, 5) + IntToStrWidth(Rec.machine, 5);
-    line += NumberText(quantity, 11, QuantityDecimals()) + NumberText(amount, 12, 2) + BalanceColumns();
+        line += IntToStrWidth(Rec.performance, 5) + IntToStrWidth(Rec.job, 5) +
+                IntToStrWidth(Rec.machine, 5);
+    line +=
+        NumberText(quantity, 11, QuantityDecimals()) + NumberText(amount, 12, 2) + BalanceColumns();
     PrintLine(PadLeft(Width, line));
 }
 

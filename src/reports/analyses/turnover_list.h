@@ -21,8 +21,8 @@
 
 #include "base/condition.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 #include "ui/dialogs/dialog_set.h"
 
@@ -34,24 +34,24 @@ class TStockCardFile;
 
 #pragma pack(push, 1)
 struct TurnoverRecord {
-    std::int32_t warehouse;       // 0: ZZSSS
-    ShortString<10> item;         // 4: stored item key
-    std::int32_t materialGroup;   // 15
-    std::int32_t lastIssue;       // 19: MMYY of the card's last issue
-    std::uint8_t movementType;    // 23
-    std::int32_t document;        // 24
-    std::uint16_t date;           // 28: day number
-    std::int32_t invoice;         // 30
-    std::int32_t partner;         // 34
-    std::int32_t centre;          // 38
-    std::int32_t job;             // 42
-    std::int32_t performance;     // 46
-    std::int32_t machine;         // 50
-    std::int32_t stable;          // 54: 0 for a line in the second unit
-    Real48 unitPrice;             // 58
-    Real48 quantity;              // 64: in stock units
-    Real48 amount;                // 70
-    std::uint8_t noCardEffect;    // 76: the document was written without posting
+    std::int32_t warehouse;      // 0: ZZSSS
+    ShortString<10> item;        // 4: stored item key
+    std::int32_t materialGroup;  // 15
+    std::int32_t lastIssue;      // 19: MMYY of the card's last issue
+    std::uint8_t movementType;   // 23
+    std::int32_t document;       // 24
+    std::uint16_t date;          // 28: day number
+    std::int32_t invoice;        // 30
+    std::int32_t partner;        // 34
+    std::int32_t centre;         // 38
+    std::int32_t job;            // 42
+    std::int32_t performance;    // 46
+    std::int32_t machine;        // 50
+    std::int32_t stable;         // 54: 0 for a line in the second unit
+    Real48 unitPrice;            // 58
+    Real48 quantity;             // 64: in stock units
+    Real48 amount;               // 70
+    std::uint8_t noCardEffect;   // 76: the document was written without posting
 };
 #pragma pack(pop)
 static_assert(sizeof(TurnoverRecord) == 77, "the turnover list's work record");

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <regex>
 
-#include "core/program/working_period.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/working_period.h"
 #include "reports/analyses/stock_supplier_test_support.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 #include "testing/temp_dir.h"
@@ -67,7 +67,8 @@ protected:
     static std::string Undated(const std::vector<std::string>& lines) {
         static const std::regex date(R"(\d\d\.\d\d\.\d\d\d\d( +list:))");
         std::string all;
-        for (const std::string& line : lines) all += std::regex_replace(line, date, "DD.MM.YYYY$1") + "\n";
+        for (const std::string& line : lines)
+            all += std::regex_replace(line, date, "DD.MM.YYYY$1") + "\n";
         return all;
     }
     static std::string Golden(const std::string& name) {
@@ -81,12 +82,16 @@ TEST_F(TurnoverListTest, DetailFollowsTheRunningBalanceOverStationsAndTheTransfe
     // 6 changes only the value, 10 adds, 12 (not posted) is listed and
     // leaves the balance, 80 takes 4 away; the cancelled line is nowhere.
     EXPECT_NE(testing::LineOf(lines, "Druh 6 ").find("0.00        7.00"), std::string::npos) << all;
-    EXPECT_NE(testing::LineOf(lines, "Druh 10 ").find("10.00      107.00"), std::string::npos) << all;
-    EXPECT_NE(testing::LineOf(lines, "Druh 12 ").find("10.00      107.00"), std::string::npos) << all;
-    EXPECT_NE(testing::LineOf(lines, "Druh 80 ").find("6.00       67.00"), std::string::npos) << all;
+    EXPECT_NE(testing::LineOf(lines, "Druh 10 ").find("10.00      107.00"), std::string::npos)
+        << all;
+    EXPECT_NE(testing::LineOf(lines, "Druh 12 ").find("10.00      107.00"), std::string::npos)
+        << all;
+    EXPECT_NE(testing::LineOf(lines, "Druh 80 ").find("6.00       67.00"), std::string::npos)
+        << all;
     EXPECT_EQ(all.find("990.00"), std::string::npos) << all;
     // The receipt after station 3's transfer lands in warehouse 1002.
-    EXPECT_NE(testing::LineOf(lines, "Druh 40 ").find("4.00       40.00"), std::string::npos) << all;
+    EXPECT_NE(testing::LineOf(lines, "Druh 40 ").find("4.00       40.00"), std::string::npos)
+        << all;
     EXPECT_EQ(all.find("20.00"), std::string::npos) << "February is outside the month";
     EXPECT_EQ(Undated(lines), Golden("turnover_detail.txt"));
 }
@@ -97,7 +102,8 @@ TEST_F(TurnoverListTest, SummaryPrintsOneLinePerMovementTypeAndTheYearAddsFebrua
     EXPECT_EQ(all.find("   3.03."), std::string::npos) << "no movement lines";
     // February's receipt of 2 and March's 10 sum in the type's line.
     EXPECT_NE(testing::LineOf(lines, "Druh 10 ").find(" 10  "), std::string::npos) << all;
-    EXPECT_NE(testing::LineOf(lines, "Druh 10 ").find("12.00      120.00"), std::string::npos) << all;
+    EXPECT_NE(testing::LineOf(lines, "Druh 10 ").find("12.00      120.00"), std::string::npos)
+        << all;
     EXPECT_NE(all.find("od 01.01.2026 do 31.03.2026"), std::string::npos) << all;
     EXPECT_EQ(Undated(lines), Golden("turnover_summary.txt"));
 }

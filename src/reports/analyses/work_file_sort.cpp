@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 
 namespace kavlen {
 

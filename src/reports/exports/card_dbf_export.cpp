@@ -5,16 +5,16 @@
 #include <memory>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/storage/indexed_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/business_predicates.h"
-#include "base/storage/indexed_file.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "partners/prices/price_list.h"
 #include "platform/file_system.h"
 #include "reports/exports/dbf_export.h"
@@ -40,7 +40,8 @@ const std::string kNoBarcode = "0000000000000";
 // ZZSSS of a warehouse text ZZ/SSS (or SSS).
 std::string WarehouseDigits(const std::string& warehouse) {
     const std::string plant = warehouse.size() >= 6 ? warehouse.substr(0, 2) : std::string("00");
-    const std::string centre = warehouse.size() >= 3 ? warehouse.substr(warehouse.size() - 3) : warehouse;
+    const std::string centre =
+        warehouse.size() >= 3 ? warehouse.substr(warehouse.size() - 3) : warehouse;
     return IntToStrZero(TextToInt(plant) * 1000 + TextToInt(centre), 5);
 }
 
@@ -62,8 +63,8 @@ TKody::TKody() {
             const auto [at, added] = codes_.emplace(item, code);
             if (!added) {
                 MessageBoxCaptioned(FileToScreen("Duplicita v převodovém můstku"_kam),
-                                    FileToScreen("Položka "_kam.str() + item + "\r\n má kód " + code + " a " +
-                                                 at->second),
+                                    FileToScreen("Položka "_kam.str() + item + "\r\n má kód " +
+                                                 code + " a " + at->second),
                                     kWarningBox, kButtonOk);
             }
         }
@@ -82,14 +83,16 @@ void ExportCardsDbf() {
     params.coding = 1;
     params.withZero = 0;
     params.name.Assign(ExportFolder() + "\\Karty sklad " + WarehouseDigits(warehouse) + " " +
-                       ScreenToFile(MonthName(WorkingPeriod.Month)) + " " + WorkingPeriod.YearText4 + ".DBF");
+                       ScreenToFile(MonthName(WorkingPeriod.Month)) + " " +
+                       WorkingPeriod.YearText4 + ".DBF");
     if (!ExecuteDbfFileDialog(params)) return;
     const std::string name = FileToScreen(params.Name());
     RememberExportFolder(name);
     WriteCardTable(warehouse, name, params.coding, params.withZero != 0);
 }
 
-bool WriteCardTable(const std::string& warehouse, const std::string& name, int coding, bool withZero) {
+bool WriteCardTable(const std::string& warehouse, const std::string& name, int coding,
+                    bool withZero) {
     std::unique_ptr<TStockCardFile> cards = NewCardFileObject(warehouse);
     if (!cards) return false;
     ExportTable table;
@@ -97,7 +100,9 @@ bool WriteCardTable(const std::string& warehouse, const std::string& name, int c
     const TKody codes;
     OpenPriceList(warehouse);
     OpenProgressWindow("Generování "_kam.str() + ScreenToFile(name), 0, cards->TotalRecords());
-    auto text = [&](const char* field, std::string_view value) { table->SetField(field, ExportText(value, coding)); };
+    auto text = [&](const char* field, std::string_view value) {
+        table->SetField(field, ExportText(value, coding));
+    };
     StockCardRecord card{};
     std::int32_t count = 0;
     bool whole = true;
@@ -126,7 +131,8 @@ bool WriteCardTable(const std::string& warehouse, const std::string& name, int c
             table.SetNumber("Vydej_MN", card.issuesQuantity, 3);
             table.SetNumber("Vydej_KC", StockCardValue(card), 3);
             for (int i = 0; i < 5; ++i) {
-                const long double price = priced ? static_cast<long double>(PriceListFile->Record.prices[i]) : 0.0L;
+                const long double price =
+                    priced ? static_cast<long double>(PriceListFile->Record.prices[i]) : 0.0L;
                 table.SetNumber(std::string("Cena_") + static_cast<char>('A' + i), price, 3);
             }
             if (!table->AppendRecord()) {

@@ -26,6 +26,7 @@ void ExportCardsDbf();
 // The cards of a warehouse's working month (with zero balances or not) as the
 // table `name` (screen text), texts in DBF coding 0-4; the table is put in
 // place only when whole. False when it was not.
-bool WriteCardTable(const std::string& warehouse, const std::string& name, int coding, bool withZero);
+bool WriteCardTable(const std::string& warehouse, const std::string& name, int coding,
+                    bool withZero);
 
 }  // namespace kavlen

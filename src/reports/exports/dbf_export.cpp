@@ -2,19 +2,19 @@
 
 #include "reports/exports/dbf_export.h"
 
+#include <unistd.h>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <unistd.h>
 
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/text_ini.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
-#include "base/files/text_ini.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "ui/dialogs/choice_controls.h"
@@ -24,7 +24,9 @@
 
 namespace kavlen {
 
-std::string DbfExportParams::Name() const { return StripChar('R', ' ', name.View()); }
+std::string DbfExportParams::Name() const {
+    return StripChar('R', ' ', name.View());
+}
 
 TSouborDBFEdi::TSouborDBFEdi() : TDialogSet(nullptr, sizeof(DbfExportParams)) {
     setObjectName(QStringLiteral("TSouborDBFEdi"));
@@ -100,7 +102,8 @@ bool ExportTable::Open(const std::vector<DbfColumn>& columns, const std::string&
     };
     target_ = DbfFileName(path);
     const std::size_t slash = target_.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
     // The passing name is the station's own: two stations exporting to one
     // folder never write into one file.
     if (folder.empty() || !FolderExists(folder)) {
@@ -145,11 +148,14 @@ void ExportTable::SetNumber(std::string_view field, long double value, int decim
     table_.SetField(field, StripChar('B', ' ', RealToStr(value, 20, decimals)));
 }
 
-std::string ExportText(std::string_view fileText, int coding) { return ConvertCP(fileText, FileCodePage, coding); }
+std::string ExportText(std::string_view fileText, int coding) {
+    return ConvertCP(fileText, FileCodePage, coding);
+}
 
 std::string ExportFolder() {
     for (const auto& [key, value] : ReadIniEntries(ProgramIniFileName(), "Pamatovak"))
-        if (key == "PATHDBF" && !StripChar('B', ' ', value).empty()) return StripChar('B', ' ', value);
+        if (key == "PATHDBF" && !StripChar('B', ' ', value).empty())
+            return StripChar('B', ' ', value);
     const std::string& dir = WorkingPeriod.YearDataDir;
     return dir.empty() ? dir : dir.substr(0, dir.size() - 1);
 }

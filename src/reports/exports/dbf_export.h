@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/text/short_string.h"
 #include "base/storage/dbase_table.h"
+#include "base/text/short_string.h"
 #include "ui/dialogs/dialog_set.h"
 
 class QPushButton;

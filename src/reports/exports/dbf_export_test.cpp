@@ -44,8 +44,10 @@ print(len(t), ','.join(sorted(set(r['IDENT'] for r in t))))
 
 // Arms the fault named in args[1] at write args[2], then writes args[3] rows tagged args[4].
 KAVLEN_TEST_CHILD(WriteExportTable) {
-    if (args.at(1) == "kill") SetWriteFault(std::stoll(args.at(2)), WriteFault::kKill);
-    else SetWriteFault(0, WriteFault::kNone);
+    if (args.at(1) == "kill")
+        SetWriteFault(std::stoll(args.at(2)), WriteFault::kKill);
+    else
+        SetWriteFault(0, WriteFault::kNone);
     testing::TellParent("open");
     testing::WaitForParent();
     const bool done = WriteTable(args.at(0), args.at(4), std::stoi(args.at(3)));
@@ -67,7 +69,8 @@ TEST(ExportTableTest, AKilledRunLeavesThePreviousTableOrTheWholeNewOne) {
     ASSERT_TRUE(WriteTable(path, "OLD", 3));
     for (int n = 1; n <= 40; ++n) {
         SCOPED_TRACE(n);
-        testing::ChildProcess child("WriteExportTable", {path, "kill", std::to_string(n), "5", "NEW"});
+        testing::ChildProcess child("WriteExportTable",
+                                    {path, "kill", std::to_string(n), "5", "NEW"});
         ASSERT_EQ(child.ReadLine(), "open");
         child.WriteLine("go");
         const std::string answer = child.ReadLine();
@@ -99,7 +102,8 @@ TEST(ExportTableTest, TwoStationsExportingIntoOneFolderLeaveOneWholeTable) {
     const std::string summary = Summary(path);
     EXPECT_TRUE(summary == "3000 A\n" || summary == "3000 B\n") << summary;
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++files;
     EXPECT_EQ(files, 1) << "no passing table is left behind";
 }
 

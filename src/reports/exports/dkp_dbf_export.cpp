@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "core/program/working_period.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/messages/status_hints.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
 #include "reports/exports/dbf_export.h"
 
 namespace kavlen {
@@ -19,8 +19,8 @@ DkpRegisterReaderHooks DkpRegisterReader;
 namespace {
 
 const std::vector<DbfColumn> kItemColumns = {
-    {"Zavod", 'N', 2, 0}, {"Stred", 'N', 3, 0},   {"OdpoMi", 'N', 6, 0}, {"InvCi", 'N', 6, 0},
-    {"Nazev", 'C', 30, 0}, {"CenaJe", 'N', 10, 2}, {"Mnoz", 'N', 10, 2}, {"DatZar", 'D', 8, 0},
+    {"Zavod", 'N', 2, 0},  {"Stred", 'N', 3, 0},   {"OdpoMi", 'N', 6, 0}, {"InvCi", 'N', 6, 0},
+    {"Nazev", 'C', 30, 0}, {"CenaJe", 'N', 10, 2}, {"Mnoz", 'N', 10, 2},  {"DatZar", 'D', 8, 0},
 };
 const std::vector<DbfColumn> kPlaceColumns = {{"OdpoMi", 'N', 6, 0}, {"Nazev", 'C', 30, 0}};
 
@@ -47,7 +47,9 @@ void ExportDkpDbf() {
         bool whole = true;
         std::int32_t done = 0;
         DkpRegisterReader.forEachItem(
-            [&](std::int32_t count) { OpenProgressWindow("Generování "_kam.str() + ScreenToFile(name), 0, count); },
+            [&](std::int32_t count) {
+                OpenProgressWindow("Generování "_kam.str() + ScreenToFile(name), 0, count);
+            },
             [&](const DkpExportItem& item) {
                 table->BlankRecord();
                 table.SetNumber("Zavod", item.plant, 0);
@@ -58,7 +60,8 @@ void ExportDkpDbf() {
                 table.SetNumber("CenaJe", item.unitPrice, 2);
                 table.SetNumber("Mnoz", item.quantity, 2);
                 if (item.included / 100 >= 1 && item.included / 100 <= 12)
-                    table->SetField("DatZar", DateNumToText(PeriodCodeToFirstDay(item.included), kDateLong));
+                    table->SetField("DatZar",
+                                    DateNumToText(PeriodCodeToFirstDay(item.included), kDateLong));
                 whole = table->AppendRecord();
                 SetProgressWindowPos(++done);
                 return whole;

@@ -16,9 +16,9 @@ namespace kavlen {
 struct DkpExportItem {
     std::int32_t plant = 0;
     std::int32_t centre = 0;
-    std::int32_t place = 0;      // responsible place
+    std::int32_t place = 0;  // responsible place
     std::int32_t inventory = 0;
-    std::string name;            // file code page
+    std::string name;  // file code page
     long double unitPrice = 0;
     long double quantity = 0;
     std::uint16_t included = 0;  // MMYY
@@ -31,7 +31,8 @@ struct DkpRegisterReaderHooks {
                        const std::function<bool(const DkpExportItem&)>& visit)>
         forEachItem;
     // The responsible places in number order (number, name in the file code page).
-    std::function<void(const std::function<bool(std::int32_t, const std::string&)>& visit)> forEachPlace;
+    std::function<void(const std::function<bool(std::int32_t, const std::string&)>& visit)>
+        forEachPlace;
 };
 extern DkpRegisterReaderHooks DkpRegisterReader;
 

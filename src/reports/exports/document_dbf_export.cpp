@@ -4,16 +4,16 @@
 
 #include <vector>
 
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
 #include "reports/exports/dbf_export.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
@@ -23,11 +23,11 @@ namespace kavlen {
 namespace {
 
 const std::vector<DbfColumn> kItemColumns = {
-    {"Poradi", 'N', 3, 0},   {"Doklad", 'N', 8, 0},  {"DruhPo", 'N', 2, 0},   {"DodLi", 'N', 10, 0},
-    {"CisFak", 'N', 10, 0},  {"CIF", 'N', 4, 0},     {"Datum", 'D', 8, 0},    {"FakCe", 'N', 12, 2},
-    {"Objedn", 'N', 8, 0},   {"KodPol", 'C', 15, 0}, {"Nazev", 'C', 30, 0},   {"MJ", 'C', 10, 0},
-    {"SazbaDPH", 'N', 2, 0}, {"Regal", 'N', 5, 0},   {"CenaJe", 'N', 10, 2},  {"CenaPr", 'N', 10, 2},
-    {"Mnoz", 'N', 10, 2},    {"Sleva", 'N', 5, 2},   {"MD", 'N', 6, 0},       {"DAL", 'N', 6, 0},
+    {"Poradi", 'N', 3, 0},   {"Doklad", 'N', 8, 0},  {"DruhPo", 'N', 2, 0},  {"DodLi", 'N', 10, 0},
+    {"CisFak", 'N', 10, 0},  {"CIF", 'N', 4, 0},     {"Datum", 'D', 8, 0},   {"FakCe", 'N', 12, 2},
+    {"Objedn", 'N', 8, 0},   {"KodPol", 'C', 15, 0}, {"Nazev", 'C', 30, 0},  {"MJ", 'C', 10, 0},
+    {"SazbaDPH", 'N', 2, 0}, {"Regal", 'N', 5, 0},   {"CenaJe", 'N', 10, 2}, {"CenaPr", 'N', 10, 2},
+    {"Mnoz", 'N', 10, 2},    {"Sleva", 'N', 5, 2},   {"MD", 'N', 6, 0},      {"DAL", 'N', 6, 0},
 };
 
 void WriteRow(ExportTable& table, const DocumentRecord& r, int coding) {
@@ -44,7 +44,8 @@ void WriteRow(ExportTable& table, const DocumentRecord& r, int coding) {
     table.SetNumber("Objedn", r.inventoryNumber, 0);
     table->SetField("KodPol", ExportText(ItemKeyText(r.item.View()), coding));
     table->SetField("Nazev", ExportText(r.name.View(), coding));
-    table->SetField("MJ", ExportText(PadLeft(10, StripChar('B', ' ', UnitOfMeasureName(r.unit))), coding));
+    table->SetField(
+        "MJ", ExportText(PadLeft(10, StripChar('B', ' ', UnitOfMeasureName(r.unit))), coding));
     table.SetNumber("SazbaDPH", VatRateForPeriod(r.vatRateCode, CurrentPeriodCode()), 0);
     table.SetNumber("Regal", r.weight, 0);
     table.SetNumber("CenaJe", r.unitPrice, 2);
@@ -60,7 +61,8 @@ void WriteRow(ExportTable& table, const DocumentRecord& r, int coding) {
 void ExportDocumentItemsDbf() {
     DbfExportParams params;
     params.coding = 1;
-    params.name.Assign(WorkingPeriod.YearDataDir + "DATA" + IntToStrZero(WorkingPeriod.Month, 2) + ".DBF");
+    params.name.Assign(WorkingPeriod.YearDataDir + "DATA" + IntToStrZero(WorkingPeriod.Month, 2) +
+                       ".DBF");
     if (!ExecuteDbfFileDialog(params)) return;
     const std::string name = FileToScreen(params.Name());
     if (!DocumentFile) return;
@@ -75,21 +77,22 @@ void ExportDocumentItemsDbf() {
         SetProgressWindowPos(p);
         file.GoToDocument(p);
         if (file.HeaderRecordNo < 0) continue;
-        file.ForEachRecordOfDocument(file.HeaderRecordNo, [&](std::int32_t recno, const DocumentRecord& r) {
-            if ((r.flags & kDocCancelled) != 0) return true;
-            WriteRow(table, r, params.coding);
-            whole = table->AppendRecord();
-            // A transfer line: the other side is the record after it. The
-            // document's header carries the type too, but no side of its own.
-            if (whole && r.movementType == kMovementCentreTransferIssue && recno != file.HeaderRecordNo &&
-                recno + 1 < records) {
-                DocumentRecord other{};
-                file.ReadRecordInto(recno + 1, other);
-                WriteRow(table, other, params.coding);
+        file.ForEachRecordOfDocument(
+            file.HeaderRecordNo, [&](std::int32_t recno, const DocumentRecord& r) {
+                if ((r.flags & kDocCancelled) != 0) return true;
+                WriteRow(table, r, params.coding);
                 whole = table->AppendRecord();
-            }
-            return whole;
-        });
+                // A transfer line: the other side is the record after it. The
+                // document's header carries the type too, but no side of its own.
+                if (whole && r.movementType == kMovementCentreTransferIssue &&
+                    recno != file.HeaderRecordNo && recno + 1 < records) {
+                    DocumentRecord other{};
+                    file.ReadRecordInto(recno + 1, other);
+                    WriteRow(table, other, params.coding);
+                    whole = table->AppendRecord();
+                }
+                return whole;
+            });
     }
     CloseProgressWindow();
     if (whole) table.Commit();

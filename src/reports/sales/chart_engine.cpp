@@ -18,9 +18,13 @@ namespace kavlen {
 namespace {
 
 // Round as the chart always did: halves to the even neighbour.
-int RoundI(double value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundI(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
-double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double Radians(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
 
 enum class TextAlign { TopLeft, TopCentre, BottomRight };
 
@@ -33,20 +37,27 @@ struct FontMode {
 
 FontMode ModeOf(int mode) {
     switch (mode) {
-        case 2: return {true, 10, false, TextAlign::TopCentre};
-        case 3: return {true, 10, false, TextAlign::BottomRight};
-        case 4: return {true, 12, false, TextAlign::TopCentre};
-        case 5: return {true, 12, true, TextAlign::TopCentre};
-        case 6: return {false, 10, false, TextAlign::TopLeft};
-        default: return {false, 10, false, TextAlign::TopLeft};
+        case 2:
+            return {true, 10, false, TextAlign::TopCentre};
+        case 3:
+            return {true, 10, false, TextAlign::BottomRight};
+        case 4:
+            return {true, 12, false, TextAlign::TopCentre};
+        case 5:
+            return {true, 12, true, TextAlign::TopCentre};
+        case 6:
+            return {false, 10, false, TextAlign::TopLeft};
+        default:
+            return {false, 10, false, TextAlign::TopLeft};
     }
 }
 
 QFont GraphFont(bool sans, int points) {
     QFont font;
     if (sans) {
-        font.setFamilies({QStringLiteral("Arial CE"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                          QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+        font.setFamilies({QStringLiteral("Arial CE"), QStringLiteral("Arial"),
+                          QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                          QStringLiteral("sans-serif")});
         font.setStyleHint(QFont::SansSerif);
     } else {
         font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
@@ -60,31 +71,36 @@ QFont GraphFont(bool sans, int points) {
 
 }  // namespace
 
-GraphItem NewGraphItem(std::int16_t colour, std::int16_t colour2, std::optional<std::string> label, double value) {
+GraphItem NewGraphItem(std::int16_t colour, std::int16_t colour2, std::optional<std::string> label,
+                       double value) {
     return GraphItem{colour, colour2, value, std::move(label)};
 }
 
-GraphSeries NewGraphSeries(std::vector<GraphItem> items) { return GraphSeries{std::move(items)}; }
+GraphSeries NewGraphSeries(std::vector<GraphItem> items) {
+    return GraphSeries{std::move(items)};
+}
 
-void FreeGraphSeries(GraphSeriesList& series) { series.clear(); }
+void FreeGraphSeries(GraphSeriesList& series) {
+    series.clear();
+}
 
 QColor GraphColor(int code) {
     static constexpr std::array<std::array<int, 3>, 16> kPalette{{{0, 0, 0},
-                                                                   {0, 0, 120},
-                                                                   {0, 120, 0},
-                                                                   {0, 100, 100},
-                                                                   {120, 0, 0},
-                                                                   {120, 0, 120},
-                                                                   {80, 80, 50},
-                                                                   {200, 200, 200},
-                                                                   {100, 100, 100},
-                                                                   {0, 0, 255},
-                                                                   {0, 255, 0},
-                                                                   {0, 255, 255},
-                                                                   {255, 0, 0},
-                                                                   {255, 0, 255},
-                                                                   {255, 255, 0},
-                                                                   {255, 255, 255}}};
+                                                                  {0, 0, 120},
+                                                                  {0, 120, 0},
+                                                                  {0, 100, 100},
+                                                                  {120, 0, 0},
+                                                                  {120, 0, 120},
+                                                                  {80, 80, 50},
+                                                                  {200, 200, 200},
+                                                                  {100, 100, 100},
+                                                                  {0, 0, 255},
+                                                                  {0, 255, 0},
+                                                                  {0, 255, 255},
+                                                                  {255, 0, 0},
+                                                                  {255, 0, 255},
+                                                                  {255, 255, 0},
+                                                                  {255, 255, 255}}};
     if (code < 0 || code > 15) return QColor(0, 0, 0);
     const auto& c = kPalette[static_cast<std::size_t>(code)];
     return QColor(c[0], c[1], c[2]);
@@ -94,14 +110,17 @@ GraphPoint RadialPoint(int cx, int cy, int radius, int angle) {
     const auto t = [radius](int a) { return RoundI(std::tan(Radians(a)) * radius); };
     const int r = radius;
     if (angle <= 45) return {cx + r, angle == 0 ? cy : cy - t(angle)};
-    if (angle <= 135) return {angle < 90 ? cx + t(90 - angle) : angle > 90 ? cx - t(angle - 90) : cx, cy - r};
-    if (angle <= 225) return {cx - r, angle < 180 ? cy - t(180 - angle) : angle > 180 ? cy + t(angle - 180) : cy};
-    if (angle <= 315) return {angle < 270 ? cx - t(270 - angle) : angle > 270 ? cx + t(angle - 270) : cx, cy + r};
+    if (angle <= 135)
+        return {angle < 90 ? cx + t(90 - angle) : angle > 90 ? cx - t(angle - 90) : cx, cy - r};
+    if (angle <= 225)
+        return {cx - r, angle < 180 ? cy - t(180 - angle) : angle > 180 ? cy + t(angle - 180) : cy};
+    if (angle <= 315)
+        return {angle < 270 ? cx - t(270 - angle) : angle > 270 ? cx + t(angle - 270) : cx, cy + r};
     return {cx + r, angle < 360 ? cy + t(360 - angle) : cy};
 }
 
-TGraph::TGraph(std::string_view title, std::string_view bottomTitle, GraphAxis axis1, std::string_view leftTitle,
-               GraphAxis axis2, bool pie)
+TGraph::TGraph(std::string_view title, std::string_view bottomTitle, GraphAxis axis1,
+               std::string_view leftTitle, GraphAxis axis2, bool pie)
     : ChartTitle(FileToScreen(title)),
       Title(title),
       BottomTitle(bottomTitle),
@@ -141,9 +160,15 @@ void TGraph::GraphTextOut(int x, int y, std::string_view storedText) {
     p.translate(x, y);
     if (m.rotated) p.rotate(-90);
     switch (m.align) {
-        case TextAlign::TopLeft: p.drawText(0, metrics.ascent(), text); break;
-        case TextAlign::TopCentre: p.drawText(-width / 2, metrics.ascent(), text); break;
-        case TextAlign::BottomRight: p.drawText(-width, -metrics.descent(), text); break;
+        case TextAlign::TopLeft:
+            p.drawText(0, metrics.ascent(), text);
+            break;
+        case TextAlign::TopCentre:
+            p.drawText(-width / 2, metrics.ascent(), text);
+            break;
+        case TextAlign::BottomRight:
+            p.drawText(-width, -metrics.descent(), text);
+            break;
     }
     p.restore();
 }
@@ -181,7 +206,8 @@ void TGraph::DrawGraphTitles() {
     if (!BottomTitle.empty()) {
         Bottom -= RoundI(CharHeight * 1.3);
         if (Pie)
-            GraphTextOut(Left + CentreX, Left + CentreY + Radius + (Bottom - Top) / 20, BottomTitle);
+            GraphTextOut(Left + CentreX, Left + CentreY + Radius + (Bottom - Top) / 20,
+                         BottomTitle);
         else
             GraphTextOut(Left + (Right - Left - BottomTitleWidth) / 2, Bottom, BottomTitle);
     }
@@ -224,8 +250,10 @@ void TGraph::DrawSlice(const GraphItem& item, int start, int end, int number) {
         // The segment runs counter-clockwise between the rays through the two
         // radial points.
         const GraphPoint a = RadialPoint(cx, cy, r, start), b = RadialPoint(cx, cy, r, end);
-        double from = std::atan2(static_cast<double>(cy - a.y), static_cast<double>(a.x - cx)) * 180.0 / std::numbers::pi;
-        double to = std::atan2(static_cast<double>(cy - b.y), static_cast<double>(b.x - cx)) * 180.0 / std::numbers::pi;
+        double from = std::atan2(static_cast<double>(cy - a.y), static_cast<double>(a.x - cx)) *
+                      180.0 / std::numbers::pi;
+        double to = std::atan2(static_cast<double>(cy - b.y), static_cast<double>(b.x - cx)) *
+                    180.0 / std::numbers::pi;
         if (from < 0) from += 360;
         if (to <= from) to += 360;
         if (end - start >= 360) to = from + 360;
@@ -262,7 +290,8 @@ void TGraph::DrawGraphLegend(const GraphSeriesList& series, int count) {
         SetTextColour(item.colour);
         if (Pie) SetTextColour(ForegroundCode());
         const std::string prefix = PadLeft(NumberWidth, std::to_string(number)) + ". ";
-        if (item.label) GraphTextOut(LegendLeft, LegendTop, PadRight(LongestLabel, prefix + *item.label));
+        if (item.label)
+            GraphTextOut(LegendLeft, LegendTop, PadRight(LongestLabel, prefix + *item.label));
         LegendTop += step;
     }
 }

@@ -36,7 +36,8 @@ struct GraphSeries {
 };
 using GraphSeriesList = std::vector<GraphSeries>;
 
-GraphItem NewGraphItem(std::int16_t colour, std::int16_t colour2, std::optional<std::string> label, double value);
+GraphItem NewGraphItem(std::int16_t colour, std::int16_t colour2, std::optional<std::string> label,
+                       double value);
 GraphSeries NewGraphSeries(std::vector<GraphItem> items);
 void FreeGraphSeries(GraphSeriesList& series);
 
@@ -68,8 +69,8 @@ struct DrawnSlice {
 class TGraph {
 public:
     // Init; pie: InitPie.
-    TGraph(std::string_view title, std::string_view bottomTitle, GraphAxis axis1, std::string_view leftTitle,
-           GraphAxis axis2, bool pie);
+    TGraph(std::string_view title, std::string_view bottomTitle, GraphAxis axis1,
+           std::string_view leftTitle, GraphAxis axis2, bool pie);
     virtual ~TGraph();
     TGraph(const TGraph&) = delete;
     TGraph& operator=(const TGraph&) = delete;

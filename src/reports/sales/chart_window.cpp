@@ -9,9 +9,9 @@
 #include <QScreen>
 
 #include "base/text/code_page_literal.h"
-#include "print/forms/form_printer.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/windows_printer.h"
+#include "print/forms/form_printer.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 
@@ -66,7 +66,8 @@ void TGraphForm::TiskClick() {
             painter->save();
             Chart.Draw(*painter, 100, 10, true, device.PageHeightDots(), device.PageWidthDots());
             QFont font(QStringLiteral("Arial"), 14, QFont::Bold);
-            font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+            font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                              QStringLiteral("DejaVu Sans")});
             painter->setFont(font);
             painter->setPen(QPen(Qt::black));
             const QString title = ScreenToQString(Chart.ChartTitle);

@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/storage/external_sort.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
-#include "partners/prices/customer_prices.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
+#include "partners/prices/customer_prices.h"
 #include "print/report_print_dialog.h"
 #include "reports/sales/report_work_sort.h"
 #include "reports/stock/stock_list_report.h"
@@ -25,15 +25,16 @@ namespace kavlen {
 namespace {
 
 std::string Head(int mode) {
-    const std::string key = mode == 1 ? (" " + ScreenToFile(ItemCodeHeading()) + "  " +
-                                         ScreenToFile(ItemNameHeading()))
-                                            .substr(0, 160)
-                                      : " o d b ě r a t e l"_kam.str();
+    const std::string key =
+        mode == 1 ? (" " + ScreenToFile(ItemCodeHeading()) + "  " + ScreenToFile(ItemNameHeading()))
+                        .substr(0, 160)
+                  : " o d b ě r a t e l"_kam.str();
     return PadRight(50, key) + PadLeft(10, "cena");
 }
 
 std::string PriceListName(int mode) {
-    return "Odběratelský ceník - "_kam.str() + (mode == 1 ? "dle odběratelů"_kam.str() : "dle zboží"_kam.str());
+    return "Odběratelský ceník - "_kam.str() +
+           (mode == 1 ? "dle odběratelů"_kam.str() : "dle zboží"_kam.str());
 }
 
 // The card's key of the item part (an annual contract's kind read as a price's).
@@ -52,8 +53,9 @@ std::string CardName(int warehouse, std::string_view itemPart) {
 }  // namespace
 
 TCustomerPriceListReport::TCustomerPriceListReport(int mode)
-    : TDataReport(ReportPeriodHeading(), StockReportConfig.rightTitle, static_cast<std::int32_t>(Head(mode).size()), 62,
-                  PriceListName(mode), Head(mode), "", ""),
+    : TDataReport(ReportPeriodHeading(), StockReportConfig.rightTitle,
+                  static_cast<std::int32_t>(Head(mode).size()), 62, PriceListName(mode), Head(mode),
+                  "", ""),
       mode_(mode) {
     work_.Init(&Rec, sizeof Rec);
     if (mode_ == 1)
@@ -65,7 +67,9 @@ TCustomerPriceListReport::TCustomerPriceListReport(int mode)
     SetGroup(std::move(group));
 }
 
-TCustomerPriceListReport::~TCustomerPriceListReport() { work_.Done(); }
+TCustomerPriceListReport::~TCustomerPriceListReport() {
+    work_.Done();
+}
 
 void TCustomerPriceListReport::PrepareData() {
     TCustomerPriceFile file;
@@ -113,9 +117,15 @@ void TCustomerPriceListReport::PrepareData() {
     DataFailed = !SortedWorkFileReady(work_, rc);
 }
 
-void TCustomerPriceListReport::ReadRecord() { work_.ReadRec(&Rec); }
-bool TCustomerPriceListReport::AtEnd() { return work_.Eof(); }
-std::int32_t TCustomerPriceListReport::RecordCount() { return work_.FileSize(); }
+void TCustomerPriceListReport::ReadRecord() {
+    work_.ReadRec(&Rec);
+}
+bool TCustomerPriceListReport::AtEnd() {
+    return work_.Eof();
+}
+std::int32_t TCustomerPriceListReport::RecordCount() {
+    return work_.FileSize();
+}
 
 void TCustomerPriceListReport::GroupHeader(TLineReport&) {
     std::string line;
@@ -133,7 +143,8 @@ void TCustomerPriceListReport::GroupHeader(TLineReport&) {
 void TCustomerPriceListReport::PrintRecord() {
     std::string line;
     if (mode_ == 1)
-        line = " " + FormatItemCode(CardKeyOf(Rec.item.View())) + "  " + CardName(Rec.warehouse, Rec.item.View());
+        line = " " + FormatItemCode(CardKeyOf(Rec.item.View())) + "  " +
+               CardName(Rec.warehouse, Rec.item.View());
     else
         line = PadLeft(4, std::to_string(Rec.partner)) + " " + PartnerName(Rec.partner);
     PrintLine(PadRight(50, line).substr(0, 50) + RealToStr(Rec.price, 10, 2));

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 
 namespace kavlen {

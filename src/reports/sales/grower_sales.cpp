@@ -10,18 +10,18 @@
 
 #include "accounting/books/accounting_table_reads.h"
 #include "accounting/books/cash_book.h"
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
@@ -33,9 +33,13 @@ namespace kavlen {
 
 namespace {
 
-std::string Trim(const std::string& text) { return StripChar('B', ' ', text); }
+std::string Trim(const std::string& text) {
+    return StripChar('B', ' ', text);
+}
 
-bool IsCashType(int type) { return NumberInList(type, BusinessConfig.cooperativeVatCashTypes); }
+bool IsCashType(int type) {
+    return NumberInList(type, BusinessConfig.cooperativeVatCashTypes);
+}
 
 // The order of the merge and of the reports.
 bool SaleLess(const GrowerSaleRecord& a, const GrowerSaleRecord& b) {
@@ -47,8 +51,8 @@ bool SaleLess(const GrowerSaleRecord& a, const GrowerSaleRecord& b) {
 }
 
 bool SameDocument(const GrowerSaleRecord& a, const GrowerSaleRecord& b) {
-    return a.deliveryNote == b.deliveryNote && a.movementType == b.movementType && a.date == b.date &&
-           a.document == b.document;
+    return a.deliveryNote == b.deliveryNote && a.movementType == b.movementType &&
+           a.date == b.date && a.document == b.document;
 }
 
 void AddTo(Real48& sum, const Real48& more) {
@@ -56,7 +60,9 @@ void AddTo(Real48& sum, const Real48& more) {
 }
 
 // The month before, as (month, year).
-std::pair<int, int> MonthBefore(int month, int year) { return month == 1 ? std::pair{12, year - 1} : std::pair{month - 1, year}; }
+std::pair<int, int> MonthBefore(int month, int year) {
+    return month == 1 ? std::pair{12, year - 1} : std::pair{month - 1, year};
+}
 
 }  // namespace
 
@@ -75,7 +81,9 @@ PaymentBooks PaymentBooks::Load() {
         if (OpenAccountingTableForReading(table, "KOF", kof)) {
             books.open = true;
             table.ReadEach(0, [&](std::int32_t) {
-                if (table.IsActive()) books.issued.emplace(TableFieldText(table, "FAKT"), BookDate(TableFieldText(table, "UHRA")));
+                if (table.IsActive())
+                    books.issued.emplace(TableFieldText(table, "FAKT"),
+                                         BookDate(TableFieldText(table, "UHRA")));
                 return true;
             });
             table.Done();
@@ -89,7 +97,8 @@ PaymentBooks PaymentBooks::Load() {
             table.ReadEach(0, [&](std::int32_t) {
                 if (table.IsActive())
                     books.received.emplace(TextToLong(TableFieldText(table, "CD")),
-                                           Received{BookDate(TableFieldText(table, "UHRA")), TableFieldText(table, "VS")});
+                                           Received{BookDate(TableFieldText(table, "UHRA")),
+                                                    TableFieldText(table, "VS")});
                 return true;
             });
             table.Done();
@@ -113,7 +122,8 @@ void GrowerSalesRun::CollectMonth(int month) {
     const int periodCode = month * 100 + WorkingPeriod.Year % 100;
     const std::int32_t warehouse = BusinessConfig.cooperativeWarehouse;
     const int documents = file->DocumentCount();
-    if (progress.month) progress.month("Zpracování dokladů měsíc "_kam.str() + IntToStrPlain(month), documents);
+    if (progress.month)
+        progress.month("Zpracování dokladů měsíc "_kam.str() + IntToStrPlain(month), documents);
     // An untouched item field hands over no key at all: every item too.
     const bool allItems = itemFilter.empty() || itemFilter == EmptyItemKey();
 
@@ -124,7 +134,8 @@ void GrowerSalesRun::CollectMonth(int month) {
             if (!file->GoToDocument(p)) continue;
             const DocumentRecord& h = file->Rec;
             if (h.warehouse != warehouse || !IsCooperativeMovement(h.movementType)) continue;
-            auto [it, fresh] = noteCustomers.emplace(h.headerValue, static_cast<std::uint16_t>(h.firm));
+            auto [it, fresh] =
+                noteCustomers.emplace(h.headerValue, static_cast<std::uint16_t>(h.firm));
             if (!fresh) it->second = std::min(it->second, static_cast<std::uint16_t>(h.firm));
         }
     }
@@ -134,16 +145,17 @@ void GrowerSalesRun::CollectMonth(int month) {
         if (progress.cancelled && progress.cancelled()) break;
         if (!file->GoToDocument(p) || file->HeaderRecordNo < 0) continue;
         const DocumentRecord header = file->Rec;
-            if (header.warehouse != warehouse) continue;
+        if (header.warehouse != warehouse) continue;
         const int type = header.movementType;
         const bool receivedInvoice = MovementCharacteristic(type) == 1;
         const bool considered = reportKind == 0 ? IsCooperativeMovement(type) || receivedInvoice
-                                : side == 0    ? IsCooperativeMovement(type)
-                                               : receivedInvoice;
+                                : side == 0     ? IsCooperativeMovement(type)
+                                                : receivedInvoice;
         if (!considered) continue;
 
         GrowerSaleRecord base{};
-        base.grower = static_cast<std::uint16_t>(receivedInvoice ? header.firm : LeadingFourDigits(header.headerValue));
+        base.grower = static_cast<std::uint16_t>(
+            receivedInvoice ? header.firm : LeadingFourDigits(header.headerValue));
         base.deliveryNote = header.headerValue;
         base.customer = static_cast<std::uint16_t>(header.firm);
         if (reportKind == 1 && side == 1) {
@@ -154,8 +166,8 @@ void GrowerSalesRun::CollectMonth(int month) {
         base.invoice = header.invoiceNumber;
         base.document = header.number;
         base.variableSymbol.Assign(std::string(10, ' '), true);
-        base.date = EncodeDateNum(static_cast<std::uint16_t>(header.dayMonth / 100), static_cast<std::uint16_t>(month),
-                                  WorkingPeriod.Year);
+        base.date = EncodeDateNum(static_cast<std::uint16_t>(header.dayMonth / 100),
+                                  static_cast<std::uint16_t>(month), WorkingPeriod.Year);
         base.issue = type >= 50 ? 1 : 0;
         base.kind.Assign(IsCashType(type) ? "HO" : "FA", true);
         if (reportKind == 1) {
@@ -164,45 +176,52 @@ void GrowerSalesRun::CollectMonth(int month) {
         }
 
         bool first = true;
-        file->ForEachRecordOfDocument(file->HeaderRecordNo, [&](std::int32_t, const DocumentRecord& line) {
-            if (!allItems && line.item.View() != itemFilter) return true;
-            const auto flags = static_cast<std::uint16_t>(line.flags);
-            if ((flags & kDocMovement) == 0 || (flags & kDocCancelled) != 0) return true;
-            GrowerSaleRecord r = base;
-            r.item.Assign(ItemKeyText(line.item.View()), true);
-            r.quantity = LineStockQuantity(line);
-            const double value = r.issue ? LineSaleValue(line, nullptr) : static_cast<double>(line.amount);
-            r.value = value;
-            r.vat = RoundVat(static_cast<long double>(value) * VatRateForPeriod(line.vatRateCode, periodCode) / 100.0L);
-            r.signedValue = r.issue ? value : -value;
-            if (first && books != nullptr) {
-                // A payment dated in a month before the document's does not count.
-                DateNum paid = 0;
-                if (r.issue) {
-                    const auto it = books->issued.find(Trim(FullInvoiceNumberText(r.invoice)));
-                    if (it != books->issued.end()) paid = it->second;
-                } else {
-                    const auto it = books->received.find(std::int32_t{r.invoice});
-                    if (it != books->received.end()) {
-                        paid = it->second.paid;
-                        base.variableSymbol.Assign(PadLeft(10, it->second.variableSymbol.substr(0, 10)), true);
-                        r.variableSymbol = base.variableSymbol;
+        file->ForEachRecordOfDocument(
+            file->HeaderRecordNo, [&](std::int32_t, const DocumentRecord& line) {
+                if (!allItems && line.item.View() != itemFilter) return true;
+                const auto flags = static_cast<std::uint16_t>(line.flags);
+                if ((flags & kDocMovement) == 0 || (flags & kDocCancelled) != 0) return true;
+                GrowerSaleRecord r = base;
+                r.item.Assign(ItemKeyText(line.item.View()), true);
+                r.quantity = LineStockQuantity(line);
+                const double value =
+                    r.issue ? LineSaleValue(line, nullptr) : static_cast<double>(line.amount);
+                r.value = value;
+                r.vat = RoundVat(static_cast<long double>(value) *
+                                 VatRateForPeriod(line.vatRateCode, periodCode) / 100.0L);
+                r.signedValue = r.issue ? value : -value;
+                if (first && books != nullptr) {
+                    // A payment dated in a month before the document's does not count.
+                    DateNum paid = 0;
+                    if (r.issue) {
+                        const auto it = books->issued.find(Trim(FullInvoiceNumberText(r.invoice)));
+                        if (it != books->issued.end()) paid = it->second;
+                    } else {
+                        const auto it = books->received.find(std::int32_t{r.invoice});
+                        if (it != books->received.end()) {
+                            paid = it->second.paid;
+                            base.variableSymbol.Assign(
+                                PadLeft(10, it->second.variableSymbol.substr(0, 10)), true);
+                            r.variableSymbol = base.variableSymbol;
+                        }
                     }
+                    const DateParts p = DecodeDateNum(paid), d = DecodeDateNum(r.date);
+                    if (paid != 0 && (p.year < d.year || (p.year == d.year && p.month < d.month)))
+                        paid = 0;
+                    base.paid = paid;
+                    r.paid = paid;
                 }
-                const DateParts p = DecodeDateNum(paid), d = DecodeDateNum(r.date);
-                if (paid != 0 && (p.year < d.year || (p.year == d.year && p.month < d.month))) paid = 0;
-                base.paid = paid;
-                r.paid = paid;
-            }
-            first = false;
-            records.push_back(r);
-            return true;
-        });
+                first = false;
+                records.push_back(r);
+                return true;
+            });
     }
     file->Done();
 }
 
-void GrowerSalesRun::Sort() { std::stable_sort(records.begin(), records.end(), SaleLess); }
+void GrowerSalesRun::Sort() {
+    std::stable_sort(records.begin(), records.end(), SaleLess);
+}
 
 void GrowerSalesRun::Merge() {
     Sort();
@@ -238,13 +257,17 @@ void GrowerSalesRun::CarryOpenDeliveries(int month, int year) {
         bool keptOpen = false, foreignIssue = false;
         for (std::size_t i = first; i < end; ++i) {
             const GrowerSaleRecord& r = old[i];
-            balance += r.issue ? -static_cast<long double>(r.value) : static_cast<long double>(r.value);
-            if (r.paid == 0 && (r.date > startDay || r.document > BusinessConfig.cooperativeLastStartDocument)) keptOpen = true;
+            balance +=
+                r.issue ? -static_cast<long double>(r.value) : static_cast<long double>(r.value);
+            if (r.paid == 0 &&
+                (r.date > startDay || r.document > BusinessConfig.cooperativeLastStartDocument))
+                keptOpen = true;
             if (r.issue && MovementCharacteristic(r.movementType) != 4) foreignIssue = true;
         }
         const bool closed = IsZeroAmount(balance) && !keptOpen;
         if (!closed && !foreignIssue && old[first].deliveryNote != 0)
-            records.insert(records.end(), old.begin() + static_cast<std::ptrdiff_t>(first), old.begin() + static_cast<std::ptrdiff_t>(end));
+            records.insert(records.end(), old.begin() + static_cast<std::ptrdiff_t>(first),
+                           old.begin() + static_cast<std::ptrdiff_t>(end));
         first = end;
     }
 }
@@ -271,7 +294,8 @@ bool BuildGrowerBalance() {
     CloseProgressWindow();
     const std::string name = GrowerBalanceFileName(month, year);
     ForceFileDir(name);
-    const std::string bytes(reinterpret_cast<const char*>(run.records.data()), run.records.size() * sizeof(GrowerSaleRecord));
+    const std::string bytes(reinterpret_cast<const char*>(run.records.data()),
+                            run.records.size() * sizeof(GrowerSaleRecord));
     // One counted write for the fault seam: the file is replaced whole or not at all.
     if (WriteFaultCheck() != 0 || ReplaceFileContents(name, bytes) != 0) {
         ShowErrorBox("Nelze zapsat soubor "_kam.str() + name);

@@ -35,22 +35,24 @@ struct DocumentRecord;
 
 #pragma pack(push, 1)
 struct GrowerSaleRecord {
-    std::uint16_t grower;             // 0: the partner of a received invoice, else the delivery note's first four digits
-    std::int32_t deliveryNote;        // 2: the header's field at 12
-    std::uint16_t customer;           // 6: the document's partner (the growers' turnover: the delivery note's customer)
-    std::uint8_t movementType;        // 8
-    std::int32_t invoice;             // 9
-    std::int32_t document;            // 13
-    ShortString<10> variableSymbol;   // 17: of the received invoice, right-aligned; else blanks
-    DateNum date;                     // 28: the document's day and month in the working year
-    ShortString<15> item;             // 30: item key in its text form
-    Real48 quantity;                  // 46: in stock units
-    Real48 value;                     // 52: sale value after discount (issue), line amount (receipt)
-    Real48 vat;                       // 58
-    Real48 signedValue;               // 64: + issue, - receipt
-    DateNum paid;                     // 70: payment date, 0 unpaid or unknown
-    ShortString<2> kind;              // 72: "HO" for a cash movement type (DPHOTOVE), else "FA"
-    std::uint8_t issue;               // 75: 1 for movement type 50 or above
+    std::uint16_t
+        grower;  // 0: the partner of a received invoice, else the delivery note's first four digits
+    std::int32_t deliveryNote;  // 2: the header's field at 12
+    std::uint16_t customer;     // 6: the document's partner (the growers' turnover: the delivery
+                                // note's customer)
+    std::uint8_t movementType;  // 8
+    std::int32_t invoice;       // 9
+    std::int32_t document;      // 13
+    ShortString<10> variableSymbol;  // 17: of the received invoice, right-aligned; else blanks
+    DateNum date;                    // 28: the document's day and month in the working year
+    ShortString<15> item;            // 30: item key in its text form
+    Real48 quantity;                 // 46: in stock units
+    Real48 value;                    // 52: sale value after discount (issue), line amount (receipt)
+    Real48 vat;                      // 58
+    Real48 signedValue;              // 64: + issue, - receipt
+    DateNum paid;                    // 70: payment date, 0 unpaid or unknown
+    ShortString<2> kind;             // 72: "HO" for a cash movement type (DPHOTOVE), else "FA"
+    std::uint8_t issue;              // 75: 1 for movement type 50 or above
 };
 #pragma pack(pop)
 static_assert(sizeof(GrowerSaleRecord) == 76, "the grower-sales record");
@@ -81,11 +83,11 @@ struct GrowerSalesProgress {
 };
 
 struct GrowerSalesRun {
-    int reportKind = 0;     // 0 the grower sales, 1 the turnover
-    int side = 0;           // turnover: 0 customers, 1 growers
+    int reportKind = 0;  // 0 the grower sales, 1 the turnover
+    int side = 0;        // turnover: 0 customers, 1 growers
     std::uint16_t customerFilter = 0;
     std::uint16_t growerFilter = 0;
-    std::string itemFilter;  // stored item key; none or the empty item key selects all
+    std::string itemFilter;               // stored item key; none or the empty item key selects all
     const PaymentBooks* books = nullptr;  // none: no payment dates
     GrowerSalesProgress progress;
 

@@ -2,12 +2,12 @@
 
 #include "reports/sales/grower_sales_report.h"
 
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
 #include "print/report_print_dialog.h"
 #include "ui/month_choice.h"
@@ -16,13 +16,16 @@ namespace kavlen {
 
 namespace {
 
-const std::string kHead = " dod. list              faktura  var.symb.   doklad   ze dne   základ-Kč  uhr.dne"_kam.str();
+const std::string kHead =
+    " dod. list              faktura  var.symb.   doklad   ze dne   základ-Kč  uhr.dne"_kam.str();
 
 }  // namespace
 
 TGrowerSalesReport::TGrowerSalesReport(std::string_view title, std::uint16_t months)
-    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(kHead.size()), 64, title, kHead, "", ""),
-      title_(title), months_(months) {
+    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(kHead.size()), 64, title,
+                  kHead, "", ""),
+      title_(title),
+      months_(months) {
     AddBreakField('I', 2, &Rec.grower);
     AddBreakField('L', 10, &Rec.deliveryNote);
     AddBreakField('B', 6, &Rec.movementType);
@@ -68,7 +71,9 @@ void TGrowerSalesReport::PrepareData() {
     next_ = 0;
 }
 
-void TGrowerSalesReport::ReadRecord() { Rec = run_.records[next_++]; }
+void TGrowerSalesReport::ReadRecord() {
+    Rec = run_.records[next_++];
+}
 
 void TGrowerSalesReport::PageHeader() {
     SetReportName(title_ + ": " + IntToStrWidth(Rec.grower, 2) + " " + PartnerName(Rec.grower));
@@ -86,13 +91,17 @@ void TGrowerSalesReport::GroupHeader(TLineReport& r) {
 void TGrowerSalesReport::GroupFooter(TLineReport& r) {
     if (r.Level() == 1) {
         const GrowerSaleRecord& d = document_;
-        const std::string kind = d.issue ? "prodej "_kam.str() + d.kind.Str() : "nákup    "_kam.str();
-        PrintLine(IntToStrWidth(d.deliveryNote, 10) + " " + kind + " " + IntToStrWidth(d.invoice, 10) + " " +
-                  d.variableSymbol.Str() + " " + IntToStrWidth(d.document, 8) + " " + DateNumToShortText(d.date) + " " +
-                  FormatSum(1) + " " + (d.paid == 0 ? std::string(8, ' ') : DateNumToShortText(d.paid)));
+        const std::string kind =
+            d.issue ? "prodej "_kam.str() + d.kind.Str() : "nákup    "_kam.str();
+        PrintLine(IntToStrWidth(d.deliveryNote, 10) + " " + kind + " " +
+                  IntToStrWidth(d.invoice, 10) + " " + d.variableSymbol.Str() + " " +
+                  IntToStrWidth(d.document, 8) + " " + DateNumToShortText(d.date) + " " +
+                  FormatSum(1) + " " +
+                  (d.paid == 0 ? std::string(8, ' ') : DateNumToShortText(d.paid)));
     } else if (r.Level() == 4) {
         PrintLine(RepeatChar('-', Width));
-        PrintLine(std::string(11, ' ') + "Marže (zisk)"_kam.str() + std::string(38, ' ') + FormatSum(3));
+        PrintLine(std::string(11, ' ') + "Marže (zisk)"_kam.str() + std::string(38, ' ') +
+                  FormatSum(3));
         PrintLine("");
     }
 }

@@ -4,21 +4,21 @@
 
 #include <QLabel>
 
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_record.h"
 #include "partners/partner_register.h"
 #include "print/report_print_dialog.h"
-#include "stock/posting/stock_card_file.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/cards/stock_item_lookup.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/main_window_hooks.h"
@@ -42,20 +42,25 @@ std::string StoredItemOf(TInpSklPol* field) {
 
 // The cooperative warehouse's card of an item; its name ("" when none).
 std::string CooperativeCardName(std::string_view storedItem) {
-    if (storedItem.empty() || !ReadStockCard(BusinessConfig.cooperativeWarehouse, storedItem) || !CardFile ||
-        !CardFile->Found)
+    if (storedItem.empty() || !ReadStockCard(BusinessConfig.cooperativeWarehouse, storedItem) ||
+        !CardFile || !CardFile->Found)
         return {};
     return std::string(CardFile->Card.name.View());
 }
 
-bool AllItems(std::string_view storedItem) { return storedItem.empty() || storedItem == EmptyItemKey(); }
+bool AllItems(std::string_view storedItem) {
+    return storedItem.empty() || storedItem == EmptyItemKey();
+}
 
 void PartyNote(TInpStr& field, TNote& note, QWidget*) {
     std::uint16_t number = 0;
     field.GetData(reinterpret_cast<std::uint8_t*>(&number));
-    if (number == 0) note.SetNote("všichni"_kam);
-    else if (PartnerExists(number)) note.SetNote(PartnerName(number));
-    else note.SetNote("Neznámý kód"_kam);
+    if (number == 0)
+        note.SetNote("všichni"_kam);
+    else if (PartnerExists(number))
+        note.SetNote(PartnerName(number));
+    else
+        note.SetNote("Neznámý kód"_kam);
 }
 
 TInpStr* PartyField(QWidget* form, int top, std::string_view label) {
@@ -76,7 +81,8 @@ TNote* NoteAt(QWidget* form, int top) {
     return note;
 }
 
-TRadioButtons* Choice(QWidget* form, std::string_view title, std::string_view storedItems, int x, int y) {
+TRadioButtons* Choice(QWidget* form, std::string_view title, std::string_view storedItems, int x,
+                      int y) {
     auto* r = new TRadioButtons(form);
     r->setTitle(ScreenToQString(FileToScreen(title)));
     r->SetItemList(FileToScreen(storedItems));
@@ -92,21 +98,29 @@ class WithFirstLine : public Base {
 public:
     template <class... Args>
     WithFirstLine(std::string firstLine, std::string firstKey, Args&&... args)
-        : Base(std::forward<Args>(args)...), firstLine_(std::move(firstLine)), firstKey_(std::move(firstKey)) {
+        : Base(std::forward<Args>(args)...),
+          firstLine_(std::move(firstLine)),
+          firstKey_(std::move(firstKey)) {
         EnsureFirstLine();
     }
 
     void GetText(std::int32_t index, std::string& line) override {
-        if (index == 0) line = firstLine_;
-        else Base::GetText(index - 1, line);
+        if (index == 0)
+            line = firstLine_;
+        else
+            Base::GetText(index - 1, line);
     }
     void GetKeyText(std::int32_t index, std::string& text) override {
-        if (index == 0) text = firstKey_;
-        else Base::GetKeyText(index - 1, text);
+        if (index == 0)
+            text = firstKey_;
+        else
+            Base::GetKeyText(index - 1, text);
     }
     void Locate(std::string_view text) override {
-        if (IsFirstKey(text)) this->Current = 0;
-        else InBase([&] { Base::Locate(text); });
+        if (IsFirstKey(text))
+            this->Current = 0;
+        else
+            InBase([&] { Base::Locate(text); });
     }
     bool SearchTyped(std::string_view text) override {
         bool done = false;
@@ -135,8 +149,12 @@ public:
         Base::AfterSelect(index);
         ++index;
     }
-    void BeforeLookup() override { InBase([&] { Base::BeforeLookup(); }); }
-    void ApplyFilter(std::string_view text) override { InBase([&] { Base::ApplyFilter(text); }); }
+    void BeforeLookup() override {
+        InBase([&] { Base::BeforeLookup(); });
+    }
+    void ApplyFilter(std::string_view text) override {
+        InBase([&] { Base::ApplyFilter(text); });
+    }
 
 private:
     static constexpr int kMarker = 0;
@@ -201,11 +219,12 @@ TdEditParam::TdEditParam(QWidget* owner, std::string_view firstLabel, std::strin
     NoteZbozi = NoteAt(this, 38);
     NotePest = NoteAt(this, 66);
     Souctovat = Choice(this, "Součtovat:"_kam,
-                       std::string(firstSum) + ";" + "za zboží"_kam.str() + ";" + std::string(thirdSum) + ";" +
-                           "nesoučtovat-položky"_kam.str(),
+                       std::string(firstSum) + ";" + "za zboží"_kam.str() + ";" +
+                           std::string(thirdSum) + ";" + "nesoučtovat-položky"_kam.str(),
                        12, 100);
     RadioButtons2 = Choice(this, "Typ sestavy:"_kam, "měsíční;roční"_kam, 200, 100);
-    Tridit = Choice(this, "Třídit dle:"_kam, "zboží, pěstitel;pěstitel, zboží"_kam, 200, 100 + RadioButtons2->height() + 8);
+    Tridit = Choice(this, "Třídit dle:"_kam, "zboží, pěstitel;pěstitel, zboží"_kam, 200,
+                    100 + RadioButtons2->height() + 8);
     resize(500, 100 + Souctovat->height() + 64);
     EnsureBuilt();
     SetFieldLookup(1, std::make_unique<TOdberatele>());
@@ -234,7 +253,7 @@ bool TdEditParam::ValidCheck(int fieldNumber) {
     }
     if (fieldNumber == 2 || all) {
         const std::string item = StoredItemOf(Zbozi);
-            if (!AllItems(item) && CooperativeCardName(item).empty()) {
+        if (!AllItems(item) && CooperativeCardName(item).empty()) {
             ShowError("Položka není na skladě"_kam);
             return false;
         }
@@ -271,16 +290,22 @@ std::string HeadLine(int side, const TurnoverParams& p) {
 }
 
 std::string SecondHead(const TurnoverParams& p, int width) {
-    return JustifyRight(p.kind == 0 ? "******* za měsíc *******"_kam.str() : "*** od počátku roku ****"_kam.str(), width);
+    return JustifyRight(
+        p.kind == 0 ? "******* za měsíc *******"_kam.str() : "*** od počátku roku ****"_kam.str(),
+        width);
 }
 
 }  // namespace
 
 TGrowerTurnoverReport::TGrowerTurnoverReport(int side, const TurnoverParams& params)
-    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(HeadLine(side, params).size()), 64,
-                  side == 0 ? "Odbyt zboží dle odběratelů"_kam.str() : "Odbyt zboží dle pěstitelů"_kam.str(),
-                  HeadLine(side, params), SecondHead(params, static_cast<int>(HeadLine(side, params).size())), ""),
-      side_(side), params_(params) {
+    : TDataReport(ReportPeriodHeading(), "",
+                  static_cast<std::int32_t>(HeadLine(side, params).size()), 64,
+                  side == 0 ? "Odbyt zboží dle odběratelů"_kam.str()
+                            : "Odbyt zboží dle pěstitelů"_kam.str(),
+                  HeadLine(side, params),
+                  SecondHead(params, static_cast<int>(HeadLine(side, params).size())), ""),
+      side_(side),
+      params_(params) {
     AddBreakField('I', 4, &Rec.customer);
     if (params_.order == 0) {
         AddBreakField('S', 15, &Rec.item);
@@ -317,19 +342,22 @@ void TGrowerTurnoverReport::PrepareData() {
             r.grower = customer;
         }
     const bool itemFirst = params_.order == 0;
-    std::stable_sort(run_.records.begin(), run_.records.end(), [itemFirst](const GrowerSaleRecord& a, const GrowerSaleRecord& b) {
-        if (a.customer != b.customer) return a.customer < b.customer;
-        const int items = a.item.View().compare(b.item.View());
-        if (itemFirst && items != 0) return items < 0;
-        if (a.grower != b.grower) return a.grower < b.grower;
-        if (!itemFirst && items != 0) return items < 0;
-        if (a.date != b.date) return a.date < b.date;
-        return a.document < b.document;
-    });
+    std::stable_sort(run_.records.begin(), run_.records.end(),
+                     [itemFirst](const GrowerSaleRecord& a, const GrowerSaleRecord& b) {
+                         if (a.customer != b.customer) return a.customer < b.customer;
+                         const int items = a.item.View().compare(b.item.View());
+                         if (itemFirst && items != 0) return items < 0;
+                         if (a.grower != b.grower) return a.grower < b.grower;
+                         if (!itemFirst && items != 0) return items < 0;
+                         if (a.date != b.date) return a.date < b.date;
+                         return a.document < b.document;
+                     });
     next_ = 0;
 }
 
-void TGrowerTurnoverReport::ReadRecord() { Rec = run_.records[next_++]; }
+void TGrowerTurnoverReport::ReadRecord() {
+    Rec = run_.records[next_++];
+}
 
 std::string TGrowerTurnoverReport::Line(int level) {
     // A footer prints the group just closed: its last record.
@@ -337,17 +365,22 @@ std::string TGrowerTurnoverReport::Line(int level) {
     const int itemLevel = params_.order == 0 ? 2 : 1;
     const int partyLevel = params_.order == 0 ? 1 : 2;
     const std::string code = FormatItemCode(ItemKeyFromText(Rec.item.View()));
-    const std::string itemPiece = level <= itemLevel
-                                      ? code + " " + PadRight(30, CooperativeCardName(ItemKeyFromText(Rec.item.View()))) + " "
-                                      : std::string(code.size() + 32, ' ');
+    const std::string itemPiece =
+        level <= itemLevel
+            ? code + " " + PadRight(30, CooperativeCardName(ItemKeyFromText(Rec.item.View()))) + " "
+            : std::string(code.size() + 32, ' ');
     const std::string partyPiece =
-        level <= partyLevel ? IntToStrWidth(Rec.grower, 4) + " " + PadRight(20, PartnerName(Rec.grower)) + " "
-                            : std::string(26, ' ');
+        level <= partyLevel
+            ? IntToStrWidth(Rec.grower, 4) + " " + PadRight(20, PartnerName(Rec.grower)) + " "
+            : std::string(26, ' ');
     std::string line = params_.order == 0 ? itemPiece : partyPiece;
-    if (params_.summing == 2 || params_.summing == 3) line += params_.order == 0 ? partyPiece : itemPiece;
+    if (params_.summing == 2 || params_.summing == 3)
+        line += params_.order == 0 ? partyPiece : itemPiece;
     if (params_.summing == 3)
-        line += level == 0 ? DateNumToShortText(Rec.date) + IntToStrWidth(Rec.document, 11) : std::string(19, ' ');
-    const long double quantity = level == 0 ? static_cast<long double>(Rec.quantity) : SumValue(1, level);
+        line += level == 0 ? DateNumToShortText(Rec.date) + IntToStrWidth(Rec.document, 11)
+                           : std::string(19, ' ');
+    const long double quantity =
+        level == 0 ? static_cast<long double>(Rec.quantity) : SumValue(1, level);
     const long double value = level == 0 ? static_cast<long double>(Rec.value) : SumValue(2, level);
     const long double price = quantity == 0 ? 0.0L : RoundMoney(value / quantity);
     return line + RealToStr(quantity, 7, 0) + RealToStr(price, 8, 2) + RealToStr(value, 12, 2);
@@ -382,7 +415,9 @@ void TGrowerTurnoverReport::GroupFooter(TLineReport& r) {
         } else {
             const std::string sums = line.substr(line.size() - 27);
             const std::uint16_t party = last_.customer;
-            PrintLine(OverlayText(1, IntToStrWidth(party, 4) + " " + PadRight(20, PartnerName(party)), JustifyRight(sums, Width)));
+            PrintLine(OverlayText(1,
+                                  IntToStrWidth(party, 4) + " " + PadRight(20, PartnerName(party)),
+                                  JustifyRight(sums, Width)));
         }
     }
 }
@@ -391,9 +426,10 @@ void TGrowerTurnoverReport::PrintTotals() {
     const long double quantity = SumValue(1, CurrentLevel), value = SumValue(2, CurrentLevel);
     const long double price = quantity == 0 ? 0.0L : RoundMoney(value / quantity);
     PrintLine(RepeatChar('-', Width));
-    PrintLine(OverlayText(1, "CELKEM za podnik:", JustifyRight(RealToStr(quantity, 7, 0) + RealToStr(price, 8, 2) +
-                                                                   RealToStr(value, 12, 2),
-                                                               Width)));
+    PrintLine(OverlayText(
+        1, "CELKEM za podnik:",
+        JustifyRight(RealToStr(quantity, 7, 0) + RealToStr(price, 8, 2) + RealToStr(value, 12, 2),
+                     Width)));
 }
 
 void RunTurnover(int command) {
@@ -409,7 +445,9 @@ void RunTurnover(int command) {
         params.grower = first;
     }
     auto report = std::make_unique<TGrowerTurnoverReport>(side, params);
-    PrintReport(side == 0 ? "Odbyt zboží dle odběratelů"_kam.str() : "Odbyt zboží dle pěstitelů"_kam.str(), nullptr, std::move(report), 0);
+    PrintReport(
+        side == 0 ? "Odbyt zboží dle odběratelů"_kam.str() : "Odbyt zboží dle pěstitelů"_kam.str(),
+        nullptr, std::move(report), 0);
 }
 
 }  // namespace kavlen

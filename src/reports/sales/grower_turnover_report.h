@@ -24,9 +24,10 @@ struct TurnoverParams {
     std::uint16_t customer = 0;  // 0 all
     ShortString<10> item;        // stored item key; the empty item key: all items
     std::uint16_t grower = 0;    // 0 all
-    std::uint16_t summing = 2;   // 0 first party, 1 "za zboží", 2 other party, 3 "nesoučtovat-položky"
-    std::uint16_t kind = 0;      // 0 "měsíční", 1 "roční"
-    std::uint16_t order = 0;     // 0 "zboží, pěstitel", 1 "pěstitel, zboží"
+    std::uint16_t summing =
+        2;  // 0 first party, 1 "za zboží", 2 other party, 3 "nesoučtovat-položky"
+    std::uint16_t kind = 0;   // 0 "měsíční", 1 "roční"
+    std::uint16_t order = 0;  // 0 "zboží, pěstitel", 1 "pěstitel, zboží"
 };
 #pragma pack(pop)
 static_assert(sizeof(TurnoverParams) == 21, "the turnover dialog's record");
@@ -36,8 +37,8 @@ static_assert(sizeof(TurnoverParams) == 21, "the turnover dialog's record");
 class TdEditParam : public TEditDialog {
     Q_OBJECT
 public:
-    TdEditParam(QWidget* owner, std::string_view firstLabel, std::string_view thirdLabel, std::string_view firstSum,
-                std::string_view thirdSum);
+    TdEditParam(QWidget* owner, std::string_view firstLabel, std::string_view thirdLabel,
+                std::string_view firstSum, std::string_view thirdSum);
 
     TInpStr* InpOdb = nullptr;
     TInpSklPol* Zbozi = nullptr;

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <fstream>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/path_parts.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
@@ -26,7 +26,8 @@ std::string NamedSetFileName(const NamedSetKind& kind, std::string_view name) {
 std::vector<std::string> NamedSetNames(const NamedSetKind& kind) {
     std::vector<std::string> names;
     SearchRec rec;
-    for (int rc = FindFirst(DataDirectory + "\\*." + kind.extension, kFaAnyFile, rec); rc == 0; rc = FindNext(rec))
+    for (int rc = FindFirst(DataDirectory + "\\*." + kind.extension, kFaAnyFile, rec); rc == 0;
+         rc = FindNext(rec))
         if ((rec.attr & kFaDirectory) == 0 && rec.name != "." && rec.name != "..")
             names.push_back(FileBaseName(rec.name));
     FindClose(rec);
@@ -41,12 +42,15 @@ bool ReadNamedSet(const NamedSetKind& kind, std::string_view name, void* bytes, 
     return true;
 }
 
-bool WriteNamedSet(const NamedSetKind& kind, std::string_view name, const void* bytes, std::size_t size) {
-    return ReplaceFileContents(NamedSetFileName(kind, name), std::string(static_cast<const char*>(bytes), size)) == 0;
+bool WriteNamedSet(const NamedSetKind& kind, std::string_view name, const void* bytes,
+                   std::size_t size) {
+    return ReplaceFileContents(NamedSetFileName(kind, name),
+                               std::string(static_cast<const char*>(bytes), size)) == 0;
 }
 
-NamedSetControls AddNamedSetControls(QWidget* dialog, const NamedSetKind& kind, std::string_view label,
-                                     std::string_view saveCaption, std::string_view deleteCaption, int top) {
+NamedSetControls AddNamedSetControls(QWidget* dialog, const NamedSetKind& kind,
+                                     std::string_view label, std::string_view saveCaption,
+                                     std::string_view deleteCaption, int top) {
     NamedSetControls c;
     auto* caption = new QLabel(ScreenToQString(label), dialog);
     caption->setGeometry(12, top, 110, 22);
@@ -55,7 +59,8 @@ NamedSetControls AddNamedSetControls(QWidget* dialog, const NamedSetKind& kind, 
     c.names->setEditable(true);
     c.names->setInsertPolicy(QComboBox::NoInsert);
     c.names->setGeometry(124, top, 180, 24);
-    for (const std::string& name : NamedSetNames(kind)) c.names->addItem(ScreenToQString(FileToScreen(name)));
+    for (const std::string& name : NamedSetNames(kind))
+        c.names->addItem(ScreenToQString(FileToScreen(name)));
     c.names->setCurrentIndex(-1);
     const auto button = [dialog, top](const char* object, std::string_view text, int x) {
         auto* b = new QPushButton(ScreenToQString(text), dialog);
@@ -70,7 +75,8 @@ NamedSetControls AddNamedSetControls(QWidget* dialog, const NamedSetKind& kind, 
 }
 
 std::string CheckedSetName(const NamedSetKind& kind, const QComboBox& names) {
-    const std::string name = StripChar('B', ' ', ScreenToFile(QStringToScreen(names.currentText())));
+    const std::string name =
+        StripChar('B', ' ', ScreenToFile(QStringToScreen(names.currentText())));
     if (name.empty()) {
         ShowErrorBox(kind.enterName);
         return {};
@@ -82,8 +88,8 @@ std::string CheckedSetName(const NamedSetKind& kind, const QComboBox& names) {
     return name;
 }
 
-void SaveNamedSet(const NamedSetKind& kind, QComboBox& names, const std::string& name, const void* bytes,
-                  std::size_t size) {
+void SaveNamedSet(const NamedSetKind& kind, QComboBox& names, const std::string& name,
+                  const void* bytes, std::size_t size) {
     if (FileOrFolderExists(NamedSetFileName(kind, name))) {
         if (!AskYesNo(kind.quoted + name + kind.existsAsk)) {
             ShowErrorBox("Zadejte jiné jméno a opakujte."_kam);
@@ -99,7 +105,8 @@ void DeleteNamedSet(const NamedSetKind& kind, QComboBox& names, const std::strin
     const std::string file = NamedSetFileName(kind, name);
     if (FileOrFolderExists(file)) {
         if (AskYesNo(kind.deleteAsk + name + "\"?") && DeleteFile(file) == 0) {
-            const int index = names.findText(ScreenToQString(FileToScreen(name)), Qt::MatchFixedString);
+            const int index =
+                names.findText(ScreenToQString(FileToScreen(name)), Qt::MatchFixedString);
             if (index >= 0) names.removeItem(index);
         }
     } else {

@@ -4,20 +4,20 @@
 
 #include <memory>
 
-#include "core/program/invoice_header_record.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
 #include "base/storage/external_sort.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/movement_types.h"
-#include "platform/file_system.h"
+#include "core/param_sections.h"
 #include "core/program/data_file_names.h"
+#include "core/program/invoice_header_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "platform/file_system.h"
 #include "print/report_print_dialog.h"
 #include "reports/sales/report_work_sort.h"
 #include "reports/stock/stock_list_report.h"
@@ -42,7 +42,9 @@ std::string Head() {
            " množství      koruny  vyr.cena      koruny prod.cena  mnozstvi      koruny"_kam.str();
 }
 
-long double L(const Real48& r) { return static_cast<long double>(r); }
+long double L(const Real48& r) {
+    return static_cast<long double>(r);
+}
 
 long double PriceOf(long double value, long double quantity) {
     return quantity != 0 ? RoundMoney(value / quantity) : 0;
@@ -51,8 +53,9 @@ long double PriceOf(long double value, long double quantity) {
 }  // namespace
 
 TMarketPriceReport::TMarketPriceReport(std::string_view title, std::uint16_t months)
-    : TDataReport(ReportPeriodHeading(), StockReportConfig.rightTitle, static_cast<std::int32_t>(Head().size()), 63, title,
-                  "", PadLeft(static_cast<int>(Head().size()), "------ zustatek -----"), Head()),
+    : TDataReport(ReportPeriodHeading(), StockReportConfig.rightTitle,
+                  static_cast<std::int32_t>(Head().size()), 63, title, "",
+                  PadLeft(static_cast<int>(Head().size()), "------ zustatek -----"), Head()),
       months_(months) {
     work_.Init(&Rec, sizeof Rec);
     AddSumField('R', 9, 2, &Rec.producedQuantity);
@@ -62,7 +65,9 @@ TMarketPriceReport::TMarketPriceReport(std::string_view title, std::uint16_t mon
     AddSumField('R', 12, 2, &StockValue);
 }
 
-TMarketPriceReport::~TMarketPriceReport() { work_.Done(); }
+TMarketPriceReport::~TMarketPriceReport() {
+    work_.Done();
+}
 
 void TMarketPriceReport::PrepareData() {
     CloseMonthDocumentFile();
@@ -78,7 +83,8 @@ void TMarketPriceReport::PrepareData() {
         work_.Rewrite();
         return;
     }
-    ColumnHeads.insert(ColumnHeads.begin(), "za mesice: " + monthList_ + " rok: " + WorkingPeriod.YearText4);
+    ColumnHeads.insert(ColumnHeads.begin(),
+                       "za mesice: " + monthList_ + " rok: " + WorkingPeriod.YearText4);
     Aggregate();
 }
 
@@ -104,9 +110,10 @@ void TMarketPriceReport::ScanMonth(int month, bool chosen) {
                 break;
             }
             const int type = documents->Rec.movementType;
-            const bool produced = chosen && SeznamDP != nullptr && SeznamDP->HasCharacteristic(type, 10);
-            const bool sold = SeznamDP != nullptr &&
-                              (SeznamDP->HasCharacteristic(type, 4) || SeznamDP->HasCharacteristic(type, 5));
+            const bool produced =
+                chosen && SeznamDP != nullptr && SeznamDP->HasCharacteristic(type, 10);
+            const bool sold = SeznamDP != nullptr && (SeznamDP->HasCharacteristic(type, 4) ||
+                                                      SeznamDP->HasCharacteristic(type, 5));
             if (!produced && !sold) continue;
             InvoiceHeaderRecord invoice{};
             invoice.rateMask = static_cast<std::uint8_t>(Ks3ParConfig.discountVatKindBits);
@@ -122,7 +129,8 @@ void TMarketPriceReport::ScanMonth(int month, bool chosen) {
                     const long double quantity = LineStockQuantity(line);
                     if (produced) {
                         r.producedQuantity = static_cast<double>(quantity);
-                        r.producedValue = RoundMoney(quantity * static_cast<long double>(line.unitPrice));
+                        r.producedValue =
+                            RoundMoney(quantity * static_cast<long double>(line.unitPrice));
                     } else {
                         double net = 0, vat = 0;
                         LineNetAndVatWithInvoice(line, invoice, net, vat);
@@ -147,7 +155,8 @@ void TMarketPriceReport::Aggregate() {
     };
     auto input = [this] { PutWorkFileIntoSort(work_, sizeof(MarketPriceWorkRecord)); };
     auto flush = [this](MarketPriceWorkRecord& item) {
-        const long double price = L(item.soldQuantity) != 0 ? RoundMoney(L(item.soldValue) / L(item.soldQuantity)) : 0;
+        const long double price =
+            L(item.soldQuantity) != 0 ? RoundMoney(L(item.soldValue) / L(item.soldQuantity)) : 0;
         item.marketValue = static_cast<double>(L(item.producedQuantity) * price);
         if (!IsZeroAmount(L(item.producedQuantity))) work_.WriteRec(&item);
     };
@@ -157,10 +166,14 @@ void TMarketPriceReport::Aggregate() {
         bool any = false;
         while (!SortEnd()) {
             SortGet(&next);
-            if (any && next.warehouse == current.warehouse && next.item.View() == current.item.View()) {
-                current.producedQuantity = static_cast<double>(L(current.producedQuantity) + L(next.producedQuantity));
-                current.producedValue = static_cast<double>(L(current.producedValue) + L(next.producedValue));
-                current.soldQuantity = static_cast<double>(L(current.soldQuantity) + L(next.soldQuantity));
+            if (any && next.warehouse == current.warehouse &&
+                next.item.View() == current.item.View()) {
+                current.producedQuantity =
+                    static_cast<double>(L(current.producedQuantity) + L(next.producedQuantity));
+                current.producedValue =
+                    static_cast<double>(L(current.producedValue) + L(next.producedValue));
+                current.soldQuantity =
+                    static_cast<double>(L(current.soldQuantity) + L(next.soldQuantity));
                 current.soldValue = static_cast<double>(L(current.soldValue) + L(next.soldValue));
                 continue;
             }
@@ -178,30 +191,38 @@ void TMarketPriceReport::ReadRecord() {
     work_.ReadRec(&Rec);
     StockQuantity = 0.0;
     StockValue = 0.0;
-    if (ReadStockCard(Rec.warehouse, ItemKeyFromText(Rec.item.View())) && CardFile && CardFile->Found) {
+    if (ReadStockCard(Rec.warehouse, ItemKeyFromText(Rec.item.View())) && CardFile &&
+        CardFile->Found) {
         StockQuantity = CardFile->Card.balanceQuantity;
         StockValue = CardFile->Card.balanceValue;
     }
 }
 
-bool TMarketPriceReport::AtEnd() { return work_.Eof(); }
-std::int32_t TMarketPriceReport::RecordCount() { return work_.FileSize(); }
+bool TMarketPriceReport::AtEnd() {
+    return work_.Eof();
+}
+std::int32_t TMarketPriceReport::RecordCount() {
+    return work_.FileSize();
+}
 
 void TMarketPriceReport::PrintRecord() {
-    const std::string name = CardFile && CardFile->Found ? std::string(CardFile->Card.name.View()) : std::string();
+    const std::string name =
+        CardFile && CardFile->Found ? std::string(CardFile->Card.name.View()) : std::string();
     PrintLine(FormatItemCode(ItemKeyFromText(Rec.item.View())) + " " + ItemNameField(name) +
               RealToStr(Rec.producedQuantity, 9, 2) + RealToStr(Rec.producedValue, 12, 2) +
               RealToStr(PriceOf(L(Rec.producedValue), L(Rec.producedQuantity)), 10, 2) +
-              RealToStr(Rec.marketValue, 12, 2) + RealToStr(PriceOf(L(Rec.marketValue), L(Rec.producedQuantity)), 10, 2) +
+              RealToStr(Rec.marketValue, 12, 2) +
+              RealToStr(PriceOf(L(Rec.marketValue), L(Rec.producedQuantity)), 10, 2) +
               RealToStr(StockQuantity, 10, 2) + RealToStr(StockValue, 12, 2));
 }
 
 void TMarketPriceReport::PrintTotals() {
     PrintLine(std::string(static_cast<std::size_t>(Width), '='));
     const int level = BreakCount() + 1;
-    const std::string sums = RealToStr(SumValue(1, level), 9, 2) + RealToStr(SumValue(2, level), 12, 2) +
-                             std::string(10, ' ') + RealToStr(SumValue(3, level), 12, 2) + std::string(10, ' ') +
-                             RealToStr(SumValue(4, level), 10, 2) + RealToStr(SumValue(5, level), 12, 2);
+    const std::string sums =
+        RealToStr(SumValue(1, level), 9, 2) + RealToStr(SumValue(2, level), 12, 2) +
+        std::string(10, ' ') + RealToStr(SumValue(3, level), 12, 2) + std::string(10, ' ') +
+        RealToStr(SumValue(4, level), 10, 2) + RealToStr(SumValue(5, level), 12, 2);
     PrintLine(PadLeft(Width, sums));
 }
 

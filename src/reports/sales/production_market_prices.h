@@ -7,21 +7,21 @@
 #include <string>
 
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 
 namespace kavlen {
 
 #pragma pack(push, 1)
 struct MarketPriceWorkRecord {
-    std::int32_t warehouse;     // 0: ZZSSS
-    ShortString<15> item;       // 4: item key text
-    Real48 producedQuantity;    // 20
-    Real48 producedValue;       // 26
-    Real48 marketValue;         // 32: production at market prices
-    Real48 soldQuantity;        // 38
-    Real48 soldValue;           // 44: without VAT
+    std::int32_t warehouse;   // 0: ZZSSS
+    ShortString<15> item;     // 4: item key text
+    Real48 producedQuantity;  // 20
+    Real48 producedValue;     // 26
+    Real48 marketValue;       // 32: production at market prices
+    Real48 soldQuantity;      // 38
+    Real48 soldValue;         // 44: without VAT
 };
 #pragma pack(pop)
 static_assert(sizeof(MarketPriceWorkRecord) == 50);

@@ -18,9 +18,11 @@ using testing::WriteDocuments;
 TEST(ProductionMarketPrices, TheLastMonthReadAndTheYearPivot) {
     struct Case {
         int workingYear, newestMonth, newestYear2, last;
-    } cases[] = {{2080, 5, 80, 5}, {1980, 5, 80, 12}, {2089, 4, 89, 4}, {1990, 4, 90, 4}, {2026, 7, 25, 12}};
+    } cases[] = {
+        {2080, 5, 80, 5}, {1980, 5, 80, 12}, {2089, 4, 89, 4}, {1990, 4, 90, 4}, {2026, 7, 25, 12}};
     for (const Case& c : cases)
-        EXPECT_EQ(LastProductionMonth(c.workingYear, c.newestMonth, c.newestYear2), c.last) << c.workingYear;
+        EXPECT_EQ(LastProductionMonth(c.workingYear, c.newestMonth, c.newestYear2), c.last)
+            << c.workingYear;
 }
 
 class ProductionMarketPricesTest : public testing::DocumentTest {
@@ -30,7 +32,8 @@ protected:
         testing::UseTextItemKeys();
         // 80 own production, 61 an issued invoice, 52 a cash sale.
         testing::UseMovementTypes({{80, 10}, {61, 4}, {52, 5}});
-        for (int m = 1; m <= 12; ++m) EnsureInvoiceMonthFile(IntToStrZero(m, 2), WorkingPeriod.YearText2);
+        for (int m = 1; m <= 12; ++m)
+            EnsureInvoiceMonthFile(IntToStrZero(m, 2), WorkingPeriod.YearText2);
         CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     }
     void TearDown() override {
@@ -56,13 +59,15 @@ TEST_F(ProductionMarketPricesTest, ProducedItemsAtThePriceOfTheirSalesUpToTheNew
     const std::string all = testing::Joined(lines);
     EXPECT_NE(all.find("za mesice: 02 rok: " + WorkingPeriod.YearText4), std::string::npos) << all;
     const std::string line = testing::LineOf(lines, "100 ");
-    EXPECT_NE(line.find("    10.00     1000.00    100.00     1500.00    150.00"), std::string::npos) << all;
+    EXPECT_NE(line.find("    10.00     1000.00    100.00     1500.00    150.00"), std::string::npos)
+        << all;
     EXPECT_EQ(testing::IndexOf(lines, "200 "), lines.size()) << "sold only\n" << all;
     std::size_t last = 0;
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (!lines[i].empty() && lines[i].find_first_not_of('=') == std::string::npos) last = i;
     ASSERT_LT(last + 1, lines.size());
-    EXPECT_NE(lines[last + 1].find("    10.00     1000.00" + std::string(10, ' ') + "     1500.00"), std::string::npos)
+    EXPECT_NE(lines[last + 1].find("    10.00     1000.00" + std::string(10, ' ') + "     1500.00"),
+              std::string::npos)
         << all;
 }
 

@@ -6,25 +6,25 @@
 #include <cmath>
 #include <memory>
 
+#include "base/condition.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/storage/external_sort.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program/item_keys.h"
-#include "core/param_sections.h"
 #include "core/program/site_rules.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/condition.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/messages/status_hints.h"
-#include "base/storage/external_sort.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/own_lists/warehouses.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
@@ -45,18 +45,25 @@ namespace kavlen {
 
 std::string RecapTitle(int kind) {
     switch (kind) {
-        case 1: return "Nákupy dle dodavatelů"_kam.str();
-        case 2: return "Prodeje dle odběratelů"_kam.str();
-        case 3: return "Prodeje dle dealerů"_kam.str();
-        case 4: return "Prodej zboží v pořizovací ceně"_kam.str();
-        case 5: return "Prodané zboží nemající výdejku"_kam.str();
-        default: return "Nákupy a prodeje dle odběratelů"_kam.str();
+        case 1:
+            return "Nákupy dle dodavatelů"_kam.str();
+        case 2:
+            return "Prodeje dle odběratelů"_kam.str();
+        case 3:
+            return "Prodeje dle dealerů"_kam.str();
+        case 4:
+            return "Prodej zboží v pořizovací ceně"_kam.str();
+        case 5:
+            return "Prodané zboží nemající výdejku"_kam.str();
+        default:
+            return "Nákupy a prodeje dle odběratelů"_kam.str();
     }
 }
 
 // ------------------------------------------------------------ month dialogs
 
-TMesiceProdejDlg::TMesiceProdejDlg(std::string_view caption, int workingMonth) : TMesiceDlg(true, caption, workingMonth) {
+TMesiceProdejDlg::TMesiceProdejDlg(std::string_view caption, int workingMonth)
+    : TMesiceDlg(true, caption, workingMonth) {
     Polozky = new TdvrCheckBoxes(this);
     Polozky->setObjectName(QStringLiteral("Polozky"));
     Polozky->setTitle(ScreenToQString("Vybírat položky:"_win));
@@ -65,7 +72,8 @@ TMesiceProdejDlg::TMesiceProdejDlg(std::string_view caption, int workingMonth) :
     resize(width(), Polozky->y() + Polozky->height() + 56);
 }
 
-TMesiceOdbytDlg::TMesiceOdbytDlg(std::string_view caption, int workingMonth) : TMesiceDlg(true, caption, workingMonth) {
+TMesiceOdbytDlg::TMesiceOdbytDlg(std::string_view caption, int workingMonth)
+    : TMesiceDlg(true, caption, workingMonth) {
     Vydeje = new TdvrCheckBoxes(this);
     Vydeje->setObjectName(QStringLiteral("Vydeje"));
     Vydeje->setTitle(ScreenToQString("Výdeje:"_win));
@@ -76,29 +84,37 @@ TMesiceOdbytDlg::TMesiceOdbytDlg(std::string_view caption, int workingMonth) : T
     Sloupec->setTitle(ScreenToQString("Sloupec:"));
     Sloupec->SetItemList("Zůstatek;Saldo"_win);
     Sloupec->move(162, Vydeje->y());
-    resize(width(), std::max(Vydeje->y() + Vydeje->height(), Sloupec->y() + Sloupec->height()) + 56);
+    resize(width(),
+           std::max(Vydeje->y() + Vydeje->height(), Sloupec->y() + Sloupec->height()) + 56);
 }
 
 // ------------------------------------------------------------ the report
 
 namespace {
 
-long double L(const Real48& r) { return static_cast<long double>(r); }
-void Add(Real48& to, const Real48& from) { to = static_cast<double>(L(to) + L(from)); }
+long double L(const Real48& r) {
+    return static_cast<long double>(r);
+}
+void Add(Real48& to, const Real48& from) {
+    to = static_cast<double>(L(to) + L(from));
+}
 
 std::string RecapHead(const RecapRun& run) {
-    std::string h = std::string(run.kind == 3 ? "dealer  sklad  " : "firma   sklad  ") + ScreenToFile(ItemCodeHeading()) +
-                    " " + ScreenToFile(ItemNameHeading());
+    std::string h = std::string(run.kind == 3 ? "dealer  sklad  " : "firma   sklad  ") +
+                    ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading());
     h = h.substr(0, 140);
     const bool kind2Summary = run.kind == 2 && run.variant == 1;
-    if (!kind2Summary) h += "  datum  DP " + ScreenToFile(DocumentNumberHeading()) + "  zak.     faktura    cena/j.";
+    if (!kind2Summary)
+        h += "  datum  DP " + ScreenToFile(DocumentNumberHeading()) +
+             "  zak.     faktura    cena/j.";
     h += "   množství    základ-Kč"_kam.str();
     if (kind2Summary) h += "       DPH-Kč     tržba-Kč";
     return h;
 }
 
 bool RecapLess(const PurchaseSalesRecapRecord& a, const PurchaseSalesRecapRecord& b, int kind) {
-    const std::int32_t pa = kind == 4 ? a.warehouse : a.partner, pb = kind == 4 ? b.warehouse : b.partner;
+    const std::int32_t pa = kind == 4 ? a.warehouse : a.partner,
+                       pb = kind == 4 ? b.warehouse : b.partner;
     if (pa != pb) return pa < pb;
     if (a.item.View() != b.item.View()) return a.item.View() < b.item.View();
     if (a.date % 100 != b.date % 100) return a.date % 100 < b.date % 100;
@@ -113,7 +129,9 @@ bool TurnoverLess(const PurchaseSalesRecapRecord& a, const PurchaseSalesRecapRec
     return static_cast<std::int8_t>(a.marker) < static_cast<std::int8_t>(b.marker);
 }
 
-bool HasCharacteristic(int type, int value) { return SeznamDP != nullptr && SeznamDP->HasCharacteristic(type, value); }
+bool HasCharacteristic(int type, int value) {
+    return SeznamDP != nullptr && SeznamDP->HasCharacteristic(type, value);
+}
 
 // The turnover's purchase pair: types 1 to 49 are purchases, the rest issues.
 void SplitPurchase(PurchaseSalesRecapRecord& r) {
@@ -133,7 +151,8 @@ void SplitPurchase(PurchaseSalesRecapRecord& r) {
 }  // namespace
 
 TRecapReport::TRecapReport(const RecapRun& run) : TRecapReport(run, false) {
-    AddBreakField(run_.kind == 4 ? 'L' : 'I', 5, run_.kind == 4 ? static_cast<const void*>(&Rec.warehouse) : &Rec.partner);
+    AddBreakField(run_.kind == 4 ? 'L' : 'I', 5,
+                  run_.kind == 4 ? static_cast<const void*>(&Rec.warehouse) : &Rec.partner);
     AddBreakField('S', 15, &Rec.item);
     AddSumField('R', 13, 2, &Rec.net);
     AddSumField('R', 11, QuantityDecimals(), &Rec.quantity);
@@ -147,13 +166,15 @@ TRecapReport::TRecapReport(const RecapRun& run) : TRecapReport(run, false) {
 
 TRecapReport::TRecapReport(const RecapRun& run, bool turnover)
     : TDataReport(ReportPeriodHeading(), StockReportConfig.rightTitle,
-                  turnover ? 0 : static_cast<std::int32_t>(RecapHead(run).size()), 63, RecapTitle(run.kind),
-                  turnover ? "" : RecapHead(run), "", ""),
+                  turnover ? 0 : static_cast<std::int32_t>(RecapHead(run).size()), 63,
+                  RecapTitle(run.kind), turnover ? "" : RecapHead(run), "", ""),
       run_(run) {
     work_.Init(&Rec, sizeof Rec);
 }
 
-TRecapReport::~TRecapReport() { work_.Done(); }
+TRecapReport::~TRecapReport() {
+    work_.Done();
+}
 
 void TRecapReport::ProcessLine(const DocumentRecord& line, const InvoiceHeaderRecord& invoice) {
     const std::uint16_t sources = run_.lineSources;
@@ -227,7 +248,8 @@ void TRecapReport::ProcessLine(const DocumentRecord& line, const InvoiceHeaderRe
     work_.WriteRec(&Rec);
 }
 
-void TRecapReport::ProcessDocument(TDocumentFile& documents, std::int32_t first, const InvoiceHeaderRecord& invoice) {
+void TRecapReport::ProcessDocument(TDocumentFile& documents, std::int32_t first,
+                                   const InvoiceHeaderRecord& invoice) {
     documents.ForEachRecordOfDocument(first, [&](std::int32_t, const DocumentRecord& line) {
         if (run_.kind != 5 || (line.flags & 0x0080) != 0) ProcessLine(line, invoice);
         return true;
@@ -263,7 +285,8 @@ void TRecapReport::WalkInvoices(TDocumentFile& documents, TSeznamFAK& invoices) 
         std::int32_t visited = 0;
         while (n != -1) {
             if (n < 0 || n >= count || ++visited > count) {
-                ShowErrorBox("Faktura: "_kam.str() + PadLeft(6, std::to_string(h.number)) + "\rpoložka mimo soubor"_kam.str());
+                ShowErrorBox("Faktura: "_kam.str() + PadLeft(6, std::to_string(h.number)) +
+                             "\rpoložka mimo soubor"_kam.str());
                 break;
             }
             documents.ReadRecordInto(n, item);
@@ -286,19 +309,28 @@ void TRecapReport::WalkDocuments(TDocumentFile& documents, TSeznamFAK* invoices)
         ReportProgress(p);
         const DocumentRecord header = documents.Rec;
         const int type = header.movementType;
-        const bool purchase = HasCharacteristic(type, 1) || HasCharacteristic(type, 2) || HasCharacteristic(type, 9);
+        const bool purchase =
+            HasCharacteristic(type, 1) || HasCharacteristic(type, 2) || HasCharacteristic(type, 9);
         const bool sale = HasCharacteristic(type, 4) || HasCharacteristic(type, 5);
         bool taken = false;
         switch (run_.kind) {
-            case 1: taken = purchase; break;
+            case 1:
+                taken = purchase;
+                break;
             case 2:
-            case 4: taken = sale; break;
-            case 5: taken = HasCharacteristic(type, 5); break;
+            case 4:
+                taken = sale;
+                break;
+            case 5:
+                taken = HasCharacteristic(type, 5);
+                break;
             case 6:
                 taken = (IsReceiptMovement(type) && (type < 40 || type > 43)) ||
-                        (HasCharacteristic(type, 6) && (run_.issues & 2) != 0) || (sale && (run_.issues & 1) != 0);
+                        (HasCharacteristic(type, 6) && (run_.issues & 2) != 0) ||
+                        (sale && (run_.issues & 1) != 0);
                 break;
-            default: break;
+            default:
+                break;
         }
         if (!taken) continue;
         InvoiceHeaderRecord invoice{};
@@ -358,32 +390,42 @@ void TRecapReport::PrepareData() {
             work_.WriteRec(&r);
         }
     };
-    const std::int32_t rc = SortRecords(sizeof(PurchaseSalesRecapRecord), input, output, [kind](const void* a, const void* b) {
-        return RecapLess(*static_cast<const PurchaseSalesRecapRecord*>(a), *static_cast<const PurchaseSalesRecapRecord*>(b),
-                         kind);
-    });
+    const std::int32_t rc = SortRecords(
+        sizeof(PurchaseSalesRecapRecord), input, output, [kind](const void* a, const void* b) {
+            return RecapLess(*static_cast<const PurchaseSalesRecapRecord*>(a),
+                             *static_cast<const PurchaseSalesRecapRecord*>(b), kind);
+        });
     DataFailed = !SortedWorkFileReady(work_, rc);
 }
 
-void TRecapReport::ReadRecord() { work_.ReadRec(&Rec); }
-bool TRecapReport::AtEnd() { return work_.Eof(); }
-std::int32_t TRecapReport::RecordCount() { return work_.FileSize(); }
+void TRecapReport::ReadRecord() {
+    work_.ReadRec(&Rec);
+}
+bool TRecapReport::AtEnd() {
+    return work_.Eof();
+}
+std::int32_t TRecapReport::RecordCount() {
+    return work_.FileSize();
+}
 
 void TRecapReport::PrintRecord() {
     keptName_ = std::string(Rec.name.View());
     keptPrice_ = Rec.unitPrice;
     if (run_.variant != 2) return;
-    PrintLine(PadLeft(5, std::to_string(Rec.partner)) + "  " + WarehouseDisplayText(Rec.warehouse) + "  " +
-              FormatItemCode(ItemKeyFromText(Rec.item.View())) + " " + ItemNameField(Rec.name.View()) +
-              RealToStr(Rec.date / 100.0L, 7, 2) + ". " + IntToStrZero(Rec.movementType, 2) +
-              PadLeft(DocumentNumberLength() + 1, std::to_string(Rec.document)) + PadLeft(6, std::to_string(Rec.job)) +
-              PadLeft(12, std::to_string(Rec.invoice)) + RealToStr(Rec.unitPrice, 11, StockPriceDecimals()) +
+    PrintLine(PadLeft(5, std::to_string(Rec.partner)) + "  " + WarehouseDisplayText(Rec.warehouse) +
+              "  " + FormatItemCode(ItemKeyFromText(Rec.item.View())) + " " +
+              ItemNameField(Rec.name.View()) + RealToStr(Rec.date / 100.0L, 7, 2) + ". " +
+              IntToStrZero(Rec.movementType, 2) +
+              PadLeft(DocumentNumberLength() + 1, std::to_string(Rec.document)) +
+              PadLeft(6, std::to_string(Rec.job)) + PadLeft(12, std::to_string(Rec.invoice)) +
+              RealToStr(Rec.unitPrice, 11, StockPriceDecimals()) +
               RealToStr(Rec.quantity, 11, QuantityDecimals()) + RealToStr(Rec.net, 13, 2));
     ++detailLines_;
 }
 
 std::string TRecapReport::SumsText(int level, bool all) {
-    std::string s = RealToStr(SumValue(2, level), 11, QuantityDecimals()) + RealToStr(SumValue(1, level), 13, 2);
+    std::string s = RealToStr(SumValue(2, level), 11, QuantityDecimals()) +
+                    RealToStr(SumValue(1, level), 13, 2);
     if (all) s += RealToStr(SumValue(3, level), 13, 2) + RealToStr(SumValue(4, level), 13, 2);
     return s;
 }
@@ -410,19 +452,25 @@ void TRecapReport::GroupFooter(TLineReport& report) {
     const std::string item = FormatItemCode(ItemKeyFromText(BreakFields[1].Format()));
     if (level == 1) {
         if (run_.variant == 1) {
-            std::string left = std::string(7, ' ') +
-                               (run_.kind == 4 ? WarehouseDisplayText(std::stoi("0" + StripChar('B', ' ', BreakFields[0].Format())))
-                                               : std::string(6, ' ')) +
-                               "  " + item + " " + keptName_ +
-                               (run_.kind == 4 ? RealToStr(keptPrice_, 11, StockPriceDecimals()) : std::string(11, ' '));
+            std::string left =
+                std::string(7, ' ') +
+                (run_.kind == 4 ? WarehouseDisplayText(
+                                      std::stoi("0" + StripChar('B', ' ', BreakFields[0].Format())))
+                                : std::string(6, ' ')) +
+                "  " + item + " " + keptName_ +
+                (run_.kind == 4 ? RealToStr(keptPrice_, 11, StockPriceDecimals())
+                                : std::string(11, ' '));
             const std::string sums = SumsText(level, kind2Summary);
-            PrintLine(left + PadLeft(std::max<int>(Width - static_cast<int>(left.size()), 0), sums));
+            PrintLine(left +
+                      PadLeft(std::max<int>(Width - static_cast<int>(left.size()), 0), sums));
         } else if (detailLines_ > 1) {
             std::string line = PadLeft(Width, SumsText(level, false));
-            const std::string label = BreakFields[0].Format() + std::string(10, ' ') + item + " " + keptName_;
+            const std::string label =
+                BreakFields[0].Format() + std::string(10, ' ') + item + " " + keptName_;
             line.replace(0, std::min(label.size(), line.size()), label.substr(0, line.size()));
             if (run_.kind == 4) {
-                const std::string w = WarehouseDisplayText(std::stoi("0" + StripChar('B', ' ', BreakFields[0].Format())));
+                const std::string w = WarehouseDisplayText(
+                    std::stoi("0" + StripChar('B', ' ', BreakFields[0].Format())));
                 if (line.size() > 7 + w.size()) line.replace(7, w.size(), w);
             }
             PrintLine(line);
@@ -445,13 +493,14 @@ namespace {
 
 std::string TurnoverLower(bool saldo, std::string& upper) {
     std::string lower = " sklad " + ScreenToFile(ItemCodeHeading()) + " ";
-    lower +=
-        TurnoverRecapWithVatRate() ? PadRight(30, "n á z e v"_kam.str()) + "  DPH" : ScreenToFile(ItemNameHeading());
+    lower += TurnoverRecapWithVatRate() ? PadRight(30, "n á z e v"_kam.str()) + "  DPH"
+                                        : ScreenToFile(ItemNameHeading());
     lower += "   měrná j."_kam.str();
     lower += "  množství      koruny  množství      koruny  množství      koruny"_kam.str();
-    upper = PadLeft(static_cast<int>(lower.size()),
-                    (saldo ? " -------- saldo ------"_kam.str() : " ------ zůstatek -----"_kam.str()) +
-                        " ------- nákup ------- ------ prodej -------"_kam.str());
+    upper =
+        PadLeft(static_cast<int>(lower.size()),
+                (saldo ? " -------- saldo ------"_kam.str() : " ------ zůstatek -----"_kam.str()) +
+                    " ------- nákup ------- ------ prodej -------"_kam.str());
     if (!TurnoverRecapWithVatRate() && !saldo) lower += "    minimum    maximum";
     return lower;
 }
@@ -485,7 +534,9 @@ void TTurnoverReport::PrepareData() {
         const void* warehouseField[] = {&Rec.warehouse};
         if (!EvalConditionFor(ActiveCondition, warehouseField)) continue;
         // A warehouse without cards in the period has no balances to show.
-        if (!StockCardFileExists(WarehouseCodeAt(i), WorkingPeriod.MonthText, WorkingPeriod.YearText2)) continue;
+        if (!StockCardFileExists(WarehouseCodeAt(i), WorkingPeriod.MonthText,
+                                 WorkingPeriod.YearText2))
+            continue;
         std::unique_ptr<TStockCardFile> cards = NewCardFileObject(WarehouseCodeAt(i));
         if (!cards) continue;
         SetProgressWindowCaption("Selekce sklad " + WarehouseCodeAt(i));
@@ -541,9 +592,11 @@ void TTurnoverReport::PrepareData() {
         }
         if (any && !StripChar('B', ' ', pending.item.View()).empty()) work_.WriteRec(&pending);
     };
-    const std::int32_t rc = SortRecords(sizeof(PurchaseSalesRecapRecord), input, output, [](const void* a, const void* b) {
-        return TurnoverLess(*static_cast<const PurchaseSalesRecapRecord*>(a), *static_cast<const PurchaseSalesRecapRecord*>(b));
-    });
+    const std::int32_t rc = SortRecords(
+        sizeof(PurchaseSalesRecapRecord), input, output, [](const void* a, const void* b) {
+            return TurnoverLess(*static_cast<const PurchaseSalesRecapRecord*>(a),
+                                *static_cast<const PurchaseSalesRecapRecord*>(b));
+        });
     DataFailed = !SortedWorkFileReady(work_, rc);
 }
 
@@ -556,18 +609,23 @@ void TTurnoverReport::ReadRecord() {
 }
 
 void TTurnoverReport::PrintRecord() {
-    auto limit = [](const Real48& v) { return IsZeroAmount(L(v)) ? std::string(11, ' ') : RealToStr(v, 11, 2); };
+    auto limit = [](const Real48& v) {
+        return IsZeroAmount(L(v)) ? std::string(11, ' ') : RealToStr(v, 11, 2);
+    };
     std::string name = ItemNameField(Rec.name.View());
     if (TurnoverRecapWithVatRate()) {
         // The name beside the item's VAT rate in the working period.
         const long rate = std::lround(CurrentVatRate(Rec.vatCode));
-        name = PadRight(30, Rec.name.View()).substr(0, 30) + (rate == 0 ? std::string(5, ' ') : PadLeft(3, std::to_string(rate)) + " %");
+        name = PadRight(30, Rec.name.View()).substr(0, 30) +
+               (rate == 0 ? std::string(5, ' ') : PadLeft(3, std::to_string(rate)) + " %");
     }
     name = name.substr(0, 35);
-    std::string line = WarehouseDisplayText(Rec.warehouse) + " " + FormatItemCode(ItemKeyFromText(Rec.item.View())) + " " +
-                       name + " " + UnitOfMeasureName(Rec.unit) + RealToStr(Rec.balanceQuantity, 10, 2) +
+    std::string line = WarehouseDisplayText(Rec.warehouse) + " " +
+                       FormatItemCode(ItemKeyFromText(Rec.item.View())) + " " + name + " " +
+                       UnitOfMeasureName(Rec.unit) + RealToStr(Rec.balanceQuantity, 10, 2) +
                        RealToStr(Rec.balanceValue, 12, 2) + RealToStr(Rec.purchaseQuantity, 10, 2) +
-                       RealToStr(Rec.purchaseValue, 12, 2) + RealToStr(Rec.quantity, 10, 2) + RealToStr(Rec.net, 12, 2);
+                       RealToStr(Rec.purchaseValue, 12, 2) + RealToStr(Rec.quantity, 10, 2) +
+                       RealToStr(Rec.net, 12, 2);
     if (!TurnoverRecapWithVatRate() && !run_.saldo) line += limit(Rec.minimum) + limit(Rec.maximum);
     PrintLine(line);
 }
@@ -576,10 +634,12 @@ void TTurnoverReport::PrintTotals() {
     const int level = BreakCount() + 1;
     PrintLine("");
     PrintLine(std::string(static_cast<std::size_t>(Width), '='));
-    PrintLine(PadLeft(Width, RealToStr(SumValue(5, level), 10, 2) + RealToStr(SumValue(6, level), 12, 2) +
-                                 RealToStr(SumValue(1, level), 10, 2) + RealToStr(SumValue(2, level), 12, 2) +
-                                 RealToStr(SumValue(3, level), 10, 2) + RealToStr(SumValue(4, level), 12, 2) +
-                                 (!TurnoverRecapWithVatRate() && !run_.saldo ? std::string(22, ' ') : std::string())));
+    PrintLine(PadLeft(
+        Width,
+        RealToStr(SumValue(5, level), 10, 2) + RealToStr(SumValue(6, level), 12, 2) +
+            RealToStr(SumValue(1, level), 10, 2) + RealToStr(SumValue(2, level), 12, 2) +
+            RealToStr(SumValue(3, level), 10, 2) + RealToStr(SumValue(4, level), 12, 2) +
+            (!TurnoverRecapWithVatRate() && !run_.saldo ? std::string(22, ' ') : std::string())));
 }
 
 // ------------------------------------------------------------ entries
@@ -618,7 +678,8 @@ void RunRecapitulation(int kind, int variant) {
     if (kind == 2 || kind == 3) {
         auto* dialog = new TMesiceProdejDlg(title, month);
         dialog->SetHelpContext(536);
-        dialog->SetMonthSet(month >= 1 && month <= 12 ? static_cast<std::uint16_t>(1u << (month - 1)) : 0);
+        dialog->SetMonthSet(
+            month >= 1 && month <= 12 ? static_cast<std::uint16_t>(1u << (month - 1)) : 0);
         const std::uint8_t sources[2] = {static_cast<std::uint8_t>(run.lineSources), 0};
         dialog->Polozky->SetData(sources);
         const bool ok = dialog->exec() == QDialog::Accepted;
@@ -647,7 +708,8 @@ void RunGoodsTurnover() {
     const int month = WorkingPeriod.Month;
     auto* dialog = new TMesiceOdbytDlg("Obraty zboží"_kam, month);
     dialog->SetHelpContext(540);
-    dialog->SetMonthSet(month >= 1 && month <= 12 ? static_cast<std::uint16_t>(1u << (month - 1)) : 0);
+    dialog->SetMonthSet(month >= 1 && month <= 12 ? static_cast<std::uint16_t>(1u << (month - 1))
+                                                  : 0);
     const std::uint8_t issues[2] = {3, 0};
     dialog->Vydeje->SetData(issues);
     dialog->Sloupec->SetItemIndex(0);

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 #include "ui/month_choice.h"
 
@@ -56,12 +56,13 @@ static_assert(sizeof(PurchaseSalesRecapRecord) == 148);
 
 // What one run collects.
 struct RecapRun {
-    int kind = 2;                     // 1..6; the goods turnover runs as 6
-    int variant = 2;                  // 1 summary, 2 detail
-    std::uint16_t months = 0;         // bit m-1 month m
-    std::uint16_t lineSources = 7;    // 1 "skladové položky z výdejky", 2 "položky z faktury", 4 "práce na prodejce"
-    std::uint16_t issues = 1;         // 1 "prodej", 2 "spotřeba"
-    bool saldo = false;               // goods turnover: "Saldo" in place of "Zůstatek"
+    int kind = 2;              // 1..6; the goods turnover runs as 6
+    int variant = 2;           // 1 summary, 2 detail
+    std::uint16_t months = 0;  // bit m-1 month m
+    std::uint16_t lineSources =
+        7;  // 1 "skladové položky z výdejky", 2 "položky z faktury", 4 "práce na prodejce"
+    std::uint16_t issues = 1;  // 1 "prodej", 2 "spotřeba"
+    bool saldo = false;        // goods turnover: "Saldo" in place of "Zůstatek"
 };
 
 std::string RecapTitle(int kind);
@@ -110,7 +111,8 @@ private:
     void CollectStationMonth(int month);
     void WalkInvoices(class TDocumentFile& documents, class TSeznamFAK& invoices);
     void WalkDocuments(class TDocumentFile& documents, class TSeznamFAK* invoices);
-    void ProcessDocument(class TDocumentFile& documents, std::int32_t first, const struct InvoiceHeaderRecord& invoice);
+    void ProcessDocument(class TDocumentFile& documents, std::int32_t first,
+                         const struct InvoiceHeaderRecord& invoice);
     void ProcessLine(const struct DocumentRecord& line, const struct InvoiceHeaderRecord& invoice);
     std::string SumsText(int level, bool all);
 

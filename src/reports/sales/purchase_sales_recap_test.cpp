@@ -8,8 +8,8 @@
 #include <fstream>
 #include <functional>
 
-#include "core/program/working_period.h"
 #include "base/condition.h"
+#include "core/program/working_period.h"
 #include "reports/stock/stat_work_test_support.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoices/invoice_list.h"
@@ -42,15 +42,19 @@ protected:
         RecapRun run;
         run.kind = kind;
         run.variant = variant;
-        run.months = months != 0 ? months : static_cast<std::uint16_t>(1u << (WorkingPeriod.Month - 1));
+        run.months =
+            months != 0 ? months : static_cast<std::uint16_t>(1u << (WorkingPeriod.Month - 1));
         TRecapReport report(run);
         return testing::RunToLines(report);
     }
     // The lines after the "=" rule under the heads.
     static std::vector<std::string> Body(const std::vector<std::string>& lines) {
         std::size_t i = 0;
-        while (i < lines.size() && (lines[i].empty() || lines[i].find_first_not_of('=') != std::string::npos)) ++i;
-        return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(i + 1, lines.size())), lines.end()};
+        while (i < lines.size() &&
+               (lines[i].empty() || lines[i].find_first_not_of('=') != std::string::npos))
+            ++i;
+        return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(i + 1, lines.size())),
+                lines.end()};
     }
     // Changes the records of a month's document file in place.
     static void ChangeRecords(const std::string& letter, const std::string& month,
@@ -58,7 +62,8 @@ protected:
         const std::string file = HostPath(DocumentFileName(month, WorkingPeriod.YearText2, letter));
         std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
         DocumentRecord r{};
-        for (std::streamoff at = 0; f.seekg(at) && f.read(reinterpret_cast<char*>(&r), sizeof r); at += sizeof r) {
+        for (std::streamoff at = 0; f.seekg(at) && f.read(reinterpret_cast<char*>(&r), sizeof r);
+             at += sizeof r) {
             change(r);
             f.seekp(at);
             f.write(reinterpret_cast<const char*>(&r), sizeof r);
@@ -75,7 +80,9 @@ protected:
 
 TEST_F(PurchaseSalesRecapTest, SalesByCustomerOverStationLettersInDetail) {
     const int m = WorkingPeriod.Month;
-    WriteDocuments("0", mm_, {{5, 61, 7, 300 + m, {{"100", 2, 10}, {"120", 1, 8}}}, {6, 10, 3, 400 + m, {{"100", 9, 4}}}});
+    WriteDocuments("0", mm_,
+                   {{5, 61, 7, 300 + m, {{"100", 2, 10}, {"120", 1, 8}}},
+                    {6, 10, 3, 400 + m, {{"100", 9, 4}}}});
     WriteDocuments("C", mm_, {{8, 52, 7, 1200 + m, {{"100", 1, 10}}}});
     // The month before has documents but no invoice file: nothing of it.
     WriteDocuments("0", IntToStrZero(m - 1, 2), {{1, 61, 7, 100 + m - 1, {{"100", 50, 10}}}});
@@ -87,10 +94,13 @@ TEST_F(PurchaseSalesRecapTest, SalesByCustomerOverStationLettersInDetail) {
         rule,
         "    7",
         rule,
-        "    7  01/001  100        Zbozi 100              3." + mmDot + ". 61      5     0           0      10.00       2.00        20.00",
-        "    7  01/001  100        Zbozi 100             12." + mmDot + ". 52      8     0           0      10.00       1.00        10.00",
+        "    7  01/001  100        Zbozi 100              3." + mmDot +
+            ". 61      5     0           0      10.00       2.00        20.00",
+        "    7  01/001  100        Zbozi 100             12." + mmDot +
+            ". 52      8     0           0      10.00       1.00        10.00",
         "    7          100        Zbozi 100                                                                 3.00        30.00",
-        "    7  01/001  120        Zbozi 120              3." + mmDot + ". 61      5     0           0       8.00       1.00         8.00",
+        "    7  01/001  120        Zbozi 120              3." + mmDot +
+            ". 61      5     0           0       8.00       1.00         8.00",
         rule,
         "                                                                                                    4.00        38.00",
         "",
@@ -103,21 +113,31 @@ TEST_F(PurchaseSalesRecapTest, SalesByCustomerOverStationLettersInDetail) {
 
 TEST_F(PurchaseSalesRecapTest, PurchasesCarryTheirDocumentsDate) {
     const int m = WorkingPeriod.Month;
-    WriteDocuments("0", mm_, {{6, 10, 3, 1500 + m, {{"100", 9, 4}, {"120", 1, 2}}}, {7, 61, 7, 300 + m, {{"100", 2, 10}}}});
+    WriteDocuments("0", mm_,
+                   {{6, 10, 3, 1500 + m, {{"100", 9, 4}, {"120", 1, 2}}},
+                    {7, 61, 7, 300 + m, {{"100", 2, 10}}}});
     UndateLines("0", mm_);
     const auto body = Body(Run(1, 2));
     const std::string all = testing::Joined(body);
     EXPECT_EQ(all.find(" 1.01."), std::string::npos) << all;
-    EXPECT_NE(testing::LineOf(body, "Zbozi 120").find("15." + IntToStrZero(m, 2) + ". 10"), std::string::npos) << all;
-    EXPECT_EQ(all.find("Zbozi 100            3."), std::string::npos) << "a sale is no purchase\n" << all;
+    EXPECT_NE(testing::LineOf(body, "Zbozi 120").find("15." + IntToStrZero(m, 2) + ". 10"),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("Zbozi 100            3."), std::string::npos) << "a sale is no purchase\n"
+                                                                      << all;
     // At stock price: 9 × 2.
-    EXPECT_NE(testing::LineOf(body, "Zbozi 100").find("       2.00       9.00        18.00"), std::string::npos) << all;
+    EXPECT_NE(testing::LineOf(body, "Zbozi 100").find("       2.00       9.00        18.00"),
+              std::string::npos)
+        << all;
 }
 
 TEST_F(PurchaseSalesRecapTest, PurchasesBySupplierInDetail) {
     const int m = WorkingPeriod.Month;
-    WriteDocuments("0", mm_, {{6, 10, 3, 1500 + m, {{"100", 9, 4}, {"120", 1, 2}}}, {7, 61, 7, 300 + m, {{"100", 2, 10}}}});
-    WriteDocuments("C", mm_, {{9, 10, 3, 1600 + m, {{"100", 1, 6}}}, {4, 10, 5, 200 + m, {{"120", 3, 2}}}});
+    WriteDocuments("0", mm_,
+                   {{6, 10, 3, 1500 + m, {{"100", 9, 4}, {"120", 1, 2}}},
+                    {7, 61, 7, 300 + m, {{"100", 2, 10}}}});
+    WriteDocuments("C", mm_,
+                   {{9, 10, 3, 1600 + m, {{"100", 1, 6}}}, {4, 10, 5, 200 + m, {{"120", 3, 2}}}});
     const auto body = Body(Run(1, 2));
     const std::string mmDot = IntToStrZero(m, 2);
     const std::string rule(117, '-');
@@ -128,17 +148,21 @@ TEST_F(PurchaseSalesRecapTest, PurchasesBySupplierInDetail) {
         rule,
         "    3",
         rule,
-        "    3  01/001  100        Zbozi 100             15." + mmDot + ". 10      6     0           0       2.00       9.00        18.00",
-        "    3  01/001  100        Zbozi 100             16." + mmDot + ". 10      9     0           0       3.00       1.00         3.00",
+        "    3  01/001  100        Zbozi 100             15." + mmDot +
+            ". 10      6     0           0       2.00       9.00        18.00",
+        "    3  01/001  100        Zbozi 100             16." + mmDot +
+            ". 10      9     0           0       3.00       1.00         3.00",
         "    3          100        Zbozi 100                                                                10.00        21.00",
-        "    3  01/001  120        Zbozi 120             15." + mmDot + ". 10      6     0           0       1.00       1.00         1.00",
+        "    3  01/001  120        Zbozi 120             15." + mmDot +
+            ". 10      6     0           0       1.00       1.00         1.00",
         rule,
         "                                                                                                   11.00        22.00",
         "",
         rule,
         "    5",
         rule,
-        "    5  01/001  120        Zbozi 120              2." + mmDot + ". 10      4     0           0       1.00       3.00         3.00",
+        "    5  01/001  120        Zbozi 120              2." + mmDot +
+            ". 10      4     0           0       1.00       3.00         3.00",
         rule,
         "                                                                                                    3.00         3.00",
         "",
@@ -151,13 +175,20 @@ TEST_F(PurchaseSalesRecapTest, PurchasesBySupplierInDetail) {
 
 TEST_F(PurchaseSalesRecapTest, DealersTakeTheirInvoicesDocumentsAndOwnItems) {
     const int m = WorkingPeriod.Month;
-    const DateNum issue = EncodeDateNum(20, static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(WorkingPeriod.Year));
+    const DateNum issue = EncodeDateNum(20, static_cast<std::uint16_t>(m),
+                                        static_cast<std::uint16_t>(WorkingPeriod.Year));
     // Invoice 501 of customer 7 sold by dealer 4: document 5 and an own item
     // of 100. Invoice 502 of customer 9 without a dealer: document 6 and an
     // own item of 50. Own items carry no date of their own: the invoice's.
-    testing::WriteInvoices("0", mm_,
-                           {{.number = 501, .customer = 7, .issue = issue, .dealer = 4, .items = {{1001, 100}}, .links = {5}},
-                            {.number = 502, .customer = 9, .issue = issue, .items = {{1001, 50}}, .links = {6}}});
+    testing::WriteInvoices(
+        "0", mm_,
+        {{.number = 501,
+          .customer = 7,
+          .issue = issue,
+          .dealer = 4,
+          .items = {{1001, 100}},
+          .links = {5}},
+         {.number = 502, .customer = 9, .issue = issue, .items = {{1001, 50}}, .links = {6}}});
     // Own items as the invoice editor writes them: no movement type, no
     // ordinal and no date of their own.
     ChangeRecords("0", mm_, [](DocumentRecord& r) {
@@ -166,27 +197,34 @@ TEST_F(PurchaseSalesRecapTest, DealersTakeTheirInvoicesDocumentsAndOwnItems) {
         r.dayMonth = 0;
     });
     WriteDocuments("0", mm_,
-                   {{5, 61, 7, 300 + m, {{"100", 2, 10}, {"120", 1, 8}}}, {6, 61, 9, 400 + m, {{"100", 3, 10}}}},
+                   {{5, 61, 7, 300 + m, {{"100", 2, 10}, {"120", 1, 8}}},
+                    {6, 61, 9, 400 + m, {{"100", 3, 10}}}},
                    true);
     const auto body = Body(Run(3, 2));
     const std::string all = testing::Joined(body);
-    EXPECT_EQ(all.find(" 4." + mm_ + "."), std::string::npos) << "the document without a dealer is not counted\n" << all;
+    EXPECT_EQ(all.find(" 4." + mm_ + "."), std::string::npos)
+        << "the document without a dealer is not counted\n"
+        << all;
     const std::string rule(117, '-');
     const std::vector<std::string> want = {
         "",
         rule,
         "    4",
         rule,
-        "    4  01/001             Zbozi 501             20." + mm_ + ". 00      0     0         501     100.00       1.00       100.00",
-        "    4  01/001  100        Zbozi 100              3." + mm_ + ". 61      5     0           0      10.00       2.00        20.00",
-        "    4  01/001  120        Zbozi 120              3." + mm_ + ". 61      5     0           0       8.00       1.00         8.00",
+        "    4  01/001             Zbozi 501             20." + mm_ +
+            ". 00      0     0         501     100.00       1.00       100.00",
+        "    4  01/001  100        Zbozi 100              3." + mm_ +
+            ". 61      5     0           0      10.00       2.00        20.00",
+        "    4  01/001  120        Zbozi 120              3." + mm_ +
+            ". 61      5     0           0       8.00       1.00         8.00",
         rule,
         "                                                                                                    4.00       128.00",
         "",
         rule,
         "    9",
         rule,
-        "    9  01/001             Zbozi 502             20." + mm_ + ". 00      0     0         502      50.00       1.00        50.00",
+        "    9  01/001             Zbozi 502             20." + mm_ +
+            ". 00      0     0         502      50.00       1.00        50.00",
         rule,
         "                                                                                                    1.00        50.00",
         "",
@@ -199,8 +237,9 @@ TEST_F(PurchaseSalesRecapTest, DealersTakeTheirInvoicesDocumentsAndOwnItems) {
 
 TEST_F(PurchaseSalesRecapTest, AtPurchasePriceBreaksByWarehouseWithTheLastPrice) {
     const int m = WorkingPeriod.Month;
-    WriteDocuments("0", mm_, {{5, 61, 7, 300 + m, {{"100", 2, 10}, {"100", 1, 12, kDocMovement, 1002}}},
-                              {6, 61, 9, 400 + m, {{"100", 3, 14}}}});
+    WriteDocuments("0", mm_,
+                   {{5, 61, 7, 300 + m, {{"100", 2, 10}, {"100", 1, 12, kDocMovement, 1002}}},
+                    {6, 61, 9, 400 + m, {{"100", 3, 14}}}});
     const auto body = Body(Run(4, 1));
     const std::string all = testing::Joined(body);
     // Warehouse 1001: 2 at 5 and 3 at 7, the item line with the last price 7.
@@ -237,7 +276,8 @@ TEST_F(PurchaseSalesRecapTest, AtPurchasePriceBreaksByWarehouseWithTheLastPrice)
 
 TEST_F(PurchaseSalesRecapTest, ConsumptionAtStockPriceNegatedAndValueOnlyReceipts) {
     const int m = WorkingPeriod.Month;
-    WriteDocuments("0", mm_, {{5, 70, 7, 300 + m, {{"100", 2, 10}}}, {6, 6, 7, 300 + m, {{"120", 4, 10}}}});
+    WriteDocuments("0", mm_,
+                   {{5, 70, 7, 300 + m, {{"100", 2, 10}}}, {6, 6, 7, 300 + m, {{"120", 4, 10}}}});
     RecapRun run;
     run.kind = 6;
     run.variant = 2;
@@ -246,16 +286,22 @@ TEST_F(PurchaseSalesRecapTest, ConsumptionAtStockPriceNegatedAndValueOnlyReceipt
     TRecapReport report(run);
     const auto body = Body(testing::RunToLines(report));
     const std::string all = testing::Joined(body);
-    EXPECT_NE(testing::LineOf(body, "Zbozi 100").find("5.00      -2.00       -10.00"), std::string::npos) << all;
-    EXPECT_NE(testing::LineOf(body, "Zbozi 120").find("5.00       0.00        20.00"), std::string::npos) << all;
+    EXPECT_NE(testing::LineOf(body, "Zbozi 100").find("5.00      -2.00       -10.00"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(testing::LineOf(body, "Zbozi 120").find("5.00       0.00        20.00"),
+              std::string::npos)
+        << all;
     const std::string rule(117, '-'), mmDot = IntToStrZero(m, 2);
     const std::vector<std::string> want = {
         "",
         rule,
         "    7",
         rule,
-        "    7  01/001  100        Zbozi 100              3." + mmDot + ". 70      5     0           0       5.00      -2.00       -10.00",
-        "    7  01/001  120        Zbozi 120              3." + mmDot + ". 06      6     0           0       5.00       0.00        20.00",
+        "    7  01/001  100        Zbozi 100              3." + mmDot +
+            ". 70      5     0           0       5.00      -2.00       -10.00",
+        "    7  01/001  120        Zbozi 120              3." + mmDot +
+            ". 06      6     0           0       5.00       0.00        20.00",
         rule,
         "                                                                                                   -2.00        10.00",
         "",
@@ -270,8 +316,9 @@ TEST_F(PurchaseSalesRecapTest, SoldWithoutIssueNoteTakesTheCashSalesUnissuedLine
     const int m = WorkingPeriod.Month;
     // A cash sale with one issued line and one line sold without an issue
     // note (0x0080); an invoiced sale with such a line is no cash sale.
-    WriteDocuments("0", mm_, {{5, 52, 7, 300 + m, {{"100", 2, 10}, {"120", 1, 8, kDocMovement | 0x0080}}},
-                              {6, 61, 7, 300 + m, {{"130", 1, 8, kDocMovement | 0x0080}}}});
+    WriteDocuments("0", mm_,
+                   {{5, 52, 7, 300 + m, {{"100", 2, 10}, {"120", 1, 8, kDocMovement | 0x0080}}},
+                    {6, 61, 7, 300 + m, {{"130", 1, 8, kDocMovement | 0x0080}}}});
     const auto body = Body(Run(5, 2));
     const std::string all = testing::Joined(body);
     EXPECT_NE(all.find("Zbozi 120"), std::string::npos) << all;
@@ -283,7 +330,8 @@ TEST_F(PurchaseSalesRecapTest, SoldWithoutIssueNoteTakesTheCashSalesUnissuedLine
         rule,
         "    7",
         rule,
-        "    7  01/001  120        Zbozi 120              3." + mmDot + ". 52      5     0           0       8.00       1.00         8.00",
+        "    7  01/001  120        Zbozi 120              3." + mmDot +
+            ". 52      5     0           0       8.00       1.00         8.00",
         rule,
         "                                                                                                    1.00         8.00",
         "",

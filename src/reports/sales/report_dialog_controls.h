@@ -11,8 +11,8 @@ namespace kavlen {
 
 // A radio group named `object` at x, y with its title and ';'-separated
 // items (screen code page).
-inline TRadioButtons* Radio(QWidget* parent, const char* object, std::string_view title, std::string_view items,
-                            int x, int y) {
+inline TRadioButtons* Radio(QWidget* parent, const char* object, std::string_view title,
+                            std::string_view items, int x, int y) {
     auto* r = new TRadioButtons(parent);
     r->setObjectName(QString::fromLatin1(object));
     r->setTitle(ScreenToQString(title));

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/storage/external_sort.h"
 #include "base/storage/work_file.h"
+#include "base/text/code_page_literal.h"
 
 namespace kavlen {
 

@@ -9,26 +9,26 @@
 #include <fstream>
 #include <memory>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/condition.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
 #include "base/files/path_parts.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
 #include "base/storage/work_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "reports/sales/chart_window.h"
 #include "reports/sales/named_sets.h"
-#include "reports/sales/report_work_sort.h"
 #include "reports/sales/report_dialog_controls.h"
+#include "reports/sales/report_work_sort.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
@@ -54,9 +54,13 @@ const NamedSetKind& PieCharts() {
 
 }  // namespace
 
-std::string PieChartFileName(std::string_view name) { return NamedSetFileName(PieCharts(), name); }
+std::string PieChartFileName(std::string_view name) {
+    return NamedSetFileName(PieCharts(), name);
+}
 
-std::vector<std::string> PieChartNames() { return NamedSetNames(PieCharts()); }
+std::vector<std::string> PieChartNames() {
+    return NamedSetNames(PieCharts());
+}
 
 bool ReadPieChart(std::string_view name, PieChartParams& params) {
     return ReadNamedSet(PieCharts(), name, &params, sizeof params);
@@ -78,7 +82,8 @@ bool NoItem(const PieChartParams& chart) {
 
 PieChartParams PresetPieChartParams(int workingMonth) {
     PieChartParams p{};
-    if (workingMonth >= 1 && workingMonth <= 12) p.months = static_cast<std::uint16_t>(1u << (workingMonth - 1));
+    if (workingMonth >= 1 && workingMonth <= 12)
+        p.months = static_cast<std::uint16_t>(1u << (workingMonth - 1));
     p.item.Assign(EmptyItemKey());
     return p;
 }
@@ -126,7 +131,8 @@ struct PieDialogRecord {
 };
 #pragma pack(pop)
 
-TInpStr* Field(QWidget* parent, const char* object, TTypItem type, int chars, std::string_view caption, int x, int y) {
+TInpStr* Field(QWidget* parent, const char* object, TTypItem type, int chars,
+               std::string_view caption, int x, int y) {
     auto* label = new QLabel(ScreenToQString(caption), parent);
     label->setGeometry(x, y + 3, 120, 16);
     auto* field = new TInpStr(parent);
@@ -154,30 +160,35 @@ TDialogGraf::TDialogGraf(int workingMonth) : TDialogSet(nullptr, sizeof(PieDialo
     Odberatel = Field(this, "Odberatel", ioInteger, 4, "Odběratel:"_win, 150, 14);
     Polozka = Field(this, "Polozka", ioString, 15, "Skladová položka:"_win, 150, 44);
     Soucet = Radio(this, "Soucet", "Součtovat:"_win, "dle odběratelů;dle sortimentu"_win, 150, 80);
-    Podrobnost = Radio(this, "Podrobnost", "Podrobnost:"_win, "položky;měsíční součty"_win, 310, 80);
-    Identifikace = Radio(this, "Identifikace", "Identifikace položky:"_win, "název položky;číslo skl. položky"_win,
-                         150, 170);
+    Podrobnost =
+        Radio(this, "Podrobnost", "Podrobnost:"_win, "položky;měsíční součty"_win, 310, 80);
+    Identifikace = Radio(this, "Identifikace", "Identifikace položky:"_win,
+                         "název položky;číslo skl. položky"_win, 150, 170);
     Selekce = new TSlideBar(this);
     Selekce->setObjectName(QStringLiteral("Selekce"));
     Selekce->SetTitle("Selekce dat:"_kam);
     Selekce->setGeometry(150, 260, 300, 40);
-    const NamedSetControls sets = AddNamedSetControls(this, PieCharts(), "Název grafu:"_win, "Ulož graf"_win,
-                                                      "Zruš graf"_win, 320);
+    const NamedSetControls sets = AddNamedSetControls(this, PieCharts(), "Název grafu:"_win,
+                                                      "Ulož graf"_win, "Zruš graf"_win, 320);
     Sestava = sets.names;
     Ulozit = sets.save;
     Zrusit = sets.erase;
     EnsureBuilt();
     connect(Ulozit, &QPushButton::clicked, this, [this] { UlozitBtnClick(); });
     connect(Zrusit, &QPushButton::clicked, this, [this] { ZrusBtnClick(); });
-    connect(Sestava, qOverload<int>(&QComboBox::activated), this, [this](int i) { SestavaClick(i); });
-    connect(Sestava, &QComboBox::editTextChanged, this, [this](const QString& t) { SestavaChange(t); });
+    connect(Sestava, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { SestavaClick(i); });
+    connect(Sestava, &QComboBox::editTextChanged, this,
+            [this](const QString& t) { SestavaChange(t); });
 }
 
 void TDialogGraf::ShowParams(const PieChartParams& params) {
     PieDialogRecord r{};
     r.months = params.months;
     r.customer = params.customer;
-    r.item.Assign(NoItem(params) ? std::string() : StripChar('R', ' ', ItemKeyText(params.item.View())), true);
+    r.item.Assign(
+        NoItem(params) ? std::string() : StripChar('R', ' ', ItemKeyText(params.item.View())),
+        true);
     r.summing = params.summing;
     r.detail = params.detail;
     r.itemIdentification = params.itemIdentification;
@@ -200,9 +211,13 @@ void TDialogGraf::CaptionFor(std::string_view name) {
     SetCaption("Odbyt - koláčový graf: "_kam.str() + std::string(name));
 }
 
-void TDialogGraf::MesiceEnter() { FocusLastMonth(*Mesice); }
+void TDialogGraf::MesiceEnter() {
+    FocusLastMonth(*Mesice);
+}
 
-std::string TDialogGraf::CheckedName() const { return CheckedSetName(PieCharts(), *Sestava); }
+std::string TDialogGraf::CheckedName() const {
+    return CheckedSetName(PieCharts(), *Sestava);
+}
 
 void TDialogGraf::UlozitBtnClick() {
     const std::string name = CheckedName();
@@ -232,7 +247,9 @@ void TDialogGraf::SestavaClick(int index) {
     CaptionFor(name);
 }
 
-void TDialogGraf::SestavaChange(const QString& text) { CaptionFor(ScreenToFile(QStringToScreen(text))); }
+void TDialogGraf::SestavaChange(const QString& text) {
+    CaptionFor(ScreenToFile(QStringToScreen(text)));
+}
 
 namespace {
 
@@ -260,8 +277,9 @@ void TDialogGraf::EndOfExecute(int& result) {
         if (customer)
             AddCondTerm(ActiveCondition, 0, kRelEqual, item ? kLinkAnd : kLinkEnd, 'I',
                         IntToStrZero(ChartParams.customer, 4));
-        if (item) AddCondTerm(ActiveCondition, 1, kRelEqual, kLinkEnd, 'S',
-                                StripChar('R', ' ', ItemKeyText(ChartParams.item.View())));
+        if (item)
+            AddCondTerm(ActiveCondition, 1, kRelEqual, kLinkEnd, 'S',
+                        StripChar('R', ' ', ItemKeyText(ChartParams.item.View())));
     }
     StatConditionRecord = &conditionRecord;
     GenerujData();
@@ -276,7 +294,9 @@ void TDialogGraf::GenerujData() {
     // The builder's progress shows on this dialog's bar "Selekce dat:".
     const ProgressWindowHooks previous = CurrentProgressWindowHooks();
     ProgressWindowHooks own;
-    own.setCaption = [this](const std::string& caption) { Selekce->setTitle(ScreenToQString(caption)); };
+    own.setCaption = [this](const std::string& caption) {
+        Selekce->setTitle(ScreenToQString(caption));
+    };
     own.setMax = [this](std::int32_t n) { Selekce->Bar->setRange(0, std::max(n, 1)); };
     own.setPos = [this](std::int32_t n) { Selekce->Bar->setValue(n); };
     SetProgressWindowHooks(own);
@@ -294,8 +314,8 @@ std::string ChartYearText(std::string_view year2) {
     return (yy > "80" ? " 19" : " 20") + yy;
 }
 
-std::vector<SalesPieSlice> SalesPieSlices(const std::function<bool(StatRecord&)>& next, int labelGrouping,
-                                          bool byMonths, PieChartParams& chart) {
+std::vector<SalesPieSlice> SalesPieSlices(const std::function<bool(StatRecord&)>& next,
+                                          int labelGrouping, bool byMonths, PieChartParams& chart) {
     std::vector<SalesPieSlice> slices;
     const auto make = [&](const StatRecord& r) {
         const double value = static_cast<double>(static_cast<long double>(r.value));
@@ -307,10 +327,12 @@ std::vector<SalesPieSlice> SalesPieSlices(const std::function<bool(StatRecord&)>
             if (labelGrouping == 0)
                 label += std::string(r.name.View());
             else if (labelGrouping == 1)
-                label += r.groupKey == -2 ? PadRight(20, "Zbývající"_kam.str()) : PartnerName(r.groupKey);
+                label += r.groupKey == -2 ? PadRight(20, "Zbývající"_kam.str())
+                                          : PartnerName(r.groupKey);
         }
         label = PadRight(30, label) + RealToStr(value, 10, 2);
-        slices.push_back({label, value, static_cast<std::int16_t>(13 - static_cast<int>(slices.size()))});
+        slices.push_back(
+            {label, value, static_cast<std::int16_t>(13 - static_cast<int>(slices.size()))});
     };
     StatRecord pending{};
     if (!next(pending)) return slices;
@@ -318,13 +340,15 @@ std::vector<SalesPieSlice> SalesPieSlices(const std::function<bool(StatRecord&)>
     StatRecord r{};
     while (next(r)) {
         if (StatSameGroup(pending, r)) {
-            pending.value = static_cast<long double>(pending.value) + static_cast<long double>(r.value);
+            pending.value =
+                static_cast<long double>(pending.value) + static_cast<long double>(r.value);
         } else if (handed < 9) {
             make(pending);
             ++handed;
             pending = r;
         } else {
-            pending.value = static_cast<long double>(pending.value) + static_cast<long double>(r.value);
+            pending.value =
+                static_cast<long double>(pending.value) + static_cast<long double>(r.value);
         }
     }
     if (handed == 9) {
@@ -338,7 +362,8 @@ std::vector<SalesPieSlice> SalesPieSlices(const std::function<bool(StatRecord&)>
 SalesPieTitles SalesPieChartTitles(const PieChartParams& chart, int grouping, bool byMonths,
                                    std::string_view monthsText, std::string_view year2) {
     SalesPieTitles t;
-    const std::string itemLine = FormatItemCode(chart.item.View()) + " " + std::string(chart.itemName.View());
+    const std::string itemLine =
+        FormatItemCode(chart.item.View()) + " " + std::string(chart.itemName.View());
     if (chart.allGoods != 0) {
         t.chart = "Odbyt veškerého zboží"_kam;
     } else if (grouping == 0) {
@@ -359,7 +384,9 @@ SalesPieTitles SalesPieChartTitles(const PieChartParams& chart, int grouping, bo
 TSalesPieGraph::TSalesPieGraph(std::string_view title, std::string_view bottomTitle)
     : TGraph(title, bottomTitle, {}, "", {}, true) {}
 
-void TSalesPieGraph::GraphError(std::string_view storedMessage) { ShowErrorBox(storedMessage); }
+void TSalesPieGraph::GraphError(std::string_view storedMessage) {
+    ShowErrorBox(storedMessage);
+}
 
 void TSalesPieGraph::AdjustLayout() {
     CentreX = Left + (Right - Left) / 4;
@@ -375,7 +402,8 @@ void TSalesPieGraph::DrawExtra() {
     Canvas->restore();
     LegendTop += 6;
     const std::string blanks(static_cast<std::size_t>(NumberWidth + 2), ' ');
-    const std::string text = PadRight(28, blanks + "C E L K E M") + blanks + RealToStr(Total, 12, 2);
+    const std::string text =
+        PadRight(28, blanks + "C E L K E M") + blanks + RealToStr(Total, 12, 2);
     GraphTextOut(LegendLeft, LegendTop, text);
 }
 
@@ -395,8 +423,8 @@ void ShowSalesPieGraph(TStdFile& work, const StatSettings& statistics, PieChartP
             return true;
         },
         grouping, byMonths, chart);
-    const SalesPieTitles titles =
-        SalesPieChartTitles(chart, statistics.summing, byMonths, SelectedMonthsText, WorkingPeriod.YearText2);
+    const SalesPieTitles titles = SalesPieChartTitles(chart, statistics.summing, byMonths,
+                                                      SelectedMonthsText, WorkingPeriod.YearText2);
     auto graph = std::make_unique<TSalesPieGraph>(titles.chart, titles.bottom);
     std::vector<GraphItem> items;
     for (const SalesPieSlice& s : slices) {

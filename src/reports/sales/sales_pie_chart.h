@@ -9,8 +9,8 @@
 
 #include <QComboBox>
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,8 +90,8 @@ struct SalesPieSlice {
 // The slices of the sorted work file's records (read by `next` until it
 // answers false): nine groups, then one "Zbývající" of the rest; only groups
 // of a positive value make a slice. labelGrouping 0 names items, 1 customers.
-std::vector<SalesPieSlice> SalesPieSlices(const std::function<bool(StatRecord&)>& next, int labelGrouping,
-                                          bool byMonths, PieChartParams& chart);
+std::vector<SalesPieSlice> SalesPieSlices(const std::function<bool(StatRecord&)>& next,
+                                          int labelGrouping, bool byMonths, PieChartParams& chart);
 // " 19yy" above "80", else " 20yy".
 std::string ChartYearText(std::string_view year2);
 // The chart title and the bottom title.

@@ -13,12 +13,12 @@
 #include <numbers>
 #include <sstream>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "reports/stock/stat_work_test_support.h"
 #include "testing/program_output.h"
@@ -38,7 +38,8 @@ static_assert(offsetof(PieChartParams, allGoods) == 52);
 GraphSeriesList SeriesOf(const std::vector<double>& values) {
     std::vector<GraphItem> items;
     for (std::size_t i = 0; i < values.size(); ++i)
-        items.push_back(NewGraphItem(static_cast<std::int16_t>(13 - i), 1, "slice " + std::to_string(i + 1), values[i]));
+        items.push_back(NewGraphItem(static_cast<std::int16_t>(13 - i), 1,
+                                     "slice " + std::to_string(i + 1), values[i]));
     return {NewGraphSeries(std::move(items))};
 }
 
@@ -74,8 +75,18 @@ TEST(ChartEngineTest, SlicesFollowTheRunningSum) {
         {"negative total: one full circle", {-5, 2}, {{0, 360}}, 1},
         {"thin tail not drawn", {1000, 1}, {{0, 360}}, 1},
         {"empty slice keeps its number", {1, 0, 1}, {{0, 180}, {180, 180}, {180, 360}}, 1},
-        {"ten slices: two places", std::vector<double>(10, 1.0),
-         {{0, 36}, {36, 72}, {72, 108}, {108, 144}, {144, 180}, {180, 216}, {216, 252}, {252, 288}, {288, 324}, {324, 360}},
+        {"ten slices: two places",
+         std::vector<double>(10, 1.0),
+         {{0, 36},
+          {36, 72},
+          {72, 108},
+          {108, 144},
+          {144, 180},
+          {180, 216},
+          {216, 252},
+          {252, 288},
+          {288, 324},
+          {324, 360}},
          2},
     };
     for (const Case& c : cases) {
@@ -88,18 +99,18 @@ TEST(ChartEngineTest, SlicesFollowTheRunningSum) {
         EXPECT_EQ(chart.NumberWidth, c.numberWidth) << c.name;
         // Only drawn slices widen the legend: "slice 10" is the longest.
         const int longest = chart.Slices.size() >= 10 ? 8 : 7;
-        EXPECT_EQ(chart.LongestLabel, longest + c.numberWidth + 2)
-            << c.name;
+        EXPECT_EQ(chart.LongestLabel, longest + c.numberWidth + 2) << c.name;
     }
 }
 
 TEST(ChartEngineTest, RadialPointsLieOnTheSquareAroundTheCircle) {
     const std::pair<int, GraphPoint> cases[] = {
-        {0, {150, 100}},  {30, {150, 71}},  {45, {150, 50}},  {60, {129, 50}},  {90, {100, 50}},
-        {135, {50, 50}},  {180, {50, 100}}, {200, {50, 118}}, {270, {100, 150}}, {300, {129, 150}},
-        {330, {150, 129}}, {360, {150, 100}},
+        {0, {150, 100}},   {30, {150, 71}},   {45, {150, 50}},   {60, {129, 50}},
+        {90, {100, 50}},   {135, {50, 50}},   {180, {50, 100}},  {200, {50, 118}},
+        {270, {100, 150}}, {300, {129, 150}}, {330, {150, 129}}, {360, {150, 100}},
     };
-    for (const auto& [angle, point] : cases) EXPECT_EQ(RadialPoint(100, 100, 50, angle), point) << angle;
+    for (const auto& [angle, point] : cases)
+        EXPECT_EQ(RadialPoint(100, 100, 50, angle), point) << angle;
 }
 
 TEST(ChartEngineTest, SalesChartDrawsPaletteSlicesAndAWhiteLegendOnBlack) {
@@ -111,7 +122,8 @@ TEST(ChartEngineTest, SalesChartDrawsPaletteSlicesAndAWhiteLegendOnBlack) {
     EXPECT_EQ(chart.CentreX, 250);
     ASSERT_EQ(chart.Slices.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(MidPixel(image, chart, chart.Slices[i]), GraphColor(13 - static_cast<int>(i))) << i;
+        EXPECT_EQ(MidPixel(image, chart, chart.Slices[i]), GraphColor(13 - static_cast<int>(i)))
+            << i;
     // The legend: white text right of the pie, three lines, then the total.
     int white = 0;
     for (int y = 30; y < chart.LegendTop; ++y)
@@ -134,7 +146,8 @@ protected:
         StatParams = StatSettings{};
         DocumentTest::TearDown();
     }
-    static StatRecord Record(std::int32_t key, const char* name, double value, std::uint16_t month = 0) {
+    static StatRecord Record(std::int32_t key, const char* name, double value,
+                             std::uint16_t month = 0) {
         StatRecord r{};
         r.groupKey = key;
         r.name.Assign(PadRight(30, name));
@@ -143,7 +156,8 @@ protected:
         r.month = month;
         return r;
     }
-    static std::vector<SalesPieSlice> Slices(const std::vector<StatRecord>& records, int grouping, bool byMonths) {
+    static std::vector<SalesPieSlice> Slices(const std::vector<StatRecord>& records, int grouping,
+                                             bool byMonths) {
         std::size_t next = 0;
         PieChartParams chart{};
         return SalesPieSlices(
@@ -158,7 +172,8 @@ protected:
     // The texts of the boxes shown from the n-th on.
     std::vector<std::string> BoxesFrom(std::size_t n) const {
         std::vector<std::string> texts;
-        for (std::size_t i = n; i < script_.Boxes().size(); ++i) texts.push_back(script_.Boxes()[i].text);
+        for (std::size_t i = n; i < script_.Boxes().size(); ++i)
+            texts.push_back(script_.Boxes()[i].text);
         return texts;
     }
 
@@ -167,7 +182,8 @@ protected:
 
 TEST_F(SalesPieChartTest, NineGroupsThenTheRemainder) {
     std::vector<StatRecord> records;
-    for (int g = 1; g <= 12; ++g) records.push_back(Record(g, ("G" + std::to_string(g)).c_str(), 13 - g));
+    for (int g = 1; g <= 12; ++g)
+        records.push_back(Record(g, ("G" + std::to_string(g)).c_str(), 13 - g));
     // A group spread over two records sums.
     records.insert(records.begin() + 1, Record(1, "G1", 0.5));
     const auto slices = Slices(records, 0, false);
@@ -186,7 +202,8 @@ TEST_F(SalesPieChartTest, NineGroupsThenTheRemainder) {
 }
 
 TEST_F(SalesPieChartTest, MonthSplitGivesOneSlicePerMonth) {
-    const auto slices = Slices({Record(7, "A", 10, 1), Record(7, "A", 5, 2), Record(7, "A", 2, 3)}, 255, true);
+    const auto slices =
+        Slices({Record(7, "A", 10, 1), Record(7, "A", 5, 2), Record(7, "A", 2, 3)}, 255, true);
     ASSERT_EQ(slices.size(), 3u);
     EXPECT_EQ(slices[0].label.substr(0, 7), "leden  ");
     EXPECT_EQ(slices[1].label.substr(0, 6), "únor"_kam.str() + "  ");
@@ -257,7 +274,8 @@ TEST_F(SalesPieChartTest, DefinitionsAreSavedAskedOverAndDeleted) {
     };
     save("..\\Rocni");
     save("  ");
-    EXPECT_EQ(BoxesFrom(0), (std::vector<std::string>{"Špatné jméno grafu."_win.str(), "Zadejte jméno grafu."_win.str()}));
+    EXPECT_EQ(BoxesFrom(0), (std::vector<std::string>{"Špatné jméno grafu."_win.str(),
+                                                      "Zadejte jméno grafu."_win.str()}));
     save("Leden");
     const std::string file = HostPath(PieChartFileName("Leden"));
     ASSERT_EQ(std::filesystem::file_size(file), 53u);
@@ -266,8 +284,8 @@ TEST_F(SalesPieChartTest, DefinitionsAreSavedAskedOverAndDeleted) {
     const std::string read =
         testing::ProgramOutput({"python3", KAVLEN_TEST_DATA_DIR "/read_pie_chart.py", file}, &code);
     ASSERT_EQ(code, 0) << read;
-    EXPECT_EQ(read, std::to_string(params.months) + " 12 " + std::to_string(params.item.View().size()) +
-                        " 1 0 1 0\n");
+    EXPECT_EQ(read, std::to_string(params.months) + " 12 " +
+                        std::to_string(params.item.View().size()) + " 1 0 1 0\n");
     // Overwriting asks; "No" keeps the file and the list.
     const std::size_t shown = script_.Boxes().size();
     script_.Answer(kResultNo);
@@ -277,8 +295,9 @@ TEST_F(SalesPieChartTest, DefinitionsAreSavedAskedOverAndDeleted) {
     PieChartParams stored{};
     ASSERT_TRUE(ReadPieChart("Leden", stored));
     EXPECT_EQ(+stored.customer, 12);
-    EXPECT_EQ(BoxesFrom(shown), (std::vector<std::string>{"Graf \"Leden\" již existuje. Mám ho přepsat?"_win.str(),
-                                                           "Zadejte jiné jméno a opakujte."_win.str()}));
+    EXPECT_EQ(BoxesFrom(shown),
+              (std::vector<std::string>{"Graf \"Leden\" již existuje. Mám ho přepsat?"_win.str(),
+                                        "Zadejte jiné jméno a opakujte."_win.str()}));
     // A new dialog lists it; choosing it shows its fields; deleting removes it.
     TDialogGraf second(WorkingPeriod.Month);
     ASSERT_EQ(second.Sestava->count(), 1);

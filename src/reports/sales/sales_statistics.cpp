@@ -8,29 +8,29 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/files/path_parts.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/storage/external_sort.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/files/path_parts.h"
-#include "base/files/program_values.h"
-#include "base/numbers/real48.h"
-#include "base/storage/external_sort.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/warehouses.h"
 #include "partners/partner_register.h"
 #include "platform/file_search.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "print/report_print_dialog.h"
 #include "reports/sales/named_sets.h"
+#include "reports/sales/report_dialog_controls.h"
 #include "reports/sales/report_work_sort.h"
 #include "reports/stock/stock_list_report.h"
-#include "reports/sales/report_dialog_controls.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
@@ -53,9 +53,13 @@ const NamedSetKind& StatisticsSets() {
 
 }  // namespace
 
-std::string StatisticsSetFileName(std::string_view name) { return NamedSetFileName(StatisticsSets(), name); }
+std::string StatisticsSetFileName(std::string_view name) {
+    return NamedSetFileName(StatisticsSets(), name);
+}
 
-std::vector<std::string> StatisticsSetNames() { return NamedSetNames(StatisticsSets()); }
+std::vector<std::string> StatisticsSetNames() {
+    return NamedSetNames(StatisticsSets());
+}
 
 bool ReadStatisticsSet(std::string_view name, StatSettings& params) {
     return ReadNamedSet(StatisticsSets(), name, &params, sizeof params);
@@ -67,7 +71,8 @@ bool WriteStatisticsSet(std::string_view name, const StatSettings& params) {
 
 StatSettings PresetStatisticsParams(int workingMonth) {
     StatSettings p{};
-    if (workingMonth >= 1 && workingMonth <= 12) p.months = static_cast<std::uint16_t>(1u << (workingMonth - 1));
+    if (workingMonth >= 1 && workingMonth <= 12)
+        p.months = static_cast<std::uint16_t>(1u << (workingMonth - 1));
     return p;
 }
 
@@ -104,14 +109,18 @@ TParametryStaDlg::TParametryStaDlg(int workingMonth) : TDialogSet(nullptr, sizeo
     mesiceEnter_ = std::make_unique<MonthGroupEnter>(Mesice, [this] { MesiceEnter(); });
     auto* label = new QLabel(ScreenToQString("Č l e n ě n í :"_win), this);
     label->setGeometry(150, 10, 200, 20);
-    Jednotka = Radio(this, "Jednotka", "Evidenční jednotka:"_win, "koruny;množství;kumulace;ceny z ceníku"_win, 150, 32);
-    Soucet = Radio(this, "Soucet", "Součtovat:"_win,
-                   "dle odběratelů;dle sortimentu;dle regionů;dle dealerů;dle skladu;dle faktur"_win, 150, 150);
+    Jednotka = Radio(this, "Jednotka", "Evidenční jednotka:"_win,
+                     "koruny;množství;kumulace;ceny z ceníku"_win, 150, 32);
+    Soucet =
+        Radio(this, "Soucet", "Součtovat:"_win,
+              "dle odběratelů;dle sortimentu;dle regionů;dle dealerů;dle skladu;dle faktur"_win,
+              150, 150);
     Zaklad = Radio(this, "Zaklad", "Základ % zisku:"_win, "nákup;tržba"_win, 320, 32);
     Setridit = Radio(this, "Setridit", "Setřídit:"_win, "běžné pořadí;dle množství"_win, 320, 110);
     Rozsah = Radio(this, "Rozsah", "Rozsah:"_win, "vše;prvních 10"_win, 320, 190);
     Podrobnost = Radio(this, "Podrobnost", "Podrobnost:"_win, "vše;jen součty"_win, 480, 32);
-    Sortiment = Radio(this, "Sortiment", "Sortiment součtovat:"_win, "za skladovou položku;za materiál. skupinu"_win, 480, 110);
+    Sortiment = Radio(this, "Sortiment", "Sortiment součtovat:"_win,
+                      "za skladovou položku;za materiál. skupinu"_win, 480, 110);
     DleMesicu = Check(this, "DleMesicu", "dle měsíců"_win, 480, 200);
     DleSkladu = Check(this, "DleSkladu", "dle skladů"_win, 480, 224);
     DleSlev = Check(this, "DleSlev", "dle slev"_win, 480, 248);
@@ -123,17 +132,23 @@ TParametryStaDlg::TParametryStaDlg(int workingMonth) : TDialogSet(nullptr, sizeo
     EnsureBuilt();
     connect(Ulozit, &QPushButton::clicked, this, [this] { UlozitBtnClick(); });
     connect(Zrusit, &QPushButton::clicked, this, [this] { ZrusBtnClick(); });
-    connect(Sestava, qOverload<int>(&QComboBox::activated), this, [this](int i) { SestavaClick(i); });
-    connect(Sestava, &QComboBox::editTextChanged, this, [this](const QString& t) { SestavaChange(t); });
+    connect(Sestava, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { SestavaClick(i); });
+    connect(Sestava, &QComboBox::editTextChanged, this,
+            [this](const QString& t) { SestavaChange(t); });
 }
 
 void TParametryStaDlg::CaptionFor(std::string_view name) {
     SetCaption("Parametry pro sestavu: " + std::string(name));
 }
 
-void TParametryStaDlg::MesiceEnter() { FocusLastMonth(*Mesice); }
+void TParametryStaDlg::MesiceEnter() {
+    FocusLastMonth(*Mesice);
+}
 
-std::string TParametryStaDlg::CheckedName() const { return CheckedSetName(StatisticsSets(), *Sestava); }
+std::string TParametryStaDlg::CheckedName() const {
+    return CheckedSetName(StatisticsSets(), *Sestava);
+}
 
 void TParametryStaDlg::UlozitBtnClick() {
     const std::string name = CheckedName();
@@ -159,7 +174,9 @@ void TParametryStaDlg::SestavaClick(int index) {
     CaptionFor(name);
 }
 
-void TParametryStaDlg::SestavaChange(const QString& text) { CaptionFor(ScreenToFile(QStringToScreen(text))); }
+void TParametryStaDlg::SestavaChange(const QString& text) {
+    CaptionFor(ScreenToFile(QStringToScreen(text)));
+}
 
 bool ChooseStatisticsParams(int workingMonth) {
     StatParams = PresetStatisticsParams(workingMonth);
@@ -175,7 +192,9 @@ bool ChooseStatisticsParams(int workingMonth) {
 
 namespace {
 
-long double Ratio(long double a, long double b) { return b == 0 ? 0 : a / b; }
+long double Ratio(long double a, long double b) {
+    return b == 0 ? 0 : a / b;
+}
 
 std::string Lower(const StatSettings& p, int invoiceWidth) {
     const std::string code = ScreenToFile(ItemCodeHeading());
@@ -183,16 +202,30 @@ std::string Lower(const StatSettings& p, int invoiceWidth) {
     const std::string name32 = PadRight(32, " n á z e v"_kam.str());
     std::string h;
     switch (p.summing) {
-        case 0: h = " CIF " + code + name32; break;
-        case 1: h = code + PadRight(37, " o d b ě r a t e l"_kam.str()); break;
-        case 2: h = "reg. " + code + name32; break;
-        case 3: h = "deal." + code + name32; break;
-        case 4: h = "sklad " + code + name32; break;
-        case 5: h = std::string(static_cast<std::size_t>(std::max(invoiceWidth - 7, 0)), ' ') + "faktura " + code +
-                    PadRight(30, " n á z e v"_kam.str());
-                break;
-        case 255: h = " CIF  skupina ND "; break;
-        default: break;
+        case 0:
+            h = " CIF " + code + name32;
+            break;
+        case 1:
+            h = code + PadRight(37, " o d b ě r a t e l"_kam.str());
+            break;
+        case 2:
+            h = "reg. " + code + name32;
+            break;
+        case 3:
+            h = "deal." + code + name32;
+            break;
+        case 4:
+            h = "sklad " + code + name32;
+            break;
+        case 5:
+            h = std::string(static_cast<std::size_t>(std::max(invoiceWidth - 7, 0)), ' ') +
+                "faktura " + code + PadRight(30, " n á z e v"_kam.str());
+            break;
+        case 255:
+            h = " CIF  skupina ND ";
+            break;
+        default:
+            break;
     }
     if (p.byWarehouses) h += "sklad ";
     if (p.byMonths) h += "měsíc "_kam.str();
@@ -204,10 +237,14 @@ std::string Lower(const StatSettings& p, int invoiceWidth) {
 
 int StatisticsColumnsWidth(int unit) {
     switch (unit) {
-        case 0: return 75;
-        case 1: return 12;
-        case 2: return 70;
-        default: return 56;
+        case 0:
+            return 75;
+        case 1:
+            return 12;
+        case 2:
+            return 70;
+        default:
+            return 56;
     }
 }
 
@@ -217,14 +254,16 @@ std::string StatisticsValueColumns(const StatSettings& p, const StatValues& valu
     switch (p.unit) {
         case 0: {
             const long double base = p.profitBase == 0 ? v[2] : v[1];
-            const std::string percent = base == 0 ? std::string(9, ' ') : n(RoundMoney(v[3] / base * 100), 9);
-            return n(v[6], 10) + n(Ratio(v[1], v[6]), 10) + n(v[1], 12) + n(Ratio(v[2], v[6]), 10) + n(v[2], 12) +
-                   n(v[3], 12) + percent;
+            const std::string percent =
+                base == 0 ? std::string(9, ' ') : n(RoundMoney(v[3] / base * 100), 9);
+            return n(v[6], 10) + n(Ratio(v[1], v[6]), 10) + n(v[1], 12) + n(Ratio(v[2], v[6]), 10) +
+                   n(v[2], 12) + n(v[3], 12) + percent;
         }
-        case 1: return n(v[1], 12);
+        case 1:
+            return n(v[1], 12);
         case 2:
-            return n(Ratio(v[4], v[1]), 11) + n(v[4], 12) + n(v[1], 12) + n(Ratio(v[5], v[6]), 11) + n(v[5], 12) +
-                   n(v[6], 12);
+            return n(Ratio(v[4], v[1]), 11) + n(v[4], 12) + n(v[1], 12) + n(Ratio(v[5], v[6]), 11) +
+                   n(v[5], 12) + n(v[6], 12);
         default: {
             const std::string percent = v[4] == 0 ? std::string(9, ' ') : n(v[5] / v[4] * 100, 9);
             return n(v[4], 12) + n(v[1], 12) + n(Ratio(v[5], v[1]), 11) + n(v[5], 12) + percent;
@@ -241,11 +280,19 @@ std::string Heading(const StatSettings& p, int invoiceWidth, std::string& upper)
     upper = std::string(lower.size(), ' ');
     const std::string mm = IntToStrZero(WorkingPeriod.Month, 2);
     switch (p.unit) {
-        case 0: lower += "  množství prod.cena       tržba  nák.cena       nákup        zisk        %"_kam.str(); break;
-        case 1: lower += "    množství"_kam.str(); break;
+        case 0:
+            lower +=
+                "  množství prod.cena       tržba  nák.cena       nákup        zisk        %"_kam
+                    .str();
+            break;
+        case 1:
+            lower += "    množství"_kam.str();
+            break;
         case 2:
-            upper += " ------------ měsíc "_kam.str() + mm + " ------------ --------- kumulace 01-" + mm + " ---------";
-            lower += "       cena       tržba    množství       cena       tržba    množství"_kam.str();
+            upper += " ------------ měsíc "_kam.str() + mm +
+                     " ------------ --------- kumulace 01-" + mm + " ---------";
+            lower +=
+                "       cena       tržba    množství       cena       tržba    množství"_kam.str();
             break;
         default:
             upper += "                         ----- dle ceníku -----"_kam.str();
@@ -258,14 +305,22 @@ std::string Heading(const StatSettings& p, int invoiceWidth, std::string& upper)
 
 std::string StatisticsTitle(int summing) {
     switch (summing) {
-        case 0: return "Odebrané zboží dle odběratelů"_kam.str();
-        case 1: return "Odebrané zboží dle sortimentu"_kam.str();
-        case 2: return "Odebrané zboží dle regiónů"_kam.str();
-        case 3: return "Odebrané zboží dle dealerů"_kam.str();
-        case 4: return "Odebrané zboží dle skladů"_kam.str();
-        case 5: return "Rekapitulace faktur"_kam.str();
-        case 255: return "ND DEMROL dle skupin a odběratelů"_kam.str();
-        default: return {};
+        case 0:
+            return "Odebrané zboží dle odběratelů"_kam.str();
+        case 1:
+            return "Odebrané zboží dle sortimentu"_kam.str();
+        case 2:
+            return "Odebrané zboží dle regiónů"_kam.str();
+        case 3:
+            return "Odebrané zboží dle dealerů"_kam.str();
+        case 4:
+            return "Odebrané zboží dle skladů"_kam.str();
+        case 5:
+            return "Rekapitulace faktur"_kam.str();
+        case 255:
+            return "ND DEMROL dle skupin a odběratelů"_kam.str();
+        default:
+            return {};
     }
 }
 
@@ -274,7 +329,9 @@ int InvoiceKeyWidth() {
     return length >= 10 ? 10 : length >= 8 ? 8 : 7;
 }
 
-std::string HeadingOf(const StatSettings& p, std::string& upper) { return Heading(p, InvoiceKeyWidth(), upper); }
+std::string HeadingOf(const StatSettings& p, std::string& upper) {
+    return Heading(p, InvoiceKeyWidth(), upper);
+}
 
 std::string UpperOf(const StatSettings& p) {
     std::string upper;
@@ -283,13 +340,16 @@ std::string UpperOf(const StatSettings& p) {
 }
 
 void AddValues(StatRecord& to, const StatRecord& from) {
-    to.value = static_cast<double>(static_cast<long double>(to.value) + static_cast<long double>(from.value));
-    to.purchaseValue =
-        static_cast<double>(static_cast<long double>(to.purchaseValue) + static_cast<long double>(from.purchaseValue));
-    to.saleValue = static_cast<double>(static_cast<long double>(to.saleValue) + static_cast<long double>(from.saleValue));
-    to.quantity = static_cast<double>(static_cast<long double>(to.quantity) + static_cast<long double>(from.quantity));
-    to.cumulative =
-        static_cast<double>(static_cast<long double>(to.cumulative) + static_cast<long double>(from.cumulative));
+    to.value = static_cast<double>(static_cast<long double>(to.value) +
+                                   static_cast<long double>(from.value));
+    to.purchaseValue = static_cast<double>(static_cast<long double>(to.purchaseValue) +
+                                           static_cast<long double>(from.purchaseValue));
+    to.saleValue = static_cast<double>(static_cast<long double>(to.saleValue) +
+                                       static_cast<long double>(from.saleValue));
+    to.quantity = static_cast<double>(static_cast<long double>(to.quantity) +
+                                      static_cast<long double>(from.quantity));
+    to.cumulative = static_cast<double>(static_cast<long double>(to.cumulative) +
+                                        static_cast<long double>(from.cumulative));
 }
 
 void ClearValues(StatRecord& r) {
@@ -318,7 +378,11 @@ TStatisticsReport::TStatisticsReport(std::string_view title)
     if (summing == 1 || summing == 255)
         AddBreakField('S', static_cast<std::uint8_t>(itemWidth_), &Rec.item);
     else
-        AddBreakField('L', static_cast<std::uint8_t>(summing == 4 ? 5 : summing == 5 ? invoiceWidth_ : 4), &Rec.groupKey);
+        AddBreakField('L',
+                      static_cast<std::uint8_t>(summing == 4   ? 5
+                                                : summing == 5 ? invoiceWidth_
+                                                               : 4),
+                      &Rec.groupKey);
     AddBreakField('B', 1, &Rec.grade);
     AddSumField('R', 12, 2, &Rec.value);
     AddSumField('R', 12, 2, &Rec.purchaseValue);
@@ -330,7 +394,7 @@ TStatisticsReport::TStatisticsReport(std::string_view title)
     group->HeaderRoutine = [this](TLineReport& r) { GroupHeader(r); };
     group->FooterRoutine = [this](TLineReport& r) { GroupFooter(r); };
     SetGroup(std::move(group));
-    buildFields_ = {&Rec.lineWarehouse, &Rec.groupKey, &Rec.partner, &Rec.item,
+    buildFields_ = {&Rec.lineWarehouse, &Rec.groupKey, &Rec.partner,     &Rec.item,
                     &Rec.name,          &Rec.date,     &Rec.partnerType, &Rec.movementType};
 }
 
@@ -387,16 +451,21 @@ void TStatisticsReport::PrepareData() {
 
 void TStatisticsReport::ReadRecord() {
     work_.ReadRec(&Rec);
-    Profit = static_cast<double>(static_cast<long double>(Rec.value) - static_cast<long double>(Rec.purchaseValue));
+    Profit = static_cast<double>(static_cast<long double>(Rec.value) -
+                                 static_cast<long double>(Rec.purchaseValue));
     if (StatGradesApply()) {
         const int grade = Rec.grade >= 1 && Rec.grade <= 9 ? Rec.grade : 1;
         gradeTotals_[static_cast<std::size_t>(grade)] += static_cast<long double>(Rec.value);
     }
 }
 
-bool TStatisticsReport::AtEnd() { return work_.Eof(); }
+bool TStatisticsReport::AtEnd() {
+    return work_.Eof();
+}
 
-std::int32_t TStatisticsReport::RecordCount() { return work_.FileSize(); }
+std::int32_t TStatisticsReport::RecordCount() {
+    return work_.FileSize();
+}
 
 std::string TStatisticsReport::KeyText(std::int32_t key) const {
     const int summing = StatParams.summing;
@@ -431,19 +500,23 @@ std::string TStatisticsReport::ExtraColumns(const StatRecord& r) const {
 void TStatisticsReport::PrintRemainder() {
     const StatRecord saved = Rec;
     Rec = remainder_;
-    const long double profit = static_cast<long double>(remainder_.value) - static_cast<long double>(remainder_.purchaseValue);
+    const long double profit = static_cast<long double>(remainder_.value) -
+                               static_cast<long double>(remainder_.purchaseValue);
     const Real48 keptProfit = Profit;
     Profit = static_cast<double>(profit);
     {
         const int summing = StatParams.summing;
         std::string line;
         if (summing == 1 || summing == 255) {
-            line = FormatItemCode(ItemKeyFromText(Rec.item.View())) + std::string(6, ' ') + PadRight(30, "zbytek");
+            line = FormatItemCode(ItemKeyFromText(Rec.item.View())) + std::string(6, ' ') +
+                   PadRight(30, "zbytek");
         } else {
             const std::size_t itemWidth = FormatItemCode(ItemKeyFromText(Rec.item.View())).size();
-            line = KeyText(Rec.groupKey) + " " + std::string(itemWidth, ' ') + " " + PadRight(30, "zbytek");
+            line = KeyText(Rec.groupKey) + " " + std::string(itemWidth, ' ') + " " +
+                   PadRight(30, "zbytek");
         }
-        PrintLine(line + ExtraColumns(Rec) + StatisticsValueColumns(StatParams, ValuesOf(Rec, profit)));
+        PrintLine(line + ExtraColumns(Rec) +
+                  StatisticsValueColumns(StatParams, ValuesOf(Rec, profit)));
     }
     Profit = keptProfit;
     Rec = saved;
@@ -458,8 +531,8 @@ void TStatisticsReport::PrintRecord() {
         AddValues(remainder_, Rec);
     } else if (!(p.detail == 1 && !p.byMonths && !p.byWarehouses && !p.byDiscounts)) {
         const int summing = p.summing;
-        const std::string item =
-            summing == 254 ? std::string(Rec.item.View()) : FormatItemCode(ItemKeyFromText(Rec.item.View()));
+        const std::string item = summing == 254 ? std::string(Rec.item.View())
+                                                : FormatItemCode(ItemKeyFromText(Rec.item.View()));
         std::string line;
         if (summing == 1 || summing == 255) {
             if (Rec.groupKey == -1) {
@@ -527,24 +600,33 @@ void TStatisticsReport::GroupFooter(TLineReport& report) {
     switch (summing) {
         case 0:
         case 3:
-        case 254: label = KeyText(key) + " " + PadRight(30, PartnerName(key)).substr(0, 30); break;
+        case 254:
+            label = KeyText(key) + " " + PadRight(30, PartnerName(key)).substr(0, 30);
+            break;
         case 4: {
             const int at = FindWarehouseNo(key);
-            label = KeyText(key) + " " + PadRight(30, at > 0 ? WarehouseNameAt(at) : std::string()).substr(0, 30);
+            label = KeyText(key) + " " +
+                    PadRight(30, at > 0 ? WarehouseNameAt(at) : std::string()).substr(0, 30);
             break;
         }
         case 5:
             label = KeyText(key) + " " + PadLeft(4, std::to_string(last_.partner)) + " " +
                     PadRight(25, PartnerName(last_.partner)).substr(0, 25);
             break;
-        case 2: label = KeyText(key); break;
+        case 2:
+            label = KeyText(key);
+            break;
         default:
-            label = (FormatItemCode(ItemKeyFromText(last_.item.View())) + " " + std::string(last_.name.View())).substr(0, 51);
+            label = (FormatItemCode(ItemKeyFromText(last_.item.View())) + " " +
+                     std::string(last_.name.View()))
+                        .substr(0, 51);
             break;
     }
-    if (level == 1 && StatGradesApply() && last_.grade != 0) label += "   jakost " + std::to_string(last_.grade);
+    if (level == 1 && StatGradesApply() && last_.grade != 0)
+        label += "   jakost " + std::to_string(last_.grade);
     const int columns = StatisticsColumnsWidth(p.unit);
-    PrintLine(PadRight(std::max(Width - columns, 0), label) + StatisticsValueColumns(p, SumsAt(level)));
+    PrintLine(PadRight(std::max(Width - columns, 0), label) +
+              StatisticsValueColumns(p, SumsAt(level)));
     if (level == 2) ++groupsPrinted_;
     if (p.detail == 0 || p.byMonths || p.byWarehouses) PrintLine("");
 }
@@ -557,7 +639,8 @@ void TStatisticsReport::PrintTotals() {
     for (int g = 1; g <= 9; ++g) {
         const long double total = gradeTotals_[static_cast<std::size_t>(g)];
         if (total == 0) continue;
-        PrintLine(PadLeft(Width, "jakost " + std::to_string(g) + RealToStr(total, 12, 2) + std::string(33, ' ')));
+        PrintLine(PadLeft(
+            Width, "jakost " + std::to_string(g) + RealToStr(total, 12, 2) + std::string(33, ' ')));
     }
 }
 
@@ -588,7 +671,8 @@ void RunSalesStatistics() {
     if (!ChooseStatisticsParams(WorkingPeriod.Month)) return;
     const std::string title = "Rekapitulace odbytu";
     TStatisticsReport report(title);
-    RunReportDialog(title, StatisticsConditionFields(report, BusinessConfig.remoteTransferOn), &report, 31);
+    RunReportDialog(title, StatisticsConditionFields(report, BusinessConfig.remoteTransferOn),
+                    &report, 31);
 }
 
 }  // namespace kavlen

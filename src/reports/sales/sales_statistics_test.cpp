@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
 #include "platform/host_path.h"
 #include "reports/stock/stat_work_test_support.h"
@@ -25,7 +25,8 @@ namespace {
 using testing::Doc;
 using testing::WriteDocuments;
 
-const char* const kItems[] = {"101", "102", "103", "104", "105", "106", "107", "108", "109", "110", "111"};
+const char* const kItems[] = {"101", "102", "103", "104", "105", "106",
+                              "107", "108", "109", "110", "111"};
 
 class SalesStatisticsTest : public testing::DocumentTest {
 protected:
@@ -58,8 +59,11 @@ protected:
 // The lines after the column heads, trailing blanks cut.
 std::vector<std::string> Body(const std::vector<std::string>& lines) {
     std::size_t i = 0;
-    while (i < lines.size() && (lines[i].empty() || lines[i].find_first_not_of('=') != std::string::npos)) ++i;
-    return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(i + 1, lines.size())), lines.end()};
+    while (i < lines.size() &&
+           (lines[i].empty() || lines[i].find_first_not_of('=') != std::string::npos))
+        ++i;
+    return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(i + 1, lines.size())),
+            lines.end()};
 }
 
 TEST_F(SalesStatisticsTest, GroupingsZeroAndOneInCrownsAndCumulation) {
@@ -67,76 +71,78 @@ TEST_F(SalesStatisticsTest, GroupingsZeroAndOneInCrownsAndCumulation) {
     const std::string mm = IntToStrZero(m, 2);
     // Customer 7 buys 2 of item 100 for 10 and takes item 120 for nothing;
     // customer 9 buys 4 of item 100. A month earlier 9 bought one more.
-    WriteDocuments("0", mm, {{1, 61, 7, 100 + m, {{"100", 2, 10}, {"120", 0, 0}}}, {2, 61, 9, 100 + m, {{"100", 4, 10}}}});
+    WriteDocuments("0", mm,
+                   {{1, 61, 7, 100 + m, {{"100", 2, 10}, {"120", 0, 0}}},
+                    {2, 61, 9, 100 + m, {{"100", 4, 10}}}});
     WriteDocuments("0", IntToStrZero(m - 1, 2), {{3, 61, 9, 100 + m - 1, {{"100", 1, 10}}}});
     struct Case {
         int summing, unit;
         std::vector<std::string> body;
     } cases[] = {
-        {0, 0,
+        {0,
+         0,
          {"--------------------------------------------------------------------------------------------------------------------------",
-              "   7 100        Zbozi 100                            2.00     10.00       20.00      5.00       10.00       10.00   100.00",
-              "   7 120        Zbozi 120                            0.00      0.00        0.00      0.00        0.00        0.00",
-              "--------------------------------------------------------------------------------------------------------------------------",
-              "   7                                                 2.00     10.00       20.00      5.00       10.00       10.00   100.00",
-              "",
-              "--------------------------------------------------------------------------------------------------------------------------",
-              "   9 100        Zbozi 100                            4.00     10.00       40.00      5.00       20.00       20.00   100.00",
-              "--------------------------------------------------------------------------------------------------------------------------",
-              "   9                                                 4.00     10.00       40.00      5.00       20.00       20.00   100.00",
-              "",
-              "",
-              "==========================================================================================================================",
-              "                                                     6.00     10.00       60.00      5.00       30.00       30.00   100.00",
-              ""}},
-        {0, 2,
+          "   7 100        Zbozi 100                            2.00     10.00       20.00      5.00       10.00       10.00   100.00",
+          "   7 120        Zbozi 120                            0.00      0.00        0.00      0.00        0.00        0.00",
+          "--------------------------------------------------------------------------------------------------------------------------",
+          "   7                                                 2.00     10.00       20.00      5.00       10.00       10.00   100.00",
+          "",
+          "--------------------------------------------------------------------------------------------------------------------------",
+          "   9 100        Zbozi 100                            4.00     10.00       40.00      5.00       20.00       20.00   100.00",
+          "--------------------------------------------------------------------------------------------------------------------------",
+          "   9                                                 4.00     10.00       40.00      5.00       20.00       20.00   100.00",
+          "", "",
+          "==========================================================================================================================",
+          "                                                     6.00     10.00       60.00      5.00       30.00       30.00   100.00",
+          ""}},
+        {0,
+         2,
          {"---------------------------------------------------------------------------------------------------------------------",
-              "   7 100        Zbozi 100                            10.00       20.00        2.00      10.00       20.00        2.00",
-              "   7 120        Zbozi 120                             0.00        0.00        0.00       0.00        0.00        0.00",
-              "---------------------------------------------------------------------------------------------------------------------",
-              "   7                                                 10.00       20.00        2.00      10.00       20.00        2.00",
-              "",
-              "---------------------------------------------------------------------------------------------------------------------",
-              "   9 100        Zbozi 100                            10.00       40.00        4.00      10.00       50.00        5.00",
-              "---------------------------------------------------------------------------------------------------------------------",
-              "   9                                                 10.00       40.00        4.00      10.00       50.00        5.00",
-              "",
-              "",
-              "=====================================================================================================================",
-              "                                                     10.00       60.00        6.00      10.00       70.00        7.00",
-              ""}},
-        {1, 0,
+          "   7 100        Zbozi 100                            10.00       20.00        2.00      10.00       20.00        2.00",
+          "   7 120        Zbozi 120                             0.00        0.00        0.00       0.00        0.00        0.00",
+          "---------------------------------------------------------------------------------------------------------------------",
+          "   7                                                 10.00       20.00        2.00      10.00       20.00        2.00",
+          "",
+          "---------------------------------------------------------------------------------------------------------------------",
+          "   9 100        Zbozi 100                            10.00       40.00        4.00      10.00       50.00        5.00",
+          "---------------------------------------------------------------------------------------------------------------------",
+          "   9                                                 10.00       40.00        4.00      10.00       50.00        5.00",
+          "", "",
+          "=====================================================================================================================",
+          "                                                     10.00       60.00        6.00      10.00       70.00        7.00",
+          ""}},
+        {1,
+         0,
          {"--------------------------------------------------------------------------------------------------------------------------",
-              "100           7                                      2.00     10.00       20.00      5.00       10.00       10.00   100.00",
-              "100           9                                      4.00     10.00       40.00      5.00       20.00       20.00   100.00",
-              "--------------------------------------------------------------------------------------------------------------------------",
-              "100        Zbozi 100                                 6.00     10.00       60.00      5.00       30.00       30.00   100.00",
-              "",
-              "--------------------------------------------------------------------------------------------------------------------------",
-              "120           7                                      0.00      0.00        0.00      0.00        0.00        0.00",
-              "--------------------------------------------------------------------------------------------------------------------------",
-              "120        Zbozi 120                                 0.00      0.00        0.00      0.00        0.00        0.00",
-              "",
-              "",
-              "==========================================================================================================================",
-              "                                                     6.00     10.00       60.00      5.00       30.00       30.00   100.00",
-              ""}},
-        {1, 2,
+          "100           7                                      2.00     10.00       20.00      5.00       10.00       10.00   100.00",
+          "100           9                                      4.00     10.00       40.00      5.00       20.00       20.00   100.00",
+          "--------------------------------------------------------------------------------------------------------------------------",
+          "100        Zbozi 100                                 6.00     10.00       60.00      5.00       30.00       30.00   100.00",
+          "",
+          "--------------------------------------------------------------------------------------------------------------------------",
+          "120           7                                      0.00      0.00        0.00      0.00        0.00        0.00",
+          "--------------------------------------------------------------------------------------------------------------------------",
+          "120        Zbozi 120                                 0.00      0.00        0.00      0.00        0.00        0.00",
+          "", "",
+          "==========================================================================================================================",
+          "                                                     6.00     10.00       60.00      5.00       30.00       30.00   100.00",
+          ""}},
+        {1,
+         2,
          {"---------------------------------------------------------------------------------------------------------------------",
-              "100           7                                      10.00       20.00        2.00      10.00       20.00        2.00",
-              "100           9                                      10.00       40.00        4.00      10.00       50.00        5.00",
-              "---------------------------------------------------------------------------------------------------------------------",
-              "100        Zbozi 100                                 10.00       60.00        6.00      10.00       70.00        7.00",
-              "",
-              "---------------------------------------------------------------------------------------------------------------------",
-              "120           7                                       0.00        0.00        0.00       0.00        0.00        0.00",
-              "---------------------------------------------------------------------------------------------------------------------",
-              "120        Zbozi 120                                  0.00        0.00        0.00       0.00        0.00        0.00",
-              "",
-              "",
-              "=====================================================================================================================",
-              "                                                     10.00       60.00        6.00      10.00       70.00        7.00",
-              ""}},
+          "100           7                                      10.00       20.00        2.00      10.00       20.00        2.00",
+          "100           9                                      10.00       40.00        4.00      10.00       50.00        5.00",
+          "---------------------------------------------------------------------------------------------------------------------",
+          "100        Zbozi 100                                 10.00       60.00        6.00      10.00       70.00        7.00",
+          "",
+          "---------------------------------------------------------------------------------------------------------------------",
+          "120           7                                       0.00        0.00        0.00       0.00        0.00        0.00",
+          "---------------------------------------------------------------------------------------------------------------------",
+          "120        Zbozi 120                                  0.00        0.00        0.00       0.00        0.00        0.00",
+          "", "",
+          "=====================================================================================================================",
+          "                                                     10.00       60.00        6.00      10.00       70.00        7.00",
+          ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.summing) + "/" + std::to_string(c.unit));
@@ -155,7 +161,8 @@ TEST_F(SalesStatisticsTest, FirstTenByQuantityKeepsNineLinesAndARemainderOfEvery
     std::vector<Doc> docs;
     for (std::int16_t c = 1; c <= 12; ++c) {
         Doc d{c, 61, c, 100 + WorkingPeriod.Month, {}};
-        for (int i = 1; i <= 11; ++i) d.lines.push_back({kItems[i - 1], static_cast<double>(i + c), 10});
+        for (int i = 1; i <= 11; ++i)
+            d.lines.push_back({kItems[i - 1], static_cast<double>(i + c), 10});
         docs.push_back(d);
     }
     WriteDocuments("0", mm, docs);
@@ -179,7 +186,8 @@ TEST_F(SalesStatisticsTest, FirstTenByQuantityKeepsNineLinesAndARemainderOfEvery
     }
     for (std::size_t i = 0; i + 1 < body.size(); ++i)
         if (body[i].starts_with("----") && !body[i + 1].empty() && body[i + 1][0] != '-' &&
-            body[i + 1].find("zbytek") == std::string::npos && i > 0 && body[i - 1].find("zbytek") != std::string::npos)
+            body[i + 1].find("zbytek") == std::string::npos && i > 0 &&
+            body[i - 1].find("zbytek") != std::string::npos)
             ++groups;
     EXPECT_EQ(remainders, 10) << testing::Joined(body);
     // The largest customer (12) comes first with its largest line first.
@@ -187,7 +195,8 @@ TEST_F(SalesStatisticsTest, FirstTenByQuantityKeepsNineLinesAndARemainderOfEvery
     EXPECT_NE(body[1].find("  12 "), std::string::npos) << body[1];
     EXPECT_NE(body[1].find("23.00"), std::string::npos) << body[1];
     int detail = 0;
-    for (std::size_t i = 1; i < body.size() && body[i].find("zbytek") == std::string::npos; ++i) ++detail;
+    for (std::size_t i = 1; i < body.size() && body[i].find("zbytek") == std::string::npos; ++i)
+        ++detail;
     EXPECT_EQ(detail, 9);
 }
 
@@ -195,7 +204,8 @@ TEST_F(SalesStatisticsTest, Site201HeadsThePageWithTheChosenWarehouses) {
     SiteCode = "201";
     {
         std::ofstream out(HostPath(WarehouseFileName()), std::ios::binary | std::ios::trunc);
-        for (const auto& [code, name] : {std::pair{"01/001", "Hlavni"}, std::pair{"01/002", "Prodejna"}}) {
+        for (const auto& [code, name] :
+             {std::pair{"01/001", "Hlavni"}, std::pair{"01/002", "Prodejna"}}) {
             WarehouseFileRecord r{};
             r.code.Assign(code, true);
             r.name.Assign(name, true);
@@ -207,7 +217,8 @@ TEST_F(SalesStatisticsTest, Site201HeadsThePageWithTheChosenWarehouses) {
     const int m = WorkingPeriod.Month;
     // The same sales at stations "0" and "1".
     for (const char* letter : {"0", "1"})
-        WriteDocuments(letter, IntToStrZero(m, 2), {{1, 61, 7, 100 + m, {{"100", 2, 10}, {"100", 1, 10, kDocMovement, 1002}}}});
+        WriteDocuments(letter, IntToStrZero(m, 2),
+                       {{1, 61, 7, 100 + m, {{"100", 2, 10}, {"100", 1, 10, kDocMovement, 1002}}}});
     struct Term {
         int field;  // in the condition's fields with the station: 0 "Stanice", 1 "Sklad"
         const char* value;
@@ -219,11 +230,22 @@ TEST_F(SalesStatisticsTest, Site201HeadsThePageWithTheChosenWarehouses) {
     } cases[] = {
         // No warehouse chosen: every one of the list; "koruny" has no upper
         // head, a blank line stands for it.
-        {{}, 0, {"pro sklady: 1001, 1002", "", " CIF skl.pol.   n á z e v                        množství prod.cena       tržba  nák.cena       nákup        zisk        %"}},
-        {{{1, "1002"}}, 1, {"pro sklad 1002 Prodejna", "", " CIF skl.pol.   n á z e v                          množství"}},
-        {{{1, "1001"}, {1, "1002"}}, 1, {"pro sklady: 1001, 1002", "", " CIF skl.pol.   n á z e v                          množství"}},
+        {{},
+         0,
+         {"pro sklady: 1001, 1002", "",
+          " CIF skl.pol.   n á z e v                        množství prod.cena       tržba  nák.cena       nákup        zisk        %"}},
+        {{{1, "1002"}},
+         1,
+         {"pro sklad 1002 Prodejna", "",
+          " CIF skl.pol.   n á z e v                          množství"}},
+        {{{1, "1001"}, {1, "1002"}},
+         1,
+         {"pro sklady: 1001, 1002", "",
+          " CIF skl.pol.   n á z e v                          množství"}},
         // A station term stands for a warehouse; station 1 shows as 0.
-        {{{0, "1"}}, 1, {"pro sklad 0", "", " CIF skl.pol.   n á z e v                          množství"}},
+        {{{0, "1"}},
+         1,
+         {"pro sklad 0", "", " CIF skl.pol.   n á z e v                          množství"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head.front());
@@ -235,14 +257,17 @@ TEST_F(SalesStatisticsTest, Site201HeadsThePageWithTheChosenWarehouses) {
         if (c.terms.empty()) ActiveCondition.terms.reset();  // no condition: every record
         for (std::size_t i = 0; i < c.terms.size(); ++i)
             AddCondTerm(ActiveCondition, static_cast<std::int16_t>(c.terms[i].field), kRelEqual,
-                        i + 1 < c.terms.size() ? kLinkOr : kLinkEnd, c.terms[i].field == 0 ? 'S' : 'L', c.terms[i].value);
+                        i + 1 < c.terms.size() ? kLinkOr : kLinkEnd,
+                        c.terms[i].field == 0 ? 'S' : 'L', c.terms[i].value);
         const auto lines = testing::RunToLines(report);
         const std::size_t at = testing::IndexOf(lines, "pro sklad");
         ASSERT_LT(at + c.head.size(), lines.size()) << testing::Joined(lines);
-        const std::vector<std::string> head(lines.begin() + static_cast<std::ptrdiff_t>(at),
-                                            lines.begin() + static_cast<std::ptrdiff_t>(at + c.head.size()));
+        const std::vector<std::string> head(
+            lines.begin() + static_cast<std::ptrdiff_t>(at),
+            lines.begin() + static_cast<std::ptrdiff_t>(at + c.head.size()));
         EXPECT_EQ(head, c.head) << testing::Joined(lines);
-        EXPECT_EQ(lines[at + c.head.size()].find_first_not_of('='), std::string::npos) << testing::Joined(lines);
+        EXPECT_EQ(lines[at + c.head.size()].find_first_not_of('='), std::string::npos)
+            << testing::Joined(lines);
         DoneCondition(ActiveCondition);
     }
 }
@@ -260,7 +285,8 @@ TEST(SalesStatisticsColumns, ZeroQuantityAndZeroBase) {
     EXPECT_EQ(StatisticsValueColumns(p, v).substr(66), "   100.00");
     for (int unit : {1, 2, 3}) {
         p.unit = static_cast<std::uint16_t>(unit);
-        EXPECT_EQ(static_cast<int>(StatisticsValueColumns(p, StatValues{}).size()), StatisticsColumnsWidth(unit));
+        EXPECT_EQ(static_cast<int>(StatisticsValueColumns(p, StatValues{}).size()),
+                  StatisticsColumnsWidth(unit));
     }
 }
 
@@ -308,10 +334,12 @@ TEST_F(SalesStatisticsTest, ParameterSetsAreSavedAskedOverAndDeleted) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Parametry pro sestavu: Rocni"));
     // Python's struct reads the words back in the dialog's order.
     QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import struct,sys;print(struct.unpack('<11H',open(sys.argv[1],'rb').read()))"),
-                  QString::fromStdString(file)});
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import struct,sys;print(struct.unpack('<11H',open(sys.argv[1],'rb').read()))"),
+         QString::fromStdString(file)});
     ASSERT_TRUE(python.waitForFinished(10000));
     EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(),
               "(" + std::to_string(params.months) + ", 3, 5, 0, 0, 0, 0, 0, 0, 1, 0)");

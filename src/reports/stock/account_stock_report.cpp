@@ -2,17 +2,17 @@
 
 #include <memory>
 
+#include "base/messages/status_hints.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/posting_bindings.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/accounting/posting_bindings.h"
-#include "codelists/own_lists/warehouses.h"
+#include "core/program_ini.h"
 #include "print/report_print_dialog.h"
 #include "reports/stock/stock_list_report.h"
 #include "sales/invoices/station_walk.h"
@@ -25,29 +25,34 @@ namespace kavlen {
 namespace {
 
 const std::string kUpperHead =
-    "                 ----- POČÁTEČNÍ STAV ------ ----- MĚSÍČNÍ OBRATY ------ ----- CELKOVÉ OBRATY ------"_kam.str();
+    "                 ----- POČÁTEČNÍ STAV ------ ----- MĚSÍČNÍ OBRATY ------ ----- CELKOVÉ OBRATY ------"_kam
+        .str();
 const std::string kColumnHead =
     "  účet MS  sklad        v roce      v měsíci        příjem         výdej        příjem         výdej      zůstatek"_kam
         .str();
 
-std::string Cut7(const std::string& text, bool cut) { return cut ? text.substr(std::min<std::size_t>(7, text.size())) : text; }
+std::string Cut7(const std::string& text, bool cut) {
+    return cut ? text.substr(std::min<std::size_t>(7, text.size())) : text;
+}
 
 }  // namespace
 
 TAccountStockReport::TAccountStockReport(int scope)
     : TDataReport(ReportPeriodHeading(), StockReportConfig.rightTitle,
-                  static_cast<std::int32_t>(Cut7(kColumnHead, FirmWithoutStockAccounts()).size()), 63,
-                  "Ú Č E T N Í   S T A V   Z Á S O B"_kam, Cut7(kUpperHead, FirmWithoutStockAccounts()),
+                  static_cast<std::int32_t>(Cut7(kColumnHead, FirmWithoutStockAccounts()).size()),
+                  63, "Ú Č E T N Í   S T A V   Z Á S O B"_kam,
+                  Cut7(kUpperHead, FirmWithoutStockAccounts()),
                   Cut7(kColumnHead, FirmWithoutStockAccounts()), ""),
       scope_(scope),
       noAccounts_(FirmWithoutStockAccounts()) {
     AddBreakField('L', 6, &Row.account);
-    for (Real48* sum : {&Row.yearOpening, &Row.monthOpening, &Row.monthReceipts, &Row.monthIssues, &Row.totalReceipts,
-                        &Row.totalIssues, &Row.balance})
+    for (Real48* sum : {&Row.yearOpening, &Row.monthOpening, &Row.monthReceipts, &Row.monthIssues,
+                        &Row.totalReceipts, &Row.totalIssues, &Row.balance})
         AddSumField('R', 14, 2, sum);
     auto group = std::make_unique<TReportGroup>(this);
     group->FooterRoutine = [this](TLineReport&) {
-        PrintLine((noAccounts_ ? std::string() : FormatBreakField(1) + " ") + RepeatChar('-', 9) + Sums());
+        PrintLine((noAccounts_ ? std::string() : FormatBreakField(1) + " ") + RepeatChar('-', 9) +
+                  Sums());
         PrintLine("");
     };
     SetGroup(std::move(group));
@@ -63,7 +68,8 @@ void TAccountStockReport::PrepareData() {
     if (scope_ == 1) {
         CollectWarehouse(CurrentWarehouse);
     } else {
-        for (int n = 1; n <= WarehouseCount() && !Aborted; ++n) CollectWarehouse(WarehouseCodeAt(n));
+        for (int n = 1; n <= WarehouseCount() && !Aborted; ++n)
+            CollectWarehouse(WarehouseCodeAt(n));
     }
     next_ = Rows.begin();
     reading_ = true;
@@ -71,9 +77,11 @@ void TAccountStockReport::PrepareData() {
 
 void TAccountStockReport::Flush() {
     if (Row.materialGroup != 0) {
-        Row.account = MSAccountMap != nullptr ? MSAccountMap->AccountOf(Row.materialGroup) : Row.materialGroup;
+        Row.account = MSAccountMap != nullptr ? MSAccountMap->AccountOf(Row.materialGroup)
+                                              : Row.materialGroup;
         const bool listed = noAccounts_ ||
-                            (IsPackagingMaterialGroup(Row.materialGroup) && GlobalSettings.packagingInStockStatus) ||
+                            (IsPackagingMaterialGroup(Row.materialGroup) &&
+                             GlobalSettings.packagingInStockStatus) ||
                             (Row.account / 100000 == 1 && EvalActiveCondition());
         if (listed) AddRow(Row);
     }
@@ -83,8 +91,8 @@ void TAccountStockReport::Flush() {
 }
 
 void TAccountStockReport::AddRow(const AccountStockRow& row) {
-    const std::string key =
-        IntToStrZero(row.account, 6) + IntToStrZero(row.materialGroup, 2) + IntToStrZero(row.warehouse, 6);
+    const std::string key = IntToStrZero(row.account, 6) + IntToStrZero(row.materialGroup, 2) +
+                            IntToStrZero(row.warehouse, 6);
     auto [it, inserted] = Rows.emplace(key, row);
     if (inserted) return;
     // A second run of the group's cards in this warehouse adds into its row.
@@ -103,10 +111,12 @@ void TAccountStockReport::CollectWarehouse(const std::string& warehouse) {
         !StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
         return;
     // A warehouse bound to no station (0) keeps the station's own documents.
-    const std::string letter = WarehouseStation(warehouse) == 0 ? UserLetter : WarehouseStationText(warehouse);
+    const std::string letter =
+        WarehouseStation(warehouse) == 0 ? UserLetter : WarehouseStationText(warehouse);
     ForEachStationLetter([&] {
         if (UserLetter != letter) return;
-        std::unique_ptr<TDocumentFile> documents = TDocumentFile::InitNoIndex(WorkingPeriod.MonthText);
+        std::unique_ptr<TDocumentFile> documents =
+            TDocumentFile::InitNoIndex(WorkingPeriod.MonthText);
         if (!documents || !documents->OK()) return;
         std::unique_ptr<TStockCardFile> cards = NewCardFileObject(warehouse);
         if (!cards) {
@@ -136,18 +146,23 @@ void TAccountStockReport::CollectWarehouse(const std::string& warehouse) {
                     Row.materialGroup = group;
                 }
                 Row.yearOpening = static_cast<long double>(Row.yearOpening) + card.yearOpeningValue;
-                Row.monthOpening = static_cast<long double>(Row.monthOpening) + card.monthOpeningValue;
-                Row.totalReceipts = RoundMoney(static_cast<long double>(Row.totalReceipts) + card.receiptsValue);
-                Row.totalIssues = RoundMoney(static_cast<long double>(Row.totalIssues) + StockCardValue(card));
+                Row.monthOpening =
+                    static_cast<long double>(Row.monthOpening) + card.monthOpeningValue;
+                Row.totalReceipts =
+                    RoundMoney(static_cast<long double>(Row.totalReceipts) + card.receiptsValue);
+                Row.totalIssues =
+                    RoundMoney(static_cast<long double>(Row.totalIssues) + StockCardValue(card));
                 Row.balance = static_cast<long double>(Row.balance) + card.balanceValue;
                 long double receipts = Row.monthReceipts, issues = Row.monthIssues;
-                documents->StartCardChain(month >= 1 && month <= 12 ? card.monthLinks[month - 1] : -1);
+                documents->StartCardChain(month >= 1 && month <= 12 ? card.monthLinks[month - 1]
+                                                                    : -1);
                 while (!documents->CardChainEnded()) {
                     documents->NextOfCardChain();
                     const DocumentRecord& m = documents->Rec;
                     if (!documents->IsLive()) continue;
                     if (IsReceiptMovement(m.movementType)) {
-                        if (SeznamDP == nullptr || !SeznamDP->HasCharacteristic(m.movementType, 3)) receipts += m.amount;
+                        if (SeznamDP == nullptr || !SeznamDP->HasCharacteristic(m.movementType, 3))
+                            receipts += m.amount;
                     } else if (IsIssueMovement(m.movementType)) {
                         issues += m.amount;
                     }
@@ -162,11 +177,17 @@ void TAccountStockReport::CollectWarehouse(const std::string& warehouse) {
     });
 }
 
-void TAccountStockReport::ReadRecord() { Row = (next_++)->second; }
+void TAccountStockReport::ReadRecord() {
+    Row = (next_++)->second;
+}
 
-bool TAccountStockReport::AtEnd() { return !reading_ || next_ == Rows.end(); }
+bool TAccountStockReport::AtEnd() {
+    return !reading_ || next_ == Rows.end();
+}
 
-std::int32_t TAccountStockReport::RecordCount() { return static_cast<std::int32_t>(Rows.size()); }
+std::int32_t TAccountStockReport::RecordCount() {
+    return static_cast<std::int32_t>(Rows.size());
+}
 
 std::string TAccountStockReport::Sums() {
     std::string s;
@@ -178,8 +199,8 @@ void TAccountStockReport::PrintRecord() {
     std::string warehouse = SinglePlantMode ? "   " + IntToStrZero(Row.warehouse % 1000, 3)
                                             : IntToStrZero(Row.warehouse / 1000, 2) + "/" +
                                                   IntToStrZero(Row.warehouse % 1000, 3);
-    const std::string line =
-        PadLeft(6, std::to_string(Row.account)) + PadLeft(3, std::to_string(Row.materialGroup)) + " " + warehouse;
+    const std::string line = PadLeft(6, std::to_string(Row.account)) +
+                             PadLeft(3, std::to_string(Row.materialGroup)) + " " + warehouse;
     PrintLine(Cut7(line, noAccounts_) + Sums());
 }
 

@@ -25,7 +25,7 @@ namespace kavlen {
 struct AccountStockRow {
     std::int32_t account = 0;
     std::int32_t materialGroup = 0;
-    std::int32_t warehouse = 0;   // ZZSSS
+    std::int32_t warehouse = 0;  // ZZSSS
     Real48 yearOpening{};
     Real48 monthOpening{};
     Real48 monthReceipts{};

@@ -4,26 +4,26 @@
 
 #include <cstring>
 
-#include "core/program/item_keys.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
-#include "core/program_ini.h"
+#include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/site_switches.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/accounting_tables.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
+#include "print/channel/print_channel.h"
+#include "print/channel/windows_printer.h"
 #include "reports/stock/stock_list_report.h"
 #include "stock/documents/note_files.h"
 #include "stock/posting/stock_card_file.h"
-#include "base/messages/message_box.h"
-#include "print/channel/print_channel.h"
-#include "print/channel/windows_printer.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/dialog_set.h"
@@ -52,7 +52,8 @@ StockListLayout BalanceListLayout() {
     if (on(0x04)) h += pair;
     if (on(0x08)) h += pair;
     if (run.withSales) h += " prod.cena   PC-koruny" + pair;
-    std::string c = (ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading())).substr(0, 50);
+    std::string c =
+        (ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading())).substr(0, 50);
     if (on(0x10)) h = "    " + h;
     l.wide = (ProgramOptionOn(kOptShelfLocations) || ProgramOptionOn(kOptShelfModeWeight)) &&
              h.size() + c.size() <= 126;
@@ -65,7 +66,8 @@ StockListLayout BalanceListLayout() {
     std::string u = " ------ zůstatek -----"_kam.str();
     if (on(0x04)) u += " ------- příjem ------"_kam.str();
     if (on(0x08)) u += " ------- výdej -------"_kam.str();
-    if (run.withSales) u = " ----------------- zůstatek ---------------- ------- tržba -------"_kam.str();
+    if (run.withSales)
+        u = " ----------------- zůstatek ---------------- ------- tržba -------"_kam.str();
     u = std::string(12, ' ') + u;
     if (on(0x02)) u = "výdej"_kam.str() + u;
     if (!run.byWarehouse) {
@@ -96,15 +98,18 @@ StockListLayout BalanceListLayout() {
 
 namespace {
 
-std::string ItemCode(const StockListRecord& r) { return FormatItemCode(ItemKeyFromText(r.item.View())); }
+std::string ItemCode(const StockListRecord& r) {
+    return FormatItemCode(ItemKeyFromText(r.item.View()));
+}
 
 }  // namespace
 
 TStockListReport::TStockListReport(int scope) : TStockListReport(scope, BalanceListLayout()) {}
 
 TStockListReport::TStockListReport(int scope, const StockListLayout& layout)
-    : TDataReport(ReportPeriodHeading(), StockReportConfig.rightTitle, static_cast<std::int32_t>(layout.heads.size()),
-                  layout.pageLength, " ", layout.upper, layout.heads, "") {
+    : TDataReport(ReportPeriodHeading(), StockReportConfig.rightTitle,
+                  static_cast<std::int32_t>(layout.heads.size()), layout.pageLength, " ",
+                  layout.upper, layout.heads, "") {
     StockRun.scope = scope;
     columnMask_ = layout.mask;
     Wide = layout.wide;
@@ -168,7 +173,8 @@ void TStockListReport::OutputOpened() {
     for (std::size_t n = 0; n < ColumnHeads.size(); ++n) {
         std::string& head = ColumnHeads[n];
         const bool columns = n + 1 == ColumnHeads.size();
-        head.insert(columns ? std::min(head.size(), static_cast<std::size_t>(nameEnd_)) : 0, grow, ' ');
+        head.insert(columns ? std::min(head.size(), static_cast<std::size_t>(nameEnd_)) : 0, grow,
+                    ' ');
     }
     NameWidth = 30;
     nameEnd_ += static_cast<int>(grow);
@@ -187,7 +193,8 @@ void TStockListReport::PageHeader() {
         SetReportName("SKLAD: " + w + (n.empty() ? std::string() : " (" + n + ") ") + Title);
     } else if (StockRun.bySupplier) {
         const int supplier = TextToInt(StripChar('L', ' ', FormatBreakField(1)));
-        SetReportName(Title + "  Dodavatel: " + std::to_string(supplier) + " - " + PartnerName(supplier));
+        SetReportName(Title + "  Dodavatel: " + std::to_string(supplier) + " - " +
+                      PartnerName(supplier));
     } else {
         SetReportName(Title);
     }
@@ -227,8 +234,9 @@ void TStockListReport::PrintRecord() {
     }
     if (ColumnOn(0x01)) line += " " + UnitOfMeasureName(Rec.unit);
     if (ColumnOn(0x02)) {
-        line += Rec.lastIssue == 0xFFFF ? std::string(7, ' ')
-                                        : " " + DateNumToText(Rec.lastIssue, kDateMonthShort) + Rec.marker;
+        line += Rec.lastIssue == 0xFFFF
+                    ? std::string(7, ' ')
+                    : " " + DateNumToText(Rec.lastIssue, kDateMonthShort) + Rec.marker;
     } else {
         line += " ";
     }
@@ -236,20 +244,23 @@ void TStockListReport::PrintRecord() {
     if (ColumnOn(0x04)) line += FormatSum(3) + FormatSum(4);
     if (ColumnOn(0x08)) line += FormatSum(5) + FormatSum(6);
     if (StockRun.withSales) {
-        line += RealToStr(AverageSalePrice, 10, 2) + RealToStr(AverageSaleValue, 12, 2) + FormatSum(7) +
-                FormatSum(8);
+        line += RealToStr(AverageSalePrice, 10, 2) + RealToStr(AverageSaleValue, 12, 2) +
+                FormatSum(7) + FormatSum(8);
     }
     if (!StockRun.byWarehouse) line = PadLeft(6, Rec.warehouse.View()) + " " + line;
     if (IntrastatColumns) {
-        line += Rec.intrastat == 1 ? "   " + Rec.intrastatCode.Str() + "  " + RealToStr(Rec.intrastatWeight, 7, 3) +
-                                         "   " + Rec.intrastatCountry.Str()
-                                   : std::string(30, ' ');
+        line += Rec.intrastat == 1
+                    ? "   " + Rec.intrastatCode.Str() + "  " +
+                          RealToStr(Rec.intrastatWeight, 7, 3) + "   " + Rec.intrastatCountry.Str()
+                    : std::string(30, ' ');
     }
     PrintLine(line);
     if (SiteSwitches.itemSpecificationTexts) {
         // The item's batch under its line, indented past the item code.
-        const std::string batch = StripChar('B', ' ', ItemSpecText(ItemKeyFromText(Rec.item.View())));
-        if (!batch.empty()) PrintLine(std::string(ItemCode(Rec).size() + 1, ' ') + "šarže: "_kam.str() + batch);
+        const std::string batch =
+            StripChar('B', ' ', ItemSpecText(ItemKeyFromText(Rec.item.View())));
+        if (!batch.empty())
+            PrintLine(std::string(ItemCode(Rec).size() + 1, ' ') + "šarže: "_kam.str() + batch);
     }
 }
 
@@ -263,14 +274,16 @@ void TStockListReport::GroupFooter(TLineReport& report) {
     const int level = report.Level();
     if (level == 1) {
         if (StockRun.byWarehouse || !(Group->RecordCount > 1 || TotalsOnly)) return;
-        std::string line = std::string(7, ' ') + ItemCode(Held) + " " + FitToWidth(Held.name.View(), NameWidth);
+        std::string line =
+            std::string(7, ' ') + ItemCode(Held) + " " + FitToWidth(Held.name.View(), NameWidth);
         if (Wide) line += std::string(6, ' ');
         if (ColumnOn(0x10)) line += "    ";
         if (ColumnOn(0x01)) line += " " + UnitOfMeasureName(Held.unit);
         if (ColumnOn(0x02)) line += std::string(7, ' ');
         const long double quantity = SumValue(1, 1);
         const long double average = quantity == 0 ? 0.0L : SumValue(2, 1) / quantity;
-        PrintLine(line + RealToStr(average, 11, PriceDecimals) + FormatSum(1) + FormatSum(2) + SumColumns());
+        PrintLine(line + RealToStr(average, 11, PriceDecimals) + FormatSum(1) + FormatSum(2) +
+                  SumColumns());
     } else if (level == 2) {
         if (StockRun.byShelf || !ColumnOn(0x8000)) return;
         const std::string group = FormatBreakField(3);
@@ -280,7 +293,8 @@ void TStockListReport::GroupFooter(TLineReport& report) {
         }
         PrintLine(RepeatChar('-', Width));
         std::string line = PadLeft(Width, FormatSum(1) + FormatSum(2) + SumColumns());
-        std::string label = group + " " + PadRight(30, MSNames ? MSNames->NameOf(TextToInt(group)) : std::string());
+        std::string label =
+            group + " " + PadRight(30, MSNames ? MSNames->NameOf(TextToInt(group)) : std::string());
         OverwriteAt(label, line, Width, StockRun.byWarehouse ? 1 : 8);
         PrintLine(line);
         PrintLine("");
@@ -299,7 +313,8 @@ void TStockListReport::PrintTotals() {
 CondFieldList StockListFields(TStockListReport& report, CondFieldList extra) {
     StockListRecord& r = report.Rec;
     const char* groupName = GlobalSettings.categoriesPerGroup ? "Kategorie" : "Mater. skup.";
-    CondFieldList list = NewCondField("Výdej celkem  - Kč"_kam, 'R', &r.issuesValue, std::move(extra));
+    CondFieldList list =
+        NewCondField("Výdej celkem  - Kč"_kam, 'R', &r.issuesValue, std::move(extra));
     list = NewCondField("Výdej celkem  - množ."_kam, 'R', &r.issuesQuantity, std::move(list));
     list = NewCondField("Příjem celkem - Kč"_kam, 'R', &r.receiptsValue, std::move(list));
     list = NewCondField("Příjem celkem - množ."_kam, 'R', &r.receiptsQuantity, std::move(list));
@@ -313,8 +328,10 @@ CondFieldList StockListFields(TStockListReport& report, CondFieldList extra) {
     list = NewCondField("Regál"_kam, 'I', &r.shelf, std::move(list));
     list = NewCondField("Název položky"_kam, 'S', r.name, std::move(list));
     list = NewCondField(groupName, 'I', &r.materialGroup, std::move(list));
-    list = NewCondField("Skladová položka"_kam, ItemKeyType() == 1 ? 'N' : 'S', r.item, std::move(list));
-    return NewCondField(SinglePlantMode ? "Sklad [XXX]" : "Sklad [XX/XXX]", 'S', r.warehouse, std::move(list));
+    list = NewCondField("Skladová položka"_kam, ItemKeyType() == 1 ? 'N' : 'S', r.item,
+                        std::move(list));
+    return NewCondField(SinglePlantMode ? "Sklad [XXX]" : "Sklad [XX/XXX]", 'S', r.warehouse,
+                        std::move(list));
 }
 
 // --- the price choice

@@ -7,22 +7,22 @@
 #include <QPushButton>
 #include <fstream>
 
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/program/item_keys.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/text/text_routines.h"
 #include "partners/prices/price_list.h"
 #include "platform/host_path.h"
 #include "print/report_print_dialog.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
-#include "ui/foreign_price.h"
 #include "ui/dialogs/input_field.h"
+#include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -31,7 +31,8 @@ std::array<long double, 3> CompactDiscounts(const Real48 (&discounts)[3]) {
     std::array<long double, 3> d{discounts[0], discounts[1], discounts[2]};
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < 2; ++i)
-            if (d[static_cast<std::size_t>(i)] == 0) std::swap(d[static_cast<std::size_t>(i)], d[static_cast<std::size_t>(i + 1)]);
+            if (d[static_cast<std::size_t>(i)] == 0)
+                std::swap(d[static_cast<std::size_t>(i)], d[static_cast<std::size_t>(i + 1)]);
     return d;
 }
 
@@ -52,9 +53,10 @@ std::string OfferHeading(int count) {
 
 }  // namespace
 
-TGoodsOfferReport::TGoodsOfferReport(int scope, const std::array<long double, 3>& discounts, int shown,
-                                     std::uint16_t mask)
-    : TPriceListReport(scope, OfferHeading(DiscountCount(discounts)), DiscountCount(discounts), mask),
+TGoodsOfferReport::TGoodsOfferReport(int scope, const std::array<long double, 3>& discounts,
+                                     int shown, std::uint16_t mask)
+    : TPriceListReport(scope, OfferHeading(DiscountCount(discounts)), DiscountCount(discounts),
+                       mask),
       discounts_(discounts) {
     const int count = DiscountCount(discounts);
     allThree_ = count == 3;
@@ -69,14 +71,17 @@ TGoodsOfferReport::TGoodsOfferReport(int scope, const std::array<long double, 3>
     auto pct = [](long double d) { return RealToStr(d, 4, 1); };
     std::string first, second;
     if (count == 0) {
-        first = shown == 0 ? "Ceny uvedeny včetně DPH"_kam.str()
-                : shown == 1 ? std::string("Ceny uvedeny bez DPH") : std::string("Ceny uvedeny dle karet");
+        first = shown == 0   ? "Ceny uvedeny včetně DPH"_kam.str()
+                : shown == 1 ? std::string("Ceny uvedeny bez DPH")
+                             : std::string("Ceny uvedeny dle karet");
         second = " ";
     } else if (count == 1) {
-        first = right(" ------- Sleva " + pct(discounts_[0]) + "% ---------" + std::string(23, ' '));
+        first =
+            right(" ------- Sleva " + pct(discounts_[0]) + "% ---------" + std::string(23, ' '));
         second = right("      cena      cena       DPH" + std::string(23, ' '));
     } else {
-        first = " --- Sleva " + pct(discounts_[0]) + "% ---" + " --- Sleva " + pct(discounts_[1]) + "% ---";
+        first = " --- Sleva " + pct(discounts_[0]) + "% ---" + " --- Sleva " + pct(discounts_[1]) +
+                "% ---";
         second = "      cena      cena      cena      cena";
         if (count == 3) {
             first += " --- Sleva " + pct(discounts_[2]) + "% ---" + std::string(11, ' ');
@@ -109,7 +114,8 @@ std::string TGoodsOfferReport::PriceColumns(bool& anyPrice, long double& lastSal
         const long double rate = VatRateForPeriod(Rec.vatCode, CurrentPeriodCode());
         for (int k = 0; k < count; ++k) {
             const long double d = discounts_[static_cast<std::size_t>(k)];
-            const long double discounted = (Rec.cardFlags & 0x02) != 0 ? price : price * (100 - d) / 100;
+            const long double discounted =
+                (Rec.cardFlags & 0x02) != 0 ? price : price * (100 - d) / 100;
             const long double withVat = discounted * (1 + rate / 100);
             out += RealToStr(discounted, 10, 2) + RealToStr(withVat, 10, 2);
             if (count == 1) out += RealToStr(withVat - discounted, 10, 2);
@@ -125,12 +131,12 @@ void TGoodsOfferReport::PrintRecord() {
     std::string line;
     if (allThree_) {
         const std::string packaging =
-            Rec.secondUnit != 0
-                ? StripChar('L', ' ', UnitOfMeasureName(Rec.secondUnit)) + " = " +
-                      StripChar('L', ' ', RealToStr(Rec.coefficient, 10, 0))
-                : std::string();
+            Rec.secondUnit != 0 ? StripChar('L', ' ', UnitOfMeasureName(Rec.secondUnit)) + " = " +
+                                      StripChar('L', ' ', RealToStr(Rec.coefficient, 10, 0))
+                                : std::string();
         const int room = ItemKeyConfig.itemNameLength + 31 - static_cast<int>(packaging.size());
-        line = PadRight(std::max(room, 0), Rec.name.View()).substr(0, static_cast<std::size_t>(std::max(room, 0))) +
+        line = PadRight(std::max(room, 0), Rec.name.View())
+                   .substr(0, static_cast<std::size_t>(std::max(room, 0))) +
                packaging;
     } else {
         line = NamePart(static_cast<int>(ItemNameField(Rec.name.View()).size())) + " " +
@@ -144,13 +150,18 @@ void TGoodsOfferReport::PrintRecord() {
     line = (allThree_ ? PadRight(13, ItemKeyText(ItemKeyFromText(Rec.item.View()))) + " "
                       : FormatItemCode(ItemKeyFromText(Rec.item.View())) + " ") +
            line;
-    if (static_cast<std::int32_t>(line.size()) < Width) line += std::string(static_cast<std::size_t>(Width) - line.size(), '_');
+    if (static_cast<std::int32_t>(line.size()) < Width)
+        line += std::string(static_cast<std::size_t>(Width) - line.size(), '_');
     PrintLine(line);
 }
 
-void TGoodsOfferReport::PrintTotals() { PrintFooterFile(OfferFooterFileName()); }
+void TGoodsOfferReport::PrintTotals() {
+    PrintFooterFile(OfferFooterFileName());
+}
 
-std::string OfferFooterFileName() { return DataDirectory + "\\NabZbo.PAT"; }
+std::string OfferFooterFileName() {
+    return DataDirectory + "\\NabZbo.PAT";
+}
 
 // --- the dialogs
 
@@ -233,7 +244,8 @@ void EditOfferFooter() {
 
 void RunGoodsOffer(int scope) {
     if (ConfiguredPriceLevels() == 0) {
-        ShowErrorBox("Nejsou používány prodejní ceny;\rnutno nastavit v |Instalace|Chování programu|"_kam);
+        ShowErrorBox(
+            "Nejsou používány prodejní ceny;\rnutno nastavit v |Instalace|Chování programu|"_kam);
         return;
     }
     OfferPriceOptions options;

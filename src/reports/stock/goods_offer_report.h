@@ -31,7 +31,8 @@ std::array<long double, 3> CompactDiscounts(const Real48 (&discounts)[3]);
 
 class TGoodsOfferReport : public TPriceListReport {
 public:
-    TGoodsOfferReport(int scope, const std::array<long double, 3>& discounts, int shown, std::uint16_t mask);
+    TGoodsOfferReport(int scope, const std::array<long double, 3>& discounts, int shown,
+                      std::uint16_t mask);
 
     void PrintRecord() override;
     void PrintTotals() override;

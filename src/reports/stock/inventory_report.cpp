@@ -7,23 +7,23 @@
 #include <array>
 #include <cstring>
 
-#include "core/program/item_keys.h"
-#include "core/program/movement_type_codes.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/text_block_file.h"
 #include "base/text/text_routines.h"
+#include "base/text_block_file.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "print/report_print_dialog.h"
 #include "stock/cards/card_lookups.h"
-#include "stock/posting/stock_card_file.h"
 #include "stock/documents/document_file.h"
-#include "base/messages/message_box.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/dialog_set.h"
@@ -34,8 +34,9 @@ namespace kavlen {
 namespace {
 
 std::string InventoryHeads() {
-    return "poř.  "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading()) +
-           " evid.cena" + "   měr.jed.  evidenční inventární manko více    evidenční  inventární  "_kam.str();
+    return "poř.  "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " +
+           ScreenToFile(ItemNameHeading()) + " evid.cena" +
+           "   měr.jed.  evidenční inventární manko více    evidenční  inventární  "_kam.str();
 }
 
 StockListLayout InventoryLayout() {
@@ -44,18 +45,22 @@ StockListLayout InventoryLayout() {
     l.wide = ProgramOptionOn(kOptShelfLocations) && h.size() + 6 <= kMaxReportLineWidth;
     if (l.wide) h.insert(6, "regál "_kam.str());
     l.heads = h;
-    l.upper = PadLeft(static_cast<int>(h.size()), "množství   množství    rozdíl           K č         K č  "_kam.str());
+    l.upper = PadLeft(static_cast<int>(h.size()),
+                      "množství   množství    rozdíl           K č         K č  "_kam.str());
     l.mask = StockReportConfig.columnMask;
     l.pageLength = 62;
     return l;
 }
 
 // w blanks when the value is zero, else the value in w places with 2 decimals.
-std::string Q(int w, long double x) { return x == 0 ? std::string(static_cast<std::size_t>(w), ' ') : RealToStr(x, w, 2); }
+std::string Q(int w, long double x) {
+    return x == 0 ? std::string(static_cast<std::size_t>(w), ' ') : RealToStr(x, w, 2);
+}
 
 }  // namespace
 
-TInventoryReport::TInventoryReport(int scope, bool byYearlyOpening) : TStockListReport(scope, InventoryLayout()) {
+TInventoryReport::TInventoryReport(int scope, bool byYearlyOpening)
+    : TStockListReport(scope, InventoryLayout()) {
     StockRun.kind = kKindInventory;
     StockRun.byWarehouse = true;
     StockRun.byYearlyOpening = byYearlyOpening;
@@ -87,7 +92,8 @@ void TInventoryReport::PrepareData() {
     if (StockRun.scope == 1) {
         PrepareWarehouse(CurrentWarehouse);
     } else {
-        for (int n = 1; n <= WarehouseCount() && !Aborted; ++n) PrepareWarehouse(WarehouseCodeAt(n));
+        for (int n = 1; n <= WarehouseCount() && !Aborted; ++n)
+            PrepareWarehouse(WarehouseCodeAt(n));
     }
     cards_.reset();
     DoneCondition(ActiveCondition);
@@ -109,29 +115,33 @@ void TInventoryReport::AddCountedLines() {
             Aborted = true;
             break;
         }
-        if (!documents->GoToDocument(p) || documents->Rec.movementType != kMovementStocktaking) continue;
-        documents->ForEachRecordOfDocument(documents->HeaderRecordNo, [&](std::int32_t, const DocumentRecord& r) {
-            // A counted line names its item; the header and cancelled lines count nothing.
-            if ((r.flags & kDocCancelled) != 0 || ItemKeyText(r.item.View()).find_first_not_of(" 0") == std::string::npos)
+        if (!documents->GoToDocument(p) || documents->Rec.movementType != kMovementStocktaking)
+            continue;
+        documents->ForEachRecordOfDocument(
+            documents->HeaderRecordNo, [&](std::int32_t, const DocumentRecord& r) {
+                // A counted line names its item; the header and cancelled lines count nothing.
+                if ((r.flags & kDocCancelled) != 0 ||
+                    ItemKeyText(r.item.View()).find_first_not_of(" 0") == std::string::npos)
+                    return true;
+                std::memset(static_cast<void*>(&Rec), 0, sizeof Rec);
+                Rec.live = 1;
+                std::string warehouse = WarehouseNumberText(r.warehouse);
+                const std::string full = warehouse;
+                if (SinglePlantMode && warehouse.size() > 3)
+                    warehouse = warehouse.substr(warehouse.size() - 3);
+                Rec.warehouse.Assign(warehouse);
+                Rec.item.Assign(ItemKeyText(r.item.View()));
+                Rec.name = r.name;
+                Rec.unit = r.unit;
+                Rec.shelf = r.weight;
+                Rec.materialGroup = CardMaterialGroupOf(r.item.View(), full);
+                if (GlobalSettings.stockTakingNoGroups) Rec.materialGroup = 0;
+                Rec.countedQuantity = r.quantity;
+                Rec.unitPrice = r.unitPrice;
+                Rec.source = 1;
+                if (StockRun.scope == 2 || warehouse == current) work_.WriteRec(&Rec);
                 return true;
-            std::memset(static_cast<void*>(&Rec), 0, sizeof Rec);
-            Rec.live = 1;
-            std::string warehouse = WarehouseNumberText(r.warehouse);
-            const std::string full = warehouse;
-            if (SinglePlantMode && warehouse.size() > 3) warehouse = warehouse.substr(warehouse.size() - 3);
-            Rec.warehouse.Assign(warehouse);
-            Rec.item.Assign(ItemKeyText(r.item.View()));
-            Rec.name = r.name;
-            Rec.unit = r.unit;
-            Rec.shelf = r.weight;
-            Rec.materialGroup = CardMaterialGroupOf(r.item.View(), full);
-            if (GlobalSettings.stockTakingNoGroups) Rec.materialGroup = 0;
-            Rec.countedQuantity = r.quantity;
-            Rec.unitPrice = r.unitPrice;
-            Rec.source = 1;
-            if (StockRun.scope == 2 || warehouse == current) work_.WriteRec(&Rec);
-            return true;
-        });
+            });
     }
     documents->Done();
 }
@@ -140,17 +150,19 @@ void TInventoryReport::GroupHeader(TLineReport& report) {
     switch (report.Level()) {
         case 1:
             ++lineNumber_;
-            itemLine_ = IntToStrWidth(lineNumber_, 4) + "  " + FormatItemCode(ItemKeyFromText(Rec.item.View())) + " " +
-                        ItemNameField(Rec.name.View()) + RealToStr(Rec.unitPrice, 10, PriceDecimals) +
-                        UnitOfMeasureName(Rec.unit);
+            itemLine_ = IntToStrWidth(lineNumber_, 4) + "  " +
+                        FormatItemCode(ItemKeyFromText(Rec.item.View())) + " " +
+                        ItemNameField(Rec.name.View()) +
+                        RealToStr(Rec.unitPrice, 10, PriceDecimals) + UnitOfMeasureName(Rec.unit);
             shelfText_ = IntToStrWidth(Rec.shelf, 5) + " ";
             price_ = Rec.unitPrice;
             break;
         case 2:
             if (ColumnOn(0x8000) && StockRun.inventorySort == 1) {
                 PrintLine("");
-                PrintLine(RepeatChar('*', Wide ? 12 : 6) + IntToStrWidth(Rec.materialGroup, 2) + " " +
-                          (MSNames != nullptr ? MSNames->NameOf(Rec.materialGroup) : std::string()));
+                PrintLine(
+                    RepeatChar('*', Wide ? 12 : 6) + IntToStrWidth(Rec.materialGroup, 2) + " " +
+                    (MSNames != nullptr ? MSNames->NameOf(Rec.materialGroup) : std::string()));
             }
             break;
         case 4:
@@ -176,9 +188,9 @@ void TInventoryReport::GroupFooter(TLineReport& report) {
             }
         }
         const long double value = counted * price_;
-        std::string line = itemLine_ + (hide ? std::string(12, ' ') : FormatSum(1)) + " I" + Q(7, counted) + " I" +
-                           Q(6, shortage) + "I" + Q(5, excess) + "I" + (hide ? std::string(11, ' ') : FormatSum(2)) +
-                           " I" + Q(10, value) + " ";
+        std::string line = itemLine_ + (hide ? std::string(12, ' ') : FormatSum(1)) + " I" +
+                           Q(7, counted) + " I" + Q(6, shortage) + "I" + Q(5, excess) + "I" +
+                           (hide ? std::string(11, ' ') : FormatSum(2)) + " I" + Q(10, value) + " ";
         if (Wide) line.insert(6, shelfText_);
         PrintLine(line);
         SumFields[3].values[1] = value;
@@ -190,7 +202,8 @@ void TInventoryReport::GroupFooter(TLineReport& report) {
             ReadStockStatusColumnTexts(texts, right);
         }
         PrintLine("");
-        PrintLine(PadLeft(Width, "Sklad CELKEM :     " + FormatSum(2) + " I" + FormatSum(4) + "  "));
+        PrintLine(
+            PadLeft(Width, "Sklad CELKEM :     " + FormatSum(2) + " I" + FormatSum(4) + "  "));
         if (LinesLeft() < 8) NewPage();
         for (int i = 0; i < 8; ++i) PrintLine(PadRight(Width - 53, left[i]) + right[i]);
     }

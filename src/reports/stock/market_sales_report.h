@@ -13,8 +13,8 @@ namespace kavlen {
 struct MarketProfit {
     long double issuePrice = 0, cost = 0, profit = 0, percent = 0;
 };
-MarketProfit MarketProfitOf(long double issuesQuantity, long double issuesValue, long double salesQuantity,
-                            long double salesValue);
+MarketProfit MarketProfitOf(long double issuesQuantity, long double issuesValue,
+                            long double salesQuantity, long double salesValue);
 
 class TMarketSalesReport : public TStockListReport {
 public:

@@ -5,17 +5,17 @@
 
 #include <algorithm>
 
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
 #include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
 #include "partners/prices/price_list.h"
 #include "print/report_print_dialog.h"
 #include "stock/posting/stock_card_file.h"
@@ -28,7 +28,9 @@ namespace kavlen {
 
 PriceListOptions PriceListChoice;
 
-int ConfiguredPriceLevels() { return std::clamp(static_cast<int>(SalesPriceLevelCount), 0, 5); }
+int ConfiguredPriceLevels() {
+    return std::clamp(static_cast<int>(SalesPriceLevelCount), 0, 5);
+}
 
 std::string PriceColumnsHead(std::uint16_t mask, int& count) {
     std::string h;
@@ -49,14 +51,17 @@ std::string PriceColumnsHead(std::uint16_t mask, int& count) {
 
 namespace {
 
-StockListLayout PriceListLayout(const std::string& heading, int discounts, std::uint16_t mask, bool& margin) {
+StockListLayout PriceListLayout(const std::string& heading, int discounts, std::uint16_t mask,
+                                bool& margin) {
     const PriceListOptions& o = PriceListChoice;
     int count = 0;
     std::string h = PriceColumnsHead(mask, count);
     margin = discounts < 0 && o.listType == 1 && o.withoutVat == 1 && count == 1;
     if (!heading.empty()) h = heading;
     if (discounts < 0 && o.listType == 1) h = "  cena sklad" + h;
-    h = (discounts == 3 ? "                       balení    "_kam.str() : "       balení, měrná jednotka    "_kam.str()) + h;
+    h = (discounts == 3 ? "                       balení    "_kam.str()
+                        : "       balení, měrná jednotka    "_kam.str()) +
+        h;
     std::string name = ScreenToFile(ItemNameHeading());
     if (PriceListNamesWide() && discounts >= 0 && discounts <= 2)
         name = PadRight(std::max(30, ItemKeyConfig.itemNameLength), name);
@@ -71,7 +76,8 @@ StockListLayout PriceListLayout(const std::string& heading, int discounts, std::
 
 }  // namespace
 
-TPriceListReport::TPriceListReport(int scope, const std::string& heading, int discounts, std::uint16_t mask)
+TPriceListReport::TPriceListReport(int scope, const std::string& heading, int discounts,
+                                   std::uint16_t mask)
     : TStockListReport(scope, [&] {
           bool margin = false;
           return PriceListLayout(heading, discounts, mask, margin);
@@ -84,7 +90,8 @@ TPriceListReport::TPriceListReport(int scope, const std::string& heading, int di
     StockRun.kind = kKindPriceList;
     StockRun.byWarehouse = true;
     WarehouseBreakField = 1;
-    Title = "   C E N Í K   Z B O Ž Í"_kam.str() + (withoutVat_ ? "   bez DPH" : "   včetně DPH"_kam.str());
+    Title = "   C E N Í K   Z B O Ž Í"_kam.str() +
+            (withoutVat_ ? "   bez DPH" : "   včetně DPH"_kam.str());
 }
 
 void TPriceListReport::Setup() {
@@ -118,9 +125,9 @@ void TPriceListReport::GroupFooter(TLineReport& report) {
 
 std::string TPriceListReport::NamePart(int nameWidth) const {
     const bool second = Rec.secondUnit != 0;
-    const std::string packaging =
-        second ? PadRight(20, UnitOfMeasureName(Rec.secondUnit) + " = " + RealToStr(Rec.coefficient, 7, 2))
-               : std::string(20, ' ');
+    const std::string packaging = second ? PadRight(20, UnitOfMeasureName(Rec.secondUnit) + " = " +
+                                                            RealToStr(Rec.coefficient, 7, 2))
+                                         : std::string(20, ' ');
     std::string part = PadRight(nameWidth, ItemNameField(Rec.name.View())) + " " + packaging;
     if (!second) OverwriteAt(PadRight(30, Rec.name.View()), part, static_cast<int>(part.size()), 1);
     return part;

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/status_hints.h"
 #include "base/storage/external_sort.h"
 #include "base/storage/std_file.h"
 #include "base/storage/work_file.h"
+#include "base/text/code_page_literal.h"
 #include "reports/stock/stat_work.h"
 
 namespace kavlen {
@@ -41,7 +41,9 @@ int CompareWeighKey(const StatRecord& a, const StatRecord& b) {
     return CompareText(a.item, b.item);
 }
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 void AddValues(StatRecord& held, const StatRecord& r) {
     held.value = static_cast<long double>(held.value) + r.value;
@@ -67,10 +69,11 @@ std::int32_t Pass(const char* caption, TStdFile& file, const SortRoutine& output
                   bool (*less)(const StatRecord&, const StatRecord&)) {
     SetProgressWindowCaption(caption);
     SetProgressWindowMax(file.FileSize());
-    return SortRecords(sizeof(StatRecord), [&file] { StatFeed(file); }, output,
-                       [less](const void* a, const void* b) {
-                           return less(*static_cast<const StatRecord*>(a), *static_cast<const StatRecord*>(b));
-                       });
+    return SortRecords(
+        sizeof(StatRecord), [&file] { StatFeed(file); }, output,
+        [less](const void* a, const void* b) {
+            return less(*static_cast<const StatRecord*>(a), *static_cast<const StatRecord*>(b));
+        });
 }
 
 }  // namespace
@@ -87,44 +90,50 @@ std::int32_t SortStatWorkFile() {
         return rc;
     };
     // Pass 1: sort and merge.
-    std::int32_t rc = Pass("Třídění"_kam.c_str(), file, [&file] {
-        file.Rewrite();
-        StatRecord held{}, r{};
-        bool holding = false;
-        while (!SortEnd()) {
-            SortGet(&r);
-            if (holding && StatSameGroup(held, r)) {
-                AddValues(held, r);
-                if (!IsBlank(r.name.View())) held.name = r.name;
-                continue;
+    std::int32_t rc = Pass(
+        "Třídění"_kam.c_str(), file,
+        [&file] {
+            file.Rewrite();
+            StatRecord held{}, r{};
+            bool holding = false;
+            while (!SortEnd()) {
+                SortGet(&r);
+                if (holding && StatSameGroup(held, r)) {
+                    AddValues(held, r);
+                    if (!IsBlank(r.name.View())) held.name = r.name;
+                    continue;
+                }
+                if (holding) file.WriteRec(&held);
+                held = r;
+                holding = true;
             }
             if (holding) file.WriteRec(&held);
-            held = r;
-            holding = true;
-        }
-        if (holding) file.WriteRec(&held);
-    }, StatLess);
+        },
+        StatLess);
     if (rc != kSortOk) return fail(rc);
     if (StatParams.sort != 1) return kSortOk;
     // Pass 2: the total of every key into KLIC.DAT.
     StatRecord key{};
     TWorkFile keys;
     keys.InitNamed("KLIC.DAT", &key, sizeof key);
-    rc = Pass("Třídění a výpočet váhy"_kam.c_str(), file, [&keys] {
-        StatRecord held{}, r{};
-        bool holding = false;
-        while (!SortEnd()) {
-            SortGet(&r);
-            if (holding && CompareWeighKey(held, r) == 0) {
-                held.value = static_cast<long double>(held.value) + r.value;
-                continue;
+    rc = Pass(
+        "Třídění a výpočet váhy"_kam.c_str(), file,
+        [&keys] {
+            StatRecord held{}, r{};
+            bool holding = false;
+            while (!SortEnd()) {
+                SortGet(&r);
+                if (holding && CompareWeighKey(held, r) == 0) {
+                    held.value = static_cast<long double>(held.value) + r.value;
+                    continue;
+                }
+                if (holding) keys.WriteRec(&held);
+                held = r;
+                holding = true;
             }
             if (holding) keys.WriteRec(&held);
-            held = r;
-            holding = true;
-        }
-        if (holding) keys.WriteRec(&held);
-    }, [](const StatRecord& a, const StatRecord& b) { return CompareWeighKey(a, b) < 0; });
+        },
+        [](const StatRecord& a, const StatRecord& b) { return CompareWeighKey(a, b) < 0; });
     if (rc != kSortOk) {
         keys.Done();
         return fail(rc);
@@ -147,18 +156,21 @@ std::int32_t SortStatWorkFile() {
     }
     keys.Done();
     // Pass 3: largest weight first, then the key, then the largest value.
-    rc = Pass("Třídění dle váhy"_kam.c_str(), file, [&file] {
-        file.Rewrite();
-        StatRecord r{};
-        while (!SortEnd()) {
-            SortGet(&r);
-            file.WriteRec(&r);
-        }
-    }, [](const StatRecord& a, const StatRecord& b) {
-        if (a.weight != b.weight) return a.weight > b.weight;
-        if (int c = CompareWeighKey(a, b)) return c < 0;
-        return a.value > b.value;
-    });
+    rc = Pass(
+        "Třídění dle váhy"_kam.c_str(), file,
+        [&file] {
+            file.Rewrite();
+            StatRecord r{};
+            while (!SortEnd()) {
+                SortGet(&r);
+                file.WriteRec(&r);
+            }
+        },
+        [](const StatRecord& a, const StatRecord& b) {
+            if (a.weight != b.weight) return a.weight > b.weight;
+            if (int c = CompareWeighKey(a, b)) return c < 0;
+            return a.value > b.value;
+        });
     if (rc != kSortOk) return fail(rc);
     return kSortOk;
 }

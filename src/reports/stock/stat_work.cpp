@@ -5,22 +5,22 @@
 #include <cstring>
 #include <memory>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/invoice_header_record.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/condition.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
 #include "base/storage/std_file.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/quality_grades.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/invoice_header_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
 #include "partners/prices/price_list.h"
 #include "platform/file_system.h"
@@ -90,11 +90,13 @@ void WriteStatRecord(StatBuild& b) {
         r.item.Assign(key);
         r.name.Assign(MSNames != nullptr ? MSNames->NameOf(b.lineGroup) : std::string());
     }
-    r.keyPrefix.Assign(summing == 1 && StatParams.detail == 1 ? std::string(r.item.View().substr(0, 2)) : "");
+    r.keyPrefix.Assign(
+        summing == 1 && StatParams.detail == 1 ? std::string(r.item.View().substr(0, 2)) : "");
     if (summing == 5) r.name.Assign(PadRight(28, r.name.View()).substr(0, 28));
     if (StatConditionRecord != nullptr) *StatConditionRecord = r;
-    const bool passes = StatConditionFields != nullptr ? EvalConditionFor(ActiveCondition, *StatConditionFields)
-                                                       : EvalActiveCondition();
+    const bool passes = StatConditionFields != nullptr
+                            ? EvalConditionFor(ActiveCondition, *StatConditionFields)
+                            : EvalActiveCondition();
     if (passes) StatWorkFile->WriteRec(&r);
 }
 
@@ -120,15 +122,16 @@ void AddStatLine(StatBuild& b, const DocumentRecord& line) {
     const int unit = StatParams.unit;
     if (unit >= 1 || (line.flags & kDocDependentLine) == 0) {
         r.item.Assign(ItemKeyText(line.item.View()).substr(0, 20));
-        const std::string name = ChartParams.itemIdentification != 0 ? FormatItemCode(line.item.View())
-                                                                     : std::string(line.name.View());
+        const std::string name = ChartParams.itemIdentification != 0
+                                     ? FormatItemCode(line.item.View())
+                                     : std::string(line.name.View());
         r.name.Assign(PadRight(30, name).substr(0, 30));
     }
     const std::string warehouse = WarehouseNumberText(line.warehouse);
     r.grade = 1;
     if (StatGradesApply())
-        r.grade = static_cast<std::uint8_t>(
-            QualityGradeOf(*SeznamJak, line.warehouse, CardMaterialGroupOf(line.item.View(), warehouse)));
+        r.grade = static_cast<std::uint8_t>(QualityGradeOf(
+            *SeznamJak, line.warehouse, CardMaterialGroupOf(line.item.View(), warehouse)));
     if (summing == 5) {
         if (negative) {
             r.item.Assign(PadLeft(10, std::to_string(line.invoiceNumber)) + "00000");
@@ -139,7 +142,8 @@ void AddStatLine(StatBuild& b, const DocumentRecord& line) {
             r.groupKey = b.invoice.number;
         }
     }
-    r.value = r.weight = r.purchaseValue = r.saleValue = r.quantity = r.cumulative = r.discount = 0.0L;
+    r.value = r.weight = r.purchaseValue = r.saleValue = r.quantity = r.cumulative = r.discount =
+        0.0L;
     const long double quantity = LineStockQuantity(line);
     r.value = quantity;
     switch (unit) {
@@ -178,14 +182,16 @@ void AddStatLine(StatBuild& b, const DocumentRecord& line) {
 
 DateNum DateOfDayMonth(int dayMonth) {
     const int day = dayMonth / 100, month = dayMonth % 100;
-    return DateTextToNum(IntToStrZero(day, 2) + "." + IntToStrZero(month, 2) + "." + WorkingPeriod.YearText2,
-                         kDateShort);
+    return DateTextToNum(
+        IntToStrZero(day, 2) + "." + IntToStrZero(month, 2) + "." + WorkingPeriod.YearText2,
+        kDateShort);
 }
 
 void AddDocument(StatBuild& b, TSeznamFAK* invoices) {
     TDocumentFile& f = *b.documents;
     const DocumentRecord header = f.Rec;
-    const bool invoiced = SeznamDP != nullptr && SeznamDP->HasCharacteristic(header.movementType, 4);
+    const bool invoiced =
+        SeznamDP != nullptr && SeznamDP->HasCharacteristic(header.movementType, 4);
     if (StatParams.summing == 5 && !(invoiced && header.invoiceNumber != 0)) return;
     if (StatisticsLeaveOutType59() && header.movementType == 59) return;
     b.invoice = InvoiceHeaderRecord{};
@@ -248,7 +254,8 @@ void AddStationMonth(StatBuild& b, const std::string& mm) {
             if (!documents->GoToDocument(p)) continue;
             SetProgressWindowPos(p);
             const int type = documents->Rec.movementType;
-            if (SeznamDP != nullptr && (SeznamDP->HasCharacteristic(type, 4) || SeznamDP->HasCharacteristic(type, 5)))
+            if (SeznamDP != nullptr &&
+                (SeznamDP->HasCharacteristic(type, 4) || SeznamDP->HasCharacteristic(type, 5)))
                 AddDocument(b, invoices.get());
         }
         if (invoices) {

@@ -32,14 +32,15 @@ class TStdFile;
 // The statistics' settings, eleven words in the order of the dialog's controls.
 #pragma pack(push, 1)
 struct StatSettings {
-    std::uint16_t months;        // bit m-1 selects month m
-    std::uint16_t unit;          // 0 koruny, 1 množství, 2 kumulace, 3 ceny z ceníku
-    std::uint16_t summing;       // 0 odběratelé, 1 sortiment, 2 regiony, 3 dealeři, 4 sklady, 5 faktury; 255 chart
+    std::uint16_t months;  // bit m-1 selects month m
+    std::uint16_t unit;    // 0 koruny, 1 množství, 2 kumulace, 3 ceny z ceníku
+    std::uint16_t
+        summing;  // 0 odběratelé, 1 sortiment, 2 regiony, 3 dealeři, 4 sklady, 5 faktury; 255 chart
     std::uint16_t profitBase;
-    std::uint16_t sort;          // 0 běžné pořadí, 1 dle množství
+    std::uint16_t sort;  // 0 běžné pořadí, 1 dle množství
     std::uint16_t range;
-    std::uint16_t detail;        // 0 vše, 1 jen součty
-    std::uint16_t assortment;    // 0 za skladovou položku, 1 za materiál. skupinu
+    std::uint16_t detail;      // 0 vše, 1 jen součty
+    std::uint16_t assortment;  // 0 za skladovou položku, 1 za materiál. skupinu
     std::uint16_t byMonths;
     std::uint16_t byWarehouses;
     std::uint16_t byDiscounts;

@@ -9,17 +9,17 @@
 #include <fstream>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
+#include "base/files/work_folder.h"
 #include "base/storage/external_sort.h"
 #include "base/storage/work_file.h"
-#include "base/files/work_folder.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
+#include "reports/stock/stat_work_test_support.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 #include "stock/documents/document_test_support.h"
-#include "reports/stock/stat_work_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -69,7 +69,8 @@ protected:
     std::vector<std::tuple<int, std::string, double>> Keys() {
         std::vector<std::tuple<int, std::string, double>> out;
         for (const StatRecord& r : Records())
-            out.emplace_back(static_cast<int>(r.groupKey), std::string(r.item.View()), static_cast<double>(r.value));
+            out.emplace_back(static_cast<int>(r.groupKey), std::string(r.item.View()),
+                             static_cast<double>(r.value));
         return out;
     }
 
@@ -108,10 +109,14 @@ TEST_F(StatWorkTest, ByQuantityPutsTheLargestCustomerFirstAndItsLargestLineFirst
     StatParams.summing = 0;
     StatParams.sort = 1;
     // Customer 3 totals 500 (300 + 200), customers 1 and 2 each 200.
-    Put({Stat(2, "100", 200), Stat(3, "100", 200), Stat(1, "120", 150), Stat(3, "120", 300), Stat(1, "100", 50)});
+    Put({Stat(2, "100", 200), Stat(3, "100", 200), Stat(1, "120", 150), Stat(3, "120", 300),
+         Stat(1, "100", 50)});
     ASSERT_EQ(SortStatWorkFile(), kSortOk);
     using K = std::tuple<int, std::string, double>;
-    EXPECT_EQ(Keys(), (std::vector<K>{{3, "120", 300}, {3, "100", 200}, {1, "120", 150}, {1, "100", 50}, {2, "100", 200}}));
+    EXPECT_EQ(
+        Keys(),
+        (std::vector<K>{
+            {3, "120", 300}, {3, "100", 200}, {1, "120", 150}, {1, "100", 50}, {2, "100", 200}}));
     EXPECT_DOUBLE_EQ(Records()[0].weight.ToDouble(), 500);
     EXPECT_FALSE(std::filesystem::exists(HostPath(WorkFolder + "\\KLIC.DAT")));
 }
@@ -122,7 +127,8 @@ TEST_F(StatWorkTest, ByQuantityOverAssortmentOrdersItemsByTheirTotals) {
     Put({Stat(1, "100", 100), Stat(2, "100", 50), Stat(1, "120", 120), Stat(3, "100", 10)});
     ASSERT_EQ(SortStatWorkFile(), kSortOk);
     using K = std::tuple<int, std::string, double>;
-    EXPECT_EQ(Keys(), (std::vector<K>{{1, "100", 100}, {2, "100", 50}, {3, "100", 10}, {1, "120", 120}}));
+    EXPECT_EQ(Keys(),
+              (std::vector<K>{{1, "100", 100}, {2, "100", 50}, {3, "100", 10}, {1, "120", 120}}));
 }
 
 TEST_F(StatWorkTest, AnEmptyFileStaysEmptyByQuantity) {
@@ -135,14 +141,14 @@ TEST_F(StatWorkTest, AFailedSortReportsItsCodeAndLeavesNothingHalfWritten) {
     // More records than the sort's memory pages hold, and a work folder in
     // which its spill file cannot be made.
     std::vector<StatRecord> many;
-    for (int i = 0; i < 2000; ++i) many.push_back(Stat(i % 50, std::to_string(1000 + i).c_str(), i));
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(Stat(i % 50, std::to_string(1000 + i).c_str(), i));
     Put(many);
     std::filesystem::create_directories(HostPath(WorkFolder + "\\" + kSortWorkFileName));
     EXPECT_EQ(SortStatWorkFile(), kSortCreateFailed);
     EXPECT_TRUE(Records().empty());
     std::filesystem::remove_all(HostPath(WorkFolder + "\\" + kSortWorkFileName));
 }
-
 
 // --- the build
 
@@ -171,26 +177,33 @@ protected:
 TEST_F(StatBuildTest, MonthsOfBothStationLettersAndOnlySales) {
     const std::string own = UserLetter;
     for (const char* month : {"01", "02", "12"}) {
-        WriteDocuments("0", month, {{1, 61, 7, 1001, {{"100", 2, 10}}}, {2, 60, 7, 1001, {{"100", 5, 10}}}});
+        WriteDocuments("0", month,
+                       {{1, 61, 7, 1001, {{"100", 2, 10}}}, {2, 60, 7, 1001, {{"100", 5, 10}}}});
         WriteDocuments("C", month, {{3, 52, 8, 1001, {{"120", 1, 10}}}});
     }
     const auto all = Build(0b100000000011);
     EXPECT_EQ(SelectedMonthsText, "1, 2, 12");
-    EXPECT_EQ(all.size(), 6u) << "the invoice and the cash sale of each month, never the plain issue";
+    EXPECT_EQ(all.size(), 6u)
+        << "the invoice and the cash sale of each month, never the plain issue";
     EXPECT_EQ(UserLetter, own);
     EXPECT_TRUE(Build(0).empty());
     EXPECT_EQ(SelectedMonthsText, "");
-    // Summing by invoices leaves the cash sale out, and the invoice document without an invoice number.
+    // Summing by invoices leaves the cash sale out, and the invoice document without an invoice
+    // number.
     StatParams.summing = 5;
     EXPECT_TRUE(Build(1).empty());
 }
 
 TEST_F(StatBuildTest, LinesThatNeverArrive) {
-    WriteDocuments("0", "03", {{1, 61, 7, 1001,
-                                {{"100", 1, 10},
-                                 {"101", 1, 10, kDocMovement | kDocCancelled},
-                                 {"102", 1, 10, kDocMovement | 0x0004},
-                                 {"103", 1, 10}}}});
+    WriteDocuments("0", "03",
+                   {{1,
+                     61,
+                     7,
+                     1001,
+                     {{"100", 1, 10},
+                      {"101", 1, 10, kDocMovement | kDocCancelled},
+                      {"102", 1, 10, kDocMovement | 0x0004},
+                      {"103", 1, 10}}}});
     BusinessConfig.packagingItems = "103";
     const auto records = Build(1u << 2);
     ASSERT_EQ(records.size(), 1u);
@@ -198,7 +211,9 @@ TEST_F(StatBuildTest, LinesThatNeverArrive) {
 }
 
 TEST_F(StatBuildTest, TotalsOnlyMergesACustomersLinesAndGroupSummingKeysByGroup) {
-    WriteDocuments("0", "03", {{1, 61, 7, 1001, {{"100", 1, 10}, {"120", 2, 10}}}, {2, 61, 9, 1001, {{"100", 1, 10}}}});
+    WriteDocuments(
+        "0", "03",
+        {{1, 61, 7, 1001, {{"100", 1, 10}, {"120", 2, 10}}}, {2, 61, 9, 1001, {{"100", 1, 10}}}});
     StatParams.detail = 1;
     Build(1u << 2);
     ASSERT_EQ(SortStatWorkFile(), kSortOk);
@@ -217,7 +232,8 @@ TEST_F(StatBuildTest, TotalsOnlyMergesACustomersLinesAndGroupSummingKeysByGroup)
 
 TEST_F(StatBuildTest, CumulationCarriesEarlierMonthsOnlyInTheCumulativeFields) {
     StatParams.unit = 2;
-    for (const char* month : {"01", "02", "03"}) WriteDocuments("0", month, {{1, 61, 7, 1001, {{"100", 2, 10}}}});
+    for (const char* month : {"01", "02", "03"})
+        WriteDocuments("0", month, {{1, 61, 7, 1001, {{"100", 2, 10}}}});
     const auto records = Build(0b111);
     ASSERT_EQ(records.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -232,7 +248,8 @@ TEST_F(StatBuildTest, CumulationCarriesEarlierMonthsOnlyInTheCumulativeFields) {
 
 TEST_F(StatBuildTest, OwnInvoiceItemsCarryTheInvoicesDateAndTheirOwnMovementType) {
     const DateNum issue = EncodeDateNum(12, 3, 2026);
-    testing::WriteInvoices("B", "03", {{.number = 501, .customer = 9, .issue = issue, .items = {{1001, 100}}}});
+    testing::WriteInvoices(
+        "B", "03", {{.number = 501, .customer = 9, .issue = issue, .items = {{1001, 100}}}});
     WriteDocuments("0", "03", {{1, 61, 7, 1001, {{"100", 2, 10}}}});
     const auto records = Build(1u << 2);
     ASSERT_EQ(records.size(), 2u);

@@ -42,7 +42,8 @@ struct Doc {
 
 // The records of the documents as the month's file holds them from record
 // `first` on.
-inline std::vector<DocumentRecord> DocumentRecords(const std::vector<Doc>& docs, std::int32_t first = 0) {
+inline std::vector<DocumentRecord> DocumentRecords(const std::vector<Doc>& docs,
+                                                   std::int32_t first = 0) {
     std::vector<DocumentRecord> records;
     for (const Doc& d : docs) {
         for (std::size_t i = 0; i < d.lines.size(); ++i) {
@@ -68,18 +69,21 @@ inline std::vector<DocumentRecord> DocumentRecords(const std::vector<Doc>& docs,
 
 // The month's document file of a station letter: made anew, or with the
 // documents added after the records it holds.
-inline void WriteDocuments(const std::string& letter, const std::string& month, const std::vector<Doc>& docs,
-                           bool append = false) {
+inline void WriteDocuments(const std::string& letter, const std::string& month,
+                           const std::vector<Doc>& docs, bool append = false) {
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     const std::string file = DocumentFileName(month, WorkingPeriod.YearText2, letter);
     // An index of an earlier file would hide the documents written now.
     std::filesystem::remove(HostPath(DocumentIndexFileName(file)));
     const std::int32_t first =
         append && std::filesystem::exists(HostPath(file))
-            ? static_cast<std::int32_t>(std::filesystem::file_size(HostPath(file)) / sizeof(DocumentRecord))
+            ? static_cast<std::int32_t>(std::filesystem::file_size(HostPath(file)) /
+                                        sizeof(DocumentRecord))
             : 0;
-    std::ofstream out(HostPath(file), std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-    for (const DocumentRecord& r : DocumentRecords(docs, first)) out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    std::ofstream out(HostPath(file),
+                      std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    for (const DocumentRecord& r : DocumentRecords(docs, first))
+        out.write(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
 }  // namespace kavlen::testing

@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
+#include "base/storage/std_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/storage/std_file.h"
-#include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
-#include "codelists/accounting/accounting_tables.h"
 #include "orders/sent/sent_order_file.h"
 #include "orders/sent/sent_order_records.h"
 #include "platform/file_system.h"
@@ -35,8 +35,9 @@ std::string TitleOf(int flags) {
 
 StockListLayout LimitLayout(int flags) {
     std::string u = "           ----  zůstatek  ----                     "_kam.str();
-    std::string h = " sklad " + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading()) +
-                    " cena/jed.  množství      koruny"_kam.str() + "   minimum   maximum";
+    std::string h = " sklad " + ScreenToFile(ItemCodeHeading()) + " " +
+                    ScreenToFile(ItemNameHeading()) + " cena/jed.  množství      koruny"_kam.str() +
+                    "   minimum   maximum";
     if (flags == 1) {
         u += "    objed-";
         h += "      náno"_kam.str();
@@ -111,7 +112,8 @@ bool TStockLimitReport::KeepCard(const StockCardRecord& /*card*/) {
     const long double maximum = Rec.maximumStock;
     bool listed = false;
     if ((flags_ & 1) && minimum != 0)
-        listed = selection_ == 1 || balance < minimum || (StockLimitsBelowMaximum() && balance < maximum);
+        listed = selection_ == 1 || balance < minimum ||
+                 (StockLimitsBelowMaximum() && balance < maximum);
     if ((flags_ & 2) && !listed && maximum != 0) listed = selection_ == 1 || balance > maximum;
     if (!listed) return false;
     if (flags_ == 1) {
@@ -126,7 +128,8 @@ void TStockLimitReport::ReadRecord() {
     const long double balance = Rec.balanceQuantity;
     const long double maximum = Rec.maximumStock;
     const long double price = Rec.unitPrice;
-    const long double shortage = std::max(0.0L, maximum - balance - static_cast<long double>(Rec.openOrders));
+    const long double shortage =
+        std::max(0.0L, maximum - balance - static_cast<long double>(Rec.openOrders));
     const long double excess = std::max(0.0L, balance - maximum);
     ShortageQuantity = shortage;
     ShortageValue = shortage * price;
@@ -136,7 +139,9 @@ void TStockLimitReport::ReadRecord() {
 
 std::string TStockLimitReport::LimitColumns(bool totals) {
     const int q = QuantityDecimals();
-    auto sum = [this](int n, int width) { return SumValue(n, CurrentLevel) == 0 ? std::string(width, ' ') : FormatSum(n); };
+    auto sum = [this](int n, int width) {
+        return SumValue(n, CurrentLevel) == 0 ? std::string(width, ' ') : FormatSum(n);
+    };
     std::string part = (totals ? std::string(10, ' ') : FormatSum(1)) + FormatSum(2);
     part += totals ? std::string(20, ' ')
                    : RealToStr(Rec.minimumStock, 10, q) + RealToStr(Rec.maximumStock, 10, q);
@@ -147,8 +152,10 @@ std::string TStockLimitReport::LimitColumns(bool totals) {
 }
 
 void TStockLimitReport::PrintRecord() {
-    PrintLine(PadLeft(6, Rec.warehouse.View()) + " " + FormatItemCode(ItemKeyFromText(Rec.item.View())) + " " +
-              ItemNameField(Rec.name.View()) + RealToStr(Rec.unitPrice, 10, PriceDecimals) + LimitColumns(false));
+    PrintLine(PadLeft(6, Rec.warehouse.View()) + " " +
+              FormatItemCode(ItemKeyFromText(Rec.item.View())) + " " +
+              ItemNameField(Rec.name.View()) + RealToStr(Rec.unitPrice, 10, PriceDecimals) +
+              LimitColumns(false));
 }
 
 void TStockLimitReport::GroupFooter(TLineReport& report) {
@@ -158,7 +165,8 @@ void TStockLimitReport::GroupFooter(TLineReport& report) {
     const std::string group = FormatBreakField(1);
     const std::string label =
         group + " " + PadRight(30, MSNames ? MSNames->NameOf(TextToInt(group)) : std::string());
-    PrintLine(std::string(7, ' ') + PadRight(Width - static_cast<int>(part.size()) - 7, label) + part);
+    PrintLine(std::string(7, ' ') + PadRight(Width - static_cast<int>(part.size()) - 7, label) +
+              part);
     PrintLine("");
 }
 
@@ -181,7 +189,8 @@ TTiskniLimityDlg::TTiskniLimityDlg() : TDialogSet(nullptr, sizeof(StockLimitOpti
     LimPolozky = new TRadioButtons(this);
     LimPolozky->setObjectName(QStringLiteral("LimPolozky"));
     LimPolozky->setTitle(ScreenToQString(FileToScreen(GetProgText(31, 4, "Výběr položek:"_kam))));
-    LimPolozky->SetItemList(FileToScreen(GetProgText(31, 5, "pod/nad limitem;mají zadán limit"_kam)));
+    LimPolozky->SetItemList(
+        FileToScreen(GetProgText(31, 5, "pod/nad limitem;mají zadán limit"_kam)));
     LimPolozky->move(12, 110);
     EnsureBuilt();
 }

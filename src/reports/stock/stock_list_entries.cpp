@@ -3,14 +3,14 @@
 
 #include "reports/stock/stock_reports.h"
 
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/param_sections.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
 #include "print/report_print_dialog.h"
 #include "reports/stock/account_stock_report.h"
 #include "reports/stock/inventory_report.h"
@@ -21,12 +21,14 @@ namespace kavlen {
 void PrintStockList(int scope, int flags, int totalsOnly) {
     StockRun = StockListRun{};
     StockRun.withSales = (flags & kListWithSales) != 0;
-    StockRun.duplicatesOnly = (flags & (kListDuplicatesOnly | kListByItems)) == (kListDuplicatesOnly | kListByItems);
+    StockRun.duplicatesOnly =
+        (flags & (kListDuplicatesOnly | kListByItems)) == (kListDuplicatesOnly | kListByItems);
     StockRun.byShelf = (flags & kListByShelf) != 0 && ProgramOptionOn(kOptShelfLocations);
     StockRun.byWarehouse = (flags & kListByItems) == 0;
     StockRun.bySupplier = (flags & kListBySupplier) != 0;
     StockRun.flags = static_cast<std::uint16_t>(flags & (kListOpeningState | kListBalance));
-    if (ProgramOptionOn(kOptNoAccountingTransfer) && Ks3ParConfig.salesPriceLevels > 0) ChooseReportPrice();
+    if (ProgramOptionOn(kOptNoAccountingTransfer) && Ks3ParConfig.salesPriceLevels > 0)
+        ChooseReportPrice();
     TStockListReport report(scope);
     report.Setup();
     report.TotalsOnly = totalsOnly != 0;
@@ -37,19 +39,24 @@ void PrintStockList(int scope, int flags, int totalsOnly) {
             extra = NewCondField("Tržba celkem  - množ."_kam, 'R', &r.salesQuantity,
                                  NewCondField("Tržba celkem  - Kč"_kam, 'R', &r.salesValue));
         }
-        if (report.ColumnOn(0x4000)) extra = NewCondField("Dopln. INTRASTAT", 'B', &r.intrastat, std::move(extra));
-        RunReportDialog("Zůstatková soupiska"_kam, StockListFields(report, std::move(extra)), &report, 1);
+        if (report.ColumnOn(0x4000))
+            extra = NewCondField("Dopln. INTRASTAT", 'B', &r.intrastat, std::move(extra));
+        RunReportDialog("Zůstatková soupiska"_kam, StockListFields(report, std::move(extra)),
+                        &report, 1);
     } else {
-        CondFieldList extra = NewCondField("Počát. stav   - množ."_kam, 'R', &r.openingQuantity,
-                                           NewCondField("Počát. stav   - Kč"_kam, 'R', &r.openingValue));
-        RunReportDialog("Počáteční stav"_kam, StockListFields(report, std::move(extra)), &report, 2);
+        CondFieldList extra =
+            NewCondField("Počát. stav   - množ."_kam, 'R', &r.openingQuantity,
+                         NewCondField("Počát. stav   - Kč"_kam, 'R', &r.openingValue));
+        RunReportDialog("Počáteční stav"_kam, StockListFields(report, std::move(extra)), &report,
+                        2);
     }
 }
 
 void RunItemsWithoutMovement(int scope) {
     std::string value;
-    if (InputTextBox(GetProgText(28, 1, "Bezobrátkové položky"_kam), GetProgText(28, 2, "Počet měsíců, kdy nebyl proveden výdej"_kam),
-                     value, 2, 2) != kResultOk)
+    if (InputTextBox(GetProgText(28, 1, "Bezobrátkové položky"_kam),
+                     GetProgText(28, 2, "Počet měsíců, kdy nebyl proveden výdej"_kam), value, 2,
+                     2) != kResultOk)
         return;
     const int months = TextToInt(StripChar('B', ' ', value));
     if (months <= 0) return;
@@ -65,12 +72,13 @@ void RunItemsWithoutMovement(int scope) {
     StockRun = StockListRun{};
     StockRun.flags = kListBalance;
     TStockListReport report(scope);
-    report.Title = "Položky bez výdeje od 1."_kam.str() + std::to_string(m) + "." + std::to_string(y) + " do " +
+    report.Title = "Položky bez výdeje od 1."_kam.str() + std::to_string(m) + "." +
+                   std::to_string(y) + " do " +
                    std::to_string(DaysInMonth(static_cast<std::uint16_t>(WorkingPeriod.Month),
                                               static_cast<std::uint16_t>(year))) +
                    "." + WorkingPeriod.MonthText + "." + std::to_string(year);
-    StockRun.thresholdDay =
-        static_cast<std::uint16_t>(DateTextToNum(IntToStrZero(m, 2) + "." + IntToStrZero(y, 4), kDateMonthLong));
+    StockRun.thresholdDay = static_cast<std::uint16_t>(
+        DateTextToNum(IntToStrZero(m, 2) + "." + IntToStrZero(y, 4), kDateMonthLong));
     StockRun.kind = kKindWithoutMovement;
     report.Setup();
     RunReportDialog("Bezobrátkové položky"_kam, StockListFields(report), &report, 1);

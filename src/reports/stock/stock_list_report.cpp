@@ -7,21 +7,21 @@
 #include <cstring>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
-#include "core/program/business_predicates.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
 #include "base/storage/external_sort.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
 #include "partners/prices/price_list_ext.h"
 #include "platform/file_system.h"
@@ -53,22 +53,26 @@ void ShowSortFailure(std::int32_t code) {
 namespace {
 
 std::string WarehouseInRecord(const std::string& warehouse) {
-    return SinglePlantMode && warehouse.size() > 3 ? warehouse.substr(warehouse.size() - 3) : warehouse;
+    return SinglePlantMode && warehouse.size() > 3 ? warehouse.substr(warehouse.size() - 3)
+                                                   : warehouse;
 }
 
 // A card's period code MMYY as the first day of that month; 0 for none.
 std::uint16_t PeriodFirstDay(std::int16_t period) {
     if (period <= 0) return 0;
-    return static_cast<std::uint16_t>(
-        DateTextToNum(IntToStrZero(period / 100, 2) + "." + IntToStrZero(period % 100, 2), kDateMonthShort));
+    return static_cast<std::uint16_t>(DateTextToNum(
+        IntToStrZero(period / 100, 2) + "." + IntToStrZero(period % 100, 2), kDateMonthShort));
 }
 
-int CompareBytes(std::string_view a, std::string_view b) { return a.compare(b); }
+int CompareBytes(std::string_view a, std::string_view b) {
+    return a.compare(b);
+}
 
 // Material group, then (warehouses by names) the Czech name order, then the item key.
 int CompareItemOrder(const StockListRecord& a, const StockListRecord& b) {
     const bool byName = ProgramOptionOn(kOptWarehousesByName);
-    if (!(byName && (StockReportConfig.columnMask & 0x8000) != 0) && a.materialGroup != b.materialGroup)
+    if (!(byName && (StockReportConfig.columnMask & 0x8000) != 0) &&
+        a.materialGroup != b.materialGroup)
         return a.materialGroup < b.materialGroup ? -1 : 1;
     if (byName) {
         const std::string ka = SortKeyCz(a.name.View(), FileCodePage).substr(0, 60);
@@ -99,7 +103,8 @@ bool StockListLess(const StockListRecord& a, const StockListRecord& b) {
             }
         }
     }
-    int c = run.byWarehouse ? CompareItemOrder(a, b) : CompareBytes(a.warehouse.View(), b.warehouse.View());
+    int c = run.byWarehouse ? CompareItemOrder(a, b)
+                            : CompareBytes(a.warehouse.View(), b.warehouse.View());
     if (c != 0) return c < 0;
     return a.source < b.source;
 }
@@ -115,7 +120,8 @@ void TStockListReport::PrepareData() {
     if (StockRun.scope == 1) {
         PrepareWarehouse(CurrentWarehouse);
     } else {
-        for (int n = 1; n <= WarehouseCount() && !Aborted; ++n) PrepareWarehouse(WarehouseCodeAt(n));
+        for (int n = 1; n <= WarehouseCount() && !Aborted; ++n)
+            PrepareWarehouse(WarehouseCodeAt(n));
     }
     cards_.reset();
     if (!Aborted && StockRun.withSales) AddSalesStatistics();
@@ -137,7 +143,8 @@ void TStockListReport::BuildSupplierIndex() {
             if (!file.IsActive(&r)) continue;
             const std::string key(r.key.View());
             const std::string node =
-                (SupplierGoodsKeyWarehouse(key) + PadRight(15, SupplierGoodsKeyItem(key))).substr(0, 20);
+                (SupplierGoodsKeyWarehouse(key) + PadRight(15, SupplierGoodsKeyItem(key)))
+                    .substr(0, 20);
             SupplierIndex.emplace(node, SupplierGoodsKeySupplier(key));  // the first one stands
         }
     }
@@ -146,8 +153,10 @@ void TStockListReport::BuildSupplierIndex() {
 
 namespace {
 
-int SupplierOfItem(const std::map<std::string, int>& index, std::string_view warehouse, std::string_view item) {
-    const std::string plant = warehouse.size() < 4 ? std::string("00") : std::string(warehouse.substr(0, 2));
+int SupplierOfItem(const std::map<std::string, int>& index, std::string_view warehouse,
+                   std::string_view item) {
+    const std::string plant =
+        warehouse.size() < 4 ? std::string("00") : std::string(warehouse.substr(0, 2));
     const std::string centre(warehouse.substr(warehouse.size() >= 3 ? warehouse.size() - 3 : 0));
     const auto it = index.find((plant + centre + PadRight(15, item)).substr(0, 20));
     return it == index.end() ? 0 : it->second;
@@ -168,7 +177,8 @@ void TStockListReport::PrepareWarehouse(const std::string& warehouse) {
     const bool noAccountTest = FirmWithoutStockAccounts() || StockReportConfig.accountTestExempt;
     const int activities = Ks3ParConfig.activitiesGroup;
     // The Intrastat data of the items, when the register is kept and its columns shown.
-    const bool intrastat = run.kind == kKindBalanceList && ColumnOn(0x4000) && GlobalSettings.intrastatRecords;
+    const bool intrastat =
+        run.kind == kKindBalanceList && ColumnOn(0x4000) && GlobalSettings.intrastatRecords;
     if (intrastat && !PriceListExt) OpenPriceListExt(warehouse);
     StockCardRecord card{};
     std::int32_t count = 0;
@@ -184,7 +194,8 @@ void TStockListReport::PrepareWarehouse(const std::string& warehouse) {
         Rec.warehouse.Assign(WarehouseInRecord(warehouse));
         const std::string item = ItemKeyText(card.item.View());
         Rec.item.Assign(item);
-        int group = MaterialGroupStorage() == 2 ? WarehouseMaterialGroup(warehouse) : TextToInt(item.substr(0, 2));
+        int group = MaterialGroupStorage() == 2 ? WarehouseMaterialGroup(warehouse)
+                                                : TextToInt(item.substr(0, 2));
         if (GlobalSettings.categoriesPerGroup && card.materialGroup > 0) group = card.materialGroup;
         Rec.materialGroup = group;
         Rec.name = card.name;
@@ -205,7 +216,8 @@ void TStockListReport::PrepareWarehouse(const std::string& warehouse) {
             Rec.balanceValue = card.yearOpeningValue;
         }
         if (run.flags == kListOpeningState && card.yearOpeningQuantity > 0)
-            Rec.unitPrice = RoundMoney(static_cast<long double>(card.yearOpeningValue) / card.yearOpeningQuantity);
+            Rec.unitPrice = RoundMoney(static_cast<long double>(card.yearOpeningValue) /
+                                       card.yearOpeningQuantity);
         Rec.openingQuantity = card.yearOpeningQuantity;
         Rec.openingValue = card.yearOpeningValue;
         Rec.receiptsQuantity = card.receiptsQuantity;
@@ -244,15 +256,16 @@ void TStockListReport::PrepareWarehouse(const std::string& warehouse) {
         CardConverted(card);
         if (run.kind >= 3 && !StockCardMarked(card)) continue;
         if (run.bySupplier) {
-            Rec.supplier = static_cast<std::uint16_t>(SupplierOfItem(SupplierIndex, warehouse, item));
+            Rec.supplier =
+                static_cast<std::uint16_t>(SupplierOfItem(SupplierIndex, warehouse, item));
             if (Rec.supplier == 0) continue;
         }
         if (!EvalActiveCondition()) continue;
         if (run.kind == kKindWithoutMovement &&
             (IsZeroAmount(Rec.balanceQuantity) || !(Rec.lastIssue < run.thresholdDay)))
             continue;
-        if ((run.kind == 1 || run.kind == 2 || run.kind == 4 || run.kind == 7) && Rec.materialGroup != 0 &&
-            Rec.materialGroup == activities)
+        if ((run.kind == 1 || run.kind == 2 || run.kind == 4 || run.kind == 7) &&
+            Rec.materialGroup != 0 && Rec.materialGroup == activities)
             continue;
         if ((run.kind == 1 || run.kind == 2) && !noAccountTest && Rec.materialGroup != 0 &&
             MSAccountMap->AccountOf(Rec.materialGroup) / 100000 != 1) {
@@ -331,8 +344,10 @@ bool TStockListReport::SortWorkFile() {
         while (!SortEnd()) {
             SortGet(&r);
             if (merging) {
-                if (holding && held.warehouse.View() == r.warehouse.View() && held.item.View() == r.item.View()) {
-                    held.salesQuantity = static_cast<long double>(held.salesQuantity) + r.salesQuantity;
+                if (holding && held.warehouse.View() == r.warehouse.View() &&
+                    held.item.View() == r.item.View()) {
+                    held.salesQuantity =
+                        static_cast<long double>(held.salesQuantity) + r.salesQuantity;
                     held.salesValue = static_cast<long double>(held.salesValue) + r.salesValue;
                     continue;
                 }
@@ -351,11 +366,11 @@ bool TStockListReport::SortWorkFile() {
         }
         if (holding && (merging || !duplicates || counter > 0)) work_.WriteRec(&held);
     };
-    const std::int32_t rc = SortRecords(sizeof(StockListRecord), input, output,
-                                        [](const void* a, const void* b) {
-                                            return StockListLess(*static_cast<const StockListRecord*>(a),
-                                                                 *static_cast<const StockListRecord*>(b));
-                                        });
+    const std::int32_t rc =
+        SortRecords(sizeof(StockListRecord), input, output, [](const void* a, const void* b) {
+            return StockListLess(*static_cast<const StockListRecord*>(a),
+                                 *static_cast<const StockListRecord*>(b));
+        });
     recordCount_ = rc == kSortOk ? work_.FileSize() : 0;
     readPosition_ = 0;
     if (rc != kSortOk) {
@@ -372,7 +387,8 @@ void TStockListReport::ReadRecord() {
     if (Rec.lastIssue == 0) Rec.lastIssue = 0xFFFF;
     if (StockRun.priceChosen && StockRun.flags == kListBalance) {
         const std::string warehouse(Rec.warehouse.View());
-        if (PriceListFile == nullptr || PriceListFile->WarehouseText != warehouse) OpenPriceList(warehouse);
+        if (PriceListFile == nullptr || PriceListFile->WarehouseText != warehouse)
+            OpenPriceList(warehouse);
         if (PriceListFile != nullptr && PriceListFile->ReadItem(Rec.item.View())) {
             const long double price = PriceListFile->Record.prices[StockRun.priceLevel - 1];
             Rec.unitPrice = price;
@@ -388,8 +404,12 @@ void TStockListReport::ReadRecord() {
     }
 }
 
-bool TStockListReport::AtEnd() { return readPosition_ >= recordCount_; }
+bool TStockListReport::AtEnd() {
+    return readPosition_ >= recordCount_;
+}
 
-std::int32_t TStockListReport::RecordCount() { return recordCount_; }
+std::int32_t TStockListReport::RecordCount() {
+    return recordCount_;
+}
 
 }  // namespace kavlen

@@ -39,7 +39,7 @@ struct StockCardRecord;
 
 // The kind of the running report.
 enum StockReportKind : int {
-    kKindBalanceList = 1,      // balance list, opening state
+    kKindBalanceList = 1,  // balance list, opening state
     kKindInventory = 2,
     kKindPriceList = 3,
     kKindGoodsOffer = 4,
@@ -53,7 +53,7 @@ enum StockListFlag : std::uint16_t {
     kListOpeningState = 0x01,
     kListBalance = 0x02,
     kListWithSales = 0x10,
-    kListDuplicatesOnly = 0x20,    // with 0x80
+    kListDuplicatesOnly = 0x20,  // with 0x80
     kListByShelf = 0x40,
     kListByItems = 0x80,
     kListBySupplier = 0x100,
@@ -62,17 +62,17 @@ enum StockListFlag : std::uint16_t {
 // What an entry sets for one run; every entry starts from a fresh one.
 struct StockListRun {
     int kind = kKindBalanceList;
-    std::uint16_t flags = 0;   // 2 balance list, 1 opening state once the switches are taken out
-    int scope = 1;             // 1 the current warehouse, 2 every warehouse of the list
+    std::uint16_t flags = 0;  // 2 balance list, 1 opening state once the switches are taken out
+    int scope = 1;            // 1 the current warehouse, 2 every warehouse of the list
     bool withSales = false;
     bool duplicatesOnly = false;
     bool byShelf = false;
     bool byWarehouse = true;
     bool bySupplier = false;
     bool priceChosen = false;
-    std::uint16_t priceLevel = 1;  // 1 = A ... 5 = E
-    bool byYearlyOpening = false;  // inventory list "dle ročního počátečního stavu"
-    int inventorySort = 0;         // inventory list: 0 "regál", 1 "položka"
+    std::uint16_t priceLevel = 1;    // 1 = A ... 5 = E
+    bool byYearlyOpening = false;    // inventory list "dle ročního počátečního stavu"
+    int inventorySort = 0;           // inventory list: 0 "regál", 1 "položka"
     std::uint16_t thresholdDay = 0;  // items without movement: first day of the threshold month
 };
 extern StockListRun StockRun;
@@ -144,20 +144,20 @@ public:
     void AddSalesStatistics();
     bool ColumnOn(std::uint16_t bit) const { return ColumnOnMask(columnMask_, bit); }
 
-    StockListRecord Rec{};      // the record read last
-    StockListRecord Held{};     // the previous record (footers)
+    StockListRecord Rec{};   // the record read last
+    StockListRecord Held{};  // the previous record (footers)
     std::string Title;
     bool Wide = false;
     bool Aborted = false;
     bool TotalsOnly = false;
     bool IntrastatColumns = false;
     int NameWidth = 30;
-    int WarehouseBreakField = 2;       // the break field that holds the warehouse
+    int WarehouseBreakField = 2;  // the break field that holds the warehouse
     int PriceDecimals = 2;
-    Real48 AverageSaleValue{};         // balance at average sale price (with sales), sum 9
+    Real48 AverageSaleValue{};  // balance at average sale price (with sales), sum 9
     long double AverageSalePrice = 0;
-    Real48 Zero{};                     // the opening state's receipts and issues columns
-    std::int16_t KindWord = 1;         // the constant break field when not by warehouses
+    Real48 Zero{};              // the opening state's receipts and issues columns
+    std::int16_t KindWord = 1;  // the constant break field when not by warehouses
     // Supplier numbers by ZZSSS + item key (by suppliers).
     std::map<std::string, int> SupplierIndex;
 

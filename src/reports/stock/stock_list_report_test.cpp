@@ -11,25 +11,25 @@
 #include <map>
 #include <memory>
 
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/site_switches.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/program_values.h"
+#include "base/files/work_folder.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/external_sort.h"
-#include "base/files/program_values.h"
-#include "base/text_block_file.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "base/files/work_folder.h"
+#include "base/text_block_file.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
-#include "reports/stock/account_stock_report.h"
-#include "reports/stock/inventory_report.h"
+#include "core/program/program_options.h"
+#include "core/program/site_switches.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
+#include "partners/prices/price_list_ext.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/windows_printer.h"
-#include "partners/prices/price_list_ext.h"
+#include "reports/stock/account_stock_report.h"
+#include "reports/stock/inventory_report.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 #include "stock/documents/item_partner_file.h"
 #include "stock/documents/note_files.h"
@@ -94,8 +94,8 @@ TEST_F(StockListReportTest, LayoutDropsReceiptsAndIssuesOnlyWhenWiderThan132AndW
         bool receiptsShown;
         int nameWidth;
     } cases[] = {
-        {"$$$$$$$$$$", 20, true, 26},          // 10 + 1 + 20 + 95 = 126: six blanks widen the name
-        {"$$$$$$$$$$", 30, false, 30},         // 136: the last 44 characters go
+        {"$$$$$$$$$$", 20, true, 26},           // 10 + 1 + 20 + 95 = 126: six blanks widen the name
+        {"$$$$$$$$$$", 30, false, 30},          // 136: the last 44 characters go
         {"$$-$$$.$$$$$.$$$$$", 20, false, 30},  // 134
     };
     for (const Case& c : cases) {
@@ -108,7 +108,8 @@ TEST_F(StockListReportTest, LayoutDropsReceiptsAndIssuesOnlyWhenWiderThan132AndW
         EXPECT_EQ(l.nameWidth, c.nameWidth);
         EXPECT_LE(l.heads.size(), 132u);
         EXPECT_EQ(l.upper.size(), l.heads.size());
-        EXPECT_EQ(l.upper.find("příjem"_kam.str()) == std::string::npos, !c.receiptsShown) << l.upper;
+        EXPECT_EQ(l.upper.find("příjem"_kam.str()) == std::string::npos, !c.receiptsShown)
+            << l.upper;
     }
 }
 
@@ -135,7 +136,8 @@ TEST_F(StockListReportTest, ALandscapePrinterWidensTheNameTo30) {
         const int grow = landscape ? 4 : 0;
         EXPECT_EQ(report.NameWidth, 26 + grow);
         EXPECT_EQ(report.Width, static_cast<std::int32_t>(heads.size()) + grow);
-        for (const std::string& head : report.ColumnHeads) EXPECT_EQ(head.size(), heads.size() + grow) << head;
+        for (const std::string& head : report.ColumnHeads)
+            EXPECT_EQ(head.size(), heads.size() + grow) << head;
         EXPECT_EQ(report.ColumnHeads.back().find("cena/jed."), price + grow);
         EXPECT_EQ(report.ColumnHeads.back().substr(0, 10), heads.substr(0, 10));
     }
@@ -164,10 +166,12 @@ TEST_F(StockListReportTest, OpeningStatePrintsZerosForReceiptsAndIssues) {
     const std::vector<std::string> lines = BalanceList(kListOpeningState);
     const std::string row = testing::LineOf(lines, "Sroub");
     const StockCardRecord card = Card("100");
-    const std::string expected = RealToStr(card.yearOpeningQuantity, 10, 2) + RealToStr(card.yearOpeningValue, 12, 2) +
+    const std::string expected = RealToStr(card.yearOpeningQuantity, 10, 2) +
+                                 RealToStr(card.yearOpeningValue, 12, 2) +
                                  "      0.00        0.00      0.00        0.00";
     EXPECT_NE(row.find(expected), std::string::npos) << row << "\n" << expected;
-    EXPECT_NE(testing::Joined(lines).find("P O Č Á T E Č N Í   S T A V   k  1.1.26"), std::string::npos);
+    EXPECT_NE(testing::Joined(lines).find("P O Č Á T E Č N Í   S T A V   k  1.1.26"),
+              std::string::npos);
 }
 
 TEST_F(StockListReportTest, ItemsWithoutIssuesSinceTheThresholdShowTheirLastReceiptMarked) {
@@ -188,14 +192,18 @@ TEST_F(StockListReportTest, ItemsWithoutIssuesSinceTheThresholdShowTheirLastRece
     // Everything moved in March: nothing lies before 1 March.
     EXPECT_EQ(testing::Joined(run(3)).find("Nikdy"), std::string::npos);
     const std::vector<std::string> april = run(4);
-    EXPECT_NE(testing::LineOf(april, "Nikdy").find("03.26*"), std::string::npos) << testing::Joined(april);
-    EXPECT_NE(testing::LineOf(april, "Vydano").find("03.26 "), std::string::npos) << testing::Joined(april);
-    EXPECT_EQ(testing::Joined(april).find("Prazdno"), std::string::npos) << "a zero balance is never listed";
+    EXPECT_NE(testing::LineOf(april, "Nikdy").find("03.26*"), std::string::npos)
+        << testing::Joined(april);
+    EXPECT_NE(testing::LineOf(april, "Vydano").find("03.26 "), std::string::npos)
+        << testing::Joined(april);
+    EXPECT_EQ(testing::Joined(april).find("Prazdno"), std::string::npos)
+        << "a zero balance is never listed";
 }
 
 TEST_F(StockListReportTest, AFailedSortShowsItsMessageAndPrintsNothing) {
     // More cards than the sort's three memory pages, and no room for its spill file.
-    for (int i = 0; i < 900; ++i) PostTo(1001, CardLine(1, 10, std::to_string(1000 + i), 1, 1, "Polozka"));
+    for (int i = 0; i < 900; ++i)
+        PostTo(1001, CardLine(1, 10, std::to_string(1000 + i), 1, 1, "Polozka"));
     std::filesystem::create_directories(HostPath(WorkFolder + "\\" + kSortWorkFileName));
     MessageBoxScript script;
     StockRun = StockListRun{};
@@ -209,7 +217,8 @@ TEST_F(StockListReportTest, AFailedSortShowsItsMessageAndPrintsNothing) {
     EXPECT_EQ(RunDataReport(report, options), ReportRunResult::kAborted);
     EXPECT_FALSE(std::filesystem::exists(HostPath(options.fileName)));
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find(FileToScreen("Tříděné ukončeno s chybou "_kam)), std::string::npos);
+    EXPECT_NE(script.Boxes()[0].text.find(FileToScreen("Tříděné ukončeno s chybou "_kam)),
+              std::string::npos);
     std::filesystem::remove_all(HostPath(WorkFolder + "\\" + kSortWorkFileName));
 }
 
@@ -239,10 +248,13 @@ TEST_F(StockListReportTest, WithSalesAnItemSoldWithoutACardHasARecordOfItsOwn) {
     report.Setup();
     const std::vector<std::string> lines = testing::RunToLines(report);
     // The card's line carries its sales merged in; the cardless item a line of its own.
-    EXPECT_NE(testing::LineOf(lines, "Sroub").find("      8.00       80.00     25.00      200.00      2.00       50.00"),
-              std::string::npos) << testing::Joined(lines);
+    EXPECT_NE(testing::LineOf(lines, "Sroub")
+                  .find("      8.00       80.00     25.00      200.00      2.00       50.00"),
+              std::string::npos)
+        << testing::Joined(lines);
     const std::string own = lines[testing::IndexOf(lines, "999")];
-    EXPECT_NE(own.find("      0.00        0.00     40.00        0.00      1.00       40.00"), std::string::npos)
+    EXPECT_NE(own.find("      0.00        0.00     40.00        0.00      1.00       40.00"),
+              std::string::npos)
         << testing::Joined(lines);
 }
 
@@ -262,9 +274,11 @@ TEST_F(StockListReportTest, IntrastatColumnsShowTheRegisteredDataOfIntrastatGrou
         PriceListExt->Write(r, false);
     }
     const std::vector<std::string> lines = BalanceList(kListBalance);
-    EXPECT_NE(testing::LineOf(lines, "Sroub").find("   73181595      0.250   DE"), std::string::npos)
+    EXPECT_NE(testing::LineOf(lines, "Sroub").find("   73181595      0.250   DE"),
+              std::string::npos)
         << testing::Joined(lines);
-    EXPECT_EQ(testing::LineOf(lines, "Matice").find("73181595"), std::string::npos) << "group 20 is no Intrastat group";
+    EXPECT_EQ(testing::LineOf(lines, "Matice").find("73181595"), std::string::npos)
+        << "group 20 is no Intrastat group";
     EXPECT_NE(testing::LineOf(lines, "Sroub").find("100       #Sroub"), std::string::npos);
     ClosePriceListExt();
     GlobalSettings.intrastatRecords = false;
@@ -289,9 +303,13 @@ TEST_F(StockListReportTest, AChosenSalePriceRevaluesListedItemsAndLeavesTheOther
         const std::vector<std::string> lines = testing::RunToLines(report);
         const bool revalued = flags == kListBalance;
         // Level B of 25.00: 4 pieces are worth 100.00; the opening state keeps its prices.
-        EXPECT_EQ(testing::LineOf(lines, "Sroub").find("      25.00      4.00      100.00") != std::string::npos, revalued)
+        EXPECT_EQ(testing::LineOf(lines, "Sroub").find("      25.00      4.00      100.00") !=
+                      std::string::npos,
+                  revalued)
             << testing::Joined(lines);
-        if (revalued) EXPECT_NE(testing::LineOf(lines, "Matice").find("       2.00      5.00       10.00"), std::string::npos);
+        if (revalued)
+            EXPECT_NE(testing::LineOf(lines, "Matice").find("       2.00      5.00       10.00"),
+                      std::string::npos);
     }
     ClosePriceList();
 }
@@ -320,9 +338,11 @@ TEST_F(StockListReportTest, AnItemsBatchTextFollowsItsLine) {
         SiteSwitches.itemSpecificationTexts = false;
         const std::size_t sroub = testing::IndexOf(lines, "Sroub");
         ASSERT_LT(sroub + 1, lines.size()) << testing::Joined(lines);
-        const std::string indent(FormatItemCode(TextToItemKey("100", ItemKeyType())).size() + 1, ' ');
+        const std::string indent(FormatItemCode(TextToItemKey("100", ItemKeyType())).size() + 1,
+                                 ' ');
         EXPECT_EQ(lines[sroub + 1] == indent + "šarže: L-2026/07", on) << testing::Joined(lines);
-        EXPECT_EQ(testing::Joined(lines).find("šarže") != std::string::npos, on) << testing::Joined(lines);
+        EXPECT_EQ(testing::Joined(lines).find("šarže") != std::string::npos, on)
+            << testing::Joined(lines);
         EXPECT_EQ(lines[testing::IndexOf(lines, "Matice") + 1].find("šarže"), std::string::npos);
         EXPECT_EQ(ItemSpecFile, nullptr) << "the report closes the file it opened";
     }
@@ -340,7 +360,8 @@ TEST_F(StockListReportTest, BySuppliersListsLinkedItemsUnderTheirSupplierOnly) {
         report.Setup();
         EXPECT_TRUE(testing::RunToLines(report).empty()) << "no links: nothing";
     }
-    EXPECT_FALSE(std::filesystem::exists(HostPath(ItemPartnerFileName()))) << "the report makes no file";
+    EXPECT_FALSE(std::filesystem::exists(HostPath(ItemPartnerFileName())))
+        << "the report makes no file";
     StoreItemSupplier(1001, TextToItemKey("100", ItemKeyType()), 7);
     TStockListReport report(2);
     report.Setup();
@@ -363,7 +384,8 @@ protected:
         std::string body;
         std::vector<TxtBlockEntry> directory;
         for (const auto& [block, lines] : {std::pair{17, left}, std::pair{18, right}}) {
-            directory.push_back({static_cast<std::uint16_t>(block), 0, static_cast<std::uint32_t>(4 + body.size())});
+            directory.push_back({static_cast<std::uint16_t>(block), 0,
+                                 static_cast<std::uint32_t>(4 + body.size())});
             for (const std::string& line : lines) body += static_cast<char>(line.size()) + line;
         }
         const std::uint32_t offset = static_cast<std::uint32_t>(4 + body.size());
@@ -378,7 +400,8 @@ protected:
         ASSERT_TRUE(DocumentFile->RegisterDocument(number, 1001, 0));
         std::int32_t previous = -1;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            DocumentRecord r = CardLine(number, 4, items[i].first, items[i].second, items[i].second * 10, "Pocitano");
+            DocumentRecord r = CardLine(number, 4, items[i].first, items[i].second,
+                                        items[i].second * 10, "Pocitano");
             r.ordinal = static_cast<std::uint8_t>(i + 1);
             r.flags = kDocMovement | kDocNoCardEffect;
             std::int32_t recno = -1;
@@ -421,7 +444,9 @@ TEST_F(InventoryListTest, CountedAgainstRecordedWithShortageExcessAndBlanks) {
     EXPECT_EQ(lines[total + 1].rfind("Inventuru provedl:", 0), 0u) << all;
     EXPECT_EQ(lines[total + 1].find("Schvalil:"), width - 53) << all;
     // The last day of the working month, and by the yearly opening the year before.
-    EXPECT_NE(all.find("I N V E N T U R N Í   S E Z N A M   Z Á S O B   k 31.03.2026"), std::string::npos) << all;
+    EXPECT_NE(all.find("I N V E N T U R N Í   S E Z N A M   Z Á S O B   k 31.03.2026"),
+              std::string::npos)
+        << all;
     EXPECT_NE(testing::Joined(Inventory(true)).find("Z Á S O B   k 31.12.2025"), std::string::npos);
 }
 
@@ -473,7 +498,8 @@ TEST_F(InventoryListTest, NonStockGroupsComeLastUnderTheirNames) {
 class AccountStockTest : public StockListReportTest {};
 
 TEST_F(AccountStockTest, OneRowPerWarehouseAndGroupTwoRunsSumAndGroupZeroNever) {
-    // Key order 01.., 02.., 05.., 06..: group 1 twice around group 2; "05" is group 5; "00" group 0.
+    // Key order 01.., 02.., 05.., 06..: group 1 twice around group 2; "05" is group 5; "00" group
+    // 0.
     PostTo(1001, CardLine(1, 10, "0100", 1, 10, "A"));
     PostTo(1001, CardLine(1, 10, "0200", 1, 20, "B"));
     PostTo(1001, CardLine(1, 10, "0001", 1, 99, "C"));
@@ -483,7 +509,8 @@ TEST_F(AccountStockTest, OneRowPerWarehouseAndGroupTwoRunsSumAndGroupZeroNever) 
     report.PrepareData();
     const auto balances = [&report] {
         std::map<std::pair<int, int>, double> out;
-        for (const auto& [key, row] : report.Rows) out[{row.warehouse, row.materialGroup}] = row.balance.ToDouble();
+        for (const auto& [key, row] : report.Rows)
+            out[{row.warehouse, row.materialGroup}] = row.balance.ToDouble();
         return out;
     };
     using B = std::map<std::pair<int, int>, double>;

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "core/program/item_keys.h"
 #include "base/files/work_folder.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/item_keys.h"
 #include "platform/write_faults.h"
 #include "reports/stock/stock_list_report.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
@@ -82,7 +82,8 @@ protected:
         fs::create_directories(HostPath("C:\\OUT"));
         for (int i = 0; i < 21; ++i) {
             std::int32_t n = -1;
-            ASSERT_TRUE(Post(testing::CardLine(1, 10, std::to_string(100 + i), 10, 100, "Zbozi"), n));
+            ASSERT_TRUE(
+                Post(testing::CardLine(1, 10, std::to_string(100 + i), 10, 100, "Zbozi"), n));
         }
         // An invoiced sale of item 100: a document of the registry, so the statistics find it.
         ASSERT_TRUE(DocumentFile->RegisterDocument(2, 1001, 7));
@@ -130,7 +131,8 @@ TEST_F(StockListStationsTest, TwoStationsPrintAtOnceEachWithItsOwnWorkFiles) {
     ASSERT_FALSE(one.empty());
     EXPECT_EQ(one, two);
     // Item 100 sold 2 for 50.00: 25.00 apiece, the 8 left worth 200.00 at that price.
-    EXPECT_NE(testing::LineOf(one, "Zbozi").find("     25.00      200.00      2.00       50.00"), std::string::npos)
+    EXPECT_NE(testing::LineOf(one, "Zbozi").find("     25.00      200.00      2.00       50.00"),
+              std::string::npos)
         << testing::Joined(one);
     EXPECT_FALSE(fs::exists(HostPath(folder1))) << "a finished run wipes its folder";
 }

@@ -5,14 +5,14 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
+#include "core/program/item_keys.h"
+#include "print/channel/windows_printer.h"
 #include "print/forms/barcode.h"
 #include "print/forms/form_printer.h"
-#include "print/channel/windows_printer.h"
 #include "stock/cards/barcode_list_window.h"
 #include "stock/cards/barcode_table.h"
 #include "stock/posting/stock_card_file.h"
@@ -32,7 +32,8 @@ constexpr std::int16_t kLabelLeft = 150, kLabelTop = 150, kSymbolWidth = 500, kB
 constexpr std::int32_t kCaptionGap = 50, kCaptionHeight = 35;
 
 // The two caption lines beside a symbol, centred on its height.
-void PrintCaption(const PrintRect& symbol, const std::string& itemLine, const std::string& nameLine) {
+void PrintCaption(const PrintRect& symbol, const std::string& itemLine,
+                  const std::string& nameLine) {
     QPainter* painter = PrinterJobPainter();
     if (painter == nullptr) return;
     painter->save();
@@ -45,7 +46,8 @@ void PrintCaption(const PrintRect& symbol, const std::string& itemLine, const st
     const qreal top = symbol.top + (symbol.bottom - symbol.top - 2 * metrics.height()) / 2;
     const qreal x = symbol.right + kCaptionGap;
     painter->drawText(QPointF(x, top + metrics.ascent()), ScreenToQString(itemLine));
-    painter->drawText(QPointF(x, top + metrics.height() + metrics.ascent()), ScreenToQString(nameLine));
+    painter->drawText(QPointF(x, top + metrics.height() + metrics.ascent()),
+                      ScreenToQString(nameLine));
     painter->restore();
 }
 
@@ -66,7 +68,8 @@ void PrintBarcodeLabels(TMustek& codes, const std::vector<std::int32_t>& lines) 
         if (onPage == 0) BarcodeBeginPage(kLabelLeft, kLabelTop, kSymbolWidth, kBarHeight);
         const std::string itemLine = FormatItemCode(ItemKeyFromText(itemText));
         const std::string nameLine = FileToScreen(StripChar('R', ' ', name));
-        PrintEan13(code, [&](const PrintRect& symbol) { PrintCaption(symbol, itemLine, nameLine); });
+        PrintEan13(code,
+                   [&](const PrintRect& symbol) { PrintCaption(symbol, itemLine, nameLine); });
         if (++onPage >= std::max<int>(LabelsPerPage, 1)) {
             EndLabelJob(onPage);
             onPage = 0;
@@ -78,11 +81,13 @@ void PrintBarcodeLabels(TMustek& codes, const std::vector<std::int32_t>& lines) 
 TBarcodeBridgeWindow::TBarcodeBridgeWindow(QWidget* owner, TMustek* codes, int warehouse)
     : TListBoxDialog(owner), codes_(codes) {
     setObjectName(QStringLiteral("PrevodovyMustek"));
-    setWindowTitle(ScreenToQString("Převodový můstek pro sklad "_win.str() + WarehouseNumberText(warehouse)));
+    setWindowTitle(
+        ScreenToQString("Převodový můstek pro sklad "_win.str() + WarehouseNumberText(warehouse)));
     SetHelpContext(479);
     SetCollection(codes);
     const int maskWidth = std::max<int>(8, static_cast<int>(ItemKeyConfig.itemCodeMask.size()));
-    SetHeading("   čárkový kód  "_win.str() + PadRight(maskWidth, ItemCodeHeading()).substr(0, maskWidth) + " " +
+    SetHeading("   čárkový kód  "_win.str() +
+               PadRight(maskWidth, ItemCodeHeading()).substr(0, maskWidth) + " " +
                PadRight(30, "název"_win.str()) + " ");
     ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (ItemCount() > 0) SelectItem(0);

@@ -16,12 +16,12 @@
 
 #include <array>
 
-#include "core/cash_desk_ini.h"
-#include "core/program/working_period.h"
+#include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/text_ini.h"
+#include "core/cash_desk_ini.h"
+#include "core/program/working_period.h"
 #include "print/channel/hardware_file.h"
 #include "ui/screen/screen_text.h"
 
@@ -29,7 +29,9 @@ namespace kavlen {
 
 namespace {
 
-QString Text(std::string_view cp1250) { return ScreenToQString(Win1250ToScreen(cp1250)); }
+QString Text(std::string_view cp1250) {
+    return ScreenToQString(Win1250ToScreen(cp1250));
+}
 
 std::string RightTrim(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -38,7 +40,8 @@ std::string RightTrim(std::string text) {
 
 bool Put(std::string_view section, std::string_view key, const std::string& value) {
     const std::string file = CashDeskIniFileName();
-    return value.empty() ? DeleteIniKey(file, section, key) : WriteIniString(file, section, key, value);
+    return value.empty() ? DeleteIniKey(file, section, key)
+                         : WriteIniString(file, section, key, value);
 }
 
 }  // namespace
@@ -59,7 +62,8 @@ bool SaveCashDeskParameters(const CashDeskParameterValues& values) {
     c.lineFeeds = v.lineFeeds.empty() ? 0 : std::stoi(v.lineFeeds);
     c.euroPrint = v.euroPrint;
     c.crowns = v.crowns;
-    c.cashierLoginBits = (c.cashierLoginBits & ~3) | (v.cashierName ? 1 : 0) | (v.cashierName && v.cashierPassword ? 2 : 0);
+    c.cashierLoginBits = (c.cashierLoginBits & ~3) | (v.cashierName ? 1 : 0) |
+                         (v.cashierName && v.cashierPassword ? 2 : 0);
 
     bool ok = Put("Global", "Paragon", v.nextReceipt ? "Dalsi" : "") &&
               Put("Global", "StavPenez", v.cashState ? "ANO" : "") &&
@@ -73,7 +77,9 @@ bool SaveCashDeskParameters(const CashDeskParameterValues& values) {
               Put("PARAGON", "TiskEuro", v.euroPrint ? "ANO" : "") &&
               Put("Paragon", "KORUNY", v.crowns ? "" : "NORMAL") &&
               Put("Global", "Pokladnik",
-                  !v.cashierName ? "" : v.cashierPassword ? "Jmeno,Heslo" : "Jmeno");
+                  !v.cashierName      ? ""
+                  : v.cashierPassword ? "Jmeno,Heslo"
+                                      : "Jmeno");
     // The cards anew: the old keys go, then each complete row.
     for (const auto& [key, value] : ReadIniEntries(CashDeskIniFileName(), "PKarty"))
         ok = DeleteIniKey(CashDeskIniFileName(), "PKarty", key) && ok;
@@ -122,7 +128,8 @@ TParamPoklForm::TParamPoklForm() {
     grid->addWidget(InpStr1, 1, 1);
     grid->addWidget(new QLabel(Text("Odrádkovat na konci:"_win), first), 2, 1);
     OdradEdi = new QLineEdit(QString::number(c.lineFeeds), first);
-    OdradEdi->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), OdradEdi));
+    OdradEdi->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), OdradEdi));
     grid->addWidget(OdradEdi, 3, 1);
     CheckBoxes1 = new QGroupBox(Text("Pokladník:"_win), first);
     auto* cashierRow = new QHBoxLayout(CheckBoxes1);
@@ -160,16 +167,20 @@ TParamPoklForm::TParamPoklForm() {
         const std::string& card = PaymentCards().StrAt(i);
         std::size_t blank = card.find(' ');
         TabKarty->insertRow(i);
-        TabKarty->setItem(i, 0, new QTableWidgetItem(ScreenToQString(FileToScreen(card.substr(0, blank)))));
-        TabKarty->setItem(i, 1, new QTableWidgetItem(ScreenToQString(FileToScreen(
-                                    blank == std::string::npos ? std::string() : card.substr(blank + 1)))));
+        TabKarty->setItem(
+            i, 0, new QTableWidgetItem(ScreenToQString(FileToScreen(card.substr(0, blank)))));
+        TabKarty->setItem(
+            i, 1,
+            new QTableWidgetItem(ScreenToQString(FileToScreen(
+                blank == std::string::npos ? std::string() : card.substr(blank + 1)))));
     }
     TabKarty->insertRow(TabKarty->rowCount());  // room for a new card
     auto* cardsPage = new QWidget;
     auto* cardsColumn = new QVBoxLayout(cardsPage);
     cardsColumn->addWidget(TabKarty);
     auto* addRow = new QPushButton(Text("Přidat řádek"_win), cardsPage);
-    connect(addRow, &QPushButton::clicked, this, [this] { TabKarty->insertRow(TabKarty->rowCount()); });
+    connect(addRow, &QPushButton::clicked, this,
+            [this] { TabKarty->insertRow(TabKarty->rowCount()); });
     cardsColumn->addWidget(addRow);
     Pages->addTab(cardsPage, Text("Platební karty"_win));
     Pages->setCurrentIndex(0);

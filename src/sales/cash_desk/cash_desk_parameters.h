@@ -48,9 +48,10 @@ public:
     TParamPoklForm();
 
     QTabWidget* Pages = nullptr;
-    QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr, *CheckBox4 = nullptr,
-              *CheckBox5 = nullptr, *CheckBox6 = nullptr, *CheckBox7 = nullptr, *CheckBox8 = nullptr,
-              *CheckBox9 = nullptr, *CheckBox10 = nullptr, *CenaProF4Box = nullptr;
+    QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr,
+              *CheckBox4 = nullptr, *CheckBox5 = nullptr, *CheckBox6 = nullptr,
+              *CheckBox7 = nullptr, *CheckBox8 = nullptr, *CheckBox9 = nullptr,
+              *CheckBox10 = nullptr, *CenaProF4Box = nullptr;
     QGroupBox* CheckBoxes1 = nullptr;
     QLineEdit* InpStr1 = nullptr;
     QLineEdit* OdradEdi = nullptr;

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <cstring>
 
-#include "core/program/password_hash.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/dialog_fields.h"
+#include "core/program/password_hash.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 
@@ -90,7 +90,8 @@ TPoklEdi::TPoklEdi(QWidget* owner) : TEditDialog(owner, sizeof(CashierEditRecord
 void EditCashierListAgenda(QWidget* owner) {
     if (!Pokladnici) CreateCashierList();
     TSeznamPokl list;
-    auto* window = CreateListBoxDialog(owner, "Seznam pokladníků"_kam, &list, " jméno                 číslo"_kam);
+    auto* window = CreateListBoxDialog(owner, "Seznam pokladníků"_kam, &list,
+                                       " jméno                 číslo"_kam);
     window->DialogFactory = [owner](TAccessCollection&) { return WrapDialog(new TPoklEdi(owner)); };
     window->KeepCollection();
     ExecuteDialog(window);

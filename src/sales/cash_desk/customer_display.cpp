@@ -49,7 +49,8 @@ void LoadDisplaySettings(std::string_view iniFile) {
         if (key == "PROGRAM") {
             std::size_t blank = value.find(' ');
             s.program = value.substr(0, blank).substr(0, 40);
-            s.fixedArguments = blank == std::string::npos ? std::string() : value.substr(blank + 1).substr(0, 10);
+            s.fixedArguments =
+                blank == std::string::npos ? std::string() : value.substr(blank + 1).substr(0, 10);
         } else if (key == "ZNAKY") {
             s.characters = Number(value);
         } else if (key == "DESMISTA") {
@@ -74,7 +75,8 @@ void LoadDisplaySettings(std::string_view iniFile) {
 
 std::string DisplayAmountText(double amount, const DisplaySettings& s) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%*.0f", std::max(0, std::min(s.characters, 40)), std::round(amount * 100));
+    std::snprintf(buffer, sizeof buffer, "%*.0f", std::max(0, std::min(s.characters, 40)),
+                  std::round(amount * 100));
     std::string text = std::string(buffer).substr(0, 20);
     if (s.decimals > 0) {
         std::size_t at = static_cast<std::size_t>(std::max(0, s.characters - s.decimals));
@@ -115,6 +117,8 @@ int DisplayText(std::string_view text) {
     return RunProgramAndWait(path, DisplayArguments(CustomerDisplay, text), exitCode);
 }
 
-void DisplayAmount(double amount) { DisplayText(DisplayAmountText(amount, CustomerDisplay)); }
+void DisplayAmount(double amount) {
+    DisplayText(DisplayAmountText(amount, CustomerDisplay));
+}
 
 }  // namespace kavlen

@@ -17,16 +17,16 @@
 namespace kavlen {
 
 struct DisplaySettings {
-    std::string program;                  // at most 40 characters
-    std::string fixedArguments;           // at most 10 characters
-    int characters = 0;                   // ZNAKY
-    int decimals = 0;                     // DESMISTA
-    int lines = 0;                        // RADKY
+    std::string program;         // at most 40 characters
+    std::string fixedArguments;  // at most 10 characters
+    int characters = 0;          // ZNAKY
+    int decimals = 0;            // DESMISTA
+    int lines = 0;               // RADKY
     std::string setCursor = std::string(10, ' ');
-    bool items = false;                   // POLOZKY=ANO
-    int delay = 100;                      // DELAY, at least 100
-    bool numericOnly = false;             // ALFANUM=NE
-    int codePage = 0;                     // JAZYK: 0 KAM, 1 LAT, 3 IBM (plain ASCII)
+    bool items = false;        // POLOZKY=ANO
+    int delay = 100;           // DELAY, at least 100
+    bool numericOnly = false;  // ALFANUM=NE
+    int codePage = 0;          // JAZYK: 0 KAM, 1 LAT, 3 IBM (plain ASCII)
     bool debug = false;
 };
 extern DisplaySettings CustomerDisplay;

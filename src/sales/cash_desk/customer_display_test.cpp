@@ -27,10 +27,12 @@ TEST(CustomerDisplay, AmountText) {
 TEST(CustomerDisplay, ProgramGetsItsArgumentsAsSeparateWords) {
     TempDir dir;
     const std::string program = dir.File("pole.sh");
-    WriteFileBytes(program, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"" + dir.File("out") + "\"\n");
+    WriteFileBytes(program, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"" +
+                                dir.File("out") + "\"\n");
     ::chmod(program.c_str(), 0755);
-    WriteFileBytes(dir.File("KAVLEN.INI"), "[Zakaznik_displej]\r\nPROGRAM=" + program + " -p 2  \r\nZNAKY=10\r\n"
-                                           "DESMISTA=2\r\nJAZYK=LAT\r\n");
+    WriteFileBytes(dir.File("KAVLEN.INI"), "[Zakaznik_displej]\r\nPROGRAM=" + program +
+                                               " -p 2  \r\nZNAKY=10\r\n"
+                                               "DESMISTA=2\r\nJAZYK=LAT\r\n");
     CustomerDisplay = {};
     LoadDisplaySettings(dir.File("KAVLEN.INI"));
     EXPECT_EQ(CustomerDisplay.fixedArguments, "-p 2");

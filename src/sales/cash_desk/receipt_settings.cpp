@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <memory>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/param_blocks.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "core/program/business_predicates.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/messages/ui_language.h"
-#include "codelists/own_lists/movement_types.h"
+#include "core/program_ini.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
@@ -38,7 +38,9 @@ std::string Texts(int group, int first, std::initializer_list<std::string_view> 
     }
     return joined;
 }
-std::string Text(int group, int number, std::string_view czech) { return GetProgText(group, number, czech); }
+std::string Text(int group, int number, std::string_view czech) {
+    return GetProgText(group, number, czech);
+}
 
 // Blocks of the parameter record that have no named field: addressed by
 // their offsets in KS3PAR.000.
@@ -106,8 +108,8 @@ TOneCheckBox* AddBox(TDialogSet& dialog, std::string_view screenText, int top) {
     return box;
 }
 
-TInpStr* AddNumber(TDialogSet& dialog, const char* name, std::string_view screenCaption, TTypItem type, int chars,
-                   int top) {
+TInpStr* AddNumber(TDialogSet& dialog, const char* name, std::string_view screenCaption,
+                   TTypItem type, int chars, int top) {
     auto* label = new QLabel(ScreenToQString(screenCaption), &dialog);
     label->move(12, top + 4);
     label->adjustSize();
@@ -120,7 +122,9 @@ TInpStr* AddNumber(TDialogSet& dialog, const char* name, std::string_view screen
     return field;
 }
 
-bool MovementTypeWithVat(int type) { return SeznamDP != nullptr && SeznamDP->HasCharacteristic(type, 128); }
+bool MovementTypeWithVat(int type) {
+    return SeznamDP != nullptr && SeznamDP->HasCharacteristic(type, 128);
+}
 
 TEditParParagon* gReceiptContentDialog = nullptr;
 THlaviParagon* gReceiptHeaderDialog = nullptr;
@@ -168,8 +172,9 @@ TEditParParagon::TEditParParagon(QWidget* owner) : TDialogSet(owner, sizeof(Rece
 
 void TEditParParagon::ShowMovementNote() {
     const int type = static_cast<int>(std::strtol(DP->text().toLatin1().constData(), nullptr, 10));
-    NoteDP->setText(ScreenToQString(MovementTypeWithVat(type) ? "používá prodejní ceny s daní"_win.str()
-                                                                : "používá prodejní ceny bez daně"_win.str()));
+    NoteDP->setText(ScreenToQString(MovementTypeWithVat(type)
+                                        ? "používá prodejní ceny s daní"_win.str()
+                                        : "používá prodejní ceny bez daně"_win.str()));
 }
 
 bool TEditParParagon::CanClose() {
@@ -211,10 +216,11 @@ TInst204::TInst204(QWidget* owner) : TDialogSet(owner, sizeof(BalanceLookData)) 
     SetCaption(ScreenToFile(Text(26, 1, "Vzhled sestavy")));
     SetHelpContext(549);
     Sloupce = new TCheckBoxes(this);
-    Sloupce->setTitle(ScreenToQString(Text(26, 2, "Sloupce vypuštěné ze Zůstatkové sestavy"_win.str())));
+    Sloupce->setTitle(
+        ScreenToQString(Text(26, 2, "Sloupce vypuštěné ze Zůstatkové sestavy"_win.str())));
     Sloupce->SetItemList(Texts(26, 3,
-                               {"měrná jednotka"_win.str(), "datum posledního výdeje"_win.str(), "příjem"_win.str(),
-                                "výdej"_win.str(), "sazba DPH"}));
+                               {"měrná jednotka"_win.str(), "datum posledního výdeje"_win.str(),
+                                "příjem"_win.str(), "výdej"_win.str(), "sazba DPH"}));
     Sloupce->move(12, 10);
     Sloupce->resize(300, Sloupce->height());
     const int top = Sloupce->y() + Sloupce->height() + 8;
@@ -233,7 +239,8 @@ TInstInvent::TInstInvent(QWidget* owner) : TDialogSet(owner, sizeof(InventoryLoo
     SetHelpContext(550);
     Vyjadrit = new TRadioButtons(this);
     Vyjadrit->setTitle(ScreenToQString(Text(27, 2, "Inventuru vyjádřit"_win.str())));
-    Vyjadrit->SetItemList(Texts(27, 3, {"ve skladových cenách"_win.str(), "v prodejních cenách"_win.str()}));
+    Vyjadrit->SetItemList(
+        Texts(27, 3, {"ve skladových cenách"_win.str(), "v prodejních cenách"_win.str()}));
     Vyjadrit->move(12, 10);
     Vyjadrit->resize(260, Vyjadrit->height());
     // Only stock prices are offered: the choice stays on its first item.
@@ -287,7 +294,8 @@ void ReceiptContentCommand() {
         w.salesSlipJob = static_cast<std::int16_t>(data.job);
         w.priceLevel = static_cast<std::int16_t>(data.priceIndex + 1);
         // The barcode group is kept without blanks.
-        std::string group(reinterpret_cast<const char*>(data.barcodeGroup + 1), std::min<int>(data.barcodeGroup[0], 2));
+        std::string group(reinterpret_cast<const char*>(data.barcodeGroup + 1),
+                          std::min<int>(data.barcodeGroup[0], 2));
         std::erase(group, ' ');
         std::uint8_t stored[3] = {static_cast<std::uint8_t>(group.size()), 0, 0};
         std::memcpy(stored + 1, group.data(), group.size());
@@ -299,7 +307,8 @@ void ReceiptHeaderCommand() {
     ReceiptLinesData data;
     std::memcpy(data.lines, ParamRecordAt(kHeaderLinesAt), kLinesBytes);
     CreateReceiptHeaderDialog();
-    RunParamDialog(gReceiptHeaderDialog, data, [&] { std::memcpy(ParamRecordAt(kHeaderLinesAt), data.lines, kLinesBytes); });
+    RunParamDialog(gReceiptHeaderDialog, data,
+                   [&] { std::memcpy(ParamRecordAt(kHeaderLinesAt), data.lines, kLinesBytes); });
 }
 
 void ReceiptFooterCommand() {
@@ -329,9 +338,12 @@ void BalanceReportLayoutCommand() {
 
 void InventoryReportLayoutCommand() {
     const GlobalIniSettings& g = GlobalSettings;
-    InventoryLookData data{0, g.stockTakingNoBalances, g.stockTakingNoGroups, g.stockTakingNoPrices};
+    InventoryLookData data{0, g.stockTakingNoBalances, g.stockTakingNoGroups,
+                           g.stockTakingNoPrices};
     CreateInventoryReportDialog();
-    const bool stored = RunParamDialog(gInventoryDialog, data, [] { SetParamRecordValue<std::uint16_t>(kInventoryValuationAt, 0); });
+    const bool stored = RunParamDialog(gInventoryDialog, data, [] {
+        SetParamRecordValue<std::uint16_t>(kInventoryValuationAt, 0);
+    });
     if (!stored) return;
     GlobalSettings.stockTakingNoBalances = data.noBalances != 0;
     GlobalSettings.stockTakingNoGroups = data.noGroups != 0;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/screen/english_test_support.h"
 #include "ui/dialogs/layout_test_support.h"
+#include "ui/screen/english_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -19,7 +19,8 @@ TEST(ReceiptSettingsTest, TheReportLayoutDialogsKeepTheirEnglishTextsWhole) {
     TInst204 layout(nullptr);
     EXPECT_EQ(testing::ShowAndCheckLayout(&layout, "inst204_english"), std::vector<std::string>{});
     TInstInvent inventory(nullptr);
-    EXPECT_EQ(testing::ShowAndCheckLayout(&inventory, "inst_invent_english"), std::vector<std::string>{});
+    EXPECT_EQ(testing::ShowAndCheckLayout(&inventory, "inst_invent_english"),
+              std::vector<std::string>{});
 }
 
 }  // namespace

@@ -10,37 +10,37 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/cash_desk_ini.h"
-#include "core/program/business_predicates.h"
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "base/text_block_file.h"
 #include "codelists/own_lists/movement_types.h"
-#include "core/program/exchange_rate.h"
-#include "core/program/item_keys.h"
+#include "core/cash_desk_ini.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
-#include "core/program_ini.h"
+#include "core/program/business_predicates.h"
+#include "core/program/exchange_rate.h"
+#include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/numbers/real48.h"
-#include "base/text_block_file.h"
-#include "base/text/text_routines.h"
+#include "core/program_ini.h"
 #include "partners/partner_record.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
 #include "sales/invoice_agenda/invoice_discounts.h"
-#include "sales/invoices/invoice_doc.h"
 #include "sales/invoice_agenda/invoice_item_editor.h"
+#include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_items.h"
-#include "sales/prints/invoice_print.h"
-#include "ui/dialogs/dialog_runner.h"
 #include "sales/print_blocks/vat_recap_block.h"
+#include "sales/prints/invoice_print.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/note_files.h"
+#include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -51,9 +51,13 @@ void Put(std::array<std::string, 21>& lines, int line, int column, std::string_v
     PutText(lines, line, column, text);
 }
 
-std::uint16_t Flags(const DocumentRecord& r) { return static_cast<std::uint16_t>(r.flags); }
+std::uint16_t Flags(const DocumentRecord& r) {
+    return static_cast<std::uint16_t>(r.flags);
+}
 
-QString Screen(std::string_view stored) { return ScreenToQString(ConvertCP(stored, FileCodePage, ScreenCodePage)); }
+QString Screen(std::string_view stored) {
+    return ScreenToQString(ConvertCP(stored, FileCodePage, ScreenCodePage));
+}
 
 }  // namespace
 
@@ -71,7 +75,8 @@ double RoundSlipAmount(double amount) {
 
 void ApplySlipPayment(TSeznamPOL& items, const SlipPayment& payment, double total) {
     const bool withoutFirm = SlipSalesWithoutFirm();
-    const auto adjustment = static_cast<std::int32_t>(std::lround((RoundSlipAmount(total) - total) * 100));
+    const auto adjustment =
+        static_cast<std::int32_t>(std::lround((RoundSlipAmount(total) - total) * 100));
     for (TInvoiceLine& item : items.Items) {
         DocumentRecord& r = item.record;
         std::uint16_t flags = Flags(r) & static_cast<std::uint16_t>(~(kDocMarkA | kDocMarkB));
@@ -111,7 +116,8 @@ TPlacenoEdi::TPlacenoEdi(const SlipPayment& payment, bool kindFixed) {
     Koruny->setMaxLength(12);
     layout->addWidget(Koruny);
     const double rate = SlipEuroRate();
-    Kurz = new QLabel(QStringLiteral("1 EURO = ") + QString::fromStdString(RealToStr(rate, 0, 2)) + Screen(" Kč"_kam),
+    Kurz = new QLabel(QStringLiteral("1 EURO = ") + QString::fromStdString(RealToStr(rate, 0, 2)) +
+                          Screen(" Kč"_kam),
                       this);
     layout->addWidget(Kurz);
     auto* buttons = new QHBoxLayout;
@@ -138,7 +144,8 @@ TPlacenoEdi::TPlacenoEdi(const SlipPayment& payment, bool kindFixed) {
                 break;
             }
     }
-    Koruny->setText(QString::fromStdString(RealToStr(kind == kPaidInEur ? payment.eur : payment.czk, 0, 2)));
+    Koruny->setText(
+        QString::fromStdString(RealToStr(kind == kPaidInEur ? payment.eur : payment.czk, 0, 2)));
     for (QRadioButton* b : Kind) connect(b, &QRadioButton::toggled, this, [this] { ShowKind(); });
     ShowKind();
 }
@@ -153,8 +160,10 @@ void TPlacenoEdi::ShowKind() {
     const bool card = ChosenKind() == kPaidByCard;
     PKarty->setVisible(card && hasCards_);
     Koruny->setVisible(!card);
-    if (card && hasCards_) PKarty->setFocus();
-    else Koruny->setFocus();
+    if (card && hasCards_)
+        PKarty->setFocus();
+    else
+        Koruny->setFocus();
 }
 
 bool SlipPaidByCustomer(SlipPayment& payment, bool kindFixed) {
@@ -197,28 +206,39 @@ void TSalesSlipPrint::BuildHeader(int vatPeriod, char /*mode*/) {
         ReadSalesSlipTexts(texts, lines);
     }
     for (int line = 7; line <= 13; ++line) Put(lines, line, 38, std::string(1, kCodeSeparator));
-    const DateNum periodStart = EncodeDateNum(1, static_cast<std::uint16_t>(vatPeriod / 100),
-                                              ExpandYear(static_cast<std::uint16_t>(vatPeriod % 100)));
+    const DateNum periodStart =
+        EncodeDateNum(1, static_cast<std::uint16_t>(vatPeriod / 100),
+                      ExpandYear(static_cast<std::uint16_t>(vatPeriod % 100)));
     if (TextToLong(ParamValues.firmId) > 0) Put(lines, 7, 21, PadRight(10, ParamValues.firmId));
     Put(lines, 8, 21, VatIdForDate(ParamValues.firmTaxNumber, "CZ", periodStart));
     std::array<std::string, 4> seller;
     for (int i = 0; i < 4; ++i)
         seller[static_cast<std::size_t>(i)] =
-            PadRight(98, ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)])).substr(0, 98);
-    for (int i = 0; i < 4; ++i) lines[static_cast<std::size_t>(9 + i)] = seller[static_cast<std::size_t>(i)];
+            PadRight(98, ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]))
+                .substr(0, 98);
+    for (int i = 0; i < 4; ++i)
+        lines[static_cast<std::size_t>(9 + i)] = seller[static_cast<std::size_t>(i)];
 
     if (Header.partner > 0) Put(lines, 8, 41, IntToStrWidth(Header.partner, 4));
     const std::int64_t companyNumber = LeadingNumber(Customer.companyNumber.View());
     if (companyNumber > 0) Put(lines, 7, 64, PadRight(8, std::to_string(companyNumber)));
-    Put(lines, 8, 64, PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice, SlipDate));
-    const std::string customer[3] = {Customer.name.Str(), Customer.street.Str(), Customer.registeredName.Str()};
+    Put(lines, 8, 64,
+        PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
+                         SlipDate));
+    const std::string customer[3] = {Customer.name.Str(), Customer.street.Str(),
+                                     Customer.registeredName.Str()};
     for (int i = 0; i < 3; ++i)
-        lines[static_cast<std::size_t>(9 + i)] = PadRight(48, seller[static_cast<std::size_t>(i)]).substr(0, 48) +
-                                                 kCodeBoldOn + customer[i] + kCodeBoldOff;
-    const std::string postal = Customer.postcode > 0 ? PostalCodeText(Customer.postcode) : Spaces(6);
-    lines[12] = PadRight(41, seller[3]).substr(0, 41) + kCodeBoldOn + postal + " " + Customer.place.Str() + kCodeBoldOff;
+        lines[static_cast<std::size_t>(9 + i)] =
+            PadRight(48, seller[static_cast<std::size_t>(i)]).substr(0, 48) + kCodeBoldOn +
+            customer[i] + kCodeBoldOff;
+    const std::string postal =
+        Customer.postcode > 0 ? PostalCodeText(Customer.postcode) : Spaces(6);
+    lines[12] = PadRight(41, seller[3]).substr(0, 41) + kCodeBoldOn + postal + " " +
+                Customer.place.Str() + kCodeBoldOff;
 
-    Put(lines, 1, 61, std::string(1, kCodeBoldWideOn) + PadLeft(10, IntToStrPlain(Header.number)) + kCodeBoldWideOff);
+    Put(lines, 1, 61,
+        std::string(1, kCodeBoldWideOn) + PadLeft(10, IntToStrPlain(Header.number)) +
+            kCodeBoldWideOff);
     for (int line : {3, 4}) {
         Put(lines, line, 42, DateNumToLongText(SlipDate));
         Put(lines, line, 1, std::string(1, kCodeBoldOn));
@@ -226,7 +246,8 @@ void TSalesSlipPrint::BuildHeader(int vatPeriod, char /*mode*/) {
     }
     Put(lines, 1, 1, std::string(1, kCodeBoldOn));
     Put(lines, 1, 29, std::string(1, kCodeBoldOff));
-    for (int i = 0; i < 13; ++i) HeaderLines[static_cast<std::size_t>(i)] = lines[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 13; ++i)
+        HeaderLines[static_cast<std::size_t>(i)] = lines[static_cast<std::size_t>(i)];
     for (int i = 13; i < 21; ++i) HeaderLines[static_cast<std::size_t>(i)].clear();
     HeaderLineCount = 13;
     LineNo = 99;
@@ -239,7 +260,8 @@ void TSalesSlipPrint::PrintFooter() {
         const std::string note = StripChar('R', ' ', DocumentNoteText(Header.links[0], 255));
         if (!note.empty()) {
             PrintLine("");
-            PrintNormalLine(std::string(1, kCodeBoldOn) + "Poznámka: "_kam.str() + kCodeBoldOff + note);
+            PrintNormalLine(std::string(1, kCodeBoldOn) + "Poznámka: "_kam.str() + kCodeBoldOff +
+                            note);
             LineNo += 2;
         }
     }
@@ -274,13 +296,14 @@ InvoiceHeaderRecord SlipInvoiceHeader(const DocumentRecord& document) {
     h.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);
     const auto day = static_cast<std::uint16_t>(document.dayMonth / 100);
     const auto month = static_cast<std::uint16_t>(document.dayMonth % 100);
-    h.issueDate = h.supplyDate = h.dueDate =
-        static_cast<std::uint16_t>(EncodeDateNum(day, month, static_cast<std::uint16_t>(WorkingPeriod.Year)));
+    h.issueDate = h.supplyDate = h.dueDate = static_cast<std::uint16_t>(
+        EncodeDateNum(day, month, static_cast<std::uint16_t>(WorkingPeriod.Year)));
     h.currencyOrDesk = static_cast<std::uint8_t>(std::clamp(document.invoiceNumber, 0, 254));
     return h;
 }
 
-void PrintSalesSlip(const InvoiceHeaderRecord& header, const DocumentRecord& document, bool pricesWithVat) {
+void PrintSalesSlip(const InvoiceHeaderRecord& header, const DocumentRecord& document,
+                    bool pricesWithVat) {
     auto items = TSeznamPOL::OfHeader(header, false);
     std::vector<DocumentRecord> records;
     for (const TInvoiceLine& item : items->Items) records.push_back(item.record);
@@ -292,7 +315,8 @@ void PrintSalesSlip(const InvoiceHeaderRecord& header, const DocumentRecord& doc
     slip.CopiesLeft = std::clamp(Ks3ParConfig.copies, 0, 3);
     slip.PricesWithVat = pricesWithVat;
     // "tiskni vratku" of the cash-sale movement type.
-    if (GlobalSettings.cashSalePackagingReturn && document.movementType == GlobalSettings.cashSaleMovementType)
+    if (GlobalSettings.cashSalePackagingReturn &&
+        document.movementType == GlobalSettings.cashSaleMovementType)
         slip.PrintPackagingReturn = AskYesNo("Tisknout vratku obalů?"_kam);
     const std::string number = IntToStrPlain(header.number);
     bool printed = false;
@@ -317,23 +341,30 @@ TRekapProdejka::TRekapProdejka(const DocumentRecord& document, bool mayEdit, boo
         QPushButton** button;
         const char* caption;
         int command;
-    } buttons[] = {{&BPolozky, "&Položky", 203}, {&BSleva, "&Sleva", 205}, {&Tisk, "&Tisk", 204},
-                   {&BPlaceno, "P&laceno", 163}, {&Zrusit, "&Zrušit", 0}};
+    } buttons[] = {{&BPolozky, "&Položky", 203},
+                   {&BSleva, "&Sleva", 205},
+                   {&Tisk, "&Tisk", 204},
+                   {&BPlaceno, "P&laceno", 163},
+                   {&Zrusit, "&Zrušit", 0}};
     int left = 4;
     for (const auto& b : buttons) {
         *b.button = new QPushButton(QString::fromUtf8(b.caption), this);
         (*b.button)->setGeometry(left, 306, 84, 25);
         left += 88;
         const int command = b.command;
-        if (command == 0) connect(*b.button, &QPushButton::clicked, this, &QDialog::reject);
-        else connect(*b.button, &QPushButton::clicked, this, [this, command] { SlipCommand(command); });
+        if (command == 0)
+            connect(*b.button, &QPushButton::clicked, this, &QDialog::reject);
+        else
+            connect(*b.button, &QPushButton::clicked, this,
+                    [this, command] { SlipCommand(command); });
     }
     CommandRoutine = [this](int command, TPorFakDlg&) { return SlipCommand(command); };
     if (!itemsAllowed)
         for (QPushButton* b : {BPolozky, BSleva, Tisk}) b->setEnabled(false);
     const bool printed = (Flags(document) & kDocSlipPrinted) != 0;
     const bool handedOver = IsFlaggedCashSaleLine(document);
-    if (printed || handedOver || (!mayEdit && SecurityRestricts(1)) || PeriodIsLocked()) BSleva->setEnabled(false);
+    if (printed || handedOver || (!mayEdit && SecurityRestricts(1)) || PeriodIsLocked())
+        BSleva->setEnabled(false);
     SetData();
 }
 
@@ -342,11 +373,14 @@ void TRekapProdejka::SetData() {
     DocumentRecord first{};
     if (DocumentFile && DocumentFile->ReadDocumentHeader(Document.number, first)) Document = first;
     const std::uint16_t f = Flags(Document);
-    Payment.kind = (f & kDocMarkA) != 0 ? kPaidInEur : (f & kDocMarkB) != 0 ? kPaidByCard : kPaidInCzk;
+    Payment.kind = (f & kDocMarkA) != 0   ? kPaidInEur
+                   : (f & kDocMarkB) != 0 ? kPaidByCard
+                                          : kPaidInCzk;
     Header = SlipInvoiceHeader(Document);
     SlipPricesWithVat = (f & kDocPricesWithVat) != 0;
     Recompute();
-    if ((f & kDocSpreadSetting) != 0) Header.flags = static_cast<std::uint16_t>(Header.flags | kInvSpreadRounding);
+    if ((f & kDocSpreadSetting) != 0)
+        Header.flags = static_cast<std::uint16_t>(Header.flags | kInvSpreadRounding);
     ShowTotals();
 }
 
@@ -360,7 +394,8 @@ void TRekapProdejka::ShowTotals() {
     auto items = TSeznamPOL::OfHeader(Header, false);
     std::vector<DocumentRecord> records;
     for (const TInvoiceLine& item : items->Items) records.push_back(item.record);
-    BuildVatRecap(Header, lines, false, kRecapForWindow, false, SlipPricesWithVat, NegativeOldItemsTotal(records));
+    BuildVatRecap(Header, lines, false, kRecapForWindow, false, SlipPricesWithVat,
+                  NegativeOldItemsTotal(records));
     Table.assign(lines.begin(), lines.begin() + std::clamp<std::int32_t>(RecapLineCount, 0, 24));
     Paid = Payment.czk;
     Refresh(Header.total.ToDouble());
@@ -368,55 +403,61 @@ void TRekapProdejka::ShowTotals() {
 
 bool TRekapProdejka::SlipCommand(int command) {
     switch (command) {
-    case 163: {
-        if (Payment.kind == kPaidByCard) Payment.card = Document.firm;
-        else Payment.card = 0;
-        if (!SlipPaidByCustomer(Payment, false)) return true;
-        auto items = TSeznamPOL::OfHeader(Header, false);
-        ApplySlipPayment(*items, Payment, Header.total.ToDouble());
-        break;
-    }
-    case 203: {
-        auto items = TSeznamPOL::OfHeader(Header, false);
-        RunInvoiceItemWindow(Header, *items, true);
-        if (items->Modified) items->WriteBack();
-        break;
-    }
-    case 204: {
-        PrintSalesSlip(Header, Document, SlipPricesWithVat);
-        DocumentRecord first{};
-        if (DocumentFile && DocumentFile->ReadDocumentHeader(Document.number, first)) Document = first;
-        if ((Flags(Document) & kDocSlipPrinted) != 0) BSleva->setEnabled(false);
-        break;
-    }
-    case 205: {
-        InvoiceDiscountRecord record{};
-        record.percent = Header.discount1 / 100.0;
-        record.nameIndex = Header.discount1Name;
-        if (!EditDiscountDialog(record, false)) return true;
-        const double percent = record.percent.ToDouble();
-        for (std::int32_t number : Header.links) {
-            if (number <= 0 || !DocumentFile) continue;
-            TDocumentFile& file = *DocumentFile;
-            file.ForEachRecordOfDocument(file.FindDocument(number), [&](std::int32_t n, const DocumentRecord& stored) {
-                DocumentRecord r = stored;
-                r.invoicedPrice = percent;
-                file.WriteRecordFrom(n, r);
-                return true;
-            });
+        case 163: {
+            if (Payment.kind == kPaidByCard)
+                Payment.card = Document.firm;
+            else
+                Payment.card = 0;
+            if (!SlipPaidByCustomer(Payment, false)) return true;
+            auto items = TSeznamPOL::OfHeader(Header, false);
+            ApplySlipPayment(*items, Payment, Header.total.ToDouble());
+            break;
         }
-        Header.discount1 = static_cast<std::int16_t>(std::lround(percent * 100));
-        Header.discount1Name = record.nameIndex;
-        break;
-    }
-    default: return false;
+        case 203: {
+            auto items = TSeznamPOL::OfHeader(Header, false);
+            RunInvoiceItemWindow(Header, *items, true);
+            if (items->Modified) items->WriteBack();
+            break;
+        }
+        case 204: {
+            PrintSalesSlip(Header, Document, SlipPricesWithVat);
+            DocumentRecord first{};
+            if (DocumentFile && DocumentFile->ReadDocumentHeader(Document.number, first))
+                Document = first;
+            if ((Flags(Document) & kDocSlipPrinted) != 0) BSleva->setEnabled(false);
+            break;
+        }
+        case 205: {
+            InvoiceDiscountRecord record{};
+            record.percent = Header.discount1 / 100.0;
+            record.nameIndex = Header.discount1Name;
+            if (!EditDiscountDialog(record, false)) return true;
+            const double percent = record.percent.ToDouble();
+            for (std::int32_t number : Header.links) {
+                if (number <= 0 || !DocumentFile) continue;
+                TDocumentFile& file = *DocumentFile;
+                file.ForEachRecordOfDocument(file.FindDocument(number),
+                                             [&](std::int32_t n, const DocumentRecord& stored) {
+                                                 DocumentRecord r = stored;
+                                                 r.invoicedPrice = percent;
+                                                 file.WriteRecordFrom(n, r);
+                                                 return true;
+                                             });
+            }
+            Header.discount1 = static_cast<std::int16_t>(std::lround(percent * 100));
+            Header.discount1Name = record.nameIndex;
+            break;
+        }
+        default:
+            return false;
     }
     Recompute();
     ShowTotals();
     return true;
 }
 
-void RunSalesSlipWindow(std::int32_t number, const DocumentRecord& first, bool mayEdit, bool itemsAllowed) {
+void RunSalesSlipWindow(std::int32_t number, const DocumentRecord& first, bool mayEdit,
+                        bool itemsAllowed) {
     DocumentRecord document = first;
     document.number = number;
     TRekapProdejka window(document, mayEdit, itemsAllowed);

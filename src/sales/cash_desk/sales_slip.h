@@ -17,11 +17,11 @@
 
 #include <QDialog>
 
+#include "base/numbers/date_num.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
-#include "base/numbers/date_num.h"
-#include "sales/prints/delivery_note_print.h"
 #include "sales/invoice_agenda/invoice_grid.h"
+#include "sales/prints/delivery_note_print.h"
 #include "ui/screen/opener_dialog.h"
 
 class QComboBox;
@@ -90,7 +90,8 @@ public:
 
 // "Tisk": the slip printed with its EET codes (document kind 7); the lines
 // are marked printed.
-void PrintSalesSlip(const InvoiceHeaderRecord& header, const DocumentRecord& document, bool pricesWithVat);
+void PrintSalesSlip(const InvoiceHeaderRecord& header, const DocumentRecord& document,
+                    bool pricesWithVat);
 
 // The slip's invoice header built over its document.
 InvoiceHeaderRecord SlipInvoiceHeader(const DocumentRecord& document);
@@ -120,6 +121,7 @@ private:
 };
 
 // The document list's hook: the slip window of a cash-sale document.
-void RunSalesSlipWindow(std::int32_t number, const DocumentRecord& first, bool mayEdit, bool itemsAllowed);
+void RunSalesSlipWindow(std::int32_t number, const DocumentRecord& first, bool mayEdit,
+                        bool itemsAllowed);
 
 }  // namespace kavlen

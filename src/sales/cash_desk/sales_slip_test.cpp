@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "sales/invoice_agenda/invoice_item_editor.h"
 #include "sales/prints/invoice_print_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
@@ -60,7 +60,7 @@ TEST_F(SalesSlipItemsTest, TheCashSaleTypeWithTiskniVratkuAsksForThePackagingRet
         GlobalSettings.cashSaleMovementType = static_cast<std::uint8_t>(type);
         const std::size_t before = boxes_.Boxes().size();
         if (type == 61) boxes_.Answer(kResultNo);  // "Tisknout vratku obalů?"
-        boxes_.Answer(kResultNo);                   // "EET"
+        boxes_.Answer(kResultNo);                  // "EET"
         PrintSalesSlip(header, document, false);
         ASSERT_GT(boxes_.Boxes().size(), before);
         EXPECT_EQ(boxes_.Boxes()[before].text == "Tisknout vratku obalů?"_win.str(), type == 61);

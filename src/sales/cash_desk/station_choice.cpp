@@ -7,9 +7,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/program/working_period.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/working_period.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -27,7 +27,8 @@ TVyberStaniceDlg::TVyberStaniceDlg(int current) {
         Stanice->addButton(item, station);
         items->addWidget(item);
     }
-    if (QAbstractButton* chosen = Stanice->button(current >= 0 && current <= 11 ? current : 0)) chosen->setChecked(true);
+    if (QAbstractButton* chosen = Stanice->button(current >= 0 && current <= 11 ? current : 0))
+        chosen->setChecked(true);
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     CancelButton = new QPushButton(ScreenToQString(Win1250ToScreen("Zrušit"_win)), this);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -41,7 +42,9 @@ TVyberStaniceDlg::TVyberStaniceDlg(int current) {
     column->addLayout(buttons);
 }
 
-int TVyberStaniceDlg::Station() const { return Stanice->checkedId() < 0 ? 0 : Stanice->checkedId(); }
+int TVyberStaniceDlg::Station() const {
+    return Stanice->checkedId() < 0 ? 0 : Stanice->checkedId();
+}
 
 bool ChooseStation(int& station) {
     TVyberStaniceDlg dialog(CodeCharToNumber(UserLetter));

@@ -33,7 +33,8 @@ struct CashBookEntry {
 };
 // The entry of a cash document of a cash desk; false when the book has none
 // (the default: no cash book).
-extern std::function<bool(int cashDesk, std::int32_t number, CashBookEntry& entry)> FindCashBookEntry;
+extern std::function<bool(int cashDesk, std::int32_t number, CashBookEntry& entry)>
+    FindCashBookEntry;
 
 // --- print and month-wide work; all do nothing until installed
 // 204 / 802: one invoice printed with the invoice printer setting

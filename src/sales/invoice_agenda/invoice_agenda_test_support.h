@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "base/messages/message_box_script.h"
 #include "core/param_sections.h"
 #include "core/program_ini.h"
-#include "base/messages/message_box_script.h"
+#include "sales/invoice_agenda/invoice_documents.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/sales_test_support.h"
-#include "sales/invoice_agenda/invoice_documents.h"
 #include "stock/documents/document_registry.h"
 
 namespace kavlen::testing {
 
 // Document `number` of `type` with one line per price (quantity 1, VAT
 // code 0); `cancelled` marks the last line cancelled. Returns the records.
-inline std::vector<std::int32_t> MakeSaleDocument(std::int32_t number, std::vector<double> prices, int type = 5,
-                                                  bool cancelled = false) {
+inline std::vector<std::int32_t> MakeSaleDocument(std::int32_t number, std::vector<double> prices,
+                                                  int type = 5, bool cancelled = false) {
     std::vector<std::int32_t> records;
     DocumentFile->RegisterDocument(number, 1001, 12);
     std::int32_t previous = -1;

@@ -5,44 +5,44 @@
 #include <QListView>
 #include <QPushButton>
 
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/invoice_settings.h"
 #include "core/program/item_keys.h"
-#include "base/messages/ui_language.h"
-#include "ui/screen/ui_translation.h"
-#include "sales/invoice_agenda/vat_discount_dialog.h"
-#include "stock/posting/stock_card_file.h"
-#include "core/param_files.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
+#include "core/program_ini.h"
 #include "partners/partner_picker.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoice_agenda/invoice_discounts.h"
-#include "sales/invoices/invoice_doc.h"
-#include "sales/invoice_agenda/invoice_grid.h"
 #include "sales/invoice_agenda/invoice_documents.h"
+#include "sales/invoice_agenda/invoice_grid.h"
 #include "sales/invoice_agenda/invoice_header_editor.h"
-#include "sales/invoices/invoice_list.h"
 #include "sales/invoice_agenda/invoice_posting_marks.h"
+#include "sales/invoice_agenda/vat_discount_dialog.h"
+#include "sales/invoices/invoice_doc.h"
+#include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
+#include "ui/screen/ui_translation.h"
 
 namespace kavlen {
 
 // --- the heading and the customer search
 
 std::string InvoiceListHeading(int numberLength) {
-    std::string heading = "     faktura      ze dne      o d b ě r a t e l      fakt. cena    "_kam.str();
+    std::string heading =
+        "     faktura      ze dne      o d b ě r a t e l      fakt. cena    "_kam.str();
     if (numberLength == 8) heading = "  " + heading.substr(0, heading.size() - 2);
     if (numberLength == 10) heading = "    " + heading.substr(0, heading.size() - 2);
     return heading;
@@ -117,7 +117,8 @@ void TInvoiceListLines::TakeIn(void* record) {
             const int i = InvoiceList->IndexOfNumber(editNumber_);
             if (i >= 0) {
                 InvoiceList->WriteHeader(i, *h);
-                InvoiceList->UpdateIndexEntry(InvoiceList->Entries[static_cast<std::size_t>(i)], h->partner);
+                InvoiceList->UpdateIndexEntry(InvoiceList->Entries[static_cast<std::size_t>(i)],
+                                              h->partner);
                 InvoiceList->RestampDocumentLines(*h);
                 StoredEdit = true;
                 LastStored = editNumber_;
@@ -140,7 +141,9 @@ void TInvoiceListLines::DisabledCommands(std::int32_t index, CommandSet& command
     if (InvoiceList && InvoiceList->DeleteDisabled(index)) commands.Include(kCmDelete);
 }
 
-std::int32_t TInvoiceListLines::RecordSize() { return sizeof(InvoiceHeaderRecord); }
+std::int32_t TInvoiceListLines::RecordSize() {
+    return sizeof(InvoiceHeaderRecord);
+}
 
 bool TInvoiceListLines::Refresh() {
     const std::int32_t before = Count();
@@ -180,10 +183,13 @@ TDialogFAK::TDialogFAK(QWidget* owner) : TListBoxDialog(owner) {
                                                  : GetProgText(12, 7, "zúčtováno"_kam.str())) +
                          " ";
     if (RemoteTransferIncludes(8) || GlobalSettings.lockInvoices)
-        legend += std::string(1, InvoiceConfig.lockedMark) + " " + GetProgText(12, 8, "blokováno"_kam.str());
+        legend += std::string(1, InvoiceConfig.lockedMark) + " " +
+                  GetProgText(12, 8, "blokováno"_kam.str());
     if (!IsCzechUI()) {
         setWindowTitle(ScreenToQString(GetProgText(12, 1, "Seznam pořízených faktur"_win.str())));
-        SetHeading(GetProgText(12, 2, ConvertCP(InvoiceListHeading(InvoiceNumberLength()), FileCodePage, ScreenCodePage)));
+        SetHeading(GetProgText(
+            12, 2,
+            ConvertCP(InvoiceListHeading(InvoiceNumberLength()), FileCodePage, ScreenCodePage)));
         Faktura->setText(ScreenToQString(GetProgText(12, 3, "&Faktura"_win.str())));
         Hledani->setText(ScreenToQString(GetProgText(12, 4, "&Hledání"_win.str())));
         TranslatePopupMenu(13, MenuHledej, 2);
@@ -203,20 +209,39 @@ TDialogFAK::TDialogFAK(QWidget* owner) : TListBoxDialog(owner) {
     SetItemCount(Lines->Count());
 }
 
-TDialogFAK::~TDialogFAK() { delete Lines; }
+TDialogFAK::~TDialogFAK() {
+    delete Lines;
+}
 
 void TDialogFAK::BuildMenus() {
     auto* menu = new QMenu(this);
-    static const MenuItemSpec kItems[] = {
-        {"&Položky", 203, "F2"}, {"&Tisk", 204, "F3"}, {"Tisk včetně &uč. rekap.", 802, "Alt+F3"},
-        {"Tisk do Mailu", 0, "Ctrl+F3"}, {"Ode&mknutí", 169, ""}, {"Dodací &list", 159, ""},
-        {"D&aňová rekapitulace", 155, ""}, {"&Zpráva", 151, ""}, {"&Doklady", 152, ""},
-        {"&Sleva1", 153, ""}, {"Sleva&2", 154, ""}, {"Sazba &DPH", 162, ""},
-        {"&Uplatnění slevy dle sazby DPH", 168, ""}, {"Účet DAL", 166, "F8"}, {"Od&blokování", 157, "F7"},
-        {"Opakuj hledání", 801, "Alt+L"}, {"Úh&rada", 171, "F4"}, {"Kursovní lístek", 177, "F5"},
-        {"-", -3, ""}, {"Převod do Pokladny", 176, ""}, {"-", -2, ""}, {"Redukce dat", 174, ""},
-        {"-", -1, ""}, {"Zápis do &KOF", 158, ""}, {"Opako&vat zápis do KOF", 165, ""},
-        {"Test integrity dat", 175, ""}, {"Přepočítání faktur", 494, ""}};
+    static const MenuItemSpec kItems[] = {{"&Položky", 203, "F2"},
+                                          {"&Tisk", 204, "F3"},
+                                          {"Tisk včetně &uč. rekap.", 802, "Alt+F3"},
+                                          {"Tisk do Mailu", 0, "Ctrl+F3"},
+                                          {"Ode&mknutí", 169, ""},
+                                          {"Dodací &list", 159, ""},
+                                          {"D&aňová rekapitulace", 155, ""},
+                                          {"&Zpráva", 151, ""},
+                                          {"&Doklady", 152, ""},
+                                          {"&Sleva1", 153, ""},
+                                          {"Sleva&2", 154, ""},
+                                          {"Sazba &DPH", 162, ""},
+                                          {"&Uplatnění slevy dle sazby DPH", 168, ""},
+                                          {"Účet DAL", 166, "F8"},
+                                          {"Od&blokování", 157, "F7"},
+                                          {"Opakuj hledání", 801, "Alt+L"},
+                                          {"Úh&rada", 171, "F4"},
+                                          {"Kursovní lístek", 177, "F5"},
+                                          {"-", -3, ""},
+                                          {"Převod do Pokladny", 176, ""},
+                                          {"-", -2, ""},
+                                          {"Redukce dat", 174, ""},
+                                          {"-", -1, ""},
+                                          {"Zápis do &KOF", 158, ""},
+                                          {"Opako&vat zápis do KOF", 165, ""},
+                                          {"Test integrity dat", 175, ""},
+                                          {"Přepočítání faktur", 494, ""}};
     for (const MenuItemSpec& item : kItems) {
         if (std::string_view(item.name) == "-") {
             QAction* separator = menu->addSeparator();
@@ -240,7 +265,8 @@ void TDialogFAK::BuildMenus() {
     MenuHledej->addAction(QStringLiteral("dle čísla faktury"))->setProperty("tag", 501);
     MenuHledej->addAction(QStringLiteral("dle názvu odběratele"))->setProperty("tag", 502);
     for (QAction* action : MenuHledej->actions())
-        connect(action, &QAction::triggered, this, [this, action] { HandleCommand(action->property("tag").toInt()); });
+        connect(action, &QAction::triggered, this,
+                [this, action] { HandleCommand(action->property("tag").toInt()); });
     connect(Hledani, &QPushButton::clicked, this, [this] { PopupMenuCentered(MenuHledej); });
     connect(Button1, &QPushButton::clicked, this, [] {
         if (ShowEetReceipts) ShowEetReceipts();
@@ -351,31 +377,59 @@ void TDialogFAK::RunInvoiceCommand(int command, int index, int& confirmation) {
     }
     if (!skip) {
         switch (command) {
-        case 152: EditInvoiceDocuments(invoice); break;
-        case 156: MarkInvoiceForReversal(invoice); break;
-        case 157: ReleaseInvoiceForPosting(invoice, confirmation); break;
-        case 171: EditInvoicePayment(invoice); break;
-        case 172: ToggleInvoiceLock(invoice); break;
-        case 173: RecalculateInvoiceTotals(invoice); break;
-        case 203: EditInvoiceItems(invoice); break;
-        case 151: EditInvoiceMessageCommand(invoice); break;
-        case 153: EditInvoiceDiscount(invoice, 1); break;
-        case 154: EditInvoiceDiscount(invoice, 2); break;
-        case 155: ShowVatRecap(invoice); break;
-        case 162: EditInvoiceVatRate(invoice); break;
-        case 166: EditRevenueAccount(invoice); break;
-        case 168: EditVatRateDiscount(invoice); break;
-        case 204:
-        case 802:
-            if (PrintInvoice) PrintInvoice(invoice, command == 802);
-            break;
-        case 159:
-        case 160:
-        case 161:
-            if (PrintDeliveryNote) PrintDeliveryNote(invoice, command);
-            break;
-        default:
-            break;  // 177, the exchange-rate list: nothing
+            case 152:
+                EditInvoiceDocuments(invoice);
+                break;
+            case 156:
+                MarkInvoiceForReversal(invoice);
+                break;
+            case 157:
+                ReleaseInvoiceForPosting(invoice, confirmation);
+                break;
+            case 171:
+                EditInvoicePayment(invoice);
+                break;
+            case 172:
+                ToggleInvoiceLock(invoice);
+                break;
+            case 173:
+                RecalculateInvoiceTotals(invoice);
+                break;
+            case 203:
+                EditInvoiceItems(invoice);
+                break;
+            case 151:
+                EditInvoiceMessageCommand(invoice);
+                break;
+            case 153:
+                EditInvoiceDiscount(invoice, 1);
+                break;
+            case 154:
+                EditInvoiceDiscount(invoice, 2);
+                break;
+            case 155:
+                ShowVatRecap(invoice);
+                break;
+            case 162:
+                EditInvoiceVatRate(invoice);
+                break;
+            case 166:
+                EditRevenueAccount(invoice);
+                break;
+            case 168:
+                EditVatRateDiscount(invoice);
+                break;
+            case 204:
+            case 802:
+                if (PrintInvoice) PrintInvoice(invoice, command == 802);
+                break;
+            case 159:
+            case 160:
+            case 161:
+                if (PrintDeliveryNote) PrintDeliveryNote(invoice, command);
+                break;
+            default:
+                break;  // 177, the exchange-rate list: nothing
         }
     }
     invoice.Done();
@@ -415,8 +469,9 @@ bool TDialogFAK::HandleCommand(int command) {
         Lines->Sync();
         SetItemCount(Lines->Count());
         if (command != kCmEdit && Lines->Count() > 0) {
-            const int i = command == kCmNew && Lines->LastStored != 0 ? InvoiceList->IndexOfNumber(Lines->LastStored)
-                                                                       : Lines->Current;
+            const int i = command == kCmNew && Lines->LastStored != 0
+                              ? InvoiceList->IndexOfNumber(Lines->LastStored)
+                              : Lines->Current;
             SelectItem(std::max(i, 0));
         }
         if (command != kCmEdit || !Lines->StoredEdit) return handled;
@@ -425,56 +480,78 @@ bool TDialogFAK::HandleCommand(int command) {
     }
     int confirmation = 0;
     switch (command) {
-    case 151: case 152: case 153: case 154: case 155: case 159: case 160: case 161: case 162: case 166:
-    case 168: case 171: case 173: case 177: case 203:
-        RunInvoiceCommand(command, CurrentIndex(), confirmation);
-        return true;
-    case 156: case 157: case 172: case 204: case 802:
-        RunOverSelection(command);
-        return true;
-    case 158: case 164: case 174:
-        SetModalResult(command);
-        return true;
-    case 165:
-        if (RepeatKofWrite) RepeatKofWrite();
-        return true;
-    case 175:
-        if (TestKofIntegrity) TestKofIntegrity(1);
-        Redraw();
-        return true;
-    case 494:
-        if (RecalculateAllInvoices) RecalculateAllInvoices();
-        Redraw();
-        return true;
-    case 176:
-        if (TransferInvoicesToCashBook) TransferInvoicesToCashBook();
-        Redraw();
-        if (Lines->Count() > 0) SelectItem(0);
-        return true;
-    case 169:
-        InvoiceList->AskUnlock(CurrentIndex());
-        Redraw();
-        return true;
-    case 501: {
-        std::string text(10, ' ');
-        if (InputTextBox("Vyhledání faktury"_win, "Číslo faktury"_win, text, 10, 10) != 1) return true;
-        const int i = InvoiceList->IndexOfNumber(TextToLong(StripChar('B', ' ', text)));
-        if (i < 0) ShowProgramError(1);
-        else SelectItem(i);
-        return true;
-    }
-    case 502: {
-        if (SearchMode != 1) SearchText = std::string(30, ' ');
-        SearchMode = 1;
-        if (AskPartnerSearchText(SearchText, 30, SearchKind) != 1) return true;
-        SearchStep();
-        return true;
-    }
-    case 801:
-        SearchStep();
-        return true;
-    default:
-        return handled;
+        case 151:
+        case 152:
+        case 153:
+        case 154:
+        case 155:
+        case 159:
+        case 160:
+        case 161:
+        case 162:
+        case 166:
+        case 168:
+        case 171:
+        case 173:
+        case 177:
+        case 203:
+            RunInvoiceCommand(command, CurrentIndex(), confirmation);
+            return true;
+        case 156:
+        case 157:
+        case 172:
+        case 204:
+        case 802:
+            RunOverSelection(command);
+            return true;
+        case 158:
+        case 164:
+        case 174:
+            SetModalResult(command);
+            return true;
+        case 165:
+            if (RepeatKofWrite) RepeatKofWrite();
+            return true;
+        case 175:
+            if (TestKofIntegrity) TestKofIntegrity(1);
+            Redraw();
+            return true;
+        case 494:
+            if (RecalculateAllInvoices) RecalculateAllInvoices();
+            Redraw();
+            return true;
+        case 176:
+            if (TransferInvoicesToCashBook) TransferInvoicesToCashBook();
+            Redraw();
+            if (Lines->Count() > 0) SelectItem(0);
+            return true;
+        case 169:
+            InvoiceList->AskUnlock(CurrentIndex());
+            Redraw();
+            return true;
+        case 501: {
+            std::string text(10, ' ');
+            if (InputTextBox("Vyhledání faktury"_win, "Číslo faktury"_win, text, 10, 10) != 1)
+                return true;
+            const int i = InvoiceList->IndexOfNumber(TextToLong(StripChar('B', ' ', text)));
+            if (i < 0)
+                ShowProgramError(1);
+            else
+                SelectItem(i);
+            return true;
+        }
+        case 502: {
+            if (SearchMode != 1) SearchText = std::string(30, ' ');
+            SearchMode = 1;
+            if (AskPartnerSearchText(SearchText, 30, SearchKind) != 1) return true;
+            SearchStep();
+            return true;
+        }
+        case 801:
+            SearchStep();
+            return true;
+        default:
+            return handled;
     }
 }
 

@@ -9,9 +9,9 @@
 #include <QListView>
 #include <QPushButton>
 
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/working_period.h"
 #include "sales/invoice_agenda/invoice_agenda_test_support.h"
 
 namespace kavlen {
@@ -28,7 +28,8 @@ TEST(InvoiceCustomerSearch, ContainsOrBeginsWithWithoutAccentsOrCase) {
     EXPECT_TRUE(CustomerNameMatches("Železářství Novák"_kam, "novak"_kam, 0));
     EXPECT_TRUE(CustomerNameMatches("Železářství Novák"_kam, "ZELEZ"_kam, 1));
     EXPECT_FALSE(CustomerNameMatches("Železářství Novák"_kam, "novak"_kam, 1));
-    EXPECT_TRUE(CustomerNameMatches("Novák"_kam, "novák                         "_kam, 0)) << "trailing blanks";
+    EXPECT_TRUE(CustomerNameMatches("Novák"_kam, "novák                         "_kam, 0))
+        << "trailing blanks";
 }
 
 class InvoiceWindowTest : public testing::InvoiceAgendaFixture {
@@ -53,7 +54,8 @@ TEST_F(InvoiceWindowTest, ALockedPeriodOffersOnlyItemsPrintAndMail) {
     TDialogFAK window(nullptr);
     std::vector<int> visible;
     for (QAction* a : window.PopupMenu->actions())
-        if (a->isVisible() && !a->isSeparator()) visible.push_back(a == window.MailAction ? -1 : a->property("tag").toInt());
+        if (a->isVisible() && !a->isSeparator())
+            visible.push_back(a == window.MailAction ? -1 : a->property("tag").toInt());
     EXPECT_EQ(visible, (std::vector<int>{203, 204, -1}));
     EXPECT_FALSE(window.Nova->isEnabled());
     EXPECT_FALSE(window.Ruseni->isEnabled());

@@ -3,26 +3,26 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "core/program/business_predicates.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/dialog_fields.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/period_state.h"
-#include "core/program_ini.h"
+#include "core/program/business_predicates.h"
 #include "core/program/site_rules.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/dialog_fields.h"
-#include "codelists/accounting/pick_lists.h"
-#include "sales/invoices/cashier_ownership.h"
+#include "core/program_ini.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
-#include "sales/invoices/invoice_doc.h"
 #include "sales/invoice_agenda/invoice_header_checks.h"
 #include "sales/invoice_agenda/invoice_item_editor.h"
+#include "sales/invoices/cashier_ownership.h"
+#include "sales/invoices/invoice_doc.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
@@ -60,7 +60,8 @@ TEditSlevaFAK::TEditSlevaFAK(bool locked) : TDialogSet(nullptr, sizeof(InvoiceDi
     Nazev->setTitle(ScreenToQString("Název slevy"_win.str()));
     std::string items;
     for (const std::string& text : Ks3ParConfig.discountTexts)
-        items += ConvertCP(text.empty() ? std::string(" ") : text, FileCodePage, ScreenCodePage) + ";";
+        items +=
+            ConvertCP(text.empty() ? std::string(" ") : text, FileCodePage, ScreenCodePage) + ";";
     Nazev->SetItemList(items.substr(0, items.size() - 1));
     Nazev->move(12, 40);
     EnsureBuilt();
@@ -83,7 +84,8 @@ void EditInvoiceDiscount(TInvoiceDoc& invoice, int which) {
         const bool promotion = HasPromotionItems(*invoice.Items);
         invoice.FreePrintItems();
         if (promotion && which == 2) {
-            ShowErrorBox("Na faktuře jsou položky v akci.\rPak lze zadat pouze celkovou slevu 1."_kam);
+            ShowErrorBox(
+                "Na faktuře jsou položky v akci.\rPak lze zadat pouze celkovou slevu 1."_kam);
             discount = 0;
             name = 0;
             invoice.Recalculate();
@@ -110,7 +112,8 @@ TEdiSazbaFAK::TEdiSazbaFAK(TInvoiceDoc& invoice, bool locked)
     Radio->setTitle(ScreenToQString("Sazba DPH pro celou fakturu"_win.str()));
     std::string items = "Položkové sazby DPH;Bez daně"_win.str();
     for (int k = 1; k <= 7; ++k) {
-        std::string name = ConvertCP(VatKindName(k, invoice.Header.vatPeriod), FileCodePage, ScreenCodePage);
+        std::string name =
+            ConvertCP(VatKindName(k, invoice.Header.vatPeriod), FileCodePage, ScreenCodePage);
         items += ";" + (StripChar('B', ' ', name).empty() ? std::string(" ") : name);
     }
     Radio->SetItemList(items);
@@ -141,7 +144,9 @@ bool TEdiSazbaFAK::FormKeyDown(QKeyEvent* event) {
         if (ReservedMode) {
             Prepis->setEnabled(true);
             Radio->Enable();
-            if (TraceInvoiceLine) TraceInvoiceLine("Shift+F9 sazba DPH faktury " + IntToStrPlain(invoice_.Header.number));
+            if (TraceInvoiceLine)
+                TraceInvoiceLine("Shift+F9 sazba DPH faktury " +
+                                 IntToStrPlain(invoice_.Header.number));
         }
         return true;
     }
@@ -151,7 +156,8 @@ bool TEdiSazbaFAK::FormKeyDown(QKeyEvent* event) {
 void OverwriteItemRates(TInvoiceDoc& invoice, int radioIndex) {
     if (radioIndex <= 0) return;
     invoice.OpenPrintItems();
-    for (TInvoiceLine& item : invoice.Items->Items) item.record.vatRateCode = static_cast<std::uint8_t>(radioIndex - 1);
+    for (TInvoiceLine& item : invoice.Items->Items)
+        item.record.vatRateCode = static_cast<std::uint8_t>(radioIndex - 1);
     invoice.Items->Modified = true;
     invoice.Items->WriteBack();
     invoice.FreePrintItems();
@@ -161,13 +167,17 @@ void OverwriteItemRates(TInvoiceDoc& invoice, int radioIndex) {
 
 void EditInvoiceVatRate(TInvoiceDoc& invoice) {
     InvoiceVatRateRecord r{};
-    r.radio = invoice.Header.vatKindOverride == 255 ? 0 : static_cast<std::uint16_t>(invoice.Header.vatKindOverride + 1);
+    r.radio = invoice.Header.vatKindOverride == 255
+                  ? 0
+                  : static_cast<std::uint16_t>(invoice.Header.vatKindOverride + 1);
     r.foreignCurrency = (invoice.Header.flags & kInvForeignCurrency) != 0 ? 1 : 0;
     auto* dialog = new TEdiSazbaFAK(invoice, InvoiceChangeLocked(invoice, true));
     if (ExecuteDialog(dialog, r) != kModalOk) return;
     invoice.Header.vatKindOverride = r.radio == 0 ? 255 : static_cast<std::uint8_t>(r.radio - 1);
-    if (r.foreignCurrency != 0) invoice.Header.flags |= kInvForeignCurrency;
-    else invoice.Header.flags &= static_cast<std::uint16_t>(~kInvForeignCurrency);
+    if (r.foreignCurrency != 0)
+        invoice.Header.flags |= kInvForeignCurrency;
+    else
+        invoice.Header.flags &= static_cast<std::uint16_t>(~kInvForeignCurrency);
     SetInvoiceRoundingFlags(invoice.Header, invoice.Header.issueDate);
     invoice.Recalculate();
     invoice.SaveHeader();
@@ -175,28 +185,34 @@ void EditInvoiceVatRate(TInvoiceDoc& invoice) {
 
 // --- revenue account
 
-TEditUcetDAL::TEditUcetDAL(std::int32_t invoice, std::int32_t receivables) : TEditDialog(nullptr, sizeof(std::int32_t)) {
+TEditUcetDAL::TEditUcetDAL(std::int32_t invoice, std::int32_t receivables)
+    : TEditDialog(nullptr, sizeof(std::int32_t)) {
     using namespace codelist_dialog;
     SetCaption("Tržbový účet - faktura "_kam.str() + IntToStrPlain(invoice));
     SetHelpContext(609);
     resize(360, 120);
     auto* md = Label(this, "Účet MD  :"_win, 10);
-    md->setText(md->text() + QStringLiteral(" ") + ScreenToQString(IntToStrWidth(receivables, 6)) + QStringLiteral("  ") +
-                ScreenToQString(ChartOfAccounts ? ConvertCP(ChartOfAccounts->AccountName(receivables), FileCodePage,
-                                                            ScreenCodePage)
-                                                : std::string()));
+    md->setText(md->text() + QStringLiteral(" ") + ScreenToQString(IntToStrWidth(receivables, 6)) +
+                QStringLiteral("  ") +
+                ScreenToQString(ChartOfAccounts
+                                    ? ConvertCP(ChartOfAccounts->AccountName(receivables),
+                                                FileCodePage, ScreenCodePage)
+                                    : std::string()));
     md->resize(330, 16);
     InpStr1 = Field(this, ioLongint, 6, 110, 38, Label(this, "Účet DAL :"_win, 38));
     if (ChartOfAccounts) SetPickList(*InpStr1, std::make_unique<TLookupUcty>(false));
     EnsureBuilt();
 }
 
-bool TEditUcetDAL::ValidCheck(int n) { return TEditDialog::ValidCheck(n); }
+bool TEditUcetDAL::ValidCheck(int n) {
+    return TEditDialog::ValidCheck(n);
+}
 
 void EditRevenueAccount(TInvoiceDoc& invoice) {
     if (invoice.Header.revenueAccount == -1) invoice.Header.revenueAccount = 0;
     auto* dialog = new TEditUcetDAL(invoice.Header.number, invoice.Header.receivablesAccount);
-    if ((invoice.Header.flags & (kInvPosted | kInvReversal | kInvLocked)) != 0 || OldPeriod) dialog->DisableField(1);
+    if ((invoice.Header.flags & (kInvPosted | kInvReversal | kInvLocked)) != 0 || OldPeriod)
+        dialog->DisableField(1);
     std::int32_t account = invoice.Header.revenueAccount;
     if (ExecuteDialog(dialog, account) != kModalOk) return;
     invoice.Header.revenueAccount = account;

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QCheckBox>
 #include "core/program/working_period.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoice_agenda/invoice_agenda_test_support.h"
 #include "sales/invoice_agenda/vat_discount_dialog.h"
 #include "ui/dialogs/choice_controls.h"
-#include <QCheckBox>
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -85,7 +85,8 @@ TEST_F(InvoiceDiscountsTest, AnInvoicePaidThroughTheCashBookOpensTheRateDialogDi
     testing::OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TEdiSazbaFAK*>(modal);
         ASSERT_NE(dialog, nullptr);
-        disabled = !dialog->Radio->isEnabled() && !dialog->Prepis->isEnabled() && !dialog->CiziM->isEnabled();
+        disabled = !dialog->Radio->isEnabled() && !dialog->Prepis->isEnabled() &&
+                   !dialog->CiziM->isEnabled();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
         dialog->OKButton->setFocus();
@@ -106,7 +107,6 @@ TEST_F(InvoiceDiscountsTest, AnInvoicePaidThroughTheCashBookOpensTheRateDialogDi
     EXPECT_EQ(doc.Header.vatKindOverride, 255);
     EXPECT_NE(doc.Header.flags & kInvForeignCurrency, 0);
 }
-
 
 TEST_F(InvoiceDiscountsTest, TheVatRateDiscountShowsZeroAs254StoresTheMaskAndIsLockedWhenPosted) {
     doc.Header.rateMask = 0;

@@ -4,16 +4,16 @@
 #include <QMetaObject>
 #include <algorithm>
 
-#include "core/program/business_predicates.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/dialog_fields.h"
-#include "sales/invoices/cashier_ownership.h"
+#include "core/period_state.h"
+#include "core/program/business_predicates.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "sales/invoices/cashier_ownership.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_registry.h"
@@ -22,7 +22,8 @@
 
 namespace kavlen {
 
-std::string CheckInvoiceDocument(std::int32_t d, std::int32_t invoice, const NumberList& list, int slot) {
+std::string CheckInvoiceDocument(std::int32_t d, std::int32_t invoice, const NumberList& list,
+                                 int slot) {
     if (!DocumentFile || !DocumentFile->DocumentExists(d))
         return "Doklad "_kam.str() + IntToStrWidth(d, 6) + " neexistuje!"_kam.str();
     DocumentRecord header{};
@@ -32,10 +33,11 @@ std::string CheckInvoiceDocument(std::int32_t d, std::int32_t invoice, const Num
         return "Doklad má DP "_kam.str() + IntToStrZero(header.movementType, 2) + ", "_kam.str() +
                "což není faktura !"_kam.str();
     if (header.invoiceNumber != 0 && header.invoiceNumber != invoice)
-        return "Doklad "_kam.str() + IntToStrWidth(d, 6) + " patří "_kam.str() + "na fakturu "_kam.str() +
-               IntToStrWidth(header.invoiceNumber, 6);
+        return "Doklad "_kam.str() + IntToStrWidth(d, 6) + " patří "_kam.str() +
+               "na fakturu "_kam.str() + IntToStrWidth(header.invoiceNumber, 6);
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (static_cast<int>(i) != slot && list[i] == d) return "Doklad již na faktuře existuje!"_kam.str();
+        if (static_cast<int>(i) != slot && list[i] == d)
+            return "Doklad již na faktuře existuje!"_kam.str();
     if (IsOtherCashDeskLine(header)) {
         std::string name = LineCashierText(header);
         while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -49,14 +51,18 @@ namespace {
 void Stamp(std::int32_t d, std::int32_t invoice, std::int16_t customer, bool always) {
     DocumentRecord header{};
     if (!DocumentFile->ReadDocumentHeader(d, header)) return;
-    if (always || header.invoiceNumber != invoice) DocumentFile->MarkDocumentInvoiced(d, invoice, customer);
+    if (always || header.invoiceNumber != invoice)
+        DocumentFile->MarkDocumentInvoiced(d, invoice, customer);
 }
 
-bool Listed(const NumberList& list, std::int32_t d) { return std::find(list.begin(), list.end(), d) != list.end(); }
+bool Listed(const NumberList& list, std::int32_t d) {
+    return std::find(list.begin(), list.end(), d) != list.end();
+}
 
 }  // namespace
 
-void ApplyInvoiceDocuments(TInvoiceDoc& invoice, const NumberList& before, const NumberList& after, bool viewOnly) {
+void ApplyInvoiceDocuments(TInvoiceDoc& invoice, const NumberList& before, const NumberList& after,
+                           bool viewOnly) {
     const InvoiceHeaderRecord& h = invoice.Header;
     if ((h.flags & (kInvPosted | kInvReversal)) != 0 || !DocumentFile) return;
     DocumentFile->BeginUpdate();
@@ -82,7 +88,8 @@ void ApplyInvoiceDocuments(TInvoiceDoc& invoice, const NumberList& before, const
 
 // --- the dialog
 
-TEditDokl::TEditDokl(QWidget* owner, std::int32_t invoice, int fields, std::uint16_t flags, std::int16_t customer)
+TEditDokl::TEditDokl(QWidget* owner, std::int32_t invoice, int fields, std::uint16_t flags,
+                     std::int16_t customer)
     : TEditDialog(owner, static_cast<std::size_t>(fields) * 4),
       FieldCount(fields),
       invoice_(invoice),
@@ -124,7 +131,9 @@ void TEditDokl::SetSlots(const NumberList& list) {
 }
 
 void TEditDokl::FillFields() {
-    for (int n = 1; n <= FieldCount; ++n) SetFieldData(n, reinterpret_cast<const std::uint8_t*>(&slots_[static_cast<std::size_t>(n - 1)]));
+    for (int n = 1; n <= FieldCount; ++n)
+        SetFieldData(
+            n, reinterpret_cast<const std::uint8_t*>(&slots_[static_cast<std::size_t>(n - 1)]));
 }
 
 bool TEditDokl::ValidCheck(int n) {
@@ -150,7 +159,8 @@ bool TEditDokl::ValidCheck(int n) {
         FillFields();
         return false;
     }
-    QMetaObject::invokeMethod(this, [this] { done(kModalOk); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { done(kModalOk); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -160,7 +170,8 @@ bool TEditDokl::FormKeyDown(QKeyEvent* event) {
         // use is traced. Elsewhere it does nothing.
         if (ReservedMode) {
             EnableAll();
-            if (TraceInvoiceLine) TraceInvoiceLine("Alt+F8 doklady faktury " + IntToStrPlain(invoice_));
+            if (TraceInvoiceLine)
+                TraceInvoiceLine("Alt+F8 doklady faktury " + IntToStrPlain(invoice_));
         }
         return true;
     }
@@ -169,20 +180,23 @@ bool TEditDokl::FormKeyDown(QKeyEvent* event) {
 
 void EditInvoiceDocuments(TInvoiceDoc& invoice) {
     const NumberList before = invoice.Documents();
-    auto* dialog = new TEditDokl(nullptr, invoice.Header.number, invoice.DocumentSlots, invoice.Header.flags,
-                                 invoice.Header.partner);
+    auto* dialog = new TEditDokl(nullptr, invoice.Header.number, invoice.DocumentSlots,
+                                 invoice.Header.flags, invoice.Header.partner);
     const int cash = CheckInvoiceCashEntry ? CheckInvoiceCashEntry(invoice.Header) : 0;
-    if (cash == 3 || IsAdvanceOrProForma(invoice.Header) || InvoiceOfOtherCashier(invoice.Header)) dialog->DisableAll();
+    if (cash == 3 || IsAdvanceOrProForma(invoice.Header) || InvoiceOfOtherCashier(invoice.Header))
+        dialog->DisableAll();
     if (cash == 1) dialog->DisableField(1);
     dialog->SetSlots(before);
     NumberList record = before;
     TEditDokl* held = dialog;
     QObject::connect(dialog, &QDialog::finished, [&record, held](int) { record = held->Slots(); });
     bool viewOnly = dialog->ViewOnly;
-    QObject::connect(dialog, &QDialog::finished, [&viewOnly, held](int) { viewOnly = held->ViewOnly; });
+    QObject::connect(dialog, &QDialog::finished,
+                     [&viewOnly, held](int) { viewOnly = held->ViewOnly; });
     std::array<std::int32_t, 30> fields{};
     std::copy(before.begin(), before.begin() + 30, fields.begin());
-    const int result = ExecuteDialogObject(dialog, fields.data(), static_cast<std::size_t>(invoice.DocumentSlots) * 4);
+    const int result = ExecuteDialogObject(dialog, fields.data(),
+                                           static_cast<std::size_t>(invoice.DocumentSlots) * 4);
     if (result != kModalOk) return;
     ApplyInvoiceDocuments(invoice, before, record, viewOnly);
 }

@@ -27,7 +27,8 @@ class TInvoiceDoc;
 class TEditDokl : public TEditDialog {
     Q_OBJECT
 public:
-    TEditDokl(QWidget* owner, std::int32_t invoice, int fields, std::uint16_t flags, std::int16_t customer);
+    TEditDokl(QWidget* owner, std::int32_t invoice, int fields, std::uint16_t flags,
+              std::int16_t customer);
 
     std::array<TInpStr*, 30> Inputs{};
     bool ValidCheck(int fieldNumber) override;
@@ -53,11 +54,13 @@ private:
 
 // The check of one typed document number; an empty text when accepted, else
 // the refusal (file code page). `others`: the numbers of the other fields.
-std::string CheckInvoiceDocument(std::int32_t document, std::int32_t invoice, const NumberList& list, int slot);
+std::string CheckInvoiceDocument(std::int32_t document, std::int32_t invoice,
+                                 const NumberList& list, int slot);
 
 // Applies a changed document list on OK (see above); viewOnly re-stamps the
 // listed documents. Nothing for a posted or reversal-marked invoice.
-void ApplyInvoiceDocuments(TInvoiceDoc& invoice, const NumberList& before, const NumberList& after, bool viewOnly);
+void ApplyInvoiceDocuments(TInvoiceDoc& invoice, const NumberList& before, const NumberList& after,
+                           bool viewOnly);
 
 // Command 152.
 void EditInvoiceDocuments(TInvoiceDoc& invoice);

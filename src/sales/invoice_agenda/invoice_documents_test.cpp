@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "codelists/own_lists/cashiers.h"
 #include "core/program/invoice_settings.h"
 #include "core/program_ini.h"
-#include "codelists/own_lists/cashiers.h"
 #include "sales/invoices/cashier_ownership.h"
 
 #include <QTest>
 
-#include "core/program/working_period.h"
 #include "base/text/code_page_literal.h"
-#include "sales/invoice_agenda/invoice_agenda_test_support.h"
+#include "core/program/working_period.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "sales/invoice_agenda/invoice_agenda_test_support.h"
 #include "sales/invoice_agenda/invoice_posting_marks.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -117,7 +117,8 @@ TEST_F(InvoiceDocumentsTest, RefusedNumbersSayWhy) {
         {102, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckInvoiceDocument(c.document, invoice, Numbers({101, 0}), 1), c.text) << c.document;
+        EXPECT_EQ(CheckInvoiceDocument(c.document, invoice, Numbers({101, 0}), 1), c.text)
+            << c.document;
 }
 
 TEST_F(InvoiceDocumentsTest, LockingBlocksEveryLineAndTheViewOnlyOkKeepsTheBlock) {
@@ -126,7 +127,8 @@ TEST_F(InvoiceDocumentsTest, LockingBlocksEveryLineAndTheViewOnlyOkKeepsTheBlock
     ToggleInvoiceLock(doc);
     EXPECT_NE(doc.Header.flags & kInvLocked, 0);
     for (std::int32_t recno : {doc101[0], doc101[1], doc102[0]})
-        EXPECT_NE(StoredLine(recno).flags & kDocInvoiceBlocked, 0) << "record " << recno << ", cancelled ones too";
+        EXPECT_NE(StoredLine(recno).flags & kDocInvoiceBlocked, 0)
+            << "record " << recno << ", cancelled ones too";
 
     testing::OnNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<TEditDokl*>(modal);
@@ -183,7 +185,8 @@ TEST_F(InvoiceDocumentsTest, InCashierModeAnotherCashiersDocumentAndInvoiceAreRe
     DocumentRecord own = StoredLine(doc103[0]);
     own.kindWord130 = 1;
     DocumentFile->WriteRecordFrom(doc103[0], own);
-    EXPECT_EQ(CheckInvoiceDocument(103, invoice, Numbers({}), 0), "") << "the logged-in cashier's document";
+    EXPECT_EQ(CheckInvoiceDocument(103, invoice, Numbers({}), 0), "")
+        << "the logged-in cashier's document";
 
     InvoiceHeaderRecord h{};
     h.cashier = 2;

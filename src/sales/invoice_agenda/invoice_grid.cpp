@@ -4,13 +4,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "base/files/program_values.h"
 #include <QApplication>
 #include <algorithm>
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/program_values.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoice_agenda/invoice_discounts.h"
@@ -21,8 +21,9 @@
 
 namespace kavlen {
 
-std::vector<std::string> GridMemoLines(const std::vector<std::string>& table, double total, double paid, bool euro,
-                                       double euroRate, int previousShown, int& shown) {
+std::vector<std::string> GridMemoLines(const std::vector<std::string>& table, double total,
+                                       double paid, bool euro, double euroRate, int previousShown,
+                                       int& shown) {
     const std::size_t start = euro ? 16 : 2;
     std::string euroText;
     const double totalEuro = euro && euroRate > 0 ? RoundMoney(total / euroRate) : 0;
@@ -70,7 +71,8 @@ void TPorFakDlg::SetScale(int percent) {
 
 void TPorFakDlg::Refresh(double total) {
     int shown = 0;
-    const std::vector<std::string> lines = GridMemoLines(Table, total, Paid, Euro, EuroRate, LinesShown, shown);
+    const std::vector<std::string> lines =
+        GridMemoLines(Table, total, Paid, Euro, EuroRate, LinesShown, shown);
     LinesShown = shown;
     QString text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -127,25 +129,38 @@ void BuildGridLines(TInvoiceDoc& invoice, TPorFakDlg& window) {
     for (const TInvoiceLine& item : invoice.Items->Items) records.push_back(item.record);
     const bool withVat = PricesWithVat(*invoice.Items);
     invoice.FreePrintItems();
-    BuildVatRecap(invoice.Header, lines, false, kRecapForWindow, false, withVat, NegativeOldItemsTotal(records));
-    window.Table.assign(lines.begin(), lines.begin() + std::clamp<std::int32_t>(RecapLineCount, 0, 24));
+    BuildVatRecap(invoice.Header, lines, false, kRecapForWindow, false, withVat,
+                  NegativeOldItemsTotal(records));
+    window.Table.assign(lines.begin(),
+                        lines.begin() + std::clamp<std::int32_t>(RecapLineCount, 0, 24));
 }
 
 bool InvoiceGridCommand(int command, TDialogPorFak& window) {
     TInvoiceDoc& invoice = *window.Invoice;
     switch (command) {
-    case 151: EditInvoiceMessageCommand(invoice); break;
-    case 153: EditInvoiceDiscount(invoice, 1); break;
-    case 154: EditInvoiceDiscount(invoice, 2); break;
-    case 162: EditInvoiceVatRate(invoice); break;
-    case 163:
-        if (PaidByCustomer) PaidByCustomer(invoice, window.Paid);
-        break;
-    case 203: EditInvoiceItems(invoice); break;
-    case 204:
-        if (PrintInvoice) PrintInvoice(invoice, false);
-        break;
-    default: return false;
+        case 151:
+            EditInvoiceMessageCommand(invoice);
+            break;
+        case 153:
+            EditInvoiceDiscount(invoice, 1);
+            break;
+        case 154:
+            EditInvoiceDiscount(invoice, 2);
+            break;
+        case 162:
+            EditInvoiceVatRate(invoice);
+            break;
+        case 163:
+            if (PaidByCustomer) PaidByCustomer(invoice, window.Paid);
+            break;
+        case 203:
+            EditInvoiceItems(invoice);
+            break;
+        case 204:
+            if (PrintInvoice) PrintInvoice(invoice, false);
+            break;
+        default:
+            return false;
     }
     BuildGridLines(invoice, window);
     window.Refresh(invoice.Header.total.ToDouble());
@@ -166,7 +181,8 @@ void OpenInvoiceGrid(TInvoiceDoc& invoice) {
 }
 
 void ShowVatRecap(TInvoiceDoc& invoice) {
-    const std::string kinds[] = {"faktury ", "dobropisu ", "zálohové faktury "_kam.str(), "pro-forma faktury "};
+    const std::string kinds[] = {"faktury ", "dobropisu ", "zálohové faktury "_kam.str(),
+                                 "pro-forma faktury "};
     const int kind = invoice.Header.type >= 0 && invoice.Header.type <= 3 ? invoice.Header.type : 0;
     auto* window = new TDanRekapFAK("Daňová rekapitulace "_kam.str() + kinds[kind] +
                                     IntToStrPlain(invoice.Header.number));

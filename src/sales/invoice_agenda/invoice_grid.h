@@ -27,8 +27,9 @@ class TInvoiceDoc;
 // last with the euro text; then, when something was paid, "Zaplaceno" and
 // "Vrátit" right-aligned to column 76; then empty lines up to the count of
 // the previous refresh. `shown` gets this refresh's own count.
-std::vector<std::string> GridMemoLines(const std::vector<std::string>& table, double total, double paid, bool euro,
-                                       double euroRate, int previousShown, int& shown);
+std::vector<std::string> GridMemoLines(const std::vector<std::string>& table, double total,
+                                       double paid, bool euro, double euroRate, int previousShown,
+                                       int& shown);
 
 class TPorFakDlg : public OpenerDialog {
     Q_OBJECT

@@ -11,7 +11,8 @@ namespace kavlen {
 namespace {
 
 TEST(InvoiceGridLines, PaidAndChangeEndAtColumn76AndAShorterRefreshKeepsTheHeight) {
-    const std::vector<std::string> table = {"  " + std::string(40, 'a'), "  " + std::string(30, 'b')};
+    const std::vector<std::string> table = {"  " + std::string(40, 'a'),
+                                            "  " + std::string(30, 'b')};
     int shown = 0;
     std::vector<std::string> lines = GridMemoLines(table, 950, 1000, false, 0, 0, shown);
     ASSERT_EQ(lines.size(), 5u);

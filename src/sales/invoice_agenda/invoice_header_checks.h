@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/program/invoice_header_record.h"
 #include "base/numbers/date_num.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 
@@ -52,7 +52,7 @@ std::string CustomerIdText(const PartnerRecord& partner, DateNum date);
 std::string CustomerAddressText(const PartnerRecord& partner);
 // The transport list from the entries of [Auta]: every "&" removed; at site
 // 392 the whole line with "=" as a blank, elsewhere the value.
-std::vector<std::string> TransportListItems(const std::vector<std::pair<std::string, std::string>>& entries,
-                                            bool wholeLines);
+std::vector<std::string> TransportListItems(
+    const std::vector<std::pair<std::string, std::string>>& entries, bool wholeLines);
 
 }  // namespace kavlen

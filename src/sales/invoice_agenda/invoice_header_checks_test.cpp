@@ -8,17 +8,17 @@
 #include <QApplication>
 #include <QTest>
 
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "codelists/own_lists/cashiers.h"
-#include "partners/partner_record.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/payment_forms.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "partners/partner_record.h"
+#include "sales/invoice_agenda/invoice_agenda_test_support.h"
 #include "sales/invoice_agenda/invoice_header_editor.h"
 #include "ui/dialogs/input_field.h"
-#include "sales/invoice_agenda/invoice_agenda_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -28,14 +28,15 @@ TEST(InvoiceHeaderChecks, WeekendsHolidaysAndTheDueDateWarning) {
         DateNum date;
         bool warns;
     } cases[] = {
-        {EncodeDateNum(28, 10, 2026), true},   // holiday, a Wednesday
-        {EncodeDateNum(15, 3, 2026), true},    // Sunday
-        {EncodeDateNum(14, 3, 2026), true},    // Saturday
-        {EncodeDateNum(16, 3, 2026), false},   // Monday
+        {EncodeDateNum(28, 10, 2026), true},  // holiday, a Wednesday
+        {EncodeDateNum(15, 3, 2026), true},   // Sunday
+        {EncodeDateNum(14, 3, 2026), true},   // Saturday
+        {EncodeDateNum(16, 3, 2026), false},  // Monday
         {EncodeDateNum(24, 12, 2025), true},
-        {EncodeDateNum(2, 1, 1994), true},     // the Sunday the old rule counted from
+        {EncodeDateNum(2, 1, 1994), true},  // the Sunday the old rule counted from
     };
-    for (const auto& c : cases) EXPECT_EQ(IsWeekendOrHoliday(c.date), c.warns) << DateNumToText(c.date, 3);
+    for (const auto& c : cases)
+        EXPECT_EQ(IsWeekendOrHoliday(c.date), c.warns) << DateNumToText(c.date, 3);
     const DateNum sunday = EncodeDateNum(15, 3, 2026);
     EXPECT_FALSE(DueDateWarns(sunday, sunday)) << "equal to the taxable supply";
     EXPECT_TRUE(DueDateWarns(sunday, EncodeDateNum(1, 3, 2026)));
@@ -96,7 +97,8 @@ TEST_F(InvoiceHeaderEditorTest, TheDateOptionsRefuseWithTheirTexts) {
     editor.SetFieldData(12, reinterpret_cast<const std::uint8_t*>(&old));
     EXPECT_FALSE(editor.ValidCheck(12));
     ASSERT_EQ(script.Boxes().size(), 2u);
-    EXPECT_EQ(script.Boxes()[0].text, "Faktura musí být vystavena ve zpracovávaném měsíci."_win.str());
+    EXPECT_EQ(script.Boxes()[0].text,
+              "Faktura musí být vystavena ve zpracovávaném měsíci."_win.str());
     EXPECT_EQ(script.Boxes()[1].text, "Faktura musí být vystavena dnes."_win.str());
 }
 
@@ -126,7 +128,6 @@ TEST_F(InvoiceHeaderEditorTest, CashPaymentMakesTheDueDateTheIssueDate) {
     FreePaymentForms();
 }
 
-
 TEST(InvoiceHeaderChecks, NotesAndTheTransportList) {
     PartnerRecord p{};
     InitPartnerRecord(p);
@@ -137,14 +138,18 @@ TEST(InvoiceHeaderChecks, NotesAndTheTransportList) {
     p.place.Assign("Praha");
     const std::string id = CustomerIdText(p, EncodeDateNum(1, 3, 2026));
     EXPECT_EQ(id.substr(0, 9), "12345678\n");
-    EXPECT_EQ(CustomerAddressText(p), "       ALFA s.r.o.\n       \n       \n       Dlouha 5\n110 00 Praha");
+    EXPECT_EQ(CustomerAddressText(p),
+              "       ALFA s.r.o.\n       \n       \n       Dlouha 5\n110 00 Praha");
     p.companyNumber.Assign("00000000");
     p.postcode = 0;
     EXPECT_EQ(CustomerIdText(p, EncodeDateNum(1, 3, 2026)).substr(0, 1), "\n") << "no IČO";
-    EXPECT_EQ(CustomerAddressText(p).substr(CustomerAddressText(p).rfind('\n') + 1), "       Praha");
-    const std::vector<std::pair<std::string, std::string>> cars{{"1200", "&Avia 1A2"}, {"77", "Tatra&"}};
+    EXPECT_EQ(CustomerAddressText(p).substr(CustomerAddressText(p).rfind('\n') + 1),
+              "       Praha");
+    const std::vector<std::pair<std::string, std::string>> cars{{"1200", "&Avia 1A2"},
+                                                                {"77", "Tatra&"}};
     EXPECT_EQ(TransportListItems(cars, false), (std::vector<std::string>{"Avia 1A2", "Tatra"}));
-    EXPECT_EQ(TransportListItems(cars, true), (std::vector<std::string>{"1200 Avia 1A2", "77 Tatra"}));
+    EXPECT_EQ(TransportListItems(cars, true),
+              (std::vector<std::string>{"1200 Avia 1A2", "77 Tatra"}));
 }
 
 TEST_F(InvoiceHeaderEditorTest, AnotherCashiersInvoiceOpensWithEveryFieldButTheDeskDisabled) {
@@ -168,11 +173,12 @@ TEST_F(InvoiceHeaderEditorTest, AnotherCashiersInvoiceOpensWithEveryFieldButTheD
     GlobalSettings.invoicingClerkMode = 2;
     TEditFAK own(nullptr, InvoiceList.get(), false);
     own.SetData(&h, sizeof h);
-    EXPECT_TRUE(dynamic_cast<QWidget*>(own.GetField(5))->isEnabled()) << "the logged-in cashier's invoice";
-    EXPECT_EQ(own.FakturantNote->text().trimmed(), QStringLiteral("Petr")) << "the clerk's name beside field 13";
+    EXPECT_TRUE(dynamic_cast<QWidget*>(own.GetField(5))->isEnabled())
+        << "the logged-in cashier's invoice";
+    EXPECT_EQ(own.FakturantNote->text().trimmed(), QStringLiteral("Petr"))
+        << "the clerk's name beside field 13";
     GlobalSettings.invoicingClerkMode = clerkMode;
 }
-
 
 TEST_F(InvoiceHeaderEditorTest, DealerZeroAndAnUnlistedBankAccountCanBeLeft) {
     InvoiceHeaderRecord h = Stored();

@@ -3,37 +3,37 @@
 #include <QLabel>
 #include <cstring>
 
-#include "core/program/business_predicates.h"
-#include "core/param_files.h"
-#include "core/program/param_record.h"
-#include "core/param_sections.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
+#include "base/files/text_ini.h"
+#include "base/lookup_collection.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
-#include "core/program/invoice_settings.h"
-#include "core/program/site_rules.h"
-#include "base/lookup_collection.h"
-#include "base/files/text_ini.h"
 #include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/cashiers.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/pick_lists.h"
-#include "partners/partner_picker.h"
-#include "sales/invoices/cashier_ownership.h"
-#include "sales/invoice_agenda/invoice_agenda_hooks.h"
-#include "ui/dialogs/input_field.h"
+#include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/payment_forms.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/period_state.h"
+#include "core/program/business_predicates.h"
+#include "core/program/invoice_settings.h"
+#include "core/program/param_record.h"
+#include "core/program/program_options.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_edit_dialog.h"
+#include "partners/partner_picker.h"
 #include "partners/partner_register.h"
+#include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoice_agenda/invoice_header_checks.h"
+#include "sales/invoices/cashier_ownership.h"
 #include "sales/invoices/invoice_list.h"
 #include "ui/dialogs/choice_controls.h"
+#include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -43,7 +43,8 @@ namespace {
 constexpr int kFieldCount = 18;
 
 std::string KindItems(bool all) {
-    return all ? "Faktura;Dobropis;Zálohová fakt.;Pro-forma fakt."_win.str() : "Faktura;Dobropis"_win.str();
+    return all ? "Faktura;Dobropis;Zálohová fakt.;Pro-forma fakt."_win.str()
+               : "Faktura;Dobropis"_win.str();
 }
 
 }  // namespace
@@ -60,7 +61,10 @@ TFakturanti::TFakturanti() : TLookupColl(34, 1, 2) {
 }
 
 TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool duringDocumentEntry)
-    : TEditDialog(owner, kDialogBufferSize), list_(list), new_(newInvoice), duringDocumentEntry_(duringDocumentEntry) {
+    : TEditDialog(owner, kDialogBufferSize),
+      list_(list),
+      new_(newInvoice),
+      duringDocumentEntry_(duringDocumentEntry) {
     using namespace codelist_dialog;
     SetCaption("Záhlaví faktury"_kam);
     SetHelpContext(573);
@@ -74,8 +78,10 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     dTypFaktury->setGeometry(150, top, 130, 22);
     dTypFaktury->SetItemList(KindItems(!duringDocumentEntry));
     dTypFaktury->setObjectName(QStringLiteral("dTypFaktury"));
-    CisFak = Field(this, ioLongint, InvoiceNumberLength(), right + 100, top, Label(this, "číslo:"_win, top, right));
-    PredCisli = Label(this, ConvertCP(CurrentInvoiceNumberPrefix(), FileCodePage, ScreenCodePage), top, right + 50);
+    CisFak = Field(this, ioLongint, InvoiceNumberLength(), right + 100, top,
+                   Label(this, "číslo:"_win, top, right));
+    PredCisli = Label(this, ConvertCP(CurrentInvoiceNumberPrefix(), FileCodePage, ScreenCodePage),
+                      top, right + 50);
     PredCisli->setObjectName(QStringLiteral("PredCisli"));
     Odberatel = Field(this, ioWord, 4, 150, next(), Label(this, "Odběratel:"_win, top));
     UcetMD = Field(this, ioLongint, 6, 150, next(), Label(this, "Účet MD:"_win, top));
@@ -86,8 +92,8 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     ZpusDo->setGeometry(150, next(), 160, 22);
     {
         std::string items;
-        for (const std::string& item :
-             TransportListItems(ReadIniEntries(OpenIniFileName(), "Auta"), InvoiceVehicleTransport()))
+        for (const std::string& item : TransportListItems(ReadIniEntries(OpenIniFileName(), "Auta"),
+                                                          InvoiceVehicleTransport()))
             items += (items.empty() ? "" : ";") + ConvertCP(item, FileCodePage, ScreenCodePage);
         if (!items.empty()) ZpusDo->SetItemList(items);
     }
@@ -98,13 +104,15 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     FormaUh->setGeometry(150, next(), 160, 22);
     FillPaymentFormCombo(FormaUh);
     Label(this, "Forma úhrady:"_win, top);
-    InpStr5 = Field(this, ioDate, 10, 230, next(), Label(this, "Zdanitelné plnění uskutečněno:"_win, top));
+    InpStr5 = Field(this, ioDate, 10, 230, next(),
+                    Label(this, "Zdanitelné plnění uskutečněno:"_win, top));
     InpStr5->SetRealDP(3);
     InpObdDPH = Field(this, ioDate, 7, 230, next(), Label(this, "DPH v období:"_win, top));
     InpObdDPH->SetRealDP(5);
     InpStr7 = Field(this, ioDate, 10, 230, next(), Label(this, "Datum vystavení:"_win, top));
     // The dates' labels reach to their fields.
-    for (TInpStr* date : {InpStr5, InpObdDPH, InpStr7}) date->MyLabel()->resize(210, date->MyLabel()->height());
+    for (TInpStr* date : {InpStr5, InpObdDPH, InpStr7})
+        date->MyLabel()->resize(210, date->MyLabel()->height());
     InpStr7->SetRealDP(3);
     LabelFakturant = Label(this, "Fakturoval:"_win, next());
     InpStr8 = Field(this, ioByte, 1, 150, top, LabelFakturant);
@@ -151,13 +159,14 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
         SetFieldLookup(17, offer(std::make_unique<TLookupCIF>()));
     }
     SetFieldLookup(14, offer(std::make_unique<TLookupUctyD>()));
-    if (GlobalSettings.invoicingClerkMode != 0) LabelFakturant->setText(ScreenToQString("Fakturoval:"_win.str()));
+    if (GlobalSettings.invoicingClerkMode != 0)
+        LabelFakturant->setText(ScreenToQString("Fakturoval:"_win.str()));
     if (Pokladnici && Pokladnici->Count() > 0) SetFieldLookup(13, std::make_unique<TFakturanti>());
     if (GlobalSettings.invoicingClerkMode == 0) {
         HideField(13);
         FakturantNote->hide();
-    }
-    else if (GlobalSettings.invoicingClerkMode == 1) ShowFieldAsText(13);
+    } else if (GlobalSettings.invoicingClerkMode == 1)
+        ShowFieldAsText(13);
     ShowFieldAsText(11);
     if (SingleEntryBookkeeping) HideField(4);
     Conversion = [this](int direction, void* record, std::uint8_t* buffer, TEditDialog&) {
@@ -223,9 +232,10 @@ void TEditFAK::ToFields(const InvoiceHeaderRecord& h, InvoiceHeaderFields& f) {
     if (h.number < 0) DisableField(2);
     if (h.partner < 0) DisableField(3);
     if (GlobalSettings.invoicingClerkMode == 0 && h.paidDate != 0 && h.total.ToDouble() != 0) {
-        LabelFakturant->setText(ScreenToQString(
-            "Uhrazeno na "_win.str() + RealToStr(h.paidAmount.ToDouble() / h.total.ToDouble() * 100, 6, 2) +
-            " %       dne "_win.str() + DateNumToText(h.paidDate, 3)));
+        LabelFakturant->setText(
+            ScreenToQString("Uhrazeno na "_win.str() +
+                            RealToStr(h.paidAmount.ToDouble() / h.total.ToDouble() * 100, 6, 2) +
+                            " %       dne "_win.str() + DateNumToText(h.paidDate, 3)));
         LabelFakturant->resize(300, 16);
     }
     field18Form_ = h.paymentForm;
@@ -233,21 +243,26 @@ void TEditFAK::ToFields(const InvoiceHeaderRecord& h, InvoiceHeaderFields& f) {
     UpdateCustomerNotes();
     UpdateDealerNote();
     std::string status;
-    if (CashierModeOn()) status = InvoiceCashierText(h);
-    else if (LastCashEntryNumber > 0) status = "Pokladní doklad č. "_kam.str() + IntToStrPlain(LastCashEntryNumber);
+    if (CashierModeOn())
+        status = InvoiceCashierText(h);
+    else if (LastCashEntryNumber > 0)
+        status = "Pokladní doklad č. "_kam.str() + IntToStrPlain(LastCashEntryNumber);
     SetStatusInfo(status);
-    KursLabel->setText(ScreenToQString(ConvertCP(InvoiceExchangeRateText(h), FileCodePage, ScreenCodePage)));
+    KursLabel->setText(
+        ScreenToQString(ConvertCP(InvoiceExchangeRateText(h), FileCodePage, ScreenCodePage)));
     SetUpField18(false);
 }
 
 void TEditFAK::UpdateSupplier(DateNum vatDate) {
-    Dodavatel->setText(ScreenToQString(ConvertCP(SupplierLabelText(vatDate), FileCodePage, ScreenCodePage)));
+    Dodavatel->setText(
+        ScreenToQString(ConvertCP(SupplierLabelText(vatDate), FileCodePage, ScreenCodePage)));
 }
 
 void TEditFAK::UpdateCustomerNotes() {
     const DateNum supply = static_cast<DateNum>(IntField(10));
     const bool known = customer_.number > 0;
-    IcoDic->SetNote(known ? CustomerIdText(customer_, supply != 0 ? supply : header_.supplyDate) : std::string());
+    IcoDic->SetNote(known ? CustomerIdText(customer_, supply != 0 ? supply : header_.supplyDate)
+                          : std::string());
     AdresaODB->SetNote(known ? CustomerAddressText(customer_) : std::string());
 }
 
@@ -258,8 +273,9 @@ void TEditFAK::UpdateBankNotes() {
 }
 
 void TEditFAK::UpdateDealerNote() {
-    DealerNote->SetNote(dealer_.number > 0 && IntField(17) == dealer_.number ? std::string(dealer_.name.View())
-                                                                              : std::string());
+    DealerNote->SetNote(dealer_.number > 0 && IntField(17) == dealer_.number
+                            ? std::string(dealer_.name.View())
+                            : std::string());
 }
 
 void TEditFAK::UpdateRateLabel() {
@@ -269,10 +285,13 @@ void TEditFAK::UpdateRateLabel() {
     h.currencyOrDesk = static_cast<std::uint8_t>(IntField(18));
     h.flags = flagsRead_;
     if (ForeignCurrencyAllowedFor(h.paymentForm)) {
-        if (h.currencyOrDesk != 0) h.flags |= kInvForeignCurrency;
-        else h.flags &= static_cast<std::uint16_t>(~kInvForeignCurrency);
+        if (h.currencyOrDesk != 0)
+            h.flags |= kInvForeignCurrency;
+        else
+            h.flags &= static_cast<std::uint16_t>(~kInvForeignCurrency);
     }
-    KursLabel->setText(ScreenToQString(ConvertCP(InvoiceExchangeRateText(h), FileCodePage, ScreenCodePage)));
+    KursLabel->setText(
+        ScreenToQString(ConvertCP(InvoiceExchangeRateText(h), FileCodePage, ScreenCodePage)));
 }
 
 void TEditFAK::ApplyStates() {
@@ -308,10 +327,13 @@ void TEditFAK::SetUpField18(bool formChanged) {
     if (!ForeignCurrencyAllowedFor(form)) return;
     ShowField(18);
     EnableField(18);
-    LabelPokladna->setText(ScreenToQString(IsCashLikePayment(form) ? "Pokladna:"_win.str() : "Měna:"_win.str()));
+    LabelPokladna->setText(
+        ScreenToQString(IsCashLikePayment(form) ? "Pokladna:"_win.str() : "Měna:"_win.str()));
     std::unique_ptr<TLookupColl> list;
-    if (IsCashLikePayment(form)) list = std::make_unique<TLookupPokladna>(40, 4);
-    else list = std::make_unique<TLookupMena>();
+    if (IsCashLikePayment(form))
+        list = std::make_unique<TLookupPokladna>(40, 4);
+    else
+        list = std::make_unique<TLookupMena>();
     list->MustExist = false;  // 0: no cash desk, the home currency
     SetFieldLookup(18, std::move(list));
     if (InvoiceConfig.defaultCashDesk >= 0) DisableField(18);
@@ -348,7 +370,8 @@ void TEditFAK::FromFields(const InvoiceHeaderFields& f, InvoiceHeaderRecord& h) 
     auto* customerField = dynamic_cast<QWidget*>(GetField(3));
     const bool customerEditable = customerField && customerField->isEnabled();
     if (customerEditable && h.partner > 0) {
-        std::string name = customer_.name.View().empty() ? std::string() : std::string(customer_.name.View());
+        std::string name =
+            customer_.name.View().empty() ? std::string() : std::string(customer_.name.View());
         name.resize(20, ' ');
         h.customerName.Assign(name);
     }
@@ -357,14 +380,16 @@ void TEditFAK::FromFields(const InvoiceHeaderFields& f, InvoiceHeaderRecord& h) 
             h.discount1 = PercentToHundredths(customer_.discount.ToDouble());
         if (MonthStartOfPeriod(h.vatPeriod) >= BusinessConfig.vatIdCutOver)
             h.vatKindOverride = VatCodeForVatId(
-                PartnerVatIdText(customer_.country.View(), customer_.vatNumber.View(), customer_.taxOffice,
-                                 h.supplyDate),
+                PartnerVatIdText(customer_.country.View(), customer_.vatNumber.View(),
+                                 customer_.taxOffice, h.supplyDate),
                 h.vatKindOverride);
     }
     if (h.type == 3) h.receivablesAccount = 0;
     if (ForeignCurrencyAllowedFor(h.paymentForm)) {
-        if (h.currencyOrDesk != 0) h.flags |= kInvForeignCurrency;
-        else h.flags &= static_cast<std::uint16_t>(~kInvForeignCurrency);
+        if (h.currencyOrDesk != 0)
+            h.flags |= kInvForeignCurrency;
+        else
+            h.flags &= static_cast<std::uint16_t>(~kInvForeignCurrency);
         SetInvoiceRoundingFlags(h, h.issueDate);
     }
 }
@@ -378,131 +403,135 @@ bool TEditFAK::ValidEdit(int fieldNumber) {
 bool TEditFAK::ValidCheck(int n) {
     if (n > kFieldCount) return TEditDialog::ValidCheck(n);
     switch (n) {
-    case 1:
-        if (IntField(1) == 1) EnableField(11);
-        else ShowFieldAsText(11);
-        break;
-    case 2: {
-        const std::int32_t number = IntField(2);
-        if (number == 0) {
-            ShowErrorBox("Číslo faktury nutno vyplnit!"_kam);
-            return false;
-        }
-        if (new_ && list_ && list_->NumberUsedInYear(number)) {
-            ShowErrorBox("Faktura s tímto číslem již existuje!"_kam);
-            return false;
-        }
-        if (new_ && InvoiceInKof && InvoiceInKof(number)) ShowError("Tato faktura již existuje v KOF!"_kam);
-        break;
-    }
-    case 3: {
-        std::int16_t number = static_cast<std::int16_t>(IntField(3));
-        if (number <= 0) return false;
-        if (!new_ && number == header_.partner) break;  // the stored customer stands
-        if (PartnerExists(number)) {
-            ReadPartner(number, customer_);
-            if (new_ && IsPartnerBlocked(customer_)) {
-                ShowErrorBox("Blokováno!\rTento odběratel nelze použít!"_kam);
+        case 1:
+            if (IntField(1) == 1)
+                EnableField(11);
+            else
+                ShowFieldAsText(11);
+            break;
+        case 2: {
+            const std::int32_t number = IntField(2);
+            if (number == 0) {
+                ShowErrorBox("Číslo faktury nutno vyplnit!"_kam);
                 return false;
             }
-        } else {
-            if (!NewPartnerDialog(number)) {
-                // No partner made: the notes must not go on showing the
-                // previous customer's IČO, DIČ and address beside this number.
-                customer_ = PartnerRecord{};
-                UpdateCustomerNotes();
-                ShowErrorBox("Odběratel neexistuje"_kam);
+            if (new_ && list_ && list_->NumberUsedInYear(number)) {
+                ShowErrorBox("Faktura s tímto číslem již existuje!"_kam);
                 return false;
             }
-            ReadPartner(number, customer_);
-            SetIntField(3, number);
+            if (new_ && InvoiceInKof && InvoiceInKof(number))
+                ShowError("Tato faktura již existuje v KOF!"_kam);
+            break;
         }
-        DueDays = customer_.dueDays == 0 ? 14 : customer_.dueDays;
-        UpdateCustomerNotes();
-        if (new_) {
-            SetIntField(9, customer_.paymentForm);
-            SetIntField(17, customer_.dealer);
-            SetUpField18(true);
+        case 3: {
+            std::int16_t number = static_cast<std::int16_t>(IntField(3));
+            if (number <= 0) return false;
+            if (!new_ && number == header_.partner) break;  // the stored customer stands
+            if (PartnerExists(number)) {
+                ReadPartner(number, customer_);
+                if (new_ && IsPartnerBlocked(customer_)) {
+                    ShowErrorBox("Blokováno!\rTento odběratel nelze použít!"_kam);
+                    return false;
+                }
+            } else {
+                if (!NewPartnerDialog(number)) {
+                    // No partner made: the notes must not go on showing the
+                    // previous customer's IČO, DIČ and address beside this number.
+                    customer_ = PartnerRecord{};
+                    UpdateCustomerNotes();
+                    ShowErrorBox("Odběratel neexistuje"_kam);
+                    return false;
+                }
+                ReadPartner(number, customer_);
+                SetIntField(3, number);
+            }
+            DueDays = customer_.dueDays == 0 ? 14 : customer_.dueDays;
+            UpdateCustomerNotes();
+            if (new_) {
+                SetIntField(9, customer_.paymentForm);
+                SetIntField(17, customer_.dealer);
+                SetUpField18(true);
+            }
+            break;
         }
-        break;
-    }
-    case 4: {
-        const std::int32_t account = IntField(4);
-        if (!ParamValues.accountingTreeMode) {
-            if (account == 0) {
-                if (!AskYesNo("Faktura nebude převedena do účetnictví"_kam)) {
+        case 4: {
+            const std::int32_t account = IntField(4);
+            if (!ParamValues.accountingTreeMode) {
+                if (account == 0) {
+                    if (!AskYesNo("Faktura nebude převedena do účetnictví"_kam)) {
+                        ShowErrorBox("Účet musí být v účetní osnově (NAZVY13)"_kam);
+                        return false;
+                    }
+                } else if (ChartOfAccounts && !ChartOfAccounts->AccountExists(account)) {
                     ShowErrorBox("Účet musí být v účetní osnově (NAZVY13)"_kam);
                     return false;
                 }
-            } else if (ChartOfAccounts && !ChartOfAccounts->AccountExists(account)) {
-                ShowErrorBox("Účet musí být v účetní osnově (NAZVY13)"_kam);
+            }
+            break;
+        }
+        case 9:
+            if (IntField(9) != field18Form_) {
+                SetUpField18(true);
+                field18Form_ = IntField(9);
+            }
+            break;
+        case 10: {
+            const DateNum supply = static_cast<DateNum>(IntField(10));
+            if (new_) SetIntField(12, supply);
+            if (ProgramOptionOn(kOptCheckInvoiceIssueDate)) {
+                const DateParts d = DecodeDateNum(supply);
+                if (d.month != WorkingPeriod.Month || d.year % 100 != WorkingPeriod.Year2) {
+                    ShowErrorBox("Faktura musí být vystavena ve zpracovávaném měsíci."_kam);
+                    return false;
+                }
+            }
+            if (IntField(1) != 1) SetIntField(11, MonthStartOfPeriod(PeriodCodeOf(supply)));
+            break;
+        }
+        case 12: {
+            const DateNum issue = static_cast<DateNum>(IntField(12));
+            if (ProgramOptionOn(kOptNoBackdatedInvoice) && issue < TodayNum()) {
+                ShowErrorBox("Faktura musí být vystavena dnes."_kam);
                 return false;
             }
+            SetIntField(16, DueDateFor(issue, IntField(9), DueDays));
+            UpdateRateLabel();
+            break;
         }
-        break;
-    }
-    case 9:
-        if (IntField(9) != field18Form_) {
-            SetUpField18(true);
-            field18Form_ = IntField(9);
-        }
-        break;
-    case 10: {
-        const DateNum supply = static_cast<DateNum>(IntField(10));
-        if (new_) SetIntField(12, supply);
-        if (ProgramOptionOn(kOptCheckInvoiceIssueDate)) {
-            const DateParts d = DecodeDateNum(supply);
-            if (d.month != WorkingPeriod.Month || d.year % 100 != WorkingPeriod.Year2) {
-                ShowErrorBox("Faktura musí být vystavena ve zpracovávaném měsíci."_kam);
+        case 14:
+            if (BankAccountExists(IntField(14)) && BankAccounts->IsBlocked()) {
+                ShowErrorBox("Tento účet je blokován!!!"_kam);
                 return false;
             }
-        }
-        if (IntField(1) != 1) SetIntField(11, MonthStartOfPeriod(PeriodCodeOf(supply)));
-        break;
-    }
-    case 12: {
-        const DateNum issue = static_cast<DateNum>(IntField(12));
-        if (ProgramOptionOn(kOptNoBackdatedInvoice) && issue < TodayNum()) {
-            ShowErrorBox("Faktura musí být vystavena dnes."_kam);
-            return false;
-        }
-        SetIntField(16, DueDateFor(issue, IntField(9), DueDays));
-        UpdateRateLabel();
-        break;
-    }
-    case 14:
-        if (BankAccountExists(IntField(14)) && BankAccounts->IsBlocked()) {
-            ShowErrorBox("Tento účet je blokován!!!"_kam);
-            return false;
-        }
-        UpdateBankNotes();
-        break;
-    case 16:
-        if (DueDateWarns(static_cast<DateNum>(IntField(16)), static_cast<DateNum>(IntField(10))))
-            ShowError("Je to sobota, neděle nebo svátek!"_kam);
-        break;
-    case 17: {
-        std::int16_t number = static_cast<std::int16_t>(IntField(17));
-        if (number > 0) {
-            if (PartnerExists(number)) {
-                ReadPartner(number, dealer_);
-            } else if (!NewPartnerDialog(number)) {
-                return false;
-            } else {
-                ReadPartner(number, dealer_);
+            UpdateBankNotes();
+            break;
+        case 16:
+            if (DueDateWarns(static_cast<DateNum>(IntField(16)),
+                             static_cast<DateNum>(IntField(10))))
+                ShowError("Je to sobota, neděle nebo svátek!"_kam);
+            break;
+        case 17: {
+            std::int16_t number = static_cast<std::int16_t>(IntField(17));
+            if (number > 0) {
+                if (PartnerExists(number)) {
+                    ReadPartner(number, dealer_);
+                } else if (!NewPartnerDialog(number)) {
+                    return false;
+                } else {
+                    ReadPartner(number, dealer_);
+                }
             }
+            UpdateDealerNote();
+            break;
         }
-        UpdateDealerNote();
-        break;
-    }
-    case 18:
-        if (ParamRecord().currentMonth != WorkingPeriod.Month &&
-            !AskYesNo("Oprava ve starém měsíci!\rJe to v pořádku?"_kam))
-            return false;
-        UpdateRateLabel();
-        break;
-    default:
-        break;
+        case 18:
+            if (ParamRecord().currentMonth != WorkingPeriod.Month &&
+                !AskYesNo("Oprava ve starém měsíci!\rJe to v pořádku?"_kam))
+                return false;
+            UpdateRateLabel();
+            break;
+        default:
+            break;
     }
     return TEditDialog::ValidCheck(n);
 }
@@ -510,7 +539,8 @@ bool TEditFAK::ValidCheck(int n) {
 bool TEditFAK::ReserveInvoiceNumber() {
     if (!list_) return true;
     const std::int32_t number = IntField(2);
-    if (list_->ReserveNumber(number, static_cast<std::int16_t>(IntField(3)), list_->Month)) return true;
+    if (list_->ReserveNumber(number, static_cast<std::int16_t>(IntField(3)), list_->Month))
+        return true;
     ShowErrorBox("Faktura s tímto číslem již existuje!"_kam);
     EnableField(2);
     FocusField(2);

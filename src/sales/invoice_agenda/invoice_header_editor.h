@@ -12,10 +12,10 @@
 
 #include <cstdint>
 
-#include "core/program/invoice_header_record.h"
-#include "base/numbers/date_num.h"
 #include "base/lookup_collection.h"
+#include "base/numbers/date_num.h"
 #include "base/text/short_string.h"
+#include "core/program/invoice_header_record.h"
 #include "partners/partner_record.h"
 #include "ui/dialogs/edit_dialog.h"
 
@@ -36,24 +36,24 @@ public:
 #pragma pack(push, 1)
 // The fields of the dialog in tab order.
 struct InvoiceHeaderFields {
-    std::uint16_t kind;           // 1 combo: index = kind
-    std::int32_t number;          // 2
-    std::uint16_t customer;       // 3
-    std::int32_t account;         // 4 "Účet MD"
-    ShortString<30> recipient;    // 5
-    ShortString<15> transport;    // 6
-    ShortString<10> deliveryNote; // 7
-    ShortString<20> contract;     // 8
-    std::uint16_t paymentForm;    // 9 combo
-    std::uint16_t supplyDate;     // 10
-    std::uint16_t vatPeriod;      // 11 first day of the month
-    std::uint16_t issueDate;      // 12
-    std::uint8_t clerk;           // 13
-    std::uint8_t bankAccount;     // 14
-    std::int16_t constantSymbol;  // 15
-    std::uint16_t dueDate;        // 16
-    std::int16_t dealer;          // 17
-    std::uint8_t deskOrCurrency;  // 18
+    std::uint16_t kind;            // 1 combo: index = kind
+    std::int32_t number;           // 2
+    std::uint16_t customer;        // 3
+    std::int32_t account;          // 4 "Účet MD"
+    ShortString<30> recipient;     // 5
+    ShortString<15> transport;     // 6
+    ShortString<10> deliveryNote;  // 7
+    ShortString<20> contract;      // 8
+    std::uint16_t paymentForm;     // 9 combo
+    std::uint16_t supplyDate;      // 10
+    std::uint16_t vatPeriod;       // 11 first day of the month
+    std::uint16_t issueDate;       // 12
+    std::uint8_t clerk;            // 13
+    std::uint8_t bankAccount;      // 14
+    std::int16_t constantSymbol;   // 15
+    std::uint16_t dueDate;         // 16
+    std::int16_t dealer;           // 17
+    std::uint8_t deskOrCurrency;   // 18
 };
 #pragma pack(pop)
 

@@ -13,36 +13,36 @@
 #include <cstring>
 #include <memory>
 
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/line_accounts.h"
+#include "codelists/accounting/pick_lists.h"
+#include "codelists/accounting/revenue_accounts.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/invoice_settings.h"
-#include "core/period_state.h"
 #include "core/program/item_keys.h"
-#include "core/param_files.h"
 #include "core/program/param_record.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/dialog_fields.h"
-#include "codelists/accounting/line_accounts.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/accounting/pick_lists.h"
-#include "codelists/accounting/revenue_accounts.h"
-#include "codelists/own_lists/warehouses.h"
+#include "core/program_ini.h"
 #include "platform/system/regional_settings.h"
-#include "stock/cards/card_lookups.h"
-#include "stock/documents/movement_type_link.h"
-#include "stock/posting/stock_card_file.h"
-#include "stock/cards/stock_item_lookup.h"
 #include "sales/invoices/cashier_ownership.h"
 #include "sales/invoices/invoice_items.h"
+#include "stock/cards/card_lookups.h"
+#include "stock/cards/stock_item_lookup.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/movement_type_link.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
@@ -58,14 +58,16 @@ std::vector<std::string> ReadInvoiceMessage(std::int32_t head, std::vector<std::
     if (!DocumentFile) return lines;
     std::int32_t n = head;
     if (n >= DocumentFile->RecordCount()) n = -1;
-    while (n >= 0 && n < DocumentFile->RecordCount() && static_cast<int>(lines.size()) < kMessageLines) {
+    while (n >= 0 && n < DocumentFile->RecordCount() &&
+           static_cast<int>(lines.size()) < kMessageLines) {
         records.push_back(n);
         lines.push_back(DocumentFile->ReadTextLine(n));
     }
     return lines;
 }
 
-std::int32_t WriteInvoiceMessage(const std::vector<std::string>& input, const std::vector<std::int32_t>& records) {
+std::int32_t WriteInvoiceMessage(const std::vector<std::string>& input,
+                                 const std::vector<std::int32_t>& records) {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < input.size() && i < kMessageLines; ++i) {
         std::string text = input[i];
@@ -78,16 +80,19 @@ std::int32_t WriteInvoiceMessage(const std::vector<std::string>& input, const st
     DocumentFile->BeginUpdate();
     std::vector<std::int32_t> numbers;
     std::int32_t end = DocumentFile->RecordCount();
-    for (std::size_t i = 0; i < lines.size(); ++i) numbers.push_back(i < records.size() ? records[i] : end++);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        numbers.push_back(i < records.size() ? records[i] : end++);
     // New records first, from the last, so that a link never points at a
     // record not yet written; then the reused ones.
     for (std::size_t i = lines.size(); i-- > 0;) {
         if (i < records.size()) continue;
-        DocumentFile->WriteTextLine(numbers[i], lines[i], i + 1 < lines.size() ? numbers[i + 1] : -1);
+        DocumentFile->WriteTextLine(numbers[i], lines[i],
+                                    i + 1 < lines.size() ? numbers[i + 1] : -1);
     }
     for (std::size_t i = lines.size(); i-- > 0;) {
         if (i >= records.size()) continue;
-        DocumentFile->WriteTextLine(numbers[i], lines[i], i + 1 < lines.size() ? numbers[i + 1] : -1);
+        DocumentFile->WriteTextLine(numbers[i], lines[i],
+                                    i + 1 < lines.size() ? numbers[i + 1] : -1);
     }
     DocumentFile->EndUpdate();
     return numbers.front();
@@ -113,7 +118,8 @@ bool EditInvoiceMessage(std::int32_t& head) {
     std::vector<std::string> edited;
     QObject::connect(dialog, &QDialog::finished, [&edited, memo](int result) {
         if (result != kModalOk) return;
-        for (const std::string& line : memo->Lines()) edited.push_back(ConvertCP(line, ScreenCodePage, FileCodePage));
+        for (const std::string& line : memo->Lines())
+            edited.push_back(ConvertCP(line, ScreenCodePage, FileCodePage));
     });
     if (ExecuteDialog(dialog) != kModalOk) return false;
     const std::int32_t newHead = WriteInvoiceMessage(edited, records);
@@ -129,7 +135,8 @@ double ItemCoefficient(const DocumentRecord& line) {
     return (line.plotOrCategory % 1000000) / 100.0;
 }
 
-double ItemNoteValue(double price, double discountPercent, double quantity, double coefficient, bool recomputePrice) {
+double ItemNoteValue(double price, double discountPercent, double quantity, double coefficient,
+                     bool recomputePrice) {
     const double q = RoundMoney(quantity * coefficient);
     if (recomputePrice) {
         const double after = std::round(price * (1 - discountPercent / 100) * 1000) / 1000;
@@ -145,7 +152,8 @@ TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
     : TEditDialog(owner, kDialogBufferSize), list_(list) {
     using namespace codelist_dialog;
     std::string caption = salesSlip ? "Položka prodejky"_kam.str() : "Položka faktury"_kam.str();
-    if (!IsCzechUI()) caption = ScreenToFile(GetProgText(18, salesSlip ? 2 : 1, FileToScreen(caption)));
+    if (!IsCzechUI())
+        caption = ScreenToFile(GetProgText(18, salesSlip ? 2 : 1, FileToScreen(caption)));
     SetCaption(caption);
     resize(520, 520);
     struct Spec {
@@ -155,21 +163,30 @@ TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
         int decimals;
     };
     const int qd = ProgramOptionOn(kOptQuantity3Decimals) ? 3 : 2;
-    const Spec inputs[] = {{"Doklad číslo", ioLongint, 6, 0},   {"Sklad", ioLongint, 6, 0},
-                          {"Položka", ioString, 13, 0},        {"Název položky", ioString, 30, 0},
-                          {"Měrná jednotka", ioByte, 2, 0},    {"Sazba DPH", ioByte, 2, 0},
-                          {"Cena/jednotku", ioReal, 11, 2},    {"Sleva", ioReal, 6, 2},
-                          {"Množství", ioReal, 13, qd},        {"MD/DAL", ioLongint, 6, 0},
-                          {"", ioLongint, 6, 0},               {"Závod, střed.", ioInteger, 2, 0},
-                          {"", ioInteger, 3, 0},               {"Výkon", ioInteger, 3, 0},
-                          {"Stroj", ioInteger, 4, 0},          {"Zakázka", ioInteger, 4, 0},
-                          {"Var. symbol", ioString, 10, 0}};
+    const Spec inputs[] = {{"Doklad číslo", ioLongint, 6, 0},
+                           {"Sklad", ioLongint, 6, 0},
+                           {"Položka", ioString, 13, 0},
+                           {"Název položky", ioString, 30, 0},
+                           {"Měrná jednotka", ioByte, 2, 0},
+                           {"Sazba DPH", ioByte, 2, 0},
+                           {"Cena/jednotku", ioReal, 11, 2},
+                           {"Sleva", ioReal, 6, 2},
+                           {"Množství", ioReal, 13, qd},
+                           {"MD/DAL", ioLongint, 6, 0},
+                           {"", ioLongint, 6, 0},
+                           {"Závod, střed.", ioInteger, 2, 0},
+                           {"", ioInteger, 3, 0},
+                           {"Výkon", ioInteger, 3, 0},
+                           {"Stroj", ioInteger, 4, 0},
+                           {"Zakázka", ioInteger, 4, 0},
+                           {"Var. symbol", ioString, 10, 0}};
     int top = 10;
     // English interface: the labels from the program's string library, group
     // 25 numbered in field order, the caption from group 18.
     int labelNumber = 0;
     for (const Spec& s : inputs) {
-        QLabel* label = *s.label ? Label(this, ConvertCP(s.label, 2, ScreenCodePage), top) : nullptr;
+        QLabel* label =
+            *s.label ? Label(this, ConvertCP(s.label, 2, ScreenCodePage), top) : nullptr;
         if (label != nullptr) TranslateLabel(25, ++labelNumber, label);
         TInpStr* field = Field(this, s.type, s.chars, 150, top, label);
         if (s.decimals) field->SetRealDP(s.decimals);
@@ -181,18 +198,22 @@ TEditPOL::TEditPOL(QWidget* owner, const TSeznamPOL& list, bool salesSlip)
     // F4 on the item code lists the cards of the current warehouse, made
     // anew on entry since field 2 may have opened another warehouse's cards.
     SetFieldLookupProc(3, [](TInpStr& field, int mode) {
-        if (mode == 0 && !field.LookupColl() && CardFile) field.SetLookupColl(std::make_unique<TLookupSklPol>(0, 0));
+        if (mode == 0 && !field.LookupColl() && CardFile)
+            field.SetLookupColl(std::make_unique<TLookupSklPol>(0, 0));
     });
     ValueNote = Label(this, "K o r u n y"_win, top);
     ValueNote->resize(300, 16);
     for (int n : {7, 8, 9})
-        connect(Fields[static_cast<std::size_t>(n - 1)], &QLineEdit::textChanged, this, [this] { UpdateValue(); });
+        connect(Fields[static_cast<std::size_t>(n - 1)], &QLineEdit::textChanged, this,
+                [this] { UpdateValue(); });
     EnsureBuilt();
     Conversion = [this](int direction, void* record, std::uint8_t* buffer, TEditDialog&) {
         auto* line = static_cast<DocumentRecord*>(record);
         auto* fields = reinterpret_cast<InvoiceItemFields*>(buffer);
-        if (direction == 1) ToFields(*line, *fields);
-        else FromFields(*fields, *line);
+        if (direction == 1)
+            ToFields(*line, *fields);
+        else
+            FromFields(*fields, *line);
     };
 }
 
@@ -209,15 +230,18 @@ void TEditPOL::ToFields(const DocumentRecord& r, InvoiceItemFields& f) {
     f.discount = r.discount / 100.0;
     f.quantity = r.quantity;
     f.receivables = list_.ReceivablesAccount;
-    f.revenue = SalesRevenueAccount(IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType, r.performance,
-                                    r.item.View(), list_.RevenueAccount, r.accountDal1, r.warehouse, list_.PartnerCode);
+    f.revenue = SalesRevenueAccount(IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType,
+                                    r.performance, r.item.View(), list_.RevenueAccount,
+                                    r.accountDal1, r.warehouse, list_.PartnerCode);
     f.plant = r.costPlant;
     f.centre = r.costCentre;
     f.performance = r.performance;
     f.machine = r.machine;
     f.job = r.job;
-    f.variableSymbol.Assign(IsOwnInvoiceItemRecord(r) ? IntToStrZero(r.kindWord130, 4) + IntToStrZero(r.plotOrCategory % 1000000, 6)
-                                                      : std::string("0000000000"));
+    f.variableSymbol.Assign(IsOwnInvoiceItemRecord(r)
+                                ? IntToStrZero(r.kindWord130, 4) +
+                                      IntToStrZero(r.plotOrCategory % 1000000, 6)
+                                : std::string("0000000000"));
     Coefficient = ItemCoefficient(r);
     DisableField(1);
     DisableField(10);
@@ -231,7 +255,8 @@ void TEditPOL::ToFields(const DocumentRecord& r, InvoiceItemFields& f) {
         for (int n : {2, 3, 9, 11}) DisableField(n);
     if (LineInSecondUnit(r)) DisableField(5);
     const bool accountingLink = !NoAccountingTransfer();
-    if (accountingLink && ChartOfAccounts && (IsOwnInvoiceItemRecord(r) || (r.flags & kDocWrittenOnly) != 0))
+    if (accountingLink && ChartOfAccounts &&
+        (IsOwnInvoiceItemRecord(r) || (r.flags & kDocWrittenOnly) != 0))
         SetFieldLookup(11, std::make_unique<TLookupUcty>(true));
     if (!accountingLink) {
         HideField(10);
@@ -254,8 +279,8 @@ void TEditPOL::ToFields(const DocumentRecord& r, InvoiceItemFields& f) {
             for (int n = 2; n <= 17; ++n) DisableField(n);
         }
     }
-    if ((r.flags & (kDocDependentLine | kDocPromotionPrice)) != 0 || (ReadOnlyMode != 0 && !NewRecord) ||
-        SecurityRestricts(1) || PeriodIsLocked())
+    if ((r.flags & (kDocDependentLine | kDocPromotionPrice)) != 0 ||
+        (ReadOnlyMode != 0 && !NewRecord) || SecurityRestricts(1) || PeriodIsLocked())
         for (int n = 2; n <= 17; ++n) DisableField(n);
     if (MovementCharacteristic(r.movementType) == 5 && (r.flags & kDocSlipPrinted) != 0)
         for (int n = 2; n <= 10; ++n) DisableField(n);
@@ -282,12 +307,17 @@ std::string ItemStatusText(const DocumentRecord& r) {
     if ((r.flags & (kDocTransferred | kDocInvoiceBlocked)) != 0) {
         const bool posted = (r.flags & kDocTransferred) != 0;
         text = std::string(1, posted ? InvoiceConfig.postedMark : InvoiceConfig.lockedMark);
-        if (NoAccountingTransfer()) text += " převedeno do KOF "_kam.str();
-        else if (posted) text += " zúčtováno do tržeb "_kam.str();
-        else if (GlobalSettings.lockInvoices) text += " blokováno "_kam.str();
-        else text += " převedeno modemem "_kam.str();
+        if (NoAccountingTransfer())
+            text += " převedeno do KOF "_kam.str();
+        else if (posted)
+            text += " zúčtováno do tržeb "_kam.str();
+        else if (GlobalSettings.lockInvoices)
+            text += " blokováno "_kam.str();
+        else
+            text += " převedeno modemem "_kam.str();
     }
-    if (Par52CashInvoices()) text += "  Pokladní doklad č. "_kam.str() + IntToStrPlain(r.accountMd2);
+    if (Par52CashInvoices())
+        text += "  Pokladní doklad č. "_kam.str() + IntToStrPlain(r.accountMd2);
     if (r.accountDal2 > 999999)
         text += " " + DateTimeStampText(r.accountDal2) + "*" + IntToStrPlain(r.machine);
     return text;
@@ -313,7 +343,8 @@ void TEditPOL::SetCostLookups() {
     if (!CostStructure || CostStructure->Combinations.empty()) return;
     // Fields 12..16: plant, centre, performance, machine, job order.
     constexpr int kLevels[] = {1, 2, 3, 5, 4};
-    for (int i = 0; i < 5; ++i) SetFieldLookup(12 + i, std::make_unique<TLookupPodStruk>(40, kLevels[i], 4));
+    for (int i = 0; i < 5; ++i)
+        SetFieldLookup(12 + i, std::make_unique<TLookupPodStruk>(40, kLevels[i], 4));
 }
 
 void TEditPOL::FromFields(const InvoiceItemFields& f, DocumentRecord& r) {
@@ -368,8 +399,8 @@ double TypedNumber(const TInpStr& field) {
 
 void TEditPOL::UpdateValue() {
     auto number = [this](int n) { return TypedNumber(*Fields[static_cast<std::size_t>(n - 1)]); };
-    const double value =
-        ItemNoteValue(number(7), number(8), number(9), Coefficient, ProgramOptionOn(kOptDiscountRecomputesPrice));
+    const double value = ItemNoteValue(number(7), number(8), number(9), Coefficient,
+                                       ProgramOptionOn(kOptDiscountRecomputesPrice));
     ValueNote->setText(ScreenToQString("K o r u n y    "_win.str() + RealToStr(value, 12, 2)));
 }
 
@@ -391,7 +422,8 @@ bool TEditPOL::ValidCheck(int n) {
         return false;
     }
     if (n >= 12 && n <= 14 && CostStructure) {
-        CostStructure->Select(static_cast<int>(number(12)), static_cast<int>(number(13)), static_cast<int>(number(14)));
+        CostStructure->Select(static_cast<int>(number(12)), static_cast<int>(number(13)),
+                              static_cast<int>(number(14)));
         SetCostLookups();
     }
     if (n == 11 && ChartOfAccounts && IsOwnInvoiceItemRecord(line_)) {
@@ -410,7 +442,8 @@ bool TEditPOL::ValidCheck(int n) {
 
 // --- the item window
 
-TInvoiceItemLines::TInvoiceItemLines(TSeznamPOL& items) : TAccessCollection(100, 100), items_(items) {
+TInvoiceItemLines::TInvoiceItemLines(TSeznamPOL& items)
+    : TAccessCollection(100, 100), items_(items) {
     Name = "Polozky faktury";
     CreateCache(30);
     Sync();
@@ -426,10 +459,12 @@ void TInvoiceItemLines::GetText(std::int32_t index, std::string& line) {
     line.clear();
     if (index < 0 || index >= items_.Count()) return;
     const DocumentRecord& r = items_.Items[static_cast<std::size_t>(index)].record;
-    const double value = ItemNoteValue(r.salePrice.ToDouble(), r.discount / 100.0, r.quantity.ToDouble(),
-                                          ItemCoefficient(r), ProgramOptionOn(kOptDiscountRecomputesPrice));
-    line = IntToStrWidth(r.number, DocumentNumberLength()) + "  " + PadRight(13, ItemKeyText(r.item.View())) + " " +
-           PadRight(30, r.name.View()) + RealToStr(r.salePrice.ToDouble(), 11, 2) +
+    const double value =
+        ItemNoteValue(r.salePrice.ToDouble(), r.discount / 100.0, r.quantity.ToDouble(),
+                      ItemCoefficient(r), ProgramOptionOn(kOptDiscountRecomputesPrice));
+    line = IntToStrWidth(r.number, DocumentNumberLength()) + "  " +
+           PadRight(13, ItemKeyText(r.item.View())) + " " + PadRight(30, r.name.View()) +
+           RealToStr(r.salePrice.ToDouble(), 11, 2) +
            RealToStr(r.quantity.ToDouble(), 13, ProgramOptionOn(kOptQuantity3Decimals) ? 3 : 2) +
            RealToStr(value, 12, 2);
 }
@@ -496,17 +531,21 @@ void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, 
     lines->OtherCashier = InvoiceOfOtherCashier(header);
     // A slip's items have their own heading (its lines show the sale price).
     const std::string heading =
-        salesSlip ? " doklad "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading()) +
-                        "  prodej. cena    množství   "_kam.str()
-                  : " doklad  položka       název                          obch. cena     množství        Kč "_kam.str();
+        salesSlip
+            ? " doklad "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " +
+                  ScreenToFile(ItemNameHeading()) + "  prodej. cena    množství   "_kam.str()
+            : " doklad  položka       název                          obch. cena     množství        Kč "_kam
+                  .str();
     const std::string caption =
-        (salesSlip ? "Prodejka číslo "_kam.str() : "Faktura číslo "_kam.str()) + IntToStrPlain(header.number);
-    TListBoxDialog* window = heading.size() > 61 ? CreateListBoxDialog2(nullptr, caption, lines, heading)
-                                                 : CreateListBoxDialog(nullptr, caption, lines, heading);
+        (salesSlip ? "Prodejka číslo "_kam.str() : "Faktura číslo "_kam.str()) +
+        IntToStrPlain(header.number);
+    TListBoxDialog* window = heading.size() > 61
+                                 ? CreateListBoxDialog2(nullptr, caption, lines, heading)
+                                 : CreateListBoxDialog(nullptr, caption, lines, heading);
     window->SetHelpContext(salesSlip ? 660 : 449);
     CommandSet disabled;
-    if ((GlobalSettings.blockPrintedInvoices && (header.flags & kInvPrinted) != 0) || ReadOnlyMode != 0 ||
-        PeriodIsLocked() || (header.flags & kInvLocked) != 0) {
+    if ((GlobalSettings.blockPrintedInvoices && (header.flags & kInvPrinted) != 0) ||
+        ReadOnlyMode != 0 || PeriodIsLocked() || (header.flags & kInvLocked) != 0) {
         disabled.Include(kCmNew);
         disabled.Include(kCmDelete);
     }

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "core/program/document_record.h"
-#include "core/program/invoice_header_record.h"
 #include "base/access_collection.h"
 #include "base/numbers/real48.h"
 #include "base/text/short_string.h"
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
 #include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
@@ -31,7 +31,8 @@ inline constexpr int kMessageWidth = 72;
 std::vector<std::string> ReadInvoiceMessage(std::int32_t head, std::vector<std::int32_t>& records);
 // Stores lines (file code page; trailing blanks dropped, cut to 72) reusing
 // records; the new head, -1 when every line is empty.
-std::int32_t WriteInvoiceMessage(const std::vector<std::string>& lines, const std::vector<std::int32_t>& records);
+std::int32_t WriteInvoiceMessage(const std::vector<std::string>& lines,
+                                 const std::vector<std::int32_t>& records);
 // TEdiZprava on the chain from head; true when OK changed it (head updated).
 bool EditInvoiceMessage(std::int32_t& head);
 
@@ -39,7 +40,8 @@ bool EditInvoiceMessage(std::int32_t& head);
 // The value note: quantity basis q = quantity × coefficient rounded; with
 // recomputePrice (program option 0x80000) the price after the discount to
 // 3 decimals × q, else price × q less the discount amount; 2 decimals.
-double ItemNoteValue(double price, double discountPercent, double quantity, double coefficient, bool recomputePrice);
+double ItemNoteValue(double price, double discountPercent, double quantity, double coefficient,
+                     bool recomputePrice);
 // The second-unit coefficient of a line (44 mod 1,000,000 / 100), 1 when
 // the line is kept in its own unit.
 double ItemCoefficient(const DocumentRecord& line);
@@ -47,22 +49,22 @@ double ItemCoefficient(const DocumentRecord& line);
 #pragma pack(push, 1)
 // The fields of TEditPOL in tab order.
 struct InvoiceItemFields {
-    std::int32_t document;      // 1
-    std::int32_t warehouse;     // 2
-    ShortString<13> code;       // 3
-    ShortString<30> name;       // 4
-    std::uint8_t unit;          // 5
-    std::uint8_t vatCode;       // 6
-    Real48 price;               // 7
-    Real48 discount;            // 8 percent
-    Real48 quantity;            // 9
-    std::int32_t receivables;   // 10
-    std::int32_t revenue;       // 11
-    std::int16_t plant;         // 12
-    std::int16_t centre;        // 13
-    std::int16_t performance;   // 14
-    std::int16_t machine;       // 15
-    std::int16_t job;           // 16
+    std::int32_t document;           // 1
+    std::int32_t warehouse;          // 2
+    ShortString<13> code;            // 3
+    ShortString<30> name;            // 4
+    std::uint8_t unit;               // 5
+    std::uint8_t vatCode;            // 6
+    Real48 price;                    // 7
+    Real48 discount;                 // 8 percent
+    Real48 quantity;                 // 9
+    std::int32_t receivables;        // 10
+    std::int32_t revenue;            // 11
+    std::int16_t plant;              // 12
+    std::int16_t centre;             // 13
+    std::int16_t performance;        // 14
+    std::int16_t machine;            // 15
+    std::int16_t job;                // 16
     ShortString<10> variableSymbol;  // 17
 };
 #pragma pack(pop)
@@ -120,6 +122,7 @@ private:
 // Runs the item window of the invoice modally over the list.
 // salesSlip: the items of a sales slip ("Prodejka číslo", "Položka prodejky";
 // Shift+F9 enables deletion in the reserved mode).
-void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, bool salesSlip = false);
+void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items,
+                          bool salesSlip = false);
 
 }  // namespace kavlen

@@ -6,11 +6,11 @@
 
 #include <QTest>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/invoice_settings.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "sales/invoice_agenda/invoice_agenda_test_support.h"
 #include "sales/invoices/invoice_items.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -38,14 +38,14 @@ TEST_F(InvoiceItemEditorTest, TheValueCountsTheSecondUnitAndTheDiscount) {
         bool recompute;
         double value;
     } cases[] = {
-        {12.0, 0, 4, 2.5, false, 120.0},
-        {10.0, 10, 3, 1, false, 27.0},
-        {9.99, 15, 3, 1, false, 25.47},   // 29.97 less 4.50
-        {9.99, 15, 3, 1, true, 25.48},    // 8.4915 -> 8.492 x 3 = 25.476
+        {12.0, 0, 4, 2.5, false, 120.0}, {10.0, 10, 3, 1, false, 27.0},
+        {9.99, 15, 3, 1, false, 25.47},  // 29.97 less 4.50
+        {9.99, 15, 3, 1, true, 25.48},   // 8.4915 -> 8.492 x 3 = 25.476
         {1.115, 0, 1, 1, false, 1.12},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(ItemNoteValue(c.price, c.discount, c.quantity, c.coefficient, c.recompute), c.value, 1e-6)
+        EXPECT_NEAR(ItemNoteValue(c.price, c.discount, c.quantity, c.coefficient, c.recompute),
+                    c.value, 1e-6)
             << c.price << " " << c.discount << " " << c.recompute;
 }
 
@@ -78,7 +78,8 @@ TEST_F(InvoiceItemEditorTest, EditingADocumentLineKeepsItsPackedUnitAndCashier) 
 TEST_F(InvoiceItemEditorTest, AShorterMessageKeepsItsFirstRecordAndUnchainsTheRest) {
     const std::int32_t head = WriteInvoiceMessage({"Dekujeme", "za nakup", "a tesime se"}, {});
     std::vector<std::int32_t> records;
-    EXPECT_EQ(ReadInvoiceMessage(head, records), (std::vector<std::string>{"Dekujeme", "za nakup", "a tesime se"}));
+    EXPECT_EQ(ReadInvoiceMessage(head, records),
+              (std::vector<std::string>{"Dekujeme", "za nakup", "a tesime se"}));
     ASSERT_EQ(records.size(), 3u);
 
     const std::int32_t shorter = WriteInvoiceMessage({"Dekujeme", "", "   "}, records);
@@ -91,9 +92,9 @@ TEST_F(InvoiceItemEditorTest, AShorterMessageKeepsItsFirstRecordAndUnchainsTheRe
     EXPECT_EQ(WriteInvoiceMessage({"", "  "}, now), -1) << "cleared";
 
     const std::int32_t longHead = WriteInvoiceMessage({std::string(80, 'x')}, {});
-    EXPECT_EQ(ReadInvoiceMessage(longHead, records), std::vector<std::string>{std::string(72, 'x')});
+    EXPECT_EQ(ReadInvoiceMessage(longHead, records),
+              std::vector<std::string>{std::string(72, 'x')});
 }
-
 
 TEST_F(InvoiceItemEditorTest, StateTextStampAndPerformanceCheck) {
     TSeznamPOL list(testing::Numbers({102}), -1, 311000, false, 326, 0);
@@ -101,7 +102,8 @@ TEST_F(InvoiceItemEditorTest, StateTextStampAndPerformanceCheck) {
     const InvoiceSettings saved = InvoiceConfig;
     InvoiceConfig.postedMark = '#';
     line.flags = static_cast<std::int16_t>(line.flags | kDocTransferred);
-    EXPECT_EQ(ItemStatusText(line).rfind("# zúčtováno do tržeb"_kam.str(), 0), 0u) << ItemStatusText(line);
+    EXPECT_EQ(ItemStatusText(line).rfind("# zúčtováno do tržeb"_kam.str(), 0), 0u)
+        << ItemStatusText(line);
     InvoiceConfig = saved;
 
     TEditPOL dialog(nullptr, list, false);
@@ -128,7 +130,8 @@ TEST_F(InvoiceItemEditorTest, StateTextStampAndPerformanceCheck) {
 // card's name, unit and VAT code fill fields 4 to 6.
 TEST_F(InvoiceItemEditorTest, ThePickedCardFillsNameUnitAndVat) {
     testing::UseWarehouses({{testing::CardWarehouseCode(), 0}});
-    CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText,
+                        WorkingPeriod.YearText2);
     ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
     DocumentRecord receipt = testing::CardLine(900, 1, "777", 5, 50, "Sroubek M6");
     receipt.unit = 3;
@@ -178,7 +181,8 @@ TEST_F(InvoiceItemEditorTest, TheEnglishInterfaceTakesTheLabelsOfGroup25) {
     for (const QLabel* label : dialog.findChildren<QLabel*>()) captions << label->text();
     for (int number = 1; number <= 15; ++number)
         EXPECT_TRUE(captions.contains(QStringLiteral("StrLang 25/%1").arg(number))) << number;
-    for (const char* czech : {"Doklad číslo", "Název položky", "Cena/jednotku", "Množství", "Var. symbol"})
+    for (const char* czech :
+         {"Doklad číslo", "Název položky", "Cena/jednotku", "Množství", "Var. symbol"})
         EXPECT_FALSE(captions.contains(QString::fromUtf8(czech))) << czech;
     dialog.show();
     EXPECT_EQ(testing::EnglishLayoutFaults(&dialog), std::vector<std::string>{});

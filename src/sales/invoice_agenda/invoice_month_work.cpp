@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/semaphore_file.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/currencies.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "core/semaphore_file.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
@@ -29,7 +29,9 @@ std::function<std::int32_t(int)> CashBookNextNumber = [](int) { return 0; };
 std::function<bool()> CashDocumentsNumberedBySlip = [] { return false; };
 std::function<std::int32_t(const InvoiceHeaderRecord&, std::int32_t)> WriteInvoiceCashEntry;
 
-bool ClaimInvoiceQuietly(TSeznamFAK& list, int index) { return list.SetInUseAt(index, true); }
+bool ClaimInvoiceQuietly(TSeznamFAK& list, int index) {
+    return list.SetInUseAt(index, true);
+}
 
 void TransferCashInvoice(const InvoiceHeaderRecord& header) {
     const int desk = header.currencyOrDesk;
@@ -40,13 +42,16 @@ void TransferCashInvoice(const InvoiceHeaderRecord& header) {
     }
     const std::int32_t mark = CashBookMark(*CurrentItems);
     std::int32_t proposed = mark;
-    if (proposed <= 0) proposed = CashDocumentsNumberedBySlip() ? header.number : CashBookNextNumber(desk);
+    if (proposed <= 0)
+        proposed = CashDocumentsNumberedBySlip() ? header.number : CashBookNextNumber(desk);
     if (mark == 0 || !CashBookHasEntry(desk, mark)) {
-        const std::string question = "Mám vytvořit pokladní doklad č. "_kam.str() + std::to_string(proposed) +
-                                     " z faktury č. "_kam.str() + std::to_string(header.number) + " za " +
-                                     RealToStrDec(static_cast<double>(header.total), 2) + " " + HomeCurrencyLabel;
+        const std::string question =
+            "Mám vytvořit pokladní doklad č. "_kam.str() + std::to_string(proposed) +
+            " z faktury č. "_kam.str() + std::to_string(header.number) + " za " +
+            RealToStrDec(static_cast<double>(header.total), 2) + " " + HomeCurrencyLabel;
         if (AskYesNo(question)) {
-            if (const std::int32_t created = WriteInvoiceCashEntry ? WriteInvoiceCashEntry(header, proposed) : 0;
+            if (const std::int32_t created =
+                    WriteInvoiceCashEntry ? WriteInvoiceCashEntry(header, proposed) : 0;
                 created > 0)
                 SetCashBookMark(*CurrentItems, created);
         }
@@ -60,7 +65,8 @@ std::vector<std::int32_t> TransferCashInvoices() {
     if (!InvoiceList) return skipped;
     if (!WriteInvoiceCashEntry) {
         // Nothing to ask: no entry could be written.
-        ShowErrorBox("Pokladna účetního systému není k dispozici, do Pokladny nebylo nic zapsáno."_kam);
+        ShowErrorBox(
+            "Pokladna účetního systému není k dispozici, do Pokladny nebylo nic zapsáno."_kam);
         return skipped;
     }
     TSeznamFAK& list = *InvoiceList;
@@ -115,7 +121,8 @@ std::vector<std::int32_t> RecalculateInvoices() {
 void ReportSkippedInvoices(const std::vector<std::int32_t>& numbers) {
     if (numbers.empty()) return;
     std::string text = "Faktury zabrané jinou stanicí nebyly zpracovány:"_kam.str();
-    for (std::size_t i = 0; i < numbers.size(); ++i) text += (i == 0 ? " " : ", ") + std::to_string(numbers[i]);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0 ? " " : ", ") + std::to_string(numbers[i]);
     ShowErrorBox(text);
 }
 
@@ -127,7 +134,8 @@ bool ReduceInvoiceMonth() {
     }
     TSeznamFAK& list = *InvoiceList;
     list.BackupInvoiceFile();
-    if (!FileOrFolderExists(WorkingPeriod.YearDataDir + "Old\\KVF01" + UserLetter + ".M" + list.Month)) {
+    if (!FileOrFolderExists(WorkingPeriod.YearDataDir + "Old\\KVF01" + UserLetter + ".M" +
+                            list.Month)) {
         FreeCurrentInvoiceList();
         ShowErrorBox("Redukce dat neproběhla, soubor faktur zůstal beze změny."_kam);
         return false;  // no copy to fall back on

@@ -41,7 +41,8 @@ extern std::function<bool()> CashDocumentsNumberedBySlip;
 // Writes the cash-book entry "úhrada faktury " for the invoice as document
 // `number` of its cash desk; the created number, or 0 when none was written.
 // Empty until the cash book is installed.
-extern std::function<std::int32_t(const InvoiceHeaderRecord& header, std::int32_t number)> WriteInvoiceCashEntry;
+extern std::function<std::int32_t(const InvoiceHeaderRecord& header, std::int32_t number)>
+    WriteInvoiceCashEntry;
 
 // Takes the invoice's in-use mark without a message; false when another
 // station has it in use or the invoice is gone.

@@ -8,9 +8,9 @@
 #include <csignal>
 #include <filesystem>
 
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
@@ -71,10 +71,11 @@ protected:
         std::filesystem::remove(testing::IndexFileHost());
         std::filesystem::remove(testing::MonthFileHost());
         const DateNum d = EncodeDateNum(5, 3, 2026);
-        testing::WriteInvoices("A", "03",
-                               {{.number = 1, .issue = d, .form = form, .items = {{1001, 100, cashMark}}},
-                                {.number = 2, .issue = d, .form = form, .items = {{1001, 200, cashMark}}},
-                                {.number = 3, .issue = d, .form = form, .items = {{1001, 300, cashMark}}}});
+        testing::WriteInvoices(
+            "A", "03",
+            {{.number = 1, .issue = d, .form = form, .items = {{1001, 100, cashMark}}},
+             {.number = 2, .issue = d, .form = form, .items = {{1001, 200, cashMark}}},
+             {.number = 3, .issue = d, .form = form, .items = {{1001, 300, cashMark}}}});
         OpenMonth();
     }
     // The month of WriteMonth(0) with invoice 2 deleted, the list open.
@@ -151,7 +152,8 @@ TEST_F(InvoiceMonthWorkTest, CashTransferAsksOnlyForInvoicesWithoutTheirCashDocu
         }
         ASSERT_EQ(script.Boxes().size(), 3u);
         const std::string second = CodePageToUtf8(kWin1250, script.Boxes()[1].text);
-        EXPECT_NE(second.find("pokladní doklad č. " + std::to_string(c.proposed) + " z faktury č. 2 za 242.00"),
+        EXPECT_NE(second.find("pokladní doklad č. " + std::to_string(c.proposed) +
+                              " z faktury č. 2 za 242.00"),
                   std::string::npos)
             << second;
         EXPECT_EQ(written, std::vector<std::int32_t>{c.proposed});
@@ -195,11 +197,13 @@ TEST_F(InvoiceMonthWorkTest, AnInvoiceAnotherStationHoldsIsSkippedAndNamed) {
     EXPECT_EQ(after.substr(277, 277), before.substr(277, 277)) << "the held invoice is untouched";
     EXPECT_NE(after.substr(0, 277), before.substr(0, 277));
     EXPECT_NE(after.substr(554), before.substr(554));
-    EXPECT_TRUE(InvoiceList->NotInUseElsewhere(1) && InvoiceList->NotInUseElsewhere(3)) << "marks given back";
+    EXPECT_TRUE(InvoiceList->NotInUseElsewhere(1) && InvoiceList->NotInUseElsewhere(3))
+        << "marks given back";
     MessageBoxScript script;
     ReportSkippedInvoices(skipped);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("nebyly zpracovány: 2"), std::string::npos);
+    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("nebyly zpracovány: 2"),
+              std::string::npos);
     other.WriteLine("end");
     EXPECT_EQ(other.Wait(), 0);
 }
@@ -251,15 +255,18 @@ TEST_F(InvoiceMonthWorkTest, TheReducedFileFailingToWriteIsReportedAndTheProgram
         MessageBoxScript script;
         SetWriteFault(n, WriteFault::kFail);
         bool reduced = false;
-        ASSERT_NO_THROW(reduced = InvoiceList->ReduceInvoiceFile()) << "a write error does not end the program";
+        ASSERT_NO_THROW(reduced = InvoiceList->ReduceInvoiceFile())
+            << "a write error does not end the program";
         SetWriteFault(0, WriteFault::kNone);
         if (reduced) break;
         ASSERT_EQ(script.Boxes().size(), 1u) << "the error is said";
-        EXPECT_NE(script.Boxes()[0].text.find("KVF010.$$$"), std::string::npos) << script.Boxes()[0].text;
+        EXPECT_NE(script.Boxes()[0].text.find("KVF010.$$$"), std::string::npos)
+            << script.Boxes()[0].text;
         EXPECT_FALSE(FileOrFolderExists(work));
         EXPECT_EQ(MonthBytes(), original);
     }
-    EXPECT_EQ(testing::ReadFileBytes(HostPath(work)), original) << "every live header, in list order";
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(work)), original)
+        << "every live header, in list order";
     DeleteFile(work);
 }
 
@@ -310,7 +317,8 @@ TEST_F(InvoiceMonthWorkTest, ReductionIsRefusedWhileAnotherStationWorks) {
     MessageBoxScript script;
     EXPECT_FALSE(ReduceInvoiceMonth());
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("nejsem v síti sám!"), std::string::npos);
+    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("nejsem v síti sám!"),
+              std::string::npos);
     EXPECT_EQ(MonthBytes(), original);
     other.WriteLine("end");
     EXPECT_EQ(other.Wait(), 0);

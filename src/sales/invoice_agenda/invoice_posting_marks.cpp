@@ -3,13 +3,13 @@
 #include <QLabel>
 #include <cmath>
 
-#include "core/program/business_predicates.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/dialog_fields.h"
+#include "core/program/business_predicates.h"
 #include "platform/system/regional_settings.h"
 #include "sales/invoices/invoice_doc.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -25,7 +25,8 @@ namespace {
 
 void ToggleBoth(TInvoiceDoc& invoice, std::uint16_t bits) {
     invoice.Header.flags = ToggleInvoiceFlags(invoice.Header.flags, bits);
-    if (InvoiceListEntry* entry = invoice.Entry()) entry->flags = ToggleInvoiceFlags(entry->flags, bits);
+    if (InvoiceListEntry* entry = invoice.Entry())
+        entry->flags = ToggleInvoiceFlags(entry->flags, bits);
 }
 
 }  // namespace
@@ -34,16 +35,19 @@ bool MarkInvoiceForReversal(TInvoiceDoc& invoice) {
     const std::string n = IntToStrWidth(invoice.Header.number, 6);
     const int state = invoice.Header.flags & 3;
     if (state == 0) {
-        ShowErrorBox("Fakturu "_kam.str() + n + " nelze stornovat,"_kam.str() + "\r" + "ještě nebyla zúčtována!"_kam.str());
+        ShowErrorBox("Fakturu "_kam.str() + n + " nelze stornovat,"_kam.str() + "\r" +
+                     "ještě nebyla zúčtována!"_kam.str());
         return false;
     }
     if (state == 3) {
-        ShowErrorBox("Faktura "_kam.str() + n + " již stornována,"_kam.str() + "\r" + "storno zaúčtováno!"_kam.str());
+        ShowErrorBox("Faktura "_kam.str() + n + " již stornována,"_kam.str() + "\r" +
+                     "storno zaúčtováno!"_kam.str());
         return false;
     }
     const std::string question =
         state == 2 ? "Označení faktury "_kam.str() + n + " pro stornování bude zrušeno."_kam.str()
-                   : "Již dříve zúčtovaná faktura "_kam.str() + n + " bude označena pro stornování."_kam.str();
+                   : "Již dříve zúčtovaná faktura "_kam.str() + n +
+                         " bude označena pro stornování."_kam.str();
     if (!AskYesNo(question)) return false;
     const InvoiceListEntry* entry = invoice.Entry();
     const std::uint16_t released = entry ? entry->flags : invoice.Header.flags;
@@ -61,13 +65,15 @@ bool ReleaseInvoiceForPosting(TInvoiceDoc& invoice, int& confirmation) {
         return false;
     }
     if (confirmation != 1 && (flags & kInvReleased) == 0 &&
-        !AskYesNo("Faktura "_kam.str() + n + " bude označena jako nezúčtovaná, aby mohla "_kam.str() +
+        !AskYesNo("Faktura "_kam.str() + n +
+                  " bude označena jako nezúčtovaná, aby mohla "_kam.str() +
                   "být zúčtována ještě jednou"_kam.str()))
         return false;
     confirmation = 1;
     invoice.Header.flags = ToggleInvoiceFlags(invoice.Header.flags, kInvPosted | kInvReleased);
     if (InvoiceListEntry* entry = invoice.Entry())
-        entry->flags = static_cast<std::uint16_t>(IndexFlagsOf(invoice.Header.flags) | (entry->flags & kInvInUse));
+        entry->flags = static_cast<std::uint16_t>(IndexFlagsOf(invoice.Header.flags) |
+                                                  (entry->flags & kInvInUse));
     invoice.SaveHeader();
     MarkLinesPosted(invoice, (invoice.Header.flags & kInvPosted) != 0);
     return true;
@@ -109,7 +115,8 @@ TEdiUhradaFAK::TEdiUhradaFAK(bool cashBook, int cashDesk, std::int32_t invoiceNu
     InpStr2 = Field(this, ioReal, 11, 130, 66, Label(this, "Uhrazeno    :"_win, 66));
     InpStr2->SetRealDP(2);
     auto* invoiced = Label(this, "Fakturováno :"_win, 94);
-    invoiced->setText(invoiced->text() + QStringLiteral(" ") + ScreenToQString(RealToStr(total, 12, 2)));
+    invoiced->setText(invoiced->text() + QStringLiteral(" ") +
+                      ScreenToQString(RealToStr(total, 12, 2)));
     invoiced->resize(260, 16);
     Note1 = Label(this, "Zbývá       :"_win, 118);
     Note1->resize(260, 16);
@@ -132,20 +139,21 @@ void TEdiUhradaFAK::UpdateRemaining() {
 
 bool TEdiUhradaFAK::ValidCheck(int fieldNumber) {
     if (fieldNumber == 1 && cashBook_) {
-        const std::int32_t number = static_cast<std::int32_t>(std::strtol(QStringToScreen(PoklDokl->text()).c_str(), nullptr, 10));
+        const std::int32_t number = static_cast<std::int32_t>(
+            std::strtol(QStringToScreen(PoklDokl->text()).c_str(), nullptr, 10));
         if (number > 0) {
             CashBookEntry entry;
             if (!FindCashBookEntry || !FindCashBookEntry(cashDesk_, number, entry)) {
-                ShowErrorBox("Doklad "_kam.str() + IntToStrPlain(number) + " nenalezen v pokladně "_kam.str() +
-                             IntToStrPlain(cashDesk_));
+                ShowErrorBox("Doklad "_kam.str() + IntToStrPlain(number) +
+                             " nenalezen v pokladně "_kam.str() + IntToStrPlain(cashDesk_));
                 return false;
             }
             InvoicePaymentRecord r{number, entry.date, entry.amount};
             SetFieldData(2, reinterpret_cast<const std::uint8_t*>(&r.date));
             SetFieldData(3, reinterpret_cast<const std::uint8_t*>(&r.amount));
             if (TextToLong(StripChar('B', ' ', entry.variableSymbol)) != invoiceNumber_) {
-                ShowErrorBox("Pokladní doklad "_kam.str() + IntToStrPlain(number) + " je vystaven pro VS = "_kam.str() +
-                             entry.variableSymbol);
+                ShowErrorBox("Pokladní doklad "_kam.str() + IntToStrPlain(number) +
+                             " je vystaven pro VS = "_kam.str() + entry.variableSymbol);
                 return false;
             }
         }
@@ -157,14 +165,16 @@ std::int32_t FindInvoiceCashPayment(TInvoiceDoc& invoice, CashBookEntry* entry) 
     std::int32_t number = InvoiceCashBookMark(invoice.Header, nullptr);
     if (number < 0) number = 0;
     if (number > 0 && entry) {
-        if (!FindCashBookEntry || !FindCashBookEntry(invoice.Header.currencyOrDesk, number, *entry)) return -number;
+        if (!FindCashBookEntry || !FindCashBookEntry(invoice.Header.currencyOrDesk, number, *entry))
+            return -number;
     }
     return number;
 }
 
 void EditInvoicePayment(TInvoiceDoc& invoice) {
     InvoicePaymentRecord r{0, invoice.Header.paidDate, invoice.Header.paidAmount};
-    const bool cashBook = invoice.Header.paymentForm == 1 && Par52AppliesTo(invoice.Header.paymentForm);
+    const bool cashBook =
+        invoice.Header.paymentForm == 1 && Par52AppliesTo(invoice.Header.paymentForm);
     auto* dialog = new TEdiUhradaFAK(cashBook, invoice.Header.currencyOrDesk, invoice.Header.number,
                                      invoice.Header.total.ToDouble());
     if (cashBook) {

@@ -7,9 +7,9 @@
 #include <QListView>
 #include <QTest>
 
+#include "base/text/code_page_literal.h"
 #include "core/program/business_predicates.h"
 #include "core/program/program_options.h"
-#include "base/text/code_page_literal.h"
 #include "sales/invoice_agenda/invoice_agenda_test_support.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "ui/screen/screen_text.h"
@@ -61,8 +61,10 @@ TEST_F(PostingMarksTest, TheReversalMarkGoesOneToTwoAndBackWithItsQuestions) {
         EXPECT_EQ(FlagsOf(n), expected);
     }
     ASSERT_EQ(script.Boxes().size(), 2u);
-    EXPECT_EQ(script.Boxes()[0].text, "Již dříve zúčtovaná faktura "_win.str() + six + " bude označena pro stornování."_win.str());
-    EXPECT_EQ(script.Boxes()[1].text, "Označení faktury "_win.str() + six + " pro stornování bude zrušeno."_win.str());
+    EXPECT_EQ(script.Boxes()[0].text, "Již dříve zúčtovaná faktura "_win.str() + six +
+                                          " bude označena pro stornování."_win.str());
+    EXPECT_EQ(script.Boxes()[1].text,
+              "Označení faktury "_win.str() + six + " pro stornování bude zrušeno."_win.str());
 
     // Not posted, and reversal posted: refused with their texts.
     const struct {
@@ -90,7 +92,8 @@ TEST_F(PostingMarksTest, UnblockingFiveSelectedInvoicesAsksOnceAndFreesTheirLine
     for (std::int32_t d : {101, 102, 103}) numbers.push_back(InvoiceWithFlags(kInvPosted, d));
     numbers.push_back(InvoiceWithFlags(kInvPosted, 0));
     numbers.push_back(InvoiceWithFlags(kInvPosted, 0));
-    for (std::int32_t r : {doc101[0], doc102[0], doc103[0]}) EXPECT_NE(StoredLine(r).flags & kDocTransferred, 0);
+    for (std::int32_t r : {doc101[0], doc102[0], doc103[0]})
+        EXPECT_NE(StoredLine(r).flags & kDocTransferred, 0);
 
     TDialogFAK window(nullptr);
     window.ListBox->selectAll();
@@ -99,7 +102,8 @@ TEST_F(PostingMarksTest, UnblockingFiveSelectedInvoicesAsksOnceAndFreesTheirLine
     window.HandleCommand(157);
     EXPECT_EQ(script.Boxes().size(), 1u) << "one question for the selection";
     for (std::int32_t n : numbers) EXPECT_EQ(FlagsOf(n), kInvReleased) << n;
-    for (std::int32_t r : {doc101[0], doc102[0], doc103[0]}) EXPECT_EQ(StoredLine(r).flags & kDocTransferred, 0);
+    for (std::int32_t r : {doc101[0], doc102[0], doc103[0]})
+        EXPECT_EQ(StoredLine(r).flags & kDocTransferred, 0);
 
     // Released (0x0004): no question, posted again, lines posted.
     MessageBoxScript again;
@@ -193,7 +197,8 @@ TEST_F(PaymentTest, ACashDocumentOfAnotherInvoiceIsRefused) {
     EditInvoicePayment(doc);
     EXPECT_TRUE(refused);
     ASSERT_FALSE(script.Boxes().empty());
-    EXPECT_EQ(script.Boxes().back().text, "Pokladní doklad 58 je vystaven pro VS = 0000000999"_win.str());
+    EXPECT_EQ(script.Boxes().back().text,
+              "Pokladní doklad 58 je vystaven pro VS = 0000000999"_win.str());
 }
 
 }  // namespace

@@ -9,21 +9,25 @@
 
 namespace kavlen {
 
-TSlevySazebDlg::TSlevySazebDlg(QWidget* owner, bool readOnly) : TDialogSet(owner, sizeof(std::uint16_t)) {
+TSlevySazebDlg::TSlevySazebDlg(QWidget* owner, bool readOnly)
+    : TDialogSet(owner, sizeof(std::uint16_t)) {
     setObjectName(QStringLiteral("SlevySazebDlg"));
     SetCaption("Uplatnění slevy dle sazby DPH"_kam);
     SetHelpContext(384);
     resize(330, 240);
     Sazby = new TCheckBoxes(this);
     Sazby->setObjectName(QStringLiteral("Sazby"));
-    Sazby->SetItemList("Bez daně;Osvobozeno od daně (par. 25);Osvobozeno od daně (par 19, 20);Vývoz zboží;"
-                       "Základ 5%;Základ 22 %"_win.str());
+    Sazby->SetItemList(
+        "Bez daně;Osvobozeno od daně (par. 25);Osvobozeno od daně (par 19, 20);Vývoz zboží;"
+        "Základ 5%;Základ 22 %"_win.str());
     Sazby->setGeometry(12, 10, 300, Sazby->height());
     EnsureBuilt();
     if (readOnly) Sazby->DisableAll();
 }
 
-TSlevySazebDlg* CreateVatDiscountDialog(bool readOnly) { return new TSlevySazebDlg(nullptr, readOnly); }
+TSlevySazebDlg* CreateVatDiscountDialog(bool readOnly) {
+    return new TSlevySazebDlg(nullptr, readOnly);
+}
 
 void EditVatRateDiscount(TInvoiceDoc& invoice) {
     const std::uint16_t shown = VatDiscountShown(invoice.Header.rateMask);

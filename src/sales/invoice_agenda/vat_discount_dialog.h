@@ -23,7 +23,9 @@ public:
 // The dialog with its group disabled when read only is set.
 TSlevySazebDlg* CreateVatDiscountDialog(bool readOnly);
 // The mask as the dialog shows it: 0 is shown as 254.
-inline std::uint16_t VatDiscountShown(std::uint8_t stored) { return stored == 0 ? 254 : stored; }
+inline std::uint16_t VatDiscountShown(std::uint8_t stored) {
+    return stored == 0 ? 254 : stored;
+}
 
 // 168: the dialog over header byte 261 (the change lock without the cashier
 // test); OK stores the mask, recalculates and saves the invoice.

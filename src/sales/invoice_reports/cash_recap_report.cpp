@@ -4,26 +4,26 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/program/business_predicates.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/storage/external_sort.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/revenue_accounts.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/payment_forms.h"
 #include "core/cash_desk_ini.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
-#include "core/param_files.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/messages/status_hints.h"
-#include "base/storage/external_sort.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/cashiers.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/own_lists/payment_forms.h"
-#include "codelists/accounting/revenue_accounts.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "print/report_print_dialog.h"
@@ -48,8 +48,12 @@ char LayoutLetter() {
     return SinglePlantMode ? 'F' : 'A';
 }
 
-long double L(const Real48& r) { return static_cast<long double>(r); }
-void Add(Real48& to, const Real48& from) { to = static_cast<double>(L(to) + L(from)); }
+long double L(const Real48& r) {
+    return static_cast<long double>(r);
+}
+void Add(Real48& to, const Real48& from) {
+    to = static_cast<double>(L(to) + L(from));
+}
 
 std::string RateHead(int kind) {
     return PadLeft(5, std::to_string(static_cast<int>(CurrentVatRate(kind) + 0.5))) + "%";
@@ -57,17 +61,22 @@ std::string RateHead(int kind) {
 
 // Site "352" prints the quantity (column "KG") in place of the order and no
 // percentage.
-bool QuantityVariant() { return CashRecapByQuantity(); }
+bool QuantityVariant() {
+    return CashRecapByQuantity();
+}
 
 std::string Head1(bool quantity = QuantityVariant()) {
-    return std::string("                          obd.               "_kam) + (quantity ? "     " : " zak ") +
-           std::string("  --------   z á k l a d   -------  -----  d a ň  ------ neevid.          "_kam) +
+    return std::string("                          obd.               "_kam) +
+           (quantity ? "     " : " zak ") +
+           std::string(
+               "  --------   z á k l a d   -------  -----  d a ň  ------ neevid.          "_kam) +
            (quantity ? "" : "   sleva");
 }
 
 std::string Head2(bool quantity = QuantityVariant()) {
-    std::string line = std::string("        doklad vystaven   DPH  CIF   účet stř"_kam) + (quantity ? "     KG" : "  zka") +
-                       std::string("    bez daně"_kam) + PadLeft(11, RateHead(4)) + PadLeft(11, RateHead(5)) +
+    std::string line = std::string("        doklad vystaven   DPH  CIF   účet stř"_kam) +
+                       (quantity ? "     KG" : "  zka") + std::string("    bez daně"_kam) +
+                       PadLeft(11, RateHead(4)) + PadLeft(11, RateHead(5)) +
                        PadLeft(11, RateHead(4)) + PadLeft(11, RateHead(5)) + "  v DPH   zaplaceno" +
                        (quantity ? "" : "    %  ");
     if (LayoutLetter() == 'J') line.replace(33, 4, "    ");
@@ -95,8 +104,8 @@ std::string StampText(std::int32_t stamp) {
     const auto s = static_cast<std::uint32_t>(stamp);
     const unsigned date = s >> 16, time = s & 0xFFFF;
     char text[40];
-    std::snprintf(text, sizeof text, "%02u.%02u.%04u %02u:%02u:%02u", date & 31, (date >> 5) & 15, 1980 + (date >> 9),
-                  time >> 11, (time >> 5) & 63, (time & 31) * 2);
+    std::snprintf(text, sizeof text, "%02u.%02u.%04u %02u:%02u:%02u", date & 31, (date >> 5) & 15,
+                  1980 + (date >> 9), time >> 11, (time >> 5) & 63, (time & 31) * 2);
     return text;
 }
 
@@ -111,8 +120,9 @@ bool RecapLess(const RecapWorkRecord& a, const RecapWorkRecord& b) {
 }
 
 bool SameKey(const RecapWorkRecord& a, const RecapWorkRecord& b) {
-    return a.desk % 10 == b.desk % 10 && a.day == b.day && a.number == b.number && a.account == b.account &&
-           a.centre == b.centre && a.performance == b.performance && a.order == b.order;
+    return a.desk % 10 == b.desk % 10 && a.day == b.day && a.number == b.number &&
+           a.account == b.account && a.centre == b.centre && a.performance == b.performance &&
+           a.order == b.order;
 }
 
 void MergeInto(RecapWorkRecord& to, const RecapWorkRecord& from) {
@@ -129,8 +139,8 @@ void MergeInto(RecapWorkRecord& to, const RecapWorkRecord& from) {
 }
 
 std::string AccountKey(const RecapWorkRecord& r) {
-    return IntToStrZero(r.account, 6) + IntToStrZero(r.centre, 3) + IntToStrZero(r.performance % 1000, 3) +
-           IntToStrZero(r.order, 4);
+    return IntToStrZero(r.account, 6) + IntToStrZero(r.centre, 3) +
+           IntToStrZero(r.performance % 1000, 3) + IntToStrZero(r.order, 4);
 }
 
 constexpr int kDayLevel = 0, kDeskLevel = 1, kReportLevel = 2;
@@ -139,9 +149,11 @@ constexpr int kDayLevel = 0, kDeskLevel = 1, kReportLevel = 2;
 
 // ------------------------------------------------------------------ report
 
-CashRecapReport::CashRecapReport(std::string_view name, const RecapSettings& settings, bool withReceipts)
-    : TDataReport(ReportPeriodHeading(), "", HeadWidth(), 64,
-                  name, WithPerformanceColumn(Head1(), " vý "_kam), WithPerformanceColumn(Head2(), " kon"), ""),
+CashRecapReport::CashRecapReport(std::string_view name, const RecapSettings& settings,
+                                 bool withReceipts)
+    : TDataReport(ReportPeriodHeading(), "", HeadWidth(), 64, name,
+                  WithPerformanceColumn(Head1(), " vý "_kam),
+                  WithPerformanceColumn(Head2(), " kon"), ""),
       Settings(settings),
       withReceipts_(withReceipts) {
     AddBreakField('B', 1, &Rec.desk);
@@ -157,9 +169,13 @@ CashRecapReport::CashRecapReport(std::string_view name, const RecapSettings& set
 }
 
 CashRecapReport::CashRecapReport(std::string_view name, const RecapSettings& settings, bool, int)
-    : TDataReport(ReportPeriodHeading(), "", 0, 64, name, "", "", ""), Settings(settings), withReceipts_(false) {}
+    : TDataReport(ReportPeriodHeading(), "", 0, 64, name, "", "", ""),
+      Settings(settings),
+      withReceipts_(false) {}
 
-CashRecapReport::~CashRecapReport() { work_.Done(); }
+CashRecapReport::~CashRecapReport() {
+    work_.Done();
+}
 
 void CashRecapReport::AddRecapSums(int beforeWidth) {
     AddSumField('R', 12, 2, &sums_[1]);
@@ -208,14 +224,17 @@ void CashRecapReport::PutRoundingLine(const RecapWorkRecord& base, long double r
     if (!IsZeroAmount(L(rounding.notInVat))) Put(rounding);
 }
 
-void CashRecapReport::AddLine(const DocumentRecord& line, RecapWorkRecord r, std::array<long double, 8>& bases,
+void CashRecapReport::AddLine(const DocumentRecord& line, RecapWorkRecord r,
+                              std::array<long double, 8>& bases,
                               const InvoiceHeaderRecord* invoice) {
     const char layout = LayoutLetter();
-    const int group = MaterialGroupOf ? MaterialGroupOf(line.item.Str(), WarehouseNumberText(line.warehouse)) : 0;
-    r.account = layout == 'J' ? 0
-                              : SalesRevenueAccount(false, group, line.movementType, line.performance, line.item.Str(),
-                                                    invoice ? invoice->revenueAccount : 0, line.accountDal1,
-                                                    line.warehouse, 0);
+    const int group =
+        MaterialGroupOf ? MaterialGroupOf(line.item.Str(), WarehouseNumberText(line.warehouse)) : 0;
+    r.account = layout == 'J'
+                    ? 0
+                    : SalesRevenueAccount(false, group, line.movementType, line.performance,
+                                          line.item.Str(), invoice ? invoice->revenueAccount : 0,
+                                          line.accountDal1, line.warehouse, 0);
     r.centre = line.costCentre;
     r.performance = line.performance;
     r.order = line.job;
@@ -247,7 +266,8 @@ bool CashRecapReport::DocumentSelected(const DocumentRecord& h) const {
         return (Settings.checks & 4) != 0;
     }
     if (Settings.documents == RecapDocuments::kDeliveryNotes)
-        return (characteristic == 4 || characteristic == 8) && h.headerValue != 0 && h.invoiceNumber == 0;
+        return (characteristic == 4 || characteristic == 8) && h.headerValue != 0 &&
+               h.invoiceNumber == 0;
     return false;
 }
 
@@ -264,7 +284,8 @@ void CashRecapReport::CollectInvoices() {
             list.ReadHeader(i, h);
             if (h.number == 0 || IsProForma(h)) continue;
             const int f = h.paymentForm;
-            if (!(form == 100 || f == form || (f == 1 && (Settings.checks & 1)) || (f == 3 && (Settings.checks & 2))))
+            if (!(form == 100 || f == form || (f == 1 && (Settings.checks & 1)) ||
+                  (f == 3 && (Settings.checks & 2))))
                 continue;
             OpenInvoiceItems(h);
             RecapWorkRecord base{};
@@ -319,18 +340,21 @@ void CashRecapReport::CollectDocuments() {
         for (std::int32_t n = 0; n < records && !ReportPrintAborted; ++n) {
             ReportProgress(n + 1);
             file->ReadRecordInto(n, h);
-            if (h.ordinal != 1 || (h.flags & kDocMovement) == 0 || (h.flags & kDocCancelled) != 0) continue;
+            if (h.ordinal != 1 || (h.flags & kDocMovement) == 0 || (h.flags & kDocCancelled) != 0)
+                continue;
             if (!DocumentSelected(h)) continue;
             RecapWorkRecord base{};
-            const bool deskDocument = MovementCharacteristic(h.movementType) == 5 &&
-                                      SeznamDP && SeznamDP->HasHeaderField(h.movementType, kHeaderCashDesk);
+            const bool deskDocument = MovementCharacteristic(h.movementType) == 5 && SeznamDP &&
+                                      SeznamDP->HasHeaderField(h.movementType, kHeaderCashDesk);
             base.desk = static_cast<std::int16_t>(deskDocument ? h.invoiceNumber % 10 : 0);
             base.number = h.number;
             base.customer = h.firm;
-            base.day = EncodeDateNum(static_cast<std::uint16_t>(h.dayMonth / 100), static_cast<std::uint16_t>(h.dayMonth % 100),
-                                     WorkingPeriod.Year);
+            base.day =
+                EncodeDateNum(static_cast<std::uint16_t>(h.dayMonth / 100),
+                              static_cast<std::uint16_t>(h.dayMonth % 100), WorkingPeriod.Year);
             base.dealerOrKind = static_cast<std::int16_t>(KindOfSale(h));
-            base.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);
+            base.vatPeriod =
+                static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);
             base.payment.Assign("dok", true);
             base.pricesWithVat = (h.flags & kDocPricesWithVat) != 0 ? 1 : 0;
             std::array<long double, 8> bases{};
@@ -338,10 +362,13 @@ void CashRecapReport::CollectDocuments() {
             bool written = false;
             DocumentRecord line{};
             std::int64_t guard = 0;
-            for (std::int32_t m = n; m >= 0 && m < records && ++guard <= records; m = line.documentLink) {
+            for (std::int32_t m = n; m >= 0 && m < records && ++guard <= records;
+                 m = line.documentLink) {
                 file->ReadRecordInto(m, line);
                 if ((line.flags & kDocCancelled) != 0 || (line.flags & kDocMovement) == 0) continue;
-                if (!excluded.empty() && StripChar('B', ' ', ItemKeyText(line.item.Str())) == excluded) continue;
+                if (!excluded.empty() &&
+                    StripChar('B', ' ', ItemKeyText(line.item.Str())) == excluded)
+                    continue;
                 RecapWorkRecord r = base;
                 r.stamp = line.accountDal2;
                 AddLine(line, r, bases, nullptr);
@@ -349,7 +376,8 @@ void CashRecapReport::CollectDocuments() {
                 written = true;
             }
             if (written) {
-                ComputeVatRecap(recapBases, recapVats, 0, 0, base.vatPeriod, base.pricesWithVat != 0);
+                ComputeVatRecap(recapBases, recapVats, 0, 0, base.vatPeriod,
+                                base.pricesWithVat != 0);
                 RecapArray b = recapBases, v = recapVats;
                 double total = 0;
                 RoundDocumentTotal(b, v, total, 0, base.vatPeriod);
@@ -385,7 +413,7 @@ void CashRecapReport::CollectReceipts() {
         RecapWorkRecord r{};
         std::memcpy(&r, raw, sizeof raw);
         const int kind = r.dealerOrKind;
-        const bool selected = kind == 1 ? (Settings.checks & 8) != 0
+        const bool selected = kind == 1   ? (Settings.checks & 8) != 0
                               : kind == 2 ? (Settings.checks & 16) != 0
                                           : (Settings.checks & 4) != 0;
         if (!selected) continue;
@@ -432,7 +460,8 @@ void CashRecapReport::SortInto(const std::function<void()>& input, bool merge) {
             if (has) flush(prev);
         },
         [](const void* a, const void* b) {
-            return RecapLess(*static_cast<const RecapWorkRecord*>(a), *static_cast<const RecapWorkRecord*>(b));
+            return RecapLess(*static_cast<const RecapWorkRecord*>(a),
+                             *static_cast<const RecapWorkRecord*>(b));
         });
     if (rc != kSortOk) ShowErrorBox("Tříděné ukončeno s chybou "_kam.str() + std::to_string(rc));
 }
@@ -487,9 +516,13 @@ void CashRecapReport::ReadRecord() {
     ReadInto(Rec);
 }
 
-bool CashRecapReport::AtEnd() { return next_ >= count_; }
+bool CashRecapReport::AtEnd() {
+    return next_ >= count_;
+}
 
-std::int32_t CashRecapReport::RecordCount() { return count_; }
+std::int32_t CashRecapReport::RecordCount() {
+    return count_;
+}
 
 std::string CashRecapReport::Sums(int from, int to) {
     std::string s;
@@ -501,7 +534,8 @@ std::string CashRecapReport::Percent() {
     if (QuantityVariant()) return "";
     const int level = Level();
     const long double before = SumValue(8, level);
-    const long double sales = SumValue(1, level) + SumValue(2, level) + SumValue(3, level) + SumValue(12, level);
+    const long double sales =
+        SumValue(1, level) + SumValue(2, level) + SumValue(3, level) + SumValue(12, level);
     const long double discount = before - sales;
     if (IsZeroAmount(discount) || IsZeroAmount(before)) return "";
     return RealToStr(discount / before * 100, 7, 2);
@@ -519,18 +553,22 @@ void CashRecapReport::PrintRecord() {
     const RecapWorkRecord& r = Rec;
     if (r.account < kVatLineAccount) {
         AccountTotalLine& entry = accounts_[AccountKey(r)];
-        const long double amounts[7] = {L(r.baseFree), L(r.base4), L(r.base5), L(r.notInVat),
-                                        L(r.vat4), L(r.vat5), L(r.quantity)};
-        for (int k = 0; k < 7; ++k) entry.values[static_cast<std::size_t>(k)][kDayLevel] += amounts[k];
+        const long double amounts[7] = {L(r.baseFree), L(r.base4), L(r.base5),   L(r.notInVat),
+                                        L(r.vat4),     L(r.vat5),  L(r.quantity)};
+        for (int k = 0; k < 7; ++k)
+            entry.values[static_cast<std::size_t>(k)][kDayLevel] += amounts[k];
     }
     const bool firstOfDocument = recordsOfDocument_ == 0;
     ++recordsOfDocument_;
     lastOfGroup_ = r;
     if (r.account == kEuroLineAccount || r.account >= kReceiptAccount) return;
     if (Settings.detail != 0 || Settings.level != 3) return;
-    std::string line = r.payment.Str() + " " + IntToStrWidth(r.number, 10) + " " + DateNumToText(r.day, 2) +
-                       RealToStr(r.vatPeriod / 100.0, 6, 2) + IntToStrWidth(r.customer, 5) + RecordAccountColumn(r) +
-                       (QuantityVariant() ? RealToStr(L(r.quantity), 7, 0) : IntToStrWidth(r.order, 5)) + Sums(1, 3);
+    std::string line =
+        r.payment.Str() + " " + IntToStrWidth(r.number, 10) + " " + DateNumToText(r.day, 2) +
+        RealToStr(r.vatPeriod / 100.0, 6, 2) + IntToStrWidth(r.customer, 5) +
+        RecordAccountColumn(r) +
+        (QuantityVariant() ? RealToStr(L(r.quantity), 7, 0) : IntToStrWidth(r.order, 5)) +
+        Sums(1, 3);
     const int documents = r.count >= 1000 ? r.count - 1000 : r.count;
     if (documents != 0 && firstOfDocument)
         line += Sums(4, 7) + Percent();
@@ -568,14 +606,17 @@ int CashRecapReport::AccountLines(int level) {
     const char layout = LayoutLetter();
     int lines = 0;
     for (const auto& [key, entry] : accounts_) {
-        const auto v = [&](int amount) { return entry.values[static_cast<std::size_t>(amount)][static_cast<std::size_t>(level)]; };
-        if (IsZeroAmount(v(0)) && IsZeroAmount(v(1)) && IsZeroAmount(v(2)) && IsZeroAmount(v(3))) continue;
+        const auto v = [&](int amount) {
+            return entry.values[static_cast<std::size_t>(amount)][static_cast<std::size_t>(level)];
+        };
+        if (IsZeroAmount(v(0)) && IsZeroAmount(v(1)) && IsZeroAmount(v(2)) && IsZeroAmount(v(3)))
+            continue;
         std::string line = Spaces(34) + (layout == 'J' ? Spaces(7) : " " + key.substr(0, 6)) +
                            IntToStrWidth(std::stoi(key.substr(6, 3)), 4);
         if (layout == 'A') line += IntToStrWidth(std::stoi(key.substr(9, 3)), 4);
-        line += (QuantityVariant() ? RealToStr(v(6), 7, 0) : IntToStrWidth(std::stoi(key.substr(12, 4)), 5)) +
-                RealToStr(v(0), 12, 2) + RealToStr(v(1), 11, 2) +
-                RealToStr(v(2), 11, 2);
+        line += (QuantityVariant() ? RealToStr(v(6), 7, 0)
+                                   : IntToStrWidth(std::stoi(key.substr(12, 4)), 5)) +
+                RealToStr(v(0), 12, 2) + RealToStr(v(1), 11, 2) + RealToStr(v(2), 11, 2);
         if (!IsZeroAmount(v(3))) line += Spaces(22) + RealToStr(v(3), 7, 2);
         PrintLine(line);
         ++lines;
@@ -587,7 +628,8 @@ std::string CashRecapReport::AccountColumnOfTotals(bool printed, int lines) {
     const char layout = LayoutLetter();
     if (printed && lines <= 1)
         return Spaces(6) + (layout == 'J' ? Spaces(7) : IntToStrWidth(lastOfGroup_.account, 7)) +
-               IntToStrWidth(lastOfGroup_.centre, 4) + (layout == 'A' ? IntToStrWidth(lastOfGroup_.performance, 4) : "") +
+               IntToStrWidth(lastOfGroup_.centre, 4) +
+               (layout == 'A' ? IntToStrWidth(lastOfGroup_.performance, 4) : "") +
                IntToStrWidth(lastOfGroup_.order, 5);
     return Spaces(6) + Spaces(layout == 'A' ? 15 : 11) + QuantityColumn();
 }
@@ -603,7 +645,8 @@ void CashRecapReport::GroupFooter(TLineReport& r) {
     const auto rollUp = [this](int from, int to) {
         for (auto& [key, entry] : accounts_)
             for (auto& amount : entry.values) {
-                if (to >= 0) amount[static_cast<std::size_t>(to)] += amount[static_cast<std::size_t>(from)];
+                if (to >= 0)
+                    amount[static_cast<std::size_t>(to)] += amount[static_cast<std::size_t>(from)];
                 amount[static_cast<std::size_t>(from)] = 0;
             }
     };
@@ -612,11 +655,15 @@ void CashRecapReport::GroupFooter(TLineReport& r) {
             Settings.detail == 0 && (Settings.level < 3 || recordsOfDocument_ > 1);
         if (documentLine) {
             const RecapWorkRecord& last = lastOfGroup_;
-            std::string line = FormatBreakField(3) + " " + FormatBreakField(2) + RealToStr(last.vatPeriod / 100.0, 6, 2) +
+            std::string line = FormatBreakField(3) + " " + FormatBreakField(2) +
+                               RealToStr(last.vatPeriod / 100.0, 6, 2) +
                                IntToStrWidth(last.customer, 5);
-            std::string column = (LayoutLetter() == 'J' ? Spaces(7) : std::string(" ------")) + Spaces(4);
+            std::string column =
+                (LayoutLetter() == 'J' ? Spaces(7) : std::string(" ------")) + Spaces(4);
             if (LayoutLetter() == 'A') column += Spaces(4);
-            if (last.stamp != 0) column = PadRight(static_cast<int>(column.size()), "  (" + StampText(last.stamp) + ")");
+            if (last.stamp != 0)
+                column =
+                    PadRight(static_cast<int>(column.size()), "  (" + StampText(last.stamp) + ")");
             line += column + QuantityColumn() + Sums(1, 7) + Percent();
             if (SumValue(9, level) >= 1000) {
                 line[0] = '#';
@@ -636,7 +683,8 @@ void CashRecapReport::GroupFooter(TLineReport& r) {
         int lines = 0;
         const bool accountLines = Settings.level >= 2;
         if (accountLines) lines = AccountLines(kDayLevel);
-        PrintLine(Spaces(15) + FormatBreakField(2) + Spaces(5) + AccountColumnOfTotals(accountLines, lines) + Sums(1, 7));
+        PrintLine(Spaces(15) + FormatBreakField(2) + Spaces(5) +
+                  AccountColumnOfTotals(accountLines, lines) + Sums(1, 7));
         if (const std::string euro = EuroLine(level); !euro.empty()) PrintLine(euro);
         PrintLine(" ");
         rollUp(kDayLevel, kDeskLevel);
@@ -645,7 +693,8 @@ void CashRecapReport::GroupFooter(TLineReport& r) {
         int lines = 0;
         const bool accountLines = Settings.level >= 1;
         if (accountLines) lines = AccountLines(kDeskLevel);
-        PrintLine("Pokladna celkem             " + AccountColumnOfTotals(accountLines, lines) + Sums(1, 7));
+        PrintLine("Pokladna celkem             " + AccountColumnOfTotals(accountLines, lines) +
+                  Sums(1, 7));
         if (const std::string euro = EuroLine(level); !euro.empty()) PrintLine(euro);
         rollUp(kDeskLevel, kReportLevel);
     }
@@ -656,8 +705,8 @@ void CashRecapReport::PrintTotals() {
     PrintLine(RepeatChar('=', Width));
     AccountLines(kReportLevel);
     const char layout = LayoutLetter();
-    PrintLine("C E L K E M                 " + Spaces(6) + Spaces(7) + Spaces(layout == 'A' ? 8 : 4) + QuantityColumn() +
-              Sums(1, 7));
+    PrintLine("C E L K E M                 " + Spaces(6) + Spaces(7) +
+              Spaces(layout == 'A' ? 8 : 4) + QuantityColumn() + Sums(1, 7));
     if (const std::string euro = EuroLine(Level()); !euro.empty()) PrintLine(euro);
 }
 
@@ -745,7 +794,8 @@ void ReceiptsReport::PrepareData() {
 }
 
 void ReceiptsReport::PrintRecord() {
-    PrintLine(IntToStrWidth(Rec.number, 6) + " " + DateNumToText(Rec.day, 2) + Sums(1, 7) + Percent());
+    PrintLine(IntToStrWidth(Rec.number, 6) + " " + DateNumToText(Rec.day, 2) + Sums(1, 7) +
+              Percent());
 }
 
 void ReceiptsReport::Footer(TLineReport& r) {
@@ -788,8 +838,11 @@ TVystaFak::TVystaFak(QWidget* owner, int mode, int helpContext)
         Platby = new TCheckBoxes(this);
         Platby->setTitle(ScreenToQString("Platby za hotové:"_win));
         const bool euroAndCard = CashDeskConfig.euroPrint;
-        Platby->SetItemList(euroAndCard ? "Faktury - hotově;Faktury - rozvoz;Prodejky Kč;Prodejky EURO;Prodejky karta"_win.view()
-                                        : "Faktury - hotově;Faktury - rozvoz;Prodejky"_win.view());
+        Platby->SetItemList(
+            euroAndCard
+                ? "Faktury - hotově;Faktury - rozvoz;Prodejky Kč;Prodejky EURO;Prodejky karta"_win
+                      .view()
+                : "Faktury - hotově;Faktury - rozvoz;Prodejky"_win.view());
         Platby->setGeometry(12, y, 240, euroAndCard ? 127 : 87);
         y += Platby->height() + 8;
     }
@@ -828,7 +881,8 @@ bool RecapDialog(QWidget* owner, int mode, int helpContext, RecapSettings& setti
 
 namespace {
 
-void RunRecap(QWidget* owner, int command, int mode, int help, std::string_view name, RecapSettings settings) {
+void RunRecap(QWidget* owner, int command, int mode, int help, std::string_view name,
+              RecapSettings settings) {
     const bool ownCashiers = Pokladnici == nullptr;
     if (ownCashiers) CreateCashierList();
     if (RecapDialog(owner, mode, help, settings)) {

@@ -31,8 +31,8 @@
 
 #include "base/condition.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 #include "ui/dialogs/dialog_set.h"
 
@@ -83,10 +83,11 @@ inline constexpr std::int32_t kNoAccount = 2147483647;
 enum class RecapDocuments { kNone, kCashPayments, kDeliveryNotes };
 
 struct RecapSettings {
-    int paymentForm = -2;       // a form, 100 all, -2 none
-    std::uint16_t checks = 0;   // bit 0 cash invoices, 1 delivery-round invoices, 2 slips (Kč), 3 euro, 4 card
-    int detail = 0;             // 0 documents, 1 daily sums
-    int level = 0;              // pre-assignment: 0 report, 1 cash desk, 2 day, 3 document
+    int paymentForm = -2;  // a form, 100 all, -2 none
+    std::uint16_t checks =
+        0;  // bit 0 cash invoices, 1 delivery-round invoices, 2 slips (Kč), 3 euro, 4 card
+    int detail = 0;  // 0 documents, 1 daily sums
+    int level = 0;   // pre-assignment: 0 report, 1 cash desk, 2 day, 3 document
     RecapDocuments documents = RecapDocuments::kNone;
 };
 
@@ -138,8 +139,8 @@ private:
     void CollectInvoices();
     void CollectDocuments();
     void CollectReceipts();
-    void AddLine(const DocumentRecord& line, RecapWorkRecord base, std::array<long double, 8>& bases,
-                 const InvoiceHeaderRecord* invoice);
+    void AddLine(const DocumentRecord& line, RecapWorkRecord base,
+                 std::array<long double, 8>& bases, const InvoiceHeaderRecord* invoice);
     void Put(const RecapWorkRecord& r, bool checkCondition = true);
     // The rounding-difference line of a document: the account, cost centre
     // and performance code or order of "Haléřové vyrovnání", the rest not in
@@ -187,9 +188,9 @@ public:
 bool RecapDialog(QWidget* owner, int mode, int helpContext, RecapSettings& settings);
 
 // The command entries.
-void RunInvoiceRecap(QWidget* owner);        // 392
-void RunCashPaymentsRecap(QWidget* owner);   // 374
-void RunDeliveryNoteRecap(QWidget* owner);   // 380
-void RunCashDeskReceipts();                  // 455
+void RunInvoiceRecap(QWidget* owner);       // 392
+void RunCashPaymentsRecap(QWidget* owner);  // 374
+void RunDeliveryNoteRecap(QWidget* owner);  // 380
+void RunCashDeskReceipts();                 // 455
 
 }  // namespace kavlen

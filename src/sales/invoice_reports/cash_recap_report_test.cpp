@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/movement_types.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 
@@ -26,11 +26,11 @@ struct Receipt {
 void WriteReceiptsWithPython(const std::vector<Receipt>& receipts) {
     std::string rows;
     for (const Receipt& r : receipts)
-        rows += std::to_string(r.desk) + " " + std::to_string(kDay) + " " + std::to_string(r.number) + " " +
-                std::to_string(r.kind) + " " + std::to_string(r.paid) + " " + std::to_string(r.vat5) + "\n";
+        rows += std::to_string(r.desk) + " " + std::to_string(kDay) + " " +
+                std::to_string(r.number) + " " + std::to_string(r.kind) + " " +
+                std::to_string(r.paid) + " " + std::to_string(r.vat5) + "\n";
     QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"), QStringLiteral(R"(
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
 import math, struct, sys
 def real48(x):
     if x == 0:
@@ -52,7 +52,8 @@ with open(sys.argv[1], 'wb') as out:
         assert len(rec) == 80
         out.write(rec)
 )"),
-                  QString::fromStdString(HostPath(ReceiptFileName())), QString::fromStdString(rows)});
+                                             QString::fromStdString(HostPath(ReceiptFileName())),
+                                             QString::fromStdString(rows)});
     ASSERT_TRUE(python.waitForFinished(20000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }
@@ -124,7 +125,10 @@ TEST_F(CashRecapTest, DeliveryRoundAloneTakesOnlyInvoicesPaidOnTheRound) {
 
 TEST_F(CashRecapTest, DailySumsPrintNoDocumentLinesAndTheReportLevelItsAccountLinesOnce) {
     testing::WriteDocumentRecords({Slip(11), Slip(12)});
-    const auto isAccountLine = [](const std::string& l) { return l.size() > 41 && l.substr(0, 35) == std::string(35, ' ') && std::isdigit(static_cast<unsigned char>(l[35])); };
+    const auto isAccountLine = [](const std::string& l) {
+        return l.size() > 41 && l.substr(0, 35) == std::string(35, ' ') &&
+               std::isdigit(static_cast<unsigned char>(l[35]));
+    };
     {
         const auto lines = Run(CashPayments(4, 1, 0));
         const std::string all = testing::Joined(lines);
@@ -143,7 +147,8 @@ TEST_F(CashRecapTest, DailySumsPrintNoDocumentLinesAndTheReportLevelItsAccountLi
         EXPECT_NE(lines[total].find("200.00"), std::string::npos) << all;
     }
     {
-        const auto lines = Run(CashPayments(4, 0, 1));  // "za pokladnu": also above the desk's total
+        const auto lines =
+            Run(CashPayments(4, 0, 1));  // "za pokladnu": also above the desk's total
         int n = 0;
         for (const std::string& l : lines) n += isAccountLine(l);
         EXPECT_EQ(n, 2) << testing::Joined(lines);
@@ -159,7 +164,8 @@ TEST_F(CashRecapTest, SiteThreeFiftyTwoPrintsTheQuantityInPlaceOfTheOrderAndNoPe
     const auto lines = Run(CashPayments(4, 0, 3));
     SiteCode = "";
     const std::string all = testing::Joined(lines);
-    EXPECT_NE(testing::LineOf(lines, "účet stř").find("     KG    bez daně"), std::string::npos) << all;
+    EXPECT_NE(testing::LineOf(lines, "účet stř").find("     KG    bez daně"), std::string::npos)
+        << all;
     // The record line: ... account column, then the quantity in 7.
     const std::string line = testing::LineOf(lines, "        11 05.03.26");
     EXPECT_NE(line.find("      4        0.00"), std::string::npos) << all;
@@ -182,13 +188,15 @@ TEST_F(CashRecapTest, TheReceiptsFileOfTheCashDeskProgramIsListedOrMissedWithAMe
     MessageBoxScript script;
     RunCashDeskReceipts();
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, "Nebyl nalezen soubor paragonů vystavených pokladnou"_win.str());
+    EXPECT_EQ(script.Boxes()[0].text,
+              "Nebyl nalezen soubor paragonů vystavených pokladnou"_win.str());
 
     WriteReceiptsWithPython({{2, 502, 0, 60.5, 10.5}, {1, 501, 1, 121, 21}, {1, 500, 0, 242, 42}});
     ReceiptsReport report;
     const auto lines = testing::RunToLines(report);
     const std::string all = testing::Joined(lines);
-    const std::size_t a = testing::IndexOf(lines, "   500 05.03.26"), b = testing::IndexOf(lines, "   501 05.03.26"),
+    const std::size_t a = testing::IndexOf(lines, "   500 05.03.26"),
+                      b = testing::IndexOf(lines, "   501 05.03.26"),
                       c = testing::IndexOf(lines, "   502 05.03.26");
     ASSERT_LT(c, lines.size()) << all;
     EXPECT_LT(a, b);

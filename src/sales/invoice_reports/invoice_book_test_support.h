@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page.h"
 #include "codelists/own_lists/quality_grades.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "print/report_run.h"
-#include "sales/invoices/invoice_list.h"
 #include "sales/invoice_reports/issued_invoice_book.h"
+#include "sales/invoices/invoice_list.h"
 #include "sales/invoices/sales_test_support.h"
 #include "stock/documents/document_test_support.h"
 #include "testing/temp_dir.h"
@@ -46,7 +46,8 @@ struct BookInvoice {
 
 // The invoices of one station and month: own items in that month's document
 // file, the headers through the station's invoice list (totals at 21 %).
-inline void WriteInvoices(const std::string& letter, const std::string& month, const std::vector<BookInvoice>& invoices) {
+inline void WriteInvoices(const std::string& letter, const std::string& month,
+                          const std::vector<BookInvoice>& invoices) {
     const std::string saved = UserLetter;
     UserLetter = letter;
     FreeCurrentInvoiceList();
@@ -64,14 +65,16 @@ inline void WriteInvoices(const std::string& letter, const std::string& month, c
             r.vatRateCode = 5;
             r.accountMd2 = inv.items[i].cashMark;
             r.name.Assign("Zbozi " + std::to_string(inv.number), true);
-            r.documentLink = i + 1 < inv.items.size() ? static_cast<std::int32_t>(records.size()) + 1 : -1;
+            r.documentLink =
+                i + 1 < inv.items.size() ? static_cast<std::int32_t>(records.size()) + 1 : -1;
             records.push_back(r);
         }
     }
     {
         std::ofstream out(HostPath(DocumentFileName(month, WorkingPeriod.YearText2, letter)),
                           std::ios::binary | std::ios::trunc);
-        for (const DocumentRecord& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        for (const DocumentRecord& r : records)
+            out.write(reinterpret_cast<const char*>(&r), sizeof r);
     }
     EnsureInvoiceMonthFile(month, WorkingPeriod.YearText2);
     CreateInvoiceList(month);

@@ -2,21 +2,21 @@
 
 #include <cstring>
 
+#include "base/condition.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/storage/external_sort.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/revenue_accounts.h"
+#include "codelists/own_lists/payment_forms.h"
+#include "codelists/own_lists/quality_grades.h"
+#include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
-#include "core/param_files.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/condition.h"
-#include "base/storage/external_sort.h"
-#include "base/messages/message_box.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/payment_forms.h"
-#include "codelists/own_lists/quality_grades.h"
-#include "codelists/accounting/revenue_accounts.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
@@ -34,12 +34,22 @@ namespace kavlen {
 namespace {
 
 constexpr int kGradeColumns = 9;
-int GradeBeforeField(int k) { return 5 + 3 * (k - 1); }
-int GradeDiffField(int k) { return 6 + 3 * (k - 1); }
-int GradeAfterField(int k) { return 7 + 3 * (k - 1); }
+int GradeBeforeField(int k) {
+    return 5 + 3 * (k - 1);
+}
+int GradeDiffField(int k) {
+    return 6 + 3 * (k - 1);
+}
+int GradeAfterField(int k) {
+    return 7 + 3 * (k - 1);
+}
 
-std::string Date8(std::uint16_t day) { return DateNumToText(day, 2); }
-std::string Amount(long double v, int width = 14) { return RealToStr(v, width, 2); }
+std::string Date8(std::uint16_t day) {
+    return DateNumToText(day, 2);
+}
+std::string Amount(long double v, int width = 14) {
+    return RealToStr(v, width, 2);
+}
 
 bool SameInvoice(const KofWorkRecord& a, const KofWorkRecord& b) {
     return a.customer == b.customer && a.number == b.number;
@@ -48,37 +58,40 @@ bool SameInvoice(const KofWorkRecord& a, const KofWorkRecord& b) {
 // The sort orders of the four modes.
 bool KofLess(int mode, const KofWorkRecord& a, const KofWorkRecord& b) {
     switch (mode) {
-    case 0:
-        if (a.issueDate != b.issueDate) return a.issueDate < b.issueDate;
-        return a.number < b.number;
-    case 1:
-        if (a.customer != b.customer) return a.customer < b.customer;
-        return a.number < b.number;
-    case 2:
-        if (a.dealer != b.dealer) return a.dealer < b.dealer;
-        if (a.number != b.number) return a.number < b.number;
-        return a.grade < b.grade;
-    default:
-        return a.number < b.number;
+        case 0:
+            if (a.issueDate != b.issueDate) return a.issueDate < b.issueDate;
+            return a.number < b.number;
+        case 1:
+            if (a.customer != b.customer) return a.customer < b.customer;
+            return a.number < b.number;
+        case 2:
+            if (a.dealer != b.dealer) return a.dealer < b.dealer;
+            if (a.number != b.number) return a.number < b.number;
+            return a.grade < b.grade;
+        default:
+            return a.number < b.number;
     }
 }
 
 std::string TextColumnTitle(bool deliveryText) {
-    return deliveryText ? std::string("specifikace dodávky           "_kam) : std::string("konečný příjemce    "_kam);
+    return deliveryText ? std::string("specifikace dodávky           "_kam)
+                        : std::string("konečný příjemce    "_kam);
 }
 
 std::string HeadOf(int mode, bool deliveryText) {
     const std::string ending = "        koruny   splatno    uhrazeno   ";
     switch (mode) {
-    case 1:
-        return std::string("     o d b ě r a t e l        faktura vystavena   dod. list  "_kam) +
-               TextColumnTitle(deliveryText) + ending;
-    case 2:
-        return std::string(
-            "     d e a l e r              faktura vystavena   dod. list        koruny   z á k l a d     s l e v a      po slevě"_kam);
-    default:
-        return std::string("   faktura vystavena   dod. list       o d b ě r a t e l     "_kam) +
-               TextColumnTitle(deliveryText) + ending;
+        case 1:
+            return std::string(
+                       "     o d b ě r a t e l        faktura vystavena   dod. list  "_kam) +
+                   TextColumnTitle(deliveryText) + ending;
+        case 2:
+            return std::string(
+                "     d e a l e r              faktura vystavena   dod. list        koruny   z á k l a d     s l e v a      po slevě"_kam);
+        default:
+            return std::string(
+                       "   faktura vystavena   dod. list       o d b ě r a t e l     "_kam) +
+                   TextColumnTitle(deliveryText) + ending;
     }
 }
 
@@ -89,15 +102,20 @@ std::string NameOf(int mode) {
 }
 
 // The 30 characters of a record's name as the delivery text.
-void TakeSpecification(const DocumentRecord& record, ShortString<30>& out) { out = record.name; }
+void TakeSpecification(const DocumentRecord& record, ShortString<30>& out) {
+    out = record.name;
+}
 
 }  // namespace
 
-bool KofShowsSpecification() { return (ParamRecord().invoiceDiscountWord & 1) != 0; }
+bool KofShowsSpecification() {
+    return (ParamRecord().invoiceDiscountWord & 1) != 0;
+}
 
 KofBookReport::KofBookReport(int mode, std::uint16_t months)
-    : TDataReport(ReportPeriodHeading(), "", static_cast<std::int32_t>(HeadOf(mode, KofShowsSpecification()).size()),
-                  64, NameOf(mode), HeadOf(mode, KofShowsSpecification()), "", ""),
+    : TDataReport(ReportPeriodHeading(), "",
+                  static_cast<std::int32_t>(HeadOf(mode, KofShowsSpecification()).size()), 64,
+                  NameOf(mode), HeadOf(mode, KofShowsSpecification()), "", ""),
       Mode(mode),
       Months(months),
       specification_(KofShowsSpecification()) {
@@ -121,7 +139,9 @@ KofBookReport::KofBookReport(int mode, std::uint16_t months)
     SetGroup(std::move(group));
 }
 
-KofBookReport::~KofBookReport() { work_.Done(); }
+KofBookReport::~KofBookReport() {
+    work_.Done();
+}
 
 CondFieldList KofBookReport::ConditionFields() {
     CondFieldList list;
@@ -141,7 +161,9 @@ CondFieldList KofBookReport::ConditionFields() {
     return list;
 }
 
-void KofBookReport::PrepareData() { Collect(); }
+void KofBookReport::PrepareData() {
+    Collect();
+}
 
 std::int32_t KofBookReport::Collect() {
     if (collected_) return count_;
@@ -192,11 +214,13 @@ void KofBookReport::CollectStationMonth(TSeznamFAK& list, std::int32_t& progress
         {
             DocumentRecord line{};
             std::int32_t n = h.ownItems;
-            for (int guard = 0; n >= 0 && n < DocumentFile->RecordCount() && guard < 100000; ++guard) {
+            for (int guard = 0; n >= 0 && n < DocumentFile->RecordCount() && guard < 100000;
+                 ++guard) {
                 DocumentFile->ReadRecordInto(n, line);
                 if (firstOwn < 0) firstOwn = n;
                 if (IsPre2004NegativeLine(line))
-                    stored.bases[5] = static_cast<double>(stored.bases[5]) - static_cast<double>(line.quantity);
+                    stored.bases[5] =
+                        static_cast<double>(stored.bases[5]) - static_cast<double>(line.quantity);
                 n = line.documentLink;
             }
         }
@@ -237,7 +261,8 @@ void KofBookReport::CollectStationMonth(TSeznamFAK& list, std::int32_t& progress
     }
 }
 
-void KofBookReport::WriteItemRecords(const KofWorkRecord& invoice, const InvoiceHeaderRecord& header) {
+void KofBookReport::WriteItemRecords(const KofWorkRecord& invoice,
+                                     const InvoiceHeaderRecord& header) {
     const bool ownList = SeznamJak == nullptr;
     if (ownList) LoadQualityGrades();
     for (const TInvoiceLine& item : CurrentItems->Items) {
@@ -245,8 +270,11 @@ void KofBookReport::WriteItemRecords(const KofWorkRecord& invoice, const Invoice
         for (int k = 0; k < 7; ++k) r.bases[k] = r.vats[k] = 0.0;
         r.total = r.baseBefore = r.baseAfter = 0.0;
         const std::int32_t warehouse = item.record.warehouse;
-        const int group = MaterialGroupOf ? MaterialGroupOf(item.record.item.Str(), WarehouseNumberText(warehouse)) : 0;
-        r.grade = static_cast<std::int16_t>(SeznamJak ? QualityGradeOf(*SeznamJak, warehouse, group) : 1);
+        const int group = MaterialGroupOf ? MaterialGroupOf(item.record.item.Str(),
+                                                            WarehouseNumberText(warehouse))
+                                          : 0;
+        r.grade =
+            static_cast<std::int16_t>(SeznamJak ? QualityGradeOf(*SeznamJak, warehouse, group) : 1);
         r.itemBefore = LineValueWithoutInvoiceDiscounts(item.record, header);
         r.itemAfter = LineValueAfterInvoiceDiscounts(item.record, header);
         buffer_ = r;
@@ -285,8 +313,10 @@ void KofBookReport::SortWorkFile() {
         while (!SortEnd()) {
             SortGet(&r);
             if (hasPrev && prev.grade != 0 && r.grade == prev.grade && SameInvoice(r, prev)) {
-                prev.itemBefore = static_cast<double>(prev.itemBefore) + static_cast<double>(r.itemBefore);
-                prev.itemAfter = static_cast<double>(prev.itemAfter) + static_cast<double>(r.itemAfter);
+                prev.itemBefore =
+                    static_cast<double>(prev.itemBefore) + static_cast<double>(r.itemBefore);
+                prev.itemAfter =
+                    static_cast<double>(prev.itemAfter) + static_cast<double>(r.itemAfter);
                 continue;
             }
             if (hasPrev) passOn(prev, &r);
@@ -296,9 +326,11 @@ void KofBookReport::SortWorkFile() {
         if (hasPrev) passOn(prev, nullptr);
     };
     const int mode = Mode;
-    const std::int32_t rc = SortRecords(sizeof(KofWorkRecord), input, output, [mode](const void* a, const void* b) {
-        return KofLess(mode, *static_cast<const KofWorkRecord*>(a), *static_cast<const KofWorkRecord*>(b));
-    });
+    const std::int32_t rc =
+        SortRecords(sizeof(KofWorkRecord), input, output, [mode](const void* a, const void* b) {
+            return KofLess(mode, *static_cast<const KofWorkRecord*>(a),
+                           *static_cast<const KofWorkRecord*>(b));
+        });
     if (rc != kSortOk) ShowErrorBox("Tříděné ukončeno s chybou "_kam.str() + std::to_string(rc));
 }
 
@@ -326,9 +358,13 @@ void KofBookReport::ReadRecord() {
     if (Rec.paymentForm == 3) deliveryRound_ += static_cast<long double>(Rec.total);
 }
 
-bool KofBookReport::AtEnd() { return next_ >= count_; }
+bool KofBookReport::AtEnd() {
+    return next_ >= count_;
+}
 
-std::int32_t KofBookReport::RecordCount() { return count_; }
+std::int32_t KofBookReport::RecordCount() {
+    return count_;
+}
 
 std::string KofBookReport::TextColumn() const {
     if (specification_) return JustifyLeft(Rec.deliveryText.Str(), 30).substr(0, 30);
@@ -336,7 +372,8 @@ std::string KofBookReport::TextColumn() const {
 }
 
 std::string KofBookReport::PaidColumn() const {
-    if ((Rec.paymentForm == 1 || Rec.paymentForm == 3) && KofWritePaymentDate()) return "    " + Date8(Rec.dueDate);
+    if ((Rec.paymentForm == 1 || Rec.paymentForm == 3) && KofWritePaymentDate())
+        return "    " + Date8(Rec.dueDate);
     if (Rec.paidDate != 0) return "    " + Date8(Rec.paidDate);
     return "  __________";
 }
@@ -352,7 +389,8 @@ std::string KofBookReport::GradeLine(int grade, bool fromRecord) {
         d = SumValue(GradeDiffField(grade), Level());
         a = SumValue(GradeAfterField(grade), Level());
     }
-    return JustifyRight("jakost " + std::to_string(grade) + Spaces(14) + Amount(b) + Amount(d) + Amount(a), Width);
+    return JustifyRight(
+        "jakost " + std::to_string(grade) + Spaces(14) + Amount(b) + Amount(d) + Amount(a), Width);
 }
 
 void KofBookReport::PrintRecord() {
@@ -364,21 +402,23 @@ void KofBookReport::PrintRecord() {
                                PaymentFormAbbrev(Rec.paymentForm);
     std::string line;
     switch (Mode) {
-    case 1:
-        line = IntToStrWidth(Rec.customer, 4) + " " + PadRight(20, Rec.customerName.Str()) +
-               IntToStrWidth(Rec.number, 12) + "  " + Date8(Rec.issueDate) + "  " +
-               PadRight(10, Rec.deliveryNote.Str()) + "  " + TextColumn() + ending;
-        break;
-    case 2:
-        line = IntToStrWidth(Rec.dealer, 4) + " " + PadRight(20, Rec.dealer != 0 ? PartnerName(Rec.dealer) : "") +
-               IntToStrWidth(Rec.number, 12) + "  " + Date8(Rec.issueDate) + "  " +
-               PadRight(10, Rec.deliveryNote.Str()) + FormatSum(1) + FormatSum(2) + FormatSum(3) + FormatSum(4);
-        break;
-    default:
-        line = IntToStrWidth(Rec.number, 10) + "  " + Date8(Rec.issueDate) + "  " +
-               PadRight(10, Rec.deliveryNote.Str()) + IntToStrWidth(Rec.customer, 6) + " " +
-               PadRight(20, Rec.customerName.Str()) + "  " + TextColumn() + ending;
-        break;
+        case 1:
+            line = IntToStrWidth(Rec.customer, 4) + " " + PadRight(20, Rec.customerName.Str()) +
+                   IntToStrWidth(Rec.number, 12) + "  " + Date8(Rec.issueDate) + "  " +
+                   PadRight(10, Rec.deliveryNote.Str()) + "  " + TextColumn() + ending;
+            break;
+        case 2:
+            line = IntToStrWidth(Rec.dealer, 4) + " " +
+                   PadRight(20, Rec.dealer != 0 ? PartnerName(Rec.dealer) : "") +
+                   IntToStrWidth(Rec.number, 12) + "  " + Date8(Rec.issueDate) + "  " +
+                   PadRight(10, Rec.deliveryNote.Str()) + FormatSum(1) + FormatSum(2) +
+                   FormatSum(3) + FormatSum(4);
+            break;
+        default:
+            line = IntToStrWidth(Rec.number, 10) + "  " + Date8(Rec.issueDate) + "  " +
+                   PadRight(10, Rec.deliveryNote.Str()) + IntToStrWidth(Rec.customer, 6) + " " +
+                   PadRight(20, Rec.customerName.Str()) + "  " + TextColumn() + ending;
+            break;
     }
     PrintLine(line);
     // The VAT summary's accumulators.
@@ -401,13 +441,16 @@ void KofBookReport::GroupFooter(TLineReport& r) {
     if (r.Level() != 1 || BreakCount() == 0) return;
     PrintLine(RepeatChar('-', Width));
     if (Mode == 0) {
-        PrintLine(OverlayText(14, FormatBreakField(1), JustifyRight(FormatSum(1) + Spaces(25), Width)));
+        PrintLine(
+            OverlayText(14, FormatBreakField(1), JustifyRight(FormatSum(1) + Spaces(25), Width)));
     } else if (Mode == 1) {
         PrintLine(OverlayText(1, FormatBreakField(1), JustifyRight(FormatSum(1), Width)));
     } else if (Mode == 2) {
-        PrintLine(FormatBreakField(1) + Spaces(55) + FormatSum(1) + FormatSum(2) + FormatSum(3) + FormatSum(4));
+        PrintLine(FormatBreakField(1) + Spaces(55) + FormatSum(1) + FormatSum(2) + FormatSum(3) +
+                  FormatSum(4));
         for (int k = 1; k <= kGradeColumns; ++k)
-            if (!IsZeroAmount(SumValue(GradeBeforeField(k), Level()))) PrintLine(GradeLine(k, false));
+            if (!IsZeroAmount(SumValue(GradeBeforeField(k), Level())))
+                PrintLine(GradeLine(k, false));
     }
     PrintLine(" ");
 }
@@ -423,10 +466,12 @@ void KofBookReport::PrintTotals() {
     std::string total = FormatSum(1);
     if (Mode == 2) total += FormatSum(2) + FormatSum(3) + FormatSum(4);
     if (Mode == 0 || Mode == 3) total += Spaces(25);
-    PrintLine(OverlayText(1, "Celkem " + std::to_string(invoices_) + " faktur", JustifyRight(total, Width)));
+    PrintLine(OverlayText(1, "Celkem " + std::to_string(invoices_) + " faktur",
+                          JustifyRight(total, Width)));
     if (Mode == 2)
         for (int k = 1; k <= kGradeColumns; ++k)
-            if (!IsZeroAmount(SumValue(GradeBeforeField(k), Level()))) PrintLine(GradeLine(k, false));
+            if (!IsZeroAmount(SumValue(GradeBeforeField(k), Level())))
+                PrintLine(GradeLine(k, false));
     PrintLine("");
     if (Mode != 0 && Mode != 3) return;
     const int period = CurrentPeriodCode();
@@ -434,16 +479,22 @@ void KofBookReport::PrintTotals() {
     const auto d = [](long double v) { return static_cast<double>(v); };
     PrintLine(SummaryLine("z toho: bez daně celkem       "_kam, d(withoutVat_), 0));
     for (int kind = 0; kind <= 5; ++kind)
-        if (!IsZeroAmount(kindBases_[kind])) PrintLine(SummaryLine(dash + VatBaseColumnTitle(kind, period), 0, d(kindBases_[kind])));
-    if (!IsZeroAmount(kindBases_[7])) PrintLine(SummaryLine(dash + VatBaseColumnTitle(8, period), 0, d(kindBases_[7])));
-    if (!IsZeroAmount(vats_[7])) PrintLine(SummaryLine(dash + VatBaseColumnTitle(9, period), 0, d(vats_[7])));
-    if (!IsZeroAmount(vats_[1])) PrintLine(SummaryLine(dash + VatBaseColumnTitle(10, period), 0, d(vats_[1])));
-    if (!IsZeroAmount(remainder_)) PrintLine(SummaryLine(dash + "Neevidováno v DPH"_kam.str(), 0, d(remainder_)));
+        if (!IsZeroAmount(kindBases_[kind]))
+            PrintLine(SummaryLine(dash + VatBaseColumnTitle(kind, period), 0, d(kindBases_[kind])));
+    if (!IsZeroAmount(kindBases_[7]))
+        PrintLine(SummaryLine(dash + VatBaseColumnTitle(8, period), 0, d(kindBases_[7])));
+    if (!IsZeroAmount(vats_[7]))
+        PrintLine(SummaryLine(dash + VatBaseColumnTitle(9, period), 0, d(vats_[7])));
+    if (!IsZeroAmount(vats_[1]))
+        PrintLine(SummaryLine(dash + VatBaseColumnTitle(10, period), 0, d(vats_[1])));
+    if (!IsZeroAmount(remainder_))
+        PrintLine(SummaryLine(dash + "Neevidováno v DPH"_kam.str(), 0, d(remainder_)));
     for (int code : {4, 5})
         if (!IsZeroAmount(vats_[code]))
-            PrintLine(SummaryLine("        Daň "_kam.str() +
-                                      std::to_string(static_cast<int>(VatRateForPeriod(code, period) + 0.5)) + "%",
-                                  d(vats_[code]), 0));
+            PrintLine(SummaryLine(
+                "        Daň "_kam.str() +
+                    std::to_string(static_cast<int>(VatRateForPeriod(code, period) + 0.5)) + "%",
+                d(vats_[code]), 0));
     PrintLine("");
     PrintLine("Placeno hotově na pokladně   : "_kam.str() + Amount(cashDesk_, 12));
     PrintLine("Placeno hotově na při rozvozu: "_kam.str() + Amount(deliveryRound_, 12));

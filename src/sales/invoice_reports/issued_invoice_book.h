@@ -23,11 +23,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/program/invoice_header_record.h"
 #include "base/condition.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
+#include "core/program/invoice_header_record.h"
 #include "print/report_run.h"
 #include "ui/dialogs/dialog_set.h"
 
@@ -40,19 +40,19 @@ class TSeznamFAK;
 
 #pragma pack(push, 1)
 struct KofWorkRecord {
-    std::int16_t grade;              // 0: 0 the invoice, else an item group's quality grade (mode 2)
-    std::int32_t number;             // 2: invoice number
-    std::int16_t customer;           // 6
-    std::int16_t paymentForm;        // 8
-    std::uint16_t issueDate;         // 10
-    std::uint16_t supplyDate;        // 12
-    std::uint16_t dueDate;           // 14
-    std::uint16_t paidDate;          // 16: 0 unpaid
-    std::uint16_t vatPeriod;         // 18: MMYY
-    ShortString<10> deliveryNote;    // 20
-    ShortString<20> customerName;    // 31
+    std::int16_t grade;            // 0: 0 the invoice, else an item group's quality grade (mode 2)
+    std::int32_t number;           // 2: invoice number
+    std::int16_t customer;         // 6
+    std::int16_t paymentForm;      // 8
+    std::uint16_t issueDate;       // 10
+    std::uint16_t supplyDate;      // 12
+    std::uint16_t dueDate;         // 14
+    std::uint16_t paidDate;        // 16: 0 unpaid
+    std::uint16_t vatPeriod;       // 18: MMYY
+    ShortString<10> deliveryNote;  // 20
+    ShortString<20> customerName;  // 31
     ShortString<30> finalRecipient;  // 52
-    ShortString<30> deliveryText;   // 83
+    ShortString<30> deliveryText;    // 83
     Real48 bases[7];                 // 114: recomputed, rate codes 1..7
     Real48 vats[7];                  // 156
     std::int16_t dealer;             // 198

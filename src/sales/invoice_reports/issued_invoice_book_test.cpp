@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/text/code_page.h"
 #include "base/files/work_folder.h"
-#include "platform/file_system.h"
+#include "base/text/code_page.h"
 #include "codelists/own_lists/quality_grades.h"
+#include "platform/file_system.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 
 namespace kavlen {
@@ -21,22 +21,36 @@ class IssuedInvoiceBookTest : public testing::InvoiceBookTest {};
 
 // Fixture: March under stations "0" and "B", February only under "B".
 void WriteFixture() {
-    const DateNum d2 = EncodeDateNum(2, 3, 2026), d5 = EncodeDateNum(5, 3, 2026), d9 = EncodeDateNum(9, 3, 2026);
+    const DateNum d2 = EncodeDateNum(2, 3, 2026), d5 = EncodeDateNum(5, 3, 2026),
+                  d9 = EncodeDateNum(9, 3, 2026);
     const DateNum feb = EncodeDateNum(20, 2, 2026);
     // Station "0": a transfer invoice unpaid, a cash one, a pro-forma one.
-    testing::WriteInvoices("0", "03",
-                           {{.number = 101, .customer = 7, .issue = d5, .form = 0, .paid = 0,
-                             .items = {{1001, 100}}, .recipient = "Sklad Jih"},
-                            {.number = 102, .customer = 8, .issue = d9, .form = 1, .paid = 0,
-                             .items = {{1001, 200}}},
-                            {.number = 103, .customer = 7, .issue = d2, .form = 0, .type = 3,
-                             .items = {{1001, 50}}}});
+    testing::WriteInvoices(
+        "0", "03",
+        {{.number = 101,
+          .customer = 7,
+          .issue = d5,
+          .form = 0,
+          .paid = 0,
+          .items = {{1001, 100}},
+          .recipient = "Sklad Jih"},
+         {.number = 102, .customer = 8, .issue = d9, .form = 1, .paid = 0, .items = {{1001, 200}}},
+         {.number = 103, .customer = 7, .issue = d2, .form = 0, .type = 3, .items = {{1001, 50}}}});
     // Station "B": a delivery-round invoice with grades 1 and 3.
     testing::WriteInvoices("B", "03",
-                           {{.number = 201, .customer = 9, .issue = d2, .form = 3, .dealer = 4,
+                           {{.number = 201,
+                             .customer = 9,
+                             .issue = d2,
+                             .form = 3,
+                             .dealer = 4,
                              .items = {{1001, 100}, {1003, 300}, {1003, 100}}}});
-    testing::WriteInvoices("B", "02", {{.number = 150, .customer = 9, .issue = feb, .form = 0, .paid = feb,
-                                        .items = {{1001, 1000}}}});
+    testing::WriteInvoices("B", "02",
+                           {{.number = 150,
+                             .customer = 9,
+                             .issue = feb,
+                             .form = 0,
+                             .paid = feb,
+                             .items = {{1001, 1000}}}});
 }
 
 TEST_F(IssuedInvoiceBookTest, ByDateCoversBothStationsAndMonthsInIssueOrderWithTheVatSummary) {
@@ -47,7 +61,8 @@ TEST_F(IssuedInvoiceBookTest, ByDateCoversBothStationsAndMonthsInIssueOrderWithT
     // Invoice lines in order of issue: 201 and 150 under "B", 101 and 102 under "0".
     std::vector<int> numbers;
     for (const std::string& line : lines) {
-        if (line.size() > 12 && line.substr(10, 2) == "  " && line[14] == '.') numbers.push_back(std::stoi(line.substr(0, 10)));
+        if (line.size() > 12 && line.substr(10, 2) == "  " && line[14] == '.')
+            numbers.push_back(std::stoi(line.substr(0, 10)));
     }
     EXPECT_EQ(numbers, (std::vector<int>{150, 201, 101, 102})) << testing::Joined(lines);
     const std::string all = testing::Joined(lines);
@@ -56,14 +71,18 @@ TEST_F(IssuedInvoiceBookTest, ByDateCoversBothStationsAndMonthsInIssueOrderWithT
     EXPECT_NE(testing::LineOf(lines, "       102  ").find("  23.03.26    23.03.26"),
               std::string::npos);
     EXPECT_NE(testing::LineOf(lines, "       101  ").find("  __________"), std::string::npos);
-    EXPECT_NE(testing::LineOf(lines, "       150  ").find("    20.02.26"), std::string::npos) << "paid date";
+    EXPECT_NE(testing::LineOf(lines, "       150  ").find("    20.02.26"), std::string::npos)
+        << "paid date";
     EXPECT_NE(testing::LineOf(lines, "       101  ").find("Sklad Jih"), std::string::npos);
     // Totals: 121 + 242 + 605 + 1210; cash 242 at the desk, 605 on the round.
     EXPECT_NE(testing::LineOf(lines, "Celkem 4 faktur").find("2178.00"), std::string::npos) << all;
-    EXPECT_NE(testing::LineOf(lines, "z toho: bez daně celkem").find("1800.00"), std::string::npos) << all;
+    EXPECT_NE(testing::LineOf(lines, "z toho: bez daně celkem").find("1800.00"), std::string::npos)
+        << all;
     EXPECT_NE(testing::LineOf(lines, "Daň 21%").find("378.00"), std::string::npos) << all;
-    EXPECT_EQ(testing::LineOf(lines, "Placeno hotově na pokladně   :"), "Placeno hotově na pokladně   :       242.00");
-    EXPECT_EQ(testing::LineOf(lines, "Placeno hotově na při rozvozu:"), "Placeno hotově na při rozvozu:       605.00");
+    EXPECT_EQ(testing::LineOf(lines, "Placeno hotově na pokladně   :"),
+              "Placeno hotově na pokladně   :       242.00");
+    EXPECT_EQ(testing::LineOf(lines, "Placeno hotově na při rozvozu:"),
+              "Placeno hotově na při rozvozu:       605.00");
     // The date groups: one footer per date of issue.
     EXPECT_NE(all.find(" 02.03.26 "), std::string::npos);
 }
@@ -77,7 +96,8 @@ TEST_F(IssuedInvoiceBookTest, ByDealerBreaksAnInvoiceDownByGradeOnlyWhenItHasMor
     const std::size_t at = testing::IndexOf(lines, "         201  ");
     ASSERT_LT(at + 2, lines.size()) << all;
     EXPECT_EQ(testing::GradeBefore(lines[at + 1], 1), "        100.00") << all;
-    EXPECT_EQ(testing::GradeBefore(lines[at + 2], 3), "        400.00") << "two grade-3 items merged";
+    EXPECT_EQ(testing::GradeBefore(lines[at + 2], 3), "        400.00")
+        << "two grade-3 items merged";
     // Dealer 4's footer: column 1 holds the invoice minus its grade-3 items.
     ASSERT_LT(at + 5, lines.size());
     EXPECT_EQ(lines[at + 3].substr(0, 5), "-----");
@@ -87,7 +107,8 @@ TEST_F(IssuedInvoiceBookTest, ByDealerBreaksAnInvoiceDownByGradeOnlyWhenItHasMor
     int detailGradeLines = 0;
     bool afterInvoice = false;
     for (const std::string& line : lines) {
-        if (line.find("         101  ") != std::string::npos || line.find("         102  ") != std::string::npos) {
+        if (line.find("         101  ") != std::string::npos ||
+            line.find("         102  ") != std::string::npos) {
             afterInvoice = true;
             continue;
         }

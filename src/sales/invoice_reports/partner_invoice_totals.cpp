@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/invoice_header_record.h"
-#include "core/program/working_period.h"
 #include "base/files/file_helpers.h"
 #include "base/numbers/real48.h"
 #include "base/storage/rda_file.h"
 #include "base/text/text_routines.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/invoice_header_record.h"
+#include "core/program/working_period.h"
 #include "sales/invoices/invoice_index.h"
 #include "sales/invoices/invoice_list.h"
 
@@ -30,7 +30,8 @@ std::string PaymentsFolder() {
     if (SatelliteMode) return WithSlash(ModemInputDir());
     const std::string out = WithSlash(ModemOutputDir());
     const std::string xw = WithSlash(XwDataDirectory);
-    if (!XwDataDirectory.empty() && FileStamp(xw + "KOFUH.RDA") > FileStamp(out + "KOFUH.RDA")) return xw;
+    if (!XwDataDirectory.empty() && FileStamp(xw + "KOFUH.RDA") > FileStamp(out + "KOFUH.RDA"))
+        return xw;
     return out;
 }
 
@@ -47,7 +48,8 @@ std::unique_ptr<TRdaFile> OpenPayments() {
 // The payment KOFUH records for the invoice number; false when none is dated.
 bool PaymentOf(TRdaFile& payments, std::int32_t number, double& amount) {
     std::int32_t n = 0;
-    if (!payments.FindByFields("FAKT", FullInvoiceNumberText(number), n) || !payments.OK()) return false;
+    if (!payments.FindByFields("FAKT", FullInvoiceNumberText(number), n) || !payments.OK())
+        return false;
     payments.Seek(n);
     payments.Read();
     if (!payments.OK()) return false;
@@ -89,9 +91,12 @@ void SumPartnerInvoices(std::int32_t partner, double& invoiced, double& paid) {
         const double total = header.total.ToDouble();
         invoiced += total;
         double amount = 0;
-        if (header.paymentForm == 1 || header.paymentForm == 3) paid += total;
-        else if (payments && PaymentOf(*payments, header.number, amount)) paid += amount;
-        else if (header.paidDate != 0) paid += header.paidAmount.ToDouble();
+        if (header.paymentForm == 1 || header.paymentForm == 3)
+            paid += total;
+        else if (payments && PaymentOf(*payments, header.number, amount))
+            paid += amount;
+        else if (header.paidDate != 0)
+            paid += header.paidAmount.ToDouble();
     }
     month.Done();
     if (payments) payments->Done();

@@ -1,13 +1,13 @@
 #include "sales/invoice_reports/shop_transfer_recap.h"
 
+#include "base/messages/message_box.h"
+#include "base/storage/external_sort.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/storage/external_sort.h"
-#include "base/text/text_routines.h"
 #include "print/report_print_dialog.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
@@ -18,8 +18,8 @@ namespace kavlen {
 namespace {
 
 std::string HeadLine() {
-    return std::string("střed-B  doklad  ze dne   dod.li.   ČIF  zakázka  "_kam) + ItemCodeHeading() + "  " +
-           "     základ        rabat       celkem"_kam.str();
+    return std::string("střed-B  doklad  ze dne   dod.li.   ČIF  zakázka  "_kam) +
+           ItemCodeHeading() + "  " + "     základ        rabat       celkem"_kam.str();
 }
 
 }  // namespace
@@ -27,7 +27,8 @@ std::string HeadLine() {
 bool IsShopTransferLine(const DocumentRecord& line) {
     const auto flags = static_cast<std::uint16_t>(line.flags);
     if ((flags & kDocCancelled) != 0 || (flags & kDocMovement) == 0) return false;
-    return line.movementType == kMovementUnpairedCentreIssue || MovementCharacteristic(line.movementType) == 8;
+    return line.movementType == kMovementUnpairedCentreIssue ||
+           MovementCharacteristic(line.movementType) == 8;
 }
 
 ShopTransferWorkRecord ShopTransferRecordOf(const DocumentRecord& line) {
@@ -36,8 +37,8 @@ ShopTransferWorkRecord ShopTransferRecordOf(const DocumentRecord& line) {
     r.document = line.number;
     r.deliveryNote = line.headerValue;
     r.firm = line.firm;
-    r.date = EncodeDateNum(static_cast<std::uint16_t>(line.dayMonth / 100), static_cast<std::uint16_t>(line.dayMonth % 100),
-                           WorkingPeriod.Year);
+    r.date = EncodeDateNum(static_cast<std::uint16_t>(line.dayMonth / 100),
+                           static_cast<std::uint16_t>(line.dayMonth % 100), WorkingPeriod.Year);
     r.job = line.job;
     r.item.Assign(ItemKeyText(line.item.Str()), true);
     const long double amount = static_cast<long double>(line.amount);
@@ -50,8 +51,9 @@ ShopTransferWorkRecord ShopTransferRecordOf(const DocumentRecord& line) {
 }
 
 TShopTransferReport::TShopTransferReport(std::uint16_t months)
-    : TDataReport(ReportPeriodHeading(), "Rekapitulace převodu na prodejnu"_win, static_cast<std::int32_t>(HeadLine().size()),
-                  64, "Rekapitulace převodu na prodejnu"_kam, HeadLine(), "", ""),
+    : TDataReport(ReportPeriodHeading(), "Rekapitulace převodu na prodejnu"_win,
+                  static_cast<std::int32_t>(HeadLine().size()), 64,
+                  "Rekapitulace převodu na prodejnu"_kam, HeadLine(), "", ""),
       Months(months) {
     AddBreakField('L', 6, &Rec.centre);
     AddBreakField('L', 9, &Rec.document);
@@ -64,7 +66,9 @@ TShopTransferReport::TShopTransferReport(std::uint16_t months)
     SetGroup(std::move(group));
 }
 
-TShopTransferReport::~TShopTransferReport() { work_.Done(); }
+TShopTransferReport::~TShopTransferReport() {
+    work_.Done();
+}
 
 CondFieldList TShopTransferReport::ConditionFields() {
     CondFieldList list;
@@ -140,20 +144,26 @@ void TShopTransferReport::ReadRecord() {
     total_ = Rec.total;
 }
 
-bool TShopTransferReport::AtEnd() { return next_ >= count_; }
+bool TShopTransferReport::AtEnd() {
+    return next_ >= count_;
+}
 
-std::int32_t TShopTransferReport::RecordCount() { return count_; }
+std::int32_t TShopTransferReport::RecordCount() {
+    return count_;
+}
 
 void TShopTransferReport::PrintRecord() {
-    PrintLine(FormatBreakField(1) + FormatBreakField(2) + "  " + FormatBreakField(3) + IntToStrWidth(Rec.deliveryNote, 8) +
-              IntToStrWidth(Rec.firm, 6) + IntToStrWidth(Rec.job, 9) + "  " +
-              FormatItemCode(ItemKeyFromText(Rec.item.Str())) + FormatSum(1) + FormatSum(2) + FormatSum(3));
+    PrintLine(FormatBreakField(1) + FormatBreakField(2) + "  " + FormatBreakField(3) +
+              IntToStrWidth(Rec.deliveryNote, 8) + IntToStrWidth(Rec.firm, 6) +
+              IntToStrWidth(Rec.job, 9) + "  " + FormatItemCode(ItemKeyFromText(Rec.item.Str())) +
+              FormatSum(1) + FormatSum(2) + FormatSum(3));
 }
 
 void TShopTransferReport::GroupFooter(TLineReport& r) {
     if (r.Level() != 1) return;  // only the date groups
     PrintLine(RepeatChar('-', Width));
-    PrintLine(OverlayText(1, FormatBreakField(1), JustifyRight(FormatSum(1) + FormatSum(2) + FormatSum(3), Width)));
+    PrintLine(OverlayText(1, FormatBreakField(1),
+                          JustifyRight(FormatSum(1) + FormatSum(2) + FormatSum(3), Width)));
     PrintLine("");
 }
 

@@ -13,8 +13,8 @@
 
 #include "base/condition.h"
 #include "base/numbers/real48.h"
-#include "base/text/short_string.h"
 #include "base/storage/work_file.h"
+#include "base/text/short_string.h"
 #include "print/report_run.h"
 
 namespace kavlen {
@@ -23,16 +23,16 @@ struct DocumentRecord;
 
 #pragma pack(push, 1)
 struct ShopTransferWorkRecord {
-    std::int32_t centre;       // 0: the line's cost centre
-    std::int32_t document;     // 4
-    std::int32_t deliveryNote; // 8: the header field (record offset 12)
-    std::int32_t firm;         // 12
-    std::uint16_t date;        // 16: the line's DDMM in the working year
-    std::int32_t job;          // 18
-    ShortString<15> item;      // 22: item key in its text form
-    Real48 value;              // 38: at stock price after the discount
-    Real48 markup;             // 44
-    Real48 total;              // 50
+    std::int32_t centre;        // 0: the line's cost centre
+    std::int32_t document;      // 4
+    std::int32_t deliveryNote;  // 8: the header field (record offset 12)
+    std::int32_t firm;          // 12
+    std::uint16_t date;         // 16: the line's DDMM in the working year
+    std::int32_t job;           // 18
+    ShortString<15> item;       // 22: item key in its text form
+    Real48 value;               // 38: at stock price after the discount
+    Real48 markup;              // 44
+    Real48 total;               // 50
 };
 #pragma pack(pop)
 static_assert(sizeof(ShopTransferWorkRecord) == 56, "the shop-transfer work record");

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/cashiers.h"
 #include "core/cash_desk_ini.h"
 #include "core/program/invoice_settings.h"
 #include "core/program_ini.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/cashiers.h"
 #include "stock/documents/movement_type_link.h"
 
 namespace kavlen {
@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kCashierModeBit = 4;
 
-bool HasCashierList() { return Pokladnici != nullptr && Pokladnici->Count() > 0; }
+bool HasCashierList() {
+    return Pokladnici != nullptr && Pokladnici->Count() > 0;
+}
 
 std::string NameOfCashier(int number) {
     std::string name;
@@ -30,7 +32,9 @@ bool CashierModeOn() {
     return (bits & kCashierModeBit) != 0 && HasCashierList();
 }
 
-int LoggedCashierNumber() { return Pokladnici ? Pokladnici->CurrentIndex : -1; }
+int LoggedCashierNumber() {
+    return Pokladnici ? Pokladnici->CurrentIndex : -1;
+}
 
 bool CashierDocumentDP(int movementType) {
     const int c = MovementCharacteristic(movementType);
@@ -38,7 +42,8 @@ bool CashierDocumentDP(int movementType) {
 }
 
 bool LineOfCurrentCashier(const DocumentRecord& line) {
-    return InvoiceConfig.cashierTestLifted || !HasCashierList() || line.kindWord130 == LoggedCashierNumber();
+    return InvoiceConfig.cashierTestLifted || !HasCashierList() ||
+           line.kindWord130 == LoggedCashierNumber();
 }
 
 bool IsOtherCashDeskLine(const DocumentRecord& line) {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/program/data_file_names.h"
+#include "base/messages/message_box.h"
 #include "core/param_files.h"
+#include "core/program/data_file_names.h"
 #include "core/program/param_record.h"
 #include "core/program/working_period.h"
-#include "base/messages/message_box.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
 #include "sales/invoices/invoice_doc.h"
@@ -38,24 +38,32 @@ void Check(const std::string& name, int result) {
     if (result != kNoError) FatalIOError(name, result);
 }
 
-std::int64_t SlotOffset(int slot) { return static_cast<std::int64_t>(slot) * sizeof(DocumentInvoiceSlot); }
+std::int64_t SlotOffset(int slot) {
+    return static_cast<std::int64_t>(slot) * sizeof(DocumentInvoiceSlot);
+}
 
-bool Written(const DocumentInvoiceSlot& slot) { return std::memcmp(slot.magic, kMagic, 4) == 0; }
+bool Written(const DocumentInvoiceSlot& slot) {
+    return std::memcmp(slot.magic, kMagic, 4) == 0;
+}
 
 DocumentInvoiceSlot ReadSlot(FileHandle& file, int slot) {
     DocumentInvoiceSlot record{};
     std::size_t done = 0;
-    if (file.Read(SlotOffset(slot), &record, sizeof record, &done) != kNoError || done != sizeof record) return {};
+    if (file.Read(SlotOffset(slot), &record, sizeof record, &done) != kNoError ||
+        done != sizeof record)
+        return {};
     return record;
 }
 
-void WriteSlot(FileHandle& file, const std::string& name, int slot, const DocumentInvoiceSlot& record) {
+void WriteSlot(FileHandle& file, const std::string& name, int slot,
+               const DocumentInvoiceSlot& record) {
     Check(name, file.Write(SlotOffset(slot), &record, sizeof record));
 }
 
 bool InstallationPeriodIsWorking() {
     const TParamRecord& p = ParamRecord();
-    return p.currentMonth == WorkingPeriod.Month && p.currentYear % 100 == WorkingPeriod.Year2 % 100;
+    return p.currentMonth == WorkingPeriod.Month &&
+           p.currentYear % 100 == WorkingPeriod.Year2 % 100;
 }
 
 // The month's intent file, opened for reading and writing by everyone. With
@@ -76,7 +84,9 @@ bool OpenIntentFile(FileHandle& file, const std::string& name, bool create) {
 // Completes a dead station's slot (see the header). False when the files it
 // needs are not open here: the slot stays for a station that has them.
 bool CompleteSlot(const DocumentInvoiceSlot& slot) {
-    if (!InvoiceList || !DocumentFile || !DocumentFile->OK() || DocumentFile->Month != InvoiceList->Month) return false;
+    if (!InvoiceList || !DocumentFile || !DocumentFile->OK() ||
+        DocumentFile->Month != InvoiceList->Month)
+        return false;
     const std::int32_t number = slot.invoice, document = slot.document;
     InvoiceList->CatchUpEntry(number);
     TDocumentFile& documents = *DocumentFile;
@@ -91,7 +101,9 @@ bool CompleteSlot(const DocumentInvoiceSlot& slot) {
         if (at < 0 || at >= documents.RecordCount()) return;
         bool named = false;
         documents.ForEachRecordOfDocument(at, [&](std::int32_t, const DocumentRecord& r) {
-            if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) != 0 || r.invoiceNumber != number) return true;
+            if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) != 0 ||
+                r.invoiceNumber != number)
+                return true;
             if (candidate == document && !named) first = r;
             named = true;
             return false;
@@ -103,7 +115,8 @@ bool CompleteSlot(const DocumentInvoiceSlot& slot) {
     } else if (slot.created && documents.Index) {
         for (int p = 0; p < documents.Index->Count(); ++p) {
             DocumentIndexRecord entry{};
-            if (documents.Index->EntryAt(p, entry) && entry.liveCount > 0) visit(entry.headerRecord, entry.number);
+            if (documents.Index->EntryAt(p, entry) && entry.liveCount > 0)
+                visit(entry.headerRecord, entry.number);
         }
     }
     const bool lines = !naming.empty();
@@ -162,7 +175,8 @@ int ScanSlots(FileHandle& file, const std::string& name, bool keep, int& complet
 }
 
 std::string CurrentIntentName() {
-    return DocumentInvoiceIntentFileName(InvoiceList ? std::string_view(InvoiceList->Month) : WorkingPeriod.MonthText);
+    return DocumentInvoiceIntentFileName(InvoiceList ? std::string_view(InvoiceList->Month)
+                                                     : WorkingPeriod.MonthText);
 }
 
 }  // namespace
@@ -207,7 +221,9 @@ void EndDocumentInvoice() {
     Own.record = {};
 }
 
-bool DocumentInvoiceInFlight() { return Own.slot >= 0; }
+bool DocumentInvoiceInFlight() {
+    return Own.slot >= 0;
+}
 
 int CompleteAbandonedDocumentInvoices() {
     if (!InvoiceList || !DocumentFile || !DocumentFile->OK()) return 0;

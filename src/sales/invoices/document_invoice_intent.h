@@ -68,11 +68,11 @@ namespace kavlen {
 
 #pragma pack(push, 1)
 struct DocumentInvoiceSlot {
-    char magic[4] = {};             // "KVFJ" while the work is in flight
+    char magic[4] = {};  // "KVFJ" while the work is in flight
     std::int32_t invoice = 0;
-    std::int32_t document = 0;      // 0 until the new document is registered
+    std::int32_t document = 0;  // 0 until the new document is registered
     std::uint8_t movementType = 0;
-    std::uint8_t created = 0;       // the invoice was made for this document
+    std::uint8_t created = 0;  // the invoice was made for this document
     std::uint8_t reserved[2] = {};
 };
 #pragma pack(pop)

@@ -26,21 +26,21 @@
 #include <string>
 #include <vector>
 
+#include "base/messages/message_box_script.h"
+#include "base/storage/std_file.h"
+#include "base/text/code_page.h"
 #include "core/param_files.h"
 #include "core/program/param_record.h"
 #include "core/program/program_options.h"
-#include "base/text/code_page.h"
-#include "base/messages/message_box_script.h"
-#include "base/storage/std_file.h"
 #include "platform/write_faults.h"
 #include "sales/invoices/document_invoice_intent.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_series.h"
 #include "sales/invoices/sales_test_support.h"
+#include "stock/documents/document_series.h"
 #include "stock/posting/card_line_check.h"
 #include "stock/posting/document_line_posting.h"
-#include "stock/documents/document_series.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
@@ -89,7 +89,8 @@ bool MakeInvoicedDocument(int seed, const std::function<void()>& arm, std::strin
     InvoiceHeaderRecord h{};
     InvoiceList->SetNew(h);
     h.partner = 7;
-    while (!InvoiceList->ReserveNumber(invoice, 7, InvoiceList->Month)) invoice = ProposedInvoiceNumber();
+    while (!InvoiceList->ReserveNumber(invoice, 7, InvoiceList->Month))
+        invoice = ProposedInvoiceNumber();
     h.number = invoice;
     if (!InvoiceList->Store(h, true)) return false;
     BeginDocumentInvoice(invoice, kSale, true);
@@ -154,14 +155,18 @@ KAVLEN_TEST_CHILD(BusyInvoicer) {
     try {
         for (int i = 0; i < count; ++i) {
             if (halves && i == count / 2) testing::WaitForParent();
-            all = MakeInvoicedDocument(seed + i, [] {}, &made) && all;
+            all = MakeInvoicedDocument(
+                      seed + i, [] {}, &made) &&
+                  all;
         }
     } catch (const ProgramEnded&) {
         testing::TellParent("ended: " + LastBox(boxes));
         return 1;
     }
-    if (!all || !boxes.Boxes().empty()) testing::TellParent("refused: " + LastBox(boxes));
-    else testing::TellParent(halves ? "ok" : "ok " + made);
+    if (!all || !boxes.Boxes().empty())
+        testing::TellParent("refused: " + LastBox(boxes));
+    else
+        testing::TellParent(halves ? "ok" : "ok " + made);
     return 0;
 }
 
@@ -220,7 +225,8 @@ protected:
             series.last = 9999;
             series.lastGiven = 499;
             const InvoiceSeriesRecord record = ToRecord(series);
-            std::ofstream(HostPath(WorkingPeriod.YearDataDir + "KVC07.DAT"), std::ios::binary | std::ios::trunc)
+            std::ofstream(HostPath(WorkingPeriod.YearDataDir + "KVC07.DAT"),
+                          std::ios::binary | std::ios::trunc)
                 .write(reinterpret_cast<const char*>(&record), sizeof record);
         }
         for (int k = 0; k < 5; ++k) ASSERT_TRUE(Receive(1 + k, kItems[k]));
@@ -249,7 +255,8 @@ protected:
 
     // Slots of the month's invoice work still written.
     static int WrittenSlots() {
-        std::ifstream in(HostPath(DocumentInvoiceIntentFileName(WorkingPeriod.MonthText)), std::ios::binary);
+        std::ifstream in(HostPath(DocumentInvoiceIntentFileName(WorkingPeriod.MonthText)),
+                         std::ios::binary);
         int written = 0;
         DocumentInvoiceSlot slot{};
         while (in.read(reinterpret_cast<char*>(&slot), sizeof slot)) written += slot.magic[0] != 0;
@@ -268,21 +275,25 @@ protected:
         std::int32_t highestDocument = 0;
         for (int p = 1; p <= f.DocumentCount(); ++p) {
             DocumentIndexRecord entry{};
-            if (!f.Index->EntryAt(p - 1, entry)) ADD_FAILURE() << context << ": registry entry " << p;
+            if (!f.Index->EntryAt(p - 1, entry))
+                ADD_FAILURE() << context << ": registry entry " << p;
             const std::int32_t number = entry.number;
-            EXPECT_TRUE(documents.insert(number).second) << context << ": document " << number << " registered twice";
+            EXPECT_TRUE(documents.insert(number).second)
+                << context << ": document " << number << " registered twice";
             if (entry.headerRecord < 0) continue;
             int live = 0;
             std::set<std::int32_t> named;
-            f.ForEachRecordOfDocument(entry.headerRecord, [&](std::int32_t, const DocumentRecord& r) {
-                if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) != 0) return true;
-                ++live;
-                if (r.movementType == kSale) named.insert(r.invoiceNumber);
-                return true;
-            });
+            f.ForEachRecordOfDocument(
+                entry.headerRecord, [&](std::int32_t, const DocumentRecord& r) {
+                    if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) != 0) return true;
+                    ++live;
+                    if (r.movementType == kSale) named.insert(r.invoiceNumber);
+                    return true;
+                });
             EXPECT_EQ(+entry.liveCount, live) << context << ": live count of document " << number;
             if (named.empty()) continue;
-            EXPECT_EQ(named.size(), 1u) << context << ": document " << number << " names several invoices";
+            EXPECT_EQ(named.size(), 1u)
+                << context << ": document " << number << " names several invoices";
             invoiceOf[number] = *named.begin();
             highestDocument = std::max(highestDocument, number);
         }
@@ -291,7 +302,8 @@ protected:
         std::set<std::int32_t> invoices;
         for (int i = 0; i < InvoiceList->Count(); ++i) {
             const InvoiceListEntry entry = InvoiceList->Entries[static_cast<std::size_t>(i)];
-            EXPECT_TRUE(invoices.insert(entry.number).second) << context << ": invoice " << entry.number << " twice";
+            EXPECT_TRUE(invoices.insert(entry.number).second)
+                << context << ": invoice " << entry.number << " twice";
             if (entry.record < 0) continue;
             TInvoiceDoc doc;
             doc.OpenAt(i);
@@ -306,7 +318,8 @@ protected:
             empty += listed == 0;
             if (listed > 0) highestInvoice = std::max(highestInvoice, entry.number);
             doc.Recalculate();
-            EXPECT_NEAR(stored, doc.Header.total.ToDouble(), 0.005) << context << ": total of invoice " << entry.number;
+            EXPECT_NEAR(stored, doc.Header.total.ToDouble(), 0.005)
+                << context << ": total of invoice " << entry.number;
             doc.Done();
         }
         EXPECT_LE(empty, emptyAllowed) << context << ": invoices without documents";
@@ -314,8 +327,10 @@ protected:
             TInvoiceDoc doc;
             doc.Open(invoice);
             const NumberList listed = doc.Documents();
-            EXPECT_TRUE(doc.HasEntry() && std::find(listed.begin(), listed.end(), document) != listed.end())
-                << context << ": document " << document << " names invoice " << invoice << ", which does not list it";
+            EXPECT_TRUE(doc.HasEntry() &&
+                        std::find(listed.begin(), listed.end(), document) != listed.end())
+                << context << ": document " << document << " names invoice " << invoice
+                << ", which does not list it";
         }
         // Both series are past every number given out.
         TCislaFaktur series;
@@ -325,7 +340,8 @@ protected:
         std::ifstream in(HostPath(SeriesFileName()), std::ios::binary);
         DocumentSeriesRecord record{};
         in.read(reinterpret_cast<char*>(&record), sizeof record);
-        EXPECT_GE(std::int32_t{record.lastUsed}, highestDocument) << context << ": the document series";
+        EXPECT_GE(std::int32_t{record.lastUsed}, highestDocument)
+            << context << ": the document series";
         return empty;
     }
 
@@ -335,21 +351,27 @@ protected:
             const std::string context = kind + " at write " + std::to_string(nth);
             const testing::StoppedStation result =
                 testing::RunStations("StoppedInvoicer", {kind, std::to_string(nth)}, "BusyInvoicer",
-                                     {{std::to_string(2 * nth), "4", "halves"}, {std::to_string(2 * nth + 1), "4", "halves"}}, context);
-            EXPECT_EQ(WrittenSlots(), 0) << context << ": the surviving stations completed the dead one's work";
+                                     {{std::to_string(2 * nth), "4", "halves"},
+                                      {std::to_string(2 * nth + 1), "4", "halves"}},
+                                     context);
+            EXPECT_EQ(WrittenSlots(), 0)
+                << context << ": the surviving stations completed the dead one's work";
             Reopen();
             empty = ExpectFilesAgree(context, empty + (result.exitCode == 0 ? 0 : 1));
             if (HasFailure()) return;
             if (result.exitCode == 0 && result.answer == "done") {
-                EXPECT_GE(nth, 20) << kind << ": the invoice, the document, two lines and the series at least";
+                EXPECT_GE(nth, 20)
+                    << kind << ": the invoice, the document, two lines and the series at least";
                 return;
             }
-            if (kind == "kill") EXPECT_EQ(result.exitCode, 128 + SIGKILL) << context << ": " << result.answer;
+            if (kind == "kill")
+                EXPECT_EQ(result.exitCode, 128 + SIGKILL) << context << ": " << result.answer;
             // A failed write ends the station, or (the series files) is
             // reported and the station goes on.
-            else EXPECT_TRUE(result.answer.rfind("ended: ", 0) == 0 ||
-                             (result.exitCode == 0 && result.answer.rfind("refused: ", 0) == 0))
-                << context << ": " << result.answer;
+            else
+                EXPECT_TRUE(result.answer.rfind("ended: ", 0) == 0 ||
+                            (result.exitCode == 0 && result.answer.rfind("refused: ", 0) == 0))
+                    << context << ": " << result.answer;
         }
         ADD_FAILURE() << kind << ": the work never ran through";
     }
@@ -361,7 +383,8 @@ TEST_F(DocumentInvoiceStationsTest, TwelveStationsMakeDocumentsWithInvoicesFromO
     std::vector<std::unique_ptr<testing::ChildProcess>> stations;
     for (int s = 0; s < kStations; ++s)
         stations.push_back(std::make_unique<testing::ChildProcess>(
-            "BusyInvoicer", std::vector<std::string>{std::to_string(100 * s), std::to_string(kDocuments), "all"}));
+            "BusyInvoicer",
+            std::vector<std::string>{std::to_string(100 * s), std::to_string(kDocuments), "all"}));
     for (auto& station : stations) ASSERT_EQ(station->ReadLine(), "open");
     for (auto& station : stations) station->WriteLine("go");
     std::vector<std::int32_t> documents, invoices;
@@ -378,7 +401,8 @@ TEST_F(DocumentInvoiceStationsTest, TwelveStationsMakeDocumentsWithInvoicesFromO
     ASSERT_EQ(invoices.size(), static_cast<std::size_t>(kStations * kDocuments));
     for (auto* numbers : {&documents, &invoices}) {
         std::sort(numbers->begin(), numbers->end());
-        EXPECT_EQ(std::adjacent_find(numbers->begin(), numbers->end()), numbers->end()) << "a number given twice";
+        EXPECT_EQ(std::adjacent_find(numbers->begin(), numbers->end()), numbers->end())
+            << "a number given twice";
     }
     EXPECT_GE(invoices.front(), 500) << "from the series";
     EXPECT_GE(documents.front(), 1000) << "from the series";
@@ -387,9 +411,15 @@ TEST_F(DocumentInvoiceStationsTest, TwelveStationsMakeDocumentsWithInvoicesFromO
     EXPECT_EQ(InvoiceList->Count(), kStations * kDocuments);
 }
 
-TEST_F(DocumentInvoiceStationsTest, EveryWritePointOfADocumentWithItsInvoiceLeavesFilesThatAgree_kill) { Walk("kill"); }
+TEST_F(DocumentInvoiceStationsTest,
+       EveryWritePointOfADocumentWithItsInvoiceLeavesFilesThatAgree_kill) {
+    Walk("kill");
+}
 
-TEST_F(DocumentInvoiceStationsTest, EveryWritePointOfADocumentWithItsInvoiceLeavesFilesThatAgree_fail) { Walk("fail"); }
+TEST_F(DocumentInvoiceStationsTest,
+       EveryWritePointOfADocumentWithItsInvoiceLeavesFilesThatAgree_fail) {
+    Walk("fail");
+}
 
 }  // namespace
 }  // namespace kavlen

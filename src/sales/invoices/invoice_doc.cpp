@@ -11,7 +11,9 @@
 
 namespace kavlen {
 
-TInvoiceDoc::~TInvoiceDoc() { Done(); }
+TInvoiceDoc::~TInvoiceDoc() {
+    Done();
+}
 
 InvoiceListEntry* TInvoiceDoc::Entry() {
     if (entry_ < 0 || !InvoiceList) return nullptr;
@@ -83,7 +85,8 @@ void TInvoiceDoc::WriteDocumentList(const NumberList& list, bool removed) {
         return;
     }
     if (!DocumentFile) return;
-    std::int32_t reference = Header.links[0] == kNoOverflowListYet ? kNewNumberList : Header.links[0];
+    std::int32_t reference =
+        Header.links[0] == kNoOverflowListYet ? kNewNumberList : Header.links[0];
     DocumentFile->WriteNumberList(reference, list);
     Header.links[0] = reference;
 }
@@ -116,7 +119,8 @@ void TInvoiceDoc::SaveHeader() {
     Header.flags &= static_cast<std::uint16_t>(~kInvSelected);
     InvoiceList->MonthFile.WriteRecAt(entry->record, &Header);
     InvoiceList->MonthFile.Reopen();
-    entry->flags = static_cast<std::uint16_t>(IndexFlagsOf(Header.flags) | (entry->flags & kInvInUse));
+    entry->flags =
+        static_cast<std::uint16_t>(IndexFlagsOf(Header.flags) | (entry->flags & kInvInUse));
     InvoiceList->UpdateIndexEntry(*entry, Header.partner);
 }
 
@@ -130,9 +134,13 @@ void TInvoiceDoc::DropFromList() {
     locked_ = false;
 }
 
-void TInvoiceDoc::OpenPrintItems() { Items = TSeznamPOL::OfHeader(Header, false); }
+void TInvoiceDoc::OpenPrintItems() {
+    Items = TSeznamPOL::OfHeader(Header, false);
+}
 
-void TInvoiceDoc::OpenPrintItemsKeyed() { Items = TSeznamPOL::OfHeader(Header, true); }
+void TInvoiceDoc::OpenPrintItemsKeyed() {
+    Items = TSeznamPOL::OfHeader(Header, true);
+}
 
 void TInvoiceDoc::Recalculate() {
     OpenPrintItems();
@@ -153,15 +161,20 @@ void SetInvoiceDiscount(std::int32_t number, double percent) {
     invoice.SaveHeader();
 }
 
-void RecalcInvoiceHeader(InvoiceHeaderRecord& header, InvoiceListEntry* entry, const TSeznamPOL& items) {
+void RecalcInvoiceHeader(InvoiceHeaderRecord& header, InvoiceListEntry* entry,
+                         const TSeznamPOL& items) {
     auto setFlag = [&header](std::uint16_t bit, bool on) {
-        header.flags = on ? (header.flags | bit) : (header.flags & static_cast<std::uint16_t>(~bit));
+        header.flags =
+            on ? (header.flags | bit) : (header.flags & static_cast<std::uint16_t>(~bit));
     };
     setFlag(kInvSpreadRounding, GlobalSettings.spreadLinesOutsideVat);
-    setFlag(kInvPromotion, std::any_of(items.Items.begin(), items.Items.end(), [](const TInvoiceLine& item) {
+    setFlag(kInvPromotion,
+            std::any_of(items.Items.begin(), items.Items.end(), [](const TInvoiceLine& item) {
                 return (static_cast<std::uint16_t>(item.record.flags) & kDocPromotionPrice) != 0;
             }));
-    if (entry) entry->flags = static_cast<std::uint16_t>(IndexFlagsOf(header.flags) | (entry->flags & kInvInUse));
+    if (entry)
+        entry->flags =
+            static_cast<std::uint16_t>(IndexFlagsOf(header.flags) | (entry->flags & kInvInUse));
     if (header.currencyOrDesk == 255)
         ItemsVatRecap(items, header.bases, header.vats, nullptr, header.vatKindOverride);
     else

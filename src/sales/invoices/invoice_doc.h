@@ -70,7 +70,8 @@ void SetInvoiceDiscount(std::int32_t number, double percent);
 
 // The header recomputed from the items: flags 0x0800 and 0x0100, the entry's
 // flags, the VAT recapitulation, the total, the order numbers text.
-void RecalcInvoiceHeader(InvoiceHeaderRecord& header, InvoiceListEntry* entry, const TSeznamPOL& items);
+void RecalcInvoiceHeader(InvoiceHeaderRecord& header, InvoiceListEntry* entry,
+                         const TSeznamPOL& items);
 // The order numbers of the items (modulo 1,000,000, each once, joined by ","
 // within 20 characters) into the contract text when there are any.
 void FillOrderNumbersText(InvoiceHeaderRecord& header, const TSeznamPOL& items);

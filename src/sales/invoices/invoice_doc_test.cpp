@@ -19,7 +19,8 @@ using testing::Movement;
 using testing::V;
 
 // Document `number` with one line per price, VAT code 0, sold at the price.
-std::vector<std::int32_t> MakeDocument(std::int32_t number, std::vector<double> prices, std::int16_t flags = 0) {
+std::vector<std::int32_t> MakeDocument(std::int32_t number, std::vector<double> prices,
+                                       std::int16_t flags = 0) {
     std::vector<std::int32_t> records;
     EXPECT_TRUE(DocumentFile->RegisterDocument(number, 1001, 12));
     std::int32_t previous = -1;
@@ -168,7 +169,8 @@ TEST_F(InvoiceDocTest, AStoredTotalMatchesItemsWithinOneCrown) {
         double items;
         bool matches;
     };
-    for (const Case& c : {Case{1000.90, true}, Case{1001.01, false}, Case{999.00, true}, Case{998.99, false}}) {
+    for (const Case& c :
+         {Case{1000.90, true}, Case{1001.01, false}, Case{999.00, true}, Case{998.99, false}}) {
         TSeznamPOL items(0);
         TInvoiceLine line;
         line.record.quantity = 1;

@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "base/text/code_page_literal.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 
 namespace kavlen {
@@ -14,13 +14,17 @@ bool FaultListByNumberOnly = false;
 
 namespace {
 
-bool HasComparedAmount(int kind) { return kind == 7 || kind == 9 || kind == 10 || kind == 15; }
-bool HasInvoiceAmount(int kind) { return kind == 5 || kind == 6 || HasComparedAmount(kind); }
+bool HasComparedAmount(int kind) {
+    return kind == 7 || kind == 9 || kind == 10 || kind == 15;
+}
+bool HasInvoiceAmount(int kind) {
+    return kind == 5 || kind == 6 || HasComparedAmount(kind);
+}
 
 }  // namespace
 
-void TListCh::AddFault(std::int32_t invoice, std::int32_t document, double compared, double invoiceAmount,
-                       std::uint8_t kind) {
+void TListCh::AddFault(std::int32_t invoice, std::int32_t document, double compared,
+                       double invoiceAmount, std::uint8_t kind) {
     const FaultEntry entry{invoice, document, kind, invoiceAmount, compared};
     const bool numberOnly = byNumberOnly_;
     const auto before = [numberOnly](const FaultEntry& a, const FaultEntry& b) {

@@ -50,8 +50,8 @@ extern bool FaultListByNumberOnly;
 
 class TListCh {
 public:
-    void AddFault(std::int32_t invoice, std::int32_t document, double compared, double invoiceAmount,
-                  std::uint8_t kind);
+    void AddFault(std::int32_t invoice, std::int32_t document, double compared,
+                  double invoiceAmount, std::uint8_t kind);
     const std::vector<FaultEntry>& Entries() const { return entries_; }
     bool Empty() const { return entries_.empty(); }
 

@@ -7,7 +7,9 @@
 namespace kavlen {
 namespace {
 
-std::string Utf8(const std::string& kam) { return CodePageToUtf8(kKamenicky, kam); }
+std::string Utf8(const std::string& kam) {
+    return CodePageToUtf8(kKamenicky, kam);
+}
 
 struct LineCase {
     FaultEntry entry;
@@ -17,11 +19,16 @@ struct LineCase {
 TEST(InvoiceFaultList, LinesOfTheKindsWithAndWithoutAmounts) {
     const LineCase cases[] = {
         {{1203, 57, 2, 0, 0}, "      1203        57  na dokladu jiné číslo faktury"},
-        {{1203, 0, 7, 1210, 1200.5}, "      1203            jiná hodnota faktury v KOF (1200.50)         1210.00"},
-        {{88, 4, 10, 99.9, 100}, "        88         4  v tržbách YB jiné koruny (100.00)              99.90"},
-        {{88, 4, 15, 99.9, 100}, "        88         4  v tržbách XW jiné koruny(100.00)               99.90"},
-        {{5, 0, 5, 12, 0}, "         5 #          faktura označena, ale chybí v KOF              12.00"},
-        {{6, 0, 6, 12, 0}, "         6 @          faktura neoznačena, ale existuje v KOF         12.00"},
+        {{1203, 0, 7, 1210, 1200.5},
+         "      1203            jiná hodnota faktury v KOF (1200.50)         1210.00"},
+        {{88, 4, 10, 99.9, 100},
+         "        88         4  v tržbách YB jiné koruny (100.00)              99.90"},
+        {{88, 4, 15, 99.9, 100},
+         "        88         4  v tržbách XW jiné koruny(100.00)               99.90"},
+        {{5, 0, 5, 12, 0},
+         "         5 #          faktura označena, ale chybí v KOF              12.00"},
+        {{6, 0, 6, 12, 0},
+         "         6 @          faktura neoznačena, ale existuje v KOF         12.00"},
     };
     for (const LineCase& c : cases) {
         std::string line = Utf8(FaultLineText(c.entry));

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
 #include "core/program/invoice_header_record.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/shared_access.h"
-#include "base/messages/status_hints.h"
 #include "stock/documents/exclusive_open.h"
 
 namespace kavlen {
@@ -24,7 +24,8 @@ std::string TwoDigits(int n) {
 
 }  // namespace
 
-TRocniSeznam::TRocniSeznam(std::string year, std::string name) : year_(std::move(year)), name_(std::move(name)) {
+TRocniSeznam::TRocniSeznam(std::string year, std::string name)
+    : year_(std::move(year)), name_(std::move(name)) {
     Open();
     const std::int32_t records = RecordCount();
     if (records < 1 || ReadHeader().sorted == 0) Rebuild();
@@ -35,7 +36,9 @@ TRocniSeznam::TRocniSeznam(std::string year, std::string name) : year_(std::move
     Close();
 }
 
-TRocniSeznam::~TRocniSeznam() { CloseIfOpen(file_); }
+TRocniSeznam::~TRocniSeznam() {
+    CloseIfOpen(file_);
+}
 
 void TRocniSeznam::CheckIO(int result) {
     if (result == 0) return;
@@ -138,8 +141,9 @@ std::int32_t TRocniSeznam::Search(std::int32_t number) {
     };
     const std::int32_t sorted = std::min(sortedCount, records - 1);
     if (sorted > 0) {
-        auto it = std::lower_bound(samples_.begin(), samples_.end(), number,
-                                   [](const IndexSample& s, std::int32_t n) { return s.number < n; });
+        auto it =
+            std::lower_bound(samples_.begin(), samples_.end(), number,
+                             [](const IndexSample& s, std::int32_t n) { return s.number < n; });
         const std::int32_t from = it == samples_.begin() ? 1 : std::prev(it)->position;
         const std::int32_t to = it == samples_.end() ? sorted : std::min(it->position, sorted);
         scan(from, to);
@@ -154,7 +158,8 @@ std::int32_t TRocniSeznam::MaxNumber() {
     const std::int32_t records = RecordCount();
     std::int32_t best = 0;
     std::vector<InvoiceIndexEntry> block;
-    for (std::int32_t p = samples_.empty() ? 1 : samples_.back().position; p < records; p += kChunk) {
+    for (std::int32_t p = samples_.empty() ? 1 : samples_.back().position; p < records;
+         p += kChunk) {
         const std::int32_t n = ReadEntries(p, std::min(kChunk, records - p), block);
         for (std::int32_t i = 0; i < n; ++i) {
             const std::int32_t number = block[static_cast<std::size_t>(i)].number;
@@ -206,19 +211,21 @@ void TRocniSeznam::Rebuild() {
         if (ResetFile(monthFile, sizeof(InvoiceHeaderRecord)) != 0) continue;
         std::int64_t size = 0;
         kavlen::RecordCount(monthFile, &size);
-        OpenProgressWindow(std::string("Generování indexů faktur pro měsíc "_kam) + TwoDigits(month), 0,
-                           static_cast<std::int32_t>(size));
+        OpenProgressWindow(
+            std::string("Generování indexů faktur pro měsíc "_kam) + TwoDigits(month), 0,
+            static_cast<std::int32_t>(size));
         std::int32_t record = 0;
         for (;;) {
             std::uint32_t done = 0;
-            if (BlockRead(monthFile, headers.data(), static_cast<std::uint32_t>(headers.size()), &done) != 0 ||
+            if (BlockRead(monthFile, headers.data(), static_cast<std::uint32_t>(headers.size()),
+                          &done) != 0 ||
                 done == 0)
                 break;
             for (std::uint32_t i = 0; i < done; ++i, ++record) {
                 const InvoiceHeaderRecord& h = headers[i];
                 if (h.number <= 0 || h.partner < 0 || h.partner > 9999) continue;
-                entries.push_back({h.number, IndexFlagsOf(h.flags), h.partner, static_cast<std::uint8_t>(month),
-                                   record});
+                entries.push_back({h.number, IndexFlagsOf(h.flags), h.partner,
+                                   static_cast<std::uint8_t>(month), record});
             }
             SetProgressWindowPos(record);
         }
@@ -245,9 +252,10 @@ void TRocniSeznam::Sort() {
     InvoiceIndexHeader header = ReadHeader();
     header.sorted = 0;
     WriteHeader(header);
-    std::stable_sort(entries.begin(), entries.end(), [](const InvoiceIndexEntry& a, const InvoiceIndexEntry& b) {
-        return a.number != b.number ? a.number < b.number : a.record < b.record;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const InvoiceIndexEntry& a, const InvoiceIndexEntry& b) {
+                         return a.number != b.number ? a.number < b.number : a.record < b.record;
+                     });
     if (!entries.empty()) {
         CheckIO(SeekFile(file_, 1));
         CheckIO(BlockWrite(file_, entries.data(), static_cast<std::uint32_t>(entries.size())));

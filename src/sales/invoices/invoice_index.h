@@ -74,7 +74,8 @@ public:
     void ReadEntry(std::int32_t position, InvoiceIndexEntry& entry);
     void WriteEntry(std::int32_t position, const InvoiceIndexEntry& entry);
     // Reads `count` entries from `position` on (fewer at the end of the file).
-    std::int32_t ReadEntries(std::int32_t position, std::int32_t count, std::vector<InvoiceIndexEntry>& out);
+    std::int32_t ReadEntries(std::int32_t position, std::int32_t count,
+                             std::vector<InvoiceIndexEntry>& out);
     // Records in the file, the header included.
     std::int32_t RecordCount();
     InvoiceIndexHeader ReadHeader();
@@ -115,6 +116,8 @@ private:
 };
 
 // Header flag word as the index entry keeps it.
-inline std::uint16_t IndexFlagsOf(std::uint16_t headerFlags) { return headerFlags & 0xBFFF; }
+inline std::uint16_t IndexFlagsOf(std::uint16_t headerFlags) {
+    return headerFlags & 0xBFFF;
+}
 
 }  // namespace kavlen

@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/code_page_tables.h"
+#include "codelists/accounting/revenue_accounts.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_tables.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "core/program/working_period.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/accounting/revenue_accounts.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_registry.h"
-#include "stock/posting/stock_card_file.h"
 #include "stock/documents/movement_type_link.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 
@@ -24,7 +24,9 @@ std::unique_ptr<TSeznamPOL> CurrentItems;
 
 namespace {
 
-bool IsSet(const DocumentRecord& r, std::uint16_t bit) { return (static_cast<std::uint16_t>(r.flags) & bit) != 0; }
+bool IsSet(const DocumentRecord& r, std::uint16_t bit) {
+    return (static_cast<std::uint16_t>(r.flags) & bit) != 0;
+}
 void SetBit(DocumentRecord& r, std::uint16_t bit, bool on) {
     const auto f = static_cast<std::uint16_t>(r.flags);
     r.flags = static_cast<std::int16_t>(on ? (f | bit) : (f & ~bit));
@@ -45,14 +47,20 @@ NumberList ExpandDocumentList(const InvoiceHeaderRecord& header) {
 
 TSeznamPOL::TSeznamPOL(const NumberList& documents, std::int32_t ownHead, std::int32_t receivables,
                        bool proForma, std::uint16_t vatPeriod, std::int32_t revenue, bool allLines)
-    : OwnHead(ownHead), ReceivablesAccount(receivables), RevenueAccount(revenue), VatPeriod(vatPeriod),
+    : OwnHead(ownHead),
+      ReceivablesAccount(receivables),
+      RevenueAccount(revenue),
+      VatPeriod(vatPeriod),
       ProForma(proForma) {
     Load(documents, allLines);
 }
 
-TSeznamPOL::TSeznamPOL(SortedBy sort, const NumberList& documents, std::uint16_t vatPeriod, std::int32_t revenue,
-                       std::int32_t receivables, std::int32_t ownHead)
-    : OwnHead(ownHead), ReceivablesAccount(receivables), RevenueAccount(revenue), VatPeriod(vatPeriod) {
+TSeznamPOL::TSeznamPOL(SortedBy sort, const NumberList& documents, std::uint16_t vatPeriod,
+                       std::int32_t revenue, std::int32_t receivables, std::int32_t ownHead)
+    : OwnHead(ownHead),
+      ReceivablesAccount(receivables),
+      RevenueAccount(revenue),
+      VatPeriod(vatPeriod) {
     SortMode = sort.mode;
     Load(documents, false);
 }
@@ -68,10 +76,14 @@ std::string PaddedKey(const DocumentRecord& r) {
 // a before b in the list's sort mode.
 bool SortsBefore(int mode, const DocumentRecord& a, const DocumentRecord& b) {
     switch (mode) {
-    case 1: return CompareCz(a.name.View(), b.name.View(), kKamenicky) < 0;
-    case 2: return PaddedKey(a) < PaddedKey(b);
-    case 3: return static_cast<std::uint16_t>(a.weight) < static_cast<std::uint16_t>(b.weight);
-    default: return false;
+        case 1:
+            return CompareCz(a.name.View(), b.name.View(), kKamenicky) < 0;
+        case 2:
+            return PaddedKey(a) < PaddedKey(b);
+        case 3:
+            return static_cast<std::uint16_t>(a.weight) < static_cast<std::uint16_t>(b.weight);
+        default:
+            return false;
     }
 }
 
@@ -82,9 +94,10 @@ void TSeznamPOL::Add(const TInvoiceLine& line) {
         Items.push_back(line);
         return;
     }
-    auto it = std::upper_bound(Items.begin(), Items.end(), line, [this](const TInvoiceLine& a, const TInvoiceLine& b) {
-        return SortsBefore(SortMode, a.record, b.record);
-    });
+    auto it = std::upper_bound(Items.begin(), Items.end(), line,
+                               [this](const TInvoiceLine& a, const TInvoiceLine& b) {
+                                   return SortsBefore(SortMode, a.record, b.record);
+                               });
     Items.insert(it, line);
 }
 
@@ -92,8 +105,9 @@ std::unique_ptr<TSeznamPOL> TSeznamPOL::OfHeader(const InvoiceHeaderRecord& head
     const std::int32_t own = header.ownItems, receivables = header.receivablesAccount;
     const std::int32_t revenue = header.revenueAccount;
     const std::uint16_t period = header.vatPeriod;
-    auto list = std::make_unique<TSeznamPOL>(ExpandDocumentList(header), own, receivables,
-                                             !allLines && header.type == 3, period, revenue, allLines);
+    auto list =
+        std::make_unique<TSeznamPOL>(ExpandDocumentList(header), own, receivables,
+                                     !allLines && header.type == 3, period, revenue, allLines);
     list->NewItemFirm = header.partner;
     list->NewItemInvoice = header.number;
     return list;
@@ -124,7 +138,8 @@ void TSeznamPOL::Load(const NumberList& documents, bool allLines) {
             n = line.record.documentLink;
         }
     }
-    std::stable_partition(Documents.begin(), Documents.end(), [](std::int32_t n) { return n != 0; });
+    std::stable_partition(Documents.begin(), Documents.end(),
+                          [](std::int32_t n) { return n != 0; });
     DocumentLines = Count();
     std::int64_t visited = 0;
     for (std::int32_t n = OwnHead; n != -1 && n >= 0 && n < records && ++visited <= records;) {
@@ -156,7 +171,8 @@ void TSeznamPOL::WriteBack() {
     if (!Modified || !DocumentFile) return;
     TDocumentFile& f = *DocumentFile;
     std::vector<TInvoiceLine*> lines;
-    for (int i = 0; i < DocumentLines && i < Count(); ++i) lines.push_back(&Items[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < DocumentLines && i < Count(); ++i)
+        lines.push_back(&Items[static_cast<std::size_t>(i)]);
     RewriteLinesKeepingLinks(lines);
     Items.erase(Items.begin(), Items.begin() + std::min(DocumentLines, Count()));
     DocumentLines = 0;
@@ -229,21 +245,28 @@ void TSeznamPOL::Delete(int index) {
     Modified = true;
 }
 
-void OpenInvoiceItems(const InvoiceHeaderRecord& header) { CurrentItems = TSeznamPOL::OfHeader(header, false); }
+void OpenInvoiceItems(const InvoiceHeaderRecord& header) {
+    CurrentItems = TSeznamPOL::OfHeader(header, false);
+}
 
-void OpenInvoiceItemsAll(const InvoiceHeaderRecord& header) { CurrentItems = TSeznamPOL::OfHeader(header, true); }
+void OpenInvoiceItemsAll(const InvoiceHeaderRecord& header) {
+    CurrentItems = TSeznamPOL::OfHeader(header, true);
+}
 
-void CloseInvoiceItems() { CurrentItems.reset(); }
+void CloseInvoiceItems() {
+    CurrentItems.reset();
+}
 
 bool PricesWithVat(const TSeznamPOL& list) {
     return !list.Items.empty() && IsSet(list.Items.front().record, kDocPricesWithVat);
 }
 
-void ItemsVatRecap(const TSeznamPOL& list, Real48 (&bases)[7], Real48 (&vats)[7], const ExchangeRate* rate,
-                   int vatCode) {
+void ItemsVatRecap(const TSeznamPOL& list, Real48 (&bases)[7], Real48 (&vats)[7],
+                   const ExchangeRate* rate, int vatCode) {
     RecapArray b{}, v{};
     for (const TInvoiceLine& item : list.Items)
-        if (!IsSet(item.record, kDocReprice)) AddLineToVatRecap(b, v, item.record, vatCode, list.VatPeriod, rate);
+        if (!IsSet(item.record, kDocReprice))
+            AddLineToVatRecap(b, v, item.record, vatCode, list.VatPeriod, rate);
     ComputeVatRecapNoDiscount(b, v, list.VatPeriod, PricesWithVat(list));
     for (int k = 1; k <= 7; ++k) {
         bases[k - 1] = b[static_cast<std::size_t>(k)];
@@ -333,13 +356,14 @@ bool AllPricesSet(const TSeznamPOL& list) {
 void AssignRevenueAccounts(TSeznamPOL& list, int partner) {
     for (TInvoiceLine& item : list.Items) {
         DocumentRecord& r = item.record;
-        r.accountDal2 = SalesRevenueAccount(IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType,
-                                            r.performance, r.item.View(), list.RevenueAccount, r.accountDal1,
-                                            r.warehouse, partner);
+        r.accountDal2 = SalesRevenueAccount(
+            IsOwnInvoiceItemRecord(r), LineMaterialGroup(r), r.movementType, r.performance,
+            r.item.View(), list.RevenueAccount, r.accountDal1, r.warehouse, partner);
     }
 }
 
-void RepriceItems(TSeznamPOL& list, const std::function<double(double)>& rule, const ItemPriceRoutine& routine) {
+void RepriceItems(TSeznamPOL& list, const std::function<double(double)>& rule,
+                  const ItemPriceRoutine& routine) {
     // The items' cards are open while their prices change; afterwards the
     // program-wide card file is again what it was.
     const bool wasOpen = CardFile != nullptr;
@@ -348,8 +372,10 @@ void RepriceItems(TSeznamPOL& list, const std::function<double(double)>& rule, c
         DocumentRecord& r = item.record;
         OpenCardFileOfWarehouse(r.warehouse);
         double price = r.salePrice.ToDouble();
-        if (routine) routine(r.item.View(), r.name.View(), price);
-        else if (rule) price = rule(price);
+        if (routine)
+            routine(r.item.View(), r.name.View(), price);
+        else if (rule)
+            price = rule(price);
         r.salePrice = price;
     }
     if (wasOpen) {
@@ -368,7 +394,8 @@ double NegativeOldItemsTotal(const std::vector<DocumentRecord>& items) {
     long double sum = 0;
     for (const DocumentRecord& item : items)
         if (IsPre2004NegativeLine(item))
-            sum += static_cast<long double>(item.salePrice) * static_cast<long double>(item.quantity);
+            sum +=
+                static_cast<long double>(item.salePrice) * static_cast<long double>(item.quantity);
     return static_cast<double>(sum);
 }
 
@@ -382,7 +409,8 @@ double NegativeOldItemsTotal(const TSeznamPOL& list) {
 bool ItemOutsideExcludedGroups(const DocumentRecord& item) {
     const int group = LineMaterialGroup(item);
     const auto excluded = [group](int configured) { return configured > 0 && group == configured; };
-    return !excluded(BusinessConfig.receivedPackagingGroup) && !excluded(BusinessConfig.ownPackagingGroup);
+    return !excluded(BusinessConfig.receivedPackagingGroup) &&
+           !excluded(BusinessConfig.ownPackagingGroup);
 }
 
 }  // namespace kavlen
@@ -401,17 +429,20 @@ bool ItemCommandDisabled(const TSeznamPOL& list, int index, int command, bool ca
 double QuantityOfItem(const TSeznamPOL& list, std::int32_t warehouse, std::string_view item) {
     long double sum = 0;
     for (const TInvoiceLine& line : list.Items)
-        if (line.record.warehouse == warehouse && line.record.item.View() == item) sum += line.record.quantity;
+        if (line.record.warehouse == warehouse && line.record.item.View() == item)
+            sum += line.record.quantity;
     return static_cast<double>(sum);
 }
 
 std::string FirstLineReference(const TSeznamPOL& list) {
     for (const TInvoiceLine& line : list.Items)
-        if (line.record.headerValue > 0) return std::to_string(line.record.headerValue).substr(0, 22);
+        if (line.record.headerValue > 0)
+            return std::to_string(line.record.headerValue).substr(0, 22);
     return {};
 }
 
-bool DropForeignDocuments(TSeznamPOL& list, const InvoiceHeaderRecord& header, NumberList& documents) {
+bool DropForeignDocuments(TSeznamPOL& list, const InvoiceHeaderRecord& header,
+                          NumberList& documents) {
     documents = NumberList{};
     std::size_t found = 0;
     bool removed = false;
@@ -422,7 +453,8 @@ bool DropForeignDocuments(TSeznamPOL& list, const InvoiceHeaderRecord& header, N
             continue;
         }
         const std::int32_t number = r.number;
-        if (std::find(documents.begin(), documents.begin() + found, number) == documents.begin() + found &&
+        if (std::find(documents.begin(), documents.begin() + found, number) ==
+                documents.begin() + found &&
             found < documents.size())
             documents[found++] = number;
         list.Items.erase(list.Items.begin() + i);

@@ -38,15 +38,15 @@ struct TInvoiceLine {
 class TSeznamPOL {
 public:
     // Loads the live items (or with allLines every line, cancelled ones too).
-    TSeznamPOL(const NumberList& documents, std::int32_t ownHead, std::int32_t receivables, bool proForma,
-               std::uint16_t vatPeriod, std::int32_t revenue, bool allLines = false);
+    TSeznamPOL(const NumberList& documents, std::int32_t ownHead, std::int32_t receivables,
+               bool proForma, std::uint16_t vatPeriod, std::int32_t revenue, bool allLines = false);
     // The list for printing, its items in a sort mode: 0 load order, 1 item
     // name (Czech order), 2 item code as displayed, 3 shelf position.
     struct SortedBy {
         int mode;
     };
-    TSeznamPOL(SortedBy sort, const NumberList& documents, std::uint16_t vatPeriod, std::int32_t revenue,
-               std::int32_t receivables, std::int32_t ownHead);
+    TSeznamPOL(SortedBy sort, const NumberList& documents, std::uint16_t vatPeriod,
+               std::int32_t revenue, std::int32_t receivables, std::int32_t ownHead);
     // The items of an invoice header (proForma from its kind).
     static std::unique_ptr<TSeznamPOL> OfHeader(const InvoiceHeaderRecord& header, bool allLines);
     // An empty list of sales-slip lines.
@@ -104,8 +104,8 @@ void CloseInvoiceItems();
 void RewriteLinesKeepingLinks(const std::vector<TInvoiceLine*>& lines);
 
 bool PricesWithVat(const TSeznamPOL& list);
-void ItemsVatRecap(const TSeznamPOL& list, Real48 (&bases)[7], Real48 (&vats)[7], const ExchangeRate* rate,
-                   int vatCode);
+void ItemsVatRecap(const TSeznamPOL& list, Real48 (&bases)[7], Real48 (&vats)[7],
+                   const ExchangeRate* rate, int vatCode);
 void InvoiceVatRecap(const TSeznamPOL& list, InvoiceHeaderRecord& header);
 void MarkItemsPosted(TSeznamPOL& list, bool on);
 // Sets or clears 0x0100, "blocked with its invoice" (the caller sets Modified).
@@ -128,8 +128,10 @@ void AssignRevenueAccounts(TSeznamPOL& list, int partner);
 // Every item's sale price anew, in memory: with a price routine that one
 // (item code, name, in/out sale price), else `rule` applied to the price.
 // The card file of each item's warehouse is open for the call.
-using ItemPriceRoutine = std::function<void(std::string_view item, std::string_view name, double& price)>;
-void RepriceItems(TSeznamPOL& list, const std::function<double(double)>& rule, const ItemPriceRoutine& routine);
+using ItemPriceRoutine =
+    std::function<void(std::string_view item, std::string_view name, double& price)>;
+void RepriceItems(TSeznamPOL& list, const std::function<double(double)>& rule,
+                  const ItemPriceRoutine& routine);
 // The flag word adjusted by the cash-sale rule of the first item, if any.
 void UpdateSlipFlags(const TSeznamPOL& list, std::uint16_t& flags);
 // Sale price x quantity of the items the old-period rule marks as negative
@@ -146,6 +148,7 @@ double QuantityOfItem(const TSeznamPOL& list, std::int32_t warehouse, std::strin
 std::string FirstLineReference(const TSeznamPOL& list);
 // Takes out the document lines of other invoices (invoice number differs
 // from the header's), collecting their documents; true when any went.
-bool DropForeignDocuments(TSeznamPOL& list, const InvoiceHeaderRecord& header, NumberList& documents);
+bool DropForeignDocuments(TSeznamPOL& list, const InvoiceHeaderRecord& header,
+                          NumberList& documents);
 
 }  // namespace kavlen

@@ -6,12 +6,12 @@
 #include <csignal>
 #include <cstring>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/working_period.h"
-#include "sales/invoices/invoice_list.h"
 #include "platform/write_faults.h"
 #include "sales/invoices/invoice_items.h"
+#include "sales/invoices/invoice_list.h"
 #include "sales/invoices/sales_test_support.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -42,7 +42,8 @@ std::vector<std::int32_t> MakeDocument(std::int32_t number, int lines, int type 
     return records;
 }
 
-InvoiceHeaderRecord HeaderWith(std::initializer_list<std::int32_t> documents, std::int32_t own = -1) {
+InvoiceHeaderRecord HeaderWith(std::initializer_list<std::int32_t> documents,
+                               std::int32_t own = -1) {
     InvoiceHeaderRecord h{};
     int i = 0;
     for (std::int32_t d : documents) h.links[i++] = d;
@@ -214,7 +215,9 @@ TEST_F(InvoiceItemsTest, OwnItemsWrittenBackSurviveAStationDyingAtEveryWrite) {
         ASSERT_GE(CurrentItems->Count(), 2);
         EXPECT_EQ(static_cast<double>(CurrentItems->Items[1].record.quantity), 1);
         for (int i = 2; i < CurrentItems->Count(); ++i)
-            EXPECT_EQ(static_cast<double>(CurrentItems->Items[static_cast<std::size_t>(i)].record.quantity), 5);
+            EXPECT_EQ(static_cast<double>(
+                          CurrentItems->Items[static_cast<std::size_t>(i)].record.quantity),
+                      5);
         CloseInvoiceItems();
     }
 }
@@ -265,19 +268,20 @@ TEST_F(InvoiceItemsTest, WritingLinesBackKeepsTheCardLinkAnotherStationSet) {
     EXPECT_EQ(testing::V(stored.documentLink), -1);
 }
 
-
 TEST_F(InvoiceItemsTest, RevenueAccountsComeFromTheListsAccountOrAnOwnItemsLineAccount) {
     MakeDocument(101, 2);
     OpenInvoiceItems(HeaderWith({101}));
     CurrentItems->RevenueAccount = 604100;
     AssignRevenueAccounts(*CurrentItems, 3);
-    for (const TInvoiceLine& item : CurrentItems->Items) EXPECT_EQ(testing::V(item.record.accountDal2), 604100);
+    for (const TInvoiceLine& item : CurrentItems->Items)
+        EXPECT_EQ(testing::V(item.record.accountDal2), 604100);
     CurrentItems->RevenueAccount = 0;
     DocumentRecord own = CurrentItems->SetNew(1001);
     own.accountDal1 = 602500;
     CurrentItems->Items.push_back({own, -1});
     AssignRevenueAccounts(*CurrentItems, 3);
-    EXPECT_EQ(testing::V(CurrentItems->Items.back().record.accountDal2), 602500) << "an own item keeps its line account";
+    EXPECT_EQ(testing::V(CurrentItems->Items.back().record.accountDal2), 602500)
+        << "an own item keeps its line account";
 }
 
 TEST_F(InvoiceItemsTest, RepricingTakesThePriceRoutineBeforeTheRule) {
@@ -285,14 +289,16 @@ TEST_F(InvoiceItemsTest, RepricingTakesThePriceRoutineBeforeTheRule) {
     CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     MakeDocument(101, 2);
     OpenInvoiceItems(HeaderWith({101}));
-    RepriceItems(*CurrentItems, [](double price) { return price / 2; }, nullptr);
+    RepriceItems(
+        *CurrentItems, [](double price) { return price / 2; }, nullptr);
     EXPECT_DOUBLE_EQ(CurrentItems->Items[1].record.salePrice.ToDouble(), 10.0);
     std::vector<std::string> seen;
-    RepriceItems(*CurrentItems, [](double) { return 0.0; },
-                 [&seen](std::string_view, std::string_view, double& price) {
-                     seen.emplace_back("x");
-                     price += 1;
-                 });
+    RepriceItems(
+        *CurrentItems, [](double) { return 0.0; },
+        [&seen](std::string_view, std::string_view, double& price) {
+            seen.emplace_back("x");
+            price += 1;
+        });
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_DOUBLE_EQ(CurrentItems->Items[1].record.salePrice.ToDouble(), 11.0);
     EXPECT_EQ(CardWarehouse, "01/001") << "the items' card file is open";
@@ -327,7 +333,7 @@ TEST_F(InvoiceItemsTest, TheTransferRecordTakesTenDocumentsTheStationAndTheSaleV
         InvoiceList->WriteHeader(InvoiceList->IndexOfNumber(two), h);
     }
     const std::int32_t eleven = invoiceOf(overflow);
-    auto prepare = [](std::int32_t number, std::uint8_t (&record)[150], double& total, double& sum) {
+    auto prepare = [](std::int32_t number, std::uint8_t(&record)[150], double& total, double& sum) {
         std::memset(record, 0xEE, sizeof record);
         const std::string text = std::to_string(number) + "  ";
         record[0] = static_cast<std::uint8_t>(text.size());

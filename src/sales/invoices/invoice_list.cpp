@@ -7,35 +7,35 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
+#include "base/files/file_helpers.h"
+#include "base/files/network_presence.h"
+#include "base/files/program_values.h"
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/payment_forms.h"
+#include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/invoice_settings.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "core/program/site_rules.h"
-#include "base/files/program_values.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/network_presence.h"
-#include "base/files/shared_access.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/payment_forms.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "sales/invoices/cashier_ownership.h"
+#include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
-#include "stock/documents/document_arithmetic.h"
 #include "ui/text_list_window.h"
 
 namespace kavlen {
@@ -56,7 +56,8 @@ std::int16_t CurrentPartnerNumber() {
 }  // namespace
 
 std::function<bool(std::int32_t)> InvoiceInKof = [](std::int32_t) { return false; };
-std::function<int(const InvoiceHeaderRecord&)> CheckInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 0; };
+std::function<int(const InvoiceHeaderRecord&)> CheckInvoiceCashEntry =
+    [](const InvoiceHeaderRecord&) { return 0; };
 std::int32_t LastCashEntryNumber = 0;
 std::function<void(const std::vector<std::string>&)> ShowDuplicateInvoices =
     [](const std::vector<std::string>& numbers) { ShowTextList(numbers, "Zdvojené faktury"_kam); };
@@ -85,7 +86,8 @@ void TInvoiceMonthFile::Init(std::string_view month) {
 
 void TInvoiceMonthFile::Error(const std::string& message) {
     if (Status == 2 || Status == 3) {
-        ShowErrorBox(std::string("Nenalezeny faktury pro období "_kam) + Month + "." + WorkingPeriod.YearText2 + " !");
+        ShowErrorBox(std::string("Nenalezeny faktury pro období "_kam) + Month + "." +
+                     WorkingPeriod.YearText2 + " !");
         return;
     }
     TStdFile::Error(message);
@@ -94,7 +96,9 @@ void TInvoiceMonthFile::Error(const std::string& message) {
 // --- the list
 
 TSeznamFAK::TSeznamFAK(std::string month)
-    : Month(std::move(month)), Year(WorkingPeriod.YearText2), monthNumber_(std::atoi(Month.c_str())) {
+    : Month(std::move(month)),
+      Year(WorkingPeriod.YearText2),
+      monthNumber_(std::atoi(Month.c_str())) {
     Index = std::make_unique<TRocniSeznam>(Year, InvoiceIndexFileName());
     Index->Open();
     LoadFromIndex();
@@ -104,7 +108,9 @@ TSeznamFAK::TSeznamFAK(std::string month)
     DefaultDueDate = static_cast<std::uint16_t>(DefaultIssueDate + 14);
 }
 
-TSeznamFAK::~TSeznamFAK() { MonthFile.CloseSilently(); }
+TSeznamFAK::~TSeznamFAK() {
+    MonthFile.CloseSilently();
+}
 
 std::int32_t TSeznamFAK::MonthRecords() {
     if (MonthFile.IsOpen()) return MonthFile.FileSize();
@@ -121,8 +127,9 @@ bool TSeznamFAK::BelongsToMonth(const InvoiceIndexEntry& entry) const {
 }
 
 int TSeznamFAK::Insert(const InvoiceListEntry& entry, bool* duplicate) {
-    auto it = std::upper_bound(Entries.begin(), Entries.end(), entry.number,
-                               [](std::int32_t n, const InvoiceListEntry& e) { return n < e.number; });
+    auto it =
+        std::upper_bound(Entries.begin(), Entries.end(), entry.number,
+                         [](std::int32_t n, const InvoiceListEntry& e) { return n < e.number; });
     if (duplicate) *duplicate = it != Entries.begin() && std::prev(it)->number == entry.number;
     return static_cast<int>(Entries.insert(it, entry) - Entries.begin());
 }
@@ -150,7 +157,8 @@ void TSeznamFAK::LoadFromIndex() {
             }
             if (e.record < headers && e.record <= kMaxInvoicesInMonth) {
                 bool duplicate = false;
-                Insert({e.number, e.flags, e.customer, static_cast<std::int16_t>(e.record), p + i}, &duplicate);
+                Insert({e.number, e.flags, e.customer, static_cast<std::int16_t>(e.record), p + i},
+                       &duplicate);
                 if (duplicate) duplicates.push_back(PadLeft(std::to_string(e.number), 8));
             } else if (clearStale) {
                 e.number = 0;
@@ -201,11 +209,15 @@ int TSeznamFAK::CatchUpEntry(std::int32_t number) {
     if (position > 0) {
         InvoiceIndexEntry e{};
         Index->ReadEntry(position, e);
-        if (e.number == number && BelongsToMonth(e) && e.record < MonthRecords() && e.record <= kMaxInvoicesInMonth) {
-            const InvoiceListEntry fresh{number, e.flags, e.customer, static_cast<std::int16_t>(e.record), position};
+        if (e.number == number && BelongsToMonth(e) && e.record < MonthRecords() &&
+            e.record <= kMaxInvoicesInMonth) {
+            const InvoiceListEntry fresh{number, e.flags, e.customer,
+                                         static_cast<std::int16_t>(e.record), position};
             i = IndexOfNumber(number);
-            if (i >= 0) Entries[static_cast<std::size_t>(i)] = fresh;
-            else i = Insert(fresh);
+            if (i >= 0)
+                Entries[static_cast<std::size_t>(i)] = fresh;
+            else
+                i = Insert(fresh);
         }
     }
     Index->Close();
@@ -214,12 +226,14 @@ int TSeznamFAK::CatchUpEntry(std::int32_t number) {
 
 void TSeznamFAK::ReadHeader(int index, InvoiceHeaderRecord& header) {
     header = InvoiceHeaderRecord{};
-    if (index < 0 || index >= Count() || Entries[static_cast<std::size_t>(index)].record < 0) return;
+    if (index < 0 || index >= Count() || Entries[static_cast<std::size_t>(index)].record < 0)
+        return;
     MonthFile.ReadRecAt(Entries[static_cast<std::size_t>(index)].record, &header);
 }
 
 void TSeznamFAK::WriteHeader(int index, InvoiceHeaderRecord& header) {
-    if (index < 0 || index >= Count() || Entries[static_cast<std::size_t>(index)].record < 0) return;
+    if (index < 0 || index >= Count() || Entries[static_cast<std::size_t>(index)].record < 0)
+        return;
     header.flags &= static_cast<std::uint16_t>(~kInvSelected);
     MonthFile.WriteRecAt(Entries[static_cast<std::size_t>(index)].record, &header);
     MonthFile.Reopen();
@@ -235,9 +249,11 @@ void TSeznamFAK::ReadByNumber(InvoiceHeaderRecord& buffer) {
 }
 
 int TSeznamFAK::IndexOfNumber(std::int32_t number) const {
-    auto it = std::lower_bound(Entries.begin(), Entries.end(), number,
-                               [](const InvoiceListEntry& e, std::int32_t n) { return e.number < n; });
-    return it != Entries.end() && it->number == number ? static_cast<int>(it - Entries.begin()) : -1;
+    auto it =
+        std::lower_bound(Entries.begin(), Entries.end(), number,
+                         [](const InvoiceListEntry& e, std::int32_t n) { return e.number < n; });
+    return it != Entries.end() && it->number == number ? static_cast<int>(it - Entries.begin())
+                                                       : -1;
 }
 
 std::int32_t TSeznamFAK::FindRecord(std::int32_t number, int* index) const {
@@ -254,9 +270,12 @@ bool TSeznamFAK::NumberUsedInYear(std::int32_t number) {
     return used;
 }
 
-std::int32_t TSeznamFAK::NextNumber() { return Index->MaxNumber() + 1; }
+std::int32_t TSeznamFAK::NextNumber() {
+    return Index->MaxNumber() + 1;
+}
 
-bool TSeznamFAK::ReserveNumber(std::int32_t number, std::int16_t customer, std::string_view monthText) {
+bool TSeznamFAK::ReserveNumber(std::int32_t number, std::int16_t customer,
+                               std::string_view monthText) {
     if (number <= 0) return false;
     Index->Open();
     TakeInNewEntries();
@@ -269,8 +288,9 @@ bool TSeznamFAK::ReserveNumber(std::int32_t number, std::int16_t customer, std::
         std::this_thread::sleep_for(std::chrono::milliseconds(GlobalSettings.duplicateTestDelayMs));
     const bool free = !Index->NumberExists(number) && IndexOfNumber(number) < 0;
     if (free) {
-        const InvoiceIndexEntry e{number, kInvInUse, customer,
-                                  static_cast<std::uint8_t>(std::atoi(std::string(monthText).c_str())), -1};
+        const InvoiceIndexEntry e{
+            number, kInvInUse, customer,
+            static_cast<std::uint8_t>(std::atoi(std::string(monthText).c_str())), -1};
         const std::int32_t position = Index->Append(e);
         Index->count = std::max(Index->count, position);
         Current = Insert({number, kInvInUse, customer, -1, position});
@@ -279,7 +299,9 @@ bool TSeznamFAK::ReserveNumber(std::int32_t number, std::int16_t customer, std::
     return free;
 }
 
-bool TSeznamFAK::SetInUse(std::int32_t number, bool on) { return SetInUseAt(IndexOfNumber(number), on); }
+bool TSeznamFAK::SetInUse(std::int32_t number, bool on) {
+    return SetInUseAt(IndexOfNumber(number), on);
+}
 
 bool TSeznamFAK::SetInUseAt(int index, bool on) {
     if (index < 0 || index >= Count()) return false;
@@ -369,7 +391,8 @@ void TSeznamFAK::SetNew(InvoiceHeaderRecord& h) {
     h.finalRecipient.Assign(std::string(30, ' '));
     h.transport.Assign(std::string(15, ' '));
     h.deliveryNote.Assign(std::string(10, ' '));
-    h.receivablesAccount = static_cast<std::int32_t>(std::strtol(Ks3ParConfig.customerAccount.c_str(), nullptr, 10));
+    h.receivablesAccount =
+        static_cast<std::int32_t>(std::strtol(Ks3ParConfig.customerAccount.c_str(), nullptr, 10));
     h.issueDate = DefaultIssueDate;
     h.supplyDate = DefaultIssueDate;
     h.dueDate = DefaultDueDate;
@@ -387,7 +410,8 @@ void TSeznamFAK::SetNew(InvoiceHeaderRecord& h) {
     h.clerk = static_cast<std::uint8_t>(DefaultClerk());
     if (CashierModeOn()) StampInvoiceCashier(h);
     if (Ks3ParConfig.thirtyDocumentsPerInvoice) h.links[0] = kNoOverflowListYet;
-    if (InvoiceConfig.defaultCashDesk >= 0) h.currencyOrDesk = static_cast<std::uint8_t>(InvoiceConfig.defaultCashDesk);
+    if (InvoiceConfig.defaultCashDesk >= 0)
+        h.currencyOrDesk = static_cast<std::uint8_t>(InvoiceConfig.defaultCashDesk);
     EditRecord = -1;  // appended when stored
     EditIndexPosition = -1;
 }
@@ -418,7 +442,8 @@ bool TSeznamFAK::Store(InvoiceHeaderRecord& header, bool isNew) {
         InvoiceListEntry& entry = Entries[static_cast<std::size_t>(i)];
         if (entry.record < 0) {
             entry.record = static_cast<std::int16_t>(record);
-            entry.flags = static_cast<std::uint16_t>(IndexFlagsOf(header.flags) | (entry.flags & kInvInUse));
+            entry.flags =
+                static_cast<std::uint16_t>(IndexFlagsOf(header.flags) | (entry.flags & kInvInUse));
             UpdateIndexEntry(entry, header.partner);
         }
     }
@@ -497,7 +522,8 @@ int ReleaseInvoicedDocument(std::int32_t document) {
     return first.movementType;
 }
 
-void TSeznamFAK::EraseInvoice(InvoiceHeaderRecord& header, std::int32_t record, std::int32_t indexPosition) {
+void TSeznamFAK::EraseInvoice(InvoiceHeaderRecord& header, std::int32_t record,
+                              std::int32_t indexPosition) {
     // The index first: a station that dies after it leaves a header nobody
     // lists, which the next rebuild of the index skips once it is zeroed.
     Index->MarkDeleted(header.number, indexPosition);
@@ -520,14 +546,16 @@ void TSeznamFAK::SetSelected(int index, bool on) {
 }
 
 bool TSeznamFAK::IsFlag40(int index) const {
-    return index >= 0 && index < Count() && (Entries[static_cast<std::size_t>(index)].flags & kInvFlag40) != 0;
+    return index >= 0 && index < Count() &&
+           (Entries[static_cast<std::size_t>(index)].flags & kInvFlag40) != 0;
 }
 
 bool InvoiceInCashBook(const InvoiceHeaderRecord& header) {
     return IsCashLikePayment(header.paymentForm) && InvoiceCashBookMark(header, nullptr) > 0;
 }
 
-bool TSeznamFAK::PrepareTransferRecord(std::uint8_t* record, std::size_t size, double& total, double& itemSum) {
+bool TSeznamFAK::PrepareTransferRecord(std::uint8_t* record, std::size_t size, double& total,
+                                       double& itemSum) {
     total = 0;
     itemSum = 0;
     if (size < kTransferRecordMinSize) return false;
@@ -545,13 +573,16 @@ bool TSeznamFAK::PrepareTransferRecord(std::uint8_t* record, std::size_t size, d
     for (std::size_t i = 0; i < documents.size() && i < kTransferDocumentSlots; ++i)
         std::memcpy(record + kTransferDocumentArea + 4 * i, &documents[i], 4);
     std::memset(record + kTransferStationBytes, CodeCharToNumber(UserLetter), 10);
-    const TSeznamPOL lines(documents, -1, h.receivablesAccount, IsProForma(h), h.vatPeriod, h.revenueAccount);
+    const TSeznamPOL lines(documents, -1, h.receivablesAccount, IsProForma(h), h.vatPeriod,
+                           h.revenueAccount);
     const std::optional<ExchangeRate> rate = ExchangeRateOfInvoice(h);
     long double sum = 0;
     for (const TInvoiceLine& line : lines.Items)
-        if (ItemOutsideExcludedGroups(line.record)) sum += LineSaleValue(line.record, rate ? &*rate : nullptr);
+        if (ItemOutsideExcludedGroups(line.record))
+            sum += LineSaleValue(line.record, rate ? &*rate : nullptr);
     itemSum = static_cast<double>(sum);
-    const auto count = std::count_if(documents.begin(), documents.end(), [](std::int32_t d) { return d > 0; });
+    const auto count =
+        std::count_if(documents.begin(), documents.end(), [](std::int32_t d) { return d > 0; });
     return static_cast<std::size_t>(count) <= kTransferDocumentSlots;
 }
 
@@ -568,20 +599,25 @@ std::string TSeznamFAK::GetText(int index) {
     }
     const InvoiceSettings& c = InvoiceConfig;
     std::string line(3, ' ');
-    if ((h.flags & kInvPosted) != 0) line[0] = c.postedMark;
-    else if ((h.flags & kInvLocked) != 0) line[0] = c.lockedMark;
+    if ((h.flags & kInvPosted) != 0)
+        line[0] = c.postedMark;
+    else if ((h.flags & kInvLocked) != 0)
+        line[0] = c.lockedMark;
     if ((h.flags & kInvReversal) != 0) line[1] = c.reversalMark;
     if (h.paidDate != 0) line[2] = 'p';
     if (Par52CashInvoices() && IsCashLikePayment(h.paymentForm)) {
         const std::int32_t mark = InvoiceCashBookMark(h, nullptr);
-        if (mark == 0) line[2] = '#';
-        else if (mark > 0) line[2] = 'p';
+        if (mark == 0)
+            line[2] = '#';
+        else if (mark > 0)
+            line[2] = 'p';
     }
     const double total = h.total.ToDouble();
-    line += IntToStrWidth(h.number, InvoiceNumberLength()) + " " + PadRight(2, PaymentFormAbbrev(h.paymentForm).substr(0, 2)) +
-            " " + DateNumToText(h.issueDate, kDateShort) + " " + IntToStrWidth(h.partner, 4) + " " +
-            PadRight(20, h.customerName.View()) + " " + RealToStr(total < 0 ? -total : total, 12, 2) +
-            (total < 0 ? "-" : " ");
+    line += IntToStrWidth(h.number, InvoiceNumberLength()) + " " +
+            PadRight(2, PaymentFormAbbrev(h.paymentForm).substr(0, 2)) + " " +
+            DateNumToText(h.issueDate, kDateShort) + " " + IntToStrWidth(h.partner, 4) + " " +
+            PadRight(20, h.customerName.View()) + " " +
+            RealToStr(total < 0 ? -total : total, 12, 2) + (total < 0 ? "-" : " ");
     if ((h.flags & kInvForeignCurrency) != 0) line += "$";
     return line;
 }
@@ -601,7 +637,8 @@ void TSeznamFAK::PostInvoice(std::int32_t number) {
     ReadHeader(i, header);
     std::unique_ptr<TSeznamPOL> items = TSeznamPOL::OfHeader(header, false);
     MarkItemsPosted(*items, true);
-    header.flags = static_cast<std::uint16_t>((header.flags | kInvPosted) & ~(kInvReleased | kInvInUse));
+    header.flags =
+        static_cast<std::uint16_t>((header.flags | kInvPosted) & ~(kInvReleased | kInvInUse));
     WriteHeader(i, header);
     InvoiceListEntry& entry = Entries[static_cast<std::size_t>(i)];
     entry.flags = IndexFlagsOf(header.flags);
@@ -612,7 +649,8 @@ void TSeznamFAK::PostInvoice(std::int32_t number) {
 void TSeznamFAK::MarkHandedOver(int index, InvoiceHeaderRecord& header, TSeznamPOL& items) {
     MarkItemsPosted(items, true);
     items.WriteBack();
-    header.flags = static_cast<std::uint16_t>((header.flags | kInvPosted) & ~(kInvReleased | kInvInUse));
+    header.flags =
+        static_cast<std::uint16_t>((header.flags | kInvPosted) & ~(kInvReleased | kInvInUse));
     WriteHeader(index, header);
     InvoiceListEntry& entry = Entries[static_cast<std::size_t>(index)];
     entry.flags = IndexFlagsOf(header.flags);
@@ -627,7 +665,8 @@ void TSeznamFAK::UnpostInvoice(std::int32_t number) {
     std::unique_ptr<TSeznamPOL> items = TSeznamPOL::OfHeader(header, false);
     MarkItemsPosted(*items, false);
     items->WriteBack();
-    header.flags = static_cast<std::uint16_t>(header.flags & ~(kInvPosted | kInvReleased | kInvInUse));
+    header.flags =
+        static_cast<std::uint16_t>(header.flags & ~(kInvPosted | kInvReleased | kInvInUse));
     WriteHeader(i, header);
     InvoiceListEntry& entry = Entries[static_cast<std::size_t>(i)];
     entry.flags = IndexFlagsOf(header.flags);
@@ -665,7 +704,9 @@ int SyncToDisk(const std::string& name) {
 
 }  // namespace
 
-std::string ReducedInvoiceFileName() { return WorkingPeriod.YearDataDir + "KVF010.$$$"; }
+std::string ReducedInvoiceFileName() {
+    return WorkingPeriod.YearDataDir + "KVF010.$$$";
+}
 
 bool TSeznamFAK::ReduceInvoiceFile() {
     const std::string name = ReducedInvoiceFileName();
@@ -689,7 +730,8 @@ bool TSeznamFAK::ReduceInvoiceFile() {
     if (result == 0) result = SyncToDisk(name);
     FileInfo info;
     if (result == 0 && GetFileInfo(name, &info) == 0 &&
-        info.size != static_cast<std::int64_t>(written) * static_cast<std::int64_t>(sizeof(InvoiceHeaderRecord)))
+        info.size != static_cast<std::int64_t>(written) *
+                         static_cast<std::int64_t>(sizeof(InvoiceHeaderRecord)))
         result = 29;  // write fault: the file is not what was written
     if (result == 0) return true;
     DeleteFile(name);
@@ -704,11 +746,13 @@ void CreateInvoiceList(std::string_view month) {
     InvoiceList = std::make_unique<TSeznamFAK>(std::string(month));
 }
 
-void FreeCurrentInvoiceList() { InvoiceList.reset(); }
+void FreeCurrentInvoiceList() {
+    InvoiceList.reset();
+}
 
 void UseInvoiceList(std::string_view month) {
-    if (InvoiceList && InvoiceList->Month == month && InvoiceList->Year == WorkingPeriod.YearText2 &&
-        InvoiceList->MonthFileUsable()) {
+    if (InvoiceList && InvoiceList->Month == month &&
+        InvoiceList->Year == WorkingPeriod.YearText2 && InvoiceList->MonthFileUsable()) {
         InvoiceList->TakeInNewEntries();
         return;
     }
@@ -720,7 +764,8 @@ void EnsureInvoiceMonthFile(std::string_view month, std::string_view year) {
     if (!FileOrFolderExists(name)) CreateEmptyFile(name);
 }
 
-bool ClearInvoiceMonthFile(std::string_view month, std::string_view year, bool force, bool dropIndex) {
+bool ClearInvoiceMonthFile(std::string_view month, std::string_view year, bool force,
+                           bool dropIndex) {
     const std::string name = YearDataDir(year) + "KVF01" + UserLetter + ".M" + std::string(month);
     if (FileOrFolderExists(name) && !force) return false;
     FreeCurrentInvoiceList();

@@ -39,8 +39,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program/invoice_header_record.h"
 #include "base/storage/std_file.h"
+#include "core/program/invoice_header_record.h"
 #include "sales/invoices/invoice_index.h"
 #include "stock/documents/document_file.h"
 
@@ -58,8 +58,8 @@ struct InvoiceListEntry {
     std::int32_t number = 0;
     std::uint16_t flags = 0;
     std::int16_t customer = 0;
-    std::int16_t record = -1;          // in the month file; -1 only reserved
-    std::int32_t indexPosition = -1;   // of its entry in the yearly index
+    std::int16_t record = -1;         // in the month file; -1 only reserved
+    std::int32_t indexPosition = -1;  // of its entry in the yearly index
 };
 
 class TInvoiceMonthFile : public TStdFile {
@@ -144,7 +144,8 @@ public:
     // values after discount of its document lines outside the packaging
     // groups. An invoice not listed leaves the area zero. False when the
     // invoice has more than ten documents.
-    bool PrepareTransferRecord(std::uint8_t* record, std::size_t size, double& total, double& itemSum);
+    bool PrepareTransferRecord(std::uint8_t* record, std::size_t size, double& total,
+                               double& itemSum);
     // The list line: posted/locked, reversal and paid marks, number, payment
     // form, date of issue, customer, name, total. Empty for a number only
     // reserved. A header whose flags changed updates its index entry first.
@@ -206,7 +207,8 @@ void EnsureInvoiceMonthFile(std::string_view month, std::string_view year);
 // Empties a month's invoice file (saving a time-stamped copy); without
 // force an existing file is kept. "Soubor sdílen, nelze zrušit" while
 // another process holds it. True when emptied.
-bool ClearInvoiceMonthFile(std::string_view month, std::string_view year, bool force, bool dropIndex);
+bool ClearInvoiceMonthFile(std::string_view month, std::string_view year, bool force,
+                           bool dropIndex);
 bool ClearCurrentInvoiceMonth(bool dropIndex);
 // Deletes the yearly index when this station is alone in the network, else
 // "Nelze zrušit index faktur, nejsi v síti sám!". True when deleted.

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program/invoice_settings.h"
-#include "core/param_sections.h"
 #include "base/numbers/date_num.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/program/invoice_settings.h"
 #include "sales/invoices/sales_test_support.h"
 
 namespace kavlen {
@@ -98,7 +98,8 @@ TEST_F(InvoiceListTest, TheLineCarriesTheConfiguredMarksThePaidMarkAndTheSign) {
     InvoiceHeaderRecord reserved{};
     InvoiceList->SetNew(reserved);
     ASSERT_TRUE(InvoiceList->ReserveNumber(reserved.number, 1, "03"));
-    EXPECT_EQ(InvoiceList->GetText(InvoiceList->IndexOfNumber(reserved.number)), "") << "a number only reserved";
+    EXPECT_EQ(InvoiceList->GetText(InvoiceList->IndexOfNumber(reserved.number)), "")
+        << "a number only reserved";
 }
 
 }  // namespace

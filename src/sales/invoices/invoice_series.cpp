@@ -4,20 +4,22 @@
 #include <chrono>
 #include <thread>
 
-#include "core/program/data_file_names.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 
 namespace kavlen {
 
 namespace {
 
-std::string SeriesFileOfYear(std::string_view year) { return YearDataDir(year) + "KVC07.DAT"; }
+std::string SeriesFileOfYear(std::string_view year) {
+    return YearDataDir(year) + "KVC07.DAT";
+}
 
 InvoiceSeries FromRecord(const InvoiceSeriesRecord& r) {
     InvoiceSeries s;
@@ -47,9 +49,12 @@ namespace {
 
 std::int32_t WidthLimit() {
     switch (InvoiceNumberLength()) {
-        case 6: return 999998;
-        case 8: return 99999998;
-        default: return 2147483646;
+        case 6:
+            return 999998;
+        case 8:
+            return 99999998;
+        default:
+            return 2147483646;
     }
 }
 
@@ -92,8 +97,9 @@ void TCislaFaktur::Load(bool keep) {
     std::uint32_t done = 0;
     while (BlockRead(file_, &r, 1, &done) == 0 && done == 1) {
         InvoiceSeries s = FromRecord(r);
-        auto it = std::lower_bound(Items.begin(), Items.end(), s.movementType,
-                                   [](const InvoiceSeries& a, int t) { return a.movementType < t; });
+        auto it =
+            std::lower_bound(Items.begin(), Items.end(), s.movementType,
+                             [](const InvoiceSeries& a, int t) { return a.movementType < t; });
         if (it == Items.end() || it->movementType != s.movementType) Items.insert(it, s);
     }
     if (keep) return;

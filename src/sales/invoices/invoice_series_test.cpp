@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/working_period.h"
 #include "platform/write_faults.h"
 #include "sales/invoices/invoice_series.h"
 #include "sales/invoices/sales_test_support.h"
@@ -33,8 +33,10 @@ InvoiceSeriesRecord Series(int type, std::int32_t first, std::int32_t last, std:
 }
 
 void WriteSeriesFile(const std::vector<InvoiceSeriesRecord>& records) {
-    std::ofstream out(HostPath(WorkingPeriod.YearDataDir + "KVC07.DAT"), std::ios::binary | std::ios::trunc);
-    for (const InvoiceSeriesRecord& r : records) out.write(reinterpret_cast<const char*>(&r), sizeof r);
+    std::ofstream out(HostPath(WorkingPeriod.YearDataDir + "KVC07.DAT"),
+                      std::ios::binary | std::ios::trunc);
+    for (const InvoiceSeriesRecord& r : records)
+        out.write(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
 std::int32_t LastGiven(int type) {
@@ -57,7 +59,8 @@ KAVLEN_TEST_CHILD(DeleteSeriesDying) {
 }
 
 TEST_F(InvoiceSeriesTest, AStationDyingWhileSavingLeavesTheOldOrTheNewSeries) {
-    const std::vector<InvoiceSeriesRecord> old{Series(5, 1, 100, 7), Series(6, 101, 200, 150), Series(7, 0, 0, 3)};
+    const std::vector<InvoiceSeriesRecord> old{Series(5, 1, 100, 7), Series(6, 101, 200, 150),
+                                               Series(7, 0, 0, 3)};
     WriteSeriesFile(old);
     int writes = 0;
     {
@@ -130,7 +133,8 @@ TEST_F(InvoiceSeriesTest, TheEditorRefusesOverlapsAndSecondSeriesOfAType) {
     for (const Case& c : cases) {
         MessageBoxScript script;
         TCislaFaktur series;
-        EXPECT_EQ(series.TakeIn(c.record, -1), c.accepted) << c.record.first << ".." << c.record.last;
+        EXPECT_EQ(series.TakeIn(c.record, -1), c.accepted)
+            << c.record.first << ".." << c.record.last;
         if (!c.message.empty()) {
             ASSERT_EQ(script.Boxes().size(), 1u);
             EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText(c.message));

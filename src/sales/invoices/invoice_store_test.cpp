@@ -9,13 +9,13 @@
 #include <set>
 #include <sstream>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "platform/write_faults.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_series.h"
-#include "stock/documents/document_registry.h"
 #include "sales/invoices/sales_test_support.h"
+#include "stock/documents/document_registry.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
 #include "testing/program_output.h"
@@ -39,7 +39,8 @@ KAVLEN_TEST_CHILD(ReserveOnGo) {
     InvoiceStation station;
     testing::TellParent("ready");
     testing::WaitForParent();
-    testing::TellParent(InvoiceList->ReserveNumber(std::stoi(args.at(0)), 1, "03") ? "true" : "false");
+    testing::TellParent(InvoiceList->ReserveNumber(std::stoi(args.at(0)), 1, "03") ? "true"
+                                                                                   : "false");
     testing::WaitForParent();
     return 0;
 }
@@ -50,7 +51,8 @@ KAVLEN_TEST_CHILD(IssueMany) {
     testing::TellParent("ready");
     testing::WaitForParent();
     std::string numbers;
-    for (int i = 0; i < std::stoi(args.at(0)); ++i) numbers += std::to_string(testing::NewInvoice(3)) + " ";
+    for (int i = 0; i < std::stoi(args.at(0)); ++i)
+        numbers += std::to_string(testing::NewInvoice(3)) + " ";
     testing::TellParent(numbers);
     return 0;
 }
@@ -113,7 +115,8 @@ struct Dump {
 };
 
 Dump ReadBack(bool withMonth = true) {
-    std::vector<std::string> args{"python3", KAVLEN_TEST_DATA_DIR "/read_invoices.py", testing::IndexFileHost()};
+    std::vector<std::string> args{"python3", KAVLEN_TEST_DATA_DIR "/read_invoices.py",
+                                  testing::IndexFileHost()};
     if (withMonth) args.push_back(testing::MonthFileHost());
     int code = -1;
     std::istringstream in(testing::ProgramOutput(args, &code));
@@ -164,7 +167,9 @@ TEST_F(InvoiceStoreTest, StationsIssuingAtOnceGetDistinctNumbersReadBackByAnInde
     CreateInvoiceList("03");
     FreeCurrentInvoiceList();
     std::vector<std::unique_ptr<ChildProcess>> stations;
-    for (int i = 0; i < 3; ++i) stations.push_back(std::make_unique<ChildProcess>("IssueMany", std::vector<std::string>{"15"}));
+    for (int i = 0; i < 3; ++i)
+        stations.push_back(
+            std::make_unique<ChildProcess>("IssueMany", std::vector<std::string>{"15"}));
     for (auto& s : stations) ASSERT_EQ(s->ReadLine(), "ready");
     for (auto& s : stations) s->WriteLine("go");
     std::multiset<long long> told;
@@ -186,8 +191,9 @@ TEST_F(InvoiceStoreTest, StationsIssuingAtOnceGetDistinctNumbersReadBackByAnInde
         EXPECT_EQ(e[3], 3);
         records.insert(e[4]);
         // The entry's record holds that invoice's header.
-        EXPECT_EQ(d.headers.at(static_cast<std::size_t>(e[4])).substr(0, std::to_string(e[0]).size() + 2),
-                  std::to_string(e[0]) + " 3");
+        EXPECT_EQ(
+            d.headers.at(static_cast<std::size_t>(e[4])).substr(0, std::to_string(e[0]).size() + 2),
+            std::to_string(e[0]) + " 3");
     }
     EXPECT_EQ(records.size(), 45u) << "two invoices in one record";
     EXPECT_EQ(d.sortedCount, 0) << "appended behind an empty sorted part";
@@ -207,7 +213,8 @@ TEST_F(InvoiceStoreTest, NumbersDeletionsRebuildSortAndSearch) {
     testing::NewInvoice(5, 900);
     CreateInvoiceList("03");
     EXPECT_EQ(InvoiceList->NextNumber(), 901);
-    const std::int32_t a = testing::NewInvoice(5), b = testing::NewInvoice(6), c = testing::NewInvoice(7);
+    const std::int32_t a = testing::NewInvoice(5), b = testing::NewInvoice(6),
+                       c = testing::NewInvoice(7);
     EXPECT_EQ(a, 901);
     EXPECT_EQ(c, 903);
 
@@ -217,7 +224,8 @@ TEST_F(InvoiceStoreTest, NumbersDeletionsRebuildSortAndSearch) {
     ASSERT_TRUE(InvoiceList->Delete(InvoiceList->IndexOfNumber(b)));
     Dump d = ReadBack();
     EXPECT_EQ(d.headers[1].substr(0, 2), "0 ");
-    EXPECT_EQ(std::count_if(d.entries.begin(), d.entries.end(), [](auto& e) { return e[0] == 0; }), 1);
+    EXPECT_EQ(std::count_if(d.entries.begin(), d.entries.end(), [](auto& e) { return e[0] == 0; }),
+              1);
     EXPECT_EQ(d.deleted, 1);
     EXPECT_EQ(InvoiceList->IndexOfNumber(b), -1);
 
@@ -318,7 +326,8 @@ TEST_F(InvoiceStoreTest, AnotherStationsMarkIsUnlockedOnlyWhenThatStationCannotB
         script.Answer(kResultYes);
         InvoiceList->AskUnlock(InvoiceList->IndexOfNumber(n));
         ASSERT_EQ(script.Boxes().size(), 1u);
-        EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Fakturu nelze odemknout, v síti pracují další stanice."_kam));
+        EXPECT_EQ(script.Boxes()[0].text,
+                  PrepareBoxText("Fakturu nelze odemknout, v síti pracují další stanice."_kam));
         EXPECT_FALSE(InvoiceList->NotInUseElsewhere(n));
     }
     kill(holder.Pid(), SIGKILL);
@@ -328,8 +337,10 @@ TEST_F(InvoiceStoreTest, AnotherStationsMarkIsUnlockedOnlyWhenThatStationCannotB
         script.Answer(answer);
         InvoiceList->AskUnlock(InvoiceList->IndexOfNumber(n));
         ASSERT_EQ(script.Boxes().size(), 1u);
-        EXPECT_EQ(script.Boxes()[0].text,
-                  PrepareBoxText("POZOR! Fakturu může používat jiná stanice.\rOpravdu ji chcete odemknout?"_kam));
+        EXPECT_EQ(
+            script.Boxes()[0].text,
+            PrepareBoxText(
+                "POZOR! Fakturu může používat jiná stanice.\rOpravdu ji chcete odemknout?"_kam));
         EXPECT_EQ(InvoiceList->NotInUseElsewhere(n), answer == kResultYes);
     }
 }
@@ -423,10 +434,11 @@ TEST_F(InvoiceStoreTest, PostingMarksTheHeaderTheEntryAndTheItems) {
         DocumentRecord r{};
         DocumentFile->ReadRecordInto(line, r);
         const Dump d = ReadBack(false);
-        return std::make_tuple(stored.flags & (kInvPosted | kInvReleased), d.entries.at(0)[1] & 0x8005,
-                               r.flags & kDocTransferred);
+        return std::make_tuple(stored.flags & (kInvPosted | kInvReleased),
+                               d.entries.at(0)[1] & 0x8005, r.flags & kDocTransferred);
     };
-    EXPECT_EQ(state(), std::make_tuple(kInvPosted, static_cast<long long>(kInvPosted), kDocTransferred));
+    EXPECT_EQ(state(),
+              std::make_tuple(kInvPosted, static_cast<long long>(kInvPosted), kDocTransferred));
     InvoiceList->UnpostInvoice(h.number);
     EXPECT_EQ(state(), std::make_tuple(0, 0LL, 0));
 }
@@ -501,9 +513,10 @@ TEST_F(InvoiceStoreTest, AStoredHeaderReadsBackFieldByFieldWithAnIndependentRead
     ASSERT_TRUE(InvoiceList->ReserveNumber(h.number, h.partner, "03"));
     ASSERT_TRUE(InvoiceList->Store(h, true));
     int code = -1;
-    const std::string out = testing::ProgramOutput(
-        {"python3", KAVLEN_TEST_DATA_DIR "/read_invoices.py", testing::IndexFileHost(), testing::MonthFileHost(), "full"},
-        &code);
+    const std::string out =
+        testing::ProgramOutput({"python3", KAVLEN_TEST_DATA_DIR "/read_invoices.py",
+                                testing::IndexFileHost(), testing::MonthFileHost(), "full"},
+                               &code);
     ASSERT_EQ(code, 0);
     const auto hex = [](const std::string& bytes) {
         std::string text;
@@ -522,16 +535,45 @@ TEST_F(InvoiceStoreTest, AStoredHeaderReadsBackFieldByFieldWithAnIndependentRead
             fields[line.substr(6, eq - 6)] = line.substr(eq + 1);
         }
     const std::map<std::string, std::string> expected{
-        {"flags", "4633"}, {"number", std::to_string(h.number)}, {"partner", "321"}, {"name", hex("Žluťoučký kůň"_kam)},
-        {"revenue", "604100"}, {"receivables", "311000"}, {"contract", hex("12,345")}, {"recipient", hex("Konečný příjemce"_kam)},
-        {"transport", hex("Kurýr"_kam)}, {"note", hex("DL 7")}, {"issue", "46000"}, {"supply", "46001"}, {"due", "46014"},
-        {"total", "1210.50"}, {"bank", "2"}, {"payment", "3"}, {"paid", "46010"}, {"paidAmount", "-0.25"},
-        {"constant", "308"}, {"docs", "57,58,59,60,61"},
+        {"flags", "4633"},
+        {"number", std::to_string(h.number)},
+        {"partner", "321"},
+        {"name", hex("Žluťoučký kůň"_kam)},
+        {"revenue", "604100"},
+        {"receivables", "311000"},
+        {"contract", hex("12,345")},
+        {"recipient", hex("Konečný příjemce"_kam)},
+        {"transport", hex("Kurýr"_kam)},
+        {"note", hex("DL 7")},
+        {"issue", "46000"},
+        {"supply", "46001"},
+        {"due", "46014"},
+        {"total", "1210.50"},
+        {"bank", "2"},
+        {"payment", "3"},
+        {"paid", "46010"},
+        {"paidAmount", "-0.25"},
+        {"constant", "308"},
+        {"docs", "57,58,59,60,61"},
         {"bases", "100.50,200.50,300.50,400.50,500.50,600.50,700.50"},
-        {"vats", "21.00,42.00,63.00,84.00,105.00,126.00,147.00"}, {"discount1", "250"}, {"discount1Name", "2"},
-        {"vatCode", "4"}, {"period", "326"}, {"kind", "1"}, {"dealer", "88"}, {"desk", "9"}, {"discount2", "-100"},
-        {"discount2Name", "3"}, {"mode", "1"}, {"mask", "48"}, {"clerk", "7"}, {"reserved263", "0"}, {"cashier", "5"},
-        {"reserved265", "00000000"}, {"own", "1234"}, {"message", "-1"}};
+        {"vats", "21.00,42.00,63.00,84.00,105.00,126.00,147.00"},
+        {"discount1", "250"},
+        {"discount1Name", "2"},
+        {"vatCode", "4"},
+        {"period", "326"},
+        {"kind", "1"},
+        {"dealer", "88"},
+        {"desk", "9"},
+        {"discount2", "-100"},
+        {"discount2Name", "3"},
+        {"mode", "1"},
+        {"mask", "48"},
+        {"clerk", "7"},
+        {"reserved263", "0"},
+        {"cashier", "5"},
+        {"reserved265", "00000000"},
+        {"own", "1234"},
+        {"message", "-1"}};
     EXPECT_EQ(fields, expected);
 }
 
@@ -548,7 +590,8 @@ TEST_F(InvoiceStoreTest, ANewInvoiceSurvivesAStationDyingAtEveryWrite) {
     }
     CreateInvoiceList("03");
     FreeCurrentInvoiceList();
-    const testing::StoppedStation counted = testing::RunStations("StoreDying", {"0"}, "IssueBusy", {}, "count");
+    const testing::StoppedStation counted =
+        testing::RunStations("StoreDying", {"0"}, "IssueBusy", {}, "count");
     ASSERT_EQ(counted.exitCode, 0);
     const int writes = std::stoi(counted.answer);
     ASSERT_GE(writes, 3);
@@ -559,7 +602,8 @@ TEST_F(InvoiceStoreTest, ANewInvoiceSurvivesAStationDyingAtEveryWrite) {
             testing::RunStations("StoreDying", {std::to_string(nth)}, "IssueBusy", {{}}, context);
         // Killed, or (the busy station changing how many writes it needs)
         // done before that write.
-        EXPECT_TRUE(stopped.exitCode == 128 + SIGKILL || (stopped.exitCode == 0 && !stopped.answer.empty()));
+        EXPECT_TRUE(stopped.exitCode == 128 + SIGKILL ||
+                    (stopped.exitCode == 0 && !stopped.answer.empty()));
         // The next station lists and numbers correctly, and its own invoice
         // never takes a number or a record already used.
         CreateInvoiceList("03");
@@ -576,7 +620,8 @@ TEST_F(InvoiceStoreTest, ANewInvoiceSurvivesAStationDyingAtEveryWrite) {
         for (long long r : records) EXPECT_EQ(records.count(r), 1u) << r;
         EXPECT_EQ(numbers.count(mine), 1u);
         for (const auto& e : d.entries)
-            if (e[4] >= 0) EXPECT_EQ(std::stoll(d.headers.at(static_cast<std::size_t>(e[4]))), e[0]);
+            if (e[4] >= 0)
+                EXPECT_EQ(std::stoll(d.headers.at(static_cast<std::size_t>(e[4]))), e[0]);
     }
     // The series never runs ahead of the numbers the index holds.
     long long highest = 0;

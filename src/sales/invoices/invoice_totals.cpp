@@ -2,16 +2,18 @@
 
 #include <cstring>
 
+#include "base/numbers/date_num.h"
 #include "core/program/site_rules.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "base/numbers/date_num.h"
 #include "partners/partner_register.h"
 #include "sales/invoices/invoice_doc.h"
 
 namespace kavlen {
 
-std::function<std::string(std::int16_t)> PartnerNameOf = [](std::int16_t partner) { return PartnerName(partner); };
+std::function<std::string(std::int16_t)> PartnerNameOf = [](std::int16_t partner) {
+    return PartnerName(partner);
+};
 
 namespace {
 
@@ -23,7 +25,9 @@ RecapArray RecapOf(const Real48 (&values)[7]) {
 
 }  // namespace
 
-std::uint16_t InvoiceFlagDefault() { return ForeignInvoicesRoundedOrdinarily() ? 0x0208 : 0x0210; }
+std::uint16_t InvoiceFlagDefault() {
+    return ForeignInvoicesRoundedOrdinarily() ? 0x0208 : 0x0210;
+}
 
 void ApplyTotal(InvoiceHeaderRecord& header, TotalRoutine routine, bool pricesWithVat) {
     InvoiceHeaderRecord copy = header;
@@ -41,8 +45,8 @@ void UnroundedTotal(RecapArray& bases, RecapArray& vats, double& total, std::uin
     total = static_cast<double>(RoundMoney(sum));
 }
 
-void RecalcIntoCopy(const InvoiceHeaderRecord& header, InvoiceHeaderRecord& copy, InvoiceListEntry* entry,
-                    const TSeznamPOL& items) {
+void RecalcIntoCopy(const InvoiceHeaderRecord& header, InvoiceHeaderRecord& copy,
+                    InvoiceListEntry* entry, const TSeznamPOL& items) {
     if (&copy != &header) copy = header;
     const std::uint8_t desk = copy.currencyOrDesk;
     copy.currencyOrDesk = 255;
@@ -65,16 +69,19 @@ bool InvoiceTotalMatches(const InvoiceHeaderRecord& header, const TSeznamPOL& it
     InvoiceHeaderRecord copy = header;
     InvoiceVatRecap(items, copy);
     ApplyTotal(copy, RoundDocumentTotal, false);
-    const long double difference = static_cast<long double>(header.total) - static_cast<long double>(copy.total);
+    const long double difference =
+        static_cast<long double>(header.total) - static_cast<long double>(copy.total);
     return difference <= 1 && difference >= -1;
 }
 
-void DocumentAsInvoiceHeader(const DocumentRecord& document, InvoiceHeaderRecord& header, bool keepCodes) {
+void DocumentAsInvoiceHeader(const DocumentRecord& document, InvoiceHeaderRecord& header,
+                             bool keepCodes) {
     header = InvoiceHeaderRecord{};
     header.partner = document.firm;
     header.customerName.Assign(PartnerNameOf ? PartnerNameOf(document.firm) : std::string(), true);
     header.links[0] = document.number;
-    header.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);
+    header.vatPeriod =
+        static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);
     header.vatKindOverride = keepCodes ? 255 : 0;
     header.ownItems = -1;
     header.issueDate = EncodeDateNum(static_cast<std::uint16_t>(document.dayMonth / 100),
@@ -85,7 +92,8 @@ void DocumentAsInvoiceHeader(const DocumentRecord& document, InvoiceHeaderRecord
     CurrentItems->RevenueAccount = 0;
     for (TInvoiceLine& item : CurrentItems->Items) item.record.salePrice = item.record.unitPrice;
     InvoiceVatRecap(*CurrentItems, header);
-    ApplyTotal(header, UnroundedTotal, (static_cast<std::uint16_t>(document.flags) & kDocPricesWithVat) != 0);
+    ApplyTotal(header, UnroundedTotal,
+               (static_cast<std::uint16_t>(document.flags) & kDocPricesWithVat) != 0);
     CloseInvoiceItems();
 }
 

@@ -15,7 +15,8 @@
 
 namespace kavlen {
 
-using TotalRoutine = void (*)(RecapArray& bases, RecapArray& vats, double& total, std::uint16_t flags, int period);
+using TotalRoutine = void (*)(RecapArray& bases, RecapArray& vats, double& total,
+                              std::uint16_t flags, int period);
 
 // The flag word with which RecalcIntoCopy recomputes: 0x0210 (foreign
 // currency, two decimals), 0x0208 (whole units) at site "476".
@@ -25,13 +26,15 @@ std::uint16_t InvoiceFlagDefault();
 // recapitulation, then the routine. Nothing else of the header changes.
 void ApplyTotal(InvoiceHeaderRecord& header, TotalRoutine routine, bool pricesWithVat);
 // All bases and the VAT of positions 1, 4, 5 and 7, to 2 decimals.
-void UnroundedTotal(RecapArray& bases, RecapArray& vats, double& total, std::uint16_t flags, int period);
-void RecalcIntoCopy(const InvoiceHeaderRecord& header, InvoiceHeaderRecord& copy, InvoiceListEntry* entry,
-                    const TSeznamPOL& items);
+void UnroundedTotal(RecapArray& bases, RecapArray& vats, double& total, std::uint16_t flags,
+                    int period);
+void RecalcIntoCopy(const InvoiceHeaderRecord& header, InvoiceHeaderRecord& copy,
+                    InvoiceListEntry* entry, const TSeznamPOL& items);
 double RecomputedInvoiceTotal(const InvoiceHeaderRecord& header);
 // The stored total and the items' total differ by at most 1.
 bool InvoiceTotalMatches(const InvoiceHeaderRecord& header, const TSeznamPOL& items);
-void DocumentAsInvoiceHeader(const DocumentRecord& document, InvoiceHeaderRecord& header, bool keepCodes);
+void DocumentAsInvoiceHeader(const DocumentRecord& document, InvoiceHeaderRecord& header,
+                             bool keepCodes);
 
 // The partner's name for DocumentAsInvoiceHeader (the partner register's).
 extern std::function<std::string(std::int16_t partner)> PartnerNameOf;

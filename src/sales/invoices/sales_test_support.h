@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "codelists/own_lists/cashiers.h"
 #include "core/program/data_file_names.h"
 #include "core/program_ini.h"
-#include "codelists/own_lists/cashiers.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_test_support.h"
@@ -28,8 +28,12 @@ inline void SetUpInvoiceStation() {
     ShowDuplicateInvoices = nullptr;
 }
 
-inline std::string IndexFileHost() { return HostPath(InvoiceIndexFileName()); }
-inline std::string MonthFileHost(const std::string& month = "03") { return HostPath(InvoiceFileName(month)); }
+inline std::string IndexFileHost() {
+    return HostPath(InvoiceIndexFileName());
+}
+inline std::string MonthFileHost(const std::string& month = "03") {
+    return HostPath(InvoiceFileName(month));
+}
 
 // A new invoice of the current list: its number reserved, then stored.
 inline std::int32_t NewInvoice(std::int16_t customer = 7, std::int32_t number = 0) {
@@ -37,7 +41,8 @@ inline std::int32_t NewInvoice(std::int16_t customer = 7, std::int32_t number = 
     InvoiceList->SetNew(h);
     if (number > 0) h.number = number;
     h.partner = customer;
-    while (!InvoiceList->ReserveNumber(h.number, customer, InvoiceList->Month)) h.number = InvoiceList->NextNumber();
+    while (!InvoiceList->ReserveNumber(h.number, customer, InvoiceList->Month))
+        h.number = InvoiceList->NextNumber();
     InvoiceList->Store(h, true);
     InvoiceList->UnlockInvoice(h.number);
     return h.number;

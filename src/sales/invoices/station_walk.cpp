@@ -21,7 +21,8 @@ void ForEachStationLetter(const std::function<void()>& routine) {
     }
 }
 
-void ForEachStationInvoiceMonth(const std::string& month, const std::function<void(TSeznamFAK& list)>& routine) {
+void ForEachStationInvoiceMonth(const std::string& month,
+                                const std::function<void(TSeznamFAK& list)>& routine) {
     ForEachStationLetter([&] {
         if (!FileOrFolderExists(InvoiceFileName(month)) ||
             !FileOrFolderExists(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter)))

@@ -20,6 +20,7 @@ class TSeznamFAK;
 // exist: that station's document file (read-only registry) and invoice list
 // are opened as the program-wide ones, the routine runs over the list, and
 // both are closed again.
-void ForEachStationInvoiceMonth(const std::string& month, const std::function<void(TSeznamFAK& list)>& routine);
+void ForEachStationInvoiceMonth(const std::string& month,
+                                const std::function<void(TSeznamFAK& list)>& routine);
 
 }  // namespace kavlen

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "core/program/data_file_names.h"
-#include "core/param_files.h"
-#include "core/program_ini.h"
-#include "base/text/code_page_literal.h"
 #include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "core/param_files.h"
+#include "core/program/data_file_names.h"
+#include "core/program_ini.h"
 #include "platform/file_system.h"
 #include "sales/print_blocks/printed_document.h"
 #include "stock/documents/document_arithmetic.h"
@@ -19,7 +19,9 @@ namespace kavlen {
 
 namespace {
 
-bool NotZero(double value) { return std::fabs(value) >= 0.009; }
+bool NotZero(double value) {
+    return std::fabs(value) >= 0.009;
+}
 
 void Merge(std::vector<AccountingRecapEntry>& entries, std::int32_t account, double value) {
     if (account == 0) return;
@@ -59,20 +61,25 @@ LinkAccounts LoadLinkAccounts(int period) {
     const std::string table = AccountingDataDirectory + "VAZBY01" + chosen->letter;
     if (!FileOrFolderExists(table + ".RDA")) return links;
     TRdaFile t;
-    RunRdaQuietly(t, [&] {
-        t.Init('R', table, table);
-        if (!t.OK() || !t.HasField("RAD") || !t.HasField("SUAU")) return;
-        links.a = AccountOfRow(t, chosen->firstRow);
-        links.b = AccountOfRow(t, chosen->secondRow);
-    }, true);
+    RunRdaQuietly(
+        t,
+        [&] {
+            t.Init('R', table, table);
+            if (!t.OK() || !t.HasField("RAD") || !t.HasField("SUAU")) return;
+            links.a = AccountOfRow(t, chosen->firstRow);
+            links.b = AccountOfRow(t, chosen->secondRow);
+        },
+        true);
     t.Done();
     return links;
 }
 
 std::vector<AccountingRecapEntry> AccountingRecapEntries(const InvoiceHeaderRecord& header,
-                                                         const std::vector<DocumentRecord>& items, int sign,
-                                                         bool withVat, const LinkAccounts& links, double vat4,
-                                                         double vat5, std::int32_t roundingAccount) {
+                                                         const std::vector<DocumentRecord>& items,
+                                                         int sign, bool withVat,
+                                                         const LinkAccounts& links, double vat4,
+                                                         double vat5,
+                                                         std::int32_t roundingAccount) {
     std::vector<AccountingRecapEntry> entries;
     double remainder = header.total.ToDouble() * sign;
     const auto add = [&](std::int32_t account, double amount) {
@@ -102,14 +109,15 @@ std::vector<AccountingRecapEntry> AccountingRecapEntries(const InvoiceHeaderReco
 void PrintAccountingRecap(TPrintedDoc& doc, int sign, bool withVat, std::int32_t pageLines) {
     const LinkAccounts links = LoadLinkAccounts(doc.Header.vatPeriod);
     const std::vector<DocumentRecord> none;
-    const auto entries =
-        AccountingRecapEntries(doc.Header, doc.Items ? *doc.Items : none, sign, withVat, links,
-                               RoundedRecap.adjVats[4], RoundedRecap.adjVats[5], ParamRecord().roundingAccount);
+    const auto entries = AccountingRecapEntries(
+        doc.Header, doc.Items ? *doc.Items : none, sign, withVat, links, RoundedRecap.adjVats[4],
+        RoundedRecap.adjVats[5], ParamRecord().roundingAccount);
     doc.CheckPageBreak(pageLines - static_cast<std::int32_t>(entries.size()));
     const std::int32_t receivables = doc.Header.receivablesAccount;
     for (const AccountingRecapEntry& e : entries) {
-        doc.PrintNormalLine(PadLeft(6, std::to_string(receivables)) + "/" + PadLeft(6, std::to_string(e.account)) +
-                            RealToStr(e.amount, 12, 2) + " Kč"_kam.str());
+        doc.PrintNormalLine(PadLeft(6, std::to_string(receivables)) + "/" +
+                            PadLeft(6, std::to_string(e.account)) + RealToStr(e.amount, 12, 2) +
+                            " Kč"_kam.str());
         ++doc.LineNo;
     }
 }

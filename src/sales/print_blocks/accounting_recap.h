@@ -32,8 +32,9 @@ struct AccountingRecapEntry {
 // The entries in the order their accounts first occur; withVat adds the
 // reduced and basic VAT (vat4, vat5) and the rest of the total.
 std::vector<AccountingRecapEntry> AccountingRecapEntries(const InvoiceHeaderRecord& header,
-                                                         const std::vector<DocumentRecord>& items, int sign,
-                                                         bool withVat, const LinkAccounts& links, double vat4,
+                                                         const std::vector<DocumentRecord>& items,
+                                                         int sign, bool withVat,
+                                                         const LinkAccounts& links, double vat4,
                                                          double vat5, std::int32_t roundingAccount);
 // Prints the block at the document's line; pageLines is the invoice's usable
 // page length.

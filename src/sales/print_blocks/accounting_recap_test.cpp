@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "codelists/accounting/rda_fixture_test_support.h"
 #include "core/program/data_file_names.h"
 #include "core/program_ini.h"
-#include "codelists/accounting/rda_fixture_test_support.h"
 #include "sales/invoices/sales_test_support.h"
 #include "stock/documents/document_file.h"
 
@@ -38,8 +38,9 @@ TEST(AccountingRecapTest, EntriesByAccountAdvanceVatAndTheRest) {
     h.vatPeriod = 326;
     h.vatKindOverride = 255;
     h.total = 1210.0;
-    const std::vector<DocumentRecord> items = {Item(604000, 100), Item(604000, 200), Item(604100, 50),
-                                               Item(604000, 300), Item(324000, -100), Item(324000, -50)};
+    const std::vector<DocumentRecord> items = {Item(604000, 100),  Item(604000, 200),
+                                               Item(604100, 50),   Item(604000, 300),
+                                               Item(324000, -100), Item(324000, -50)};
     const LinkAccounts links{343100, 343200};
     struct Case {
         const char* name;
@@ -48,17 +49,31 @@ TEST(AccountingRecapTest, EntriesByAccountAdvanceVatAndTheRest) {
         Entries expected;
     };
     const std::vector<Case> cases = {
-        {"UCREK: item lines only, 604000 first", 1, false,
+        {"UCREK: item lines only, 604000 first",
+         1,
+         false,
          {{604000, 600}, {604100, 50}, {324000, -100}, {324000, -50}}},
-        {"UCREKD: the VAT of both rates and the rest on the rounding account", 1, true,
-         {{604000, 600}, {604100, 50}, {324000, -100}, {324000, -50}, {343100, 30}, {343200, 120}, {999000, 560}}},
-        {"a credit note reverses the signs", -1, false,
+        {"UCREKD: the VAT of both rates and the rest on the rounding account",
+         1,
+         true,
+         {{604000, 600},
+          {604100, 50},
+          {324000, -100},
+          {324000, -50},
+          {343100, 30},
+          {343200, 120},
+          {999000, 560}}},
+        {"a credit note reverses the signs",
+         -1,
+         false,
          {{604000, -600}, {604100, -50}, {324000, 100}, {324000, 50}}},
     };
     for (const Case& c : cases) {
         InvoiceHeaderRecord header = h;
         header.type = c.sign < 0 ? 1 : 0;
-        EXPECT_EQ(Of(AccountingRecapEntries(header, items, c.sign, c.withVat, links, 30, 120, 999000)), c.expected)
+        EXPECT_EQ(
+            Of(AccountingRecapEntries(header, items, c.sign, c.withVat, links, 30, 120, 999000)),
+            c.expected)
             << c.name;
     }
     // The rest below 0.009 gives no line; a missing link account drops its line.
@@ -80,8 +95,9 @@ protected:
         InvoiceTest::TearDown();
     }
     static void Table(const std::string& name, const std::vector<std::vector<std::string>>& rows) {
-        ASSERT_TRUE(codelist_test::WriteRdaTable(AccountingDataDirectory, AccountingDataDirectory, name,
-                                                 {{"RAD", kRdaText, 3}, {"SUAU", kRdaText, 6}}, rows));
+        ASSERT_TRUE(
+            codelist_test::WriteRdaTable(AccountingDataDirectory, AccountingDataDirectory, name,
+                                         {{"RAD", kRdaText, 3}, {"SUAU", kRdaText, 6}}, rows));
     }
 };
 
@@ -93,7 +109,8 @@ TEST_F(LinkAccountsTest, ThePeriodChoosesTheTableAndItsRows) {
         int period;
         std::int32_t a, b;
     };
-    for (const Case& c : {Case{1200, 343010, 343020}, Case{304, 343110, 343120}, Case{504, 0, 0}, Case{110, 0, 0}}) {
+    for (const Case& c : {Case{1200, 343010, 343020}, Case{304, 343110, 343120}, Case{504, 0, 0},
+                          Case{110, 0, 0}}) {
         const LinkAccounts links = LoadLinkAccounts(c.period);
         EXPECT_EQ(links.a, c.a) << c.period;
         EXPECT_EQ(links.b, c.b) << c.period << (c.period == 504 ? ": VAZBY01B is missing" : "");

@@ -5,10 +5,12 @@
 namespace kavlen {
 
 std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> EetSaleRegistered;
-std::function<EetPrintCodes(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId)>
+std::function<EetPrintCodes(const InvoiceHeaderRecord& header, int numberOffset,
+                            std::string_view sellerVatId)>
     RegisterEetSale;
 
-EetPrintCodes MakeEetPrintCodes(std::string pkp, std::string bkp, std::string fik, std::string modeLine) {
+EetPrintCodes MakeEetPrintCodes(std::string pkp, std::string bkp, std::string fik,
+                                std::string modeLine) {
     EetPrintCodes codes;
     codes.state = !fik.empty() ? 1 : !pkp.empty() ? 2 : 0;
     codes.pkp = std::move(pkp);
@@ -24,7 +26,8 @@ std::vector<std::string> EetPrintLines(const EetPrintCodes& codes) {
         lines = {"", "BKP: " + codes.bkp, "Fik: " + codes.fik, codes.modeLine};
     } else if (codes.state == 2) {
         lines = {"", "PKP:"};
-        for (std::size_t at = 0; at < 320; at += 64) lines.push_back(at < codes.pkp.size() ? codes.pkp.substr(at, 64) : "");
+        for (std::size_t at = 0; at < 320; at += 64)
+            lines.push_back(at < codes.pkp.size() ? codes.pkp.substr(at, 64) : "");
         lines.push_back(codes.pkp.size() > 320 ? codes.pkp.substr(320) : "");
         lines.push_back("");
         lines.push_back("BKP: " + codes.bkp);
@@ -32,7 +35,8 @@ std::vector<std::string> EetPrintLines(const EetPrintCodes& codes) {
     return lines;
 }
 
-EetPrintCodes RegisterPrintWithEet(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId) {
+EetPrintCodes RegisterPrintWithEet(const InvoiceHeaderRecord& header, int numberOffset,
+                                   std::string_view sellerVatId) {
     if (!RegisterEetSale) return {};
     // The recapitulation keeps its amounts by VAT code (1..7), the header by
     // code - 1.

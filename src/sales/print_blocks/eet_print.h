@@ -27,13 +27,15 @@ struct EetPrintCodes {
 
 // The codes as the registration gives them: state 1 with a FIK, else 2 with
 // a PKP, else 0.
-EetPrintCodes MakeEetPrintCodes(std::string pkp, std::string bkp, std::string fik, std::string modeLine);
+EetPrintCodes MakeEetPrintCodes(std::string pkp, std::string bkp, std::string fik,
+                                std::string modeLine);
 
 // Whether the sale (number + offset) is in the EET receipt store already.
 extern std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> EetSaleRegistered;
 // Registers the sale (the header with the bases and VAT of the printed
 // recapitulation) and gives its codes.
-extern std::function<EetPrintCodes(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId)>
+extern std::function<EetPrintCodes(const InvoiceHeaderRecord& header, int numberOffset,
+                                   std::string_view sellerVatId)>
     RegisterEetSale;
 
 // The EET lines of the codes: empty, "BKP: ", "Fik: ", the mode line (state
@@ -44,6 +46,7 @@ std::vector<std::string> EetPrintLines(const EetPrintCodes& codes);
 // A copy of the header with the VAT bases and amounts of the last printed
 // recapitulation block is registered; no codes when no registration is
 // installed.
-EetPrintCodes RegisterPrintWithEet(const InvoiceHeaderRecord& header, int numberOffset, std::string_view sellerVatId);
+EetPrintCodes RegisterPrintWithEet(const InvoiceHeaderRecord& header, int numberOffset,
+                                   std::string_view sellerVatId);
 
 }  // namespace kavlen

@@ -11,7 +11,8 @@ namespace {
 TEST(EetPrint, LinesFollowTheCodes) {
     const EetPrintCodes fik = MakeEetPrintCodes("P", "b-k-p", "f-i-k", "mode");
     EXPECT_EQ(fik.state, 1) << "a FIK wins over the PKP";
-    EXPECT_EQ(EetPrintLines(fik), (std::vector<std::string>{"", "BKP: b-k-p", "Fik: f-i-k", "mode"}));
+    EXPECT_EQ(EetPrintLines(fik),
+              (std::vector<std::string>{"", "BKP: b-k-p", "Fik: f-i-k", "mode"}));
 
     const std::string pkp(344, 'A');
     const EetPrintCodes offline = MakeEetPrintCodes(pkp, "b-k-p", "", "mode");

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/program_ini.h"
 #include "print/channel/print_channel.h"
 #include "sales/print_blocks/printed_document.h"
 
@@ -21,7 +21,9 @@ const ExciseProofEntry* Entry(const char* kind) {
     return nullptr;
 }
 
-bool Detailed(const ExciseProofEntry* e) { return e && !e->code.empty() && e->rate > 0; }
+bool Detailed(const ExciseProofEntry* e) {
+    return e && !e->code.empty() && e->rate > 0;
+}
 
 }  // namespace
 
@@ -32,7 +34,9 @@ double ExciseTotal(const ExciseDuties& duties) {
     return std::round(sum * 100) / 100;
 }
 
-bool HasExciseDetails() { return Detailed(Entry("NAFTA")) || Detailed(Entry("OLEJ")); }
+bool HasExciseDetails() {
+    return Detailed(Entry("NAFTA")) || Detailed(Entry("OLEJ"));
+}
 
 void PrintExciseNote(TPrintedDoc& doc) {
     if (!ExciseDutyOfItems || !doc.Items) return;
@@ -48,14 +52,16 @@ void PrintExciseNote(TPrintedDoc& doc) {
             const char* kind;
             std::string name;
             int dutyKind;
-        } products[] = {{"NAFTA", "Nafta motorová"_kam.str(), kExciseDiesel}, {"OLEJ", "Olej motorový"_kam.str(), kExciseOil}};
+        } products[] = {{"NAFTA", "Nafta motorová"_kam.str(), kExciseDiesel},
+                        {"OLEJ", "Olej motorový"_kam.str(), kExciseOil}};
         for (const auto& p : products) {
             const double duty = duties[static_cast<std::size_t>(p.dutyKind)];
             if (duty == 0) continue;
             const ExciseProofEntry* e = Entry(p.kind);
-            const std::string line = p.name + ", kód nomenklatury "_kam.str() + (e ? e->code : std::string()) + ", " +
-                                     StripChar('L', ' ', RealToStr(e ? e->rate : 0, 0, 2)) + " Kč/l, celkem "_kam.str() +
-                                     StripChar('L', ' ', RealToStr(duty, 0, 2)) + " Kč."_kam.str();
+            const std::string line =
+                p.name + ", kód nomenklatury "_kam.str() + (e ? e->code : std::string()) + ", " +
+                StripChar('L', ' ', RealToStr(e ? e->rate : 0, 0, 2)) + " Kč/l, celkem "_kam.str() +
+                StripChar('L', ' ', RealToStr(duty, 0, 2)) + " Kč."_kam.str();
             if (wide)
                 doc.PrintCondensedLine("   " + line);
             else

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_ini.h"
 #include "base/text/code_page_literal.h"
+#include "core/program_ini.h"
 #include "print/channel/czech_printer.h"
 #include "sales/print_blocks/print_doc_test_support.h"
 #include "sales/print_blocks/printed_document.h"
@@ -37,14 +37,19 @@ TEST_F(ExciseNoteTest, SentenceProductLinesOrTheShortForm) {
     diesel[6] = 99;  // kind 6 never counts
     const std::vector<Case> cases = {
         {"a diesel entry and duty of other kinds only: the sentence alone",
-         {{"NAFTA", "27102011", 10.95}}, otherKind,
+         {{"NAFTA", "27102011", 10.95}},
+         otherKind,
          {"", std::string("V ceně zboží je obsažena spotřební daň."_kam), ""}},
         {"the diesel line with its code, rate and duty",
-         {{"NAFTA", "27102011", 10.95}}, diesel,
+         {{"NAFTA", "27102011", 10.95}},
+         diesel,
          {"", std::string("V ceně zboží je obsažena spotřební daň."_kam),
-          std::string("Nafta motorová, kód nomenklatury 27102011, 10.95 Kč/l, celkem 109.50 Kč."_kam), ""}},
+          std::string(
+              "Nafta motorová, kód nomenklatury 27102011, 10.95 Kč/l, celkem 109.50 Kč."_kam),
+          ""}},
         {"rates 0 give the short form with the total",
-         {{"NAFTA", "27102011", 0}, {"OLEJ", "2710", 0}}, diesel,
+         {{"NAFTA", "27102011", 0}, {"OLEJ", "2710", 0}},
+         diesel,
          {"", std::string("V ceně zboží je obsažena spotřební daň ve výši 109.50 Kč"_kam), ""}},
         {"no duty prints nothing", {{"NAFTA", "27102011", 10.95}}, none, {}},
     };

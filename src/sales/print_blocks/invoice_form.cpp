@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/payment_forms.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program_ini.h"
 #include "print/channel/print_channel.h"
 #include "sales/print_blocks/printed_document.h"
 #include "sales/print_blocks/printed_item_table.h"
@@ -25,7 +25,8 @@ namespace {
 std::vector<int> Numbers(const std::string& value, std::string* rest, int count) {
     std::vector<int> numbers;
     std::string text = value;
-    for (int i = 0; i < count; ++i) numbers.push_back(TextToInt(StripChar('B', ' ', CutTokenAnsi(text, ','))));
+    for (int i = 0; i < count; ++i)
+        numbers.push_back(TextToInt(StripChar('B', ' ', CutTokenAnsi(text, ','))));
     if (rest) *rest = text;
     return numbers;
 }
@@ -36,10 +37,12 @@ void Sort(std::vector<FormField>& fields) {
     });
 }
 
-std::string FieldValue(const FormField& f, const InvoiceHeaderRecord& h, const PartnerRecord& c, char& attribute) {
+std::string FieldValue(const FormField& f, const InvoiceHeaderRecord& h, const PartnerRecord& c,
+                       char& attribute) {
     attribute = ' ';
     const DateNum periodStart =
-        EncodeDateNum(1, static_cast<std::uint16_t>(h.vatPeriod / 100), ExpandYear(static_cast<std::uint16_t>(h.vatPeriod % 100)));
+        EncodeDateNum(1, static_cast<std::uint16_t>(h.vatPeriod / 100),
+                      ExpandYear(static_cast<std::uint16_t>(h.vatPeriod % 100)));
     const std::string& k = f.key;
     if (k == "CISFAK") return attribute = 'W', InvoiceNumberText(h.number);
     if (k == "TEXT") return f.text;
@@ -47,7 +50,8 @@ std::string FieldValue(const FormField& f, const InvoiceHeaderRecord& h, const P
     if (k == "KONSTSY") return PadLeft(4, std::to_string(h.constantSymbol));
     if (k == "CIF") return "(" + PadLeft(4, std::to_string(h.partner)) + ")";
     if (k == "ICO") return PadRight(8, std::string(c.companyNumber.View().substr(0, 8)));
-    if (k == "DIC") return PartnerVatIdText(c.country.View(), c.vatNumber.View(), c.taxOffice, periodStart);
+    if (k == "DIC")
+        return PartnerVatIdText(c.country.View(), c.vatNumber.View(), c.taxOffice, periodStart);
     if (k == "FORMAUH") return PaymentFormName(h.paymentForm);
     attribute = 'B';
     if (k == "NAZODB") return c.name.Str();
@@ -65,7 +69,9 @@ std::string FieldValue(const FormField& f, const InvoiceHeaderRecord& h, const P
 
 }  // namespace
 
-bool IsFormMode() { return (Ks3ParConfig.invoicePrintFlags & kPrintPreprintedForm) != 0; }
+bool IsFormMode() {
+    return (Ks3ParConfig.invoicePrintFlags & kPrintPreprintedForm) != 0;
+}
 
 void LoadFormLayout() {
     InvoiceForm = FormLayout{};
@@ -94,9 +100,12 @@ void LoadFormLayout() {
     }
     for (const auto& [key, value] : ReadIniEntries(ini, "Faktura_polozka")) {
         const auto n = Numbers(value, nullptr, 2);
-        if (key == "PRVNI") InvoiceForm.first = n[0];
-        else if (key == "POSLEDNI") InvoiceForm.last = n[0];
-        else InvoiceForm.items.push_back({key.substr(0, 10), 0, n[0], n[1], {}});
+        if (key == "PRVNI")
+            InvoiceForm.first = n[0];
+        else if (key == "POSLEDNI")
+            InvoiceForm.last = n[0];
+        else
+            InvoiceForm.items.push_back({key.substr(0, 10), 0, n[0], n[1], {}});
     }
     Sort(InvoiceForm.items);
     if (InvoiceForm.items.empty())
@@ -113,14 +122,17 @@ bool FormLayoutOk() {
     return f.loaded && !f.header.empty() && !f.items.empty() && f.first > 0 && f.first < f.last;
 }
 
-int FormPageLength() { return IsFormMode() ? InvoiceForm.last : PageLength; }
+int FormPageLength() {
+    return IsFormMode() ? InvoiceForm.last : PageLength;
+}
 
 void FreeFormLayout() {
     if (IsFormMode()) InvoiceForm = FormLayout{};
 }
 
 void PlaceFormValue(std::string& buffer, int column, const std::string& value, char attribute) {
-    buffer = PadRight(std::max(column - 2, 0), buffer).substr(0, static_cast<std::size_t>(std::max(column - 2, 0)));
+    buffer = PadRight(std::max(column - 2, 0), buffer)
+                 .substr(0, static_cast<std::size_t>(std::max(column - 2, 0)));
     const char open = attribute == 'B' ? kCodeBoldOn : attribute == 'W' ? kCodeBoldWideOn : ' ';
     const char close = attribute == 'B' ? kCodeBoldOff : attribute == 'W' ? kCodeBoldWideOff : ' ';
     buffer += open + value + close;
@@ -153,12 +165,18 @@ void PrintFormItem(TPrintedDoc& doc, const DocumentRecord& line, double coeffici
     std::string buffer;
     for (const FormField& f : InvoiceForm.items) {
         std::string value;
-        if (f.key == "NAZEV") value = ItemNameText(line, 30);
-        else if (f.key == "DPH") value = PadLeft(f.width, VatRateText(line, true, doc.Header.vatPeriod));
-        else if (f.key == "MNOZSTVI") value = PadLeft(f.width, QuantityText(line, coefficient));
-        else if (f.key == "CENA") value = PadLeft(f.width, UnitPriceText(line, true, kPrintNormal, doc.CurrencyRate));
-        else if (f.key == "KORUNY") value = PadLeft(f.width, LineValueText(line, true, coefficient, doc.CurrencyRate));
-        else continue;
+        if (f.key == "NAZEV")
+            value = ItemNameText(line, 30);
+        else if (f.key == "DPH")
+            value = PadLeft(f.width, VatRateText(line, true, doc.Header.vatPeriod));
+        else if (f.key == "MNOZSTVI")
+            value = PadLeft(f.width, QuantityText(line, coefficient));
+        else if (f.key == "CENA")
+            value = PadLeft(f.width, UnitPriceText(line, true, kPrintNormal, doc.CurrencyRate));
+        else if (f.key == "KORUNY")
+            value = PadLeft(f.width, LineValueText(line, true, coefficient, doc.CurrencyRate));
+        else
+            continue;
         PlaceFormValue(buffer, f.column, value, ' ');
     }
     PrintStyledLine(Spaces(InvoiceForm.indent) + buffer);
@@ -171,7 +189,8 @@ void PrintFormTestPage() {
     const int width = TextToInt(StripChar('B', ' ', value));
     for (int n = 1; n <= PageLength; ++n) {
         std::string line = n % 5 == 0 ? PadLeft(2, std::to_string(n)) + "-" : "123";
-        for (int column = 4; column <= width; ++column) line += static_cast<char>('0' + column % 10);
+        for (int column = 4; column <= width; ++column)
+            line += static_cast<char>('0' + column % 10);
         PrintLine(line);
     }
 }

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/program/program_options.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/program_options.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 
@@ -15,8 +15,9 @@ TTrideniEdi::TTrideniEdi(QWidget* owner) : TDialogSet(owner, sizeof(std::int16_t
     Poradi = new TRadioButtons(this);
     Poradi->setTitle(ScreenToQString("Pořadí položek:"_win));
     const bool shelves = ProgramOptionOn(32);
-    Poradi->SetItemList(shelves ? std::string("dle pořízení;dle názvů;dle kódů položek;dle regálů"_win)
-                                : std::string("dle pořízení;dle názvů;dle kódů položek"_win));
+    Poradi->SetItemList(shelves
+                            ? std::string("dle pořízení;dle názvů;dle kódů položek;dle regálů"_win)
+                            : std::string("dle pořízení;dle názvů;dle kódů položek"_win));
     Poradi->move(12, 10);
     EnsureBuilt();
 }

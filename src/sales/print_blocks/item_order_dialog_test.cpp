@@ -5,9 +5,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "base/text/code_page.h"
 #include "core/config_test_fixture.h"
 #include "core/program/program_options.h"
-#include "base/text/code_page.h"
 #include "sales/print_blocks/printed_document.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -64,8 +64,9 @@ TEST_F(ItemOrderDialogTest, PrintItemsTakeTheChosenOrderAndThePriceBasisOfTheFir
     EXPECT_TRUE(entry.PricesWithVat);
     Ks3ParConfig.invoicePrintFlags |= kPrintSortedLines;
     ProgramOptionsLow |= 32;
-    const std::vector<std::pair<int, std::string>> cases = {
-        {kOrderByName, "Auto,Čaj,Zelí,"}, {kOrderByCode, "Auto,Zelí,Čaj,"}, {kOrderByShelf, "Auto,Čaj,Zelí,"}};
+    const std::vector<std::pair<int, std::string>> cases = {{kOrderByName, "Auto,Čaj,Zelí,"},
+                                                            {kOrderByCode, "Auto,Zelí,Čaj,"},
+                                                            {kOrderByShelf, "Auto,Čaj,Zelí,"}};
     for (const auto& [order, expected] : cases) {
         TPrintedDoc doc;
         testing::OnNextModal([order](QWidget* w) {

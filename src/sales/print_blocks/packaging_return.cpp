@@ -3,25 +3,26 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
 #include "print/channel/print_channel.h"
 #include "sales/print_blocks/printed_document.h"
-#include "stock/posting/movement_posting.h"
 #include "stock/documents/document_file.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 
 void ForEachPackagingCard(
-    const std::function<void(const std::string& warehouse, const StockCardRecord& card, TPriceList& prices)>& visit) {
+    const std::function<void(const std::string& warehouse, const StockCardRecord& card,
+                             TPriceList& prices)>& visit) {
     const int groups[] = {BusinessConfig.receivedPackagingGroup, BusinessConfig.ownPackagingGroup};
     if (groups[0] <= 0 && groups[1] <= 0) return;
     for (int n = 1; n <= WarehouseCount(); ++n) {
@@ -45,9 +46,10 @@ void ForEachPackagingCard(
         TPriceList prices;
         prices.Init(code);
         for (auto& group : found) {
-            std::stable_sort(group.begin(), group.end(), [](const StockCardRecord& a, const StockCardRecord& b) {
-                return a.item.View() < b.item.View();
-            });
+            std::stable_sort(group.begin(), group.end(),
+                             [](const StockCardRecord& a, const StockCardRecord& b) {
+                                 return a.item.View() < b.item.View();
+                             });
             for (const StockCardRecord& card : group) visit(code, card, prices);
         }
         prices.Done();
@@ -93,7 +95,8 @@ void PrintPackagingReturn(TPrintedDoc& doc, double deliveredTotal) {
     PrintLine("");
     PrintLine("");
     PrintLine(indent + std::string(78, '-'));
-    PrintLine(indent + FileToScreen(PadLeft(65, "Celkem dodávka   Kč "_kam)) + RealToStr(deliveredTotal, 13, 2));
+    PrintLine(indent + FileToScreen(PadLeft(65, "Celkem dodávka   Kč "_kam)) +
+              RealToStr(deliveredTotal, 13, 2));
     PrintLine(indent + FileToScreen(PadLeft(65, "Odpočet za obaly Kč "_kam)));
     PrintLine(indent + std::string(78, '-'));
     PrintLine(indent + FileToScreen(PadLeft(65, "Celkem k úhradě  Kč "_kam)));

@@ -20,7 +20,8 @@ struct StockCardRecord;
 // cards of the received-packaging group, then of the own-packaging group, in
 // key order, with the warehouse's price list open.
 void ForEachPackagingCard(
-    const std::function<void(const std::string& warehouse, const StockCardRecord& card, TPriceList& prices)>& visit);
+    const std::function<void(const std::string& warehouse, const StockCardRecord& card,
+                             TPriceList& prices)>& visit);
 
 // The packaging lines: for each warehouse in list order, the cards of the
 // received-packaging group, then of the own-packaging group, in key order;

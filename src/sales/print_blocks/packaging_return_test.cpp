@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program/business_predicates.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/business_predicates.h"
 #include "sales/print_blocks/print_doc_test_support.h"
 #include "sales/print_blocks/printed_document.h"
 

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/in_out_error.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/currencies.h"
-#include "sales/print_blocks/invoice_form.h"
-#include "sales/invoices/invoice_items.h"
-#include "sales/print_blocks/item_order_dialog.h"
-#include "sales/print_blocks/vat_recap_block.h"
-#include "sales/print_blocks/printed_item_table.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
 #include "print/channel/print_channel.h"
+#include "sales/invoices/invoice_items.h"
+#include "sales/print_blocks/invoice_form.h"
+#include "sales/print_blocks/item_order_dialog.h"
+#include "sales/print_blocks/printed_item_table.h"
+#include "sales/print_blocks/vat_recap_block.h"
 
 namespace kavlen {
 
@@ -25,9 +25,13 @@ namespace {
 constexpr std::uint16_t kStyleLineStart = kStyleElite | kStyleCondensedOff;  // 0x1002
 constexpr std::size_t kMaxRun = 120;
 
-std::int32_t DeviceTextWidth(std::string_view text) { return CurrentPrinterDevice().TextWidth(text); }
+std::int32_t DeviceTextWidth(std::string_view text) {
+    return CurrentPrinterDevice().TextWidth(text);
+}
 
-std::string Dashes(std::int32_t n) { return RepeatChar('-', n); }
+std::string Dashes(std::int32_t n) {
+    return RepeatChar('-', n);
+}
 
 std::vector<DocumentRecord> RecordsOf(const TSeznamPOL& list) {
     std::vector<DocumentRecord> records;
@@ -38,7 +42,9 @@ std::vector<DocumentRecord> RecordsOf(const TSeznamPOL& list) {
 
 }  // namespace
 
-std::int32_t FormIndent() { return IsFormMode() && InvoiceForm.loaded ? InvoiceForm.indent : Ks3ParConfig.leftMargin; }
+std::int32_t FormIndent() {
+    return IsFormMode() && InvoiceForm.loaded ? InvoiceForm.indent : Ks3ParConfig.leftMargin;
+}
 
 std::int32_t JkpovMaskLength() {
     std::string_view mask = ItemKeyConfig.productCodeMask;
@@ -63,9 +69,12 @@ bool TPrintedDoc::BuildPrintItems(std::vector<DocumentRecord> items) {
             return CompareCz(a.name.View(), b.name.View(), 0) < 0;
         });
     else if (order == kOrderByCode)
-        sortBy([](const DocumentRecord& a, const DocumentRecord& b) { return a.item.View() < b.item.View(); });
+        sortBy([](const DocumentRecord& a, const DocumentRecord& b) {
+            return a.item.View() < b.item.View();
+        });
     else if (order == kOrderByShelf)
-        sortBy([](const DocumentRecord& a, const DocumentRecord& b) { return a.weight < b.weight; });
+        sortBy(
+            [](const DocumentRecord& a, const DocumentRecord& b) { return a.weight < b.weight; });
     ShelfOrder = order == kOrderByShelf;
     ItemList = std::move(items);
     Items = &ItemList;
@@ -128,7 +137,9 @@ void TPrintedDoc::FreePrintItems() {
 
 void TPrintedDoc::CheckPageBreak(std::int32_t) {}
 void TPrintedDoc::NewPage() {}
-std::int32_t TPrintedDoc::PageLines() { return PageLength - Ks3ParConfig.bottomMargin; }
+std::int32_t TPrintedDoc::PageLines() {
+    return PageLength - Ks3ParConfig.bottomMargin;
+}
 
 void TPrintedDoc::SelectNormalStyle() {
     if (IsGraphicPrinter())
@@ -148,7 +159,8 @@ void TPrintedDoc::SetupWindowsGeometry() {
     SetLSTFont(kStyleLineStart);
     if (Ks3ParConfig.rightMargin > 80) Ks3ParConfig.rightMargin = 0;
     if (!IsGraphicPrinter()) return;
-    const std::int32_t free = CurrentPrinterDevice().PageWidthDots() - DeviceTextWidth(Spaces(Indent)) -
+    const std::int32_t free = CurrentPrinterDevice().PageWidthDots() -
+                              DeviceTextWidth(Spaces(Indent)) -
                               DeviceTextWidth(Spaces(Ks3ParConfig.rightMargin));
     NormalCharWidth = free / 78;
 }
@@ -231,8 +243,10 @@ void TPrintedDoc::PrintItemTextLine(std::string_view text, bool condensed) {
     ++LineNo;
 }
 
-std::int32_t TPrintedDoc::PrintTextBlock(const std::vector<std::string>& lines, std::int32_t last, bool spaceAfter) {
-    if (last >= static_cast<std::int32_t>(lines.size())) last = static_cast<std::int32_t>(lines.size()) - 1;
+std::int32_t TPrintedDoc::PrintTextBlock(const std::vector<std::string>& lines, std::int32_t last,
+                                         bool spaceAfter) {
+    if (last >= static_cast<std::int32_t>(lines.size()))
+        last = static_cast<std::int32_t>(lines.size()) - 1;
     std::int32_t count = 0;
     for (std::int32_t i = last; i >= 0; --i)
         if (lines[static_cast<std::size_t>(i)].find_first_not_of(' ') != std::string::npos) {
@@ -268,8 +282,12 @@ void PrintStyledLine(std::string_view text) {
         const char c = text[i];
         if (c >= 1 && c <= 7) {
             flushPlain();
-            static constexpr std::uint16_t kCodeStyles[] = {0,         kStyleDouble, kStyleDoubleOff,
-                                                            kStyleBold, kStyleBoldOff, kStyleBold | kStyleDouble,
+            static constexpr std::uint16_t kCodeStyles[] = {0,
+                                                            kStyleDouble,
+                                                            kStyleDoubleOff,
+                                                            kStyleBold,
+                                                            kStyleBoldOff,
+                                                            kStyleBold | kStyleDouble,
                                                             kStyleBoldOff | kStyleDoubleOff};
             if (c == 7)
                 PrintColumnSeparator();

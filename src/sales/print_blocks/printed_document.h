@@ -29,10 +29,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program/document_record.h"
-#include "core/program/invoice_header_record.h"
 #include "base/exchange_rate.h"
 #include "base/text/text_routines.h"
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 
@@ -76,8 +76,8 @@ public:
     virtual std::int32_t PageLines();
     virtual void PrepareVatRecap(bool pricesWithVat);
     virtual void PrintItemTableHead(bool wide);
-    virtual void PrintItemLine(const DocumentRecord& line, bool show, char mode, int vatPeriod, double coefficient,
-                               const ExchangeRate* rate);
+    virtual void PrintItemLine(const DocumentRecord& line, bool show, char mode, int vatPeriod,
+                               double coefficient, const ExchangeRate* rate);
 
     // --- the items
     // Takes the document's items as the object's own list: in the order
@@ -110,7 +110,8 @@ public:
     void PrintNormalLine(std::string_view text);
     void PrintCondensedStyledLine(std::string_view text);
     // Stored lines up to index last; the printed count is added to LineNo.
-    std::int32_t PrintTextBlock(const std::vector<std::string>& lines, std::int32_t last, bool spaceAfter);
+    std::int32_t PrintTextBlock(const std::vector<std::string>& lines, std::int32_t last,
+                                bool spaceAfter);
     // "Reg.: " and the firm's registration in the trade register (ADRESARR1,
     // ADRESARR2) under a rule, when there is one.
     void PrintRegistrationLine();

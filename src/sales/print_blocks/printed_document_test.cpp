@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/param_sections.h"
 #include "base/text/code_page_literal.h"
+#include "core/param_sections.h"
 #include "print/channel/print_channel.h"
 #include "sales/print_blocks/print_doc_test_support.h"
 #include "stock/documents/document_registry.h"
@@ -28,11 +28,28 @@ TEST_F(PrintedDocTest, StyledLineOnAPortSendsCodesAsStylesAndRunsAsCharacters) {
     const std::vector<Case> cases = {
         {"rule runs print as their characters", "ab ---- cd = x ==", "ab ---- cd = x ==\r\n<E>"},
         {"trailing blanks are cut", "ab   ", "ab\r\n<E>"},
-        {"bold on and off", "a\x03" "b\x04" "c", "a<B>b</B>c\r\n<E>"},
-        {"text after bold without its end still prints", "\x03" "tucne -- dal", "<B>tucne -- dal\r\n<E>"},
-        {"double width on and off", "\x01" "D\x02", "<W>D</W>\r\n<E>"},
-        {"bold and double width", "\x05" "X\x06" "y", "<B><W>X</B></W>y\r\n<E>"},
-        {"column separator is I on a port", "a\x07" "b", "aIb\r\n<E>"},
+        {"bold on and off",
+         "a\x03"
+         "b\x04"
+         "c",
+         "a<B>b</B>c\r\n<E>"},
+        {"text after bold without its end still prints",
+         "\x03"
+         "tucne -- dal",
+         "<B>tucne -- dal\r\n<E>"},
+        {"double width on and off",
+         "\x01"
+         "D\x02",
+         "<W>D</W>\r\n<E>"},
+        {"bold and double width",
+         "\x05"
+         "X\x06"
+         "y",
+         "<B><W>X</B></W>y\r\n<E>"},
+        {"column separator is I on a port",
+         "a\x07"
+         "b",
+         "aIb\r\n<E>"},
     };
     for (const Case& c : cases) {
         const std::string bytes = OnPort([&] { PrintStyledLine(c.text); });
@@ -44,7 +61,9 @@ TEST_F(PrintedDocTest, StyledLineOnPdfDrawsRunsAsRulesAndKeepsSingleDashes) {
     ASSERT_EQ(OpenWindowsPrinterOutput("Styl"), 0);
     TPrintedDoc doc;
     doc.SetupWindowsGeometry();
-    doc.PrintNormalLine("Sklad ---- Celkem - 5 ==== konec\x07" "dal");
+    doc.PrintNormalLine(
+        "Sklad ---- Celkem - 5 ==== konec\x07"
+        "dal");
     ClosePrintOutput();
     const std::string text = PdfText(PdfFile());
     EXPECT_NE(text.find("Sklad"), std::string::npos) << text;
@@ -75,9 +94,12 @@ TEST_F(PrintedDocTest, TextBlockPrintsUpToTheLastFilledLineWithAmpersandsAsBlank
 TEST_F(PrintedDocTest, CondensedLineGetsItsPrefixOfRuleCharactersOrBlanks) {
     TPrintedDoc doc;
     doc.CondensedPrefix = 3;
-    EXPECT_EQ(OnPort([&] { doc.PrintCondensedLine("==== x"); }), "</C><E><P><C>======= x\r\n</C><E></B>");
-    EXPECT_EQ(OnPort([&] { doc.PrintCondensedLine("-- y"); }), "</C><E><P><C>----- y\r\n</C><E></B>");
-    EXPECT_EQ(OnPort([&] { doc.PrintCondensedLine("Zbozi"); }), "</C><E><P><C>   Zbozi\r\n</C><E></B>");
+    EXPECT_EQ(OnPort([&] { doc.PrintCondensedLine("==== x"); }),
+              "</C><E><P><C>======= x\r\n</C><E></B>");
+    EXPECT_EQ(OnPort([&] { doc.PrintCondensedLine("-- y"); }),
+              "</C><E><P><C>----- y\r\n</C><E></B>");
+    EXPECT_EQ(OnPort([&] { doc.PrintCondensedLine("Zbozi"); }),
+              "</C><E><P><C>   Zbozi\r\n</C><E></B>");
 }
 
 TEST_F(PrintedDocTest, RightMarginAbove80PrintsAndStaysAsZero) {

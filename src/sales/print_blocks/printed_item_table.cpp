@@ -4,20 +4,20 @@
 #include <array>
 #include <cmath>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "base/text_block_file.h"
+#include "codelists/accounting/currencies.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/real48.h"
-#include "base/text_block_file.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/currencies.h"
-#include "codelists/own_lists/movement_types.h"
 #include "sales/print_blocks/printed_document.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/note_files.h"
@@ -32,12 +32,22 @@ constexpr std::int32_t kOption128 = 128;
 constexpr std::int32_t kOptionItemPriceWithVat = 2048;
 constexpr std::int32_t kOptionDiscountIntoPrice = 0x80000;
 
-bool PrintFlag(std::uint16_t bit) { return (Ks3ParConfig.invoicePrintFlags & bit) != 0; }
-bool Hidden(const DocumentRecord& line) { return (line.flags & kDocDependentLine) != 0; }
-bool ZeroQuantity(const DocumentRecord& line) { return static_cast<long double>(line.quantity) == 0; }
-std::string Fill(int width) { return " " + RepeatChar('_', width - 1); }
+bool PrintFlag(std::uint16_t bit) {
+    return (Ks3ParConfig.invoicePrintFlags & bit) != 0;
+}
+bool Hidden(const DocumentRecord& line) {
+    return (line.flags & kDocDependentLine) != 0;
+}
+bool ZeroQuantity(const DocumentRecord& line) {
+    return static_cast<long double>(line.quantity) == 0;
+}
+std::string Fill(int width) {
+    return " " + RepeatChar('_', width - 1);
+}
 // Boxes setting of the text parameter file: quantities of second-unit lines in boxes.
-bool BoxesSetting() { return ParamValues.invoiceBookSwitch; }
+bool BoxesSetting() {
+    return ParamValues.invoiceBookSwitch;
+}
 
 // Three decimals with a final '0' blanked.
 std::string Price3(long double value, int width) {
@@ -59,8 +69,8 @@ std::string TrimRight(std::string text) {
 // The second-unit split of a main line: the line gets "po <coefficient>
 // <base unit>", and the continuation carries the base unit and the stock
 // quantity under it. False when the line has no second unit.
-bool SplitSecondUnit(const DocumentRecord& line, double coefficient, std::string& main, std::string& continuation,
-                     int nameWidth, const std::string& vat) {
+bool SplitSecondUnit(const DocumentRecord& line, double coefficient, std::string& main,
+                     std::string& continuation, int nameWidth, const std::string& vat) {
     if (!LineInSecondUnit(line) || LineCategory(line) == line.unit) return false;
     const long double stock = LineStockQuantity(line) * static_cast<long double>(coefficient);
     const std::string base = UnitOfMeasureName(line.unit);
@@ -88,7 +98,9 @@ std::string MainUnitName(const DocumentRecord& line) {
 
 // --- formatters
 
-std::string ItemNameText(const DocumentRecord& line, int width) { return PadRight(width, line.name.View()); }
+std::string ItemNameText(const DocumentRecord& line, int width) {
+    return PadRight(width, line.name.View());
+}
 
 std::string VatRateText(const DocumentRecord& line, bool show, int vatPeriod) {
     if (ZeroQuantity(line) || Hidden(line) || !show) return Spaces(3);
@@ -105,7 +117,8 @@ std::string FormatQuantity(long double value, int width, int decimals) {
 
 std::string QuantityText(const DocumentRecord& line, double coefficient) {
     if (ZeroQuantity(line)) return Fill(11);
-    return FormatQuantity(static_cast<long double>(line.quantity) * coefficient, 11, QuantityDecimals());
+    return FormatQuantity(static_cast<long double>(line.quantity) * coefficient, 11,
+                          QuantityDecimals());
 }
 
 double LineUnitPrice(const DocumentRecord& line, const ExchangeRate* rate) {
@@ -115,30 +128,34 @@ double LineUnitPrice(const DocumentRecord& line, const ExchangeRate* rate) {
     return price;
 }
 
-std::string UnitPriceText(const DocumentRecord& line, bool show, char mode, const ExchangeRate* rate) {
+std::string UnitPriceText(const DocumentRecord& line, bool show, char mode,
+                          const ExchangeRate* rate) {
     if (Hidden(line) || !show) return Spaces(12);
     const double price = LineUnitPrice(line, rate);
     if (price == 0 && mode == kPrintOrderCopy) return Fill(12);
     return Price3(price, 12);
 }
 
-std::string OtherVatPriceText(const DocumentRecord& line, bool show, int vatPeriod, const ExchangeRate* rate,
-                              std::string_view suffix) {
+std::string OtherVatPriceText(const DocumentRecord& line, bool show, int vatPeriod,
+                              const ExchangeRate* rate, std::string_view suffix) {
     if (!ProgramOptionOn(kOptionItemPriceWithVat) || !show || Hidden(line)) return Spaces(12);
     const long double price = LineUnitPrice(line, rate);
     const long double vat = VatRateForPeriod(line.vatRateCode, vatPeriod);
-    const double other = (line.flags & kDocPricesWithVat) != 0 ? RoundMoney(price * 100 / (100 + vat))
-                                                                : RoundMoney(price * (100 + vat) / 100);
+    const double other = (line.flags & kDocPricesWithVat) != 0
+                             ? RoundMoney(price * 100 / (100 + vat))
+                             : RoundMoney(price * (100 + vat) / 100);
     return RealToStr(other, 12, 2) + std::string(suffix);
 }
 
 std::string LineValueBeforeDiscountText(const DocumentRecord& line, bool show, double coefficient,
                                         const ExchangeRate* rate) {
     if (ZeroQuantity(line) || Hidden(line) || !show) return Spaces(12);
-    return RealToStr(static_cast<long double>(LineSaleValueBeforeDiscount(line, rate)) * coefficient, 12, 2);
+    return RealToStr(
+        static_cast<long double>(LineSaleValueBeforeDiscount(line, rate)) * coefficient, 12, 2);
 }
 
-std::string LineValueText(const DocumentRecord& line, bool show, double coefficient, const ExchangeRate* rate) {
+std::string LineValueText(const DocumentRecord& line, bool show, double coefficient,
+                          const ExchangeRate* rate) {
     if (Hidden(line) || !show) return Spaces(12);
     if (ZeroQuantity(line)) return Fill(12);
     return RealToStr(static_cast<long double>(LineSaleValue(line, rate)) * coefficient, 12, 2);
@@ -153,7 +170,8 @@ std::string DiscountText(const DocumentRecord& line, bool show, std::string_view
 std::string ItemCodeText(const DocumentRecord& line) {
     if (!PrintFlag(kPrintItemCode)) return {};
     std::string key = ItemKeyText(line.item.View());
-    if (MaterialGroupStorage() == 1 && !PrintFlag(kPrintMaterialGroup)) key = key.size() > 2 ? key.substr(2) : "";
+    if (MaterialGroupStorage() == 1 && !PrintFlag(kPrintMaterialGroup))
+        key = key.size() > 2 ? key.substr(2) : "";
     const int length = JkpovMaskLength();
     return PadRight(length, FormatJkpovCode(key, length)) + " ";
 }
@@ -163,7 +181,8 @@ std::string ItemCodeText(const DocumentRecord& line) {
 void TPrintedDoc::PrintItemTableHead(bool wide) {
     ColumnMask = 0;
     if (!wide) {
-        std::array<std::string, 21> lines = BuiltInDocumentTemplate();  // unless KAVLEN.RES has its own
+        std::array<std::string, 21> lines =
+            BuiltInDocumentTemplate();  // unless KAVLEN.RES has its own
         {
             TResKavlen texts;
             texts.Close();
@@ -180,7 +199,8 @@ void TPrintedDoc::PrintItemTableHead(bool wide) {
     const int maskLength = JkpovMaskLength();
     if (WideInvoiceItemTable()) {
         NameWidth = 30;
-        std::string first = PadRight(maskLength, std::string("Číslo"_kam)) + " " + PadRight(30, "Zbozi") + Spaces(5);
+        std::string first = PadRight(maskLength, std::string("Číslo"_kam)) + " " +
+                            PadRight(30, "Zbozi") + Spaces(5);
         first += PricesWithVat ? " Cena/MJ    Cena/MJ" : "Cena/MJ      Cena/MJ";
         first += std::string("   Množství      Daň    Sleva     Cena/MJ"_kam);
         first += "      Celkem";
@@ -198,8 +218,9 @@ void TPrintedDoc::PrintItemTableHead(bool wide) {
     const bool code = PrintFlag(kPrintItemCode);
     if (code) {
         ColumnMask |= kColumnItemCode;
-        const bool beforeDiscount = !ProgramOptionOn(kOptionItemPriceWithVat) ||
-                                    (ProgramOptionOn(kOption128) && !ProgramOptionOn(kOptionDiscountIntoPrice));
+        const bool beforeDiscount =
+            !ProgramOptionOn(kOptionItemPriceWithVat) ||
+            (ProgramOptionOn(kOption128) && !ProgramOptionOn(kOptionDiscountIntoPrice));
         ColumnMask |= beforeDiscount ? kColumnValueBeforeDiscount : kColumnOtherVatPrice;
         ColumnMask |= kColumnDiscount;
     } else {
@@ -210,12 +231,15 @@ void TPrintedDoc::PrintItemTableHead(bool wide) {
     std::string head = std::string("daň   jedn.mn.   množství"_kam);
     head += PricesWithVat ? std::string(" cena vč.DPH"_kam) : "  cena/jedn.";
     if (ColumnMask & kColumnOtherVatPrice) head += PricesWithVat ? "     bez DPH" : "  cena s DPH";
-    if (ColumnMask & kColumnValueBeforeDiscount) head += PadLeft(12, std::string("základ-"_kam) + PrintCurrency);
+    if (ColumnMask & kColumnValueBeforeDiscount)
+        head += PadLeft(12, std::string("základ-"_kam) + PrintCurrency);
     if (ColumnMask & kColumnDiscount) head += " %-slevy";
     head += PadLeft(10, PrintCurrency) + "  ";
     if (code) {
         NameWidth = 111 - static_cast<std::int32_t>(head.size()) - maskLength - 1;
-        head = PadRight(maskLength + NameWidth + 1, std::string("O z n a č e n í   d o d á v k y"_kam)) + head;
+        head = PadRight(maskLength + NameWidth + 1,
+                        std::string("O z n a č e n í   d o d á v k y"_kam)) +
+               head;
     } else {
         NameWidth = 31;
         head = PadRight(30, std::string("Označení dodávky"_kam)) + head;
@@ -233,11 +257,12 @@ void TPrintedDoc::PrintItemTableHead(bool wide) {
 
 // --- the lines
 
-void TPrintedDoc::PrintItemLine(const DocumentRecord& line, bool show, char mode, int vatPeriod, double coefficient,
-                                const ExchangeRate* rate) {
+void TPrintedDoc::PrintItemLine(const DocumentRecord& line, bool show, char mode, int vatPeriod,
+                                double coefficient, const ExchangeRate* rate) {
     const bool wide = PrintFlag(kPrintCondensed);
     if (ShelfOrder) {
-        if (line.weight != GroupKey && GroupCount > 0) PrintItemTextLine(RepeatChar('-', LineWidth), wide);
+        if (line.weight != GroupKey && GroupCount > 0)
+            PrintItemTextLine(RepeatChar('-', LineWidth), wide);
         GroupKey = line.weight;
         ++GroupCount;
     }
@@ -247,7 +272,8 @@ void TPrintedDoc::PrintItemLine(const DocumentRecord& line, bool show, char mode
         const std::string withVat = UnitPriceText(line, show, mode, rate);
         const std::string other = OtherVatPriceText(line, show, vatPeriod, rate, "");
         text += (line.flags & kDocPricesWithVat) != 0 ? withVat + other : other + withVat;
-        text += QuantityText(line, coefficient) + " " + PadRight(4, TrimLeft(UnitOfMeasureName(line.unit))) + " ";
+        text += QuantityText(line, coefficient) + " " +
+                PadRight(4, TrimLeft(UnitOfMeasureName(line.unit))) + " ";
         text += VatRateText(line, show, vatPeriod) + DiscountText(line, show, "%");
         const double net = RoundMoney(LineUnitPrice(line, rate) * (1 - line.discount / 10000.0L));
         text += RealToStr(net, 12, 2) + LineValueText(line, show, coefficient, rate);
@@ -259,7 +285,8 @@ void TPrintedDoc::PrintItemLine(const DocumentRecord& line, bool show, char mode
             if (second.find_first_not_of(' ') != std::string::npos) named.name.Assign(second, true);
         }
         const std::string vat = VatRateText(line, show, vatPeriod);
-        std::string text = ItemNameText(named, NameWidth) + vat + MainUnitName(line) + QuantityText(line, coefficient);
+        std::string text = ItemNameText(named, NameWidth) + vat + MainUnitName(line) +
+                           QuantityText(line, coefficient);
         std::string continuation;
         if (SplitSecondUnit(named, coefficient, text, continuation, NameWidth, vat)) {
             PrintItemTextLine(text, true);
@@ -268,22 +295,27 @@ void TPrintedDoc::PrintItemLine(const DocumentRecord& line, bool show, char mode
         text += UnitPriceText(line, show, mode, rate);
         if (ColumnMask & kColumnOtherVatPrice)
             text += OtherVatPriceText(line, show && mode != kPrintOrderCopy, vatPeriod, rate, "");
-        if (ColumnMask & kColumnValueBeforeDiscount) text += LineValueBeforeDiscountText(line, show, coefficient, rate);
-        if (ColumnMask & kColumnDiscount) text += DiscountText(line, show || mode == kPrintDispatchSlip, "");
+        if (ColumnMask & kColumnValueBeforeDiscount)
+            text += LineValueBeforeDiscountText(line, show, coefficient, rate);
+        if (ColumnMask & kColumnDiscount)
+            text += DiscountText(line, show || mode == kPrintDispatchSlip, "");
         text += LineValueText(line, show, coefficient, rate);
         if (!code.empty())
-            text = continuation.empty() ? code + PadLeft(LineWidth - static_cast<int>(code.size()), text)
-                                        : PadLeft(LineWidth, text);
+            text = continuation.empty()
+                       ? code + PadLeft(LineWidth - static_cast<int>(code.size()), text)
+                       : PadLeft(LineWidth, text);
         PrintItemTextLine(text, true);
     } else {
         const bool picking = mode == kPrintPickingList;
         if (!picking && (!code.empty() || ShowOtherVatPrice)) {
             std::string text = PadRight(53, code);
-            if (ShowOtherVatPrice && !Hidden(line)) text += OtherVatPriceText(line, show, vatPeriod, rate, "*");
+            if (ShowOtherVatPrice && !Hidden(line))
+                text += OtherVatPriceText(line, show, vatPeriod, rate, "*");
             PrintItemTextLine(text, false);
         }
         const std::string vat = picking ? std::string() : VatRateText(line, show, vatPeriod);
-        std::string text = ItemNameText(line, 30) + vat + MainUnitName(line) + QuantityText(line, coefficient);
+        std::string text =
+            ItemNameText(line, 30) + vat + MainUnitName(line) + QuantityText(line, coefficient);
         if (picking) text = code + text;
         std::string continuation;
         if (SplitSecondUnit(line, coefficient, text, continuation, 30, vat)) {
@@ -298,10 +330,14 @@ void TPrintedDoc::PrintItemLine(const DocumentRecord& line, bool show, char mode
         }
         PrintItemTextLine(text, false);
         if (!picking && !discountIntoPrice && line.discount != 0 && show && !Hidden(line)) {
-            const long double before = static_cast<long double>(LineSaleValueBeforeDiscount(line, rate)) * coefficient;
-            std::string discount = PadRight(31, line.discount > 0 ? "Sleva" : std::string("Přirážka"_kam)) + PadLeft(12, "%");
+            const long double before =
+                static_cast<long double>(LineSaleValueBeforeDiscount(line, rate)) * coefficient;
+            std::string discount =
+                PadRight(31, line.discount > 0 ? "Sleva" : std::string("Přirážka"_kam)) +
+                PadLeft(12, "%");
             discount += FormatQuantity(std::abs(line.discount) / 100.0L, 11, QuantityDecimals());
-            discount += Price3(before, 12) + RealToStr(-DiscountAmount(line.discount, before), 12, 2);
+            discount +=
+                Price3(before, 12) + RealToStr(-DiscountAmount(line.discount, before), 12, 2);
             PrintItemTextLine(discount, false);
         }
     }

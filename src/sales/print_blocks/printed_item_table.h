@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/program/document_record.h"
 #include "base/exchange_rate.h"
+#include "core/program/document_record.h"
 
 namespace kavlen {
 
@@ -29,12 +29,14 @@ std::string VatRateText(const DocumentRecord& line, bool show, int vatPeriod);
 std::string FormatQuantity(long double value, int width, int decimals);
 std::string QuantityText(const DocumentRecord& line, double coefficient);
 double LineUnitPrice(const DocumentRecord& line, const ExchangeRate* rate);
-std::string UnitPriceText(const DocumentRecord& line, bool show, char mode, const ExchangeRate* rate);
-std::string OtherVatPriceText(const DocumentRecord& line, bool show, int vatPeriod, const ExchangeRate* rate,
-                              std::string_view suffix);
+std::string UnitPriceText(const DocumentRecord& line, bool show, char mode,
+                          const ExchangeRate* rate);
+std::string OtherVatPriceText(const DocumentRecord& line, bool show, int vatPeriod,
+                              const ExchangeRate* rate, std::string_view suffix);
 std::string LineValueBeforeDiscountText(const DocumentRecord& line, bool show, double coefficient,
                                         const ExchangeRate* rate);
-std::string LineValueText(const DocumentRecord& line, bool show, double coefficient, const ExchangeRate* rate);
+std::string LineValueText(const DocumentRecord& line, bool show, double coefficient,
+                          const ExchangeRate* rate);
 std::string DiscountText(const DocumentRecord& line, bool show, std::string_view suffix);
 // The item code laid into the mask OMASKAJKPOV and a blank; empty without JKPOV.
 std::string ItemCodeText(const DocumentRecord& line);

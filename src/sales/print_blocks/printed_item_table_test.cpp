@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "sales/print_blocks/print_doc_test_support.h"
 #include "sales/print_blocks/printed_document.h"
 
@@ -18,7 +18,8 @@ namespace {
 
 constexpr int kPeriod = 326;  // March 2026
 
-DocumentRecord Item(const std::string& name, double quantity, double price, int vatCode = 5, int shelf = 0) {
+DocumentRecord Item(const std::string& name, double quantity, double price, int vatCode = 5,
+                    int shelf = 0) {
     DocumentRecord r{};
     r.flags = kDocMovement;
     r.movementType = 60;
@@ -45,7 +46,8 @@ TEST_F(ItemTableTest, ColumnsOfAZeroQuantityAPriceToFillInAndTheVatColumn) {
     EXPECT_EQ(QuantityText(empty, 1), " __________");
     EXPECT_EQ(LineValueText(empty, true, 1, nullptr), " ___________");
     EXPECT_EQ(UnitPriceText(empty, true, kPrintOrderCopy, nullptr), " ___________");
-    EXPECT_EQ(UnitPriceText(empty, true, kPrintNormal, nullptr), "       0.00 ") << "0.000 with its last 0 blanked";
+    EXPECT_EQ(UnitPriceText(empty, true, kPrintNormal, nullptr), "       0.00 ")
+        << "0.000 with its last 0 blanked";
     EXPECT_EQ(VatRateText(empty, true, kPeriod), "   ") << "no VAT on a line without quantity";
 
     const DocumentRecord line = Item("Sroub", 10, 12.5);
@@ -88,7 +90,8 @@ TEST_F(ItemTableTest, WideHeadsAndTheCodeColumnKeepTheTable111Wide) {
     EXPECT_EQ(lines[0], std::string(111, '='));
     EXPECT_EQ(lines[1].size(), 111u);
     EXPECT_EQ(lines[1].substr(0, 16), "Oznaceni dodavky");
-    EXPECT_EQ(plain.ColumnMask, kColumnOtherVatPrice | kColumnValueBeforeDiscount | kColumnDiscount);
+    EXPECT_EQ(plain.ColumnMask,
+              kColumnOtherVatPrice | kColumnValueBeforeDiscount | kColumnDiscount);
     EXPECT_EQ(plain.NameWidth, 31);
     EXPECT_EQ(plain.LineWidth, 111);
 
@@ -101,12 +104,14 @@ TEST_F(ItemTableTest, WideHeadsAndTheCodeColumnKeepTheTable111Wide) {
     EXPECT_EQ(lines[1].substr(0, 9), "O z n a c");
     EXPECT_EQ(coded.ColumnMask, kColumnItemCode | kColumnValueBeforeDiscount | kColumnDiscount);
     EXPECT_EQ(coded.NameWidth, 111 - 69 - 16) << "the name column gives up the mask length + 1";
-    const auto item = PlainLines(OnPort([&] { coded.PrintItemLine(Item("Sroub", 2, 10), true, ' ', kPeriod, 1, nullptr); }));
+    const auto item = PlainLines(
+        OnPort([&] { coded.PrintItemLine(Item("Sroub", 2, 10), true, ' ', kPeriod, 1, nullptr); }));
     ASSERT_EQ(item.size(), 1u);
     EXPECT_EQ(item[0].size(), 111u);
     EXPECT_EQ(item[0].substr(0, 10), "000-001-23") << "the material group is left out: " << item[0];
     Ks3ParConfig.invoicePrintFlags |= kPrintMaterialGroup;
-    const auto withGroup = PlainLines(OnPort([&] { coded.PrintItemLine(Item("Sroub", 2, 10), true, ' ', kPeriod, 1, nullptr); }));
+    const auto withGroup = PlainLines(
+        OnPort([&] { coded.PrintItemLine(Item("Sroub", 2, 10), true, ' ', kPeriod, 1, nullptr); }));
     ASSERT_EQ(withGroup.size(), 1u);
     EXPECT_EQ(withGroup[0].substr(0, 12), "000-000-012-") << withGroup[0];
 
@@ -157,7 +162,8 @@ TEST_F(ItemTableTest, SimpleLineWithDiscountAndItsDiscountLine) {
     DocumentRecord line = Item("Sroub", 10, 12.5);
     line.discount = 1000;
     TPrintedDoc doc;
-    const auto lines = PlainLines(OnPort([&] { doc.PrintItemLine(line, true, ' ', kPeriod, 1, nullptr); }));
+    const auto lines =
+        PlainLines(OnPort([&] { doc.PrintItemLine(line, true, ' ', kPeriod, 1, nullptr); }));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 30), PadRight(30, "Sroub"));
     EXPECT_EQ(lines[0].substr(30, 3), " 5 ");
@@ -171,7 +177,10 @@ TEST_F(ItemTableTest, SimpleLineWithItemCodesHasACodeLineAboveIt) {
     DocumentRecord uncoded = Item("Matice", 1, 1);
     uncoded.item = "";
     TPrintedDoc plain;
-    EXPECT_EQ(PlainLines(OnPort([&] { plain.PrintItemLine(uncoded, true, ' ', kPeriod, 1, nullptr); })).size(), 1u)
+    EXPECT_EQ(PlainLines(OnPort([&] {
+                  plain.PrintItemLine(uncoded, true, ' ', kPeriod, 1, nullptr);
+              })).size(),
+              1u)
         << "no code line without JKPOV";
 
     Ks3ParConfig.invoicePrintFlags = kPrintItemCode;
@@ -181,7 +190,8 @@ TEST_F(ItemTableTest, SimpleLineWithItemCodesHasACodeLineAboveIt) {
         doc.PrintItemLine(uncoded, true, ' ', kPeriod, 1, nullptr);
     }));
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "000-001-23") << "the code in its mask (the line's trailing blanks are not sent)";
+    EXPECT_EQ(lines[0], "000-001-23")
+        << "the code in its mask (the line's trailing blanks are not sent)";
     EXPECT_EQ(lines[1].substr(0, 5), "Sroub");
     // An item without a code still gets its code line: the bare mask.
     EXPECT_EQ(lines[2], "   -   -");

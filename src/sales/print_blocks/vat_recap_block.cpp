@@ -2,17 +2,17 @@
 
 #include <cmath>
 
+#include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/currencies.h"
+#include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/exchange_rate.h"
-#include "core/program_ini.h"
-#include "core/param_sections.h"
 #include "core/program/site_rules.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/currencies.h"
+#include "core/program_ini.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_totals.h"
 #include "sales/print_blocks/printed_document.h"
@@ -36,7 +36,9 @@ double& Slot(RecapArray& bases, RecapArray& vats, int code) {
     return bases[static_cast<std::size_t>(code)];
 }
 
-std::string Amount(long double value) { return RealToStr(value, 13, 2); }
+std::string Amount(long double value) {
+    return RealToStr(value, 13, 2);
+}
 
 int LeadingBlanks(const std::string& line) {
     const std::size_t first = line.find_first_not_of(' ');
@@ -45,7 +47,9 @@ int LeadingBlanks(const std::string& line) {
 
 }  // namespace
 
-std::string TotalLabel(int kind) { return kind == kCreditNote ? "Celkem k  dobru " : std::string("Celkem k úhradě "_kam); }
+std::string TotalLabel(int kind) {
+    return kind == kCreditNote ? "Celkem k  dobru " : std::string("Celkem k úhradě "_kam);
+}
 
 std::string TotalAmountText(int purpose, double amount) {
     const std::string text = Amount(amount);
@@ -58,8 +62,9 @@ std::string TotalLine(std::string_view label, int purpose, double amount) {
     return PadLeft(65, text + RecapCurrencyColumn) + TotalAmountText(purpose, amount);
 }
 
-void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24>& lines, bool packagingReturn,
-                   int purpose, bool secondCurrency, bool pricesWithVat, double advance) {
+void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24>& lines,
+                   bool packagingReturn, int purpose, bool secondCurrency, bool pricesWithVat,
+                   double advance) {
     InvoiceHeaderRecord copy = header;
     const int coefficient = copy.type == kCreditNote ? -1 : 1;
     RecapArray bases{}, vats{};
@@ -81,24 +86,29 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
     copy.total = total;
     bool onlyMainRates = true;
     for (int k = 1; k <= 7; ++k)
-        if (k != 4 && k != 5 && (!IsZeroAmount(bases[k]) || !IsZeroAmount(vats[k]))) onlyMainRates = false;
+        if (k != 4 && k != 5 && (!IsZeroAmount(bases[k]) || !IsZeroAmount(vats[k])))
+            onlyMainRates = false;
     long double remainder = total;
     int count = 0;
     auto add = [&lines, &count](std::string line) {
-        if (count < static_cast<int>(lines.size())) lines[static_cast<std::size_t>(count++)] = std::move(line);
+        if (count < static_cast<int>(lines.size()))
+            lines[static_cast<std::size_t>(count++)] = std::move(line);
     };
     const bool noDiscounts = (copy.flags & kInvNoDiscounts) != 0;
     const int d1 = noDiscounts ? 0 : copy.discount1;
     const int d2 = noDiscounts ? 0 : copy.discount2;
     const bool hasDiscount = d1 != 0 || d2 != 0;
     const bool net = d1 + d2 > 0;
-    RecapCurrencyColumn = (!onlyMainRates && !hasDiscount) || secondCurrency ? Spaces(6) : std::string();
+    RecapCurrencyColumn =
+        (!onlyMainRates && !hasDiscount) || secondCurrency ? Spaces(6) : std::string();
     if (hasDiscount) {
         std::string heading = Spaces(37);
         if (net)
-            heading += std::string(" základ   sleva    "_kam) + PadLeft(9, "sleva-" + PrintCurrency) + std::string("       základ"_kam);
+            heading += std::string(" základ   sleva    "_kam) +
+                       PadLeft(9, "sleva-" + PrintCurrency) + std::string("       základ"_kam);
         else
-            heading += std::string("základ přirážka "_kam) + PadLeft(12, std::string(" přirážka-"_kam) + PrintCurrency) +
+            heading += std::string("základ přirážka "_kam) +
+                       PadLeft(12, std::string(" přirážka-"_kam) + PrintCurrency) +
                        std::string(" přirážka-Kč       základ"_kam);
         add(PadLeft(kRecapWidth, heading));
     }
@@ -132,14 +142,17 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
         }
         if (d2 != 0) {
             const double start = after;
-            after = RoundMoney(static_cast<long double>(start) * DiscountFactorOfKind(d2, copy.rateMask, code));
+            after = RoundMoney(static_cast<long double>(start) *
+                               DiscountFactorOfKind(d2, copy.rateMask, code));
             if (code == 4 || code == 5)
-                vat = RoundVat(static_cast<long double>(after) * VatRateForPeriod(code, period) / 100);
-            std::string line = secondCurrency ? Spaces(11) + Spaces(14) + Amount(after)
-                                              : PadRight(25, Spaces(11)) + Amount(start) +
-                                                    RealToStr(sign * d2 / 100.0L, 6, 2) + " %" +
-                                                    Amount(sign * (static_cast<long double>(start) - after)) +
-                                                    Amount(after);
+                vat = RoundVat(static_cast<long double>(after) * VatRateForPeriod(code, period) /
+                               100);
+            std::string line = secondCurrency
+                                   ? Spaces(11) + Spaces(14) + Amount(after)
+                                   : PadRight(25, Spaces(11)) + Amount(start) +
+                                         RealToStr(sign * d2 / 100.0L, 6, 2) + " %" +
+                                         Amount(sign * (static_cast<long double>(start) - after)) +
+                                         Amount(after);
             add(PadLeft(kRecapWidth, line));
         }
         sumBase += after;
@@ -149,7 +162,8 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
         for (int code = 1; code <= 9; ++code) {
             const double share = RoundedRecap.shares[static_cast<std::size_t>(code)];
             if (IsZeroAmount(share)) continue;
-            add(PadLeft(65, std::string("Zaokrouhlení: "_kam) + VatBaseColumnTitle(code == 6 ? 0 : code, period)) +
+            add(PadLeft(65, std::string("Zaokrouhlení: "_kam) +
+                                VatBaseColumnTitle(code == 6 ? 0 : code, period)) +
                 TotalAmountText(purpose, share));
             sumBase += share;
         }
@@ -159,11 +173,13 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
     if (!IsZeroAmount(remainder)) {
         sumBase += remainder;
         if (!VatRecapWithoutBaseLines())
-            add(PadLeft(65, std::string("neevidováno v Záznamu k DPH"_kam)) + TotalAmountText(purpose, static_cast<double>(remainder)));
+            add(PadLeft(65, std::string("neevidováno v Záznamu k DPH"_kam)) +
+                TotalAmountText(purpose, static_cast<double>(remainder)));
     }
     if (!IsZeroAmount(sumBase) && count > 0 && !secondCurrency) {
         int fewest = kRecapWidth;
-        for (int i = 0; i < count; ++i) fewest = std::min(fewest, LeadingBlanks(lines[static_cast<std::size_t>(i)]));
+        for (int i = 0; i < count; ++i)
+            fewest = std::min(fewest, LeadingBlanks(lines[static_cast<std::size_t>(i)]));
         add(Spaces(fewest) + RepeatChar('-', kRecapWidth - fewest));
     }
     RecalcInvoiceVatRecap(copy, pricesWithVat);
@@ -175,21 +191,26 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
         for (int code : {4, 5}) {
             const double raw = code == 4 ? vat4 : vat5;
             if (IsZeroAmount(raw)) continue;
-            const double vat = RoundMoney(static_cast<long double>(raw) + RoundedRecap.vatShares[static_cast<std::size_t>(code)]);
-            add(PadLeft(65, PadRight(19, std::string("Daň "_kam) + RateToText(VatRateForPeriod(code, period)) + "% ") +
+            const double vat = RoundMoney(static_cast<long double>(raw) +
+                                          RoundedRecap.vatShares[static_cast<std::size_t>(code)]);
+            add(PadLeft(65, PadRight(19, std::string("Daň "_kam) +
+                                             RateToText(VatRateForPeriod(code, period)) + "% ") +
                                 RecapCurrencyColumn) +
                 TotalAmountText(purpose, vat));
         }
         if (!IsZeroAmount(advance))
-            add(PadLeft(65, std::string("Přijatá záloha     "_kam) + RecapCurrencyColumn) + TotalAmountText(purpose, advance));
-        add(PadLeft(kRecapWidth, RepeatChar('-', static_cast<int>(RecapCurrencyColumn.size()) + 32)));
+            add(PadLeft(65, std::string("Přijatá záloha     "_kam) + RecapCurrencyColumn) +
+                TotalAmountText(purpose, advance));
+        add(PadLeft(kRecapWidth,
+                    RepeatChar('-', static_cast<int>(RecapCurrencyColumn.size()) + 32)));
     }
     for (int k = 1; k <= 7; ++k) {
         EetRecapAmounts.bases[static_cast<std::size_t>(k)] = copy.bases[k - 1];
         EetRecapAmounts.vats[static_cast<std::size_t>(k)] = copy.vats[k - 1];
     }
     // A packaging return printed under the block makes this the delivery's total.
-    const std::string label = packagingReturn ? std::string("Celkem dodávka  "_kam) : TotalLabel(copy.type);
+    const std::string label =
+        packagingReturn ? std::string("Celkem dodávka  "_kam) : TotalLabel(copy.type);
     add(TotalLine(label, purpose, static_cast<double>(copy.total) + advance));
     // The window shows the total in euros by the exchange-rate sheet too.
     const long double euroRate = ExchangeRateSheet.rate;
@@ -201,17 +222,21 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
 
 void TPrintedDoc::PrepareVatRecap(bool pricesWithVat) {
     const double advance = Items ? NegativeOldItemsTotal(*Items) : 0;
-    BuildVatRecap(Header, VatRecapLines, PrintPackagingReturn, kRecapForPrint, false, pricesWithVat, advance);
+    BuildVatRecap(Header, VatRecapLines, PrintPackagingReturn, kRecapForPrint, false, pricesWithVat,
+                  advance);
     VatRecapCount = RecapLineCount;
 }
 
 void PrintCurrencyTotals(TPrintedDoc& doc) {
-    std::string line = PadLeft(kRecapWidth, RepeatChar('=', static_cast<int>(RecapCurrencyColumn.size()) + 32));
+    std::string line =
+        PadLeft(kRecapWidth, RepeatChar('=', static_cast<int>(RecapCurrencyColumn.size()) + 32));
     const bool currency = doc.InForeignCurrency || doc.InOtherCurrency;
     if (currency) line.replace(0, 38, RepeatChar('=', 38));
     if (!IsZeroAmount(doc.TotalInPrintCurrency))
-        line = OverlayText(1, ExchangeRateTextFor(IntToStrZero(doc.Header.currencyOrDesk, 2), doc.Header.issueDate),
-                           line);
+        line = OverlayText(
+            1,
+            ExchangeRateTextFor(IntToStrZero(doc.Header.currencyOrDesk, 2), doc.Header.issueDate),
+            line);
     doc.PrintNormalLine(line);
     ++doc.LineNo;
     if (currency) {
@@ -222,9 +247,11 @@ void PrintCurrencyTotals(TPrintedDoc& doc) {
         // The total is in the print currency, whose code the header carries
         // for the print, also where invoices in foreign currencies are off.
         ExchangeRate printRate{};
-        ReadExchangeRate(IntToStrZero(doc.Header.currencyOrDesk, 2), doc.Header.issueDate, printRate);
+        ReadExchangeRate(IntToStrZero(doc.Header.currencyOrDesk, 2), doc.Header.issueDate,
+                         printRate);
         doc.PrintNormalLine(
-            PadLeft(kRecapWidth, PadRight(19, "Celkem " + CurrencyLabel(&printRate)) + Amount(doc.TotalInPrintCurrency)));
+            PadLeft(kRecapWidth, PadRight(19, "Celkem " + CurrencyLabel(&printRate)) +
+                                     Amount(doc.TotalInPrintCurrency)));
         ++doc.LineNo;
     }
 }
@@ -236,7 +263,8 @@ void PrintEuroTotal(TPrintedDoc& doc, std::string_view customerCountry) {
     if (supply < g.secondCurrencyFrom || YearOfDateNum(supply) > 2008) return;
     const double total = static_cast<double>(doc.Header.total);
     const double euro = g.secondCurrencyRate != 0 ? total / g.secondCurrencyRate : 0;
-    const std::string label = g.secondCurrencyLabel.empty() ? "Celkem Euro        " : g.secondCurrencyLabel;
+    const std::string label =
+        g.secondCurrencyLabel.empty() ? "Celkem Euro        " : g.secondCurrencyLabel;
     doc.PrintNormalLine(PadLeft(kRecapWidth, label + RealToStr(euro, 13, 2)));
     ++doc.LineNo;
 }
@@ -261,7 +289,8 @@ void PrintVatRecap(TPrintedDoc& doc, bool totalFirst) {
         }
         for (int i = 0; i < count; ++i) {
             std::string& l = lines[static_cast<std::size_t>(i)];
-            l = l.substr(std::min<std::size_t>(static_cast<std::size_t>(common), l.size())) + " " + HomeCurrencyLabel;
+            l = l.substr(std::min<std::size_t>(static_cast<std::size_t>(common), l.size())) + " " +
+                HomeCurrencyLabel;
         }
         PrintCurrencyTotals(doc);
         ++doc.LineNo;

@@ -41,8 +41,9 @@ extern EetRecapValues EetRecapAmounts;
 
 // packagingReturn: a packaging return follows on the same page, and the
 // total line reads "Celkem dodávka  ".
-void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24>& lines, bool packagingReturn,
-                   int purpose, bool secondCurrency, bool pricesWithVat, double advance);
+void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24>& lines,
+                   bool packagingReturn, int purpose, bool secondCurrency, bool pricesWithVat,
+                   double advance);
 // "Celkem k  dobru " for a credit note, else "Celkem k úhradě ".
 std::string TotalLabel(int kind);
 std::string TotalAmountText(int purpose, double amount);

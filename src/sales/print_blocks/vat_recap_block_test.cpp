@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/program/exchange_rate.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/exchange_rate.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "sales/print_blocks/print_doc_test_support.h"
 #include "sales/print_blocks/printed_document.h"
 
@@ -19,8 +19,9 @@ namespace kavlen {
 namespace {
 
 // A header of March 2026 with bases and VAT by recapitulation slot (1..7).
-InvoiceHeaderRecord Header(std::vector<std::pair<int, double>> bases, std::vector<std::pair<int, double>> vats,
-                           double total, std::uint16_t flags = 0) {
+InvoiceHeaderRecord Header(std::vector<std::pair<int, double>> bases,
+                           std::vector<std::pair<int, double>> vats, double total,
+                           std::uint16_t flags = 0) {
     InvoiceHeaderRecord h{};
     h.vatPeriod = 326;
     h.vatKindOverride = 255;
@@ -77,30 +78,55 @@ TEST_F(VatRecapTest, CasesOfSignsColumnsDiscountsRoundingAndSites) {
     promotion.flags = kInvNoDiscounts;
     promotion.total = 1210;
     const std::vector<Case> cases = {
-        {"a credit note negates every amount and credits the total", credit, "",
-         {"Celkem k  dobru ", RealToStr(-1000, 13, 2), RealToStr(-210, 13, 2), RealToStr(-1210, 13, 2)},
+        {"a credit note negates every amount and credits the total",
+         credit,
+         "",
+         {"Celkem k  dobru ", RealToStr(-1000, 13, 2), RealToStr(-210, 13, 2),
+          RealToStr(-1210, 13, 2)},
          {std::string("Celkem k úhradě"_kam)},
          ""},
-        {"0 % beside 21 % gives the six-blank column", Header({{5, 1000}, {6, 100}}, {{5, 210}}, 1310), "",
-         {std::string("Celkem bez daně          "_kam), std::string("Daň 21%                  "_kam), "0 - "},
+        {"0 % beside 21 % gives the six-blank column",
+         Header({{5, 1000}, {6, 100}}, {{5, 210}}, 1310),
+         "",
+         {std::string("Celkem bez daně          "_kam),
+          std::string("Daň 21%                  "_kam), "0 - "},
          {},
          "      "},
-        {"a discount heading and the discount columns", discounted, "", {"sleva", "10.00 %"}, {}, ""},
+        {"a discount heading and the discount columns",
+         discounted,
+         "",
+         {"sleva", "10.00 %"},
+         {},
+         ""},
         {"promotion items drop the discount columns", promotion, "", {}, {"sleva", " %"}, ""},
-        {"a rounding difference is not recorded in VAT", Header({{5, 1000.4}}, {{5, 210.08}}, 1210), "",
-         {std::string("neevidováno v Záznamu k DPH"_kam)}, {std::string("Zaokrouhlení"_kam)}, ""},
-        {"flag 0x0800 spreads the rounding into shares", Header({{5, 1000.4}}, {{5, 210.08}}, 1210, kInvSpreadRounding),
-         "", {std::string("Zaokrouhlení"_kam)}, {"neevidováno"}, ""},
+        {"a rounding difference is not recorded in VAT",
+         Header({{5, 1000.4}}, {{5, 210.08}}, 1210),
+         "",
+         {std::string("neevidováno v Záznamu k DPH"_kam)},
+         {std::string("Zaokrouhlení"_kam)},
+         ""},
+        {"flag 0x0800 spreads the rounding into shares",
+         Header({{5, 1000.4}}, {{5, 210.08}}, 1210, kInvSpreadRounding),
+         "",
+         {std::string("Zaokrouhlení"_kam)},
+         {"neevidováno"},
+         ""},
         {"site 206 prints neither the base total nor the unrecorded part",
-         Header({{5, 1000.4}}, {{5, 210.08}}, 1210), "206", {std::string("Daň 21%"_kam)}, {std::string("Celkem bez daně"_kam), "neevidováno"}, ""},
+         Header({{5, 1000.4}}, {{5, 210.08}}, 1210),
+         "206",
+         {std::string("Daň 21%"_kam)},
+         {std::string("Celkem bez daně"_kam), "neevidováno"},
+         ""},
     };
     for (const Case& c : cases) {
         SiteCode = c.site;
         const auto lines = Build(c.header);
         std::string all;
         for (const std::string& l : lines) all += l + "\n";
-        for (const std::string& text : c.present) EXPECT_TRUE(Holds(lines, text)) << c.name << ": " << text << "\n" << all;
-        for (const std::string& text : c.absent) EXPECT_FALSE(Holds(lines, text)) << c.name << ": " << text << "\n" << all;
+        for (const std::string& text : c.present)
+            EXPECT_TRUE(Holds(lines, text)) << c.name << ": " << text << "\n" << all;
+        for (const std::string& text : c.absent)
+            EXPECT_FALSE(Holds(lines, text)) << c.name << ": " << text << "\n" << all;
         EXPECT_EQ(RecapCurrencyColumn, c.column) << c.name;
         for (const std::string& l : lines) EXPECT_LE(l.size(), 78u) << c.name << ": " << l;
     }
@@ -111,7 +137,8 @@ TEST_F(VatRecapTest, TheWindowAloneAddsTheEuroTotalByTheRateSheet) {
     ExchangeRateSheet.rate = 24.2;
     const auto window = Build(Header({{5, 1000}}, {{5, 210}}, 1210));
     ASSERT_EQ(window.size(), 7u);
-    EXPECT_EQ(window[6], PadLeft(65, std::string("Celkem k úhradě Eur"_kam)) + RealToStr(50, 13, 2));
+    EXPECT_EQ(window[6],
+              PadLeft(65, std::string("Celkem k úhradě Eur"_kam)) + RealToStr(50, 13, 2));
     EXPECT_EQ(Build(Header({{5, 1000}}, {{5, 210}}, 1210), kRecapForPrint).size(), 6u);
 }
 
@@ -120,7 +147,8 @@ TEST_F(VatRecapTest, PrintEnclosesTotalsInBoldCodesAndPrintsTheBlockUnderARule) 
     doc.Header = Header({{5, 1000}}, {{5, 210}}, 1210);
     doc.PrepareVatRecap(false);
     ASSERT_EQ(doc.VatRecapCount, 6);
-    EXPECT_EQ(doc.VatRecapLines[5], PadLeft(65, std::string("Celkem k úhradě Kč "_kam)) + "\x03" + RealToStr(1210, 13, 2) + "\x04");
+    EXPECT_EQ(doc.VatRecapLines[5], PadLeft(65, std::string("Celkem k úhradě Kč "_kam)) + "\x03" +
+                                        RealToStr(1210, 13, 2) + "\x04");
     const auto lines = PlainLines(OnPort([&] { PrintVatRecap(doc, false); }));
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], std::string(78, '-'));
@@ -140,8 +168,10 @@ TEST_F(VatRecapTest, EuroLineOnlyForASlovakCustomerInTheInvoiceCurrencyUpTo2008)
         std::string expected;  // empty: nothing printed
     };
     const std::vector<Case> cases = {
-        {"SK", true, EncodeDateNum(15, 12, 2008), "", PadLeft(78, "Celkem Euro        " + RealToStr(100, 13, 2))},
-        {"SK", true, EncodeDateNum(15, 12, 2008), "EUR", PadLeft(78, "EUR" + RealToStr(100, 13, 2))},
+        {"SK", true, EncodeDateNum(15, 12, 2008), "",
+         PadLeft(78, "Celkem Euro        " + RealToStr(100, 13, 2))},
+        {"SK", true, EncodeDateNum(15, 12, 2008), "EUR",
+         PadLeft(78, "EUR" + RealToStr(100, 13, 2))},
         {"CZ", true, EncodeDateNum(15, 12, 2008), "", ""},
         {"SK", false, EncodeDateNum(15, 12, 2008), "", ""},
         {"SK", true, EncodeDateNum(31, 10, 2008), "", ""},

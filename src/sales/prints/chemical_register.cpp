@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/item_keys.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/program_values.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
-#include "base/files/program_values.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/item_keys.h"
 #include "platform/file_variable.h"
 
 namespace kavlen {
@@ -20,11 +20,15 @@ constexpr int kFileNotFound = 2;
 constexpr int kAccessDenied = 5;
 constexpr int kSharingViolation = 32;
 
-std::string DisplayKey(std::string_view item) { return FormatItemCode(item).substr(0, 30); }
+std::string DisplayKey(std::string_view item) {
+    return FormatItemCode(item).substr(0, 30);
+}
 
 }  // namespace
 
-std::string ChemRegisterFileName() { return DataDirectory + "\\KS3Chem.Dat"; }
+std::string ChemRegisterFileName() {
+    return DataDirectory + "\\KS3Chem.Dat";
+}
 
 std::unique_ptr<TSeznamChem> TSeznamChem::Create() {
     FileVar file;
@@ -64,9 +68,10 @@ std::unique_ptr<TSeznamChem> TSeznamChem::Create() {
         list->Entries.push_back(std::move(e));
     }
     CloseFile(file);
-    std::stable_sort(list->Entries.begin(), list->Entries.end(), [](const ChemEntry& a, const ChemEntry& b) {
-        return DisplayKey(a.item) < DisplayKey(b.item);
-    });
+    std::stable_sort(list->Entries.begin(), list->Entries.end(),
+                     [](const ChemEntry& a, const ChemEntry& b) {
+                         return DisplayKey(a.item) < DisplayKey(b.item);
+                     });
     return list;
 }
 
@@ -88,11 +93,13 @@ std::vector<std::string> TSeznamChem::SubstanceLines(int index) const {
     const auto records = static_cast<std::int32_t>(texts_.size());
     // A damaged chain (a link out of the file or a loop) ends the lines.
     for (std::int32_t n = Entries[static_cast<std::size_t>(index)].firstLine;
-         n >= 0 && n < records && static_cast<std::int32_t>(lines.size()) < records; n = next_[static_cast<std::size_t>(n)]) {
+         n >= 0 && n < records && static_cast<std::int32_t>(lines.size()) < records;
+         n = next_[static_cast<std::size_t>(n)]) {
         const std::string& text = texts_[static_cast<std::size_t>(n)];
         lines.push_back(text.empty() ? " " : text);
     }
-    while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) lines.pop_back();
+    while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos)
+        lines.pop_back();
     return lines;
 }
 

@@ -28,26 +28,26 @@ namespace kavlen {
 
 #pragma pack(push, 1)
 struct ChemSubstanceRecord {
-    std::int16_t kind;              // 0: 1 substance; negative deleted
-    std::int32_t next;              // 2: unused in a substance record
-    ShortString<10> item;           // 6: stored item key
-    ShortString<30> name;           // 17
-    std::int32_t firstLine;         // 48: first text line, -1 none
-    ShortString<20> designation;    // 52: packaging designation
-    Real48 packageSize;             // 73
-    std::uint8_t unused[4];         // 79
+    std::int16_t kind;            // 0: 1 substance; negative deleted
+    std::int32_t next;            // 2: unused in a substance record
+    ShortString<10> item;         // 6: stored item key
+    ShortString<30> name;         // 17
+    std::int32_t firstLine;       // 48: first text line, -1 none
+    ShortString<20> designation;  // 52: packaging designation
+    Real48 packageSize;           // 73
+    std::uint8_t unused[4];       // 79
 };
 struct ChemTextRecord {
-    std::int16_t kind;              // 0
-    std::int32_t next;              // 2: next text line, -1 none
-    ShortString<76> text;           // 6
+    std::int16_t kind;     // 0
+    std::int32_t next;     // 2: next text line, -1 none
+    ShortString<76> text;  // 6
 };
 #pragma pack(pop)
 static_assert(sizeof(ChemSubstanceRecord) == 83, "a substance record");
 static_assert(sizeof(ChemTextRecord) == 83, "a text-line record");
 
 struct ChemEntry {
-    std::string item;         // stored item key
+    std::string item;  // stored item key
     std::string name;
     std::string designation;
     double packageSize = 0;

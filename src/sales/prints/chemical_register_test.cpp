@@ -7,10 +7,10 @@
 
 #include <fstream>
 
-#include "core/program/item_keys.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/item_keys.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "sales/invoices/sales_test_support.h"
@@ -25,8 +25,9 @@ void WriteChemRegister(const std::vector<std::array<char, 83>>& records) {
     for (const auto& r : records) out.write(r.data(), 83);
 }
 
-std::array<char, 83> Substance(std::int16_t kind, const char* itemText, const char* name, std::int32_t firstLine,
-                               const char* designation, double packageSize) {
+std::array<char, 83> Substance(std::int16_t kind, const char* itemText, const char* name,
+                               std::int32_t firstLine, const char* designation,
+                               double packageSize) {
     ChemSubstanceRecord r{};
     r.kind = kind;
     r.next = -1;
@@ -74,7 +75,7 @@ class ChemRegisterTest : public testing::InvoiceTest {};
 
 TEST_F(ChemRegisterTest, OnlyLiveSubstanceRecordsBecomeEntriesAndTrailingBlankLinesAreDropped) {
     testing::WriteChemRegister({
-        Substance(1, "200", "Benzin", 3, "kanystr 20 l", 20),   // 0
+        Substance(1, "200", "Benzin", 3, "kanystr 20 l", 20),  // 0
         Substance(-1, "100", "Zrusena", -1, "", 0),            // 1: deleted
         TextLine("UN 1203 BENZIN", -1),                        // 2: a text line
         TextLine("UN 1203", 4),                                // 3
@@ -104,8 +105,8 @@ TEST_F(ChemRegisterTest, AMissingFileIsCreatedEmptyAndALoopingChainEnds) {
     ASSERT_NE(chem, nullptr);
     EXPECT_EQ(chem->Count(), 0);
     EXPECT_TRUE(std::filesystem::exists(HostPath(ChemRegisterFileName())));
-    testing::WriteChemRegister({Substance(1, "200", "Benzin", 1, "", 0), TextLine("a", 2), TextLine("b", 1),
-                                Substance(1, "300", "Nafta", 99, "", 0)});
+    testing::WriteChemRegister({Substance(1, "200", "Benzin", 1, "", 0), TextLine("a", 2),
+                                TextLine("b", 1), Substance(1, "300", "Nafta", 99, "", 0)});
     chem = TSeznamChem::Create();
     ASSERT_EQ(chem->Count(), 2);
     EXPECT_LE(chem->SubstanceLines(0).size(), 4u) << "a loop ends";
@@ -119,7 +120,8 @@ TEST_F(ChemRegisterTest, AStationEditingTheRegisterKeepsOthersOut) {
     MessageBoxScript boxes;
     EXPECT_EQ(TSeznamChem::Create(), nullptr);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, std::string("Soubor chemikálií právě opravován z jiné stanice."_win));
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              std::string("Soubor chemikálií právě opravován z jiné stanice."_win));
     editor.WriteLine("done");
     EXPECT_EQ(editor.Wait(), 0);
     EXPECT_NE(TSeznamChem::Create(), nullptr) << "free again";

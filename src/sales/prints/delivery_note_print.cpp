@@ -4,28 +4,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/messages/message_box.h"
+#include "base/numbers/stock_card_record.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "base/text_block_file.h"
+#include "codelists/accounting/currencies.h"
+#include "codelists/own_lists/payment_forms.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/text_block_file.h"
-#include "base/numbers/stock_card_record.h"
-#include "base/text/text_routines.h"
-#include "codelists/accounting/currencies.h"
-#include "codelists/own_lists/payment_forms.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "print/channel/document_printers.h"
+#include "print/channel/print_channel.h"
 #include "print/forms/form_lines.h"
 #include "print/forms/form_printer.h"
-#include "print/channel/print_channel.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_totals.h"
 #include "sales/print_blocks/packaging_return.h"
@@ -47,10 +47,16 @@ void SetChar(std::array<std::string, 21>& lines, int line, int column, char c) {
     PutText(lines, line, column, std::string(1, c));
 }
 
-std::string Trimmed(std::string_view text) { return StripChar('B', ' ', text); }
-std::string TrimRight(std::string_view text) { return StripChar('R', ' ', text); }
+std::string Trimmed(std::string_view text) {
+    return StripChar('B', ' ', text);
+}
+std::string TrimRight(std::string_view text) {
+    return StripChar('R', ' ', text);
+}
 
-bool PaidInCash(const InvoiceHeaderRecord& header) { return IsCashLikePayment(header.paymentForm); }
+bool PaidInCash(const InvoiceHeaderRecord& header) {
+    return IsCashLikePayment(header.paymentForm);
+}
 
 bool PricesShown(int kind) {
     if (kind == kSalesSlip) return true;
@@ -75,7 +81,8 @@ DateNum IssueDateOf(const InvoiceHeaderRecord& header) {
 
 // --- building
 
-void TDeliveryNotePrint::InitFromInvoice(const InvoiceHeaderRecord& header, const std::vector<DocumentRecord>& items) {
+void TDeliveryNotePrint::InitFromInvoice(const InvoiceHeaderRecord& header,
+                                         const std::vector<DocumentRecord>& items) {
     AltSupplier = false;
     AskedVatRecap = true;
     HalfPage = false;
@@ -102,10 +109,12 @@ void TDeliveryNotePrint::InitFromDocument(const DocumentRecord& document) {
     Header = InvoiceHeaderRecord{};
     Header.number = invoice;
     Header.deliveryNote = IntToStrWidth(document.number, 10);
-    Header.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);
-    Header.supplyDate = static_cast<std::uint16_t>(EncodeDateNum(static_cast<std::uint16_t>(document.dayMonth / 100),
-                                                                 static_cast<std::uint16_t>(document.dayMonth % 100),
-                                                                 static_cast<std::uint16_t>(WorkingPeriod.Year)));
+    Header.vatPeriod =
+        static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);
+    Header.supplyDate = static_cast<std::uint16_t>(
+        EncodeDateNum(static_cast<std::uint16_t>(document.dayMonth / 100),
+                      static_cast<std::uint16_t>(document.dayMonth % 100),
+                      static_cast<std::uint16_t>(WorkingPeriod.Year)));
     Header.vatKindOverride = 255;
     Header.partner = document.firm;
     Header.links[0] = document.number;
@@ -117,7 +126,8 @@ void TDeliveryNotePrint::InitFromDocument(const DocumentRecord& document) {
     Items = &ItemList;
     ListBorrowed = false;
     if (!ItemList.empty())
-        Header.discount1 = static_cast<std::int16_t>(std::lround(static_cast<double>(ItemList.front().invoicedPrice) * 100));
+        Header.discount1 = static_cast<std::int16_t>(
+            std::lround(static_cast<double>(ItemList.front().invoicedPrice) * 100));
     InvoiceVatRecap(*items, Header);
     PricesWithVat = !ItemList.empty() && (ItemList.front().flags & kDocPricesWithVat) != 0;
     Recalculate();
@@ -133,10 +143,13 @@ void TDeliveryNotePrint::InitFromDocument(const DocumentRecord& document) {
     BuildHeader(Header.vatPeriod, ' ');
 }
 
-void TDeliveryNotePrint::Recalculate() { ApplyTotal(Header, RoundDocumentTotal, PricesWithVat); }
+void TDeliveryNotePrint::Recalculate() {
+    ApplyTotal(Header, RoundDocumentTotal, PricesWithVat);
+}
 
 bool TDeliveryNotePrint::AskVatRecap() {
-    AskedVatRecap = !(GlobalSettings.packagingReturnB && IsGraphicPrinter()) && !ProgramOptionOn(kOptionPricesOff) &&
+    AskedVatRecap = !(GlobalSettings.packagingReturnB && IsGraphicPrinter()) &&
+                    !ProgramOptionOn(kOptionPricesOff) &&
                     AskYesNo("Tisknout daňovou rekapitulaci?"_kam);
     return AskedVatRecap;
 }
@@ -152,28 +165,34 @@ void TDeliveryNotePrint::BuildHeader(int vatPeriod, char mode) {
     SetChar(lines, 1, 23, kCodeBoldOff);
     if (mode == kPrintOffer) PutText(lines, 1, 2, "N A B Í D K A        "_kam);
     if (mode == kPrintOrderCopy) PutText(lines, 1, 2, "O B J E D N Á V K A  "_kam);
-    if (mode == kPrintPickingList) PutText(lines, 1, 2, std::string("V Y C H Y S T Á V A C Í   L I S T"_kam) + kCodeBoldOff);
+    if (mode == kPrintPickingList)
+        PutText(lines, 1, 2, std::string("V Y C H Y S T Á V A C Í   L I S T"_kam) + kCodeBoldOff);
     for (int line = 3; line <= 15; ++line) SetChar(lines, line, 38, kCodeSeparator);
 
     // The supplier: the firm's own data.
-    const DateNum periodStart = EncodeDateNum(1, static_cast<std::uint16_t>(vatPeriod / 100),
-                                              ExpandYear(static_cast<std::uint16_t>(vatPeriod % 100)));
+    const DateNum periodStart =
+        EncodeDateNum(1, static_cast<std::uint16_t>(vatPeriod / 100),
+                      ExpandYear(static_cast<std::uint16_t>(vatPeriod % 100)));
     if (TextToLong(ParamValues.firmId) > 0) PutText(lines, 3, 21, PadRight(10, ParamValues.firmId));
     PutText(lines, 4, 21, VatIdForDate(ParamValues.firmTaxNumber, "CZ", periodStart));
     for (int i = 0; i < 4; ++i)
-        PutText(lines, 6 + i, 4, ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]));
+        PutText(lines, 6 + i, 4,
+                ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]));
 
     // The customer.
     const std::int64_t companyNumber = LeadingNumber(Customer.companyNumber.View());
-    if (companyNumber > 0) PutText(lines, 7, 59, IntToStrZero(static_cast<std::int32_t>(companyNumber), 8));
+    if (companyNumber > 0)
+        PutText(lines, 7, 59, IntToStrZero(static_cast<std::int32_t>(companyNumber), 8));
     PutText(lines, 8, 59,
-        PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice, periodStart));
+            PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
+                             periodStart));
     PutText(lines, 10, 49, CustomerName.empty() ? Customer.name.Str() : CustomerName);
     PutText(lines, 11, 49, Customer.registeredName.Str());
     PutText(lines, 12, 49, Customer.street.Str());
     PutText(lines, 13, 49, Customer.place.Str());
     if (Customer.postcode > 0) PutText(lines, 13, 42, PostalCodeText(Customer.postcode));
-    if (Header.partner > 0) PutText(lines, 15, 42, IntToStrWidth(Header.partner, 4) + "    (číslo firmy)"_kam.str());
+    if (Header.partner > 0)
+        PutText(lines, 15, 42, IntToStrWidth(Header.partner, 4) + "    (číslo firmy)"_kam.str());
     const int phone = GlobalSettings.phoneNumberSetting;
     if (phone >= 1 && phone <= 4)
         PutText(lines, 15, 68, PadRight(11, Customer.phones[phone - 1].Str()).substr(0, 11));
@@ -188,14 +207,16 @@ void TDeliveryNotePrint::BuildHeader(int vatPeriod, char mode) {
         std::string address[4];
         PartnerDeliveryAddress(address);
         for (int i = 0; i < 4; ++i)
-            if (address[i].find_first_not_of(' ') != std::string::npos) PutText(lines, 12 + i, 1, address[i] + "  ");
+            if (address[i].find_first_not_of(' ') != std::string::npos)
+                PutText(lines, 12 + i, 1, address[i] + "  ");
     }
     PutText(lines, 5, 58, PadLeft(20, TrimRight(Header.contract.Str())));
     if (Header.number != 0) PutText(lines, 4, 68, InvoiceNumberText(Header.number));
     DocNumberText = Trimmed(Header.deliveryNote.View());
     if (DocNumberText == "0") DocNumberText.clear();
     if (DocNumberText.empty()) DocNumberText = Trimmed(InvoiceNumberText(Header.number));
-    PutText(lines, 1, 61, std::string(1, kCodeBoldWideOn) + PadLeft(10, DocNumberText) + kCodeBoldWideOff);
+    PutText(lines, 1, 61,
+            std::string(1, kCodeBoldWideOn) + PadLeft(10, DocNumberText) + kCodeBoldWideOff);
     if (GlobalSettings.printPaymentForm)
         PutText(lines, 13, 1, "Forma úhrady: "_kam.str() + PaymentFormName(Header.paymentForm));
     if (IssueDate != 0) PutText(lines, 20, 6, DateNumToLongText(IssueDate));
@@ -209,14 +230,18 @@ void TDeliveryNotePrint::RearrangeHeader(char mode) {
     std::array<std::string, 21>& l = HeaderLines;
     auto from = [&](int line, int column) {
         const std::string& s = l[static_cast<std::size_t>(line - 1)];
-        return s.size() >= static_cast<std::size_t>(column) ? s.substr(static_cast<std::size_t>(column - 1)) : std::string();
+        return s.size() >= static_cast<std::size_t>(column)
+                   ? s.substr(static_cast<std::size_t>(column - 1))
+                   : std::string();
     };
     const std::array<std::string, 21> source = l;
     for (int line = 4; line <= 13; ++line) {
         const int src = line + 2;
         const int column = src == 12 || src == 13 ? 41 : 39;
         const std::string& s = source[static_cast<std::size_t>(src - 1)];
-        const std::string text = s.size() >= static_cast<std::size_t>(column) ? s.substr(static_cast<std::size_t>(column - 1)) : "";
+        const std::string text = s.size() >= static_cast<std::size_t>(column)
+                                     ? s.substr(static_cast<std::size_t>(column - 1))
+                                     : "";
         std::string& target = l[static_cast<std::size_t>(line - 1)];
         const int at = line == 12 ? 41 : 39;
         target = PadRight(at - 1, target).substr(0, static_cast<std::size_t>(at - 1)) + text;
@@ -266,12 +291,14 @@ void TDeliveryNotePrint::NewPage() {
     PrintItemTableHead((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0);
     std::string note;
     if (DocKind == kSalesSlip && GlobalSettings.slipPrintPriceType)
-        note = PricesWithVat ? "Ceny zboží uvedeny včetně DPH."_kam.str() : "Ceny zboží uvedeny bez DPH."_kam.str();
+        note = PricesWithVat ? "Ceny zboží uvedeny včetně DPH."_kam.str()
+                             : "Ceny zboží uvedeny bez DPH."_kam.str();
     if ((Ks3ParConfig.invoicePrintFlags & kPrintCondensed) == 0 &&
-        ((FromInvoice && PaidInCash(Header)) || DocKind == kSalesSlip) && ProgramOptionOn(kOptionOtherVatPrice) &&
-        !ProgramOptionOn(kOptionPricesOff)) {
+        ((FromInvoice && PaidInCash(Header)) || DocKind == kSalesSlip) &&
+        ProgramOptionOn(kOptionOtherVatPrice) && !ProgramOptionOn(kOptionPricesOff)) {
         if (!note.empty()) note += Spaces(5);
-        note += PricesWithVat ? "Znakem * označena cena bez DPH."_kam.str() : "Znakem * označena cena s DPH."_kam.str();
+        note += PricesWithVat ? "Znakem * označena cena bez DPH."_kam.str()
+                              : "Znakem * označena cena s DPH."_kam.str();
     }
     if (!note.empty()) {
         PrintLine("");
@@ -280,7 +307,8 @@ void TDeliveryNotePrint::NewPage() {
         LineNo += 3;
     }
     if (PageNo == 1 && Header.type == 2) {
-        std::vector<std::string> texts(InvoiceTexts.proFormaTexts.begin(), InvoiceTexts.proFormaTexts.end());
+        std::vector<std::string> texts(InvoiceTexts.proFormaTexts.begin(),
+                                       InvoiceTexts.proFormaTexts.end());
         PrintTextBlock(texts, 5, true);
     }
 }
@@ -295,8 +323,10 @@ void TDeliveryNotePrint::PrintFooter() {
             ++LineNo;
         }
         for (int i = 0; i < 3; ++i) PrintLine("");
-        PrintNormalLine("____________________         ____________________         ____________________");
-        PrintNormalLine("     Dodavatel                     Dopravce                     Odběratel     "_kam);
+        PrintNormalLine(
+            "____________________         ____________________         ____________________");
+        PrintNormalLine(
+            "     Dodavatel                     Dopravce                     Odběratel     "_kam);
         LineNo += 5;
         return;
     }
@@ -308,7 +338,8 @@ void TDeliveryNotePrint::PrintFooter() {
                 PrintLine("");
                 ++LineNo;
             }
-            PrintNormalLine(std::string(1, kCodeBoldOn) + "Poznámka: "_kam.str() + kCodeBoldOff + note);
+            PrintNormalLine(std::string(1, kCodeBoldOn) + "Poznámka: "_kam.str() + kCodeBoldOff +
+                            note);
             ++LineNo;
         }
     }
@@ -357,7 +388,8 @@ void TDeliveryNotePrint::PrintPackagingLineOfItem(const DocumentRecord& item) {
     const std::string designation = TrimRight(entry.designation);
     if (designation.empty()) return;
     DocumentRecord line{};
-    line.flags = static_cast<std::int16_t>(kDocMovement | kDocOwnInvoiceItem | kDocText | kDocPricesWithVat);
+    line.flags =
+        static_cast<std::int16_t>(kDocMovement | kDocOwnInvoiceItem | kDocText | kDocPricesWithVat);
     line.name.Assign("obal: " + designation, true);
     const double quantity = static_cast<double>(item.quantity);
     line.quantity = entry.packageSize > 0 ? std::round(quantity / entry.packageSize + 0.499) : 0.0;
@@ -402,19 +434,27 @@ void TDeliveryNotePrint::PrintDangerousGoodsTexts(char mode) {
         PrintAdrLine("---------------------------------------------", 1);
         SetLSTFont(kStyleBoldOff);
         // The declaration reads "vynětí" (the stored text had a code-page slip).
-        PrintAdrLine("Náklad nepřekračující limity pro vynětí z platnosti předepsané v bodě 1.1.3.6."_kam, 0);
+        PrintAdrLine(
+            "Náklad nepřekračující limity pro vynětí z platnosti předepsané v bodě 1.1.3.6."_kam,
+            0);
         return;
     }
     SetLSTFont(kStyleBold);
     PrintAdrLine("Prohlášení odesílatele:"_kam, 1);
     SetLSTFont(kStyleBoldOff);
-    for (std::string_view line : {"Látky nebo  předměty  podávané k přepravě  je  dovoleno  přepravovat  silniční"_kam.view(),
-                                  "dopravou podle ustanovení  dohody o ADR. Jejich  stav,  úprava,  popř.  jejich"_kam.view(),
-                                  "obaly a bezpečnostní  značky  odpovídají  ustanovení o ADR.  Pokud je v jednom"_kam.view(),
-                                  "společném obalu  nebo v jednom  kontejneru  několik  nebezpečných  věcí,  není"_kam.view(),
-                                  "toto společné balení zakázáno."_kam.view(),
-                                  "Dopravci byly předány písemné pokyny pro případ nehody nebo mimořádné události"_kam.view(),
-                                  "a to pro každou převáženou látku."_kam.view()})
+    for (std::string_view line :
+         {"Látky nebo  předměty  podávané k přepravě  je  dovoleno  přepravovat  silniční"_kam
+              .view(),
+          "dopravou podle ustanovení  dohody o ADR. Jejich  stav,  úprava,  popř.  jejich"_kam
+              .view(),
+          "obaly a bezpečnostní  značky  odpovídají  ustanovení o ADR.  Pokud je v jednom"_kam
+              .view(),
+          "společném obalu  nebo v jednom  kontejneru  několik  nebezpečných  věcí,  není"_kam
+              .view(),
+          "toto společné balení zakázáno."_kam.view(),
+          "Dopravci byly předány písemné pokyny pro případ nehody nebo mimořádné události"_kam
+              .view(),
+          "a to pro každou převáženou látku."_kam.view()})
         PrintAdrLine(line, 0);
 }
 
@@ -424,17 +464,21 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
     TDeliveryNotePrint& note = *this;
     note.SetupWindowsGeometry();
     double beforeDiscount = 0;
-    PrintCurrency = (note.Header.flags & kInvForeignCurrency) != 0 ? InvoiceCurrencyLabel(note.Header) : HomeCurrencyLabel;
-    const bool rearranged = mode == kPrintOffer || mode == kPrintOrderCopy || mode == kPrintPickingList;
+    PrintCurrency = (note.Header.flags & kInvForeignCurrency) != 0
+                        ? InvoiceCurrencyLabel(note.Header)
+                        : HomeCurrencyLabel;
+    const bool rearranged =
+        mode == kPrintOffer || mode == kPrintOrderCopy || mode == kPrintPickingList;
     if (rearranged || mode == kPrintDispatchSlip) {
         note.AskedVatRecap = false;
     } else if (!noQuestion) {
         note.AskVatRecap();
     }
-    note.ShowOtherVatPrice = ProgramOptionOn(kOptionOtherVatPrice) &&
-                             ((note.FromInvoice && PaidInCash(note.Header)) || note.DocKind == kSalesSlip);
-    if ((Ks3ParConfig.invoicePrintFlags & kPrintPackagingReturn) != 0 && note.DocKind == kDeliveryNote &&
-        !GlobalSettings.packagingReturnsFromReceivedInvoices)
+    note.ShowOtherVatPrice =
+        ProgramOptionOn(kOptionOtherVatPrice) &&
+        ((note.FromInvoice && PaidInCash(note.Header)) || note.DocKind == kSalesSlip);
+    if ((Ks3ParConfig.invoicePrintFlags & kPrintPackagingReturn) != 0 &&
+        note.DocKind == kDeliveryNote && !GlobalSettings.packagingReturnsFromReceivedInvoices)
         note.PrintPackagingReturn = AskYesNo("Tisknout vratku obalů?"_kam);
     bool prices = PricesShown(note.DocKind);
     if (mode == kPrintOffer) note.IssueDate = 0;
@@ -444,9 +488,11 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
     // amounts of its recapitulation.
     note.EetCodes = EetPrintCodes{};
     if (note.DocKind == kSalesSlip &&
-        ((EetSaleRegistered && EetSaleRegistered(note.Header, kSalesSlipEetOffset)) || AskYesNo("EET"))) {
+        ((EetSaleRegistered && EetSaleRegistered(note.Header, kSalesSlipEetOffset)) ||
+         AskYesNo("EET"))) {
         note.PrepareVatRecap(note.PricesWithVat);
-        note.EetCodes = RegisterPrintWithEet(note.Header, kSalesSlipEetOffset, ParamValues.firmTaxNumber);
+        note.EetCodes =
+            RegisterPrintWithEet(note.Header, kSalesSlipEetOffset, ParamValues.firmTaxNumber);
     }
     note.EetTextLines = EetPrintLines(note.EetCodes);
     const bool wide = (Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0;
@@ -458,13 +504,16 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
         if (mode == kPrintDispatchSlip) {
             std::string& first = note.HeaderLines[0];
             const std::size_t at = first.find(std::string("Dodací"_kam));
-            if (at != std::string::npos) first = OverlayText(static_cast<int>(at) + 1, "Výdejový doklad  "_kam, first);
+            if (at != std::string::npos)
+                first = OverlayText(static_cast<int>(at) + 1, "Výdejový doklad  "_kam, first);
             prices = false;
-            PutText(note.HeaderLines, 15, 1, "Objednáno dne: "_kam.str() + DateNumToLongText(note.IssueDate) + Spaces(4));
+            PutText(note.HeaderLines, 15, 1,
+                    "Objednáno dne: "_kam.str() + DateNumToLongText(note.IssueDate) + Spaces(4));
         }
         int printed = 0;
         for (DocumentRecord line : items) {
-            const bool live = (line.flags & (kDocMovement | kDocOwnInvoiceItem)) != 0 && !IsPre2004NegativeLine(line);
+            const bool live = (line.flags & (kDocMovement | kDocOwnInvoiceItem)) != 0 &&
+                              !IsPre2004NegativeLine(line);
             if (!live && (line.flags & (kDocText | kDocWrittenOnly)) == 0) continue;
             if (note.Header.vatKindOverride != 255) line.vatRateCode = note.Header.vatKindOverride;
             note.CheckPageBreak(note.PageLines() - 2);
@@ -490,14 +539,17 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
         } else if (prices) {
             note.CheckPageBreak(note.PageLines() - 6);
             note.PrintRule(note.LineWidth, false);
-            std::string total = TotalLine(mode == kPrintOrderCopy ? std::string("Celkem  ") : "Celkem dodávka  "_kam.str(), kRecapForPrint,
-                                          note.DeliveryTotal);
+            std::string total = TotalLine(
+                mode == kPrintOrderCopy ? std::string("Celkem  ") : "Celkem dodávka  "_kam.str(),
+                kRecapForPrint, note.DeliveryTotal);
             if (mode == kPrintOrderCopy)
-                total = OverlayText(1, "Objednáno dne: "_kam.str() + DateNumToLongText(note.IssueDate), total);
+                total = OverlayText(
+                    1, "Objednáno dne: "_kam.str() + DateNumToLongText(note.IssueDate), total);
             note.PrintNormalLine(total);
             note.DeliveryTotal = 0;
             if (GlobalSettings.vatBaseWithoutDiscount)
-                note.PrintNormalLine("Základ bez daně:"_kam.str() + RealToStr(beforeDiscount, 12, 2));
+                note.PrintNormalLine("Základ bez daně:"_kam.str() +
+                                     RealToStr(beforeDiscount, 12, 2));
             else
                 PrintLine("");
             note.LineNo += 4;
@@ -510,7 +562,8 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
             }
         }
         beforeDiscount = 0;
-        if (note.PrintPackagingReturn) kavlen::PrintPackagingReturn(note, note.Header.total.ToDouble());
+        if (note.PrintPackagingReturn)
+            kavlen::PrintPackagingReturn(note, note.Header.total.ToDouble());
         if (note.DocKind == kSalesSlip) {
             for (const std::string& line : note.EetTextLines) {
                 note.PrintNormalLine(line);
@@ -532,8 +585,8 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
 void TDeliveryNotePrint::PrintDeliveryGraphicFooter() {
     const TFormFontDef font = MakeArialFontDef(35, 0, 0);
     const TFormFontDef head = MakeArialFontDef(40, kFontBold, 0);
-    auto row = [](const std::vector<std::pair<std::int32_t, std::string>>& cells, std::int32_t height,
-                  const TFormFontDef& f, std::uint32_t flags) {
+    auto row = [](const std::vector<std::pair<std::int32_t, std::string>>& cells,
+                  std::int32_t height, const TFormFontDef& f, std::uint32_t flags) {
         std::unique_ptr<TLineRectDef> first;
         for (auto it = cells.rbegin(); it != cells.rend(); ++it)
             first = NewLineRectDef(it->first, height, it->second, f, 0, flags, std::move(first));
@@ -544,20 +597,23 @@ void TDeliveryNotePrint::PrintDeliveryGraphicFooter() {
         std::string quantity, price, name;
     };
     std::vector<Packaging> packaging;
-    ForEachPackagingCard([&](const std::string& warehouse, const StockCardRecord& card, TPriceList&) {
+    ForEachPackagingCard([&](const std::string& warehouse, const StockCardRecord& card,
+                             TPriceList&) {
         long double delivered = 0;
         if (Items != nullptr)
             for (const DocumentRecord& line : *Items)
-                if (WarehouseNumberText(line.warehouse) == warehouse && line.item.View() == card.item.View())
+                if (WarehouseNumberText(line.warehouse) == warehouse &&
+                    line.item.View() == card.item.View())
                     delivered += line.quantity;
-        packaging.push_back({IsZeroAmount(static_cast<double>(delivered))
-                                 ? std::string()
-                                 : Trimmed(RealToStr(static_cast<double>(delivered), 12, 0)),
-                             Trimmed(RealToStr(static_cast<double>(card.averagePrice), 12, 2)) + " Kč/ks"_win.str(),
-                             FileToScreen(StripChar('R', ' ', card.name.View()))});
+        packaging.push_back(
+            {IsZeroAmount(static_cast<double>(delivered))
+                 ? std::string()
+                 : Trimmed(RealToStr(static_cast<double>(delivered), 12, 0)),
+             Trimmed(RealToStr(static_cast<double>(card.averagePrice), 12, 2)) + " Kč/ks"_win.str(),
+             FileToScreen(StripChar('R', ' ', card.name.View()))});
     });
-    const std::int32_t height = 100 + 80 + 4 * 150 + 40 + 80 + static_cast<std::int32_t>(packaging.size()) * 80 + 40 +
-                                80 + 250;
+    const std::int32_t height = 100 + 80 + 4 * 150 + 40 + 80 +
+                                static_cast<std::int32_t>(packaging.size()) * 80 + 40 + 80 + 250;
     TFormPrinter form;
     form.Init(std::string("Dodací list"_win), 0);
     PrinterDevice& device = CurrentPrinterDevice();
@@ -571,21 +627,29 @@ void TDeliveryNotePrint::PrintDeliveryGraphicFooter() {
         form.StartPage(0);
         y = FormTop;
     }
-    auto signatures = row({{340, "Vystavil:"}, {340, "Vyskladnil:"}, {340, "Převzal řidič:"_win.str()}, {340, "SPZ:"},
+    auto signatures = row({{340, "Vystavil:"},
+                           {340, "Vyskladnil:"},
+                           {340, "Převzal řidič:"_win.str()},
+                           {340, "SPZ:"},
                            {340, "Prošlo vrátnicí:"_win.str()}},
                           80, font, lrText | lrAlignLeft | lrTop);
     form.PrintLineRects(x, y, signatures);
-    auto transport = row({{340, FileToScreen(StripChar('B', ' ', Header.transport.View()))}, {340, ""}, {340, ""},
-                          {340, ""}, {340, ""}},
+    auto transport = row({{340, FileToScreen(StripChar('B', ' ', Header.transport.View()))},
+                          {340, ""},
+                          {340, ""},
+                          {340, ""},
+                          {340, ""}},
                          150, font, lrText | lrAlignLeft | lrTop);
     form.PrintLineRects(x, y, transport);
     for (int i = 0; i < 3; ++i) {
-        auto empty = row({{340, ""}, {340, ""}, {340, ""}, {340, ""}, {340, ""}}, 150, font, lrText);
+        auto empty =
+            row({{340, ""}, {340, ""}, {340, ""}, {340, ""}, {340, ""}}, 150, font, lrText);
         form.PrintLineRects(x, y, empty);
     }
     y += 40;
-    auto pallets = row({{1200, "OBALY - PALETY"}, {200, "Dodáno:"_win.str()}, {200, "Vráceno:"_win.str()}}, 80, head,
-                       lrText | lrAlignLeft);
+    auto pallets =
+        row({{1200, "OBALY - PALETY"}, {200, "Dodáno:"_win.str()}, {200, "Vráceno:"_win.str()}}, 80,
+            head, lrText | lrAlignLeft);
     form.PrintLineRects(x, y, pallets);
     for (const Packaging& p : packaging) {
         std::unique_ptr<TLineRectDef> line = NewLineRectDef(
@@ -614,8 +678,9 @@ TPickingListPrint::TPickingListPrint(const DocumentRecord& document) {
 }
 
 void TPickingListPrint::PrintItemTableHead(bool) {
-    const std::string head = PadRight(JkpovMaskLength() + 31, "O z n a č e n í   d o d á v k y"_kam) +
-                             "   jedn.mn.   množství"_kam.str();
+    const std::string head =
+        PadRight(JkpovMaskLength() + 31, "O z n a č e n í   d o d á v k y"_kam) +
+        "   jedn.mn.   množství"_kam.str();
     PrintRule(78, false);
     PrintNormalLine(head);
     PrintRule(78, false);
@@ -627,7 +692,9 @@ void TPickingListPrint::PrintItemTableHead(bool) {
 
 namespace {
 
-char ModeOfCommand(int command) { return command == 206 || command == 160 ? 'A' : command == 207 || command == 161 ? 'B' : ' '; }
+char ModeOfCommand(int command) {
+    return command == 206 || command == 160 ? 'A' : command == 207 || command == 161 ? 'B' : ' ';
+}
 
 }  // namespace
 
@@ -638,7 +705,8 @@ void PrintDocumentDeliveryNote(int command, int position) {
     if (CashSaleDeliveryNoteByNumber() && characteristic == 5 && header.headerValue == 0)
         header.headerValue = header.number;
     if (characteristic != 4 && characteristic != 5 && characteristic != 8 &&
-        header.movementType != kMovementCentreTransferIssue && header.movementType != kMovementUnpairedCentreIssue) {
+        header.movementType != kMovementCentreTransferIssue &&
+        header.movementType != kMovementUnpairedCentreIssue) {
         ShowErrorBox("Z dokladu nelze tisknout dodací list"_kam);
         return;
     }
@@ -650,7 +718,9 @@ void PrintDocumentDeliveryNote(int command, int position) {
     note.InitFromDocument(header);
     const char mode = ModeOfCommand(command);
     if (mode != ' ') note.CollectDangerousGoods();
-    if (!OpenDocumentPrinter(3, "Dodací list "_kam.str() + IntToStrWidth(header.number, DocumentNumberLength()))) return;
+    if (!OpenDocumentPrinter(
+            3, "Dodací list "_kam.str() + IntToStrWidth(header.number, DocumentNumberLength())))
+        return;
     note.PrintDeliveryNote(false, mode);
     ClosePrintOutput();
 }
@@ -677,7 +747,9 @@ void PrintPickingList(int position) {
         return;
     }
     TPickingListPrint list(header);
-    if (!OpenDocumentPrinter(3, "vychystávací list "_kam.str() + IntToStrWidth(header.number, DocumentNumberLength()))) return;
+    if (!OpenDocumentPrinter(3, "vychystávací list "_kam.str() +
+                                    IntToStrWidth(header.number, DocumentNumberLength())))
+        return;
     SetLSTFont(kStyleElite | kStyleCondensedOff);
     list.PrintDeliveryNote(true, kPrintPickingList);
     ClosePrintOutput();

@@ -12,7 +12,8 @@
 //
 //     TDeliveryNotePrint note;
 //     note.InitFromDocument(header);            // or InitFromInvoice
-//     if (OpenDocumentPrinter(3, title)) { note.PrintDeliveryNote(false, ' '); ClosePrintOutput(); }
+//     if (OpenDocumentPrinter(3, title)) { note.PrintDeliveryNote(false, ' '); ClosePrintOutput();
+//     }
 //
 // Copies: DODLIKOP of TISKDODLI gives the copies after the first; each
 // copy ends with a form feed except the last on a Windows printer.
@@ -25,13 +26,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/numbers/date_num.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
-#include "base/numbers/date_num.h"
 #include "partners/partner_record.h"
-#include "sales/prints/chemical_register.h"
 #include "sales/print_blocks/eet_print.h"
 #include "sales/print_blocks/printed_document.h"
+#include "sales/prints/chemical_register.h"
 
 namespace kavlen {
 
@@ -47,7 +48,8 @@ public:
     TDeliveryNotePrint() = default;
 
     // From an invoice header and its items (the caller's list).
-    void InitFromInvoice(const InvoiceHeaderRecord& header, const std::vector<DocumentRecord>& items);
+    void InitFromInvoice(const InvoiceHeaderRecord& header,
+                         const std::vector<DocumentRecord>& items);
     // From the header record of a stock document: its own items, its firm
     // as the customer, its number as the delivery-note number.
     void InitFromDocument(const DocumentRecord& document);
@@ -118,11 +120,10 @@ public:
 // (DATVY1) or none (DATVY2).
 DateNum IssueDateOf(const InvoiceHeaderRecord& header);
 
-
 // The document list's delivery note (205), consignment note A (206) or B
-// (207) of the document at a 1-based registry position; refused unless the document is an issued invoice, a
-// cash sale, goods to the shop or of type 80 or 82, and when it has no
-// delivery-note number.
+// (207) of the document at a 1-based registry position; refused unless the document is an issued
+// invoice, a cash sale, goods to the shop or of type 80 or 82, and when it has no delivery-note
+// number.
 void PrintDocumentDeliveryNote(int command, int position);
 // The invoice agenda's delivery note (159) or consignment note A (160) or
 // B (161) of an invoice: its items in the chosen order, printer kind 3.

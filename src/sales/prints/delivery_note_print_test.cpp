@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "print/channel/czech_printer.h"
 #include "sales/print_blocks/print_doc_test_support.h"
-#include "core/program/item_keys.h"
 #include "sales/prints/chemical_register.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
@@ -26,8 +26,8 @@
 namespace kavlen {
 namespace testing {
 void WriteChemRegister(const std::vector<std::array<char, 83>>& records);
-std::array<char, 83> Substance(std::int16_t kind, const char* itemText, const char* name, std::int32_t firstLine,
-                               const char* designation, double packageSize);
+std::array<char, 83> Substance(std::int16_t kind, const char* itemText, const char* name,
+                               std::int32_t firstLine, const char* designation, double packageSize);
 std::array<char, 83> TextLine(const char* text, std::int32_t next);
 }  // namespace testing
 namespace {
@@ -69,7 +69,8 @@ protected:
     }
     // Document `number` of the type with lines of (name, quantity, sale price);
     // returns its registry position.
-    int Store(std::int32_t number, int type, const std::vector<std::tuple<const char*, double, double>>& lines) {
+    int Store(std::int32_t number, int type,
+              const std::vector<std::tuple<const char*, double, double>>& lines) {
         EXPECT_TRUE(DocumentFile->RegisterDocument(number, 1001, 12));
         std::int32_t previous = -1;
         int ordinal = 0;
@@ -93,7 +94,8 @@ protected:
     }
     std::vector<std::string> Lines() const { return PlainLines(PortBytes()); }
     static bool Holds(const std::vector<std::string>& lines, const std::string& text) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
 };
 
@@ -133,7 +135,8 @@ TEST_F(DeliveryNotePrintTest, DeliveryNoteCopiesTotalAndFooterBlockOnOnePage) {
     boxes_.Answer(kResultNo);  // no VAT recapitulation
     PrintDocumentDeliveryNote(205, position);
     const std::string bytes = PortBytes();
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 3) << "three copies, each ended by a form feed";
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 3)
+        << "three copies, each ended by a form feed";
     const std::vector<std::string> lines = Lines();
     EXPECT_TRUE(Holds(lines, "50.00")) << "the delivery total";
     EXPECT_TRUE(Holds(lines, "Vydal:"));
@@ -142,7 +145,8 @@ TEST_F(DeliveryNotePrintTest, DeliveryNoteCopiesTotalAndFooterBlockOnOnePage) {
 
     // Five footer texts do not fit on the page: they move to the next one as a block.
     GlobalSettings.deliveryNoteCopies = 0;
-    for (int i = 0; i < 5; ++i) InvoiceTexts.deliveryFooter[static_cast<std::size_t>(i)] = "Pata " + std::to_string(i + 1);
+    for (int i = 0; i < 5; ++i)
+        InvoiceTexts.deliveryFooter[static_cast<std::size_t>(i)] = "Pata " + std::to_string(i + 1);
     PrinterSetupRecord setup = DefaultPrinterSetup();
     setup.pageLength = 30;
     SetPrinterSetup(setup);
@@ -163,8 +167,11 @@ TEST_F(DeliveryNotePrintTest, DeliveryNoteCopiesTotalAndFooterBlockOnOnePage) {
 TEST_F(DeliveryNotePrintTest, ConsignmentNotesListEachSubstanceOnceWithItsPackages) {
     testing::WriteChemRegister({testing::Substance(1, "200", "Benzin", 1, "kanystr", 10),
                                 testing::TextLine("UN 1203 BENZIN, 3, II", -1)});
-    const int position = Store(60, 61, {{"200 Benzin", 21, 30}, {"300 Olej", 1, 99}, {"200 Benzin", 20, 30},
-                                        {"200 Benzin", 5, 30}});
+    const int position = Store(60, 61,
+                               {{"200 Benzin", 21, 30},
+                                {"300 Olej", 1, 99},
+                                {"200 Benzin", 20, 30},
+                                {"200 Benzin", 5, 30}});
     CzechSettings.mode = kCzechKamenicky;  // the port prints the file's own bytes
     for (const int command : {206, 207}) {
         SCOPED_TRACE(command);
@@ -182,7 +189,9 @@ TEST_F(DeliveryNotePrintTest, ConsignmentNotesListEachSubstanceOnceWithItsPackag
         EXPECT_NE(packages[1].find("2.00"), std::string::npos) << packages[1];
         EXPECT_NE(packages[2].find("1.00"), std::string::npos) << packages[2];
         std::size_t substances = 0;
-        for (std::size_t at = bytes.find("UN 1203"); at != std::string::npos; at = bytes.find("UN 1203", at + 1)) ++substances;
+        for (std::size_t at = bytes.find("UN 1203"); at != std::string::npos;
+             at = bytes.find("UN 1203", at + 1))
+            ++substances;
         EXPECT_EQ(substances, 1u) << "the substance listed once";
         EXPECT_TRUE(Holds(lines, "Dopravce"));
         if (command == 207) {
@@ -216,7 +225,9 @@ TEST_F(DeliveryNotePrintTest, OrderCopyDispatchSlipAndOfferModes) {
         std::vector<std::string> present, absent;
     };
     const std::vector<Case> cases = {
-        {'O', {K("Objednáno dne: "_kam), "Celkem  ", " " + std::string(11, '_')}, {K("Dodávka"_kam)}},
+        {'O',
+         {K("Objednáno dne: "_kam), "Celkem  ", " " + std::string(11, '_')},
+         {K("Dodávka"_kam)}},
         {'X', {K("Výdejový doklad  "_kam), K("počet položek = 2"_kam)}, {"2.50", K("Dodací"_kam)}},
         {'N', {K("N A B Í D K A"_kam)}, {"Vydal:"}},
     };
@@ -229,8 +240,10 @@ TEST_F(DeliveryNotePrintTest, OrderCopyDispatchSlipAndOfferModes) {
         note.PrintDeliveryNote(true, c.mode);
         ClosePrintOutput();
         const std::string bytes = PortBytes();
-        for (const std::string& text : c.present) EXPECT_NE(bytes.find(text), std::string::npos) << text << "\n" << bytes;
-        for (const std::string& text : c.absent) EXPECT_EQ(bytes.find(text), std::string::npos) << text;
+        for (const std::string& text : c.present)
+            EXPECT_NE(bytes.find(text), std::string::npos) << text << "\n" << bytes;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(bytes.find(text), std::string::npos) << text;
     }
 }
 
@@ -241,15 +254,17 @@ TEST_F(DeliveryNotePrintTest, SalesSlipNotesWhetherItsPricesIncludeVat) {
     const int position = Store(63, 61, {{"Sroub M8", 10, 2.5}});
     DocumentFile->GoToDocument(position);
     const DocumentRecord header = DocumentFile->Rec;
-    const std::string with = K("Ceny zboží uvedeny včetně DPH."_kam), without = K("Ceny zboží uvedeny bez DPH."_kam);
+    const std::string with = K("Ceny zboží uvedeny včetně DPH."_kam),
+                      without = K("Ceny zboží uvedeny bez DPH."_kam);
     struct Case {
         bool setting;
         int kind;
         bool withVat;
         std::string note;
     };
-    for (const Case& c : {Case{true, kSalesSlip, true, with}, Case{true, kSalesSlip, false, without},
-                          Case{false, kSalesSlip, true, ""}, Case{true, kDeliveryNote, true, ""}}) {
+    for (const Case& c :
+         {Case{true, kSalesSlip, true, with}, Case{true, kSalesSlip, false, without},
+          Case{false, kSalesSlip, true, ""}, Case{true, kDeliveryNote, true, ""}}) {
         SCOPED_TRACE(c.note + std::to_string(c.kind));
         GlobalSettings.slipPrintPriceType = c.setting;
         std::remove(PortFile().c_str());
@@ -281,7 +296,8 @@ TEST_F(DeliveryNotePrintTest, SalesSlipNotesWhetherItsPricesIncludeVat) {
 // note delivers; a port keeps the text footer.
 TEST_F(DeliveryNotePrintTest, DrawnFooterWithSignaturesPalletsAndNotesOnAWindowsPrinter) {
     testing::UseWarehouses({{testing::CardWarehouseCode(), 0}});
-    CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText,
+                        WorkingPeriod.YearText2);
     ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
     CardFile->LockWhole();
     CardFile->ReadCard(TextToItemKey("Pal", ItemKeyType()));
@@ -301,15 +317,17 @@ TEST_F(DeliveryNotePrintTest, DrawnFooterWithSignaturesPalletsAndNotesOnAWindows
     UsePrinter(PdfPrinterName());
     PrintDocumentDeliveryNote(205, position);
     const std::string text = testing::PdfText(PdfFile());
-    for (const char* caption : {"Vystavil:", "Vyskladnil:", "Převzal řidič:", "SPZ:", "Prošlo vrátnicí:",
-                                "OBALY - PALETY", "Dodáno:", "Vráceno:", "Poznámky k dodávce"})
+    for (const char* caption :
+         {"Vystavil:", "Vyskladnil:", "Převzal řidič:", "SPZ:", "Prošlo vrátnicí:",
+          "OBALY - PALETY", "Dodáno:", "Vráceno:", "Poznámky k dodávce"})
         EXPECT_NE(text.find(caption), std::string::npos) << caption << "\n" << text;
     const std::size_t pallet = text.find("150.00 Kč/ks");
     ASSERT_NE(pallet, std::string::npos) << text;
     const std::string row = text.substr(pallet, text.find('\n', pallet) - pallet);
     EXPECT_NE(row.find("Paleta EUR"), std::string::npos) << row;
     EXPECT_NE(row.find(" 2"), std::string::npos) << "two pallets delivered: " << row;
-    EXPECT_EQ(text.find("Razitko a podpis"), std::string::npos) << "no text footer under the drawn one";
+    EXPECT_EQ(text.find("Razitko a podpis"), std::string::npos)
+        << "no text footer under the drawn one";
     EXPECT_TRUE(boxes_.Boxes().empty()) << "no VAT recapitulation asked";
 
     UsePrinter("LPT1");

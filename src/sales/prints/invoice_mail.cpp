@@ -5,9 +5,9 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "core/param_sections.h"
 #include "base/text/code_page.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/prints/mail_composer.h"
 #include "ui/screen/screen_text.h"

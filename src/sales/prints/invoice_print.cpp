@@ -6,50 +6,51 @@
 #include <cctype>
 #include <memory>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/text_ini.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
-#include "base/text_block_file.h"
-#include "base/files/text_ini.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "base/text_block_file.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/own_lists/payment_forms.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
-#include "sales/print_blocks/accounting_recap.h"
-#include "sales/print_blocks/excise_note.h"
 #include "sales/invoices/invoice_doc.h"
-#include "sales/print_blocks/invoice_form.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
-#include "sales/prints/invoice_mail.h"
 #include "sales/invoices/invoice_totals.h"
+#include "sales/print_blocks/accounting_recap.h"
+#include "sales/print_blocks/excise_note.h"
+#include "sales/print_blocks/invoice_form.h"
 #include "sales/print_blocks/packaging_return.h"
-#include "sales/prints/print_currency_dialog.h"
-#include "sales/prints/print_currency_items.h"
 #include "sales/print_blocks/printed_item_table.h"
 #include "sales/print_blocks/vat_recap_block.h"
+#include "sales/prints/invoice_mail.h"
+#include "sales/prints/print_currency_dialog.h"
+#include "sales/prints/print_currency_items.h"
 
 namespace kavlen {
 
-
-std::function<std::vector<std::string>(const std::vector<std::int32_t>& orderNumbers)> UndeliveredOrderLines;
+std::function<std::vector<std::string>(const std::vector<std::int32_t>& orderNumbers)>
+    UndeliveredOrderLines;
 
 std::vector<std::int32_t> OrderNumbersOf(const std::vector<DocumentRecord>& items) {
     std::vector<std::int32_t> numbers;
     for (const DocumentRecord& r : items) {
         const std::int32_t number = r.inventoryNumber;  // a packed field: copied before comparing
-        if (number > 0 && std::find(numbers.begin(), numbers.end(), number) == numbers.end()) numbers.push_back(number);
+        if (number > 0 && std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+            numbers.push_back(number);
     }
     return numbers;
 }
@@ -58,11 +59,17 @@ namespace {
 
 constexpr int kInvoiceKind = 0, kCreditNoteKind = 1, kAdvanceKind = 2, kProFormaKind = 3;
 
-std::string Bold(std::string_view text) { return std::string(1, kCodeBoldOn) + std::string(text) + kCodeBoldOff; }
+std::string Bold(std::string_view text) {
+    return std::string(1, kCodeBoldOn) + std::string(text) + kCodeBoldOff;
+}
 
-std::string CutRight(std::string_view text) { return StripChar('R', ' ', text); }
+std::string CutRight(std::string_view text) {
+    return StripChar('R', ' ', text);
+}
 
-bool CashLike(const InvoiceHeaderRecord& header) { return IsCashLikePayment(header.paymentForm); }
+bool CashLike(const InvoiceHeaderRecord& header) {
+    return IsCashLikePayment(header.paymentForm);
+}
 
 // Runs an item-list operation of the invoice layer over the print's own
 // copy of the items (the stored items stay as they are).
@@ -78,8 +85,8 @@ void OnPrintItems(TPrintedDoc& print, const std::function<void(TSeznamPOL&)>& op
 
 // The recapitulation of the header as it stands, for the second block.
 void BuildSecondRecap(TInvoicePrint& print) {
-    BuildVatRecap(print.Header, print.SecondRecapLines, false, kRecapForPrint, true, print.PricesWithVat,
-                  NegativeOldItemsTotal(print.ItemList));
+    BuildVatRecap(print.Header, print.SecondRecapLines, false, kRecapForPrint, true,
+                  print.PricesWithVat, NegativeOldItemsTotal(print.ItemList));
     print.SecondRecapCount = RecapLineCount;
 }
 
@@ -97,13 +104,16 @@ bool PrintInOtherCurrency(TInvoicePrint& print, const PrintCurrencyRecord& choic
     const long double perUnit = static_cast<long double>(rate.rate) / units;
     print.Header.currencyOrDesk = static_cast<std::uint8_t>(choice.currency);
     if (choice.way != kPrintWholeInCurrency) {
-        print.TotalInPrintCurrency = static_cast<double>(RoundMoney(print.Header.total.ToDouble() / perUnit));
+        print.TotalInPrintCurrency =
+            static_cast<double>(RoundMoney(print.Header.total.ToDouble() / perUnit));
         return true;
     }
     BuildSecondRecap(print);
     const std::uint16_t flags = print.Header.flags;
     OnPrintItems(print, [&print, perUnit](TSeznamPOL& list) {
-        RepriceItems(list, [perUnit](double price) { return static_cast<double>(price / perUnit); }, nullptr);
+        RepriceItems(
+            list, [perUnit](double price) { return static_cast<double>(price / perUnit); },
+            nullptr);
         if (PrintCurrencyPriceCheck) RunPrintCurrencyItemWindow(print.Header, list);
         RecalcIntoCopy(print.Header, print.Header, nullptr, list);
     });
@@ -119,12 +129,16 @@ void PrintUndeliveredOrderLines(TInvoicePrint& print) {
     const std::vector<std::string> lines = UndeliveredOrderLines(OrderNumbersOf(*print.Items));
     if (lines.empty() || !AskYesNo("Vytisknout též nevykryté položky?"_kam)) return;
     const bool wide = (Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0;
-    const auto f = static_cast<std::int32_t>(BuildFooterLines(print.Header, print.PrintPackagingReturn).size()) + 2;
+    const auto f = static_cast<std::int32_t>(
+                       BuildFooterLines(print.Header, print.PrintPackagingReturn).size()) +
+                   2;
     const auto n = static_cast<std::int32_t>(lines.size());
     print.CheckPageBreak(print.PageLinesValue - f - n - 3);
-    for (std::int32_t gap = print.PageLinesValue - print.LineNo - f - n - 3; gap > 0; --gap) print.PrintItemTextLine("", wide);
+    for (std::int32_t gap = print.PageLinesValue - print.LineNo - f - n - 3; gap > 0; --gap)
+        print.PrintItemTextLine("", wide);
     print.PrintItemTextLine("", wide);
-    const std::string title = PadRight(JkpovMaskLength() + 41, "Objednané položky, které nebyly dodány"_kam);
+    const std::string title =
+        PadRight(JkpovMaskLength() + 41, "Objednané položky, které nebyly dodány"_kam);
     print.PrintItemTextLine(title, wide);
     print.PrintItemTextLine(std::string(title.size() + 11, '-'), wide);
     for (const std::string& line : lines) print.PrintItemTextLine(line, wide);
@@ -132,7 +146,8 @@ void PrintUndeliveredOrderLines(TInvoicePrint& print) {
 
 // Replaces every occurrence of `from` in the line.
 void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
-    for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
+    for (std::size_t at = line.find(from); at != std::string::npos;
+         at = line.find(from, at + to.size()))
         line.replace(at, from.size(), to);
 }
 
@@ -141,7 +156,8 @@ void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
 SupplierRecord OwnFirmSupplier() {
     SupplierRecord s;
     for (int i = 0; i < 4; ++i)
-        s.lines[static_cast<std::size_t>(i)] = ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]);
+        s.lines[static_cast<std::size_t>(i)] =
+            ScreenToFile(ParamValues.firmHeadings[static_cast<std::size_t>(i)]);
     s.companyNumber = ParamValues.firmId;
     s.vatId = ParamValues.firmTaxNumber;
     return s;
@@ -150,7 +166,8 @@ SupplierRecord OwnFirmSupplier() {
 std::vector<std::string> BuildFooterLines(const InvoiceHeaderRecord& header, bool packagingReturn) {
     const auto& source = CashLike(header) ? InvoiceTexts.footer : InvoiceTexts.secondFooter;
     std::vector<std::string> lines(source.begin(), source.end());
-    while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) lines.pop_back();
+    while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos)
+        lines.pop_back();
     const std::string due = DateNumToLongText(header.dueDate);
     const double total = header.total.ToDouble();
     for (std::string& line : lines) {
@@ -160,7 +177,8 @@ std::vector<std::string> BuildFooterLines(const InvoiceHeaderRecord& header, boo
             std::size_t end = at;
             while (end < line.size() && line[end] == '$') ++end;
             const int width = static_cast<int>(end - at);
-            line.replace(at, static_cast<std::size_t>(width), packagingReturn ? Spaces(width) : RealToStr(total, width, 2));
+            line.replace(at, static_cast<std::size_t>(width),
+                         packagingReturn ? Spaces(width) : RealToStr(total, width, 2));
             at = end;
             replaced = true;
         }
@@ -178,7 +196,8 @@ void TInvoicePrint::PlaceSupplierAndCustomer() {
     std::array<std::string, 27>& l = HeaderLines;
     for (int line = 3; line <= 17; ++line) PutText(l, line, 37, std::string(1, kCodeSeparator));
     PutText(l, 3, 19, Supplier.companyNumber);
-    const std::string vatId = Supplier.vatIdAsIs ? Supplier.vatId : VatIdForDate(Supplier.vatId, "CZ", Header.supplyDate);
+    const std::string vatId =
+        Supplier.vatIdAsIs ? Supplier.vatId : VatIdForDate(Supplier.vatId, "CZ", Header.supplyDate);
     PutText(l, 4, 19, PadRight(16, vatId).substr(0, 16));
     for (int i = 0; i < 4; ++i) PutText(l, 6 + i, 2, Supplier.lines[static_cast<std::size_t>(i)]);
     const bool shortHeader = (Ks3ParConfig.invoicePrintFlags & kPrintShortHeading) != 0;
@@ -205,26 +224,32 @@ void TInvoicePrint::PlaceSupplierAndCustomer() {
     PutText(l, n + 1, 59, "DIČ:"_kam);
     const std::int64_t ico = LeadingNumber(Customer.companyNumber.View());
     if (ico > 0) PutText(l, n, 64, IntToStrZero(static_cast<std::int32_t>(ico), 8));
-    PutText(l, n + 1, 64, PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
-                                       Header.supplyDate));
+    PutText(l, n + 1, 64,
+            PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
+                             Header.supplyDate));
     const int c = shortHeader ? 51 : 47, w = shortHeader ? 26 : 30;
     int line = shift + 3;
-    for (const std::string& text : {CustomerName.empty() ? Customer.name.Str() : CustomerName, Customer.registeredName.Str(), Customer.further1.Str(),
-                                    Customer.street.Str()}) {
+    for (const std::string& text :
+         {CustomerName.empty() ? Customer.name.Str() : CustomerName, Customer.registeredName.Str(),
+          Customer.further1.Str(), Customer.street.Str()}) {
         if (text.find_first_not_of(' ') == std::string::npos) continue;
         PutText(l, line++, c + 2, Bold(PadRight(w, text).substr(0, static_cast<std::size_t>(w))));
     }
     if (Customer.postcode > 0)
-        PutText(l, line, c - 5, PostalCodeText(Customer.postcode) + " " + Bold(Customer.place.Str()));
+        PutText(l, line, c - 5,
+                PostalCodeText(Customer.postcode) + " " + Bold(Customer.place.Str()));
     else
         PutText(l, line, c - 4, Spaces(6) + Bold(Customer.place.Str()));
     ++line;
-    if (Customer.state.Str().find_first_not_of(' ') != std::string::npos) PutText(l, line++, c + 2, Bold(Customer.state.Str()));
+    if (Customer.state.Str().find_first_not_of(' ') != std::string::npos)
+        PutText(l, line++, c + 2, Bold(Customer.state.Str()));
     const int numberLine = std::min(line + 2, 17);
     if (Header.partner > 0)
-        PutText(l, numberLine, 46, IntToStrWidth(Header.partner, 4) + "  " + " (číslo firmy)  "_kam.str());
+        PutText(l, numberLine, 46,
+                IntToStrWidth(Header.partner, 4) + "  " + " (číslo firmy)  "_kam.str());
     const int phone = GlobalSettings.phoneNumberSetting;
-    if (phone >= 1 && phone <= 4) PutText(l, numberLine, 68, PadRight(11, Customer.phones[phone - 1].Str()).substr(0, 11));
+    if (phone >= 1 && phone <= 4)
+        PutText(l, numberLine, 68, PadRight(11, Customer.phones[phone - 1].Str()).substr(0, 11));
 }
 
 void TInvoicePrint::BuildInvoiceHeaderLines() {
@@ -238,7 +263,10 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
     HasIban = false;
     PlaceSupplierAndCustomer();
     std::array<std::string, 27>& l = HeaderLines;
-    if (Header.number > 0) PutText(l, 1, 61, std::string(1, kCodeBoldWideOn) + InvoiceNumberText(Header.number) + kCodeBoldWideOff);
+    if (Header.number > 0)
+        PutText(
+            l, 1, 61,
+            std::string(1, kCodeBoldWideOn) + InvoiceNumberText(Header.number) + kCodeBoldWideOff);
     PutText(l, 19, 22, Header.contract.Str());
     PutText(l, 15, 3, Header.finalRecipient.Str());
     PutText(l, 16, 18, Header.transport.Str());
@@ -267,7 +295,8 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
         PutText(l, 19, 59, PadLeft(20, BankAccountName(Header.bankAccount)).substr(0, 20));
         PutText(l, 20, 57, Bold(BankAccountText(Header.bankAccount)));
     }
-    std::string issued = "Datum vystavení dokladu:"_kam.str() + Spaces(7) + Bold(DateNumToLongText(Header.issueDate));
+    std::string issued = "Datum vystavení dokladu:"_kam.str() + Spaces(7) +
+                         Bold(DateNumToLongText(Header.issueDate));
     if ((Ks3ParConfig.invoicePrintFlags & kPrintDealer) != 0 && Header.dealer > 0)
         issued += "  Dealer: " + IntToStrWidth(Header.dealer, 4) + " " + PartnerName(Header.dealer);
     l[22] = OverlayText(1, issued, Spaces(98));
@@ -280,7 +309,9 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
         }
         PutText(l, 21, 45, "IBAN: " + Bold(PadRight(30, iban)));
         PutText(l, 22, 45, "BIC:  " + Bold(bic));
-        PutText(l, 23, 45, std::string(1, kCodeBoldOff) + "Konstantní symbol: "_kam.str() + IntToStrZero(Header.constantSymbol, 3));
+        PutText(l, 23, 45,
+                std::string(1, kCodeBoldOff) + "Konstantní symbol: "_kam.str() +
+                    IntToStrZero(Header.constantSymbol, 3));
         HasIban = true;
     }
     if ((Ks3ParConfig.invoicePrintFlags & kPrintShortHeading) != 0) ShortHeaderLines();
@@ -323,14 +354,16 @@ void TInvoicePrint::PrepareVatRecap(bool pricesWithVat) {
     // Below the last line with text in its first 20 columns, as many lines
     // as the second block has; each second line laid over one from column 1.
     const auto freeLeft = [](const std::string& line) {
-        return line.substr(0, std::min<std::size_t>(20, line.size())).find_first_not_of(' ') == std::string::npos;
+        return line.substr(0, std::min<std::size_t>(20, line.size())).find_first_not_of(' ') ==
+               std::string::npos;
     };
     int last = VatRecapCount - 1;
     while (last >= 0 && freeLeft(VatRecapLines[static_cast<std::size_t>(last)])) --last;
     const int capacity = static_cast<int>(VatRecapLines.size());
     while (VatRecapCount - 1 - last < SecondRecapCount && VatRecapCount < capacity) {
         for (int i = VatRecapCount; i > last + 1; --i)
-            VatRecapLines[static_cast<std::size_t>(i)] = VatRecapLines[static_cast<std::size_t>(i - 1)];
+            VatRecapLines[static_cast<std::size_t>(i)] =
+                VatRecapLines[static_cast<std::size_t>(i - 1)];
         VatRecapLines[static_cast<std::size_t>(last + 1)] = Spaces(80);
         ++VatRecapCount;
     }
@@ -358,8 +391,10 @@ void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
                                           "P R O - F O R M A    F A K T U R A"};
     std::string title;
     if (Header.type == kAdvanceKind) {
-        title = Spaces(32) + "D A Ň O V Ý   D O K L A D"_kam.str() + "   na přijatou platbu   "_kam.str();
-    } else if (Header.type == kInvoiceKind && CashLike(Header) && Ks3ParConfig.cashSaleDocument == 0) {
+        title = Spaces(32) + "D A Ň O V Ý   D O K L A D"_kam.str() +
+                "   na přijatou platbu   "_kam.str();
+    } else if (Header.type == kInvoiceKind && CashLike(Header) &&
+               Ks3ParConfig.cashSaleDocument == 0) {
         title = "P R O D E J K A      ";
     } else if (Header.type >= 0 && Header.type <= 3 && kTitles[Header.type]) {
         title = kTitles[Header.type];
@@ -387,7 +422,8 @@ void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
     PrintLine("");
     ++LineNo;
     if (PageNo == 1 && Header.type == kProFormaKind) {
-        std::vector<std::string> texts(InvoiceTexts.proFormaTexts.begin(), InvoiceTexts.proFormaTexts.end());
+        std::vector<std::string> texts(InvoiceTexts.proFormaTexts.begin(),
+                                       InvoiceTexts.proFormaTexts.end());
         PrintTextBlock(texts, 5, true);
     }
     if (PageNo == 1 && Header.type == kInvoiceKind && Header.paymentForm == 0) HeaderTextBlock();
@@ -395,7 +431,8 @@ void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
 
 void TInvoicePrint::HeaderTextBlock() {
     if (HeaderTextAnswer < 0)
-        HeaderTextAnswer = Ks3ParConfig.invoiceHeadingMode != 1 || AskYesNo("Tisknout text v záhlaví faktury?"_kam);
+        HeaderTextAnswer = Ks3ParConfig.invoiceHeadingMode != 1 ||
+                           AskYesNo("Tisknout text v záhlaví faktury?"_kam);
     if (HeaderTextAnswer == 0) return;
     const InvoiceTextSettings& t = InvoiceTexts;
     std::vector<std::string> lines(t.headings.begin(), t.headings.end());
@@ -474,18 +511,21 @@ void TInvoicePrint::PrintPackagingReturnPage() {
                      PostalCodeText(customer.postcode) + " " + customer.place.Str()};
     for (std::string& line : swapped.lines) line = PadRight(30, line).substr(0, 30);
     swapped.companyNumber = PadRight(10, std::string(customer.companyNumber.View())).substr(0, 10);
-    swapped.vatId = PartnerVatIdText(customer.country.View(), customer.vatNumber.View(), customer.taxOffice,
-                                     Header.supplyDate).substr(0, 16);
+    swapped.vatId = PartnerVatIdText(customer.country.View(), customer.vatNumber.View(),
+                                     customer.taxOffice, Header.supplyDate)
+                        .substr(0, 16);
     swapped.vatIdAsIs = true;
     PartnerRecord firm{};
     std::string lines[4];
-    for (int i = 0; i < 4; ++i) lines[i] = StripChar('B', ' ', supplier.lines[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 4; ++i)
+        lines[i] = StripChar('B', ' ', supplier.lines[static_cast<std::size_t>(i)]);
     // The postal code: the leading digits and blanks of the street line when
     // they hold four digits, else of the town line.
     const auto takePostcode = [&firm](std::string& line) {
         std::size_t end = 0;
         int digits = 0;
-        while (end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) || line[end] == ' ')) {
+        while (end < line.size() &&
+               (std::isdigit(static_cast<unsigned char>(line[end])) || line[end] == ' ')) {
             if (line[end] != ' ') ++digits;
             ++end;
         }
@@ -500,8 +540,9 @@ void TInvoicePrint::PrintPackagingReturnPage() {
     firm.street.Assign(lines[2], true);
     firm.place.Assign(lines[3], true);
     firm.companyNumber.Assign(supplier.companyNumber.substr(0, 8), true);
-    const std::string ownVat = supplier.vatId.size() > 4 && supplier.vatId[4] == '-' ? supplier.vatId.substr(4, 12)
-                                                                                      : supplier.vatId;
+    const std::string ownVat = supplier.vatId.size() > 4 && supplier.vatId[4] == '-'
+                                   ? supplier.vatId.substr(4, 12)
+                                   : supplier.vatId;
     firm.vatNumber.Assign(ownVat, true);
     Customer = firm;
     Supplier = swapped;
@@ -550,7 +591,8 @@ void TInvoicePrint::PrintPackagingReturnPage() {
 
 void TInvoicePrint::PrintInvoiceFooter() {
     std::vector<std::string> lines = BuildFooterLines(Header, PrintPackagingReturn);
-    if (Header.type == kCreditNoteKind && !lines.empty() && !AskYesNo("Tisknout patičku"_kam)) lines.clear();
+    if (Header.type == kCreditNoteKind && !lines.empty() && !AskYesNo("Tisknout patičku"_kam))
+        lines.clear();
     const auto n = static_cast<std::int32_t>(lines.size());
     if (n == 0) return;
     CheckPageBreak(PageLength - n + 1);
@@ -586,7 +628,8 @@ void TInvoicePrint::PrintInvoiceBody() {
             PrintItemLine(line, true, kPrintNormal, Header.vatPeriod, coefficient, CurrencyRate);
     }
     PrintVatRecap(*this, PricesWithVat);
-    if ((!PrintPackagingReturn || GlobalSettings.packagingReturnsFromReceivedInvoices) && !PricesWithVat) {
+    if ((!PrintPackagingReturn || GlobalSettings.packagingReturnsFromReceivedInvoices) &&
+        !PricesWithVat) {
         CheckPageBreak(PageLinesValue);
         PrintCurrencyTotals(*this);
         if (InForeignCurrency) PrintEuroTotal(*this, Customer.country.View());
@@ -594,7 +637,8 @@ void TInvoicePrint::PrintInvoiceBody() {
     if (CashLike(Header)) PrintEetLines();
     if (GlobalSettings.exciseProofOn || ExciseProofForced()) PrintExciseNote(*this);
     const bool recapWithVat = GlobalSettings.recapWithVat || AccountingRecapSwitch;
-    if ((GlobalSettings.recapWithoutVat || recapWithVat) && !InOtherCurrency && Header.type != kProFormaKind)
+    if ((GlobalSettings.recapWithoutVat || recapWithVat) && !InOtherCurrency &&
+        Header.type != kProFormaKind)
         PrintAccountingRecap(*this, static_cast<int>(coefficient), recapWithVat, PageLinesValue);
     if (!form) {
         PrintDiscountLine(Header.discount1, Header.discount1Name);
@@ -618,7 +662,8 @@ void TInvoicePrint::PrintInvoiceBody() {
         PrintLine("");
         PrintNormalLine(std::string(78, '='));
         for (const std::string& note : notes)
-            PrintNormalLine(std::string(1, kCodeSeparator) + " " + PadRight(74, note) + " " + kCodeSeparator);
+            PrintNormalLine(std::string(1, kCodeSeparator) + " " + PadRight(74, note) + " " +
+                            kCodeSeparator);
         PrintNormalLine(std::string(78, '='));
         LineNo += n + 3;
     }
@@ -643,9 +688,10 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     // An invoice in the home currency may be printed in another one.
     const std::unique_ptr<ExchangeRate> invoiceRate = InvoiceExchangeRate(print.Header);
     PrintCurrencyRecord printCurrency{};
-    if ((GlobalSettings.totalInForeign || GlobalSettings.linePricesInForeign) && !CashLike(print.Header) &&
-        !invoiceRate) {
-        printCurrency.way = GlobalSettings.totalInForeign ? kPrintTotalInCurrency : kPrintWholeInCurrency;
+    if ((GlobalSettings.totalInForeign || GlobalSettings.linePricesInForeign) &&
+        !CashLike(print.Header) && !invoiceRate) {
+        printCurrency.way =
+            GlobalSettings.totalInForeign ? kPrintTotalInCurrency : kPrintWholeInCurrency;
         if (!RunPrintCurrencyDialog(printCurrency, print.Header.issueDate)) return;
         print.InOtherCurrency = printCurrency.currency != 0;
     }
@@ -681,7 +727,9 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
             print.InForeignCurrency = true;
             BuildSecondRecap(print);
             const std::uint16_t flags = print.Header.flags;
-            OnPrintItems(print, [&print](TSeznamPOL& list) { RecalcIntoCopy(print.Header, print.Header, nullptr, list); });
+            OnPrintItems(print, [&print](TSeznamPOL& list) {
+                RecalcIntoCopy(print.Header, print.Header, nullptr, list);
+            });
             print.Header.flags = flags;
             PrintCurrency = InvoiceCurrencyLabel(print.Header);
         } else {
@@ -712,7 +760,8 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     print.Indent = FormIndent();
     const bool formOk = FormLayoutOk();
     EetPrintCodes answer;
-    if (formOk && cash && eetUsed) answer = RegisterPrintWithEet(print.Header, 0, ParamValues.firmTaxNumber);
+    if (formOk && cash && eetUsed)
+        answer = RegisterPrintWithEet(print.Header, 0, ParamValues.firmTaxNumber);
     print.EetTextLines = EetPrintLines(answer);
     // An unusable form prints nothing, and the invoice stays unprinted.
     const int copies = formOk ? std::max(Ks3ParConfig.copies, 0) + 1 : 0;
@@ -729,9 +778,12 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     PrintCurrency = HomeCurrencyLabel;
     if (printed == 0) return;
     invoice.Header.flags = static_cast<std::uint16_t>(invoice.Header.flags | kInvPrinted);
-    if (InvoiceListEntry* entry = invoice.Entry()) entry->flags = static_cast<std::uint16_t>(entry->flags | kInvPrinted);
-    if (cash && (answer.state == 1 || answer.state == 2) && (invoice.Header.flags & kInvPosted) == 0) {
-        invoice.Header.flags = static_cast<std::uint16_t>(invoice.Header.flags | kInvPosted | kInvReleased);
+    if (InvoiceListEntry* entry = invoice.Entry())
+        entry->flags = static_cast<std::uint16_t>(entry->flags | kInvPrinted);
+    if (cash && (answer.state == 1 || answer.state == 2) &&
+        (invoice.Header.flags & kInvPosted) == 0) {
+        invoice.Header.flags =
+            static_cast<std::uint16_t>(invoice.Header.flags | kInvPosted | kInvReleased);
         if (auto items = TSeznamPOL::OfHeader(invoice.Header, false)) {
             MarkItemsPosted(*items, true);
             items->WriteBack();

@@ -13,34 +13,34 @@
 #include <string>
 #include <vector>
 
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/text/code_page.h"
 #include "base/files/text_ini.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "core/program/data_file_names.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
-#include "platform/host_path.h"
-#include "sales/prints/print_currency_dialog.h"
-#include "ui/dialogs/choice_controls.h"
-#include "ui/screen/ui_test_support.h"
-#include "sales/invoices/invoice_doc.h"
-#include "sales/invoices/invoice_list.h"
-#include "sales/prints/invoice_print_test_support.h"
-#include "sales/print_blocks/print_doc_test_support.h"
-#include "sales/invoices/sales_test_support.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
+#include "platform/host_path.h"
+#include "sales/invoices/invoice_doc.h"
+#include "sales/invoices/invoice_list.h"
+#include "sales/invoices/sales_test_support.h"
+#include "sales/print_blocks/print_doc_test_support.h"
+#include "sales/prints/invoice_print_test_support.h"
+#include "sales/prints/print_currency_dialog.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 #include "stock/posting/stock_card_test_support.h"
+#include "ui/dialogs/choice_controls.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -71,7 +71,8 @@ std::vector<std::vector<int>> TemplateLinesByPage(const std::string& bytes) {
     std::vector<std::vector<int>> pages(1);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\f') pages.emplace_back();
-        if (bytes[i] == '#' && i + 2 < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[i + 1])))
+        if (bytes[i] == '#' && i + 2 < bytes.size() &&
+            std::isdigit(static_cast<unsigned char>(bytes[i + 1])))
             pages.back().push_back(std::stoi(bytes.substr(i + 1, 2)));
     }
     while (!pages.empty() && pages.back().empty()) pages.pop_back();
@@ -89,7 +90,8 @@ TEST_F(InvoicePrintTest, PageTwoRepeatsHeaderLinesOneToSixAndAProFormaSkips19To2
     invoice.Done();
     auto pages = TemplateLinesByPage(PortBytes());
     ASSERT_GE(pages.size(), 2u);
-    EXPECT_EQ(pages[0].size(), 22u) << "23 header lines on page 1, line 23 rewritten with the date of issue";
+    EXPECT_EQ(pages[0].size(), 22u)
+        << "23 header lines on page 1, line 23 rewritten with the date of issue";
     EXPECT_EQ(pages[1], (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
@@ -116,7 +118,8 @@ TEST_F(InvoicePrintTest, ShortHeaderPrintsSeventeenLinesAndTheRegistration) {
     const std::string bytes = PortBytes();
     const auto pages = TemplateLinesByPage(bytes);
     ASSERT_FALSE(pages.empty());
-    EXPECT_EQ(pages[0], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 11})) << "lines 9 to 17 rebuilt from the payment part";
+    EXPECT_EQ(pages[0], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 11}))
+        << "lines 9 to 17 rebuilt from the payment part";
     EXPECT_NE(bytes.find("Reg.: </B>Zapsano v OR oddil C 123"), std::string::npos) << bytes;
 }
 
@@ -139,8 +142,10 @@ TEST_F(InvoicePrintTest, PackagingReturnOnItsOwnPageSwapsThePartiesAndKeepsTheSl
     const std::string bytes = PortBytes();
     std::vector<std::string> pages(1);
     for (char c : bytes) {
-        if (c == '\f') pages.emplace_back();
-        else pages.back() += c;
+        if (c == '\f')
+            pages.emplace_back();
+        else
+            pages.back() += c;
     }
     ASSERT_GE(pages.size(), 3u) << bytes;
     // Page 1: the firm as supplier at column 2; the return page: the firm as customer.
@@ -152,12 +157,15 @@ TEST_F(InvoicePrintTest, PackagingReturnOnItsOwnPageSwapsThePartiesAndKeepsTheSl
     };
     EXPECT_LT(columnOf(pages[0], "Nova firma"), 20) << "the supplier block (style tags before it)";
     std::size_t returnPage = 1;
-    while (returnPage < pages.size() && pages[returnPage].find("Ceny obal") == std::string::npos) ++returnPage;
+    while (returnPage < pages.size() && pages[returnPage].find("Ceny obal") == std::string::npos)
+        ++returnPage;
     ASSERT_LT(returnPage, pages.size());
     EXPECT_GT(columnOf(pages[returnPage], "Nova firma"), 40) << pages[returnPage];
     // The slip stands whole on one page.
     std::size_t slipPage = returnPage;
-    while (slipPage < pages.size() && pages[slipPage].find("Podklad pro pokladnu") == std::string::npos) ++slipPage;
+    while (slipPage < pages.size() &&
+           pages[slipPage].find("Podklad pro pokladnu") == std::string::npos)
+        ++slipPage;
     ASSERT_LT(slipPage, pages.size());
     EXPECT_NE(pages[slipPage].find("Vydal:"), std::string::npos);
     EXPECT_EQ(boxes_.Unanswered(), 0u);
@@ -177,8 +185,11 @@ TEST_F(InvoicePrintTest, AddressShiftPlacesTheCustomerCaption) {
         print.Customer.postcode = 60200;
         print.BuildInvoiceHeaderLines();
         const auto& l = print.HeaderLines;
-        EXPECT_EQ(l[static_cast<std::size_t>(c.captionLine - 1)].substr(38, 10), K("Odběratel:"_kam)) << c.shift;
-        EXPECT_EQ(l[static_cast<std::size_t>(c.icoLine - 1)].substr(58, 4), K("IČO:"_kam)) << c.shift;
+        EXPECT_EQ(l[static_cast<std::size_t>(c.captionLine - 1)].substr(38, 10),
+                  K("Odběratel:"_kam))
+            << c.shift;
+        EXPECT_EQ(l[static_cast<std::size_t>(c.icoLine - 1)].substr(58, 4), K("IČO:"_kam))
+            << c.shift;
         EXPECT_EQ(l[static_cast<std::size_t>(c.icoLine)].substr(58, 4), K("DIČ:"_kam)) << c.shift;
     }
 }
@@ -192,7 +203,8 @@ TEST_F(InvoicePrintTest, AccountingRecapitulationUnderTheTotals) {
     invoice.Done();
     const std::string bytes = PortBytes();
     EXPECT_NE(bytes.find("311000/604000       50.00"), std::string::npos) << bytes;
-    EXPECT_EQ(bytes.find("999000"), std::string::npos) << "the items' revenue accounts, not the stored ones";
+    EXPECT_EQ(bytes.find("999000"), std::string::npos)
+        << "the items' revenue accounts, not the stored ones";
     GlobalSettings = GlobalIniSettings{};
 }
 
@@ -220,7 +232,8 @@ TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes
     EXPECT_EQ(testing::Occurrences(bytes, "BKP-2"), 0u);
     const InvoiceHeaderRecord stored = Stored(number);
     EXPECT_NE(stored.flags & kInvPrinted, 0);
-    EXPECT_EQ(stored.flags & (kInvPosted | kInvReleased), kInvPosted | kInvReleased) << "an EET answer posts it";
+    EXPECT_EQ(stored.flags & (kInvPosted | kInvReleased), kInvPosted | kInvReleased)
+        << "an EET answer posts it";
     EXPECT_EQ(boxes_.Unanswered(), 0u);
 }
 
@@ -256,13 +269,16 @@ TEST_F(InvoicePrintTest, FooterTakesTheDueDateAndTheTotalOrBlanksForThePackaging
     EXPECT_EQ(returned[0], "Splatno 17.03.2026, k úhradě "_kam.str() + Spaces(10) + "   ");
     InvoiceTexts.footer[0] = "Hotove";
     h.paymentForm = 1;
-    EXPECT_EQ(BuildFooterLines(h, false), std::vector<std::string>{"Hotove"}) << "a cash invoice's own footer";
+    EXPECT_EQ(BuildFooterLines(h, false), std::vector<std::string>{"Hotove"})
+        << "a cash invoice's own footer";
 }
 
 TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
     std::vector<DocumentRecord> items(4);
-    for (std::size_t i = 0; i < items.size(); ++i) items[i].inventoryNumber = std::vector<int>{5, 0, 5, 3}[i];
-    EXPECT_EQ(OrderNumbersOf(items), (std::vector<std::int32_t>{5, 3})) << "each order once, none for 0";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i].inventoryNumber = std::vector<int>{5, 0, 5, 3}[i];
+    EXPECT_EQ(OrderNumbersOf(items), (std::vector<std::int32_t>{5, 3}))
+        << "each order once, none for 0";
 
     const std::string site = SiteCode;
     SiteCode = "206";
@@ -280,18 +296,21 @@ TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
         invoice.Done();
         const auto lines = PlainLines(PortBytes());
         const auto at = [&lines](const std::string& text) {
-            return std::find_if(lines.begin(), lines.end(), [&text](const std::string& l) { return l.rfind(text, 0) == 0; }) -
+            return std::find_if(lines.begin(), lines.end(),
+                                [&text](const std::string& l) { return l.rfind(text, 0) == 0; }) -
                    lines.begin();
         };
         const auto footer = at("Paticka");
         ASSERT_LT(static_cast<std::size_t>(footer), lines.size());
         if (answer == kResultNo) {
-            EXPECT_EQ(static_cast<std::size_t>(at("Podlozka")), lines.size()) << "No prints no order lines";
+            EXPECT_EQ(static_cast<std::size_t>(at("Podlozka")), lines.size())
+                << "No prints no order lines";
             continue;
         }
         const auto title = at("Objednane polozky, ktere nebyly dodany");  // the port's letters
         ASSERT_LT(static_cast<std::size_t>(title + 1), lines.size());
-        EXPECT_EQ(lines[static_cast<std::size_t>(title + 1)], std::string(static_cast<std::size_t>(JkpovMaskLength() + 41 + 11), '-'));
+        EXPECT_EQ(lines[static_cast<std::size_t>(title + 1)],
+                  std::string(static_cast<std::size_t>(JkpovMaskLength() + 41 + 11), '-'));
         EXPECT_EQ(at("Podlozka"), title + 2);
         EXPECT_EQ(at("Hmozdinka"), title + 3);
         EXPECT_EQ(footer, title + 6) << "two empty lines before the footer";
@@ -311,9 +330,10 @@ protected:
         SetAccountingPaths(VjDataDirectory, VjDataDirectory);
         std::filesystem::create_directories(HostPath("F:\\VJ"));
         ForgetCurrencyTables();
-        ASSERT_TRUE(codelist_test::WriteRdaTable(VjDataDirectory, VjDataDirectory, "NAZVY09",
-                                                 {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
-                                                 {{"01", "EUR", "1"}}));
+        ASSERT_TRUE(codelist_test::WriteRdaTable(
+            VjDataDirectory, VjDataDirectory, "NAZVY09",
+            {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
+            {{"01", "EUR", "1"}}));
         ASSERT_TRUE(codelist_test::WriteRdaTable(
             VjDataDirectory, VjDataDirectory, "KURS",
             {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
@@ -360,8 +380,10 @@ protected:
             ASSERT_NE(dialog, nullptr);
             dialog->Zpusob->Button(way)->click();
             dialog->InpMena->ShowText(currency);
-            if (ok) dialog->accept();
-            else dialog->reject();
+            if (ok)
+                dialog->accept();
+            else
+                dialog->reject();
         });
     }
 };
@@ -381,21 +403,25 @@ TEST_F(PrintCurrencyTest, HomeInvoiceInAnotherCurrencyTotalOnlyOrWhollyRepriced)
         BusinessConfig.foreignCurrencyInvoices = foreignInvoices;
         Choose(0, "01", true);
         bytes = Print(number);
-        EXPECT_NE(bytes.find("      50.00"), std::string::npos) << "the items stay in crowns: " << bytes;
-        EXPECT_NE(bytes.find("Celkem EUR                  2.44"), std::string::npos) << "61.00 / 25: " << bytes;
+        EXPECT_NE(bytes.find("      50.00"), std::string::npos)
+            << "the items stay in crowns: " << bytes;
+        EXPECT_NE(bytes.find("Celkem EUR                  2.44"), std::string::npos)
+            << "61.00 / 25: " << bytes;
     }
     BusinessConfig.foreignCurrencyInvoices = true;
 
     Choose(1, "01", true);
     bytes = Print(number);
     EXPECT_EQ(CardFile, nullptr) << "the items' cards are closed again after the repricing";
-    EXPECT_NE(bytes.find("4.00       0.50         2.00"), std::string::npos) << "12.50 Kc is 0.50 EUR a unit: " << bytes;
+    EXPECT_NE(bytes.find("4.00       0.50         2.00"), std::string::npos)
+        << "12.50 Kc is 0.50 EUR a unit: " << bytes;
     EXPECT_NE(bytes.find("Celkem k uhrade EUR"), std::string::npos) << bytes;
     EXPECT_NE(Plain(bytes).find("Celkem k uhrade Kc               61.00"), std::string::npos)
         << "the recapitulation in crowns laid beside it: " << bytes;
 
     const InvoiceHeaderRecord after = Stored(number);
-    EXPECT_EQ(after.total.ToDouble(), before.total.ToDouble()) << "the stored invoice keeps its crowns";
+    EXPECT_EQ(after.total.ToDouble(), before.total.ToDouble())
+        << "the stored invoice keeps its crowns";
     EXPECT_EQ(after.currencyOrDesk, before.currencyOrDesk);
 
     std::remove(PortFile().c_str());
@@ -413,11 +439,13 @@ TEST_F(PrintCurrencyTest, ForeignInvoiceAskedWhetherToPrintInItsCurrency) {
     std::string bytes = Print(number);
     ASSERT_FALSE(boxes_.Boxes().empty());
     EXPECT_EQ(boxes_.Boxes().front().text, "Tisknout fakturu v cizí měně"_win.str());
-    EXPECT_NE(bytes.find("1250.00"), std::string::npos) << "No prints the items in crowns: " << bytes;
+    EXPECT_NE(bytes.find("1250.00"), std::string::npos)
+        << "No prints the items in crowns: " << bytes;
 
     boxes_.Answer(kResultYes);
     bytes = Print(number);
-    EXPECT_NE(bytes.find("4.00      12.50        50.00"), std::string::npos) << "the items in euros: " << bytes;
+    EXPECT_NE(bytes.find("4.00      12.50        50.00"), std::string::npos)
+        << "the items in euros: " << bytes;
     EXPECT_NE(Plain(bytes).find("Celkem k uhrade EUR        60.50"), std::string::npos) << bytes;
     EXPECT_NE(Plain(bytes).find("Celkem k uhrade Kc             1513.00"), std::string::npos)
         << "the stored crowns laid beside: " << bytes;
@@ -437,13 +465,19 @@ protected:
         header[18] = testing::Laid(98, {{1, K("Smlouva, objednávka:"_kam)}, {44, K("Banka:"_kam)}});
         header[19] = testing::Laid(98, {{1, K("Forma úhrady:"_kam)}, {44, K("Účet:"_kam)}});
         // Line 21 gets two blanks at column 44; the 15 columns from 44 of line 22 move to column 1.
-        header[20] = testing::Laid(98, {{1, K("Datum zdanitelného plnění:"_kam)}, {58, K("Konst. symbol:"_kam)}});
+        header[20] = testing::Laid(
+            98, {{1, K("Datum zdanitelného plnění:"_kam)}, {58, K("Konst. symbol:"_kam)}});
         header[21] = testing::Laid(98, {{44, K("Splatnost:"_kam)}});
-        closing[16] = testing::Laid(78, {{2, K("Označení dodávky"_kam)}, {33, K("daň"_kam)}, {37, "jedn.mn."},
-                                         {48, K("množství"_kam)}, {57, "cena/jedn."}, {68, "celkem"}});
+        closing[16] = testing::Laid(78, {{2, K("Označení dodávky"_kam)},
+                                         {33, K("daň"_kam)},
+                                         {37, "jedn.mn."},
+                                         {48, K("množství"_kam)},
+                                         {57, "cena/jedn."},
+                                         {68, "celkem"}});
         WriteTextBlocks({{1, header}, {2, closing}});
         ParamValues.firmHeadings = {"Kavlen Trade s.r.o.", "Nádražní 12", "602 00 Brno", "", ""};
-        for (std::string& line : ParamValues.firmHeadings) line = Utf8ToCodePage(ScreenCodePage, line);
+        for (std::string& line : ParamValues.firmHeadings)
+            line = Utf8ToCodePage(ScreenCodePage, line);
         ParamValues.firmId = "12345678";
         ParamValues.firmTaxNumber = "CZ12345678";
         // The customer, number 7, in the partner register.
@@ -485,7 +519,8 @@ protected:
     // be read through by eye before it is committed).
     static void ExpectGolden(const std::string& bytes, const std::string& name) {
         const std::string golden = std::string(KAVLEN_TEST_DATA_DIR) + "/" + name;
-        if (std::getenv("KAVLEN_WRITE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << bytes;
+        if (std::getenv("KAVLEN_WRITE_GOLDEN") != nullptr)
+            std::ofstream(golden, std::ios::binary) << bytes;
         EXPECT_EQ(bytes, testing::ReadBytes(golden)) << name;
     }
 };
@@ -503,9 +538,12 @@ TEST_F(InvoiceGoldenTest, CreditNoteOnAPortThreeCopiesEachEndedByAFormFeed) {
     const std::size_t first = bytes.find('\f') + 1, second = bytes.find('\f', first) + 1;
     EXPECT_EQ(bytes.substr(first, second - first), bytes.substr(second));
     EXPECT_EQ(testing::Occurrences(bytes, "Celkem k  dobru "), 3u);
-    EXPECT_EQ(testing::Occurrences(bytes, "-121.00"), 3u) << "the credited total of the recapitulation";
-    EXPECT_EQ(testing::Occurrences(bytes, "castka     121.00 Kc"), 3u) << "the footer's total right-aligned in its ten '$'";
-    EXPECT_EQ(testing::Occurrences(bytes, "16.03.2026"), 6u) << "the due date in the header and the footer";
+    EXPECT_EQ(testing::Occurrences(bytes, "-121.00"), 3u)
+        << "the credited total of the recapitulation";
+    EXPECT_EQ(testing::Occurrences(bytes, "castka     121.00 Kc"), 3u)
+        << "the footer's total right-aligned in its ten '$'";
+    EXPECT_EQ(testing::Occurrences(bytes, "16.03.2026"), 6u)
+        << "the due date in the header and the footer";
     EXPECT_EQ(boxes_.Unanswered(), 0u);
 }
 
@@ -524,10 +562,12 @@ TEST_F(InvoiceGoldenTest, InvoiceOnPdfMatchesItsGoldenTextWithCzechLetters) {
     Print(MakeGolden(0, 2));
     const std::string text = testing::PdfText(PdfFile());
     ExpectGolden(text, "invoice_pdf.txt");
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3) << "three pages: the last copy ends no page of its own";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3)
+        << "three pages: the last copy ends no page of its own";
     EXPECT_NE(text.find("Šroub M6 žárově zinkovaný"), std::string::npos);
     EXPECT_NE(text.find("Odběratel:"), std::string::npos);
-    EXPECT_NE(text.find("Železářství Čížek s.r.o."), std::string::npos) << "the partner table's name whole, not 20 characters";
+    EXPECT_NE(text.find("Železářství Čížek s.r.o."), std::string::npos)
+        << "the partner table's name whole, not 20 characters";
 }
 
 TEST_F(InvoiceGoldenTest, CashInvoiceOnPdfWithItsEetLines) {
@@ -580,7 +620,8 @@ TEST_F(InvoicePrintTest, HeaderTextOfTheFirmAskedOnceAndPrintedOnEveryCopyOfAnIn
         const std::string bytes = print(0);
         ASSERT_EQ(boxes_.Boxes().size(), before + 1) << "asked once for both copies";
         EXPECT_EQ(boxes_.Boxes().back().text, "Tisknout text v záhlaví faktury?"_win.str());
-        EXPECT_EQ(testing::Occurrences(bytes, first + "\r\nDruhy radek zahlavi\r\n\r\n"), answer == kResultYes ? 2u : 0u)
+        EXPECT_EQ(testing::Occurrences(bytes, first + "\r\nDruhy radek zahlavi\r\n\r\n"),
+                  answer == kResultYes ? 2u : 0u)
             << bytes;
     }
     // TISKZAHLFAK 0 prints it unasked; a cash invoice never.
@@ -605,7 +646,8 @@ TEST_F(InvoiceGoldenTest, Site392DrawsTheVehicleOfTheTransportOverHeaderLine16On
     const std::string text = testing::PdfText(PdfFile());
     SiteCode = site;
     EXPECT_NE(text.find("Auto: 1520 Avia 3B4 1234"), std::string::npos) << text;
-    EXPECT_EQ(text.find("1520 vlastni"), std::string::npos) << "the transport text under it is blanked";
+    EXPECT_EQ(text.find("1520 vlastni"), std::string::npos)
+        << "the transport text under it is blanked";
 }
 
 }  // namespace

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "base/text/text_routines.h"
 #include "core/param_sections.h"
 #include "core/program/working_period.h"
-#include "base/text/text_routines.h"
-#include "sales/print_blocks/eet_print.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
-#include "sales/prints/invoice_print.h"
-#include "sales/print_blocks/print_doc_test_support.h"
 #include "sales/invoices/sales_test_support.h"
+#include "sales/print_blocks/eet_print.h"
+#include "sales/print_blocks/print_doc_test_support.h"
+#include "sales/prints/invoice_print.h"
 #include "stock/documents/document_registry.h"
 
 namespace kavlen::testing {
@@ -24,7 +24,8 @@ namespace kavlen::testing {
 // How often `part` occurs in the text (overlapping ones counted).
 inline std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 
@@ -37,8 +38,11 @@ protected:
         UsePrinter("LPT1");
         // Each template line carries its number at column 90.
         std::vector<std::string> header(27), closing(21);
-        for (int i = 0; i < 27; ++i) header[static_cast<std::size_t>(i)] = std::string(89, ' ') + "#" + IntToStrZero(i + 1, 2);
-        closing[16] = "Oznaceni dodavky              dan jedn.mn.   mnozstvi   cena/jedn.     celkem";
+        for (int i = 0; i < 27; ++i)
+            header[static_cast<std::size_t>(i)] =
+                std::string(89, ' ') + "#" + IntToStrZero(i + 1, 2);
+        closing[16] =
+            "Oznaceni dodavky              dan jedn.mn.   mnozstvi   cena/jedn.     celkem";
         WriteTextBlocks({{1, header}, {2, closing}});
         OpenDocumentFile(WorkingPeriod.MonthText);
         CreateInvoiceList(WorkingPeriod.MonthText);
@@ -54,7 +58,8 @@ protected:
     }
     // An invoice of `lines` document lines (4 x 12.50 at code 5 each) with
     // the payment form and the invoice type.
-    std::int32_t MakeInvoice(int paymentForm, int lines = 1, int type = 0, const std::string& firstName = "Sroub M6") {
+    std::int32_t MakeInvoice(int paymentForm, int lines = 1, int type = 0,
+                             const std::string& firstName = "Sroub M6") {
         InvoiceHeaderRecord h{};
         InvoiceList->SetNew(h);
         h.partner = 7;

@@ -3,9 +3,9 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 
 namespace kavlen {
 
@@ -19,8 +19,9 @@ std::string PercentEncode(std::string_view screenText, bool address) {
     std::string out;
     out.reserve(utf8.size());
     for (unsigned char c : utf8) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || (address && c == '@');
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           (address && c == '@');
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -43,7 +44,8 @@ std::string MailLink(std::string_view address, std::string_view subject, std::st
            "&Body=" + PercentEncode(body, false);
 }
 
-bool SendMailTo(QWidget* /*owner*/, std::string_view address, std::string_view subject, std::string_view body) {
+bool SendMailTo(QWidget* /*owner*/, std::string_view address, std::string_view subject,
+                std::string_view body) {
     const std::string link = MailLink(address, subject, body);
     if (link.size() > kMaxMailLinkLength) {
         ShowErrorBox("Zpráva je příliš dlouhá pro předání poštovnímu programu."_kam);

@@ -29,6 +29,7 @@ std::string MailLink(std::string_view address, std::string_view subject, std::st
 extern std::function<void(const std::string& link)> OpenMailLink;
 
 // Builds the link and opens it; false (and a message) when it is too long.
-bool SendMailTo(QWidget* owner, std::string_view address, std::string_view subject, std::string_view body);
+bool SendMailTo(QWidget* owner, std::string_view address, std::string_view subject,
+                std::string_view body);
 
 }  // namespace kavlen

@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 
 namespace kavlen {
 namespace {
@@ -42,12 +42,14 @@ TEST_F(MailComposerTest, ASubjectWithBlanksAmpersandAndQuestionMarkStaysOneSubje
     ASSERT_TRUE(SendMailTo(nullptr, "odberatel@example.cz", "Faktura 12 & spol?"_win, ""));
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0], "mailto:odberatel@example.cz?Subject=Faktura%2012%20%26%20spol%3F&Body=");
-    EXPECT_EQ(ParsedByPython(opened_[0]),
-              "mailto odberatel@example.cz\n{\"Body\": [\"\"], \"Subject\": [\"Faktura 12 & spol?\"]}\n");
+    EXPECT_EQ(
+        ParsedByPython(opened_[0]),
+        "mailto odberatel@example.cz\n{\"Body\": [\"\"], \"Subject\": [\"Faktura 12 & spol?\"]}\n");
 }
 
 TEST_F(MailComposerTest, ASubjectCannotAddHeadersAndCzechLettersGoAsUtf8) {
-    SendMailTo(nullptr, "a@b.cz", "Účet&cc=x@y.cz&bcc=z@y.cz#"_win, "Dobrý den,\r\nfaktura v příloze."_win);
+    SendMailTo(nullptr, "a@b.cz", "Účet&cc=x@y.cz&bcc=z@y.cz#"_win,
+               "Dobrý den,\r\nfaktura v příloze."_win);
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(ParsedByPython(opened_[0]),
               "mailto a@b.cz\n{\"Body\": [\"Dobrý den,\\r\\nfaktura v příloze.\"], "

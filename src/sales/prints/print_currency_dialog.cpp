@@ -4,13 +4,13 @@
 #include <memory>
 #include <utility>
 
-#include "core/program_ini.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/currencies.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "core/program_ini.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
@@ -26,8 +26,9 @@ TMenaProTiskEdit::TMenaProTiskEdit(QWidget* owner, DateNum rateDate)
     Zpusob = new TRadioButtons(this);
     Zpusob->setObjectName(QStringLiteral("Zpusob"));
     Zpusob->setTitle(ScreenToQString("Způsob tisku:"_win.str()));
-    Zpusob->SetItemList("celková cena faktury se tiskne ve zvolené měně;"
-                        "celá faktura je přepočítána a tištěna ve zvolené měně"_win.str());
+    Zpusob->SetItemList(
+        "celková cena faktury se tiskne ve zvolené měně;"
+        "celá faktura je přepočítána a tištěna ve zvolené měně"_win.str());
     Zpusob->setGeometry(12, 10, 400, Zpusob->height());
     const int top = Zpusob->y() + Zpusob->height() + 10;
     InpMena = Field(this, ioWord, 2, 110, top, Label(this, "Měna:"_win, top));
@@ -45,7 +46,8 @@ TMenaProTiskEdit::TMenaProTiskEdit(QWidget* owner, DateNum rateDate)
     Note1->setGeometry(12, top + 50, 400, 16);
     EnsureBuilt();
     // The ways the invoice setting offers.
-    Zpusob->SetEnableMask((GlobalSettings.totalInForeign ? 1u : 0u) | (GlobalSettings.linePricesInForeign ? 2u : 0u));
+    Zpusob->SetEnableMask((GlobalSettings.totalInForeign ? 1u : 0u) |
+                          (GlobalSettings.linePricesInForeign ? 2u : 0u));
 }
 
 bool TMenaProTiskEdit::ValidEdit(int fieldNumber) {
@@ -57,7 +59,8 @@ bool TMenaProTiskEdit::ValidEdit(int fieldNumber) {
 bool TMenaProTiskEdit::ValidCheck(int fieldNumber) {
     if (fieldNumber == 2) {
         const std::string code = IntToStrZero(codelist_dialog::NumberValue(InpMena), 2);
-        LKurs->setText(ScreenToQString("Kurs: " + FileToScreen(ExchangeRateTextFor(code, rateDate_))));
+        LKurs->setText(
+            ScreenToQString("Kurs: " + FileToScreen(ExchangeRateTextFor(code, rateDate_))));
     }
     return TEditDialog::ValidCheck(fieldNumber);
 }

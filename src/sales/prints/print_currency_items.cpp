@@ -1,8 +1,8 @@
 #include "sales/prints/print_currency_items.h"
 
-#include "core/program/invoice_header_record.h"
 #include "base/access_collection.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/invoice_header_record.h"
 #include "sales/invoice_agenda/invoice_item_editor.h"
 #include "sales/invoices/invoice_items.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -16,7 +16,8 @@ void RunPrintCurrencyItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& i
     items.NewItemFirm = header.partner;
     items.NewItemInvoice = header.number;
     const std::string heading =
-        " doklad  položka       název                          obch. cena     množství        Kč "_kam.str();
+        " doklad  položka       název                          obch. cena     množství        Kč "_kam
+            .str();
     do {
         auto* lines = new TInvoiceItemLines(items);
         TListBoxDialog* window = CreateListBoxDialog2(nullptr, "EUR", lines, heading);

@@ -7,22 +7,22 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/item_keys.h"
-#include "core/param_files.h"
-#include "core/program/param_record.h"
-#include "core/program/site_switches.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/origin_balances.h"
+#include "core/param_files.h"
+#include "core/program/item_keys.h"
+#include "core/program/param_record.h"
+#include "core/program/site_switches.h"
+#include "core/program/working_period.h"
 #include "partners/partner_picker.h"
 #include "print/forms/label_printer.h"
-#include "stock/posting/card_indexes.h"
 #include "stock/documents/note_files.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -64,7 +64,8 @@ std::vector<std::string> CardLimitMessages(int field, double minimum, double max
         if (minimum < 0) out.push_back(negative);
     } else if (field == 2) {
         if (maximum < 0) out.push_back(negative);
-        if (maximum != 0 && maximum < minimum) out.push_back("Maximální hodnota musí být větší jak minimální"_kam);
+        if (maximum != 0 && maximum < minimum)
+            out.push_back("Maximální hodnota musí být větší jak minimální"_kam);
     }
     return out;
 }
@@ -92,7 +93,8 @@ TLimityEdi::TLimityEdi(QWidget* owner, std::string_view unitScreenText)
 
 bool TLimityEdi::ValidCheck(int fieldNumber) {
     if (fieldNumber == 1 || fieldNumber == 2) {
-        const auto messages = CardLimitMessages(fieldNumber, FieldReal(InpStr1), FieldReal(InpStr2));
+        const auto messages =
+            CardLimitMessages(fieldNumber, FieldReal(InpStr1), FieldReal(InpStr2));
         for (const std::string& m : messages) ShowError(m);
         if (!messages.empty()) return false;
     }
@@ -142,7 +144,8 @@ void EditCardProperties() {
     std::uint16_t flags = CardFile->Card.flags;
     auto* dialog = new TVlastnostiEdi(nullptr);
     if (ExecuteDialog(dialog, flags) != kResultOk) return;
-    StoreCardFlags(*CardFile, static_cast<std::uint8_t>((flags & 0xFE) | (CardFile->Card.flags & 1)));
+    StoreCardFlags(*CardFile,
+                   static_cast<std::uint8_t>((flags & 0xFE) | (CardFile->Card.flags & 1)));
 }
 
 // ------------------------------------------------------------------ texts of the item
@@ -159,7 +162,8 @@ TEditSpecifikace::TEditSpecifikace(QWidget* owner, std::string_view storedCaptio
 
 void EditItemSpecification(std::string_view storedKey, std::string_view name) {
     if (!ItemSpecFile) return;
-    std::string caption = SiteSwitches.itemSpecificationTexts ? "Šarže k položce"_kam.str() : "Specifikace položky"_kam.str();
+    std::string caption = SiteSwitches.itemSpecificationTexts ? "Šarže k položce"_kam.str()
+                                                              : "Specifikace položky"_kam.str();
     caption += " " + ItemKeyText(storedKey) + " " + std::string(name);
     ShortString<72> text;
     text.Assign(ItemSpecFile->GetSpec(storedKey));
@@ -172,7 +176,8 @@ void EditItemSecondName(std::string_view storedKey, std::string_view name) {
     if (!ItemSpecFile) return;
     ShortString<30> text;
     text.Assign(ItemSpecFile->GetSecondName(storedKey));
-    auto* dialog = new TEditSpecifikace(nullptr, "Druhý název položky: "_kam.str() + std::string(name), 30);
+    auto* dialog =
+        new TEditSpecifikace(nullptr, "Druhý název položky: "_kam.str() + std::string(name), 30);
     if (ExecuteDialog(dialog, text) != kResultOk) return;
     ItemSpecFile->PutSecondName(storedKey, text.View());
 }
@@ -194,12 +199,15 @@ TVelkoodbEdi::TVelkoodbEdi(QWidget* owner) : TEditDialog(owner, sizeof(std::int1
         auto* note = new TNote(this);
         note->move(70, 10 + 26 * i);
         AddFieldNote(i + 1, note);
-        SetFieldNoteProc(i + 1, 0, [](TInpStr& field, TNote& note, QWidget* form) { PartnerNameNote(field, note, form); });
+        SetFieldNoteProc(i + 1, 0, [](TInpStr& field, TNote& note, QWidget* form) {
+            PartnerNameNote(field, note, form);
+        });
     }
 }
 
 bool TVelkoodbEdi::ValidCheck(int fieldNumber) {
-    if (fieldNumber >= 1 && fieldNumber <= 20 && codelist_dialog::NumberValue(Fields[fieldNumber - 1]) == 0) {
+    if (fieldNumber >= 1 && fieldNumber <= 20 &&
+        codelist_dialog::NumberValue(Fields[fieldNumber - 1]) == 0) {
         // An emptied field pulls the later ones up by one.
         for (int i = fieldNumber - 1; i < 19; ++i) {
             std::uint8_t value[2] = {};
@@ -208,7 +216,8 @@ bool TVelkoodbEdi::ValidCheck(int fieldNumber) {
         }
         Fields[19]->ClearData();
         for (int i = fieldNumber; i <= 20; ++i) UpdateFieldNotes(i);
-        if (codelist_dialog::NumberValue(Fields[fieldNumber - 1]) != 0) return false;  // focus stays
+        if (codelist_dialog::NumberValue(Fields[fieldNumber - 1]) != 0)
+            return false;  // focus stays
         done(QDialog::Accepted);
         return true;
     }
@@ -231,7 +240,8 @@ void EditLargeCustomers() {
 std::vector<std::string> CountryBalanceLines(const StockCardRecord& card) {
     TLookupMSSP list(card.item.View(), static_cast<long double>(card.balanceQuantity));
     std::vector<std::string> lines;
-    for (std::int32_t i = 0; i < std::min<std::int32_t>(5, list.Count()); ++i) lines.push_back(list.LineAt(i));
+    for (std::int32_t i = 0; i < std::min<std::int32_t>(5, list.Count()); ++i)
+        lines.push_back(list.LineAt(i));
     return lines;
 }
 
@@ -246,7 +256,8 @@ void ShowCountryBalances() {
         auto* label = new QLabel(&box);
         label->setObjectName(QStringLiteral("NewLabel%1").arg(i + 1));
         label->setFont(QFont(QStringLiteral("Courier New")));
-        if (i < static_cast<int>(lines.size())) label->setText(ScreenToQString(FileToScreen(lines[static_cast<std::size_t>(i)])));
+        if (i < static_cast<int>(lines.size()))
+            label->setText(ScreenToQString(FileToScreen(lines[static_cast<std::size_t>(i)])));
         layout->addWidget(label);
     }
     auto* ok = new QPushButton(QStringLiteral("OK"), &box);

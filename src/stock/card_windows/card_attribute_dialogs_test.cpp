@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/origin_balances.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -46,7 +46,8 @@ TEST(CardLimitsTest, FieldChecks) {
     } cases[] = {{10, 0, {}}, {5, 5, {}}, {10, 5, {below}}, {0, -1, {negative, below}}};
     for (const Case& c : cases) {
         EXPECT_TRUE(CardLimitMessages(1, c.minimum, c.maximum).empty()) << c.minimum;
-        EXPECT_EQ(CardLimitMessages(2, c.minimum, c.maximum), c.onMaximum) << c.minimum << "/" << c.maximum;
+        EXPECT_EQ(CardLimitMessages(2, c.minimum, c.maximum), c.onMaximum)
+            << c.minimum << "/" << c.maximum;
     }
     EXPECT_EQ(CardLimitMessages(1, -1, 0), std::vector<std::string>{negative});
 }
@@ -61,7 +62,8 @@ TEST(CardLimitsTest, TheDialogShowsBothMessagesForAMaximumOfMinusOne) {
     EXPECT_FALSE(dialog.ValidCheck(2));
     ASSERT_EQ(script.Boxes().size(), 2u);
     EXPECT_EQ(script.Boxes()[0].text, std::string("Záporná hodnota nemá smysl"_win));
-    EXPECT_EQ(script.Boxes()[1].text, std::string("Maximální hodnota musí být větší jak minimální"_win));
+    EXPECT_EQ(script.Boxes()[1].text,
+              std::string("Maximální hodnota musí být větší jak minimální"_win));
 }
 
 // Item 100 with a receipt of 10.
@@ -133,14 +135,16 @@ TEST(LargeCustomersTest, AnEmptiedFieldPullsTheLaterOnesUp) {
     EXPECT_FALSE(dialog.ValidCheck(3)) << "the focus stays on the field";
     std::int16_t after[20] = {};
     dialog.GetData(after, sizeof after);
-    EXPECT_EQ(std::vector<std::int16_t>(after, after + 6), (std::vector<std::int16_t>{11, 12, 14, 15, 0, 0}));
+    EXPECT_EQ(std::vector<std::int16_t>(after, after + 6),
+              (std::vector<std::int16_t>{11, 12, 14, 15, 0, 0}));
     EXPECT_TRUE(dialog.isVisible());
     dialog.Fields[3]->ClearData();
     dialog.ValidCheck(4);
     EXPECT_FALSE(dialog.isVisible()) << "the last filled field cleared: closed";
     EXPECT_EQ(dialog.result(), kModalOk);
     dialog.GetData(after, sizeof after);
-    EXPECT_EQ(std::vector<std::int16_t>(after, after + 5), (std::vector<std::int16_t>{11, 12, 14, 0, 0}));
+    EXPECT_EQ(std::vector<std::int16_t>(after, after + 5),
+              (std::vector<std::int16_t>{11, 12, 14, 0, 0}));
 }
 
 }  // namespace

@@ -4,21 +4,21 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/shared_access.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/movement_types.h"
 #include "platform/file_system.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "stock/posting/movement_posting.h"
 #include "stock/documents/movement_type_link.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -43,17 +43,32 @@ bool IsSale(int type) {
 // Types that only their document may cancel.
 bool CancelledOnlyOnDocument(const DocumentRecord& r) {
     switch (r.movementType) {
-        case 2: case 40: case 41: case 43: case 80: case 81: case 83: case 98: case 99: return true;
-        default: return (r.flags & kDocDependentLine) != 0;
+        case 2:
+        case 40:
+        case 41:
+        case 43:
+        case 80:
+        case 81:
+        case 83:
+        case 98:
+        case 99:
+            return true;
+        default:
+            return (r.flags & kDocDependentLine) != 0;
     }
 }
 
-std::string Num(double value, int width, int decimals) { return RealToStr(value, width, decimals); }
+std::string Num(double value, int width, int decimals) {
+    return RealToStr(value, width, decimals);
+}
 
 }  // namespace
 
 TSeznamPoh::TSeznamPoh(int viewKind, double openingQuantity, double openingValue)
-    : TAccessCollection(20, 10), kind_(viewKind), openingQuantity_(openingQuantity), openingValue_(openingValue) {
+    : TAccessCollection(20, 10),
+      kind_(viewKind),
+      openingQuantity_(openingQuantity),
+      openingValue_(openingValue) {
     if (SalesKind()) openingQuantity_ = openingValue_ = 0;
     RunningQuantity = openingQuantity_;
     RunningValue = openingValue_;
@@ -86,10 +101,13 @@ TSeznamPoh::~TSeznamPoh() {
 }
 
 bool TSeznamPoh::UsesWorkFile() const {
-    return kind_ == kCardViewYear || kind_ == kCardViewPartner || kind_ == kCardViewYearSales || kind_ == kCardViewYearAll;
+    return kind_ == kCardViewYear || kind_ == kCardViewPartner || kind_ == kCardViewYearSales ||
+           kind_ == kCardViewYearAll;
 }
 
-void TSeznamPoh::FreeItem(Item item) { delete static_cast<TCardMovementItem*>(item); }
+void TSeznamPoh::FreeItem(Item item) {
+    delete static_cast<TCardMovementItem*>(item);
+}
 
 int TSeznamPoh::Compare(Key key1, Key key2) {
     if (!byDate_) return -1;
@@ -181,7 +199,8 @@ void TSeznamPoh::UpdateRunningBalance(const DocumentRecord& r, TCardMovementItem
     if (!(r.flags & (kDocNoCardEffect | kDocCancelled))) {
         const double q = static_cast<double>(StockQuantityOfLine(r));
         if (IsReceiptMovement(r.movementType)) {
-            if (r.movementType != 6) RunningQuantity = RoundDecimals(RunningQuantity + q, QuantityDecimals());
+            if (r.movementType != 6)
+                RunningQuantity = RoundDecimals(RunningQuantity + q, QuantityDecimals());
             RunningValue = RoundMoney(RunningValue + r.amount.ToDouble());
         } else if (IsIssueMovement(r.movementType)) {
             if (SalesKind()) {
@@ -207,8 +226,16 @@ void TSeznamPoh::ReadMovement(std::int32_t position, DocumentRecord& record, boo
     }
     const int c = MovementCharacteristic(record.movementType);
     switch (record.movementType) {
-        case 40: case 41: case 43: case 80: case 81: case 83: editLocked = true; break;
-        default: break;
+        case 40:
+        case 41:
+        case 43:
+        case 80:
+        case 81:
+        case 83:
+            editLocked = true;
+            break;
+        default:
+            break;
     }
     if (record.invoiceNumber != 0 && c == 4) editLocked = true;
     if (c == 5 && (record.flags & kDocSlipPrinted)) editLocked = true;
@@ -255,16 +282,20 @@ void TSeznamPoh::GetText(std::int32_t index, std::string& line) {
         if (!SalesKind()) return;
         const double q = index > 0 ? ItemOf(index - 1).runningQuantity : 0;
         const double v = index > 0 ? ItemOf(index - 1).runningValue : 0;
-        const std::string average = q != 0 ? Num(v / q, 11, StockPriceDecimals()) : std::string(11, ' ');
-        line = PadLeft(numberLength + 67, average + Num(q, 11, QuantityDecimals()) + Num(v, 13, QuantityDecimals()));
+        const std::string average =
+            q != 0 ? Num(v / q, 11, StockPriceDecimals()) : std::string(11, ' ');
+        line = PadLeft(numberLength + 67,
+                       average + Num(q, 11, QuantityDecimals()) + Num(v, 13, QuantityDecimals()));
         return;
     }
     DocumentRecord r{};
     bool locked = false;
     ReadMovement(item.position, r, locked);
     // Views with cancelled movements lead with their icon column.
-    if (withCancelled_) line = (r.flags & kDocCancelled) ? "\x05" : " ";
-    else line.clear();
+    if (withCancelled_)
+        line = (r.flags & kDocCancelled) ? "\x05" : " ";
+    else
+        line.clear();
     line += PadLeft(2, std::to_string(r.movementType));
     line += PadLeft(numberLength + 2, std::to_string(r.number));
     line += Num(r.dayMonth / 100.0, 7, 2);
@@ -296,9 +327,11 @@ std::string TSeznamPoh::PrintLine(std::int32_t index) {
     }
     auto sign = [](double x) { return x < 0 ? std::string("-") : std::string(" "); };
     std::string line = Num(r.dayMonth / 100.0, 5, 2) + PadLeft(8, std::to_string(r.number));
-    line += r.invoiceNumber != 0 ? PadLeft(8, std::to_string(r.invoiceNumber)) : std::string(8, ' ');
+    line +=
+        r.invoiceNumber != 0 ? PadLeft(8, std::to_string(r.invoiceNumber)) : std::string(8, ' ');
     line += PadLeft(4, std::to_string(r.movementType)) + " ";
-    line += PadRight(30, SeznamDP ? FileToScreen(SeznamDP->NameOf(r.movementType)) : std::string()).substr(0, 30);
+    line += PadRight(30, SeznamDP ? FileToScreen(SeznamDP->NameOf(r.movementType)) : std::string())
+                .substr(0, 30);
     line += Num(item.price, 12, StockPriceDecimals());
     line += Num(std::fabs(q), 11, QuantityDecimals()) + sign(q);
     line += Num(std::fabs(v), 13, 2) + sign(v);

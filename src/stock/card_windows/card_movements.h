@@ -34,12 +34,12 @@
 #include <memory>
 #include <string>
 
-#include "core/program/document_record.h"
-#include "core/program/invoice_header_record.h"
 #include "base/access_collection.h"
 #include "base/numbers/date_num.h"
 #include "base/numbers/stock_card_record.h"
 #include "base/storage/std_file.h"
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 
@@ -52,13 +52,13 @@ inline constexpr int kCardViewMonthAll = 210;
 inline constexpr int kCardViewYearAll = 211;
 
 struct TCardMovementItem {
-    std::int32_t position = 0;   // record number, or position in the work file
+    std::int32_t position = 0;  // record number, or position in the work file
     double runningValue = 0;
     double runningQuantity = 0;
-    double price = 0;            // unit price; the sale price for sales kinds
+    double price = 0;  // unit price; the sale price for sales kinds
     DateNum date = 0;
     bool editLocked = false;
-    bool totals = false;         // the totals line of kinds 207 and 209, or 208's empty entry
+    bool totals = false;            // the totals line of kinds 207 and 209, or 208's empty entry
     InvoiceHeaderRecord invoice{};  // the sale's issued invoice, all zero when none
     bool HasInvoice() const { return invoice.number > 0; }
 };
@@ -75,7 +75,8 @@ public:
     void AddMonthMovements(int month, std::int32_t partner, bool withCancelled);
     // The same for a card other than the program-wide one (read from another
     // month's or warehouse's card file).
-    void AddCardMonthMovements(const StockCardRecord& card, int month, std::int32_t partner, bool withCancelled);
+    void AddCardMonthMovements(const StockCardRecord& card, int month, std::int32_t partner,
+                               bool withCancelled);
     void EndLoad();
     void RecomputeBalances();
     void UpdateRunningBalance(const DocumentRecord& record, TCardMovementItem& item);

@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "platform/file_system.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "testing/child_process.h"
@@ -23,7 +23,8 @@ class CardMovementsTest : public testing::CardTest {
 protected:
     void SetUp() override {
         CardTest::SetUp();
-        testing::UseMovementTypes({{1, 0}, {2, 0}, {6, 0}, {10, 1}, {52, 5}, {60, 0}, {61, 4}, {80, 0}, {98, 0}});
+        testing::UseMovementTypes(
+            {{1, 0}, {2, 0}, {6, 0}, {10, 1}, {52, 5}, {60, 0}, {61, 4}, {80, 0}, {98, 0}});
     }
     std::int32_t PostLine(DocumentRecord line, int day = 1) {
         line.dayMonth = static_cast<std::int16_t>(day * 100 + WorkingPeriod.Month);
@@ -46,7 +47,8 @@ protected:
     static std::vector<std::pair<double, double>> Balances(const TSeznamPoh& list) {
         std::vector<std::pair<double, double>> out;
         for (std::int32_t i = 0; i < list.Count(); ++i)
-            if (!list.ItemOf(i).totals) out.emplace_back(list.ItemOf(i).runningQuantity, list.ItemOf(i).runningValue);
+            if (!list.ItemOf(i).totals)
+                out.emplace_back(list.ItemOf(i).runningQuantity, list.ItemOf(i).runningValue);
         return out;
     }
 };
@@ -80,7 +82,9 @@ TEST_F(CardMovementsTest, TypeWithoutQuantityShowsSevenBlanksAndZero) {
     auto list = List(kCardViewMonth);
     std::string line;
     list->GetText(1, line);
-    EXPECT_NE(line.find(std::string(7, ' ') + "0.00" + RealToStr(10, 13, QuantityDecimals())), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string(7, ' ') + "0.00" + RealToStr(10, 13, QuantityDecimals())),
+              std::string::npos)
+        << line;
 }
 
 TEST_F(CardMovementsTest, CancellingFromTheCard) {
@@ -95,7 +99,8 @@ TEST_F(CardMovementsTest, CancellingFromTheCard) {
     struct Case {
         std::int32_t line;
         std::string text;
-    } refused[] = {{1, "Rušení nutno provést na dokladu!"_win}, {2, "Vyúčtováno do tržeb;\rnelze zrušit!"_win}};
+    } refused[] = {{1, "Rušení nutno provést na dokladu!"_win},
+                   {2, "Vyúčtováno do tržeb;\rnelze zrušit!"_win}};
     for (const Case& c : refused) {
         MessageBoxScript script;
         RunListCommand(*list, kCmDelete, c.line);
@@ -108,7 +113,8 @@ TEST_F(CardMovementsTest, CancellingFromTheCard) {
     RunListCommand(*list, kCmDelete, 3);
     EXPECT_EQ(script.Boxes().back().text, std::string("Opravdu zrušit ?"_win));
     EXPECT_EQ(list->Count(), 3);
-    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 8) << "the card follows the cancellation";
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 8)
+        << "the card follows the cancellation";
     EXPECT_DOUBLE_EQ(list->FinalQuantity(), 8);
 }
 

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/program/site_switches.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
-#include "partners/prices/annual_contracts.h"
-#include "partners/partners_agenda.h"
 #include "core/formula_settings.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_switches.h"
+#include "core/program/working_period.h"
+#include "partners/partners_agenda.h"
+#include "partners/prices/annual_contracts.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -23,11 +23,13 @@ namespace kavlen {
 
 std::unique_ptr<TPohyby> ContractMovements;
 
-TPohyby::TPohyby(double contracted) : TSeznamPoh(kCardViewPartner, contracted, 0), contracted_(contracted) {}
+TPohyby::TPohyby(double contracted)
+    : TSeznamPoh(kCardViewPartner, contracted, 0), contracted_(contracted) {}
 
 void TPohyby::GetText(std::int32_t index, std::string& line) {
     if (index == 0) {
-        line = PadLeft(55, "Roční kontrakt:"_kam.str() + RealToStr(contracted_, 13, QuantityDecimals()));
+        line = PadLeft(
+            55, "Roční kontrakt:"_kam.str() + RealToStr(contracted_, 13, QuantityDecimals()));
         return;
     }
     const TCardMovementItem& item = ItemOf(index - 1);
@@ -48,7 +50,8 @@ void TPohyby::GetText(std::int32_t index, std::string& line) {
 namespace {
 
 // Adds the item's card of that warehouse in the month set in WorkingPeriod.
-void AddWarehouseMonth(TPohyby& list, int warehouse, const std::string& item, std::int32_t partner) {
+void AddWarehouseMonth(TPohyby& list, int warehouse, const std::string& item,
+                       std::int32_t partner) {
     const std::string code = WarehouseNumberText(warehouse);
     // A missing card file would end the program in the card file's opening.
     if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return;
@@ -105,8 +108,10 @@ void ShowContractMovements(std::int32_t partner, const CustomerPriceRecord& cont
     std::string name;
     int unit = 0;
     double price = 0, balance = 0;
-    LookupStockItem(item, CustomerPriceKeyWarehouse(contract.key.View()), 30, name, unit, price, balance);
-    const std::string caption = "Roční kontrakt pro položku: "_kam.str() + FormatItemCode(item) + " " + StripChar('R', ' ', name);
+    LookupStockItem(item, CustomerPriceKeyWarehouse(contract.key.View()), 30, name, unit, price,
+                    balance);
+    const std::string caption = "Roční kontrakt pro položku: "_kam.str() + FormatItemCode(item) +
+                                " " + StripChar('R', ' ', name);
     auto* window = CreateListBoxDialog(
         MainWindowWidget, caption, ContractMovements.get(),
         " DP   doklad  datum    faktura  zak. cena/jedn.   množství  kontr.zbývá  "_kam);
@@ -125,7 +130,8 @@ void InstallPartnerStockHooks() {
     CustomerPriceCardHook = [](std::int32_t warehouse, std::string_view item) {
         CustomerPriceCard card;
         int unit = 0;
-        card.exists = LookupStockItem(item, warehouse, 30, card.name, unit, card.stockPrice, card.balance);
+        card.exists =
+            LookupStockItem(item, warehouse, 30, card.name, unit, card.stockPrice, card.balance);
         return card;
     };
     // The contract list only needs the quantity: its work file goes at once.

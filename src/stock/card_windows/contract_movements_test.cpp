@@ -21,7 +21,9 @@ protected:
     }
     static CustomerPriceRecord Contract(double quantity, DateNum start, DateNum end) {
         CustomerPriceRecord r{};
-        r.key.Assign(CustomerPriceRecordKey(12, testing::kCardWarehouse, TextToItemKey("100", ItemKeyType()), '1'), true);
+        r.key.Assign(CustomerPriceRecordKey(12, testing::kCardWarehouse,
+                                            TextToItemKey("100", ItemKeyType()), '1'),
+                     true);
         r.contracted = quantity;
         r.start = start;
         r.end = end;
@@ -45,13 +47,15 @@ TEST_F(ContractMovementsTest, SalesOfThePartnerWithinTheDatesUseTheContract) {
     Sell(2, 30, 12, 5);
     Sell(3, 5, 13, 6);   // another partner
     Sell(4, 7, 12, 20);  // after the contract's end
-    const CustomerPriceRecord contract = Contract(100, EncodeDateNum(1, 10, 2025), EncodeDateNum(10, 3, 2026));
+    const CustomerPriceRecord contract =
+        Contract(100, EncodeDateNum(1, 10, 2025), EncodeDateNum(10, 3, 2026));
     EXPECT_DOUBLE_EQ(StockContractRemaining(12, contract), 70);
     ASSERT_TRUE(ContractMovements);
     ASSERT_EQ(ContractMovements->Count(), 2) << "one sale and the empty entry";
     std::string line;
     ContractMovements->GetText(0, line);
-    EXPECT_EQ(line, PadLeft(55, "Roční kontrakt:"_kam.str() + RealToStr(100, 13, QuantityDecimals())));
+    EXPECT_EQ(line,
+              PadLeft(55, "Roční kontrakt:"_kam.str() + RealToStr(100, 13, QuantityDecimals())));
     ContractMovements->GetText(1, line);
     EXPECT_EQ(line.substr(0, 11), "61        2");
     EXPECT_EQ(line.substr(line.size() - 13), RealToStr(70, 13, QuantityDecimals()));
@@ -60,7 +64,8 @@ TEST_F(ContractMovementsTest, SalesOfThePartnerWithinTheDatesUseTheContract) {
 }
 
 TEST_F(ContractMovementsTest, AContractWithoutSalesKeepsItsWholeQuantity) {
-    const CustomerPriceRecord contract = Contract(40, EncodeDateNum(1, 1, 2026), EncodeDateNum(31, 12, 2026));
+    const CustomerPriceRecord contract =
+        Contract(40, EncodeDateNum(1, 1, 2026), EncodeDateNum(31, 12, 2026));
     EXPECT_DOUBLE_EQ(StockContractRemaining(12, contract), 40);
     EXPECT_EQ(ContractMovements->Count(), 1) << "only the line \"Roční kontrakt:\"";
 }

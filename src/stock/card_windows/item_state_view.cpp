@@ -5,34 +5,34 @@
 #include <QLabel>
 #include <cmath>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/program/movement_type_codes.h"
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/vat_rates.h"
-#include "core/program/working_period.h"
+#include "base/messages/ui_language.h"
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/vat_rates.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_record.h"
 #include "partners/partner_register.h"
 #include "partners/prices/price_list.h"
-#include "stock/posting/card_indexes.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
@@ -49,15 +49,19 @@ namespace {
 // activities' material group stay out of every sum.
 bool Counts(const DocumentRecord& r) {
     if ((r.flags & (kDocCancelled | kDocNoCardEffect)) != 0) return false;
-    return Ks3ParConfig.activitiesGroup == 0 || LineMaterialGroup(r) != Ks3ParConfig.activitiesGroup;
+    return Ks3ParConfig.activitiesGroup == 0 ||
+           LineMaterialGroup(r) != Ks3ParConfig.activitiesGroup;
 }
 
 DateNum LineDate(const DocumentRecord& r, const std::string& year2) {
-    const std::string text = IntToStrZero(r.dayMonth / 100, 2) + "." + IntToStrZero(r.dayMonth % 100, 2) + "." + year2;
+    const std::string text =
+        IntToStrZero(r.dayMonth / 100, 2) + "." + IntToStrZero(r.dayMonth % 100, 2) + "." + year2;
     return DateTextToNum(text, kDateShort);
 }
 
-bool InPeriod(DateNum d) { return IssuePeriodFrom != 0 && d >= IssuePeriodFrom && d <= IssuePeriodTo; }
+bool InPeriod(DateNum d) {
+    return IssuePeriodFrom != 0 && d >= IssuePeriodFrom && d <= IssuePeriodTo;
+}
 
 bool IsWholesalePartner(int firm) {
     if (firm == 0) return false;
@@ -68,7 +72,8 @@ bool IsWholesalePartner(int firm) {
 
 // The issues of month m of the two-digit year y within the period, through
 // that year's files.
-void AddMonthOfPeriod(double& total, const StockCardRecord& card, const std::string& warehouse, int m, int y) {
+void AddMonthOfPeriod(double& total, const StockCardRecord& card, const std::string& warehouse,
+                      int m, int y) {
     const std::string month = IntToStrZero(m, 2), year2 = IntToStrZero(y % 100, 2);
     // The month's own card file holds the month's link for certain; in the
     // working year the current card's link stands in when that file is gone.
@@ -93,22 +98,25 @@ void AddMonthOfPeriod(double& total, const StockCardRecord& card, const std::str
     file->Done();
 }
 
-std::string Trim(std::string_view text) { return StripChar('B', ' ', text); }
+std::string Trim(std::string_view text) {
+    return StripChar('B', ' ', text);
+}
 
 }  // namespace
 
 std::string PeriodNameText(int periodCode) {
     const int month = periodCode / 100, yy = periodCode % 100;
     const int year = yy < 78 ? 2000 + yy : 1900 + yy;
-    return PadLeftCh(month >= 1 && month <= 12 ? MonthName(month) : std::string(), 8, ' ') + " " + std::to_string(year);
+    return PadLeftCh(month >= 1 && month <= 12 ? MonthName(month) : std::string(), 8, ' ') + " " +
+           std::to_string(year);
 }
 
 std::string AmountText(double value) {
     return GlobalSettings.cashDeskMode ? std::string(13, ' ') : RealToStr(value, 13, 2);
 }
 
-void AddIssuesInPeriod(double& total, DateNum from, DateNum to, const std::string& year2, std::int32_t chainStart,
-                       TDocumentFile& file) {
+void AddIssuesInPeriod(double& total, DateNum from, DateNum to, const std::string& year2,
+                       std::int32_t chainStart, TDocumentFile& file) {
     file.StartCardChain(chainStart);
     while (!file.CardChainEnded()) {
         file.NextOfCardChain();
@@ -145,7 +153,8 @@ ItemStateSums SumItemState(const StockCardRecord& card, const std::string& wareh
                 }
                 if (InPeriod(LineDate(r, WorkingPeriod.YearText2))) s.periodIssueQuantity += q;
             }
-            if (r.movementType == kMovementDifferenceWriteOff) s.monthIssuesValue += r.amount.ToDouble();
+            if (r.movementType == kMovementDifferenceWriteOff)
+                s.monthIssuesValue += r.amount.ToDouble();
         }
         s.monthReceiptsValue = RoundMoney(s.monthReceiptsValue);
         s.monthIssuesValue = RoundMoney(s.monthIssuesValue);
@@ -164,27 +173,33 @@ ItemStateSums SumItemState(const StockCardRecord& card, const std::string& wareh
     return s;
 }
 
-ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s, const double* prices,
-                                bool pricesFound, std::string_view warehouse) {
+ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s,
+                                const double* prices, bool pricesFound,
+                                std::string_view warehouse) {
     const int q = QuantityDecimals();
     ItemStateTexts t;
     t.caption = FormatItemCode(c.item.View()) + " " + StripChar('R', ' ', c.name.View());
-    t.ident1 = GlobalSettings.cashDeskMode ? std::string() : RealToStr(c.averagePrice, 13, StockPriceDecimals());
+    t.ident1 = GlobalSettings.cashDeskMode ? std::string()
+                                           : RealToStr(c.averagePrice, 13, StockPriceDecimals());
     t.ident2 = c.lastIssue != 0 ? PeriodNameText(c.lastIssue) : " ";
     t.ident3 = c.lastReceipt != 0 ? PeriodNameText(c.lastReceipt) : " ";
     t.ident4 = StripChar('L', ' ', UnitOfMeasureName(c.unit));
     if (c.secondUnit != 0) {
         t.mj = StripChar('L', ' ', UnitOfMeasureName(c.secondUnit)) + " = " +
-               StripChar('L', ' ', RealToStr(c.coefficient, 7, 2)) + " " + StripChar('L', ' ', UnitOfMeasureName(c.unit));
+               StripChar('L', ' ', RealToStr(c.coefficient, 7, 2)) + " " +
+               StripChar('L', ' ', UnitOfMeasureName(c.unit));
     }
-    t.sazba = std::to_string(c.vatCode) + " (" + Trim(VatKindName(c.vatCode, WorkingPeriod.Month * 100 + WorkingPeriod.Year2)) + ")";
+    t.sazba = std::to_string(c.vatCode) + " (" +
+              Trim(VatKindName(c.vatCode, WorkingPeriod.Month * 100 + WorkingPeriod.Year2)) + ")";
     auto named = [](int group) {
-        return std::to_string(group) + " - " + (MSNames != nullptr ? Trim(MSNames->NameOf(group)) : std::string());
+        return std::to_string(group) + " - " +
+               (MSNames != nullptr ? Trim(MSNames->NameOf(group)) : std::string());
     };
     const int own = c.materialGroup;
     if (BusinessConfig.categoriesOn && own != 0) t.materSk = named(own);
     if (!warehouse.empty() && WarehouseMSStorage(warehouse) == 2) {
-        t.materSk = named(BusinessConfig.categoriesOn && own != 0 ? own : WarehouseMaterialGroup(warehouse));
+        t.materSk = named(
+            BusinessConfig.categoriesOn && own != 0 ? own : WarehouseMaterialGroup(warehouse));
         // Tarmek keeps the sales representative's partner number in the word.
         if (ItemKeyConfig.tarmekMode) {
             const auto dealer = static_cast<std::uint16_t>(c.weight);
@@ -192,25 +207,32 @@ ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s
         }
     }
     if (pricesFound && prices)
-        for (int i = 0; i < std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5); ++i) t.prices[i] = RealToStr(prices[i], 12, 2);
+        for (int i = 0; i < std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5); ++i)
+            t.prices[i] = RealToStr(prices[i], 12, 2);
     auto row = [&](double yq, double yv, double mq, double mv) {
         return RealToStr(yq, 10, q) + AmountText(yv) + " " + RealToStr(mq, 10, q) + AmountText(mv);
     };
     const double issueValue = StockCardValue(c);
-    t.pohyby = row(c.yearOpeningQuantity, c.yearOpeningValue, c.monthOpeningQuantity, c.monthOpeningValue) + "\r" +
-               row(c.receiptsQuantity, c.receiptsValue, s.monthReceiptsQuantity, s.monthReceiptsValue) + "\r" +
-               row(c.issuesQuantity, issueValue, s.monthIssuesQuantity, s.monthIssuesValue);
+    t.pohyby =
+        row(c.yearOpeningQuantity, c.yearOpeningValue, c.monthOpeningQuantity,
+            c.monthOpeningValue) +
+        "\r" +
+        row(c.receiptsQuantity, c.receiptsValue, s.monthReceiptsQuantity, s.monthReceiptsValue) +
+        "\r" + row(c.issuesQuantity, issueValue, s.monthIssuesQuantity, s.monthIssuesValue);
     t.velko = RealToStr(s.wholesaleQuantity, 10, q) + RealToStr(s.wholesaleValue, 13, 2);
-    t.vydejTitle = "výdej od "_kam.str() + DateNumToShortText(IssuePeriodFrom) + " do " + DateNumToShortText(IssuePeriodTo);
+    t.vydejTitle = "výdej od "_kam.str() + DateNumToShortText(IssuePeriodFrom) + " do " +
+                   DateNumToShortText(IssuePeriodTo);
     t.vydej = RealToStr(s.periodIssueQuantity, 10, q);
-    t.zustatek = row(c.balanceQuantity, c.balanceValue,
-                     c.monthOpeningQuantity.ToDouble() + s.monthReceiptsQuantity - s.monthIssuesQuantity,
-                     c.monthOpeningValue.ToDouble() + s.monthReceiptsValue - s.monthIssuesValue);
+    t.zustatek =
+        row(c.balanceQuantity, c.balanceValue,
+            c.monthOpeningQuantity.ToDouble() + s.monthReceiptsQuantity - s.monthIssuesQuantity,
+            c.monthOpeningValue.ToDouble() + s.monthReceiptsValue - s.monthIssuesValue);
     const double salesQ = c.salesQuantity.ToDouble(), average = c.averagePrice.ToDouble();
     const double a = salesQ != 0 ? c.salesValue.ToDouble() / salesQ : 0;
     const double margin = salesQ != 0 && average != 0 ? (a - average) / average * 100 : 0;
     if (!GlobalSettings.cashDeskMode)
-        t.trzby = RealToStr(salesQ, 10, 2) + RealToStr(c.salesValue, 13, 2) + RealToStr(a, 11, 2) + RealToStr(margin, 10, 2) + " %";
+        t.trzby = RealToStr(salesQ, 10, 2) + RealToStr(c.salesValue, 13, 2) + RealToStr(a, 11, 2) +
+                  RealToStr(margin, 10, 2) + " %";
     t.normativ = RealToStr(c.minimumStock, 12, q) + RealToStr(c.maximumStock, 21, q) +
                  PadLeft(16, std::to_string(static_cast<std::uint16_t>(c.weight)));
     return t;
@@ -218,7 +240,8 @@ ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s
 
 // ---------------------------------------------------------------- the window
 
-TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, bool periodRow) : TEParent(owner) {
+TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, bool periodRow)
+    : TEParent(owner) {
     setWindowTitle(ScreenToQString(FileToScreen(t.caption)));
     auto* grid = new QGridLayout(this);
     QFont mono(QStringLiteral("Monospace"));
@@ -230,9 +253,12 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
         const std::string screen = FileToScreen(title);
         return number > 0 && !IsCzechUI() ? GetProgText(24, number, screen) : screen;
     };
-    auto add = [&](std::string_view title, const std::string& text, const char* name, int number = 0) {
+    auto add = [&](std::string_view title, const std::string& text, const char* name,
+                   int number = 0) {
         auto* caption = new QLabel(ScreenToQString(captionText(title, number)), this);
-        auto* value = new QLabel(ScreenToQString(FileToScreen(text)).replace(QLatin1Char('\r'), QLatin1Char('\n')), this);
+        auto* value = new QLabel(
+            ScreenToQString(FileToScreen(text)).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+            this);
         value->setObjectName(QString::fromLatin1(name));
         value->setFont(mono);
         grid->addWidget(caption, row, 0);
@@ -246,11 +272,13 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
     add("měrná jednotka"_kam, t.ident4, "Ident4", 4);
     MJ = add("2. MJ", t.mj, "MJ", 5);
     SazbaT = add("sazba DPH", t.sazba, "SazbaT", 6);
-    MaterSk = add(BusinessConfig.categoriesOn && !GlobalSettings.categoriesPerGroup ? "kategorie" : "mater. sk.",
+    MaterSk = add(BusinessConfig.categoriesOn && !GlobalSettings.categoriesPerGroup ? "kategorie"
+                                                                                    : "mater. sk.",
                   t.materSk, "MaterSk", 7);
     LMatrSk = qobject_cast<QLabel*>(grid->itemAtPosition(row - 1, 0)->widget());
     for (int i = 0; i < 5; ++i) {
-        const std::string name = captionText("cena", 18) + " " + std::string(1, static_cast<char>('A' + i)) + ":";
+        const std::string name =
+            captionText("cena", 18) + " " + std::string(1, static_cast<char>('A' + i)) + ":";
         Cena[i] = add(ScreenToFile(name), t.prices[i], "Cena");
         Cena[i]->setObjectName(QStringLiteral("Cena%1").arg(i + 1));
         if (t.prices[i].empty()) {
@@ -260,10 +288,13 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
     }
     // The headings of the movement block: the year's and the month's columns,
     // quantity and value in each.
-    const std::string quantityWord = PadLeftCh(GetProgText(17, 9, FileToScreen("množství"_kam)), 10, ' ');
+    const std::string quantityWord =
+        PadLeftCh(GetProgText(17, 9, FileToScreen("množství"_kam)), 10, ' ');
     const std::string columns = quantityWord + PadLeftCh(HomeCurrencyLabel, 13, ' ');
     Title1 = add("", "-----  r o č n í  ----- ---  m ě s í č n í  ---"_kam, "Title1");
-    if (!IsCzechUI()) Title1->setText(ScreenToQString(GetProgText(24, 8, FileToScreen("-----  r o č n í  ----- ---  m ě s í č n í  ---"_kam))));
+    if (!IsCzechUI())
+        Title1->setText(ScreenToQString(GetProgText(
+            24, 8, FileToScreen("-----  r o č n í  ----- ---  m ě s í č n í  ---"_kam))));
     Title1->setAlignment(Qt::AlignRight);
     Title2 = add("", "", "Title2");
     Title2->setText(ScreenToQString(columns + " " + columns));
@@ -275,10 +306,13 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
     grid->addWidget(RastrVydej, row - 1, 0);
     Zustatek = add("zůstatek"_kam, t.zustatek, "Zustatek", 13);
     LTrCena = add("", "tržní cena      zisk  "_kam, "LTrCena");
-    if (!IsCzechUI()) LTrCena->setText(ScreenToQString(GetProgText(24, 14, FileToScreen("tržní cena      zisk  "_kam))));
+    if (!IsCzechUI())
+        LTrCena->setText(
+            ScreenToQString(GetProgText(24, 14, FileToScreen("tržní cena      zisk  "_kam))));
     LTrCena->setAlignment(Qt::AlignRight);
     Trzby = add("tržby"_kam, t.trzby, "Trzby", 15);
-    Normativ = add("minimální zásoba     maximální zásoba     regál"_kam, t.normativ, "Normativ", 16);
+    Normativ =
+        add("minimální zásoba     maximální zásoba     regál"_kam, t.normativ, "Normativ", 16);
     Velko->setVisible(wholesaleRow);
     VydejOD->setVisible(periodRow);
     RastrVydej->setVisible(periodRow);
@@ -297,7 +331,8 @@ QLabel* TStavDlg::CaptionOf(QWidget* value) const {
 void TStavDlg::EnterTarmekMode(const StockCardRecord& card) {
     card_ = card;
     tarmek_ = true;
-    for (QLabel* value : {SazbaT, Normativ, LTrCena, Trzby, Cena[0], Cena[1], Cena[2], Cena[3], Cena[4]}) {
+    for (QLabel* value :
+         {SazbaT, Normativ, LTrCena, Trzby, Cena[0], Cena[1], Cena[2], Cena[3], Cena[4]}) {
         value->hide();
         if (QLabel* caption = CaptionOf(value)) caption->hide();
     }
@@ -340,8 +375,8 @@ void TStavDlg::ShowPartnerAddress() {
     std::string postcode = IntToStrZero(r.postcode, 5);
     if (postcode == "00000") postcode = Spaces(5);
     std::string text;
-    for (const std::string& line : {r.registeredName.Str(), r.further1.Str(), r.further2.Str(), r.street.Str(),
-                                    r.place.Str(), postcode})
+    for (const std::string& line : {r.registeredName.Str(), r.further1.Str(), r.further2.Str(),
+                                    r.street.Str(), r.place.Str(), postcode})
         text += (text.empty() ? "" : "\n") + InputToScreen(StripChar('R', ' ', line));
     RastrCeny->setText(ScreenToQString(text));
 }
@@ -381,14 +416,16 @@ bool TStavDlg::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // The field confirms its value first, then the partner is stored.
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            QMetaObject::invokeMethod(this, [this] { StorePartner(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { StorePartner(); }, Qt::QueuedConnection);
     }
     return TEParent::eventFilter(watched, event);
 }
 
 // Esc and Enter close the window.
 void TStavDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape) {
         reject();
         return;
     }
@@ -406,7 +443,8 @@ void ShowStockItemState() {
         for (int i = 0; i < 5; ++i) prices[i] = PriceListFile->Record.prices[i].ToDouble();
     }
     const ItemStateSums sums = SumItemState(card, CardFile->Warehouse);
-    auto* dialog = new TStavDlg(MainWindowWidget, ItemStateTextsOf(card, sums, prices, found, CardFile->Warehouse),
+    auto* dialog = new TStavDlg(MainWindowWidget,
+                                ItemStateTextsOf(card, sums, prices, found, CardFile->Warehouse),
                                 ParamRecord().wholesalePartners[0] > 0, IssuePeriodFrom != 0);
     if (ItemKeyConfig.tarmekMode) dialog->EnterTarmekMode(card);
     ExecuteDialog(dialog);

@@ -34,8 +34,8 @@ std::string PeriodNameText(int periodCode);
 // Width 13 with 2 decimals; 13 blanks in the cash-desk mode.
 std::string AmountText(double value);
 // Adds the stock quantity of the chain's live issues dated within from..to.
-void AddIssuesInPeriod(double& total, DateNum from, DateNum to, const std::string& year2, std::int32_t chainStart,
-                       TDocumentFile& file);
+void AddIssuesInPeriod(double& total, DateNum from, DateNum to, const std::string& year2,
+                       std::int32_t chainStart, TDocumentFile& file);
 
 struct ItemStateSums {
     double monthReceiptsQuantity = 0, monthIssuesQuantity = 0;
@@ -49,14 +49,15 @@ ItemStateSums SumItemState(const StockCardRecord& card, const std::string& wareh
 
 // The texts of the window's rows (file code page).
 struct ItemStateTexts {
-    std::string caption, ident1, ident2, ident3, ident4, mj, sazba, pohyby, velko, vydejTitle, vydej, zustatek,
-        trzby, normativ;
+    std::string caption, ident1, ident2, ident3, ident4, mj, sazba, pohyby, velko, vydejTitle,
+        vydej, zustatek, trzby, normativ;
     std::string materSk;  // material group (or category) and its name
     std::string prices[5];
 };
 // warehouse: the card's warehouse code, for its material group.
-ItemStateTexts ItemStateTextsOf(const StockCardRecord& card, const ItemStateSums& sums, const double* prices,
-                                bool pricesFound, std::string_view warehouse = {});
+ItemStateTexts ItemStateTextsOf(const StockCardRecord& card, const ItemStateSums& sums,
+                                const double* prices, bool pricesFound,
+                                std::string_view warehouse = {});
 
 class TInpStr;
 

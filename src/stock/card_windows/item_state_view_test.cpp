@@ -8,18 +8,18 @@
 #include <QLabel>
 #include <QTest>
 
-#include "core/program/business_predicates.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "base/text/code_page_literal.h"
-#include "stock/posting/stock_card_test_support.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
 #include "platform/host_path.h"
-#include "ui/screen/english_test_support.h"
+#include "stock/posting/stock_card_test_support.h"
 #include "ui/dialogs/input_field.h"
-#include "ui/screen/ui_test_support.h"
 #include "ui/dialogs/layout_test_support.h"
+#include "ui/screen/english_test_support.h"
+#include "ui/screen/ui_test_support.h"
 #include "ui/screen/widget_scale.h"
 
 namespace kavlen {
@@ -74,7 +74,8 @@ TEST_F(ItemStateTest, IssuePeriodWalksEveryMonthFromItsFirst) {
         testing::SetPeriod(month, 2026);
         CreateDocumentFile();
         OpenDocumentFile(WorkingPeriod.MonthText);
-        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText,
+                            WorkingPeriod.YearText2);
         ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
         PostOn(CardLine(month * 10, 10, "100", 100, 1000), 1);
         PostOn(CardLine(month * 10 + 1, 60, "100", quantity, quantity * 10), day);
@@ -97,8 +98,10 @@ TEST_F(ItemStateTest, RowsOfTheWindow) {
     card.coefficient = 12;
     card.averagePrice = 10;
     const ItemStateTexts t = ItemStateTextsOf(card, ItemStateSums{}, nullptr, false);
-    EXPECT_EQ(t.mj, StripChar('L', ' ', UnitOfMeasureName(2)) + " = 12.00 " + StripChar('L', ' ', UnitOfMeasureName(1)));
-    EXPECT_EQ(t.trzby, RealToStr(0, 10, 2) + RealToStr(0, 13, 2) + RealToStr(0, 11, 2) + RealToStr(0, 10, 2) + " %");
+    EXPECT_EQ(t.mj, StripChar('L', ' ', UnitOfMeasureName(2)) + " = 12.00 " +
+                        StripChar('L', ' ', UnitOfMeasureName(1)));
+    EXPECT_EQ(t.trzby, RealToStr(0, 10, 2) + RealToStr(0, 13, 2) + RealToStr(0, 11, 2) +
+                           RealToStr(0, 10, 2) + " %");
     GlobalSettings.cashDeskMode = true;
     const ItemStateTexts cash = ItemStateTextsOf(card, ItemStateSums{}, nullptr, false);
     EXPECT_TRUE(cash.trzby.empty());
@@ -124,13 +127,16 @@ TEST_F(ItemStateTest, MaterialGroupLineHeadingsAndTheActivitiesGroupLeftOut) {
     CardFile->UnlockWhole();
     const StockCardRecord card = Card("100");
     EXPECT_DOUBLE_EQ(Sums().monthIssuesQuantity, 4);
-    const ItemStateTexts t = ItemStateTextsOf(card, Sums(), nullptr, false, testing::CardWarehouseCode());
+    const ItemStateTexts t =
+        ItemStateTextsOf(card, Sums(), nullptr, false, testing::CardWarehouseCode());
     EXPECT_EQ(t.materSk.substr(0, 4), "7 - ") << t.materSk;
     TStavDlg window(nullptr, t, false, false);
     EXPECT_EQ(window.LMatrSk->text(), QStringLiteral("mater. sk."));
     EXPECT_EQ(window.MaterSk->text().left(4), QStringLiteral("7 - "));
-    EXPECT_EQ(window.Title1->text(), QStringLiteral("-----  r o č n í  ----- ---  m ě s í č n í  ---"));
-    EXPECT_TRUE(window.Title2->text().startsWith(QStringLiteral("  množství"))) << window.Title2->text().toStdString();
+    EXPECT_EQ(window.Title1->text(),
+              QStringLiteral("-----  r o č n í  ----- ---  m ě s í č n í  ---"));
+    EXPECT_TRUE(window.Title2->text().startsWith(QStringLiteral("  množství")))
+        << window.Title2->text().toStdString();
     EXPECT_EQ(window.LTrCena->text(), QStringLiteral("tržní cena      zisk  "));
     EXPECT_EQ(testing::ShowAndCheckLayout(&window, "item_state"), std::vector<std::string>{});
 
@@ -149,10 +155,18 @@ TEST_F(ItemStateTest, MaterialGroupLineHeadingsAndTheActivitiesGroupLeftOut) {
 // new partner in the card's limits.
 TEST_F(ItemStateTest, TarmekModeShowsThePartnersAddressAndStoresAnotherOne) {
     partner_test::UseEmptyNazvy11OnDriveF();
-    partner_test::AppendRaw({{"CIF", "5"}, {"ZNAZ", "Novak"}, {"ADR1", "Novak obchod"}, {"ADR3", "Polni 3"},
-                             {"ADR4", "Zlin"}, {"PSC", "76001"}});
-    partner_test::AppendRaw({{"CIF", "12"}, {"ZNAZ", "Drevo"}, {"ADR1", "Drevo a kov s.r.o."}, {"ADR3", "Lesni 7"},
-                             {"ADR4", "Brno"}, {"PSC", "60200"}});
+    partner_test::AppendRaw({{"CIF", "5"},
+                             {"ZNAZ", "Novak"},
+                             {"ADR1", "Novak obchod"},
+                             {"ADR3", "Polni 3"},
+                             {"ADR4", "Zlin"},
+                             {"PSC", "76001"}});
+    partner_test::AppendRaw({{"CIF", "12"},
+                             {"ZNAZ", "Drevo"},
+                             {"ADR1", "Drevo a kov s.r.o."},
+                             {"ADR3", "Lesni 7"},
+                             {"ADR4", "Brno"},
+                             {"PSC", "60200"}});
     OpenPartnerRegister();
     ItemKeyConfig.tarmekMode = true;
     ItemKeyConfig.iniMaterialGroupStorage = 2;
@@ -173,7 +187,8 @@ TEST_F(ItemStateTest, TarmekModeShowsThePartnersAddressAndStoresAnotherOne) {
         EXPECT_EQ(TextToLong(d->InpPart->ScreenText()), 12);
         const QString address = d->RastrCeny->text();
         for (const char* part : {"Drevo a kov s.r.o.", "Lesni 7", "Brno", "60200"})
-            EXPECT_TRUE(address.contains(QString::fromLatin1(part))) << part << " in " << address.toStdString();
+            EXPECT_TRUE(address.contains(QString::fromLatin1(part)))
+                << part << " in " << address.toStdString();
         for (QLabel* hidden : {d->SazbaT, d->Normativ, d->Trzby, d->LTrCena})
             EXPECT_FALSE(hidden->isVisibleTo(d)) << hidden->objectName().toStdString();
         EXPECT_EQ(testing::ShowAndCheckLayout(d, "item_state_tarmek"), std::vector<std::string>{});
@@ -181,7 +196,8 @@ TEST_F(ItemStateTest, TarmekModeShowsThePartnersAddressAndStoresAnotherOne) {
         EXPECT_EQ(d->focusWidget(), d->InpPart) << "the partner field joins the tab order";
         d->InpPart->ShowText("5");
         QTest::keyClick(d->InpPart, Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([d] { return d->RastrCeny->text().contains(QStringLiteral("Polni 3")); }, 2000))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [d] { return d->RastrCeny->text().contains(QStringLiteral("Polni 3")); }, 2000))
             << d->RastrCeny->text().toStdString();
         EXPECT_EQ(d->focusWidget(), d->Konec);
         QTest::mouseClick(d->Konec, Qt::LeftButton);

@@ -1,7 +1,7 @@
 #include "stock/card_windows/material_group_index.h"
 
-#include "base/text/code_page.h"
 #include "base/files/program_values.h"
+#include "base/text/code_page.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 
@@ -12,13 +12,16 @@ TIndexMSLo::TIndexMSLo(QWidget* owner) : TIndexPol(owner) {
     HelpContext = 10110;
 }
 
-void TIndexMSLo::NazevSouboru(std::string& name) { name = DataDirectory + "\\IndexPol.Dat"; }
+void TIndexMSLo::NazevSouboru(std::string& name) {
+    name = DataDirectory + "\\IndexPol.Dat";
+}
 
 void TIndexMSLo::UserInit() {
     if (!MSNames || !TopNode) return;
     for (int group = 1; group <= 99; ++group) {
         if (!MSNames->Exists(group)) continue;
-        const std::string text = IntToStrZero(group, 2) + " - " + StripChar('R', ' ', MSNames->NameOf(group));
+        const std::string text =
+            IntToStrZero(group, 2) + " - " + StripChar('R', ' ', MSNames->NameOf(group));
         AddChild(TopNode, FileToScreen(text));
     }
 }

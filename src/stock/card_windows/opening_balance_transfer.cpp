@@ -5,17 +5,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/program/document_record.h"
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/short_string.h"
 #include "base/text/text_routines.h"
+#include "codelists/own_lists/dialog_fields.h"
+#include "core/program/document_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
@@ -26,7 +27,6 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/screen/screen_text.h"
-#include "codelists/own_lists/dialog_fields.h"
 
 namespace kavlen {
 
@@ -65,8 +65,9 @@ bool InsideDrive(char drive, const std::string& programPath) {
     return true;
 }
 
-DocumentRecord MakeRecord(const StockCardRecord& card, const OpeningBalanceRequest& r, std::int32_t number,
-                          int ordinal, std::int16_t dayMonth, int workingKeyType) {
+DocumentRecord MakeRecord(const StockCardRecord& card, const OpeningBalanceRequest& r,
+                          std::int32_t number, int ordinal, std::int16_t dayMonth,
+                          int workingKeyType) {
     DocumentRecord d{};
     d.flags = kDocMovement;
     d.ordinal = static_cast<std::uint8_t>(ordinal);
@@ -101,7 +102,8 @@ DocumentRecord MakeRecord(const StockCardRecord& card, const OpeningBalanceReque
 
 }  // namespace
 
-bool CheckOpeningBalanceRequest(OpeningBalanceRequest& r, std::string& target, bool& ownPeriod, std::string& message) {
+bool CheckOpeningBalanceRequest(OpeningBalanceRequest& r, std::string& target, bool& ownPeriod,
+                                std::string& message) {
     message.clear();
     ownPeriod = false;
     r.month = TwoDigits(r.month);
@@ -133,8 +135,8 @@ bool CheckOpeningBalanceRequest(OpeningBalanceRequest& r, std::string& target, b
             message = "Podnik "_kam.str() + r.firm + " neexistuje !!!"_kam.str();
             return false;
         }
-        ownPeriod = r.firm == SiteCode && r.warehouse == CardWarehouse && r.month == WorkingPeriod.MonthText &&
-                    r.year == WorkingPeriod.YearText2;
+        ownPeriod = r.firm == SiteCode && r.warehouse == CardWarehouse &&
+                    r.month == WorkingPeriod.MonthText && r.year == WorkingPeriod.YearText2;
         target = firmDir + "\\DATA.R" + r.year + "\\KVD010.M" + r.month;
     } else {
         target = d + ":\\KVD010.M" + r.month;
@@ -155,8 +157,8 @@ bool CheckOwnPeriodMovementType(std::string& type, std::string& message) {
     return true;
 }
 
-int AppendOpeningBalanceDocuments(TStockCardFile& cards, const OpeningBalanceRequest& r, const std::string& target,
-                                  bool ownPeriod, std::string& message) {
+int AppendOpeningBalanceDocuments(TStockCardFile& cards, const OpeningBalanceRequest& r,
+                                  const std::string& target, bool ownPeriod, std::string& message) {
     const bool floppy = std::toupper(static_cast<unsigned char>(r.drive)) <= 'B';
     FileVar file;
     AssignFile(file, target);
@@ -170,7 +172,8 @@ int AppendOpeningBalanceDocuments(TStockCardFile& cards, const OpeningBalanceReq
     }
     // Only a missing file is made anew: one that exists but will not open
     // keeps its documents.
-    if (result == kErrorFileNotFound || result == kErrorPathNotFound) result = RewriteFile(file, kRecLen);
+    if (result == kErrorFileNotFound || result == kErrorPathNotFound)
+        result = RewriteFile(file, kRecLen);
     FileMode = savedMode;
     if (result != 0) {
         message = target + ":\r" + ErrorNumberText(result);
@@ -192,14 +195,16 @@ int AppendOpeningBalanceDocuments(TStockCardFile& cards, const OpeningBalanceReq
         const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(512, count - done));
         if ((result = BlockRead(file, block.data(), n)) != 0) break;
         for (std::uint32_t i = 0; i < n; ++i)
-            if ((block[i].flags & kDocMovement) && !(static_cast<std::uint16_t>(block[i].flags) & kDocCancelled)) {
+            if ((block[i].flags & kDocMovement) &&
+                !(static_cast<std::uint16_t>(block[i].flags) & kDocCancelled)) {
                 const std::int32_t number = block[i].number;  // packed: read by value
                 base = std::max(base, number);
             }
         done += n;
     }
     const int month = TextToLong(r.month);
-    const int day = DaysInMonth(static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(TextToLong(r.year)));
+    const int day = DaysInMonth(static_cast<std::uint16_t>(month),
+                                static_cast<std::uint16_t>(TextToLong(r.year)));
     const auto dayMonth = static_cast<std::int16_t>(day * 100 + month);
     const int workingKeyType = ItemKeyType();
     std::vector<DocumentRecord> out;
@@ -213,13 +218,14 @@ int AppendOpeningBalanceDocuments(TStockCardFile& cards, const OpeningBalanceReq
             if (!(card.flags & 1)) continue;
             if (ownPeriod && IsZeroAmount(card.balanceQuantity.ToDouble())) continue;
             const auto k = static_cast<std::int32_t>(out.size());
-            out.push_back(MakeRecord(card, r, base + 1 + k / kRecordsPerDocument, k % kRecordsPerDocument + 1,
-                                     dayMonth, workingKeyType));
+            out.push_back(MakeRecord(card, r, base + 1 + k / kRecordsPerDocument,
+                                     k % kRecordsPerDocument + 1, dayMonth, workingKeyType));
         }
     }
     CloseProgressWindow();
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
-        if (out[i].ordinal != kRecordsPerDocument) out[i].documentLink = static_cast<std::int32_t>(count + i + 1);
+        if (out[i].ordinal != kRecordsPerDocument)
+            out[i].documentLink = static_cast<std::int32_t>(count + i + 1);
     if (result == 0 && !out.empty()) {
         SeekFile(file, count);
         result = BlockWrite(file, out.data(), static_cast<std::uint32_t>(out.size()));
@@ -250,7 +256,8 @@ struct OpeningBalanceDialogRecord {
 
 class TDP01ParamEdi : public TEditDialog {
 public:
-    explicit TDP01ParamEdi(QWidget* owner) : TEditDialog(owner, sizeof(OpeningBalanceDialogRecord)) {
+    explicit TDP01ParamEdi(QWidget* owner)
+        : TEditDialog(owner, sizeof(OpeningBalanceDialogRecord)) {
         using namespace codelist_dialog;
         setObjectName(QStringLiteral("TDP01ParamEdi"));
         SetCaption("Parametry pro vytvoření počátečníhé stavu"_kam);

@@ -42,8 +42,8 @@ extern std::string OpeningBalanceMovementType;
 // Checks the request, normalises month and year, and names the target file
 // (program spelling). ownPeriod: firm, warehouse and period are the current
 // ones. False with the message (stored text) on a refusal.
-bool CheckOpeningBalanceRequest(OpeningBalanceRequest& request, std::string& target, bool& ownPeriod,
-                                std::string& message);
+bool CheckOpeningBalanceRequest(OpeningBalanceRequest& request, std::string& target,
+                                bool& ownPeriod, std::string& message);
 // The movement type asked for in the own period: not two characters gives
 // "01", which is refused.
 bool CheckOwnPeriodMovementType(std::string& type, std::string& message);

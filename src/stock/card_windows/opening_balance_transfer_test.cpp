@@ -14,15 +14,15 @@
 #include <QApplication>
 #include <QTest>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
-#include "stock/documents/document_registry.h"
-#include "ui/dialogs/edit_dialog.h"
-#include "ui/screen/ui_test_support.h"
+#include "base/text/code_page_literal.h"
 #include "platform/file_variable.h"
+#include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
+#include "ui/dialogs/edit_dialog.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -64,7 +64,8 @@ protected:
         }
         CardFile->UnlockWhole();
     }
-    OpeningBalanceRequest Request(const std::string& month = "4", const std::string& year = "26") const {
+    OpeningBalanceRequest Request(const std::string& month = "4",
+                                  const std::string& year = "26") const {
         OpeningBalanceRequest r;
         r.drive = 'F';
         r.firm = "ABC";
@@ -104,7 +105,8 @@ TEST_F(OpeningBalanceTest, ThreeHundredCardsMakeTwoDocumentsClosedByMinusOne) {
     // The target holds document 5 and a cancelled 9.
     const std::string target = File("ZIROZ98/ABC/KVABC/DATA.R26/KVD010.M04");
     {
-        DocumentRecord live = testing::Movement(5, 1, 1, 1001), cancelled = testing::Movement(9, 1, 1, 1001);
+        DocumentRecord live = testing::Movement(5, 1, 1, 1001),
+                       cancelled = testing::Movement(9, 1, 1, 1001);
         live.flags = kDocMovement;
         cancelled.flags = static_cast<std::int16_t>(kDocMovement | kDocCancelled);
         live.documentLink = cancelled.documentLink = -1;
@@ -122,10 +124,13 @@ TEST_F(OpeningBalanceTest, ThreeHundredCardsMakeTwoDocumentsClosedByMinusOne) {
         ASSERT_EQ(written, 300) << message;
         const auto lines = ReadBack(target);
         ASSERT_EQ(lines.size(), 302u);
-        EXPECT_EQ(lines[2], "1 1 6 3004 3 " + std::string(takeOver ? "0" : "1")) << "dated 30 April, linked to 3";
-        EXPECT_EQ(lines[2 + 253], "1 254 6 3004 -1 " + std::string(takeOver ? "0" : "1")) << "the 254th closes";
+        EXPECT_EQ(lines[2], "1 1 6 3004 3 " + std::string(takeOver ? "0" : "1"))
+            << "dated 30 April, linked to 3";
+        EXPECT_EQ(lines[2 + 253], "1 254 6 3004 -1 " + std::string(takeOver ? "0" : "1"))
+            << "the 254th closes";
         EXPECT_EQ(lines[2 + 254], "1 1 7 3004 257 " + std::string(takeOver ? "0" : "1"));
-        EXPECT_EQ(lines[301], "1 46 7 3004 -1 " + std::string(takeOver ? "0" : "1")) << "the last closes";
+        EXPECT_EQ(lines[301], "1 46 7 3004 -1 " + std::string(takeOver ? "0" : "1"))
+            << "the last closes";
     }
     // Take-over: quantity and amount of the card.
     std::ifstream in(target, std::ios::binary);
@@ -244,7 +249,8 @@ TEST_F(OpeningBalanceTest, TheCommandInTheOwnPeriodAsksTheTypeAndSkipsEmptyCards
     bool shown = false;
     testing::OnNextModalOf<TEditDialog>([&](TEditDialog* d) {
         shown = d->objectName() == QStringLiteral("TDP01ParamEdi");
-        for (int i = 0; i < 12 && d->isVisible(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        for (int i = 0; i < 12 && d->isVisible(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         if (d->isVisible()) {
             ADD_FAILURE() << "the proposed parameters pass";
             QTest::keyClick(d, Qt::Key_Escape);
@@ -256,8 +262,8 @@ TEST_F(OpeningBalanceTest, TheCommandInTheOwnPeriodAsksTheTypeAndSkipsEmptyCards
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     ASSERT_EQ(script.InputBoxes().size(), 1u);
     EXPECT_EQ(OpeningBalanceMovementType, "05");
-    const auto lines = ReadBack(File("ZIROZ98/ABC/KVABC/DATA.R" + WorkingPeriod.YearText2 + "/KVD010.M" +
-                                     WorkingPeriod.MonthText));
+    const auto lines = ReadBack(File("ZIROZ98/ABC/KVABC/DATA.R" + WorkingPeriod.YearText2 +
+                                     "/KVD010.M" + WorkingPeriod.MonthText));
     ASSERT_EQ(lines.size(), 2u) << "the card without a balance is skipped";
     EXPECT_EQ(lines[0], "1 1 1 31" + WorkingPeriod.MonthText + " 1 1") << "zeroed as proposed";
     ASSERT_NE(DocumentFile, nullptr);

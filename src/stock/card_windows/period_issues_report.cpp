@@ -9,24 +9,24 @@
 #include <fstream>
 #include <memory>
 
-#include "core/program/item_keys.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/condition.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
-#include "platform/file_system.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/dialog_fields.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
 #include "partners/prices/price_list.h"
+#include "platform/file_system.h"
 #include "print/report_print_dialog.h"
 #include "print/report_run.h"
+#include "stock/card_windows/item_state_view.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/item_partner_file.h"
-#include "stock/card_windows/item_state_view.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/edit_dialog.h"
@@ -49,7 +49,9 @@ PrivateWorkFolder::~PrivateWorkFolder() {
 
 namespace {
 
-std::string Key15(std::string_view text) { return PadRight(15, text).substr(0, 15); }
+std::string Key15(std::string_view text) {
+    return PadRight(15, text).substr(0, 15);
+}
 
 // One month of the period with its document file and the card file that
 // gives the chain starts (none: the current card's link).
@@ -65,8 +67,11 @@ std::vector<PeriodMonth> OpenPeriodMonths(DateNum from, DateNum to) {
     std::vector<PeriodMonth> months;
     int m = MonthOfDateNum(from), y = YearOfDateNum(from);
     const int lastM = MonthOfDateNum(to), lastY = YearOfDateNum(to);
-    const int workM = WorkingPeriod.Month, workY = ExpandYear(static_cast<std::uint16_t>(WorkingPeriod.Year2));
-    const auto before = [](int m1, int y1, int m2, int y2) { return y1 < y2 || (y1 == y2 && m1 <= m2); };
+    const int workM = WorkingPeriod.Month,
+              workY = ExpandYear(static_cast<std::uint16_t>(WorkingPeriod.Year2));
+    const auto before = [](int m1, int y1, int m2, int y2) {
+        return y1 < y2 || (y1 == y2 && m1 <= m2);
+    };
     for (; before(m, y, lastM, lastY) && before(m, y, workM, workY); m == 12 ? (m = 1, ++y) : ++m) {
         PeriodMonth pm;
         pm.month = m;
@@ -115,19 +120,23 @@ std::vector<SupplierLinkRecord> SupplierLinks(const std::string& folder) {
     file.Done();
     OpenProgressWindow("Příprava před tiskem"_kam, 0, 1);
     std::stable_sort(links.begin(), links.end(),
-                     [](const SupplierLinkRecord& a, const SupplierLinkRecord& b) { return a.item.View() < b.item.View(); });
+                     [](const SupplierLinkRecord& a, const SupplierLinkRecord& b) {
+                         return a.item.View() < b.item.View();
+                     });
     SetProgressWindowPos(1);
     CloseProgressWindow();
     // CIFY.DAT: the sorted links in the run's folder.
     std::ofstream out(folder + "/CIFY.DAT", std::ios::binary | std::ios::trunc);
     if (!out) return {};  // cannot be created: every item falls under supplier 0
-    out.write(reinterpret_cast<const char*>(links.data()), static_cast<std::streamsize>(links.size() * sizeof(SupplierLinkRecord)));
+    out.write(reinterpret_cast<const char*>(links.data()),
+              static_cast<std::streamsize>(links.size() * sizeof(SupplierLinkRecord)));
     return links;
 }
 
 }  // namespace
 
-std::vector<IssuePeriodRecord> PrepareIssuePeriodRows(DateNum from, DateNum to, const std::string& folder) {
+std::vector<IssuePeriodRecord> PrepareIssuePeriodRows(DateNum from, DateNum to,
+                                                      const std::string& folder) {
     std::vector<IssuePeriodRecord> rows;
     if (!CardFile) return rows;
     const std::vector<SupplierLinkRecord> links = SupplierLinks(folder);
@@ -148,7 +157,8 @@ std::vector<IssuePeriodRecord> PrepareIssuePeriodRows(DateNum from, DateNum to, 
             r.item.Assign(item);
             r.name = card.name;
             while (next < links.size() && std::string(links[next].item.View()) < item) ++next;
-            if (next < links.size() && std::string(links[next].item.View()) == item) r.supplier = links[next].supplier;
+            if (next < links.size() && std::string(links[next].item.View()) == item)
+                r.supplier = links[next].supplier;
             double issued = 0;
             for (PeriodMonth& pm : months) {
                 std::int32_t start = card.monthLinks[pm.month - 1];
@@ -176,38 +186,48 @@ std::vector<IssuePeriodRecord> PrepareIssuePeriodRows(DateNum from, DateNum to, 
     std::error_code ec;
     std::filesystem::remove(folder + "/CIFY.DAT", ec);
     const bool byName = ProgramOptionOn(kOptWarehousesByName);
-    std::stable_sort(rows.begin(), rows.end(), [byName](const IssuePeriodRecord& a, const IssuePeriodRecord& b) {
-        if (a.supplier != b.supplier) return a.supplier < b.supplier;
-        if (byName) return SortKeyCz(a.name.View(), FileCodePage) < SortKeyCz(b.name.View(), FileCodePage);
-        return a.item.View() < b.item.View();
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [byName](const IssuePeriodRecord& a, const IssuePeriodRecord& b) {
+                         if (a.supplier != b.supplier) return a.supplier < b.supplier;
+                         if (byName)
+                             return SortKeyCz(a.name.View(), FileCodePage) <
+                                    SortKeyCz(b.name.View(), FileCodePage);
+                         return a.item.View() < b.item.View();
+                     });
     std::ofstream out(folder + "/VYDOBD.DAT", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(rows.data()), static_cast<std::streamsize>(rows.size() * sizeof(IssuePeriodRecord)));
+    out.write(reinterpret_cast<const char*>(rows.data()),
+              static_cast<std::streamsize>(rows.size() * sizeof(IssuePeriodRecord)));
     return rows;
 }
 
 std::string IssuePeriodLine(const IssuePeriodRecord& r) {
     return FormatItemCode(ItemKeyFromText(StripChar('R', ' ', r.item.View()))) + " " +
-           PadRight(30, r.name.View()) + RealToStr(r.balance.ToDouble(), 12, 2) + RealToStr(r.issued.ToDouble(), 12, 2) +
-           RealToStr(r.difference.ToDouble(), 11, 2);
+           PadRight(30, r.name.View()) + RealToStr(r.balance.ToDouble(), 12, 2) +
+           RealToStr(r.issued.ToDouble(), 12, 2) + RealToStr(r.difference.ToDouble(), 11, 2);
 }
 
 // ------------------------------------------------------------------ the report
 
 namespace {
 
-std::string ShortDate(DateNum d) { return DateNumToText(d, kDateShort); }
+std::string ShortDate(DateNum d) {
+    return DateNumToText(d, kDateShort);
+}
 
 class IssuePeriodReport : public TDataReport {
 public:
     IssuePeriodReport(DateNum from, DateNum to, const std::string& head1)
         // At least 62 wide: the detail line (code, name, three amounts) is wider
         // with any item-code mask, and a narrower report would cut it.
-        : TDataReport("Podklad pro objednávku"_kam, ReportPeriodHeading(), std::max<int>(62, static_cast<int>(head1.size())),
-                      63, "Podklad pro objednávku"_kam, head1,
-                      PadLeft(static_cast<int>(head1.size()), "od " + ShortDate(from) + std::string(11, ' ')),
-                      PadLeft(static_cast<int>(head1.size()), "       výdej"_kam.str() + std::string(11, ' '))),
-          from_(from), to_(to) {}
+        : TDataReport("Podklad pro objednávku"_kam, ReportPeriodHeading(),
+                      std::max<int>(62, static_cast<int>(head1.size())), 63,
+                      "Podklad pro objednávku"_kam, head1,
+                      PadLeft(static_cast<int>(head1.size()),
+                              "od " + ShortDate(from) + std::string(11, ' ')),
+                      PadLeft(static_cast<int>(head1.size()),
+                              "       výdej"_kam.str() + std::string(11, ' '))),
+          from_(from),
+          to_(to) {}
     // The fields a condition of the print dialog may test, on the record read last.
     CondFieldList ConditionFields() const {
         return NewCondField("Skladová položka"_kam, ItemKeyType() == 1 ? 'N' : 'S', current_.item,
@@ -225,7 +245,8 @@ public:
         if (r.supplier != lastSupplier_) {
             if (lastSupplier_ >= 0) PrintLine("");
             lastSupplier_ = r.supplier;
-            PrintLine(PadLeft(4, std::to_string(r.supplier)) + " " + StripChar('R', ' ', PartnerName(r.supplier)));
+            PrintLine(PadLeft(4, std::to_string(r.supplier)) + " " +
+                      StripChar('R', ' ', PartnerName(r.supplier)));
             PrintLine(RepeatChar('-', Width));
         }
         std::string line = IssuePeriodLine(r);
@@ -278,7 +299,8 @@ private:
 }  // namespace
 
 std::unique_ptr<TDataReport> NewIssuePeriodReport(DateNum from, DateNum to, CondFieldList* fields) {
-    const std::string head1 = ScreenToFile(ItemCodeHeading()) + " " + PadRight(30, "n á z e v"_kam.str()) + "    zůstatek do "_kam.str() +
+    const std::string head1 = ScreenToFile(ItemCodeHeading()) + " " +
+                              PadRight(30, "n á z e v"_kam.str()) + "    zůstatek do "_kam.str() +
                               ShortDate(to) + "     rozdíl"_kam.str();
     auto report = std::make_unique<IssuePeriodReport>(from, to, head1);
     if (fields) *fields = report->ConditionFields();
@@ -292,7 +314,8 @@ void PrintIssuePeriodReport(DateNum from, DateNum to) {
 }
 
 void EditIssuePeriod() {
-    std::uint16_t dates[2] = {static_cast<std::uint16_t>(IssuePeriodFrom), static_cast<std::uint16_t>(IssuePeriodTo)};
+    std::uint16_t dates[2] = {static_cast<std::uint16_t>(IssuePeriodFrom),
+                              static_cast<std::uint16_t>(IssuePeriodTo)};
     auto* dialog = new TVydejObdEdi(nullptr);
     if (ExecuteDialog(dialog, dates) != kResultOk) return;
     IssuePeriodFrom = dates[0];

@@ -33,17 +33,17 @@ class TDataReport;
 
 #pragma pack(push, 1)
 struct SupplierLinkRecord {
-    ShortString<15> item;      // 0: item-key text
-    std::int32_t supplier;     // 16
+    ShortString<15> item;   // 0: item-key text
+    std::int32_t supplier;  // 16
 };
 struct IssuePeriodRecord {
-    ShortString<15> item;      // 0: item-key text
-    std::uint8_t promotion;    // 16: 1 in a sales promotion today
-    ShortString<30> name;      // 17
-    std::int32_t supplier;     // 48: 0 when none
-    Real48 balance;            // 52
-    Real48 issued;             // 58
-    Real48 difference;         // 64
+    ShortString<15> item;    // 0: item-key text
+    std::uint8_t promotion;  // 16: 1 in a sales promotion today
+    ShortString<30> name;    // 17
+    std::int32_t supplier;   // 48: 0 when none
+    Real48 balance;          // 52
+    Real48 issued;           // 58
+    Real48 difference;       // 64
 };
 #pragma pack(pop)
 static_assert(sizeof(SupplierLinkRecord) == 20);
@@ -66,7 +66,8 @@ private:
 
 // The report's records for the open card file, sorted by supplier and then by
 // name (program option 8) or item.
-std::vector<IssuePeriodRecord> PrepareIssuePeriodRows(DateNum from, DateNum to, const std::string& folder);
+std::vector<IssuePeriodRecord> PrepareIssuePeriodRows(DateNum from, DateNum to,
+                                                      const std::string& folder);
 
 // The report's detail line of a record.
 std::string IssuePeriodLine(const IssuePeriodRecord& record);

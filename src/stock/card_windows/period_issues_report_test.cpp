@@ -14,12 +14,12 @@
 #include <tuple>
 #include <vector>
 
-#include "base/text/code_page.h"
 #include "base/messages/status_hints.h"
-#include "ui/dialogs/dialog_runner.h"
+#include "base/text/code_page.h"
 #include "print/report_run.h"
 #include "stock/documents/item_partner_file.h"
 #include "stock/posting/stock_card_test_support.h"
+#include "ui/dialogs/dialog_runner.h"
 
 namespace kavlen {
 namespace {
@@ -36,14 +36,18 @@ protected:
         struct Month {
             int month, year;
             std::vector<std::tuple<int, const char*, double, int>> moves;
-        } months[] = {{12, 2025, {{10, "100", 50, 1}, {60, "100", 16, 28}}},
-                      {1, 2026, {{10, "100", 50, 1}, {60, "100", 1, 10}, {60, "100", 2, 20}}},
-                      {2, 2026, {{10, "100", 50, 1}, {60, "100", 4, 5}}},
-                      {3, 2026, {{10, "100", 50, 1}, {10, "200", 10, 1}, {60, "100", 8, 2}, {60, "200", 3, 2}}}};
+        } months[] = {
+            {12, 2025, {{10, "100", 50, 1}, {60, "100", 16, 28}}},
+            {1, 2026, {{10, "100", 50, 1}, {60, "100", 1, 10}, {60, "100", 2, 20}}},
+            {2, 2026, {{10, "100", 50, 1}, {60, "100", 4, 5}}},
+            {3,
+             2026,
+             {{10, "100", 50, 1}, {10, "200", 10, 1}, {60, "100", 8, 2}, {60, "200", 3, 2}}}};
         for (const Month& m : months) {
             UseMonth(m.month, m.year, m.month != 3);
             std::int32_t number = 0;
-            for (const auto& [type, item, quantity, day] : m.moves) Move(++number, type, item, quantity, day);
+            for (const auto& [type, item, quantity, day] : m.moves)
+                Move(++number, type, item, quantity, day);
         }
         StoreItemSupplier(testing::kCardWarehouse, TextToItemKey("100", ItemKeyType()), 7);
     }
@@ -54,13 +58,15 @@ protected:
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         if (create) {
             CreateDocumentFile();
-            CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+            CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText,
+                                WorkingPeriod.YearText2);
         }
         OpenDocumentFile(WorkingPeriod.MonthText);
         ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
     }
     void Move(std::int32_t number, int type, const char* item, double quantity, int day) {
-        DocumentRecord line = CardLine(number, type, item, quantity, type == 10 ? quantity * 10 : 0);
+        DocumentRecord line =
+            CardLine(number, type, item, quantity, type == 10 ? quantity * 10 : 0);
         if (type == 60) line.flags |= kDocReprice;
         line.dayMonth = static_cast<std::int16_t>(day * 100 + WorkingPeriod.Month);
         std::int32_t recno = -1;
@@ -97,7 +103,8 @@ TEST_F(IssuePeriodTest, EveryMonthOfThePeriodCountsAndSuppliersGroup) {
         EXPECT_DOUBLE_EQ(rows[1].issued.ToDouble(), c.issued100) << c.what;
         EXPECT_DOUBLE_EQ(rows[1].balance.ToDouble(), 42);
         EXPECT_DOUBLE_EQ(rows[1].difference.ToDouble(), 42 - c.issued100);
-        EXPECT_EQ(std::filesystem::file_size(folder.Path() + "/VYDOBD.DAT"), 2 * sizeof(IssuePeriodRecord));
+        EXPECT_EQ(std::filesystem::file_size(folder.Path() + "/VYDOBD.DAT"),
+                  2 * sizeof(IssuePeriodRecord));
         EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/CIFY.DAT")) << "deleted after use";
     }
     EXPECT_EQ(Files(), before) << "nothing written outside the run's folder";
@@ -149,7 +156,9 @@ TEST_F(IssuePeriodTest, TheReportGroupsBySupplierWithSupplierZeroFirst) {
     EXPECT_NE(text.find("Podklad pro objednávku"), std::string::npos) << text;
     EXPECT_NE(text.find("zůstatek do 31.03.26"), std::string::npos) << text;
     EXPECT_NE(text.find("od 15.01.26"), std::string::npos) << text;
-    EXPECT_NE(text.find(RealToStr(42, 12, 2) + RealToStr(14, 12, 2) + RealToStr(28, 11, 2)), std::string::npos) << text;
+    EXPECT_NE(text.find(RealToStr(42, 12, 2) + RealToStr(14, 12, 2) + RealToStr(28, 11, 2)),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

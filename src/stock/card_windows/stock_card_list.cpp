@@ -7,48 +7,48 @@
 #include <array>
 #include <memory>
 
-#include "core/program/item_keys.h"
+#include "base/files/system_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/param_sections.h"
 #include "core/period_state.h"
-#include "core/program_ini.h"
+#include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/site_switches.h"
 #include "core/program/station_files.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/messages/status_hints.h"
-#include "base/files/system_helpers.h"
-#include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
-#include "codelists/own_lists/warehouses.h"
-#include "print/forms/label_printer.h"
+#include "core/program_ini.h"
 #include "partners/price_dialogs.h"
 #include "partners/prices/price_list.h"
 #include "partners/prices/price_list_ext_dialog.h"
+#include "print/forms/label_printer.h"
 #include "stock/card_windows/card_attribute_dialogs.h"
-#include "stock/posting/card_indexes.h"
 #include "stock/card_windows/card_movements.h"
-#include "stock/posting/card_recalculation.h"
-#include "stock/documents/document_file.h"
-#include "stock/documents/document_registry.h"
 #include "stock/card_windows/item_state_view.h"
-#include "stock/documents/note_files.h"
 #include "stock/card_windows/opening_balance_transfer.h"
 #include "stock/card_windows/period_issues_report.h"
-#include "stock/posting/stock_card_file.h"
 #include "stock/card_windows/stock_card_view.h"
-#include "stock/posting/stock_consistency_check.h"
-#include "ui/status_panel_button.h"
 #include "stock/cards/stock_item_index.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "stock/documents/note_files.h"
+#include "stock/posting/card_indexes.h"
+#include "stock/posting/card_recalculation.h"
+#include "stock/posting/stock_card_file.h"
+#include "stock/posting/stock_consistency_check.h"
 #include "ui/dialogs/item_index_tree.h"
 #include "ui/screen/color_settings.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
+#include "ui/status_panel_button.h"
 
 namespace kavlen {
 
@@ -68,10 +68,13 @@ constexpr int kCmRecipe = 1100;  // the recipe item (0 is the window's activatio
 // Commands posted to the main window as main-menu commands.
 constexpr int kPostedReports[] = {181, 213, 183, 182, 1390, 189};
 
-bool IsCardView(int command) { return command == 205 || command == 206 || command == 207 || command == 209 ||
-                                      command == 210 || command == 211; }
+bool IsCardView(int command) {
+    return command == 205 || command == 206 || command == 207 || command == 209 || command == 210 ||
+           command == 211;
+}
 
-QAction* Item(QMenu* menu, std::string_view caption, int tag, const char* name, const QKeySequence& key = {}) {
+QAction* Item(QMenu* menu, std::string_view caption, int tag, const char* name,
+              const QKeySequence& key = {}) {
     QAction* action = AddCommandItem(menu, caption, tag, key);
     action->setObjectName(QString::fromLatin1(name));
     return action;
@@ -91,7 +94,9 @@ std::string TypedNumber(std::string_view screenText) {
     return text;
 }
 
-std::string TrimRight(std::string_view text) { return StripChar('R', ' ', text); }
+std::string TrimRight(std::string_view text) {
+    return StripChar('R', ' ', text);
+}
 
 }  // namespace
 
@@ -110,7 +115,9 @@ std::string CardListLine(const StockCardRecord& card, int nameWidth, char mark, 
     }
     std::string line(1, mark);
     line += FormatItemCode(card.item.View()) + " ";
-    line += PadRight(nameWidth, name).substr(0, static_cast<std::size_t>(nameWidth));  // the list window decodes the line
+    line +=
+        PadRight(nameWidth, name)
+            .substr(0, static_cast<std::size_t>(nameWidth));  // the list window decodes the line
     line += RealToStr(card.balanceQuantity.ToDouble(), 13, QuantityDecimals());
     if (!(card.flags & 1)) line = "\x05" + line.substr(1);
     return line;
@@ -122,12 +129,15 @@ std::string CardFileInfoText(const TStockCardFile& file) {
     const std::int32_t kb = ((total + 1) * (h.RecLen + 4) + 1023) / 1024;
     std::string text = "Velikost souboru  "_win.str() + PadLeft(5, std::to_string(kb)) + " kB";
     text += "\r                  " + PadLeft(5, std::to_string(total)) + " vět"_win.str();
-    text += "\rZákladní oblast   "_win.str() + PadLeft(5, std::to_string(h.SortedCount)) + " vět"_win.str();
-    text += "\rPřetoková oblast  "_win.str() + PadLeft(5, std::to_string(total - h.SortedCount)) + " vět"_win.str();
+    text += "\rZákladní oblast   "_win.str() + PadLeft(5, std::to_string(h.SortedCount)) +
+            " vět"_win.str();
+    text += "\rPřetoková oblast  "_win.str() + PadLeft(5, std::to_string(total - h.SortedCount)) +
+            " vět"_win.str();
     text += "\r";
-    text += "\rÚčetní období       "_win.str() + PadLeft(2, std::to_string(file.Header.month)) + "/" +
-            PadLeft(4, WorkingPeriod.YearText4);
-    text += "\rPoslední změny   "_win.str() + DateNumToText(static_cast<DateNum>(file.Header.closeDay), 3);
+    text += "\rÚčetní období       "_win.str() + PadLeft(2, std::to_string(file.Header.month)) +
+            "/" + PadLeft(4, WorkingPeriod.YearText4);
+    text += "\rPoslední změny   "_win.str() +
+            DateNumToText(static_cast<DateNum>(file.Header.closeDay), 3);
     text += "\rKódování klíče   "_win.str() + ItemKeyTypeName();
     return text;
 }
@@ -172,8 +182,11 @@ bool TSeznamKaret::ReadLine(std::int32_t index) {
 void TSeznamKaret::GetText(std::int32_t index, std::string& line) {
     line.clear();
     if (!ReadLine(index)) return;
-    const char mark = StockCardListCalls.cardMark ? StockCardListCalls.cardMark(WarehouseNumber, file_.Card) : ' ';
-    line = lineBuilder_ ? lineBuilder_(file_.Card, NameWidth) : CardListLine(file_.Card, NameWidth, mark, CardListSecondNames);
+    const char mark = StockCardListCalls.cardMark
+                          ? StockCardListCalls.cardMark(WarehouseNumber, file_.Card)
+                          : ' ';
+    line = lineBuilder_ ? lineBuilder_(file_.Card, NameWidth)
+                        : CardListLine(file_.Card, NameWidth, mark, CardListSecondNames);
     // A line another subsystem builds starts with the mark's place as well.
     if (lineBuilder_ && !line.empty() && mark != ' ') line[0] = mark;
 }
@@ -191,8 +204,9 @@ std::int32_t TSeznamKaret::LineOfNumber(std::string_view typed) {
 }
 
 bool TSeznamKaret::SearchText(std::string_view text) {
-    FoundIndex = CardListByName ? std::clamp<std::int32_t>(file_.FindByName(text), 0, std::max(Count() - 1, 0))
-                                : LineOfNumber(text);
+    FoundIndex = CardListByName
+                     ? std::clamp<std::int32_t>(file_.FindByName(text), 0, std::max(Count() - 1, 0))
+                     : LineOfNumber(text);
     return true;
 }
 
@@ -200,7 +214,9 @@ std::int32_t TSeznamKaret::SwitchOrder(std::int32_t current) {
     std::string text;
     // The item as the new order searches it: its number for number order,
     // its name for name order.
-    if (ReadLine(current)) text = CardListByName ? ItemKeyText(file_.Card.item.View()) : std::string(file_.Card.name.View());
+    if (ReadLine(current))
+        text = CardListByName ? ItemKeyText(file_.Card.item.View())
+                              : std::string(file_.Card.name.View());
     CardListByName = !CardListByName;
     if (CardListByName) file_.EnsureNameIndex();
     SetSearchPrompt("");
@@ -228,7 +244,8 @@ std::int32_t TSeznamKaret::FindNumberFrom(std::int32_t current, std::string_view
 std::int32_t TSeznamKaret::FindNameFrom(std::int32_t current, std::string_view screenText) {
     if (Count() == 0) return -1;
     if (CardListByName) {
-        return std::clamp<std::int32_t>(file_.FindByName(ScreenToInput(screenText)), 0, Count() - 1);
+        return std::clamp<std::int32_t>(file_.FindByName(ScreenToInput(screenText)), 0,
+                                        Count() - 1);
     }
     std::string wanted = ConvertCP(screenText, ScreenCodePage, 4);
     for (char& c : wanted)
@@ -254,7 +271,8 @@ std::int32_t TSeznamKaret::FindNameFrom(std::int32_t current, std::string_view s
 
 // ------------------------------------------------------------------ TDialogSklad
 
-TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2(owner), list_(list) {
+TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list)
+    : TListBoxDialog2(owner), list_(list) {
     setObjectName(QStringLiteral("TDialogSklad"));
     setWindowTitle(ScreenToQString("Karty"_win.str() + " " + CardWarehouse));
     SetCollection(list);
@@ -274,7 +292,8 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
     MenuHledej = new QMenu(this);
     Item(MenuHledej, "dle čísla položky"_win, 501, "DleCisla");
     Item(MenuHledej, "dle názvu položky"_win, 502, "DleNazvu");
-    for (QAction* a : MenuHledej->actions()) connect(a, &QAction::triggered, this, [this, a] { MenuItemClick(a); });
+    for (QAction* a : MenuHledej->actions())
+        connect(a, &QAction::triggered, this, [this, a] { MenuItemClick(a); });
 
     const bool cashDesk = GlobalSettings.cashDeskMode;
     const bool locked = PeriodIsLocked();
@@ -292,13 +311,17 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
     const std::vector<Entry> entries = {
         {"&Měsíční karta"_win, 205, "MesicniKarta", QKeySequence(Qt::Key_F2), true},
         {"&Roční karta"_win, 206, "RocniKarta", QKeySequence(Qt::Key_F5), true},
-        {"Měsíční karta - prodej"_win, 207, "MesicniKartaProdej", QKeySequence(Qt::ALT | Qt::Key_F2), true},
-        {"Roční karta - prodej"_win, 209, "RocniKartaProdej", QKeySequence(Qt::ALT | Qt::Key_F5), true},
+        {"Měsíční karta - prodej"_win, 207, "MesicniKartaProdej",
+         QKeySequence(Qt::ALT | Qt::Key_F2), true},
+        {"Roční karta - prodej"_win, 209, "RocniKartaProdej", QKeySequence(Qt::ALT | Qt::Key_F5),
+         true},
         {"Měsíční karta vč. zrušených"_win, 210, "MKartaNepl", {}, true},
         {"Rocni karta vč. zrušených"_win, 211, "RKartaNepl", {}, true},
         {"Receptůra"_win, kCmRecipe, "Receptura", QKeySequence(Qt::Key_F3), SiteSwitches.site392},
-        {"&Kalkulační cena"_win, 430, "KalkCena", QKeySequence(Qt::Key_F6), !tarmek && !removedByMode},
-        {"Pr&odejní ceny"_win, 708, "Prodejniceny", QKeySequence(Qt::Key_F7), !tarmek && !removedByMode},
+        {"&Kalkulační cena"_win, 430, "KalkCena", QKeySequence(Qt::Key_F6),
+         !tarmek && !removedByMode},
+        {"Pr&odejní ceny"_win, 708, "Prodejniceny", QKeySequence(Qt::Key_F7),
+         !tarmek && !removedByMode},
         {"Doplňky INTRASTAT"_win, 722, "Doplnky", QKeySequence(Qt::ALT | Qt::Key_F7),
          GlobalSettings.intrastatRecords && !removedByMode},
         {"Marže"_win, 726, "Marze", QKeySequence(Qt::CTRL | Qt::Key_F7),
@@ -311,9 +334,11 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
         {"&Blokační karty"_win, 710, "BlokacniKarty", {}, !tarmek && !removedByMode},
         {"Př&epočítání karty"_win, kCmRecalculateCard, "PrepocKarty", QKeySequence(Qt::Key_F9),
          !tarmek && !removedByMode},
-        {"Opakuj hledání"_win, kCmRepeatSearch, "OpakujHledani", QKeySequence(Qt::ALT | Qt::Key_L), true},
+        {"Opakuj hledání"_win, kCmRepeatSearch, "OpakujHledani", QKeySequence(Qt::ALT | Qt::Key_L),
+         true},
         {"&Vlastnosti"_win, 716, "Vlastnosti", QKeySequence(Qt::ALT | Qt::Key_V), !removedByMode},
-        {"Spotřební daň"_win, 725, "SpotrebniDan", QKeySequence(Qt::Key_F4), excise && !removedByMode},
+        {"Spotřební daň"_win, 725, "SpotrebniDan", QKeySequence(Qt::Key_F4),
+         excise && !removedByMode},
     };
     for (const Entry& e : entries) {
         QAction* a = Item(popup, e.caption, e.tag, e.name, e.visible ? e.key : QKeySequence());
@@ -339,8 +364,8 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
          {},
          !tarmek && !removedByMode},
         {"Zobrazit 2. název"_win, 712, "ZobrazDruhy", {}, true},
-        {"dle čísel / dle názvů"_win, kCmSwitchOrder, "CislaNazvy", QKeySequence(Qt::CTRL | Qt::Key_F5),
-         ProgramOptionOn(kOptItemsByName)},
+        {"dle čísel / dle názvů"_win, kCmSwitchOrder, "CislaNazvy",
+         QKeySequence(Qt::CTRL | Qt::Key_F5), ProgramOptionOn(kOptItemsByName)},
         {"&Velkoodběratelé"_win, 714, "Velkoodber", {}, !tarmek && !removedByMode},
         {"Výde&j OD-DO"_win, 718, "VydejODDO", {}, IssueFromToMenu() && !removedByMode},
         {"Karty pro FORMULA"_win, 719, "KartyFORMULA", {}, false},
@@ -357,8 +382,10 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
     // pop-up menu from group 10 and the search menu from group 11 by tag.
     if (!IsCzechUI()) {
         setWindowTitle(ScreenToQString(GetProgText(9, 1, "Karty"_win) + " " + CardWarehouse));
-        for (const auto& [button, number] : {std::pair{Stav, 3}, std::pair{Karta, 4}, std::pair{Hledani, 5}})
-            button->setText(ScreenToQString(GetProgText(9, number, QStringToScreen(button->text()))));
+        for (const auto& [button, number] :
+             {std::pair{Stav, 3}, std::pair{Karta, 4}, std::pair{Hledani, 5}})
+            button->setText(
+                ScreenToQString(GetProgText(9, number, QStringToScreen(button->text()))));
         TranslatePopupMenu(10, popup, static_cast<int>(popup->actions().size()));
         TranslatePopupMenu(11, MenuHledej, static_cast<int>(MenuHledej->actions().size()));
     }
@@ -396,8 +423,10 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list) : TListBoxDialog2
 }
 
 void TDialogSklad::SetCmdState(const CommandSet& commands, bool enable) {
-    if (!commands.Contains(kCmNew) && !commands.Contains(kCmDelete)) TListBoxDialog::SetCmdState(commands, enable);
-    const std::pair<int, QPushButton*> buttons[] = {{kCmState, Stav}, {205, Karta}, {kCmSearchMenu, Hledani}};
+    if (!commands.Contains(kCmNew) && !commands.Contains(kCmDelete))
+        TListBoxDialog::SetCmdState(commands, enable);
+    const std::pair<int, QPushButton*> buttons[] = {
+        {kCmState, Stav}, {205, Karta}, {kCmSearchMenu, Hledani}};
     for (const auto& [command, button] : buttons)
         if (button && commands.Contains(command)) button->setEnabled(enable);
 }
@@ -422,7 +451,9 @@ void TDialogSklad::MenuItemClick(QObject* sender) {
     if (tag.isValid()) HandleCommand(tag.toInt());
 }
 
-bool TDialogSklad::CurrentCard() { return list_->ReadLine(CurrentIndex()); }
+bool TDialogSklad::CurrentCard() {
+    return list_->ReadLine(CurrentIndex());
+}
 
 void TDialogSklad::SelectLine(std::int32_t line) {
     if (line < 0) return;
@@ -452,130 +483,138 @@ bool TDialogSklad::HandleCommand(int command) {
         return true;
     }
     switch (command) {
-    case kCmState:
-        if (list_->Count() > 0 && CurrentCard()) ShowStockItemState();
-        TrimSearchText();
-        return true;
-    case kCmSearchMenu:
-        MenuHledej->popup(mapToGlobal(rect().center()));
-        return true;
-    case 709:
-        if (CurrentCard()) EditCardLimits();
-        list_->ClearCache();
-        Redraw();
-        return true;
-    case 716:
-        if (CurrentCard()) EditCardProperties();
-        list_->ClearCache();
-        Redraw();
-        return true;
-    case 724:
-    case 728:
-        if (CurrentCard()) {
-            const std::string key(CardFile->Card.item.View());
-            const std::string name(CardFile->Card.name.View());
-            if (command == 724) EditItemSpecification(key, name);
-            else EditItemSecondName(key, name);
-        }
-        list_->ClearCache();
-        Redraw();
-        return true;
-    case kCmRecalculateCard:
-        if (CurrentCard()) RecalculateCard(true);
-        list_->ClearCache();
-        Redraw();
-        return true;
-    case 501: {
-        std::string value;
-        if (InputTextBox(GetProgText(9, 6, "Vyhledání karty"_kam), GetProgText(9, 7, "Skladová položka"_kam), value, 15, 15) != kResultOk) return true;
-        SelectLine(list_->FindNumberFrom(CurrentIndex(), TypedNumber(value)));
-        return true;
-    }
-    case 502: {
-        std::string value = NameSearchText;
-        if (InputTextBox(GetProgText(9, 6, "Vyhledání karty"_kam), GetProgText(9, 8, "Název položky"_kam), value, 30, 30) != kResultOk) return true;
-        NameSearchText = value;
-        return HandleCommand(kCmRepeatSearch);
-    }
-    case kCmRepeatSearch:
-        ShowStatusHint("Běží prohledávání karet"_kam);
-        SelectLine(list_->FindNameFrom(CurrentIndex(), NameSearchText));
-        ClearStatusHint();
-        return true;
-    case kCmSwitchOrder: {
-        if (!ProgramOptionOn(kOptItemsByName)) return true;
-        const std::int32_t line = list_->SwitchOrder(CurrentIndex());
-        SetSearchText("");
-        SearchPrefixLen = 0;
-        SelectLine(line);
-        ShowSearchKey();
-        ShowIndexPanel();
-        return true;
-    }
-    case 212:
-        ShowFileInfo(CardFileInfoText(*CardFile));
-        return true;
-    case 493:
-        CreateOpeningBalanceDocuments();
-        return true;
-    case 718:
-        EditIssuePeriod();
-        return true;
-    case 714:
-        EditLargeCustomers();
-        return true;
-    case 711:
-        ItemKeyConfig.stationItemNames = !ItemKeyConfig.stationItemNames;
-        if (StationParFile) StationParFile->Save();
-        CloseRequested = true;
-        SetModalResult(QDialog::Rejected);
-        return true;
-    case 712:
-        CardListSecondNames = !CardListSecondNames;
-        list_->ClearCache();
-        Redraw();
-        return true;
-    case 720:
-        if (CurrentCard()) ItemLabels();
-        return true;
-    case 721:
-        ShelfLabels();
-        return true;
-    case 180:
-        if (StockCardListCalls.cardCommand) StockCardListCalls.cardCommand(command);
-        CloseRequested = true;
-        SetModalResult(QDialog::Rejected);
-        return true;
-    case 430:
-    case 708:
-    case 726:
-        if ((command == 708 || command == 726) && Ks3ParConfig.salesPriceLevels < 1) {
-            ShowErrorBox("Počet prodejních cen = 0;\rnastavte v \"Chování programu\""_kam);
+        case kCmState:
+            if (list_->Count() > 0 && CurrentCard()) ShowStockItemState();
+            TrimSearchText();
+            return true;
+        case kCmSearchMenu:
+            MenuHledej->popup(mapToGlobal(rect().center()));
+            return true;
+        case 709:
+            if (CurrentCard()) EditCardLimits();
+            list_->ClearCache();
+            Redraw();
+            return true;
+        case 716:
+            if (CurrentCard()) EditCardProperties();
+            list_->ClearCache();
+            Redraw();
+            return true;
+        case 724:
+        case 728:
+            if (CurrentCard()) {
+                const std::string key(CardFile->Card.item.View());
+                const std::string name(CardFile->Card.name.View());
+                if (command == 724)
+                    EditItemSpecification(key, name);
+                else
+                    EditItemSecondName(key, name);
+            }
+            list_->ClearCache();
+            Redraw();
+            return true;
+        case kCmRecalculateCard:
+            if (CurrentCard()) RecalculateCard(true);
+            list_->ClearCache();
+            Redraw();
+            return true;
+        case 501: {
+            std::string value;
+            if (InputTextBox(GetProgText(9, 6, "Vyhledání karty"_kam),
+                             GetProgText(9, 7, "Skladová položka"_kam), value, 15, 15) != kResultOk)
+                return true;
+            SelectLine(list_->FindNumberFrom(CurrentIndex(), TypedNumber(value)));
             return true;
         }
-        if (CurrentCard()) EditPrices(command);
-        list_->ClearCache();
-        Redraw();
-        return true;
-    case 723:
-        if (CurrentCard()) ShowCountryBalances();
-        return true;
-    case 722:
-        if (CurrentCard())
-            EditPriceListExt(ItemKeyText(CardFile->Card.item.View()), UnitOfMeasureName(CardFile->Card.unit), true);
-        return true;
-    case kCmRecipe:
-    case 710:
-    case 713:
-    case 719:
-    case 725:
-        if (command != 713 && command != 719 && !CurrentCard()) return true;
-        if (StockCardListCalls.cardCommand) StockCardListCalls.cardCommand(command == kCmRecipe ? 0 : command);
-        list_->ClearCache();
-        Redraw();
-        return true;
-    default:
-        break;
+        case 502: {
+            std::string value = NameSearchText;
+            if (InputTextBox(GetProgText(9, 6, "Vyhledání karty"_kam),
+                             GetProgText(9, 8, "Název položky"_kam), value, 30, 30) != kResultOk)
+                return true;
+            NameSearchText = value;
+            return HandleCommand(kCmRepeatSearch);
+        }
+        case kCmRepeatSearch:
+            ShowStatusHint("Běží prohledávání karet"_kam);
+            SelectLine(list_->FindNameFrom(CurrentIndex(), NameSearchText));
+            ClearStatusHint();
+            return true;
+        case kCmSwitchOrder: {
+            if (!ProgramOptionOn(kOptItemsByName)) return true;
+            const std::int32_t line = list_->SwitchOrder(CurrentIndex());
+            SetSearchText("");
+            SearchPrefixLen = 0;
+            SelectLine(line);
+            ShowSearchKey();
+            ShowIndexPanel();
+            return true;
+        }
+        case 212:
+            ShowFileInfo(CardFileInfoText(*CardFile));
+            return true;
+        case 493:
+            CreateOpeningBalanceDocuments();
+            return true;
+        case 718:
+            EditIssuePeriod();
+            return true;
+        case 714:
+            EditLargeCustomers();
+            return true;
+        case 711:
+            ItemKeyConfig.stationItemNames = !ItemKeyConfig.stationItemNames;
+            if (StationParFile) StationParFile->Save();
+            CloseRequested = true;
+            SetModalResult(QDialog::Rejected);
+            return true;
+        case 712:
+            CardListSecondNames = !CardListSecondNames;
+            list_->ClearCache();
+            Redraw();
+            return true;
+        case 720:
+            if (CurrentCard()) ItemLabels();
+            return true;
+        case 721:
+            ShelfLabels();
+            return true;
+        case 180:
+            if (StockCardListCalls.cardCommand) StockCardListCalls.cardCommand(command);
+            CloseRequested = true;
+            SetModalResult(QDialog::Rejected);
+            return true;
+        case 430:
+        case 708:
+        case 726:
+            if ((command == 708 || command == 726) && Ks3ParConfig.salesPriceLevels < 1) {
+                ShowErrorBox("Počet prodejních cen = 0;\rnastavte v \"Chování programu\""_kam);
+                return true;
+            }
+            if (CurrentCard()) EditPrices(command);
+            list_->ClearCache();
+            Redraw();
+            return true;
+        case 723:
+            if (CurrentCard()) ShowCountryBalances();
+            return true;
+        case 722:
+            if (CurrentCard())
+                EditPriceListExt(ItemKeyText(CardFile->Card.item.View()),
+                                 UnitOfMeasureName(CardFile->Card.unit), true);
+            return true;
+        case kCmRecipe:
+        case 710:
+        case 713:
+        case 719:
+        case 725:
+            if (command != 713 && command != 719 && !CurrentCard()) return true;
+            if (StockCardListCalls.cardCommand)
+                StockCardListCalls.cardCommand(command == kCmRecipe ? 0 : command);
+            list_->ClearCache();
+            Redraw();
+            return true;
+        default:
+            break;
     }
     return TListBoxDialog::HandleCommand(command);
 }
@@ -593,8 +632,8 @@ void TDialogSklad::EditPrices(int command) {
     std::array<double, 5> values{};
     if (command == 708) {
         for (std::size_t i = 0; i < 5; ++i) values[i] = prices.Record.prices[i].ToDouble();
-        if (EditItemSalePrices(0, 0, kCmEdit, card.averagePrice.ToDouble(), card.materialGroup, CardFile->CardVatPercent(),
-                               values))
+        if (EditItemSalePrices(0, 0, kCmEdit, card.averagePrice.ToDouble(), card.materialGroup,
+                               CardFile->CardVatPercent(), values))
             prices.WritePrices(values);
         return;
     }

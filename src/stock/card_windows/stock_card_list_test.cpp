@@ -13,23 +13,23 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/param_sections.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
 #include "core/program/site_switches.h"
+#include "core/program_ini.h"
 #include "partners/price_dialogs.h"
 #include "print/forms/label_printer.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "stock/card_windows/card_attribute_dialogs.h"
 #include "stock/card_windows/material_group_index.h"
-#include "ui/status_panel_button.h"
 #include "stock/cards/stock_item_lookup.h"
-#include "ui/screen/screen_text.h"
 #include "stock/posting/stock_card_test_support.h"
-#include "ui/screen/color_settings.h"
 #include "ui/dialogs/input_field.h"
+#include "ui/screen/color_settings.h"
+#include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
+#include "ui/status_panel_button.h"
 
 namespace kavlen {
 namespace {
@@ -41,8 +41,10 @@ protected:
     void SetUp() override {
         CardTest::SetUp();
         SetProgramOption(kOptItemsByName, 1);
-        const std::pair<const char*, std::string> cards[] = {
-            {"100", "Sroub"}, {"200", "šroub velký"_kam.str()}, {"300", "Matice"}, {"400", "Podložka"_kam.str()}};
+        const std::pair<const char*, std::string> cards[] = {{"100", "Sroub"},
+                                                             {"200", "šroub velký"_kam.str()},
+                                                             {"300", "Matice"},
+                                                             {"400", "Podložka"_kam.str()}};
         std::int32_t number = 1;
         for (const auto& [item, name] : cards) {
             DocumentRecord line = CardLine(number++, 10, item, 10, 100, name);
@@ -67,7 +69,8 @@ protected:
 };
 
 // A card named with every Czech letter reads the same in every list that
-// shows card names: the card list's drawn row, the item look-up's row (stored in Kamenický, decoded once).
+// shows card names: the card list's drawn row, the item look-up's row (stored in Kamenický, decoded
+// once).
 TEST_F(CardListTest, EveryCzechLetterOfACardNameReadsTheSameInEveryList) {
     const std::string letters = "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽáčďéěíňóřšťúůýž"_kam.str();
     const QString shown = QString::fromUtf8("ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽáčďéěíňóřšťúůýž");
@@ -81,7 +84,8 @@ TEST_F(CardListTest, EveryCzechLetterOfACardNameReadsTheSameInEveryList) {
     std::string row;
     QColor fore, back;
     window.RowLook(4, row, fore, back);
-    EXPECT_TRUE(ScreenToQString(row).contains(shown)) << "card list: " << ScreenToQString(row).toStdString();
+    EXPECT_TRUE(ScreenToQString(row).contains(shown))
+        << "card list: " << ScreenToQString(row).toStdString();
 
     TLookupSklPol lookup(0, 60);
     ASSERT_EQ(lookup.Count(), 5);
@@ -120,7 +124,8 @@ TEST_F(CardListTest, SearchesInBothOrdersAndTheSwitchKeepsTheItem) {
         std::int32_t from;
         std::string text;
         std::string found;
-    } cases[] = {{0, "SROUB V", "200"}, {0, "sroub", "200"}, {1, "SROUB", "100"}, {3, "ATIC", "300"}};
+    } cases[] = {
+        {0, "SROUB V", "200"}, {0, "sroub", "200"}, {1, "SROUB", "100"}, {3, "ATIC", "300"}};
     for (const Case& c : cases) {
         window.SelectItem(c.from);
         script.AnswerInput(kResultOk, c.text);
@@ -148,13 +153,17 @@ TEST_F(CardListTest, FileInformationCountsTheCardFile) {
     const std::string text = CardFileInfoText(*CardFile);
     const IndexedFileHeader& h = CardFile->HeaderWords();
     const int kb = ((4 + 1) * (229 + 4) + 1023) / 1024;
-    EXPECT_EQ(text.substr(0, text.find('\r')), "Velikost souboru      " + std::to_string(kb) + " kB");
+    EXPECT_EQ(text.substr(0, text.find('\r')),
+              "Velikost souboru      " + std::to_string(kb) + " kB");
     EXPECT_NE(text.find("\r                      4 vět"_win.str()), std::string::npos) << text;
-    EXPECT_NE(text.find("Základní oblast   "_win.str() + PadLeft(5, std::to_string(h.SortedCount))), std::string::npos);
-    EXPECT_NE(text.find("Přetoková oblast  "_win.str() + PadLeft(5, std::to_string(4 - h.SortedCount))),
+    EXPECT_NE(text.find("Základní oblast   "_win.str() + PadLeft(5, std::to_string(h.SortedCount))),
               std::string::npos);
+    EXPECT_NE(
+        text.find("Přetoková oblast  "_win.str() + PadLeft(5, std::to_string(4 - h.SortedCount))),
+        std::string::npos);
     EXPECT_NE(text.find("Účetní období        3/2026"_win.str()), std::string::npos) << text;
-    EXPECT_NE(text.find("Kódování klíče   "_win.str() + ItemKeyTypeName()), std::string::npos) << text;
+    EXPECT_NE(text.find("Kódování klíče   "_win.str() + ItemKeyTypeName()), std::string::npos)
+        << text;
 }
 
 TEST_F(CardListTest, ShelfLabelsForShelfZeroOrAnEmptyAnswerPrintNothing) {
@@ -237,7 +246,8 @@ TEST_F(CardListTest, CashDeskModeDisablesTheMenuAndTheCardViews) {
     TSeznamKaret list(*CardFile, testing::kCardWarehouse);
     TDialogSklad window(nullptr, &list);
     GlobalSettings.cashDeskMode = false;
-    for (int command : {12, 205, 206, 210, 211}) EXPECT_TRUE(window.DisabledSet.Contains(command)) << command;
+    for (int command : {12, 205, 206, 210, 211})
+        EXPECT_TRUE(window.DisabledSet.Contains(command)) << command;
     EXPECT_FALSE(window.DisabledSet.Contains(207));
     EXPECT_FALSE(window.Karta->isEnabled());
     QAction* limits = window.PopupMenu->findChild<QAction*>(QStringLiteral("Limity"));
@@ -280,7 +290,8 @@ TEST_F(CardListTest, OnlySite206ColoursItemsInAPromotion) {
         SiteCode = site;
         const QColor promoted = window.GetItemBackColor(0);
         if (SiteCode == "206") {
-            EXPECT_EQ(promoted, WinColorToQColor(ReadColorSetting(5))) << "promotion 2: colour setting 5";
+            EXPECT_EQ(promoted, WinColorToQColor(ReadColorSetting(5)))
+                << "promotion 2: colour setting 5";
         } else {
             EXPECT_EQ(promoted, plain) << site;
         }

@@ -6,32 +6,32 @@
 #include <QPushButton>
 #include <memory>
 
+#include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
-#include "core/period_state.h"
-#include "core/program_ini.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/numbers/real48.h"
-#include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
 #include "stock/card_windows/card_movements.h"
-#include "stock/documents/document_file.h"
+#include "stock/card_windows/stock_card_list.h"
 #include "stock/document_windows/document_line_dialog.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/movement_posting.h"
-#include "ui/status_panel_button.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
+#include "ui/status_panel_button.h"
 
 namespace kavlen {
 
@@ -41,11 +41,19 @@ namespace {
 
 constexpr int kCmPrint = 204;
 
-bool IsMonthView(int kind) { return kind == kCardViewMonth || kind == kCardViewSales || kind == kCardViewMonthAll; }
-bool IsSalesView(int kind) { return kind == kCardViewSales || kind == kCardViewYearSales; }
-bool ShowsCancelled(int kind) { return kind == kCardViewMonthAll || kind == kCardViewYearAll; }
+bool IsMonthView(int kind) {
+    return kind == kCardViewMonth || kind == kCardViewSales || kind == kCardViewMonthAll;
+}
+bool IsSalesView(int kind) {
+    return kind == kCardViewSales || kind == kCardViewYearSales;
+}
+bool ShowsCancelled(int kind) {
+    return kind == kCardViewMonthAll || kind == kCardViewYearAll;
+}
 
-std::string Num(double value, int width, int decimals) { return RealToStr(value, width, decimals); }
+std::string Num(double value, int width, int decimals) {
+    return RealToStr(value, width, decimals);
+}
 
 void TakeOpening(const StockCardRecord& card, int kind) {
     if (IsMonthView(kind)) {
@@ -57,7 +65,9 @@ void TakeOpening(const StockCardRecord& card, int kind) {
     }
 }
 
-int OpeningMonth(int kind) { return IsMonthView(kind) ? WorkingPeriod.Month : 1; }
+int OpeningMonth(int kind) {
+    return IsMonthView(kind) ? WorkingPeriod.Month : 1;
+}
 
 std::string CardCaption(const StockCardRecord& card) {
     std::string name = StripChar('R', ' ', card.name.View());
@@ -67,7 +77,8 @@ std::string CardCaption(const StockCardRecord& card) {
 
 std::string ColumnHeading(int kind) {
     if (ItemKeyConfig.tarmekMode)
-        return " DP  " + DocumentNumberHeading() + "  datum  cena/jedn.  množství konečný stav     koruny  proplatit  "_win.str();
+        return " DP  " + DocumentNumberHeading() +
+               "  datum  cena/jedn.  množství konečný stav     koruny  proplatit  "_win.str();
     std::string h = " DP  ";
     if (BusinessConfig.foreignCurrencyInvoices) h = " " + h;
     if (ShowsCancelled(kind)) h = "  " + h;
@@ -84,14 +95,18 @@ std::string ClosingLine(int kind, double quantity, double value) {
     std::string average(76, ' ');
     if (kind == kCardViewSales && quantity != 0) {
         const double a = RoundReal(StockPriceDecimals(), value / quantity);
-        if (a != 0) average = std::string(36, ' ') + Num(a, 12, StockPriceDecimals()) + std::string(28, ' ');
+        if (a != 0)
+            average =
+                std::string(36, ' ') + Num(a, 12, StockPriceDecimals()) + std::string(28, ' ');
     }
     return line + average + Num(quantity, 9, QuantityDecimals()) + Num(value, 13, 2);
 }
 
 }  // namespace
 
-bool CardViewSortsByDate() { return SiteSwitches.site392 || GlobalSettings.cardByDocumentDate; }
+bool CardViewSortsByDate() {
+    return SiteSwitches.site392 || GlobalSettings.cardByDocumentDate;
+}
 
 std::unique_ptr<TSeznamPoh> LoadCardMovements(int kind, bool skipCancelled) {
     const StockCardRecord& card = CardFile->Card;
@@ -102,10 +117,12 @@ std::unique_ptr<TSeznamPoh> LoadCardMovements(int kind, bool skipCancelled) {
     } else {
         const bool invoices = kind == kCardViewYearSales && BusinessConfig.foreignCurrencyInvoices;
         for (int m = 1; m <= WorkingPeriod.Month; ++m) {
-            if (invoices && StockCardListCalls.useInvoiceList) StockCardListCalls.useInvoiceList(IntToStrZero(m, 2));
+            if (invoices && StockCardListCalls.useInvoiceList)
+                StockCardListCalls.useInvoiceList(IntToStrZero(m, 2));
             list->AddMonthMovements(m, 0, !skipCancelled);
         }
-        if (invoices && StockCardListCalls.useInvoiceList) StockCardListCalls.useInvoiceList(WorkingPeriod.MonthText);
+        if (invoices && StockCardListCalls.useInvoiceList)
+            StockCardListCalls.useInvoiceList(WorkingPeriod.MonthText);
     }
     list->EndLoad();
     return list;
@@ -117,7 +134,8 @@ CardPrint BuildCardPrint(const StockCardRecord& card, TSeznamPoh& list, int kind
         "datum  doklad faktura  druh pohybu                        cena/jedn.   množství        koruny    množství       koruny"_win;
     const int w = static_cast<int>(h.size());
     std::string warehouse = CardWarehouse;
-    if (SinglePlantMode && warehouse.size() >= 3) warehouse = warehouse.substr(warehouse.size() - 3);
+    if (SinglePlantMode && warehouse.size() >= 3)
+        warehouse = warehouse.substr(warehouse.size() - 3);
     double prices[5] = {};
     bool priced = false;
     if (PriceListFile) {
@@ -129,24 +147,31 @@ CardPrint BuildCardPrint(const StockCardRecord& card, TSeznamPoh& list, int kind
     const std::string name = PadRight(ItemKeyConfig.itemNameLength, FileToScreen(card.name.View()))
                                  .substr(0, static_cast<std::size_t>(ItemKeyConfig.itemNameLength));
     const std::string left = FormatItemCode(card.item.View()) + " " + name;
-    hd.push_back(left + PadLeft(std::max(0, w - static_cast<int>(left.size())), "Sklad: " + warehouse));
+    hd.push_back(left +
+                 PadLeft(std::max(0, w - static_cast<int>(left.size())), "Sklad: " + warehouse));
     hd.push_back("");
-    std::string unit = "měrná jednotka: "_win.str() + StripChar('L', ' ', FileToScreen(UnitOfMeasureName(card.unit)));
+    std::string unit = "měrná jednotka: "_win.str() +
+                       StripChar('L', ' ', FileToScreen(UnitOfMeasureName(card.unit)));
     if (card.secondUnit != 0) {
         std::string second = StripChar('L', ' ', FileToScreen(UnitOfMeasureName(card.secondUnit)));
         if (second.size() > 10) second.resize(10);
         unit += " / " + second;
     }
     hd.push_back(PadRight(std::max(0, w - static_cast<int>(unit.size())),
-                          "skladová cena: "_win.str() + Num(card.averagePrice.ToDouble(), 12, StockPriceDecimals())) +
+                          "skladová cena: "_win.str() +
+                              Num(card.averagePrice.ToDouble(), 12, StockPriceDecimals())) +
                  unit);
     hd.push_back("prodejní ceny: "_win.str() + (priced ? Num(prices[0], 12, 2) : std::string()));
     hd.push_back(priced ? std::string(15, ' ') + Num(prices[1], 12, 2) : std::string());
     const auto right = [w](const std::string& text) { return PadLeft(std::max(0, w - 27), text); };
-    const auto price = [&](int i) { return priced ? std::string(15, ' ') + Num(prices[i], 12, 2) : std::string(27, ' '); };
-    hd.push_back(price(2) + right("počáteční stav k 1."_win.str() + IntToStrZero(OpeningMonth(kind), 2)));
+    const auto price = [&](int i) {
+        return priced ? std::string(15, ' ') + Num(prices[i], 12, 2) : std::string(27, ' ');
+    };
+    hd.push_back(price(2) +
+                 right("počáteční stav k 1."_win.str() + IntToStrZero(OpeningMonth(kind), 2)));
     hd.push_back(price(3) + right("množství       koruny"_win.str()));
-    hd.push_back(price(4) + right(Num(CardViewOpeningQuantity, 9, QuantityDecimals()) + Num(CardViewOpeningValue, 13, 2)));
+    hd.push_back(price(4) + right(Num(CardViewOpeningQuantity, 9, QuantityDecimals()) +
+                                  Num(CardViewOpeningValue, 13, 2)));
     hd.push_back(RepeatChar('-', w));
     hd.push_back(PadLeft(w, "------  pohyb  ------   ---  konečný stav  --"_win.str()));
     hd.push_back(h);
@@ -160,7 +185,8 @@ CardPrint BuildCardPrint(const StockCardRecord& card, TSeznamPoh& list, int kind
 
 // ------------------------------------------------------------------ the window
 
-TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled) : TListBoxDialog2(owner), kind_(kind) {
+TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled)
+    : TListBoxDialog2(owner), kind_(kind) {
     setObjectName(QStringLiteral("TDialogKarta"));
     list_ = LoadCardMovements(kind, skipCancelled);
     SortByDate = CardViewSortsByDate();
@@ -177,21 +203,24 @@ TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled) : TList
     ZahlPoc->setObjectName(QStringLiteral("ZahlPoc"));
     TypKarty = new QLabel(this);
     TypKarty->setObjectName(QStringLiteral("TypKarty"));
-    TypKarty->setText(ScreenToQString(" " + (IsMonthView(kind) ? GetProgText(16, 5, "Měsíční"_win) : GetProgText(16, 6, "Roční"_win)) +
-                                      "\n " + GetProgText(1000, 3, "karta")));
+    TypKarty->setText(ScreenToQString(
+        " " +
+        (IsMonthView(kind) ? GetProgText(16, 5, "Měsíční"_win) : GetProgText(16, 6, "Roční"_win)) +
+        "\n " + GetProgText(1000, 3, "karta")));
     RefreshOpening();
     Tisk = AddButton("&Tisk"_kam, 0, 0);
     Tisk->setText(ScreenToQString(GetProgText(16, 4, QStringToScreen(Tisk->text()))));
     Tisk->setProperty("tag", kCmPrint);
-    if (ShowsCancelled(kind)) new StatusPanelButton(this, std::string(" \x05") + " zrušená položka "_win.str());
+    if (ShowsCancelled(kind))
+        new StatusPanelButton(this, std::string(" \x05") + " zrušená položka "_win.str());
     Trideni = new StatusPanelButton(this, "Třídění"_win, [this] { ToggleSort(); });
     ShowStatusTexts();
     SetHelpContext(kind == kCardViewMonth || kind == kCardViewMonthAll ? 455 : 454);
     CommandSet disabled;
     disabled.Include(12);
     disabled.Include(kCmNew);
-    if (!(card.flags & 1) || IsOtherStationData() || kind == kCardViewYear || kind == kCardViewYearAll ||
-        kind == kCardViewMonthAll || SecurityRestricts(1))
+    if (!(card.flags & 1) || IsOtherStationData() || kind == kCardViewYear ||
+        kind == kCardViewYearAll || kind == kCardViewMonthAll || SecurityRestricts(1))
         disabled.Include(kCmDelete);
     if (PeriodIsLocked() || OldPeriod) {
         disabled.Include(kCmNew);
@@ -206,7 +235,8 @@ TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled) : TList
         bool locked = false;
         list_->ReadMovement(position, r, locked);
         locked = locked || list_->TakenOutLocked() ||
-                 (static_cast<std::uint16_t>(r.flags) & (kDocCancelled | kDocDependentLine | kDocTransferred)) != 0;
+                 (static_cast<std::uint16_t>(r.flags) &
+                  (kDocCancelled | kDocDependentLine | kDocTransferred)) != 0;
         if (!locked) ApplyMovement(*CardFile, r, CardFile->Card, -1);
         auto* dialog = new TPoriVetaB(this, r.movementType, list_->Current, false, locked);
         dialog->RecordPosition = position;
@@ -217,7 +247,9 @@ TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled) : TList
     if (list_->Count() > 0) SelectItem(0);
 }
 
-TDialogKarta::~TDialogKarta() { SetCollection(nullptr); }
+TDialogKarta::~TDialogKarta() {
+    SetCollection(nullptr);
+}
 
 void TDialogKarta::SetupControls() {
     // Two lines of the heading font above the column heading: the card kind
@@ -242,7 +274,8 @@ void TDialogKarta::PlaceHeader() {
     // As wide as " Měsíční ", or as its own longer line (English texts).
     int kindWidth = Nadpis->fontMetrics().horizontalAdvance(QStringLiteral(" Měsíční "));
     for (const QString& part : TypKarty->text().split(QLatin1Char('\n')))
-        kindWidth = std::max(kindWidth, Nadpis->fontMetrics().horizontalAdvance(part + QLatin1Char(' ')));
+        kindWidth =
+            std::max(kindWidth, Nadpis->fontMetrics().horizontalAdvance(part + QLatin1Char(' ')));
     TypKarty->setGeometry(Nadpis->x(), top, kindWidth, 2 * line);
     const int left = TypKarty->x() + TypKarty->width();
     const int width = std::max(Nadpis->x() + Nadpis->width() - left, 10);
@@ -254,18 +287,23 @@ void TDialogKarta::RefreshOpening() {
     const std::string month = IntToStrZero(OpeningMonth(kind_), 2);
     if (ItemKeyConfig.tarmekMode) {
         // The oil and packaging report's card: quantity and value.
-        ZahlText->setText(ScreenToQString(std::string(20, ' ') + "stav k 01." + month + "          stav k 01." + month));
-        ZahlPoc->setText(ScreenToQString(std::string(18, ' ') + Num(CardViewOpeningQuantity, 24, QuantityDecimals()) +
+        ZahlText->setText(ScreenToQString(std::string(20, ' ') + "stav k 01." + month +
+                                          "          stav k 01." + month));
+        ZahlPoc->setText(ScreenToQString(std::string(18, ' ') +
+                                         Num(CardViewOpeningQuantity, 24, QuantityDecimals()) +
                                          Num(CardViewOpeningValue, 22, 2)));
         return;
     }
-    ZahlText->setText(ScreenToQString(GetProgText(16, 7, "cena/jedn.           stav k 01."_win) + month));
-    ZahlPoc->setText(ScreenToQString(Num(CardFile->Card.averagePrice.ToDouble(), 18, StockPriceDecimals()) +
-                                     Num(CardViewOpeningQuantity, 24, QuantityDecimals())));
+    ZahlText->setText(
+        ScreenToQString(GetProgText(16, 7, "cena/jedn.           stav k 01."_win) + month));
+    ZahlPoc->setText(
+        ScreenToQString(Num(CardFile->Card.averagePrice.ToDouble(), 18, StockPriceDecimals()) +
+                        Num(CardViewOpeningQuantity, 24, QuantityDecimals())));
 }
 
 void TDialogKarta::ShowStatusTexts() {
-    SetStatusInfo(SortByDate ? " setříděno dle data dokladu"_kam.str() : " setříděno dle pořadí pořízení"_kam.str());
+    SetStatusInfo(SortByDate ? " setříděno dle data dokladu"_kam.str()
+                             : " setříděno dle pořadí pořízení"_kam.str());
 }
 
 void TDialogKarta::ToggleSort() {

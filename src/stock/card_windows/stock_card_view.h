@@ -39,7 +39,7 @@ std::unique_ptr<TSeznamPoh> LoadCardMovements(int kind, bool skipCancelled);
 // The print lines of a card view (without the printer), for the width of the
 // heading line: page header, body lines, the closing lines.
 struct CardPrint {
-    std::vector<std::string> header;   // repeated on each page
+    std::vector<std::string> header;  // repeated on each page
     std::vector<std::string> body;
     std::vector<std::string> closing;  // '=' line and "Stav ke dni ..."
 };

@@ -15,21 +15,21 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/period_state.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/period_state.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
 #include "stock/card_windows/card_movements.h"
 #include "stock/document_windows/document_line_dialog.h"
-#include "ui/status_panel_button.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "stock/prints/stock_print_test_support.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
+#include "ui/status_panel_button.h"
 
 namespace kavlen {
 namespace {
@@ -51,7 +51,8 @@ protected:
     }
     static void ReadCard100() { CardFile->ReadCard(TextToItemKey("100", ItemKeyType())); }
     std::string DocumentBytes() const {
-        return testing::FileBytes(HostPath(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)));
+        return testing::FileBytes(HostPath(
+            DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)));
     }
 };
 
@@ -72,7 +73,8 @@ TEST_F(CardViewTest, KindsShowCancelledMovementsAndAllowCancellingAsSpecified) {
                  {kCardViewYearAll, 3, true}};
     for (const Case& c : cases) {
         ReadCard100();
-        TDialogKarta view(nullptr, c.kind, c.kind != kCardViewMonthAll && c.kind != kCardViewYearAll);
+        TDialogKarta view(nullptr, c.kind,
+                          c.kind != kCardViewMonthAll && c.kind != kCardViewYearAll);
         EXPECT_EQ(view.ItemCount(), c.lines) << c.kind;
         EXPECT_EQ(view.DisabledSet.Contains(kCmDelete), c.cancelRefused) << c.kind;
         EXPECT_EQ(view.IconCount, c.lines == 3 ? 1 : 0) << c.kind;
@@ -195,7 +197,8 @@ TEST_F(CardViewTest, ClosingLineOfTheSalesCardShowsAnAverageOnlyWithAQuantity) {
         ASSERT_EQ(closing.rfind("Stav ke dni ", 0), 0u) << closing;
         const std::string average = closing.substr(20, 76);
         if (withSale) {
-            EXPECT_NE(average.find(RealToStr(150, 12, StockPriceDecimals())), std::string::npos) << closing;
+            EXPECT_NE(average.find(RealToStr(150, 12, StockPriceDecimals())), std::string::npos)
+                << closing;
         } else {
             EXPECT_EQ(average, std::string(76, ' ')) << closing;
         }

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/item_keys.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
+#include "core/program/item_keys.h"
 #include "stock/cards/barcode_table.h"
-#include "stock/posting/stock_card_file.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/cards/stock_item_lookup.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
@@ -32,7 +32,8 @@ protected:
         if (!text.isEmpty() && text[0].isPrint()) {
             const char c = CzKeyToDigit(static_cast<char>(text[0].toLatin1()));
             if (c < '0' || c > '9') return;
-            QKeyEvent digit(event->type(), event->key(), event->modifiers(), QString(QLatin1Char(c)));
+            QKeyEvent digit(event->type(), event->key(), event->modifiers(),
+                            QString(QLatin1Char(c)));
             TInpStr::keyPressEvent(&digit);
             return;
         }
@@ -69,7 +70,8 @@ void BarcodeLineName(std::string_view code, std::string& itemText, std::string& 
     }
 }
 
-TCaKoEdit::TCaKoEdit(QWidget* owner, bool isNew) : TEditDialog(owner, sizeof(BarcodeRecord)), isNew_(isNew) {
+TCaKoEdit::TCaKoEdit(QWidget* owner, bool isNew)
+    : TEditDialog(owner, sizeof(BarcodeRecord)), isNew_(isNew) {
     SetHelpContext(605);
     NewRecord = isNew;
     auto* codeLabel = new QLabel(ScreenToQString("Čárový kód"_win), this);
@@ -189,9 +191,13 @@ void TMustek::GetText(std::int32_t index, std::string& line) {
     line = PaddedName(code, 13) + "  " + FormatItemCode(ItemKeyFromText(itemText)) + " " + name;
 }
 
-AccessDialogPtr TMustek::GetDialog() { return WrapDialog(new TCaKoEdit(nullptr, IsNew)); }
+AccessDialogPtr TMustek::GetDialog() {
+    return WrapDialog(new TCaKoEdit(nullptr, IsNew));
+}
 
-char TMustek::ConvertKeyChar(char character) { return CzKeyToDigit(character); }
+char TMustek::ConvertKeyChar(char character) {
+    return CzKeyToDigit(character);
+}
 
 bool TMustek::SearchText(std::string_view text) {
     std::string wanted(text);
@@ -216,7 +222,8 @@ void TMustek::ReadEntry(std::int32_t index, int nameLength, std::string& code, s
 
 void RunBarcodeList(QWidget* owner) {
     auto* codes = new TMustek();
-    auto* window = CreateListBoxDialog(owner, "Čárové kódy"_kam, codes, " Čárový kód     skl. položka"_kam);
+    auto* window =
+        CreateListBoxDialog(owner, "Čárové kódy"_kam, codes, " Čárový kód     skl. položka"_kam);
     ExecuteDialogObject(window, nullptr, 0);
 }
 

@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "stock/cards/barcode_table.h"
-#include "stock/posting/stock_card_test_support.h"
 #include "stock/cards/stock_item_fields.h"
+#include "stock/posting/stock_card_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -50,7 +50,8 @@ protected:
         RunBarcodeList(nullptr);
         EXPECT_TRUE(ran);
     }
-    static void InDialog(const std::function<void()>& open, const std::function<void(TCaKoEdit*)>& fill) {
+    static void InDialog(const std::function<void()>& open,
+                         const std::function<void(TCaKoEdit*)>& fill) {
         bool done = false;
         testing::OnNextModalOf<TCaKoEdit>([&](TCaKoEdit* d) {
             fill(d);
@@ -65,22 +66,23 @@ protected:
 TEST_F(BarcodeListTest, ANewCodeIsCheckedAndAnExistingOneOnlyChangesItsItem) {
     RunList([&](TListBoxDialog* w) {
         MessageBoxScript script;
-        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
-                 [&](TCaKoEdit* d) {
-                     d->InpStr1->selectAll();
-                     testing::TypeScreenText(d->InpStr1, "12345x6789012a0");  // letters never appear
-                     EXPECT_EQ(d->InpStr1->ScreenText(), "1234567890120");
-                     QTest::keyClick(d->InpStr1, Qt::Key_Return);
-                     ASSERT_EQ(script.Boxes().size(), 1u);
-                     EXPECT_EQ(script.Boxes()[0].text,
-                               std::string("Chybné kontr. číslo; poslední číslice musí být 8"_win));
-                     Type(d->InpStr1, "1234567890128");
-                     Type(d->InpSklPol1, "555");
-                     EXPECT_EQ(script.Boxes().back().text, std::string("Položka není na skladě"_win));
-                     Type(d->InpSklPol1, "100");
-                     EXPECT_EQ(d->Nazev->text(), QStringLiteral("Matice M6"));
-                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
-                 });
+        InDialog(
+            [&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+            [&](TCaKoEdit* d) {
+                d->InpStr1->selectAll();
+                testing::TypeScreenText(d->InpStr1, "12345x6789012a0");  // letters never appear
+                EXPECT_EQ(d->InpStr1->ScreenText(), "1234567890120");
+                QTest::keyClick(d->InpStr1, Qt::Key_Return);
+                ASSERT_EQ(script.Boxes().size(), 1u);
+                EXPECT_EQ(script.Boxes()[0].text,
+                          std::string("Chybné kontr. číslo; poslední číslice musí být 8"_win));
+                Type(d->InpStr1, "1234567890128");
+                Type(d->InpSklPol1, "555");
+                EXPECT_EQ(script.Boxes().back().text, std::string("Položka není na skladě"_win));
+                Type(d->InpSklPol1, "100");
+                EXPECT_EQ(d->Nazev->text(), QStringLiteral("Matice M6"));
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            });
         ASSERT_EQ(w->ItemCount(), 1);
         std::string line;
         w->GetCollection()->GetText(0, line);
@@ -90,7 +92,8 @@ TEST_F(BarcodeListTest, ANewCodeIsCheckedAndAnExistingOneOnlyChangesItsItem) {
         InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
                  [&](TCaKoEdit* d) {
                      Type(d->InpStr1, "1234567890128");
-                     EXPECT_EQ(script.Boxes().back().text, std::string("Čárkový kód již existuje"_win));
+                     EXPECT_EQ(script.Boxes().back().text,
+                               std::string("Čárkový kód již existuje"_win));
                      QTest::keyClick(d, Qt::Key_Escape);
                  });
         // An existing code: only the item can change.

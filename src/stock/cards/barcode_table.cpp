@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/program/item_keys.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/item_keys.h"
 
 namespace kavlen {
 
@@ -23,7 +23,8 @@ bool CheckEan13(std::string_view code) {
     const int expected = Ean13CheckDigit(code) - '0';
     const int last = code.size() >= 13 ? (static_cast<unsigned char>(code[12]) & 0x0F) : 0;
     if (last == expected) return true;
-    ShowErrorBox(std::string("Chybné kontr. číslo; poslední číslice musí být "_kam) + std::to_string(expected));
+    ShowErrorBox(std::string("Chybné kontr. číslo; poslední číslice musí být "_kam) +
+                 std::to_string(expected));
     return false;
 }
 
@@ -36,8 +37,9 @@ std::string NormalizeBarcode(std::string_view typed) {
 }
 
 std::string BarcodeFileName() {
-    const std::string warehouse = CurrentWarehouse.size() >= 3 ? CurrentWarehouse.substr(CurrentWarehouse.size() - 3)
-                                                               : CurrentWarehouse;
+    const std::string warehouse = CurrentWarehouse.size() >= 3
+                                      ? CurrentWarehouse.substr(CurrentWarehouse.size() - 3)
+                                      : CurrentWarehouse;
     return DataDirectory + "\\KVC08." + warehouse;
 }
 
@@ -50,13 +52,16 @@ bool OpenBarcodeFile() {
     return true;
 }
 
-void CloseBarcodeFile() { BarcodeFile.reset(); }
+void CloseBarcodeFile() {
+    BarcodeFile.reset();
+}
 
 void RebuildBarcodeFile() {
     const std::string name = BarcodeFileName();
     // Another station's list or document entry keeps its file: the rebuild
     // waits for the last one.
-    if (!FileInUse(name)) RebuildIndexedFile(name, sizeof(BarcodeRecord), sizeof(BarcodeRecord), kRebuildBlockFactor);
+    if (!FileInUse(name))
+        RebuildIndexedFile(name, sizeof(BarcodeRecord), sizeof(BarcodeRecord), kRebuildBlockFactor);
 }
 
 bool AddBarcode(std::string_view code, std::string_view itemText) {

@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/text/short_string.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/short_string.h"
 #include "print/forms/barcode.h"  // Ean13CheckDigit
 
 namespace kavlen {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/program/item_keys.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/item_keys.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -18,9 +18,10 @@ namespace {
 
 // Exactly the codes zint accepts as EAN-13 pass the check.
 TEST(BarcodeCheck, AcceptsWhatZintAccepts) {
-    const std::vector<std::string> codes = {"4006381333931", "4006381333932", "8594001234562", "8594001234567",
-                                            "0000000000000", "5901234123457", "5901234123450", "9780201379624",
-                                            "9780201379629", "1234567890128", "1234567890120"};
+    const std::vector<std::string> codes = {"4006381333931", "4006381333932", "8594001234562",
+                                            "8594001234567", "0000000000000", "5901234123457",
+                                            "5901234123450", "9780201379624", "9780201379629",
+                                            "1234567890128", "1234567890120"};
     for (const std::string& code : codes) {
         int exitCode = -1;
         testing::ProgramOutput({"zint", "-b", "13", "-d", code, "--dump"}, &exitCode);
@@ -42,7 +43,8 @@ TEST(BarcodeCheck, TypedCodesAreDigitsPaddedWithZeros) {
     EXPECT_EQ(NormalizeBarcode(""), "0000000000000");
     MessageBoxScript script;
     EXPECT_TRUE(CheckEan13(NormalizeBarcode("000000000000")));
-    EXPECT_FALSE(CheckEan13(NormalizeBarcode("400638133393"))) << "its check digit is 1, not the padding 0";
+    EXPECT_FALSE(CheckEan13(NormalizeBarcode("400638133393")))
+        << "its check digit is 1, not the padding 0";
 }
 
 // Opens the barcode file of warehouse 01/001, adds args[0] -> args[1], says
@@ -104,19 +106,24 @@ TEST_F(BarcodeFileTest, OnlyTheListRebuildsTheFileAndOnlyWhenTheLastStationClose
     ASSERT_TRUE(AddBarcode("8594001234562", "1"));
     const std::string written = testing::FileBytes(HostPath(BarcodeFileName()));
     CloseBarcodeFile();
-    EXPECT_EQ(testing::FileBytes(HostPath(BarcodeFileName())), written) << "closing rewrites nothing";
+    EXPECT_EQ(testing::FileBytes(HostPath(BarcodeFileName())), written)
+        << "closing rewrites nothing";
     testing::ChildProcess other("BarcodeHolder", {"4006381333931", "2"});
     ASSERT_EQ(other.ReadLine(), "open");
     const std::string before = testing::FileBytes(HostPath(BarcodeFileName()));
     delete new TMustek();
-    EXPECT_EQ(testing::FileBytes(HostPath(BarcodeFileName())), before) << "the other station holds it";
+    EXPECT_EQ(testing::FileBytes(HostPath(BarcodeFileName())), before)
+        << "the other station holds it";
     other.WriteLine("close");
     EXPECT_EQ(other.Wait(), 0);
-    EXPECT_EQ(testing::FileBytes(HostPath(BarcodeFileName())), before) << "the other station's close rewrites nothing";
+    EXPECT_EQ(testing::FileBytes(HostPath(BarcodeFileName())), before)
+        << "the other station's close rewrites nothing";
     delete new TMustek();
-    EXPECT_NE(testing::FileBytes(HostPath(BarcodeFileName())), before) << "the last list rebuilds it";
+    EXPECT_NE(testing::FileBytes(HostPath(BarcodeFileName())), before)
+        << "the last list rebuilds it";
     const std::vector<std::string> codes = Codes();
-    EXPECT_EQ(codes, (std::vector<std::string>{"4006381333931", "8594001234562"})) << "every live code, in order";
+    EXPECT_EQ(codes, (std::vector<std::string>{"4006381333931", "8594001234562"}))
+        << "every live code, in order";
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "stock/cards/card_lookups.h"
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -46,11 +46,14 @@ bool IsSetsGroupItem(std::string_view item, int warehouseNumber) {
     return sets != 0 && CardMaterialGroupOf(item, WarehouseNumberText(warehouseNumber)) == sets;
 }
 
-int CardMarkupOfCurrentCard() { return CardFile ? CardFile->Card.markup : 0; }
+int CardMarkupOfCurrentCard() {
+    return CardFile ? CardFile->Card.markup : 0;
+}
 
 double LineCardAveragePrice(const DocumentRecord& line) {
     const std::string code = WarehouseNumberText(line.warehouse);
-    if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return line.unitPrice;
+    if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+        return line.unitPrice;
     if (!ReadStockCard(line.warehouse, line.item.View()) || !CardFile->Found) return line.unitPrice;
     return CardFile->Card.averagePrice.ToDouble();
 }
@@ -77,20 +80,24 @@ std::unique_ptr<TLookupColl> UnitPickList(int unit, int secondUnit) {
     list->SetText(kLookupNotFoundText, "Špatný kód měrné jednotky"_kam);
     auto add = [&](int code) {
         std::string name = UnitOfMeasureName(code);
-        name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
-        list->Insert(new std::string((" " + PadLeftCh(std::to_string(code), 2, ' ') + " " + name).substr(0, 17)));
+        name.erase(0, name.find_first_not_of(' ') == std::string::npos
+                          ? name.size()
+                          : name.find_first_not_of(' '));
+        list->Insert(new std::string(
+            (" " + PadLeftCh(std::to_string(code), 2, ' ') + " " + name).substr(0, 17)));
     };
     add(unit);
     if (secondUnit != 0) add(secondUnit);
     return list;
 }
 
-void BelowCostWarning(std::string_view item, const std::function<void(std::string_view)>& show, double salePrice,
-                      double stockPrice) {
+void BelowCostWarning(std::string_view item, const std::function<void(std::string_view)>& show,
+                      double salePrice, double stockPrice) {
     const int group = CardMaterialGroupOf(item, CurrentWarehouse);
     if (IsPackagingItem(group, item)) return;
     const int activities = Ks3ParConfig.activitiesGroup;
-    if ((activities == 0 || group != activities) && salePrice == stockPrice) show("Prodej v pořizovací ceně !"_kam);
+    if ((activities == 0 || group != activities) && salePrice == stockPrice)
+        show("Prodej v pořizovací ceně !"_kam);
     if (salePrice < stockPrice) show("Prodej se ztrátou !"_kam);
 }
 

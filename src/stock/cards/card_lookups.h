@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/program/document_record.h"
 #include "base/lookup_collection.h"
+#include "core/program/document_record.h"
 
 namespace kavlen {
 
@@ -31,7 +31,7 @@ bool LineGetsRateDiscount(const DocumentRecord& line);
 std::unique_ptr<TLookupColl> UnitPickList(int unit, int secondUnit);
 // "Prodej v pořizovací ceně !" or "Prodej se ztrátou !" through `show` (the
 // dialog's error line); nothing for a packaging item.
-void BelowCostWarning(std::string_view item, const std::function<void(std::string_view)>& show, double salePrice,
-                      double stockPrice);
+void BelowCostWarning(std::string_view item, const std::function<void(std::string_view)>& show,
+                      double salePrice, double stockPrice);
 
 }  // namespace kavlen

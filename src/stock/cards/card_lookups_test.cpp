@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text/code_page_literal.h"
 #include "core/param_sections.h"
 #include "core/program_ini.h"
-#include "base/text/code_page_literal.h"
 #include "stock/posting/stock_card_test_support.h"
 
 namespace kavlen {
@@ -19,7 +19,7 @@ class CardLookupsTest : public testing::CardTest {
 protected:
     void SetUp() override {
         CardTest::SetUp();
-        GlobalSettings.categoriesPerGroup = true;    // KATEGORIE MS
+        GlobalSettings.categoriesPerGroup = true;   // KATEGORIE MS
         ItemKeyConfig.iniMaterialGroupStorage = 2;  // groups kept with the warehouse
     }
     void TearDown() override {
@@ -44,7 +44,8 @@ protected:
 TEST_F(CardLookupsTest, MaterialGroupComesFromTheCardWhenTheWarehouseKeepsGroups) {
     StoreCard("55", 7, 1);
     EXPECT_EQ(MaterialGroupText(Key("55"), testing::CardWarehouseCode()), "07");
-    EXPECT_EQ(MaterialGroupText(Key("66"), testing::CardWarehouseCode()), "00") << "no card: the warehouse's group";
+    EXPECT_EQ(MaterialGroupText(Key("66"), testing::CardWarehouseCode()), "00")
+        << "no card: the warehouse's group";
     GlobalSettings.categoriesPerGroup = false;
     EXPECT_EQ(CardOwnMaterialGroup(Key("55"), testing::CardWarehouseCode()), 0);
 }
@@ -76,7 +77,8 @@ TEST_F(CardLookupsTest, SaleBelowStockPriceWarnsAndActivitiesNeverAtCost) {
     auto show = [&](std::string_view text) { shown.emplace_back(text); };
     BelowCostWarning(Key("1"), show, 10, 10);
     BelowCostWarning(Key("1"), show, 9, 10);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Prodej v pořizovací ceně !"_kam, "Prodej se ztrátou !"_kam}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Prodej v pořizovací ceně !"_kam,
+                                               "Prodej se ztrátou !"_kam}));
     shown.clear();
     StoreCard("1", 9, 1);
     Ks3ParConfig.activitiesGroup = 9;

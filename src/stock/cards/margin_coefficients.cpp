@@ -4,13 +4,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/files/program_values.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
 #include "core/program/site_rules.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 
@@ -28,7 +28,9 @@ void WriteTable(const MarginCoefficientTable& table) {
 
 }  // namespace
 
-std::string KoefFileName() { return DataDirectory + "\\KOEF.DAT"; }
+std::string KoefFileName() {
+    return DataDirectory + "\\KOEF.DAT";
+}
 
 MarginCoefficientTable ReadMarginCoefficients() {
     MarginCoefficientTable table{};
@@ -38,8 +40,10 @@ MarginCoefficientTable ReadMarginCoefficients() {
     }
     std::ifstream in(HostPath(KoefFileName()), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) FatalError(std::string("Chyba čtení souboru "_kam) + KoefFileName());
-    if (bytes.size() < kTableBytes) FatalError(std::string("Poškozený soubor "_kam) + KoefFileName());
+    if (!in.good() && !in.eof())
+        FatalError(std::string("Chyba čtení souboru "_kam) + KoefFileName());
+    if (bytes.size() < kTableBytes)
+        FatalError(std::string("Poškozený soubor "_kam) + KoefFileName());
     std::memcpy(table.data(), bytes.data(), kTableBytes);
     return table;
 }

@@ -1,12 +1,13 @@
 #include "stock/cards/nazvy30_cards.h"
 
-#include "core/program/item_keys.h"
 #include "base/text/text_routines.h"
+#include "core/program/item_keys.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 
-void WalkNazvy30Cards(const std::string& warehouse, const CardCountSink& count, const CardSink& each) {
+void WalkNazvy30Cards(const std::string& warehouse, const CardCountSink& count,
+                      const CardSink& each) {
     if (!OpenCardFile(warehouse) || !CardFile) return;
     TStockCardFile& file = *CardFile;
     const std::int32_t total = file.RecordCount();

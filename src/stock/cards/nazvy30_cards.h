@@ -12,6 +12,7 @@ namespace kavlen {
 // Opens the warehouse's card file (OpenCardFile: it becomes the current one),
 // tells the number of cards and hands over every card, live or not. A card
 // file that does not open hands over nothing.
-void WalkNazvy30Cards(const std::string& warehouse, const CardCountSink& count, const CardSink& each);
+void WalkNazvy30Cards(const std::string& warehouse, const CardCountSink& count,
+                      const CardSink& each);
 
 }  // namespace kavlen

@@ -7,8 +7,8 @@
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/working_period.h"
 #include "print/forms/label_printer.h"
-#include "stock/posting/card_indexes.h"
 #include "stock/cards/card_lookups.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -25,7 +25,9 @@ StockCardCalls MakeStockCardCalls() {
 }
 
 void InstallStockCardHooks() {
-    MaterialGroupOf = [](std::string_view item, std::string_view code) { return CardMaterialGroupOf(item, code); };
+    MaterialGroupOf = [](std::string_view item, std::string_view code) {
+        return CardMaterialGroupOf(item, code);
+    };
     PerformanceItemCardName = [](std::string_view itemText) -> std::string {
         if (!CardFile) return {};
         CardFile->ReadCard(itemText);

@@ -12,7 +12,8 @@ struct StockCardCalls {
     std::function<void()> closeCardFile;
     std::function<void()> closeCardFileAndDropNameIndexes;  // with "Index sdílen, nelze zrušit"
     std::function<void()> deleteItemIndexFiles;
-    std::function<void(int warehouse, const std::string& month, const std::string& year)> createCardFileOfWarehouse;
+    std::function<void(int warehouse, const std::string& month, const std::string& year)>
+        createCardFileOfWarehouse;
 };
 StockCardCalls MakeStockCardCalls();
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/program/item_keys.h"
-#include "core/program/program_options.h"
 #include "base/text/code_page.h"
 #include "base/text/text_routines.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -19,7 +19,8 @@ namespace {
 std::bitset<256> CharsOf(std::string_view ranges) {
     std::bitset<256> allowed;
     for (std::size_t i = 0; i + 1 < ranges.size(); i += 2)
-        for (int c = static_cast<unsigned char>(ranges[i]); c <= static_cast<unsigned char>(ranges[i + 1]); ++c)
+        for (int c = static_cast<unsigned char>(ranges[i]);
+             c <= static_cast<unsigned char>(ranges[i + 1]); ++c)
             allowed.set(static_cast<std::size_t>(c));
     return allowed;
 }
@@ -47,7 +48,8 @@ TInpSklPol::TInpSklPol(QWidget* parent) : TInpStr(parent) {
 }
 
 void TInpSklPol::SetData(const std::uint8_t* field) {
-    const std::string_view key(reinterpret_cast<const char*>(field + 1), std::min<std::size_t>(field[0], 10));
+    const std::string_view key(reinterpret_cast<const char*>(field + 1),
+                               std::min<std::size_t>(field[0], 10));
     std::string text;
     switch (KeyType) {
         case 1:
@@ -66,7 +68,9 @@ void TInpSklPol::SetData(const std::uint8_t* field) {
             SetMaxLength(kKeyChars);
             text = UnpackRadix40(key);
             break;
-        default: TInpStr::SetData(field); return;
+        default:
+            TInpStr::SetData(field);
+            return;
     }
     SavedText = text;
     ShowText(text);
@@ -77,11 +81,19 @@ void TInpSklPol::GetData(std::uint8_t* field) {
     const std::string text = ScreenText();
     std::string stored;
     switch (KeyType) {
-        case 1: DigitsToBcdVar(text, stored, 10); break;
-        case 3: stored = PackRadix40(text); break;
+        case 1:
+            DigitsToBcdVar(text, stored, 10);
+            break;
+        case 3:
+            stored = PackRadix40(text);
+            break;
         case 2:
-        case 4: stored = text; break;
-        default: TInpStr::GetData(field); return;
+        case 4:
+            stored = text;
+            break;
+        default:
+            TInpStr::GetData(field);
+            return;
     }
     const std::size_t n = std::min<std::size_t>(stored.size(), 10);
     std::memset(field, 0, 11);
@@ -123,7 +135,9 @@ void TInpSklPol::keyPressEvent(QKeyEvent* event) {
     TInpStr::keyPressEvent(event);
 }
 
-TInpIntF::TInpIntF(QWidget* parent) : TInpStr(parent) { SetTypItem(ioWord); }
+TInpIntF::TInpIntF(QWidget* parent) : TInpStr(parent) {
+    SetTypItem(ioWord);
+}
 
 void TInpIntF::SetHmotnost(bool on) {
     hmotnost_ = on;
@@ -137,7 +151,8 @@ void TInpIntF::SetData(const std::uint8_t* field) {
         SetRealDP(w / 16384 + 1);
         w &= 16383;
     }
-    const std::uint8_t digits[2] = {static_cast<std::uint8_t>(w & 0xFF), static_cast<std::uint8_t>(w >> 8)};
+    const std::uint8_t digits[2] = {static_cast<std::uint8_t>(w & 0xFF),
+                                    static_cast<std::uint8_t>(w >> 8)};
     TInpStr::SetData(digits);
 }
 
@@ -154,7 +169,8 @@ void TInpIntF::Normalize() {
     if (hmotnost_) {
         const std::string text = WithoutBlanks(ScreenText());
         const std::size_t point = text.find('.');
-        const int decimals = point == std::string::npos ? 1 : static_cast<int>(text.size() - point - 1);
+        const int decimals =
+            point == std::string::npos ? 1 : static_cast<int>(text.size() - point - 1);
         SetRealDP(std::clamp(decimals, 1, 4));
     }
     TInpStr::Normalize();

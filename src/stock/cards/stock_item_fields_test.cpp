@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/text/text_routines.h"
 #include "core/config_test_fixture.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "base/text/text_routines.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -51,7 +51,8 @@ TEST_F(StockItemFieldsTest, RadixKeyIsUpperCasedAndPadded) {
     QTest::keyClicks(&field, QStringLiteral("abc"));
     field.GetData(stored);
     EXPECT_EQ(field.ScreenText(), "ABC000000000000");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored + 1), stored[0]), PackRadix40("ABC000000000000"));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored + 1), stored[0]),
+              PackRadix40("ABC000000000000"));
     WorkingPeriod.ItemKeyType = 1;
 }
 

@@ -5,17 +5,17 @@
 #include <memory>
 #include <vector>
 
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/storage/indexed_file.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
 #include "platform/file_system.h"
-#include "base/messages/message_box.h"
-#include "base/messages/status_hints.h"
-#include "base/storage/indexed_file.h"
-#include "codelists/own_lists/warehouses.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -57,13 +57,14 @@ std::int32_t BuildStockItemIndex(TItemIndexFile& index) {
     CloseProgressWindow();
     CardWarehouse = savedWarehouse;
     // Item first, then warehouse: the key as a length-prefixed string.
-    std::stable_sort(records.begin(), records.end(), [](const ItemIndexRecord& a, const ItemIndexRecord& b) {
-        return a.key.View() < b.key.View();
-    });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const ItemIndexRecord& a, const ItemIndexRecord& b) {
+                         return a.key.View() < b.key.View();
+                     });
     for (const ItemIndexRecord& record : records) index.WriteSE(&record);
     if (leftOut > 0)
-        ShowErrorBox("Index položek všech skladů pojme jen 65534 karet, "_kam.str() + std::to_string(leftOut) +
-                     " karet v něm chybí."_kam.str());
+        ShowErrorBox("Index položek všech skladů pojme jen 65534 karet, "_kam.str() +
+                     std::to_string(leftOut) + " karet v něm chybí."_kam.str());
     return leftOut;
 }
 
@@ -82,6 +83,8 @@ void OpenStockItemIndex(bool byName) {
     if (index->Open(byName) && index->OK()) ItemIndex = std::move(index);
 }
 
-void CloseStockItemIndex() { CloseItemIndex(); }
+void CloseStockItemIndex() {
+    CloseItemIndex();
+}
 
 }  // namespace kavlen

@@ -68,7 +68,8 @@ TEST_F(ItemIndexTest, CardsBeyondTheIndexLimitAreCountedInAWarning) {
     std::vector<StockCardRecord> cards(kPerWarehouse);
     for (int i = 0; i < kPerWarehouse; ++i) {
         cards[static_cast<std::size_t>(i)] = StockCardRecord{};
-        cards[static_cast<std::size_t>(i)].item = TextToItemKey(std::to_string(100000 + i), ItemKeyType());
+        cards[static_cast<std::size_t>(i)].item =
+            TextToItemKey(std::to_string(100000 + i), ItemKeyType());
         cards[static_cast<std::size_t>(i)].flags = 1;
     }
     std::sort(cards.begin(), cards.end(), [](const StockCardRecord& a, const StockCardRecord& b) {
@@ -87,7 +88,8 @@ TEST_F(ItemIndexTest, CardsBeyondTheIndexLimitAreCountedInAWarning) {
     ASSERT_NE(ItemIndex, nullptr);
     EXPECT_EQ(ItemIndex->TotalRecords(), kIndexedMaxRecords);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find(std::to_string(2 * kPerWarehouse - kIndexedMaxRecords)), std::string::npos);
+    EXPECT_NE(script.Boxes()[0].text.find(std::to_string(2 * kPerWarehouse - kIndexedMaxRecords)),
+              std::string::npos);
 }
 
 }  // namespace

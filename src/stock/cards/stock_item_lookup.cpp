@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
-#include "core/program/item_keys.h"
-#include "core/program/movement_type_codes.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/code_page_tables.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
+#include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
-#include "stock/posting/card_indexes.h"
-#include "stock/lines/document_line_rules.h"
+#include "stock/cards/stock_item_index.h"
 #include "stock/documents/item_partner_file.h"
+#include "stock/lines/document_line_rules.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
-#include "stock/cards/stock_item_index.h"
 
 namespace kavlen {
 
@@ -43,7 +43,9 @@ std::string Trimmed(std::string_view text) {
     return std::string(text.substr(b, e - b + 1));
 }
 
-bool NumericKeys() { return ItemKeyType() == 1 || ItemKeyType() == 4; }
+bool NumericKeys() {
+    return ItemKeyType() == 1 || ItemKeyType() == 4;
+}
 
 }  // namespace
 
@@ -57,23 +59,26 @@ std::string StockItemFilterText(std::string_view text, bool screenCodePage) {
     return PlainUpperText(text, screenCodePage ? kWin1250 : kKamenicky);
 }
 
-TLookupSklPol::TLookupSklPol(std::uint16_t promotionDate, int callerType)
-    : TLookupColl(70, 2, 10) {
+TLookupSklPol::TLookupSklPol(std::uint16_t promotionDate, int callerType) : TLookupColl(70, 2, 10) {
     Setup(promotionDate, callerType);
     PlainFill();
 }
 
 TLookupSklPol::TLookupSklPol(std::uint16_t promotionDate, int supplier, int warehouseNumber)
-    : TLookupColl(70, 2, 10), supplierMode_(true), supplier_(supplier), supplierWarehouse_(warehouseNumber) {
+    : TLookupColl(70, 2, 10),
+      supplierMode_(true),
+      supplier_(supplier),
+      supplierWarehouse_(warehouseNumber) {
     Setup(promotionDate, 0);
     for (const std::string& key : SupplierItems(supplier, warehouseNumber))
-        AddItemLine(warehouseNumber, key.size() > 9 ? std::string_view(key).substr(9) : std::string_view(), 0, 0);
+        AddItemLine(warehouseNumber,
+                    key.size() > 9 ? std::string_view(key).substr(9) : std::string_view(), 0, 0);
     InMemory = true;
     SyncCount(static_cast<std::int32_t>(memory_.size()));
 }
 
-TLookupSklPol::TLookupSklPol(TOrderLineLink& order, std::int32_t warehouseNumber, std::uint16_t promotionDate,
-                             int callerType)
+TLookupSklPol::TLookupSklPol(TOrderLineLink& order, std::int32_t warehouseNumber,
+                             std::uint16_t promotionDate, int callerType)
     : TLookupColl(70, 2, 10), orderMode_(true) {
     Setup(promotionDate, callerType);
     AllWarehouses = false;
@@ -102,24 +107,26 @@ void TLookupSklPol::Setup(std::uint16_t promotionDate, int callerType) {
     const int keyType = ItemKeyType();
     KeyPos = 2;
     KeyLen = std::min(CodeWidth, keyType == 1 || keyType == 2 ? 10 : 15);
-    AllWarehouses =
-        (callerType == kMovementMultiWarehouseCashSale || callerType == kMovementMultiWarehouseInvoiceSale) &&
-        ItemIndex != nullptr;
+    AllWarehouses = (callerType == kMovementMultiWarehouseCashSale ||
+                     callerType == kMovementMultiWarehouseInvoiceSale) &&
+                    ItemIndex != nullptr;
     LineWidth = CodeWidth + 55 + (UnitWidth > 0 ? UnitWidth + 1 : 0) + (AllWarehouses ? 7 : 0);
     WinColumn = 30;
     WinRow = 0;
     CreateCache(100);
     Name = "Skladové položky"_kam;
     NotFoundMessage = std::string("Chyba v seznamu skl. pol."_kam);
-    MustExist = false;   // a receipt may name a new item
+    MustExist = false;  // a receipt may name a new item
     ShowNotFound = false;
     IncrementalSearch = true;
     SalePrices = GlobalSettings.cashDeskMode;
     const bool salePriceColumn = SalePrices || ProgramOptionOn(kOptPickListSalesPrices);
     Caption = "  Výběr skladové položky"_kam;
     const std::string priceHeading(salePriceColumn ? "prodejní cena"_kam : "skladová cena"_kam);
-    ColumnHeading = std::string(23, ' ') + std::string(static_cast<std::size_t>(CodeWidth + UnitWidth + 8), ' ') +
-                    priceHeading + (UnitWidth > 0 ? " " : "") + std::string("  množství "_kam) + (AllWarehouses ? " sklad " : "");
+    ColumnHeading = std::string(23, ' ') +
+                    std::string(static_cast<std::size_t>(CodeWidth + UnitWidth + 8), ' ') +
+                    priceHeading + (UnitWidth > 0 ? " " : "") + std::string("  množství "_kam) +
+                    (AllWarehouses ? " sklad " : "");
     FKeyCommand[0] = kCmLookupCard;
     FKeyCaption[0] = "Karta"_kam;
     if (!GlobalSettings.cashDeskMode) {
@@ -186,8 +193,8 @@ bool TLookupSklPol::RecordAt(std::int32_t index, StockCardRecord& card, std::str
     return CardFile->Found;
 }
 
-std::string TLookupSklPol::BuildLine(const StockCardRecord& card, bool valid, double salePrice, double quantity,
-                                     std::string_view warehouseKey) {
+std::string TLookupSklPol::BuildLine(const StockCardRecord& card, bool valid, double salePrice,
+                                     double quantity, std::string_view warehouseKey) {
     const std::string item(card.item.View());
     double price = card.averagePrice.ToDouble();
     char mark = ' ';
@@ -213,28 +220,35 @@ std::string TLookupSklPol::BuildLine(const StockCardRecord& card, bool valid, do
     line += Padded(ItemKeyText(item), static_cast<std::size_t>(CodeWidth));
     line += ' ';
     line += Padded(card.name.View(), 30);
-    if (UnitWidth > 0) line += ' ' + Padded(Trimmed(UnitOfMeasureName(card.unit)), static_cast<std::size_t>(UnitWidth));
+    if (UnitWidth > 0)
+        line += ' ' +
+                Padded(Trimmed(UnitOfMeasureName(card.unit)), static_cast<std::size_t>(UnitWidth));
     line += RealToStr(price, 11, StockPriceDecimals());
     line += RealToStr(quantity, 10, QuantityDecimals());
     if (AllWarehouses) {
         const std::string wh = Padded(warehouseKey, 5);
-        line += (SinglePlantMode ? "   " + wh.substr(2, 3) : wh.substr(0, 2) + "/" + wh.substr(2, 3)) + " ";
+        line +=
+            (SinglePlantMode ? "   " + wh.substr(2, 3) : wh.substr(0, 2) + "/" + wh.substr(2, 3)) +
+            " ";
     }
     line += mark;
     return line;
 }
 
-void TLookupSklPol::AddItemLine(int warehouseNumber, std::string_view itemText, double quantity, double salePrice) {
+void TLookupSklPol::AddItemLine(int warehouseNumber, std::string_view itemText, double quantity,
+                                double salePrice) {
     const std::string stored = ItemKeyFromText(Trimmed(itemText));
     const std::string code = WarehouseNumberText(warehouseNumber);
     if (AllWarehouses) {
         ItemIndexRecord record{};
-        const std::int32_t position = ItemIndex->FindItemRecord(ItemIndexKey(stored, warehouseNumber), record);
+        const std::int32_t position =
+            ItemIndex->FindItemRecord(ItemIndexKey(stored, warehouseNumber), record);
         StockCardRecord card{};
         std::string wh;
         std::int32_t at = -1;
         if (!RecordAt(position, card, wh, at)) return;
-        memory_.push_back({BuildLine(card, true, salePrice, quantity, wh), std::string(card.item.View()), position});
+        memory_.push_back({BuildLine(card, true, salePrice, quantity, wh),
+                           std::string(card.item.View()), position});
         return;
     }
     if (!OpenCardFile(code) || !CardFile) return;
@@ -246,7 +260,8 @@ void TLookupSklPol::AddItemLine(int warehouseNumber, std::string_view itemText, 
 
 void TLookupSklPol::GetText(std::int32_t index, std::string& line) {
     if (InMemory) {
-        line = index >= 0 && index < static_cast<std::int32_t>(memory_.size()) ? memory_[index].text : " ";
+        line = index >= 0 && index < static_cast<std::int32_t>(memory_.size()) ? memory_[index].text
+                                                                               : " ";
         return;
     }
     StockCardRecord card{};
@@ -304,10 +319,13 @@ void TLookupSklPol::Locate(std::string_view text) {
     while (lo < hi) {
         const std::int32_t mid = lo + (hi - lo) / 2;
         CardFile->ReadCardByPosition(mid, probe, false);
-        if (std::string(probe.item.View()) < key) lo = mid + 1;
-        else hi = mid;
+        if (std::string(probe.item.View()) < key)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    const std::int32_t logical = std::min(lo, std::max<std::int32_t>(0, CardFile->TotalRecords() - 1));
+    const std::int32_t logical =
+        std::min(lo, std::max<std::int32_t>(0, CardFile->TotalRecords() - 1));
     if (!ByName) {
         Current = logical;
         return;
@@ -324,8 +342,10 @@ bool TLookupSklPol::SearchTyped(std::string_view text) {
         Locate(digits);
         return true;
     }
-    if (AllWarehouses) Current = ItemIndex->FindNamePosition(ScreenToFile(text));
-    else if (CardFile) Current = CardFile->FindByName(ScreenToFile(text));
+    if (AllWarehouses)
+        Current = ItemIndex->FindNamePosition(ScreenToFile(text));
+    else if (CardFile)
+        Current = CardFile->FindByName(ScreenToFile(text));
     return true;
 }
 
@@ -339,16 +359,19 @@ bool TLookupSklPol::CheckKey(std::string_view text) {
 void TLookupSklPol::KeyCommand(std::uint16_t& command, std::int32_t index) {
     const std::string item = ItemOfLine(index);
     if (item.empty()) return;
-    if (command == kCmLookupCard && StockItemLookupSteps.showItemState) StockItemLookupSteps.showItemState(item);
-    if (command == kCmLookupMonthMoves && StockItemLookupSteps.showMonthMoves) StockItemLookupSteps.showMonthMoves(item);
+    if (command == kCmLookupCard && StockItemLookupSteps.showItemState)
+        StockItemLookupSteps.showItemState(item);
+    if (command == kCmLookupMonthMoves && StockItemLookupSteps.showMonthMoves)
+        StockItemLookupSteps.showMonthMoves(item);
 }
 
 void TLookupSklPol::AfterSelect(std::int32_t& index) {
     if (!AllWarehouses) return;
-    const std::int32_t position = InMemory ? (index >= 0 && index < static_cast<std::int32_t>(memory_.size())
-                                                  ? memory_[index].position
-                                                  : -1)
-                                           : index;
+    const std::int32_t position =
+        InMemory ? (index >= 0 && index < static_cast<std::int32_t>(memory_.size())
+                        ? memory_[index].position
+                        : -1)
+                 : index;
     if (position >= 0) LookupChosenWarehouse = ItemIndex->WarehouseAt(position);
 }
 
@@ -378,16 +401,20 @@ void TLookupSklPol::FilterButtonState(bool& visible, bool& enabled) {
 void TLookupSklPol::ApplyFilter(std::string_view text) {
     const std::string wanted = StockItemFilterText(text, true);
     std::vector<MemoryLine> kept;
-    const auto keep = [&](const StockCardRecord& card, bool valid, std::string_view warehouseKey, std::int32_t position) {
+    const auto keep = [&](const StockCardRecord& card, bool valid, std::string_view warehouseKey,
+                          std::int32_t position) {
         // The name is looked at first: only the kept lines are built.
         if (StockItemFilterText(card.name.View(), false).find(wanted) == std::string::npos) return;
-        kept.push_back({BuildLine(card, valid, 0, 0, warehouseKey), std::string(card.item.View()), position});
+        kept.push_back(
+            {BuildLine(card, valid, 0, 0, warehouseKey), std::string(card.item.View()), position});
     };
     if (InMemory) {
         const std::size_t nameAt = 1 + static_cast<std::size_t>(CodeWidth) + 1;
         for (const MemoryLine& line : memory_) {
-            const std::string name = line.text.size() > nameAt ? line.text.substr(nameAt, 30) : std::string();
-            if (StockItemFilterText(name, false).find(wanted) != std::string::npos) kept.push_back(line);
+            const std::string name =
+                line.text.size() > nameAt ? line.text.substr(nameAt, 30) : std::string();
+            if (StockItemFilterText(name, false).find(wanted) != std::string::npos)
+                kept.push_back(line);
         }
     } else if (!AllWarehouses && CardFile && !ByName) {
         // The cards in key order, read one after another.

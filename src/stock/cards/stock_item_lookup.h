@@ -53,7 +53,8 @@ public:
     // The open items of the order a document line delivers, with what is
     // still to deliver and the order's price, in the warehouse of the line
     // (whose card file is the open one).
-    TLookupSklPol(TOrderLineLink& order, std::int32_t warehouseNumber, std::uint16_t promotionDate, int callerType);
+    TLookupSklPol(TOrderLineLink& order, std::int32_t warehouseNumber, std::uint16_t promotionDate,
+                  int callerType);
     ~TLookupSklPol() override;
 
     void FreeItem(Item item) override;
@@ -83,16 +84,18 @@ public:
 private:
     struct MemoryLine {
         std::string text;
-        std::string item;          // stored key
-        std::int32_t position;     // in the all-warehouse index, -1 none
+        std::string item;       // stored key
+        std::int32_t position;  // in the all-warehouse index, -1 none
     };
     void Setup(std::uint16_t promotionDate, int callerType);
     void PlainFill();
     void SyncCount(std::int32_t count);
-    std::string BuildLine(const StockCardRecord& card, bool valid, double salePrice, double quantity,
-                          std::string_view warehouseKey);
-    bool RecordAt(std::int32_t index, StockCardRecord& card, std::string& warehouseKey, std::int32_t& position);
-    void AddItemLine(int warehouseNumber, std::string_view itemText, double quantity, double salePrice);
+    std::string BuildLine(const StockCardRecord& card, bool valid, double salePrice,
+                          double quantity, std::string_view warehouseKey);
+    bool RecordAt(std::int32_t index, StockCardRecord& card, std::string& warehouseKey,
+                  std::int32_t& position);
+    void AddItemLine(int warehouseNumber, std::string_view itemText, double quantity,
+                     double salePrice);
 
     std::uint16_t promotionDate_ = 0;
     int callerType_ = 0;

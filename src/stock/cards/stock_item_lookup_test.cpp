@@ -4,8 +4,8 @@
 
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "stock/posting/stock_card_test_support.h"
 #include "stock/cards/stock_item_index.h"
+#include "stock/posting/stock_card_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -3,6 +3,8 @@
 namespace kavlen {
 
 std::function<void(double total)> ShowSaleOnDisplay;
-std::function<void(std::int32_t number, const DocumentRecord& first, bool mayEdit, bool itemsAllowed)> OpenSalesSlip;
+std::function<void(std::int32_t number, const DocumentRecord& first, bool mayEdit,
+                   bool itemsAllowed)>
+    OpenSalesSlip;
 
 }  // namespace kavlen

@@ -16,7 +16,8 @@ extern std::function<void(double total)> ShowSaleOnDisplay;
 // After a cash-sale document whose movement type shows the cash-desk field
 // was entered or changed: its sales slip window (document number, its
 // first record, whether it may be edited, whether items may be changed).
-extern std::function<void(std::int32_t number, const DocumentRecord& first, bool mayEdit, bool itemsAllowed)>
+extern std::function<void(std::int32_t number, const DocumentRecord& first, bool mayEdit,
+                          bool itemsAllowed)>
     OpenSalesSlip;
 
 }  // namespace kavlen

@@ -21,7 +21,8 @@ struct DkpStockHooks {
     std::function<std::unique_ptr<TLookupColl>()> placeLookup;
     // Whether the item (plant, centre, responsible place, inventory number)
     // is in the working month's state.
-    std::function<bool(int plant, int centre, std::int32_t place, std::int32_t inventory)> itemInUse;
+    std::function<bool(int plant, int centre, std::int32_t place, std::int32_t inventory)>
+        itemInUse;
     // The take-over of the month's asset movements and the change run.
     std::function<void()> takeOver;
 };

@@ -10,32 +10,32 @@
 #include <memory>
 #include <vector>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/program/movement_type_codes.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/messages/status_hints.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/line_accounts.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
 #include "core/program/param_record.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_record.h"
 #include "partners/partner_register.h"
 #include "print/channel/document_printers.h"
-#include "stock/prints/cash_voucher_print.h"
+#include "stock/document_windows/document_list.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "stock/document_windows/document_list.h"
-#include "stock/posting/movement_posting.h"
 #include "stock/documents/movement_type_link.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
+#include "stock/prints/cash_voucher_print.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
 
@@ -59,21 +59,27 @@ struct StoredLine {
 // The live movement lines of a document in chain order.
 std::vector<StoredLine> LiveLines(TDocumentFile& file, std::int32_t number) {
     std::vector<StoredLine> lines;
-    file.ForEachRecordOfDocument(file.FindDocument(number), [&](std::int32_t n, const DocumentRecord& r) {
-        if (Live(r)) lines.push_back({n, r});
-        return true;
-    });
+    file.ForEachRecordOfDocument(file.FindDocument(number),
+                                 [&](std::int32_t n, const DocumentRecord& r) {
+                                     if (Live(r)) lines.push_back({n, r});
+                                     return true;
+                                 });
     return lines;
 }
 
-bool IsReceiptType(int t) { return t == kMovementRevaluation || (t >= 5 && t <= 49); }
+bool IsReceiptType(int t) {
+    return t == kMovementRevaluation || (t >= 5 && t <= 49);
+}
 bool IsIssueType(int t) {
-    return (t >= 50 && t <= 89) || t == kMovementDifferenceWriteOff || t == kMovementAcquisitionCostUse;
+    return (t >= 50 && t <= 89) || t == kMovementDifferenceWriteOff ||
+           t == kMovementAcquisitionCostUse;
 }
 
 }  // namespace
 
-bool CashDeskMayEdit(const DocumentRecord& header) { return MovementCharacteristic(header.movementType) == 5; }
+bool CashDeskMayEdit(const DocumentRecord& header) {
+    return MovementCharacteristic(header.movementType) == 5;
+}
 
 void ComputeDepreciationCoefficient(std::int32_t warehouse) {
     DepreciationCoefficient = 0;
@@ -91,15 +97,18 @@ void ComputeDepreciationCoefficient(std::int32_t warehouse) {
             if (!cards->OK()) break;
             SetProgressWindowPos(++done);
             const StockCardRecord& card = cards->Card;
-            if ((card.flags & 1) == 0 || IsPackagingItem(card.materialGroup, card.item.View())) continue;
+            if ((card.flags & 1) == 0 || IsPackagingItem(card.materialGroup, card.item.View()))
+                continue;
             base += static_cast<long double>(card.monthOpeningValue);
             std::int32_t n = card.monthLinks[WorkingPeriod.Month - 1];
             for (std::int32_t visited = 0; n >= 0 && n < records && visited <= records; ++visited) {
                 DocumentRecord r{};
                 file.ReadRecordInto(n, r);
                 if (Live(r)) {
-                    if (IsReceiptType(r.movementType)) base += static_cast<long double>(r.amount);
-                    else if (IsIssueType(r.movementType)) issues += static_cast<long double>(r.amount);
+                    if (IsReceiptType(r.movementType))
+                        base += static_cast<long double>(r.amount);
+                    else if (IsIssueType(r.movementType))
+                        issues += static_cast<long double>(r.amount);
                 }
                 n = r.cardLink;
             }
@@ -120,7 +129,8 @@ std::int32_t CopyReceiptAsIssue(TSeznamA& list, int p) {
         return 0;
     }
     std::string typed = "51";
-    if (InputTextBox("Druh pohybu"_kam, "Zadejte DP pro nový doklad"_kam, typed, 2, 2) != kResultOk) return 0;
+    if (InputTextBox("Druh pohybu"_kam, "Zadejte DP pro nový doklad"_kam, typed, 2, 2) != kResultOk)
+        return 0;
     const int type = static_cast<int>(TextToLong(typed));
     if (!SeznamDP || !SeznamDP->Find(type)) {
         ShowErrorBox("Neplatný druh pohybu !!!"_kam);
@@ -244,8 +254,10 @@ void SpreadExtraCosts(int p) {
         long double total = 0;
         for (const StoredLine& line : lines) total += static_cast<long double>(line.record.amount);
         double k = 0;
-        if (dialog.Koruny->isChecked()) k = total != 0 ? static_cast<double>(value / total) : 0;
-        else k = value / 100;
+        if (dialog.Koruny->isChecked())
+            k = total != 0 ? static_cast<double>(value / total) : 0;
+        else
+            k = value / 100;
         if (k != 0) DistributeExtraCosts(number, k);
     }
     file.ReleaseDocument(number);
@@ -313,7 +325,8 @@ void TParDoFak::accept() {
     QDialog::accept();
 }
 
-std::vector<std::string> ReceivedInvoiceDocuments(std::int16_t firm, std::int32_t warehouse, std::string_view item) {
+std::vector<std::string> ReceivedInvoiceDocuments(std::int16_t firm, std::int32_t warehouse,
+                                                  std::string_view item) {
     std::vector<std::string> found;
     if (!DocumentFile) return found;
     TDocumentFile& file = *DocumentFile;
@@ -326,11 +339,12 @@ std::vector<std::string> ReceivedInvoiceDocuments(std::int16_t firm, std::int32_
         if (firm != 0 && header.firm != firm) continue;
         const std::int32_t number = file.DocumentNumberAt(p);
         bool hasItem = false;
-        for (const StoredLine& line : LiveLines(file, number)) hasItem = hasItem || line.record.item.View() == item;
+        for (const StoredLine& line : LiveLines(file, number))
+            hasItem = hasItem || line.record.item.View() == item;
         if (!hasItem) continue;
         const int day = header.dayMonth / 100, month = header.dayMonth % 100;
-        found.push_back(IntToStrWidth(number, 10) + " " + IntToStrZero(day, 2) + "." + IntToStrZero(month, 2) + "." +
-                        IntToStrZero(WorkingPeriod.Year2, 2));
+        found.push_back(IntToStrWidth(number, 10) + " " + IntToStrZero(day, 2) + "." +
+                        IntToStrZero(month, 2) + "." + IntToStrZero(WorkingPeriod.Year2, 2));
     }
     return found;
 }
@@ -338,11 +352,13 @@ std::vector<std::string> ReceivedInvoiceDocuments(std::int16_t firm, std::int32_
 std::int32_t FindReceivedInvoice(QWidget* owner) {
     TParDoFak parameters(owner);
     if (parameters.exec() != QDialog::Accepted) return 0;
-    LastSearchFirm = static_cast<std::int16_t>(TextToLong(ScreenToFile(parameters.Firma->ScreenText())));
+    LastSearchFirm =
+        static_cast<std::int16_t>(TextToLong(ScreenToFile(parameters.Firma->ScreenText())));
     LastSearchItem = StripChar('B', ' ', ScreenToFile(parameters.Polozka->ScreenText()));
-    const auto warehouse = static_cast<std::int32_t>(TextToLong(ScreenToFile(parameters.Sklad->ScreenText())));
-    const std::vector<std::string> found =
-        ReceivedInvoiceDocuments(LastSearchFirm, warehouse, TextToItemKey(LastSearchItem, ItemKeyType()));
+    const auto warehouse =
+        static_cast<std::int32_t>(TextToLong(ScreenToFile(parameters.Sklad->ScreenText())));
+    const std::vector<std::string> found = ReceivedInvoiceDocuments(
+        LastSearchFirm, warehouse, TextToItemKey(LastSearchItem, ItemKeyType()));
     std::string chosen;
     if (found.size() == 1) {
         chosen = found[0];
@@ -373,14 +389,16 @@ void PrintPurchaseCashVoucher(int p) {
     const std::int32_t number = file.DocumentNumberAt(p);
     long double sum = 0;
     for (const StoredLine& line : LiveLines(file, number))
-        sum += static_cast<long double>(line.record.quantity) * static_cast<long double>(line.record.unitPrice);
+        sum += static_cast<long double>(line.record.quantity) *
+               static_cast<long double>(line.record.unitPrice);
     const double total = RoundMoney(sum);
     const int desk = header.invoiceNumber;
     PurchaseCashEntry entry;
     const bool held = header.accountMd2 > 0 && PurchaseCashBookCalls.find &&
                       PurchaseCashBookCalls.find(desk, header.accountMd2, entry);
     if (held) {
-        const std::string prefix = "V Pokladně na dokladu č. "_kam.str() + std::to_string(entry.number);
+        const std::string prefix =
+            "V Pokladně na dokladu č. "_kam.str() + std::to_string(entry.number);
         if (entry.firm != header.firm) {
             ShowErrorBox(prefix + " je jiné ČIF."_kam.str());
             return;
@@ -391,7 +409,9 @@ void PrintPurchaseCashVoucher(int p) {
             return;
         }
     } else {
-        if (!PurchaseCashBookCalls.create || !PurchaseCashBookCalls.create(desk, header, total, entry)) return;
+        if (!PurchaseCashBookCalls.create ||
+            !PurchaseCashBookCalls.create(desk, header, total, entry))
+            return;
         // Every line carries the number of its cash-book document.
         file.BeginUpdate();
         for (const StoredLine& line : LiveLines(file, number)) {
@@ -401,13 +421,15 @@ void PrintPurchaseCashVoucher(int p) {
         }
         file.EndUpdate();
         // A notice: the entry exists now, whatever is answered.
-        MessageBoxCz(PrepareBoxText("Vytvořen pokladní doklad č. "_kam.str() + std::to_string(entry.number)), kWarningBox,
-                     kButtonOk, 0);
+        MessageBoxCz(
+            PrepareBoxText("Vytvořen pokladní doklad č. "_kam.str() + std::to_string(entry.number)),
+            kWarningBox, kButtonOk, 0);
     }
     PartnerRecord partner{};
     ReadPartner(header.firm, partner);
     CashVoucherTexts texts{};
-    std::string payee1 = Joined({partner.name.Str(), partner.registeredName.Str(), partner.further1.Str()});
+    std::string payee1 =
+        Joined({partner.name.Str(), partner.registeredName.Str(), partner.further1.Str()});
     if (!payee1.empty() && payee1[0] == ';') payee1.erase(0, 1);
     texts.payee1.Assign(payee1);
     texts.payee2.Assign(Joined({partner.street.Str(), partner.place.Str()}));

@@ -15,8 +15,8 @@
 
 #include <QDialog>
 
-#include "core/program/document_record.h"
 #include "base/numbers/date_num.h"
+#include "core/program/document_record.h"
 
 class QRadioButton;
 
@@ -53,7 +53,8 @@ public:
 // The received-invoice documents (characteristic 1, invoice number 1) of the
 // month in the warehouse, of the firm (any when 0), with a live line of the
 // item: "<number in 10> DD.MM.YY" each, in registry order.
-std::vector<std::string> ReceivedInvoiceDocuments(std::int16_t firm, std::int32_t warehouse, std::string_view item);
+std::vector<std::string> ReceivedInvoiceDocuments(std::int16_t firm, std::int32_t warehouse,
+                                                  std::string_view item);
 // "Najdi došlou fakturu" (site 125): the parameters asked, the documents
 // found, one of several chosen; the document number, 0 when none.
 std::int32_t FindReceivedInvoice(QWidget* owner);
@@ -88,7 +89,9 @@ struct PurchaseCashBookServices {
     // The entry of that number; false when the book does not hold it.
     std::function<bool(int desk, std::int32_t number, PurchaseCashEntry& entry)> find;
     // A new entry for the document's total; false when none was made.
-    std::function<bool(int desk, const DocumentRecord& header, double total, PurchaseCashEntry& entry)> create;
+    std::function<bool(int desk, const DocumentRecord& header, double total,
+                       PurchaseCashEntry& entry)>
+        create;
 };
 extern PurchaseCashBookServices PurchaseCashBookCalls;
 

@@ -1,17 +1,17 @@
-#include "stock/document_windows/cash_sale_hooks.h"
 #include "stock/document_windows/document_agenda_commands.h"
+#include "stock/document_windows/cash_sale_hooks.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
 #include <QRadioButton>
-#include <set>
 #include <QTest>
+#include <set>
 
-#include "core/program_ini.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/program_ini.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/document_windows/document_list_window.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -25,7 +25,8 @@ namespace {
 class DocumentCommandsTest : public testing::CardTest {
 protected:
     // A document of the lines (type, quantity, amount), chained and posted.
-    std::vector<std::int32_t> Document(std::int32_t number, std::vector<std::tuple<int, double, double>> lines) {
+    std::vector<std::int32_t> Document(std::int32_t number,
+                                       std::vector<std::tuple<int, double, double>> lines) {
         EXPECT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 0));
         std::vector<std::int32_t> records;
         std::int32_t previous = -1;
@@ -42,7 +43,8 @@ protected:
         return records;
     }
     // A document written without touching the cards, its lines chained in order.
-    std::vector<std::int32_t> Unposted(std::int32_t number, std::int16_t firm, std::vector<DocumentRecord> lines) {
+    std::vector<std::int32_t> Unposted(std::int32_t number, std::int16_t firm,
+                                       std::vector<DocumentRecord> lines) {
         EXPECT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, firm));
         std::vector<std::int32_t> records;
         std::int32_t previous = -1;
@@ -198,7 +200,8 @@ TEST_F(DocumentCommandsTest, AnUninvoicedReceiptRowShowsWhatItsLinesAreWorth) {
     line.unitPrice = 3.335;
     line.invoicedPrice = 999.0;
     Unposted(1, 0, {line, line});
-    for (const auto& [site, shown] : {std::pair<std::string, std::string>{"", "13.34"}, {"187", "999.00"}}) {
+    for (const auto& [site, shown] :
+         {std::pair<std::string, std::string>{"", "13.34"}, {"187", "999.00"}}) {
         SiteCode = site;
         TSeznamA list;
         std::string row;
@@ -299,8 +302,11 @@ TEST_F(DocumentCommandsTest, ReceivedInvoiceSearchTakesTheFirmsDocumentsWithTheI
         std::int16_t firm;
         const char* item;
     };
-    const Doc docs[] = {{1, 10, 1, 12, "100"}, {2, 10, 1, 7, "100"}, {3, 10, 5, 12, "100"},
-                        {4, 60, 1, 12, "100"}, {5, 10, 1, 12, "200"}};
+    const Doc docs[] = {{1, 10, 1, 12, "100"},
+                        {2, 10, 1, 7, "100"},
+                        {3, 10, 5, 12, "100"},
+                        {4, 60, 1, 12, "100"},
+                        {5, 10, 1, 12, "200"}};
     for (const Doc& d : docs) {
         DocumentRecord line = testing::CardLine(d.number, d.type, d.item, 1, 10);
         line.invoiceNumber = d.invoice;
@@ -328,7 +334,8 @@ namespace {
 TEST_F(DocumentCommandsTest, ThePopupOffersTheItemsOfTheCurrentDocument) {
     testing::UseMovementTypes({{10, 1}, {60, 0}, {61, 4}, {12, 11}});
     const std::pair<std::int32_t, int> docs[] = {{1, 10}, {2, 61}, {3, 12}};
-    for (auto [number, type] : docs) Unposted(number, 0, {testing::CardLine(number, type, "100", 1, 10)});
+    for (auto [number, type] : docs)
+        Unposted(number, 0, {testing::CardLine(number, type, "100", 1, 10)});
     TSeznamA list;
     TDialogVetyA window(nullptr, &list);
     auto shown = [&](int row) {
@@ -336,13 +343,18 @@ TEST_F(DocumentCommandsTest, ThePopupOffersTheItemsOfTheCurrentDocument) {
         emit window.PopupMenu->aboutToShow();
         std::set<std::string> names;
         for (QAction* a : window.PopupMenu->actions())
-            if (a->isVisible() && !a->objectName().isEmpty()) names.insert(a->objectName().toStdString());
+            if (a->isVisible() && !a->objectName().isEmpty())
+                names.insert(a->objectName().toStdString());
         return names;
     };
-    auto has = [](const std::set<std::string>& names, const char* name) { return names.count(name) == 1; };
+    auto has = [](const std::set<std::string>& names, const char* name) {
+        return names.count(name) == 1;
+    };
     auto receipt = shown(0);
-    EXPECT_TRUE(has(receipt, "Kopie") && has(receipt, "Vicenaklady") && has(receipt, "DanRekapitulace"));
-    EXPECT_FALSE(has(receipt, "DodaciList") || has(receipt, "NakladniList") || has(receipt, "TiskPoDo"));
+    EXPECT_TRUE(has(receipt, "Kopie") && has(receipt, "Vicenaklady") &&
+                has(receipt, "DanRekapitulace"));
+    EXPECT_FALSE(has(receipt, "DodaciList") || has(receipt, "NakladniList") ||
+                 has(receipt, "TiskPoDo"));
     EXPECT_FALSE(has(receipt, "ZrusDoklad")) << "only in the reserved mode";
     auto invoice = shown(1);
     EXPECT_TRUE(has(invoice, "DodaciList") && has(invoice, "NakladniList"));
@@ -350,7 +362,8 @@ TEST_F(DocumentCommandsTest, ThePopupOffersTheItemsOfTheCurrentDocument) {
     auto purchase = shown(2);
     EXPECT_TRUE(has(purchase, "TiskPoDo"));
     for (QAction* a : window.PopupMenu->actions())
-        if (a->objectName() == QLatin1String("TiskDokladu")) EXPECT_EQ(a->text(), ScreenToQString("Tisk příjemky"_win));
+        if (a->objectName() == QLatin1String("TiskDokladu"))
+            EXPECT_EQ(a->text(), ScreenToQString("Tisk příjemky"_win));
     GlobalSettings.cashDeskMode = true;
     ReservedMode = true;
     auto desk = shown(0);
@@ -370,7 +383,8 @@ namespace {
 // With INTRASTAT evidence each row carries the mark column: "I" for a
 // document with statistics.
 TEST_F(DocumentCommandsTest, RowsMarkDocumentsWithIntrastatStatistics) {
-    for (std::int32_t number : {1, 2}) Unposted(number, 0, {testing::CardLine(number, 10, "100", 1, 10)});
+    for (std::int32_t number : {1, 2})
+        Unposted(number, 0, {testing::CardLine(number, 10, "100", 1, 10)});
     GlobalSettings.intrastatRecords = true;
     DocumentListCalls.hasIntrastat = [](std::int32_t number) { return number == 2; };
     TSeznamA list;

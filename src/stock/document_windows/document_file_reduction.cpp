@@ -4,17 +4,17 @@
 #include <memory>
 #include <vector>
 
-#include "core/program/data_file_names.h"
-#include "core/program/movement_type_codes.h"
-#include "core/semaphore_file.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/stock_card_record.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/data_file_names.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/working_period.h"
+#include "core/semaphore_file.h"
 #include "platform/file_system.h"
 #include "platform/file_variable.h"
 #include "stock/documents/document_file.h"
@@ -34,13 +34,13 @@ std::string MonthFileName() {
     return DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
 }
 
-
 // The month's files into Old\ of the year data directory, each only once.
 void BackupMonthFiles() {
     const std::string old = WorkingPeriod.YearDataDir + "Old\\";
     ForceFileDir(old + "x");
     const std::string data = MonthFileName();
-    for (const std::string& name : {data, DocumentIndexFileName(data), InvoiceFileName(WorkingPeriod.MonthText)}) {
+    for (const std::string& name :
+         {data, DocumentIndexFileName(data), InvoiceFileName(WorkingPeriod.MonthText)}) {
         if (!FileOrFolderExists(name)) continue;
         const std::string target = old + name.substr(name.find_last_of("\\/") + 1);
         if (!FileOrFolderExists(target)) CopyFile(name, target, true);
@@ -93,15 +93,18 @@ public:
     }
 
 private:
-    bool Inside(std::int32_t o) const { return o >= 0 && static_cast<std::size_t>(o) < old_.size(); }
+    bool Inside(std::int32_t o) const {
+        return o >= 0 && static_cast<std::size_t>(o) < old_.size();
+    }
     static std::size_t Index(std::int32_t o) { return static_cast<std::size_t>(o); }
     void Append(std::int32_t o) {
         newOf_[Index(o)] = static_cast<std::int32_t>(order_.size());
         order_.push_back(o);
         // A transfer's receiving record stays right behind its issue line.
         const DocumentRecord& r = old_[Index(o)];
-        if (r.movementType == kMovementCentreTransferIssue && (r.flags & kDocMovement) != 0 && Inside(o + 1) &&
-            newOf_[Index(o + 1)] < 0 && old_[Index(o + 1)].movementType == kMovementCentreTransferReceipt) {
+        if (r.movementType == kMovementCentreTransferIssue && (r.flags & kDocMovement) != 0 &&
+            Inside(o + 1) && newOf_[Index(o + 1)] < 0 &&
+            old_[Index(o + 1)].movementType == kMovementCentreTransferReceipt) {
             newOf_[Index(o + 1)] = static_cast<std::int32_t>(order_.size());
             order_.push_back(o + 1);
         }
@@ -148,29 +151,36 @@ bool ReadAllDocumentRecords(const std::string& name, std::vector<DocumentRecord>
     RecordCount(file, &count);
     records.resize(static_cast<std::size_t>(count));
     std::uint32_t done = 0;
-    const int rc = count > 0 ? BlockRead(file, records.data(), static_cast<std::uint32_t>(count), &done) : 0;
+    const int rc =
+        count > 0 ? BlockRead(file, records.data(), static_cast<std::uint32_t>(count), &done) : 0;
     CloseIfOpen(file);
     return rc == 0 && done == static_cast<std::uint32_t>(count);
 }
 
-bool WriteDocumentRecordsVerified(const std::string& name, const std::vector<DocumentRecord>& records) {
+bool WriteDocumentRecordsVerified(const std::string& name,
+                                  const std::vector<DocumentRecord>& records) {
     FileVar w;
     AssignFile(w, name);
     bool ok = RewriteFile(w, kRecordSize) == 0;
-    if (ok && !records.empty()) ok = BlockWrite(w, records.data(), static_cast<std::uint32_t>(records.size())) == 0;
+    if (ok && !records.empty())
+        ok = BlockWrite(w, records.data(), static_cast<std::uint32_t>(records.size())) == 0;
     ok = CloseFile(w) == 0 && ok;
     std::vector<DocumentRecord> check;
     return ok && ReadAllDocumentRecords(name, check) && check.size() == records.size() &&
-           (records.empty() || std::memcmp(check.data(), records.data(), records.size() * kRecordSize) == 0);
+           (records.empty() ||
+            std::memcmp(check.data(), records.data(), records.size() * kRecordSize) == 0);
 }
 
-std::string ReductionWorkFileName() { return WorkingPeriod.YearDataDir + "KVD010.$$$"; }
+std::string ReductionWorkFileName() {
+    return WorkingPeriod.YearDataDir + "KVD010.$$$";
+}
 
 bool ReduceDocumentFile(TDocumentFile& file) {
     // Without the invoice layer's step the records that the month's invoices
     // keep in this file would be dropped: no reduction while it has invoices.
     if (!ReduceInvoiceRecords && FileSizeOf(InvoiceFileName(WorkingPeriod.MonthText)) > 0) {
-        ShowErrorBox("Redukci nelze provést, měsíc má faktury; soubor dokladů zůstal beze změny."_kam);
+        ShowErrorBox(
+            "Redukci nelze provést, měsíc má faktury; soubor dokladů zůstal beze změny."_kam);
         return false;
     }
     BackupMonthFiles();

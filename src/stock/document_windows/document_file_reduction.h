@@ -63,7 +63,8 @@ bool ReadAllDocumentRecords(const std::string& name, std::vector<DocumentRecord>
 
 // Writes the records as the whole file and reads them back; false (the
 // file then not to be used) when anything differs or failed.
-bool WriteDocumentRecordsVerified(const std::string& name, const std::vector<DocumentRecord>& records);
+bool WriteDocumentRecordsVerified(const std::string& name,
+                                  const std::vector<DocumentRecord>& records);
 
 // The work file of the reduction.
 std::string ReductionWorkFileName();

@@ -6,15 +6,15 @@
 
 #include "stock/posting/card_recalculation.h"
 
-#include "core/program/working_period.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/posting/stock_card_test_support.h"
-#include "core/program/data_file_names.h"
-#include "base/text/code_page_literal.h"
-#include "platform/host_path.h"
 
 namespace kavlen {
 namespace {
@@ -77,7 +77,8 @@ TEST_F(ReductionTest, KeepsEveryLiveRecordAndRewritesEveryLink) {
         // The month before has an empty card file: the recalculation at the end finds no opening.
         int month = WorkingPeriod.Month, year2 = WorkingPeriod.Year2;
         ShiftPeriod(-1, month, year2);
-        CreateStockCardFile(testing::CardWarehouseCode(), IntToStrZero(month, 2), IntToStrZero(year2, 2));
+        CreateStockCardFile(testing::CardWarehouseCode(), IntToStrZero(month, 2),
+                            IntToStrZero(year2, 2));
         ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
     }
     Posted(1, 10, 10);
@@ -137,7 +138,9 @@ TEST_F(ReductionTest, KeepsEveryLiveRecordAndRewritesEveryLink) {
     EXPECT_FALSE(DocumentFile->DocumentExists(3));
     const std::int32_t h2 = DocumentFile->FindDocument(2);
     ASSERT_GE(h2, 0);
-    EXPECT_EQ(+records[static_cast<std::size_t>(records[static_cast<std::size_t>(h2)].documentLink)].number, 2)
+    EXPECT_EQ(+records[static_cast<std::size_t>(records[static_cast<std::size_t>(h2)].documentLink)]
+                   .number,
+              2)
         << "the other warehouse's document keeps its chain";
 
     // The card's chain of the month walks live records of its item only, to its tail.
@@ -183,7 +186,8 @@ TEST_F(ReductionTest, AMonthWithInvoicesIsNotReducedWithoutTheInvoiceStep) {
     Posted(1, 10, 10);
     Append(testing::Movement(77, 2, 60));
     const std::string before = testing::FileBytes(testing::DocumentHost());
-    std::ofstream(HostPath(InvoiceFileName(WorkingPeriod.MonthText)), std::ios::binary) << std::string(277, '\0');
+    std::ofstream(HostPath(InvoiceFileName(WorkingPeriod.MonthText)), std::ios::binary)
+        << std::string(277, '\0');
     MessageBoxScript script;
     EXPECT_FALSE(ReduceDocumentFile(*DocumentFile));
     EXPECT_EQ(testing::FileBytes(testing::DocumentHost()), before);

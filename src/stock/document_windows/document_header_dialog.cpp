@@ -9,46 +9,46 @@
 #include <QRadioButton>
 #include <cstring>
 
-#include "core/program/business_predicates.h"
+#include <QKeyEvent>
+#include <QTimer>
+#include "base/cached_collection.h"
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
+#include "base/numbers/real48.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/pick_lists.h"
+#include "codelists/accounting/posting_bindings.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/period_state.h"
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/site_switches.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
-#include "base/cached_collection.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/cashiers.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/accounting/pick_lists.h"
+#include "core/program/business_predicates.h"
 #include "core/program/invoice_settings.h"
+#include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
+#include "core/program/program_options.h"
 #include "core/program/site_rules.h"
-#include "base/messages/ui_language.h"
-#include "ui/foreign_price.h"
-#include <QKeyEvent>
-#include <QTimer>
-#include "codelists/accounting/posting_bindings.h"
-#include "codelists/own_lists/warehouses.h"
+#include "core/program/site_switches.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_edit_dialog.h"
 #include "partners/partner_picker.h"
 #include "partners/partner_record.h"
 #include "partners/partner_register.h"
+#include "stock/document_windows/job_sheet_step.h"
 #include "stock/documents/document_header_rules.h"
 #include "stock/documents/document_invoice_link.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/documents/note_files.h"
-#include "stock/document_windows/job_sheet_step.h"
 #include "stock/posting/order_link.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/widget_scale.h"
 
@@ -58,8 +58,8 @@ namespace {
 
 // The dialog buffer: the fields in tab order, each as wide as its type.
 namespace at {
-constexpr std::size_t number = 0, warehouse = 4, type = 8, invoice = 12, firm = 16, pairing = 18, delivery = 22,
-                      centre = 26, cash = 30, date = 34, price = 36, note = 42;
+constexpr std::size_t number = 0, warehouse = 4, type = 8, invoice = 12, firm = 16, pairing = 18,
+                      delivery = 22, centre = 26, cash = 30, date = 34, price = 36, note = 42;
 constexpr std::size_t noteLength = 80;
 }  // namespace at
 
@@ -75,11 +75,15 @@ T Get(const std::uint8_t* b, std::size_t offset) {
 }
 
 // [Global] PORIZA POZNDP52: the note of a received invoice or cash sale.
-bool NotesKept(int c) { return (c == 1 || c == 5) && SiteSwitches.noteOnSalesSlip; }
+bool NotesKept(int c) {
+    return (c == 1 || c == 5) && SiteSwitches.noteOnSalesSlip;
+}
 
 void FromHeader(const DocumentRecord& h, std::uint8_t* b) {
     const int c = MovementCharacteristic(h.movementType);
-    const int mask = SeznamDP && SeznamDP->Find(h.movementType) ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask : 0;
+    const int mask = SeznamDP && SeznamDP->Find(h.movementType)
+                         ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask
+                         : 0;
     Put<std::int32_t>(b, at::number, h.number);
     Put<std::int32_t>(b, at::warehouse, h.warehouse % kHeldMark);
     Put<std::int32_t>(b, at::type, h.movementType);
@@ -94,7 +98,8 @@ void FromHeader(const DocumentRecord& h, std::uint8_t* b) {
     if (c == 5 || c == 11 || c == 4) Put<std::int32_t>(b, at::cash, h.accountMd2);
     Put<std::int16_t>(b, at::date, h.dayMonth);
     std::memcpy(b + at::price, &h.invoicedPrice, 6);
-    std::string note = NotesKept(c) && h.number > 0 ? DocumentNoteText(h.number, at::noteLength) : std::string();
+    std::string note =
+        NotesKept(c) && h.number > 0 ? DocumentNoteText(h.number, at::noteLength) : std::string();
     b[at::note] = static_cast<std::uint8_t>(std::min(note.size(), at::noteLength));
     std::memcpy(b + at::note + 1, note.data(), b[at::note]);
 }
@@ -102,13 +107,15 @@ void FromHeader(const DocumentRecord& h, std::uint8_t* b) {
 // The lines of that list, one text per item.
 class ReceiptLines : public TAccessCollection {
 public:
-    explicit ReceiptLines(std::vector<std::string> texts) : TAccessCollection(10, 5), texts_(std::move(texts)) {
+    explicit ReceiptLines(std::vector<std::string> texts)
+        : TAccessCollection(10, 5), texts_(std::move(texts)) {
         CreateCache(10);
         for (std::size_t i = 0; i < texts_.size(); ++i) AtInsert(Count(), &texts_[i]);
     }
     void FreeItem(Item) override {}
     void GetText(std::int32_t index, std::string& line) override {
-        line = index >= 0 && index < Count() ? texts_[static_cast<std::size_t>(index)] : std::string();
+        line =
+            index >= 0 && index < Count() ? texts_[static_cast<std::size_t>(index)] : std::string();
     }
 
 private:
@@ -131,7 +138,9 @@ public:
         SelectItem(0);
     }
     bool HandleCommand(int command) override {
-        if (command != kCmEdit) return command == kCmNew || command == kCmDelete || TListBoxDialog::HandleCommand(command);
+        if (command != kCmEdit)
+            return command == kCmNew || command == kCmDelete ||
+                   TListBoxDialog::HandleCommand(command);
         Chosen = CurrentIndex();
         SetModalResult(QDialog::Accepted);
         return true;
@@ -147,12 +156,15 @@ TLookupCisDok::TLookupCisDok() : TLookupColl(40, 1, 7) {
     ShowNotFound = false;
     const TParamRecord& p = ParamRecord();
     auto next = [](std::int32_t last) { return last + 1 > MaxDocumentNumber ? 1 : last + 1; };
-    Insert(new std::string(IntToStrWidth(next(p.lastDocumentNumber), 7) + " poslední pořízené"_kam.str()));
-    Insert(new std::string(IntToStrWidth(next(p.highestDocumentNumber), 7) + " poslední v měsíci "_kam.str() +
+    Insert(new std::string(IntToStrWidth(next(p.lastDocumentNumber), 7) +
+                           " poslední pořízené"_kam.str()));
+    Insert(new std::string(IntToStrWidth(next(p.highestDocumentNumber), 7) +
+                           " poslední v měsíci "_kam.str() +
                            ScreenToFile(MonthName(p.currentMonth))));
 }
 
-TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogBufferSize), IsNewDocument(isNew) {
+TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew)
+    : TEditDialog(owner, kDialogBufferSize), IsNewDocument(isNew) {
     DialogInvoice = {};
     // English interface: the caption and the labels from the program's
     // string library, group 22 (1 the caption, 2 to 11 the labels in the
@@ -163,7 +175,9 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
     const bool bySeries = ProgramOptionOn(kOptNumberingByMovementType);
     int top = 10;
     auto field = [&](std::string_view label, TTypItem type, int chars, int number) {
-        auto* text = new QLabel(ScreenToQString(number > 0 ? GetProgText(22, number, label) : std::string(label)), this);
+        auto* text = new QLabel(
+            ScreenToQString(number > 0 ? GetProgText(22, number, label) : std::string(label)),
+            this);
         text->setGeometry(12, top + 3, 140, 16);
         auto* f = new TInpStr(this);
         f->SetTypItem(type);
@@ -217,13 +231,15 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
         }
         swap();
         h = self.Header;
-        const int mask =
-            SeznamDP && SeznamDP->Find(Get<std::int32_t>(buffer, at::type)) ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask : 0;
+        const int mask = SeznamDP && SeznamDP->Find(Get<std::int32_t>(buffer, at::type))
+                             ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask
+                             : 0;
         h.number = Get<std::int32_t>(buffer, at::number);
         h.warehouse = Get<std::int32_t>(buffer, at::warehouse);
         h.movementType = static_cast<std::uint8_t>(Get<std::int32_t>(buffer, at::type));
         const int c = MovementCharacteristic(h.movementType);
-        const bool invoiceKept = (c == 5 && (mask & 16) != 0) || c == 4 || c == 1 || c == 3 || c == 2 || c == 0 || c == 6;
+        const bool invoiceKept = (c == 5 && (mask & 16) != 0) || c == 4 || c == 1 || c == 3 ||
+                                 c == 2 || c == 0 || c == 6;
         h.invoiceNumber = invoiceKept ? Get<std::int32_t>(buffer, at::invoice) : 0;
         h.firm = Get<std::int16_t>(buffer, at::firm);
         if ((mask & 2) != 0) h.headerValue = Get<std::int32_t>(buffer, at::centre);
@@ -235,7 +251,8 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
         if (c == 11) h.accountMd2 = Get<std::int32_t>(buffer, at::cash);
         if (NotesKept(c)) {
             const std::size_t n = std::min<std::size_t>(buffer[at::note], at::noteLength);
-            StoreDocumentNote(h.number, std::string(reinterpret_cast<const char*>(buffer + at::note + 1), n));
+            StoreDocumentNote(h.number,
+                              std::string(reinterpret_cast<const char*>(buffer + at::note + 1), n));
         }
     };
     EnsureBuilt();
@@ -243,12 +260,14 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
     SetFieldLookup(bySeries ? kHfNumber : kHfType, std::make_unique<TLookupDP>(false));
     SetFieldLookup(kHfFirm, std::make_unique<TLookupCIF>());
     SetFieldLookup(bySeries ? kHfType : kHfNumber, std::make_unique<TLookupCisDok>());
-    if (!ProgramOptionOn(kOptDocumentListPerWarehouse)) SetFieldLookup(kHfWarehouse, std::make_unique<TLookupSklad>(38, 5, 1, 1, true));
+    if (!ProgramOptionOn(kOptDocumentListPerWarehouse))
+        SetFieldLookup(kHfWarehouse, std::make_unique<TLookupSklad>(38, 5, 1, 1, true));
     // The note is 40 wide on the screen and takes the 80 characters the note file keeps.
     InpPozn->SetMaxLength(static_cast<int>(at::noteLength));
     OrderCommand = GlobalSettings.jobSheets ? 122 : 121;
     ObjednBut = new QPushButton(
-        ScreenToQString(OrderCommand == 122 ? "&Zakáz.list"_win.view() : "&Objednávka"_win.view()), this);
+        ScreenToQString(OrderCommand == 122 ? "&Zakáz.list"_win.view() : "&Objednávka"_win.view()),
+        this);
     ObjednBut->setObjectName(QStringLiteral("ObjednBut"));
     ObjednBut->setFocusPolicy(Qt::NoFocus);
     ObjednBut->setGeometry(12, top + 8, 100, 25);
@@ -262,7 +281,8 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
     const QRect invoiceField = dCisFak->geometry();
     PrepniPnl = new QFrame(this);
     PrepniPnl->setObjectName(QStringLiteral("PrepniPnl"));
-    PrepniPnl->setGeometry(invoiceField.right() + 12, invoiceField.top() - 2, 250, invoiceField.height() + 4);
+    PrepniPnl->setGeometry(invoiceField.right() + 12, invoiceField.top() - 2, 250,
+                           invoiceField.height() + 4);
     CisFakBtn = new QRadioButton(ScreenToQString("číslo &faktury"_win), PrepniPnl);
     CisFakBtn->setObjectName(QStringLiteral("CisFakBtn"));
     CisFakBtn->setGeometry(0, 0, 115, PrepniPnl->height());
@@ -280,13 +300,15 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew) : TEditDialog(owner, kDialogB
         ObjednBox->hide();
         dCisFak->setFocus(Qt::OtherFocusReason);
     });
-    connect(ObjednBox, qOverload<int>(&QComboBox::activated), this, [this](int index) { TakeOrderOfBox(index); });
+    connect(ObjednBox, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { TakeOrderOfBox(index); });
 }
 
 void TPoriVetaA::ShowOrderBox() {
     ObjednBox->clear();
     std::unique_ptr<TLookupColl> orders;
-    if (DocumentOrderCalls.orderLookup) orders = DocumentOrderCalls.orderLookup(OrderLinkKind::kReceived, 0);
+    if (DocumentOrderCalls.orderLookup)
+        orders = DocumentOrderCalls.orderLookup(OrderLinkKind::kReceived, 0);
     if (!orders || orders->Count() == 0) {
         ObjednBox->addItem(ScreenToQString(FileToScreen("nejsou položky"_kam)));
         ObjednBox->setEnabled(false);
@@ -295,7 +317,8 @@ void TPoriVetaA::ShowOrderBox() {
     }
     // The lines in the file code page, as the pick list keeps them.
     for (std::int32_t i = 0; i < orders->Count(); ++i)
-        ObjednBox->addItem(ScreenToQString(FileToScreen(orders->LineAt(i))), QString::fromLatin1(orders->LineAt(i).c_str()));
+        ObjednBox->addItem(ScreenToQString(FileToScreen(orders->LineAt(i))),
+                           QString::fromLatin1(orders->LineAt(i).c_str()));
     ObjednBox->setCurrentIndex(0);
     ObjednBox->setEnabled(true);
     ObjednBox->show();
@@ -309,23 +332,32 @@ void TPoriVetaA::TakeOrderOfBox(int index) {
     const std::string line(latin.constData(), static_cast<std::size_t>(latin.size()));
     // " <key of 8> <date> (<customer>) <name>"
     const std::string key = line.size() > 1 ? line.substr(1, 8) : std::string();
-    const std::size_t open = line.find('('), close = line.find(')', open == std::string::npos ? 0 : open);
+    const std::size_t open = line.find('('),
+                      close = line.find(')', open == std::string::npos ? 0 : open);
     std::int32_t customer = 0;
-    if (open != std::string::npos && close != std::string::npos) customer = TextToLong(line.substr(open + 1, close - open - 1));
+    if (open != std::string::npos && close != std::string::npos)
+        customer = TextToLong(line.substr(open + 1, close - open - 1));
     if (customer <= 0 || !OpenCustomerOrder(key, customer)) return;
     linesFromOrder_ = true;
     ObjednBut->hide();
     CisFakBtn->setChecked(true);
 }
 
-int TPoriVetaA::TypedType() const { return static_cast<int>(TextToLong(ScreenToFile(dDP->ScreenText()))); }
-int TPoriVetaA::TypedCharacteristic() const { return MovementCharacteristic(TypedType()); }
-std::int32_t TPoriVetaA::TypedNumber() const { return TextToLong(ScreenToFile(dDoklad->ScreenText())); }
+int TPoriVetaA::TypedType() const {
+    return static_cast<int>(TextToLong(ScreenToFile(dDP->ScreenText())));
+}
+int TPoriVetaA::TypedCharacteristic() const {
+    return MovementCharacteristic(TypedType());
+}
+std::int32_t TPoriVetaA::TypedNumber() const {
+    return TextToLong(ScreenToFile(dDoklad->ScreenText()));
+}
 
 std::int32_t TPoriVetaA::TypedHeaderValue() const {
     // The last field the type's header mask keeps wins, as when the header is read.
     const int t = TypedType();
-    const int mask = SeznamDP && SeznamDP->Find(t) ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask : 0;
+    const int mask =
+        SeznamDP && SeznamDP->Find(t) ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask : 0;
     std::int32_t value = 0;
     if ((mask & 2) != 0) value = TextToLong(ScreenToFile(dOdpMi->ScreenText()));
     if ((mask & 8) != 0) value = TextToLong(ScreenToFile(dDodLi->ScreenText()));
@@ -346,14 +378,17 @@ void TPoriVetaA::ShowField(TInpStr* field, bool shown) {
 void TPoriVetaA::SetFieldsByDP() {
     const int t = TypedType();
     const int c = TypedCharacteristic();
-    const int m = SeznamDP && SeznamDP->Find(t) ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask : 0;
+    const int m =
+        SeznamDP && SeznamDP->Find(t) ? SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask : 0;
     const std::uint32_t shown = HeaderFieldsShown(t, c, m, false);
-    const std::pair<int, TInpStr*> fields[] = {{kHfPairing, dParCis}, {kHfPrice, FaCena},    {kHfInvoice, dCisFak},
-                                               {kHfFirm, InpStr2},    {kHfCentre, dOdpMi},   {kHfDeliveryNote, dDodLi},
-                                               {kHfCashDocument, dProdejka}};
+    const std::pair<int, TInpStr*> fields[] = {
+        {kHfPairing, dParCis},       {kHfPrice, FaCena},  {kHfInvoice, dCisFak},
+        {kHfFirm, InpStr2},          {kHfCentre, dOdpMi}, {kHfDeliveryNote, dDodLi},
+        {kHfCashDocument, dProdejka}};
     for (auto [n, field] : fields) ShowField(field, (shown & (1u << n)) != 0);
     // Small assets into use: the header field names the responsible place.
-    dOdpMi->SetLookupColl(c == 7 && DkpStockSteps.placeLookup ? DkpStockSteps.placeLookup() : nullptr);
+    dOdpMi->SetLookupColl(c == 7 && DkpStockSteps.placeLookup ? DkpStockSteps.placeLookup()
+                                                              : nullptr);
     if ((shown & (1u << kHfFirm)) == 0) InpStr2->ShowText("0");
     // A firm wanted and none given: the number a new partner would get.
     else if (PartnerRegister && TextToLong(ScreenToFile(InpStr2->ScreenText())) == 0)
@@ -390,7 +425,8 @@ void TPoriVetaA::SetFieldsByDP() {
     // a cash sale's station has a preset desk. A cash-desk list that is not
     // there leaves the field free.
     dCisFak->SetLookupColl(nullptr);
-    if ((c == 5 || c == 11) && (m & kHeaderCashDesk) != 0 && (c == 11 || InvoiceConfig.defaultCashDesk < 0)) {
+    if ((c == 5 || c == 11) && (m & kHeaderCashDesk) != 0 &&
+        (c == 11 || InvoiceConfig.defaultCashDesk < 0)) {
         auto desks = std::make_unique<TLookupPokladna>(38, 5);
         if (desks->Count() > 0) dCisFak->SetLookupColl(std::move(desks));
     }
@@ -410,7 +446,8 @@ void TPoriVetaA::SetFieldsByDP() {
     if (ProgramOptionOn(kOptNumberingByMovementType) &&
         (t == kMovementMultiWarehouseCashSale || t == kMovementMultiWarehouseInvoiceSale))
         dSklad->HideItem();
-    else if (IsNewDocument && !ProgramOptionOn(kOptDocumentListPerWarehouse) && !IsOtherStationData() && !OldPeriod)
+    else if (IsNewDocument && !ProgramOptionOn(kOptDocumentListPerWarehouse) &&
+             !IsOtherStationData() && !OldPeriod)
         dSklad->ShowItem();
     ShowTypeLabels();
 }
@@ -446,8 +483,8 @@ void TPoriVetaA::FieldEntered(int fieldNumber) {
 
 bool TPoriVetaA::FormKeyDown(QKeyEvent* event) {
     // F5 in the invoiced price: the price typed in the foreign currency.
-    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier && focusWidget() == FaCena &&
-        FaCena->isEnabled()) {
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier &&
+        focusWidget() == FaCena && FaCena->isEnabled()) {
         Real48 price(static_cast<long double>(StrToReal(ScreenToFile(FaCena->ScreenText()))));
         if (EnterForeignPrice(price)) FaCena->ShowText(RealToStrDec(price.ToDouble(), 2));
         return true;
@@ -456,7 +493,8 @@ bool TPoriVetaA::FormKeyDown(QKeyEvent* event) {
 }
 
 std::vector<TInpStr*> TPoriVetaA::AllFields() const {
-    return {dDoklad, dSklad, dDP, dCisFak, InpStr2, dParCis, dDodLi, dOdpMi, dProdejka, InpStr7, FaCena, InpPozn};
+    return {dDoklad, dSklad, dDP,       dCisFak, InpStr2, dParCis,
+            dDodLi,  dOdpMi, dProdejka, InpStr7, FaCena,  InpPozn};
 }
 
 void TPoriVetaA::SetData(const void* record, std::size_t size) {
@@ -470,18 +508,22 @@ void TPoriVetaA::SetData(const void* record, std::size_t size) {
         dDP->Disable();
         // The number stays while another station has the month open, once
         // the slip is printed, or while the invoice's cash document exists.
-        const int cashState = c == 4 && Header.invoiceNumber > 0 && Par52CashInvoices() && DocumentInvoiceCalls.cashEntryState
+        const int cashState = c == 4 && Header.invoiceNumber > 0 && Par52CashInvoices() &&
+                                      DocumentInvoiceCalls.cashEntryState
                                   ? DocumentInvoiceCalls.cashEntryState(Header.invoiceNumber)
                                   : 0;
         const bool cashDocument = cashState == 1 || cashState == 3;
-        if ((DocumentFile && DocumentFile->InUseElsewhere()) || (flags & kDocSlipPrinted) != 0 || cashDocument)
+        if ((DocumentFile && DocumentFile->InUseElsewhere()) || (flags & kDocSlipPrinted) != 0 ||
+            cashDocument)
             dDoklad->Disable();
         if (GlobalSettings.blockDate) InpStr7->Disable();
     }
     SetFieldsByDP();
-    if (!IsNewDocument && Header.movementType != 0 && Header.movementType == GlobalSettings.cashSaleMovementType)
+    if (!IsNewDocument && Header.movementType != 0 &&
+        Header.movementType == GlobalSettings.cashSaleMovementType)
         dCisFak->Disable();
-    if (!IsNewDocument && (PeriodIsLocked() || (DocumentInvoiceCalls.otherCashDesk && DocumentInvoiceCalls.otherCashDesk(Header))))
+    if (!IsNewDocument && (PeriodIsLocked() || (DocumentInvoiceCalls.otherCashDesk &&
+                                                DocumentInvoiceCalls.otherCashDesk(Header))))
         for (TInpStr* f : AllFields()) f->Disable();
     // With cashiers logged in and blocked the status bar names the document's cashier.
     if (!IsNewDocument && (GlobalSettings.cashierLoginBits & 6) == 6 && Pokladnici) {
@@ -502,7 +544,9 @@ void TPoriVetaA::showEvent(QShowEvent* event) {
     if (focus == nullptr || !focus->isEnabled() || !focus->isVisible()) FocusField(1);
 }
 
-void TPoriVetaA::GetData(void* record, std::size_t size) { TEditDialog::GetData(record, size); }
+void TPoriVetaA::GetData(void* record, std::size_t size) {
+    TEditDialog::GetData(record, size);
+}
 
 bool TPoriVetaA::ValidEdit(int fieldNumber) {
     const bool bySeries = ProgramOptionOn(kOptNumberingByMovementType);
@@ -511,24 +555,29 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
         dSklad->ShowText(std::to_string(CurrentWarehouseNumber()));
         return false;
     }
-    if (fieldNumber == (bySeries ? kHfNumber : kHfType) && IsNewDocument && !ProgramOptionOn(kOptDocumentListPerWarehouse)) {
+    if (fieldNumber == (bySeries ? kHfNumber : kHfType) && IsNewDocument &&
+        !ProgramOptionOn(kOptDocumentListPerWarehouse)) {
         // A sale from any warehouse (88, 89) names no warehouse of its own.
         const int t = TypedType();
         if (t == kMovementMultiWarehouseCashSale || t == kMovementMultiWarehouseInvoiceSale)
             dSklad->Disable();
-        else if (dDP->isEnabled()) dSklad->Enable();
+        else if (dDP->isEnabled())
+            dSklad->Enable();
     }
     if (fieldNumber == kHfPairing) ReversalLines.clear();
     // An issued invoice: the next number of the type's series (or of the year).
     if (fieldNumber == kHfInvoice && TypedCharacteristic() == 4 &&
         (IsNewDocument || GlobalSettings.numberInvoicesOnCorrection) && DialogInvoice.number == 0 &&
-        TextToLong(ScreenToFile(dCisFak->ScreenText())) == 0 && DocumentInvoiceCalls.proposeNumber) {
+        TextToLong(ScreenToFile(dCisFak->ScreenText())) == 0 &&
+        DocumentInvoiceCalls.proposeNumber) {
         invoiceAccount_ = 0;
-        const std::int32_t proposal = DocumentInvoiceCalls.proposeNumber(TypedType(), invoiceAccount_);
+        const std::int32_t proposal =
+            DocumentInvoiceCalls.proposeNumber(TypedType(), invoiceAccount_);
         if (proposal > 0) dCisFak->ShowText(std::to_string(proposal));
     }
-    if (fieldNumber == kHfDeliveryNote && IsNewDocument && TextToLong(ScreenToFile(dDodLi->ScreenText())) == 0 &&
-        SeznamDP && SeznamDP->HasHeaderField(TypedType(), 8)) {
+    if (fieldNumber == kHfDeliveryNote && IsNewDocument &&
+        TextToLong(ScreenToFile(dDodLi->ScreenText())) == 0 && SeznamDP &&
+        SeznamDP->HasHeaderField(TypedType(), 8)) {
         dDodLi->ShowText(std::to_string(TypedNumber()));
     }
     (void)numberField;
@@ -537,13 +586,17 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
         const int t = TypedType();
         const int c = TypedCharacteristic();
         const bool orderDriven = !GlobalSettings.issueSlipMovementTypes.empty() &&
-                                 (":" + GlobalSettings.issueSlipMovementTypes + ":").find(":" + IntToStrZero(t, 2) + ":") !=
-                                     std::string::npos;
+                                 (":" + GlobalSettings.issueSlipMovementTypes + ":")
+                                         .find(":" + IntToStrZero(t, 2) + ":") != std::string::npos;
         if (IsNewDocument && (c == 4 || c == 5 || orderDriven)) {
-            if (c == 1) ObjednBut->setEnabled(!GlobalSettings.jobSheets);
-            else ObjednBut->setEnabled(TypedHeaderValue() > 0 || orderDriven || GlobalSettings.jobSheets);
+            if (c == 1)
+                ObjednBut->setEnabled(!GlobalSettings.jobSheets);
+            else
+                ObjednBut->setEnabled(TypedHeaderValue() > 0 || orderDriven ||
+                                      GlobalSettings.jobSheets);
         }
-        Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) & ~kDocMarkB);
+        Header.flags =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) & ~kDocMarkB);
     }
     return TEditDialog::ValidEdit(fieldNumber);
 }
@@ -554,17 +607,20 @@ bool TPoriVetaA::CheckType(bool quiet) {
         ShowError("DP 91 nelze pořídit !!!"_kam);
         return false;
     }
-    const bool bound = t == kMovementOpeningChange || t == kMovementOpeningBalance || t == kMovementStocktaking ||
-                       t == kMovementItemCancellation || t == kMovementSecondUnitDefinition ||
-                       t == kMovementNameChange || t == kMovementUnpairedCentreReceipt ||
-                       t == kMovementUnpairedCentreIssue || t == kMovementWholeItemTransferIssue ||
+    const bool bound = t == kMovementOpeningChange || t == kMovementOpeningBalance ||
+                       t == kMovementStocktaking || t == kMovementItemCancellation ||
+                       t == kMovementSecondUnitDefinition || t == kMovementNameChange ||
+                       t == kMovementUnpairedCentreReceipt || t == kMovementUnpairedCentreIssue ||
+                       t == kMovementWholeItemTransferIssue ||
                        (PostingBindings && PostingBindings->HasDP(t));
     if (!SingleEntryBookkeeping && !bound) {
         // Says what to set up and where, not which file lacks it.
-        ShowError("Pohyb "_kam.str() + IntToStrZero(t, 2) +
-                  " nelze zaúčtovat: nemá zúčtovací předpis.\rNastavte jej v nabídce Číselníky > Zúčtovací předpis:"
-                  "\rdle MS materiálovou skupinu s účtem, v ní tlačítkem Účtování předpis pro pohyb "_kam.str() +
-                  IntToStrZero(t, 2) + "."_kam.str());
+        ShowError(
+            "Pohyb "_kam.str() + IntToStrZero(t, 2) +
+            " nelze zaúčtovat: nemá zúčtovací předpis.\rNastavte jej v nabídce Číselníky > Zúčtovací předpis:"
+            "\rdle MS materiálovou skupinu s účtem, v ní tlačítkem Účtování předpis pro pohyb "_kam
+                .str() +
+            IntToStrZero(t, 2) + "."_kam.str());
         return false;
     }
     if (t == kMovementCentreTransferIssue && WarehouseCount() < 2) {
@@ -641,8 +697,8 @@ bool TPoriVetaA::CheckPairing() {
     if (!IsNewDocument || TypedCharacteristic() != 3) return true;
     const std::int32_t pairing = TextToLong(ScreenToFile(dParCis->ScreenText()));
     if (pairing <= 0) return true;
-    const auto found = FindPairedReceipts(pairing, TextToLong(ScreenToFile(dSklad->ScreenText())), WorkingPeriod.Month,
-                                          WorkingPeriod.Year2);
+    const auto found = FindPairedReceipts(pairing, TextToLong(ScreenToFile(dSklad->ScreenText())),
+                                          WorkingPeriod.Month, WorkingPeriod.Year2);
     if (found.empty()) {
         ShowError("Nenalezen doklad ke stornu!"_kam);
         return false;
@@ -651,7 +707,8 @@ bool TPoriVetaA::CheckPairing() {
     if (found.size() > 1) {
         // Several stations have a receipt of that number: the user picks one.
         std::vector<std::string> texts;
-        for (const PairedReceipt& r : found) texts.push_back(IntToStrWidth(r.record, 5) + " " + StationTitle(r.station));
+        for (const PairedReceipt& r : found)
+            texts.push_back(IntToStrWidth(r.record, 5) + " " + StationTitle(r.station));
         auto* lines = new ReceiptLines(std::move(texts));
         auto* list = new PairedReceiptList(this, lines);
         list->exec();
@@ -662,8 +719,8 @@ bool TPoriVetaA::CheckPairing() {
             return false;
         }
     }
-    ReversalLines = CollectReceiptLines(found[static_cast<std::size_t>(chosen)], pairing, WorkingPeriod.Month,
-                                        WorkingPeriod.Year2);
+    ReversalLines = CollectReceiptLines(found[static_cast<std::size_t>(chosen)], pairing,
+                                        WorkingPeriod.Month, WorkingPeriod.Year2);
     return true;
 }
 
@@ -693,8 +750,9 @@ bool TPoriVetaA::ValidCheck(int n) {
     if (n == kHfFirm && InpStr2->isEnabled() && !CheckFirm()) return false;
     if (n == kHfPairing && !CheckPairing()) return false;
     if (n == kHfDate) {
-        const std::string error = HeaderDateError(static_cast<int>(TextToLong(ScreenToFile(InpStr7->ScreenText()))),
-                                                  WorkingPeriod.Month, WorkingPeriod.Year);
+        const std::string error =
+            HeaderDateError(static_cast<int>(TextToLong(ScreenToFile(InpStr7->ScreenText()))),
+                            WorkingPeriod.Month, WorkingPeriod.Year);
         if (!error.empty()) {
             ShowError(error);
             return false;
@@ -711,22 +769,28 @@ bool TPoriVetaA::ValidCheck(int n) {
     if (n == EditableFieldCount() + 1) {
         if (!CheckType(true)) return false;
         if (!SatelliteMode && BusinessConfig.remoteTransferOn &&
-            !IsLocalWarehouseNo(static_cast<int>(TextToLong(ScreenToFile(dSklad->ScreenText())))) && c != 3) {
+            !IsLocalWarehouseNo(static_cast<int>(TextToLong(ScreenToFile(dSklad->ScreenText())))) &&
+            c != 3) {
             ShowError("Na vzdáleném skladu povoleno pouze storno nevyúčtovaného nákupu"_kam);
             return false;
         }
         const int t = TypedType();
-        if ((static_cast<std::uint16_t>(Header.flags) & kDocMarkB) != 0 && IsIssueMovement(t) && !OpenHeaderOrder()) {
-            Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) & ~kDocMarkB);
+        if ((static_cast<std::uint16_t>(Header.flags) & kDocMarkB) != 0 && IsIssueMovement(t) &&
+            !OpenHeaderOrder()) {
+            Header.flags =
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) & ~kDocMarkB);
             return false;
         }
         if (linesFromOrder_ && HeaderOrder)
-            Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) | kDocMarkB);
+            Header.flags =
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) | kDocMarkB);
         // Lines from an order of a receipt want its supplier.
-        if ((static_cast<std::uint16_t>(Header.flags) & kDocMarkB) != 0 && (t == 3 || (t >= 5 && t <= 49)) &&
+        if ((static_cast<std::uint16_t>(Header.flags) & kDocMarkB) != 0 &&
+            (t == 3 || (t >= 5 && t <= 49)) &&
             TextToLong(ScreenToFile(InpStr2->ScreenText())) == 0) {
             ShowError("Není zadán dodavatel!!!"_kam);
-            Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) & ~kDocMarkB);
+            Header.flags =
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) & ~kDocMarkB);
             return false;
         }
     }
@@ -770,7 +834,8 @@ bool TPoriVetaA::CanClose() {
 
 bool TPoriVetaA::HandleCommand(int command, std::intptr_t argument) {
     if (command == 121) {
-        Header.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) | kDocMarkB);
+        Header.flags =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(Header.flags) | kDocMarkB);
         OKButtonClick();
         return true;
     }
@@ -784,7 +849,8 @@ bool TPoriVetaA::HandleCommand(int command, std::intptr_t argument) {
 bool TPoriVetaA::ChooseJobSheet() {
     CloseHeaderJobSheet();
     if (!DocumentJobSheetCalls.choose) return false;
-    HeaderJobSheet = DocumentJobSheetCalls.choose(static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr2->ScreenText()))));
+    HeaderJobSheet = DocumentJobSheetCalls.choose(
+        static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr2->ScreenText()))));
     return HeaderJobSheet != nullptr;
 }
 
@@ -805,12 +871,15 @@ bool TPoriVetaA::OpenHeaderOrder() {
     if (!DocumentOrderCalls.openByOrderNumber) return true;
     const auto firm = static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr2->ScreenText())));
     if (GlobalSettings.pairIssueSlipsWithOrders) {
-        const std::string key = DocumentOrderCalls.chooseCustomerOrder ? DocumentOrderCalls.chooseCustomerOrder(firm) : "";
+        const std::string key = DocumentOrderCalls.chooseCustomerOrder
+                                    ? DocumentOrderCalls.chooseCustomerOrder(firm)
+                                    : "";
         return !key.empty() && OpenCustomerOrder(key, firm);
     }
     CloseHeaderOrder();
     if (!DocumentOrderCalls.openByDeliveryNote) return false;
-    HeaderOrder = DocumentOrderCalls.openByDeliveryNote(TextToLong(ScreenToFile(dDodLi->ScreenText())), firm);
+    HeaderOrder =
+        DocumentOrderCalls.openByDeliveryNote(TextToLong(ScreenToFile(dDodLi->ScreenText())), firm);
     if (!HeaderOrder || HeaderOrder->Status != 0) {
         CloseHeaderOrder();
         return false;

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program/document_record.h"
 #include "base/lookup_collection.h"
+#include "core/program/document_record.h"
 #include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {

@@ -5,32 +5,32 @@
 #include <QListView>
 #include <QTest>
 
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/text_routines.h"
-#include "base/text/code_page_literal.h"
+#include <QApplication>
+#include "base/exchange_rate.h"
 #include "base/messages/message_box_script.h"
-#include "stock/documents/document_header_rules.h"
-#include "stock/document_windows/document_list.h"
-#include "stock/posting/stock_card_test_support.h"
-#include "ui/dialogs/input_field.h"
-#include "partners/partner_register.h"
-#include "partners/partner_test_support.h"
-#include "core/program/invoice_settings.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/period_state.h"
-#include "codelists/own_lists/cashiers.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/accounting/rda_fixture_test_support.h"
 #include "core/program/data_file_names.h"
+#include "core/program/invoice_settings.h"
 #include "core/program/program_options.h"
-#include "base/exchange_rate.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
+#include "stock/document_windows/document_list.h"
+#include "stock/documents/document_header_rules.h"
+#include "stock/posting/stock_card_test_support.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/dialogs/lookup_window.h"
 #include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
-#include "ui/dialogs/lookup_window.h"
-#include <QApplication>
 
 namespace kavlen {
 namespace {
@@ -91,7 +91,8 @@ TEST_F(HeaderDialogTest, ATypeWithoutPostingRulesSaysWhereToSetThemUp) {
     SingleEntryBookkeeping = false;
     const std::string refused = TypeCheck("5");
     EXPECT_NE(refused.find("Pohyb 05 nelze zaúčtovat"_win.str()), std::string::npos) << refused;
-    EXPECT_NE(refused.find("Číselníky > Zúčtovací předpis"_win.str()), std::string::npos) << refused;
+    EXPECT_NE(refused.find("Číselníky > Zúčtovací předpis"_win.str()), std::string::npos)
+        << refused;
     EXPECT_EQ(refused.find("VAZBY03"), std::string::npos) << refused;
     EXPECT_EQ(TypeCheck("2"), "") << "type 2 needs no rule";
 }
@@ -126,9 +127,10 @@ TEST_F(HeaderDialogTest, TheNoteKeepsEightyCharacters) {
 // the dialog collects its live lines, the list writes them as the new
 // document's lines without touching the cards and opens the document.
 TEST_F(HeaderDialogTest, AReversalTakesTheLiveLinesOfThePairedReceipt) {
-    const std::string other = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, "B");
-    std::vector<DocumentRecord> records = {testing::Movement(123, 1, 5), testing::Movement(123, 2, 5),
-                                           testing::Movement(123, 3, 5)};
+    const std::string other =
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, "B");
+    std::vector<DocumentRecord> records = {
+        testing::Movement(123, 1, 5), testing::Movement(123, 2, 5), testing::Movement(123, 3, 5)};
     records[0].documentLink = 1;
     records[1].documentLink = 2;
     records[1].flags = static_cast<std::int16_t>(kDocMovement | kDocCancelled);
@@ -176,13 +178,16 @@ TEST_F(HeaderDialogTest, AReversalTakesTheLiveLinesOfThePairedReceipt) {
 }
 
 TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
-    std::filesystem::create_directories(HostPath("F:\\VJ\\x").substr(0, HostPath("F:\\VJ\\x").size() - 2));
-    std::filesystem::create_directories(HostPath("F:\\PRG\\x").substr(0, HostPath("F:\\PRG\\x").size() - 2));
+    std::filesystem::create_directories(
+        HostPath("F:\\VJ\\x").substr(0, HostPath("F:\\VJ\\x").size() - 2));
+    std::filesystem::create_directories(
+        HostPath("F:\\PRG\\x").substr(0, HostPath("F:\\PRG\\x").size() - 2));
     VjDataDirectory = "F:\\VJ\\";
     ProductFolder = "F:\\PRG\\";
     ProductDirectoryMode = false;
     Ks3ParConfig.salesPriceLevels = 5;
-    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
+    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"),
+                            partner_test::Nazvy11Definition(true));
     std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
     end[0] = end[1] = '\xff';
     testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
@@ -199,7 +204,9 @@ TEST_F(HeaderDialogTest, ABlockedPartnerIsRefusedOnANewDocument) {
         dialog.InpStr2->setText(QString::fromLatin1(firm));
         MessageBoxScript script;
         const bool accepted = dialog.ValidCheck(kHfFirm);
-        return accepted ? std::string() : script.Boxes().empty() ? std::string("silent") : script.Boxes()[0].text;
+        return accepted                 ? std::string()
+               : script.Boxes().empty() ? std::string("silent")
+                                        : script.Boxes()[0].text;
     };
     EXPECT_EQ(firmCheck(true, "13"), "Blokováno!\rTento odběratel nelze použít!"_win.str());
     EXPECT_EQ(firmCheck(true, "12"), "");
@@ -299,9 +306,12 @@ TEST_F(HeaderDialogTest, TheTypeNamesItsFieldsAndShowsTheHints) {
         bool f5, pairing;
     };
     const Case cases[] = {
-        {2, "číslo faktury"_win, "faktur. cena"_win, false, false}, {6, "číslo faktury"_win, "faktur. cena"_win, true, true},
-        {10, "číslo faktury"_win, "faktur. cena"_win, true, false}, {52, "pokladna"_win, "sleva [%]"_win, false, false},
-        {61, "výdejka"_win, "faktur. cena"_win, false, false},      {70, "pokladna"_win, "platba"_win, false, false},
+        {2, "číslo faktury"_win, "faktur. cena"_win, false, false},
+        {6, "číslo faktury"_win, "faktur. cena"_win, true, true},
+        {10, "číslo faktury"_win, "faktur. cena"_win, true, false},
+        {52, "pokladna"_win, "sleva [%]"_win, false, false},
+        {61, "výdejka"_win, "faktur. cena"_win, false, false},
+        {70, "pokladna"_win, "platba"_win, false, false},
     };
     for (const Case& c : cases) {
         TPoriVetaA dialog(nullptr, true);
@@ -360,9 +370,10 @@ TEST_F(HeaderDialogTest, ACashDeskTypeOffersTheDeskPickListUnlessADeskIsPreset) 
     const std::string product = ProductFolder, vj = VjDataDirectory;
     ProductFolder = "F:\\PRG\\";
     VjDataDirectory = "F:\\VJ\\";
-    ASSERT_TRUE(codelist_test::WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY08",
-                                             {{"POKLA", kRdaText, 2}, {"N08", kRdaText, 20}, {"KODM", kRdaText, 2}},
-                                             {{"03", "Pokladna Kc", "0"}}));
+    ASSERT_TRUE(codelist_test::WriteRdaTable(
+        ProductFolder, VjDataDirectory, "NAZVY08",
+        {{"POKLA", kRdaText, 2}, {"N08", kRdaText, 20}, {"KODM", kRdaText, 2}},
+        {{"03", "Pokladna Kc", "0"}}));
     for (const int preset : {-1, 2}) {
         SCOPED_TRACE(preset);
         InvoiceConfig.defaultCashDesk = preset;
@@ -433,7 +444,8 @@ TEST_F(HeaderDialogTest, FFiveTakesTheForeignPrice) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.dDoklad->setFocus();
     // The cursor goes from field to field into the price.
-    for (int i = 0; i < 5 && !dialog.FaCena->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 5 && !dialog.FaCena->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(dialog.FaCena->hasFocus());
     testing::OnNextModal([](QWidget* modal) {
         auto* d = static_cast<TKursKoruny*>(modal);

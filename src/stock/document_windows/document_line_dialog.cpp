@@ -12,59 +12,59 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/program/business_predicates.h"
-#include "core/program/data_file_names.h"
-#include "core/program/item_keys.h"
-#include "core/program/trace_protocol.h"
-#include "base/files/file_helpers.h"
 #include <functional>
-#include "core/param_files.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
+#include "base/files/file_helpers.h"
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
-#include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/accounting/currencies.h"
-#include "codelists/own_lists/movement_types.h"
 #include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/countries_of_origin.h"
+#include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/exchange_rate.h"
+#include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/program_options.h"
+#include "core/program/site_rules.h"
+#include "core/program/trace_protocol.h"
+#include "core/program/vat_rates.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/line_prices.h"
 #include "partners/partner_register.h"
 #include "partners/prices/price_list.h"
 #include "partners/prices/price_list_ext_dialog.h"
 #include "platform/system/regional_settings.h"
 #include "print/forms/label_printer.h"
-#include "core/program/exchange_rate.h"
-#include "core/program/movement_type_codes.h"
-#include "core/program/site_rules.h"
-#include "core/program/vat_rates.h"
-#include "stock/cards/card_lookups.h"
 #include "stock/cards/barcode_table.h"
-#include "stock/document_windows/document_agenda_commands.h"
-#include "stock/documents/document_file.h"
-#include "stock/documents/note_files.h"
-#include "stock/posting/document_line_checks.h"
-#include "stock/lines/document_line_list.h"
-#include "stock/lines/document_line_notes.h"
-#include "stock/lines/document_line_rules.h"
-#include "stock/posting/document_lines.h"
-#include "stock/documents/item_partner_file.h"
-#include "stock/document_windows/line_price_computation.h"
-#include "stock/posting/movement_posting.h"
-#include "stock/documents/movement_type_link.h"
-#include "stock/posting/stock_card_file.h"
-#include "stock/posting/card_indexes.h"
+#include "stock/cards/card_lookups.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/cards/stock_item_index.h"
 #include "stock/cards/stock_item_lookup.h"
+#include "stock/document_windows/document_agenda_commands.h"
+#include "stock/document_windows/line_price_computation.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/item_partner_file.h"
+#include "stock/documents/movement_type_link.h"
+#include "stock/documents/note_files.h"
+#include "stock/lines/document_line_list.h"
+#include "stock/lines/document_line_notes.h"
+#include "stock/lines/document_line_rules.h"
+#include "stock/posting/card_indexes.h"
+#include "stock/posting/document_line_checks.h"
+#include "stock/posting/document_lines.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/order_link.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
@@ -76,7 +76,8 @@ namespace {
 constexpr int kLabelLeft = 12;
 constexpr int kFieldLeft = 140;
 constexpr int kNoteLeft = 300;
-constexpr const auto& kTotalPriceHint = "  &F4 Lze zadat celkovou cenu a program dopočítá cenu/jedn."_win;
+constexpr const auto& kTotalPriceHint =
+    "  &F4 Lze zadat celkovou cenu a program dopočítá cenu/jedn."_win;
 
 // Frames a label button while the OK button has the cursor, and shows its hint.
 class OkFocusFrame : public QObject {
@@ -158,7 +159,8 @@ int WordOf(TInpStr* field) {
 
 void ShowWord(TInpStr* field, int value) {
     if (!field) return;
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8 & 0xFF)};
+    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value & 0xFF),
+                                   static_cast<std::uint8_t>(value >> 8 & 0xFF)};
     field->SetData(bytes);
 }
 
@@ -193,17 +195,24 @@ void ShowByte(TInpStr* field, int value) {
 
 void SetOpen(TInpStr* field, bool open) {
     if (!field) return;
-    if (open) field->Enable();
-    else field->Disable();
+    if (open)
+        field->Enable();
+    else
+        field->Disable();
 }
 
-bool HasLineField(int type, std::uint16_t bit) { return SeznamDP && SeznamDP->HasLineField(type, bit); }
+bool HasLineField(int type, std::uint16_t bit) {
+    return SeznamDP && SeznamDP->HasLineField(type, bit);
+}
 
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n % 100); }
+std::string TwoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n % 100);
+}
 
 }  // namespace
 
-TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isNew, bool editLocked, int modeByte)
+TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isNew, bool editLocked,
+                       int modeByte)
     : TEditDialog(owner, sizeof(DocumentRecord)),
       type_(movementType),
       characteristic_(MovementCharacteristic(movementType)),
@@ -257,17 +266,19 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         next();
     }
     if (HasLineField(movementType, 32)) {
-        Zakaz = Field<TInpStr>(this, ioWord, 4, top,
-                               label(ItemKeyConfig.tarmekMode ? "kvalita      :"_win : "zakázka      :"_win));
+        Zakaz = Field<TInpStr>(
+            this, ioWord, 4, top,
+            label(ItemKeyConfig.tarmekMode ? "kvalita      :"_win : "zakázka      :"_win));
         next();
     }
-    if ((HasLineField(movementType, 64) && !fj) || movementType == kMovementMultiWarehouseCashSale ||
+    if ((HasLineField(movementType, 64) && !fj) ||
+        movementType == kMovementMultiWarehouseCashSale ||
         movementType == kMovementMultiWarehouseInvoiceSale) {
-        Str6 = Field<TInpStr>(
-            this, ioLongint, 5, top,
-            label(movementType == kMovementMultiWarehouseCashSale || movementType == kMovementMultiWarehouseInvoiceSale
-                      ? "sklad        :"_win
-                      : "pozemek/stáj :"_win));
+        Str6 = Field<TInpStr>(this, ioLongint, 5, top,
+                              label(movementType == kMovementMultiWarehouseCashSale ||
+                                            movementType == kMovementMultiWarehouseInvoiceSale
+                                        ? "sklad        :"_win
+                                        : "pozemek/stáj :"_win));
         next();
     }
     const int itemTop = top;
@@ -286,12 +297,15 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     next();
     Sazba = Field<TInpStr>(this, ioByte, 2, top, label("daňová sazba"_win));
     next();
-    if (ProgramOptionOn(kOptShelfLocations) || ParamValues.shelfMode == 2 || ParamValues.shelfMode == 3) {
+    if (ProgramOptionOn(kOptShelfLocations) || ParamValues.shelfMode == 2 ||
+        ParamValues.shelfMode == 3) {
         const int mode = ParamValues.shelfMode;
-        Regal = Field<TInpStr>(this, ioWord, 5, top,
-                               label(mode == 2   ? std::string("hmotnost  xxx.x  kg"_win)
-                                     : mode == 3 ? (ItemKeyConfig.tarmekMode ? std::string("obch.zást."_win) : std::string("dodavatel"_win))
-                                                 : std::string("regál"_win)));
+        Regal = Field<TInpStr>(
+            this, ioWord, 5, top,
+            label(mode == 2   ? std::string("hmotnost  xxx.x  kg"_win)
+                  : mode == 3 ? (ItemKeyConfig.tarmekMode ? std::string("obch.zást."_win)
+                                                          : std::string("dodavatel"_win))
+                              : std::string("regál"_win)));
         next();
     }
     // The batch of an item (site "238"), kept as the item's detail text.
@@ -300,10 +314,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         next();
     }
     const int priceDecimals = StockPriceDecimals();
-    CenaJe = Field<TInpStr>(this, ioReal, 10 + (priceDecimals - 2), top, label("cena/jedn.   :"_win), priceDecimals);
+    CenaJe = Field<TInpStr>(this, ioReal, 10 + (priceDecimals - 2), top,
+                            label("cena/jedn.   :"_win), priceDecimals);
     // <F4> and <F5> beside the unit price: a click does what the key does there.
-    const auto keyLabel = [this](const char* name, std::string_view caption, int left, int y, std::string_view hint,
-                                 std::function<void()> press) {
+    const auto keyLabel = [this](const char* name, std::string_view caption, int left, int y,
+                                 std::string_view hint, std::function<void()> press) {
         auto* l = new QLabel(ScreenToQString(caption), this);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(left, y + 3, 34, 16);
@@ -313,10 +328,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         button->setToolTip(l->toolTip());
         return button;
     };
-    F4L = keyLabel("F4L", "<F4>", kNoteLeft, top, "  &F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"_win,
-                   [this] {
-                       if (!editLocked_ && CenaJe->isEnabled()) ComputeUnitPrice(1);
-                   });
+    F4L =
+        keyLabel("F4L", "<F4>", kNoteLeft, top,
+                 "  &F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"_win, [this] {
+                     if (!editLocked_ && CenaJe->isEnabled()) ComputeUnitPrice(1);
+                 });
     F5L = keyLabel("F5L", "<F5>", kNoteLeft + 40, top, "", [this] {
         if (editLocked_ || !CenaJe->isEnabled()) return;
         Real48 price = RealOf(CenaJe);
@@ -351,8 +367,10 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         SetNoteText(NoteMJ2_10, "nedefinována"_kam);
     }
     if ((sale && ProgramOptionOn(kOptLineDiscounts)) || twoUnits) {
-        Sleva = Field<TInpStr>(this, ioReal, 6, top, label(sale ? std::string("sleva          %"_win) : std::string("Koeficient:"_win)),
-                               IsReceiptMovement(movementType) ? 0 : 2);
+        Sleva = Field<TInpStr>(
+            this, ioReal, 6, top,
+            label(sale ? std::string("sleva          %"_win) : std::string("Koeficient:"_win)),
+            IsReceiptMovement(movementType) ? 0 : 2);
         if (twoUnits) Sleva->move(kFieldLeft + 150, top);  // beside the note of field 17
         if (sale) {
             // The header partner's discount rates, offered beside the field.
@@ -360,7 +378,8 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
             SlevyBox->setObjectName("SlevyBox");
             SlevyBox->move(kFieldLeft + 80, top);
             SlevyBox->hide();
-            connect(SlevyBox, &QComboBox::activated, this, [this](int index) { TakeDiscountChoice(index); });
+            connect(SlevyBox, &QComboBox::activated, this,
+                    [this](int index) { TakeDiscountChoice(index); });
         }
         next();
     }
@@ -370,12 +389,14 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         OdDod = Field<TInpStr>(this, ioWord, 3, top, label("typ partnera:"_win));
         next();
     }
-    Mnoz = Field<TInpStr>(this, ioReal, 12, top, label(movementType == 6 ? (std::string("koruny"_win) + "       :")
-                                                                         : std::string("množství     :"_win)),
+    Mnoz = Field<TInpStr>(this, ioReal, 12, top,
+                          label(movementType == 6 ? (std::string("koruny"_win) + "       :")
+                                                  : std::string("množství     :"_win)),
                           QuantityDecimals());
     NoteMnozDleMJ = Note(this, kNoteLeft, top, 150, 1, "NoteMnozDleMJ");
     next();
-    if (GlobalSettings.intrastatRecords && SeznamDP && SeznamDP->IsReceivedInvoiceDP(movementType)) {
+    if (GlobalSettings.intrastatRecords && SeznamDP &&
+        SeznamDP->IsReceivedInvoiceDP(movementType)) {
         Stat = Field<TInpStr>(this, ioWord, 3, top, label("země původu  :"_win));
         next();
     }
@@ -399,16 +420,20 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     RastrFaCe = Note(this, kFieldLeft, top, 120, 1, "RastrFaCe");
     NoteCenRo = Note(this, kFieldLeft, top + 16, 120, 2, "NoteCenRo");
     RastrHla2 = Note(this, kNoteLeft, top, 300, 1, "RastrHla2");
-    if (characteristic_ == 1 || characteristic_ == 3) SetNoteText(RastrHla1, "Fakt. cena\rPřijato\rRozdíl"_kam);
-    else if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8) SetNoteText(RastrHla1, "Fakt. cena "_kam);
-    else SetNoteText(RastrHla1, "CELKEM"_kam);
+    if (characteristic_ == 1 || characteristic_ == 3)
+        SetNoteText(RastrHla1, "Fakt. cena\rPřijato\rRozdíl"_kam);
+    else if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8)
+        SetNoteText(RastrHla1, "Fakt. cena "_kam);
+    else
+        SetNoteText(RastrHla1, "CELKEM"_kam);
     top += 50;
     if (sale && !GlobalSettings.cashDeskMode) {
         ZobrazCenu = new QPushButton(ScreenToQString("&Zobraz cenu"_win), this);
         ZobrazCenu->setObjectName(QStringLiteral("ZobrazCenu"));
         ZobrazCenu->setGeometry(kNoteLeft + 60, top, 100, 24);
         ZobrazCenu->setFocusPolicy(Qt::NoFocus);
-        connect(ZobrazCenu, &QPushButton::clicked, this, [this] { HandleCommand(kCmShowStockPrice); });
+        connect(ZobrazCenu, &QPushButton::clicked, this,
+                [this] { HandleCommand(kCmShowStockPrice); });
     }
     DatumCasLbl = new QLabel(this);
     DatumCasLbl->setObjectName(QStringLiteral("DatumCasLbl"));
@@ -419,10 +444,12 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     resize(610, top + 90);
     EnsureBuilt();
     // <F4> beside OK: the unit price from a total price; framed while OK has the cursor.
-    F4CelkL = keyLabel("F4CelkL", "<F4>", OKButton->x() - 42, OKButton->y() + 1, kTotalPriceHint, [this] {
-        if (!editLocked_ && CenaJe->isEnabled()) ComputeUnitPrice(2);
-    });
-    OKButton->installEventFilter(new OkFocusFrame(F4CelkL, [this] { SetStatusInfo(ScreenToFile(kTotalPriceHint)); }));
+    F4CelkL =
+        keyLabel("F4CelkL", "<F4>", OKButton->x() - 42, OKButton->y() + 1, kTotalPriceHint, [this] {
+            if (!editLocked_ && CenaJe->isEnabled()) ComputeUnitPrice(2);
+        });
+    OKButton->installEventFilter(
+        new OkFocusFrame(F4CelkL, [this] { SetStatusInfo(ScreenToFile(kTotalPriceHint)); }));
     // Field 22 and the accounts are shown only.
     if (Md1) Md1->Disable();
     if (Dal1) Dal1->Disable();
@@ -430,7 +457,8 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     if (movementType == kMovementRevaluation || movementType == kMovementDifferenceWriteOff ||
         movementType == kMovementItemCancellation || movementType == kMovementNameChange)
         Mnoz->EraseItem();
-    if (movementType == kMovementWholeItemTransferReceipt || movementType == kMovementWholeItemTransferIssue)
+    if (movementType == kMovementWholeItemTransferReceipt ||
+        movementType == kMovementWholeItemTransferIssue)
         Mnoz->Disable();
     // Issued invoices and cash sales hide the stock price until asked.
     if (sale) {
@@ -439,7 +467,8 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     }
     if (Stat) SetFieldLookup(FieldNumber(Stat), std::make_unique<TLookupSP>());
     // F4 in the VAT rate lists the rates of the period.
-    SetFieldLookup(FieldNumber(Sazba), std::make_unique<TLookupDPH>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2, 7));
+    SetFieldLookup(FieldNumber(Sazba), std::make_unique<TLookupDPH>(
+                                           WorkingPeriod.Month * 100 + WorkingPeriod.Year2, 7));
     ShowPriceKeyLabels();
     TranslateTexts(korunyLabel);
 }
@@ -451,18 +480,22 @@ void TPoriVetaB::TranslateTexts(QLabel* korunyLabel) {
     if (IsCzechUI()) return;
     const auto of = [](TInpStr* field) { return field ? field->MyLabel() : nullptr; };
     const std::pair<int, QLabel*> labels[] = {
-        {2, of(Objedn)}, {3, of(Zavod)},  {4, of(Stred)},   {5, of(Vykon)},       {6, of(Stroj)},
-        {7, of(Zakaz)},  {8, of(Str6)},   {10, of(CenaJe)}, {11, of(CenaPro)},    {13, of(Mnoz)},
-        {14, korunyLabel}, {15, of(Nazev)}, {16, of(MJ)},   {17, of(Sazba)},      {18, of(Regal)}};
+        {2, of(Objedn)},   {3, of(Zavod)},  {4, of(Stred)},   {5, of(Vykon)},    {6, of(Stroj)},
+        {7, of(Zakaz)},    {8, of(Str6)},   {10, of(CenaJe)}, {11, of(CenaPro)}, {13, of(Mnoz)},
+        {14, korunyLabel}, {15, of(Nazev)}, {16, of(MJ)},     {17, of(Sazba)},   {18, of(Regal)}};
     for (const auto& [number, label] : labels) {
         if (label == nullptr) continue;
         const std::string caption = QStringToScreen(label->text());
         const std::string text = GetProgText(23, number, caption);
         if (text != caption) label->setText(ScreenToQString(PadRight(13, text) + ":"));
     }
-    if (QLabel* label = SklPol->MyLabel()) label->setText(ScreenToQString(PadRight(13, GetProgText(8, 3, "")) + ":"));
-    if (ZobrazCenu) ZobrazCenu->setText(ScreenToQString(GetProgText(23, 50, QStringToScreen(ZobrazCenu->text()))));
-    if (auto* heading = findChild<QLabel*>(QStringLiteral("RZust"))) TranslateLabel(23, 33, heading);
+    if (QLabel* label = SklPol->MyLabel())
+        label->setText(ScreenToQString(PadRight(13, GetProgText(8, 3, "")) + ":"));
+    if (ZobrazCenu)
+        ZobrazCenu->setText(
+            ScreenToQString(GetProgText(23, 50, QStringToScreen(ZobrazCenu->text()))));
+    if (auto* heading = findChild<QLabel*>(QStringLiteral("RZust")))
+        TranslateLabel(23, 33, heading);
 }
 
 void TPoriVetaB::ShowBatch(const std::string& item) {
@@ -475,7 +508,9 @@ void TPoriVetaB::ShowBatch(const std::string& item) {
 std::string TPoriVetaB::BatchText() const {
     std::uint8_t stored[16] = {};
     Sarze->GetData(stored);
-    return StripChar('R', ' ', std::string(reinterpret_cast<const char*>(stored + 1), std::min<std::size_t>(stored[0], 15)));
+    return StripChar('R', ' ',
+                     std::string(reinterpret_cast<const char*>(stored + 1),
+                                 std::min<std::size_t>(stored[0], 15)));
 }
 
 TPoriVetaB::~TPoriVetaB() {
@@ -486,7 +521,8 @@ TPoriVetaB::~TPoriVetaB() {
 }
 
 bool TPoriVetaB::ItemFieldsOpen() const {
-    return (isNew_ && IsIncomingMovementRecord(Working) && type_ != kMovementWholeItemTransferReceipt && !CardFound) ||
+    return (isNew_ && IsIncomingMovementRecord(Working) &&
+            type_ != kMovementWholeItemTransferReceipt && !CardFound) ||
            type_ == kMovementNameChange;
 }
 
@@ -517,7 +553,8 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         entered.tm_hour = t.hour;
         entered.tm_min = t.minute;
         entered.tm_sec = t.second;
-        DatumCasLbl->setText(ScreenToQString("Doklad zapsán: "_win.str() + RegionalDateTimeText(entered)));
+        DatumCasLbl->setText(
+            ScreenToQString("Doklad zapsán: "_win.str() + RegionalDateTimeText(entered)));
     } else {
         DatumCasLbl->clear();
     }
@@ -535,7 +572,8 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     }
     // New lines pick their item from the list (F4); promotions count on the
     // document's date; a sale from any warehouse (88, 89) lists them all.
-    if (isNew_ && (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) &&
+    if (isNew_ &&
+        (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) &&
         !ItemIndex) {
         OpenStockItemIndex(false);
         openedItemIndex_ = ItemIndex != nullptr;
@@ -564,10 +602,11 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     ShowWord(Stroj, Working.machine);
     ShowWord(Zakaz, Working.job);
     // With categories the category stands in field 16 and field 7 shows 0.
-    ShowLong(Str6, type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale
-                       ? Working.warehouse
-                   : Kategorie ? 0
-                               : Working.plotOrCategory);
+    ShowLong(Str6,
+             type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale
+                 ? Working.warehouse
+             : Kategorie ? 0
+                         : Working.plotOrCategory);
     ShowByte(Kategorie, Working.plotOrCategory / 1000000);
     std::uint8_t item[11];
     std::memcpy(item, &Working.item, sizeof item);
@@ -612,7 +651,8 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         checkedItem_ = std::string(Working.item.View());
         if (MJ2) ShowByte(MJ, CardCopy.unit);
         SklPol->Disable();
-        if (Str6 && (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale))
+        if (Str6 && (type_ == kMovementMultiWarehouseCashSale ||
+                     type_ == kMovementMultiWarehouseInvoiceSale))
             Str6->Disable();
         if (CardFound && (CardCopy.flags & 0x02) != 0 && Sleva) Sleva->Disable();
     } else {
@@ -622,7 +662,8 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     // Issued invoices and cash sales: the partner's customer prices.
     if (isNew_ && (characteristic_ == 4 || characteristic_ == 5) && Working.firm != 0 &&
         DocumentLineDialogSteps.collectCustomerPrices)
-        customerPrices_ = DocumentLineDialogSteps.collectCustomerPrices(Working.firm, Working.warehouse);
+        customerPrices_ =
+            DocumentLineDialogSteps.collectCustomerPrices(Working.firm, Working.warehouse);
     if (type_ == kMovementCentreTransferIssue && Stred) Stred->Enable();
     ShowDiscountChoices();
     // Labels numbering shelves keep each shelf number of the warehouse once.
@@ -636,9 +677,10 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
 
 void TPoriVetaB::ShowHeading() {
     const DocumentRecord& h = CurrentLineRecord;
-    std::string text = std::string("Vystaven "_kam) + TwoDigits(h.dayMonth / 100) + "." + TwoDigits(h.dayMonth % 100) +
-                       "." + TwoDigits(WorkingPeriod.Year2);
-    if (characteristic_ == 1 || characteristic_ == 3 || characteristic_ == 4 || characteristic_ == 5)
+    std::string text = std::string("Vystaven "_kam) + TwoDigits(h.dayMonth / 100) + "." +
+                       TwoDigits(h.dayMonth % 100) + "." + TwoDigits(WorkingPeriod.Year2);
+    if (characteristic_ == 1 || characteristic_ == 3 || characteristic_ == 4 ||
+        characteristic_ == 5)
         text += std::string("\rFaktura  ") + std::to_string(h.invoiceNumber);
     if (h.firm != 0) {
         const std::string who = type_ >= 10 && type_ <= 49 ? "Dodav. " : std::string("Odběr. "_kam);
@@ -648,10 +690,12 @@ void TPoriVetaB::ShowHeading() {
     }
     SetNoteText(RastrHla, text);
     if (const auto rate = InvoiceExchangeRate(header_))
-        SetNoteText(RastrHla2, ExchangeRateLabel(rate->unitCount, rate->currency.View(), rate->rate.ToDouble()));
-    if (characteristic_ == 1 || characteristic_ == 3 || characteristic_ == 4 || characteristic_ == 5 ||
-        characteristic_ == 8)
-        RastrFaCe->setText(ScreenToQString(RealToStr(static_cast<long double>(h.invoicedPrice), 12, 2)));
+        SetNoteText(RastrHla2, ExchangeRateLabel(rate->unitCount, rate->currency.View(),
+                                                 rate->rate.ToDouble()));
+    if (characteristic_ == 1 || characteristic_ == 3 || characteristic_ == 4 ||
+        characteristic_ == 5 || characteristic_ == 8)
+        RastrFaCe->setText(
+            ScreenToQString(RealToStr(static_cast<long double>(h.invoicedPrice), 12, 2)));
 }
 
 void TPoriVetaB::ApplyLineLocks() {
@@ -662,14 +706,17 @@ void TPoriVetaB::ApplyLineLocks() {
     if ((flags & kDocInvoiceBlocked) != 0 || IsOtherStationData())
         LineStatusText = std::string(" \x06") + std::string(" blokováno "_kam);
     if ((flags & kDocTransferred) != 0)
-        LineStatusText = std::string(" \x02") + (SingleEntryBookkeeping ? std::string(" převedeno do KOF "_kam)
-                                                                          : std::string(" zúčtováno do tržeb "_kam));
-    if ((flags & kDocCancelled) != 0) LineStatusText = std::string(" \x05") + std::string(" zrusená položka "_kam);
+        LineStatusText = std::string(" \x02") + (SingleEntryBookkeeping
+                                                     ? std::string(" převedeno do KOF "_kam)
+                                                     : std::string(" zúčtováno do tržeb "_kam));
+    if ((flags & kDocCancelled) != 0)
+        LineStatusText = std::string(" \x05") + std::string(" zrusená položka "_kam);
     SetNoteText(StatusPanel2, LineStatusText);
-    const bool locked = editLocked_ ||
-                        (flags & (kDocCancelled | kDocInvoiceBlocked | kDocDependentLine | kDocTransferred)) != 0 ||
-                        IsOtherStationData() || (!isNew_ && type_ == kMovementNameChange) || PeriodIsLocked() ||
-                        (!isNew_ && SecurityRestricts(1) && modeByte_ == 0);
+    const bool locked =
+        editLocked_ ||
+        (flags & (kDocCancelled | kDocInvoiceBlocked | kDocDependentLine | kDocTransferred)) != 0 ||
+        IsOtherStationData() || (!isNew_ && type_ == kMovementNameChange) || PeriodIsLocked() ||
+        (!isNew_ && SecurityRestricts(1) && modeByte_ == 0);
     if (locked) {
         editLocked_ = true;
         for (InputControl* control : Inputs())
@@ -703,8 +750,10 @@ void TPoriVetaB::SetItemFieldStates() {
     SetOpen(Sarze, open);
     if (OdDod) {
         const std::string item(Working.item.View());
-        if (Working.firm != 0 && !item.empty() && IsPackagingItem(LineMaterialGroup(Working), item)) OdDod->Enable();
-        else OdDod->EraseItem();
+        if (Working.firm != 0 && !item.empty() && IsPackagingItem(LineMaterialGroup(Working), item))
+            OdDod->Enable();
+        else
+            OdDod->EraseItem();
     }
     SetOpen(Kategorie, (isNew_ && !CardFound) || type_ == kMovementNameChange);
     SetUnitFields();
@@ -734,7 +783,8 @@ void TPoriVetaB::SetUnitFields() {
     const bool secondUnit = CardFound && CardCopy.secondUnit != 0;
     if (MJ2Prodej) {
         if (secondUnit) {
-            SetFieldLookup(FieldNumber(MJ2Prodej), UnitPickList(CardCopy.unit, CardCopy.secondUnit));
+            SetFieldLookup(FieldNumber(MJ2Prodej),
+                           UnitPickList(CardCopy.unit, CardCopy.secondUnit));
             SetOpen(MJ2Prodej, isNew_ || !LineInSecondUnit(Old));
         } else {
             MJ2Prodej->EraseItem();
@@ -753,11 +803,15 @@ void TPoriVetaB::SetUnitFields() {
             if (ByteOf(MJ2_10) == 0) ShowByte(MJ2_10, ByteOf(MJ));
             SetOpen(MJ2_10, true);
             break;
-        default: SetOpen(MJ2_10, false); break;
+        default:
+            SetOpen(MJ2_10, false);
+            break;
     }
     // Field 18 is the coefficient of a second unit defined with a new card.
-    if (tens == 6) SetOpen(Sleva, true);
-    else Sleva->EraseItem();
+    if (tens == 6)
+        SetOpen(Sleva, true);
+    else
+        Sleva->EraseItem();
     if (Sleva->MyLabel()) Sleva->MyLabel()->setVisible(tens == 6);
     if (NoteMJ2_10) NoteMJ2_10->setVisible(!secondUnit && tens != 6);
 }
@@ -770,12 +824,14 @@ int TPoriVetaB::EnteredUnit() const {
 
 void TPoriVetaB::SetUnitPriceAccess() {
     if (!CenaJe) return;
-    if ((characteristic_ == 4 || characteristic_ == 5) && !StockPriceShown && (Working.flags & kDocFixedPrice) == 0)
+    if ((characteristic_ == 4 || characteristic_ == 5) && !StockPriceShown &&
+        (Working.flags & kDocFixedPrice) == 0)
         return;
     const int t = type_;
     if ((t >= 50 && t <= 80) || (t >= 82 && t <= 92) || (t >= 94 && t <= 99))
         SetOpen(CenaJe, (Working.flags & kDocFixedPrice) != 0);
-    if (t == kMovementItemTransferIssue || t == kMovementStocktaking || t == kMovementWholeItemTransferReceipt)
+    if (t == kMovementItemTransferIssue || t == kMovementStocktaking ||
+        t == kMovementWholeItemTransferReceipt)
         SetOpen(CenaJe, false);
     if (StockPriceShown && CenaJe->StatusItem() == kItemHidden) CenaJe->Disable();
 }
@@ -790,19 +846,23 @@ void TPoriVetaB::ReadFields() {
     if (Zavod && type_ != kMovementCentreTransferIssue && !Stat)
         Working.costPlant = static_cast<std::int16_t>(WordOf(Zavod));
     // Intrastat evidence: the country replaces the centre part of offset 34.
-    if (Stat) Working.costPlant = static_cast<std::int16_t>(loadedPlant_ / 1000 * 1000 + WordOf(Stat) % 1000);
-    if (Stred && type_ != kMovementCentreTransferIssue) Working.costCentre = static_cast<std::int16_t>(WordOf(Stred));
+    if (Stat)
+        Working.costPlant =
+            static_cast<std::int16_t>(loadedPlant_ / 1000 * 1000 + WordOf(Stat) % 1000);
+    if (Stred && type_ != kMovementCentreTransferIssue)
+        Working.costCentre = static_cast<std::int16_t>(WordOf(Stred));
     if (Vykon) Working.performance = static_cast<std::int16_t>(WordOf(Vykon));
     if (Stroj) Working.machine = static_cast<std::int16_t>(WordOf(Stroj));
     if (Zakaz) Working.job = static_cast<std::int16_t>(WordOf(Zakaz));
-    if (Str6 && type_ != kMovementMultiWarehouseCashSale && type_ != kMovementMultiWarehouseInvoiceSale)
+    if (Str6 && type_ != kMovementMultiWarehouseCashSale &&
+        type_ != kMovementMultiWarehouseInvoiceSale)
         Working.plotOrCategory = LongOf(Str6);
     if (Kategorie)
-        Working.plotOrCategory =
-            (Str6 && type_ != kMovementMultiWarehouseCashSale && type_ != kMovementMultiWarehouseInvoiceSale
-                 ? LongOf(Str6)
-                 : 0) +
-            ByteOf(Kategorie) * 1000000;
+        Working.plotOrCategory = (Str6 && type_ != kMovementMultiWarehouseCashSale &&
+                                          type_ != kMovementMultiWarehouseInvoiceSale
+                                      ? LongOf(Str6)
+                                      : 0) +
+                                 ByteOf(Kategorie) * 1000000;
     std::uint8_t item[11] = {};
     SklPol->GetData(item);
     std::memcpy(&Working.item, item, sizeof item);
@@ -855,20 +915,22 @@ void TPoriVetaB::UpdateLineNotes() {
     const int unit = MJ2 ? ByteOf(MJ) : Working.unit;
     note("NoteMJ1", [&] { SetNoteText(NoteMJ, NoteUnits(unit, secondUnit)); });
     note("NoteDleMJ", [&] {
-        SetNoteText(NoteMnozDleMJ, NoteQuantityInUnits(Working, characteristic_, MJ2 ? unit : ByteOf(MJ),
-                                                       MJ2 ? secondUnit : EnteredUnit()));
+        SetNoteText(NoteMnozDleMJ,
+                    NoteQuantityInUnits(Working, characteristic_, MJ2 ? unit : ByteOf(MJ),
+                                        MJ2 ? secondUnit : EnteredUnit()));
     });
     note("NoteCenaDPH", [this] {
         const auto rate = InvoiceExchangeRate(header_);
         SetNoteText(NoteCenaDPH, NotePriceWithVat(Working.salePrice.ToDouble(), Working.vatRateCode,
-                                                  WorkingPeriod.Month * 100 + WorkingPeriod.Year2, pricesWithVat_,
-                                                  characteristic_, rate ? std::string(rate->currency.View()) : ""));
+                                                  WorkingPeriod.Month * 100 + WorkingPeriod.Year2,
+                                                  pricesWithVat_, characteristic_,
+                                                  rate ? std::string(rate->currency.View()) : ""));
     });
     note("NoteKC", [this] { SetNoteText(NoteKC, NoteAmount(Working, StockPriceShown)); });
     if (characteristic_ == 1 || characteristic_ == 3) {
         note("NoteCenRo", [this] {
-            SetNoteText(NoteCenRo, NoteInvoiceDifference(CurrentLineRecord.invoicedPrice.ToDouble(), otherLines_,
-                                                         Working.amount.ToDouble()));
+            SetNoteText(NoteCenRo, NoteInvoiceDifference(CurrentLineRecord.invoicedPrice.ToDouble(),
+                                                         otherLines_, Working.amount.ToDouble()));
         });
         return;
     }
@@ -879,7 +941,9 @@ void TPoriVetaB::UpdateLineNotes() {
     RastrFaCe->setText(ScreenToQString(RealToStr(static_cast<long double>(RunningTotal), 12, 2)));
 }
 
-int TPoriVetaB::TargetWarehouse() const { return WordOf(Zavod) * 1000 + WordOf(Stred); }
+int TPoriVetaB::TargetWarehouse() const {
+    return WordOf(Zavod) * 1000 + WordOf(Stred);
+}
 
 bool TPoriVetaB::CheckTarget() {
     if (!CheckTransferTarget(Working, TargetWarehouse())) return false;
@@ -903,7 +967,8 @@ bool TPoriVetaB::CheckTarget() {
 bool TPoriVetaB::CheckSaleWarehouse() {
     const std::int32_t warehouse = LongOf(Str6);
     if (!OpenCardFileOfWarehouse(warehouse)) return false;
-    if (BusinessConfig.remoteTransferOn && !SatelliteMode && !IsLocalWarehouseNo(warehouse) && characteristic_ != 3) {
+    if (BusinessConfig.remoteTransferOn && !SatelliteMode && !IsLocalWarehouseNo(warehouse) &&
+        characteristic_ != 3) {
         ShowErrorBox("Na vzdáleném skladu povoleno pouze storno nevyúčtovaného nákupu"_kam);
         return false;
     }
@@ -1018,7 +1083,8 @@ bool TPoriVetaB::CheckItem() {
 
 bool TPoriVetaB::CheckJob() {
     ReadFields();
-    if (!CompleteLineJob(Working.costPlant, Working.costCentre, Working.performance, Working.job)) return false;
+    if (!CompleteLineJob(Working.costPlant, Working.costCentre, Working.performance, Working.job))
+        return false;
     SetJobLookup();  // a job created now is in the list
     return true;
 }
@@ -1038,15 +1104,18 @@ void TPoriVetaB::TakeRecipeJob(bool cardFound) {
     Working.job = static_cast<std::int16_t>(job);
     ShowWord(Zakaz, static_cast<std::uint16_t>(job));
     if (!Zakaz) return;
-    if (job > 0) Zakaz->Disable();
-    else Zakaz->Enable();
+    if (job > 0)
+        Zakaz->Disable();
+    else
+        Zakaz->Enable();
 }
 
 bool TPoriVetaB::CheckUnitPrice() {
     ReadFields();
     if (!CheckLineUnitPrice(Working)) return false;
-    if (CardFound) WarnPriceDeviation(CardFile ? CardFile->Card.averagePrice.ToDouble() : 0,
-                                      CardCopy.averagePrice.ToDouble(), Working.unitPrice.ToDouble());
+    if (CardFound)
+        WarnPriceDeviation(CardFile ? CardFile->Card.averagePrice.ToDouble() : 0,
+                           CardCopy.averagePrice.ToDouble(), Working.unitPrice.ToDouble());
     ShowAmount();
     return true;
 }
@@ -1056,7 +1125,8 @@ bool TPoriVetaB::CheckQuantity() {
     // The quantity is posted tentatively on the item's card: an item not yet
     // checked (the field skipped, a sale whose card file is not open yet) is
     // checked first.
-    if ((!CardFile || std::string(Working.item.View()) != checkedItem_) && !CheckItem()) return false;
+    if ((!CardFile || std::string(Working.item.View()) != checkedItem_) && !CheckItem())
+        return false;
     // Type 98: a second unit wants its coefficient, none wants 0.
     if (!CheckLineQuantity(Working, MJ2 != nullptr && Working.unit != 0)) return false;
     // Issues go at the stored card's average price; a return may keep the
@@ -1069,7 +1139,8 @@ bool TPoriVetaB::CheckQuantity() {
             Working.unitPrice = average;
             ShowReal(CenaJe, average);
         } else {
-            if (!closing_ && !ProgramOptionOn(kOptCancelWithoutStockPrice) && (Working.flags & kDocFixedPrice) == 0 &&
+            if (!closing_ && !ProgramOptionOn(kOptCancelWithoutStockPrice) &&
+                (Working.flags & kDocFixedPrice) == 0 &&
                 AskYesNo("Storno dat z minulého měsíce?"_kam))
                 SetDocFlags(Working, kDocFixedPrice);
             if (average <= 0) SetDocFlags(Working, kDocFixedPrice);
@@ -1086,7 +1157,8 @@ bool TPoriVetaB::CheckQuantity() {
     if (!TentativeLinePost(*CardFile, copy, Old, Working, isNew_, say)) return false;
     if (!ConfirmOrderCoverage()) return false;
     if (IsOutgoingMovementRecord(Working) && DocumentLineDialogSteps.checkBlockings)
-        DocumentLineDialogSteps.checkBlockings(Working, Old, isNew_, copy.balanceQuantity.ToDouble(), say);
+        DocumentLineDialogSteps.checkBlockings(Working, Old, isNew_,
+                                               copy.balanceQuantity.ToDouble(), say);
     CardCopy = copy;
     UpdateLineNotes();
     if (type_ == kMovementCentreTransferIssue && targetCards_) {
@@ -1107,9 +1179,11 @@ bool TPoriVetaB::CheckQuantity() {
             ApplyMovement(*targetCards_, earlier, target, -1);
         }
         ApplyMovement(*targetCards_, transfer_.record, target, +1);
-        if (!CheckCardBalance(*targetCards_, target, 40, "Přijímající sklad"_kam, say)) return false;
+        if (!CheckCardBalance(*targetCards_, target, 40, "Přijímající sklad"_kam, say))
+            return false;
     }
-    if (isNew_ && DocumentLineDialogSteps.checkRawMaterialIssue && !DocumentLineDialogSteps.checkRawMaterialIssue(Working))
+    if (isNew_ && DocumentLineDialogSteps.checkRawMaterialIssue &&
+        !DocumentLineDialogSteps.checkRawMaterialIssue(Working))
         return false;
     if (!closing_) WarnStockLimits(CardCopy);
     return true;
@@ -1172,9 +1246,10 @@ bool TPoriVetaB::CheckShelfNumber() {
 }
 
 bool TPoriVetaB::ConfirmTransferTarget(const StockCardRecord& card) {
-    const std::string text = "Převod na položku:"_kam.str() + "\r\r" + StripChar('A', '%', card.name.View()) + "\r" +
-                             RealToStr(static_cast<long double>(card.averagePrice), 14, 2) + " " + HomeCurrencyLabel +
-                             " / " + StripChar('B', ' ', UnitOfMeasureName(card.unit));
+    const std::string text =
+        "Převod na položku:"_kam.str() + "\r\r" + StripChar('A', '%', card.name.View()) + "\r" +
+        RealToStr(static_cast<long double>(card.averagePrice), 14, 2) + " " + HomeCurrencyLabel +
+        " / " + StripChar('B', ' ', UnitOfMeasureName(card.unit));
     return Confirm(text);
 }
 
@@ -1195,10 +1270,11 @@ bool TPoriVetaB::CheckWholeRecord() {
         return false;
     }
     if (type_ == kMovementCentreTransferIssue && !targetCards_ && !CheckTarget()) return false;
-    if ((type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) && Str6 &&
-        Str6->isEnabled() && LongOf(Str6) != Working.warehouse && !CheckSaleWarehouse())
+    if ((type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) &&
+        Str6 && Str6->isEnabled() && LongOf(Str6) != Working.warehouse && !CheckSaleWarehouse())
         return false;
-    if ((!CardFile || std::string(Working.item.View()) != checkedItem_) && !CheckItem()) return false;
+    if ((!CardFile || std::string(Working.item.View()) != checkedItem_) && !CheckItem())
+        return false;
     if (IsIssueMovement(type_) && static_cast<long double>(Working.unitPrice) <= 0 &&
         !(type_ >= 50 && type_ <= 79)) {
         ShowErrorBox("Zadejte cenu!"_kam);
@@ -1211,7 +1287,8 @@ bool TPoriVetaB::CheckWholeRecord() {
     closing_ = false;
     if (!quantityAccepted) return false;
     std::vector<RecipeMaterial> materials;
-    if (isNew_ && DocumentLineDialogSteps.recipeMaterials) materials = DocumentLineDialogSteps.recipeMaterials(Working);
+    if (isNew_ && DocumentLineDialogSteps.recipeMaterials)
+        materials = DocumentLineDialogSteps.recipeMaterials(Working);
     if (!materials.empty()) SetDocFlags(Working, kDocMarkB);
     if (keepPromotion_) SetDocFlags(Working, kDocPromotionPrice);
     std::int32_t position = isNew_ ? -1 : RecordPosition;
@@ -1225,7 +1302,8 @@ bool TPoriVetaB::CheckWholeRecord() {
     Posted = true;
     if (!materials.empty()) {
         const std::int32_t warehouse = Working.warehouse;
-        if (const std::int32_t number = IssueRecipeMaterials(position, Working, materials); number != 0)
+        if (const std::int32_t number = IssueRecipeMaterials(position, Working, materials);
+            number != 0)
             Working.inventoryNumber = number;
         OpenCardFileOfWarehouse(warehouse);
     }
@@ -1247,8 +1325,10 @@ bool TPoriVetaB::CheckOrderNumber() {
         ShowLong(Objedn, number);
     }
     Working.inventoryNumber = number;
-    if (!GlobalSettings.ftpMailboxOn && !DirExists(YearDataDir(IntToStrZero(number / 1000000 % 100, 2)))) {
-        ShowErrorBox("\x03Údaj je 8-mi místný; úvodní dvojčíslí je rok, pak následuje číslo objednávky. [93000021]"_kam);
+    if (!GlobalSettings.ftpMailboxOn &&
+        !DirExists(YearDataDir(IntToStrZero(number / 1000000 % 100, 2)))) {
+        ShowErrorBox(
+            "\x03Údaj je 8-mi místný; úvodní dvojčíslí je rok, pak následuje číslo objednávky. [93000021]"_kam);
         return false;
     }
     const std::string warehouse =
@@ -1290,16 +1370,19 @@ bool TPoriVetaB::ConfirmOrderCoverage() {
 }
 
 void TPoriVetaB::SetItemLookup() {
-    const auto date = static_cast<std::uint16_t>(CurrentLineList ? CurrentLineList->DocumentDate : 0);
+    const auto date =
+        static_cast<std::uint16_t>(CurrentLineList ? CurrentLineList->DocumentDate : 0);
     if (orderLink_ && orderLink_->Status == 0)
-        SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(*orderLink_, Working.warehouse, date, type_));
+        SklPol->SetLookupColl(
+            std::make_unique<TLookupSklPol>(*orderLink_, Working.warehouse, date, type_));
     else
         SklPol->SetLookupColl(std::make_unique<TLookupSklPol>(date, type_));
 }
 
 int TPoriVetaB::OpenLineOrder(std::string_view warehouseText) {
-    if (orderLink_ && (orderLink_->Status != 0 ||
-                       !orderLink_->IsSameOrder(LineOrderReference(Working.inventoryNumber), Working.firm)))
+    if (orderLink_ &&
+        (orderLink_->Status != 0 ||
+         !orderLink_->IsSameOrder(LineOrderReference(Working.inventoryNumber), Working.firm)))
         CloseLineOrder();
     if (Working.inventoryNumber <= 0) {
         CloseLineOrder();
@@ -1319,18 +1402,21 @@ void TPoriVetaB::CloseLineOrder() {
 void TPoriVetaB::AfterPosting() {
     // A line whose kind of order has no link (the slot serves the other
     // kind only) books its blocking cards as without an order agenda.
-    if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentOrderCalls.makeLineLink) OpenLineOrder("");
+    if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentOrderCalls.makeLineLink)
+        OpenLineOrder("");
     if (orderLink_) {
         if (orderLink_->Status == 0)
-            orderLink_->AddCoverage(Working, isNew_, isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
+            orderLink_->AddCoverage(Working, isNew_,
+                                    isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
     } else if (IsOutgoingMovementRecord(Working) && DocumentLineDialogSteps.updateBlockingCards)
         DocumentLineDialogSteps.updateBlockingCards(Working, Old, isNew_);
     // A sale price reaches the customer's price list only once the line is in.
     if (customerPrices_ && CenaPro && DocumentLineDialogSteps.storeCustomerPrice)
-        DocumentLineDialogSteps.storeCustomerPrice(Working.firm, Working.warehouse, Working.item.View(),
-                                                   Working.salePrice.ToDouble());
+        DocumentLineDialogSteps.storeCustomerPrice(
+            Working.firm, Working.warehouse, Working.item.View(), Working.salePrice.ToDouble());
     // The batch becomes the item's detail text once the line is in.
-    if (Sarze && ItemSpecFile && Sarze->isEnabled()) ItemSpecFile->PutSpec(Working.item.View(), BatchText());
+    if (Sarze && ItemSpecFile && Sarze->isEnabled())
+        ItemSpecFile->PutSpec(Working.item.View(), BatchText());
     // Shelf mode "dodavatel": the supplier in field 12 delivers this item.
     if (Regal && ParamValues.shelfMode == 3 && Working.weight != 0)
         StoreItemSupplier(Working.warehouse, Working.item.View(), Working.weight);
@@ -1345,7 +1431,9 @@ double TPoriVetaB::ProposedSalePrice(const std::string& item) const {
     return held || GlobalSettings.zeroLineSalesPrice ? 0.0 : average;
 }
 
-int TPoriVetaB::SalePriceLevels() { return std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5); }
+int TPoriVetaB::SalePriceLevels() {
+    return std::clamp(Ks3ParConfig.salesPriceLevels, 0, 5);
+}
 
 void TPoriVetaB::EnterSalePrice() {
     if (editLocked_ || !CenaPro) return;
@@ -1364,9 +1452,11 @@ void TPoriVetaB::EnterSalePrice() {
     // The price proposed once: while the field is still empty.
     const bool empty = IsZeroAmount(RealOf(CenaPro));
     bool promotion = false;
-    const std::uint16_t date = CurrentLineList ? static_cast<std::uint16_t>(CurrentLineList->DocumentDate) : 0;
+    const std::uint16_t date =
+        CurrentLineList ? static_cast<std::uint16_t>(CurrentLineList->DocumentDate) : 0;
     const int group = LineMaterialGroup(Working);
-    if (isNew_ && empty && (PriceListFile->InPromotion(date) || (Group92AtPromotionPrice() && group == 92))) {
+    if (isNew_ && empty &&
+        (PriceListFile->InPromotion(date) || (Group92AtPromotionPrice() && group == 92))) {
         ShowReal(CenaPro, PriceListFile->Record.prices[3].ToDouble());
         keepPromotion_ = true;
         promotion = true;
@@ -1377,10 +1467,12 @@ void TPoriVetaB::EnterSalePrice() {
     SetFieldLookup(field, std::move(levels));
     if (!isNew_ || promotion || !empty) return;
     int level = -1;
-    if (!FillLinePrice(*this, field, Working.firm, ItemKeyText(item), level, Working.warehouse)) return;
+    if (!FillLinePrice(*this, field, Working.firm, ItemKeyText(item), level, Working.warehouse))
+        return;
     double price = RealOf(CenaPro);
     ReadFields();
-    if (InvoicedLinePricesWithoutVat() && characteristic_ == 4) price = PriceWithoutVat(Working.vatRateCode, price);
+    if (InvoicedLinePricesWithoutVat() && characteristic_ == 4)
+        price = PriceWithoutVat(Working.vatRateCode, price);
     if (CheckPriceLevelRate(level + 1, price)) ShowReal(CenaPro, price);
 }
 
@@ -1408,7 +1500,9 @@ bool TPoriVetaB::CheckSalePrice() {
     const auto rate = InvoiceExchangeRate(header_);
     const double home = ConvertToHomeByRate(rate.get(), price);
     const double stock = ConvertToHomeByRate(rate.get(), Working.unitPrice.ToDouble());
-    if (!item.empty()) BelowCostWarning(item, [this](std::string_view t) { Say(t); }, home, stock);
+    if (!item.empty())
+        BelowCostWarning(
+            item, [this](std::string_view t) { Say(t); }, home, stock);
     // Prices set by the price list: one of the item's levels.
     if (!item.empty() && PriceListFile && SalePriceLevels() > 0) {
         PriceListFile->ReadItem(ItemKeyText(item));
@@ -1422,12 +1516,14 @@ void TPoriVetaB::FieldEntered(int fieldNumber) {
     InputControl* control = InputAt(fieldNumber);
     // Numeric item keys at site 125: the next free number on a button.
     const int keyType = ItemKeyType();
-    Nova->setVisible(control == SklPol && NextFreeItemNumberButton() && (keyType == 1 || keyType == 4));
+    Nova->setVisible(control == SklPol && NextFreeItemNumberButton() &&
+                     (keyType == 1 || keyType == 4));
     if (control == CenaPro) EnterSalePrice();
     if (control == Zakaz && CompletesJobList()) SetJobLookup();
     // A write-off takes the card's value times the month's write-off coefficient.
     if (control == Mnoz && type_ == kMovementAcquisitionCostUse && !editLocked_)
-        ShowReal(Mnoz, RoundMoney(static_cast<long double>(CardCopy.balanceValue) * DepreciationCoefficient));
+        ShowReal(Mnoz, RoundMoney(static_cast<long double>(CardCopy.balanceValue) *
+                                  DepreciationCoefficient));
     if (control == CenaJe && (characteristic_ == 1 || characteristic_ == 3))
         SetStatusInfo("  F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"_kam);
 }
@@ -1435,7 +1531,9 @@ void TPoriVetaB::FieldEntered(int fieldNumber) {
 namespace {
 
 // Site 534: "<text>" + the field number in 2 places + ")".
-void TraceFieldCheck(const char* text, int n) { AppendProtocol51(text + IntToStrWidth(n, 2) + ")"); }
+void TraceFieldCheck(const char* text, int n) {
+    AppendProtocol51(text + IntToStrWidth(n, 2) + ")");
+}
 
 }  // namespace
 
@@ -1460,37 +1558,45 @@ bool TPoriVetaB::CheckLineField(int n) {
         ok = CheckWholeRecord();
     } else {
         InputControl* control = InputAt(n);
-        if (control == Objedn && DPLinksOrder(type_)) ok = CheckOrderNumber();
+        if (control == Objedn && DPLinksOrder(type_))
+            ok = CheckOrderNumber();
         else if (control == Stred && type_ == kMovementCentreTransferIssue)
             ok = CheckTarget();
         if (ok && control == Stred && characteristic_ == 7 && DkpStockSteps.itemInUse &&
-            DkpStockSteps.itemInUse(WordOf(Zavod), WordOf(Stred), Working.headerValue, Objedn ? LongOf(Objedn) : 0))
+            DkpStockSteps.itemInUse(WordOf(Zavod), WordOf(Stred), Working.headerValue,
+                                    Objedn ? LongOf(Objedn) : 0))
             ShowError("Položka DKP již existuje"_kam);  // a warning only
-        else if (control == Str6 &&
-                 (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale))
+        else if (control == Str6 && (type_ == kMovementMultiWarehouseCashSale ||
+                                     type_ == kMovementMultiWarehouseInvoiceSale))
             ok = CheckSaleWarehouse();
-        else if (control == Zakaz && CompletesJobList()) ok = CheckJob();
-        else if (control == SklPol) ok = CheckItem();
-        else if (control == MJ || control == MJ2) ok = (ReadFields(), UpdateLineNotes(), true);
-        else if (control == Regal && !CheckShelfNumber()) ok = false;
+        else if (control == Zakaz && CompletesJobList())
+            ok = CheckJob();
+        else if (control == SklPol)
+            ok = CheckItem();
+        else if (control == MJ || control == MJ2)
+            ok = (ReadFields(), UpdateLineNotes(), true);
+        else if (control == Regal && !CheckShelfNumber())
+            ok = false;
         else if (control == Regal && ParamValues.shelfMode == 3 && !ItemKeyConfig.tarmekMode) {
             // Shelf mode "dodavatel": no supplier or an existing partner.
             const int supplier = WordOf(Regal);
             ok = supplier == 0 || PartnerExists(supplier);
             if (!ok) ShowErrorBox("Odběratel neexistuje"_kam);
-        }
-        else if (control == Vykon) {
+        } else if (control == Vykon) {
             ok = WordOf(Vykon) != 0;
             if (!ok) ShowErrorBox("Výkon nesmí být nula !!!"_kam);
-        } else if (control == CenaJe) ok = CheckUnitPrice();
-        else if (control == CenaPro) ok = CheckSalePrice();
+        } else if (control == CenaJe)
+            ok = CheckUnitPrice();
+        else if (control == CenaPro)
+            ok = CheckSalePrice();
         else if (control == MJ2Prodej || control == MJ2_10) {
             ReadFields();
             ShowAmount();
         } else if (control == Sleva) {
             ok = CheckLineDiscount(Working, RealOf(Sleva), UnitMode() / 10 == 6);
             if (ok) UpdateLineNotes();
-        } else if (control == Mnoz) ok = CheckQuantity();
+        } else if (control == Mnoz)
+            ok = CheckQuantity();
     }
     return ok && TEditDialog::ValidCheck(n);
 }
@@ -1498,8 +1604,10 @@ bool TPoriVetaB::CheckLineField(int n) {
 void TPoriVetaB::ToggleStockPrice() {
     if (!CenaJe) return;
     StockPriceShown = !StockPriceShown;
-    if (StockPriceShown) CenaJe->Disable();
-    else CenaJe->EraseItem();
+    if (StockPriceShown)
+        CenaJe->Disable();
+    else
+        CenaJe->EraseItem();
     ShowPriceKeyLabels();
     UpdateLineNotes();
 }
@@ -1533,20 +1641,25 @@ bool TPoriVetaB::HandleCommand(int command) {
             return true;
         case kCmReopenLine:
             // Only the reserved mode reopens a line printed on its slip.
-            if ((Working.flags & kDocSlipPrinted) != 0 && (Working.flags & kDocDependentLine) == 0 &&
-                !IsOtherStationData() && ReservedMode && !PeriodIsLocked()) {
+            if ((Working.flags & kDocSlipPrinted) != 0 &&
+                (Working.flags & kDocDependentLine) == 0 && !IsOtherStationData() && ReservedMode &&
+                !PeriodIsLocked()) {
                 SetOpen(CenaPro, true);
                 SetOpen(Mnoz, true);
             }
             return true;
-        case kCmShowStockPrice: ToggleStockPrice(); return true;
-        default: return false;
+        case kCmShowStockPrice:
+            ToggleStockPrice();
+            return true;
+        default:
+            return false;
     }
 }
 
 bool TPoriVetaB::FormKeyDown(QKeyEvent* event) {
     const int key = event->key();
-    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const auto mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     QWidget* focus = focusWidget();
     if (key == Qt::Key_F9 && mods == Qt::ShiftModifier) return HandleCommand(kCmReopenLine);
     if (mods != Qt::NoModifier) return TEditDialog::FormKeyDown(event);

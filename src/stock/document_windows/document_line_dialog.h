@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "base/numbers/stock_card_record.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
-#include "base/numbers/stock_card_record.h"
 #include "stock/posting/document_line_posting.h"
 #include "ui/dialogs/edit_dialog.h"
 
@@ -58,7 +58,8 @@ inline constexpr int kCmShowStockPrice = 800;
 class TPoriVetaB : public TEditDialog {
     Q_OBJECT
 public:
-    TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isNew, bool editLocked, int modeByte = 0);
+    TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isNew, bool editLocked,
+               int modeByte = 0);
     ~TPoriVetaB() override;
 
     TInpStr* Objedn = nullptr;  // 1
@@ -70,22 +71,22 @@ public:
     TInpStr* Str6 = nullptr;    // 7
     TInpSklPol* SklPol = nullptr;
     TInpStr* Nazev = nullptr;
-    TInpStr* MJ = nullptr;      // 10
-    TInpStr* Sazba = nullptr;   // 11
-    TInpStr* Regal = nullptr;   // 12
-    TInpStr* Sarze = nullptr;   // 13: the batch (site "238")
+    TInpStr* MJ = nullptr;     // 10
+    TInpStr* Sazba = nullptr;  // 11
+    TInpStr* Regal = nullptr;  // 12
+    TInpStr* Sarze = nullptr;  // 13: the batch (site "238")
     TInpStr* CenaJe = nullptr;
     TInpStr* CenaPro = nullptr;
-    TInpStr* MJ2 = nullptr;    // 16: type 98, the second unit being defined
+    TInpStr* MJ2 = nullptr;        // 16: type 98, the second unit being defined
     TInpStr* Kategorie = nullptr;  // 16: the category, where categories are in use
     TInpStr* MJ2Prodej = nullptr;  // 16: a sale entered in the card's other unit
     TInpStr* MJ2_10 = nullptr;     // 17: a received invoice's second unit (DP10_MJ2)
     QLabel* NoteMJ2_10 = nullptr;
     TInpStr* Sleva = nullptr;
-    TInpStr* OdDod = nullptr;   // 19: the partner type of packaging (types 1 and 2)
+    TInpStr* OdDod = nullptr;  // 19: the partner type of packaging (types 1 and 2)
     TInpStr* Mnoz = nullptr;
     TInpStr* Stat = nullptr;  // 21: country of origin (Intrastat evidence)
-    QLabel* KC = nullptr;  // the amount, shown only
+    QLabel* KC = nullptr;     // the amount, shown only
     TInpStr* Md1 = nullptr;   // 23, shown only
     TInpStr* Dal1 = nullptr;  // 24, shown only
     QPushButton* ZobrazCenu = nullptr;
@@ -93,18 +94,18 @@ public:
     QComboBox* SlevyBox = nullptr;  // the partner's discount rates, hidden without them
 
     // Notes and headings (file code page texts through the screen).
-    QLabel* RastrZust = nullptr;      // average price, balance, month of the last issue
+    QLabel* RastrZust = nullptr;  // average price, balance, month of the last issue
     QLabel* NoteMJ = nullptr;
     QLabel* NoteCenaDPH = nullptr;
     QLabel* NoteKC = nullptr;
-    QLabel* NoteCenRo = nullptr;      // received invoices: received value and difference
+    QLabel* NoteCenRo = nullptr;  // received invoices: received value and difference
     QLabel* NoteMnozDleMJ = nullptr;
-    QLabel* RastrHla = nullptr;       // the document heading
-    QLabel* RastrHla1 = nullptr;      // the total's heading
-    QLabel* RastrHla2 = nullptr;      // the exchange rate
-    QLabel* RastrFaCe = nullptr;      // the running total
-    QLabel* StatusPanel2 = nullptr;   // why the line is locked
-    QLabel* DatumCasLbl = nullptr;    // "Doklad zapsán: " and the line's entry stamp
+    QLabel* RastrHla = nullptr;      // the document heading
+    QLabel* RastrHla1 = nullptr;     // the total's heading
+    QLabel* RastrHla2 = nullptr;     // the exchange rate
+    QLabel* RastrFaCe = nullptr;     // the running total
+    QLabel* StatusPanel2 = nullptr;  // why the line is locked
+    QLabel* DatumCasLbl = nullptr;   // "Doklad zapsán: " and the line's entry stamp
     // <F4> and <F5> of the unit price and <F4> of a total price beside OK.
     TLabelButton* F4L = nullptr;
     TLabelButton* F5L = nullptr;
@@ -214,10 +215,10 @@ private:
     bool openedBarcodes_ = false;
     bool openedItemIndex_ = false;
     bool openedSpecs_ = false;
-    bool closing_ = false;  // the whole-record check is running
+    bool closing_ = false;         // the whole-record check is running
     int shelfTaken_ = 0;           // the line's shelf number in the register
     std::string confirmedTarget_;  // item whose transfer target was confirmed
-    std::string checkedItem_;  // the item key the card copy belongs to
+    std::string checkedItem_;      // the item key the card copy belongs to
     std::unique_ptr<TStockCardFile> targetCards_;
     // The order the line delivers, held while the dialog runs.
     std::unique_ptr<TOrderLineLink> orderLink_;

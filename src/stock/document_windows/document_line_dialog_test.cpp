@@ -15,41 +15,41 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program_ini.h"
-#include "core/program/trace_protocol.h"
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include "base/files/program_values.h"
-#include "platform/host_path.h"
-#include "core/program/vat_rates.h"
-#include "core/program/working_period.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/text/text_routines.h"
-#include "core/program/business_predicates.h"
-#include "core/program/exchange_rate.h"
-#include "core/program/data_file_names.h"
+#include "codelists/own_lists/oil_report_regions.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/exchange_rate.h"
 #include "core/program/program_options.h"
-#include "partners/prices/price_list.h"
-#include "print/forms/label_printer.h"
-#include "partners/prices/price_list_ext.h"
-#include "partners/prices/price_list_ext_dialog.h"
-#include <QTimer>
-#include <QDialog>
-#include <QComboBox>
-#include "testing/temp_dir.h"
+#include "core/program/trace_protocol.h"
+#include "core/program/vat_rates.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
+#include "partners/prices/price_list.h"
+#include "partners/prices/price_list_ext.h"
+#include "partners/prices/price_list_ext_dialog.h"
+#include "platform/host_path.h"
+#include "print/forms/label_printer.h"
 #include "stock/cards/barcode_table.h"
-#include "stock/document_windows/document_agenda_commands.h"
-#include "stock/documents/note_files.h"
-#include "codelists/own_lists/oil_report_regions.h"
-#include "stock/documents/item_partner_file.h"
-#include "stock/posting/document_line_posting.h"
-#include "stock/document_windows/line_price_computation.h"
-#include "stock/posting/stock_card_test_support.h"
 #include "stock/cards/stock_item_fields.h"
+#include "stock/document_windows/document_agenda_commands.h"
+#include "stock/document_windows/line_price_computation.h"
+#include "stock/documents/item_partner_file.h"
+#include "stock/documents/note_files.h"
+#include "stock/posting/document_line_posting.h"
+#include "stock/posting/stock_card_test_support.h"
+#include "testing/temp_dir.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/lookup_window.h"
@@ -62,8 +62,8 @@ using testing::CardLine;
 
 void Type(TInpStr* field, std::string_view screenText) {
     QWidget* f = QApplication::focusWidget();
-    EXPECT_TRUE(field->hasFocus()) << screenText << ": the cursor is at " << (f ? f->y() : -1) << ", the field at "
-                                   << field->y();
+    EXPECT_TRUE(field->hasFocus()) << screenText << ": the cursor is at " << (f ? f->y() : -1)
+                                   << ", the field at " << field->y();
     field->selectAll();
     testing::TypeScreenText(field, screenText);
     QTest::keyClick(field, Qt::Key_Return);
@@ -80,7 +80,8 @@ void UsePartnerFile() {
     VjDataDirectory = "F:\\VJ\\";
     ProductFolder = "F:\\PRG\\";
     ProductDirectoryMode = false;
-    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"), partner_test::Nazvy11Definition(true));
+    testing::WriteFileBytes(HostPath("F:\\PRG\\NAZVY11.RDF"),
+                            partner_test::Nazvy11Definition(true));
     std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
     end[0] = end[1] = '\xff';
     testing::WriteFileBytes(HostPath("F:\\VJ\\NAZVY11.RDA"), end);
@@ -147,7 +148,8 @@ TEST_F(LineDialogTest, F4InTheItemFieldPicksFromTheLookUpAndABarcodeBecomesItsIt
     d->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
     // The picked key stands in the field; leaving it runs the item check.
-    EXPECT_EQ(TextToItemKey(d->SklPol->ScreenText(), ItemKeyType()), TextToItemKey("200", ItemKeyType()));
+    EXPECT_EQ(TextToItemKey(d->SklPol->ScreenText(), ItemKeyType()),
+              TextToItemKey("200", ItemKeyType()));
     d->SklPol->setFocus();
     QTest::keyClick(d->SklPol, Qt::Key_Return);
     EXPECT_EQ(d->Working.item.View(), TextToItemKey("200", ItemKeyType()));
@@ -206,7 +208,8 @@ TEST_F(LineDialogTest, ANewItemStartsWithoutThePreviousLinesName) {
     line.item = TextToItemKey("100", ItemKeyType());
     line.name = "Matice M6";
     auto d = Open(line, true);
-    EXPECT_EQ(d->Nazev->ScreenText().substr(0, 9), "Matice M6") << "the previous line's values stand at first";
+    EXPECT_EQ(d->Nazev->ScreenText().substr(0, 9), "Matice M6")
+        << "the previous line's values stand at first";
     d->SklPol->selectAll();
     Type(d->SklPol, "300");
     EXPECT_EQ(StripChar('R', ' ', d->Nazev->ScreenText()), "");
@@ -244,8 +247,11 @@ TEST_F(LineDialogTest, F4InTheUnitPriceTakesAPriceWithVatAndF4OnOkATotal) {
 TEST_F(LineDialogTest, TheF4LabelsComputeThePricesAndAStampedLineShowsWhenItWasWritten) {
     auto d = Open(NewLine(10), true);
     TypeNewItem(d.get(), "300", "Podlozka");
-    EXPECT_EQ(d->F4L->toolTip(), QString::fromUtf8("  &F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"));
-    EXPECT_EQ(d->F4CelkL->toolTip(), QString::fromUtf8("  &F4 Lze zadat celkovou cenu a program dopočítá cenu/jedn."));
+    EXPECT_EQ(
+        d->F4L->toolTip(),
+        QString::fromUtf8("  &F4 Lze zadat cenu vč. DPH a program ji přepočítá na cenu bez DPH"));
+    EXPECT_EQ(d->F4CelkL->toolTip(),
+              QString::fromUtf8("  &F4 Lze zadat celkovou cenu a program dopočítá cenu/jedn."));
     EXPECT_TRUE(d->F5L->isVisible());
     const auto click = [&d](TLabelButton* button, const char* typed) {
         testing::OnNextModalOf<TEdiCenaComp>([typed](TEdiCenaComp* c) {
@@ -265,8 +271,10 @@ TEST_F(LineDialogTest, TheF4LabelsComputeThePricesAndAStampedLineShowsWhenItWasW
     EXPECT_TRUE(d->DatumCasLbl->text().isEmpty());
     // 15.03.2026 10:30:00 as a DOS stamp.
     DocumentRecord stamped = NewLine(10);
-    stamped.accountDal2 = static_cast<std::int32_t>((((2026u - 1980u) << 9 | 3u << 5 | 15u) << 16) | (10u << 11 | 30u << 5));
-    EXPECT_EQ(Open(stamped, false)->DatumCasLbl->text(), QString::fromUtf8("Doklad zapsán: 15.03.2026 10:30:00"));
+    stamped.accountDal2 = static_cast<std::int32_t>((((2026u - 1980u) << 9 | 3u << 5 | 15u) << 16) |
+                                                    (10u << 11 | 30u << 5));
+    EXPECT_EQ(Open(stamped, false)->DatumCasLbl->text(),
+              QString::fromUtf8("Doklad zapsán: 15.03.2026 10:30:00"));
     SiteCode = "206";
     EXPECT_TRUE(Open(stamped, false)->DatumCasLbl->text().isEmpty());
 }
@@ -300,8 +308,10 @@ TEST_F(LineDialogTest, LockedLinesOpenReadOnlyWithTheReason) {
         std::string status;
     };
     const Case cases[] = {
-        {static_cast<std::int16_t>(kDocTransferred), 0, " \x02" + std::string(" zúčtováno do tržeb "_kam)},
-        {static_cast<std::int16_t>(kDocCancelled), 0, " \x05" + std::string(" zrusená položka "_kam)},
+        {static_cast<std::int16_t>(kDocTransferred), 0,
+         " \x02" + std::string(" zúčtováno do tržeb "_kam)},
+        {static_cast<std::int16_t>(kDocCancelled), 0,
+         " \x05" + std::string(" zrusená položka "_kam)},
         {0, 1, ""},  // a restricted user only views an existing line
     };
     for (const Case& c : cases) {
@@ -377,7 +387,9 @@ TEST_F(LineDialogTest, AtSite466ATransferTracesSetDataInItsOwnWindow) {
     EXPECT_EQ(d->SetDataTrace->windowTitle(), QString::fromUtf8("Průběh SetData"));
     EXPECT_TRUE(d->SetDataTrace->isVisible());
     EXPECT_FALSE(d->SetDataTrace->isModal());
-    const QStringList names = {QStringLiteral("Normal"), QStringLiteral("Disabled"), QStringLiteral("Hide"), QStringLiteral("Note"), QStringLiteral("Erase")};
+    const QStringList names = {QStringLiteral("Normal"), QStringLiteral("Disabled"),
+                               QStringLiteral("Hide"), QStringLiteral("Note"),
+                               QStringLiteral("Erase")};
     for (int i = 1; i <= 17; ++i) {
         auto* label = d->SetDataTrace->findChild<QLabel*>(QStringLiteral("Label%1").arg(i));
         ASSERT_NE(label, nullptr) << i;
@@ -413,12 +425,14 @@ TEST_F(LineDialogTest, AtSite534TheNotesAndFieldChecksAreTracedWhileTheTraceFile
     enterItem();
     EXPECT_EQ(testing::ReadFileBytes(trace), text) << "other sites trace nothing";
     ProgramDirectory = program;
-    for (const char* line : {"ValidEdit 1 ( 1)\r\n", "ValidEdit 2 ( 1)\r\n", "ValidCheck 1 ( 1)\r\n",
-                             "ValidCheck 2 ( 1)\r\n", "ValidCheck 3 ( 1)\r\n", "NoteZust_MakeUpd 1\r\n",
-                             "NoteZust_MakeUpd 2\r\n", "NoteKC_MakeUpd 1\r\nNoteKC_MakeUpd 2\r\n"})
-    {
+    for (const char* line :
+         {"ValidEdit 1 ( 1)\r\n", "ValidEdit 2 ( 1)\r\n", "ValidCheck 1 ( 1)\r\n",
+          "ValidCheck 2 ( 1)\r\n", "ValidCheck 3 ( 1)\r\n", "NoteZust_MakeUpd 1\r\n",
+          "NoteZust_MakeUpd 2\r\n", "NoteKC_MakeUpd 1\r\nNoteKC_MakeUpd 2\r\n"}) {
         std::size_t n = 0;
-        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        for (std::size_t at = text.find(line); at != std::string::npos;
+             at = text.find(line, at + 1))
+            ++n;
         EXPECT_GE(n, 1u) << line << text;
     }
     EXPECT_EQ(text.rfind("Trasovani DP 10 doklad 7\r\n", 0), 0u);
@@ -431,7 +445,8 @@ TEST_F(LineDialogTest, AConsumptionDocumentTakesTheMaterialsWithAnAmountOrIsDele
     const int documents = DocumentFile->DocumentCount();
     MessageBoxScript script;
     // A material without a price and one that is not there: nothing to consume.
-    std::vector<RecipeMaterial> none = {{testing::kCardWarehouse, TextToItemKey("999", ItemKeyType()), 1}};
+    std::vector<RecipeMaterial> none = {
+        {testing::kCardWarehouse, TextToItemKey("999", ItemKeyType()), 1}};
     EXPECT_EQ(IssueRecipeMaterials(produced, line, none), 0);
     EXPECT_EQ(DocumentFile->DocumentCount(), documents) << "no empty document is left behind";
 
@@ -518,7 +533,8 @@ TEST_F(LineDialogTest, TypeNinetyEightDefinesTheCardsSecondUnit) {
     ASSERT_NE(d->MJ2, nullptr);
     Type(d->SklPol, "100");
     Type(d->MJ2, "3");
-    EXPECT_NE(d->NoteMJ->text().indexOf(QStringLiteral(" (3)")), -1) << d->NoteMJ->text().toStdString();
+    EXPECT_NE(d->NoteMJ->text().indexOf(QStringLiteral(" (3)")), -1)
+        << d->NoteMJ->text().toStdString();
     MessageBoxScript script;
     Type(d->Mnoz, "0");  // a second unit wants its coefficient
     ASSERT_EQ(script.Boxes().size(), 1u);
@@ -654,8 +670,10 @@ TEST_F(SalePriceTest, PricesOffTheListAreRefusedOnlyWithTheOptionAndLowPricesWar
             ASSERT_EQ(script.Boxes().size(), 1u);
             EXPECT_EQ(script.Boxes()[0].text, std::string("Cena není v ceníku"_win));
         }
-        if (c.message.empty()) EXPECT_TRUE(d->Messages.empty()) << c.price;
-        else EXPECT_EQ(d->Messages, std::vector<std::string>{c.message});
+        if (c.message.empty())
+            EXPECT_TRUE(d->Messages.empty()) << c.price;
+        else
+            EXPECT_EQ(d->Messages, std::vector<std::string>{c.message});
     }
 }
 
@@ -668,8 +686,8 @@ namespace {
 TEST_F(LineDialogTest, IntrastatEvidenceAsksTheStatisticsOfAnItemNotYetInThePriceListExtension) {
     const std::string known = ItemKeyText(TextToItemKey("200", ItemKeyType()));
     GlobalSettings.intrastatRecords = true;
-    BusinessConfig.intrastatGroups = ItemKeyText(TextToItemKey("100", ItemKeyType())).substr(0, 2) + ":" +
-                                     known.substr(0, 2);
+    BusinessConfig.intrastatGroups =
+        ItemKeyText(TextToItemKey("100", ItemKeyType())).substr(0, 2) + ":" + known.substr(0, 2);
     OpenPriceListExt(CurrentWarehouse);
     ASSERT_NE(PriceListExt, nullptr);
     PriceListExtRecord stored{};
@@ -697,8 +715,10 @@ TEST_F(LineDialogTest, IntrastatEvidenceAsksTheStatisticsOfAnItemNotYetInThePric
         });
         watch.start(5);
         auto d = Open(c.isNew ? NewLine(60) : existing, c.isNew, c.isNew ? -1 : recno);
-        if (c.isNew) Type(d->SklPol, c.item);
-        else d->ValidCheck(d->FieldNumber(d->SklPol));
+        if (c.isNew)
+            Type(d->SklPol, c.item);
+        else
+            d->ValidCheck(d->FieldNumber(d->SklPol));
         QApplication::processEvents();
         EXPECT_EQ(asked, c.asked) << c.item << " new " << c.isNew;
         EXPECT_EQ(std::string(d->Working.item.View()), TextToItemKey(c.item, ItemKeyType()));
@@ -735,7 +755,8 @@ TEST_F(LineDialogTest, ASaleInTheCardsSecondUnitTakesItsCoefficientOffTheBalance
     Type(d->CenaPro, "150");
     Type(d->MJ2Prodej, "3");
     Type(d->Mnoz, "2");
-    EXPECT_NE(d->NoteMnozDleMJ->text().indexOf(QStringLiteral("10.00")), -1) << d->NoteMnozDleMJ->text().toStdString();
+    EXPECT_NE(d->NoteMnozDleMJ->text().indexOf(QStringLiteral("10.00")), -1)
+        << d->NoteMnozDleMJ->text().toStdString();
     QTest::mouseClick(d->OKButton, Qt::LeftButton);
     ASSERT_TRUE(d->Posted);
     EXPECT_EQ(+d->Working.unit, 3);
@@ -860,7 +881,8 @@ TEST_F(LineDialogTest, APackagingItemOfAPartnerTakesThePartnerTypeAndAWriteOffTh
     auto w = Open(NewLine(92), true);
     Type(w->SklPol, "100");  // balance value 1000
     w->Mnoz->setFocus();
-    EXPECT_EQ(w->Mnoz->ScreenText().find("250.00") != std::string::npos, true) << w->Mnoz->ScreenText();
+    EXPECT_EQ(w->Mnoz->ScreenText().find("250.00") != std::string::npos, true)
+        << w->Mnoz->ScreenText();
     DepreciationCoefficient = 0;
 }
 
@@ -988,7 +1010,9 @@ TEST_F(LineDialogTest, OkInAnOldMonthAsksUnlessTheSiteIs352) {
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
         // A No leaves the dialog's own "not saved" box behind it.
         ASSERT_EQ(script.Boxes().size(), c.asked ? (c.posted ? 1u : 2u) : 0u);
-        if (c.asked) EXPECT_EQ(script.Boxes()[0].text, std::string("Oprava ve starém měsíci!\rJe to v pořádku?"_win));
+        if (c.asked)
+            EXPECT_EQ(script.Boxes()[0].text,
+                      std::string("Oprava ve starém měsíci!\rJe to v pořádku?"_win));
         EXPECT_EQ(d->Posted, c.posted);
     }
     SiteCode.clear();

@@ -12,14 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "platform/write_faults.h"
-#include "stock/posting/document_line_checks.h"
+#include "stock/cards/stock_item_fields.h"
 #include "stock/document_windows/document_line_dialog.h"
+#include "stock/posting/document_line_checks.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/stock_card_test_support.h"
-#include "stock/cards/stock_item_fields.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
 #include "ui/dialogs/input_field.h"
@@ -31,7 +31,9 @@ using testing::CardLine;
 
 constexpr int kTarget = 1002;
 
-std::string TargetCode() { return WarehouseNumberText(kTarget); }
+std::string TargetCode() {
+    return WarehouseNumberText(kTarget);
+}
 
 struct LineStation : testing::CardStation {
     LineStation() : CardStation(kTarget) {}
@@ -52,7 +54,8 @@ KAVLEN_TEST_CHILD(TransferPoster) {
     try {
         posted = PostDocumentLine(*CardFile, line, line, recno, -1, true, &side);
     } catch (const ProgramEnded&) {
-        testing::TellParent("ended: " + (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
+        testing::TellParent("ended: " +
+                            (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
         return 1;
     }
     SetWriteFault(0, WriteFault::kNone);
@@ -84,7 +87,8 @@ KAVLEN_TEST_CHILD(LastUnitsIssuer) {
     LineStation station;
     DocumentRecord line = CardLine(77, 60, "101", std::stod(args.at(0)), 0);
     std::int32_t recno = -1;
-    testing::TellParent(PostMovement(*CardFile, line, recno, -1, kOpNew, true) ? "issued" : "refused");
+    testing::TellParent(PostMovement(*CardFile, line, recno, -1, kOpNew, true) ? "issued"
+                                                                               : "refused");
     return 0;
 }
 
@@ -114,7 +118,8 @@ protected:
             }
             if (f.LastRead == card.tail) break;
         }
-        EXPECT_NEAR(static_cast<double>(quantity), card.balanceQuantity.ToDouble(), 1e-9) << context;
+        EXPECT_NEAR(static_cast<double>(quantity), card.balanceQuantity.ToDouble(), 1e-9)
+            << context;
     }
     void Reopen() {
         CloseCardFile();
@@ -128,12 +133,15 @@ protected:
         int killed = 0;
         for (int nth = 1; nth <= 200; ++nth) {
             const std::string context = "transfer killed at write " + std::to_string(nth);
-            const testing::StoppedStation stopped = testing::RunStations(
-                "TransferPoster", {"kill", std::to_string(nth)}, "LinePoster", {{std::to_string(nth), "4"}}, context);
+            const testing::StoppedStation stopped =
+                testing::RunStations("TransferPoster", {"kill", std::to_string(nth)}, "LinePoster",
+                                     {{std::to_string(nth), "4"}}, context);
             Reopen();
             ExpectCardMatchesChain(*CardFile, context + " (source)");
             TStockCardFile target;
-            ASSERT_TRUE(target.InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2)) << context;
+            ASSERT_TRUE(
+                target.InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+                << context;
             ExpectCardMatchesChain(target, context + " (target)");
             if (stopped.exitCode == 0) {
                 EXPECT_EQ(stopped.answer, "done") << context;
@@ -150,7 +158,8 @@ protected:
 TEST_F(DocumentLineStationsTest, StationKilledAtEveryWriteOfATransferLine) {
     {  // the target warehouse holds a card already
         TStockCardFile target;
-        ASSERT_TRUE(target.InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+        ASSERT_TRUE(
+            target.InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2));
         DocumentRecord other = CardLine(2, 10, "555", 1, 1);
         other.warehouse = kTarget;
         std::int32_t n = -1;
@@ -191,13 +200,16 @@ TEST_F(DocumentLineStationsTest, LastUnitsIssuedElsewhereBetweenTheCheckAndOk) {
         EXPECT_EQ(other.ReadLine(), "issued");
         EXPECT_EQ(other.Wait(), 0);
     }
-    const std::string before = testing::FileBytes(testing::DocumentHost()) + testing::FileBytes(testing::CardFileHost());
+    const std::string before =
+        testing::FileBytes(testing::DocumentHost()) + testing::FileBytes(testing::CardFileHost());
     QTest::mouseClick(d->OKButton, Qt::LeftButton);
     ASSERT_FALSE(script.Boxes().empty());
     EXPECT_EQ(script.Boxes()[0].text, std::string("Zůstatek nesmí být záporný!"_win));
     EXPECT_TRUE(d->isVisible()) << "the dialog stays open on the line";
     EXPECT_FALSE(d->Posted);
-    EXPECT_EQ(testing::FileBytes(testing::DocumentHost()) + testing::FileBytes(testing::CardFileHost()), before);
+    EXPECT_EQ(
+        testing::FileBytes(testing::DocumentHost()) + testing::FileBytes(testing::CardFileHost()),
+        before);
     delete d;
 }
 

@@ -10,31 +10,31 @@
 #include <string>
 #include <string_view>
 
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/countries_of_origin.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
+#include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/messages/ui_language.h"
-#include "codelists/own_lists/movement_types.h"
-#include "stock/documents/document_file.h"
+#include "core/program_ini.h"
 #include "stock/document_windows/document_line_dialog.h"
+#include "stock/document_windows/line_clipboard_window.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/movement_type_link.h"
 #include "stock/lines/document_line_list.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/lines/document_line_rules.h"
 #include "stock/lines/line_clipboard.h"
-#include "stock/document_windows/line_clipboard_window.h"
-#include "codelists/own_lists/countries_of_origin.h"
-#include "core/program_ini.h"
-#include "core/program/site_rules.h"
-#include "ui/dialogs/edit_dialog.h"
-#include "ui/dialogs/input_field.h"
+#include "stock/posting/document_line_posting.h"
 #include "stock/posting/movement_posting.h"
-#include "stock/documents/movement_type_link.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/edit_dialog.h"
+#include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -82,14 +82,16 @@ std::string LinesHeading(int type, bool countryOfOrigin) {
     std::string h = word(2, "střed"_win, 7);
     if (!SinglePlantMode) h += " " + word(3, "strj"_win, 4) + " " + word(4, "výk"_win, 3);
     h += " " + word(5, "zaká"_win, 4);
-    if (!SinglePlantMode) h += " " + word(6, "st/po"_win, 5);
+    if (!SinglePlantMode)
+        h += " " + word(6, "st/po"_win, 5);
     else if (type == kMovementMultiWarehouseCashSale || type == kMovementMultiWarehouseInvoiceSale)
         h += " " + word(7, "sklad"_win, 5);
     h += " " + ItemCodeHeading();
     if (countryOfOrigin) h += "  ";
     h += word(8, "cena/jedn"_win, 10) + " " + word(9, "množství"_win, 12);
     const int characteristic = MovementCharacteristic(type);
-    if (SinglePlantMode && (characteristic == 4 || characteristic == 5)) h += word(10, "tržba"_win, 13);
+    if (SinglePlantMode && (characteristic == 4 || characteristic == 5))
+        h += word(10, "tržba"_win, 13);
     if (IsSingleCentreSale()) h = "  č.d. 60"_win.str() + h;
     return h + "  ";
 }
@@ -99,7 +101,8 @@ std::string LinesHeading(int type, bool countryOfOrigin) {
 TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner) {
     Lines = new TSeznamB(position);
     MovementType = CurrentLineRecord.movementType;
-    std::string caption = GetProgText(17, 1, "Doklad") + " " + std::to_string(CurrentLineRecord.number) + "   - DP " +
+    std::string caption = GetProgText(17, 1, "Doklad") + " " +
+                          std::to_string(CurrentLineRecord.number) + "   - DP " +
                           (MovementType < 10 ? "0" : "") + std::to_string(MovementType) + " ";
     if (SeznamDP) caption += FileToScreen(SeznamDP->NameOf(MovementType));
     setWindowTitle(ScreenToQString(caption));
@@ -112,7 +115,8 @@ TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner)
     AddCommandItem(popup, "Oprava země"_win, kCmFixCountry, QKeySequence(Qt::Key_F9))
         ->setEnabled(Lines->CanFixCountry());
     AddCommandItem(popup, "&Kopíruj do schránky"_win, kCmCopyToClipboard);
-    AddCommandItem(popup, "&Vyjmi ze schránky"_win, kCmPasteFromClipboard, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    AddCommandItem(popup, "&Vyjmi ze schránky"_win, kCmPasteFromClipboard,
+                   QKeySequence(Qt::SHIFT | Qt::Key_Insert));
     AddCommandItem(popup, "&Prohlížej shránku"_win, kCmViewClipboard);
     auto* reopen = new QAction(this);
     reopen->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F9));
@@ -124,12 +128,14 @@ TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner)
     if (PeriodIsLocked()) Nabidka->setEnabled(false);
     // Site 321: an empty received document offers the menu without find.
     const int characteristic = MovementCharacteristic(MovementType);
-    if (EmptyReceiptWithoutFind() && (characteristic == 1 || characteristic == 2) && Lines->Count() == 0) {
+    if (EmptyReceiptWithoutFind() && (characteristic == 1 || characteristic == 2) &&
+        Lines->Count() == 0) {
         for (QAction* a : popup->actions())
             if (a->property("tag").toInt() == kCmFind) a->setEnabled(false);
     }
     DialogFactory = [this](TAccessCollection&) -> AccessDialogPtr {
-        auto* dialog = new TPoriVetaB(this, MovementType, Lines->Current, Lines->IsNew, Lines->EditLocked);
+        auto* dialog =
+            new TPoriVetaB(this, MovementType, Lines->Current, Lines->IsNew, Lines->EditLocked);
         dialog->RecordPosition = Lines->RecordNumber;
         dialog->Predecessor = Lines->IsNew ? PreviousDocumentRecord : -1;
         return WrapDialog(dialog);
@@ -149,7 +155,8 @@ void TDialogVetyB::SetPermanentRefusals() {
         DisabledSet.Include(kCmDelete);
     };
     if ((flags & (kDocTransferred | kDocInvoiceBlocked)) != 0 || IsOtherStationData() ||
-        (DocumentLineSteps.documentCashEntryExists && DocumentLineSteps.documentCashEntryExists(CurrentLineRecord.number)))
+        (DocumentLineSteps.documentCashEntryExists &&
+         DocumentLineSteps.documentCashEntryExists(CurrentLineRecord.number)))
         both();
     if (MovementType == kMovementDifferenceWriteOff) DisabledSet.Include(kCmNew);
     if (MovementType == kMovementNameChange) DisabledSet.Include(kCmDelete);
@@ -164,7 +171,8 @@ void TDialogVetyB::SetPermanentRefusals() {
     if (SecurityRestricts(1)) DisabledSet.Include(kCmDelete);
     if ((flags & kDocMarkB) != 0 && characteristic == 6) DisabledSet.Include(kCmNew);
     if (!Lines->EmptyAtLoad) {
-        if ((characteristic == 4 || characteristic == 5) && SecurityRestricts(2)) DisabledSet.Include(kCmNew);
+        if ((characteristic == 4 || characteristic == 5) && SecurityRestricts(2))
+            DisabledSet.Include(kCmNew);
         if (SecurityRestricts(3)) DisabledSet.Include(kCmNew);
     }
 }
@@ -203,7 +211,8 @@ bool TDialogVetyB::HandleCommand(int command) {
     }
     if (command == kCmReopenSlip) {
         if (SecurityRestricts(1)) return true;
-        if (MovementCharacteristic(MovementType) == 5 && (CurrentLineRecord.flags & kDocSlipPrinted) != 0) {
+        if (MovementCharacteristic(MovementType) == 5 &&
+            (CurrentLineRecord.flags & kDocSlipPrinted) != 0) {
             DisabledSet.Exclude(kCmNew);
             DisabledSet.Exclude(kCmDelete);
         }
@@ -247,7 +256,8 @@ void TDialogVetyB::FixCountry() {
     auto* dialog = new TEditSP(this);
     if (ExecuteDialog(dialog, country) != kModalOk) return;
     FixLineCountry(line->RecordNumber, country);
-    line->Record.costPlant = static_cast<std::int16_t>(line->Record.costPlant / 1000 * 1000 + country % 1000);
+    line->Record.costPlant =
+        static_cast<std::int16_t>(line->Record.costPlant / 1000 * 1000 + country % 1000);
     Lines->ClearCache();
     Redraw();
 }
@@ -277,7 +287,8 @@ bool TDialogVetyB::CanClose() {
     if (!TransferSidesAgree(Lines->Records(), TransferBalancedByQuantity())) {
         if (TransferBalancedByQuantity())
             ShowErrorBox("Při převodu musí souhlasit množství!"_kam);
-        else ShowErrorBox("Při převodu musí souhlasit koruny!"_kam);
+        else
+            ShowErrorBox("Při převodu musí souhlasit koruny!"_kam);
         return false;
     }
     return TListBoxDialog::CanClose();
@@ -298,10 +309,12 @@ void TDialogVetyB::BeforeClose(int& /*modalResult*/) {
 void RunDocumentLinesWindow(QWidget* owner, int position, bool entryMode) {
     auto* window = new TDialogVetyB(owner, position);
     if (entryMode) window->PostCommand(kCmNew);
-    // Lines of a document that puts small assets into use changed: the month's asset movements are taken over again.
+    // Lines of a document that puts small assets into use changed: the month's asset movements are
+    // taken over again.
     bool assetsChanged = false;
     QObject::connect(window, &QDialog::finished, window, [window, &assetsChanged] {
-        assetsChanged = window->Lines && window->Lines->Modified && MovementCharacteristic(window->MovementType) == 7;
+        assetsChanged = window->Lines && window->Lines->Modified &&
+                        MovementCharacteristic(window->MovementType) == 7;
     });
     ExecuteDialogObject(window, nullptr, 0);
     if (assetsChanged && DkpStockSteps.takeOver) DkpStockSteps.takeOver();

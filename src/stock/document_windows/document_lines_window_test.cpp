@@ -15,20 +15,20 @@
 #include <functional>
 #include <memory>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
-#include "stock/document_windows/document_line_dialog.h"
-#include "stock/lines/document_line_list.h"
-#include "stock/posting/document_line_posting.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program_ini.h"
-#include "ui/screen/screen_text.h"
-#include "stock/lines/line_clipboard.h"
-#include "stock/document_windows/line_clipboard_window.h"
-#include "stock/posting/stock_card_test_support.h"
 #include "stock/cards/stock_item_fields.h"
+#include "stock/document_windows/document_line_dialog.h"
+#include "stock/document_windows/line_clipboard_window.h"
+#include "stock/lines/document_line_list.h"
+#include "stock/lines/line_clipboard.h"
+#include "stock/posting/document_line_posting.h"
+#include "stock/posting/stock_card_test_support.h"
 #include "ui/dialogs/input_field.h"
+#include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -37,7 +37,9 @@ namespace {
 using testing::CardLine;
 using testing::FileBytes;
 
-void Enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+void Enter(QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Return);
+}
 
 // Types into the field that holds the cursor and leaves it with Enter.
 void Type(TInpStr* field, std::string_view screenText) {
@@ -62,7 +64,9 @@ protected:
         CurrentLineRecord.dayMonth = 1503;
         return DocumentFile->PositionOfDocument(number) + 1;
     }
-    std::string Bytes() { return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost()); }
+    std::string Bytes() {
+        return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost());
+    }
     // Runs the window; `work` drives it and closes it.
     void RunWindow(int position, std::function<void(TDialogVetyB*)> work) {
         bool ran = false;
@@ -75,7 +79,8 @@ protected:
         EXPECT_TRUE(ran);
     }
     // Opens the next line dialog with `open`, runs `fill` in it.
-    static void InDialog(const std::function<void()>& open, const std::function<void(TPoriVetaB*)>& fill) {
+    static void InDialog(const std::function<void()>& open,
+                         const std::function<void(TPoriVetaB*)>& fill) {
         bool done = false;
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
             fill(d);
@@ -101,7 +106,8 @@ TEST_F(DocumentLinesWindowTest, AReceiptEnteredInTheDialogIsPostedOnOk) {
                      EXPECT_EQ(d->KC->text().trimmed(), QStringLiteral("1000.00"));
                      // The card as the line leaves it; a received invoice (type 10)
                      // shows what was received so far against its invoiced price.
-                     EXPECT_EQ(d->RastrZust->text(), QStringLiteral("       100.00 \n        10.00 "));
+                     EXPECT_EQ(d->RastrZust->text(),
+                               QStringLiteral("       100.00 \n        10.00 "));
                      EXPECT_EQ(d->NoteCenRo->text(), QStringLiteral("     1000.00\n    -1000.00"));
                      QTest::mouseClick(d->OKButton, Qt::LeftButton);
                      EXPECT_FALSE(d->isVisible());
@@ -132,12 +138,14 @@ TEST_F(DocumentLinesWindowTest, AnIssueBeyondTheBalanceIsRefusedAndAnEditMovesOn
         InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
                  [&](TPoriVetaB* d) {
                      Type(d->SklPol, "100");
-                     EXPECT_EQ(d->Nazev->ScreenText().substr(0, 5), "Zbozi") << "the name comes from the card";
+                     EXPECT_EQ(d->Nazev->ScreenText().substr(0, 5), "Zbozi")
+                         << "the name comes from the card";
                      Enter(d->Nazev);
                      Enter(d->CenaJe);
                      Type(d->Mnoz, "11");
                      ASSERT_EQ(script.Boxes().size(), 1u);
-                     EXPECT_EQ(script.Boxes()[0].text, std::string("Zůstatek nesmí být záporný!"_win));
+                     EXPECT_EQ(script.Boxes()[0].text,
+                               std::string("Zůstatek nesmí být záporný!"_win));
                      EXPECT_TRUE(d->Mnoz->hasFocus()) << "the cursor stays in the quantity";
                      QTest::keyClick(d, Qt::Key_Escape);
                  });
@@ -192,7 +200,8 @@ TEST_F(DocumentLinesWindowTest, TheHeadingMakesRoomForTheCountryAndNamesTheSingl
     GlobalSettings.intrastatRecords = false;
     DocumentEntryRecord = DocumentRecord{};
     EXPECT_TRUE(heading.startsWith(QString::fromUtf8("  č.d. 60  střed"))) << heading.toStdString();
-    EXPECT_TRUE(heading.contains(ScreenToQString(ItemCodeHeading()) + QStringLiteral("   cena/jedn")))
+    EXPECT_TRUE(
+        heading.contains(ScreenToQString(ItemCodeHeading()) + QStringLiteral("   cena/jedn")))
         << heading.toStdString();
     EXPECT_TRUE(heading.endsWith(QString::fromUtf8("množství    "))) << heading.toStdString();
 }
@@ -202,7 +211,8 @@ TEST_F(DocumentLinesWindowTest, CopiedLinesArePastedOneByOneIntoAnotherDocument)
     for (const char* item : {"1", "2", "3"}) ASSERT_TRUE(Post(CardLine(1, 10, item, 10, 100), n));
     FreeClipboard();
     // A document of three lines copied; a second copy appended after "Ne".
-    const std::vector<DocumentRecord> source = {CardLine(1, 50, "1", 1, 10, "Prvni"), CardLine(1, 50, "2", 2, 20, "Druha"),
+    const std::vector<DocumentRecord> source = {CardLine(1, 50, "1", 1, 10, "Prvni"),
+                                                CardLine(1, 50, "2", 2, 20, "Druha"),
                                                 CardLine(1, 50, "3", 3, 30, "Treti")};
     ASSERT_TRUE(CopyLinesToClipboard({source[0]}));
     // The form's three answers: leave, empty first, append.
@@ -210,7 +220,8 @@ TEST_F(DocumentLinesWindowTest, CopiedLinesArePastedOneByOneIntoAnotherDocument)
         QPushButton* TShrankaExist::*button;
         bool copied;
         std::size_t entries;
-    } answers[] = {{&TShrankaExist::Opustit, false, 1}, {&TShrankaExist::Vymazat, true, 2},
+    } answers[] = {{&TShrankaExist::Opustit, false, 1},
+                   {&TShrankaExist::Vymazat, true, 2},
                    {&TShrankaExist::Pridat, true, 3}};
     for (const auto& a : answers) {
         bool asked = false;
@@ -223,7 +234,8 @@ TEST_F(DocumentLinesWindowTest, CopiedLinesArePastedOneByOneIntoAnotherDocument)
             QTest::mouseClick(form->*a.button, Qt::LeftButton);
         });
         const std::vector<DocumentRecord> copy =
-            a.entries == 2 ? std::vector<DocumentRecord>{source[0], source[1]} : std::vector<DocumentRecord>{source[2]};
+            a.entries == 2 ? std::vector<DocumentRecord>{source[0], source[1]}
+                           : std::vector<DocumentRecord>{source[2]};
         EXPECT_EQ(CopyLinesToClipboard(copy), a.copied);
         EXPECT_TRUE(asked);
         ASSERT_EQ(LineClipboard->Entries.size(), a.entries);
@@ -234,13 +246,16 @@ TEST_F(DocumentLinesWindowTest, CopiedLinesArePastedOneByOneIntoAnotherDocument)
     const int position = OpenDocument(9, 50);
     RunWindow(position, [&](TDialogVetyB* w) {
         // Cancel keeps the entry.
-        InDialog([&] { w->HandleCommand(208); }, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        InDialog([&] { w->HandleCommand(208); },
+                 [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
         ASSERT_TRUE(LineClipboard);
         EXPECT_EQ(LineClipboard->Entries.size(), 3u);
         for (int i = 0; i < 3; ++i) {
             InDialog([&] { w->HandleCommand(208); },
                      [&](TPoriVetaB* d) {
-                         EXPECT_EQ(d->Nazev->ScreenText().substr(0, 5), i == 0 ? "Prvni" : i == 1 ? "Druha" : "Treti");
+                         EXPECT_EQ(d->Nazev->ScreenText().substr(0, 5), i == 0   ? "Prvni"
+                                                                        : i == 1 ? "Druha"
+                                                                                 : "Treti");
                          QTest::mouseClick(d->OKButton, Qt::LeftButton);
                          EXPECT_FALSE(d->isVisible());
                      });
@@ -265,13 +280,15 @@ namespace {
 
 TEST_F(DocumentLinesWindowTest, ATransferWritesItsReceiptAndItsDeleteRestoresBothCards) {
     testing::UseWarehouses({{testing::CardWarehouseCode(), 0}, {WarehouseNumberText(1002), 0}});
-    CreateStockCardFile(WarehouseNumberText(1002), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    CreateStockCardFile(WarehouseNumberText(1002), WorkingPeriod.MonthText,
+                        WorkingPeriod.YearText2);
     ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
     std::int32_t n = -1;
     ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 100), n));
     const auto targetCard = [] {
         TStockCardFile target;
-        EXPECT_TRUE(target.InitKeyed(WarehouseNumberText(1002), WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+        EXPECT_TRUE(target.InitKeyed(WarehouseNumberText(1002), WorkingPeriod.MonthText,
+                                     WorkingPeriod.YearText2));
         target.ReadCard(TextToItemKey("100", ItemKeyType()));
         return target.Card;
     };
@@ -284,7 +301,8 @@ TEST_F(DocumentLinesWindowTest, ATransferWritesItsReceiptAndItsDeleteRestoresBot
                          Type(d->Zavod, "1");
                          Type(d->Stred, "1");
                          ASSERT_EQ(script.Boxes().size(), 1u);
-                         EXPECT_EQ(script.Boxes()[0].text, std::string("Převod sám na sebe je nesmysl!"_win));
+                         EXPECT_EQ(script.Boxes()[0].text,
+                                   std::string("Převod sám na sebe je nesmysl!"_win));
                          Type(d->Stred, "2");
                          Type(d->SklPol, "100");
                          Enter(d->Nazev);
@@ -327,7 +345,8 @@ TEST_F(DocumentLinesWindowTest, ATransferWritesItsReceiptAndItsDeleteRestoresBot
                      Type(d->Mnoz, "4");
                      ASSERT_EQ(answers.Boxes().size(), 1u);
                      const std::string& text = answers.Boxes()[0].text;
-                     EXPECT_EQ(text.rfind(std::string("Převod na položku:\r\r"_win), 0), 0u) << text;
+                     EXPECT_EQ(text.rfind(std::string("Převod na položku:\r\r"_win), 0), 0u)
+                         << text;
                      EXPECT_NE(text.find(" / "), std::string::npos) << text;
                      EXPECT_TRUE(d->Mnoz->hasFocus()) << "Cancel refuses";
                      Type(d->Mnoz, "4");
@@ -398,7 +417,8 @@ namespace {
 
 TEST_F(DocumentLinesWindowTest, TheClipboardViewDeletesOneEntryOrEmptiesItAll) {
     FreeClipboard();
-    ASSERT_TRUE(CopyLinesToClipboard({CardLine(1, 50, "1", 1, 10, "Prvni"), CardLine(1, 50, "2", 2, 20, "Druha"),
+    ASSERT_TRUE(CopyLinesToClipboard({CardLine(1, 50, "1", 1, 10, "Prvni"),
+                                      CardLine(1, 50, "2", 2, 20, "Druha"),
                                       CardLine(1, 50, "3", 3, 30, "Treti")}));
     const int position = OpenDocument(9, 50);
     RunWindow(position, [&](TDialogVetyB* w) {
@@ -461,7 +481,8 @@ TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
     ASSERT_TRUE(Post(CardLine(1, 10, "100", 100, 1000), n));
     ASSERT_TRUE(Post(CardLine(1, 10, "900", 50, 250, "Bedna"), n));
     double perPackage = 12;
-    DocumentLineDialogSteps.goodsInPackaging = [&](const DocumentRecord& goods, std::string& item, double& per) {
+    DocumentLineDialogSteps.goodsInPackaging = [&](const DocumentRecord& goods, std::string& item,
+                                                   double& per) {
         if (goods.item.View() != TextToItemKey("100", ItemKeyType())) return false;
         item = TextToItemKey("900", ItemKeyType());
         per = perPackage;

@@ -5,37 +5,37 @@
 #include <map>
 #include <memory>
 
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/line_accounts.h"
+#include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
-#include "core/semaphore_file.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/files/shared_access.h"
-#include "base/text/text_routines.h"
+#include "core/program_ini.h"
+#include "core/semaphore_file.h"
 #include "platform/file_handle.h"
 #include "platform/file_variable.h"
-#include "codelists/own_lists/cashiers.h"
-#include "codelists/accounting/line_accounts.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/own_lists/warehouses.h"
 #include "stock/document_windows/document_agenda_commands.h"
+#include "stock/document_windows/job_sheet_step.h"
 #include "stock/documents/document_arithmetic.h"
-#include "stock/posting/document_cancellation.h"
 #include "stock/documents/document_header_rules.h"
 #include "stock/documents/document_invoice_link.h"
-#include "stock/lines/document_line_operations.h"
 #include "stock/documents/document_registry.h"
-#include "stock/posting/movement_posting.h"
 #include "stock/documents/movement_type_link.h"
-#include "stock/posting/stock_card_file.h"
-#include "stock/document_windows/job_sheet_step.h"
+#include "stock/lines/document_line_operations.h"
+#include "stock/posting/document_cancellation.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/order_link.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
 
@@ -45,12 +45,20 @@ TSeznamA* SeznamA = nullptr;
 
 namespace {
 
-std::uint16_t Flags(const DocumentRecord& r) { return static_cast<std::uint16_t>(r.flags); }
-void SetFlags(DocumentRecord& r, std::uint16_t bits) { r.flags = static_cast<std::int16_t>(Flags(r) | bits); }
+std::uint16_t Flags(const DocumentRecord& r) {
+    return static_cast<std::uint16_t>(r.flags);
+}
+void SetFlags(DocumentRecord& r, std::uint16_t bits) {
+    r.flags = static_cast<std::int16_t>(Flags(r) | bits);
+}
 
-void* AsItem(int p) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(p)); }
+void* AsItem(int p) {
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(p));
+}
 
-std::string NumberInWidth(std::int32_t number) { return IntToStrWidth(number, DocumentNumberLength()); }
+std::string NumberInWidth(std::int32_t number) {
+    return IntToStrWidth(number, DocumentNumberLength());
+}
 
 }  // namespace
 
@@ -60,7 +68,8 @@ std::uint16_t NewHeaderStatusBits(int movementType, bool spreadSetting) {
     if (characteristic == 3) bits |= kDocNoCardEffect;
     // The characteristic word's bit 0x80: sale prices with VAT.
     if (SeznamDP && SeznamDP->Find(movementType) && SeznamDP->FoundIndex >= 0) {
-        if ((SeznamDP->Entry(SeznamDP->FoundIndex)->characteristic & 0x80) != 0) bits |= kDocPricesWithVat;
+        if ((SeznamDP->Entry(SeznamDP->FoundIndex)->characteristic & 0x80) != 0)
+            bits |= kDocPricesWithVat;
     }
     if (spreadSetting) bits |= kDocSpreadSetting;
     return bits;
@@ -111,7 +120,9 @@ void TSeznamA::CollectFiltered(std::vector<int>& positions) {
             RecordCount(index, &count);
             entries.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
             std::uint32_t done = 0;
-            if (count > 0 && BlockRead(index, entries.data(), static_cast<std::uint32_t>(count), &done) != 0) done = 0;
+            if (count > 0 &&
+                BlockRead(index, entries.data(), static_cast<std::uint32_t>(count), &done) != 0)
+                done = 0;
             entries.resize(done);
         }
         CloseIfOpen(index);
@@ -121,8 +132,10 @@ void TSeznamA::CollectFiltered(std::vector<int>& positions) {
     for (int p = 0; p < static_cast<int>(items.size()); ++p) {
         const auto record = static_cast<std::size_t>(items[static_cast<std::size_t>(p)].position);
         DocumentIndexRecord entry{};
-        if (record < entries.size()) entry = entries[record];
-        else if (!file_.Index->EntryAt(p, entry)) continue;
+        if (record < entries.size())
+            entry = entries[record];
+        else if (!file_.Index->EntryAt(p, entry))
+            continue;
         if (entry.warehouse % kHeldMark == Warehouse) positions.push_back(p);
     }
 }
@@ -169,19 +182,24 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
     file_.GoToDocument(p + 1);
     const DocumentRecord& r = file_.Rec;
     const int characteristic = MovementCharacteristic(r.movementType);
-    if (characteristic == 5 && (Flags(r) & kDocTransferred) != 0 && Par52SalesSlips()) line += '\x02';
-    else line += ' ';
+    if (characteristic == 5 && (Flags(r) & kDocTransferred) != 0 && Par52SalesSlips())
+        line += '\x02';
+    else
+        line += ' ';
     if (GlobalSettings.intrastatRecords) {
-        const bool statistics = DocumentListCalls.hasIntrastat && DocumentListCalls.hasIntrastat(file_.DocumentNumberAt(p));
+        const bool statistics = DocumentListCalls.hasIntrastat &&
+                                DocumentListCalls.hasIntrastat(file_.DocumentNumberAt(p));
         line += statistics ? "I " : "  ";
     }
     if (r.ordinal == 0) {
         line += NumberInWidth(file_.DocumentNumberAt(p));
-        line += r.movementType != 0 ? "   doklad zrušen jinou stanicí"_kam.str() : "   probíhá jeho vytváření"_kam.str();
+        line += r.movementType != 0 ? "   doklad zrušen jinou stanicí"_kam.str()
+                                    : "   probíhá jeho vytváření"_kam.str();
         return;
     }
     // Sales and uninvoiced receipts show what their lines are worth now.
-    if ((characteristic == 5 || characteristic == 4 || characteristic == 2) && DocumentListRevaluesSales()) {
+    if ((characteristic == 5 || characteristic == 4 || characteristic == 2) &&
+        DocumentListRevaluesSales()) {
         DocumentRecord shown = r;
         shown.invoicedPrice = ComputeHeaderInvoicedPrice(file_, shown, file_.HeaderRecordNo);
         line += TDocumentFile::HeaderListLine(shown, DocumentNumberLength());
@@ -190,19 +208,25 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
     line += TDocumentFile::HeaderListLine(r, DocumentNumberLength());
 }
 
-double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header, std::int32_t headerRecord) {
+double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header,
+                                  std::int32_t headerRecord) {
     const int characteristic = MovementCharacteristic(header.movementType);
     long double sum = 0;
     RecapArray bases{}, vats{};
     const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
     int visited = 0;
-    file.ForEachRecordOfDocument(headerRecord >= 0 ? headerRecord : file.FindDocument(header.number), [&](std::int32_t, const DocumentRecord& r) {
-        if ((Flags(r) & kDocMovement) != 0 && (Flags(r) & kDocCancelled) == 0) {
-            if (characteristic == 2) sum += static_cast<long double>(r.quantity) * static_cast<long double>(r.unitPrice);
-            else AddLineToVatRecap(bases, vats, r, 255, period, nullptr);
-        }
-        return ++visited <= 255;
-    });
+    file.ForEachRecordOfDocument(
+        headerRecord >= 0 ? headerRecord : file.FindDocument(header.number),
+        [&](std::int32_t, const DocumentRecord& r) {
+            if ((Flags(r) & kDocMovement) != 0 && (Flags(r) & kDocCancelled) == 0) {
+                if (characteristic == 2)
+                    sum += static_cast<long double>(r.quantity) *
+                           static_cast<long double>(r.unitPrice);
+                else
+                    AddLineToVatRecap(bases, vats, r, 255, period, nullptr);
+            }
+            return ++visited <= 255;
+        });
     if (characteristic == 2) return RoundMoney(sum);
     ComputeVatRecapNoDiscount(bases, vats, period, (Flags(header) & kDocPricesWithVat) != 0);
     // [Global] SEZNAMDOKLADU FACENABEZDPH: the value without the VAT parts.
@@ -216,11 +240,15 @@ double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& hea
 
 void TSeznamA::SetMarked(std::int32_t index, bool marked) {
     const int p = PositionAt(index);
-    if (marked) file_.Mark(p);
-    else file_.Unmark(p);
+    if (marked)
+        file_.Mark(p);
+    else
+        file_.Unmark(p);
 }
 
-bool TSeznamA::IsMarked(std::int32_t index) { return file_.IsMarked(PositionAt(index)); }
+bool TSeznamA::IsMarked(std::int32_t index) {
+    return file_.IsMarked(PositionAt(index));
+}
 
 void TSeznamA::DisabledCommands(std::int32_t index, CommandSet& commands) {
     TAccessCollection::DisabledCommands(index, commands);
@@ -278,7 +306,8 @@ void TSeznamA::TakeIn(void* record) {
             CloseHeaderOrder();
             return;
         }
-        SetFlags(header, NewHeaderStatusBits(header.movementType, GlobalSettings.spreadLinesOutsideVat));
+        SetFlags(header,
+                 NewHeaderStatusBits(header.movementType, GlobalSettings.spreadLinesOutsideVat));
         const int characteristic = MovementCharacteristic(header.movementType);
         if (characteristic == 3 && !ReversalLines.empty()) {
             CreateFromReversal(header);
@@ -299,7 +328,9 @@ void TSeznamA::TakeIn(void* record) {
             }
         } else {
             header.flags = static_cast<std::int16_t>(Flags(header) & ~kDocMarkB);
-            PendingCommand = DocumentListCalls.createFromPurchaseOrder ? DocumentListCalls.createFromPurchaseOrder(header) : 208;
+            PendingCommand = DocumentListCalls.createFromPurchaseOrder
+                                 ? DocumentListCalls.createFromPurchaseOrder(header)
+                                 : 208;
             if (PendingCommand == 208) NewDocument = true;
         }
         if (HeaderJobSheet) {
@@ -334,7 +365,8 @@ void TSeznamA::TakeIn(void* record) {
     // The invoice is not held across the edit (the update takes and gives
     // its mark itself), so no mark is cleared here: it could be another
     // station's.
-    if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0 && DocumentInvoiceCalls.update)
+    if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0 &&
+        DocumentInvoiceCalls.update)
         DocumentInvoiceCalls.update(header, Accepted, !IsNew, IsNew ? 0 : OldNumber);
     // An order the take-in did not use is let go.
     CloseHeaderOrder();
@@ -358,7 +390,8 @@ bool TSeznamA::Edit(void* record, int command) {
             // The invoice made for a document that never came holds no document: it goes.
             DocumentRecord header = *static_cast<const DocumentRecord*>(record);
             header.invoiceNumber = DialogInvoice.number;
-            if (DocumentInvoiceCalls.update) DocumentInvoiceCalls.update(header, false, !IsNew, OldNumber);
+            if (DocumentInvoiceCalls.update)
+                DocumentInvoiceCalls.update(header, false, !IsNew, OldNumber);
             DialogInvoice = {};
         }
     }
@@ -419,7 +452,8 @@ void TSeznamA::UnlockDocument(int p) {
     // document would let two stations write one document: only the reserved
     // mode or a station alone in the network may do it.
     if (!ReservedMode && !StationAloneInNetwork()) {
-        ShowErrorBox("Doklad může používat jiná stanice.\rOdemknutí je možné jen v servisním režimu\rnebo když je stanice v síti sama."_kam);
+        ShowErrorBox(
+            "Doklad může používat jiná stanice.\rOdemknutí je možné jen v servisním režimu\rnebo když je stanice v síti sama."_kam);
         return;
     }
     if (AskYesNo("POZOR! Doklad může používat jiná stanice.\rOpravdu ho chcete odemknout?"_kam))
@@ -434,7 +468,9 @@ bool TSeznamA::DeleteDocument(int p) {
     return deleted;
 }
 
-int TSeznamA::DocumentKindAt(int p) { return file_.CharacteristicAt(p); }
+int TSeznamA::DocumentKindAt(int p) {
+    return file_.CharacteristicAt(p);
+}
 
 int TSeznamA::TransferBlockState(int p) {
     // Only sales slips that go to the cash book automatically carry the block.
@@ -451,18 +487,20 @@ void TSeznamA::ToggleTransferBlock(int p) {
         ShowErrorBox("Doklad používán jinou stanicí"_kam);
         return;
     }
-    const bool ask = state == 1 ? AskYesNo("Doklad bude odblokován, aby mohl být znovu převeden."_kam)
-                                : AskYesNo("Doklad bude zablokovan a nebude převeden do XW"_kam);
+    const bool ask = state == 1
+                         ? AskYesNo("Doklad bude odblokován, aby mohl být znovu převeden."_kam)
+                         : AskYesNo("Doklad bude zablokovan a nebude převeden do XW"_kam);
     if (!ask) return;
     const std::int32_t number = file_.DocumentNumberAt(p);
     file_.HoldDocumentAt(p);
     file_.BeginUpdate();
-    file_.ForEachRecordOfDocument(file_.FindDocument(number), [&](std::int32_t n, const DocumentRecord& stored) {
-        DocumentRecord r = stored;
-        r.flags = static_cast<std::int16_t>(Flags(r) ^ kDocTransferred);
-        file_.WriteRecordFrom(n, r);
-        return true;
-    });
+    file_.ForEachRecordOfDocument(
+        file_.FindDocument(number), [&](std::int32_t n, const DocumentRecord& stored) {
+            DocumentRecord r = stored;
+            r.flags = static_cast<std::int16_t>(Flags(r) ^ kDocTransferred);
+            file_.WriteRecordFrom(n, r);
+            return true;
+        });
     file_.EndUpdate();
     file_.ReleaseDocument(number);
     ClearCache();

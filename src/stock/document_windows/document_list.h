@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program/document_record.h"
 #include "base/access_collection.h"
+#include "core/program/document_record.h"
 
 namespace kavlen {
 
@@ -56,7 +56,8 @@ extern DocumentListServices DocumentListCalls;
 // rounded total of its VAT recapitulation.
 // `headerRecord`: where the header is when the caller knows it (else the
 // index is asked).
-double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header, std::int32_t headerRecord = -1);
+double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header,
+                                  std::int32_t headerRecord = -1);
 
 // The status bits a new header gets from its movement type and the settings.
 std::uint16_t NewHeaderStatusBits(int movementType, bool spreadSetting);

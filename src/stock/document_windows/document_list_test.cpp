@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program/business_predicates.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "codelists/own_lists/cashiers.h"
-#include "core/program/working_period.h"
 #include "base/messages/message_box_script.h"
-#include "stock/documents/document_invoice_link.h"
+#include "codelists/own_lists/cashiers.h"
+#include "core/program/business_predicates.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_invoice_link.h"
 #include "stock/posting/stock_card_test_support.h"
 
 namespace kavlen {
@@ -18,14 +18,17 @@ namespace {
 class DocumentListTest : public testing::CardTest {
 protected:
     // A one-line document posted onto its card: registered, written, released.
-    std::int32_t Document(std::int32_t number, int type, double quantity, std::int32_t warehouse = testing::kCardWarehouse) {
+    std::int32_t Document(std::int32_t number, int type, double quantity,
+                          std::int32_t warehouse = testing::kCardWarehouse) {
         EXPECT_TRUE(DocumentFile->RegisterDocument(number, warehouse, 0));
         DocumentRecord line = testing::CardLine(number, type, "100", quantity, quantity * 100);
         line.ordinal = 1;
         line.warehouse = warehouse;
         std::int32_t recno = -1;
-        if (warehouse == testing::kCardWarehouse) EXPECT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
-        else DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+        if (warehouse == testing::kCardWarehouse)
+            EXPECT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
+        else
+            DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
         DocumentFile->ReleaseDocument(number);
         return recno;
     }
@@ -58,7 +61,8 @@ TEST_F(DocumentListTest, ALineTheCardRefusesKeepsTheDocument) {
     Document(2, 60, 4);
     TSeznamA list;
     MessageBoxScript script;
-    EXPECT_FALSE(list.DeleteDocument(DocumentFile->PositionOfDocument(1))) << "the balance would go below zero";
+    EXPECT_FALSE(list.DeleteDocument(DocumentFile->PositionOfDocument(1)))
+        << "the balance would go below zero";
     EXPECT_FALSE(script.Boxes().empty());
     EXPECT_DOUBLE_EQ(Balance(), 6);
     DocumentRecord r{};
@@ -193,7 +197,8 @@ TEST_F(DocumentListTest, AnEditedHeaderGoesIntoEveryRecordWithTheCashPurchaseLin
             DocumentFile->ReadRecordInto(recno, r);
             EXPECT_EQ(+r.firm, 33) << recno;
             EXPECT_EQ(+r.dayMonth, 1503) << recno;
-            EXPECT_EQ(DocumentLinkField(r), type == 14 ? 4321 : 11) << "the link goes with a cash purchase only";
+            EXPECT_EQ(DocumentLinkField(r), type == 14 ? 4321 : 11)
+                << "the link goes with a cash purchase only";
         }
     }
 }

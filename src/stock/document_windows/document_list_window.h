@@ -27,7 +27,7 @@ class TSeznamA;
 // Commands of the window's menus that other agendas carry out (command, the
 // document's registry position).
 struct DocumentWindowServices {
-    std::function<void(int command, int position)> print;        // 204..207, 222
+    std::function<void(int command, int position)> print;         // 204..207, 222
     std::function<void(int command, int position)> otherCommand;  // 221, 506, 507, 1751, 1752, ...
     std::function<void()> showEet;                                // "&EET": the receipt viewer
 };
@@ -49,7 +49,7 @@ public:
     QPushButton* Doklad = nullptr;
     QPushButton* Hledani = nullptr;
     QPushButton* Button1 = nullptr;  // "&EET"
-    int SearchMode = 0;  // 1 invoice, 2 movement type, 3 firm
+    int SearchMode = 0;              // 1 invoice, 2 movement type, 3 firm
     std::string SearchPattern;
     bool ReductionRequested = false;
 

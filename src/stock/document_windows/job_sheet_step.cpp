@@ -1,12 +1,12 @@
 #include "stock/document_windows/job_sheet_step.h"
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/accounting/line_accounts.h"
 #include "stock/documents/document_file.h"
-#include "stock/posting/document_lines.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -45,7 +45,8 @@ void CreateFromJobSheet(DocumentRecord& header) {
         line.unitPrice = card.averagePrice;
         line.salePrice = item.salePrice;
         line.quantity = item.quantity;
-        line.amount = RoundMoney(static_cast<long double>(card.averagePrice.ToDouble()) * item.quantity);
+        line.amount =
+            RoundMoney(static_cast<long double>(card.averagePrice.ToDouble()) * item.quantity);
         line.cardLink = line.documentLink = -1;
         line.flags = static_cast<std::int16_t>(kDocMovement);
         AssignLineAccounts(line, 0);

@@ -59,18 +59,22 @@ void TShrankaList::SyncCount() {
 }
 
 void TShrankaList::GetText(std::int32_t index, std::string& line) {
-    line = LineClipboard && index >= 0 && static_cast<std::size_t>(index) < LineClipboard->Entries.size()
+    line = LineClipboard && index >= 0 &&
+                   static_cast<std::size_t>(index) < LineClipboard->Entries.size()
                ? LineClipboard->Text(static_cast<std::size_t>(index))
                : std::string(" ");
 }
 
 void TShrankaList::TakeIn(void*) {}
 
-void TShrankaList::TakeOut(std::int32_t index, void*) { takenOut_ = index; }
+void TShrankaList::TakeOut(std::int32_t index, void*) {
+    takenOut_ = index;
+}
 
 bool TShrankaList::ConfirmDelete(void* record) {
     if (!TAccessCollection::ConfirmDelete(record)) return false;
-    if (LineClipboard && takenOut_ >= 0 && static_cast<std::size_t>(takenOut_) < LineClipboard->Entries.size())
+    if (LineClipboard && takenOut_ >= 0 &&
+        static_cast<std::size_t>(takenOut_) < LineClipboard->Entries.size())
         LineClipboard->Entries.erase(LineClipboard->Entries.begin() + takenOut_);
     SyncCount();
     return true;
@@ -80,7 +84,8 @@ TViewShranka::TViewShranka(QWidget* owner) : TListBoxDialog(owner) {
     setWindowTitle(ScreenToQString("Schránka vět B dokladu"_win));
     Entries = new TShrankaList();
     SetCollection(Entries);
-    SetHeading(FileToScreen(" kód položky     n á z e v                       cena/jedn.  cena prod. "_kam));
+    SetHeading(FileToScreen(
+        " kód položky     n á z e v                       cena/jedn.  cena prod. "_kam));
     Oprava->setText(ScreenToQString("&Výmaz"_win));
     for (QPushButton* b : {Nova, Nabidka, Pokyny}) {
         b->hide();

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/program/vat_rates.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/vat_rates.h"
+#include "core/program/working_period.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
@@ -26,8 +26,8 @@ struct PriceComputationRecord {
 
 }  // namespace
 
-bool ComputeLinePriceValue(int mode, double entered, bool withVat, double vatPercent, double quantity,
-                           double& price) {
+bool ComputeLinePriceValue(int mode, double entered, bool withVat, double vatPercent,
+                           double quantity, double& price) {
     price = 0;
     double value = entered;
     if (mode == 2) {
@@ -37,14 +37,18 @@ bool ComputeLinePriceValue(int mode, double entered, bool withVat, double vatPer
         }
         value = RoundMoney(static_cast<long double>(value) / quantity);
     }
-    if (mode == 1 || withVat) value = RoundMoney(static_cast<long double>(value) / (vatPercent + 100) * 100);
+    if (mode == 1 || withVat)
+        value = RoundMoney(static_cast<long double>(value) / (vatPercent + 100) * 100);
     price = value;
     return true;
 }
 
-TEdiCenaComp::TEdiCenaComp(QWidget* owner, int mode) : TEditDialog(owner, sizeof(PriceComputationRecord)) {
+TEdiCenaComp::TEdiCenaComp(QWidget* owner, int mode)
+    : TEditDialog(owner, sizeof(PriceComputationRecord)) {
     SetCaption("Výpočet ceny "_kam);
-    auto* label = new QLabel(ScreenToQString(mode == 2 ? std::string("Celková hodnota"_win) : std::string("Cena za MJ"_win)), this);
+    auto* label = new QLabel(ScreenToQString(mode == 2 ? std::string("Celková hodnota"_win)
+                                                       : std::string("Cena za MJ"_win)),
+                             this);
     label->setObjectName(QStringLiteral("LCena"));
     label->setGeometry(12, 13, 110, 16);
     Cena = new TInpStr(this);

@@ -14,8 +14,8 @@ class TRadioButtons;
 
 // False, after "Množství je nulové, cenu nelze spočítat!", for mode 2 with
 // no quantity; `price` is then 0.
-bool ComputeLinePriceValue(int mode, double entered, bool withVat, double vatPercent, double quantity,
-                           double& price);
+bool ComputeLinePriceValue(int mode, double entered, bool withVat, double vatPercent,
+                           double quantity, double& price);
 
 // TEdiCenaComp: "Výpočet ceny " with the price and the price type ("bez
 // DPH", "včetně DPH"; fixed to "včetně DPH" in mode 1).

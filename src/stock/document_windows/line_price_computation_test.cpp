@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,9 +26,9 @@ TEST(LinePriceComputation, PricesWithoutVatFromAUnitPriceOrATotal) {
         double quantity, price;
     };
     const Case cases[] = {
-        {1, 121.00, true, 0, 100.00},    // mode 1 always includes VAT
+        {1, 121.00, true, 0, 100.00},  // mode 1 always includes VAT
         {2, 1000.00, false, 3, 333.33},
-        {2, 1000.00, true, 3, 275.48},   // round2(333.33 / 121 × 100)
+        {2, 1000.00, true, 3, 275.48},  // round2(333.33 / 121 × 100)
         {2, -60.00, false, 4, -15.00},
     };
     for (const Case& c : cases) {

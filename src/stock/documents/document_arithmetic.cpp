@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/numbers/real48.h"
 #include "core/param_files.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/numbers/real48.h"
+#include "core/program_ini.h"
 #include "stock/documents/movement_type_link.h"
 
 namespace kavlen {
@@ -27,7 +27,9 @@ bool HasFlag(const DocumentRecord& line, std::uint16_t bit) {
     return (static_cast<std::uint16_t>(line.flags) & bit) != 0;
 }
 
-int WorkingPeriodCode() { return WorkingPeriod.Month * 100 + WorkingPeriod.Year2; }
+int WorkingPeriodCode() {
+    return WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
+}
 
 DateNum FirstDayOfWorkingPeriod() {
     return EncodeDateNum(1, static_cast<std::uint16_t>(std::max(WorkingPeriod.Month, 1)),
@@ -37,7 +39,8 @@ DateNum FirstDayOfWorkingPeriod() {
 // The two invoice discounts as one (compound flag 0) or the first of two.
 int FirstInvoiceDiscount(const InvoiceHeaderRecord& invoice) {
     if (invoice.flags & 0x0100) return 0;
-    return invoice.compoundDiscount == 1 ? invoice.discount1 : invoice.discount1 + invoice.discount2;
+    return invoice.compoundDiscount == 1 ? invoice.discount1
+                                         : invoice.discount1 + invoice.discount2;
 }
 int SecondInvoiceDiscount(const InvoiceHeaderRecord& invoice) {
     if (invoice.flags & 0x0100) return 0;
@@ -61,10 +64,13 @@ double LineSaleValueBeforeDiscount(const DocumentRecord& line, const ExchangeRat
     return RoundMoney(SalePriceConverted(line, rate) * StockQuantityOfLine(line));
 }
 
-double DiscountAmount(int discount, long double value) { return RoundMoney(value * discount / 10000.0L); }
+double DiscountAmount(int discount, long double value) {
+    return RoundMoney(value * discount / 10000.0L);
+}
 
 double LineSaleValuePriceDiscount(const DocumentRecord& line, const ExchangeRate* rate) {
-    const long double p = RoundReal(3, SalePriceConverted(line, rate) * (1.0L - line.discount / 10000.0L));
+    const long double p =
+        RoundReal(3, SalePriceConverted(line, rate) * (1.0L - line.discount / 10000.0L));
     return RoundMoney(p * StockQuantityOfLine(line));
 }
 
@@ -81,9 +87,12 @@ double LineSaleValueOfInvoice(const DocumentRecord& line, const InvoiceHeaderRec
     return LineSaleValue(line, rate ? &*rate : nullptr);
 }
 
-int LineVatRateCode(const DocumentRecord& line, int override) { return override != 255 ? override : line.vatRateCode; }
+int LineVatRateCode(const DocumentRecord& line, int override) {
+    return override != 255 ? override : line.vatRateCode;
+}
 
-double LineSaleValueWithoutVat(const DocumentRecord& line, int override, int period, const ExchangeRate* rate) {
+double LineSaleValueWithoutVat(const DocumentRecord& line, int override, int period,
+                               const ExchangeRate* rate) {
     long double v = LineSaleValue(line, rate);
     const int kind = LineVatRateCode(line, override);
     if (HasFlag(line, kDocPricesWithVat) && (kind == 4 || kind == 5)) {
@@ -104,16 +113,19 @@ double LineTradeMargin(const DocumentRecord& line) {
     return RoundMoney(value - static_cast<long double>(line.amount));
 }
 
-void LineNetAndVatWithInvoice(const DocumentRecord& line, const InvoiceHeaderRecord& invoice, double& net,
-                              double& vat) {
+void LineNetAndVatWithInvoice(const DocumentRecord& line, const InvoiceHeaderRecord& invoice,
+                              double& net, double& vat) {
     RecapArray bases{}, vats{};
     const bool withVat = HasFlag(line, kDocPricesWithVat);
     if (line.invoiceNumber != 0 && line.invoiceNumber == invoice.number) {
         const std::optional<ExchangeRate> rate = ExchangeRateOfInvoice(invoice);
-        AddLineToVatRecap(bases, vats, line, invoice.vatKindOverride, invoice.vatPeriod, rate ? &*rate : nullptr);
-        ComputeVatRecap(bases, vats, FirstInvoiceDiscount(invoice), invoice.rateMask, invoice.vatPeriod, withVat);
+        AddLineToVatRecap(bases, vats, line, invoice.vatKindOverride, invoice.vatPeriod,
+                          rate ? &*rate : nullptr);
+        ComputeVatRecap(bases, vats, FirstInvoiceDiscount(invoice), invoice.rateMask,
+                        invoice.vatPeriod, withVat);
         const int second = SecondInvoiceDiscount(invoice);
-        if (second != 0) ApplyDiscountToRecap(bases, vats, second, invoice.rateMask, invoice.vatPeriod);
+        if (second != 0)
+            ApplyDiscountToRecap(bases, vats, second, invoice.rateMask, invoice.vatPeriod);
     } else {
         AddLineToVatRecap(bases, vats, line, 255, WorkingPeriodCode(), nullptr);
         const int discount =
@@ -126,7 +138,8 @@ void LineNetAndVatWithInvoice(const DocumentRecord& line, const InvoiceHeaderRec
     vat = vats[4] + vats[5];
 }
 
-double LineValueAfterInvoiceDiscounts(const DocumentRecord& line, const InvoiceHeaderRecord& invoice) {
+double LineValueAfterInvoiceDiscounts(const DocumentRecord& line,
+                                      const InvoiceHeaderRecord& invoice) {
     const std::optional<ExchangeRate> rate = ExchangeRateOfInvoice(invoice);
     double v = LineSaleValueBeforeDiscount(line, rate ? &*rate : nullptr);
     double scratch = 0;
@@ -137,7 +150,8 @@ double LineValueAfterInvoiceDiscounts(const DocumentRecord& line, const InvoiceH
     return ApplyInvoiceDiscount(kind, invoice, v);
 }
 
-double LineValueWithoutInvoiceDiscounts(const DocumentRecord& line, const InvoiceHeaderRecord& invoice) {
+double LineValueWithoutInvoiceDiscounts(const DocumentRecord& line,
+                                        const InvoiceHeaderRecord& invoice) {
     InvoiceHeaderRecord plain = invoice;
     plain.discount1 = plain.discount2 = 0;
     plain.compoundDiscount = 0;
@@ -145,12 +159,14 @@ double LineValueWithoutInvoiceDiscounts(const DocumentRecord& line, const Invoic
     return LineValueAfterInvoiceDiscounts(line, plain);
 }
 
-void PriceInvoiceLine(InvoiceItemValue& item, const DocumentRecord& line, const InvoiceHeaderRecord& invoice) {
+void PriceInvoiceLine(InvoiceItemValue& item, const DocumentRecord& line,
+                      const InvoiceHeaderRecord& invoice) {
     item.line = line;
     item.pricesWithVat = HasFlag(line, kDocPricesWithVat);
     const std::optional<ExchangeRate> rate = ExchangeRateOfInvoice(invoice);
     long double value = LineSaleValue(line, rate ? &*rate : nullptr);
-    value = ApplyInvoiceDiscount(LineVatRateCode(item.line, invoice.vatKindOverride), invoice, value);
+    value =
+        ApplyInvoiceDiscount(LineVatRateCode(item.line, invoice.vatKindOverride), invoice, value);
     const long double pct = VatRateForPeriod(item.line.vatRateCode, invoice.vatPeriod);
     if (item.pricesWithVat) {
         item.vat = RoundMoney(value * pct / (pct + 100));
@@ -175,7 +191,8 @@ long double DiscountFactorOfKind(int discount, int mask, int kind) {
     return (100.0L - discount / 100.0L) / 100.0L;
 }
 
-void ComputeVatOfRate(double& base, double& vat, int discount, int mask, int kind, int period, bool withVat) {
+void ComputeVatOfRate(double& base, double& vat, int discount, int mask, int kind, int period,
+                      bool withVat) {
     const long double f = DiscountFactorOfKind(discount, mask, kind);
     const long double pct = VatRateForPeriod(kind, period);
     if (!withVat) {
@@ -188,29 +205,36 @@ void ComputeVatOfRate(double& base, double& vat, int discount, int mask, int kin
     }
 }
 
-void AddLineToVatRecap(RecapArray& bases, RecapArray& vats, const DocumentRecord& line, int override, int period,
-                       const ExchangeRate* rate) {
+void AddLineToVatRecap(RecapArray& bases, RecapArray& vats, const DocumentRecord& line,
+                       int override, int period, const ExchangeRate* rate) {
     (void)period;
     const double v = LineSaleValue(line, rate);
     int k = LineVatRateCode(line, override);
     if (k == 0) k = 6;
-    if (k >= 1 && k <= 6) bases[k] += v;
-    else if (k == 8) bases[7] += v;
-    else if (k == 9) vats[7] += v;
-    else if (k == 10) vats[1] += v;
+    if (k >= 1 && k <= 6)
+        bases[k] += v;
+    else if (k == 8)
+        bases[7] += v;
+    else if (k == 9)
+        vats[7] += v;
+    else if (k == 10)
+        vats[1] += v;
 }
 
 void AddLineToInvoiceRecap(RecapArray& bases, RecapArray& vats, const DocumentRecord& line,
                            const InvoiceHeaderRecord& invoice) {
     const std::optional<ExchangeRate> rate = ExchangeRateOfInvoice(invoice);
-    AddLineToVatRecap(bases, vats, line, invoice.vatKindOverride, invoice.vatPeriod, rate ? &*rate : nullptr);
+    AddLineToVatRecap(bases, vats, line, invoice.vatKindOverride, invoice.vatPeriod,
+                      rate ? &*rate : nullptr);
 }
 
-void ComputeVatRecap(RecapArray& bases, RecapArray& vats, int discount, int mask, int period, bool withVat) {
+void ComputeVatRecap(RecapArray& bases, RecapArray& vats, int discount, int mask, int period,
+                     bool withVat) {
     // Vats[1] holds the kind-10 amounts, not a VAT of kind 1.
     double kind10 = vats[1];
     vats[1] = 0;
-    for (int k = 1; k <= 6; ++k) ComputeVatOfRate(bases[k], vats[k], discount, mask, k, period, withVat);
+    for (int k = 1; k <= 6; ++k)
+        ComputeVatOfRate(bases[k], vats[k], discount, mask, k, period, withVat);
     double scratch = 0;
     ComputeVatOfRate(bases[7], scratch, discount, mask, 8, period, withVat);
     scratch = 0;
@@ -236,7 +260,8 @@ void ApplyDiscountToRecap(RecapArray& bases, RecapArray& vats, int discount, int
 void RecalcInvoiceVatRecap(InvoiceHeaderRecord& invoice, bool withVat) {
     RecapArray bases = RecapOf(invoice.bases);
     RecapArray vats = RecapOf(invoice.vats);
-    ComputeVatRecap(bases, vats, FirstInvoiceDiscount(invoice), invoice.rateMask, invoice.vatPeriod, withVat);
+    ComputeVatRecap(bases, vats, FirstInvoiceDiscount(invoice), invoice.rateMask, invoice.vatPeriod,
+                    withVat);
     const int second = SecondInvoiceDiscount(invoice);
     if (second != 0) ApplyDiscountToRecap(bases, vats, second, invoice.rateMask, invoice.vatPeriod);
     StoreRecap(bases, invoice.bases);
@@ -244,7 +269,8 @@ void RecalcInvoiceVatRecap(InvoiceHeaderRecord& invoice, bool withVat) {
 }
 
 double ApplyInvoiceDiscount(int kind, const InvoiceHeaderRecord& invoice, long double amount) {
-    long double a = RoundMoney(amount * DiscountFactorOfKind(FirstInvoiceDiscount(invoice), invoice.rateMask, kind));
+    long double a = RoundMoney(
+        amount * DiscountFactorOfKind(FirstInvoiceDiscount(invoice), invoice.rateMask, kind));
     const int second = SecondInvoiceDiscount(invoice);
     if (second != 0) a = RoundMoney(a * DiscountFactorOfKind(second, invoice.rateMask, kind));
     return static_cast<double>(a);
@@ -284,7 +310,8 @@ double RoundTotalToTenths(RecapArray& bases, RecapArray& vats, int period) {
     return total;
 }
 
-void RoundDocumentTotal(RecapArray& bases, RecapArray& vats, double& total, std::uint16_t flags, int period) {
+void RoundDocumentTotal(RecapArray& bases, RecapArray& vats, double& total, std::uint16_t flags,
+                        int period) {
     RoundedRecap.bases = bases;
     RoundedRecap.vats = vats;
     const RecapArray workingBases = bases;
@@ -292,19 +319,27 @@ void RoundDocumentTotal(RecapArray& bases, RecapArray& vats, double& total, std:
     int mode = flags & 0x18;
     if ((flags & 0x0200) == 0 && FirstDayOfWorkingPeriod() >= EncodeDateNum(1, 9, 2008)) mode = 8;
     switch (mode) {
-    case 8: total = RoundTotalWhole(bases, vats); break;
-    case 16: total = RoundTotalCents(bases, vats); break;
-    case 24: total = RoundTotalToTenths(bases, vats, period); break;
-    case 0:
-        total = ProgramOptionOff(0x4000) ? RoundTotalWhole(bases, vats) : RoundTotalToTenths(bases, vats, period);
-        break;
-    default: break;
+        case 8:
+            total = RoundTotalWhole(bases, vats);
+            break;
+        case 16:
+            total = RoundTotalCents(bases, vats);
+            break;
+        case 24:
+            total = RoundTotalToTenths(bases, vats, period);
+            break;
+        case 0:
+            total = ProgramOptionOff(0x4000) ? RoundTotalWhole(bases, vats)
+                                             : RoundTotalToTenths(bases, vats, period);
+            break;
+        default:
+            break;
     }
     DistributeRoundingDifference(workingBases, workingVats, flags, total);
 }
 
-void DistributeRoundingDifference(const RecapArray& bases, const RecapArray& vats, std::uint16_t flags,
-                                  double total) {
+void DistributeRoundingDifference(const RecapArray& bases, const RecapArray& vats,
+                                  std::uint16_t flags, double total) {
     RoundedVatRecap& r = RoundedRecap;
     r.shares.fill(0);
     r.vatShares.fill(0);
@@ -354,30 +389,39 @@ void DistributeRoundingDifference(const RecapArray& bases, const RecapArray& vat
             if (std::fabs(bases[k]) > std::fabs(bases[slot])) slot = k;
     }
     r.shares[slot] = RoundMoney(rest + r.shares[slot]);
-    if (slot <= 6) r.adjBases[slot] = RoundMoney(static_cast<long double>(r.shares[slot]) + bases[slot]);
-    else if (slot == 8) r.adjBases[7] = RoundMoney(static_cast<long double>(r.shares[8]) + bases[7]);
-    else if (slot == 9) r.adjVats[7] = RoundMoney(static_cast<long double>(r.shares[9]) + vats[7]);
-    else if (slot == 10) r.adjVats[1] = RoundMoney(static_cast<long double>(r.shares[10]) + vats[1]);
+    if (slot <= 6)
+        r.adjBases[slot] = RoundMoney(static_cast<long double>(r.shares[slot]) + bases[slot]);
+    else if (slot == 8)
+        r.adjBases[7] = RoundMoney(static_cast<long double>(r.shares[8]) + bases[7]);
+    else if (slot == 9)
+        r.adjVats[7] = RoundMoney(static_cast<long double>(r.shares[9]) + vats[7]);
+    else if (slot == 10)
+        r.adjVats[1] = RoundMoney(static_cast<long double>(r.shares[10]) + vats[1]);
 }
 
 double RoundedTotalWithoutVat(double total) {
-    return static_cast<double>(static_cast<long double>(total) - RoundedRecap.adjVats[4] - RoundedRecap.adjVats[5]);
+    return static_cast<double>(static_cast<long double>(total) - RoundedRecap.adjVats[4] -
+                               RoundedRecap.adjVats[5]);
 }
 
 double RoundedBaseWithoutVat(double total) {
     const RoundedVatRecap& r = RoundedRecap;
     long double others = 0;
     for (int k = 1; k <= 5; ++k) others += r.adjBases[k];
-    others += static_cast<long double>(r.adjBases[7]) + r.adjVats[1] + r.adjVats[4] + r.adjVats[5] + r.adjVats[7];
+    others += static_cast<long double>(r.adjBases[7]) + r.adjVats[1] + r.adjVats[4] + r.adjVats[5] +
+              r.adjVats[7];
     const long double base = total - others;
     return IsZeroAmount(base) ? 0.0 : static_cast<double>(base);
 }
 
 bool VatTenthsRuleApplies() {
-    if (WorkingPeriod.Year > 2019 || (WorkingPeriod.Year == 2019 && WorkingPeriod.Month >= 10)) return false;
+    if (WorkingPeriod.Year > 2019 || (WorkingPeriod.Year == 2019 && WorkingPeriod.Month >= 10))
+        return false;
     if (GlobalSettings.spreadLinesOutsideVat) return false;
-    const bool site = VatTenthsFromApril2000() && WorkingPeriod.Month >= 4 && WorkingPeriod.Year >= 2000;
-    const bool earlierInstallation = ParamRecord().currentPeriodFirstDay < FirstDayOfWorkingPeriod();
+    const bool site =
+        VatTenthsFromApril2000() && WorkingPeriod.Month >= 4 && WorkingPeriod.Year >= 2000;
+    const bool earlierInstallation =
+        ParamRecord().currentPeriodFirstDay < FirstDayOfWorkingPeriod();
     return site || earlierInstallation;
 }
 
@@ -389,6 +433,8 @@ double RoundVatUpToTenths(long double value) {
     return value < 0 ? -result : result;
 }
 
-double RoundVat(long double value) { return VatTenthsRuleApplies() ? RoundVatUpToTenths(value) : RoundMoney(value); }
+double RoundVat(long double value) {
+    return VatTenthsRuleApplies() ? RoundVatUpToTenths(value) : RoundMoney(value);
+}
 
 }  // namespace kavlen

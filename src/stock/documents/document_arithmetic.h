@@ -18,9 +18,9 @@
 #include <array>
 #include <cstdint>
 
+#include "base/exchange_rate.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
-#include "base/exchange_rate.h"
 
 namespace kavlen {
 
@@ -29,9 +29,9 @@ using RecapArray = std::array<double, 8>;
 // The recapitulation of the last RoundDocumentTotal, read by the invoice
 // print, cash recapitulations and the accounting transfer.
 struct RoundedVatRecap {
-    RecapArray bases{}, vats{};        // the input
-    RecapArray adjBases{}, adjVats{};  // with the rounding difference spread
-    std::array<double, 11> shares{};   // 1..6 base kinds, 8 Bases[7], 9 Vats[7], 10 Vats[1]
+    RecapArray bases{}, vats{};          // the input
+    RecapArray adjBases{}, adjVats{};    // with the rounding difference spread
+    std::array<double, 11> shares{};     // 1..6 base kinds, 8 Bases[7], 9 Vats[7], 10 Vats[1]
     std::array<double, 11> vatShares{};  // 4 and 5
 };
 extern RoundedVatRecap RoundedRecap;
@@ -51,23 +51,29 @@ double LineSaleValuePriceDiscount(const DocumentRecord& line, const ExchangeRate
 double LineSaleValue(const DocumentRecord& line, const ExchangeRate* rate);
 double LineSaleValueOfInvoice(const DocumentRecord& line, const InvoiceHeaderRecord& invoice);
 int LineVatRateCode(const DocumentRecord& line, int override);
-double LineSaleValueWithoutVat(const DocumentRecord& line, int override, int period, const ExchangeRate* rate);
+double LineSaleValueWithoutVat(const DocumentRecord& line, int override, int period,
+                               const ExchangeRate* rate);
 double LineTradeMargin(const DocumentRecord& line);
-void LineNetAndVatWithInvoice(const DocumentRecord& line, const InvoiceHeaderRecord& invoice, double& net,
-                              double& vat);
-double LineValueAfterInvoiceDiscounts(const DocumentRecord& line, const InvoiceHeaderRecord& invoice);
-double LineValueWithoutInvoiceDiscounts(const DocumentRecord& line, const InvoiceHeaderRecord& invoice);
-void PriceInvoiceLine(InvoiceItemValue& item, const DocumentRecord& line, const InvoiceHeaderRecord& invoice);
+void LineNetAndVatWithInvoice(const DocumentRecord& line, const InvoiceHeaderRecord& invoice,
+                              double& net, double& vat);
+double LineValueAfterInvoiceDiscounts(const DocumentRecord& line,
+                                      const InvoiceHeaderRecord& invoice);
+double LineValueWithoutInvoiceDiscounts(const DocumentRecord& line,
+                                        const InvoiceHeaderRecord& invoice);
+void PriceInvoiceLine(InvoiceItemValue& item, const DocumentRecord& line,
+                      const InvoiceHeaderRecord& invoice);
 bool IsAdvanceDeductionLine(const InvoiceItemValue& item);
 
 // --- recapitulation
 long double DiscountFactorOfKind(int discount, int mask, int kind);
-void ComputeVatOfRate(double& base, double& vat, int discount, int mask, int kind, int period, bool withVat);
-void AddLineToVatRecap(RecapArray& bases, RecapArray& vats, const DocumentRecord& line, int override, int period,
-                       const ExchangeRate* rate);
+void ComputeVatOfRate(double& base, double& vat, int discount, int mask, int kind, int period,
+                      bool withVat);
+void AddLineToVatRecap(RecapArray& bases, RecapArray& vats, const DocumentRecord& line,
+                       int override, int period, const ExchangeRate* rate);
 void AddLineToInvoiceRecap(RecapArray& bases, RecapArray& vats, const DocumentRecord& line,
                            const InvoiceHeaderRecord& invoice);
-void ComputeVatRecap(RecapArray& bases, RecapArray& vats, int discount, int mask, int period, bool withVat);
+void ComputeVatRecap(RecapArray& bases, RecapArray& vats, int discount, int mask, int period,
+                     bool withVat);
 void ComputeVatRecapNoDiscount(RecapArray& bases, RecapArray& vats, int period, bool withVat);
 void ApplyDiscountToRecap(RecapArray& bases, RecapArray& vats, int discount, int mask, int period);
 void RecalcInvoiceVatRecap(InvoiceHeaderRecord& invoice, bool withVat);
@@ -78,12 +84,13 @@ void CollapseVatRecap(RecapArray& bases, RecapArray& vats);
 // The total of a recapitulation rounded by the flag word's mode (0x0018; home
 // currency from September 2008 always whole units) and the difference
 // spread (flag 0x0800) into RoundedRecap. The caller's arrays are collapsed.
-void RoundDocumentTotal(RecapArray& bases, RecapArray& vats, double& total, std::uint16_t flags, int period);
+void RoundDocumentTotal(RecapArray& bases, RecapArray& vats, double& total, std::uint16_t flags,
+                        int period);
 double RoundTotalToTenths(RecapArray& bases, RecapArray& vats, int period);
 double RoundTotalWhole(RecapArray& bases, RecapArray& vats);
 double RoundTotalCents(RecapArray& bases, RecapArray& vats);
-void DistributeRoundingDifference(const RecapArray& bases, const RecapArray& vats, std::uint16_t flags,
-                                  double total);
+void DistributeRoundingDifference(const RecapArray& bases, const RecapArray& vats,
+                                  std::uint16_t flags, double total);
 double RoundedTotalWithoutVat(double total);
 double RoundedBaseWithoutVat(double total);
 // VAT rounded up to tenths when the tenths rule applies, else to hellers.

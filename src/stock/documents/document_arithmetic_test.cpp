@@ -6,8 +6,8 @@
 
 #include "core/config_test_fixture.h"
 #include "core/param_files.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
+#include "core/program_ini.h"
 
 namespace kavlen {
 namespace {
@@ -45,10 +45,10 @@ TEST_F(DocumentArithmeticTest, DiscountFactorsFollowTheRateMask) {
         int mask, kind;
         long double factor;
     };
-    for (const Case& c : {Case{0, 5, 0.895L}, Case{0, 6, 1}, Case{0, 0, 1}, Case{0x40, 6, 1}, Case{0x01, 6, 0.895L},
-                          Case{0x20, 4, 1}, Case{0x20, 8, 0.895L}}) {
-        EXPECT_NEAR(static_cast<double>(DiscountFactorOfKind(1050, c.mask, c.kind)), static_cast<double>(c.factor),
-                    1e-12)
+    for (const Case& c : {Case{0, 5, 0.895L}, Case{0, 6, 1}, Case{0, 0, 1}, Case{0x40, 6, 1},
+                          Case{0x01, 6, 0.895L}, Case{0x20, 4, 1}, Case{0x20, 8, 0.895L}}) {
+        EXPECT_NEAR(static_cast<double>(DiscountFactorOfKind(1050, c.mask, c.kind)),
+                    static_cast<double>(c.factor), 1e-12)
             << "mask " << c.mask << " kind " << c.kind;
     }
     EXPECT_EQ(DiscountFactorOfKind(0, 0, 5), 1.0L);
@@ -60,10 +60,11 @@ TEST_F(DocumentArithmeticTest, LineValuesWithTheDiscountOnTheValueOrOnThePrice) 
         bool onPrice;
         double value;
     };
-    for (const Case& c : {Case{10.00, false, 27.00}, Case{10.00, true, 27.00}, Case{3.33, false, 8.99},
-                          Case{3.33, true, 8.99}}) {
+    for (const Case& c : {Case{10.00, false, 27.00}, Case{10.00, true, 27.00},
+                          Case{3.33, false, 8.99}, Case{3.33, true, 8.99}}) {
         SetOption(0x80000, c.onPrice);
-        EXPECT_NEAR(LineSaleValue(Line(c.price, 3, 1000), nullptr), c.value, kExact) << c.price << " " << c.onPrice;
+        EXPECT_NEAR(LineSaleValue(Line(c.price, 3, 1000), nullptr), c.value, kExact)
+            << c.price << " " << c.onPrice;
     }
     ExchangeRate euro{ShortString<15>("EUR"), 100, Real48(2500)};
     SetOption(0x80000, false);
@@ -110,7 +111,8 @@ TEST_F(DocumentArithmeticTest, TotalsRoundByModeAndDate) {
         vats[5] = 214.26;
         double total = 0;
         RoundDocumentTotal(bases, vats, total, c.flags, c.period);
-        EXPECT_NEAR(total, c.total, kExact) << c.month << "/" << c.year << " flags " << c.flags << " period " << c.period;
+        EXPECT_NEAR(total, c.total, kExact)
+            << c.month << "/" << c.year << " flags " << c.flags << " period " << c.period;
     }
 }
 
@@ -138,7 +140,10 @@ TEST_F(DocumentArithmeticTest, TheRoundingDifferenceIsSpreadSoThatTheAdjustedAmo
     const Case cases[] = {
         {"shares by kind", {0, 0, 0, 0, 0, 100.00, 0, 0}, {0, 0, 0, 0, 0, 21.00, 0, 0}, 121.40},
         {"every share zero", {0, 1.00, 1.00, 1.00, 0, 0, 0, 0}, {}, 3.01},
-        {"remainder on the kind-8 slot", {0, 0, 0, 0, 0, 0, 0, 100.00}, {0, 100.00, 0, 0, 0, 0, 0, 100.00}, 300.02},
+        {"remainder on the kind-8 slot",
+         {0, 0, 0, 0, 0, 0, 0, 100.00},
+         {0, 100.00, 0, 0, 0, 0, 0, 100.00},
+         300.02},
     };
     for (const Case& c : cases) {
         DistributeRoundingDifference(c.bases, c.vats, 0x0800, c.total);

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/data_file_names.h"
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/program/movement_type_codes.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/shared_access.h"
 #include "base/messages/error_text.h"
+#include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "platform/system/system_clock.h"
 #include "platform/windows_error.h"
 #include "stock/documents/exclusive_open.h"
@@ -70,7 +70,9 @@ std::string DocumentLockFileName() {
 
 TDocumentLock::TDocumentLock(std::string name) : name_(std::move(name)) {}
 
-TDocumentLock::~TDocumentLock() { CloseIfOpen(file_); }
+TDocumentLock::~TDocumentLock() {
+    CloseIfOpen(file_);
+}
 
 void TDocumentLock::Open() {
     Buffer = -1;
@@ -107,7 +109,8 @@ std::unique_ptr<TDocumentFile> TDocumentFile::InitNoIndex(std::string_view month
     file->withIndex_ = false;
     file->Month = std::string(month);
     file->Year = WorkingPeriod.YearText2;
-    file->TStdFile::Init(DocumentFileName(file->Month, file->Year, UserLetter), &file->Rec, sizeof(DocumentRecord));
+    file->TStdFile::Init(DocumentFileName(file->Month, file->Year, UserLetter), &file->Rec,
+                         sizeof(DocumentRecord));
     file->MaxPos = GlobalSettings.maxDocumentRecord;
     if (!file->IsOpen()) return nullptr;
     InitRecord(file->Rec);
@@ -118,7 +121,8 @@ void TDocumentFile::Done() {
     Index.reset();
     const bool wasOpen = IsOpen();
     TStdFile::CloseSilently();
-    DocumentsChanged = wasOpen && ProgramOptionOn(1) && Stamp != 0 && FileStamp(FileName()) != Stamp;
+    DocumentsChanged =
+        wasOpen && ProgramOptionOn(1) && Stamp != 0 && FileStamp(FileName()) != Stamp;
 }
 
 bool TDocumentFile::OK() const {
@@ -140,7 +144,8 @@ void TDocumentFile::Error(const std::string& message) {
         std::string year = "  ";
         const std::size_t slash = name.find_last_of("\\/");
         if (slash != std::string::npos && slash >= 2) year = name.substr(slash - 2, 2);
-        ShowErrorBox("Nenalezeny doklady pro evidenční období "_kam.str() + month + "." + year + " !");
+        ShowErrorBox("Nenalezeny doklady pro evidenční období "_kam.str() + month + "." + year +
+                     " !");
         return;
     }
     std::string text = message;
@@ -162,9 +167,13 @@ void TDocumentFile::ReadRecord(std::int32_t n) {
     LastRead = n;
 }
 
-void TDocumentFile::ReadRecordInto(std::int32_t n, DocumentRecord& record) { ReadRecAt(n, &record); }
+void TDocumentFile::ReadRecordInto(std::int32_t n, DocumentRecord& record) {
+    ReadRecAt(n, &record);
+}
 
-void TDocumentFile::WriteRecordFrom(std::int32_t n, const DocumentRecord& record) { WriteRecAt(n, &record); }
+void TDocumentFile::WriteRecordFrom(std::int32_t n, const DocumentRecord& record) {
+    WriteRecAt(n, &record);
+}
 
 void TDocumentFile::ReadRecordOrEmpty(std::int32_t n) {
     if (n >= 0 && n < FileSize()) {
@@ -191,7 +200,9 @@ void TDocumentFile::NextOfDocument() {
     ReadRecord(next);
 }
 
-std::int32_t TDocumentFile::FindDocument(std::int32_t number) { return Index ? Index->HeaderRecordOf(number) : -1; }
+std::int32_t TDocumentFile::FindDocument(std::int32_t number) {
+    return Index ? Index->HeaderRecordOf(number) : -1;
+}
 
 bool TDocumentFile::ReadDocumentHeader(std::int32_t number, DocumentRecord& record) {
     InitRecord(record);
@@ -227,7 +238,8 @@ int TDocumentFile::CountLiveRecords() {
 }
 
 void TDocumentFile::ForEachRecordOfDocument(
-    std::int32_t first, const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit) {
+    std::int32_t first,
+    const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit) {
     const std::int32_t records = FileSize();
     std::int64_t visited = 0;
     for (std::int32_t n = first; n >= 0 && n < records;) {
@@ -247,7 +259,9 @@ void TDocumentFile::StartCardChain(std::int32_t n) {
     cardWalkVisited_ = 0;
 }
 
-bool TDocumentFile::CardChainEnded() { return NextCard < 0 || !OK(); }
+bool TDocumentFile::CardChainEnded() {
+    return NextCard < 0 || !OK();
+}
 
 void TDocumentFile::NextOfCardChain() {
     // The file only grows: its size is asked again only for a link beyond it.
@@ -273,7 +287,8 @@ void TDocumentFile::BeginUpdate() {
     lock->Open();
     Lock = std::move(lock);
     // What a station that died inside a posting left is completed first.
-    if (DocumentFileSteps.completeInterruptedPosting) DocumentFileSteps.completeInterruptedPosting(*this);
+    if (DocumentFileSteps.completeInterruptedPosting)
+        DocumentFileSteps.completeInterruptedPosting(*this);
 }
 
 void TDocumentFile::EndUpdate() {
@@ -282,8 +297,8 @@ void TDocumentFile::EndUpdate() {
     if (Lock->Counter <= 0) Lock.reset();
 }
 
-void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32_t& recno, std::int32_t prevRecno,
-                                        int op, bool withLock) {
+void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32_t& recno,
+                                        std::int32_t prevRecno, int op, bool withLock) {
     Rec = record;
     if (withLock) BeginUpdate();
     if (op == kOpNew) {
@@ -311,7 +326,8 @@ void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32
         } else if (op == kOpCancel) {
             Index->AddToCount(Rec.number, -1);
         }
-    } else if (Rec.movementType != kMovementCentreTransferReceipt && op == kOpNew && Rec.ordinal != 1) {
+    } else if (Rec.movementType != kMovementCentreTransferReceipt && op == kOpNew &&
+               Rec.ordinal != 1) {
         LinkToDocumentChain(prevRecno, recno);
     }
     if (withLock) EndUpdate();
@@ -325,8 +341,8 @@ void TDocumentFile::LinkToDocumentChain(std::int32_t prevRecno, std::int32_t rec
     WriteRecordFrom(prevRecno, prev);
 }
 
-void TDocumentFile::AppendToCardChain(std::int32_t& tail, DocumentRecord& record, std::int32_t newRecno,
-                                      bool withLock) {
+void TDocumentFile::AppendToCardChain(std::int32_t& tail, DocumentRecord& record,
+                                      std::int32_t newRecno, bool withLock) {
     record.cardLink = -1;
     if (tail != -1) {
         if (withLock) BeginUpdate();
@@ -348,7 +364,8 @@ void TDocumentFile::CancelCurrentRecord() {
     EndUpdate();
 }
 
-void TDocumentFile::MarkDocumentInvoiced(std::int32_t number, std::int32_t invoice, std::int16_t firm) {
+void TDocumentFile::MarkDocumentInvoiced(std::int32_t number, std::int32_t invoice,
+                                         std::int16_t firm) {
     BeginUpdate();
     std::int32_t n = FindDocument(number);
     const std::int32_t records = FileSize();
@@ -360,7 +377,8 @@ void TDocumentFile::MarkDocumentInvoiced(std::int32_t number, std::int32_t invoi
         if (characteristic == 4 || characteristic == 5) {
             Rec.invoiceNumber = invoice;
             Rec.firm = firm;
-            Rec.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Rec.flags) & ~kDocInvoiceBlocked);
+            Rec.flags = static_cast<std::int16_t>(static_cast<std::uint16_t>(Rec.flags) &
+                                                  ~kDocInvoiceBlocked);
             WriteRecAt(n, &Rec);
         }
         n = Rec.documentLink;
@@ -381,10 +399,12 @@ void SetPriceAndAmount(DocumentRecord& r, double price) {
 
 bool TDocumentFile::RepriceIssueLine(DocumentRecord& record, int warehouseGroup, double price) {
     const int activities = Ks3ParConfig.activitiesGroup;
-    if (activities != 0 && activities == ItemMaterialGroupNo(record.item.View(), record.warehouse, warehouseGroup))
+    if (activities != 0 &&
+        activities == ItemMaterialGroupNo(record.item.View(), record.warehouse, warehouseGroup))
         return false;
     const int type = record.movementType;
-    const bool firstWarehouseTransfer = type == kMovementCentreTransferIssue && IsFirstWarehouse(record.warehouse);
+    const bool firstWarehouseTransfer =
+        type == kMovementCentreTransferIssue && IsFirstWarehouse(record.warehouse);
     const bool issue = IsIssueMovement(type) && type != kMovementCentreTransferIssue &&
                        type != kMovementItemTransferIssue && type != kMovementUnpairedCentreIssue &&
                        type != kMovementDifferenceWriteOff && (record.flags & kDocFixedPrice) == 0;
@@ -393,7 +413,8 @@ bool TDocumentFile::RepriceIssueLine(DocumentRecord& record, int warehouseGroup,
     return true;
 }
 
-void TDocumentFile::RepriceCardChain(std::int32_t start, double& total, int warehouseGroup, double price) {
+void TDocumentFile::RepriceCardChain(std::int32_t start, double& total, int warehouseGroup,
+                                     double price) {
     BeginUpdate();
     total = 0;
     long double sum = 0;
@@ -405,8 +426,8 @@ void TDocumentFile::RepriceCardChain(std::int32_t start, double& total, int ware
         if ((Rec.flags & kDocCancelled) == 0 && RepriceIssueLine(Rec, warehouseGroup, price)) {
             sum += static_cast<long double>(Rec.amount);
             WriteRecAt(n, &Rec);
-            if (Rec.movementType == kMovementCentreTransferIssue && IsFirstWarehouse(Rec.warehouse) &&
-                n + 1 < records) {
+            if (Rec.movementType == kMovementCentreTransferIssue &&
+                IsFirstWarehouse(Rec.warehouse) && n + 1 < records) {
                 DocumentRecord receiving{};
                 ReadRecordInto(n + 1, receiving);
                 SetPriceAndAmount(receiving, price);

@@ -49,8 +49,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program/document_record.h"
 #include "base/storage/std_file.h"
+#include "core/program/document_record.h"
 #include "platform/file_variable.h"
 #include "stock/documents/document_index.h"
 
@@ -147,8 +147,9 @@ public:
     // until a link of -1 or outside the file, or until `visit` says false
     // (document_walk.cpp). A chain longer than the file (a cycle) stops the
     // program as damaged.
-    void ForEachRecordOfDocument(std::int32_t first,
-                                 const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit);
+    void ForEachRecordOfDocument(
+        std::int32_t first,
+        const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit);
 
     // --- card chain
     void StartCardChain(std::int32_t n);
@@ -159,10 +160,11 @@ public:
     void BeginUpdate();
     void EndUpdate();
     bool HoldsUpdateLock() const { return Lock != nullptr; }
-    void WriteMovementRecord(const DocumentRecord& record, std::int32_t& recno, std::int32_t prevRecno, int op,
-                             bool withLock);
+    void WriteMovementRecord(const DocumentRecord& record, std::int32_t& recno,
+                             std::int32_t prevRecno, int op, bool withLock);
     void LinkToDocumentChain(std::int32_t prevRecno, std::int32_t recno);
-    void AppendToCardChain(std::int32_t& tail, DocumentRecord& record, std::int32_t newRecno, bool withLock);
+    void AppendToCardChain(std::int32_t& tail, DocumentRecord& record, std::int32_t newRecno,
+                           bool withLock);
     void CancelCurrentRecord();
     void MarkDocumentInvoiced(std::int32_t number, std::int32_t invoice, std::int16_t firm);
 
@@ -180,7 +182,7 @@ public:
     // --- received invoices
     // What the received-invoice agenda keeps of an invoice's documents.
     struct InvoiceDocuments {
-        std::string number;                    // the invoice number as text
+        std::string number;  // the invoice number as text
         std::array<std::int32_t, 10> documents{};
         std::array<std::uint8_t, 10> stations{};
     };
@@ -240,11 +242,11 @@ public:
     static std::string LineListLine(const DocumentRecord& record, int mode, std::string_view extra,
                                     bool windowsPrinter = false);
 
-    DocumentRecord Rec{};              // the record buffer
-    std::int32_t LastRead = -1;        // the record last read
-    std::int32_t NextCard = -1;        // the next record of the card-chain walk
-    std::string Month, Year;           // two digits each
-    std::int32_t Stamp = 0;            // the file stamp at opening
+    DocumentRecord Rec{};        // the record buffer
+    std::int32_t LastRead = -1;  // the record last read
+    std::int32_t NextCard = -1;  // the next record of the card-chain walk
+    std::string Month, Year;     // two digits each
+    std::int32_t Stamp = 0;      // the file stamp at opening
     std::unique_ptr<TDocumentLock> Lock;
     std::int32_t HeaderRecordNo = -1;  // the header of the document last positioned
     std::unique_ptr<TSeznamDokladu> Index;

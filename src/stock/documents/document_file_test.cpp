@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "stock/documents/document_test_support.h"
 #include "testing/program_output.h"
 
@@ -89,9 +89,9 @@ TEST_F(DocumentFileTest, WritesChainsCountsAndListsAsTheStoredLayoutSays) {
     EXPECT_EQ(out,
               "0 text first\n"
               "1 text first\n"
-              "2 0x1 1 57 5 -1 3\n"          // the header links the line
-              "3 0x8001 2 57 5 77 -1\n"      // cancelled, the stored card link kept
-              "4 0x1 3 57 40 -1 -1\n"        // type 40: neither linked nor counted
+              "2 0x1 1 57 5 -1 3\n"      // the header links the line
+              "3 0x8001 2 57 5 77 -1\n"  // cancelled, the stored card link kept
+              "4 0x1 3 57 40 -1 -1\n"    // type 40: neither linked nor counted
               "5 list 57,58,59,60,0,61\n"
               "index 57 1001001 2 1 12\n");  // held, header 2, one live record
 }

@@ -42,22 +42,23 @@ bool NumberFitsCharacteristic(std::int32_t number, int characteristic);
 
 // The month and two-digit year a pairing number points into: month part 0 is
 // the working month; a month after the working month is of the year before.
-void PairingPeriod(std::int32_t pairing, int workingMonth, int workingYear2, int& month, int& year2);
+void PairingPeriod(std::int32_t pairing, int workingMonth, int workingYear2, int& month,
+                   int& year2);
 
 struct PairedReceipt {
-    int station = 0;           // 0..12: the letter of the station's file names
-    std::int32_t record = 0;   // the document's first record
+    int station = 0;          // 0..12: the letter of the station's file names
+    std::int32_t record = 0;  // the document's first record
 };
 // The documents numbered pairing mod 1,000,000 in that month's document
 // indexes of every station ("0".."9", "A".."C"), of this warehouse exactly
 // (not held), with a first record whose movement type has characteristic 2.
-std::vector<PairedReceipt> FindPairedReceipts(std::int32_t pairing, std::int32_t warehouse, int workingMonth,
-                                              int workingYear2);
+std::vector<PairedReceipt> FindPairedReceipts(std::int32_t pairing, std::int32_t warehouse,
+                                              int workingMonth, int workingYear2);
 
 // The live records (not cancelled) of an uninvoiced-receipt type along the
 // chain of the paired document, read from its station's month file.
-std::vector<DocumentRecord> CollectReceiptLines(const PairedReceipt& receipt, std::int32_t pairing, int workingMonth,
-                                                int workingYear2);
+std::vector<DocumentRecord> CollectReceiptLines(const PairedReceipt& receipt, std::int32_t pairing,
+                                                int workingMonth, int workingYear2);
 
 // The records of the paired receipt the header dialog collected for a new
 // reversal; the document list writes them as the new document's lines and

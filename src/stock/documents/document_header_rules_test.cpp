@@ -19,11 +19,12 @@ TEST(DocumentHeaderRules, Dates) {
         {2902, 2, 2023, "Neexistující datum!"_kam.str()},  // not a leap year
         {2902, 2, 2024, ""},
         {1513, 3, 2026, "Neexistující datum!"_kam.str()},
-        {3, 3, 2026, "Neexistující datum!"_kam.str()},      // day 0
+        {3, 3, 2026, "Neexistující datum!"_kam.str()},  // day 0
         {1504, 3, 2026, "Pohyb mimo aktuální měsíc!"_kam.str()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HeaderDateError(c.dayMonth, c.workingMonth, c.year), c.error) << c.dayMonth << " in " << c.year;
+        EXPECT_EQ(HeaderDateError(c.dayMonth, c.workingMonth, c.year), c.error)
+            << c.dayMonth << " in " << c.year;
 }
 
 TEST(DocumentHeaderRules, OnlyUninvoicedReceiptsStayBelowAMillion) {
@@ -39,7 +40,8 @@ TEST(DocumentHeaderRules, FieldsByMovementType) {
     EXPECT_TRUE(has(s, kHfInvoice));
     EXPECT_TRUE(has(s, kHfPrice));
     EXPECT_FALSE(has(s, kHfFirm));
-    // A cash sale with a cash desk (bit 16): the discount field and the cash desk, no cash document.
+    // A cash sale with a cash desk (bit 16): the discount field and the cash desk, no cash
+    // document.
     s = HeaderFieldsShown(52, 5, 16 | 1, false);
     EXPECT_TRUE(has(s, kHfPrice));
     EXPECT_TRUE(has(s, kHfInvoice));
@@ -81,7 +83,8 @@ TEST_F(PairedReceiptTest, FindsTheReceiptOfAnotherStationInDecemberOfTheYearBefo
     const std::string dir = YearDataDir("25");
     std::filesystem::create_directories(HostPath(dir));
     const std::string data = DocumentFileName("12", "25", "B");
-    std::vector<DocumentRecord> records = {testing::Movement(123, 1, 5, 1001), testing::Movement(123, 1, 5, 1002),
+    std::vector<DocumentRecord> records = {testing::Movement(123, 1, 5, 1001),
+                                           testing::Movement(123, 1, 5, 1002),
                                            testing::Movement(123, 1, 6, 1001)};
     {
         std::ofstream out(HostPath(data), std::ios::binary);

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <utility>
 
-#include "core/program_ini.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/network_presence.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program_ini.h"
 #include "platform/host_path.h"
 #include "platform/system/system_clock.h"
 #include "platform/windows_error.h"
@@ -21,7 +21,9 @@ namespace kavlen {
 
 namespace {
 
-bool IsHeld(const DocumentIndexRecord& e) { return e.warehouse / kHeldMark == 1; }
+bool IsHeld(const DocumentIndexRecord& e) {
+    return e.warehouse / kHeldMark == 1;
+}
 
 void SetHeldMark(DocumentIndexRecord& e, bool held) {
     e.warehouse = e.warehouse % kHeldMark + (held ? kHeldMark : 0);
@@ -65,7 +67,9 @@ TSeznamDokladu::TSeznamDokladu(std::string indexName, int positionMode)
     if (!duplicates.empty()) ShowTextList(duplicates, "Zdvojené doklady"_kam.str());
 }
 
-TSeznamDokladu::~TSeznamDokladu() { CloseIfOpen(file_); }
+TSeznamDokladu::~TSeznamDokladu() {
+    CloseIfOpen(file_);
+}
 
 void TSeznamDokladu::Open() {
     CloseIfOpen(file_);
@@ -74,7 +78,9 @@ void TSeznamDokladu::Open() {
     CheckIO(result);
 }
 
-void TSeznamDokladu::Close() { CloseIfOpen(file_); }
+void TSeznamDokladu::Close() {
+    CloseIfOpen(file_);
+}
 
 void TSeznamDokladu::CheckIO(int result) {
     if (result == kNoError) return;
@@ -110,14 +116,16 @@ void TSeznamDokladu::WriteEntry(std::int32_t record, const DocumentIndexRecord& 
 }
 
 int TSeznamDokladu::LowerBound(std::int32_t number) const {
-    auto it = std::lower_bound(Items.begin(), Items.end(), number,
-                               [](const TDocumentIndexItem& item, std::int32_t n) { return item.number < n; });
+    auto it = std::lower_bound(
+        Items.begin(), Items.end(), number,
+        [](const TDocumentIndexItem& item, std::int32_t n) { return item.number < n; });
     return static_cast<int>(it - Items.begin());
 }
 
 void TSeznamDokladu::Insert(const TDocumentIndexItem& item, std::vector<std::string>* duplicates) {
-    auto it = std::upper_bound(Items.begin(), Items.end(), item.number,
-                               [](std::int32_t n, const TDocumentIndexItem& i) { return n < i.number; });
+    auto it =
+        std::upper_bound(Items.begin(), Items.end(), item.number,
+                         [](std::int32_t n, const TDocumentIndexItem& i) { return n < i.number; });
     if (it != Items.begin() && (it - 1)->number == item.number && duplicates != nullptr)
         duplicates->push_back(IntToStrWidth(item.number, 8));
     Items.insert(it, item);
@@ -187,7 +195,9 @@ void TSeznamDokladu::RefreshTail() {
         // holds nothing new, and the exclusive open can be spared.
         std::error_code error;
         const auto size = std::filesystem::file_size(hostName_, error);
-        if (!error && size / sizeof(DocumentIndexRecord) <= static_cast<std::uintmax_t>(RecordsRead)) return;
+        if (!error &&
+            size / sizeof(DocumentIndexRecord) <= static_cast<std::uintmax_t>(RecordsRead))
+            return;
     }
     const bool opened = OpenForOperation();
     ReadTail(nullptr, false);
@@ -205,7 +215,8 @@ bool TSeznamDokladu::Exists(std::int32_t number) {
     return Find(number) >= 0;
 }
 
-bool TSeznamDokladu::RegisterNumber(std::int32_t number, std::int32_t warehouse, std::int16_t firm) {
+bool TSeznamDokladu::RegisterNumber(std::int32_t number, std::int32_t warehouse,
+                                    std::int16_t firm) {
     CloseAfterEach = false;
     Close();
     Open();
@@ -214,7 +225,8 @@ bool TSeznamDokladu::RegisterNumber(std::int32_t number, std::int32_t warehouse,
     const bool absent = !Exists(number);
     if (absent) {
         const std::int32_t p = FileRecords();
-        const DocumentIndexRecord entry{number, warehouse % kHeldMark + kHeldMark, kNoHeaderYet, 0, firm};
+        const DocumentIndexRecord entry{number, warehouse % kHeldMark + kHeldMark, kNoHeaderYet, 0,
+                                        firm};
         WriteEntry(p, entry);
         // Our own append is read here, not again by RefreshTail.
         if (RecordsRead == p) ++RecordsRead;

@@ -22,14 +22,15 @@ namespace kavlen {
 
 // What the header dialog's field 4 attached (characteristic 4).
 struct AttachedInvoice {
-    std::int32_t number = 0;        // in: typed (0 = a new one); out: the invoice's
-    std::int32_t deliveryNote = 0;  // in: field 7; out: the invoice's, digits only (0 = keep field 7)
-    std::int16_t firm = 0;          // in: field 5; out: the invoice's customer
-    std::int32_t account = 0;       // in: the receivables account of the type's series
+    std::int32_t number = 0;  // in: typed (0 = a new one); out: the invoice's
+    std::int32_t deliveryNote =
+        0;                     // in: field 7; out: the invoice's, digits only (0 = keep field 7)
+    std::int16_t firm = 0;     // in: field 5; out: the invoice's customer
+    std::int32_t account = 0;  // in: the receivables account of the type's series
     int movementType = 0;
     std::int32_t documentNumber = 0;  // in: field 1 (its own slot on the invoice counts as free)
-    bool created = false;           // out: made here through the invoice header editor
-    bool inMonth = false;           // out: it was already in this month's list
+    bool created = false;             // out: made here through the invoice header editor
+    bool inMonth = false;             // out: it was already in this month's list
 };
 
 struct DocumentInvoiceServices {
@@ -49,12 +50,15 @@ struct DocumentInvoiceServices {
     // The invoice follow-up of a header taken in (UpdateInvoiceFromDocument):
     // an accepted edit moves the invoice from oldNumber to the header's
     // number; a refused one deletes an invoice left without documents.
-    std::function<void(const DocumentRecord& header, bool accepted, bool isEdit, std::int32_t oldNumber)> update;
+    std::function<void(const DocumentRecord& header, bool accepted, bool isEdit,
+                       std::int32_t oldNumber)>
+        update;
     // After the lines window of an issued-invoice document: the document
     // added to or removed from its invoice (empty), the invoice recalculated;
     // an invoice left without documents deleted after "Zrušit též fakturu"
     // (without asking when createdHere), else the invoice grid opened.
-    std::function<void(const DocumentRecord& header, bool empty, bool isNew, bool createdHere)> afterLines;
+    std::function<void(const DocumentRecord& header, bool empty, bool isNew, bool createdHere)>
+        afterLines;
     // 212: the VAT recapitulation of a received invoice's document.
     std::function<void(const DocumentRecord& header)> vatRecap;
     // The cash-book check of an invoice of the month (1 or 3: its cash

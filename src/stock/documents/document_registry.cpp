@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "core/param_files.h"
 #include "core/program/data_file_names.h"
 #include "core/program/movement_type_codes.h"
-#include "core/param_files.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "base/files/shared_access.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
 #include "platform/file_system.h"
 #include "platform/windows_error.h"
 #include "stock/documents/document_series.h"
@@ -28,12 +28,15 @@ std::int32_t MaxDocumentNumber = 999999;
 std::int32_t MaxDocumentNumberFor(int length) {
     std::int64_t max = 0;
     for (int i = 0; i < std::clamp(length, 1, 10); ++i) max = max * 10 + 9;
-    return static_cast<std::int32_t>(std::min<std::int64_t>(max, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(max, std::numeric_limits<std::int32_t>::max()));
 }
 
 // --- registry of the file
 
-void TDocumentFile::LoadIndex(int indexMode) { GenerateIndex(DocumentIndexFileName(FileName()), indexMode); }
+void TDocumentFile::LoadIndex(int indexMode) {
+    GenerateIndex(DocumentIndexFileName(FileName()), indexMode);
+}
 
 void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
     Index = std::make_unique<TSeznamDokladu>(indexName, indexMode);
@@ -61,13 +64,15 @@ void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
     std::vector<DocumentRecord> all(static_cast<std::size_t>(records));
     if (records > 0) {
         int result = SeekFile(File(), 0);
-        if (result == kNoError) result = BlockRead(File(), all.data(), static_cast<std::uint32_t>(records));
+        if (result == kNoError)
+            result = BlockRead(File(), all.data(), static_cast<std::uint32_t>(records));
         CheckIO(kOpRead, result);
     }
     const auto liveRecords = [&](std::int32_t start) {
         int live = 0;
         std::int64_t visited = 0;
-        for (std::int32_t n = start; n >= 0 && n < records; n = all[static_cast<std::size_t>(n)].documentLink) {
+        for (std::int32_t n = start; n >= 0 && n < records;
+             n = all[static_cast<std::size_t>(n)].documentLink) {
             CheckChainLength(++visited, records);
             if ((all[static_cast<std::size_t>(n)].flags & kDocCancelled) == 0) ++live;
         }
@@ -77,10 +82,11 @@ void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
     for (std::int32_t p = 0; p < records; ++p) {
         if (p % 1024 == 0) SetProgressWindowPos(p);
         const DocumentRecord& r = all[static_cast<std::size_t>(p)];
-        if (r.movementType > 99 || r.warehouse < 0 || r.warehouse > 99999 || r.firm < 0 || r.firm > 9999 ||
-            r.number <= 0 || (r.flags & kDocMovement) == 0 || r.movementType == kMovementCentreTransferReceipt ||
-            r.movementType == kMovementItemTransferReceipt || r.movementType == kMovementWholeItemTransferReceipt ||
-            r.ordinal != 1)
+        if (r.movementType > 99 || r.warehouse < 0 || r.warehouse > 99999 || r.firm < 0 ||
+            r.firm > 9999 || r.number <= 0 || (r.flags & kDocMovement) == 0 ||
+            r.movementType == kMovementCentreTransferReceipt ||
+            r.movementType == kMovementItemTransferReceipt ||
+            r.movementType == kMovementWholeItemTransferReceipt || r.ordinal != 1)
             continue;
         const int live = liveRecords(p);
         if (live == 0) continue;
@@ -94,7 +100,8 @@ void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
                             j->second.count == w.count);
         if (same) continue;
         written.insert(it, {number, w});
-        entries.push_back(DocumentIndexRecord{r.number, r.warehouse, p, static_cast<std::int16_t>(live), r.firm});
+        entries.push_back(
+            DocumentIndexRecord{r.number, r.warehouse, p, static_cast<std::int16_t>(live), r.firm});
     }
     CloseProgressWindow();
     // The new index is written aside and put in place whole, so a rebuild
@@ -117,17 +124,24 @@ void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
     InitRecord(Rec);
 }
 
-int TDocumentFile::PositionOfDocument(std::int32_t number) { return Index ? Index->Find(number) : -1; }
+int TDocumentFile::PositionOfDocument(std::int32_t number) {
+    return Index ? Index->Find(number) : -1;
+}
 
-int TDocumentFile::IndexOfDocument(std::int32_t number) const { return Index ? Index->IndexOfNumber(number) : -1; }
+int TDocumentFile::IndexOfDocument(std::int32_t number) const {
+    return Index ? Index->IndexOfNumber(number) : -1;
+}
 
-bool TDocumentFile::DocumentExists(std::int32_t number) { return Index && Index->Exists(number); }
+bool TDocumentFile::DocumentExists(std::int32_t number) {
+    return Index && Index->Exists(number);
+}
 
 void TDocumentFile::RefreshIndex() {
     if (Index) Index->RefreshTail();
 }
 
-bool TDocumentFile::RegisterDocument(std::int32_t number, std::int32_t warehouse, std::int16_t firm) {
+bool TDocumentFile::RegisterDocument(std::int32_t number, std::int32_t warehouse,
+                                     std::int16_t firm) {
     return Index && Index->RegisterNumber(number, warehouse, firm);
 }
 
@@ -143,15 +157,20 @@ void TDocumentFile::HoldDocumentAt(int p) {
 void TDocumentFile::ReleaseDocumentAt(int p) {
     if (Index) Index->SetHeldAt(p, false);
 }
-bool TDocumentFile::IsHeldAt(int p) { return Index && Index->IsHeldAt(p); }
+bool TDocumentFile::IsHeldAt(int p) {
+    return Index && Index->IsHeldAt(p);
+}
 
 bool TDocumentFile::IsHeldByOtherStation(int p) {
     if (!IsHeldAt(p)) return false;
-    ShowErrorBox("Doklad "_kam.str() + std::to_string(Index->Buffer.number) + " je zabrán jinou stanicí!"_kam.str());
+    ShowErrorBox("Doklad "_kam.str() + std::to_string(Index->Buffer.number) +
+                 " je zabrán jinou stanicí!"_kam.str());
     return true;
 }
 
-bool TDocumentFile::IsDeletedAt(int p) { return Index && Index->IsDeletedAt(p); }
+bool TDocumentFile::IsDeletedAt(int p) {
+    return Index && Index->IsDeletedAt(p);
+}
 
 void TDocumentFile::DeleteDocumentAt(int p) {
     if (Index) Index->DeleteAt(p);
@@ -166,7 +185,9 @@ void TDocumentFile::ChangeDocumentNumber(int& p, std::int32_t& number) {
     Index->ChangeNumberAt(p, number);
 }
 
-int TDocumentFile::DocumentCount() const { return Index ? static_cast<std::uint16_t>(Index->Count()) : 0; }
+int TDocumentFile::DocumentCount() const {
+    return Index ? static_cast<std::uint16_t>(Index->Count()) : 0;
+}
 
 std::int32_t TDocumentFile::DocumentNumberAt(int p) const {
     if (!Index || p < 0 || p >= Index->Count()) return 0;
@@ -177,8 +198,10 @@ std::int32_t TDocumentFile::NextDocumentNumber(const DocumentRecord& header) {
     std::int32_t number = -1;
     if (ProgramOptionOn(8192)) ProposeSeriesNumber(header, number);
     if (number == -1) {
-        if (Index && Index->Count() > 0) number = Index->Items.back().number;
-        else number = ParamRecord().lastDocumentNumber;
+        if (Index && Index->Count() > 0)
+            number = Index->Items.back().number;
+        else
+            number = ParamRecord().lastDocumentNumber;
     }
     // At (or, in a damaged registry, beyond) the maximum the numbers start again.
     if (number >= MaxDocumentNumber) number = 0;
@@ -200,7 +223,8 @@ bool TDocumentFile::CollectInvoiceDocuments(InvoiceDocuments& invoice, double& t
         if (n < 0 || n >= records) continue;
         ReadRecordInto(n, header);
         const int characteristic = MovementCharacteristic(header.movementType);
-        if ((characteristic != 1 && characteristic != 3) || header.invoiceNumber != invoiceNumber) continue;
+        if ((characteristic != 1 && characteristic != 3) || header.invoiceNumber != invoiceNumber)
+            continue;
         if (next >= invoice.documents.size()) {
             room = false;
             break;
@@ -221,7 +245,9 @@ bool TDocumentFile::CollectInvoiceDocuments(InvoiceDocuments& invoice, double& t
 
 int TDocumentFile::CharacteristicAt(int p) {
     GoToDocument(p + 1);
-    return Rec.movementType == kMovementCentreTransferIssue ? 20 : MovementCharacteristic(Rec.movementType);
+    return Rec.movementType == kMovementCentreTransferIssue
+               ? 20
+               : MovementCharacteristic(Rec.movementType);
 }
 
 bool TDocumentFile::IsSaleDocument() const {
@@ -247,7 +273,8 @@ void TDocumentFile::CollectWarehouseDocuments(std::int32_t warehouse, std::vecto
     if (!Index) return;
     for (int p = 0; p < Index->Count(); ++p) {
         DocumentIndexRecord entry{};
-        if (Index->EntryAt(p, entry) && entry.warehouse % kHeldMark == warehouse) positions.push_back(p);
+        if (Index->EntryAt(p, entry) && entry.warehouse % kHeldMark == warehouse)
+            positions.push_back(p);
     }
 }
 
@@ -259,7 +286,9 @@ std::string TDocumentFile::IndexStatusText() const {
 // --- program-wide
 
 void OpenDocumentFile(std::string_view month) {
-    if (DocumentFile && DocumentFile->Month == month && DocumentFile->Year == WorkingPeriod.YearText2) return;
+    if (DocumentFile && DocumentFile->Month == month &&
+        DocumentFile->Year == WorkingPeriod.YearText2)
+        return;
     DocumentFile = std::make_unique<TDocumentFile>();
     DocumentFile->Init(month, 0);
 }
@@ -271,7 +300,8 @@ void CloseMonthDocumentFile() {
 }
 
 void CreateDocumentFile() {
-    const std::string name = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
+    const std::string name =
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
     if (FileOrFolderExists(name)) return;
     FileVar file;
     AssignFile(file, name);
@@ -281,7 +311,8 @@ void CreateDocumentFile() {
 
 void DeleteDocumentIndexFiles() {
     CloseMonthDocumentFile();
-    const std::string name = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
+    const std::string name =
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
     if (FileInUse(name)) {
         ShowErrorBox("Datový soubor sdílen, index nelze zrušit"_kam);
         return;
@@ -295,7 +326,8 @@ CondFieldList BuildDocumentConditionFields(const DocumentRecord& r) {
     const auto add = [&list](std::string_view name, char type, const void* data) {
         AppendCondField(list, NewCondField(name, type, data));
     };
-    add(SinglePlantMode ? "Středisko skladu"_kam.view() : "Sklad [ZZSSS]"_kam.view(), 'L', &r.warehouse);
+    add(SinglePlantMode ? "Středisko skladu"_kam.view() : "Sklad [ZZSSS]"_kam.view(), 'L',
+        &r.warehouse);
     add("Datum [DDMM]", 'O', &r.dayMonth);
     add("Firma", 'I', &r.firm);
     add("Druh pohybu", 'B', &r.movementType);
@@ -316,7 +348,11 @@ CondFieldList BuildDocumentConditionFields(const DocumentRecord& r) {
     add("Množství"_kam.view(), 'R', &r.quantity);
     add("Cena/jednotku", 'R', &r.unitPrice);
     const int keyType = WorkingPeriod.ItemKeyType;
-    AppendCondField(list, NewCondField("Skladová položka"_kam.view(), keyType == 1 ? 'P' : keyType == 3 ? 'A' : 'S', r.item));
+    AppendCondField(list, NewCondField("Skladová položka"_kam.view(),
+                                       keyType == 1   ? 'P'
+                                       : keyType == 3 ? 'A'
+                                                      : 'S',
+                                       r.item));
     add("Zakázka"_kam.view(), 'I', &r.job);
     return list;
 }

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/param_files.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_files.h"
 #include "stock/documents/document_test_support.h"
-#include "ui/text_list_window.h"
 #include "ui/screen/ui_test_support.h"
+#include "ui/text_list_window.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -24,7 +24,8 @@ using testing::Movement;
 class DocumentRegistryTest : public testing::DocumentTest {
 protected:
     // A header at `at` whose document link goes to `next`.
-    static DocumentRecord Header(std::int32_t number, std::int32_t next, std::int32_t warehouse = 1001) {
+    static DocumentRecord Header(std::int32_t number, std::int32_t next,
+                                 std::int32_t warehouse = 1001) {
         DocumentRecord r = Movement(number, 1, 5, warehouse);
         r.documentLink = next;
         return r;
@@ -41,7 +42,8 @@ TEST_F(DocumentRegistryTest, AMissingIndexIsRebuiltWithoutDocumentsWhoseRecordsA
     deadHeader.flags |= kDocCancelled;
     DocumentRecord text{};
     MakeTextRecord(text, "free text", -1);
-    testing::WriteDocumentRecords({Header(10, 1), Line(10), deadHeader, Line(11, true), text, Header(12, -1)});
+    testing::WriteDocumentRecords(
+        {Header(10, 1), Line(10), deadHeader, Line(11, true), text, Header(12, -1)});
     TDocumentFile f;
     f.Init("03", 0);
     ASSERT_TRUE(f.OK());
@@ -90,7 +92,8 @@ TEST_F(DocumentRegistryTest, AWidthBeforeTheCaptionWidensTheTextList) {
     EXPECT_EQ(width, static_cast<int>(309 * 1.8));
 }
 
-TEST_F(DocumentRegistryTest, TheProposalStartsAgainAtTheMaximumAndFollowsTheParameterRecordWhenEmpty) {
+TEST_F(DocumentRegistryTest,
+       TheProposalStartsAgainAtTheMaximumAndFollowsTheParameterRecordWhenEmpty) {
     ParamRecord().lastDocumentNumber = 41;
     TDocumentFile f;
     f.Init("03", 0);
@@ -148,7 +151,8 @@ TEST_F(DocumentRegistryTest, ConditionFieldsFollowThePlantMode) {
     const auto names = [&r] {
         std::vector<std::string> out;
         CondFieldList list = BuildDocumentConditionFields(r);
-        for (const TCondFieldNode* n = list.get(); n != nullptr; n = n->next.get()) out.push_back(n->name);
+        for (const TCondFieldNode* n = list.get(); n != nullptr; n = n->next.get())
+            out.push_back(n->name);
         return out;
     };
     std::vector<std::string> all = names();
@@ -172,7 +176,8 @@ TEST_F(DocumentRegistryTest, ListLinesEndEveryNumberWithItsSign) {
     EXPECT_EQ(line.substr(0, 10), "      57- ");
     EXPECT_EQ(line.substr(16), "   5     2026001     12  15.03      1234.50  ");
     header.movementType = 88;
-    EXPECT_EQ(TDocumentFile::HeaderListLine(header, 8).substr(10, 6), "      ") << "no warehouse for 88";
+    EXPECT_EQ(TDocumentFile::HeaderListLine(header, 8).substr(10, 6), "      ")
+        << "no warehouse for 88";
 }
 
 }  // namespace

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program/data_file_names.h"
-#include "core/param_files.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "platform/windows_error.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/param_files.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "platform/windows_error.h"
 #include "stock/documents/movement_type_link.h"
 
 namespace kavlen {
@@ -74,7 +74,8 @@ std::vector<DocumentSeriesRecord> ReadSeriesFile(const std::string& name) {
     if (result == kNoError && count > 0) {
         records.resize(static_cast<std::size_t>(count));
         result = SeekFile(file, 0);
-        if (result == kNoError) result = BlockRead(file, records.data(), static_cast<std::uint32_t>(count));
+        if (result == kNoError)
+            result = BlockRead(file, records.data(), static_cast<std::uint32_t>(count));
     }
     if (locked) UnlockFileRegion(file, 0, 2);
     CloseFile(file);
@@ -101,8 +102,12 @@ void WriteSeriesFile(const std::string& name, const std::vector<DocumentSeriesRe
 
 }  // namespace
 
-std::string SeriesFileName() { return YearDataDir(WorkingPeriod.YearText2) + "KVC05.DAT"; }
-std::string OldSeriesFileName() { return DataDirectory + "\\KVC05.DAT"; }
+std::string SeriesFileName() {
+    return YearDataDir(WorkingPeriod.YearText2) + "KVC05.DAT";
+}
+std::string OldSeriesFileName() {
+    return DataDirectory + "\\KVC05.DAT";
+}
 
 TCislaDokladu::TCislaDokladu() : FileName(SeriesFileName()) {}
 
@@ -128,7 +133,9 @@ void TCislaDokladu::WriteAll(bool restartComplete) {
     WriteSeriesFile(FileName, records);
 }
 
-void TCislaDokladu::Save() { WriteAll(false); }
+void TCislaDokladu::Save() {
+    WriteAll(false);
+}
 
 int TCislaDokladu::IndexOfKey(int key) const {
     for (std::size_t i = 0; i < Items.size(); ++i)
@@ -136,7 +143,9 @@ int TCislaDokladu::IndexOfKey(int key) const {
     return -1;
 }
 
-DocumentSeriesRecord TCislaDokladu::SetNew() { return DocumentSeriesRecord{}; }
+DocumentSeriesRecord TCislaDokladu::SetNew() {
+    return DocumentSeriesRecord{};
+}
 
 DocumentSeriesRecord TCislaDokladu::TakeOut() const {
     if (Current < 0 || Current >= static_cast<int>(Items.size())) return SetNew();
@@ -179,7 +188,8 @@ std::string TCislaDokladu::GetText(int i) const {
     const TDocumentSeriesItem& item = Items[i];
     std::string text = IntToStrWidth(item.type, 2);
     text += MovementCharacteristic(item.type) == 5 ? "/" + IntToStrWidth(item.desk, 1) : "  ";
-    text += IntToStrWidth(item.first, 10) + IntToStrWidth(item.last, 10) + IntToStrWidth(item.lastUsed, 10);
+    text += IntToStrWidth(item.first, 10) + IntToStrWidth(item.last, 10) +
+            IntToStrWidth(item.lastUsed, 10);
     return text;
 }
 
@@ -237,8 +247,8 @@ bool OpenSeriesList() {
         const std::string old = OldSeriesFileName();
         if (FileFound(old)) {
             if (CopyOneFile(old, name) != 0 || !FileFound(name)) {
-                ShowErrorBox("Číselné řady dokladů nelze převzít ze souboru "_kam.str() + old + "\rdo souboru " + name +
-                             ".");
+                ShowErrorBox("Číselné řady dokladů nelze převzít ze souboru "_kam.str() + old +
+                             "\rdo souboru " + name + ".");
                 return false;
             }
         } else {
@@ -250,15 +260,19 @@ bool OpenSeriesList() {
     return true;
 }
 
-void FreeSeriesList() { SeriesList.reset(); }
+void FreeSeriesList() {
+    SeriesList.reset();
+}
 
 bool SeriesApply() {
     const TParamRecord& p = ParamRecord();
-    return WorkingPeriod.MonthText == IntToStrZero(p.currentMonth, 2) || p.documentNumberingSwitch != 1;
+    return WorkingPeriod.MonthText == IntToStrZero(p.currentMonth, 2) ||
+           p.documentNumberingSwitch != 1;
 }
 
 int DocumentDesk(const DocumentRecord& header) {
-    const bool carriesDesk = SeznamDP != nullptr && SeznamDP->HasHeaderField(header.movementType, kHeaderCashDesk);
+    const bool carriesDesk =
+        SeznamDP != nullptr && SeznamDP->HasHeaderField(header.movementType, kHeaderCashDesk);
     return carriesDesk ? header.invoiceNumber % 100 : 0;
 }
 
@@ -294,12 +308,14 @@ void CommitDocumentNumber(const DocumentRecord& header) {
     const std::int32_t number = header.number;
     bool taken = false;
     if (SeriesApply())
-        taken = SeriesList->CommitSeriesNumber(type, desk, number) || SeriesList->CommitSeriesNumber(type, 0, number) ||
+        taken = SeriesList->CommitSeriesNumber(type, desk, number) ||
+                SeriesList->CommitSeriesNumber(type, 0, number) ||
                 SeriesList->CommitSeriesNumber(0, 0, number);
     if (!taken) {
         TParamRecord& p = ParamRecord();
         p.lastDocumentNumber = number;
-        if (InInstallationPeriod() && number > p.highestDocumentNumber) p.highestDocumentNumber = number;
+        if (InInstallationPeriod() && number > p.highestDocumentNumber)
+            p.highestDocumentNumber = number;
     }
     FreeSeriesList();
     WriteParamFile();
@@ -316,7 +332,8 @@ void ReleaseDocumentNumber(const DocumentRecord& header) {
     bool rolled = false;
     if (number == out || number == p.lastDocumentNumber)
         rolled = SeriesList->RollbackSeriesNumber(type, desk, number) ||
-                 SeriesList->RollbackSeriesNumber(type, 0, number) || SeriesList->RollbackSeriesNumber(0, 0, number);
+                 SeriesList->RollbackSeriesNumber(type, 0, number) ||
+                 SeriesList->RollbackSeriesNumber(0, 0, number);
     if (!rolled && p.lastDocumentNumber == number) {
         p.lastDocumentNumber = number - 1;
         if (InInstallationPeriod()) p.highestDocumentNumber = number - 1;

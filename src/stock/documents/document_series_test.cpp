@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/param_files.h"
 #include "core/program/program_options.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "stock/documents/document_test_support.h"
 #include "platform/write_faults.h"
+#include "stock/documents/document_test_support.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -21,7 +21,8 @@ namespace {
 
 using testing::Movement;
 
-DocumentSeriesRecord Series(int type, int desk, std::int32_t first, std::int32_t last, std::int32_t used) {
+DocumentSeriesRecord Series(int type, int desk, std::int32_t first, std::int32_t last,
+                            std::int32_t used) {
     DocumentSeriesRecord r{};
     r.movementType = static_cast<std::uint8_t>(type);
     r.cashDesk = desk;
@@ -96,7 +97,8 @@ protected:
 };
 
 TEST_F(DocumentSeriesTest, ADocumentTakesItsDesksSeriesThenItsTypesThenTheGeneralOne) {
-    WriteSeries({Series(60, 0, 1000, 1999, 1010), Series(60, 2, 2000, 2999, 2020), Series(0, 0, 1, 999, 5)});
+    WriteSeries({Series(60, 0, 1000, 1999, 1010), Series(60, 2, 2000, 2999, 2020),
+                 Series(0, 0, 1, 999, 5)});
     EXPECT_EQ(Proposed(HeaderOf(60, 0, 2)), 2020);
     EXPECT_EQ(Proposed(HeaderOf(60, 0, 3)), 1010);
     EXPECT_EQ(Proposed(HeaderOf(5, 0)), 5);
@@ -116,7 +118,8 @@ TEST_F(DocumentSeriesTest, CommitsMoveTheSeriesWithinItsRangeAndStartItAgainAtIt
     ReleaseDocumentNumber(HeaderOf(5, 160));
     EXPECT_EQ(+StoredSeries().at(0).lastUsed, 159) << "the last document cancelled";
     CommitDocumentNumber(HeaderOf(5, 200));
-    EXPECT_EQ(+StoredSeries().at(0).lastUsed, 99) << "the last of the range starts the series again";
+    EXPECT_EQ(+StoredSeries().at(0).lastUsed, 99)
+        << "the last of the range starts the series again";
 }
 
 TEST_F(DocumentSeriesTest, InAPastMonthWithTheSwitchOnTheParameterRecordNumbers) {
@@ -142,12 +145,14 @@ TEST_F(DocumentSeriesTest, ANewRangeMustNotOverlapAnotherAndAKeyIsTakenOnce) {
     EXPECT_EQ(script.Boxes()[1].text, "Číselná řada již existuje"_win.str());
     EXPECT_EQ(+StoredSeries().size(), 2u);
     SeriesList->Current = SeriesList->IndexOfKey(500);
-    EXPECT_TRUE(SeriesList->TakeIn(Series(5, 0, 100, 199, 150), false)) << "an edited series meets only the others";
+    EXPECT_TRUE(SeriesList->TakeIn(Series(5, 0, 100, 199, 150), false))
+        << "an edited series meets only the others";
     EXPECT_EQ(SeriesList->GetText(0), " 5  " + std::string(7, ' ') + "100       199       150");
     FreeSeriesList();
 }
 
-TEST_F(DocumentSeriesTest, AnOldCompanyFileThatCannotBeCopiedStopsTheNumberingInsteadOfRestartingIt) {
+TEST_F(DocumentSeriesTest,
+       AnOldCompanyFileThatCannotBeCopiedStopsTheNumberingInsteadOfRestartingIt) {
     std::filesystem::create_directories(HostPath(OldSeriesFileName()));  // unreadable as a file
     MessageBoxScript script;
     EXPECT_FALSE(OpenSeriesList());
@@ -163,7 +168,8 @@ TEST_F(DocumentSeriesTest, AnOldCompanyFileThatCannotBeCopiedStopsTheNumberingIn
 }
 
 TEST_F(DocumentSeriesTest, AStationDyingInACommitLeavesTheOldSeriesOrTheNew) {
-    const std::vector<DocumentSeriesRecord> before = {Series(5, 0, 100, 200, 150), Series(6, 0, 300, 400, 310)};
+    const std::vector<DocumentSeriesRecord> before = {Series(5, 0, 100, 200, 150),
+                                                      Series(6, 0, 300, 400, 310)};
     WriteSeries(before);
     testing::ChildProcess counter("CommitDying", {"0"});
     const int writes = std::stoi(counter.ReadLine());

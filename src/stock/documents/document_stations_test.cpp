@@ -3,25 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
-#include <memory>
 #include <fstream>
-#include <csignal>
+#include <memory>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/shared_access.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/param_files.h"
 #include "core/program/program_options.h"
 #include "core/semaphore_file.h"
+#include "platform/write_faults.h"
 #include "stock/documents/document_series.h"
 #include "stock/documents/document_test_support.h"
-#include "platform/write_faults.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -65,7 +65,8 @@ KAVLEN_TEST_CHILD(RegisterMany) {
     TDocumentFile& f = station.f;
     ReadyThenGo();
     int taken = 0;
-    for (int i = 0; i < 500; ++i) taken += f.RegisterDocument(std::stoi(args.at(0)) + 2 * i, 1001, 1) ? 1 : 0;
+    for (int i = 0; i < 500; ++i)
+        taken += f.RegisterDocument(std::stoi(args.at(0)) + 2 * i, 1001, 1) ? 1 : 0;
     testing::TellParent(std::to_string(taken));
     return 0;
 }
@@ -199,7 +200,9 @@ TEST_F(DocumentStationsTest, OfTwoStationsRegisteringOneNumberExactlyOneGetsIt) 
     EXPECT_EQ(a.Wait(), 0);
     EXPECT_EQ(b.Wait(), 0);
     const auto entries = testing::IndexEntries();
-    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.number == 57; }), 1);
+    EXPECT_EQ(
+        std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.number == 57; }),
+        1);
 }
 
 TEST_F(DocumentStationsTest, InterleavedRegistrationsOfTwoStationsLeaveEveryNumberOnce) {
@@ -359,8 +362,8 @@ TEST_F(DocumentNumberingStations, TwelveStationsOpenANewMonthAndNumberFromOneSer
     constexpr int kStations = 12, kDocuments = 6;
     std::vector<std::unique_ptr<ChildProcess>> stations;
     for (int s = 0; s < kStations; ++s)
-        stations.push_back(std::make_unique<ChildProcess>("NumberingStation",
-                                                          std::vector<std::string>{std::to_string(kDocuments)}));
+        stations.push_back(std::make_unique<ChildProcess>(
+            "NumberingStation", std::vector<std::string>{std::to_string(kDocuments)}));
     for (auto& station : stations) ASSERT_EQ(station->ReadLine(), "ready");
     for (auto& station : stations) station->WriteLine("go");
     std::vector<int> numbers;
@@ -371,7 +374,8 @@ TEST_F(DocumentNumberingStations, TwelveStationsOpenANewMonthAndNumberFromOneSer
     }
     ASSERT_EQ(numbers.size(), static_cast<std::size_t>(kStations * kDocuments));
     std::sort(numbers.begin(), numbers.end());
-    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a number taken twice";
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end())
+        << "a number taken twice";
     EXPECT_GE(numbers.front(), 1000);
 
     TDocumentFile f;

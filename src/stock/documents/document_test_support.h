@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "codelists/own_lists/movement_types.h"
 #include "core/config_test_fixture.h"
 #include "core/program/document_record.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "codelists/own_lists/movement_types.h"
 #include "stock/documents/movement_type_link.h"
 
 namespace kavlen::testing {
@@ -32,7 +32,8 @@ inline void SetUpStation() {
 }
 
 // A movement record of document `number`: the header (ordinal 1) or a line.
-inline DocumentRecord Movement(std::int32_t number, int ordinal, int type = 5, std::int32_t warehouse = 1001) {
+inline DocumentRecord Movement(std::int32_t number, int ordinal, int type = 5,
+                               std::int32_t warehouse = 1001) {
     DocumentRecord r{};
     TDocumentFile::InitRecord(r);
     r.flags = kDocMovement;
@@ -47,7 +48,10 @@ inline DocumentRecord Movement(std::int32_t number, int ordinal, int type = 5, s
 inline std::string DocumentHost() {
     return HostPath(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
 }
-inline std::string IndexHost() { return HostPath(DocumentIndexFileName(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter))); }
+inline std::string IndexHost() {
+    return HostPath(DocumentIndexFileName(
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)));
+}
 
 inline std::vector<DocumentIndexRecord> IndexEntries() {
     std::ifstream in(IndexHost(), std::ios::binary);

@@ -1,9 +1,9 @@
 #include "stock/documents/item_partner_file.h"
 
-#include "core/program/item_keys.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "base/text/text_routines.h"
+#include "core/program/item_keys.h"
 
 namespace kavlen {
 
@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::int32_t kBlockFactor = 20;
 
-std::string Digits(int value, int width) { return PadLeftCh(std::to_string(value), width, '0'); }
+std::string Digits(int value, int width) {
+    return PadLeftCh(std::to_string(value), width, '0');
+}
 
 }  // namespace
 
@@ -29,7 +31,9 @@ void TItemPartnerFile::SetActive(void* record, bool active) {
     static_cast<ItemPartnerRecord*>(record)->state = active ? 1 : 0;
 }
 
-std::string ItemPartnerFileName() { return DataDirectory + "\\KS3M03.DAT"; }
+std::string ItemPartnerFileName() {
+    return DataDirectory + "\\KS3M03.DAT";
+}
 
 std::string ItemPartnerKey(int supplier, int warehouse, std::string_view storedItem) {
     std::string key = Digits(warehouse, 5) + ItemKeyText(storedItem);
@@ -72,7 +76,9 @@ void RebuildItemPartnerFile() {
     const std::string name = ItemPartnerFileName();
     if (FileInUse(name)) return;
     RebuildIndexedFile(name, sizeof(ItemPartnerRecord), sizeof(ItemPartnerRecord), kBlockFactor,
-                       [](const void* record) { return static_cast<const ItemPartnerRecord*>(record)->state != 0; });
+                       [](const void* record) {
+                           return static_cast<const ItemPartnerRecord*>(record)->state != 0;
+                       });
 }
 
 }  // namespace kavlen

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/numbers/item_partner_record.h"
-#include "base/text/short_string.h"
 #include "base/storage/indexed_file.h"
+#include "base/text/short_string.h"
 
 namespace kavlen {
 

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "core/program/data_file_names.h"
-#include "core/program/movement_type_codes.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
+#include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
-#include "base/files/shared_access.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/line_accounts.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/data_file_names.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/working_period.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/file_variable.h"
@@ -65,7 +65,8 @@ bool OpenMonthDocumentsExclusive(std::string_view month) {
     return true;
 }
 
-std::unique_ptr<TDocumentFile> OpenStationDocumentsExclusive(std::string_view month, std::string_view letter,
+std::unique_ptr<TDocumentFile> OpenStationDocumentsExclusive(std::string_view month,
+                                                             std::string_view letter,
                                                              bool& refused) {
     refused = false;
     const std::string name = DocumentFileName(month, WorkingPeriod.YearText2, letter);
@@ -129,25 +130,26 @@ void PreassignDocumentAccounts() {
     const std::int32_t records = file.RecordCount();
     for (int p = 0; p < count; ++p) {
         SetProgressWindowPos(p + 1);
-        file.ForEachRecordOfDocument(file.Index->HeaderRecordAt(p), [&](std::int32_t n, const DocumentRecord& stored) {
-            DocumentRecord r = stored;
-            if (!AssignLineAccounts(r, 0)) {
-                ShowErrorBox("Chyba na pozici "_kam.str() + IntToStrWidth(n, 5));
-                return false;
-            }
-            file.WriteRecordFrom(n, r);
-            // A transfer: its receiving record follows it in the file.
-            if (r.movementType == kMovementCentreTransferIssue && n + 1 < records) {
-                DocumentRecord target{};
-                file.ReadRecordInto(n + 1, target);
-                if (!AssignLineAccounts(target, 0)) {
-                    ShowErrorBox("Chyba na pozici "_kam.str() + IntToStrWidth(n + 1, 5));
+        file.ForEachRecordOfDocument(
+            file.Index->HeaderRecordAt(p), [&](std::int32_t n, const DocumentRecord& stored) {
+                DocumentRecord r = stored;
+                if (!AssignLineAccounts(r, 0)) {
+                    ShowErrorBox("Chyba na pozici "_kam.str() + IntToStrWidth(n, 5));
                     return false;
                 }
-                file.WriteRecordFrom(n + 1, target);
-            }
-            return true;
-        });
+                file.WriteRecordFrom(n, r);
+                // A transfer: its receiving record follows it in the file.
+                if (r.movementType == kMovementCentreTransferIssue && n + 1 < records) {
+                    DocumentRecord target{};
+                    file.ReadRecordInto(n + 1, target);
+                    if (!AssignLineAccounts(target, 0)) {
+                        ShowErrorBox("Chyba na pozici "_kam.str() + IntToStrWidth(n + 1, 5));
+                        return false;
+                    }
+                    file.WriteRecordFrom(n + 1, target);
+                }
+                return true;
+            });
     }
     CloseProgressWindow();
     AccountPreassignmentDone = true;

@@ -33,7 +33,8 @@ bool OpenMonthDocumentsExclusive(std::string_view month);
 // The month's documents of another user letter for period work, apart from
 // the program-wide file: null when there is none; null with refused set
 // (and "Doklady zabrány jinou stanicí.") when another station has it open.
-std::unique_ptr<TDocumentFile> OpenStationDocumentsExclusive(std::string_view month, std::string_view letter,
+std::unique_ptr<TDocumentFile> OpenStationDocumentsExclusive(std::string_view month,
+                                                             std::string_view letter,
                                                              bool& refused);
 bool OpenMonthInvoicesExclusive(std::string_view month);
 // Saves a time-stamped copy, then empties the month's file (only when it is

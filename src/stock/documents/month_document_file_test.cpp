@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
-#include "stock/documents/document_test_support.h"
 #include "platform/file_handle.h"
+#include "stock/documents/document_test_support.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -28,7 +28,8 @@ class MonthFileTest : public testing::DocumentTest {};
 TEST_F(MonthFileTest, RecreatingAFileAnotherStationHoldsIsRefused) {
     testing::WriteDocumentRecords({testing::Movement(1, 1)});
     OpenDocumentFile(WorkingPeriod.MonthText);  // the month in use: its index exists
-    const std::string name = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
+    const std::string name =
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
     testing::ChildProcess other("MonthFileStation", {name});
     ASSERT_EQ(other.ReadLine(), "open");
     MessageBoxScript script;
@@ -55,7 +56,8 @@ TEST_F(MonthFileTest, RecreatingEmptiesTheFileAndDropsItsIndex) {
 }
 
 TEST_F(MonthFileTest, ExclusiveOpeningIsRefusedWhileAnotherStationHasTheMonth) {
-    const std::string name = DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
+    const std::string name =
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
     testing::ChildProcess other("MonthFileStation", {name});
     ASSERT_EQ(other.ReadLine(), "open");
     MessageBoxScript script;
@@ -86,7 +88,8 @@ TEST_F(MonthFileTest, APreassignedTransferGetsBothItsRecordsAssigned) {
     CreateWarehouseList();
     DocumentRecord issue = testing::Movement(1, 1, 80, 1001);
     DocumentRecord receipt = testing::Movement(1, 2, 40, 1002);
-    for (DocumentRecord* r : {&issue, &receipt}) r->accountMd1 = r->accountDal1 = r->accountMd2 = r->accountDal2 = 999;
+    for (DocumentRecord* r : {&issue, &receipt})
+        r->accountMd1 = r->accountDal1 = r->accountMd2 = r->accountDal2 = 999;
     testing::WriteDocumentRecords({issue, receipt});
     MessageBoxScript script;
     PreassignDocumentAccounts();

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
 #include "base/files/program_values.h"
 #include "base/text/text_routines.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 
 namespace kavlen {
 
@@ -13,9 +13,13 @@ std::unique_ptr<TItemSpecFile> ItemSpecFile;
 
 namespace {
 
-std::string SpecKey(std::string_view storedItemKey) { return ItemKeyText(storedItemKey).substr(0, 20); }
+std::string SpecKey(std::string_view storedItemKey) {
+    return ItemKeyText(storedItemKey).substr(0, 20);
+}
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -109,11 +113,14 @@ std::string DocumentNoteText(std::int32_t number, int maxLength) {
     notes.Init();
     DocumentNoteRecord record{};
     record.key = IntToStrZero(number, 10);
-    if (notes.OK && notes.IsOpen()) notes.Get(&record);
-    else record.text = std::string(40, ' ');
+    if (notes.OK && notes.IsOpen())
+        notes.Get(&record);
+    else
+        record.text = std::string(40, ' ');
     notes.Done();
     std::string text(record.text.View());
-    if (maxLength >= 0 && static_cast<int>(text.size()) > maxLength) text.resize(static_cast<std::size_t>(maxLength));
+    if (maxLength >= 0 && static_cast<int>(text.size()) > maxLength)
+        text.resize(static_cast<std::size_t>(maxLength));
     return text;
 }
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/text/short_string.h"
 #include "base/storage/keyed_file.h"
+#include "base/text/short_string.h"
 
 namespace kavlen {
 

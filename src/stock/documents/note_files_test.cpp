@@ -6,15 +6,17 @@
 #include <fstream>
 #include <string>
 
-#include "stock/documents/document_test_support.h"
-#include "platform/host_path.h"
 #include "core/formula_settings.h"
+#include "platform/host_path.h"
+#include "stock/documents/document_test_support.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
 namespace {
 
-std::uintmax_t SpecFileSize() { return std::filesystem::file_size(HostPath(DataDirectory + "\\KS3MSD.Dat")); }
+std::uintmax_t SpecFileSize() {
+    return std::filesystem::file_size(HostPath(DataDirectory + "\\KS3MSD.Dat"));
+}
 
 // Keeps the item detail file open until told to quit.
 KAVLEN_TEST_CHILD(HoldSpecFile) {
@@ -36,7 +38,8 @@ protected:
     // 12 items with a detail text, 11 of them deleted again.
     static void ElevenDeleted() {
         OpenItemSpecFile();
-        for (int i = 0; i < 12; ++i) ItemSpecFile->PutSpec("ITEM" + std::to_string(i), "specifikace");
+        for (int i = 0; i < 12; ++i)
+            ItemSpecFile->PutSpec("ITEM" + std::to_string(i), "specifikace");
         for (int i = 1; i < 12; ++i) ItemSpecFile->PutSpec("ITEM" + std::to_string(i), "   ");
     }
 };
@@ -58,7 +61,8 @@ TEST_F(NoteFilesTest, ElevenDeletedRecordsAreReorganisedAwayAtClose) {
     ElevenDeleted();
     const auto before = SpecFileSize();
     CloseItemSpecFile();
-    EXPECT_EQ(SpecFileSize(), 2u * 126u) << "header and the one live record (before: " << before << ")";
+    EXPECT_EQ(SpecFileSize(), 2u * 126u)
+        << "header and the one live record (before: " << before << ")";
     OpenItemSpecFile();
     EXPECT_EQ(ItemSpecText("ITEM0"), "specifikace");
 }
@@ -96,7 +100,8 @@ TEST_F(NoteFilesTest, AnyFormulaEntrySwitchesTheFeaturesOnAndDriveCsCopyComesFir
     std::filesystem::create_directories(File("c/FIRMA"));
     std::filesystem::create_directories(File("f/FIRMA"));
     std::ofstream(File("f/FIRMA/KAVLEN.INI")) << "[Formula]\r\nMS=1\r\n";
-    std::ofstream(File("c/FIRMA/KAVLEN.INI")) << "[Formula]\r\nMATERS=1234567890123\r\nZPPLATBY=ano\r\nMS=7\r\n";
+    std::ofstream(File("c/FIRMA/KAVLEN.INI"))
+        << "[Formula]\r\nMATERS=1234567890123\r\nZPPLATBY=ano\r\nMS=7\r\n";
     ReadFormulaSettings();
     EXPECT_EQ(FormulaSettings.materialGroups, "1234567890");
     EXPECT_TRUE(FormulaSettings.paymentForms);
@@ -105,7 +110,8 @@ TEST_F(NoteFilesTest, AnyFormulaEntrySwitchesTheFeaturesOnAndDriveCsCopyComesFir
     EXPECT_FALSE(FormulaSettings.partners);
     std::filesystem::remove(File("c/FIRMA/KAVLEN.INI"));
     ReadFormulaSettings();
-    EXPECT_EQ(FormulaSettings.materialGroup, 1) << "drive C without the section: the data directory's";
+    EXPECT_EQ(FormulaSettings.materialGroup, 1)
+        << "drive C without the section: the data directory's";
 
     std::filesystem::remove(File("f/FIRMA/KAVLEN.INI"));
     ReadFormulaSettings();

@@ -1,26 +1,26 @@
 #include "stock/lines/document_line_list.h"
 
-#include "core/program/item_keys.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "stock/documents/movement_type_link.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
-#include "core/program/program_options.h"
-#include "core/program/business_predicates.h"
-#include "core/program/movement_type_codes.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/line_accounts.h"
-#include "stock/documents/document_arithmetic.h"
+#include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
-#include "stock/posting/document_line_posting.h"
-#include "stock/lines/document_line_rules.h"
-#include "stock/posting/movement_posting.h"
+#include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/movement_type_link.h"
+#include "stock/lines/document_line_rules.h"
+#include "stock/posting/document_line_posting.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -56,26 +56,30 @@ bool TSeznamB::CanFixCountry() const {
 double TSeznamB::OtherLinesTotal(std::int32_t recordNumber) const {
     long double total = 0;
     for (std::int32_t i = 0; i < Count(); ++i)
-        if (Line(i)->RecordNumber != recordNumber || recordNumber < 0) total += static_cast<long double>(Line(i)->Record.amount);
+        if (Line(i)->RecordNumber != recordNumber || recordNumber < 0)
+            total += static_cast<long double>(Line(i)->Record.amount);
     return static_cast<double>(total);
 }
 
 void TSeznamB::GetText(std::int32_t index, std::string& line) {
     const DocumentRecord& r = Line(index)->Record;
-    if ((static_cast<std::uint16_t>(r.flags) & kDocText) == kDocText && (r.flags & kDocMovement) == 0) {
+    if ((static_cast<std::uint16_t>(r.flags) & kDocText) == kDocText &&
+        (r.flags & kDocMovement) == 0) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&r) + 2;
         line.assign(reinterpret_cast<const char*>(bytes + 1), std::min<std::size_t>(bytes[0], 120));
         return;
     }
     // Intrastat evidence names the line's country of origin.
-    const std::string country = ShowsCountryOfOrigin() ? CountryOfOriginCode(r.costPlant % 1000) : std::string();
+    const std::string country =
+        ShowsCountryOfOrigin() ? CountryOfOriginCode(r.costPlant % 1000) : std::string();
     line = TDocumentFile::LineListLine(r, 1, country, false);
     const int characteristic = MovementCharacteristic(r.movementType);
     if (SinglePlantMode && (characteristic == 4 || characteristic == 5)) {
         const auto rate = InvoiceExchangeRate(Buffer);
         line += RealToStr(LineSaleValue(r, rate.get()), 11, 2);
     }
-    if (IsSingleCentreSale()) line = PadLeftCh(std::to_string(r.inventoryNumber), 8, ' ') + " " + line;
+    if (IsSingleCentreSale())
+        line = PadLeftCh(std::to_string(r.inventoryNumber), 8, ' ') + " " + line;
 }
 
 void TSeznamB::DisabledCommands(std::int32_t index, CommandSet& commands) {
@@ -120,7 +124,8 @@ bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
     if (!OpenCardFileOfWarehouse(line.warehouse) || !CardFile) return false;
     CardFile->ReadCard(packaging);
     if (!CardFile->Found) return false;
-    const std::int32_t quantity = PackagingQuantity(static_cast<double>(LineStockQuantity(line)), perPackage);
+    const std::int32_t quantity =
+        PackagingQuantity(static_cast<double>(LineStockQuantity(line)), perPackage);
     if (quantity == 0) return false;
     if (Count() >= 255) {
         ShowErrorBox("Doklad smí mít max. 255 vět."_kam);
@@ -141,7 +146,8 @@ bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
     r.cardLink = -1;
     r.documentLink = -1;
     const int characteristic = MovementCharacteristic(r.movementType);
-    if (!((characteristic == 4 || characteristic == 5) && ProgramOptionOn(kOptLineDiscounts))) r.discount = 0;
+    if (!((characteristic == 4 || characteristic == 5) && ProgramOptionOn(kOptLineDiscounts)))
+        r.discount = 0;
     AssignLineAccounts(r, 0);
     ClearDocFlags(r, kDocNoCardEffect);
     r.ordinal = static_cast<std::uint8_t>(line.ordinal + 1);

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <array>
 
-#include "core/program_ini.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/accounting/currencies.h"
+#include "codelists/own_lists/movement_types.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "codelists/accounting/currencies.h"
-#include "codelists/own_lists/movement_types.h"
+#include "core/program_ini.h"
 #include "stock/documents/document_arithmetic.h"
 
 namespace kavlen {
@@ -37,7 +37,9 @@ std::string RightAligned(std::string text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-bool CashDeskAmount() { return GlobalSettings.cashDeskMode || CashDeskAmountsInLineNotes(); }
+bool CashDeskAmount() {
+    return GlobalSettings.cashDeskMode || CashDeskAmountsInLineNotes();
+}
 
 RecapArray Recap(const Real48 (&values)[7]) {
     RecapArray a{};
@@ -50,8 +52,9 @@ RecapArray Recap(const Real48 (&values)[7]) {
 std::string NoteBalance(const StockCardRecord& card, bool stockPriceShown) {
     const int priceDecimals = StockPriceDecimals();
     const int quantityDecimals = QuantityDecimals();
-    std::string note = stockPriceShown ? Number(card.averagePrice.ToDouble(), 11 + priceDecimals, priceDecimals)
-                                       : std::string(13, ' ');
+    std::string note = stockPriceShown
+                           ? Number(card.averagePrice.ToDouble(), 11 + priceDecimals, priceDecimals)
+                           : std::string(13, ' ');
     if (priceDecimals == 2) note += ' ';
     note += '\r' + Number(card.balanceQuantity.ToDouble(), 13, quantityDecimals);
     if (quantityDecimals == 2) note += ' ';
@@ -59,7 +62,8 @@ std::string NoteBalance(const StockCardRecord& card, bool stockPriceShown) {
     if (period != 0) {
         const int month = period / 100;
         const int year = period % 100;
-        note += '\r' + RightAligned(ScreenToFile(MonthName(month)), 8) + ' ' + std::to_string(year <= 78 ? 2000 + year : 1900 + year);
+        note += '\r' + RightAligned(ScreenToFile(MonthName(month)), 8) + ' ' +
+                std::to_string(year <= 78 ? 2000 + year : 1900 + year);
     }
     return note;
 }
@@ -80,11 +84,13 @@ std::string NoteUnits(int unit, int secondUnit) {
     if (unit == 0) return {};
     std::string note = TrimRight(UnitOfMeasureName(unit));
     if (secondUnit != 0 && secondUnit != unit)
-        note += " / " + TrimRight(UnitOfMeasureName(secondUnit)) + " (" + std::to_string(secondUnit) + ")";
+        note += " / " + TrimRight(UnitOfMeasureName(secondUnit)) + " (" +
+                std::to_string(secondUnit) + ")";
     return note;
 }
 
-std::string NoteQuantityInUnits(const DocumentRecord& line, int characteristic, int unit, int secondUnit) {
+std::string NoteQuantityInUnits(const DocumentRecord& line, int characteristic, int unit,
+                                int secondUnit) {
     const bool invoiced = characteristic == 1 || characteristic == 4 || characteristic == 5;
     if (invoiced && secondUnit != 0 && secondUnit != unit)
         return TrimRight(UnitOfMeasureName(secondUnit)) + " = " +
@@ -93,12 +99,13 @@ std::string NoteQuantityInUnits(const DocumentRecord& line, int characteristic, 
     return TrimRight(UnitOfMeasureName(unit));
 }
 
-std::string NotePriceWithVat(double salePrice, int vatClass, int vatPeriod, bool pricesWithVat, int characteristic,
-                             std::string_view currency) {
+std::string NotePriceWithVat(double salePrice, int vatClass, int vatPeriod, bool pricesWithVat,
+                             int characteristic, std::string_view currency) {
     if (!currency.empty()) return std::string(currency);
     const double percentage = VatRateForPeriod(vatClass, vatPeriod);
     if (pricesWithVat) {
-        if (LineNotePriceWithoutVat()) return TrimLeft(Number(salePrice / (percentage + 100) * 100, 12, 2));
+        if (LineNotePriceWithoutVat())
+            return TrimLeft(Number(salePrice / (percentage + 100) * 100, 12, 2));
         return std::string("včetně DPH"_kam);
     }
     if (characteristic == 4 || characteristic == 5)
@@ -110,8 +117,9 @@ double PlainDocumentTotal(double otherLines, double lineAmount) {
     return RoundMoney(static_cast<long double>(otherLines) + lineAmount);
 }
 
-double InvoiceDocumentTotal(const InvoiceHeaderRecord& header, const Real48 (&bases)[7], const Real48 (&vats)[7],
-                            const DocumentRecord& oldLine, bool oldLineCounted, const DocumentRecord& working) {
+double InvoiceDocumentTotal(const InvoiceHeaderRecord& header, const Real48 (&bases)[7],
+                            const Real48 (&vats)[7], const DocumentRecord& oldLine,
+                            bool oldLineCounted, const DocumentRecord& working) {
     RecapArray b = Recap(bases);
     RecapArray v = Recap(vats);
     if (oldLineCounted) {
@@ -134,8 +142,8 @@ double InvoiceDocumentTotal(const InvoiceHeaderRecord& header, const Real48 (&ba
 }
 
 std::string ExchangeRateLabel(int units, std::string_view currency, double rate) {
-    std::string text = "Kurs: " + std::to_string(units) + ' ' + TrimRight(std::string(currency)) + " = " +
-                       TrimLeft(Number(rate, 12, 2)) + ' ' + HomeCurrencyLabel;
+    std::string text = "Kurs: " + std::to_string(units) + ' ' + TrimRight(std::string(currency)) +
+                       " = " + TrimLeft(Number(rate, 12, 2)) + ' ' + HomeCurrencyLabel;
     if (text.size() > 40) text.resize(40);
     return text;
 }

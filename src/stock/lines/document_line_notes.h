@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/program/document_record.h"
-#include "core/program/invoice_header_record.h"
 #include "base/numbers/real48.h"
 #include "base/numbers/stock_card_record.h"
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 
@@ -29,11 +29,12 @@ std::string NoteAmount(const DocumentRecord& line, bool stockPriceShown);
 // "ks / kg (3)": the unit and, when set and different, the second unit.
 std::string NoteUnits(int unit, int secondUnit);
 // Invoiced types in a second unit: "kg = 12.00 ks"; else the unit's name.
-std::string NoteQuantityInUnits(const DocumentRecord& line, int characteristic, int unit, int secondUnit);
+std::string NoteQuantityInUnits(const DocumentRecord& line, int characteristic, int unit,
+                                int secondUnit);
 // The sale price with VAT (or without it at site 125), "včetně DPH" for a
 // record with prices including VAT, the currency code of a foreign document.
-std::string NotePriceWithVat(double salePrice, int vatClass, int vatPeriod, bool pricesWithVat, int characteristic,
-                             std::string_view currency);
+std::string NotePriceWithVat(double salePrice, int vatClass, int vatPeriod, bool pricesWithVat,
+                             int characteristic, std::string_view currency);
 
 // The document total of plain types: the other lines plus this line.
 double PlainDocumentTotal(double otherLines, double lineAmount);
@@ -41,8 +42,9 @@ double PlainDocumentTotal(double otherLines, double lineAmount);
 // the old line taken out (`bases`/`vats` as loaded, before the invoice
 // discounts) and the working line added, the invoice discounts applied and
 // the total rounded by the header's mode.
-double InvoiceDocumentTotal(const InvoiceHeaderRecord& header, const Real48 (&bases)[7], const Real48 (&vats)[7],
-                            const DocumentRecord& oldLine, bool oldLineCounted, const DocumentRecord& working);
+double InvoiceDocumentTotal(const InvoiceHeaderRecord& header, const Real48 (&bases)[7],
+                            const Real48 (&vats)[7], const DocumentRecord& oldLine,
+                            bool oldLineCounted, const DocumentRecord& working);
 // "Kurs: 1 EUR = 25.30 Kč" cut to 40 characters.
 std::string ExchangeRateLabel(int units, std::string_view currency, double rate);
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_ini.h"
-#include "core/program/vat_rates.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
+#include "core/program/vat_rates.h"
+#include "core/program_ini.h"
 
 namespace kavlen {
 namespace {

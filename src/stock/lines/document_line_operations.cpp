@@ -2,19 +2,19 @@
 
 #include <vector>
 
-#include "core/program/business_predicates.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
 #include "codelists/accounting/currencies.h"
+#include "codelists/own_lists/movement_types.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
 #include "partners/prices/price_list.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
-#include "stock/posting/document_line_posting.h"
-#include "stock/lines/document_line_list.h"
-#include "stock/posting/movement_posting.h"
 #include "stock/documents/movement_type_link.h"
-#include "core/program/item_keys.h"
-#include "codelists/own_lists/movement_types.h"
+#include "stock/lines/document_line_list.h"
+#include "stock/posting/document_line_posting.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -61,7 +61,8 @@ void CopyHeaderFields(const DocumentRecord& header, DocumentRecord& record) {
 }
 
 void PropagateHeaderToLines(TSeznamB& lines, const DocumentRecord& header) {
-    for (std::int32_t i = 0; i < lines.Count(); ++i) CopyHeaderFields(header, lines.Line(i)->Record);
+    for (std::int32_t i = 0; i < lines.Count(); ++i)
+        CopyHeaderFields(header, lines.Line(i)->Record);
     LinesUpdate lock;
     RewriteDocumentLines(lines);
     TDocumentFile& f = PostingDocumentFile();
@@ -104,8 +105,10 @@ bool DistributeExtraCosts(TSeznamB& lines, double k) {
         TDocumentLine& line = *lines.Line(i);
         DocumentRecord changed = line.Record;
         if (IsZeroAmount(static_cast<double>(changed.quantity))) continue;
-        changed.unitPrice = RoundMoney(static_cast<long double>(changed.amount) * (1 + k) / changed.quantity);
-        changed.amount = RoundMoney(static_cast<long double>(changed.unitPrice) * LineStockQuantity(changed));
+        changed.unitPrice =
+            RoundMoney(static_cast<long double>(changed.amount) * (1 + k) / changed.quantity);
+        changed.amount =
+            RoundMoney(static_cast<long double>(changed.unitPrice) * LineStockQuantity(changed));
         if (!OpenCardFileOfWarehouse(changed.warehouse) || !CardFile) {
             refused = true;
             break;
@@ -133,14 +136,16 @@ bool DistributeExtraCosts(TSeznamB& lines, double k) {
     }
     RewriteDocumentLines(lines);
     if (HasPackagingMaterialGroups() && DocumentLineDialogSteps.packagingPost)
-        for (const auto& [i, before] : done) DocumentLineDialogSteps.packagingPost(before, lines.Line(i)->Record, kOpReplace);
+        for (const auto& [i, before] : done)
+            DocumentLineDialogSteps.packagingPost(before, lines.Line(i)->Record, kOpReplace);
     lines.ClearCache();
     return true;
 }
 
 double SumLineValues(const TSeznamB& lines, bool atCost) {
     long double sum = 0;
-    for (std::int32_t i = 0; i < lines.Count(); ++i) sum += DocumentLineValue(*lines.Line(i), atCost);
+    for (std::int32_t i = 0; i < lines.Count(); ++i)
+        sum += DocumentLineValue(*lines.Line(i), atCost);
     return RoundMoney(sum);
 }
 
@@ -150,12 +155,15 @@ double LinesInvoiceTotal(TSeznamB& lines, bool pricesWithVat) {
     RecapArray vats = Recap(header.vats);
     vats[4] = vats[5] = 0;  // the reduced and the basic rate
     long double sum = 0;
-    for (int k = 1; k <= 7; ++k) sum += static_cast<long double>(bases[static_cast<std::size_t>(k)]) + vats[static_cast<std::size_t>(k)];
+    for (int k = 1; k <= 7; ++k)
+        sum += static_cast<long double>(bases[static_cast<std::size_t>(k)]) +
+               vats[static_cast<std::size_t>(k)];
     return static_cast<double>(sum);
 }
 
 void RecalcDocumentTotal(TSeznamB& lines, DocumentRecord& record, bool withoutVat) {
-    const InvoiceHeaderRecord header = RecomputedHeader(lines, (record.flags & kDocPricesWithVat) != 0);
+    const InvoiceHeaderRecord header =
+        RecomputedHeader(lines, (record.flags & kDocPricesWithVat) != 0);
     RecapArray bases = Recap(header.bases);
     RecapArray vats = Recap(header.vats);
     if (withoutVat) vats[4] = vats[5] = 0;

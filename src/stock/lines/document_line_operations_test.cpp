@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
 #include "base/messages/message_box_script.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "stock/lines/document_line_list.h"
 #include "stock/posting/stock_card_test_support.h"
 
@@ -30,12 +30,15 @@ protected:
         }
         return DocumentFile->PositionOfDocument(number) + 1;
     }
-    std::string Bytes() { return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost()); }
+    std::string Bytes() {
+        return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost());
+    }
 };
 
 TEST_F(LineOperationsTest, ExtraCostsRaiseEveryLineAndTheCardsFollow) {
     DocumentRecord empty = CardLine(1, 10, "300", 0, 0);
-    const int position = Document(1, {CardLine(1, 10, "100", 10, 1000), CardLine(1, 10, "200", 3, 100), empty});
+    const int position =
+        Document(1, {CardLine(1, 10, "100", 10, 1000), CardLine(1, 10, "200", 3, 100), empty});
     TSeznamB lines(position);
     ASSERT_EQ(lines.Count(), 3);
     EXPECT_NEAR(SumLineValues(lines, true), 1100, 1e-9);
@@ -51,7 +54,8 @@ TEST_F(LineOperationsTest, ExtraCostsRaiseEveryLineAndTheCardsFollow) {
 }
 
 TEST_F(LineOperationsTest, ADiscountACardRefusesTakesEveryLineBack) {
-    const int position = Document(1, {CardLine(1, 10, "200", 4, 400), CardLine(1, 10, "100", 10, 1000)});
+    const int position =
+        Document(1, {CardLine(1, 10, "200", 4, 400), CardLine(1, 10, "100", 10, 1000)});
     // Five pieces of 100 went out at a fixed 150: a deep discount leaves the card below zero.
     DocumentRecord fixed = CardLine(2, 60, "100", 5, 750);
     fixed.flags = static_cast<std::int16_t>(fixed.flags | kDocFixedPrice);
@@ -66,7 +70,8 @@ TEST_F(LineOperationsTest, ADiscountACardRefusesTakesEveryLineBack) {
 }
 
 TEST_F(LineOperationsTest, TransferBlockAndCashDocumentReachTheStoredLines) {
-    const int position = Document(1, {CardLine(1, 10, "100", 1, 10), CardLine(1, 10, "200", 1, 20)});
+    const int position =
+        Document(1, {CardLine(1, 10, "100", 1, 10), CardLine(1, 10, "200", 1, 20)});
     TSeznamB lines(position);
     ToggleLinesTransferBlock(lines);
     SetLinesCashDocument(lines, 77);
@@ -117,8 +122,10 @@ TEST_F(LineOperationsTest, TheLineTextNamesTheCountryAndInTheSinglePlantModeTheS
         std::string text;
         lines.GetText(0, text);
         EXPECT_EQ(text.find("CZ") != std::string::npos, c.country) << text;
-        if (c.ending) EXPECT_EQ(text.substr(text.size() - 11), c.ending) << text;
-        else EXPECT_EQ(text.back(), ' ') << text;
+        if (c.ending)
+            EXPECT_EQ(text.substr(text.size() - 11), c.ending) << text;
+        else
+            EXPECT_EQ(text.back(), ' ') << text;
     }
     GlobalSettings.intrastatRecords = false;
     SinglePlantMode = false;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "core/program/movement_type_codes.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/code_page_tables.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/movement_type_codes.h"
 #include "stock/documents/movement_type_link.h"
 
 namespace kavlen {
@@ -32,9 +32,10 @@ bool RoomForNewLine(int type, int count) {
         return false;
     }
     if (count >= kMaxDocumentLines) {
-        ShowErrorBox(std::string("\x03"
-                                 "Doklad je již plný\r\x03"
-                                 "založte nový doklad"_kam));
+        ShowErrorBox(
+            std::string("\x03"
+                        "Doklad je již plný\r\x03"
+                        "založte nový doklad"_kam));
         return false;
     }
     return true;
@@ -46,7 +47,8 @@ bool RoomForAddedRecord(int count) {
     return false;
 }
 
-std::set<int> LineDisabledCommands(const std::vector<DocumentRecord>& lines, int n, const LineCommandState& state) {
+std::set<int> LineDisabledCommands(const std::vector<DocumentRecord>& lines, int n,
+                                   const LineCommandState& state) {
     if (lines.empty()) return {200, 202};
     std::set<int> off;
     const int first = lines.front().movementType;
@@ -73,15 +75,19 @@ bool LinesHaveItem(const std::vector<DocumentRecord>& lines, std::string_view st
 
 bool TransferSidesAgree(const std::vector<DocumentRecord>& lines, bool bySiteQuantity) {
     if (lines.size() != 2 || lines[0].movementType != kMovementItemTransferIssue) return true;
-    const long double a = bySiteQuantity ? static_cast<long double>(lines[0].quantity) : static_cast<long double>(lines[0].amount);
-    const long double b = bySiteQuantity ? static_cast<long double>(lines[1].quantity) : static_cast<long double>(lines[1].amount);
+    const long double a = bySiteQuantity ? static_cast<long double>(lines[0].quantity)
+                                         : static_cast<long double>(lines[0].amount);
+    const long double b = bySiteQuantity ? static_cast<long double>(lines[1].quantity)
+                                         : static_cast<long double>(lines[1].amount);
     return IsZeroAmount(a - b);
 }
 
-int FindLineByName(const std::vector<DocumentRecord>& lines, int current, std::string_view screenText) {
+int FindLineByName(const std::vector<DocumentRecord>& lines, int current,
+                   std::string_view screenText) {
     const std::string wanted = PlainUpperText(screenText, kWin1250);
     for (int i = current + 1; i < static_cast<int>(lines.size()); ++i)
-        if (PlainUpperText(lines[i].name.View(), kKamenicky).find(wanted) != std::string::npos) return i;
+        if (PlainUpperText(lines[i].name.View(), kKamenicky).find(wanted) != std::string::npos)
+            return i;
     return -1;
 }
 

@@ -36,7 +36,8 @@ struct LineCommandState {
     int cashBookState = 0;            // 0 none, 1 missing, 3 found
     bool otherCashierLine = false;
 };
-std::set<int> LineDisabledCommands(const std::vector<DocumentRecord>& lines, int n, const LineCommandState& state);
+std::set<int> LineDisabledCommands(const std::vector<DocumentRecord>& lines, int n,
+                                   const LineCommandState& state);
 
 bool LinesHaveItem(const std::vector<DocumentRecord>& lines, std::string_view storedItem);
 
@@ -48,7 +49,8 @@ bool TransferSidesAgree(const std::vector<DocumentRecord>& lines, bool bySiteQua
 // ASCII upper case, contains the text (screen code page); -1 when none.
 // The text without accents, ASCII letters upper-cased (page: its code page).
 std::string PlainUpperText(std::string_view text, int page);
-int FindLineByName(const std::vector<DocumentRecord>& lines, int current, std::string_view screenText);
+int FindLineByName(const std::vector<DocumentRecord>& lines, int current,
+                   std::string_view screenText);
 
 // Whole packages of a goods line: round(quantity) div round(pieces per
 // package); 0 when none (or no package size).

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "stock/posting/stock_card_test_support.h"
 
 namespace kavlen {
@@ -50,8 +50,10 @@ TEST_F(DocumentLineRulesTest, CommandsRefusedPerLine) {
         return r;
     };
     using S = std::set<int>;
-    EXPECT_EQ(LineDisabledCommands({}, 0, {}), (S{200, 202})) << "an empty list takes only a new line";
-    EXPECT_EQ(LineDisabledCommands({line(81, 0), line(81, 0)}, 0, {}), S{201}) << "a complete item transfer";
+    EXPECT_EQ(LineDisabledCommands({}, 0, {}), (S{200, 202}))
+        << "an empty list takes only a new line";
+    EXPECT_EQ(LineDisabledCommands({line(81, 0), line(81, 0)}, 0, {}), S{201})
+        << "a complete item transfer";
     EXPECT_EQ(LineDisabledCommands({line(50, kDocDependentLine)}, 0, {}), S{202});
     EXPECT_EQ(LineDisabledCommands({line(50, 0)}, 0, {true, 0, false}), S{202});
     EXPECT_EQ(LineDisabledCommands({line(50, kDocWrittenOnly)}, 0, {}), (S{200, 202}));
@@ -70,7 +72,8 @@ TEST_F(DocumentLineRulesTest, TransferSidesAndFind) {
     EXPECT_TRUE(TransferSidesAgree({a, b}, true)) << "site 201 compares quantities";
     EXPECT_TRUE(TransferSidesAgree({a}, false));
 
-    std::vector<DocumentRecord> lines = {CardLine(1, 50, "1", 1, 1, "Šroubek"_kam), CardLine(1, 50, "2", 1, 1, "Matka"),
+    std::vector<DocumentRecord> lines = {CardLine(1, 50, "1", 1, 1, "Šroubek"_kam),
+                                         CardLine(1, 50, "2", 1, 1, "Matka"),
                                          CardLine(1, 50, "3", 1, 1, "šroub velký"_kam)};
     EXPECT_EQ(FindLineByName(lines, -1, "SROUB"), 0);
     EXPECT_EQ(FindLineByName(lines, 0, "SROUB"), 2) << "the search starts below the current line";

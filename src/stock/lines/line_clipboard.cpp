@@ -1,8 +1,8 @@
 #include "stock/lines/line_clipboard.h"
 
-#include "core/program/item_keys.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "core/program/item_keys.h"
 
 namespace kavlen {
 
@@ -27,9 +27,13 @@ std::string TShrankaB::Text(std::size_t n) const {
     return t;
 }
 
-void CreateClipboard() { LineClipboard = std::make_unique<TShrankaB>(); }
+void CreateClipboard() {
+    LineClipboard = std::make_unique<TShrankaB>();
+}
 
-void FreeClipboard() { LineClipboard.reset(); }
+void FreeClipboard() {
+    LineClipboard.reset();
+}
 
 bool CopyLinesToClipboard(const std::vector<DocumentRecord>& lines) {
     if (LineClipboard && !LineClipboard->Entries.empty()) {
@@ -55,7 +59,8 @@ bool PasteFirstEntry(DocumentRecord& record) {
 
 void DropFirstEntry() {
     if (!LineClipboard) return;
-    if (!LineClipboard->Entries.empty()) LineClipboard->Entries.erase(LineClipboard->Entries.begin());
+    if (!LineClipboard->Entries.empty())
+        LineClipboard->Entries.erase(LineClipboard->Entries.begin());
     if (LineClipboard->Entries.empty()) FreeClipboard();
 }
 

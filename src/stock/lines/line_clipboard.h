@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program/document_record.h"
 #include "base/numbers/real48.h"
+#include "core/program/document_record.h"
 
 namespace kavlen {
 

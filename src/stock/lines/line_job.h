@@ -6,7 +6,8 @@
 // of the line's plant, centre, performance and job is then added to VAZBY19
 // and to the program's cost structure when missing.
 //
-//     if (CompletesJobList() && !CompleteLineJob(plant, centre, performance, job)) refuse the field;
+//     if (CompletesJobList() && !CompleteLineJob(plant, centre, performance, job)) refuse the
+//     field;
 //
 // The tables live where the code lists read them: data in VjDataDirectory,
 // definitions in ProductFolder. Each append runs under the table's update

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/program/data_file_names.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "core/program/data_file_names.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_test_support.h"
 
@@ -27,11 +27,14 @@ protected:
         ProductFolder = DataDirectory + "\\QD\\";
         VjDataDirectory = DataDirectory + "\\VJ\\";
         ASSERT_TRUE(codelist_test::WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY07",
-                                                 {{"ZAK", kRdaText, 4}, {"N07", kRdaText, 20}}, {{"0012", "Dilna"}}));
-        ASSERT_TRUE(codelist_test::WriteRdaTable(
-            ProductFolder, VjDataDirectory, "VAZBY19",
-            {{"ZAV", kRdaText, 2}, {"STR", kRdaText, 3}, {"VYK", kRdaText, 3}, {"ZAK", kRdaText, 4}},
-            {{"00", "000", "000", "0012"}}));
+                                                 {{"ZAK", kRdaText, 4}, {"N07", kRdaText, 20}},
+                                                 {{"0012", "Dilna"}}));
+        ASSERT_TRUE(codelist_test::WriteRdaTable(ProductFolder, VjDataDirectory, "VAZBY19",
+                                                 {{"ZAV", kRdaText, 2},
+                                                  {"STR", kRdaText, 3},
+                                                  {"VYK", kRdaText, 3},
+                                                  {"ZAK", kRdaText, 4}},
+                                                 {{"00", "000", "000", "0012"}}));
         LoadCostStructure();
     }
     void TearDown() override {
@@ -39,7 +42,8 @@ protected:
         DocumentTest::TearDown();
     }
     static std::vector<std::string> Jobs() {
-        return codelist_test::LiveRowTexts(ProductFolder + "NAZVY07", VjDataDirectory + "NAZVY07", {"ZAK", "N07"});
+        return codelist_test::LiveRowTexts(ProductFolder + "NAZVY07", VjDataDirectory + "NAZVY07",
+                                           {"ZAK", "N07"});
     }
     static std::vector<std::string> Bindings() {
         return codelist_test::LiveRowTexts(ProductFolder + "VAZBY19", VjDataDirectory + "VAZBY19",
@@ -67,7 +71,8 @@ TEST_F(LineJobTest, AMissingJobIsCreatedOnceWithItsNameAndEachCombinationOnce) {
     EXPECT_TRUE(CompleteLineJob(1, 5, 10, 55));
     ASSERT_EQ(boxes.InputBoxes().size(), 3u);
     EXPECT_EQ(boxes.InputBoxes()[2].prompt, FileToScreen("Název zakázky 55"_kam));
-    EXPECT_EQ(Jobs(), (std::vector<std::string>{"0012|Dilna", "0055|" + InputToKoi8("Lakování"_kam)}));
+    EXPECT_EQ(Jobs(),
+              (std::vector<std::string>{"0012|Dilna", "0055|" + InputToKoi8("Lakování"_kam)}));
     EXPECT_EQ(Bindings(), (std::vector<std::string>{"00|000|000|0012", "01|005|010|0055"}));
     ASSERT_NE(CostStructure, nullptr);
     const auto& keys = CostStructure->Combinations;
@@ -79,7 +84,8 @@ TEST_F(LineJobTest, AMissingJobIsCreatedOnceWithItsNameAndEachCombinationOnce) {
     EXPECT_TRUE(CompleteLineJob(1, 7, 10, 12));
     EXPECT_EQ(boxes.InputBoxes().size(), 3u);
     EXPECT_EQ(Jobs().size(), 2u);
-    EXPECT_EQ(Bindings(), (std::vector<std::string>{"00|000|000|0012", "01|005|010|0055", "01|007|010|0012"}));
+    EXPECT_EQ(Bindings(),
+              (std::vector<std::string>{"00|000|000|0012", "01|005|010|0055", "01|007|010|0012"}));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

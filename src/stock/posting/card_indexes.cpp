@@ -4,19 +4,19 @@
 #include <cstring>
 #include <vector>
 
+#include "base/files/file_helpers.h"
+#include "base/files/program_values.h"
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/files/shared_access.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/warehouses.h"
 #include "platform/file_system.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -35,7 +35,8 @@ constexpr int kAsciiPage = 4;
 
 std::string CodePart(std::string_view warehouse) {
     const std::string zz(warehouse.substr(0, std::min<std::size_t>(2, warehouse.size())));
-    const std::string sss(warehouse.size() >= 3 ? warehouse.substr(warehouse.size() - 3) : std::string_view());
+    const std::string sss(warehouse.size() >= 3 ? warehouse.substr(warehouse.size() - 3)
+                                                : std::string_view());
     return zz + sss;
 }
 
@@ -52,7 +53,9 @@ std::string NameKey(const StockCardRecord& card) {
 }
 
 // The accent-free upper-case form of a name, 30 characters.
-std::string FoldedName(std::string_view name) { return Fixed(UpperStr(ConvertCP(name, InputCodePage, kAsciiPage)), 30); }
+std::string FoldedName(std::string_view name) {
+    return Fixed(UpperStr(ConvertCP(name, InputCodePage, kAsciiPage)), 30);
+}
 
 void FatalWithEngineMessage(TIndexedFile& file) {
     const std::string message = file.ErrorMessage;
@@ -63,7 +66,8 @@ void FatalWithEngineMessage(TIndexedFile& file) {
 }  // namespace
 
 std::string NameIndexFileName(std::string_view warehouse) {
-    return YearDataDir(WorkingPeriod.YearText2) + "KVM" + CodePart(warehouse) + ".J" + WorkingPeriod.MonthText;
+    return YearDataDir(WorkingPeriod.YearText2) + "KVM" + CodePart(warehouse) + ".J" +
+           WorkingPeriod.MonthText;
 }
 
 std::string ItemIndexKey(std::string_view storedItem, int warehouseNumber) {
@@ -88,7 +92,9 @@ void TCardNameIndex::SetActive(void* record, bool active) {
     if (!active) static_cast<CardNameIndexRecord*>(record)->position = kDeadNameEntry;
 }
 
-void TCardNameIndex::ErrorNotify(std::int32_t) { FatalWithEngineMessage(*this); }
+void TCardNameIndex::ErrorNotify(std::int32_t) {
+    FatalWithEngineMessage(*this);
+}
 
 void TStockCardFile::EnsureNameIndex() {
     const std::string name = NameIndexFileName(Warehouse);
@@ -96,8 +102,9 @@ void TStockCardFile::EnsureNameIndex() {
         std::vector<CardNameIndexRecord> items;
         items.reserve(static_cast<std::size_t>(TotalRecords()));
         StockCardRecord card{};
-        OpenProgressWindow(std::string("Třídění MS dle názvů - měsíc "_kam) + WorkingPeriod.MonthText, 0,
-                           TotalRecords());
+        OpenProgressWindow(
+            std::string("Třídění MS dle názvů - měsíc "_kam) + WorkingPeriod.MonthText, 0,
+            TotalRecords());
         if (!First()) {
             while (!Eof() && OK()) {
                 ReadSE(&card);
@@ -115,12 +122,14 @@ void TStockCardFile::EnsureNameIndex() {
         built->InitRewrite(name, kNameIndexRecLen, kCardBlockFactor, header);
         if (!built->OK()) return;
         built->CompareMode = kCompareCzech;
-        std::stable_sort(items.begin(), items.end(), [&](const CardNameIndexRecord& a, const CardNameIndexRecord& b) {
-            return built->CompareKeys(a.key.View(), b.key.View(), kKeyLess);
-        });
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const CardNameIndexRecord& a, const CardNameIndexRecord& b) {
+                             return built->CompareKeys(a.key.View(), b.key.View(), kKeyLess);
+                         });
         std::string previous;
         for (const CardNameIndexRecord& item : items) {
-            if (!previous.empty() && item.key.View() == previous) continue;  // two cards of one name and key
+            if (!previous.empty() && item.key.View() == previous)
+                continue;  // two cards of one name and key
             built->WriteSE(&item);
             previous = item.key.Str();
         }
@@ -136,9 +145,13 @@ void TStockCardFile::EnsureNameIndex() {
     }
 }
 
-void TStockCardFile::CloseNameIndex() { NameIndex.reset(); }
+void TStockCardFile::CloseNameIndex() {
+    NameIndex.reset();
+}
 
-std::int32_t TStockCardFile::NameIndexCount() { return NameIndex ? NameIndex->TotalRecords() : 0; }
+std::int32_t TStockCardFile::NameIndexCount() {
+    return NameIndex ? NameIndex->TotalRecords() : 0;
+}
 
 void TStockCardFile::ReadCardByPosition(std::int32_t n, StockCardRecord& buffer, bool byName) {
     Found = false;
@@ -182,7 +195,8 @@ std::int32_t TStockCardFile::FindByName(std::string_view text) {
     return NameIndex->FoundLogicalNo();
 }
 
-void TStockCardFile::UpdateNameIndex(const StockCardRecord& oldCard, const StockCardRecord& newCard, bool existed) {
+void TStockCardFile::UpdateNameIndex(const StockCardRecord& oldCard, const StockCardRecord& newCard,
+                                     bool existed) {
     const std::int32_t position = LastPos();
     // The index stays open with its card file: opened afresh for every
     // posting it would read all its appended entries again each time.
@@ -196,7 +210,8 @@ void TStockCardFile::UpdateNameIndex(const StockCardRecord& oldCard, const Stock
     if (existed) {
         entry.key.Assign(NameKey(oldCard));
         index.ReadIS(&entry, oldFound);
-        if (oldFound && entry.key.View() != newKey) index.Delete(&entry);  // the card's name changed
+        if (oldFound && entry.key.View() != newKey)
+            index.Delete(&entry);  // the card's name changed
     }
     if (!(oldFound && entry.key.View() == newKey && entry.position == position)) {
         CardNameIndexRecord fresh{};
@@ -236,7 +251,9 @@ void TItemIndexFile::Done() {
     TIndexedFile::Done();
 }
 
-void TItemIndexFile::ErrorNotify(std::int32_t) { FatalWithEngineMessage(*this); }
+void TItemIndexFile::ErrorNotify(std::int32_t) {
+    FatalWithEngineMessage(*this);
+}
 
 bool TItemIndexFile::Open(bool byName) {
     InitResetIS(CardIndexFileName(WorkingPeriod.MonthText, 1), Header);
@@ -281,9 +298,10 @@ void TItemIndexFile::BuildNameFile() {
             names.push_back(item);
         }
     }
-    std::stable_sort(names.begin(), names.end(), [](const ItemIndexNameRecord& a, const ItemIndexNameRecord& b) {
-        return std::memcmp(a.name.chars, b.name.chars, 30) < 0;
-    });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const ItemIndexNameRecord& a, const ItemIndexNameRecord& b) {
+                         return std::memcmp(a.name.chars, b.name.chars, 30) < 0;
+                     });
     std::string bytes(names.size() * sizeof(ItemIndexNameRecord), '\0');
     if (!names.empty()) std::memcpy(bytes.data(), names.data(), bytes.size());
     ReplaceFileContents(CardIndexFileName(WorkingPeriod.MonthText, 2), bytes);
@@ -298,7 +316,8 @@ std::int32_t TItemIndexFile::FindItem(std::string_view key) {
     if (!found && logical < TotalRecords()) {
         ReadInd(logical, &Record);
         const std::string wanted = Fixed(key, 15);
-        while (OK() && Fixed(Record.key.View(), 15) < wanted && ++logical < TotalRecords()) ReadInd(logical, &Record);
+        while (OK() && Fixed(Record.key.View(), 15) < wanted && ++logical < TotalRecords())
+            ReadInd(logical, &Record);
     }
     return ByName ? FindNamePosition(Record.name.View()) : logical;
 }
@@ -330,7 +349,8 @@ std::int32_t TItemIndexFile::FindNamePosition(std::string_view text) {
     if (!NameFile) return 0;
     const std::int32_t count = NameFile->FileSize();
     if (count <= 0) return 0;
-    const std::string key = Fixed(UpperStr(ConvertCP(text, InputCodePage, kAsciiPage)), 30).substr(0, 30);
+    const std::string key =
+        Fixed(UpperStr(ConvertCP(text, InputCodePage, kAsciiPage)), 30).substr(0, 30);
     auto nameAt = [&](std::int32_t n) {
         NameFile->ReadAt(n);
         return Fixed(NameRecord.name.View(), 30);
@@ -338,8 +358,10 @@ std::int32_t TItemIndexFile::FindNamePosition(std::string_view text) {
     std::int32_t lo = 0, hi = count - 1;
     while (lo + 1 < hi) {
         const std::int32_t mid = (lo + hi) / 2;
-        if (key < nameAt(mid)) hi = mid;
-        else lo = mid;
+        if (key < nameAt(mid))
+            hi = mid;
+        else
+            lo = mid;
     }
     return key > nameAt(lo) ? hi : lo;
 }
@@ -374,7 +396,9 @@ void UpdateItemIndexEntry(TItemIndexFile& index, const StockCardRecord& card, st
     index.UnlockWhole();
 }
 
-void CloseItemIndex() { ItemIndex.reset(); }
+void CloseItemIndex() {
+    ItemIndex.reset();
+}
 
 bool DeleteItemIndexFiles() {
     const std::string name = CardIndexFileName(WorkingPeriod.MonthText, 1);
@@ -390,7 +414,9 @@ TLimitsFile::~TLimitsFile() {
     if (IsOpen()) Done();
 }
 
-void TLimitsFile::ErrorNotify(std::int32_t) { FatalWithEngineMessage(*this); }
+void TLimitsFile::ErrorNotify(std::int32_t) {
+    FatalWithEngineMessage(*this);
+}
 
 bool TLimitsFile::OpenKeyed(std::string_view warehouse) {
     InitResetIS(StockLimitsFileName(warehouse), Header);
@@ -403,7 +429,9 @@ bool TLimitsFile::OpenSequential(std::string_view warehouse) {
     return OK() && IsOpen();
 }
 
-bool TLimitsFile::Create(std::string_view warehouse) { return CreateNamed(StockLimitsFileName(warehouse)); }
+bool TLimitsFile::Create(std::string_view warehouse) {
+    return CreateNamed(StockLimitsFileName(warehouse));
+}
 
 bool TLimitsFile::CreateNamed(std::string_view name) {
     ForceFileDir(name);
@@ -421,7 +449,9 @@ bool OpenLimitsFile(std::string_view warehouse) {
     return true;
 }
 
-void CloseLimitsFile() { LimitsFile.reset(); }
+void CloseLimitsFile() {
+    LimitsFile.reset();
+}
 
 void WriteCardLimits(const StockCardRecord& card) {
     if (!OpenLimitsFile(CardWarehouse)) return;
@@ -490,7 +520,8 @@ void TCardLimitsTable::Load(std::string_view warehouse) {
 
 void TCardLimitsTable::Apply(StockCardRecord& card) const {
     if (records_.empty()) return;
-    if (const auto at = records_.find(KeyOf(card.item.View())); at != records_.end()) ApplyLimitsRecord(at->second, card);
+    if (const auto at = records_.find(KeyOf(card.item.View())); at != records_.end())
+        ApplyLimitsRecord(at->second, card);
 }
 
 void CreateLimitsFromCards(std::string_view warehouse) {
@@ -501,7 +532,8 @@ void CreateLimitsFromCards(std::string_view warehouse) {
         while (!CardFile->Eof() && CardFile->OK()) {
             CardFile->ReadSE(&card);
             if (!CardFile->OK()) break;
-            if (static_cast<long double>(card.minimumStock) == 0 && static_cast<long double>(card.maximumStock) == 0)
+            if (static_cast<long double>(card.minimumStock) == 0 &&
+                static_cast<long double>(card.maximumStock) == 0)
                 continue;
             LimitsRecord record{};
             record.item = card.item.View();
@@ -515,7 +547,8 @@ void CreateLimitsFromCards(std::string_view warehouse) {
 
 void RebuildLimits(std::string_view warehouse) {
     if (FileInUse(StockLimitsFileName(warehouse))) return;
-    OpenProgressWindow(std::string("Rekonstrukce limitů sklad "_kam) + std::string(warehouse), 0, 0);
+    OpenProgressWindow(std::string("Rekonstrukce limitů sklad "_kam) + std::string(warehouse), 0,
+                       0);
     RebuildLimitsFile(warehouse);
     CloseProgressWindow();
 }
@@ -555,11 +588,14 @@ void RebuildLimitsFile(std::string_view warehouse) {
             DeleteFile(lup);
         }
     }
-    std::stable_sort(records.begin(), records.end(), [](const LimitsRecord& a, const LimitsRecord& b) {
-        const std::string ka = Fixed(ItemKeyText(a.item.View()), 15), kb = Fixed(ItemKeyText(b.item.View()), 15);
-        if (ka != kb) return ka < kb;
-        return static_cast<long double>(a.maximumStock) < static_cast<long double>(b.maximumStock);
-    });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const LimitsRecord& a, const LimitsRecord& b) {
+                         const std::string ka = Fixed(ItemKeyText(a.item.View()), 15),
+                                           kb = Fixed(ItemKeyText(b.item.View()), 15);
+                         if (ka != kb) return ka < kb;
+                         return static_cast<long double>(a.maximumStock) <
+                                static_cast<long double>(b.maximumStock);
+                     });
     CloseLimitsFile();
     {
         TLimitsFile fresh;

@@ -36,9 +36,11 @@ protected:
 
 TEST_F(CardIndexesTest, NameIndexFollowsCzechOrderAndRenames) {
     std::int32_t n = -1;
-    const char* names[][2] = {{"1", "Chleba"}, {"2", "Houska"}, {"3", "Cukr"}, {"4", "Hrach"}, {"5", "Ivory"}};
+    const char* names[][2] = {
+        {"1", "Chleba"}, {"2", "Houska"}, {"3", "Cukr"}, {"4", "Hrach"}, {"5", "Ivory"}};
     for (const auto& [item, name] : names) ASSERT_TRUE(Post(CardLine(1, 10, item, 1, 10, name), n));
-    EXPECT_EQ(NameEntries(), (std::vector<std::string>{"CUKR", "HOUSKA", "HRACH", "CHLEBA", "IVORY"}))
+    EXPECT_EQ(NameEntries(),
+              (std::vector<std::string>{"CUKR", "HOUSKA", "HRACH", "CHLEBA", "IVORY"}))
         << "ch comes after every h";
 
     ASSERT_TRUE(Post(CardLine(2, 10, "2", 1, 10, "Alfa"), n));  // a receipt renames the card
@@ -53,7 +55,8 @@ TEST_F(CardIndexesTest, NameIndexFollowsCzechOrderAndRenames) {
     // A name index built afresh holds the same.
     CardFile->CloseNameIndex();
     DeleteNameIndexFiles(false);
-    EXPECT_EQ(NameEntries(), (std::vector<std::string>{"ALFA", "CUKR", "HRACH", "CHLEBA", "IVORY"}));
+    EXPECT_EQ(NameEntries(),
+              (std::vector<std::string>{"ALFA", "CUKR", "HRACH", "CHLEBA", "IVORY"}));
 }
 
 TEST_F(CardIndexesTest, ItemIndexFollowsPostingsAndFindsByName) {
@@ -72,7 +75,8 @@ TEST_F(CardIndexesTest, ItemIndexFollowsPostingsAndFindsByName) {
     ASSERT_TRUE(index.Open(true));
     ASSERT_EQ(index.TotalRecords(), 3);
     ItemIndexRecord record{};
-    index.FindItemRecord(ItemIndexKey(TextToItemKey("20", ItemKeyType()), testing::kCardWarehouse), record);
+    index.FindItemRecord(ItemIndexKey(TextToItemKey("20", ItemKeyType()), testing::kCardWarehouse),
+                         record);
     EXPECT_EQ(record.name.View(), "Beta");
     EXPECT_DOUBLE_EQ(record.balanceQuantity.ToDouble(), 3);
     EXPECT_DOUBLE_EQ(record.averagePrice.ToDouble(), 10);
@@ -84,7 +88,9 @@ TEST_F(CardIndexesTest, ItemIndexFollowsPostingsAndFindsByName) {
     index.Done();
 
     // A by-name file of the wrong size is built again.
-    ASSERT_EQ(ReplaceFileContents(CardIndexFileName(WorkingPeriod.MonthText, 2), std::string(35, 'x')), 0);
+    ASSERT_EQ(
+        ReplaceFileContents(CardIndexFileName(WorkingPeriod.MonthText, 2), std::string(35, 'x')),
+        0);
     TItemIndexFile again;
     ASSERT_TRUE(again.Open(true));
     EXPECT_EQ(again.NameFile->FileSize(), 3);

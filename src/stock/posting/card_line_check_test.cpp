@@ -8,18 +8,18 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "stock/posting/card_line_check.h"
 #include "stock/posting/card_recalculation.h"
 #include "stock/posting/document_cancellation.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "stock/posting/stock_consistency_check.h"
-#include "ui/text_list_window.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
+#include "ui/text_list_window.h"
 
 namespace kavlen {
 namespace {
@@ -40,7 +40,8 @@ protected:
         CardTest::TearDown();
     }
     // A one-line document posted as the line dialog posts it.
-    std::int32_t PostDocument(std::int32_t number, int type, const char* item, double quantity, double amount) {
+    std::int32_t PostDocument(std::int32_t number, int type, const char* item, double quantity,
+                              double amount) {
         DocumentRecord line = CardLine(number, type, item, quantity, amount);
         line.ordinal = 1;
         EXPECT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 0));
@@ -56,7 +57,8 @@ protected:
             auto* form = dynamic_cast<TZobrDokl*>(modal);
             ASSERT_NE(form, nullptr);
             texts << form->windowTitle();
-            for (int i = 0; i < form->ListBox->count(); ++i) texts << form->ListBox->item(i)->text();
+            for (int i = 0; i < form->ListBox->count(); ++i)
+                texts << form->ListBox->item(i)->text();
             QTest::keyClick(form, Qt::Key_Escape);
         });
         TestWarehouseYear(testing::CardWarehouseCode());
@@ -91,21 +93,28 @@ TEST_F(CardLineCheckTest, AnOrphanedLineAndACardDifferenceAreNamedAndTheRecalcul
     ASSERT_GE(shown.size(), 3) << "the window with its title and the differences";
     EXPECT_TRUE(shown[0].contains(QStringLiteral("01/001"))) << shown[0].toStdString();
     const QString all = shown.join(QLatin1Char('|'));
-    const QString item101 = ScreenToQString(FileToScreen(FormatItemCode(TextToItemKey("101", ItemKeyType()))));
-    const QString item102 = ScreenToQString(FileToScreen(FormatItemCode(TextToItemKey("102", ItemKeyType()))));
+    const QString item101 =
+        ScreenToQString(FileToScreen(FormatItemCode(TextToItemKey("101", ItemKeyType()))));
+    const QString item102 =
+        ScreenToQString(FileToScreen(FormatItemCode(TextToItemKey("102", ItemKeyType()))));
     for (const QString& expected :
-         {QStringLiteral("Doklad 2 věta %1 položka %2: pohyb chybí v řetězu karty").arg(orphan).arg(item101),
+         {QStringLiteral("Doklad 2 věta %1 položka %2: pohyb chybí v řetězu karty")
+              .arg(orphan)
+              .arg(item101),
           QStringLiteral("Karta %1: zůstatek 4.00, podle dokladů 9.00").arg(item101),
           QStringLiteral("Karta %1: hodnota zůstatku 40.00, podle dokladů 100.00").arg(item101),
           QStringLiteral("Karta %1: zůstatek 16.00, podle dokladů 9.00").arg(item102)})
-        EXPECT_TRUE(shown.contains(expected)) << expected.toStdString() << " in " << all.toStdString();
+        EXPECT_TRUE(shown.contains(expected))
+            << expected.toStdString() << " in " << all.toStdString();
 
     // "Zruš doklad" of the orphaned line's document refuses: its line is not
     // on the card, and taking it off would leave -5 pieces there.
     EXPECT_FALSE(CancelWholeDocument(2));
     ASSERT_FALSE(boxes.Boxes().empty());
-    EXPECT_EQ(boxes.Boxes()[0].text,
-              "Doklad 2 nelze zrušit: řádky dokladu nesouhlasí se skladovými kartami.\rProveďte Přepočítání."_win.str());
+    EXPECT_EQ(
+        boxes.Boxes()[0].text,
+        "Doklad 2 nelze zrušit: řádky dokladu nesouhlasí se skladovými kartami.\rProveďte Přepočítání."_win
+            .str());
     EXPECT_DOUBLE_EQ(Card("101").balanceQuantity.ToDouble(), 4);
 
     // The recalculation of both cards, as the card list runs it.

@@ -5,12 +5,12 @@
 #include <set>
 #include <vector>
 
+#include "base/text/code_page_literal.h"
 #include "core/program/business_predicates.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "stock/posting/card_recalculation.h"
 #include "stock/documents/document_file.h"
+#include "stock/posting/card_recalculation.h"
 #include "stock/posting/document_walk.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/posting_intent.h"
@@ -20,20 +20,25 @@ namespace kavlen {
 
 namespace {
 
-int MonthSlot() { return WorkingPeriod.Month >= 1 && WorkingPeriod.Month <= 12 ? WorkingPeriod.Month - 1 : 0; }
+int MonthSlot() {
+    return WorkingPeriod.Month >= 1 && WorkingPeriod.Month <= 12 ? WorkingPeriod.Month - 1 : 0;
+}
 
 // The movements of a card: its lines and whatever else of its item its month
 // chain holds (a record of no registered document is kept, never dropped),
 // in the order of the lines.
-std::vector<MonthLine> CardMovements(TDocumentFile& documents, TStockCardFile& file, std::string_view item) {
+std::vector<MonthLine> CardMovements(TDocumentFile& documents, TStockCardFile& file,
+                                     std::string_view item) {
     std::vector<MonthLine> lines = MonthStockLines(documents, file.Warehouse, item);
     std::set<std::int32_t> known;
     for (const MonthLine& line : lines) known.insert(line.recno);
     file.ReadCard(item);
     if (file.Found) {
-        for (documents.StartCardChain(file.Card.monthLinks[MonthSlot()]); !documents.CardChainEnded();) {
+        for (documents.StartCardChain(file.Card.monthLinks[MonthSlot()]);
+             !documents.CardChainEnded();) {
             documents.NextOfCardChain();
-            if (documents.Rec.item.View() != item || !known.insert(documents.LastRead).second) continue;
+            if (documents.Rec.item.View() != item || !known.insert(documents.LastRead).second)
+                continue;
             lines.push_back({documents.LastRead, documents.Rec});
         }
     }
@@ -47,7 +52,8 @@ std::vector<MonthLine> CardMovements(TDocumentFile& documents, TStockCardFile& f
 }
 
 // The card's opening in `card`; false when there is nothing to replay.
-bool OpeningOf(TStockCardFile& file, std::string_view item, bool haveLines, StockCardRecord& card, bool& found) {
+bool OpeningOf(TStockCardFile& file, std::string_view item, bool haveLines, StockCardRecord& card,
+               bool& found) {
     file.ReadCard(item);
     found = file.Found;
     if (!found && !haveLines) return false;
@@ -58,15 +64,17 @@ bool OpeningOf(TStockCardFile& file, std::string_view item, bool haveLines, Stoc
     return opened;
 }
 
-void Replay(TStockCardFile& file, const std::vector<MonthLine>& lines, bool found, StockCardRecord& card) {
+void Replay(TStockCardFile& file, const std::vector<MonthLine>& lines, bool found,
+            StockCardRecord& card) {
     for (const MonthLine& line : lines) {
         if (!line.Live()) continue;
         file.Found = found;  // a new card takes the first line's name and unit
         ApplyMovement(file, line.record, card, +1);
         found = true;
     }
-    card.balanceValue = static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
-                                            static_cast<long double>(card.receiptsValue) - StockCardValue(card));
+    card.balanceValue =
+        static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
+                            static_cast<long double>(card.receiptsValue) - StockCardValue(card));
 }
 
 }  // namespace
@@ -101,8 +109,8 @@ bool ChainHoldsItsLines(TStockCardFile& file, const StockCardRecord& card) {
     return card.tail == last;
 }
 
-void LinkCardLines(TDocumentFile& documents, const std::vector<MonthLine>& lines, StockCardRecord& card,
-                   int monthSlot) {
+void LinkCardLines(TDocumentFile& documents, const std::vector<MonthLine>& lines,
+                   StockCardRecord& card, int monthSlot) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::int32_t next = i + 1 < lines.size() ? lines[i + 1].recno : -1;
         DocumentRecord stored{};
@@ -138,7 +146,8 @@ bool RebuildCardFromLines(TStockCardFile& file, std::string_view item, bool with
     bool found = false;
     if (!OpeningOf(file, item, !lines.empty(), card, found)) return finish(false);
     Replay(file, lines, found, card);
-    if (withCheck && !CheckCardAfterMovement(file, card, "Nelze zrušit,"_kam, 0)) return finish(false);
+    if (withCheck && !CheckCardAfterMovement(file, card, "Nelze zrušit,"_kam, 0))
+        return finish(false);
     if (journal) BeginCardRebuild(documents, file, item);
     begun = journal;
 
@@ -148,8 +157,9 @@ bool RebuildCardFromLines(TStockCardFile& file, std::string_view item, bool with
     double total = 0;
     documents.RepriceCardChain(card.monthLinks[m], total, card.materialGroup, card.averagePrice);
     card.averageIssueValue = total;
-    card.balanceValue = static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
-                                            static_cast<long double>(card.receiptsValue) - StockCardValue(card));
+    card.balanceValue =
+        static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
+                            static_cast<long double>(card.receiptsValue) - StockCardValue(card));
     file.Store(&card, found);
     file.Card = card;
     return finish(true);

@@ -2,19 +2,19 @@
 
 #include <cstring>
 
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
-#include "core/param_sections.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/messages/message_box.h"
-#include "base/messages/status_hints.h"
-#include "base/text/text_routines.h"
-#include "codelists/own_lists/warehouses.h"
 #include "stock/documents/document_file.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/posting_intent.h"
@@ -24,13 +24,18 @@ namespace kavlen {
 
 namespace {
 
-int MonthSlot() { return WorkingPeriod.Month >= 1 && WorkingPeriod.Month <= 12 ? WorkingPeriod.Month - 1 : 0; }
+int MonthSlot() {
+    return WorkingPeriod.Month >= 1 && WorkingPeriod.Month <= 12 ? WorkingPeriod.Month - 1 : 0;
+}
 
-std::string TwoDigits(int n) { return PadLeftCh(std::to_string(n % 100), 2, '0'); }
+std::string TwoDigits(int n) {
+    return PadLeftCh(std::to_string(n % 100), 2, '0');
+}
 
 }  // namespace
 
-void CarryCardIntoMonth(StockCardRecord& card, int month, int oldKeyType, int newKeyType, bool yearChange) {
+void CarryCardIntoMonth(StockCardRecord& card, int month, int oldKeyType, int newKeyType,
+                        bool yearChange) {
     if (SiteSwitches.quantityOnlyCarryOver) {
         card.averagePrice = 1.0L;
         card.balanceValue = card.balanceQuantity;
@@ -42,7 +47,8 @@ void CarryCardIntoMonth(StockCardRecord& card, int month, int oldKeyType, int ne
         card.averageIssueQuantity = 0.0L;
         card.averageIssueValue = 0.0L;
     }
-    if (SiteSwitches.zeroValueOfEmptyCards && IsZeroAmount(card.balanceQuantity)) card.balanceValue = 0.0L;
+    if (SiteSwitches.zeroValueOfEmptyCards && IsZeroAmount(card.balanceQuantity))
+        card.balanceValue = 0.0L;
     card.monthOpeningQuantity = card.balanceQuantity;
     card.monthOpeningValue = card.balanceValue;
     card.tail = -1;
@@ -62,20 +68,24 @@ void CarryCardIntoMonth(StockCardRecord& card, int month, int oldKeyType, int ne
         }
         card.yearOpeningQuantity = card.balanceQuantity;
         card.yearOpeningValue = card.balanceValue;
-        for (Real48* r : {&card.receiptsQuantity, &card.receiptsValue, &card.purchasesQuantity, &card.purchasesValue,
-                          &card.issuesQuantity, &card.salesQuantity, &card.salesValue, &card.settledIssueValue})
+        for (Real48* r : {&card.receiptsQuantity, &card.receiptsValue, &card.purchasesQuantity,
+                          &card.purchasesValue, &card.issuesQuantity, &card.salesQuantity,
+                          &card.salesValue, &card.settledIssueValue})
             *r = 0.0L;
         for (int k = 0; k < 12; ++k) card.monthLinks[k] = -1;
     }
 }
 
-bool RecalculateCardOpening() { return RecalculateCardOpening(*CardFile); }
+bool RecalculateCardOpening() {
+    return RecalculateCardOpening(*CardFile);
+}
 
 bool CardOpeningAvailable(const TStockCardFile& file) {
     int month = WorkingPeriod.Month, year2 = WorkingPeriod.Year2;
     ShiftPeriod(-1, month, year2);
     if (StockCardFileExists(file.Warehouse, TwoDigits(month), TwoDigits(year2))) return true;
-    return WarehouseEstablishedFrom(file.Warehouse) >= EncodeDateNum(1, WorkingPeriod.Month, WorkingPeriod.Year);
+    return WarehouseEstablishedFrom(file.Warehouse) >=
+           EncodeDateNum(1, WorkingPeriod.Month, WorkingPeriod.Year);
 }
 
 bool RecalculateCardOpening(TStockCardFile& file) {
@@ -100,7 +110,8 @@ bool RecalculateCardOpening(TStockCardFile& file) {
     } else {
         const DateNum firstDay = EncodeDateNum(1, WorkingPeriod.Month, WorkingPeriod.Year);
         if (WarehouseEstablishedFrom(file.Warehouse) < firstDay) {
-            ShowErrorBox(std::string("Sklad: "_kam) + file.Warehouse + "\r" + std::string("chybí karty pro období "_kam) + mm + "." + yy + "\r" +
+            ShowErrorBox(std::string("Sklad: "_kam) + file.Warehouse + "\r" +
+                         std::string("chybí karty pro období "_kam) + mm + "." + yy + "\r" +
                          StockCardFileName(file.Warehouse, mm, yy));
             return false;
         }
@@ -143,8 +154,8 @@ bool RecalculateCard(bool withCheck) {
     if (!file.Found) return finish(false);
     if (!ChainHoldsItsLines(file, file.Card)) {
         // A line out of its chain (or a stranger in it): the lines decide.
-        ShowStatusHint(std::string(" ~Přepočítání~ "_kam) + FormatItemCode(file.Card.item.View()) + " " +
-                       file.Card.name.Str());
+        ShowStatusHint(std::string(" ~Přepočítání~ "_kam) + FormatItemCode(file.Card.item.View()) +
+                       " " + file.Card.name.Str());
         const std::string key = file.Card.item.Str();
         return finish(RebuildCardFromLines(file, key, withCheck));
     }
@@ -155,7 +166,8 @@ bool RecalculateCard(bool withCheck) {
         return finish(result);
     };
     const StockCardRecord before = file.Card;
-    ShowStatusHint(std::string(" ~Přepočítání~ "_kam) + FormatItemCode(file.Card.item.View()) + " " + file.Card.name.Str());
+    ShowStatusHint(std::string(" ~Přepočítání~ "_kam) + FormatItemCode(file.Card.item.View()) +
+                   " " + file.Card.name.Str());
     const std::int32_t link = file.Card.monthLinks[MonthSlot()];
     if (!RecalculateCardOpening()) {
         file.Card = before;
@@ -198,8 +210,9 @@ bool RecalculateCard(bool withCheck) {
         documents.RepriceCardChain(link, total, card.materialGroup, card.averagePrice);
         card.averageIssueValue = total;
     }
-    card.balanceValue = static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
-                                            static_cast<long double>(card.receiptsValue) - StockCardValue(card));
+    card.balanceValue =
+        static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
+                            static_cast<long double>(card.receiptsValue) - StockCardValue(card));
     file.Store(&card, true);
     return end(true);
 }

@@ -21,7 +21,8 @@ namespace kavlen {
 class TDocumentFile;
 class TStockCardFile;
 
-void CarryCardIntoMonth(StockCardRecord& card, int month, int oldKeyType, int newKeyType, bool yearChange);
+void CarryCardIntoMonth(StockCardRecord& card, int month, int oldKeyType, int newKeyType,
+                        bool yearChange);
 // The current card of the program-wide card file takes its opening from the
 // previous month; false (with an error box) when that month's file is
 // missing and the warehouse existed then.
@@ -63,8 +64,8 @@ bool RebuildCardFromLines(TStockCardFile& file, std::string_view item, bool with
 // Links the card's lines (in posting order) into its month chain: each line
 // names the next, the last -1; the card's link of the month (slot 0..11) and
 // its tail name the ends. Only lines whose link changes are written.
-void LinkCardLines(TDocumentFile& documents, const std::vector<MonthLine>& lines, StockCardRecord& card,
-                   int monthSlot);
+void LinkCardLines(TDocumentFile& documents, const std::vector<MonthLine>& lines,
+                   StockCardRecord& card, int monthSlot);
 // The card's month chain holds every live line of the card, none twice, and
 // ends at the card's tail.
 bool ChainHoldsItsLines(TStockCardFile& file, const StockCardRecord& card);

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_test_support.h"
 
@@ -27,7 +27,8 @@ protected:
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         CreateDocumentFile();
         OpenDocumentFile(WorkingPeriod.MonthText);
-        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText,
+                            WorkingPeriod.YearText2);
         ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
         if (carried != nullptr) {
             StockCardRecord card = *carried;
@@ -65,7 +66,8 @@ TEST_F(CardRecalculationTest, NextMonthOpensWithLastMonthsBalance) {
     ASSERT_TRUE(Post(CardLine(3, 10, "1", 5, 700), n));
     const std::string before = testing::FileBytes(testing::CardFileHost());
     ASSERT_TRUE(Recalculate("1"));
-    EXPECT_EQ(testing::FileBytes(testing::CardFileHost()), before) << "a posted card recalculates to itself";
+    EXPECT_EQ(testing::FileBytes(testing::CardFileHost()), before)
+        << "a posted card recalculates to itself";
     c = Card("1");
     EXPECT_DOUBLE_EQ(c.balanceQuantity.ToDouble(), 10);
     EXPECT_DOUBLE_EQ(c.averagePrice.ToDouble(), 120);
@@ -112,7 +114,8 @@ TEST_F(CardRecalculationTest, MissingLastMonthIsRefusedUnlessTheWarehouseIsNew) 
         MessageBoxScript script;
         EXPECT_FALSE(Recalculate("1"));
         ASSERT_EQ(script.Boxes().size(), 1u);
-        EXPECT_NE(script.Boxes()[0].text.find("KVM01001.M02"), std::string::npos) << script.Boxes()[0].text;
+        EXPECT_NE(script.Boxes()[0].text.find("KVM01001.M02"), std::string::npos)
+            << script.Boxes()[0].text;
         EXPECT_EQ(testing::FileBytes(testing::CardFileHost()), before);
     }
     testing::UseWarehouses({{testing::CardWarehouseCode(), EncodeDateNum(1, 3, 2026)}});

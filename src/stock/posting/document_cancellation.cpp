@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
@@ -52,7 +52,8 @@ private:
 // The records of a card's month chain.
 std::set<std::int32_t> ChainOf(TDocumentFile& documents, const StockCardRecord& card) {
     std::set<std::int32_t> chain;
-    const int m = WorkingPeriod.Month >= 1 && WorkingPeriod.Month <= 12 ? WorkingPeriod.Month - 1 : 0;
+    const int m =
+        WorkingPeriod.Month >= 1 && WorkingPeriod.Month <= 12 ? WorkingPeriod.Month - 1 : 0;
     for (documents.StartCardChain(card.monthLinks[m]); !documents.CardChainEnded();) {
         documents.NextOfCardChain();
         if (!chain.insert(documents.LastRead).second) break;
@@ -62,7 +63,8 @@ std::set<std::int32_t> ChainOf(TDocumentFile& documents, const StockCardRecord& 
 
 // The live lines of a document, the receiving side of a transfer after its
 // line; false when the document is not there.
-bool LiveLines(TDocumentFile& file, std::int32_t number, std::vector<Line>& live, DocumentRecord& header) {
+bool LiveLines(TDocumentFile& file, std::int32_t number, std::vector<Line>& live,
+               DocumentRecord& header) {
     const std::int32_t first = file.FindDocument(number);
     if (first < 0 || first >= file.RecordCount()) return false;
     bool headerRead = false;
@@ -75,8 +77,9 @@ bool LiveLines(TDocumentFile& file, std::int32_t number, std::vector<Line>& live
             DocumentRecord receipt{};
             file.ReadRecordInto(n + 1, receipt);
             const auto receiptFlags = static_cast<std::uint16_t>(receipt.flags);
-            if (receipt.movementType == kMovementCentreTransferReceipt && receipt.number == r.number &&
-                receipt.item.View() == r.item.View() && (receiptFlags & kDocCancelled) == 0)
+            if (receipt.movementType == kMovementCentreTransferReceipt &&
+                receipt.number == r.number && receipt.item.View() == r.item.View() &&
+                (receiptFlags & kDocCancelled) == 0)
                 live.push_back({n + 1, receipt});
         }
         return true;
@@ -96,8 +99,8 @@ bool CheckCancellation(TDocumentFile& file, DocumentCards& cards, const std::vec
     std::map<std::pair<std::int32_t, std::string>, Card> after;
     const auto disagree = [&] {
         ShowErrorBox("Doklad "_kam.str() + std::to_string(number) +
-                     " nelze zrušit: řádky dokladu nesouhlasí se skladovými kartami."_kam.str() + "\r" +
-                     "Proveďte Přepočítání."_kam.str());
+                     " nelze zrušit: řádky dokladu nesouhlasí se skladovými kartami."_kam.str() +
+                     "\r" + "Proveďte Přepočítání."_kam.str());
         return false;
     };
     for (auto it = live.rbegin(); it != live.rend(); ++it) {
@@ -117,9 +120,11 @@ bool CheckCancellation(TDocumentFile& file, DocumentCards& cards, const std::vec
         f->Found = true;
         ApplyMovement(*f, r, entry->second.card, -1);
         const int type = r.movementType;
-        const bool checked = !(type == kMovementWholeItemTransferIssue || type == kMovementItemCancellation ||
-                               type == kMovementNameChange || PostingChecksOff(r));
-        if (checked && !CheckCardAfterMovement(*f, entry->second.card, "Pohyb nelze zrušit;"_kam, kOpCancel))
+        const bool checked =
+            !(type == kMovementWholeItemTransferIssue || type == kMovementItemCancellation ||
+              type == kMovementNameChange || PostingChecksOff(r));
+        if (checked &&
+            !CheckCardAfterMovement(*f, entry->second.card, "Pohyb nelze zrušit;"_kam, kOpCancel))
             return false;
     }
     return true;
@@ -142,7 +147,8 @@ bool CancelWholeDocument(std::int32_t number) {
         file.EndUpdate();
         const int q = file.PositionOfDocument(number);
         if (q >= 0) file.ReleaseDocumentAt(q);
-        if (present) ShowErrorBox("Doklad "_kam.str() + std::to_string(number) + " nebyl zrušen."_kam.str());
+        if (present)
+            ShowErrorBox("Doklad "_kam.str() + std::to_string(number) + " nebyl zrušen."_kam.str());
         return false;
     }
     // The last line first, so that an issue goes before the receipt it drew
@@ -150,7 +156,8 @@ bool CancelWholeDocument(std::int32_t number) {
     std::vector<PostingPlan> plans;
     for (auto it = live.rbegin(); it != live.rend(); ++it) {
         TStockCardFile* f = cards.For(it->record.warehouse);
-        PostingPlan plan{kOpCancel, it->recno, -1, ShortString<6>(f ? f->Warehouse : std::string()), it->record};
+        PostingPlan plan{kOpCancel, it->recno, -1, ShortString<6>(f ? f->Warehouse : std::string()),
+                         it->record};
         plans.push_back(plan);
     }
     BeginPostingAction(file, PostingAction::kCancelDocument, header, plans);

@@ -10,14 +10,14 @@
 #include <random>
 #include <string>
 
-#include "core/program/item_keys.h"
-#include "core/program/working_period.h"
 #include "base/messages/message_box_script.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "stock/documents/document_file.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/document_line_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "stock/posting/stock_consistency_check.h"
@@ -32,7 +32,8 @@ const char* const kItems[] = {"101", "102", "103", "104", "105"};
 
 // Line n (1-based) of the receipt.
 DocumentRecord ReceiptLine(int n) {
-    DocumentRecord line = testing::CardLine(kDocument, 11, kItems[(n - 1) % 5], n % 7 + 1, (n % 7 + 1) * (10 + n % 3));
+    DocumentRecord line = testing::CardLine(kDocument, 11, kItems[(n - 1) % 5], n % 7 + 1,
+                                            (n % 7 + 1) * (10 + n % 3));
     line.ordinal = static_cast<std::uint8_t>(n);
     return line;
 }
@@ -88,10 +89,12 @@ TEST_F(DocumentCrashTest, StationKilledWhilePostingATwoHundredLineReceipt) {
         std::filesystem::remove(testing::DocumentHost());
         std::filesystem::remove(testing::IndexHost());
         std::filesystem::remove(testing::CardFileHost());
-        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText,
+                            WorkingPeriod.YearText2);
         CreateDocumentFile();
         OpenDocumentFile(WorkingPeriod.MonthText);
-        ASSERT_TRUE(DocumentFile->RegisterDocument(kDocument, testing::kCardWarehouse, 0)) << context;
+        ASSERT_TRUE(DocumentFile->RegisterDocument(kDocument, testing::kCardWarehouse, 0))
+            << context;
 
         std::mt19937 random(seed);
         const int killAfter = std::uniform_int_distribution<int>(1, kLines - 1)(random);
@@ -131,8 +134,10 @@ TEST_F(DocumentCrashTest, StationKilledWhilePostingATwoHundredLineReceipt) {
             ASSERT_EQ(number, kDocument) << context << " line " << held;
             ASSERT_EQ(ordinal, held) << context;
             EXPECT_EQ(r.item.View(), expected.item.View()) << context << " line " << held;
-            EXPECT_EQ(static_cast<double>(r.quantity), static_cast<double>(expected.quantity)) << context;
-            EXPECT_EQ(static_cast<double>(r.amount), static_cast<double>(expected.amount)) << context;
+            EXPECT_EQ(static_cast<double>(r.quantity), static_cast<double>(expected.quantity))
+                << context;
+            EXPECT_EQ(static_cast<double>(r.amount), static_cast<double>(expected.amount))
+                << context;
             EXPECT_TRUE(f.IsLive()) << context << " line " << held;
             if (f.IsLastOfDocument()) break;
             f.NextOfDocument();
@@ -145,7 +150,8 @@ TEST_F(DocumentCrashTest, StationKilledWhilePostingATwoHundredLineReceipt) {
             CardFile->ReadCard(TextToItemKey(item, ItemKeyType()));
             if (!CardFile->Found) continue;
             const StockCardRecord card = CardFile->Card;
-            long double quantity = card.monthOpeningQuantity.ToDouble(), value = card.monthOpeningValue.ToDouble();
+            long double quantity = card.monthOpeningQuantity.ToDouble(),
+                        value = card.monthOpeningValue.ToDouble();
             for (f.StartCardChain(card.monthLinks[WorkingPeriod.Month - 1]); !f.CardChainEnded();) {
                 f.NextOfCardChain();
                 if (f.IsLive()) {
@@ -154,12 +160,15 @@ TEST_F(DocumentCrashTest, StationKilledWhilePostingATwoHundredLineReceipt) {
                 }
                 if (f.LastRead == card.tail) break;
             }
-            EXPECT_NEAR(static_cast<double>(quantity), card.balanceQuantity.ToDouble(), 1e-6) << context << " " << item;
-            EXPECT_NEAR(static_cast<double>(value), card.balanceValue.ToDouble(), 1e-6) << context << " " << item;
+            EXPECT_NEAR(static_cast<double>(quantity), card.balanceQuantity.ToDouble(), 1e-6)
+                << context << " " << item;
+            EXPECT_NEAR(static_cast<double>(value), card.balanceValue.ToDouble(), 1e-6)
+                << context << " " << item;
         }
 
         // The consistency test accepts the files.
-        ConsistencyTest(CardFile.get(), testing::CardWarehouseCode(), WorkingPeriod.Month, 26, false);
+        ConsistencyTest(CardFile.get(), testing::CardWarehouseCode(), WorkingPeriod.Month, 26,
+                        false);
         for (const auto& box : boxes.Boxes()) ADD_FAILURE() << context << ": " << box.text;
         CloseCardFile();
     }

@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "core/program/business_predicates.h"
-#include "core/program/movement_type_codes.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/program_options.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/oil_report_regions.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "stock/documents/document_file.h"
 #include "stock/posting/movement_posting.h"
-#include "codelists/own_lists/oil_report_regions.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -25,14 +25,18 @@ namespace kavlen {
 namespace {
 
 void Refuse(std::string_view prefix, std::string_view text) {
-    if (prefix.empty()) ShowErrorBox(text);
-    else ShowErrorBox("\x03" + std::string(prefix) + "\r" + std::string(text));
+    if (prefix.empty())
+        ShowErrorBox(text);
+    else
+        ShowErrorBox("\x03" + std::string(prefix) + "\r" + std::string(text));
 }
 
 void Say(const DialogMessage& say, std::string_view prefix, std::string_view text) {
     if (!say) return;
-    if (prefix.empty()) say(text);
-    else say("\x03" + std::string(prefix) + "\r" + std::string(text));
+    if (prefix.empty())
+        say(text);
+    else
+        say("\x03" + std::string(prefix) + "\r" + std::string(text));
 }
 
 }  // namespace
@@ -40,7 +44,8 @@ void Say(const DialogMessage& say, std::string_view prefix, std::string_view tex
 bool CheckLineUnitPrice(const DocumentRecord& line) {
     const long double price = line.unitPrice;
     if (price > 0) return true;
-    if (price == 0 && (line.movementType == kMovementOpeningChange || GlobalSettings.zeroSalesPriceAllowed))
+    if (price == 0 &&
+        (line.movementType == kMovementOpeningChange || GlobalSettings.zeroSalesPriceAllowed))
         return true;
     ShowErrorBox("Cena musí být větší jak nula!"_kam);
     return false;
@@ -55,7 +60,8 @@ bool PriceDeviatesFromAverage(double averagePrice, double unitPrice) {
 
 void WarnPriceDeviation(double storedAverage, double copyAverage, double unitPrice) {
     if (storedAverage <= 0 || !PriceDeviatesFromAverage(copyAverage, unitPrice)) return;
-    WarnOkCancel(std::string("Zadaná cena se liší od skladové o více jak "_kam) + "50" + std::string(" procent."_kam));
+    WarnOkCancel(std::string("Zadaná cena se liší od skladové o více jak "_kam) + "50" +
+                 std::string(" procent."_kam));
 }
 
 bool CheckLineSalePrice(double salePrice) {
@@ -100,12 +106,13 @@ bool CheckLineQuantity(const DocumentRecord& line, bool hasSecondUnit) {
     return true;
 }
 
-bool CheckCardBalance(const TStockCardFile& file, const StockCardRecord& card, int type, std::string_view prefix,
-                      const DialogMessage& say) {
+bool CheckCardBalance(const TStockCardFile& file, const StockCardRecord& card, int type,
+                      std::string_view prefix, const DialogMessage& say) {
     const long double balance = card.balanceQuantity;
     bool balanceOk = true;
     const int discounts = Ks3ParConfig.discountsGroup;
-    if (balance < 0 && !IsZeroAmount(balance) && !(discounts != 0 && CardMaterialGroup(file, card) == discounts)) {
+    if (balance < 0 && !IsZeroAmount(balance) &&
+        !(discounts != 0 && CardMaterialGroup(file, card) == discounts)) {
         if (type == kMovementStocktaking || GlobalSettings.issueBelowZero) {
             Say(say, prefix, "Vznikne záporný zůstatek!"_kam);
         } else {
@@ -119,7 +126,8 @@ bool CheckCardBalance(const TStockCardFile& file, const StockCardRecord& card, i
         priceOk = false;
     }
     if (type < 50 && IsZeroAmount(balance) &&
-        std::fabs(static_cast<long double>(card.balanceValue)) >= static_cast<long double>(card.averagePrice) / 10 &&
+        std::fabs(static_cast<long double>(card.balanceValue)) >=
+            static_cast<long double>(card.averagePrice) / 10 &&
         !IsZeroAmount(card.balanceValue)) {
         Say(say, prefix, "Zůstavá velká diference !"_kam);
     }
@@ -128,7 +136,8 @@ bool CheckCardBalance(const TStockCardFile& file, const StockCardRecord& card, i
 
 bool CheckRoomForNewCard(std::int32_t cardCount) {
     if (cardCount < kMaxWarehouseCards) return true;
-    ShowErrorBox(std::string("Sklad smí mít max. "_kam) + std::to_string(kMaxWarehouseCards) + std::string(" položek"_kam));
+    ShowErrorBox(std::string("Sklad smí mít max. "_kam) + std::to_string(kMaxWarehouseCards) +
+                 std::string(" položek"_kam));
     return false;
 }
 
@@ -138,7 +147,8 @@ bool CheckOpeningLine(const DocumentRecord& line, const StockCardRecord& card, b
     if (first < 0) return true;
     DocumentRecord head{};
     PostingDocumentFile().ReadRecordInto(first, head);
-    if (head.movementType != kMovementOpeningBalance || (head.flags & kDocCancelled) != 0) return true;
+    if (head.movementType != kMovementOpeningBalance || (head.flags & kDocCancelled) != 0)
+        return true;
     ShowErrorBox("Počáteční stav již nastaven!"_kam);
     return false;
 }
@@ -163,7 +173,8 @@ std::vector<DocumentRecord> MonthMovements(const StockCardRecord& card) {
 
 }  // namespace
 
-bool CheckLineOnCard(const DocumentRecord& line, const TStockCardFile& file, bool cardFound, bool isNew) {
+bool CheckLineOnCard(const DocumentRecord& line, const TStockCardFile& file, bool cardFound,
+                     bool isNew) {
     if (!cardFound) return true;
     const int type = line.movementType;
     if (type == 6) {
@@ -211,12 +222,14 @@ bool CheckItemCancellation(const DocumentRecord& line, const StockCardRecord& ca
     if (static_cast<long double>(card.balanceQuantity) == 0 &&
         (SingleEntryBookkeeping || static_cast<long double>(card.balanceValue) == 0))
         return true;
-    ShowErrorBox(std::string("\x03") + "Položku nelze zrušit,"_kam.str() + "\r\x03" + "nemá nulový zůstatek"_kam.str());
+    ShowErrorBox(std::string("\x03") + "Položku nelze zrušit,"_kam.str() + "\r\x03" +
+                 "nemá nulový zůstatek"_kam.str());
     return false;
 }
 
 bool CheckTransferTarget(const DocumentRecord& line, int targetWarehouse) {
-    if (line.movementType != kMovementCentreTransferIssue || targetWarehouse != line.warehouse) return true;
+    if (line.movementType != kMovementCentreTransferIssue || targetWarehouse != line.warehouse)
+        return true;
     ShowErrorBox("Převod sám na sebe je nesmysl!"_kam);
     return false;
 }
@@ -225,7 +238,8 @@ void WarnStockLimits(const StockCardRecord& card) {
     if (!ProgramOptionOn(kOptStockLimitWarnings)) return;
     const long double balance = card.balanceQuantity;
     const auto warn = [&card](std::string_view text, long double limit) {
-        const std::string box = std::string(text) + "\r\x03" + StripChar('B', ' ', RealToStr(limit, 12, 2)) + " " +
+        const std::string box = std::string(text) + "\r\x03" +
+                                StripChar('B', ' ', RealToStr(limit, 12, 2)) + " " +
                                 StripChar('B', ' ', UnitOfMeasureName(card.unit));
         ErrorBeep();
         MessageBoxCz(PrepareBoxText(box), kWarningBox, kButtonOk, 0);

@@ -15,8 +15,8 @@
 #include <functional>
 #include <string_view>
 
-#include "core/program/document_record.h"
 #include "base/numbers/stock_card_record.h"
+#include "core/program/document_record.h"
 
 namespace kavlen {
 
@@ -41,8 +41,8 @@ bool CheckLineDiscount(DocumentRecord& line, double value, bool coefficientMode)
 bool CheckLineQuantity(const DocumentRecord& line, bool hasSecondUnit);
 // The card after the line: balance, price, difference. `prefix` is empty or
 // the receiving side's "Přijímající sklad".
-bool CheckCardBalance(const TStockCardFile& file, const StockCardRecord& card, int type, std::string_view prefix,
-                      const DialogMessage& say);
+bool CheckCardBalance(const TStockCardFile& file, const StockCardRecord& card, int type,
+                      std::string_view prefix, const DialogMessage& say);
 // Room for a new card in the file (32767 at most).
 bool CheckRoomForNewCard(std::int32_t cardCount);
 // Type 2 on a card whose month already starts with a type-2 record.
@@ -50,7 +50,8 @@ bool CheckOpeningLine(const DocumentRecord& line, const StockCardRecord& card, b
 // A new line's item on its card (the card file's buffer): type 6 once a
 // month, type 43 only on an empty card, type 83 on a card whose balance is
 // not below zero and that no type 43 made this month.
-bool CheckLineOnCard(const DocumentRecord& line, const TStockCardFile& file, bool cardFound, bool isNew);
+bool CheckLineOnCard(const DocumentRecord& line, const TStockCardFile& file, bool cardFound,
+                     bool isNew);
 // Type 96 cancels only an item with nothing left (quantity, and value
 // outside single-entry bookkeeping).
 bool CheckItemCancellation(const DocumentRecord& line, const StockCardRecord& card);

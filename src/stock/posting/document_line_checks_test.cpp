@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "stock/posting/stock_card_test_support.h"
 
 namespace kavlen {
@@ -45,7 +45,8 @@ TEST_F(DocumentLineChecksTest, FieldRulesRefuseWithTheirBoxes) {
     const Case cases[] = {
         {"type 1 at price 0", [&] { return CheckLineUnitPrice(priced(1, 0)); }, true, ""},
         {"type 50 at price 0", [&] { return CheckLineUnitPrice(priced(50, 0)); }, false, priceBox},
-        {"type 50 at a negative price", [&] { return CheckLineUnitPrice(priced(50, -1)); }, false, priceBox},
+        {"type 50 at a negative price", [&] { return CheckLineUnitPrice(priced(50, -1)); }, false,
+         priceBox},
         {"sale price 0", [&] { return CheckLineSalePrice(0); }, false, priceBox},
         {"discount 99.99", [&] { return CheckLineDiscount(discounted, 99.99, false); }, true, ""},
         {"discount 100", [&] { return CheckLineDiscount(discounted, 100, false); }, false,
@@ -53,14 +54,18 @@ TEST_F(DocumentLineChecksTest, FieldRulesRefuseWithTheirBoxes) {
         {"coefficient 0", [&] { return CheckLineDiscount(discounted, 0, true); }, false, ""},
         {"98 with a second unit and 0", [&] { return CheckLineQuantity(quantity(0), true); }, false,
          std::string("Množství nutno vyplnit!"_win)},
-        {"98 without a second unit and 5", [&] { return CheckLineQuantity(quantity(5), false); }, false,
-         std::string("Nutno zadat nulu!"_win)},
-        {"98 with a second unit and 10000", [&] { return CheckLineQuantity(quantity(10000), true); }, false,
+        {"98 without a second unit and 5", [&] { return CheckLineQuantity(quantity(5), false); },
+         false, std::string("Nutno zadat nulu!"_win)},
+        {"98 with a second unit and 10000",
+         [&] { return CheckLineQuantity(quantity(10000), true); }, false,
          std::string("Množství smí být max. 9999.99!"_win)},
-        {"98 with a second unit and 9999.99", [&] { return CheckLineQuantity(quantity(9999.99), true); }, true, ""},
-        {"type 50 with quantity 0", [&] { return CheckLineQuantity(CardLine(1, 60, "1", 0, 0), false); }, false,
+        {"98 with a second unit and 9999.99",
+         [&] { return CheckLineQuantity(quantity(9999.99), true); }, true, ""},
+        {"type 50 with quantity 0",
+         [&] { return CheckLineQuantity(CardLine(1, 60, "1", 0, 0), false); }, false,
          std::string("Množství nutno vyplnit!"_win)},
-        {"type 2 with quantity 0", [&] { return CheckLineQuantity(CardLine(1, 2, "1", 0, 0), false); }, true, ""},
+        {"type 2 with quantity 0",
+         [&] { return CheckLineQuantity(CardLine(1, 2, "1", 0, 0), false); }, true, ""},
         {"the 32,767th card", [&] { return CheckRoomForNewCard(32766); }, true, ""},
         {"the 32,768th card", [&] { return CheckRoomForNewCard(32767); }, false,
          std::string("Sklad smí mít max. 32767 položek"_win)},
@@ -91,7 +96,8 @@ TEST_F(DocumentLineChecksTest, DeviationWarnsBeyondFiftyPerCentOnly) {
     WarnPriceDeviation(100, 100, 151);
     WarnPriceDeviation(0, 100, 151);  // no stored average: no box
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, std::string("Zadaná cena se liší od skladové o více jak 50 procent."_win));
+    EXPECT_EQ(script.Boxes()[0].text,
+              std::string("Zadaná cena se liší od skladové o více jak 50 procent."_win));
 }
 
 TEST_F(DocumentLineChecksTest, CardBalanceDifferenceAndPrice) {
@@ -120,7 +126,8 @@ TEST_F(DocumentLineChecksTest, CardBalanceDifferenceAndPrice) {
         card.averagePrice = c.price;
         std::vector<std::string> said;
         MessageBoxScript script;
-        EXPECT_EQ(CheckCardBalance(*CardFile, card, c.type, {}, [&](std::string_view t) { said.emplace_back(t); }),
+        EXPECT_EQ(CheckCardBalance(*CardFile, card, c.type, {},
+                                   [&](std::string_view t) { said.emplace_back(t); }),
                   c.accepted)
             << c.quantity << " " << c.value;
         EXPECT_EQ(said, c.said) << c.quantity << " " << c.value;
@@ -130,7 +137,8 @@ TEST_F(DocumentLineChecksTest, CardBalanceDifferenceAndPrice) {
     card.balanceQuantity = -1;
     MessageBoxScript script;
     EXPECT_FALSE(CheckCardBalance(*CardFile, card, 40, "Přijímající sklad"_kam, {}));
-    EXPECT_EQ(script.Boxes()[0].text, std::string("Přijímající sklad\rZůstatek nesmí být záporný!"_win));
+    EXPECT_EQ(script.Boxes()[0].text,
+              std::string("Přijímající sklad\rZůstatek nesmí být záporný!"_win));
 }
 
 TEST_F(DocumentLineChecksTest, ASecondOpeningStateOfTheMonthIsRefused) {
@@ -172,10 +180,10 @@ TEST_F(DocumentLineChecksTest, LinesInTheSecondUnitCarryTheCardsUnitAndCoefficie
     const Case cases[] = {
         {61, 3, &card, 3, 1001200, 0, 24},  // a sale: unit × 1000000 + coefficient in hundredths
         {61, 1, &card, 1, 1000100, 0, 2},
-        {61, 3, &single, 1, 0, 0, 2},       // no second unit: the card's unit
-        {10, 3, &card, 3, 1, 12, 24},       // a received invoice: the unit in 44, the coefficient in 112
+        {61, 3, &single, 1, 0, 0, 2},  // no second unit: the card's unit
+        {10, 3, &card, 3, 1, 12, 24},  // a received invoice: the unit in 44, the coefficient in 112
         {10, 1, &card, 1, 1, 1, 2},
-        {60, 3, &card, 1, 0, 0, 2},         // not invoiced
+        {60, 3, &card, 1, 0, 0, 2},  // not invoiced
     };
     for (const Case& c : cases) {
         DocumentRecord line = testing::CardLine(1, c.type, "100", 2, 0);
@@ -185,7 +193,8 @@ TEST_F(DocumentLineChecksTest, LinesInTheSecondUnitCarryTheCardsUnitAndCoefficie
         EXPECT_EQ(+line.unit, c.unit) << c.type << "/" << c.entered;
         EXPECT_EQ(+line.plotOrCategory, c.packed) << c.type << "/" << c.entered;
         EXPECT_EQ(+line.discount, c.discount) << c.type << "/" << c.entered;
-        EXPECT_DOUBLE_EQ(static_cast<double>(LineStockQuantity(line)), c.stockQuantity) << c.type << "/" << c.entered;
+        EXPECT_DOUBLE_EQ(static_cast<double>(LineStockQuantity(line)), c.stockQuantity)
+            << c.type << "/" << c.entered;
     }
 }
 
@@ -198,13 +207,13 @@ namespace {
 TEST_F(DocumentLineChecksTest, ANewLineMeetsTheMovementsOfItsCard) {
     testing::UseMovementTypes({{2, 0}, {6, 0}, {10, 1}, {43, 0}, {60, 0}, {83, 0}, {96, 0}});
     std::int32_t n = -1;
-    ASSERT_TRUE(Post(CardLine(1, 10, "1", 5, 50), n));    // 1: a balance of 5
+    ASSERT_TRUE(Post(CardLine(1, 10, "1", 5, 50), n));  // 1: a balance of 5
     GlobalSettings.issueBelowZero = true;
-    ASSERT_TRUE(Post(CardLine(3, 10, "3", 2, 20), n));    // 3: a balance of -1
+    ASSERT_TRUE(Post(CardLine(3, 10, "3", 2, 20), n));  // 3: a balance of -1
     ASSERT_TRUE(Post(CardLine(4, 60, "3", 3, 30), n));
     GlobalSettings.issueBelowZero = false;
-    ASSERT_TRUE(Post(CardLine(5, 6, "4", 1, 10), n));     // 4: revalued this month
-    ASSERT_TRUE(Post(CardLine(6, 10, "5", 2, 20), n));    // 5: nothing left
+    ASSERT_TRUE(Post(CardLine(5, 6, "4", 1, 10), n));   // 4: revalued this month
+    ASSERT_TRUE(Post(CardLine(6, 10, "5", 2, 20), n));  // 5: nothing left
     ASSERT_TRUE(Post(CardLine(7, 60, "5", 2, 20), n));
     struct Case {
         int type;
@@ -222,8 +231,10 @@ TEST_F(DocumentLineChecksTest, ANewLineMeetsTheMovementsOfItsCard) {
     for (const Case& c : cases) {
         CardFile->ReadCard(TextToItemKey(c.item, ItemKeyType()));
         MessageBoxScript script;
-        EXPECT_EQ(CheckLineOnCard(CardLine(9, c.type, c.item, 1, 1), *CardFile, CardFile->Found, true),
-                  c.refusal.empty()) << c.type << " " << c.item;
+        EXPECT_EQ(
+            CheckLineOnCard(CardLine(9, c.type, c.item, 1, 1), *CardFile, CardFile->Found, true),
+            c.refusal.empty())
+            << c.type << " " << c.item;
         if (!c.refusal.empty()) {
             ASSERT_EQ(script.Boxes().size(), 1u) << c.type << " " << c.item;
             EXPECT_EQ(script.Boxes()[0].text, c.refusal);

@@ -1,14 +1,14 @@
 #include "stock/posting/document_line_posting.h"
 
-#include "core/program/movement_type_codes.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/accounting/line_accounts.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/program/movement_type_codes.h"
 #include "stock/documents/document_file.h"
-#include "stock/posting/document_lines.h"
 #include "stock/documents/document_series.h"
+#include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
@@ -57,9 +57,11 @@ void FixLineCountry(std::int32_t recno, int country) {
 }
 
 bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const DocumentRecord& oldLine,
-                      std::int32_t& recno, std::int32_t predecessor, bool isNew, TransferReceipt* transfer) {
+                      std::int32_t& recno, std::int32_t predecessor, bool isNew,
+                      TransferReceipt* transfer) {
     TDocumentFile& documents = PostingDocumentFile();
-    if (transfer) transfer->record.flags = static_cast<std::int16_t>(transfer->record.flags | kDocMovement);
+    if (transfer)
+        transfer->record.flags = static_cast<std::int16_t>(transfer->record.flags | kDocMovement);
     UpdateScope scope(documents);
 
     DocumentRecord posted = line;
@@ -72,15 +74,17 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
         // the intent names both before the first write.
         PostingStep issue, receipt;
         if (!PreparePosting(file, posted, position, predecessor, op, true, issue)) return false;
-        if (!PreparePosting(*transfer->cards, transfer->record, issue.recno + 1, -1, op, true, receipt)) {
+        if (!PreparePosting(*transfer->cards, transfer->record, issue.recno + 1, -1, op, true,
+                            receipt)) {
             file.UnlockWhole();
             return false;
         }
         DocumentRecord header{};
         header.number = line.number;
-        BeginPostingAction(documents, PostingAction::kTransferLine, header,
-                           {PostingPlan{issue.op, issue.recno, predecessor, issue.warehouse, posted},
-                            PostingPlan{receipt.op, receipt.recno, -1, receipt.warehouse, transfer->record}});
+        BeginPostingAction(
+            documents, PostingAction::kTransferLine, header,
+            {PostingPlan{issue.op, issue.recno, predecessor, issue.warehouse, posted},
+             PostingPlan{receipt.op, receipt.recno, -1, receipt.warehouse, transfer->record}});
         CommitPosting(file, issue);
         CommitPosting(*transfer->cards, receipt);
         EndPostingAction(documents);
@@ -94,9 +98,11 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
         DocumentLineSteps.postOriginBalance) {
         if (!isNew)
             DocumentLineSteps.postOriginBalance(oldLine.item.View(), oldLine.costPlant % 1000,
-                                                -static_cast<double>(LineStockQuantity(oldLine)), oldLine.movementType);
+                                                -static_cast<double>(LineStockQuantity(oldLine)),
+                                                oldLine.movementType);
         DocumentLineSteps.postOriginBalance(line.item.View(), line.costPlant % 1000,
-                                            static_cast<double>(LineStockQuantity(line)), line.movementType);
+                                            static_cast<double>(LineStockQuantity(line)),
+                                            line.movementType);
     }
     recno = position;
     return true;
@@ -136,7 +142,8 @@ std::int32_t IssueRecipeMaterials(std::int32_t recno, const DocumentRecord& prod
         line.unitPrice = CardFile->Card.averagePrice;
         line.cardLink = -1;
         line.documentLink = -1;
-        line.amount = RoundMoney(static_cast<long double>(line.unitPrice) * LineStockQuantity(line));
+        line.amount =
+            RoundMoney(static_cast<long double>(line.unitPrice) * LineStockQuantity(line));
         if (IsZeroAmount(line.amount.ToDouble())) continue;
         AssignLineAccounts(line, 0);
         std::int32_t position = -1;

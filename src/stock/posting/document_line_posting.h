@@ -5,7 +5,8 @@
 // the target warehouse.
 //
 //     std::int32_t recno = isNew ? -1 : line's position;
-//     if (!PostDocumentLine(*CardFile, line, old, recno, chainTail, isNew, &transfer)) keep the dialog open;
+//     if (!PostDocumentLine(*CardFile, line, old, recno, chainTail, isNew, &transfer)) keep the
+//     dialog open;
 //
 // Outcome. True when everything was written. False when PostMovement refused
 // (its message was shown: another station changed the card since the
@@ -38,7 +39,8 @@ struct TransferReceipt {
 };
 
 bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const DocumentRecord& oldLine,
-                      std::int32_t& recno, std::int32_t predecessor, bool isNew, TransferReceipt* transfer);
+                      std::int32_t& recno, std::int32_t predecessor, bool isNew,
+                      TransferReceipt* transfer);
 
 // The receiving side of a transfer line: a copy of type 40 into the target
 // warehouse whose plant and centre (34, 36) name the source warehouse.
@@ -59,7 +61,8 @@ struct DocumentLineDialogHooks {
     // the customer price list is on); the sale price of a line confirmed
     // with OK is offered to the list.
     std::function<bool(int partner, std::int32_t warehouse)> collectCustomerPrices;
-    std::function<void(int partner, std::int32_t warehouse, std::string_view item, double price)> storeCustomerPrice;
+    std::function<void(int partner, std::int32_t warehouse, std::string_view item, double price)>
+        storeCustomerPrice;
     // Production by a recipe. When a new line's item is accepted: the job
     // code the line takes from its recipe (the job field then shows it and
     // is not editable), 0 for a production line that issues nothing (the job
@@ -75,19 +78,22 @@ struct DocumentLineDialogHooks {
     // coverage goes through the line's TOrderLineLink, order_link.h) the
     // blocking cards of its item follow (the line as it was before the
     // edit; a new line has none).
-    std::function<void(const DocumentRecord& line, const DocumentRecord& old, bool isNew)> updateBlockingCards;
+    std::function<void(const DocumentRecord& line, const DocumentRecord& old, bool isNew)>
+        updateBlockingCards;
     // The stock check of an outgoing line: what other customers' blocking
     // cards hold of the item above the balance the line leaves is said (a
     // warning; the line stays accepted).
-    std::function<void(const DocumentRecord& line, const DocumentRecord& old, bool isNew, double balance,
-                       const std::function<void(std::string_view)>& say)>
+    std::function<void(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
+                       double balance, const std::function<void(std::string_view)>& say)>
         checkBlockings;
     // Goods in packaging: the packaging item (stored key) of a line's item
     // in its warehouse and the pieces per package; false for none.
-    std::function<bool(const DocumentRecord& goods, std::string& packagingItem, double& perPackage)> goodsInPackaging;
+    std::function<bool(const DocumentRecord& goods, std::string& packagingItem, double& perPackage)>
+        goodsInPackaging;
     // After a line was posted (201 new, 200 changed) at a firm with
     // packaging groups: the line reaches its partner's packaging card.
-    std::function<void(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command)> packagingPost;
+    std::function<void(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command)>
+        packagingPost;
 };
 extern DocumentLineDialogHooks DocumentLineDialogSteps;
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "stock/posting/document_line_checks.h"
 #include "stock/posting/stock_card_test_support.h"
 
@@ -22,20 +22,26 @@ class DocumentLinePostingTest : public testing::CardTest {
 protected:
     void SetUp() override {
         CardTest::SetUp();
-        testing::UseMovementTypes({{1, 0}, {2, 0}, {4, 0}, {10, 1}, {40, 0}, {50, 0}, {60, 0}, {80, 0}, {98, 0}});
-        testing::UseWarehouses({{testing::CardWarehouseCode(), 0}, {WarehouseNumberText(kTarget), 0}});
-        CreateStockCardFile(WarehouseNumberText(kTarget), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        testing::UseMovementTypes(
+            {{1, 0}, {2, 0}, {4, 0}, {10, 1}, {40, 0}, {50, 0}, {60, 0}, {80, 0}, {98, 0}});
+        testing::UseWarehouses(
+            {{testing::CardWarehouseCode(), 0}, {WarehouseNumberText(kTarget), 0}});
+        CreateStockCardFile(WarehouseNumberText(kTarget), WorkingPeriod.MonthText,
+                            WorkingPeriod.YearText2);
         ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
         ASSERT_TRUE(CardFile);
         target_ = std::make_unique<TStockCardFile>();
-        ASSERT_TRUE(target_->InitKeyed(WarehouseNumberText(kTarget), WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+        ASSERT_TRUE(target_->InitKeyed(WarehouseNumberText(kTarget), WorkingPeriod.MonthText,
+                                       WorkingPeriod.YearText2));
     }
     void TearDown() override {
         target_.reset();
         GlobalSettings.issueBelowZero = false;
         CardTest::TearDown();
     }
-    std::string Bytes() { return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost()); }
+    std::string Bytes() {
+        return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost());
+    }
     StockCardRecord TargetCard(std::string_view item) {
         target_->ReadCard(TextToItemKey(item, ItemKeyType()));
         return target_->Card;
@@ -50,7 +56,9 @@ protected:
                  std::vector<std::string>* said = nullptr) {
         CardFile->ReadCard(line.item.View());
         StockCardRecord copy = CardFile->Card;
-        const auto say = [said](std::string_view t) { if (said) said->emplace_back(t); };
+        const auto say = [said](std::string_view t) {
+            if (said) said->emplace_back(t);
+        };
         if (!TentativeLinePost(*CardFile, copy, old, line, isNew, say)) return false;
         return PostDocumentLine(*CardFile, line, old, recno, -1, isNew, nullptr);
     }
@@ -181,7 +189,8 @@ TEST_F(DocumentLinePostingTest, ANewTransferRefusedOnItsReceivingSideWritesNothi
     EXPECT_FALSE(PostDocumentLine(*CardFile, line, line, n, -1, true, &side));
     EXPECT_DOUBLE_EQ(Card("4").balanceQuantity.ToDouble(), 10);
     EXPECT_FALSE(TargetCard("4").balanceQuantity.ToDouble() != 0);
-    EXPECT_EQ(DocumentFile->RecordCount(), r + 1) << "both sides are checked before either is written";
+    EXPECT_EQ(DocumentFile->RecordCount(), r + 1)
+        << "both sides are checked before either is written";
 }
 
 TEST_F(DocumentLinePostingTest, ACountryFixChangesOnlyTheCountryOfTheStoredLine) {

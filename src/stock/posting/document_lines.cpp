@@ -3,28 +3,28 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/program/movement_type_codes.h"
-#include "core/param_sections.h"
-#include "core/program/program_options.h"
-#include "core/program/site_rules.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/dos_stream.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/program_options.h"
+#include "core/program/site_rules.h"
+#include "core/program/working_period.h"
 #include "partners/partner_register.h"
-#include "stock/posting/card_recalculation.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
-#include "stock/posting/movement_posting.h"
 #include "stock/documents/movement_type_link.h"
+#include "stock/posting/card_recalculation.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -41,8 +41,12 @@ namespace {
 constexpr std::int32_t kOptKeepQuantity = 0x10;
 constexpr int kMaxRewrittenLines = 256;
 
-std::uint16_t Flags(const DocumentRecord& r) { return static_cast<std::uint16_t>(r.flags); }
-bool Live(const DocumentRecord& r) { return (Flags(r) & kDocCancelled) == 0; }
+std::uint16_t Flags(const DocumentRecord& r) {
+    return static_cast<std::uint16_t>(r.flags);
+}
+bool Live(const DocumentRecord& r) {
+    return (Flags(r) & kDocCancelled) == 0;
+}
 
 }  // namespace
 
@@ -71,7 +75,9 @@ TSeznamB_::TSeznamB_(int position, int loadSwitch) : TAccessCollection(10, 10) {
     CopyPrevious = false;
 }
 
-TSeznamB_::~TSeznamB_() { FreeAll(); }
+TSeznamB_::~TSeznamB_() {
+    FreeAll();
+}
 
 bool TSeznamB_::Load(int position, int loadSwitch) {
     WindowName = std::string("Seznam vět B"_kam);
@@ -89,19 +95,25 @@ bool TSeznamB_::Load(int position, int loadSwitch) {
         Buffer.flags = CashSaleFlags(0, r);
         Buffer.number = r.number;
         Buffer.partner = r.firm;
-        if (r.invoiceNumber < 100) Buffer.currencyOrDesk = static_cast<std::uint8_t>(r.invoiceNumber);
+        if (r.invoiceNumber < 100)
+            Buffer.currencyOrDesk = static_cast<std::uint8_t>(r.invoiceNumber);
         Buffer.vatKindOverride = 255;
-        Buffer.discount1 = static_cast<std::int16_t>(std::lround(static_cast<double>(r.invoicedPrice) * 100));
+        Buffer.discount1 =
+            static_cast<std::int16_t>(std::lround(static_cast<double>(r.invoicedPrice) * 100));
         Buffer.links[0] = r.number;
         const auto today = static_cast<std::uint16_t>(TodayNum());
         std::memcpy(reinterpret_cast<std::uint8_t*>(&Buffer) + 120, &today, sizeof today);
         Buffer.rateMask = static_cast<std::uint8_t>(Ks3ParConfig.discountVatKindBits & 0xFF);
-        Buffer.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
+        Buffer.vatPeriod =
+            static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
     }
     CashBookNumber = 0;
     if (IsCashLikePayment(Buffer.paymentForm)) {
-        CashBookCheck = DocumentLineSteps.checkInvoiceCashEntry ? DocumentLineSteps.checkInvoiceCashEntry(Buffer) : 0;
-        CashBookNumber = DocumentLineSteps.lastCashEntryNumber ? DocumentLineSteps.lastCashEntryNumber() : 0;
+        CashBookCheck = DocumentLineSteps.checkInvoiceCashEntry
+                            ? DocumentLineSteps.checkInvoiceCashEntry(Buffer)
+                            : 0;
+        CashBookNumber =
+            DocumentLineSteps.lastCashEntryNumber ? DocumentLineSteps.lastCashEntryNumber() : 0;
     }
     std::memcpy(SavedBases, Buffer.bases, sizeof SavedBases);
     AccumulateLines(+1);
@@ -123,12 +135,14 @@ void TSeznamB_::LoadLines(int position) {
         f.ReadRecord(n);
         const int type = f.Rec.movementType;
         if (type != kMovementCentreTransferReceipt) afterTransfer = false;
-        if (Live(f.Rec) && type != kMovementCentreTransferReceipt) Insert(new TDocumentLine(f.Rec, n));
+        if (Live(f.Rec) && type != kMovementCentreTransferReceipt)
+            Insert(new TDocumentLine(f.Rec, n));
         if (type == kMovementCentreTransferIssue) afterTransfer = Live(f.Rec);
         if (type == kMovementCentreTransferReceipt && Live(f.Rec) && !afterTransfer)
             f.CancelCurrentRecord();  // a receiving side without its issue
         if (Live(f.Rec) && (Flags(f.Rec) & kDocText) == 0) CurrentLineRecord = f.Rec;
-        if (CurrentLineRecord.movementType == kMovementWholeItemTransferIssue) WholeItemTransferHook();
+        if (CurrentLineRecord.movementType == kMovementWholeItemTransferIssue)
+            WholeItemTransferHook();
         n = f.Rec.documentLink;
     }
 }
@@ -155,13 +169,15 @@ void TSeznamB_::AccumulateLines(int sign) {
     }
 }
 
-std::int32_t TSeznamB_::LastLineRecordNumber() const { return Count() == 0 ? -1 : Line(Count() - 1)->RecordNumber; }
+std::int32_t TSeznamB_::LastLineRecordNumber() const {
+    return Count() == 0 ? -1 : Line(Count() - 1)->RecordNumber;
+}
 
 void TSeznamB_::SetNew(void* record) {
     DocumentRecord r = CurrentLineRecord;
     const int type = r.movementType;
-    ClearDocFlags(r, kDocCancelled | kDocSlipPrinted | kDocPromotionPrice | kDocMarkB | kDocWrittenOnly |
-                         kDocFixedPrice | kDocDependentLine | kDocTransferred);
+    ClearDocFlags(r, kDocCancelled | kDocSlipPrinted | kDocPromotionPrice | kDocMarkB |
+                         kDocWrittenOnly | kDocFixedPrice | kDocDependentLine | kDocTransferred);
     if (MovementCharacteristic(type) != 3) ClearDocFlags(r, kDocNoCardEffect);
     SetDocFlags(r, kDocMovement);
     r.ordinal = static_cast<std::uint8_t>(Count() + 1);
@@ -175,7 +191,8 @@ void TSeznamB_::SetNew(void* record) {
     r.cardLink = -1;
     r.documentLink = -1;
     const int at = FindWarehouse(WarehouseNumberText(r.warehouse));
-    if (at > 0 && WarehouseCentreAt(at) > 0) r.costCentre = static_cast<std::int16_t>(WarehouseCentreAt(at));
+    if (at > 0 && WarehouseCentreAt(at) > 0)
+        r.costCentre = static_cast<std::int16_t>(WarehouseCentreAt(at));
     PreviousDocumentRecord = LastLineRecordNumber();
     if (!(type == kMovementWholeItemTransferIssue && r.ordinal == 2)) {
         r.unitPrice = 0.0L;
@@ -189,7 +206,8 @@ void TSeznamB_::SetNew(void* record) {
         r.salePrice = CurrentLineRecord.salePrice;
         r.unitPrice = CurrentLineRecord.unitPrice;
         r.quantity = CurrentLineRecord.quantity;
-        r.amount = RoundMoney(static_cast<long double>(r.unitPrice) * static_cast<long double>(r.quantity));
+        r.amount = RoundMoney(static_cast<long double>(r.unitPrice) *
+                              static_cast<long double>(r.quantity));
     }
     RecordNumber = DocumentFile->RecordCount();
     Current = Count();
@@ -202,12 +220,13 @@ void TSeznamB_::TakeOut(std::int32_t index, void* record) {
     DocumentRecord r{};
     DocumentFile->ReadRecordInto(RecordNumber, r);
     EditLocked = false;
-    if ((r.movementType == kMovementItemTransferIssue || r.movementType == kMovementWholeItemTransferIssue) &&
+    if ((r.movementType == kMovementItemTransferIssue ||
+         r.movementType == kMovementWholeItemTransferIssue) &&
         Count() == 2)
         EditLocked = true;
     if (r.movementType == kMovementItemTransferIssue) EditLocked = false;
-    if (CashBookCheck == 3 ||
-        (DocumentLineSteps.documentCashEntryExists && DocumentLineSteps.documentCashEntryExists(r.number)))
+    if (CashBookCheck == 3 || (DocumentLineSteps.documentCashEntryExists &&
+                               DocumentLineSteps.documentCashEntryExists(r.number)))
         EditLocked = true;
     std::memcpy(record, &r, sizeof r);
 }
@@ -237,7 +256,8 @@ bool TSeznamB_::ConfirmDelete(void* record) {
     DocumentRecord r{};
     std::memcpy(&r, record, sizeof r);
     const int type = r.movementType;
-    if ((type == kMovementItemTransferIssue || type == kMovementWholeItemTransferIssue) && Count() > 1) {
+    if ((type == kMovementItemTransferIssue || type == kMovementWholeItemTransferIssue) &&
+        Count() > 1) {
         ShowErrorBox("Zrušte nejprve 2. větu B"_kam);
         return false;
     }
@@ -275,8 +295,10 @@ bool TSeznamB_::ConfirmDelete(void* record) {
             link->Done();
         }
     }
-    if (!takenByOrder && DocumentLineSteps.releaseReservations) DocumentLineSteps.releaseReservations(r);
-    if (HasPackagingMaterialGroups() && DocumentLineSteps.packagingCancel) DocumentLineSteps.packagingCancel(r);
+    if (!takenByOrder && DocumentLineSteps.releaseReservations)
+        DocumentLineSteps.releaseReservations(r);
+    if (HasPackagingMaterialGroups() && DocumentLineSteps.packagingCancel)
+        DocumentLineSteps.packagingCancel(r);
     return true;
 }
 
@@ -284,7 +306,8 @@ bool TSeznamB_::ReverseTransferTarget(const DocumentRecord& line) {
     const std::string target = PadLeftCh(std::to_string(line.costPlant % 100), 2, '0') + "/" +
                                PadLeftCh(std::to_string(line.costCentre % 1000), 3, '0');
     TStockCardFile cards;
-    if (!cards.InitKeyed(target, WorkingPeriod.MonthText, WorkingPeriod.YearText2) || !cards.OK()) return false;
+    if (!cards.InitKeyed(target, WorkingPeriod.MonthText, WorkingPeriod.YearText2) || !cards.OK())
+        return false;
     DocumentRecord receiving{};
     std::int32_t recno = RecordNumber + 1;
     if (recno >= DocumentFile->RecordCount()) return false;

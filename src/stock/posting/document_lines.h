@@ -25,10 +25,10 @@
 #include <functional>
 #include <string_view>
 
-#include "core/program/document_record.h"
-#include "core/program/invoice_header_record.h"
 #include "base/access_collection.h"
 #include "base/base_object.h"
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 
@@ -37,7 +37,8 @@ inline constexpr std::int16_t kDocumentLineWord = 2000;
 class TDocumentLine : public TBaseObject {
 public:
     TDocumentLine() { ObjectWord = kDocumentLineWord; }
-    TDocumentLine(const DocumentRecord& record, std::int32_t recno) : Record(record), RecordNumber(recno) {
+    TDocumentLine(const DocumentRecord& record, std::int32_t recno)
+        : Record(record), RecordNumber(recno) {
         ObjectWord = kDocumentLineWord;
     }
     void Store(TDOSStream& stream) const override;
@@ -55,7 +56,8 @@ struct DocumentLineHooks {
     std::function<bool(std::int32_t number)> documentCashEntryExists;
     // Balances by country of origin: item, country, quantity, type.
     std::function<bool()> originBalanceOpen;
-    std::function<void(std::string_view item, int country, double quantity, int type)> postOriginBalance;
+    std::function<void(std::string_view item, int country, double quantity, int type)>
+        postOriginBalance;
     // A deleted line that delivers no order (an order takes its coverage
     // back through the line's TOrderLineLink, order_link.h) gives its
     // blocking card back.
@@ -65,9 +67,9 @@ struct DocumentLineHooks {
 extern DocumentLineHooks DocumentLineSteps;
 
 // Shared with the line dialog.
-extern DocumentRecord CurrentLineRecord;        // the document's last live record
-extern std::int32_t PreviousDocumentRecord;     // a new line is chained behind it
-extern std::int32_t LastPostedRecordNumber;     // of the last new line
+extern DocumentRecord CurrentLineRecord;     // the document's last live record
+extern std::int32_t PreviousDocumentRecord;  // a new line is chained behind it
+extern std::int32_t LastPostedRecordNumber;  // of the last new line
 extern double DocumentAmountTotal;
 
 class TSeznamB_ : public TAccessCollection {

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <string>
 
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/param_files.h"
 #include "core/program/param_record.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -22,7 +22,8 @@ class DocumentLinesTest : public testing::CardTest {
 protected:
     // A document of `number` with a header of `type` and the lines given,
     // each posted onto its card; the lines' record numbers come back.
-    std::vector<std::int32_t> WriteDocument(std::int32_t number, int type, std::vector<DocumentRecord> lines) {
+    std::vector<std::int32_t> WriteDocument(std::int32_t number, int type,
+                                            std::vector<DocumentRecord> lines) {
         TDocumentFile& f = *DocumentFile;
         EXPECT_TRUE(f.RegisterDocument(number, testing::kCardWarehouse, 12));
         DocumentRecord header = testing::Movement(number, 1, type, testing::kCardWarehouse);
@@ -47,10 +48,12 @@ protected:
 };
 
 TEST_F(DocumentLinesTest, LoadListsLiveLinesAndCancelsAStrayReceivingSide) {
-    const auto recs = WriteDocument(5, 10, {CardLine(0, 10, "1", 4, 40), CardLine(0, 10, "2", 2, 20),
-                                            CardLine(0, 40, "3", 1, 10), CardLine(0, 10, "4", 1, 10)});
-    DocumentFile->LinkToDocumentChain(recs[1], recs[2]);  // a receiving side is chained by its transfer
-    {  // the second line cancelled
+    const auto recs = WriteDocument(5, 10,
+                                    {CardLine(0, 10, "1", 4, 40), CardLine(0, 10, "2", 2, 20),
+                                     CardLine(0, 40, "3", 1, 10), CardLine(0, 10, "4", 1, 10)});
+    DocumentFile->LinkToDocumentChain(recs[1],
+                                      recs[2]);  // a receiving side is chained by its transfer
+    {                                            // the second line cancelled
         std::int32_t n = recs[1];
         ASSERT_TRUE(PostMovement(*CardFile, Stored(n), n, -1, kOpCancel, true));
     }
@@ -117,13 +120,15 @@ TEST_F(DocumentLinesTest, LineWithACashBookEntryIsEditLockedOnlyInMemory) {
     lines.IsNew = false;
     lines.TakeIn(&r);
     EXPECT_FALSE(lines.EditLocked);
-    EXPECT_EQ(Stored(recs[0]).flags & kDocPromotionPrice, 0) << "the stored record never gets the mark";
+    EXPECT_EQ(Stored(recs[0]).flags & kDocPromotionPrice, 0)
+        << "the stored record never gets the mark";
     EXPECT_EQ(lines.Count(), 2);
     DocumentLineSteps = {};
 }
 
 TEST_F(DocumentLinesTest, RewritingKeepsTheStoredLinks) {
-    const auto recs = WriteDocument(9, 10, {CardLine(0, 10, "1", 4, 40), CardLine(0, 10, "1", 1, 10)});
+    const auto recs =
+        WriteDocument(9, 10, {CardLine(0, 10, "1", 4, 40), CardLine(0, 10, "1", 1, 10)});
     TSeznamB_ lines(Position(9));
     const DocumentRecord before = Stored(recs[0]);
     lines.Line(1)->Record.cardLink = 999;  // stale in memory

@@ -9,7 +9,8 @@
 
 namespace kavlen {
 
-std::vector<MonthLine> MonthStockLines(TDocumentFile& documents, std::string_view warehouse, std::string_view item) {
+std::vector<MonthLine> MonthStockLines(TDocumentFile& documents, std::string_view warehouse,
+                                       std::string_view item) {
     std::vector<MonthLine> lines;
     if (!documents.Index) return lines;
     documents.RefreshIndex();
@@ -28,8 +29,8 @@ std::vector<MonthLine> MonthStockLines(TDocumentFile& documents, std::string_vie
             if (r.movementType == kMovementCentreTransferIssue && recno + 1 < records) {
                 DocumentRecord receipt{};
                 documents.ReadRecordInto(recno + 1, receipt);
-                if (receipt.movementType == kMovementCentreTransferReceipt && receipt.number == r.number &&
-                    receipt.item.View() == r.item.View())
+                if (receipt.movementType == kMovementCentreTransferReceipt &&
+                    receipt.number == r.number && receipt.item.View() == r.item.View())
                     take(recno + 1, receipt);
             }
             return true;
@@ -41,9 +42,10 @@ std::vector<MonthLine> MonthStockLines(TDocumentFile& documents, std::string_vie
         if (aOpening != bOpening) return aOpening;
         return a.recno < b.recno;
     });
-    lines.erase(std::unique(lines.begin(), lines.end(),
-                            [](const MonthLine& a, const MonthLine& b) { return a.recno == b.recno; }),
-                lines.end());
+    lines.erase(
+        std::unique(lines.begin(), lines.end(),
+                    [](const MonthLine& a, const MonthLine& b) { return a.recno == b.recno; }),
+        lines.end());
     return lines;
 }
 

@@ -30,6 +30,7 @@ struct MonthLine {
 
 // The stock lines of a warehouse (ZZ/SSS), of one item when `item` (stored
 // key) is not empty, in record order with opening states (type 2) first.
-std::vector<MonthLine> MonthStockLines(TDocumentFile& documents, std::string_view warehouse, std::string_view item);
+std::vector<MonthLine> MonthStockLines(TDocumentFile& documents, std::string_view warehouse,
+                                       std::string_view item);
 
 }  // namespace kavlen

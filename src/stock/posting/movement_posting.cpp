@@ -2,24 +2,24 @@
 
 #include <cstring>
 
+#include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
+#include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/movement_type_codes.h"
-#include "core/program_ini.h"
 #include "core/program/program_options.h"
-#include "core/param_sections.h"
 #include "core/program/site_rules.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
-#include "codelists/own_lists/movement_types.h"
-#include "codelists/own_lists/warehouses.h"
-#include "stock/posting/card_indexes.h"
+#include "core/program_ini.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/movement_type_link.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/card_recalculation.h"
 #include "stock/posting/document_walk.h"
-#include "stock/documents/movement_type_link.h"
 #include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -30,12 +30,20 @@ namespace {
 StockCardRecord Stash{};
 constexpr std::int32_t kOptNameIndexOnEveryCard = 0x400;
 
-int MonthSlot() { return WorkingPeriod.Month >= 1 && WorkingPeriod.Month <= 12 ? WorkingPeriod.Month - 1 : 0; }
+int MonthSlot() {
+    return WorkingPeriod.Month >= 1 && WorkingPeriod.Month <= 12 ? WorkingPeriod.Month - 1 : 0;
+}
 
-std::uint16_t Flags(const DocumentRecord& r) { return static_cast<std::uint16_t>(r.flags); }
+std::uint16_t Flags(const DocumentRecord& r) {
+    return static_cast<std::uint16_t>(r.flags);
+}
 
-void Round(Real48& field, int decimals) { field = RoundReal(decimals, field); }
-void RoundValue(Real48& field) { field = RoundMoney(field); }
+void Round(Real48& field, int decimals) {
+    field = RoundReal(decimals, field);
+}
+void RoundValue(Real48& field) {
+    field = RoundMoney(field);
+}
 
 double BalanceValueOf(const StockCardRecord& card) {
     return static_cast<double>(static_cast<long double>(card.yearOpeningValue) +
@@ -60,7 +68,9 @@ struct PostingLocks {
 
 }  // namespace
 
-TDocumentFile& PostingDocumentFile() { return *DocumentFile; }
+TDocumentFile& PostingDocumentFile() {
+    return *DocumentFile;
+}
 
 int CardMaterialGroup(const TStockCardFile& file, const StockCardRecord& card) {
     return ItemMaterialGroup(card.item.View(), file.Warehouse, card.materialGroup);
@@ -70,15 +80,18 @@ bool PostingChecksOff(const DocumentRecord& record) {
     return record.movementType == kMovementStocktaking || GlobalSettings.issueBelowZero;
 }
 
-void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCardRecord& card, int sign) {
+void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCardRecord& card,
+                   int sign) {
     const int type = record.movementType;
     const int characteristic = MovementCharacteristic(type);
     const int group = CardMaterialGroup(file, card);
     const int activities = Ks3ParConfig.activitiesGroup;
     const int sets = Ks3ParConfig.reportsGroup;
-    if (type == kMovementStocktaking || (Flags(record) & kDocNoCardEffect) != 0 || characteristic == 3) return;
-    if (activities != 0 && activities == group && type != kMovementOpeningChange && type != kMovementOpeningBalance &&
-        type != kMovementNameChange)
+    if (type == kMovementStocktaking || (Flags(record) & kDocNoCardEffect) != 0 ||
+        characteristic == 3)
+        return;
+    if (activities != 0 && activities == group && type != kMovementOpeningChange &&
+        type != kMovementOpeningBalance && type != kMovementNameChange)
         return;
     if (sets != 0 && sets == group) return;
 
@@ -89,7 +102,9 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
         v = -v;
     }
     const int period = CurrentPeriodCode();
-    auto add = [](Real48& field, long double value) { field = static_cast<long double>(field) + value; };
+    auto add = [](Real48& field, long double value) {
+        field = static_cast<long double>(field) + value;
+    };
 
     if (type == kMovementOpeningChange) {
         add(card.yearOpeningQuantity, q);
@@ -108,8 +123,9 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
         card.monthOpeningValue = v;
         card.balanceValue = v;
         for (Real48* r : {&card.receiptsQuantity, &card.receiptsValue, &card.purchasesQuantity,
-                          &card.purchasesValue, &card.issuesQuantity, &card.settledIssueValue, &card.salesQuantity,
-                          &card.salesValue, &card.averageIssueQuantity, &card.averageIssueValue})
+                          &card.purchasesValue, &card.issuesQuantity, &card.settledIssueValue,
+                          &card.salesQuantity, &card.salesValue, &card.averageIssueQuantity,
+                          &card.averageIssueValue})
             *r = 0.0L;
         card.averagePrice = record.unitPrice;
         for (int m = 0; m + 1 < WorkingPeriod.Month && m < 12; ++m) card.monthLinks[m] = -1;
@@ -151,7 +167,8 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
         } else {
             add(card.settledIssueValue, v);
         }
-        if (type == kMovementUnpairedCentreIssue) card.lastIssue = static_cast<std::int16_t>(period);
+        if (type == kMovementUnpairedCentreIssue)
+            card.lastIssue = static_cast<std::int16_t>(period);
     } else if (type == kMovementWholeItemTransferIssue) {
         card.flags = static_cast<std::uint8_t>(card.flags & ~1);
     } else if (type == kMovementDifferenceWriteOff) {
@@ -186,21 +203,25 @@ void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCard
     const long double base = static_cast<long double>(card.yearOpeningValue) +
                              static_cast<long double>(card.receiptsValue) -
                              static_cast<long double>(card.settledIssueValue);
-    const long double pieces =
-        static_cast<long double>(card.balanceQuantity) + static_cast<long double>(card.averageIssueQuantity);
-    if (!IsZeroAmount(pieces) && base != 0) card.averagePrice = RoundMoney(base / pieces);
-    else if (GlobalSettings.zeroStockPriceAtZeroBalance) card.averagePrice = 0.0L;
+    const long double pieces = static_cast<long double>(card.balanceQuantity) +
+                               static_cast<long double>(card.averageIssueQuantity);
+    if (!IsZeroAmount(pieces) && base != 0)
+        card.averagePrice = RoundMoney(base / pieces);
+    else if (GlobalSettings.zeroStockPriceAtZeroBalance)
+        card.averagePrice = 0.0L;
 
     card.balanceValue = RoundMoney(BalanceValueOf(card));
     const int decimals = QuantityDecimals();
     for (Real48* r : {&card.balanceQuantity, &card.yearOpeningQuantity, &card.monthOpeningQuantity,
                       &card.receiptsQuantity, &card.issuesQuantity})
         Round(*r, decimals);
-    for (Real48* r : {&card.yearOpeningValue, &card.monthOpeningValue, &card.receiptsValue, &card.settledIssueValue})
+    for (Real48* r : {&card.yearOpeningValue, &card.monthOpeningValue, &card.receiptsValue,
+                      &card.settledIssueValue})
         RoundValue(*r);
 }
 
-bool CheckCardAfterMovement(TStockCardFile& file, const StockCardRecord& card, std::string_view prefix, int op) {
+bool CheckCardAfterMovement(TStockCardFile& file, const StockCardRecord& card,
+                            std::string_view prefix, int op) {
     if ((card.flags & 1) == 0) {
         ShowErrorBox("Karta je zrušena, nelze aktualizovat!"_kam);
         return false;
@@ -211,7 +232,8 @@ bool CheckCardAfterMovement(TStockCardFile& file, const StockCardRecord& card, s
         ShowErrorBox(std::string(prefix) + "\r" + std::string("vznikl by záporný zůstatek!"_kam));
         return false;
     }
-    if (op != kOpCancel && static_cast<long double>(card.averagePrice) < 0 && !IsZeroAmount(balance)) {
+    if (op != kOpCancel && static_cast<long double>(card.averagePrice) < 0 &&
+        !IsZeroAmount(balance)) {
         ShowErrorBox(std::string(prefix) + "\r" + std::string("vznikla by záporná cena!"_kam));
         return false;
     }
@@ -248,7 +270,8 @@ DocumentRecord RecordAsPosted(const DocumentRecord& record, int op) {
 bool PostsWithoutCard(const DocumentRecord& rec) {
     const int characteristic = MovementCharacteristic(rec.movementType);
     return ((Flags(rec) & kDocNoCardEffect) != 0 && characteristic != 3) ||
-           (characteristic == 3 && !IsLocalWarehouseNo(rec.warehouse)) || (Flags(rec) & kDocWrittenOnly) != 0;
+           (characteristic == 3 && !IsLocalWarehouseNo(rec.warehouse)) ||
+           (Flags(rec) & kDocWrittenOnly) != 0;
 }
 
 namespace {
@@ -258,18 +281,21 @@ namespace {
 void ApplyStep(TStockCardFile& file, const PostingStep& step, StockCardRecord& card) {
     const int op = step.op;
     if ((op == kOpReplace || op == kOpCancel) && (Flags(step.stored) & kDocCancelled) == 0)
-        ApplyMovement(file, step.stored, card, -1);  // a record cancelled before is no longer on the card
-    if ((op == kOpReplace || op == kOpNew) && step.record.movementType != kMovementWholeItemTransferIssue)
+        ApplyMovement(file, step.stored, card,
+                      -1);  // a record cancelled before is no longer on the card
+    if ((op == kOpReplace || op == kOpNew) &&
+        step.record.movementType != kMovementWholeItemTransferIssue)
         ApplyMovement(file, step.record, card, +1);
 }
 
 bool StepChecked(const DocumentRecord& rec, int op) {
     const int type = rec.movementType;
-    if ((type == kMovementWholeItemTransferIssue && op == kOpCancel) || type == kMovementItemCancellation ||
-        type == kMovementNameChange)
+    if ((type == kMovementWholeItemTransferIssue && op == kOpCancel) ||
+        type == kMovementItemCancellation || type == kMovementNameChange)
         return false;
     if ((op == kOpReplace || op == kOpNew) &&
-        (type == kMovementStocktaking || type == kMovementDifferenceWriteOff || PostingChecksOff(rec)))
+        (type == kMovementStocktaking || type == kMovementDifferenceWriteOff ||
+         PostingChecksOff(rec)))
         return false;
     if (op == kOpCancel && PostingChecksOff(rec)) return false;
     return op == kOpReplace || op == kOpNew || op == kOpCancel;
@@ -293,7 +319,8 @@ void RecountDocument(TDocumentFile& documents, std::int32_t number) {
 
 // WriteMovementRecord once more, idempotently: the record at its number, its
 // document link or header number, and the live count counted again.
-void RewriteMovementRecord(TDocumentFile& documents, const PostingStep& step, const DocumentRecord& rec) {
+void RewriteMovementRecord(TDocumentFile& documents, const PostingStep& step,
+                           const DocumentRecord& rec) {
     DocumentRecord image = rec;
     if (step.op != kOpNew) {
         DocumentRecord now{};
@@ -303,8 +330,10 @@ void RewriteMovementRecord(TDocumentFile& documents, const PostingStep& step, co
     documents.WriteRecordFrom(step.recno, image);
     if (image.movementType == kMovementCentreTransferReceipt) return;
     if (step.op == kOpNew) {
-        if (image.ordinal == 1 && documents.Index) documents.Index->SetHeaderRecord(image.number, step.recno);
-        else if (image.ordinal != 1) documents.LinkToDocumentChain(step.previous, step.recno);
+        if (image.ordinal == 1 && documents.Index)
+            documents.Index->SetHeaderRecord(image.number, step.recno);
+        else if (image.ordinal != 1)
+            documents.LinkToDocumentChain(step.previous, step.recno);
     }
     if (step.op != kOpReplace) RecountDocument(documents, image.number);
 }
@@ -316,7 +345,8 @@ void StoreRedoneCard(TStockCardFile& file, const PostingStep& step, StockCardRec
     const bool foundNow = file.Found;
     const StockCardRecord current = file.Card;
     if (foundNow && std::memcmp(&current, &card, sizeof card) == 0) return;
-    const bool before = step.found ? foundNow && std::memcmp(&current, &step.card, sizeof card) == 0 : !foundNow;
+    const bool before =
+        step.found ? foundNow && std::memcmp(&current, &step.card, sizeof card) == 0 : !foundNow;
     if (before) {
         file.Store(&card, foundNow);
         return;
@@ -328,8 +358,8 @@ void StoreRedoneCard(TStockCardFile& file, const PostingStep& step, StockCardRec
 
 }  // namespace
 
-bool PreparePosting(TStockCardFile& file, const DocumentRecord& record, std::int32_t recno, std::int32_t previous,
-                    int op, bool check, PostingStep& step) {
+bool PreparePosting(TStockCardFile& file, const DocumentRecord& record, std::int32_t recno,
+                    std::int32_t previous, int op, bool check, PostingStep& step) {
     TDocumentFile& documents = PostingDocumentFile();
     step = PostingStep{};
     step.op = static_cast<std::int16_t>(op);
@@ -348,23 +378,25 @@ bool PreparePosting(TStockCardFile& file, const DocumentRecord& record, std::int
     if (!check || !StepChecked(step.record, op)) return true;
     StockCardRecord card = step.card;
     ApplyStep(file, step, card);
-    const std::string prefix =
-        op == kOpCancel ? std::string("Pohyb nelze zrušit;"_kam) : std::string("Pohyb nelze provést;"_kam);
+    const std::string prefix = op == kOpCancel ? std::string("Pohyb nelze zrušit;"_kam)
+                                               : std::string("Pohyb nelze provést;"_kam);
     if (CheckCardAfterMovement(file, card, prefix, op)) return true;
     file.Card = step.card;
     file.UnlockWhole();
     return false;
 }
 
-void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const PostingStep& step, bool redo,
-                    bool keepCardLock) {
+void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const PostingStep& step,
+                    bool redo, bool keepCardLock) {
     DocumentRecord rec = step.record;
     const int type = rec.movementType;
     const int op = step.op;
     std::int32_t recno = step.recno;
     if (!step.cardEffect) {
-        if (redo) RewriteMovementRecord(documents, step, rec);
-        else documents.WriteMovementRecord(rec, recno, step.previous, op, false);
+        if (redo)
+            RewriteMovementRecord(documents, step, rec);
+        else
+            documents.WriteMovementRecord(rec, recno, step.previous, op, false);
         return;
     }
     StockCardRecord card = step.card;
@@ -382,8 +414,10 @@ void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const Postin
             UndoTakeOver(card);
     }
 
-    if (redo) RewriteMovementRecord(documents, step, rec);
-    else documents.WriteMovementRecord(rec, recno, step.previous, op, false);
+    if (redo)
+        RewriteMovementRecord(documents, step, rec);
+    else
+        documents.WriteMovementRecord(rec, recno, step.previous, op, false);
 
     const int m = MonthSlot();
     if (op == kOpNew) {
@@ -400,21 +434,25 @@ void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const Postin
     }
     if (type == kMovementOpeningBalance) RepostMonthChain(file, card);
 
-    const bool repriceNow = IsIncomingMovementRecord(rec) || type == kMovementItemTransferIssue || type == 93 ||
-                            (UnpairedCentreIssuesRepriced() && !SiteSwitches.quantityOnlyCarryOver &&
-                             type == kMovementUnpairedCentreIssue) ||
-                            (Flags(rec) & kDocFixedPrice) != 0 || step.reprice;
+    const bool repriceNow =
+        IsIncomingMovementRecord(rec) || type == kMovementItemTransferIssue || type == 93 ||
+        (UnpairedCentreIssuesRepriced() && !SiteSwitches.quantityOnlyCarryOver &&
+         type == kMovementUnpairedCentreIssue) ||
+        (Flags(rec) & kDocFixedPrice) != 0 || step.reprice;
     if (repriceNow) {
         double total = 0;
-        documents.RepriceCardChain(card.monthLinks[m], total, card.materialGroup, card.averagePrice);
+        documents.RepriceCardChain(card.monthLinks[m], total, card.materialGroup,
+                                   card.averagePrice);
         card.averageIssueValue = total;
     }
     if (card.monthLinks[m] == -1) card.monthLinks[m] = card.tail;
     card.balanceValue = BalanceValueOf(card);
     if (IsReceiptMovement(type) && op == kOpNew) card.name = rec.name.View();
 
-    if (redo) StoreRedoneCard(file, step, card);
-    else file.Store(&card, step.found != 0);
+    if (redo)
+        StoreRedoneCard(file, step, card);
+    else
+        file.Store(&card, step.found != 0);
     const StockCardRecord stored = card;
     file.Card = stored;
     if (!keepCardLock) file.UnlockWhole();
@@ -423,9 +461,10 @@ void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const Postin
     // for every posting it would read all its appended entries again.
     OpenItemIndexForUpdate();
     if (ItemIndex)
-        UpdateItemIndexEntry(*ItemIndex, stored, stored.name.View(), rec.warehouse, stored.averagePrice.ToDouble(),
-                             stored.balanceQuantity.ToDouble());
-    if ((ProgramOptionOn(kOptNameIndexOnEveryCard) && (type == kMovementNameChange || !step.found)) ||
+        UpdateItemIndexEntry(*ItemIndex, stored, stored.name.View(), rec.warehouse,
+                             stored.averagePrice.ToDouble(), stored.balanceQuantity.ToDouble());
+    if ((ProgramOptionOn(kOptNameIndexOnEveryCard) &&
+         (type == kMovementNameChange || !step.found)) ||
         (IsReceiptMovement(type) && op == kOpNew))
         file.UpdateNameIndex(step.card, stored, step.found != 0);
 }
@@ -435,20 +474,22 @@ void CommitPosting(TStockCardFile& file, PostingStep& step) {
     const int type = step.record.movementType;
     // The whole-item transfer carries a card in this station's memory: it
     // cannot be completed elsewhere and keeps its own write order.
-    const bool journal = type != kMovementWholeItemTransferIssue && type != kMovementWholeItemTransferReceipt;
+    const bool journal =
+        type != kMovementWholeItemTransferIssue && type != kMovementWholeItemTransferReceipt;
     if (journal) BeginPostingStep(documents, step);
     ExecutePosting(documents, file, step, false, false);
     if (journal) EndPostingStep(documents);
 }
 
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
-                  int op, bool withLock) {
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
+                  std::int32_t previous, int op, bool withLock) {
     (void)withLock;  // every posting holds the update lock throughout
     TDocumentFile& documents = PostingDocumentFile();
     PostingLocks locks{documents, file};
     locks.TakeDocument();
     PostingStep step;
-    if (!PreparePosting(file, record, op == kOpNew ? -1 : recno, previous, op, true, step)) return false;
+    if (!PreparePosting(file, record, op == kOpNew ? -1 : recno, previous, op, true, step))
+        return false;
     CommitPosting(file, step);
     recno = step.recno;
     return true;
@@ -465,8 +506,12 @@ bool PostMovementLocked(TStockCardFile& file, const DocumentRecord& record, std:
 
 // ------------------------------------------------------------ whole-item transfer
 
-void LoadCardStash(const StockCardRecord& card) { Stash = card; }
-const StockCardRecord& CardStash() { return Stash; }
+void LoadCardStash(const StockCardRecord& card) {
+    Stash = card;
+}
+const StockCardRecord& CardStash() {
+    return Stash;
+}
 
 void ClearCardMovements(StockCardRecord& card) {
     card.lastIssue = 0;
@@ -484,7 +529,9 @@ void StashCardForRenumbering(StockCardRecord& card) {
     card.flags = static_cast<std::uint8_t>(card.flags & ~1);
 }
 
-void RestoreStashedCard(StockCardRecord& card) { card = Stash; }
+void RestoreStashedCard(StockCardRecord& card) {
+    card = Stash;
+}
 
 void TakeOverStashedCard(StockCardRecord& card) {
     // Without a card stashed by an 83 there is nothing to take over: a zeroed

@@ -34,8 +34,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/program/document_record.h"
 #include "base/numbers/stock_card_record.h"
+#include "core/program/document_record.h"
 
 namespace kavlen {
 
@@ -46,8 +46,8 @@ class TDocumentFile;
 // another (the benchmark).
 TDocumentFile& PostingDocumentFile();
 
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno, std::int32_t previous,
-                  int op, bool withLock);
+bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
+                  std::int32_t previous, int op, bool withLock);
 // The two halves of PostMovement, for the postings of an action
 // (posting_intent.h). The caller holds the document file's update lock.
 // PreparePosting fills the step (for 201 with recno < 0 the end of the file)
@@ -56,14 +56,14 @@ bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32
 // released then, nothing written). CommitPosting writes the intent, the
 // posting and clears the intent, and releases the card file's lock.
 struct PostingStep;
-bool PreparePosting(TStockCardFile& file, const DocumentRecord& record, std::int32_t recno, std::int32_t previous,
-                    int op, bool check, PostingStep& step);
+bool PreparePosting(TStockCardFile& file, const DocumentRecord& record, std::int32_t recno,
+                    std::int32_t previous, int op, bool check, PostingStep& step);
 void CommitPosting(TStockCardFile& file, PostingStep& step);
 // The writes of a prepared posting; `redo` completes one a dead station left
 // (posting_intent.h), idempotently. The card file's update lock is released
 // after the card is stored unless `keepCardLock`.
-void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const PostingStep& step, bool redo,
-                    bool keepCardLock);
+void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const PostingStep& step,
+                    bool redo, bool keepCardLock);
 // The record as a posting writes it: the re-price mark off, 202 cancelled,
 // a new record outside every card chain.
 DocumentRecord RecordAsPosted(const DocumentRecord& record, int op);
@@ -72,8 +72,10 @@ bool PostsWithoutCard(const DocumentRecord& record);
 
 bool PostMovementLocked(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
                         std::int32_t previous, int op);
-void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCardRecord& card, int sign);
-bool CheckCardAfterMovement(TStockCardFile& file, const StockCardRecord& card, std::string_view prefix, int op);
+void ApplyMovement(TStockCardFile& file, const DocumentRecord& record, StockCardRecord& card,
+                   int sign);
+bool CheckCardAfterMovement(TStockCardFile& file, const StockCardRecord& card,
+                            std::string_view prefix, int op);
 bool CanCancelMovement(TStockCardFile& file, const DocumentRecord& record);
 void RepostMonthChain(TStockCardFile& file, StockCardRecord& card);
 bool PostingChecksOff(const DocumentRecord& record);

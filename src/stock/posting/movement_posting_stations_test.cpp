@@ -15,8 +15,8 @@
 
 #include "base/messages/message_box_script.h"
 #include "platform/write_faults.h"
-#include "stock/posting/card_recalculation.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/card_recalculation.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
@@ -30,7 +30,9 @@ using testing::ChildProcess;
 constexpr int kCards = 20;
 
 // Three digits each: numeric keys are padded with zeros behind.
-std::string ItemOf(int n) { return std::to_string(101 + n); }
+std::string ItemOf(int n) {
+    return std::to_string(101 + n);
+}
 
 using testing::CardStation;
 
@@ -39,7 +41,8 @@ using testing::CardStation;
 DocumentRecord RandomLine(std::mt19937& random, std::int32_t number, int item, bool issue) {
     const int quantity = issue ? 1 : 1 + static_cast<int>(random() % 5);
     const double amount = issue ? 0 : quantity * (10.0 + static_cast<double>(random() % 5) * 10.0);
-    DocumentRecord line = CardLine(number, issue ? 60 : 10, ItemOf(item), quantity, amount, "Karta " + ItemOf(item));
+    DocumentRecord line =
+        CardLine(number, issue ? 60 : 10, ItemOf(item), quantity, amount, "Karta " + ItemOf(item));
     if (issue) line.flags |= kDocReprice;
     return line;
 }
@@ -60,7 +63,8 @@ KAVLEN_TEST_CHILD(CardPoster) {
     try {
         holder = std::make_unique<CardStation>();
     } catch (const ProgramEnded&) {
-        testing::TellParent("ended: " + (opening.Boxes().empty() ? std::string() : opening.Boxes().back().text));
+        testing::TellParent(
+            "ended: " + (opening.Boxes().empty() ? std::string() : opening.Boxes().back().text));
         return 1;
     }
     testing::TellParent(CardFile && DocumentFile ? "open" : "no files");
@@ -69,7 +73,9 @@ KAVLEN_TEST_CHILD(CardPoster) {
     std::mt19937 random(static_cast<unsigned>(seed));
     for (int i = 0; i < count; ++i) {
         if (i == count / 2) testing::WaitForParent();
-        PostOne(RandomLine(random, seed * 1000 + i, static_cast<int>(random() % kCards), random() % 3 == 0), i);
+        PostOne(RandomLine(random, seed * 1000 + i, static_cast<int>(random() % kCards),
+                           random() % 3 == 0),
+                i);
     }
     testing::TellParent("ok");
     return 0;
@@ -84,7 +90,9 @@ KAVLEN_TEST_CHILD(EndlessPoster) {
     testing::WaitForParent();
     std::mt19937 random(static_cast<unsigned>(std::stoi(args.at(0))));
     for (int i = 0;; ++i) {
-        PostOne(RandomLine(random, 50000 + i, static_cast<int>(random() % kCards), random() % 3 == 0), i);
+        PostOne(
+            RandomLine(random, 50000 + i, static_cast<int>(random() % kCards), random() % 3 == 0),
+            i);
         if (i == 0) testing::TellParent("posting");
     }
 }
@@ -175,7 +183,8 @@ protected:
             DocumentRecord r{};
             DocumentFile->ReadRecordInto(n, r);
             if ((r.flags & kDocCancelled) != 0) continue;
-            EXPECT_EQ(chains[r.item.Str()][n], 1) << context << ": record " << n << " in its card's chain";
+            EXPECT_EQ(chains[r.item.Str()][n], 1)
+                << context << ": record " << n << " in its card's chain";
         }
         for (const StockCardRecord& card : Cards()) {
             const Chain chain = Walk(card, true);
@@ -195,7 +204,8 @@ protected:
 TEST_F(PostingStationsTest, TwelveStationsPostOntoTwentySharedCards) {
     std::vector<std::unique_ptr<ChildProcess>> stations;
     for (int s = 1; s <= 12; ++s)
-        stations.push_back(std::make_unique<ChildProcess>("CardPoster", std::vector<std::string>{std::to_string(s), "40"}));
+        stations.push_back(std::make_unique<ChildProcess>(
+            "CardPoster", std::vector<std::string>{std::to_string(s), "40"}));
     for (auto& s : stations) ASSERT_EQ(s->ReadLine(), "open");
     for (auto& s : stations) s->WriteLine("go");
     for (auto& s : stations) s->WriteLine("more");
@@ -221,7 +231,8 @@ TEST_F(PostingStationsTest, TwelveStationsPostOntoTwentySharedCards) {
         CardFile->ReadCard(card.item.View());
         EXPECT_TRUE(RecalculateCard(false)) << ItemKeyText(card.item.View());
     }
-    EXPECT_EQ(testing::FileBytes(testing::CardFileHost()), before) << "a recalculation changes no byte";
+    EXPECT_EQ(testing::FileBytes(testing::CardFileHost()), before)
+        << "a recalculation changes no byte";
 }
 
 TEST_F(PostingStationsTest, StationKilledAtEveryWriteOfAReceiptAndAnIssue) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_test_support.h"
 
@@ -81,8 +81,8 @@ TEST_F(MovementPostingTest, RefusalsLeaveEveryByteOfBothFiles) {
     const Case cases[] = {
         {"issue beyond the balance", CardLine(3, 60, "100", 12, 1200), -1, kOpNew,
          std::string("Pohyb nelze provést;\rvznikl by záporný zůstatek!"_win)},
-        {"cancel of a receipt whose goods left", CardLine(1, 10, "100", 10, 1000), receipt, kOpCancel,
-         std::string("Pohyb nelze zrušit;\rvznikl by záporný zůstatek!"_win)},
+        {"cancel of a receipt whose goods left", CardLine(1, 10, "100", 10, 1000), receipt,
+         kOpCancel, std::string("Pohyb nelze zrušit;\rvznikl by záporný zůstatek!"_win)},
     };
     for (const Case& c : cases) {
         const std::string documents = DocumentBytes(), cards = CardBytes();
@@ -93,7 +93,8 @@ TEST_F(MovementPostingTest, RefusalsLeaveEveryByteOfBothFiles) {
         EXPECT_EQ(script.Boxes()[0].text, c.text) << c.name;
         EXPECT_EQ(DocumentBytes(), documents) << c.name;
         EXPECT_EQ(CardBytes(), cards) << c.name;
-        EXPECT_DOUBLE_EQ(CardFile->Card.balanceQuantity.ToDouble(), 5) << "the buffer is the stored card again";
+        EXPECT_DOUBLE_EQ(CardFile->Card.balanceQuantity.ToDouble(), 5)
+            << "the buffer is the stored card again";
     }
 }
 

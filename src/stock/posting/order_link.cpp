@@ -3,24 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/program/movement_type_codes.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/line_accounts.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/origin_balances.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_invoice_link.h"
-#include "stock/posting/document_lines.h"
 #include "stock/documents/document_registry.h"
-#include "stock/posting/movement_posting.h"
 #include "stock/documents/note_files.h"
+#include "stock/posting/document_lines.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -41,11 +41,20 @@ int TOrderLineLink::ShowLinkStatus(std::string_view warehouseText) {
                 ReleaseOrder();
             }
             break;
-        case 1: ShowErrorBox("Objednávka nenalezena"_kam); break;
-        case 2: ShowErrorBox("Nesouhlasí číslo odběratele"_kam); break;
-        case 3: ShowErrorBox("Tato objednávka je otevřena jinou stanicí!"_kam); break;
-        case 4: ShowErrorBox("Objednávka prázdná nebo vykrytá"_kam); break;
-        default: break;
+        case 1:
+            ShowErrorBox("Objednávka nenalezena"_kam);
+            break;
+        case 2:
+            ShowErrorBox("Nesouhlasí číslo odběratele"_kam);
+            break;
+        case 3:
+            ShowErrorBox("Tato objednávka je otevřena jinou stanicí!"_kam);
+            break;
+        case 4:
+            ShowErrorBox("Objednávka prázdná nebo vykrytá"_kam);
+            break;
+        default:
+            break;
     }
     return Status;
 }
@@ -62,8 +71,9 @@ std::int32_t LineOrderReference(std::int32_t typed) {
 
 std::unique_ptr<TOrderLineLink> OpenOrderLineLink(const DocumentRecord& line, bool checkCovered) {
     if (line.inventoryNumber <= 0 || !DocumentOrderCalls.makeLineLink) return nullptr;
-    return DocumentOrderCalls.makeLineLink(OrderLinkKindOf(line.movementType), LineOrderReference(line.inventoryNumber),
-                                           line.firm, checkCovered);
+    return DocumentOrderCalls.makeLineLink(OrderLinkKindOf(line.movementType),
+                                           LineOrderReference(line.inventoryNumber), line.firm,
+                                           checkCovered);
 }
 
 namespace {
@@ -114,7 +124,8 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
     for (int i = 0; i < count; ++i) {
         CustomerOrderLine ol;
         if (!order.LineAt(i, ol)) continue;
-        if (!(ol.delivered < ol.ordered) || (!anyWarehouse && ol.warehouse != documentWarehouse)) continue;
+        if (!(ol.delivered < ol.ordered) || (!anyWarehouse && ol.warehouse != documentWarehouse))
+            continue;
         if (!ReadStockCard(ol.warehouse, ol.item) || !CardFile) continue;
         const StockCardRecord card = CardFile->Card;
         DocumentRecord line = header;
@@ -143,7 +154,8 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
         // What the card holds decides how much goes out.
         const double balance = card.balanceQuantity.ToDouble();
         if (balance < quantity && balance != 0 &&
-            !AskYesNo(ItemText(card) + " bude uspokojena jen zčásti"_kam.str() + "\r" + "Pokračovat?"_kam.str()))
+            !AskYesNo(ItemText(card) + " bude uspokojena jen zčásti"_kam.str() + "\r" +
+                      "Pokračovat?"_kam.str()))
             continue;
         if (balance < quantity) {
             if (balance > 0) {
@@ -177,7 +189,8 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
         if (DocumentLineSteps.originBalanceOpen && DocumentLineSteps.originBalanceOpen() &&
             DocumentLineSteps.postOriginBalance)
             DocumentLineSteps.postOriginBalance(line.item.View(), line.costPlant % 1000,
-                                                static_cast<double>(LineStockQuantity(line)), line.movementType);
+                                                static_cast<double>(LineStockQuantity(line)),
+                                                line.movementType);
         if (ol.salePrice < 0.009) zeroPrice = true;
     }
     file.EndUpdate();
@@ -186,7 +199,8 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
     order.WriteBack();
     const double discount = order.Discount();
     CloseHeaderOrder();
-    // Offset 16 names an invoice only for an issued invoice (a cash sale keeps its cash desk there).
+    // Offset 16 names an invoice only for an issued invoice (a cash sale keeps its cash desk
+    // there).
     const bool invoiced = SeznamDP && SeznamDP->IsIssuedInvoiceDP(header.movementType);
     if (discount != 0 && invoiced && header.invoiceNumber > 0 && DocumentInvoiceCalls.setDiscount)
         DocumentInvoiceCalls.setDiscount(header.invoiceNumber, discount);

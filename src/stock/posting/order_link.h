@@ -49,9 +49,9 @@ struct CustomerOrderLine {
     double ordered = 0;          // stock units
     double delivered = 0;
     double salePrice = 0;
-    double discount = 0;         // per cent
-    int unit = 0;                // 1..99 the line's unit, else the card's
-    double unitQuantity = 0;     // in the line's second unit
+    double discount = 0;      // per cent
+    int unit = 0;             // 1..99 the line's unit, else the card's
+    double unitQuantity = 0;  // in the line's second unit
 };
 
 class TOrderLink {
@@ -99,7 +99,8 @@ public:
     virtual void RemoveCoverage(const DocumentRecord& line) = 0;
     // A document line was posted (`previousQuantity`: its stock quantity
     // before the edit, 0 for a new line).
-    virtual void AddCoverage(const DocumentRecord& line, bool openLinesOnly, double previousQuantity) = 0;
+    virtual void AddCoverage(const DocumentRecord& line, bool openLinesOnly,
+                             double previousQuantity) = 0;
     // Asked before a quantity is taken: false keeps the old one.
     virtual bool ConfirmCoverage(double newQuantity, double oldQuantity) {
         (void)newQuantity;
@@ -111,7 +112,9 @@ public:
     // The index-th line's warehouse and item (empty item: covered).
     virtual void LineAt(int index, std::int32_t& warehouse, std::string& item) = 0;
     // As LineAt, for the item look-up; UnitPrice and Remaining follow the line.
-    virtual void OfferLineAt(int index, std::int32_t& warehouse, std::string& item) { LineAt(index, warehouse, item); }
+    virtual void OfferLineAt(int index, std::int32_t& warehouse, std::string& item) {
+        LineAt(index, warehouse, item);
+    }
     virtual int LineCount() = 0;
     // Every line of the warehouse (written ZZ/SSS) is covered.
     virtual bool WarehouseCovered(std::string_view warehouseText) = 0;
@@ -138,14 +141,17 @@ struct DocumentOrderServices {
     // chosen) or by its delivery-note reference (year × 1,000,000 +
     // number, year 0 the working year). A status other than 0 has been
     // shown; the link is returned all the same.
-    std::function<std::unique_ptr<TOrderLink>(std::string_view number, std::int32_t customer)> openByOrderNumber;
-    std::function<std::unique_ptr<TOrderLink>(std::int32_t deliveryNote, std::int32_t customer)> openByDeliveryNote;
+    std::function<std::unique_ptr<TOrderLink>(std::string_view number, std::int32_t customer)>
+        openByOrderNumber;
+    std::function<std::unique_ptr<TOrderLink>(std::int32_t deliveryNote, std::int32_t customer)>
+        openByDeliveryNote;
     // "Výběr objednávky": the customer's open orders to choose from; the
     // chosen order's key, empty when none was chosen.
     std::function<std::string(std::int32_t customer)> chooseCustomerOrder;
     // The pick list of a line's order-number field: the partner's open
     // orders of that kind (the key of each line is the order number).
-    std::function<std::unique_ptr<TLookupColl>(OrderLinkKind kind, std::int32_t partner)> orderLookup;
+    std::function<std::unique_ptr<TLookupColl>(OrderLinkKind kind, std::int32_t partner)>
+        orderLookup;
 };
 extern DocumentOrderServices DocumentOrderCalls;
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
-#include "platform/write_faults.h"
 #include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "platform/write_faults.h"
 #include "stock/posting/card_line_check.h"
 #include "stock/posting/card_recalculation.h"
 #include "stock/posting/document_cancellation.h"
@@ -36,7 +36,9 @@ constexpr int kTarget = 1002;
 const char* const kItems[] = {"101", "102", "103", "104", "105"};
 const char* const kBusyItems[] = {"101", "103", "104", "105"};
 
-std::string TargetCode() { return WarehouseNumberText(kTarget); }
+std::string TargetCode() {
+    return WarehouseNumberText(kTarget);
+}
 
 struct PostingStation : testing::CardStation {
     PostingStation() : CardStation(kTarget) {}
@@ -70,17 +72,20 @@ KAVLEN_TEST_CHILD(BusyPoster) {
             // Issues only of 105: every issue on a card adds a write to the
             // re-pricing of the stopped station's next try.
             const char* item = issue ? "105" : kBusyItems[(seed + i) % 4];
-            DocumentRecord line = CardLine(100000 + seed * 100 + i, issue ? 60 : 10, item, issue ? 1 : 2,
-                                           issue ? 0 : 20 + i);
+            DocumentRecord line = CardLine(100000 + seed * 100 + i, issue ? 60 : 10, item,
+                                           issue ? 1 : 2, issue ? 0 : 20 + i);
             if (issue) line.flags |= kDocReprice;  // priced at the average by the posting
             all = PostLineDocument(line) && all;
         }
     } catch (const ProgramEnded&) {
-        testing::TellParent("ended: " + (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
+        testing::TellParent("ended: " +
+                            (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
         return 1;
     }
-    testing::TellParent(all && boxes.Boxes().empty() ? "ok"
-                        : "refused: " + (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
+    testing::TellParent(
+        all && boxes.Boxes().empty()
+            ? "ok"
+            : "refused: " + (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
     return 0;
 }
 
@@ -116,7 +121,8 @@ KAVLEN_TEST_CHILD(StoppedPoster) {
             done = RebuildCardFromLines(*CardFile, TextToItemKey("101", ItemKeyType()));
         }
     } catch (const ProgramEnded&) {
-        testing::TellParent("ended: " + (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
+        testing::TellParent("ended: " +
+                            (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
         return 1;
     }
     SetWriteFault(0, WriteFault::kNone);
@@ -139,7 +145,8 @@ protected:
             ASSERT_TRUE(index.Create());
         }
         testing::HoldSemaphore(semaphore_);
-        for (int k = 0; k < 5; ++k) ASSERT_TRUE(PostLineDocument(CardLine(1 + k, 10, kItems[k], 500, 5000)));
+        for (int k = 0; k < 5; ++k)
+            ASSERT_TRUE(PostLineDocument(CardLine(1 + k, 10, kItems[k], 500, 5000)));
     }
     void Reopen() {
         CloseCardFile();
@@ -152,7 +159,9 @@ protected:
     void ExpectFilesAgree(const std::string& context) {
         ExpectCardsAgreeWithLines(*CardFile, context + " (01/001)");
         TStockCardFile target;
-        ASSERT_TRUE(target.InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2)) << context;
+        ASSERT_TRUE(
+            target.InitKeyed(TargetCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+            << context;
         ExpectCardsAgreeWithLines(target, context + " (01/002)");
         target.Done();
         TDocumentFile& f = *DocumentFile;
@@ -161,11 +170,13 @@ protected:
             ASSERT_TRUE(f.Index->EntryAt(p - 1, entry)) << context;
             if (entry.headerRecord < 0) continue;
             int live = 0;
-            f.ForEachRecordOfDocument(entry.headerRecord, [&](std::int32_t, const DocumentRecord& r) {
-                live += (r.flags & kDocCancelled) == 0;
-                return true;
-            });
-            EXPECT_EQ(+entry.liveCount, live) << context << ": live count of document " << entry.number;
+            f.ForEachRecordOfDocument(entry.headerRecord,
+                                      [&](std::int32_t, const DocumentRecord& r) {
+                                          live += (r.flags & kDocCancelled) == 0;
+                                          return true;
+                                      });
+            EXPECT_EQ(+entry.liveCount, live)
+                << context << ": live count of document " << entry.number;
         }
     }
     // Every live line once in its card's chain, every card the serial
@@ -180,7 +191,8 @@ protected:
     void PrepareCancellation(std::int32_t number) {
         ASSERT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 0));
         std::int32_t previous = -1;
-        const DocumentRecord lines[] = {CardLine(number, 10, "103", 10, 120), CardLine(number, 60, "103", 3, 36),
+        const DocumentRecord lines[] = {CardLine(number, 10, "103", 10, 120),
+                                        CardLine(number, 60, "103", 3, 36),
                                         CardLine(number, 10, "104", 5, 55)};
         for (int k = 0; k < 3; ++k) {
             DocumentRecord line = lines[k];
@@ -205,19 +217,25 @@ protected:
                 ASSERT_TRUE(PostLineDocument(CardLine(number, 60, "101", 1, 7)));
             }
             const testing::StoppedStation result = testing::RunStations(
-                "StoppedPoster", {update, kind, std::to_string(nth), std::to_string(number)}, "BusyPoster",
-                {{std::to_string(2 * nth), "4"}, {std::to_string(2 * nth + 1), "4"}}, context);
+                "StoppedPoster", {update, kind, std::to_string(nth), std::to_string(number)},
+                "BusyPoster", {{std::to_string(2 * nth), "4"}, {std::to_string(2 * nth + 1), "4"}},
+                context);
             Reopen();
             ExpectFilesAgree(context);
             if (HasFailure()) return;
             if (result.exitCode == 0) {
                 EXPECT_EQ(result.answer, "done") << context;
-                EXPECT_GE(stopped, 3) << update << " " << kind << ": the intent, a record, the card at least";
-                if (update == "cancel") EXPECT_FALSE(DocumentFile->DocumentExists(number)) << context;
+                EXPECT_GE(stopped, 3)
+                    << update << " " << kind << ": the intent, a record, the card at least";
+                if (update == "cancel")
+                    EXPECT_FALSE(DocumentFile->DocumentExists(number)) << context;
                 return;
             }
-            if (kind == "kill") EXPECT_EQ(result.exitCode, 128 + SIGKILL) << context << ": " << result.answer;
-            else EXPECT_EQ(result.answer.rfind("ended: ", 0), 0u) << context << ": " << result.answer;
+            if (kind == "kill")
+                EXPECT_EQ(result.exitCode, 128 + SIGKILL) << context << ": " << result.answer;
+            else
+                EXPECT_EQ(result.answer.rfind("ended: ", 0), 0u)
+                    << context << ": " << result.answer;
             if (update == "cancel") {
                 // All or nothing: the document is gone with its lines, or all
                 // of it stands.
@@ -225,11 +243,12 @@ protected:
                     DocumentRecord header{};
                     ASSERT_TRUE(DocumentFile->ReadDocumentHeader(number, header));
                     int live = 0;
-                    DocumentFile->ForEachRecordOfDocument(DocumentFile->FindDocument(number),
-                                                          [&](std::int32_t, const DocumentRecord& r) {
-                                                              live += (r.flags & kDocCancelled) == 0;
-                                                              return true;
-                                                          });
+                    DocumentFile->ForEachRecordOfDocument(
+                        DocumentFile->FindDocument(number),
+                        [&](std::int32_t, const DocumentRecord& r) {
+                            live += (r.flags & kDocCancelled) == 0;
+                            return true;
+                        });
                     EXPECT_TRUE(live == 3 || live == 0) << context << ": " << live << " lines live";
                 }
             }
@@ -247,14 +266,18 @@ struct WalkCase {
 
 class PostingCrashWalk : public PostingCrashTest, public ::testing::WithParamInterface<WalkCase> {};
 
-TEST_P(PostingCrashWalk, EveryWritePointLeavesFilesThatAgree) { Walk(GetParam().update, GetParam().kind); }
+TEST_P(PostingCrashWalk, EveryWritePointLeavesFilesThatAgree) {
+    Walk(GetParam().update, GetParam().kind);
+}
 
 INSTANTIATE_TEST_SUITE_P(Updates, PostingCrashWalk,
                          ::testing::Values(WalkCase{"receipt", "kill"}, WalkCase{"receipt", "fail"},
                                            WalkCase{"issue", "kill"}, WalkCase{"issue", "fail"},
-                                           WalkCase{"transfer", "kill"}, WalkCase{"transfer", "fail"},
-                                           WalkCase{"cancel", "kill"}, WalkCase{"cancel", "fail"},
-                                           WalkCase{"recalculation", "kill"}, WalkCase{"recalculation", "fail"}),
+                                           WalkCase{"transfer", "kill"},
+                                           WalkCase{"transfer", "fail"}, WalkCase{"cancel", "kill"},
+                                           WalkCase{"cancel", "fail"},
+                                           WalkCase{"recalculation", "kill"},
+                                           WalkCase{"recalculation", "fail"}),
                          [](const ::testing::TestParamInfo<WalkCase>& info) {
                              return std::string(info.param.update) + "_" + info.param.kind;
                          });

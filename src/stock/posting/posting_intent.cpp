@@ -3,15 +3,15 @@
 #include <cstring>
 #include <memory>
 
-#include "core/program/working_period.h"
 #include "base/messages/message_box.h"
+#include "core/program/working_period.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
-#include "stock/posting/card_recalculation.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_index.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
+#include "stock/posting/card_recalculation.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -33,14 +33,17 @@ struct Intent {
 };
 Intent Current;
 
-std::string IntentName(TDocumentFile& documents) { return PostingIntentFileName(documents.FileName()); }
+std::string IntentName(TDocumentFile& documents) {
+    return PostingIntentFileName(documents.FileName());
+}
 
 void Check(const std::string& name, int result) {
     if (result != kNoError) FatalIOError(name, result);
 }
 
 // One write at `offset`: the file is opened, written and closed.
-void WriteIntent(TDocumentFile& documents, std::int64_t offset, const void* data, std::size_t count) {
+void WriteIntent(TDocumentFile& documents, std::int64_t offset, const void* data,
+                 std::size_t count) {
     const std::string name = IntentName(documents);
     FileHandle file;
     // Create empties the file: only for a file not there yet.
@@ -50,7 +53,9 @@ void WriteIntent(TDocumentFile& documents, std::int64_t offset, const void* data
     file.Close();
 }
 
-void MarkInFlight() { std::memcpy(Current.header.magic, kMagic, sizeof kMagic); }
+void MarkInFlight() {
+    std::memcpy(Current.header.magic, kMagic, sizeof kMagic);
+}
 
 bool ReadAt(FileHandle& file, std::int64_t offset, void* into, std::size_t count) {
     std::size_t done = 0;
@@ -63,14 +68,16 @@ bool ReadIntent(TDocumentFile& documents, Intent& intent) {
     if (file.Open(IntentName(documents), kOpenReadWrite | kShareDenyNone) != kNoError) return false;
     if (!ReadAt(file, 0, &intent.header, sizeof intent.header)) return false;
     if (std::memcmp(intent.header.magic, kMagic, sizeof kMagic) != 0) return false;
-    if (intent.header.stepActive && !ReadAt(file, kStepOffset, &intent.step, sizeof intent.step)) return false;
+    if (intent.header.stepActive && !ReadAt(file, kStepOffset, &intent.step, sizeof intent.step))
+        return false;
     if (intent.header.action == 0) return true;
     if (intent.header.planCount > kMaxPlans) return false;
-    if (!ReadAt(file, kActionOffset, &intent.actionHeader, sizeof intent.actionHeader)) return false;
+    if (!ReadAt(file, kActionOffset, &intent.actionHeader, sizeof intent.actionHeader))
+        return false;
     intent.plans.resize(intent.header.planCount);
     return intent.plans.empty() ||
-           ReadAt(file, kActionOffset + static_cast<std::int64_t>(sizeof(DocumentRecord)), intent.plans.data(),
-                  intent.plans.size() * sizeof(PostingPlan));
+           ReadAt(file, kActionOffset + static_cast<std::int64_t>(sizeof(DocumentRecord)),
+                  intent.plans.data(), intent.plans.size() * sizeof(PostingPlan));
 }
 
 // The card file of a warehouse: the station's own when it is that one.
@@ -103,7 +110,8 @@ bool PlanDone(TDocumentFile& documents, const PostingPlan& plan) {
     if (plan.recno < 0 || plan.recno >= documents.RecordCount()) return false;
     DocumentRecord stored{};
     documents.ReadRecordInto(plan.recno, stored);
-    if (plan.op == kOpCancel) return (static_cast<std::uint16_t>(stored.flags) & kDocCancelled) != 0;
+    if (plan.op == kOpCancel)
+        return (static_cast<std::uint16_t>(stored.flags) & kDocCancelled) != 0;
     return SameBytes(stored, RecordAsPosted(plan.record, plan.op));
 }
 
@@ -129,8 +137,8 @@ void RunPlan(const PostingPlan& plan) {
 }
 
 // What an action does after its postings.
-void FinishAction(TDocumentFile& documents, PostingAction action, std::int32_t number, const DocumentRecord& header,
-                  const std::vector<PostingPlan>& plans) {
+void FinishAction(TDocumentFile& documents, PostingAction action, std::int32_t number,
+                  const DocumentRecord& header, const std::vector<PostingPlan>& plans) {
     if (action == PostingAction::kRebuildCard) {
         for (const PostingPlan& plan : plans) {
             CardsOf cards(plan.warehouse.View());
@@ -168,8 +176,8 @@ void EndPostingStep(TDocumentFile& documents) {
     WriteIntent(documents, 0, &Current.header, sizeof Current.header);
 }
 
-void BeginPostingAction(TDocumentFile& documents, PostingAction action, const DocumentRecord& header,
-                        const std::vector<PostingPlan>& plans) {
+void BeginPostingAction(TDocumentFile& documents, PostingAction action,
+                        const DocumentRecord& header, const std::vector<PostingPlan>& plans) {
     Current = Intent{};
     MarkInFlight();
     Current.header.action = static_cast<std::uint8_t>(action);
@@ -183,11 +191,14 @@ void BeginPostingAction(TDocumentFile& documents, PostingAction action, const Do
     std::memcpy(buffer.data(), &Current.header, sizeof Current.header);
     std::memcpy(buffer.data() + kActionOffset, &header, sizeof header);
     if (!plans.empty())
-        std::memcpy(buffer.data() + kActionOffset + sizeof header, plans.data(), plans.size() * sizeof(PostingPlan));
+        std::memcpy(buffer.data() + kActionOffset + sizeof header, plans.data(),
+                    plans.size() * sizeof(PostingPlan));
     WriteIntent(documents, 0, buffer.data(), buffer.size());
 }
 
-bool PostingIntentInFlight() { return std::memcmp(Current.header.magic, kMagic, sizeof kMagic) == 0; }
+bool PostingIntentInFlight() {
+    return std::memcmp(Current.header.magic, kMagic, sizeof kMagic) == 0;
+}
 
 void EndPostingAction(TDocumentFile& documents) {
     Current = Intent{};
@@ -196,7 +207,8 @@ void EndPostingAction(TDocumentFile& documents) {
 
 void CompleteInterruptedPosting(TDocumentFile& documents) {
     if (Recovering || !DocumentFile || &documents != DocumentFile.get()) return;
-    if (documents.Month != WorkingPeriod.MonthText || documents.Year != WorkingPeriod.YearText2) return;
+    if (documents.Month != WorkingPeriod.MonthText || documents.Year != WorkingPeriod.YearText2)
+        return;
     // Nothing of this station can be in flight when it takes the lock anew:
     // an update stopped by an error has left its intent in the file only.
     Current = Intent{};

@@ -78,9 +78,9 @@
 #include <string>
 #include <vector>
 
-#include "core/program/document_record.h"
-#include "base/text/short_string.h"
 #include "base/numbers/stock_card_record.h"
+#include "base/text/short_string.h"
+#include "core/program/document_record.h"
 
 namespace kavlen {
 
@@ -90,16 +90,16 @@ class TStockCardFile;
 #pragma pack(push, 1)
 // One posting as it is about to be written.
 struct PostingStep {
-    std::int16_t op = 0;             // 200, 201, 202
-    std::int32_t recno = -1;         // the record's position (for 201 the end of the file)
-    std::int32_t previous = -1;      // the document's record before it (201)
-    std::uint8_t cardEffect = 0;     // 0: the record is only written
-    std::uint8_t found = 0;          // the card existed
-    std::uint8_t reprice = 0;        // the line asked to be re-priced
-    ShortString<6> warehouse;        // ZZ/SSS of the card file
-    DocumentRecord record{};         // as it is written
-    DocumentRecord stored{};         // what stood at recno before (200, 202)
-    StockCardRecord card{};          // the card before the posting
+    std::int16_t op = 0;          // 200, 201, 202
+    std::int32_t recno = -1;      // the record's position (for 201 the end of the file)
+    std::int32_t previous = -1;   // the document's record before it (201)
+    std::uint8_t cardEffect = 0;  // 0: the record is only written
+    std::uint8_t found = 0;       // the card existed
+    std::uint8_t reprice = 0;     // the line asked to be re-priced
+    ShortString<6> warehouse;     // ZZ/SSS of the card file
+    DocumentRecord record{};      // as it is written
+    DocumentRecord stored{};      // what stood at recno before (200, 202)
+    StockCardRecord card{};       // the card before the posting
 };
 static_assert(sizeof(PostingStep) == 13 + 7 + 146 + 146 + 229);
 
@@ -114,17 +114,22 @@ struct PostingPlan {
 static_assert(sizeof(PostingPlan) == 10 + 7 + 146);
 
 struct PostingIntentHeader {
-    char magic[4] = {};              // "KVPJ" while in flight
-    std::uint8_t stepActive = 0;     // a PostingStep follows and is in flight
-    std::uint8_t action = 0;         // PostingAction
+    char magic[4] = {};           // "KVPJ" while in flight
+    std::uint8_t stepActive = 0;  // a PostingStep follows and is in flight
+    std::uint8_t action = 0;      // PostingAction
     std::uint16_t planCount = 0;
-    std::int32_t number = 0;         // the action's document
+    std::int32_t number = 0;  // the action's document
     std::int32_t reserved = 0;
 };
 static_assert(sizeof(PostingIntentHeader) == 16);
 #pragma pack(pop)
 
-enum class PostingAction : std::uint8_t { kNone = 0, kTransferLine = 1, kCancelDocument = 2, kRebuildCard = 3 };
+enum class PostingAction : std::uint8_t {
+    kNone = 0,
+    kTransferLine = 1,
+    kCancelDocument = 2,
+    kRebuildCard = 3
+};
 
 // KVD01<u>J.M<mm> of a document file.
 std::string PostingIntentFileName(const std::string& documentFileName);
@@ -132,8 +137,8 @@ std::string PostingIntentFileName(const std::string& documentFileName);
 // Intent writes of this station; each is one write to the intent file.
 void BeginPostingStep(TDocumentFile& documents, const PostingStep& step);
 void EndPostingStep(TDocumentFile& documents);
-void BeginPostingAction(TDocumentFile& documents, PostingAction action, const DocumentRecord& header,
-                        const std::vector<PostingPlan>& plans);
+void BeginPostingAction(TDocumentFile& documents, PostingAction action,
+                        const DocumentRecord& header, const std::vector<PostingPlan>& plans);
 void EndPostingAction(TDocumentFile& documents);
 // This station has a posting or an action in flight.
 bool PostingIntentInFlight();

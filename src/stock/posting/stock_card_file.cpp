@@ -2,25 +2,25 @@
 
 #include <cstring>
 
+#include "base/files/file_helpers.h"
+#include "base/files/shared_access.h"
+#include "base/messages/message_box.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/shared_access.h"
-#include "base/text/text_routines.h"
 #include "core/program_ini.h"
-#include "codelists/own_lists/warehouses.h"
 #include "partners/prices/price_list.h"
 #include "platform/file_system.h"
 #include "platform/file_variable.h"
-#include "stock/posting/card_indexes.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/card_indexes.h"
 
 namespace kavlen {
 
@@ -33,16 +33,20 @@ namespace {
 
 constexpr int kExclusiveShareBit = 0x10;
 
-std::string TwoDigits(int n) { return PadLeftCh(std::to_string(n % 100), 2, '0'); }
+std::string TwoDigits(int n) {
+    return PadLeftCh(std::to_string(n % 100), 2, '0');
+}
 
 std::string InUseText(std::string_view warehouse, std::string_view month, std::string_view year) {
-    return std::string("Karty ze skladu "_kam) + std::string(warehouse) + "\r" + std::string("období "_kam) + std::string(month) + "." +
-           std::string(year) + "\r" + std::string("používány jinou stanicí"_kam);
+    return std::string("Karty ze skladu "_kam) + std::string(warehouse) + "\r" +
+           std::string("období "_kam) + std::string(month) + "." + std::string(year) + "\r" +
+           std::string("používány jinou stanicí"_kam);
 }
 
 }  // namespace
 
-void ReportCardFileInUse(std::string_view warehouse, std::string_view month, std::string_view year) {
+void ReportCardFileInUse(std::string_view warehouse, std::string_view month,
+                         std::string_view year) {
     std::string shown(warehouse);
     if (SinglePlantMode && shown.size() > 3) shown = shown.substr(shown.size() - 3);
     ShowErrorBox(InUseText(shown, month, year));
@@ -69,8 +73,12 @@ bool TStockCardFile::Construct(OpenMode mode, std::string_view warehouse, std::s
     LastCardYear = std::string(year);
     std::memset(&Header, 0, sizeof Header);
     switch (mode) {
-        case OpenMode::kSequential: ResetSE(name, &Header); break;
-        case OpenMode::kKeyed: InitResetIS(name, &Header); break;
+        case OpenMode::kSequential:
+            ResetSE(name, &Header);
+            break;
+        case OpenMode::kKeyed:
+            InitResetIS(name, &Header);
+            break;
         case OpenMode::kNew:
             ForceFileDir(name);
             Header.month = static_cast<std::int16_t>(TextToLong(m));
@@ -83,7 +91,8 @@ bool TStockCardFile::Construct(OpenMode mode, std::string_view warehouse, std::s
     MonthText = m;
     YearText = std::string(year);
     MonthNo = static_cast<std::int32_t>(TextToLong(m));
-    if (mode != OpenMode::kNew && (TwoDigits(Header.month) != m || TwoDigits(Header.year) != year)) {
+    if (mode != OpenMode::kNew &&
+        (TwoDigits(Header.month) != m || TwoDigits(Header.year) != year)) {
         Error(kCardPeriodDiffers);
         return false;
     }
@@ -91,13 +100,16 @@ bool TStockCardFile::Construct(OpenMode mode, std::string_view warehouse, std::s
     return true;
 }
 
-bool TStockCardFile::Init(std::string_view warehouse, std::string_view month, std::string_view year) {
+bool TStockCardFile::Init(std::string_view warehouse, std::string_view month,
+                          std::string_view year) {
     return Construct(OpenMode::kSequential, warehouse, month, year);
 }
-bool TStockCardFile::InitKeyed(std::string_view warehouse, std::string_view month, std::string_view year) {
+bool TStockCardFile::InitKeyed(std::string_view warehouse, std::string_view month,
+                               std::string_view year) {
     return Construct(OpenMode::kKeyed, warehouse, month, year);
 }
-bool TStockCardFile::InitNew(std::string_view warehouse, std::string_view month, std::string_view year) {
+bool TStockCardFile::InitNew(std::string_view warehouse, std::string_view month,
+                             std::string_view year) {
     return Construct(OpenMode::kNew, warehouse, month, year);
 }
 
@@ -125,21 +137,30 @@ void TStockCardFile::ErrorNotify(std::int32_t code) {
     const std::string wh = std::string("Sklad: "_kam) + LastCardWarehouse + "\r";
     std::string message;
     switch (code) {
-        case 5: message = InUseText(LastCardWarehouse, LastCardMonth, LastCardYear); break;
+        case 5:
+            message = InUseText(LastCardWarehouse, LastCardMonth, LastCardYear);
+            break;
         case kIxFileNotFound:
-            message = wh + std::string("chybí karty pro období "_kam) + LastCardMonth + "." + LastCardYear;
+            message = wh + std::string("chybí karty pro období "_kam) + LastCardMonth + "." +
+                      LastCardYear;
             break;
         case kIxBadStructure: {
             const std::string n = IntToStrWidth(HeaderWords().Total, 4);
-            message = wh + engine + "\r" + std::string("počet vět     : "_kam) + n + "\r" + std::string("délka souboru : "_kam) + n;
+            message = wh + engine + "\r" + std::string("počet vět     : "_kam) + n + "\r" +
+                      std::string("délka souboru : "_kam) + n;
             break;
         }
         case kIxDiskFull:
         case kIxAccessDenied:
-            message = wh + engine + "\r" + std::string("na položce "_kam) + IntToStrWidth(LastPos(), 5);
+            message =
+                wh + engine + "\r" + std::string("na položce "_kam) + IntToStrWidth(LastPos(), 5);
             break;
-        case kCardPeriodDiffers: message = wh + std::string("Název souboru neodpovídá úvodní větě."_kam); break;
-        default: message = wh + engine; break;
+        case kCardPeriodDiffers:
+            message = wh + std::string("Název souboru neodpovídá úvodní větě."_kam);
+            break;
+        default:
+            message = wh + engine;
+            break;
     }
     CloseNoUpdate();
     FatalError(message);
@@ -170,9 +191,13 @@ void TStockCardFile::ReadCard(std::string_view item) {
     if (!Found) InitNewCard();
 }
 
-void TStockCardFile::ReadCardAt(std::int32_t logical) { ReadInd(logical, &Card); }
+void TStockCardFile::ReadCardAt(std::int32_t logical) {
+    ReadInd(logical, &Card);
+}
 
-bool TStockCardFile::IsWarehouse(int number) const { return Warehouse == WarehouseNumberText(number); }
+bool TStockCardFile::IsWarehouse(int number) const {
+    return Warehouse == WarehouseNumberText(number);
+}
 
 void TStockCardFile::SetHeaderPeriod(int year, int month) {
     Header.year = static_cast<std::int16_t>(year);
@@ -189,7 +214,9 @@ bool TStockCardFile::IsEmptyCard() const {
     return true;
 }
 
-double TStockCardFile::IssueValue() const { return StockCardValue(Card); }
+double TStockCardFile::IssueValue() const {
+    return StockCardValue(Card);
+}
 
 double TStockCardFile::ResidualValue() const {
     const long double balance = Card.balanceQuantity;
@@ -200,7 +227,9 @@ double TStockCardFile::ResidualValue() const {
     return IsPackagingItem(group, Card.item.View()) ? r : 0;
 }
 
-double TStockCardFile::CardVatPercent() const { return VatRateForPeriod(Card.vatCode, CurrentPeriodCode()); }
+double TStockCardFile::CardVatPercent() const {
+    return VatRateForPeriod(Card.vatCode, CurrentPeriodCode());
+}
 
 void TStockCardFile::SetCardLimits(double minimum, double maximum) {
     LockWhole();
@@ -271,7 +300,8 @@ void TStockCardFile::CheckOrderAndSum(bool activeOnly, double& total) {
     const std::string dir = slash == std::string::npos ? std::string() : base.substr(0, slash);
     const std::string::size_type dot = file.find('.');
     const std::string warehouse = file.size() > 8 ? file.substr(3, 5) : std::string();
-    const std::string month = dot != std::string::npos && file.size() >= dot + 4 ? file.substr(dot + 2, 2) : "";
+    const std::string month =
+        dot != std::string::npos && file.size() >= dot + 4 ? file.substr(dot + 2, 2) : "";
     const std::string year = dir.size() >= 2 ? dir.substr(dir.size() - 2) : "";
     std::string previous(15, ' ');
     bool sorted = true;
@@ -291,7 +321,8 @@ void TStockCardFile::CheckOrderAndSum(bool activeOnly, double& total) {
     }
     total = static_cast<double>(sum);
     if (!sorted)
-        ShowErrorBox(std::string("Sklad "_kam) + warehouse + std::string(" není setříděn. "_kam) + std::string(" Proveďte \"Oprava dat\", \"Přepočítání\" v měsíci "_kam) +
+        ShowErrorBox(std::string("Sklad "_kam) + warehouse + std::string(" není setříděn. "_kam) +
+                     std::string(" Proveďte \"Oprava dat\", \"Přepočítání\" v měsíci "_kam) +
                      month + "." + year);
 }
 
@@ -303,7 +334,8 @@ std::int32_t TStockCardFile::FindCardPosition(std::string_view item, bool byName
 // ------------------------------------------------------------ program-wide
 
 bool OpenCardFile(std::string_view warehouse) {
-    if (CardFile && CardFile->Warehouse == warehouse && CardFile->MonthText == WorkingPeriod.MonthText &&
+    if (CardFile && CardFile->Warehouse == warehouse &&
+        CardFile->MonthText == WorkingPeriod.MonthText &&
         CardFile->YearText == WorkingPeriod.YearText2 && CardFile->OK() && CardFile->IsOpen() &&
         CardFile->IndexedMode())
         return true;
@@ -324,7 +356,8 @@ bool OpenCardFileOfWarehouse(int number) {
     const std::string code = WarehouseNumberText(number);
     // Warehouses count from 1 in the list; 0 is a code the list lacks.
     if (SeznamSkladu != nullptr && FindWarehouse(code) <= 0) {
-        ShowErrorBox(std::string("Sklad "_kam) + code + std::string(" neexistuje v seznamu skladů"_kam));
+        ShowErrorBox(std::string("Sklad "_kam) + code +
+                     std::string(" neexistuje v seznamu skladů"_kam));
         return false;
     }
     return OpenCardFile(code);
@@ -336,8 +369,8 @@ bool ReadStockCard(int warehouseNumber, std::string_view item) {
     return true;
 }
 
-bool LookupStockItem(std::string_view item, int warehouseNumber, int nameLength, std::string& name, int& unit,
-                     double& averagePrice, double& balance) {
+bool LookupStockItem(std::string_view item, int warehouseNumber, int nameLength, std::string& name,
+                     int& unit, double& averagePrice, double& balance) {
     if (!OpenCardFileOfWarehouse(warehouseNumber)) return false;
     CardFile->ReadCard(item);
     if (!CardFile->Found) return false;
@@ -368,11 +401,13 @@ std::unique_ptr<TStockCardFile> NewCardFileObject(std::string_view warehouse) {
 
 std::unique_ptr<TStockCardFile> NewKeyedCardFileObject(std::string_view warehouse) {
     auto file = std::make_unique<TStockCardFile>();
-    if (!file->InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return nullptr;
+    if (!file->InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+        return nullptr;
     return file;
 }
 
-void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year) {
+void CreateStockCardFile(std::string_view warehouse, std::string_view month,
+                         std::string_view year) {
     CloseCardFile();
     if (TextToLong(month) <= 0) return;
     TStockCardFile file;
@@ -383,7 +418,8 @@ void CreateCardFileOfWarehouse(int n, std::string_view month, std::string_view y
     CreateStockCardFile(WarehouseCodeAt(n), month, year);
 }
 
-bool StockCardFileExists(std::string_view warehouse, std::string_view month, std::string_view year) {
+bool StockCardFileExists(std::string_view warehouse, std::string_view month,
+                         std::string_view year) {
     return FileOrFolderExists(StockCardFileName(warehouse, month, year));
 }
 

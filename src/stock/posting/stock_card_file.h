@@ -81,7 +81,8 @@ public:
     std::string ItemKeyAtNamePosition(std::int32_t n);
     std::int32_t CardListPosition(const StockCardRecord& card, bool byName);
     std::int32_t FindByName(std::string_view text);
-    void UpdateNameIndex(const StockCardRecord& oldCard, const StockCardRecord& newCard, bool existed);
+    void UpdateNameIndex(const StockCardRecord& oldCard, const StockCardRecord& newCard,
+                         bool existed);
 
     std::string Warehouse;  // ZZ/SSS
     std::string MonthText;  // two digits
@@ -93,7 +94,8 @@ public:
     StockCardRecord Card{};
 
 private:
-    bool Construct(OpenMode mode, std::string_view warehouse, std::string_view month, std::string_view year);
+    bool Construct(OpenMode mode, std::string_view warehouse, std::string_view month,
+                   std::string_view year);
 };
 
 // "Karty ze skladu wh CR období mm.yy CR používány jinou stanicí" in an error box.
@@ -107,17 +109,18 @@ extern std::string LastCardWarehouse, LastCardMonth, LastCardYear;
 
 // Steps of opening and closing that other subsystems own; empty does nothing.
 struct CardFileHooks {
-    std::function<void(std::string_view warehouse)> openKvi;    // "EVIDENCE": the warehouse's KVI file
+    std::function<void(std::string_view warehouse)>
+        openKvi;  // "EVIDENCE": the warehouse's KVI file
     std::function<void()> closeKvi;
-    std::function<void()> refreshCaption;                       // the main window's caption
+    std::function<void()> refreshCaption;  // the main window's caption
 };
 extern CardFileHooks CardFileSteps;
 
 bool OpenCardFile(std::string_view warehouse);
 bool OpenCardFileOfWarehouse(int number);
 bool ReadStockCard(int warehouseNumber, std::string_view item);
-bool LookupStockItem(std::string_view item, int warehouseNumber, int nameLength, std::string& name, int& unit,
-                     double& averagePrice, double& balance);
+bool LookupStockItem(std::string_view item, int warehouseNumber, int nameLength, std::string& name,
+                     int& unit, double& averagePrice, double& balance);
 void CloseCardFile();
 void CloseCardFileAndDropNameIndexes();
 std::unique_ptr<TStockCardFile> NewCardFileObject(std::string_view warehouse);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "platform/host_path.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "testing/program_output.h"
@@ -44,17 +44,23 @@ TEST_F(StockCardFileTest, StoredLayoutReadsFromOutside) {
     std::int32_t n = -1;
     ASSERT_TRUE(Post(CardLine(1, 10, "12", 2, 20, "Matice"), n));
     ASSERT_TRUE(Post(CardLine(2, 10, "4", 1, 5, "Podlozka"), n));
-    const std::string key12 = TextToItemKey("12", ItemKeyType()), key4 = TextToItemKey("4", ItemKeyType());
+    const std::string key12 = TextToItemKey("12", ItemKeyType()),
+                      key4 = TextToItemKey("4", ItemKeyType());
     auto hex = [](const std::string& s) {
         static const char* digits = "0123456789abcdef";
         std::string out;
         for (unsigned char c : s) out += {digits[c >> 4], digits[c & 15]};
         return out;
     };
-    const std::string out = testing::ProgramOutput({"python3", "-c", kReader, testing::CardFileHost()});
-    EXPECT_EQ(out, "header 229 50 2 3 26\n"
-                   "1 " + hex(key12) + " 1 2 Matice 0 0\n"
-                   "2 " + hex(key4) + " 1 2 Podlozka 1 1\n");
+    const std::string out =
+        testing::ProgramOutput({"python3", "-c", kReader, testing::CardFileHost()});
+    EXPECT_EQ(out,
+              "header 229 50 2 3 26\n"
+              "1 " +
+                  hex(key12) +
+                  " 1 2 Matice 0 0\n"
+                  "2 " +
+                  hex(key4) + " 1 2 Podlozka 1 1\n");
 }
 
 TEST_F(StockCardFileTest, AWarehouseMissingFromTheListOpensNoCardFile) {
@@ -92,15 +98,16 @@ TEST_F(StockCardFileTest, NewItemNumberIsNeverAKeyACardHasStored) {
         const char* proposed;
     };
     const Case cases[] = {
-        {{"200"}, "2", "21"},          // "20" would be card 200
+        {{"200"}, "2", "21"},  // "20" would be card 200
         {{"20"}, "2", "21"},
-        {{"2", "29"}, "2", "291"},     // "290" would be card 29
-        {{"200", "210"}, "2", "22"},   // no clash: the next after the last
+        {{"2", "29"}, "2", "291"},    // "290" would be card 29
+        {{"200", "210"}, "2", "22"},  // no clash: the next after the last
     };
     std::int32_t document = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed + std::string(" after ") + c.cards.front());
-        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText,
+                            WorkingPeriod.YearText2);
         ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
         for (const char* card : c.cards) {
             std::int32_t n = -1;
@@ -117,15 +124,15 @@ TEST_F(StockCardFileTest, NewItemNumberIsNeverAKeyACardHasStored) {
 TEST_F(StockCardFileTest, HeaderOfAnotherMonthEndsTheProgram) {
     CloseCardFile();
     CreateStockCardFile(testing::CardWarehouseCode(), "04", "26");
-    std::filesystem::rename(
-        HostPath(StockCardFileName(testing::CardWarehouseCode(), "04", "26")), testing::CardFileHost());
+    std::filesystem::rename(HostPath(StockCardFileName(testing::CardWarehouseCode(), "04", "26")),
+                            testing::CardFileHost());
     MessageBoxScript script;
     TStockCardFile file;
     EXPECT_THROW(file.InitKeyed(testing::CardWarehouseCode(), "0003", "26"), ProgramEnded)
         << "a longer month text keeps its last two characters";
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text,
-              "Sklad: " + testing::CardWarehouseCode() + "\r" + std::string("Název souboru neodpovídá úvodní větě."_win));
+    EXPECT_EQ(script.Boxes()[0].text, "Sklad: " + testing::CardWarehouseCode() + "\r" +
+                                          std::string("Název souboru neodpovídá úvodní větě."_win));
 }
 
 TEST_F(StockCardFileTest, CreatingMonthZeroCreatesNothing) {

@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "codelists/own_lists/warehouses.h"
 #include "partners/prices/price_list.h"
 #include "platform/host_path.h"
-#include "stock/posting/card_indexes.h"
 #include "stock/documents/document_test_support.h"
+#include "stock/posting/card_indexes.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
@@ -27,10 +27,13 @@ namespace kavlen::testing {
 
 inline constexpr int kCardWarehouse = 1001;
 
-inline std::string CardWarehouseCode() { return WarehouseNumberText(kCardWarehouse); }
+inline std::string CardWarehouseCode() {
+    return WarehouseNumberText(kCardWarehouse);
+}
 
 inline std::string CardFileHost() {
-    return HostPath(StockCardFileName(CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+    return HostPath(
+        StockCardFileName(CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2));
 }
 
 inline std::string FileBytes(const std::string& hostPath) {
@@ -55,12 +58,13 @@ inline void UseWarehouses(const std::vector<std::pair<std::string, DateNum>>& li
 
 // The movement types the card tests use, as (code, characteristic).
 inline void UseCardMovementTypes() {
-    UseMovementTypes({{1, 0}, {2, 0}, {10, 1}, {11, 0}, {43, 0}, {60, 0}, {61, 4}, {83, 0}, {96, 0}, {99, 0}});
+    UseMovementTypes(
+        {{1, 0}, {2, 0}, {10, 1}, {11, 0}, {43, 0}, {60, 0}, {61, 4}, {83, 0}, {96, 0}, {99, 0}});
 }
 
 // A line of document `number` moving `quantity` of an item at `amount`.
-inline DocumentRecord CardLine(std::int32_t number, int type, std::string_view itemText, double quantity,
-                               double amount, std::string_view name = "Zbozi") {
+inline DocumentRecord CardLine(std::int32_t number, int type, std::string_view itemText,
+                               double quantity, double amount, std::string_view name = "Zbozi") {
     DocumentRecord r = Movement(number, 2, type, kCardWarehouse);
     r.item = TextToItemKey(itemText, ItemKeyType());
     r.name = name;
@@ -88,7 +92,8 @@ struct CardStation {
         OpenCardFile(CardWarehouseCode());
         if (targetWarehouse == 0) return;
         target = std::make_unique<TStockCardFile>();
-        target->InitKeyed(WarehouseNumberText(targetWarehouse), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        target->InitKeyed(WarehouseNumberText(targetWarehouse), WorkingPeriod.MonthText,
+                          WorkingPeriod.YearText2);
     }
     ~CardStation() {
         target.reset();

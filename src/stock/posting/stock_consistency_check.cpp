@@ -3,25 +3,25 @@
 #include <cmath>
 #include <memory>
 
+#include "base/files/file_helpers.h"
+#include "base/files/program_values.h"
+#include "base/files/shared_access.h"
+#include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/param_files.h"
 #include "core/program/param_record.h"
-#include "base/files/shared_access.h"
-#include "platform/file_system.h"
-#include "core/program_ini.h"
 #include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
-#include "base/files/program_values.h"
-#include "base/files/text_ini.h"
-#include "base/text/text_routines.h"
+#include "core/program_ini.h"
+#include "platform/file_system.h"
 #include "platform/file_variable.h"
-#include "base/messages/status_hints.h"
-#include "stock/posting/card_line_check.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/exclusive_open.h"
+#include "stock/posting/card_line_check.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/text_list_window.h"
 
@@ -31,7 +31,9 @@ namespace {
 
 constexpr std::string_view kSection = "MatrSou";
 
-std::string TwoDigits(int n) { return IntToStrZero(n, 2); }
+std::string TwoDigits(int n) {
+    return IntToStrZero(n, 2);
+}
 
 // The test lock: Testuj.Loc held exclusively, waited for while another station has it.
 class TestLock {
@@ -48,7 +50,8 @@ bool TestDue(int month, int year2) {
     if (GlobalSettings.integrityTest == 0) {
         const DateNum start = ParamRecord().installationDate;
         const int year4 = year2 >= 80 ? 1900 + year2 : 2000 + year2;
-        const DateNum first = EncodeDateNum(1, static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(year4));
+        const DateNum first =
+            EncodeDateNum(1, static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(year4));
         if (start != 0 && first < start) return false;
     }
     if (!FileOrFolderExists(DayFileName())) DeleteDayFiles();  // a new day began
@@ -56,7 +59,8 @@ bool TestDue(int month, int year2) {
 }
 
 std::string PeriodText(int month, int year2, bool zeros) {
-    return zeros ? TwoDigits(month) + "." + TwoDigits(year2) : std::to_string(month) + "." + std::to_string(year2);
+    return zeros ? TwoDigits(month) + "." + TwoDigits(year2)
+                 : std::to_string(month) + "." + std::to_string(year2);
 }
 
 // The card values of a file: closing balances of the live cards (mode 1) or
@@ -70,22 +74,24 @@ double SumCards(TStockCardFile& file, bool closing, const std::string& caption) 
 }
 
 std::string TestCaption(std::string_view warehouse, const std::string& period) {
-    return "Testování skladu "_kam.str() + std::string(warehouse) + " za období "_kam.str() + period;
+    return "Testování skladu "_kam.str() + std::string(warehouse) + " za období "_kam.str() +
+           period;
 }
 
 }  // namespace
 
 std::string DayFileName() {
     const TodayDate today = TodayParts();
-    return DataDirectory + "\\" + TwoDigits(today.day) + "_" + TwoDigits(today.month) + "_" + TwoDigits(today.year % 100) +
-           ".TMS";
+    return DataDirectory + "\\" + TwoDigits(today.day) + "_" + TwoDigits(today.month) + "_" +
+           TwoDigits(today.year % 100) + ".TMS";
 }
 
 std::string DayKey(std::string_view warehouse) {
     return std::string(warehouse) + "-" + WorkingPeriod.MonthText + "." + WorkingPeriod.YearText2;
 }
 
-void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month, int year2, bool daily) {
+void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month, int year2,
+                     bool daily) {
     if (file == nullptr || !file->OK()) return;
     TestLock lock;
     if (!TestDue(month, year2)) return;
@@ -98,13 +104,15 @@ void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month
     double previous = 0;
     if (StockCardFileExists(warehouse, TwoDigits(pm), TwoDigits(py))) {
         TStockCardFile before;
-        if (before.Init(warehouse, TwoDigits(pm), TwoDigits(py)) && before.OK() && before.TotalRecords() > 0) {
+        if (before.Init(warehouse, TwoDigits(pm), TwoDigits(py)) && before.OK() &&
+            before.TotalRecords() > 0) {
             previous = SumCards(before, true, TestCaption(warehouse, PeriodText(pm, py, true)));
             previousFound = true;
         }
         before.Done();
     }
-    const double opening = SumCards(*file, false, TestCaption(warehouse, PeriodText(month, year2, false)));
+    const double opening =
+        SumCards(*file, false, TestCaption(warehouse, PeriodText(month, year2, false)));
     if (!previousFound) previous = opening;
     if (std::fabs(previous - opening) > 0.05 + 1e-9) {
         std::string text = "Sklad: "_kam.str() + std::string(warehouse);
@@ -116,7 +124,8 @@ void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month
     }
     // Cards against the month's lines: asked for from the menu, not on the
     // daily check that opening the documents runs (it reads every line).
-    if (!daily && month == WorkingPeriod.Month && year2 == WorkingPeriod.Year2) CompareCardsWithLines(warehouse);
+    if (!daily && month == WorkingPeriod.Month && year2 == WorkingPeriod.Year2)
+        CompareCardsWithLines(warehouse);
     if (daily) WriteIniString(DayFileName(), kSection, key, "");
 }
 
@@ -139,8 +148,10 @@ void CompareCardsWithLines(std::string_view warehouse) {
 
 bool RunDailyConsistencyTest(std::string_view warehouse) {
     TStockCardFile file;
-    if (!StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return true;
-    if (!file.Init(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2) || !file.OK()) return false;
+    if (!StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+        return true;
+    if (!file.Init(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2) || !file.OK())
+        return false;
     ConsistencyTest(&file, warehouse, WorkingPeriod.Month, WorkingPeriod.Year2, true);
     file.Done();
     return true;
@@ -155,13 +166,18 @@ void TestWarehouseYear(std::string_view warehouse) {
     for (int m = first; m <= last; ++m) {
         if (!StockCardFileExists(warehouse, TwoDigits(m), WorkingPeriod.YearText2)) continue;
         TStockCardFile file;
-        if (file.Init(warehouse, TwoDigits(m), WorkingPeriod.YearText2)) ConsistencyTest(&file, warehouse, m, WorkingPeriod.Year2, false);
+        if (file.Init(warehouse, TwoDigits(m), WorkingPeriod.YearText2))
+            ConsistencyTest(&file, warehouse, m, WorkingPeriod.Year2, false);
         file.Done();
     }
 }
 
-void DropDayKey(std::string_view warehouse) { DeleteIniKey(DayFileName(), kSection, DayKey(warehouse)); }
+void DropDayKey(std::string_view warehouse) {
+    DeleteIniKey(DayFileName(), kSection, DayKey(warehouse));
+}
 
-void DeleteDayFiles() { DeleteFilesByMask(DataDirectory + "\\*.TMS"); }
+void DeleteDayFiles() {
+    DeleteFilesByMask(DataDirectory + "\\*.TMS");
+}
 
 }  // namespace kavlen

@@ -36,7 +36,8 @@ std::string DayKey(std::string_view warehouse);
 
 // Tests the card file of warehouse (ZZ/SSS) for month and two-digit year;
 // daily: once a day, noted in the day file.
-void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month, int year2, bool daily);
+void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month, int year2,
+                     bool daily);
 // The daily test of the warehouse's card file of the working period; false
 // when the card file is unusable.
 bool RunDailyConsistencyTest(std::string_view warehouse);

@@ -7,10 +7,10 @@
 #include <chrono>
 #include <thread>
 
-#include "core/program_ini.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/text_ini.h"
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/program_ini.h"
 #include "platform/file_system.h"
 #include "stock/documents/exclusive_open.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -39,7 +39,8 @@ protected:
     // One card of item 100 in a card file of the warehouse.
     void WriteCard(std::string_view month, double closing, double opening) {
         const std::string code = testing::CardWarehouseCode();
-        if (month != WorkingPeriod.MonthText) CreateStockCardFile(code, month, WorkingPeriod.YearText2);
+        if (month != WorkingPeriod.MonthText)
+            CreateStockCardFile(code, month, WorkingPeriod.YearText2);
         TStockCardFile file;
         ASSERT_TRUE(file.InitKeyed(code, month, WorkingPeriod.YearText2));
         StockCardRecord card{};
@@ -77,7 +78,8 @@ TEST_F(ConsistencyTest, AcceptsFourHundredthsAndReportsSixOnceADay) {
         EXPECT_TRUE(RunDailyConsistencyTest("01/001"));
         ASSERT_EQ(script.Boxes().size(), c.reported ? 1u : 0u) << c.opening;
         if (c.reported)
-            EXPECT_NE(script.Boxes()[0].text.find("Počáteční stav neodpovídá zůstatku z min. měsíce."_win.str()),
+            EXPECT_NE(script.Boxes()[0].text.find(
+                          "Počáteční stav neodpovídá zůstatku z min. měsíce."_win.str()),
                       std::string::npos);
         RunDailyConsistencyTest("01/001");
         EXPECT_EQ(script.Boxes().size(), c.reported ? 1u : 0u) << "tested once a day";
@@ -102,7 +104,9 @@ TEST_F(ConsistencyTest, TheDayFileIsAnIniFileOthersRead) {
         "sys.exit(0 if c.has_option('MatrSou','01/001-03.26') else 1)\n";
     const char* argv[] = {"python3", "-c", script_, path.c_str(), nullptr};
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawnp(&pid, "python3", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+    ASSERT_EQ(
+        posix_spawnp(&pid, "python3", nullptr, nullptr, const_cast<char* const*>(argv), environ),
+        0);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

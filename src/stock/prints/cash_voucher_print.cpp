@@ -1,13 +1,13 @@
 #include "stock/prints/cash_voucher_print.h"
 
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
-#include "print/forms/form_lines.h"
-#include "print/forms/form_printer.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/windows_printer.h"
+#include "print/forms/form_lines.h"
+#include "print/forms/form_printer.h"
 
 namespace kavlen {
 
@@ -32,7 +32,8 @@ public:
         form_.TextOut(kOrigin + x, kOrigin + y, text);
         form_.RestoreFont();
     }
-    void RightText(std::int32_t x, std::int32_t y, std::string_view text, const TFormFontDef& font) {
+    void RightText(std::int32_t x, std::int32_t y, std::string_view text,
+                   const TFormFontDef& font) {
         const std::int32_t width = form_.TextWidthOf(font, text);
         Text(x - width, y, text, font);
     }
@@ -40,8 +41,8 @@ public:
         form_.DrawFrame({kOrigin + x1, kOrigin + y1, kOrigin + x2, kOrigin + y2}, 0);
     }
     // A grey cell with the value right-aligned in it.
-    void ValueCell(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::string_view text,
-                   const TFormFontDef& font) {
+    void ValueCell(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                   std::string_view text, const TFormFontDef& font) {
         const PrintRect rect{kOrigin + x1, kOrigin + y1, kOrigin + x2, kOrigin + y2};
         form_.FillRectColour(rect, kGrey);
         form_.DrawTextCell(font, rect, text, lrAlignRight);
@@ -66,8 +67,9 @@ std::string CashVoucherAmountText(double value) {
     return text;
 }
 
-void PrintCashVoucher(std::int16_t kind, std::int32_t number, DateNum date, std::int16_t copies, bool askPrinter,
-                      const CashVoucherTexts& texts, const CashVoucherFirm& firm, double vatRate, double total) {
+void PrintCashVoucher(std::int16_t kind, std::int32_t number, DateNum date, std::int16_t copies,
+                      bool askPrinter, const CashVoucherTexts& texts, const CashVoucherFirm& firm,
+                      double vatRate, double total) {
     if (askPrinter && !RunPrinterSetup()) return;
     double base = 0, vat = 0;
     std::string rateText = "  ";
@@ -78,8 +80,9 @@ void PrintCashVoucher(std::int16_t kind, std::int32_t number, DateNum date, std:
         while (!rateText.empty() && rateText.back() == '0') rateText.pop_back();
         if (!rateText.empty() && rateText.back() == '.') rateText.pop_back();
     }
-    const std::string title =
-        std::string(kind == kExpenseVoucher ? std::string("VÝDAJOVÝ"_win) : std::string("PŘÍJMOVÝ"_win)) + std::string(" POKLADNÍ DOKLAD"_win);
+    const std::string title = std::string(kind == kExpenseVoucher ? std::string("VÝDAJOVÝ"_win)
+                                                                  : std::string("PŘÍJMOVÝ"_win)) +
+                              std::string(" POKLADNÍ DOKLAD"_win);
     TFormPrinter form;
     form.Init(std::string("Výdajový pokladní doklad"_win), 0);
     const TFormFontDef titleFont = MakeArialFontDef(40, kFontBold, 0);
@@ -94,7 +97,8 @@ void PrintCashVoucher(std::int16_t kind, std::int32_t number, DateNum date, std:
         if (voucher > 0 && voucher % 2 == 0) CurrentPrinterDevice().NewPage();
         const std::int32_t y0 = (voucher % 2) * halfPage;
         page.Text(0, y0 - 10 - 40, title, titleFont);
-        page.Text(560, y0 - 10 - 40, std::string("č. "_win) + PadRight(20, IntToStrPlain(number)), valueFont);
+        page.Text(560, y0 - 10 - 40, std::string("č. "_win) + PadRight(20, IntToStrPlain(number)),
+                  valueFont);
         page.Text(910, y0 - 10 - 40, "ze dne " + DateNumToLongText(date), valueFont);
         page.Frame(0, y0, 650, y0 + 280);
         page.Text(20, y0 + 70 - 34, "Firma:", labelFont);
@@ -119,7 +123,8 @@ void PrintCashVoucher(std::int16_t kind, std::int32_t number, DateNum date, std:
         page.Dotted(260, y, 1020);
         y += 80;
         page.Text(10, y - 34, FileToScreen(Trimmed(texts.payee2.View())), valueFont);
-        if (!payeeVatId.empty()) page.Text(910, y - 34, std::string("DIČ: "_win) + FileToScreen(payeeVatId), valueFont);
+        if (!payeeVatId.empty())
+            page.Text(910, y - 34, std::string("DIČ: "_win) + FileToScreen(payeeVatId), valueFont);
         page.Dotted(0, y, 1280);
         y += 80;
         page.Text(0, y - 34, std::string("Účel platby"_win), labelFont);

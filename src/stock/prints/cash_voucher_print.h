@@ -45,7 +45,8 @@ std::string CashVoucherAmountText(double value);
 
 // Kind 1 an expense voucher, else a receipt voucher. Copies: further
 // vouchers, each half a page lower (a new page before the third with 2).
-void PrintCashVoucher(std::int16_t kind, std::int32_t number, DateNum date, std::int16_t copies, bool askPrinter,
-                      const CashVoucherTexts& texts, const CashVoucherFirm& firm, double vatRate, double total);
+void PrintCashVoucher(std::int16_t kind, std::int32_t number, DateNum date, std::int16_t copies,
+                      bool askPrinter, const CashVoucherTexts& texts, const CashVoucherFirm& firm,
+                      double vatRate, double total);
 
 }  // namespace kavlen

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/windows_printer.h"
 #include "stock/prints/stock_print_test_support.h"
@@ -33,7 +33,8 @@ protected:
         firm.id = "12345678";
         firm.vatId = "CZ12345678";
         EXPECT_EQ(OpenWindowsPrinterOutput("Pokladni doklad"), 0);
-        PrintCashVoucher(kExpenseVoucher, 31, EncodeDateNum(5, 3, 2026), 0, false, texts, firm, rate, total);
+        PrintCashVoucher(kExpenseVoucher, 31, EncodeDateNum(5, 3, 2026), 0, false, texts, firm,
+                         rate, total);
         return testing::PdfText(PdfFile());
     }
 };

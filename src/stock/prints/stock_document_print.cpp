@@ -7,29 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "core/program/business_predicates.h"
-#include "core/program/item_keys.h"
-#include "core/program/movement_type_codes.h"
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/site_rules.h"
-#include "core/program/vat_rates.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
-#include "base/text_block_file.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "base/text_block_file.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
+#include "core/program/site_rules.h"
+#include "core/program/vat_rates.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "partners/prices/price_list.h"
 #include "print/channel/document_printers.h"
+#include "print/channel/print_channel.h"
 #include "print/forms/form_lines.h"
 #include "print/forms/form_printer.h"
-#include "print/channel/print_channel.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
@@ -44,7 +44,9 @@ constexpr int kKindAccounts = 8;
 constexpr int kKindNothing = 9;
 constexpr std::int32_t kCaptionGrey = 0xE6E6E6;
 
-std::string W(std::string_view text) { return std::string(text); }
+std::string W(std::string_view text) {
+    return std::string(text);
+}
 
 std::string TrimBoth(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -73,7 +75,9 @@ void RemoveAt(std::string& line, int column, int count) {
     if (line.size() > at) line.erase(at, static_cast<std::size_t>(count));
 }
 
-void Overwrite(std::string& line, int column, std::string_view text) { line = OverlayText(column, text, line); }
+void Overwrite(std::string& line, int column, std::string_view text) {
+    line = OverlayText(column, text, line);
+}
 
 double MarginPercent(int vatCode, double sale, double cost) {
     if (std::fabs(cost) < 0.009 || std::fabs(sale) < 0.009) return 0;
@@ -124,7 +128,8 @@ private:
     std::string PartnerNameText() const;
     // The eight header values of the drawn caption row.
     std::vector<std::string> HeaderValues() const;
-    std::unique_ptr<TLineRectDef> HeadingCells(bool values, const std::vector<std::string>& texts) const;
+    std::unique_ptr<TLineRectDef> HeadingCells(bool values,
+                                               const std::vector<std::string>& texts) const;
     // Simple form.
     void SimpleHeader(TFormPrinter& form, const std::string& title);
 
@@ -139,12 +144,12 @@ private:
     std::int32_t left_ = 0, y_ = 0;
     long double amountTotal_ = 0, quantityTotal_ = 0;
     std::string partnerName_, deliveryNoteText_;
-    std::array<std::string, 6> block_;       // header block as changed
-    std::array<std::string, 4> heading_;     // column heading with the kind columns
+    std::array<std::string, 6> block_;    // header block as changed
+    std::array<std::string, 4> heading_;  // column heading with the kind columns
     std::array<std::string, 4> footer_;
     std::array<std::string, 4> kindHeading_;  // what the kind columns add to each heading line
-    std::size_t headingLength_ = 0;          // first heading line as read (88/89 insert included)
-    std::vector<std::int32_t> cellWidths_;   // graphic column heading row, without the kind cell
+    std::size_t headingLength_ = 0;           // first heading line as read (88/89 insert included)
+    std::vector<std::int32_t> cellWidths_;    // graphic column heading row, without the kind cell
     std::int32_t kindWidth_ = 0;
 };
 
@@ -152,7 +157,8 @@ void StockDocumentPrint::ReadRecords() {
     TDocumentFile& file = *DocumentFile;
     const std::int32_t limit = file.FileSize();
     for (std::int32_t visited = 0; visited <= limit; ++visited) {
-        if (file.IsLive() && (file.Rec.flags & kDocMovement) != 0 && (file.Rec.flags & kDocText) == 0)
+        if (file.IsLive() && (file.Rec.flags & kDocMovement) != 0 &&
+            (file.Rec.flags & kDocText) == 0)
             records_.push_back(file.Rec);
         if (file.IsLastOfDocument()) break;
         file.NextOfDocument();
@@ -175,7 +181,8 @@ void StockDocumentPrint::ChooseColumns() {
     } else {
         kind_ = kKindAccounts;
     }
-    vatColumn_ = type_ == kMovementUnpairedCentreIssue && (header_.vatRateCode == 4 || header_.vatRateCode == 5);
+    vatColumn_ = type_ == kMovementUnpairedCentreIssue &&
+                 (header_.vatRateCode == 4 || header_.vatRateCode == 5);
     if (kind_ == kKindPriceLevels || kind_ == kKindMargin) OpenPriceList(CurrentWarehouse);
 }
 
@@ -251,7 +258,8 @@ void StockDocumentPrint::ReadTexts() {
     std::string values = TDocumentFile::HeaderListLine(header_, DocumentNumberLength());
     partnerName_ = PartnerNameText();
     values = (values + partnerName_).substr(0, 90);
-    const bool deliveryNote = SeznamDP != nullptr && SeznamDP->HasHeaderField(type_, kHeaderDeliveryNote);
+    const bool deliveryNote =
+        SeznamDP != nullptr && SeznamDP->HasHeaderField(type_, kHeaderDeliveryNote);
     deliveryNoteText_ = deliveryNote ? IntToStrWidth(header_.headerValue, 11) : Spaces(10) + "0";
     InsertAt(values, 40, deliveryNoteText_);
     // A date from the 10th on fills its field: a blank keeps it apart from
@@ -283,25 +291,25 @@ void StockDocumentPrint::ReadTexts() {
     std::array<std::size_t, 4> base{};
     for (std::size_t i = 0; i < 4; ++i) base[i] = heading[i].size();
     switch (kind_) {
-    case kKindPriceLevels:
-        for (int level = 0; level < levels_; ++level) {
-            heading[2] += "      Cena " + std::string(1, static_cast<char>('A' + level));
-            heading[3] += RepeatChar('-', 12);
-        }
-        break;
-    case kKindMargin:
-        heading[1] += Spaces(34) + "%";
-        heading[2] += std::string("       CELKEM    prod. cena   marže"_win);
-        heading[3] += RepeatChar('-', 35);
-        break;
-    case kKindAccounts:
-        heading[2] += "       CELKEM       MD/DAL   ";
-        heading[3] += RepeatChar('-', 29);
-        break;
-    default:
-        heading[2] += "       CELKEM";
-        heading[3] += RepeatChar('-', 13);
-        break;
+        case kKindPriceLevels:
+            for (int level = 0; level < levels_; ++level) {
+                heading[2] += "      Cena " + std::string(1, static_cast<char>('A' + level));
+                heading[3] += RepeatChar('-', 12);
+            }
+            break;
+        case kKindMargin:
+            heading[1] += Spaces(34) + "%";
+            heading[2] += std::string("       CELKEM    prod. cena   marže"_win);
+            heading[3] += RepeatChar('-', 35);
+            break;
+        case kKindAccounts:
+            heading[2] += "       CELKEM       MD/DAL   ";
+            heading[3] += RepeatChar('-', 29);
+            break;
+        default:
+            heading[2] += "       CELKEM";
+            heading[3] += RepeatChar('-', 13);
+            break;
     }
     for (std::size_t i = 0; i < 4; ++i) kindHeading_[i] = heading[i].substr(base[i]);
     heading_ = heading;
@@ -311,29 +319,32 @@ void StockDocumentPrint::ReadTexts() {
 std::string StockDocumentPrint::KindColumns(const DocumentRecord& line) {
     const std::string key = ItemKeyText(line.item.View());
     switch (kind_) {
-    case kKindPriceLevels: {
-        std::string text;
-        const bool found = PriceListFile != nullptr && PriceListFile->ReadItem(key);
-        for (int level = 0; level < levels_; ++level)
-            text += RealToStr(found ? static_cast<double>(PriceListFile->Record.prices[level]) : 0.0, 12, 2);
-        return text;
-    }
-    case kKindMargin: {
-        const bool found = PriceListFile != nullptr && PriceListFile->ReadItem(key);
-        const double sale = found ? static_cast<double>(PriceListFile->Record.prices[0]) : 0.0;
-        double cost = line.unitPrice;
-        if (margin_ != 1) cost = LineCardAveragePrice(line);
-        return RealToStr(sale, 11, 2) + RealToStr(MarginPercent(line.vatRateCode, sale, cost), 8, 2);
-    }
-    case kKindAccounts: {
-        std::int32_t md = line.accountMd1, dal = line.accountDal1;
-        if (md == 0 || dal == 0) {
-            md = line.accountMd2;
-            dal = line.accountDal2;
+        case kKindPriceLevels: {
+            std::string text;
+            const bool found = PriceListFile != nullptr && PriceListFile->ReadItem(key);
+            for (int level = 0; level < levels_; ++level)
+                text += RealToStr(
+                    found ? static_cast<double>(PriceListFile->Record.prices[level]) : 0.0, 12, 2);
+            return text;
         }
-        return IntToStrZero(md, 6) + "/" + IntToStrZero(dal, 6);
-    }
-    default: return {};
+        case kKindMargin: {
+            const bool found = PriceListFile != nullptr && PriceListFile->ReadItem(key);
+            const double sale = found ? static_cast<double>(PriceListFile->Record.prices[0]) : 0.0;
+            double cost = line.unitPrice;
+            if (margin_ != 1) cost = LineCardAveragePrice(line);
+            return RealToStr(sale, 11, 2) +
+                   RealToStr(MarginPercent(line.vatRateCode, sale, cost), 8, 2);
+        }
+        case kKindAccounts: {
+            std::int32_t md = line.accountMd1, dal = line.accountDal1;
+            if (md == 0 || dal == 0) {
+                md = line.accountMd2;
+                dal = line.accountDal2;
+            }
+            return IntToStrZero(md, 6) + "/" + IntToStrZero(dal, 6);
+        }
+        default:
+            return {};
     }
 }
 
@@ -347,14 +358,15 @@ std::string StockDocumentPrint::LineText(const DocumentRecord& line, int nameWid
     }
     std::string lineText = TDocumentFile::LineListLine(line, 2, "", graphic_);
     if (vatColumn_) {
-        std::string rate = RealToStr(VatRateForPeriod(line.vatRateCode, CurrentPeriodCode()), 2, 0) + "%";
+        std::string rate =
+            RealToStr(VatRateForPeriod(line.vatRateCode, CurrentPeriodCode()), 2, 0) + "%";
         if (graphic_) rate += "  ";
         Overwrite(lineText, 5, rate);
     }
     const long double amount = line.amount;
     amountTotal_ += amount;
-    return "I " + PadRight(nameWidth, name) + " I" + lineText + "I" + SignedAmountText(13, 2, amount) + "  " +
-           KindColumns(line);
+    return "I " + PadRight(nameWidth, name) + " I" + lineText + "I" +
+           SignedAmountText(13, 2, amount) + "  " + KindColumns(line);
 }
 
 // --- text layout
@@ -385,18 +397,25 @@ void StockDocumentPrint::TextFooter() {
     std::string totals = PadLeft(std::max(width, 12), QuantityTotalText());
     if (kind_ == kKindMargin) Overwrite(totals, 1, MarginNote());
     PrintLine(totals);
-    if (VatNote()) PrintLine(std::string("Prodejní cena je vč. DPH, marže se však počítá bez DPH."_win));
+    if (VatNote())
+        PrintLine(std::string("Prodejní cena je vč. DPH, marže se však počítá bez DPH."_win));
 }
 
 // --- graphic layout
 
-TFormFontDef CaptionFont() { return MakeArialFontDef(35, kFontBold, 0); }
-TFormFontDef CellFont() { return MakeArialFontDef(35, 0, 0); }
-TFormFontDef FixedFont(std::int32_t height = 35) { return MakeNamedFontDef(height, 0, 2, "Courier"); }
+TFormFontDef CaptionFont() {
+    return MakeArialFontDef(35, kFontBold, 0);
+}
+TFormFontDef CellFont() {
+    return MakeArialFontDef(35, 0, 0);
+}
+TFormFontDef FixedFont(std::int32_t height = 35) {
+    return MakeNamedFontDef(height, 0, 2, "Courier");
+}
 
 std::unique_ptr<TLineRectDef> Row(const std::vector<std::int32_t>& widths, std::int32_t height,
-                                  const std::vector<std::string>& texts, const std::vector<TFormFontDef>& fonts,
-                                  std::uint32_t flags) {
+                                  const std::vector<std::string>& texts,
+                                  const std::vector<TFormFontDef>& fonts, std::uint32_t flags) {
     std::unique_ptr<TLineRectDef> first;
     for (std::size_t i = widths.size(); i-- > 0;)
         first = NewLineRectDef(widths[i], height, i < texts.size() ? texts[i] : std::string(),
@@ -419,46 +438,59 @@ void StockDocumentPrint::GraphicHeader(TFormPrinter& form) {
     form.TextOut(end2 + 1000, y_ - 50 - 45, "strana: " + IntToStrPlain(page_));
     form.RestoreFont();
     form.SelectFont(medium);
-    form.TextOutAngle(2800, -100, std::string("doklad č. "_win) + IntToStrPlain(header_.number), 2700);
+    form.TextOutAngle(2800, -100, std::string("doklad č. "_win) + IntToStrPlain(header_.number),
+                      2700);
     form.RestoreFont();
     // Caption row and header values.
     auto caption = [this](int from, int to) {
         if (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale)
             return std::string();
         auto part = [from, to](const std::string& l) {
-            return l.size() >= static_cast<std::size_t>(from) ? TrimBoth(l.substr(static_cast<std::size_t>(from - 1),
-                                                                                  static_cast<std::size_t>(to - from + 1)))
-                                                              : std::string();
+            return l.size() >= static_cast<std::size_t>(from)
+                       ? TrimBoth(l.substr(static_cast<std::size_t>(from - 1),
+                                           static_cast<std::size_t>(to - from + 1)))
+                       : std::string();
         };
         return part(block_[0]) + "\r" + part(block_[1]);
     };
     auto twoLine = [this](int from, int to) {
         auto part = [from, to](const std::string& l) {
-            return l.size() >= static_cast<std::size_t>(from) ? TrimBoth(l.substr(static_cast<std::size_t>(from - 1),
-                                                                                  static_cast<std::size_t>(to - from + 1)))
-                                                              : std::string();
+            return l.size() >= static_cast<std::size_t>(from)
+                       ? TrimBoth(l.substr(static_cast<std::size_t>(from - 1),
+                                           static_cast<std::size_t>(to - from + 1)))
+                       : std::string();
         };
         return part(block_[0]) + "\r" + part(block_[1]);
     };
     const std::vector<std::int32_t> widths = {200, 150, 80, 220, 120, 220, 150, 250};
-    const std::vector<std::string> captions = {"doklad", caption(14, 18), "DP", twoLine(28, 34), twoLine(37, 42),
-                                               std::string("dodací\rlist"_win), "datum\rDD.MM", std::string("fakturovaná\rcena"_win)};
+    const std::vector<std::string> captions = {"doklad",
+                                               caption(14, 18),
+                                               "DP",
+                                               twoLine(28, 34),
+                                               twoLine(37, 42),
+                                               std::string("dodací\rlist"_win),
+                                               "datum\rDD.MM",
+                                               std::string("fakturovaná\rcena"_win)};
     auto head = Row(widths, 130, captions, {CaptionFont()}, lrText | lrFill);
     form.PrintLineRects(left_, y_, head);
     // The values by their places in the header line, so that a value with
     // blanks in it stays in its own cell; the partner's name follows the row.
     std::unique_ptr<TLineRectDef> valueRow;
     if (!StripChar('B', ' ', partnerName_).empty())
-        valueRow = NewLineRectDef(20 + form.TextWidthOf(CellFont(), TrimBoth(partnerName_)), 60, TrimBoth(partnerName_),
-                                  CellFont(), 0, lrText | lrAlignLeft | lrNoLines, nullptr);
+        valueRow = NewLineRectDef(20 + form.TextWidthOf(CellFont(), TrimBoth(partnerName_)), 60,
+                                  TrimBoth(partnerName_), CellFont(), 0,
+                                  lrText | lrAlignLeft | lrNoLines, nullptr);
     const std::vector<std::string> values = HeaderValues();
     for (std::size_t i = widths.size(); i-- > 0;)
-        valueRow = NewLineRectDef(widths[i], 60, values[i], FixedFont(), 0, lrText, std::move(valueRow));
+        valueRow =
+            NewLineRectDef(widths[i], 60, values[i], FixedFont(), 0, lrText, std::move(valueRow));
     form.PrintLineRects(left_, y_, valueRow);
     // Column heading row.
     std::vector<std::string> texts = {std::string("název položky"_win)};
     cellWidths_ = {600};
-    texts.push_back(vatColumn_ ? std::string() : characteristic_ == 7 ? std::string("objed-\rnávka"_win) : std::string("inv.\rčís."_win));
+    texts.push_back(vatColumn_             ? std::string()
+                    : characteristic_ == 7 ? std::string("objed-\rnávka"_win)
+                                           : std::string("inv.\rčís."_win));
     cellWidths_.push_back(180);
     texts.push_back(std::string("stře-\rdisko"_win));
     cellWidths_.push_back(120);
@@ -470,13 +502,16 @@ void StockDocumentPrint::GraphicHeader(TFormPrinter& form) {
     }
     texts.push_back(std::string("zaká\rzka"_win));
     cellWidths_.push_back(100);
-    if (multiPlant_ || type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) {
-        texts.push_back(type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale
+    if (multiPlant_ || type_ == kMovementMultiWarehouseCashSale ||
+        type_ == kMovementMultiWarehouseInvoiceSale) {
+        texts.push_back(type_ == kMovementMultiWarehouseCashSale ||
+                                type_ == kMovementMultiWarehouseInvoiceSale
                             ? std::string("sklad\rčíslo"_win)
                             : std::string("pozem.\rstáj"_win));
         cellWidths_.push_back(120);
     }
-    for (auto [text, width] : {std::pair{std::string("skladová položka"_win), 350}, {std::string("cena/jedn."_win), 230},
+    for (auto [text, width] : {std::pair{std::string("skladová položka"_win), 350},
+                               {std::string("cena/jedn."_win), 230},
                                {std::string("množství"_win), 270}}) {
         texts.push_back(W(text));
         cellWidths_.push_back(width);
@@ -487,10 +522,11 @@ void StockDocumentPrint::GraphicHeader(TFormPrinter& form) {
     kindWidth_ = std::max(form.TextWidthOf(kindFont, kindHeading_[1]),
                           form.TextWidthOf(kindFont, kindHeading_[2])) +
                  20;
-    auto columns = NewLineRectDef(kindWidth_, 130, kindHeading_[1] + "\r" + kindHeading_[2], kindFont, 0,
-                                  lrText | lrFill | lrAlignLeft, nullptr);
+    auto columns = NewLineRectDef(kindWidth_, 130, kindHeading_[1] + "\r" + kindHeading_[2],
+                                  kindFont, 0, lrText | lrFill | lrAlignLeft, nullptr);
     for (std::size_t i = cellWidths_.size(); i-- > 0;)
-        columns = NewLineRectDef(cellWidths_[i], 130, texts[i], CaptionFont(), 0, lrText | lrFill, std::move(columns));
+        columns = NewLineRectDef(cellWidths_[i], 130, texts[i], CaptionFont(), 0, lrText | lrFill,
+                                 std::move(columns));
     form.PrintLineRects(left_, y_, columns);
 }
 
@@ -508,10 +544,13 @@ std::vector<std::string> StockDocumentPrint::HeaderValues() const {
     std::vector<std::string> fields;
     std::size_t at = 0;
     for (int width : widths) {
-        fields.push_back(at < line.size() ? TrimBoth(line.substr(at, static_cast<std::size_t>(width))) : std::string());
+        fields.push_back(at < line.size()
+                             ? TrimBoth(line.substr(at, static_cast<std::size_t>(width)))
+                             : std::string());
         at += static_cast<std::size_t>(width);
     }
-    if (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale) fields[1].clear();
+    if (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale)
+        fields[1].clear();
     fields.insert(fields.begin() + 5, TrimBoth(deliveryNoteText_));
     return fields;
 }
@@ -524,26 +563,31 @@ void StockDocumentPrint::GraphicLine(TFormPrinter& form, const DocumentRecord& l
     // The fields of the line text by their widths.
     std::string lineText = TDocumentFile::LineListLine(line, 2, "", true);
     if (vatColumn_) {
-        std::string rate = RealToStr(VatRateForPeriod(line.vatRateCode, CurrentPeriodCode()), 2, 0) + "%  ";
+        std::string rate =
+            RealToStr(VatRateForPeriod(line.vatRateCode, CurrentPeriodCode()), 2, 0) + "%  ";
         Overwrite(lineText, 5, rate);
     }
     std::vector<int> fieldWidths = {9, 6};
     if (!SinglePlantMode) fieldWidths.insert(fieldWidths.end(), {5, 4});
     fieldWidths.push_back(5);
-    if (!SinglePlantMode || type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale)
+    if (!SinglePlantMode || type_ == kMovementMultiWarehouseCashSale ||
+        type_ == kMovementMultiWarehouseInvoiceSale)
         fieldWidths.push_back(6);
     std::vector<std::string> cells = {TrimBoth(name)};
     std::size_t at = 1;
     for (int width : fieldWidths) {
-        cells.push_back(TrimBoth(lineText.substr(std::min(at, lineText.size()), static_cast<std::size_t>(width))));
+        cells.push_back(TrimBoth(
+            lineText.substr(std::min(at, lineText.size()), static_cast<std::size_t>(width))));
         at += static_cast<std::size_t>(width);
     }
     if (!SinglePlantMode) std::swap(cells[3], cells[4]);  // performance before machine
     const std::size_t itemWidth = lineText.size() > at + 25 ? lineText.size() - at - 25 : 0;
     cells.push_back(TrimBoth(lineText.substr(std::min(at, lineText.size()), itemWidth)));
-    cells.push_back(TrimBoth(RealToStr(static_cast<double>(line.unitPrice), 10, StockPriceDecimals())));
+    cells.push_back(
+        TrimBoth(RealToStr(static_cast<double>(line.unitPrice), 10, StockPriceDecimals())));
     const long double quantity = LineStockQuantity(line);
-    cells.push_back(TrimBoth(RealToStr(std::fabs(quantity), 12, QuantityDecimals())) + (quantity <= -0.009 ? "-" : " "));
+    cells.push_back(TrimBoth(RealToStr(std::fabs(quantity), 12, QuantityDecimals())) +
+                    (quantity <= -0.009 ? "-" : " "));
     const std::size_t lastI = text.rfind('I');
     cells.push_back(lastI == std::string::npos ? std::string() : text.substr(lastI + 1));
     std::vector<std::int32_t> widths = cellWidths_;
@@ -553,9 +597,10 @@ void StockDocumentPrint::GraphicLine(TFormPrinter& form, const DocumentRecord& l
     fonts.back() = FixedFont(multiPlant_ ? 28 : 35);
     std::unique_ptr<TLineRectDef> first;
     for (std::size_t i = widths.size(); i-- > 0;)
-        first = NewLineRectDef(widths[i], 60, i < cells.size() ? cells[i] : std::string(), fonts[i], 0,
-                               lrText | (i == 0 || i + 1 == widths.size() ? lrAlignLeft : lrAlignRight),
-                               std::move(first));
+        first =
+            NewLineRectDef(widths[i], 60, i < cells.size() ? cells[i] : std::string(), fonts[i], 0,
+                           lrText | (i == 0 || i + 1 == widths.size() ? lrAlignLeft : lrAlignRight),
+                           std::move(first));
     ++lineNumber_;
     form.TextAt(left_ - 20, y_ + 60, IntToStrPlain(lineNumber_) + ".", 16, CellFont());
     form.PrintLineRects(left_, y_, first);
@@ -567,14 +612,15 @@ void StockDocumentPrint::GraphicFooter(TFormPrinter& form) {
     const std::int32_t third = width / 3;
     const std::int32_t top = y_;
     auto signatures = Row({third, third, width - 2 * third}, 160,
-                          {"Vydal:\r\rDne:", std::string("Přijal:\r\rDne:"_win), std::string("Schválil:\r\rDne:"_win)}, {CellFont()},
-                          lrText | lrAlignLeft | lrTop);
+                          {"Vydal:\r\rDne:", std::string("Přijal:\r\rDne:"_win),
+                           std::string("Schválil:\r\rDne:"_win)},
+                          {CellFont()}, lrText | lrAlignLeft | lrTop);
     form.PrintLineRects(left_, y_, signatures);
     const TFormFontDef kindFont = FixedFont(multiPlant_ ? 28 : 35);
     const std::string amount = SignedAmountText(13, 2, amountTotal_) + " ";
     std::int32_t amountTop = top;
-    auto amountCell = NewLineRectDef(form.TextWidthOf(kindFont, amount) + 20, 60, amount, kindFont, 0,
-                                     lrText | lrAlignRight, nullptr);
+    auto amountCell = NewLineRectDef(form.TextWidthOf(kindFont, amount) + 20, 60, amount, kindFont,
+                                     0, lrText | lrAlignRight, nullptr);
     form.PrintLineRects(left_ + width, amountTop, amountCell);
     y_ += 60;
     if (kind_ == kKindMargin) {
@@ -585,7 +631,8 @@ void StockDocumentPrint::GraphicFooter(TFormPrinter& form) {
     form.TextAt(left_ + width, y_ + 40, QuantityTotalText() + " ", 16, FixedFont());
     if (VatNote()) {
         form.SelectFont(CellFont());
-        form.TextOut(left_, y_ + 60, std::string("Prodejní cena je vč. DPH, marže se však počítá bez DPH."_win));
+        form.TextOut(left_, y_ + 60,
+                     std::string("Prodejní cena je vč. DPH, marže se však počítá bez DPH."_win));
         form.RestoreFont();
     }
 }
@@ -689,8 +736,9 @@ void StockDocumentPrint::SimpleHeader(TFormPrinter& form, const std::string& tit
     }
     y_ += 100 + 60;
     auto captions = Row({400, 560, 150, 250, 250, 300}, 60,
-                        {std::string("kód položky"_win), std::string("název položky"_win), std::string("měr.jedn."_win), std::string("cena/jedn."_win), std::string("množství"_win),
-                         "hodnota"},
+                        {std::string("kód položky"_win), std::string("název položky"_win),
+                         std::string("měr.jedn."_win), std::string("cena/jedn."_win),
+                         std::string("množství"_win), "hodnota"},
                         {CaptionFont()}, lrText | lrFill);
     form.PrintLineRects(left_, y_, captions);
 }
@@ -699,11 +747,12 @@ void StockDocumentPrint::Simple() {
     left_ = 50;
     y_ = 200;
     if (!OpenDocumentPrinter(8, JobTitle())) return;
-    std::string title = type_ >= 1 && type_ <= 48 ? std::string("P Ř Í J E M K A   "_win) : std::string("V Ý D E J K A   "_win);
-    const std::int32_t number = characteristic_ == 6 && header_.invoiceNumber != 0 ? header_.invoiceNumber
-                                                                                    : header_.number;
-    title += std::string("č. "_win) + IntToStrPlain(number) + "   ze dne " + RealToStr(header_.dayMonth / 100.0, 5, 2) + "." +
-             WorkingPeriod.YearText4;
+    std::string title = type_ >= 1 && type_ <= 48 ? std::string("P Ř Í J E M K A   "_win)
+                                                  : std::string("V Ý D E J K A   "_win);
+    const std::int32_t number =
+        characteristic_ == 6 && header_.invoiceNumber != 0 ? header_.invoiceNumber : header_.number;
+    title += std::string("č. "_win) + IntToStrPlain(number) + "   ze dne " +
+             RealToStr(header_.dayMonth / 100.0, 5, 2) + "." + WorkingPeriod.YearText4;
     const int position = FindWarehouseNo(header_.warehouse);
     std::string name = position > 0 ? FileToScreen(WarehouseNameAt(position)) : std::string();
     while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -750,15 +799,17 @@ void StockDocumentPrint::Simple() {
         y_ = 200;
         SimpleHeader(form, title);
     }
-    auto totals = Row({1360, 250, 300}, 60,
-                      {"C E L K E M", RealToStr(quantityTotal_, 12, 2), RealToStr(amountTotal_, 12, 2)}, {FixedFont()},
-                      lrText | lrAlignRight);
+    auto totals =
+        Row({1360, 250, 300}, 60,
+            {"C E L K E M", RealToStr(quantityTotal_, 12, 2), RealToStr(amountTotal_, 12, 2)},
+            {FixedFont()}, lrText | lrAlignRight);
     totals->Flags = lrText | lrAlignLeft;
     form.PrintLineRects(left_, y_, totals);
     const std::int32_t third = 1910 / 3;
     auto signatures = Row({third, third, 1910 - 2 * third}, 160,
-                          {"Vydal:\r\rDne:", std::string("Přijal:\r\rDne:"_win), std::string("Schválil:\r\rDne:"_win)}, {CellFont()},
-                          lrText | lrAlignLeft | lrTop);
+                          {"Vydal:\r\rDne:", std::string("Přijal:\r\rDne:"_win),
+                           std::string("Schválil:\r\rDne:"_win)},
+                          {CellFont()}, lrText | lrAlignLeft | lrTop);
     form.PrintLineRects(left_, y_, signatures);
     FormColourPrinting = savedColours;
     FormFillColour = savedFill;
@@ -787,8 +838,8 @@ void PrintStockDocumentAt(int position) {
     DocumentFile->GoToDocument(position);
     const int characteristic = MovementCharacteristic(DocumentFile->Rec.movementType);
     const bool simple = GlobalSettings.copyLayout == 1 &&
-                        (characteristic == 1 || characteristic == 2 || characteristic == 4 || characteristic == 5 ||
-                         characteristic == 6 || characteristic == 11);
+                        (characteristic == 1 || characteristic == 2 || characteristic == 4 ||
+                         characteristic == 5 || characteristic == 6 || characteristic == 11);
     if (simple)
         PrintStockDocumentSimple();
     else

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/param_sections.h"
-#include "core/program_ini.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
 #include "platform/host_path.h"
@@ -35,11 +35,35 @@ std::string K(const Text& text) {
 // The firm's text blocks of the stock-document print (file code page).
 std::vector<std::pair<int, std::vector<std::string>>> StockTextBlocks() {
     const std::vector<std::string> header = {
-        Laid(73, {{1, "I"}, {3, "doklad"}, {10, "I"}, {12, K("stř."_kam)}, {17, "I"}, {19, "DP"}, {24, "I"},
-                  {26, "faktura"}, {34, "I"}, {41, "I"}, {43, K("dodací"_kam)}, {51, "I"}, {53, "datum"}, {59, "I"},
-                  {61, K("fakturovaná"_kam)}, {73, "I"}}),
-        Laid(73, {{1, "I"}, {10, "I"}, {17, "I"}, {24, "I"}, {26, K("  číslo"_kam)}, {34, "I"}, {41, "I"},
-                  {43, "list"}, {51, "I"}, {53, "DD.MM"}, {59, "I"}, {61, "cena"}, {73, "I"}}),
+        Laid(73, {{1, "I"},
+                  {3, "doklad"},
+                  {10, "I"},
+                  {12, K("stř."_kam)},
+                  {17, "I"},
+                  {19, "DP"},
+                  {24, "I"},
+                  {26, "faktura"},
+                  {34, "I"},
+                  {41, "I"},
+                  {43, K("dodací"_kam)},
+                  {51, "I"},
+                  {53, "datum"},
+                  {59, "I"},
+                  {61, K("fakturovaná"_kam)},
+                  {73, "I"}}),
+        Laid(73, {{1, "I"},
+                  {10, "I"},
+                  {17, "I"},
+                  {24, "I"},
+                  {26, K("  číslo"_kam)},
+                  {34, "I"},
+                  {41, "I"},
+                  {43, "list"},
+                  {51, "I"},
+                  {53, "DD.MM"},
+                  {59, "I"},
+                  {61, "cena"},
+                  {73, "I"}}),
         "I" + std::string(71, ' ') + "I",
         std::string(73, '-'),
         "I" + std::string(71, ' ') + "I",
@@ -47,8 +71,15 @@ std::vector<std::pair<int, std::vector<std::string>>> StockTextBlocks() {
     };
     const std::vector<std::string> heading = {
         std::string(120, '-'),
-        Laid(120, {{1, "I"}, {3, K("název položky"_kam)}, {34, "I"}, {37, K("inv.č."_kam)}, {43, K("stř."_kam)},
-                   {49, "zak."}, {54, K("skladová položka"_kam)}, {82, "cena/jedn."}, {95, K("množství"_kam)},
+        Laid(120, {{1, "I"},
+                   {3, K("název položky"_kam)},
+                   {34, "I"},
+                   {37, K("inv.č."_kam)},
+                   {43, K("stř."_kam)},
+                   {49, "zak."},
+                   {54, K("skladová položka"_kam)},
+                   {82, "cena/jedn."},
+                   {95, K("množství"_kam)},
                    {106, "I"}}),
         Laid(106, {{1, "I"}, {34, "I"}, {106, "I"}}),
         std::string(120, '-'),
@@ -62,7 +93,8 @@ std::vector<std::pair<int, std::vector<std::string>>> StockTextBlocks() {
     return {{3, header}, {4, heading}, {5, footer}};
 }
 
-DocumentRecord Line(int ordinal, int type, const char* item, const char* name, double quantity, double price) {
+DocumentRecord Line(int ordinal, int type, const char* item, const char* name, double quantity,
+                    double price) {
     DocumentRecord r = testing::Movement(57, ordinal, type, 1005);
     r.dayMonth = 503;
     r.costCentre = 5;
@@ -93,7 +125,8 @@ protected:
     // Writes the document (its first record is the header) and positions
     // the document file's buffer on its header.
     void Store(const std::vector<DocumentRecord>& records) {
-        ASSERT_TRUE(DocumentFile->RegisterDocument(records[0].number, records[0].warehouse, records[0].firm));
+        ASSERT_TRUE(DocumentFile->RegisterDocument(records[0].number, records[0].warehouse,
+                                                   records[0].firm));
         std::int32_t previous = -1;
         for (const DocumentRecord& r : records) {
             std::int32_t recno = -1;
@@ -104,9 +137,10 @@ protected:
         DocumentFile->GoToDocument(position_);
     }
     std::vector<DocumentRecord> Receipt(int type = 1) const {
-        std::vector<DocumentRecord> records = {Line(1, type, "0000000123", "Sroub M8", 10, 2.5),
-                                               Line(2, type, "0000000124", K("Matice Ř"_kam).c_str(), 20, 1.25),
-                                               Line(3, type, "0000000125", "Podlozka", 100, 0.1)};
+        std::vector<DocumentRecord> records = {
+            Line(1, type, "0000000123", "Sroub M8", 10, 2.5),
+            Line(2, type, "0000000124", K("Matice Ř"_kam).c_str(), 20, 1.25),
+            Line(3, type, "0000000125", "Podlozka", 100, 0.1)};
         records[0].invoicedPrice = 75;
         records[2].accountMd1 = 0;  // an incomplete first pair: the second pair prints
         records[2].accountMd2 = 112000;
@@ -136,7 +170,8 @@ TEST_F(StockDocumentPrintTest, ReceiptOnAPortMatchesItsGoldenFileByte_for_byte) 
     Store(Receipt());
     PrintStockDocument();
     const std::string golden = std::string(KAVLEN_TEST_DATA_DIR) + "/receipt_lpt1.prn";
-    if (std::getenv("KAVLEN_WRITE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << PortBytes();
+    if (std::getenv("KAVLEN_WRITE_GOLDEN") != nullptr)
+        std::ofstream(golden, std::ios::binary) << PortBytes();
     EXPECT_EQ(PortBytes(), testing::ReadBytes(golden));
     const std::vector<std::string> lines = PortLines();
     // Kamenický bytes on this printer: the title and its rule of 15 '='.
@@ -144,7 +179,8 @@ TEST_F(StockDocumentPrintTest, ReceiptOnAPortMatchesItsGoldenFileByte_for_byte) 
     EXPECT_TRUE(Holds(lines, std::string(15, '=')));
     EXPECT_TRUE(Holds(lines, "doda-")) << "block 3 overlaid for a receipt";
     EXPECT_TRUE(Holds(lines, "vatel "));
-    EXPECT_TRUE(Holds(lines, "112000/311000")) << "the second account pair of an incomplete first one";
+    EXPECT_TRUE(Holds(lines, "112000/311000"))
+        << "the second account pair of an incomplete first one";
     EXPECT_TRUE(Holds(lines, "131000/321000"));
     EXPECT_EQ(PortBytes().back(), '\f');
 }
@@ -159,11 +195,30 @@ TEST_F(StockDocumentPrintTest, TitlesWarehouseColumnMarginNoteAndTheLastFormFeed
         bool formFeed;
     };
     const std::vector<Case> cases = {
-        {"a transfer among the receipt types", 41, 0, 0, {K("P Ř E V O D K A"_kam), "     ze skladu: "}, true},
-        {"an issue from several warehouses", 88, 0, 0, {K("V Ý D E J K A"_kam), "z v", "sklad "}, true},
-        {"a received invoice in margin mode 2", 20, 2, 0,
-         {K("Marže je vypočtena dle průměrné skladové ceny."_kam), "prod. cena"}, true},
-        {"a received invoice in margin mode 1", 20, 1, 0, {K("Marže je vypočtena dle okamžité nákupní ceny."_kam)}, true},
+        {"a transfer among the receipt types",
+         41,
+         0,
+         0,
+         {K("P Ř E V O D K A"_kam), "     ze skladu: "},
+         true},
+        {"an issue from several warehouses",
+         88,
+         0,
+         0,
+         {K("V Ý D E J K A"_kam), "z v", "sklad "},
+         true},
+        {"a received invoice in margin mode 2",
+         20,
+         2,
+         0,
+         {K("Marže je vypočtena dle průměrné skladové ceny."_kam), "prod. cena"},
+         true},
+        {"a received invoice in margin mode 1",
+         20,
+         1,
+         0,
+         {K("Marže je vypočtena dle okamžité nákupní ceny."_kam)},
+         true},
         {"a port without paging asks and No keeps the form feed out", 1, 0, 2, {}, false},
     };
     for (const Case& c : cases) {
@@ -221,7 +276,8 @@ TEST_F(StockDocumentPrintTest, ReceiptOnPdfMatchesItsGoldenText) {
     PrintStockDocument();
     const std::string text = testing::PdfText(PdfFile());
     const std::string golden = std::string(KAVLEN_TEST_DATA_DIR) + "/receipt_pdf.txt";
-    if (std::getenv("KAVLEN_WRITE_GOLDEN") != nullptr) std::ofstream(golden, std::ios::binary) << text;
+    if (std::getenv("KAVLEN_WRITE_GOLDEN") != nullptr)
+        std::ofstream(golden, std::ios::binary) << text;
     EXPECT_EQ(text, testing::ReadBytes(golden));
     EXPECT_NE(text.find("strana: 1"), std::string::npos);
     EXPECT_NE(text.find("Schválil:"), std::string::npos);
@@ -243,7 +299,8 @@ TEST_F(StockDocumentPrintTest, DrawnPagesHoldTwentyOneLinesAndRepeatTheirHeader)
     EXPECT_EQ(first.find("Polozka 22"), std::string::npos);
     EXPECT_NE(second.find("strana: 2"), std::string::npos) << second;
     EXPECT_NE(second.find("název položky"), std::string::npos) << "the header again";
-    EXPECT_NE(second.find("22.   Polozka 22"), std::string::npos) << "line numbers run over the pages";
+    EXPECT_NE(second.find("22.   Polozka 22"), std::string::npos)
+        << "line numbers run over the pages";
     EXPECT_NE(second.find("22.00"), std::string::npos) << "the totals of both pages";
     EXPECT_EQ(DocumentFile->Rec.ordinal, 1) << "the buffer holds the header again";
 }
@@ -259,7 +316,8 @@ TEST_F(StockDocumentPrintTest, SimpleFormOnPdfHasTitleCaptionsAndTotals) {
     EXPECT_NE(text.find("PŘÍJEMKA"), std::string::npos) << text;
     EXPECT_NE(text.find("č. 57"), std::string::npos) << text;
     EXPECT_NE(text.find("ze dne 5.03.2026"), std::string::npos) << text;
-    for (const char* caption : {"kód položky", "název položky", "měr.jedn.", "cena/jedn.", "množství", "hodnota"})
+    for (const char* caption :
+         {"kód položky", "název položky", "měr.jedn.", "cena/jedn.", "množství", "hodnota"})
         EXPECT_NE(text.find(caption), std::string::npos) << caption;
     EXPECT_NE(text.find("C E L K E M"), std::string::npos);
     EXPECT_NE(text.find("130.00"), std::string::npos) << "quantity total: " << text;
@@ -315,10 +373,13 @@ TEST_F(StockDocumentPrintTest, HeaderNamesThePartnerAndKeepsEveryValueInItsCell)
         // One cell a value: number, centre, type, invoice, firm, delivery
         // note, date and price in this order on one line.
         std::string values;
-        for (std::size_t start = 0, at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)
-            if (text.substr(start, at - start).find("4711") != std::string::npos) values = text.substr(start, at - start);
+        for (std::size_t start = 0, at; (at = text.find('\n', start)) != std::string::npos;
+             start = at + 1)
+            if (text.substr(start, at - start).find("4711") != std::string::npos)
+                values = text.substr(start, at - start);
         std::vector<std::string> words;
-        for (std::string rest = values, word; !(word = ExtractToken(rest, ' ')).empty();) words.push_back(word);
+        for (std::string rest = values, word; !(word = ExtractToken(rest, ' ')).empty();)
+            words.push_back(word);
         ASSERT_GE(words.size(), 8u) << values;
         EXPECT_EQ(std::vector<std::string>(words.begin(), words.begin() + 8),
                   (std::vector<std::string>{"91", "005", "1", "4711", "12", "0", "14.12", "75.00"}))

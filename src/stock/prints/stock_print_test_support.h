@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "base/text/code_page.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
 #include "print/channel/czech_printer.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/hardware_file.h"
-#include "print/channel/print_test_fixture.h"
 #include "print/channel/print_channel.h"
+#include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
 #include "stock/documents/document_test_support.h"
 #include "testing/program_output.h"
@@ -28,7 +28,8 @@
 namespace kavlen::testing {
 
 // KAVLEN.RES bytes: a directory offset, the blocks' lines, the directory.
-inline std::string TextBlockFileBytes(const std::vector<std::pair<int, std::vector<std::string>>>& blocks) {
+inline std::string TextBlockFileBytes(
+    const std::vector<std::pair<int, std::vector<std::string>>>& blocks) {
     std::string body, directory;
     for (const auto& [number, lines] : blocks) {
         const auto offset = static_cast<std::uint32_t>(4 + body.size());
@@ -36,9 +37,14 @@ inline std::string TextBlockFileBytes(const std::vector<std::pair<int, std::vect
             body += static_cast<char>(line.size());
             body += line;
         }
-        const char entry[8] = {static_cast<char>(number & 0xFF), static_cast<char>(number >> 8), 0, 0,
-                               static_cast<char>(offset & 0xFF), static_cast<char>((offset >> 8) & 0xFF),
-                               static_cast<char>((offset >> 16) & 0xFF), static_cast<char>(offset >> 24)};
+        const char entry[8] = {static_cast<char>(number & 0xFF),
+                               static_cast<char>(number >> 8),
+                               0,
+                               0,
+                               static_cast<char>(offset & 0xFF),
+                               static_cast<char>((offset >> 8) & 0xFF),
+                               static_cast<char>((offset >> 16) & 0xFF),
+                               static_cast<char>(offset >> 24)};
         directory.append(entry, 8);
     }
     const auto d = static_cast<std::uint32_t>(4 + body.size());
@@ -50,7 +56,8 @@ inline std::string TextBlockFileBytes(const std::vector<std::pair<int, std::vect
 // A text of `width` blanks with the texts laid at their 1-based columns.
 inline std::string Laid(int width, const std::vector<std::pair<int, std::string>>& texts) {
     std::string line(static_cast<std::size_t>(width), ' ');
-    for (const auto& [column, text] : texts) line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+    for (const auto& [column, text] : texts)
+        line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
     return line;
 }
 
@@ -70,11 +77,13 @@ struct GreyImage {
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
     unsigned char At(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
     }
 };
 inline GreyImage PdfPageImage(const std::string& pdf, const std::string& stem, int dpi) {
-    ProgramOutput({"pdftoppm", "-gray", "-r", std::to_string(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, stem});
+    ProgramOutput({"pdftoppm", "-gray", "-r", std::to_string(dpi), "-f", "1", "-l", "1",
+                   "-singlefile", pdf, stem});
     const std::string bytes = ReadBytes(stem + ".pgm");
     GreyImage image;
     std::istringstream in(bytes);
@@ -82,7 +91,8 @@ inline GreyImage PdfPageImage(const std::string& pdf, const std::string& stem, i
     int maxValue = 0;
     in >> magic >> image.width >> image.height >> maxValue;
     in.get();
-    const auto size = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    const auto size =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     image.pixels.resize(size);
     in.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(size));
     return image;
@@ -94,7 +104,8 @@ protected:
         DocumentTest::SetUp();
         setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
         std::filesystem::create_directories(File("config/kavlen"));
-        std::ofstream(File("config/kavlen/station.ini"), std::ios::binary) << "[Ports]\nLPT1=" << PortFile() << "\n";
+        std::ofstream(File("config/kavlen/station.ini"), std::ios::binary)
+            << "[Ports]\nLPT1=" << PortFile() << "\n";
         ResetPrintStation();
         SelectPdfPrinter(PdfFile());
     }
@@ -114,7 +125,8 @@ protected:
         for (int kind : {1, 2, 3, 4, 5, 6, 7, 8})
             out << DocumentKindName(kind) << "=" << printer << "," << mode << "\r\n";
     }
-    void WriteTextBlocks(const std::vector<std::pair<int, std::vector<std::string>>>& blocks) const {
+    void WriteTextBlocks(
+        const std::vector<std::pair<int, std::vector<std::string>>>& blocks) const {
         std::ofstream(File("PRG/KAVLEN.RES"), std::ios::binary) << TextBlockFileBytes(blocks);
     }
 

@@ -32,16 +32,16 @@ struct ButtonDef {
 };
 
 const ButtonDef kButtons[] = {
-    {"Clear", "C", 'C', 0, 0},    {"BS", "BS", '\b', 0, 1},      {"Procento", "%", '%', 0, 2},
-    {"Znamenko", "-", kCalculatorSignKey, 0, 3},
-    {"Sedm", "7", '7', 1, 0},     {"Osm", "8", '8', 1, 1},       {"Devet", "9", '9', 1, 2},
-    {"Deleni", "/", '/', 1, 3},
-    {"Ctyri", "4", '4', 2, 0},    {"Pet", "5", '5', 2, 1},       {"Sest", "6", '6', 2, 2},
-    {"Nasobeni", "*", '*', 2, 3},
-    {"Jedna", "1", '1', 3, 0},    {"Dva", "2", '2', 3, 1},       {"Tri", "3", '3', 3, 2},
-    {"Minus", "-", '-', 3, 3},
-    {"Nula", "0", '0', 4, 0},     {"Tecka", ".", '.', 4, 1},     {"Rovnitko", "=", '=', 4, 2},
-    {"Plus", "+", '+', 4, 3},
+    {"Clear", "C", 'C', 0, 0},    {"BS", "BS", '\b', 0, 1},
+    {"Procento", "%", '%', 0, 2}, {"Znamenko", "-", kCalculatorSignKey, 0, 3},
+    {"Sedm", "7", '7', 1, 0},     {"Osm", "8", '8', 1, 1},
+    {"Devet", "9", '9', 1, 2},    {"Deleni", "/", '/', 1, 3},
+    {"Ctyri", "4", '4', 2, 0},    {"Pet", "5", '5', 2, 1},
+    {"Sest", "6", '6', 2, 2},     {"Nasobeni", "*", '*', 2, 3},
+    {"Jedna", "1", '1', 3, 0},    {"Dva", "2", '2', 3, 1},
+    {"Tri", "3", '3', 3, 2},      {"Minus", "-", '-', 3, 3},
+    {"Nula", "0", '0', 4, 0},     {"Tecka", ".", '.', 4, 1},
+    {"Rovnitko", "=", '=', 4, 2}, {"Plus", "+", '+', 4, 3},
 };
 
 }  // namespace
@@ -95,7 +95,9 @@ void TKalkulator::Reset() {
     pending_ = '=';
 }
 
-void TKalkulator::Refresh() { Vysledek->setText(ScreenToQString(ShownText())); }
+void TKalkulator::Refresh() {
+    Vysledek->setText(ScreenToQString(ShownText()));
+}
 
 void TKalkulator::SetError() {
     entryState_ = 2;
@@ -144,7 +146,9 @@ long double TKalkulator::ShownValue() const {
     }
 }
 
-Real48 TKalkulator::GetValue() const { return Real48(ShownValue()); }
+Real48 TKalkulator::GetValue() const {
+    return Real48(ShownValue());
+}
 
 void TKalkulator::StartEntry() {
     if (entryState_ == 0) {
@@ -167,9 +171,15 @@ void TKalkulator::OperatorStep(char key) {
             }
         }
         switch (pending_) {
-            case '+': ShowValue(acc + operand); break;
-            case '-': ShowValue(acc - operand); break;
-            case '*': ShowValue(acc * operand); break;
+            case '+':
+                ShowValue(acc + operand);
+                break;
+            case '-':
+                ShowValue(acc - operand);
+                break;
+            case '*':
+                ShowValue(acc * operand);
+                break;
             case '/':
                 if (operand == 0) {
                     SetError();
@@ -177,7 +187,8 @@ void TKalkulator::OperatorStep(char key) {
                     ShowValue(acc / operand);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     pending_ = key;
@@ -225,11 +236,18 @@ void TKalkulator::FormKeyPress(char key) {
 
 void TKalkulator::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Escape: done(kModalCancel); return;
+        case Qt::Key_Escape:
+            done(kModalCancel);
+            return;
         case Qt::Key_Return:
-        case Qt::Key_Enter: FormKeyPress('\r'); return;
-        case Qt::Key_Backspace: FormKeyPress('\b'); return;
-        default: break;
+        case Qt::Key_Enter:
+            FormKeyPress('\r');
+            return;
+        case Qt::Key_Backspace:
+            FormKeyPress('\b');
+            return;
+        default:
+            break;
     }
     const std::string typed = QStringToScreen(event->text());
     if (typed.size() == 1) {
@@ -239,14 +257,19 @@ void TKalkulator::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TKalkulator::reject() { done(kModalCancel); }
+void TKalkulator::reject() {
+    done(kModalCancel);
+}
 
-TKalkulator* OpenCalculatorWindow() { return openCalculator; }
+TKalkulator* OpenCalculatorWindow() {
+    return openCalculator;
+}
 
 bool ShowCalculator() {
     if (openCalculator) return false;
     if (auto* form = dynamic_cast<TEParent*>(QApplication::activeWindow())) {
-        if (auto* field = dynamic_cast<TInpStr*>(form->ActiveControl()); field && field->TypItem() == ioReal) {
+        if (auto* field = dynamic_cast<TInpStr*>(form->ActiveControl());
+            field && field->TypItem() == ioReal) {
             return false;
         }
     }

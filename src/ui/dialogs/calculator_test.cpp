@@ -30,7 +30,9 @@ struct KeysCase {
     const char* shown;
 };
 
-void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeysCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CalculatorKeys : public ::testing::TestWithParam<KeysCase> {};
 
@@ -41,16 +43,21 @@ TEST_P(CalculatorKeys, ShowsTheDisplayedResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, CalculatorKeys,
-    ::testing::Values(KeysCase{"OneThird", "1/3=", " 0.33"}, KeysCase{"ContinuesFromTheShownValue", "1/3=*3=", " 0.99"},
-                      KeysCase{"PercentOfSum", "200+10%", " 220"}, KeysCase{"PercentOfDifference", "200-10%", " 180"},
-                      KeysCase{"PercentOfProduct", "200*10%", " 20"}, KeysCase{"PercentOfQuotient", "200/10%", " 2000"},
+    ::testing::Values(KeysCase{"OneThird", "1/3=", " 0.33"},
+                      KeysCase{"ContinuesFromTheShownValue", "1/3=*3=", " 0.99"},
+                      KeysCase{"PercentOfSum", "200+10%", " 220"},
+                      KeysCase{"PercentOfDifference", "200-10%", " 180"},
+                      KeysCase{"PercentOfProduct", "200*10%", " 20"},
+                      KeysCase{"PercentOfQuotient", "200/10%", " 2000"},
                       KeysCase{"OperatorReplacesTheLast", "8+*2=", " 16"},
                       KeysCase{"AtMostFourteenCharacters", "1234567890123456", " 12345678901234"},
-                      KeysCase{"BackspaceOnOneDigit", "7\b", " 0"}, KeysCase{"OnePoint", "1..5", " 1.5"},
-                      KeysCase{"SignKey", "5_", "-5"}, KeysCase{"NegativeResult", "2-5=", " -3"},
-                      KeysCase{"DivisionByZero", "5/0=", " Chyba"}, KeysCase{"ErrorIgnoresAllButC", "5/0=12+", " Chyba"},
-                      KeysCase{"ClearLeavesTheError", "5/0=C4", " 4"}, KeysCase{"TooLongResult", "99999999999*99999=",
-                                                                                  " Chyba"}),
+                      KeysCase{"BackspaceOnOneDigit", "7\b", " 0"},
+                      KeysCase{"OnePoint", "1..5", " 1.5"}, KeysCase{"SignKey", "5_", "-5"},
+                      KeysCase{"NegativeResult", "2-5=", " -3"},
+                      KeysCase{"DivisionByZero", "5/0=", " Chyba"},
+                      KeysCase{"ErrorIgnoresAllButC", "5/0=12+", " Chyba"},
+                      KeysCase{"ClearLeavesTheError", "5/0=C4", " 4"},
+                      KeysCase{"TooLongResult", "99999999999*99999=", " Chyba"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Calculator, KeyboardAndButtonsGiveTheSameKeys) {

@@ -61,7 +61,9 @@ void WriteWord(std::uint8_t* field, int value) {
 
 TdvrCheckBoxes::TdvrCheckBoxes(QWidget* parent) : QGroupBox(parent) {}
 
-void TdvrCheckBoxes::SetItemList(std::string_view captions) { SetItemListAt(kRowHeight, captions); }
+void TdvrCheckBoxes::SetItemList(std::string_view captions) {
+    SetItemListAt(kRowHeight, captions);
+}
 
 void TdvrCheckBoxes::SetItemListAt(int top, std::string_view captions) {
     int y = top;
@@ -81,7 +83,8 @@ void TdvrCheckBoxes::SetItemListAt(int top, std::string_view captions) {
 
 void TdvrCheckBoxes::SetCaptions(std::string_view captions) {
     std::vector<std::string> items = SplitItems(captions);
-    for (std::size_t i = 0; i < items.size() && i < boxes_.size(); ++i) boxes_[i]->setText(ScreenToQString(items[i]));
+    for (std::size_t i = 0; i < items.size() && i < boxes_.size(); ++i)
+        boxes_[i]->setText(ScreenToQString(items[i]));
 }
 
 void TdvrCheckBoxes::SetEnableMask(std::uint32_t mask) {
@@ -97,7 +100,8 @@ void TdvrCheckBoxes::EnableBits(std::uint32_t bits, bool on) {
 
 void TdvrCheckBoxes::SetData(const std::uint8_t* field) {
     const std::uint32_t value = ReadMask(field, DataSize());
-    for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->setChecked(i < 32 && (value >> i & 1u) != 0);
+    for (std::size_t i = 0; i < boxes_.size(); ++i)
+        boxes_[i]->setChecked(i < 32 && (value >> i & 1u) != 0);
     SetEnableMask(enableMask_);
 }
 
@@ -157,11 +161,14 @@ void TRadioButtons::SetItems(const std::vector<std::string>& screenItems) {
     SetEnableMask(enableMask_);
 }
 
-void TRadioButtons::SetItemList(std::string_view items) { SetItems(SplitItems(items)); }
+void TRadioButtons::SetItemList(std::string_view items) {
+    SetItems(SplitItems(items));
+}
 
 void TRadioButtons::SetDriveItems(int n) {
     std::vector<std::string> items;
-    for (int i = 0; i < n && i < 26; ++i) items.push_back(std::string(1, static_cast<char>('A' + i)) + ":");
+    for (int i = 0; i < n && i < 26; ++i)
+        items.push_back(std::string(1, static_cast<char>('A' + i)) + ":");
     if (n > 16) {
         columns_ = 2;
         resize(width() + 30, height());
@@ -181,14 +188,15 @@ void TRadioButtons::PlaceButtons() {
     for (int i = 0; i < count; ++i) {
         const int column = i / rows;
         const int row = i % rows;
-        buttons_[static_cast<std::size_t>(i)]->setGeometry(8 + column * columnWidth, 18 + row * kRowHeight,
-                                                           columnWidth - 4, kRowHeight - 2);
+        buttons_[static_cast<std::size_t>(i)]->setGeometry(
+            8 + column * columnWidth, 18 + row * kRowHeight, columnWidth - 4, kRowHeight - 2);
     }
 }
 
 void TRadioButtons::SetEnableMask(std::uint32_t mask) {
     enableMask_ = mask;
-    for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->setEnabled(i < 32 && (mask >> i & 1u) != 0);
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setEnabled(i < 32 && (mask >> i & 1u) != 0);
 }
 
 void TRadioButtons::EnableBits(std::uint32_t bits, bool on) {
@@ -219,7 +227,9 @@ void TRadioButtons::SetData(const std::uint8_t* field) {
     SetEnableMask(enableMask_);
 }
 
-void TRadioButtons::GetData(std::uint8_t* field) { WriteWord(field, std::max(ItemIndex(), 0)); }
+void TRadioButtons::GetData(std::uint8_t* field) {
+    WriteWord(field, std::max(ItemIndex(), 0));
+}
 
 void TRadioButtons::Disable() {
     SetTabStop(false);
@@ -250,9 +260,13 @@ TOneCheckBox::TOneCheckBox(QWidget* parent) : QCheckBox(parent), InputControl(th
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void TOneCheckBox::SetData(const std::uint8_t* field) { setChecked(ReadWord(field) == 1); }
+void TOneCheckBox::SetData(const std::uint8_t* field) {
+    setChecked(ReadWord(field) == 1);
+}
 
-void TOneCheckBox::GetData(std::uint8_t* field) { WriteWord(field, isChecked() ? 1 : 0); }
+void TOneCheckBox::GetData(std::uint8_t* field) {
+    WriteWord(field, isChecked() ? 1 : 0);
+}
 
 // ---------------------------------------------------------------- TInpCombo
 
@@ -277,14 +291,18 @@ void TInpCombo::SetAlignLabel(TAlignLabel align) {
     PlaceLabel();
 }
 
-void TInpCombo::PlaceLabel() { PlaceCaptionLabel(this, myLabel_, alignLabel_); }
+void TInpCombo::PlaceLabel() {
+    PlaceCaptionLabel(this, myLabel_, alignLabel_);
+}
 
 void TInpCombo::SetData(const std::uint8_t* field) {
     const int index = ReadWord(field);
     setCurrentIndex(index < count() ? index : -1);
 }
 
-void TInpCombo::GetData(std::uint8_t* field) { WriteWord(field, std::max(currentIndex(), 0)); }
+void TInpCombo::GetData(std::uint8_t* field) {
+    WriteWord(field, std::max(currentIndex(), 0));
+}
 
 void TInpCombo::Disable() {
     SetTabStop(false);
@@ -313,7 +331,8 @@ void TInpCombo::HideItem() {
 
 void TInpCombo::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
     if (myLabel_) {
         labelColour_ = myLabel_->palette().color(QPalette::Window);
         SetLabelBackground(myLabel_, Qt::white);
@@ -322,7 +341,8 @@ void TInpCombo::focusInEvent(QFocusEvent* event) {
 
 void TInpCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
     if (myLabel_) SetLabelBackground(myLabel_, labelColour_);
     TEParent* form = OwnerForm();
     if (!InEditDialog || !form || form->InExitCheck || form->ActiveControl() == nullptr) return;
@@ -337,7 +357,9 @@ void TInpCombo::keyPressEvent(QKeyEvent* event) {
     QComboBox::keyPressEvent(event);
 }
 
-TInpComboS::TInpComboS(QWidget* parent) : TInpCombo(parent) { setEditable(true); }
+TInpComboS::TInpComboS(QWidget* parent) : TInpCombo(parent) {
+    setEditable(true);
+}
 
 void TInpComboS::SetSizeInChars(int n) {
     sizeInChars_ = std::clamp(n, 0, 255);
@@ -351,7 +373,8 @@ void TInpComboS::SetData(const std::uint8_t* field) {
 
 void TInpComboS::GetData(std::uint8_t* field) {
     std::string text = QStringToScreen(currentText());
-    if (text.size() > static_cast<std::size_t>(sizeInChars_)) text.resize(static_cast<std::size_t>(sizeInChars_));
+    if (text.size() > static_cast<std::size_t>(sizeInChars_))
+        text.resize(static_cast<std::size_t>(sizeInChars_));
     field[0] = static_cast<std::uint8_t>(text.size());
     std::memcpy(field + 1, text.data(), text.size());
 }
@@ -369,7 +392,8 @@ TdvrMemo::TdvrMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 std::vector<std::string> TdvrMemo::Lines() const {
     std::vector<std::string> lines;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) lines.push_back(QStringToScreen(b.text()));
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        lines.push_back(QStringToScreen(b.text()));
     if (lines.size() == 1 && lines[0].empty()) lines.clear();
     return lines;
 }
@@ -398,9 +422,10 @@ void TdvrMemo::keyPressEvent(QKeyEvent* event) {
         const int line = c.blockNumber();
         const bool lastAllowed = line >= lineCount_ - 1;
         const int key = event->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && document()->blockCount() == lineCount_ &&
-            line == lineCount_ - 1) {
-            if (QWidget* ok = window()->findChild<QWidget*>(QStringLiteral("OKButton"))) ok->setFocus(Qt::TabFocusReason);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            document()->blockCount() == lineCount_ && line == lineCount_ - 1) {
+            if (QWidget* ok = window()->findChild<QWidget*>(QStringLiteral("OKButton")))
+                ok->setFocus(Qt::TabFocusReason);
             QTextCursor start = textCursor();
             start.movePosition(QTextCursor::Start);
             setTextCursor(start);
@@ -428,11 +453,14 @@ void TInpMemo::SetData(const std::uint8_t* field) {
     const int width = LineWidth();
     std::vector<std::string> lines;
     for (int i = 0; i < LineCount(); ++i) {
-        const std::uint8_t* slot = field + static_cast<std::size_t>(i) * static_cast<std::size_t>(width + 1);
+        const std::uint8_t* slot =
+            field + static_cast<std::size_t>(i) * static_cast<std::size_t>(width + 1);
         const std::size_t n = std::min<std::size_t>(slot[0], static_cast<std::size_t>(width));
-        lines.push_back(InputToScreen(std::string_view(reinterpret_cast<const char*>(slot + 1), n)));
+        lines.push_back(
+            InputToScreen(std::string_view(reinterpret_cast<const char*>(slot + 1), n)));
     }
-    while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) lines.pop_back();
+    while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos)
+        lines.pop_back();
     QStringList text;
     for (const std::string& line : lines) text << ScreenToQString(line);
     setPlainText(text.join(QLatin1Char('\n')));
@@ -482,7 +510,9 @@ void TSlideBar::SetTitle(std::string_view storedText) {
     repaint();
 }
 
-std::string TSlideBar::GetTitle() const { return QStringToScreen(title()); }
+std::string TSlideBar::GetTitle() const {
+    return QStringToScreen(title());
+}
 
 void TSlideBar::Init(int low, int high, std::string_view storedTitle) {
     SetLow(low);

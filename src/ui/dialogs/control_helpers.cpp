@@ -53,7 +53,9 @@ bool IsInputControl(const QWidget* form, int index) {
     return InputControl::Of(components[static_cast<std::size_t>(index)]) != nullptr;
 }
 
-int ControlBottom(const QWidget& control) { return control.y() + control.height(); }
+int ControlBottom(const QWidget& control) {
+    return control.y() + control.height();
+}
 
 int MainFormBottom() {
     const QWidget* form = nullptr;
@@ -75,7 +77,8 @@ std::int32_t EditToInt(const QLineEdit& edit) {
     if (i != std::string::npos && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     std::int64_t value = 0;
     std::size_t digits = 0;
-    for (; i != std::string::npos && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+    for (; i != std::string::npos && i < text.size() && text[i] >= '0' && text[i] <= '9';
+         ++i, ++digits) {
         value = value * 10 + (text[i] - '0');
         if (value > std::int64_t{1} << 31) break;
     }

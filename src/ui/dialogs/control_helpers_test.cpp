@@ -18,25 +18,27 @@ namespace {
 
 TEST(ControlHelpers, ComponentsAreTheFormsWidgetsInOrderAndInputControlsAreKnownByIndex) {
     QDialog form;
-    auto* caption = new QLabel(QStringLiteral("Název:"), &form);       // 0
-    auto* name = new TInpStr(&form);                                     // 1
-    auto* panel = new QFrame(&form);                                     // 2
-    auto* booked = new TOneCheckBox(panel);                              // 3
-    auto* note = new QLabel(QStringLiteral("poznámka"), panel);          // 4
-    auto* kind = new TRadioButtons(&form);                               // 5 (its buttons are no components)
+    auto* caption = new QLabel(QStringLiteral("Název:"), &form);  // 0
+    auto* name = new TInpStr(&form);                              // 1
+    auto* panel = new QFrame(&form);                              // 2
+    auto* booked = new TOneCheckBox(panel);                       // 3
+    auto* note = new QLabel(QStringLiteral("poznámka"), panel);   // 4
+    auto* kind = new TRadioButtons(&form);  // 5 (its buttons are no components)
     kind->SetItemList("jedna;dv\xec");
-    auto* unit = new TInpCombo(&form);                                   // 6 (nor its list)
+    auto* unit = new TInpCombo(&form);  // 6 (nor its list)
     unit->addItem(QStringLiteral("ks"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), &form);             // 7
-    auto* status = new QStatusBar(&form);                                // 8 (nor its panels)
+    auto* ok = new QPushButton(QStringLiteral("OK"), &form);  // 7
+    auto* status = new QStatusBar(&form);                     // 8 (nor its panels)
     status->addWidget(new QLabel(QStringLiteral("Nová"), status));
     QDialog other(&form);  // another window: not a component
 
-    const std::vector<QWidget*> expected{caption, name, panel, booked, note, kind, unit, ok, status};
+    const std::vector<QWidget*> expected{caption, name, panel, booked, note,
+                                         kind,    unit, ok,    status};
     EXPECT_EQ(FormComponents(&form), expected);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(ComponentNumber(&form, expected[i]), static_cast<int>(i));
-        const bool input = expected[i] == name || expected[i] == booked || expected[i] == kind || expected[i] == unit;
+        const bool input = expected[i] == name || expected[i] == booked || expected[i] == kind ||
+                           expected[i] == unit;
         EXPECT_EQ(IsInputControl(&form, static_cast<int>(i)), input) << i;
     }
     QLabel stranger;

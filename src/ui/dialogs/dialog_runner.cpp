@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/program_values.h"
 #include "base/messages/status_hints.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/main_window_hooks.h"
@@ -48,7 +48,8 @@ void CentreOn(QWidget* window, const QWidget* frame) {
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     }
-    if (area.isValid()) window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    if (area.isValid())
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
 }  // namespace
@@ -112,7 +113,8 @@ void CloseProgress() {
 
 }  // namespace
 
-TSlideBarDlg::TSlideBarDlg() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+TSlideBarDlg::TSlideBarDlg()
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("SlideBarDlg"));
     setWindowModality(Qt::ApplicationModal);
     resize(574, 13);
@@ -122,10 +124,16 @@ TSlideBarDlg::TSlideBarDlg() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint
     Bar->setTextVisible(false);
 }
 
-void TSlideBarDlg::reject() { Cancelled = true; }
+void TSlideBarDlg::reject() {
+    Cancelled = true;
+}
 
-TSlideBarDlg* CurrentProgressWindow() { return currentProgress; }
-int SavedProgressWindowCount() { return static_cast<int>(savedProgress.size()); }
+TSlideBarDlg* CurrentProgressWindow() {
+    return currentProgress;
+}
+int SavedProgressWindowCount() {
+    return static_cast<int>(savedProgress.size());
+}
 
 void InstallDialogServices() {
     SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
@@ -145,7 +153,8 @@ void InstallDialogServices() {
         // at either end.
         QProgressBar* bar = currentProgress->Bar;
         const qint64 step = (qint64{bar->maximum()} - bar->minimum()) / std::max(bar->width(), 1);
-        if (step <= 1 || n <= bar->minimum() || n >= bar->maximum() || std::abs(qint64{n} - bar->value()) >= step)
+        if (step <= 1 || n <= bar->minimum() || n >= bar->maximum() ||
+            std::abs(qint64{n} - bar->value()) >= step)
             bar->setValue(n);
         PumpProgress(false);
     };
@@ -168,7 +177,9 @@ void TInformView::Fill() {
     if (FillRoutine) FillRoutine(*this);
 }
 
-std::int16_t TInformView::Finish() { return FinishProc ? FinishProc(*this) : 1; }
+std::int16_t TInformView::Finish() {
+    return FinishProc ? FinishProc(*this) : 1;
+}
 
 std::int16_t TInformView::Execute() {
     Fill();
@@ -209,7 +220,8 @@ void ShowFormParams(std::string_view storedText) {
     while (start <= screen.size()) {
         std::size_t end = screen.find(';', start);
         if (end == std::string::npos) end = screen.size();
-        auto* label = new QLabel(ScreenToQString(std::string_view(screen).substr(start, end - start)), form.get());
+        auto* label = new QLabel(
+            ScreenToQString(std::string_view(screen).substr(start, end - start)), form.get());
         label->setFont(courier);
         label->adjustSize();
         label->move(16, top);
@@ -245,7 +257,8 @@ void PopupMenuAt(int x, int y, QMenu* menu) {
 void PopupMenuCentered(QMenu* menu) {
     if (!menu) return;
     const QWidget* form = QApplication::activeWindow();
-    QPoint centre = form ? form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2)) : QPoint(0, 0);
+    QPoint centre =
+        form ? form->mapToGlobal(QPoint(form->width() / 2, form->height() / 2)) : QPoint(0, 0);
     const QSize size = menu->sizeHint();
     PopupMenuAt(centre.x() - size.width() / 2, centre.y() - size.height() / 2, menu);
 }

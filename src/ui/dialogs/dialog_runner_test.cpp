@@ -5,13 +5,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/status_hints.h"
+#include "base/text/code_page_literal.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
@@ -80,7 +80,8 @@ TEST_F(ProgressWindows, RangeRunsFromTheSmallerBound) {
 
 TEST_F(ProgressWindows, EscStopsTheRunningLoop) {
     OpenProgressWindow("Dlouhá práce"_kam, 0, 100000);
-    QCoreApplication::postEvent(CurrentProgressWindow(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(CurrentProgressWindow(),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     int done = 0;
     for (; done < 100000 && !ProgressWindowCancelled(); ++done) {
         SetProgressWindowPos(done);
@@ -113,7 +114,9 @@ TEST(DialogRunner, RunnerFreesTheDialogAfterItsEndProcs) {
 
 TEST(DialogRunner, InformViewRunsItsFillAndFinish) {
     bool visibleWhileFilling = false;
-    EXPECT_EQ(ShowInformView("Počítám"_kam, [&](TInformView& view) { visibleWhileFilling = view.isVisible(); }), 1);
+    EXPECT_EQ(ShowInformView("Počítám"_kam,
+                             [&](TInformView& view) { visibleWhileFilling = view.isVisible(); }),
+              1);
     EXPECT_TRUE(visibleWhileFilling);
     auto* view = new TInformView(nullptr, "", nullptr);
     EXPECT_EQ(view->windowTitle(), QStringLiteral("InformView"));

@@ -10,11 +10,11 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/main_window_hooks.h"
@@ -85,7 +85,9 @@ void TEParent::SetNoEdit(bool on) {
     }
 }
 
-bool TEParent::CanEnter(InputControl*) { return false; }
+bool TEParent::CanEnter(InputControl*) {
+    return false;
+}
 
 bool TEParent::CanLeave(InputControl*, bool& forward) {
     forward = false;
@@ -153,9 +155,10 @@ void TDialogSet::EnsureBuilt() {
     current_ = inputs_.empty() ? nullptr : inputs_.front();
     const std::size_t total = WalkedSize();
     if (recordSize_ > 0 && total > recordSize_) {
-        FatalError("Pole dialogu potřebují "_kam.str() + IntToStrPlain(static_cast<std::int32_t>(total)) +
-                   " bajtů, věta má jen "_kam.str() + IntToStrPlain(static_cast<std::int32_t>(recordSize_)) +
-                   " bajtů."_kam.str());
+        FatalError("Pole dialogu potřebují "_kam.str() +
+                   IntToStrPlain(static_cast<std::int32_t>(total)) +
+                   " bajtů, věta má jen "_kam.str() +
+                   IntToStrPlain(static_cast<std::int32_t>(recordSize_)) + " bajtů."_kam.str());
     }
     for (QWidget* w : findChildren<QWidget*>()) FilterKeysOf(w);
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
@@ -189,9 +192,10 @@ void TDialogSet::Walk(const std::uint8_t* in, std::uint8_t* out, std::size_t siz
     EnsureBuilt();
     const std::size_t total = WalkedSize();
     if (total > size) {
-        FatalError("Pole dialogu potřebují "_kam.str() + IntToStrPlain(static_cast<std::int32_t>(total)) +
-                   " bajtů, věta má jen "_kam.str() + IntToStrPlain(static_cast<std::int32_t>(size)) +
-                   " bajtů."_kam.str());
+        FatalError("Pole dialogu potřebují "_kam.str() +
+                   IntToStrPlain(static_cast<std::int32_t>(total)) +
+                   " bajtů, věta má jen "_kam.str() +
+                   IntToStrPlain(static_cast<std::int32_t>(size)) + " bajtů."_kam.str());
     }
     std::size_t offset = 0;
     for (InputControl* control : inputs_) {
@@ -277,7 +281,8 @@ bool TDialogSet::FocusNextControl(bool forward) {
 }
 
 bool TDialogSet::ClickInto(InputControl* control, QWidget* widget) {
-    if (!IsBuilt() || !isVisible() || !control->Widget()->isEnabled() || !widget->isEnabled()) return false;
+    if (!IsBuilt() || !isVisible() || !control->Widget()->isEnabled() || !widget->isEnabled())
+        return false;
     InputControl* active = InputOfWidget(ActiveControl());
     const bool lineEdit = qobject_cast<QLineEdit*>(widget) != nullptr;
     if (active == control) return true;  // inside the field being edited
@@ -286,8 +291,8 @@ bool TDialogSet::ClickInto(InputControl* control, QWidget* widget) {
         if (!control->CanFocus()) return false;
         const std::vector<QWidget*> stops = control->FocusStops();
         QWidget* stop = std::find(stops.begin(), stops.end(), widget) != stops.end() ? widget
-                        : stops.empty()                                              ? control->Widget()
-                                                                                     : stops.front();
+                        : stops.empty() ? control->Widget()
+                                        : stops.front();
         stop->setFocus(Qt::BacktabFocusReason);
     } else {
         // The click confirms the value as Enter does.
@@ -319,7 +324,8 @@ void TDialogSet::NextField() {
 
 bool TDialogSet::FormKeyDown(QKeyEvent* event) {
     const int key = event->key();
-    const bool plain = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    const bool plain =
+        (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
     if (plain) {
         KeyboardEntry = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageDown ||
                         key == Qt::Key_Down || key == Qt::Key_F4;
@@ -361,7 +367,8 @@ bool TDialogSet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched == focusWidget() && isVisible()) {
         if (FormKeyDown(static_cast<QKeyEvent*>(event))) return true;
     } else if (event->type() == QEvent::FocusIn) {
-        if (InputControl* control = InputOfWidget(qobject_cast<QWidget*>(watched))) current_ = control;
+        if (InputControl* control = InputOfWidget(qobject_cast<QWidget*>(watched)))
+            current_ = control;
     }
     return TEParent::eventFilter(watched, event);
 }
@@ -405,11 +412,15 @@ void TDialogSet::FollowAnchors() {
 
 void TDialogSet::AnchorButtons() {
     for (QPushButton* button : {OKButton, CancelButton, HelpButton}) {
-        if (button) button->setProperty("kavlenAnchor", QPoint(width() - button->x(), height() - button->y()));
+        if (button)
+            button->setProperty("kavlenAnchor",
+                                QPoint(width() - button->x(), height() - button->y()));
     }
 }
 
-void TDialogSet::EndModal(int result) { done(result); }
+void TDialogSet::EndModal(int result) {
+    done(result);
+}
 
 bool TDialogSet::FormCloseQuery(int& result) {
     bool canClose = true;
@@ -426,8 +437,12 @@ void TDialogSet::done(int result) {
     if (allowed) QDialog::done(result);
 }
 
-void TDialogSet::reject() { done(kModalCancel); }
-void TDialogSet::accept() { done(kModalOk); }
+void TDialogSet::reject() {
+    done(kModalCancel);
+}
+void TDialogSet::accept() {
+    done(kModalOk);
+}
 void TDialogSet::OKButtonClick() {
     // A click on OK takes the focus first, which runs the exit check of the
     // field that had it; a refused field keeps the focus and the dialog stays.
@@ -437,7 +452,9 @@ void TDialogSet::OKButtonClick() {
     }
     EndModal(kModalOk);
 }
-void TDialogSet::CancelButtonClick() { EndModal(kModalCancel); }
+void TDialogSet::CancelButtonClick() {
+    EndModal(kModalCancel);
+}
 
 void TDialogSet::HelpButtonClick() {
     if (ShowHelpHook) ShowHelpHook(helpContext_);
@@ -486,7 +503,8 @@ void TDialogSet::ApplyScale(double factor) {
     if (unscaled_.empty()) {
         unscaled_[this] = {geometry(), font().pointSizeF(), true};
         for (QWidget* w : findChildren<QWidget*>()) {
-            unscaled_[w] = {w->geometry(), w->font().pointSizeF(), w->testAttribute(Qt::WA_SetFont)};
+            unscaled_[w] = {w->geometry(), w->font().pointSizeF(),
+                            w->testAttribute(Qt::WA_SetFont)};
         }
     }
     auto scaled = [factor](int v) { return static_cast<int>(v * factor + 0.5); };
@@ -499,8 +517,8 @@ void TDialogSet::ApplyScale(double factor) {
         if (w == this) {
             resize(scaled(o.geometry.width()), scaled(o.geometry.height()));
         } else {
-            w->setGeometry(scaled(o.geometry.x()), scaled(o.geometry.y()), scaled(o.geometry.width()),
-                           scaled(o.geometry.height()));
+            w->setGeometry(scaled(o.geometry.x()), scaled(o.geometry.y()),
+                           scaled(o.geometry.width()), scaled(o.geometry.height()));
         }
     }
 }

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <cstring>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/short_string.h"
 #include "testing/child_process.h"
 #include "ui/dialogs/choice_controls.h"
@@ -33,7 +33,8 @@ static_assert(sizeof(SampleRecord) == 20);
 
 class SampleDialog : public TDialogSet {
 public:
-    explicit SampleDialog(std::size_t recordSize = sizeof(SampleRecord)) : TDialogSet(nullptr, recordSize) {
+    explicit SampleDialog(std::size_t recordSize = sizeof(SampleRecord))
+        : TDialogSet(nullptr, recordSize) {
         resize(400, 260);
         amount = new TInpStr(this);
         amount->SetTypItem(ioWord);
@@ -77,7 +78,8 @@ TEST(DialogSet, RecordMovesInComponentOrderBothWays) {
     std::uint8_t bytes[sizeof(SampleRecord)];
     std::memset(bytes, 0xEE, sizeof bytes);
     dialog.GetData(bytes, sizeof bytes);
-    const std::uint8_t expected[17] = {77, 0, 0, 0, 10, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 0, 0};
+    const std::uint8_t expected[17] = {77,  0,   0,   0,   10,  '0', '1', '2', '3',
+                                       '4', '5', '6', '7', '8', '9', 0,   0};
     EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof expected));
     EXPECT_EQ(bytes[17], 0xEE) << "bytes after the dialog's fields stay";
     EXPECT_EQ(dialog.FieldNumber(dialog.name), 3);

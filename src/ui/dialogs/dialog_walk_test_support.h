@@ -73,7 +73,8 @@ inline InputControl* FocusedInput(TDialogSet& dialog) {
 
 // Presses Enter from the focused field on until OK has the focus, typing
 // into each field reached what `typing` gives for it first.
-inline DialogWalk WalkWithEnter(TDialogSet& dialog, const WalkTyping& typing = {}, int maxSteps = 150) {
+inline DialogWalk WalkWithEnter(TDialogSet& dialog, const WalkTyping& typing = {},
+                                int maxSteps = 150) {
     DialogWalk walk;
     int last = 0;
     QWidget* lastWidget = nullptr;
@@ -83,7 +84,8 @@ inline DialogWalk WalkWithEnter(TDialogSet& dialog, const WalkTyping& typing = {
             walk.reachedOk = true;
             return walk;
         }
-        const std::string after = last ? " after " + FieldName(dialog, last) : std::string(" at the start");
+        const std::string after =
+            last ? " after " + FieldName(dialog, last) : std::string(" at the start");
         if (!dialog.isVisible()) {
             // Closed by Enter on its last field, as some dialogs are.
             walk.reachedOk = dialog.result() == kModalOk;
@@ -91,8 +93,10 @@ inline DialogWalk WalkWithEnter(TDialogSet& dialog, const WalkTyping& typing = {
             return walk;
         }
         if (focus == nullptr || !dialog.isAncestorOf(focus)) {
-            walk.fault = "no field has the focus" + after + " (focus on " +
-                         (focus ? std::string(focus->metaObject()->className()) : std::string("nothing")) + ")";
+            walk.fault =
+                "no field has the focus" + after + " (focus on " +
+                (focus ? std::string(focus->metaObject()->className()) : std::string("nothing")) +
+                ")";
             return walk;
         }
         InputControl* control = dialog.InputOfWidget(focus);
@@ -127,14 +131,16 @@ inline DialogWalk WalkWithEnter(TDialogSet& dialog, const WalkTyping& typing = {
             auto* lit = dynamic_cast<TInpStr*>(other);
             QWidget* now = QApplication::focusWidget();
             if (lit && lit != now && lit->MyLabel() && lit->MyLabel()->autoFillBackground() &&
-                lit->MyLabel()->palette().color(QPalette::Window) == QColor(Qt::white) && dialog.isVisible()) {
-                walk.fault = FieldName(dialog, dialog.FieldNumber(other)) + " keeps its label lit after " +
-                             FieldName(dialog, n);
+                lit->MyLabel()->palette().color(QPalette::Window) == QColor(Qt::white) &&
+                dialog.isVisible()) {
+                walk.fault = FieldName(dialog, dialog.FieldNumber(other)) +
+                             " keeps its label lit after " + FieldName(dialog, n);
                 return walk;
             }
         }
         if (field && !typed.empty() && !StillShows(*field, typed)) {
-            walk.fault = FieldName(dialog, n) + " typed \"" + typed + "\" shows \"" + field->ScreenText() + "\"";
+            walk.fault = FieldName(dialog, n) + " typed \"" + typed + "\" shows \"" +
+                         field->ScreenText() + "\"";
             return walk;
         }
         last = n;
@@ -151,8 +157,10 @@ inline bool ClickAndType(TDialogSet& dialog, int n, const std::string& typed, st
         fault = "no field " + std::to_string(n);
         return false;
     }
-    QWidget* target = control->FocusStops().empty() ? control->Widget() : control->FocusStops().front();
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(target->width() / 2, target->height() / 2));
+    QWidget* target =
+        control->FocusStops().empty() ? control->Widget() : control->FocusStops().front();
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(target->width() / 2, target->height() / 2));
     QApplication::processEvents();
     if (FocusedInput(dialog) != control) {
         InputControl* at = FocusedInput(dialog);
@@ -165,7 +173,8 @@ inline bool ClickAndType(TDialogSet& dialog, int n, const std::string& typed, st
         const std::string before = field->hasSelectedText() ? "selected" : "not selected";
         TypeScreenText(field, typed);
         if (TrimmedScreenText(field->ScreenText()) != TrimmedScreenText(typed)) {
-            fault = FieldName(dialog, n) + " clicked and typed \"" + typed + "\" shows \"" + field->ScreenText() + "\" (" + before + ")";
+            fault = FieldName(dialog, n) + " clicked and typed \"" + typed + "\" shows \"" +
+                    field->ScreenText() + "\" (" + before + ")";
             return false;
         }
     }
@@ -176,11 +185,12 @@ inline bool ClickAndType(TDialogSet& dialog, int n, const std::string& typed, st
 // `typed` holds for a field, then clicks each field reached and types the
 // same into it; the first fault of both walks with the boxes shown, empty
 // when none. The dialog stays open.
-inline std::string WalkWithEnterAndTheMouse(TDialogSet& dialog, const std::map<int, std::string>& typed,
+inline std::string WalkWithEnterAndTheMouse(TDialogSet& dialog,
+                                            const std::map<int, std::string>& typed,
                                             std::vector<int>* visited = nullptr) {
     MessageBoxScript script;
-    const DialogWalk walk =
-        WalkWithEnter(dialog, [&typed](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+    const DialogWalk walk = WalkWithEnter(
+        dialog, [&typed](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
     if (visited) *visited = walk.visited;
     if (!walk.fault.empty()) return walk.fault + " " + BoxTexts(script);
     if (!walk.reachedOk) return "OK not reached";

@@ -1,17 +1,17 @@
 #include "ui/dialogs/edit_dialog.h"
 
-#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <algorithm>
 #include <vector>
 
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box.h"
 #include "base/messages/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/program_icons.h"
 #include "ui/screen/screen_text.h"
@@ -48,8 +48,8 @@ void DrawIconStatusPanel(QPainter& painter, const QRect& rect, std::string_view 
         }
         if (c == ' ') painter.setPen(normal);
         const QString text = ScreenToQString(std::string_view(&c, 1));
-        painter.drawText(QRect(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         text);
+        painter.drawText(QRect(x, rect.top(), rect.right() - x, rect.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
         x += metrics.horizontalAdvance(text);
     }
 }
@@ -118,7 +118,8 @@ void TEditDialog::resizeEvent(QResizeEvent* event) {
     TDialogSet::resizeEvent(event);
     if (!StatusBar) return;
     // The status bar and its "Nová"/"Oprava" panel grow with the zoom, as its font does.
-    const int statusHeight = std::max(kStatusHeight * ScalePercent() / 100, StatusBar->minimumSizeHint().height());
+    const int statusHeight =
+        std::max(kStatusHeight * ScalePercent() / 100, StatusBar->minimumSizeHint().height());
     StatusPanel0->setFixedWidth(70 * ScalePercent() / 100);
     StatusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
 }
@@ -128,7 +129,8 @@ void TEditDialog::UpdateRecordStatus() {
     if (IsCzechLanguage()) {
         text += NewRecord ? "Nová"_win.view() : "Oprava"_win.view();
     } else {
-        text += GetLibText(11, NewRecord ? 1 : 2, NewRecord ? "Nová"_win.view() : "Oprava"_win.view());
+        text +=
+            GetLibText(11, NewRecord ? 1 : 2, NewRecord ? "Nová"_win.view() : "Oprava"_win.view());
     }
     StatusPanel0->setText(ScreenToQString(text));
 }
@@ -200,7 +202,8 @@ bool TEditDialog::ValidEdit(int n) {
                 collection->CheckKey(ScreenToInput(shown));
                 field->ShowLookupName(shown);
                 field->UpdateNotes();
-                if (std::find(filledByLookup_.begin(), filledByLookup_.end(), control) == filledByLookup_.end())
+                if (std::find(filledByLookup_.begin(), filledByLookup_.end(), control) ==
+                    filledByLookup_.end())
                     filledByLookup_.push_back(control);
                 return false;
             }
@@ -209,7 +212,9 @@ bool TEditDialog::ValidEdit(int n) {
     return FieldEntry ? FieldEntry(n, *this) : true;
 }
 
-bool TEditDialog::CanEnter(InputControl* control) { return ValidEdit(FieldNumber(control)); }
+bool TEditDialog::CanEnter(InputControl* control) {
+    return ValidEdit(FieldNumber(control));
+}
 
 bool TEditDialog::CanLeave(InputControl* left, bool& forward) {
     QWidget* active = ActiveControl();
@@ -219,7 +224,8 @@ bool TEditDialog::CanLeave(InputControl* left, bool& forward) {
     }
     InputControl* activeInput = InputOfWidget(active);
     const int leftNumber = FieldNumber(left);
-    forward = active == OKButton || (activeInput != nullptr && FieldNumber(activeInput) > leftNumber);
+    forward =
+        active == OKButton || (activeInput != nullptr && FieldNumber(activeInput) > leftNumber);
     if (!forward) return true;
     bool accepted = ValidCheck(leftNumber);
     // A field filled from its one-line pick list and passed over still has
@@ -229,7 +235,8 @@ bool TEditDialog::CanLeave(InputControl* left, bool& forward) {
                                             : leftNumber + 1;
     for (int n = leftNumber + 1; accepted && n < passedTo; ++n) {
         InputControl* passed = InputAt(n);
-        if (std::find(filledByLookup_.begin(), filledByLookup_.end(), passed) != filledByLookup_.end())
+        if (std::find(filledByLookup_.begin(), filledByLookup_.end(), passed) !=
+            filledByLookup_.end())
             accepted = ValidCheck(n);
     }
     if (accepted && NoMouse() && active != OKButton && activeInput != nullptr) {
@@ -277,18 +284,22 @@ void TEditDialog::RestoreStatus() {
     if (HintPanel == 1) StatusPanel1->SetScreenText(DefaultStatusText);
 }
 
-void TEditDialog::SetStatusInfo(std::string_view storedText) { StatusPanel1->SetScreenText(FileToScreen(storedText)); }
+void TEditDialog::SetStatusInfo(std::string_view storedText) {
+    StatusPanel1->SetScreenText(FileToScreen(storedText));
+}
 
 bool TEditDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == OKButton && event->type() == QEvent::FocusIn) {
-        ValidEdit(OKButton->isVisible() ? static_cast<int>(Inputs().size()) + 1 : 0);  // OKButtonEnter
+        ValidEdit(OKButton->isVisible() ? static_cast<int>(Inputs().size()) + 1
+                                        : 0);  // OKButtonEnter
     }
     return TDialogSet::eventFilter(watched, event);
 }
 
 bool TEditDialog::FormKeyDown(QKeyEvent* event) {
-    const bool up = event->key() == Qt::Key_Up && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
-                                                                           Qt::AltModifier)) == 0;
+    const bool up =
+        event->key() == Qt::Key_Up &&
+        (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
     const bool backTab = event->key() == Qt::Key_Backtab;
     if (up || backTab) {
         InputControl* active = InputOfWidget(ActiveControl());
@@ -329,7 +340,8 @@ bool TEditDialog::CheckClosing() {
     const int shownBefore = messagesShown_;
     if (!ValidCheck(editableCount_ + 1)) {
         if (messagesShown_ == shownBefore) {
-            ShowErrorBoxRaw("Údaje věty nejsou v pořádku, věta nebyla uložena. Opravte je, prosím."_win);
+            ShowErrorBoxRaw(
+                "Údaje věty nejsou v pořádku, věta nebyla uložena. Opravte je, prosím."_win);
         }
         return false;
     }
@@ -368,9 +380,15 @@ bool TEditDialog::Confirm(std::string_view storedText) {
 
 // ---------------------------------------------------------------- field operations
 
-TInpStr* TEditDialog::FieldAt(int n) { return dynamic_cast<TInpStr*>(InputAt(n)); }
-TInpCombo* TEditDialog::ComboAt(int n) { return dynamic_cast<TInpCombo*>(InputAt(n)); }
-InputControl* TEditDialog::GetField(int n) { return InputAt(n); }
+TInpStr* TEditDialog::FieldAt(int n) {
+    return dynamic_cast<TInpStr*>(InputAt(n));
+}
+TInpCombo* TEditDialog::ComboAt(int n) {
+    return dynamic_cast<TInpCombo*>(InputAt(n));
+}
+InputControl* TEditDialog::GetField(int n) {
+    return InputAt(n);
+}
 
 void TEditDialog::SetFieldWidth(int n, int width) {
     if (TInpStr* f = FieldAt(n)) f->SetWidthInChars(width);
@@ -434,11 +452,13 @@ int TEditDialog::ActiveFieldNumber() {
 }
 
 void TEditDialog::SetFieldData(int n, const std::uint8_t* buffer) {
-    if (InputControl* control = InputAt(n); control && (FieldAt(n) || ComboAt(n))) control->SetData(buffer);
+    if (InputControl* control = InputAt(n); control && (FieldAt(n) || ComboAt(n)))
+        control->SetData(buffer);
 }
 
 void TEditDialog::GetFieldData(int n, std::uint8_t* buffer) {
-    if (InputControl* control = InputAt(n); control && (FieldAt(n) || ComboAt(n))) control->GetData(buffer);
+    if (InputControl* control = InputAt(n); control && (FieldAt(n) || ComboAt(n)))
+        control->GetData(buffer);
 }
 
 void TEditDialog::SetFieldLookupProc(int n, std::function<void(TInpStr&, int)> proc) {
@@ -474,7 +494,8 @@ void TEditDialog::AddFieldNote(int n, TNote* note) {
     if (TInpStr* f = FieldAt(n)) f->AddNote(note);
 }
 
-void TEditDialog::SetFieldNoteProc(int n, int k, std::function<void(TInpStr&, TNote&, QWidget*)> proc) {
+void TEditDialog::SetFieldNoteProc(int n, int k,
+                                   std::function<void(TInpStr&, TNote&, QWidget*)> proc) {
     TInpStr* f = FieldAt(n);
     if (f && k >= 0 && k < static_cast<int>(f->Notes().size())) {
         f->Notes()[static_cast<std::size_t>(k)]->UpdateProc = std::move(proc);

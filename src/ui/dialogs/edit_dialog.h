@@ -79,7 +79,8 @@ public:
     std::function<bool(int fieldNumber, TEditDialog& dialog)> FieldEntry;
     std::function<bool(int fieldNumber, TEditDialog& dialog)> FieldCheck;
     // direction 1: fill the dialog buffer from the record; 2: the record from the buffer.
-    std::function<void(int direction, void* record, std::uint8_t* buffer, TEditDialog& dialog)> Conversion;
+    std::function<void(int direction, void* record, std::uint8_t* buffer, TEditDialog& dialog)>
+        Conversion;
 
     bool NewRecord = true;  // status " Nová"; false: " Oprava"
     bool Quiet = false;     // the closing check is running

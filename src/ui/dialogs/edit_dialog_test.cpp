@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/ui_test_support.h"
@@ -47,7 +47,9 @@ public:
     std::vector<int> checked;
 };
 
-void Enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+void Enter(QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Return);
+}
 
 TEST(EditDialog, LeavingForwardChecksTheFieldAndARefusalKeepsTheFocus) {
     WordsDialog dialog(3);
@@ -97,7 +99,8 @@ TEST(EditDialog, AClickTakesTheFocusToTheFieldAsEnterWould) {
     EXPECT_TRUE(dialog.fields[0]->hasFocus());
     EXPECT_EQ(dialog.fields[2]->ScreenText(), "  270") << "the value left backwards stays";
     TypeScreenText(dialog.fields[0], "5");
-    EXPECT_EQ(dialog.fields[0]->ScreenText(), "5") << "the text is replaced, as on entry from the keyboard";
+    EXPECT_EQ(dialog.fields[0]->ScreenText(), "5")
+        << "the text is replaced, as on entry from the keyboard";
 
     dialog.RecordChecks(2, "Pole 2 je špatně"_kam);
     QTest::mouseClick(dialog.fields[3], Qt::LeftButton);
@@ -202,7 +205,8 @@ TEST(EditDialog, WholeRecordRefusalIsShown) {
     dialog.RecordChecks(4);
     Enter(dialog.OKButton);
     ASSERT_EQ(script.Boxes().size(), 2u);
-    EXPECT_EQ(script.Boxes()[1].text, "Údaje věty nejsou v pořádku, věta nebyla uložena. Opravte je, prosím."_win);
+    EXPECT_EQ(script.Boxes()[1].text,
+              "Údaje věty nejsou v pořádku, věta nebyla uložena. Opravte je, prosím."_win);
     EXPECT_TRUE(dialog.isVisible());
 }
 

@@ -29,7 +29,8 @@ protected:
                 if (control_->MouseSensible()) return false;
                 passing_ = false;
                 TEParent* form = control_->OwnerForm();
-                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && form && watched->isWidgetType())
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && form &&
+                    watched->isWidgetType())
                     passing_ = form->ClickInto(control_, static_cast<QWidget*>(watched));
                 return !passing_;
             }
@@ -84,7 +85,9 @@ void InputControl::SetTabStop(bool on) {
     self_->setFocusPolicy(!on ? Qt::NoFocus : ClickFocusAllowed() ? Qt::StrongFocus : Qt::TabFocus);
 }
 
-std::vector<QWidget*> InputControl::FocusStops() { return {self_}; }
+std::vector<QWidget*> InputControl::FocusStops() {
+    return {self_};
+}
 
 TEParent* InputControl::OwnerForm() const {
     for (QWidget* w = self_->parentWidget(); w != nullptr; w = w->parentWidget()) {
@@ -93,6 +96,8 @@ TEParent* InputControl::OwnerForm() const {
     return nullptr;
 }
 
-InputControl* InputControl::Of(QObject* object) { return dynamic_cast<InputControl*>(object); }
+InputControl* InputControl::Of(QObject* object) {
+    return dynamic_cast<InputControl*>(object);
+}
 
 }  // namespace kavlen

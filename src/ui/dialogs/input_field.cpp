@@ -7,17 +7,17 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/lookup_collection.h"
+#include "base/messages/message_box.h"
+#include "base/messages/ui_language.h"
+#include "base/numbers/date_num.h"
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
-#include "base/lookup_collection.h"
-#include "ui/dialogs/lookup_window.h"
-#include "base/messages/message_box.h"
-#include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
-#include "base/messages/ui_language.h"
 #include "ui/dialogs/calculator.h"
 #include "ui/dialogs/dialog_set.h"
+#include "ui/dialogs/lookup_window.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -89,19 +89,29 @@ std::string TrimRight(std::string_view text) {
     return std::string(text.substr(0, n));
 }
 
-bool IsScaledNumber(TTypItem t) { return t >= ioByte && t <= ioShortint; }
-bool IsNumber(TTypItem t) { return IsScaledNumber(t) || t == ioLongWord; }
+bool IsScaledNumber(TTypItem t) {
+    return t >= ioByte && t <= ioShortint;
+}
+bool IsNumber(TTypItem t) {
+    return IsScaledNumber(t) || t == ioLongWord;
+}
 
 // Client width in pixels at 96 dpi of n characters in the font size; -1
 // for sizes without a rule.
 int ClientWidthFor(int pointSize, int n) {
     switch (pointSize) {
-        case 13: return 11 * n + 6;
-        case 12: return 10 * n + 5;
-        case 11: return 9 * n + 4;
-        case 10: return 8 * n + 4;
-        case 8: return 7 * n + 3;
-        default: return -1;
+        case 13:
+            return 11 * n + 6;
+        case 12:
+            return 10 * n + 5;
+        case 11:
+            return 9 * n + 4;
+        case 10:
+            return 8 * n + 4;
+        case 8:
+            return 7 * n + 3;
+        default:
+            return -1;
     }
 }
 
@@ -114,11 +124,20 @@ int ScaleToScreen(const QWidget* widget, int pixels) {
 void ShowInputError(int code, std::string_view value) {
     std::string_view czech;
     switch (code) {
-        case kInputNotConfirmed: czech = "Pořízení nové hodnoty nutno ukončit klávesou ENTER!"_win; break;
-        case kInputBadNumber: czech = "Špatný tvar čísla"_win; break;
-        case kInputBelowMin: czech = "Min. povolená hodnota je"_win; break;
-        case kInputAboveMax: czech = "Max. povolená hodnota je"_win; break;
-        default: break;
+        case kInputNotConfirmed:
+            czech = "Pořízení nové hodnoty nutno ukončit klávesou ENTER!"_win;
+            break;
+        case kInputBadNumber:
+            czech = "Špatný tvar čísla"_win;
+            break;
+        case kInputBelowMin:
+            czech = "Min. povolená hodnota je"_win;
+            break;
+        case kInputAboveMax:
+            czech = "Max. povolená hodnota je"_win;
+            break;
+        default:
+            break;
     }
     std::string text = GetLibText(9, code, czech);
     text += ' ';
@@ -128,7 +147,9 @@ void ShowInputError(int code, std::string_view value) {
 
 // ---------------------------------------------------------------- TNote
 
-TNote::TNote(QWidget* parent) : QLabel(parent) { setFont(FixedPitchFont(10)); }
+TNote::TNote(QWidget* parent) : QLabel(parent) {
+    setFont(FixedPitchFont(10));
+}
 
 void TNote::SetNote(std::string_view storedText) {
     QPalette p = palette();
@@ -141,7 +162,9 @@ void TNote::UpdateNote(TInpStr& field) {
     if (UpdateProc) UpdateProc(field, *this, window());
 }
 
-TNewLabel::TNewLabel(QWidget* parent) : QLabel(parent) { setFont(FixedPitchFont(10)); }
+TNewLabel::TNewLabel(QWidget* parent) : QLabel(parent) {
+    setFont(FixedPitchFont(10));
+}
 
 void TNewLabel::SetNewLabelText(std::string_view storedText) {
     setText(ScreenToQString(FileToScreen(storedText)));
@@ -220,7 +243,8 @@ void TInpStr::SetSizeInChars(int n) {
 void TInpStr::UpdateWidth() {
     int client = ClientWidthFor(font().pointSize(), sizeInChars_);
     if (client >= 0) resize(ScaleToScreen(this, client) + 4, height());
-    if (right_ > 0 && width() < ScaleToScreen(this, right_)) move(ScaleToScreen(this, right_) - width(), y());
+    if (right_ > 0 && width() < ScaleToScreen(this, right_))
+        move(ScaleToScreen(this, right_) - width(), y());
     PlaceLabels();
 }
 
@@ -230,8 +254,9 @@ void TInpStr::SetWidthInChars(int n) {
     move(rightEdge - width(), y());
     std::string text = ScreenText();
     if (IsNumberType()) {
-        text = static_cast<int>(text.size()) > n ? text.substr(text.size() - static_cast<std::size_t>(n))
-                                                 : PadLeftCh(text, n, ' ');
+        text = static_cast<int>(text.size()) > n
+                   ? text.substr(text.size() - static_cast<std::size_t>(n))
+                   : PadLeftCh(text, n, ' ');
         SetScreenText(text);
     } else {
         Normalize();
@@ -259,12 +284,27 @@ void TInpStr::SetTypDate(TTypDate format) {
     if (typItem_ != ioDate) return;
     typDate_ = format;
     switch (format) {
-        case daDDMM: realDP_ = kDateDayMonth; SetSizeInChars(5); break;
-        case daDDMMYY: realDP_ = kDateShort; SetSizeInChars(8); break;
-        case daMMYY: realDP_ = kDateMonthShort; SetSizeInChars(5); break;
-        case daMMYYYY: realDP_ = kDateMonthLong; SetSizeInChars(7); break;
+        case daDDMM:
+            realDP_ = kDateDayMonth;
+            SetSizeInChars(5);
+            break;
+        case daDDMMYY:
+            realDP_ = kDateShort;
+            SetSizeInChars(8);
+            break;
+        case daMMYY:
+            realDP_ = kDateMonthShort;
+            SetSizeInChars(5);
+            break;
+        case daMMYYYY:
+            realDP_ = kDateMonthLong;
+            SetSizeInChars(7);
+            break;
         case daDDMMYYYY:
-        case daNone: realDP_ = kDateLong; SetSizeInChars(10); break;
+        case daNone:
+            realDP_ = kDateLong;
+            SetSizeInChars(10);
+            break;
     }
 }
 
@@ -343,7 +383,8 @@ void TInpStr::SetupCharSet() {
     }
     allowed_.set(' ');
     for (int c = '0'; c <= '9'; ++c) allowed_.set(c);
-    if (typItem_ == ioInteger || typItem_ == ioLongint || typItem_ == ioShortint || typItem_ == ioReal) {
+    if (typItem_ == ioInteger || typItem_ == ioLongint || typItem_ == ioShortint ||
+        typItem_ == ioReal) {
         allowed_.set('+');
         allowed_.set('-');
     }
@@ -360,24 +401,33 @@ void TInpStr::SetAllowedChars(const std::bitset<256>& chars) {
 
 std::uint16_t TInpStr::DataSize() const {
     switch (typItem_) {
-        case ioString: return static_cast<std::uint16_t>(maxLength_ + 1);
+        case ioString:
+            return static_cast<std::uint16_t>(maxLength_ + 1);
         case ioByte:
-        case ioHexByte: return 1;
+        case ioHexByte:
+            return 1;
         case ioWord:
         case ioInteger:
         case ioDate:
-        case ioHexWord: return 2;
+        case ioHexWord:
+            return 2;
         case ioLongint:
-        case ioLongWord: return 4;
-        case ioReal: return 6;
-        case ioPackNum: return static_cast<std::uint16_t>((maxLength_ + 2) / 2 + 1);
+        case ioLongWord:
+            return 4;
+        case ioReal:
+            return 6;
+        case ioPackNum:
+            return static_cast<std::uint16_t>((maxLength_ + 2) / 2 + 1);
         case ioShortint:
-        case ioRadix: return 0;
+        case ioRadix:
+            return 0;
     }
     return 0;
 }
 
-std::string TInpStr::ScreenText() const { return QStringToScreen(text()); }
+std::string TInpStr::ScreenText() const {
+    return QStringToScreen(text());
+}
 
 void TInpStr::SetScreenText(std::string_view screenText) {
     QString q = ScreenToQString(screenText);
@@ -401,7 +451,8 @@ void TInpStr::SetData(const std::uint8_t* field) {
             const int size = DataSize();
             std::int64_t raw = ReadLE(field, size);
             if (typItem_ == ioInteger) raw = static_cast<std::int16_t>(raw);
-            if (typItem_ == ioLongint || typItem_ == ioLongWord) raw = static_cast<std::int32_t>(raw);
+            if (typItem_ == ioLongint || typItem_ == ioLongWord)
+                raw = static_cast<std::int32_t>(raw);
             long double value = static_cast<long double>(Real48(static_cast<long double>(raw)));
             for (int i = 0; i < realDP_; ++i) value /= 10;
             text = RealToStr(value, maxLength_, realDP_);
@@ -413,16 +464,23 @@ void TInpStr::SetData(const std::uint8_t* field) {
             text = RealToStr(value, maxLength_, realDP_);
             break;
         }
-        case ioDate: text = DateNumToText(static_cast<DateNum>(ReadLE(field, 2)), realDP_); break;
-        case ioHexByte: text = ByteToHex(field[0]); break;
-        case ioHexWord: text = ByteToHex(field[1]) + ByteToHex(field[0]); break;
+        case ioDate:
+            text = DateNumToText(static_cast<DateNum>(ReadLE(field, 2)), realDP_);
+            break;
+        case ioHexByte:
+            text = ByteToHex(field[0]);
+            break;
+        case ioHexWord:
+            text = ByteToHex(field[1]) + ByteToHex(field[0]);
+            break;
         case ioPackNum: {
             std::size_t n = std::min<std::size_t>(field[0], DataSize() - 1u);
             text = BcdToDigits(std::string_view(reinterpret_cast<const char*>(field + 1), n));
             break;
         }
         case ioShortint:
-        case ioRadix: break;
+        case ioRadix:
+            break;
     }
     SavedText = text;
     ShowText(status_ == kItemBlanked ? std::string() : text);
@@ -468,8 +526,12 @@ void TInpStr::GetData(std::uint8_t* field) {
             std::memcpy(field, value.bytes, 6);
             break;
         }
-        case ioDate: WriteLE(field, 2, DateTextToNum(text, realDP_)); break;
-        case ioHexByte: field[0] = HexToByte(text.substr(0, 2)); break;
+        case ioDate:
+            WriteLE(field, 2, DateTextToNum(text, realDP_));
+            break;
+        case ioHexByte:
+            field[0] = HexToByte(text.substr(0, 2));
+            break;
         case ioHexWord: {
             std::string digits = PadLeftCh(text, 4, '0');
             field[1] = HexToByte(digits.substr(0, 2));
@@ -485,7 +547,8 @@ void TInpStr::GetData(std::uint8_t* field) {
         }
         case ioString:
         case ioShortint:
-        case ioRadix: break;
+        case ioRadix:
+            break;
     }
 }
 
@@ -536,7 +599,9 @@ void TInpStr::ShowText(std::string_view text) {
     LookedUp = false;
 }
 
-void TInpStr::Redraw() { update(); }
+void TInpStr::Redraw() {
+    update();
+}
 
 void TInpStr::ClearData() {
     std::uint8_t zero[256] = {};
@@ -548,7 +613,9 @@ void TInpStr::CancelEdit() {
     NoExitCheck = true;
 }
 
-void TInpStr::SelectAllText() { selectAll(); }
+void TInpStr::SelectAllText() {
+    selectAll();
+}
 
 bool TInpStr::CanFocus() {
     if (!InputControl::CanFocus()) return false;
@@ -603,13 +670,15 @@ bool TInpStr::CheckNumber(std::string_view input) {
             return value >= -127 && value <= 127;
         case ioReal: {
             std::size_t point = text.find('.');
-            const int p = point == std::string::npos ? static_cast<int>(text.size()) + 1 : static_cast<int>(point) + 1;
+            const int p = point == std::string::npos ? static_cast<int>(text.size()) + 1
+                                                     : static_cast<int>(point) + 1;
             const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size()) - p;
             const int integerDigits = p - 1;
             int allowed = maxLength_ - realDP_ - (realDP_ > 0 ? 1 : 0);
             return decimals <= realDP_ && integerDigits <= allowed;
         }
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -655,11 +724,14 @@ bool TInpStr::ValidateField(int mode) {
 
 // ---------------------------------------------------------------- look-up
 
-std::int32_t TInpStr::LookupCount() const { return lookupColl_ ? lookupColl_->Count() : 0; }
+std::int32_t TInpStr::LookupCount() const {
+    return lookupColl_ ? lookupColl_->Count() : 0;
+}
 
 std::string TInpStr::LookupKeyText(std::int32_t index) const {
     std::string text;
-    if (lookupColl_ && index >= 0 && index < lookupColl_->Count()) lookupColl_->GetKeyText(index, text);
+    if (lookupColl_ && index >= 0 && index < lookupColl_->Count())
+        lookupColl_->GetKeyText(index, text);
     return text;
 }
 
@@ -686,7 +758,8 @@ void TInpStr::ShowLookupName(std::string_view screenKey) {
 
 bool TInpStr::Lookup(std::string& text, int maxLength) {
     if (!lookupColl_ || lookupColl_->Count() == 0) return false;
-    const std::string start = ScreenText().substr(0, static_cast<std::size_t>(std::max(maxLength, 0)));
+    const std::string start =
+        ScreenText().substr(0, static_cast<std::size_t>(std::max(maxLength, 0)));
     lookupColl_->BeforeLookup();
     lookupColl_->Locate(ScreenToInput(start));
     bool picked = false;
@@ -700,10 +773,12 @@ bool TInpStr::Lookup(std::string& text, int maxLength) {
         } restore{NoExitCheck, saved};
         picked = RunLookupWindow && RunLookupWindow(*lookupColl_, *this);
     }
-    if (!picked || lookupColl_->Current < 0 || lookupColl_->Current >= lookupColl_->Count()) return false;
+    if (!picked || lookupColl_->Current < 0 || lookupColl_->Current >= lookupColl_->Count())
+        return false;
     LookupIndex = lookupColl_->Current;
     lookupColl_->GetKeyText(LookupIndex, text);
-    if (static_cast<int>(text.size()) > maxLength) text.resize(static_cast<std::size_t>(std::max(maxLength, 0)));
+    if (static_cast<int>(text.size()) > maxLength)
+        text.resize(static_cast<std::size_t>(std::max(maxLength, 0)));
     if (LookupPickHook) LookupPickHook(text, maxLength, FieldNumber());
     lookupColl_->AfterSelect(LookupIndex);
     if (lookupColl_->AdvanceAfterPick && InEditDialog) {
@@ -803,11 +878,21 @@ void TInpStr::SetItemStatus(std::int16_t state, bool on) {
     }
     if (status_ >= state) return;
     switch (state) {
-        case kItemDisabled: Disable(); break;
-        case kItemBlanked: HideItem(); break;
-        case kItemAsText: DisableAsText(); break;
-        case kItemHidden: EraseItem(); break;
-        default: ShowItem(); break;
+        case kItemDisabled:
+            Disable();
+            break;
+        case kItemBlanked:
+            HideItem();
+            break;
+        case kItemAsText:
+            DisableAsText();
+            break;
+        case kItemHidden:
+            EraseItem();
+            break;
+        default:
+            ShowItem();
+            break;
     }
     Redraw();
     if (state == kItemHidden) window()->update();
@@ -832,7 +917,9 @@ void TInpStr::SetMouseSensible(bool on) {
     SetTabStop(TabStop());
 }
 
-bool TInpStr::ClickFocusAllowed() const { return MouseSensible() || OwnerForm() == nullptr; }
+bool TInpStr::ClickFocusAllowed() const {
+    return MouseSensible() || OwnerForm() == nullptr;
+}
 
 void TInpStr::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
@@ -867,7 +954,8 @@ void TInpStr::keyPressEvent(QKeyEvent* event) {
     }
     if (key == Qt::Key_Escape) return;
     const QString typed = event->text();
-    if (!typed.isEmpty() && typed[0].isPrint() && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+    if (!typed.isEmpty() && typed[0].isPrint() &&
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
         QString accepted;
         for (QChar c : typed) {
             std::string b = QStringToScreen(QString(c));
@@ -897,7 +985,12 @@ void TInpStr::focusInEvent(QFocusEvent* event) {
         // A click that brings the focus here selects the text once the click
         // has placed the cursor, as Enter into the field does, so that what
         // is typed next replaces the value (a full field would drop it).
-        QMetaObject::invokeMethod(this, [this] { if (hasFocus()) selectAll(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus()) selectAll();
+            },
+            Qt::QueuedConnection);
     }
     if (!IsOwnFocusMove(event->reason())) return;
     if (myLabel_) SetLabelBackground(myLabel_, Qt::white);

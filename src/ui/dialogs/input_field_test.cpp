@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
-#include "base/numbers/date_num.h"
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
@@ -83,7 +83,9 @@ struct BindingCase {
     std::size_t dataSize = stored.size();
 };
 
-void PrintTo(const BindingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BindingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BindingTest : public ::testing::TestWithParam<BindingCase> {};
 
@@ -99,7 +101,8 @@ TEST_P(BindingTest, ShowsTypesAndStoresTheRecordForm) {
     d.Type(c.typed);
     d.field->Normalize();
     auto stored = d.Get();
-    EXPECT_EQ(std::vector<std::uint8_t>(stored.begin(), stored.begin() + static_cast<long>(c.stored.size())),
+    EXPECT_EQ(std::vector<std::uint8_t>(stored.begin(),
+                                        stored.begin() + static_cast<long>(c.stored.size())),
               c.stored);
     EXPECT_EQ(stored[c.dataSize], 0xEE) << "nothing written past the field";
 }
@@ -109,22 +112,25 @@ const DateNum kMarch5 = EncodeDateNum(5, 3, 2024);
 INSTANTIATE_TEST_SUITE_P(
     Types, BindingTest,
     ::testing::Values(
-        BindingCase{"WordTwoDecimals", ioWord, 2, 8, Bytes({0x39, 0x30}), "123.45", "7", Bytes({0xBC, 0x02})},
+        BindingCase{"WordTwoDecimals", ioWord, 2, 8, Bytes({0x39, 0x30}), "123.45", "7",
+                    Bytes({0xBC, 0x02})},
         BindingCase{"Byte", ioByte, 0, 3, Bytes({200}), "200", "255", Bytes({255})},
-        BindingCase{"IntegerNegative", ioInteger, 0, 6, Bytes({0xFB, 0xFF}), "-5", "-300", Bytes({0xD4, 0xFE})},
-        BindingCase{"LongintOneDecimal", ioLongint, 1, 10, Bytes({0x40, 0xE2, 0x01, 0x00}), "12345.6", "1.5",
-                    Bytes({15, 0, 0, 0})},
-        BindingCase{"LongWordReadAsSigned", ioLongWord, 0, 11, Bytes({0xFF, 0xFF, 0xFF, 0xFF}), "-1",
-                    "2147483647", Bytes({0xFF, 0xFF, 0xFF, 0x7F})},
+        BindingCase{"IntegerNegative", ioInteger, 0, 6, Bytes({0xFB, 0xFF}), "-5", "-300",
+                    Bytes({0xD4, 0xFE})},
+        BindingCase{"LongintOneDecimal", ioLongint, 1, 10, Bytes({0x40, 0xE2, 0x01, 0x00}),
+                    "12345.6", "1.5", Bytes({15, 0, 0, 0})},
+        BindingCase{"LongWordReadAsSigned", ioLongWord, 0, 11, Bytes({0xFF, 0xFF, 0xFF, 0xFF}),
+                    "-1", "2147483647", Bytes({0xFF, 0xFF, 0xFF, 0x7F})},
         BindingCase{"Real", ioReal, 2, 10, RealBytes(12.5), "12.50", "3,25", RealBytes(3.25)},
-        BindingCase{"Date", ioDate, kDateLong, 10, Bytes({kMarch5 & 0xFF, kMarch5 >> 8}), "05.03.2024",
-                    "6.3.2024", Bytes({(kMarch5 + 1) & 0xFF, (kMarch5 + 1) >> 8})},
+        BindingCase{"Date", ioDate, kDateLong, 10, Bytes({kMarch5 & 0xFF, kMarch5 >> 8}),
+                    "05.03.2024", "6.3.2024", Bytes({(kMarch5 + 1) & 0xFF, (kMarch5 + 1) >> 8})},
         BindingCase{"HexByte", ioHexByte, 0, 2, Bytes({0xAB}), "AB", "1F", Bytes({0x1F})},
-        BindingCase{"HexWordHighByteFirst", ioHexWord, 0, 4, Bytes({0xAB, 0x12}), "12AB", "F", Bytes({0x0F, 0x00})},
+        BindingCase{"HexWordHighByteFirst", ioHexWord, 0, 4, Bytes({0xAB, 0x12}), "12AB", "F",
+                    Bytes({0x0F, 0x00})},
         BindingCase{"PackedDigits", ioPackNum, 0, 15, Bytes({3, 0x12, 0x34, 0x5F}), "12345", "987",
                     Bytes({2, 0x98, 0x7F}), 9},
-        BindingCase{"StringPaddedToItsLength", ioString, 0, 4, Bytes({2, 'A', 'B', 0, 0}), "AB", "xyz",
-                    Bytes({4, 'x', 'y', 'z', ' '})}),
+        BindingCase{"StringPaddedToItsLength", ioString, 0, 4, Bytes({2, 'A', 'B', 0, 0}), "AB",
+                    "xyz", Bytes({4, 'x', 'y', 'z', ' '})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputField, PackedFieldIsFifteenDigitsWide) {
@@ -144,7 +150,9 @@ struct CheckCase {
     std::string message;  // of ShowRangeError when refused
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CheckNumberTest : public ::testing::TestWithParam<CheckCase> {};
 
@@ -163,22 +171,27 @@ TEST_P(CheckNumberTest, RefusesWithTheMessageOfTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, CheckNumberTest,
-    ::testing::Values(
-        CheckCase{"WordTooManyDecimals", ioWord, 2, 8, "1.234", false, std::string("Špatný tvar čísla "_win)},
-        CheckCase{"WordTwoDecimals", ioWord, 2, 8, "1.23", true, ""},
-        CheckCase{"IntegerAbove", ioInteger, 0, 6, "40000", false, std::string("Max. povolená hodnota je 32767"_win)},
-        CheckCase{"IntegerBelow", ioInteger, 0, 6, "-40000", false,
-                  std::string("Min. povolená hodnota je -32768"_win)},
-        CheckCase{"ByteAbove", ioByte, 0, 3, "300", false, std::string("Max. povolená hodnota je 255"_win)},
-        CheckCase{"ShortintBelowIsMinus127", ioShortint, 0, 4, "-128", false,
-                  std::string("Min. povolená hodnota je -127"_win)},
-        CheckCase{"LongWordLargest", ioLongWord, 0, 11, "2147483647", true, ""},
-        CheckCase{"LongWordBeyondSigned", ioLongWord, 0, 11, "2147483648", false,
-                  std::string("Špatný tvar čísla "_win)},
-        CheckCase{"RealIntegerDigitsFit", ioReal, 2, 8, "12345.67", true, ""},
-        CheckCase{"RealTooManyIntegerDigits", ioReal, 2, 8, "123456.7", false, std::string("Špatný tvar čísla "_win)},
-        CheckCase{"RealTooManyDecimals", ioReal, 2, 8, "1.234", false, std::string("Špatný tvar čísla "_win)},
-        CheckCase{"DateInvalid", ioDate, kDateLong, 10, "31.02.2024", false, std::string("Špatný tvar čísla "_win)}),
+    ::testing::Values(CheckCase{"WordTooManyDecimals", ioWord, 2, 8, "1.234", false,
+                                std::string("Špatný tvar čísla "_win)},
+                      CheckCase{"WordTwoDecimals", ioWord, 2, 8, "1.23", true, ""},
+                      CheckCase{"IntegerAbove", ioInteger, 0, 6, "40000", false,
+                                std::string("Max. povolená hodnota je 32767"_win)},
+                      CheckCase{"IntegerBelow", ioInteger, 0, 6, "-40000", false,
+                                std::string("Min. povolená hodnota je -32768"_win)},
+                      CheckCase{"ByteAbove", ioByte, 0, 3, "300", false,
+                                std::string("Max. povolená hodnota je 255"_win)},
+                      CheckCase{"ShortintBelowIsMinus127", ioShortint, 0, 4, "-128", false,
+                                std::string("Min. povolená hodnota je -127"_win)},
+                      CheckCase{"LongWordLargest", ioLongWord, 0, 11, "2147483647", true, ""},
+                      CheckCase{"LongWordBeyondSigned", ioLongWord, 0, 11, "2147483648", false,
+                                std::string("Špatný tvar čísla "_win)},
+                      CheckCase{"RealIntegerDigitsFit", ioReal, 2, 8, "12345.67", true, ""},
+                      CheckCase{"RealTooManyIntegerDigits", ioReal, 2, 8, "123456.7", false,
+                                std::string("Špatný tvar čísla "_win)},
+                      CheckCase{"RealTooManyDecimals", ioReal, 2, 8, "1.234", false,
+                                std::string("Špatný tvar čísla "_win)},
+                      CheckCase{"DateInvalid", ioDate, kDateLong, 10, "31.02.2024", false,
+                                std::string("Špatný tvar čísla "_win)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputField, NumberStringsArePaddedAsConfigured) {
@@ -311,7 +324,9 @@ TEST(InputField, F4PicksTheLineTheLookupWindowChose) {
     collection->Insert(new std::string("  BBB second"));
     d.field->SetLookupColl(std::move(collection));
     std::string picked;
-    LookupPickHook = [&picked](std::string& text, int, int field) { picked = text + "@" + std::to_string(field); };
+    LookupPickHook = [&picked](std::string& text, int, int field) {
+        picked = text + "@" + std::to_string(field);
+    };
     RunLookupWindow = [](TLookupColl& c, TInpStr&) {
         c.Current = 1;
         return true;

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -35,7 +35,9 @@ namespace {
 // The node's text as the file has it, beside the text shown.
 constexpr int kBytesRole = Qt::UserRole + 1;
 
-bool Below(const std::string& a, const std::string& b) { return CompareCz(a, b, ScreenCodePage) < 0; }
+bool Below(const std::string& a, const std::string& b) {
+    return CompareCz(a, b, ScreenCodePage) < 0;
+}
 
 // The text without blanks and control characters at either end.
 std::string TrimBlanks(std::string_view text) {
@@ -62,7 +64,8 @@ std::vector<IndexTreeLine> ParseIndexTree(std::string_view bytes) {
         while (tabs < line.size() && line[tabs] == '\t') ++tabs;
         if (tabs == line.size()) continue;
         const int deepest = lines.empty() ? 0 : lines.back().level + 1;
-        lines.push_back({std::min(static_cast<int>(tabs), deepest), std::string(line.substr(tabs))});
+        lines.push_back(
+            {std::min(static_cast<int>(tabs), deepest), std::string(line.substr(tabs))});
     }
     return lines;
 }
@@ -129,7 +132,8 @@ TIndexPol::TIndexPol(QWidget* owner) : QDialog(owner) {
 }
 
 void TIndexPol::SetNodeText(QTreeWidgetItem* node, const std::string& screenText) {
-    node->setData(0, kBytesRole, QByteArray(screenText.data(), static_cast<qsizetype>(screenText.size())));
+    node->setData(0, kBytesRole,
+                  QByteArray(screenText.data(), static_cast<qsizetype>(screenText.size())));
     node->setText(0, ScreenToQString(screenText));
 }
 
@@ -142,7 +146,9 @@ std::string TIndexPol::NodeText(const QTreeWidgetItem* node) {
 void TIndexPol::SortChildren(QTreeWidgetItem* parent) {
     QList<QTreeWidgetItem*> children = parent->takeChildren();
     std::stable_sort(children.begin(), children.end(),
-                     [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return Below(NodeText(a), NodeText(b)); });
+                     [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+                         return Below(NodeText(a), NodeText(b));
+                     });
     parent->addChildren(children);
 }
 
@@ -159,7 +165,8 @@ void TIndexPol::FormCreate() {
     NazevSouboru(name);
     std::ifstream file(HostPath(name), std::ios::binary);
     if (file) {
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
         const std::vector<IndexTreeLine> lines = ParseIndexTree(bytes);
         if (!lines.empty()) {
             TreeView1->clear();
@@ -178,7 +185,8 @@ void TIndexPol::FormCreate() {
             }
             // Every node's children in text order.
             std::vector<QTreeWidgetItem*> walk;
-            for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) walk.push_back(TreeView1->topLevelItem(i));
+            for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+                walk.push_back(TreeView1->topLevelItem(i));
             while (!walk.empty()) {
                 QTreeWidgetItem* node = walk.back();
                 walk.pop_back();
@@ -198,7 +206,8 @@ void TIndexPol::FormCreate() {
 
 std::vector<IndexTreeLine> TIndexPol::TreeLines() const {
     std::vector<IndexTreeLine> lines;
-    std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* node, int level) {
+    std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* node,
+                                                               int level) {
         lines.push_back({level, NodeText(node)});
         for (int i = 0; i < node->childCount(); ++i) add(node->child(i), level + 1);
     };
@@ -237,7 +246,8 @@ void TIndexPol::AddNode() {
     QTreeWidgetItem* parent = TreeView1->currentItem();
     if (!parent) return;
     std::string value;
-    if (InputTextBox("Přidání položky"_kam, "Označení:"_kam, value, 255, 0) != kResultOk) value.clear();
+    if (InputTextBox("Přidání položky"_kam, "Označení:"_kam, value, 255, 0) != kResultOk)
+        value.clear();
     const std::string text = TrimBlanks(value);
     if (text.empty()) return;
     AddChild(parent, text);

@@ -2,21 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "base/access_collection.h"
-#include "base/text/code_page_literal.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "testing/temp_dir.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
-#include "testing/temp_dir.h"
 
 namespace kavlen {
 namespace {
@@ -26,7 +26,8 @@ using testing::ShowActive;
 using testing::WriteFileBytes;
 
 // The tree of the examples, in the file's bytes (CP1250).
-const std::string kTree = "Index\r\n\t01 Potraviny\r\n\t\t010 Pečivo\r\n\t\t015 Mléčné výrobky\r\n\t02 Nápoje\r\n"_win;
+const std::string kTree =
+    "Index\r\n\t01 Potraviny\r\n\t\t010 Pečivo\r\n\t\t015 Mléčné výrobky\r\n\t02 Nápoje\r\n"_win;
 
 // Runs each test in a fresh current directory, where "Index.Dat" lives.
 class IndexTreeTest : public ::testing::Test {
@@ -55,10 +56,10 @@ protected:
 
 TEST_F(IndexTreeTest, TheFileReadsAndWritesBackByteForByte) {
     EXPECT_EQ(ParseIndexTree(kTree), (std::vector<IndexTreeLine>{{0, "Index"},
-                                                                  {1, "01 Potraviny"},
-                                                                  {2, "010 Pečivo"_win},
-                                                                  {2, "015 Mléčné výrobky"_win},
-                                                                  {1, "02 Nápoje"_win}}));
+                                                                 {1, "01 Potraviny"},
+                                                                 {2, "010 Pečivo"_win},
+                                                                 {2, "015 Mléčné výrobky"_win},
+                                                                 {1, "02 Nápoje"_win}}));
     EXPECT_EQ(FormatIndexTree(ParseIndexTree(kTree)), kTree);
     // LF line ends, empty lines and a line too deep are taken as they can be.
     EXPECT_EQ(ParseIndexTree("Index\n\n\t\t\t01 A\n\t\t\n"),

@@ -59,12 +59,14 @@ inline std::vector<std::string> ShowAndCheckLayout(QWidget* window, const std::s
 
 // Makes the dialog anew for each offered zoom, scales it as the dialog
 // runner does, and expects nothing of it cut off ("<name>_<zoom>.png").
-inline void ExpectDialogFitsAtEveryZoom(const std::function<TDialogSet*()>& make, const std::string& name) {
+inline void ExpectDialogFitsAtEveryZoom(const std::function<TDialogSet*()>& make,
+                                        const std::string& name) {
     for (int zoom : kOfferedZooms) {
         TDialogSet* dialog = make();
         TDialogSet::ScaleDialog(*dialog, zoom);
         const auto faults = ShowAndCheckLayout(dialog, name + "_" + std::to_string(zoom));
-        EXPECT_TRUE(faults.empty()) << name << " " << zoom << ": " << ::testing::PrintToString(faults);
+        EXPECT_TRUE(faults.empty())
+            << name << " " << zoom << ": " << ::testing::PrintToString(faults);
         dialog->close();
         TDialogSet::ReleaseDialog(dialog);
     }

@@ -17,13 +17,13 @@
 #include <memory>
 #include <vector>
 
+#include "base/messages/ui_language.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/ui_language.h"
-#include "ui/screen/color_settings.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/edit_dialog.h"
+#include "ui/screen/color_settings.h"
 #include "ui/screen/list_rows_model.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
@@ -65,7 +65,9 @@ namespace {
 constexpr int kScaleSteps[] = {100, 124, 160, 172, 198};
 constexpr int kStatusHeight = 19;
 
-QString Stored(std::string_view text) { return ScreenToQString(FileToScreen(text)); }
+QString Stored(std::string_view text) {
+    return ScreenToQString(FileToScreen(text));
+}
 
 // A TDialogSet run by a collection's Edit.
 class DialogSetRun : public TAccessDialog {
@@ -74,7 +76,9 @@ public:
     void SetNewRecord(bool isNew) override {
         if (auto* edit = dynamic_cast<TEditDialog*>(dialog_.get())) edit->NewRecord = isNew;
     }
-    void SetData(const void* record, std::size_t size) override { dialog_->SetData(record, Size(size)); }
+    void SetData(const void* record, std::size_t size) override {
+        dialog_->SetData(record, Size(size));
+    }
     void GetData(void* record, std::size_t size) override { dialog_->GetData(record, Size(size)); }
     void Scale(int percent) override { TDialogSet::ScaleDialog(*dialog_, percent); }
     bool RunModal() override { return dialog_->exec() == kModalOk; }
@@ -134,9 +138,11 @@ AccessDialogPtr WrapDialog(TDialogSet* dialog) {
 
 // --- rows
 
-ListRowDelegate::ListRowDelegate(TListBoxDialog* window) : QStyledItemDelegate(window), window_(window) {}
+ListRowDelegate::ListRowDelegate(TListBoxDialog* window)
+    : QStyledItemDelegate(window), window_(window) {}
 
-void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     if (!window_->GetCollection()) return;
     std::string text;
     QColor fore;
@@ -155,7 +161,8 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     int x = option.rect.left() + blank;
     const auto icons = static_cast<std::size_t>(std::max(window_->IconCount, 0));
     for (std::size_t i = 0; i < icons && i < text.size(); ++i) {
-        DrawStatusIcon(static_cast<std::uint8_t>(text[i]), x, option.rect.top() + 2, selected, *painter);
+        DrawStatusIcon(static_cast<std::uint8_t>(text[i]), x, option.rect.top() + 2, selected,
+                       *painter);
         x += 2 * blank;
     }
     if (icons > 0) {
@@ -167,12 +174,13 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     textRect.setLeft(x);
     painter->setClipRect(textRect);
     painter->setPen(fore);
-    painter->drawText(textRect.adjusted(window_->TextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      ScreenToQString(text));
+    painter->drawText(textRect.adjusted(window_->TextIndent, 0, 0, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter, ScreenToQString(text));
     painter->restore();
 }
 
-QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const {
+QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& /*option*/,
+                                const QModelIndex& /*index*/) const {
     return {window_->ListBox->viewport()->width(), window_->ListBox->property("rowHeight").toInt()};
 }
 
@@ -203,9 +211,10 @@ TListBoxDialog::TListBoxDialog(QWidget* owner) : QDialog(owner) {
     ListBox->setItemDelegate(new ListRowDelegate(this));
 
     const bool english = UILanguage == 1;
-    auto button = [this](const char* name, std::string_view czech, const char* englishCaption, bool english,
-                         int top) {
-        auto* b = new QPushButton(english ? QString::fromLatin1(englishCaption) : Stored(czech), this);
+    auto button = [this](const char* name, std::string_view czech, const char* englishCaption,
+                         bool english, int top) {
+        auto* b =
+            new QPushButton(english ? QString::fromLatin1(englishCaption) : Stored(czech), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(289, top, 75, 25);
         b->setAutoDefault(false);
@@ -327,7 +336,8 @@ void TListBoxDialog::SetCollection(TAccessCollection* collection) {
 
 void TListBoxDialog::SetItemCount(std::int32_t n) {
     n = std::max(n, 0);
-    const std::int32_t selected = ListBox->currentIndex().isValid() ? ListBox->currentIndex().row() : -1;
+    const std::int32_t selected =
+        ListBox->currentIndex().isValid() ? ListBox->currentIndex().row() : -1;
     itemCount_ = n;
     model_->SetCount(n);
     if (n > 0 && (selected < 0 || selected >= n)) SelectItem(selected < 0 ? 0 : n - 1);
@@ -378,7 +388,9 @@ void TListBoxDialog::Redraw() {
     ListBox->viewport()->update();
 }
 
-void TListBoxDialog::FocusList() { ListBox->setFocus(); }
+void TListBoxDialog::FocusList() {
+    ListBox->setFocus();
+}
 
 void TListBoxDialog::GetItemText(std::int32_t index, std::string& text) {
     std::string line;
@@ -408,7 +420,9 @@ void TListBoxDialog::RowLook(std::int32_t row, std::string& text, QColor& fore, 
 void TListBoxDialog::HoldRow(int command) {
     held_ = HeldRow();
     const std::int32_t row = CurrentIndex();
-    if ((command != kCmEdit && command != kCmDelete) || row >= itemCount_ || itemCount_ != collection_->Count()) return;
+    if ((command != kCmEdit && command != kCmDelete) || row >= itemCount_ ||
+        itemCount_ != collection_->Count())
+        return;
     RowLook(row, held_.text, held_.fore, held_.back);
     held_.row = row;
 }
@@ -418,8 +432,12 @@ bool TListBoxDialog::LineHeldOut() const {
     return held_.row >= 0 && collection_ && collection_->Count() == itemCount_ - 1;
 }
 
-QColor TListBoxDialog::GetItemTextColor(std::int32_t /*index*/) { return TextColor; }
-QColor TListBoxDialog::GetItemBackColor(std::int32_t /*index*/) { return ListColor; }
+QColor TListBoxDialog::GetItemTextColor(std::int32_t /*index*/) {
+    return TextColor;
+}
+QColor TListBoxDialog::GetItemBackColor(std::int32_t /*index*/) {
+    return ListColor;
+}
 
 // --- commands
 
@@ -461,7 +479,8 @@ void TListBoxDialog::AfterCommand() {
 }
 
 void TListBoxDialog::PostCommand(int command) {
-    QMetaObject::invokeMethod(this, [this, command] { HandleCommand(command); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, command] { HandleCommand(command); }, Qt::QueuedConnection);
 }
 
 void TListBoxDialog::PostPendingCommand() {
@@ -517,7 +536,8 @@ void TListBoxDialog::UpdateCommands() {
 }
 
 void TListBoxDialog::ShowPosition() {
-    StatusPanel0->setText(QString::number(CurrentIndex() + 1) + QLatin1Char(':') + QString::number(itemCount_));
+    StatusPanel0->setText(QString::number(CurrentIndex() + 1) + QLatin1Char(':') +
+                          QString::number(itemCount_));
 }
 
 void TListBoxDialog::SetStatusInfo(std::string_view storedText) {
@@ -535,7 +555,9 @@ void TListBoxDialog::SetHeading(std::string_view screenText) {
     FitWidth();
 }
 
-bool TListBoxDialog::CanClose() { return OnCanClose ? OnCanClose(*this) : true; }
+bool TListBoxDialog::CanClose() {
+    return OnCanClose ? OnCanClose(*this) : true;
+}
 
 // --- search
 
@@ -551,7 +573,8 @@ void TListBoxDialog::SearchAndRemember(std::string_view text) {
 }
 
 void TListBoxDialog::TrimSearchText() {
-    SearchBuffer.resize(std::min(SearchBuffer.size(), static_cast<std::size_t>(std::max(SearchPrefixLen, 0))));
+    SearchBuffer.resize(
+        std::min(SearchBuffer.size(), static_cast<std::size_t>(std::max(SearchPrefixLen, 0))));
     ShowSearchKey();
 }
 
@@ -559,7 +582,8 @@ void TListBoxDialog::SearchKeyPress(char character) {
     if (character == 8) {
         if (!SearchBuffer.empty()) SearchBuffer.pop_back();
     } else if (character == 127) {
-        SearchBuffer.resize(std::min(SearchBuffer.size(), static_cast<std::size_t>(std::max(SearchPrefixLen, 0))));
+        SearchBuffer.resize(
+            std::min(SearchBuffer.size(), static_cast<std::size_t>(std::max(SearchPrefixLen, 0))));
     } else if (character != 0 && collection_ && SearchBuffer.size() < 255) {
         SearchBuffer.push_back(collection_->ConvertKeyChar(character));
     }
@@ -572,7 +596,8 @@ void TListBoxDialog::ButtonHotKey(char character) {
     for (QPushButton* button : findChildren<QPushButton*>()) {
         if (!button->isEnabled() || !button->isVisible()) continue;
         const QString caption = button->text();
-        const qsizetype amp = caption.size() >= 2 ? caption.lastIndexOf(QLatin1Char('&'), caption.size() - 2) : -1;
+        const qsizetype amp =
+            caption.size() >= 2 ? caption.lastIndexOf(QLatin1Char('&'), caption.size() - 2) : -1;
         if (amp >= 0 && caption.mid(amp + 1, 1).toUpper() == typed) {
             ButtonClick(button);
         }
@@ -632,7 +657,8 @@ bool TListBoxDialog::ListKey(QKeyEvent* event) {
             }
         }
     }
-    if (event->modifiers() == Qt::ControlModifier && (key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
+    if (event->modifiers() == Qt::ControlModifier &&
+        (key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
         if (itemCount_ > 0) SelectItem(key == Qt::Key_PageUp ? 0 : itemCount_ - 1);
         return true;
     }
@@ -653,14 +679,16 @@ bool TListBoxDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key->key() == GeometryKey &&
-            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == (Qt::ControlModifier | Qt::AltModifier)) {
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ==
+                (Qt::ControlModifier | Qt::AltModifier)) {
             ShowGeometry();
             return true;
         }
         if (watched == ListBox && ListKey(key)) return true;
         const QString text = key->text();
         const bool command = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
-        if (!command && text.size() == 1 && (text[0] >= QLatin1Char(' ') || text[0] == QLatin1Char('\b'))) {
+        if (!command && text.size() == 1 &&
+            (text[0] >= QLatin1Char(' ') || text[0] == QLatin1Char('\b'))) {
             if (text[0] == QLatin1Char('*')) {
                 SearchPrefixLen = static_cast<std::int32_t>(SearchBuffer.size());
                 return true;
@@ -733,7 +761,8 @@ void TListBoxDialog::SetPopupMenu(QMenu* menu) {
             if (QMenu* sub = action->menu()) {
                 wire(sub);
             } else if (!action->isSeparator()) {
-                connect(action, &QAction::triggered, this, [this, action] { MenuItemClick(action); });
+                connect(action, &QAction::triggered, this,
+                        [this, action] { MenuItemClick(action); });
                 // The item's key works while the menu is closed.
                 if (!action->shortcut().isEmpty()) addAction(action);
             }
@@ -749,11 +778,15 @@ void TListBoxDialog::done(int result) {
     QDialog::done(result);
 }
 
-void TListBoxDialog::reject() { done(kModalCancel); }
+void TListBoxDialog::reject() {
+    done(kModalCancel);
+}
 
 // --- layout and scale
 
-int TListBoxDialog::RowHeight() const { return std::max(ListBox->property("rowHeight").toInt(), 1); }
+int TListBoxDialog::RowHeight() const {
+    return std::max(ListBox->property("rowHeight").toInt(), 1);
+}
 
 void TListBoxDialog::FitListToHeading() {
     const int change = Nadpis->width() + 2 - ListBox->width();
@@ -803,7 +836,8 @@ void TListBoxDialog::ArrangeButtons() {
         // in the order the window added them.
         std::vector<QPushButton*> unplaced;
         for (QPushButton* button : buttons) {
-            if (button->geometry().intersects(ListBox->geometry()) || button->geometry().intersects(Nadpis->geometry()))
+            if (button->geometry().intersects(ListBox->geometry()) ||
+                button->geometry().intersects(Nadpis->geometry()))
                 unplaced.push_back(button);
         }
         const int step = Nova->y() - Oprava->y();
@@ -815,7 +849,8 @@ void TListBoxDialog::ArrangeButtons() {
         return;
     }
     // One row above the status bar, in the order of the buttons' left edges.
-    std::stable_sort(buttons.begin(), buttons.end(), [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
     const int margin = ListBox->x();
     const int statusTop = height() - StatusHeight() - ScrollBarRoom();
     int left = margin;
@@ -856,7 +891,8 @@ void TListBoxDialog::CascadePosition() {
     const int step = CaptionStep(this);
     const QRect mainFrame = main->frameGeometry();
     int top = mainFrame.top() + step;
-    int left = CenterX ? main->geometry().left() + (main->width() - frameGeometry().width()) / 2 : mainFrame.left() + 16;
+    int left = CenterX ? main->geometry().left() + (main->width() - frameGeometry().width()) / 2
+                       : mainFrame.left() + 16;
     if (const TListBoxDialog* active = ActiveListWindow(this)) {
         top = active->frameGeometry().top() + step;
         if (!CenterX) left = active->frameGeometry().left() + 16;
@@ -903,7 +939,8 @@ void TListBoxDialog::FitIntoScreen() {
         return;
     }
     const int frameRight = (isVisible() ? frameGeometry().left() : x()) + frameWidth - 1;
-    if (frameRight > area.right()) move(std::max(area.left(), x() - (frameRight - area.right())), y());
+    if (frameRight > area.right())
+        move(std::max(area.left(), x() - (frameRight - area.right())), y());
 }
 
 bool TListBoxDialog::IsLayoutControl(const QWidget* component) const {
@@ -921,7 +958,9 @@ int TListBoxDialog::StatusHeight() const {
     return std::max(kStatusHeight * Scale / 100, StatusPanel0->minimumSizeHint().height());
 }
 
-int TListBoxDialog::ScrollBarRoom() const { return hScroll_ && hScroll_->isVisibleTo(this) ? hScroll_->height() : 0; }
+int TListBoxDialog::ScrollBarRoom() const {
+    return hScroll_ && hScroll_->isVisibleTo(this) ? hScroll_->height() : 0;
+}
 
 void TListBoxDialog::SetAutoScroll(int contentWidth) {
     const int hidden = contentWidth - width();
@@ -956,7 +995,8 @@ void TListBoxDialog::SetAutoScroll(int contentWidth) {
 
 void TListBoxDialog::LayOutScrollBar() {
     if (!hScroll_) return;
-    hScroll_->setGeometry(0, height() - StatusHeight() - hScroll_->height(), width(), hScroll_->height());
+    hScroll_->setGeometry(0, height() - StatusHeight() - hScroll_->height(), width(),
+                          hScroll_->height());
     hScroll_->raise();
 }
 
@@ -964,7 +1004,8 @@ void TListBoxDialog::ScrollContentTo(int value) {
     const int delta = scrolled_ - value;
     if (delta == 0) return;
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child != hScroll_ && IsLayoutControl(child) && child != StatusPanel0 && child != StatusPanel1)
+        if (child != hScroll_ && IsLayoutControl(child) && child != StatusPanel0 &&
+            child != StatusPanel1)
             child->move(child->x() + delta, child->y());
     scrolled_ = value;
     if (hScroll_ && hScroll_->value() != value) hScroll_->setValue(value);
@@ -998,7 +1039,9 @@ std::string TListBoxDialog::GeometryText() const {
     return text;
 }
 
-void TListBoxDialog::ShowGeometry() { ShowFormParams(GeometryText()); }
+void TListBoxDialog::ShowGeometry() {
+    ShowFormParams(GeometryText());
+}
 
 void TListBoxDialog::SetScale(int percent) {
     FinishCreation();
@@ -1038,8 +1081,8 @@ TListBoxDialog2::TListBoxDialog2(QWidget* owner) : TListBoxDialog(owner) {
 
 namespace {
 
-void BindListWindow(TListBoxDialog* window, std::string_view storedCaption, TAccessCollection* collection,
-                    std::string_view storedHeading) {
+void BindListWindow(TListBoxDialog* window, std::string_view storedCaption,
+                    TAccessCollection* collection, std::string_view storedHeading) {
     window->setWindowTitle(Stored(storedCaption));
     window->SetCollection(collection);
     window->SetHeading(FileToScreen(storedHeading));
@@ -1047,22 +1090,25 @@ void BindListWindow(TListBoxDialog* window, std::string_view storedCaption, TAcc
 
 }  // namespace
 
-TListBoxDialog* CreateListBoxDialog(QWidget* owner, std::string_view storedCaption, TAccessCollection* collection,
-                                    std::string_view storedHeading) {
+TListBoxDialog* CreateListBoxDialog(QWidget* owner, std::string_view storedCaption,
+                                    TAccessCollection* collection, std::string_view storedHeading) {
     auto* window = new TListBoxDialog(owner);
-    if (collection && !collection->Name.empty()) window->setObjectName(QString::fromLatin1(collection->Name));
+    if (collection && !collection->Name.empty())
+        window->setObjectName(QString::fromLatin1(collection->Name));
     BindListWindow(window, storedCaption, collection, storedHeading);
     return window;
 }
 
-TListBoxDialog2* CreateListBoxDialog2(QWidget* owner, std::string_view storedCaption, TAccessCollection* collection,
+TListBoxDialog2* CreateListBoxDialog2(QWidget* owner, std::string_view storedCaption,
+                                      TAccessCollection* collection,
                                       std::string_view storedHeading) {
     auto* window = new TListBoxDialog2(owner);
     BindListWindow(window, storedCaption, collection, storedHeading);
     return window;
 }
 
-QAction* AddCommandItem(QMenu* menu, std::string_view screenCaption, int tag, const QKeySequence& key) {
+QAction* AddCommandItem(QMenu* menu, std::string_view screenCaption, int tag,
+                        const QKeySequence& key) {
     QAction* action = menu->addAction(ScreenToQString(screenCaption));
     action->setProperty("tag", tag);
     if (!key.isEmpty()) action->setShortcut(key);

@@ -62,7 +62,8 @@ int FontPoints(const QFont& font);
 class ListRowDelegate : public QStyledItemDelegate {
 public:
     explicit ListRowDelegate(TListBoxDialog* window);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
@@ -291,15 +292,17 @@ public:
 
 // A list window over the collection with the caption and heading (stored
 // texts); it takes the collection's Name as its object name.
-TListBoxDialog* CreateListBoxDialog(QWidget* owner, std::string_view storedCaption, TAccessCollection* collection,
-                                    std::string_view storedHeading);
+TListBoxDialog* CreateListBoxDialog(QWidget* owner, std::string_view storedCaption,
+                                    TAccessCollection* collection, std::string_view storedHeading);
 // The same with the buttons in a row under the list; the window keeps its
 // own object name.
-TListBoxDialog2* CreateListBoxDialog2(QWidget* owner, std::string_view storedCaption, TAccessCollection* collection,
+TListBoxDialog2* CreateListBoxDialog2(QWidget* owner, std::string_view storedCaption,
+                                      TAccessCollection* collection,
                                       std::string_view storedHeading);
 
 // A pop-up menu item of a list window: the caption (screen code page), the
 // command it runs (its "tag"), its key.
-QAction* AddCommandItem(QMenu* menu, std::string_view screenCaption, int tag, const QKeySequence& key = {});
+QAction* AddCommandItem(QMenu* menu, std::string_view screenCaption, int tag,
+                        const QKeySequence& key = {});
 
 }  // namespace kavlen

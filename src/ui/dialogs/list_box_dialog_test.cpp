@@ -5,9 +5,9 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
 #include "base/storage/access_collection_file.h"
 #include "base/storage/storage_test_support.h"
+#include "base/text/code_page_literal.h"
 #include "testing/child_process.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/dialog_set.h"
@@ -95,7 +95,9 @@ DialogFactoryProc LoggingDialog(DialogLog& log) {
     public:
         explicit Run(DialogLog& log) : log_(log) {}
         void SetNewRecord(bool isNew) override { isNew_ = isNew; }
-        void SetData(const void* record, std::size_t) override { text_ = static_cast<const char*>(record); }
+        void SetData(const void* record, std::size_t) override {
+            text_ = static_cast<const char*>(record);
+        }
         void GetData(void* record, std::size_t) override {
             std::strncpy(static_cast<char*>(record), (text_ + "!").c_str(), 15);
         }
@@ -113,7 +115,9 @@ DialogFactoryProc LoggingDialog(DialogLog& log) {
     return [&log](TAccessCollection&) { return std::make_unique<Run>(log); };
 }
 
-std::string Panel(QLabel* panel) { return panel->text().toStdString(); }
+std::string Panel(QLabel* panel) {
+    return panel->text().toStdString();
+}
 
 TEST(ListBoxDialog, EnterInsertAndDeleteRunTheCommandsThroughTheBoundDialog) {
     MessageBoxScript boxes;
@@ -144,7 +148,8 @@ TEST(ListBoxDialog, EnterInsertAndDeleteRunTheCommandsThroughTheBoundDialog) {
     list->log.clear();
     boxes.Answer(kResultNo);
     QTest::keyClick(window.ListBox, Qt::Key_Delete);
-    EXPECT_EQ(list->log, (std::vector<std::string>{"TakeOut new!", "ConfirmDelete", "TakeIn new!"}));
+    EXPECT_EQ(list->log,
+              (std::vector<std::string>{"TakeOut new!", "ConfirmDelete", "TakeIn new!"}));
     EXPECT_EQ(boxes.Boxes().back().text, "Opravdu zrušit ?"_win);
     EXPECT_EQ(list->Count(), 4);
     boxes.Answer(kResultYes);
@@ -178,7 +183,8 @@ TEST(ListBoxDialog, TheLineInWorkKeepsItsRowWhileItsDialogOrQuestionIsOpen) {
         Qt::Key key;
         const char* after;  // the third line afterwards
     };
-    for (const Case& c : {Case{"edit", Qt::Key_Return, "gama!"}, Case{"delete answered No", Qt::Key_Delete, "gama"}}) {
+    for (const Case& c : {Case{"edit", Qt::Key_Return, "gama!"},
+                          Case{"delete answered No", Qt::Key_Delete, "gama"}}) {
         SCOPED_TRACE(c.name);
         auto* list = new LineList({"alfa", "beta", "gama", "delta", "epsilon"});
         list->CreateCache(10);  // whose lines shift when one is taken out
@@ -197,7 +203,8 @@ TEST(ListBoxDialog, TheLineInWorkKeepsItsRowWhileItsDialogOrQuestionIsOpen) {
             EXPECT_EQ(window.CurrentIndex(), 2);
             const std::vector<QImage> during = RowPictures(window);
             ASSERT_EQ(during.size(), before.size());
-            for (std::size_t row = 0; row < before.size(); ++row) EXPECT_TRUE(during[row] == before[row]) << "row " << row;
+            for (std::size_t row = 0; row < before.size(); ++row)
+                EXPECT_TRUE(during[row] == before[row]) << "row " << row;
         };
         DialogLog dialogs;
         window.DialogFactory = [&](TAccessCollection& collection) {
@@ -340,14 +347,13 @@ TEST(ListBoxDialog, APostedCommandReachesHandleCommandOnce) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 77), 1);
 }
 
-
 // --- over the keys of an indexed file
 
+using testing::KeysOf;
 using testing::kRecLen;
 using testing::MakeRec;
 using testing::MarkedFile;
 using testing::Rec;
-using testing::KeysOf;
 using testing::RecordDialog;
 
 // A list window over the orders file "C:\DATA\OBJ.DAT" (records of 16 bytes).
@@ -361,7 +367,8 @@ protected:
         auto* list = new TAccessCollectionF(&file, 0);
         list->RecordLocking = true;
         list->ItemName = "Objednávku;ji"_kam;
-        std::unique_ptr<TListBoxDialog> window(CreateListBoxDialog(nullptr, "Objednávky"_kam, list, "Číslo"_kam));
+        std::unique_ptr<TListBoxDialog> window(
+            CreateListBoxDialog(nullptr, "Objednávky"_kam, list, "Číslo"_kam));
         EXPECT_TRUE(testing::ShowActive(window.get()));
         window->FocusList();
         return window;
@@ -463,7 +470,8 @@ KAVLEN_TEST_CHILD(ListWindowStation) {
     auto* list = new TAccessCollectionF(&file, 0);
     list->RecordLocking = true;
     list->ItemName = "Objednávku;ji"_kam;
-    std::unique_ptr<TListBoxDialog> window(CreateListBoxDialog(nullptr, "Objednávky"_kam, list, "Číslo"_kam));
+    std::unique_ptr<TListBoxDialog> window(
+        CreateListBoxDialog(nullptr, "Objednávky"_kam, list, "Číslo"_kam));
     if (!testing::ShowActive(window.get())) return 2;
     window->DialogFactory = RecordDialog([](Rec&) {
         testing::TellParent("editing");
@@ -508,7 +516,6 @@ TEST_F(FileListWindowTest, ARecordEditedAtOneStationIsRefusedToAnotherUntilClose
 
 // --- placing and layout
 
-
 TEST(ListBoxDialog, AWindowOpenedFromAnotherCascadesAndEndsWhereItEnds) {
     testing::MainWindowStandIn main(1000, 700);
     TListBoxDialog first(nullptr);
@@ -536,15 +543,17 @@ TEST(ListBoxDialog, AWindowOpenedFromAnotherCascadesAndEndsWhereItEnds) {
     EXPECT_EQ(second.Konec->geometry().bottom(), second.ListBox->geometry().bottom());
 
     second.SetCenterX(true);
-    EXPECT_EQ(second.frameGeometry().left(),
-              main.widget.geometry().left() + (main.widget.width() - second.frameGeometry().width()) / 2);
+    EXPECT_EQ(
+        second.frameGeometry().left(),
+        main.widget.geometry().left() + (main.widget.width() - second.frameGeometry().width()) / 2);
 }
 
 TEST(ListBoxDialog, AWindowWiderThanTheMainWindowStartsAtItsLeftEdgeAndScrollsSideways) {
     testing::MainWindowStandIn main(320, 500);
-    auto* window = CreateListBoxDialog(nullptr, "Seznam"_kam, new LineList({"a", "b", "c"}),
-                                       std::string(90, 'x'));  // a heading far wider than the main window
-    window->SetCenterX(true);  // centred, it would start left of the screen
+    auto* window =
+        CreateListBoxDialog(nullptr, "Seznam"_kam, new LineList({"a", "b", "c"}),
+                            std::string(90, 'x'));  // a heading far wider than the main window
+    window->SetCenterX(true);                       // centred, it would start left of the screen
     ASSERT_TRUE(testing::ShowActive(window));
     EXPECT_EQ(window->frameGeometry().left(), 0);
     EXPECT_EQ(window->width(), 320);
@@ -583,7 +592,8 @@ TEST(ListBoxDialog, TheSecondLayoutPutsTheVisibleButtonsInOneRowUnderTheList) {
     window.SetHeading("Číslo      Název"_win);
     window.FitHeight();
     window.FitClientWidth();
-    std::vector<QPushButton*> row{window.Oprava, window.Nova, window.Ruseni, window.Nabidka, window.Konec};
+    std::vector<QPushButton*> row{window.Oprava, window.Nova, window.Ruseni, window.Nabidka,
+                                  window.Konec};
     const int margin = window.ListBox->x();
     int left = margin;
     for (QPushButton* button : row) {
@@ -637,7 +647,8 @@ TEST(ListBoxDialog, ADerivedWindowRunsItsOwnLayoutAndControlsBeforeItIsShown) {
 TEST(ListBoxDialog, TheDialogRunnerScalesAListWindowByTheProgramScale) {
     const std::int16_t savedScale = ScaleBy;
     ScaleBy = 160;
-    TListBoxDialog* window = CreateListBoxDialog(nullptr, "Sklady"_kam, new LineList({"a", "b"}), "Číslo"_kam);
+    TListBoxDialog* window =
+        CreateListBoxDialog(nullptr, "Sklady"_kam, new LineList({"a", "b"}), "Číslo"_kam);
     int scale = 0;
     int fontPixels = 0;
     testing::OnNextModal([&](QWidget* modal) {
@@ -656,7 +667,9 @@ TEST(ListBoxDialog, TheDialogRunnerScalesAListWindowByTheProgramScale) {
 class MenuWindow : public TListBoxDialog {
 public:
     MenuWindow() : TListBoxDialog(nullptr) {}
-    void MenuItemClick(QObject* sender) override { clicked.push_back(sender->objectName().toStdString()); }
+    void MenuItemClick(QObject* sender) override {
+        clicked.push_back(sender->objectName().toStdString());
+    }
     std::vector<std::string> clicked;
 };
 
@@ -715,8 +728,8 @@ TEST(ListBoxDialog, CtrlAltSpaceShowsTheGeometry) {
     window.SetCollection(new LineList({"a"}));
     ASSERT_TRUE(testing::ShowActive(&window));
     const std::string geometry = window.GeometryText();
-    for (const char* label : {"Form.Top", "ListBox.Height", "Nadpis.Width", "Nadpis.Font.Size", "ListBox.Font.Height",
-                              "ListBox.ItemHeight"}) {
+    for (const char* label : {"Form.Top", "ListBox.Height", "Nadpis.Width", "Nadpis.Font.Size",
+                              "ListBox.Font.Height", "ListBox.ItemHeight"}) {
         EXPECT_NE(geometry.find(label), std::string::npos) << label;
     }
     EXPECT_NE(geometry.find("ListBox.ItemHeight  16"), std::string::npos);

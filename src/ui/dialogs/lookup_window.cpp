@@ -10,9 +10,9 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "base/files/program_values.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/files/program_values.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/edit_dialog.h"
@@ -46,24 +46,40 @@ std::uint16_t VirtualKeyOf(int key) {
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
         return static_cast<std::uint16_t>(key);
     }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<std::uint16_t>(0x70 + (key - Qt::Key_F1));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return static_cast<std::uint16_t>(0x70 + (key - Qt::Key_F1));
     switch (key) {
-        case Qt::Key_Backspace: return 0x08;
-        case Qt::Key_Tab: return 0x09;
+        case Qt::Key_Backspace:
+            return 0x08;
+        case Qt::Key_Tab:
+            return 0x09;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 0x0D;
-        case Qt::Key_Space: return 0x20;
-        case Qt::Key_PageUp: return 0x21;
-        case Qt::Key_PageDown: return 0x22;
-        case Qt::Key_End: return 0x23;
-        case Qt::Key_Home: return 0x24;
-        case Qt::Key_Left: return 0x25;
-        case Qt::Key_Up: return 0x26;
-        case Qt::Key_Right: return 0x27;
-        case Qt::Key_Down: return 0x28;
-        case Qt::Key_Insert: return 0x2D;
-        case Qt::Key_Delete: return 0x2E;
-        default: return 0;
+        case Qt::Key_Enter:
+            return 0x0D;
+        case Qt::Key_Space:
+            return 0x20;
+        case Qt::Key_PageUp:
+            return 0x21;
+        case Qt::Key_PageDown:
+            return 0x22;
+        case Qt::Key_End:
+            return 0x23;
+        case Qt::Key_Home:
+            return 0x24;
+        case Qt::Key_Left:
+            return 0x25;
+        case Qt::Key_Up:
+            return 0x26;
+        case Qt::Key_Right:
+            return 0x27;
+        case Qt::Key_Down:
+            return 0x28;
+        case Qt::Key_Insert:
+            return 0x2D;
+        case Qt::Key_Delete:
+            return 0x2E;
+        default:
+            return 0;
     }
 }
 
@@ -75,7 +91,9 @@ std::uint8_t ShiftsOf(Qt::KeyboardModifiers modifiers) {
     return shifts;
 }
 
-int PixelHeight(const QFont& font) { return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize(); }
+int PixelHeight(const QFont& font) {
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
 
 // The status panel "Index": red on white when the collection offers the item
 // index, blank otherwise; a left click opens the index.
@@ -97,7 +115,8 @@ protected:
         painter.drawText(inside, Qt::AlignCenter, QStringLiteral("Index"));
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && window_->Collection().IndexPanel) OpenIndexWindow(window_);
+        if (event->button() == Qt::LeftButton && window_->Collection().IndexPanel)
+            OpenIndexWindow(window_);
     }
 
 private:
@@ -108,9 +127,11 @@ private:
 
 // --- rows
 
-LookupRowDelegate::LookupRowDelegate(TLookupWin* window) : QStyledItemDelegate(window), window_(window) {}
+LookupRowDelegate::LookupRowDelegate(TLookupWin* window)
+    : QStyledItemDelegate(window), window_(window) {}
 
-void LookupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void LookupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     std::string line;
     window_->collection_.CachedText(index.row(), line, 255);
     const int marker = TakeMarker(line);
@@ -124,7 +145,8 @@ void LookupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const int blank = painter->fontMetrics().horizontalAdvance(QLatin1Char(' '));
     int x = option.rect.left() + blank;
     if (!text.empty() && static_cast<unsigned char>(text[0]) < 32) {
-        DrawStatusIcon(static_cast<unsigned char>(text[0]), x, option.rect.top() + 2, selected, *painter);
+        DrawStatusIcon(static_cast<unsigned char>(text[0]), x, option.rect.top() + 2, selected,
+                       *painter);
         text.erase(0, 1);
         x += blank;
     }
@@ -140,18 +162,20 @@ void LookupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     painter->setClipRect(textRect);
     painter->setPen(fore);
-    painter->drawText(textRect.adjusted(0, window_->TextTopOffset, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                      ScreenToQString(text));
+    painter->drawText(textRect.adjusted(0, window_->TextTopOffset, 0, 0),
+                      Qt::AlignLeft | Qt::AlignTop, ScreenToQString(text));
     painter->restore();
 }
 
-QSize LookupRowDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const {
+QSize LookupRowDelegate::sizeHint(const QStyleOptionViewItem& /*option*/,
+                                  const QModelIndex& /*index*/) const {
     return {window_->ListBox->viewport()->width(), window_->RowHeight()};
 }
 
 // --- the window
 
-TLookupWin::TLookupWin(QWidget* owner, TLookupColl& collection) : QDialog(owner), collection_(collection) {
+TLookupWin::TLookupWin(QWidget* owner, TLookupColl& collection)
+    : QDialog(owner), collection_(collection) {
     setObjectName(QStringLiteral("LookupWin"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont face(QStringLiteral("MS Sans Serif"));
@@ -200,7 +224,8 @@ TLookupWin::TLookupWin(QWidget* owner, TLookupColl& collection) : QDialog(owner)
     SearchPanel->setObjectName(QStringLiteral("SearchPanel"));
     IndexSwitch = new IndexSwitchPanel(this, this);
     IndexSwitch->setObjectName(QStringLiteral("IndexSwitch"));
-    for (QWidget* panel : {static_cast<QWidget*>(PositionPanel), static_cast<QWidget*>(SearchPanel), IndexSwitch}) {
+    for (QWidget* panel :
+         {static_cast<QWidget*>(PositionPanel), static_cast<QWidget*>(SearchPanel), IndexSwitch}) {
         panel->setFont(statusFont);
     }
 
@@ -221,7 +246,8 @@ TLookupWin::TLookupWin(QWidget* owner, TLookupColl& collection) : QDialog(owner)
     std::string keys;
     for (int k = 0; k < kLookupFunctionKeys - 1; ++k) {  // F2 to F8; F9 works but is not listed
         const std::string& caption = collection_.FKeyCaption[static_cast<std::size_t>(k)];
-        if (!caption.empty()) keys += "   F" + std::to_string(k + 2) + " - " + FileToScreen(caption);
+        if (!caption.empty())
+            keys += "   F" + std::to_string(k + 2) + " - " + FileToScreen(caption);
     }
     Klice->setText(ScreenToQString(keys));
     Klice->setVisible(!keys.empty());
@@ -229,7 +255,8 @@ TLookupWin::TLookupWin(QWidget* owner, TLookupColl& collection) : QDialog(owner)
         Title->hide();
         ListBox->move(0, 0);
     }
-    connect(ListBox->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowPosition(); });
+    connect(ListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { ShowPosition(); });
     connect(ListBox, &QListView::doubleClicked, this, [this] { Pick(); });
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
     Fill();
@@ -262,7 +289,8 @@ void TLookupWin::Fill() {
 
 void TLookupWin::ComputeGeometry() {
     const int widthInM = std::max<std::int32_t>(collection_.LineWidth, 0) + 2;
-    const int w = Title->fontMetrics().horizontalAdvance(QString(widthInM, QLatin1Char('M'))) / widthInM;
+    const int w =
+        Title->fontMetrics().horizontalAdvance(QString(widthInM, QLatin1Char('M'))) / widthInM;
     Title->setText(ScreenToQString(FileToScreen(collection_.ColumnHeading)));
     Title->adjustSize();
 
@@ -270,7 +298,9 @@ void TLookupWin::ComputeGeometry() {
     if (active == this) active = nullptr;
     if (!active) active = MainWindowWidget;
     const QRect activeFrame = active ? active->frameGeometry() : QRect();
-    const QRect screen = (active && active->screen() ? active->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QRect screen =
+        (active && active->screen() ? active->screen() : QGuiApplication::primaryScreen())
+            ->availableGeometry();
     const int frameWidth = frameGeometry().width() - width();
     const int frameHeight = frameGeometry().height() - height();
 
@@ -314,12 +344,14 @@ void TLookupWin::ComputeGeometry() {
 
 void TLookupWin::LayOutStatusBar() {
     const int top = height() - statusHeight_;
-    const int indexWidth = QFontMetrics(IndexSwitch->font()).horizontalAdvance(QStringLiteral("MMIndexMM"));
+    const int indexWidth =
+        QFontMetrics(IndexSwitch->font()).horizontalAdvance(QStringLiteral("MMIndexMM"));
     const int searchWidth = std::max(width() - kPositionPanelWidth - indexWidth, 0);
     PositionPanel->setGeometry(0, top, kPositionPanelWidth, statusHeight_);
     SearchPanel->setGeometry(kPositionPanelWidth, top, searchWidth, statusHeight_);
     IndexSwitch->setGeometry(kPositionPanelWidth + searchWidth, top, indexWidth, statusHeight_);
-    Filtr->move(kPositionPanelWidth + searchWidth - Filtr->width(), top + std::max(0, std::min(4, statusHeight_ - Filtr->height())));
+    Filtr->move(kPositionPanelWidth + searchWidth - Filtr->width(),
+                top + std::max(0, std::min(4, statusHeight_ - Filtr->height())));
     Filtr->raise();
 }
 
@@ -395,17 +427,20 @@ void TLookupWin::FilterClick() {
 
 bool TLookupWin::KeyDown(QKeyEvent* event) {
     const int key = event->key();
-    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const auto mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (key == GeometryKey && mods == (Qt::ControlModifier | Qt::AltModifier)) {
         ShowGeometry();
         return true;
     }
     const std::uint16_t virtualKey = VirtualKeyOf(key);
     bool used = false;
-    if (collection_.HotKey != 0 && virtualKey == collection_.HotKey && ShiftsOf(mods) == collection_.HotShift) {
+    if (collection_.HotKey != 0 && virtualKey == collection_.HotKey &&
+        ShiftsOf(mods) == collection_.HotShift) {
         std::string keyText;
         const std::int32_t selected = SelectedIndex();
-        if (selected >= 0 && selected < collection_.Count()) collection_.GetKeyText(selected, keyText);
+        if (selected >= 0 && selected < collection_.Count())
+            collection_.GetKeyText(selected, keyText);
         if (collection_.HotKeyPressed()) {
             collection_.Locate(ScreenToInput(keyText));
             collection_.ClearCache();
@@ -421,7 +456,8 @@ bool TLookupWin::KeyDown(QKeyEvent* event) {
     }
     if (virtualKey >= 0x71 && virtualKey <= 0x78) {  // F2 to F9
         collection_.CloseRequested = false;
-        std::uint16_t command = collection_.FKeyCommand[static_cast<std::size_t>(virtualKey - 0x71)];
+        std::uint16_t command =
+            collection_.FKeyCommand[static_cast<std::size_t>(virtualKey - 0x71)];
         if (command != 0) {
             collection_.KeyCommand(command, SelectedIndex());
             if (collection_.CloseRequested) {
@@ -462,7 +498,8 @@ bool TLookupWin::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         const QString text = key->text();
-        if (plain && text.size() == 1 && (text[0] >= QLatin1Char(' ') || text[0] == QLatin1Char('\b'))) {
+        if (plain && text.size() == 1 &&
+            (text[0] >= QLatin1Char(' ') || text[0] == QLatin1Char('\b'))) {
             const std::string screen = QStringToScreen(text);
             if (!screen.empty()) TypedCharacter(screen[0]);
             return true;
@@ -497,14 +534,17 @@ std::string TLookupWin::GeometryText() const {
     AddControlGeometry(text, "ListBox", ListBox->geometry());
     AddControlGeometry(text, "Klice", Klice->geometry());
     // The status bar spans the window under its panels.
-    AddControlGeometry(text, "StatBar", QRect(0, PositionPanel->y(), width(), PositionPanel->height()));
+    AddControlGeometry(text, "StatBar",
+                       QRect(0, PositionPanel->y(), width(), PositionPanel->height()));
     AddGeometryLine(text, "Title.Font.Size", FontPoints(Title->font()));
     AddGeometryLine(text, "ListBox.Font.Size", FontPoints(ListBox->font()));
     AddGeometryLine(text, "ListBox.ItemHeight", rowHeight_);
     return text;
 }
 
-void TLookupWin::ShowGeometry() { ShowFormParams(GeometryText()); }
+void TLookupWin::ShowGeometry() {
+    ShowFormParams(GeometryText());
+}
 
 bool RunLookupWin(TLookupColl& collection, TInpStr& field) {
     // Owned by the field's own window, so that the window system keeps that
@@ -513,7 +553,8 @@ bool RunLookupWin(TLookupColl& collection, TInpStr& field) {
     TLookupWin window(owner, collection);
     window.SetScale(ScaleBy);
     if (field.OnLookupGetColorBrush) window.RowColor = field.OnLookupGetColorBrush;
-    return window.exec() == kModalOk && collection.Current >= 0 && collection.Current < collection.Count();
+    return window.exec() == kModalOk && collection.Current >= 0 &&
+           collection.Current < collection.Count();
 }
 
 void TLookupWin::setVisible(bool visible) {

@@ -37,7 +37,8 @@ class ListRowsModel;
 class LookupRowDelegate : public QStyledItemDelegate {
 public:
     explicit LookupRowDelegate(TLookupWin* window);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
@@ -57,8 +58,8 @@ public:
     // --- controls
     QLabel* Title = nullptr;
     QListView* ListBox = nullptr;
-    QLabel* Klice = nullptr;         // captions of the function keys
-    QLabel* PositionPanel = nullptr;  // status panel 0: "n:count"
+    QLabel* Klice = nullptr;             // captions of the function keys
+    QLabel* PositionPanel = nullptr;     // status panel 0: "n:count"
     StatusPanel* SearchPanel = nullptr;  // status panel 1: prompt and typed text
     QWidget* IndexSwitch = nullptr;      // status panel 2: "Index"
     QPushButton* Filtr = nullptr;

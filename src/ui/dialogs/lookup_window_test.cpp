@@ -51,7 +51,6 @@ public:
     std::string filtered;
 };
 
-
 TEST(LookupWindow, AShortListShrinksToItsRowsAndListsOnlyTheFKeysUpToF8) {
     testing::MainWindowStandIn main(900, 700);
     Units units({"  1 kus", " 10 balení", "100 paleta"});
@@ -73,8 +72,10 @@ TEST(LookupWindow, AShortListShrinksToItsRowsAndListsOnlyTheFKeysUpToF8) {
     EXPECT_EQ(window.SelectedIndex(), 1);
     EXPECT_EQ(window.PositionText(), "2:3");
     const std::string geometry = window.GeometryText();
-    EXPECT_NE(geometry.find("Form.CHeight        " + std::to_string(window.height())), std::string::npos);
-    EXPECT_NE(geometry.find("StatBar.Width       " + std::to_string(window.width())), std::string::npos);
+    EXPECT_NE(geometry.find("Form.CHeight        " + std::to_string(window.height())),
+              std::string::npos);
+    EXPECT_NE(geometry.find("StatBar.Width       " + std::to_string(window.width())),
+              std::string::npos);
 
     // F9 runs its command although it is not listed; F3 has none.
     QTest::keyClick(window.ListBox, Qt::Key_F9);
@@ -147,7 +148,8 @@ TEST(LookupWindow, EnterOnAnEmptyListIsACancel) {
 }
 
 TEST(LookupWindow, MarkedLinesHandTheirMarkerToTheRowColourAndLoseIt) {
-    Units units({std::string("  1 kus") + char(28), std::string(" 10 balení") + char(31), " 12 tucet"});
+    Units units(
+        {std::string("  1 kus") + char(28), std::string(" 10 balení") + char(31), " 12 tucet"});
     TLookupWin window(nullptr, units);
     std::vector<int> markers;
     window.RowColor = [&markers](int marker, const QColor& back) {
@@ -181,7 +183,9 @@ TEST(LookupWindow, TheFilterButtonFiltersByTheTypedText) {
 class Reversible : public Units {
 public:
     using Units::Units;
-    int Compare(Key key1, Key key2) override { return reversed ? -Units::Compare(key1, key2) : Units::Compare(key1, key2); }
+    int Compare(Key key1, Key key2) override {
+        return reversed ? -Units::Compare(key1, key2) : Units::Compare(key1, key2);
+    }
     bool HotKeyPressed() override {
         reversed = !reversed;
         std::vector<std::string> lines;
@@ -222,7 +226,8 @@ TEST(LookupWindow, F4InAnInputFieldPicksTheChosenLine) {
     field->setGeometry(10, 10, 100, 22);
     field->SetTypItem(ioString);
     field->SetSizeInChars(3);
-    auto units = std::make_unique<Units>(std::vector<std::string>{"  1 kus", " 10 balení", "100 paleta"});
+    auto units =
+        std::make_unique<Units>(std::vector<std::string>{"  1 kus", " 10 balení", "100 paleta"});
     units->IncrementalSearch = true;
     field->SetLookupColl(std::move(units));
     ASSERT_TRUE(ShowActive(&dialog));

@@ -72,7 +72,11 @@ TEST(ControlHelpers, BottomsAndEditToInt) {
     struct Case {
         const char* text;
         std::int32_t value;
-    } good[] = {{"", 0}, {"42", 42}, {"  -17", -17}, {"+5", 5}, {"2147483647", 2147483647},
+    } good[] = {{"", 0},
+                {"42", 42},
+                {"  -17", -17},
+                {"+5", 5},
+                {"2147483647", 2147483647},
                 {"-2147483648", -2147483647 - 1}};
     for (const auto& c : good) {
         edit.setText(QString::fromUtf8(c.text));

@@ -4,23 +4,24 @@
 #include <QColorDialog>
 #include <QPalette>
 
-#include "base/text/code_page.h"
-#include "ui/screen/opening_window.h"
-#include "base/text/code_page_literal.h"
 #include "base/files/file_helpers.h"
-#include "base/messages/message_box.h"
 #include "base/files/path_parts.h"
+#include "base/messages/message_box.h"
 #include "base/messages/ui_language.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
 #include "ui/screen/main_window_hooks.h"
+#include "ui/screen/opening_window.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
 namespace {
 
 constexpr WinColor Rgb(int r, int g, int b) {
-    return static_cast<WinColor>(r) | static_cast<WinColor>(g) << 8 | static_cast<WinColor>(b) << 16;
+    return static_cast<WinColor>(r) | static_cast<WinColor>(g) << 8 |
+           static_cast<WinColor>(b) << 16;
 }
 constexpr WinColor kSystemColor = 0x80000000u;
 
@@ -49,8 +50,9 @@ void ReadColorFile(ColorTable& table, std::string& name) {
     }
     for (int i = 0; i < kColorSettings; ++i) {
         const std::uint8_t* p = bytes + 4 * i;
-        table[static_cast<std::size_t>(i)] = static_cast<WinColor>(p[0]) | static_cast<WinColor>(p[1]) << 8 |
-                                             static_cast<WinColor>(p[2]) << 16 | static_cast<WinColor>(p[3]) << 24;
+        table[static_cast<std::size_t>(i)] =
+            static_cast<WinColor>(p[0]) | static_cast<WinColor>(p[1]) << 8 |
+            static_cast<WinColor>(p[2]) << 16 | static_cast<WinColor>(p[3]) << 24;
     }
 }
 
@@ -58,20 +60,50 @@ void ReadColorFile(ColorTable& table, std::string& name) {
 QColor SystemColor(int index) {
     const QPalette palette = QApplication::palette();
     switch (index) {
-        case 1: case 2: case 13: case 26: case 27: case 29: return palette.color(QPalette::Highlight);
-        case 3: case 10: case 11: case 16: case 28: return palette.color(QPalette::Mid);
-        case 4: case 15: case 30: return palette.color(QPalette::Button);
-        case 5: return palette.color(QPalette::Base);
-        case 6: case 21: return palette.color(QPalette::Shadow);
-        case 7: case 8: return palette.color(QPalette::WindowText);
-        case 9: case 14: return palette.color(QPalette::HighlightedText);
-        case 12: return palette.color(QPalette::Dark);
-        case 17: case 19: return palette.color(QPalette::Disabled, QPalette::Text);
-        case 18: return palette.color(QPalette::ButtonText);
-        case 20: case 22: return palette.color(QPalette::Light);
-        case 23: return palette.color(QPalette::ToolTipText);
-        case 24: return palette.color(QPalette::ToolTipBase);
-        default: return palette.color(QPalette::Window);
+        case 1:
+        case 2:
+        case 13:
+        case 26:
+        case 27:
+        case 29:
+            return palette.color(QPalette::Highlight);
+        case 3:
+        case 10:
+        case 11:
+        case 16:
+        case 28:
+            return palette.color(QPalette::Mid);
+        case 4:
+        case 15:
+        case 30:
+            return palette.color(QPalette::Button);
+        case 5:
+            return palette.color(QPalette::Base);
+        case 6:
+        case 21:
+            return palette.color(QPalette::Shadow);
+        case 7:
+        case 8:
+            return palette.color(QPalette::WindowText);
+        case 9:
+        case 14:
+            return palette.color(QPalette::HighlightedText);
+        case 12:
+            return palette.color(QPalette::Dark);
+        case 17:
+        case 19:
+            return palette.color(QPalette::Disabled, QPalette::Text);
+        case 18:
+            return palette.color(QPalette::ButtonText);
+        case 20:
+        case 22:
+            return palette.color(QPalette::Light);
+        case 23:
+            return palette.color(QPalette::ToolTipText);
+        case 24:
+            return palette.color(QPalette::ToolTipBase);
+        default:
+            return palette.color(QPalette::Window);
     }
 }
 
@@ -79,13 +111,20 @@ QColor SystemColor(int index) {
 
 std::string_view ColorSettingTitle(int n) {
     switch (n) {
-        case 1: return "Barva pozadí seznamů"_kam;
-        case 2: return "Barva objektů TNote"_kam;
-        case 4: return "Barva položky v AKCI 1"_kam;
-        case 5: return "Barva položky v AKCI 2"_kam;
-        case 6: return "Barva položky v AKCI 3"_kam;
-        case 7: return "Barva položky v AKCI 4"_kam;
-        default: return {};
+        case 1:
+            return "Barva pozadí seznamů"_kam;
+        case 2:
+            return "Barva objektů TNote"_kam;
+        case 4:
+            return "Barva položky v AKCI 1"_kam;
+        case 5:
+            return "Barva položky v AKCI 2"_kam;
+        case 6:
+            return "Barva položky v AKCI 3"_kam;
+        case 7:
+            return "Barva položky v AKCI 4"_kam;
+        default:
+            return {};
     }
 }
 
@@ -101,7 +140,9 @@ ColorTable DefaultColorTable() {
     return table;
 }
 
-std::string ColorFileName() { return ProgramFileOnDrive("Kavlen.Col"); }
+std::string ColorFileName() {
+    return ProgramFileOnDrive("Kavlen.Col");
+}
 
 QColor WinColorToQColor(WinColor color) {
     if ((color >> 24) == 0x80) return SystemColor(static_cast<int>(color & 0xff));
@@ -109,7 +150,9 @@ QColor WinColorToQColor(WinColor color) {
                   static_cast<int>(color >> 16 & 0xff));
 }
 
-WinColor QColorToWinColor(const QColor& color) { return Rgb(color.red(), color.green(), color.blue()); }
+WinColor QColorToWinColor(const QColor& color) {
+    return Rgb(color.red(), color.green(), color.blue());
+}
 
 WinColor ReadColorSetting(int n) {
     std::string name;
@@ -117,7 +160,9 @@ WinColor ReadColorSetting(int n) {
     return n >= 1 && n <= kColorSettings ? listTable[static_cast<std::size_t>(n - 1)] : 0;
 }
 
-void LoadColorSettings() { ReadColorFile(programTable, lastLoadedName); }
+void LoadColorSettings() {
+    ReadColorFile(programTable, lastLoadedName);
+}
 
 WinColor LoadColorSetting(int n) {
     LoadColorSettings();
@@ -154,7 +199,8 @@ void ResetColorSettings() {
 
 bool ChooseColor(WinColor& color, std::string_view storedTitle) {
     QColorDialog dialog(WinColorToQColor(color), OpeningWindow());
-    const std::string title = UILanguage == 1 ? GetProgText(2, 6, storedTitle) : std::string(storedTitle);
+    const std::string title =
+        UILanguage == 1 ? GetProgText(2, 6, storedTitle) : std::string(storedTitle);
     dialog.setWindowTitle(ScreenToQString(FileToScreen(title)));
     if (dialog.exec() != QDialog::Accepted) return false;
     color = QColorToWinColor(dialog.currentColor());

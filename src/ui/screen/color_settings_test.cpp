@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/files/program_values.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
-#include "base/files/program_values.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
 #include "ui/screen/ui_test_support.h"
@@ -49,7 +49,8 @@ TEST_F(ColorSettingsTest, WithoutAFileTheDefaultsHold) {
     EXPECT_EQ(GetColorSetting(7), 0x00ffffu);   // yellow
     EXPECT_EQ(GetColorSetting(3), 0x80000011u);
     EXPECT_EQ(WinColorToQColor(GetColorSetting(1)), QColor(0, 128, 128));
-    EXPECT_EQ(WinColorToQColor(0x80000011u), QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(WinColorToQColor(0x80000011u),
+              QApplication::palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_TRUE(std::filesystem::is_directory(tmp_.File("KAVLEN")));  // made before the read
     EXPECT_FALSE(std::filesystem::exists(ColorFile()));
 }
@@ -67,7 +68,7 @@ TEST_F(ColorSettingsTest, AChosenColourWritesTheWholeTableAndReloads) {
     ASSERT_EQ(bytes.size(), 80u);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\x0a\x14\x1e\x00", 4));
     EXPECT_EQ(bytes.substr(8, 4), std::string("\x11\x00\x00\x80", 4));  // setting 3 kept
-    EXPECT_EQ(bytes.substr(28, 52), std::string(52, '\0'));              // 8 to 20 kept
+    EXPECT_EQ(bytes.substr(28, 52), std::string(52, '\0'));             // 8 to 20 kept
 
     ResetColorSettings();
     EXPECT_EQ(ReadColorSetting(1), 0x1e140au);

@@ -13,8 +13,8 @@
 #include "base/files/program_values.h"
 #include "base/messages/ui_language.h"
 #include "platform/host_path.h"
-#include "ui/screen/widget_scale.h"
 #include "testing/temp_dir.h"
+#include "ui/screen/widget_scale.h"
 
 namespace kavlen::testing {
 
@@ -24,7 +24,8 @@ public:
         if (ProgramDirectory.empty()) ProgramDirectory = dir_.Path() + "/";
         for (const char* name : {kBaseStringsFile, kProgStringsFile}) {
             copied_.push_back(HostPath(ProgramDirectory + name));
-            std::filesystem::copy_file(library, copied_.back(), std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(library, copied_.back(),
+                                       std::filesystem::copy_options::overwrite_existing);
         }
         UILanguage = 1;
         LoadBaseStrings();

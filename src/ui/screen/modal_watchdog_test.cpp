@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QTimer>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kavlen {

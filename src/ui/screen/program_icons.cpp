@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QFontMetrics>
-#include <algorithm>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+#include <algorithm>
 
 #include "base/messages/ui_language.h"
 
@@ -64,7 +64,8 @@ QIcon OwnIcon(const QString& resource) {
 QIcon ToolButtonIcon(std::string_view buttonName) {
     for (const ButtonPicture& p : kButtons)
         if (p.button == buttonName)
-            return QIcon::fromTheme(QString::fromLatin1(p.themeName), OwnIcon(QString::fromLatin1(p.resource)));
+            return QIcon::fromTheme(QString::fromLatin1(p.themeName),
+                                    OwnIcon(QString::fromLatin1(p.resource)));
     return {};
 }
 
@@ -85,7 +86,8 @@ bool LoadButtonGlyph(std::string_view resourceName, QAbstractButton* button) {
 QIcon StatusIcon(int code) {
     for (const StatusPicture& p : kStatus)
         if (p.code == code)
-            return QIcon::fromTheme(QString::fromLatin1(p.themeName), OwnIcon(QString::fromLatin1(p.resource)));
+            return QIcon::fromTheme(QString::fromLatin1(p.themeName),
+                                    OwnIcon(QString::fromLatin1(p.resource)));
     return {};
 }
 

@@ -49,7 +49,8 @@ QIcon StatusIcon(int code);
 
 // Draws the state icon of a code (StatusIconSize square) with its top-left
 // corner at (x, y); a
-// selected row gets it as a one-colour shape in the highlighted-text colour. False for codes without an icon.
+// selected row gets it as a one-colour shape in the highlighted-text colour. False for codes
+// without an icon.
 bool PaintStatusIcon(int code, int x, int y, bool selected, QPainter& painter);
 
 }  // namespace kavlen

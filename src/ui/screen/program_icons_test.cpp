@@ -56,7 +56,8 @@ protected:
 };
 
 TEST_F(ProgramIconsTest, EveryToolButtonHasAPictureOfItsOwn) {
-    for (const char* name : {"PrinterSB", "DokladySB", "FakturySB", "PartneriSB", "KartySB", "CalculSB", "BarvySB"}) {
+    for (const char* name :
+         {"PrinterSB", "DokladySB", "FakturySB", "PartneriSB", "KartySB", "CalculSB", "BarvySB"}) {
         const QIcon icon = ToolButtonIcon(name);
         ASSERT_FALSE(icon.isNull()) << name;
         EXPECT_GT(PaintedPixels(Drawn(icon)), 24 * 24 / 8) << name;  // a real picture, not a blank
@@ -100,17 +101,20 @@ TEST_F(ProgramIconsTest, TheIconThemeComesFirst) {
     QDir(QString::fromStdString(dir.Path())).mkpath(QStringLiteral("probe/24x24/actions"));
     QFile index(QString::fromStdString(dir.File("probe/index.theme")));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=probe\nDirectories=24x24/actions\n\n[24x24/actions]\nSize=24\nType=Fixed\n");
+    index.write(
+        "[Icon Theme]\nName=probe\nDirectories=24x24/actions\n\n[24x24/actions]\nSize=24\nType=Fixed\n");
     index.close();
     QImage green(24, 24, QImage::Format_ARGB32);
     green.fill(Qt::green);
-    ASSERT_TRUE(green.save(QString::fromStdString(dir.File("probe/24x24/actions/document-print.png"))));
+    ASSERT_TRUE(
+        green.save(QString::fromStdString(dir.File("probe/24x24/actions/document-print.png"))));
     QIcon::setThemeSearchPaths({QString::fromStdString(dir.Path())});
     QIcon::setThemeName(QStringLiteral("probe"));
 
     EXPECT_EQ(Drawn(ToolButtonIcon("PrinterSB")).pixel(12, 12), qRgb(0, 255, 0));
     // A name the theme lacks: the program's own picture.
-    EXPECT_EQ(Drawn(ToolButtonIcon("CalculSB")), Drawn(OwnIcon(QStringLiteral(":/icons/kalkulacka.svg"))));
+    EXPECT_EQ(Drawn(ToolButtonIcon("CalculSB")),
+              Drawn(OwnIcon(QStringLiteral(":/icons/kalkulacka.svg"))));
 }
 
 TEST_F(ProgramIconsTest, StateIconsDrawForTheirCodesOnlyAndOneColouredWhenSelected) {
@@ -137,11 +141,15 @@ TEST_F(ProgramIconsTest, StateIconsDrawForTheirCodesOnlyAndOneColouredWhenSelect
                 for (int x = 0; x < 20; ++x) {
                     if (image.pixel(x, y) == qRgb(0, 0, 128)) continue;
                     // Inside the icon's cell only.
-                    EXPECT_TRUE(x >= 3 && x < 3 + kStatusIconSize && y >= 4 && y < 4 + kStatusIconSize) << code;
+                    EXPECT_TRUE(x >= 3 && x < 3 + kStatusIconSize && y >= 4 &&
+                                y < 4 + kStatusIconSize)
+                        << code;
                     // Selected: the highlight colour, blended only at the edges.
-                    if (selected && qAlpha(image.pixel(x, y)) == 255 && image.pixel(x, y) != highlight.rgb()) {
+                    if (selected && qAlpha(image.pixel(x, y)) == 255 &&
+                        image.pixel(x, y) != highlight.rgb()) {
                         const QColor c(image.pixel(x, y));
-                        EXPECT_GE(c.blue(), 128) << code;  // a mix of highlight and background, no own colours
+                        EXPECT_GE(c.blue(), 128)
+                            << code;  // a mix of highlight and background, no own colours
                     }
                 }
         }

@@ -25,8 +25,8 @@ bool ApplyQtLanguage(bool czech) {
     }
     if (gCzech) return true;
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QLocale(QLocale::Czech, QLocale::Czechia), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (!translator->load(QLocale(QLocale::Czech, QLocale::Czechia), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     gCzech = translator.release();
     QCoreApplication::installTranslator(gCzech);

@@ -7,8 +7,8 @@
 
 namespace kavlen {
 
-std::vector<StatusPiece> LayoutStatusPanel(std::string_view screenText, const QRect& rect, int panelWidth,
-                                           const QFontMetrics& metrics) {
+std::vector<StatusPiece> LayoutStatusPanel(std::string_view screenText, const QRect& rect,
+                                           int panelWidth, const QFontMetrics& metrics) {
     std::vector<StatusPiece> pieces;
     std::string_view text = screenText.substr(0, kMaxTextLength);
     int x = rect.left();
@@ -16,20 +16,24 @@ std::vector<StatusPiece> LayoutStatusPanel(std::string_view screenText, const QR
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t tab = text.find('\t', start);
-        std::string_view part = text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+        std::string_view part = text.substr(
+            start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
         std::string plain;
         for (char c : part)
             if (c != '~') plain += c;
         int w = metrics.horizontalAdvance(ScreenToQString(plain));
-        if (partIndex == 1) x += (panelWidth - w) / 2;
-        else if (partIndex == 2) x = panelWidth - w - kStatusPanelEdge;
+        if (partIndex == 1)
+            x += (panelWidth - w) / 2;
+        else if (partIndex == 2)
+            x = panelWidth - w - kStatusPanelEdge;
 
         std::size_t pieceStart = 0;
         bool red = false;
         while (pieceStart <= part.size()) {
             std::size_t tilde = part.find('~', pieceStart);
             std::string_view piece =
-                part.substr(pieceStart, tilde == std::string_view::npos ? std::string_view::npos : tilde - pieceStart);
+                part.substr(pieceStart, tilde == std::string_view::npos ? std::string_view::npos
+                                                                        : tilde - pieceStart);
             QString shown = ScreenToQString(piece);
             if (!shown.isEmpty()) pieces.push_back({shown, x, red});
             x += metrics.horizontalAdvance(shown);
@@ -44,7 +48,8 @@ std::vector<StatusPiece> LayoutStatusPanel(std::string_view screenText, const QR
     return pieces;
 }
 
-void DrawStatusPanel(QPainter& painter, const QRect& rect, int panelWidth, std::string_view screenText) {
+void DrawStatusPanel(QPainter& painter, const QRect& rect, int panelWidth,
+                     std::string_view screenText) {
     const QFontMetrics metrics = painter.fontMetrics();
     const QColor normal = painter.pen().color();
     for (const StatusPiece& piece : LayoutStatusPanel(screenText, rect, panelWidth, metrics)) {

@@ -23,17 +23,18 @@ inline constexpr int kStatusPanelEdge = 2;
 
 struct StatusPiece {
     QString text;
-    int x = 0;        // where the piece starts
+    int x = 0;  // where the piece starts
     bool red = false;
 };
 
 // Where each piece of the panel text goes. `panelWidth` is the panel's width;
 // the right-aligned part is placed against it counted from the status bar's
 // left edge, as the panel's owner-draw handler always did.
-std::vector<StatusPiece> LayoutStatusPanel(std::string_view screenText, const QRect& rect, int panelWidth,
-                                           const QFontMetrics& metrics);
+std::vector<StatusPiece> LayoutStatusPanel(std::string_view screenText, const QRect& rect,
+                                           int panelWidth, const QFontMetrics& metrics);
 // Draws the panel text at the rectangle's top.
-void DrawStatusPanel(QPainter& painter, const QRect& rect, int panelWidth, std::string_view screenText);
+void DrawStatusPanel(QPainter& painter, const QRect& rect, int panelWidth,
+                     std::string_view screenText);
 
 // A status-bar panel that draws its text that way.
 class StatusPanel : public QWidget {

@@ -69,7 +69,8 @@ void TranslateMainMenu(QMenuBar* menuBar, int count) {
 void TranslateListBoxItems(std::int32_t group, std::int32_t number, QListWidget* listBox) {
     if (IsCzechUI()) return;
     std::vector<std::string> items;
-    for (int i = 0; i < listBox->count(); ++i) items.push_back(QStringToScreen(listBox->item(i)->text()));
+    for (int i = 0; i < listBox->count(); ++i)
+        items.push_back(QStringToScreen(listBox->item(i)->text()));
     const std::vector<std::string> before = items;
     TranslateListBoxItems(group, number, items);
     ApplyItems(before, items, [&](int i, const QString& text) { listBox->item(i)->setText(text); });

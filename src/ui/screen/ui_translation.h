@@ -5,8 +5,8 @@
 // nothing changes.
 //
 // A menu item's command tag is the integer in its QAction::data(), or else in
-// its "tag" property (the list windows' items); an item without one has tag 0. Separator lines are never translated; QMenu collapses
-// separators that no longer separate anything by itself.
+// its "tag" property (the list windows' items); an item without one has tag 0. Separator lines are
+// never translated; QMenu collapses separators that no longer separate anything by itself.
 
 #include <cstdint>
 

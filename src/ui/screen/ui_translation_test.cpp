@@ -104,7 +104,8 @@ TEST_F(UiTranslationTest, LabelsListsAndRadioGroups) {
     EXPECT_EQ(label.text(), QStringLiteral("StrLang 4/2"));
 
     QListWidget list;
-    list.addItems({QStringLiteral("á"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    list.addItems(
+        {QStringLiteral("á"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     TranslateListBoxItems(9, 1, &list);  // "First;;Third;Rest"
     EXPECT_EQ(list.item(0)->text(), QStringLiteral("First"));
     EXPECT_EQ(list.item(1)->text(), QStringLiteral("b"));

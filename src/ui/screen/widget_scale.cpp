@@ -12,9 +12,11 @@ namespace kavlen {
 
 void UnscaledLook::Apply(QWidget* window, double factor) {
     if (looks_.empty()) {
-        looks_[window] = {window->geometry(), window->font().pointSizeF(), window->font().pixelSize(), true};
+        looks_[window] = {window->geometry(), window->font().pointSizeF(),
+                          window->font().pixelSize(), true};
         for (QWidget* w : window->findChildren<QWidget*>()) {
-            looks_[w] = {w->geometry(), w->font().pointSizeF(), w->font().pixelSize(), w->testAttribute(Qt::WA_SetFont)};
+            looks_[w] = {w->geometry(), w->font().pointSizeF(), w->font().pixelSize(),
+                         w->testAttribute(Qt::WA_SetFont)};
         }
     }
     auto scaled = [factor](int v) { return static_cast<int>(v * factor + 0.5); };
@@ -32,8 +34,8 @@ void UnscaledLook::Apply(QWidget* window, double factor) {
         if (w == window) {
             w->resize(scaled(look.geometry.width()), scaled(look.geometry.height()));
         } else {
-            w->setGeometry(scaled(look.geometry.x()), scaled(look.geometry.y()), scaled(look.geometry.width()),
-                           scaled(look.geometry.height()));
+            w->setGeometry(scaled(look.geometry.x()), scaled(look.geometry.y()),
+                           scaled(look.geometry.width()), scaled(look.geometry.height()));
         }
     }
 }
@@ -42,15 +44,16 @@ namespace {
 
 // Children that follow the right or bottom edge when the window grows.
 bool FollowsAnEdge(const QWidget* child) {
-    return child->property("kavlenAnchor").isValid() || qobject_cast<const QStatusBar*>(child) != nullptr;
+    return child->property("kavlenAnchor").isValid() ||
+           qobject_cast<const QStatusBar*>(child) != nullptr;
 }
 
 std::string Describe(const QWidget* w) {
     std::string name = w->objectName().toStdString();
     if (name.empty()) name = w->metaObject()->className();
     const QRect g = w->geometry();
-    return name + " [" + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " + std::to_string(g.width()) +
-           "x" + std::to_string(g.height()) + "]";
+    return name + " [" + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+           std::to_string(g.width()) + "x" + std::to_string(g.height()) + "]";
 }
 
 // Inside the scrolled part of a scroll area: placed by the area, not by the window.
@@ -107,18 +110,21 @@ std::vector<std::string> LayoutFaults(const QWidget* window) {
         if (!QRect(QPoint(0, 0), parent->size()).contains(w->geometry()))
             faults.push_back(Describe(w) + " leaves " + Describe(parent));
         // A caption whose text does not fit its label.
-        if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->wordWrap() && !label->text().isEmpty()) {
+        if (const auto* label = qobject_cast<const QLabel*>(w);
+            label && !label->wordWrap() && !label->text().isEmpty()) {
             const QSize need = label->minimumSizeHint();
             if (need.width() > label->width() + 1 || need.height() > label->height() + 1)
-                faults.push_back(Describe(w) + " cuts its text \"" + label->text().toStdString() + "\" (needs " +
-                                 std::to_string(need.width()) + "x" + std::to_string(need.height()) + ")");
+                faults.push_back(Describe(w) + " cuts its text \"" + label->text().toStdString() +
+                                 "\" (needs " + std::to_string(need.width()) + "x" +
+                                 std::to_string(need.height()) + ")");
         }
     }
     const QRect area = AvailableArea(window);
     if (area.isValid() && !area.contains(window->frameGeometry())) {
         const QRect f = window->frameGeometry();
-        faults.push_back(Describe(window) + " frame " + std::to_string(f.x()) + "," + std::to_string(f.y()) + " " +
-                         std::to_string(f.width()) + "x" + std::to_string(f.height()) + " leaves the screen " +
+        faults.push_back(Describe(window) + " frame " + std::to_string(f.x()) + "," +
+                         std::to_string(f.y()) + " " + std::to_string(f.width()) + "x" +
+                         std::to_string(f.height()) + " leaves the screen " +
                          std::to_string(area.width()) + "x" + std::to_string(area.height()));
     }
     return faults;

@@ -11,16 +11,18 @@
 #include <algorithm>
 #include <string>
 
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
 namespace {
 
-QString Stored(std::string_view text) { return ScreenToQString(FileToScreen(text)); }
+QString Stored(std::string_view text) {
+    return ScreenToQString(FileToScreen(text));
+}
 
 }  // namespace
 
@@ -38,13 +40,16 @@ TZvetseni::TZvetseni(QWidget* owner, int percent) : QDialog(owner) {
     ProcE->installEventFilter(this);
     label->setBuddy(ProcE);
     Rozlis = new QLabel(this);
-    const QSize screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize();
-    Rozlis->setText(Stored("Rozlišeni: "_kam) + QString::number(screen.width()) + QStringLiteral(" x ") +
-                    QString::number(screen.height()) + Stored(" pixelů"_kam));
+    const QSize screen =
+        QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize();
+    Rozlis->setText(Stored("Rozlišeni: "_kam) + QString::number(screen.width()) +
+                    QStringLiteral(" x ") + QString::number(screen.height()) +
+                    Stored(" pixelů"_kam));
     Rozlis->setGeometry(192, 12, 200, 20);
     Sample = new QPlainTextEdit(this);
-    Sample->setPlainText(Stored("Toto je text pro testování.\n\nAaBbCcDdEeFfGgHhIiJjKkLlMmNnOoP\n"
-                                "pQqRrSsTtUuVvXxZzYy\n\n0123456789"_kam));
+    Sample->setPlainText(
+        Stored("Toto je text pro testování.\n\nAaBbCcDdEeFfGgHhIiJjKkLlMmNnOoP\n"
+               "pQqRrSsTtUuVvXxZzYy\n\n0123456789"_kam));
     Sample->setEnabled(false);
     Sample->setGeometry(8, 40, 384, 120);
     OKButton = new QPushButton(Stored("&OK"_kam), this);

@@ -64,7 +64,8 @@ EetAnswer ParseEetAnswer(bool received, const std::string& body, const std::stri
         return answer;
     }
     pugi::xml_document doc;
-    if (!doc.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8)) return Bad();
+    if (!doc.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8))
+        return Bad();
     pugi::xml_node odpoved = FindEet(doc, "Odpoved");
     if (!odpoved) return Bad();
 

@@ -15,7 +15,8 @@ constexpr const char* kBkp = "01234567-89abcdef-01234567-89abcdef-01234567";
 std::string Envelope(const std::string& prefix, const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
            "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
-           "<" + prefix + ":Odpoved xmlns:" + prefix + "=\"http://fs.mfcr.cz/eet/schema/v3\">" + body +
+           "<" +
+           prefix + ":Odpoved xmlns:" + prefix + "=\"http://fs.mfcr.cz/eet/schema/v3\">" + body +
            "</" + prefix + ":Odpoved></soapenv:Body></soapenv:Envelope>";
 }
 
@@ -42,27 +43,34 @@ TEST(EetAnswer, Table) {
         {"empty body", true, "", 99, "", "Odpověď EET nedoručena"_win},
         {"fik with eet prefix", true, Confirmation("eet", kUuid, kBkp, fik), 0, fik, ""},
         {"fik with another prefix", true, Confirmation("x", kUuid, kBkp, fik), 0, fik, ""},
-        {"uuid of another request", true, Confirmation("eet", "00000000-0000-4000-8000-000000000000", kBkp, fik),
-         98, "", bad},
-        {"bkp of another request", true, Confirmation("eet", kUuid, "ffffffff-89abcdef-01234567-89abcdef-01234567", fik),
-         98, "", bad},
+        {"uuid of another request", true,
+         Confirmation("eet", "00000000-0000-4000-8000-000000000000", kBkp, fik), 98, "", bad},
+        {"bkp of another request", true,
+         Confirmation("eet", kUuid, "ffffffff-89abcdef-01234567-89abcdef-01234567", fik), 98, "",
+         bad},
         {"confirmation without fik", true, Confirmation("eet", kUuid, kBkp, ""), 98, "", bad},
         {"soap fault", true,
          "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
          "<soapenv:Fault><faultstring>boom</faultstring></soapenv:Fault></soapenv:Body></soapenv:Envelope>",
          98, "", bad},
         {"Odpoved of another namespace", true,
-         "<eet:Odpoved xmlns:eet=\"urn:other\"><eet:Potvrzeni fik=\"x\"/></eet:Odpoved>", 98, "", bad},
+         "<eet:Odpoved xmlns:eet=\"urn:other\"><eet:Potvrzeni fik=\"x\"/></eet:Odpoved>", 98, "",
+         bad},
         {"not xml", true, "<html><body>502 Bad Gateway", 98, "", bad},
         {"service error", true,
-         Envelope("eet", "<eet:Hlavicka dat_odmit=\"2019-08-11T15:36:26+02:00\"/>"
-                         "<eet:Chyba kod=\"-1\" test=\"true\"> Docasna technicka chyba zpracovani </eet:Chyba>"),
+         Envelope(
+             "eet",
+             "<eet:Hlavicka dat_odmit=\"2019-08-11T15:36:26+02:00\"/>"
+             "<eet:Chyba kod=\"-1\" test=\"true\"> Docasna technicka chyba zpracovani </eet:Chyba>"),
          -1, "", "Docasna technicka chyba zpracovani"},
-        {"error code not a number", true, Envelope("eet", "<eet:Chyba kod=\"x1\">?</eet:Chyba>"), 98, "", bad},
+        {"error code not a number", true, Envelope("eet", "<eet:Chyba kod=\"x1\">?</eet:Chyba>"),
+         98, "", bad},
         {"verification", true,
-         Envelope("eet", std::string("<eet:Hlavicka uuid_zpravy=\"") + kUuid + "\" bkp=\"" + kBkp +
-                             "\"/><eet:Chyba kod=\"0\" test=\"true\">Datovou zpravu evidovane trzby v overovacim "
-                             "modu se podarilo zpracovat</eet:Chyba>"),
+         Envelope(
+             "eet",
+             std::string("<eet:Hlavicka uuid_zpravy=\"") + kUuid + "\" bkp=\"" + kBkp +
+                 "\"/><eet:Chyba kod=\"0\" test=\"true\">Datovou zpravu evidovane trzby v overovacim "
+                 "modu se podarilo zpracovat</eet:Chyba>"),
          0, "", "Datovou zpravu evidovane trzby v overovacim modu se podarilo zpracovat"},
     };
     for (const Case& c : cases) {

@@ -47,7 +47,9 @@ void LoadLegacyProvider() {
     });
 }
 
-std::string FileText(std::string_view czech, const std::string& path) { return std::string(czech) + path; }
+std::string FileText(std::string_view czech, const std::string& path) {
+    return std::string(czech) + path;
+}
 
 }  // namespace
 
@@ -89,7 +91,8 @@ std::unique_ptr<EetCredentials> LoadEetCredentials(const std::string& keyFile,
         return nullptr;
     }
     if (info.st_mode & (S_IRWXG | S_IRWXO)) {
-        error = FileText("EET: klíč je přístupný i jiným uživatelům (nastavte práva 0600): "_kam, keyFile);
+        error = FileText("EET: klíč je přístupný i jiným uživatelům (nastavte práva 0600): "_kam,
+                         keyFile);
         return nullptr;
     }
     std::FILE* file = std::fopen(keyFile.c_str(), "rb");
@@ -113,7 +116,9 @@ std::unique_ptr<EetCredentials> LoadEetCredentials(const std::string& keyFile,
         credentials->key.reset(key);
         credentials->certificate.reset(cert);
         if (!parsed || !key || !cert) {
-            error = FileText("EET: soubor PKCS#12 nelze přečíst (špatné heslo nebo poškozený soubor): "_kam, keyFile);
+            error = FileText(
+                "EET: soubor PKCS#12 nelze přečíst (špatné heslo nebo poškozený soubor): "_kam,
+                keyFile);
             return nullptr;
         }
     } else {
@@ -122,7 +127,8 @@ std::unique_ptr<EetCredentials> LoadEetCredentials(const std::string& keyFile,
         std::fclose(file);
         if (!credentials->key) {
             ERR_clear_error();
-            error = FileText("EET: klíč PEM nelze přečíst (špatné heslo nebo poškozený soubor): "_kam, keyFile);
+            error = FileText(
+                "EET: klíč PEM nelze přečíst (špatné heslo nebo poškozený soubor): "_kam, keyFile);
             return nullptr;
         }
         std::FILE* certIn = std::fopen(certificateFile.c_str(), "rb");

@@ -187,7 +187,8 @@ bool BuildEetRequest(const TrzbaType& trzba, const EetCredentials& credentials, 
     r.bkp = BkpFromHex(r.bkpHex);
 
     const std::string trzbaText = TrzbaElement(trzba, r.pkp, r.bkp);
-    std::string bodyAttrs = std::string(" xmlns:wsu=\"") + kWsuNamespace + "\" wsu:Id=\"" + kBodyId + "\">";
+    std::string bodyAttrs =
+        std::string(" xmlns:wsu=\"") + kWsuNamespace + "\" wsu:Id=\"" + kBodyId + "\">";
     r.bodyCanonical = std::string("<soap:Body xmlns:soap=\"") + kSoapNamespace + "\"" + bodyAttrs +
                       trzbaText + "</soap:Body>";
     r.bodyDigest = Digest(EVP_sha256(), r.bodyCanonical);
@@ -213,10 +214,13 @@ bool BuildEetRequest(const TrzbaType& trzba, const EetCredentials& credentials, 
          "\" wsu:Id=\"X509\" ValueType=\"" + kX509v3 + "\">";
     e += credentials.CertificateToken();
     e += "</wsse:BinarySecurityToken>";
-    e += std::string("<ds:Signature xmlns:ds=\"") + kDsNamespace + "\"><ds:SignedInfo>" + signedInfo;
+    e +=
+        std::string("<ds:Signature xmlns:ds=\"") + kDsNamespace + "\"><ds:SignedInfo>" + signedInfo;
     e += "<ds:SignatureValue>" + r.signatureValue + "</ds:SignatureValue>";
-    e += std::string("<ds:KeyInfo><wsse:SecurityTokenReference><wsse:Reference URI=\"#X509\" ValueType=\"") +
-         kX509v3 + "\"></wsse:Reference></wsse:SecurityTokenReference></ds:KeyInfo></ds:Signature>";
+    e +=
+        std::string(
+            "<ds:KeyInfo><wsse:SecurityTokenReference><wsse:Reference URI=\"#X509\" ValueType=\"") +
+        kX509v3 + "\"></wsse:Reference></wsse:SecurityTokenReference></ds:KeyInfo></ds:Signature>";
     e += "</wsse:Security></SOAP-ENV:Header>";
     e += "<soap:Body" + bodyAttrs + trzbaText + "</soap:Body>";
     e += "</soap:Envelope>\r\n";

@@ -36,8 +36,8 @@ struct TrzbaHlavickaType {
 
 struct TrzbaDataType {
     std::string dic_popl, dic_poverujiciho, id_pokl, porad_cis, dat_trzby, celk_trzba,
-        zakl_nepodl_dph, zakl_dan1, dan1, zakl_dan2, dan2, zakl_dan3, dan3, cest_sluz,
-        pouzit_zboz1, pouzit_zboz2, pouzit_zboz3, urceno_cerp_zuct, cerp_zuct;
+        zakl_nepodl_dph, zakl_dan1, dan1, zakl_dan2, dan2, zakl_dan3, dan3, cest_sluz, pouzit_zboz1,
+        pouzit_zboz2, pouzit_zboz3, urceno_cerp_zuct, cerp_zuct;
     int id_provoz = 0;
     int rezim = 0;
 };
@@ -49,18 +49,18 @@ struct TrzbaType {
 
 // What one request is made of; the names of the temporary files in brackets.
 struct EetRequest {
-    std::string pkpPlain;            // pkp.txt
-    std::string pkpSignature;        // pkp.bin (raw)
-    std::string pkp;                 // pkp.b64, on one line
-    std::string bkp;                 // from bkp.hex, 5 x 8 digits
-    std::string bkpHex;              // the 40 digits
-    std::string bodyCanonical;       // digest.can
-    std::string bodyDigest;          // digest.bin (raw SHA-256)
-    std::string digestValue;         // digest.b64, on one line
-    std::string signedInfoCanonical; // signinfo.can
-    std::string signature;           // signinfo.bin (raw)
-    std::string signatureValue;      // signinfo.b64, on one line
-    std::string envelope;            // Uctenka.xml, ending in CR LF
+    std::string pkpPlain;             // pkp.txt
+    std::string pkpSignature;         // pkp.bin (raw)
+    std::string pkp;                  // pkp.b64, on one line
+    std::string bkp;                  // from bkp.hex, 5 x 8 digits
+    std::string bkpHex;               // the 40 digits
+    std::string bodyCanonical;        // digest.can
+    std::string bodyDigest;           // digest.bin (raw SHA-256)
+    std::string digestValue;          // digest.b64, on one line
+    std::string signedInfoCanonical;  // signinfo.can
+    std::string signature;            // signinfo.bin (raw)
+    std::string signatureValue;       // signinfo.b64, on one line
+    std::string envelope;             // Uctenka.xml, ending in CR LF
 };
 
 // The PKP plain text of the data.

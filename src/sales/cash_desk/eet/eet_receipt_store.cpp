@@ -20,7 +20,8 @@ constexpr off_t kRecord = sizeof(EetReceiptRecord);
 class LockedStore {
 public:
     LockedStore(const std::string& path, bool write, const EetStoreWaitTick& tick) {
-        fd_ = ::open(path.c_str(), write ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+        fd_ = ::open(path.c_str(), write ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC),
+                     0666);
         if (fd_ < 0) {
             error_ = errno == ENOENT && !write ? -1 : WindowsErrorFromErrno(errno);
             return;
@@ -130,7 +131,8 @@ int TRecFile::AddIfAbsent(const EetReceipt& receipt, bool& added) {
     return result;
 }
 
-int TRecFile::Update(std::int32_t key, const std::string& bkp, const std::string& fik, bool& found) {
+int TRecFile::Update(std::int32_t key, const std::string& bkp, const std::string& fik,
+                     bool& found) {
     found = false;
     LockedStore store(path_, true, tick_);
     if (store.error() != 0) return store.error();

@@ -23,7 +23,6 @@ using testing::WriteFileBytes;
 
 constexpr const char* kDate = "2019-08-11T15:36:14+02:00";
 
-
 TEST(EetReceiptStore, AppendFindUpdateAsPythonReadsThem) {
     TempDir dir;
     TRecFile store(dir.File("eTrzby.M08"));
@@ -84,7 +83,8 @@ KAVLEN_TEST_CHILD(AppendReceipts) {
     for (int i = 0; i < 100; ++i) {
         bool added = false;
         // Both stations try every key of a shared range and their own range.
-        if (store.AddIfAbsent({first + i, "2019-08-11T15:36:14+02:00", "", ""}, added) != 0) return 1;
+        if (store.AddIfAbsent({first + i, "2019-08-11T15:36:14+02:00", "", ""}, added) != 0)
+            return 1;
         if (store.AddIfAbsent({50 + i, "2019-08-11T15:36:14+02:00", "", ""}, added) != 0) return 1;
     }
     return 0;

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "platform/host_path.h"
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "ui/screen/screen_text.h"
@@ -19,7 +19,9 @@ namespace kavlen {
 std::string ReceiptLine(const EetReceipt& r, bool withFik) {
     char key[32];
     std::snprintf(key, sizeof key, "%*.*d", 16, 8, r.key);
-    auto at = [&](std::size_t from) { return from + 2 <= r.dateText.size() ? r.dateText.substr(from, 2) : "  "; };
+    auto at = [&](std::size_t from) {
+        return from + 2 <= r.dateText.size() ? r.dateText.substr(from, 2) : "  ";
+    };
     std::string line = std::string(key) + "  " + at(8) + "." + at(5) + "." + at(2);
     if (withFik) line += "  " + r.fik;
     return line;
@@ -75,8 +77,9 @@ void TTrzbyEET::FillList(bool unsentOnly) {
 void TTrzbyEET::Button3Click() {
     QStringList lines = MemoRec->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // Keys are right-aligned and zero-padded: ordering the lines orders the keys.
-    std::sort(lines.begin(), lines.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     MemoRec->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

@@ -40,14 +40,16 @@ TEST_F(EetReceiptViewerWindow, ButtonsFilterAndSortTheWorkingMonth) {
     EETSettings.storePath = "stale";  // the window builds the path itself
 
     TTrzbyEET viewer;
-    EXPECT_EQ(viewer.MemoRec->toPlainText().toStdString(),
-              "        01000005  11.08.19  \n        00000007  11.08.19  fik-7\n        00000005  11.08.19  fik-5");
+    EXPECT_EQ(
+        viewer.MemoRec->toPlainText().toStdString(),
+        "        01000005  11.08.19  \n        00000007  11.08.19  fik-7\n        00000005  11.08.19  fik-5");
     QTest::mouseClick(viewer.Button2, Qt::LeftButton);
     EXPECT_EQ(viewer.MemoRec->toPlainText().toStdString(), "        01000005  11.08.19");
     QTest::mouseClick(viewer.Button1, Qt::LeftButton);
     QTest::mouseClick(viewer.Button3, Qt::LeftButton);
-    EXPECT_EQ(viewer.MemoRec->toPlainText().toStdString(),
-              "        00000005  11.08.19  fik-5\n        00000007  11.08.19  fik-7\n        01000005  11.08.19  ");
+    EXPECT_EQ(
+        viewer.MemoRec->toPlainText().toStdString(),
+        "        00000005  11.08.19  fik-5\n        00000007  11.08.19  fik-7\n        01000005  11.08.19  ");
 
     testing::SetPeriod(9, 2019);  // another month: no store, an empty list
     QTest::mouseClick(viewer.Button1, Qt::LeftButton);

@@ -8,16 +8,16 @@
 #include <limits>
 #include <memory>
 
-#include "core/program/station_files.h"
-#include "core/program/working_period.h"
-#include "base/text/code_page.h"
-#include "base/text/code_page_literal.h"
-#include "base/messages/message_box.h"
 #include "base/files/program_values.h"
 #include "base/files/text_ini.h"
+#include "base/messages/message_box.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "platform/system/environment.h"
+#include "core/program/station_files.h"
+#include "core/program/working_period.h"
 #include "platform/host_path.h"
+#include "platform/system/environment.h"
 #include "print/channel/printer_ports.h"
 #include "sales/cash_desk/eet/eet_answer.h"
 #include "sales/cash_desk/eet/eet_credentials.h"
@@ -33,9 +33,9 @@ std::int32_t EETNumberOffset = 0;
 
 namespace {
 
-constexpr const char* kTrailFiles[] = {"pkp.txt",      "pkp.bin",      "pkp.b64",     "bkp.hex",
-                                       "digest.can",   "digest.bin",   "digest.b64",  "signinfo.can",
-                                       "signinfo.bin", "signinfo.b64", "Uctenka.xml", "Odp.xml"};
+constexpr const char* kTrailFiles[] = {
+    "pkp.txt",    "pkp.bin",      "pkp.b64",      "bkp.hex",      "digest.can",  "digest.bin",
+    "digest.b64", "signinfo.can", "signinfo.bin", "signinfo.b64", "Uctenka.xml", "Odp.xml"};
 
 std::string Trim(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
@@ -55,7 +55,8 @@ bool ParseInt(const std::string& text, int& value) {
     std::size_t used = 0;
     try {
         long v = std::stol(t, &used);
-        if (used != t.size() || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        if (used != t.size() || v < std::numeric_limits<int>::min() ||
+            v > std::numeric_limits<int>::max())
             return false;
         value = static_cast<int>(v);
         return true;
@@ -71,20 +72,23 @@ bool FileExists(const std::string& hostPath) {
 
 void ReadProvoz(EetSettings& s) {
     std::string companyFolder = DataDirectory + "\\EET\\";
-    s.settingsFolder = FileExists(HostPath(companyFolder + "Provoz.txt")) ? companyFolder
-                                                                          : std::string("\\Kavlen_EET\\temp\\");
+    s.settingsFolder = FileExists(HostPath(companyFolder + "Provoz.txt"))
+                           ? companyFolder
+                           : std::string("\\Kavlen_EET\\temp\\");
     std::ifstream in(HostPath(s.settingsFolder + "Provoz.txt"), std::ios::binary);
     if (!in) return;
     std::string line;
     std::getline(in, line);
     if (!ParseInt(line, s.premisesId) || s.premisesId < 0) {
         s.premisesId = 0;
-        ShowErrorBox("EET: první řádek souboru Provoz.txt není číslo provozovny, EET je vypnuto."_kam);
+        ShowErrorBox(
+            "EET: první řádek souboru Provoz.txt není číslo provozovny, EET je vypnuto."_kam);
         return;
     }
     if (std::getline(in, line)) {
         int endpoint = 0;
-        if (!Trim(line).empty() && ParseInt(line, endpoint)) s.endpoint = (endpoint == 0 || endpoint > 2) ? 1 : endpoint;
+        if (!Trim(line).empty() && ParseInt(line, endpoint))
+            s.endpoint = (endpoint == 0 || endpoint > 2) ? 1 : endpoint;
     }
     if (std::getline(in, line)) s.verify = Lower(Trim(line)) != "false";
 }
@@ -93,17 +97,25 @@ void ReadStationSettings(EetSettings& s) {
     const std::string file = StationSettingsFile();
     for (const auto& [key, rawValue] : ReadIniEntries(file, "EET")) {
         std::string value = Trim(rawValue);
-        if (key == "KEYFILE") s.keyFile = value;
-        else if (key == "CERTIFICATEFILE") s.certificateFile = value;
-        else if (key == "PASSPHRASE") s.passphrase = rawValue;
-        else if (key == "CAFILE") s.caFile = value;
-        else if (key == "TESTURL") s.testUrl = value;
-        else if (key == "PRODUCTIONURL") s.productionUrl = value;
-        else if (key == "TEMPDIR") s.tempDir = value;
+        if (key == "KEYFILE")
+            s.keyFile = value;
+        else if (key == "CERTIFICATEFILE")
+            s.certificateFile = value;
+        else if (key == "PASSPHRASE")
+            s.passphrase = rawValue;
+        else if (key == "CAFILE")
+            s.caFile = value;
+        else if (key == "TESTURL")
+            s.testUrl = value;
+        else if (key == "PRODUCTIONURL")
+            s.productionUrl = value;
+        else if (key == "TEMPDIR")
+            s.tempDir = value;
     }
     if (s.tempDir.empty()) {
         std::string state;
-        if (auto xdg = GetEnvironmentVariable("XDG_STATE_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/')
+        if (auto xdg = GetEnvironmentVariable("XDG_STATE_HOME");
+            xdg && !xdg->empty() && (*xdg)[0] == '/')
             state = *xdg;
         else
             state = GetEnvironmentVariable("HOME").value_or("") + "/.local/state";
@@ -118,8 +130,10 @@ bool StationSettingsPrivate(std::string& error) {
     const std::string file = StationSettingsFile();
     if (::stat(file.c_str(), &info) != 0) return true;
     if (info.st_mode & (S_IRWXG | S_IRWXO)) {
-        error = std::string("EET: soubor nastavení stanice s heslem klíče je přístupný i jiným uživatelům (nastavte práva 0600): "_kam) +
-                file;
+        error =
+            std::string(
+                "EET: soubor nastavení stanice s heslem klíče je přístupný i jiným uživatelům (nastavte práva 0600): "_kam) +
+            file;
         return false;
     }
     return true;
@@ -142,14 +156,16 @@ bool WriteTrailFile(const std::string& folder, const char* name, const std::stri
 }
 
 void InfoBox(const std::string& screenText) {
-    MessageBoxCaptioned(Win1250ToScreen("Informace o EET"_win), screenText, kInformationBox, kButtonOk);
+    MessageBoxCaptioned(Win1250ToScreen("Informace o EET"_win), screenText, kInformationBox,
+                        kButtonOk);
 }
 
 }  // namespace
 
 void BuildEETStorePath() {
-    EETSettings.storePath = DataDirectory + "\\Data.R" + IntToStrZero(WorkingPeriod.Year2 % 100, 2) +
-                            "\\eTrzby.M" + IntToStrZero(WorkingPeriod.Month, 2);
+    EETSettings.storePath = DataDirectory + "\\Data.R" +
+                            IntToStrZero(WorkingPeriod.Year2 % 100, 2) + "\\eTrzby.M" +
+                            IntToStrZero(WorkingPeriod.Month, 2);
 }
 
 void LoadEETSettings() {
@@ -162,7 +178,8 @@ void LoadEETSettings() {
 
 bool EETNumberKey(std::int32_t number, std::int32_t& key) {
     std::int64_t sum = std::int64_t{number} + EETNumberOffset;
-    if (sum < std::numeric_limits<std::int32_t>::min() || sum > std::numeric_limits<std::int32_t>::max())
+    if (sum < std::numeric_limits<std::int32_t>::min() ||
+        sum > std::numeric_limits<std::int32_t>::max())
         return false;
     key = static_cast<std::int32_t>(sum);
     return true;
@@ -182,7 +199,8 @@ bool PrepareEetTempDir(const std::string& folder, std::string& error) {
         return false;
     }
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid()) {
         error = std::string("EET: pracovní adresář není adresářem tohoto uživatele: "_kam) + folder;
         return false;
     }
@@ -191,7 +209,8 @@ bool PrepareEetTempDir(const std::string& folder, std::string& error) {
         return false;
     }
     if (!HostPath(DataDirectory).empty() && PathIsUnder(folder, HostPath(DataDirectory))) {
-        error = std::string("EET: pracovní adresář nesmí ležet v datovém adresáři firmy: "_kam) + folder;
+        error = std::string("EET: pracovní adresář nesmí ležet v datovém adresáři firmy: "_kam) +
+                folder;
         return false;
     }
     for (const char* name : kTrailFiles) {
@@ -279,17 +298,18 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
         return EetOutcome::kAborted;
     }
     const std::string& dir = EETSettings.tempDir;
-    bool written = WriteTrailFile(dir, "pkp.txt", request.pkpPlain) &&
-                   WriteTrailFile(dir, "pkp.bin", request.pkpSignature) &&
-                   WriteTrailFile(dir, "pkp.b64", Base64Lines(request.pkpSignature)) &&
-                   WriteTrailFile(dir, "bkp.hex", "SHA1(" + dir + "/pkp.bin)= " + request.bkpHex + "\n") &&
-                   WriteTrailFile(dir, "digest.can", request.bodyCanonical) &&
-                   WriteTrailFile(dir, "digest.bin", request.bodyDigest) &&
-                   WriteTrailFile(dir, "digest.b64", Base64Lines(request.bodyDigest)) &&
-                   WriteTrailFile(dir, "signinfo.can", request.signedInfoCanonical) &&
-                   WriteTrailFile(dir, "signinfo.bin", request.signature) &&
-                   WriteTrailFile(dir, "signinfo.b64", Base64Lines(request.signature)) &&
-                   WriteTrailFile(dir, "Uctenka.xml", request.envelope);
+    bool written =
+        WriteTrailFile(dir, "pkp.txt", request.pkpPlain) &&
+        WriteTrailFile(dir, "pkp.bin", request.pkpSignature) &&
+        WriteTrailFile(dir, "pkp.b64", Base64Lines(request.pkpSignature)) &&
+        WriteTrailFile(dir, "bkp.hex", "SHA1(" + dir + "/pkp.bin)= " + request.bkpHex + "\n") &&
+        WriteTrailFile(dir, "digest.can", request.bodyCanonical) &&
+        WriteTrailFile(dir, "digest.bin", request.bodyDigest) &&
+        WriteTrailFile(dir, "digest.b64", Base64Lines(request.bodyDigest)) &&
+        WriteTrailFile(dir, "signinfo.can", request.signedInfoCanonical) &&
+        WriteTrailFile(dir, "signinfo.bin", request.signature) &&
+        WriteTrailFile(dir, "signinfo.b64", Base64Lines(request.signature)) &&
+        WriteTrailFile(dir, "Uctenka.xml", request.envelope);
     if (!written) {
         ShowErrorBox(std::string("EET: pracovní soubor nelze zapsat do "_kam) + dir);
         return EetOutcome::kAborted;
@@ -298,7 +318,8 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
     const std::string& url = EETSettings.endpoint == 1   ? EETSettings.testUrl
                              : EETSettings.endpoint == 2 ? EETSettings.productionUrl
                                                          : std::string();
-    EetPostResult post = PostEetRequest(url, request.envelope, EETSettings.caFile, EETSettings.timeoutMs);
+    EetPostResult post =
+        PostEetRequest(url, request.envelope, EETSettings.caFile, EETSettings.timeoutMs);
     if (post.outcome == EetPostResult::kRefused) {
         ShowErrorBox(std::string("EET: spojení se serverem EET odmítnuto: "_kam) + post.error);
         return EetOutcome::kAborted;
@@ -312,8 +333,10 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
     // A server that cannot prove it is the tax administration's got nothing
     // it could answer; the sale goes the way of an unanswered one.
     if (post.outcome == EetPostResult::kCertificateRefused)
-        answer.text = "EET: certifikát serveru EET byl odmítnut, tržba nebyla odeslána ("_win.str() + post.error +
-                      "). Doklad nese PKP a BKP, tržba se odešle znovu při dalším tisku."_win.str();
+        answer.text =
+            "EET: certifikát serveru EET byl odmítnut, tržba nebyla odeslána ("_win.str() +
+            post.error +
+            "). Doklad nese PKP a BKP, tržba se odešle znovu při dalším tisku."_win.str();
 
     codes.pkp = request.pkp;
     codes.modeLine = EETModeLine(premisesId, cashDesk, saleDate);

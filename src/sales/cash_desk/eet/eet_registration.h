@@ -31,16 +31,16 @@
 namespace kavlen {
 
 struct EetSettings {
-    int premisesId = 0;   // EETPremisesId: 0 = EET off
-    int endpoint = 1;     // EETEndpoint: 1 test, 2 production
-    bool verify = true;   // EETVerify
-    std::string storePath;  // EETStorePath (program path)
+    int premisesId = 0;          // EETPremisesId: 0 = EET off
+    int endpoint = 1;            // EETEndpoint: 1 test, 2 production
+    bool verify = true;          // EETVerify
+    std::string storePath;       // EETStorePath (program path)
     std::string settingsFolder;  // where Provoz.txt was looked for (program path)
     // station settings
     std::string keyFile, certificateFile, passphrase, caFile;
     std::string testUrl = "https://pg.eet.cz/eet/services/EETServiceSOAP/v3";
     std::string productionUrl = "https://prod.eet.cz/eet/services/EETServiceSOAP/v3";
-    std::string tempDir;  // host path
+    std::string tempDir;     // host path
     long timeoutMs = 10000;  // the service's time to answer
 };
 extern EetSettings EETSettings;
@@ -65,12 +65,12 @@ struct EetCodes {
 };
 
 enum class EetOutcome {
-    kOff,          // no premises: nothing done
-    kRegistered,   // FIK received and stored
-    kReprint,      // stored codes returned, nothing sent
-    kVerified,     // verification answer: nothing stored
-    kOffline,      // error path (no answer, a refused server): PKP and BKP for the document
-    kAborted,      // a fault: nothing sent or stored, codes empty
+    kOff,         // no premises: nothing done
+    kRegistered,  // FIK received and stored
+    kReprint,     // stored codes returned, nothing sent
+    kVerified,    // verification answer: nothing stored
+    kOffline,     // error path (no answer, a refused server): PKP and BKP for the document
+    kAborted,     // a fault: nothing sent or stored, codes empty
 };
 
 EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numberOffset,

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <regex>
 
-#include "core/program/core_test_fixture.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "base/messages/message_box_script.h"
 #include "base/text/text_routines.h"
+#include "core/program/core_test_fixture.h"
 #include "sales/cash_desk/eet/eet_receipt_store.h"
 #include "sales/cash_desk/eet/eet_test_support.h"
 
@@ -30,7 +30,6 @@ std::string Attribute(const std::string& xml, const std::string& name) {
     std::regex re(" " + name + "=\"([^\"]*)\"");
     return std::regex_search(xml, m, re) ? m[1].str() : std::string("<none>");
 }
-
 
 InvoiceHeaderRecord Header(std::int32_t number, double total) {
     InvoiceHeaderRecord h{};
@@ -62,11 +61,16 @@ protected:
         testing::UseEetStandIn(*mock_, drives_.File("station"));
     }
     void TearDown() override {
-        if (oldConfig_.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+        if (oldConfig_.empty())
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
         CoreTest::TearDown();
     }
     std::string StoreFile() const { return drives_.File("FIRMA/Data.R19/eTrzby.M08"); }
-    std::string StoreText() const { return access(StoreFile().c_str(), F_OK) == 0 ? PythonRecords(StoreFile()) : ""; }
+    std::string StoreText() const {
+        return access(StoreFile().c_str(), F_OK) == 0 ? PythonRecords(StoreFile()) : "";
+    }
     // The store's line of a key, without its line end.
     std::string StoreLine(std::int32_t key) const {
         const std::string text = StoreText(), head = std::to_string(key) + "|";
@@ -77,7 +81,8 @@ protected:
         }
         return "<none>";
     }
-    EetOutcome Register(std::int32_t number, std::int32_t offset, EetCodes& codes, bool verify = false) {
+    EetOutcome Register(std::int32_t number, std::int32_t offset, EetCodes& codes,
+                        bool verify = false) {
         return RegisterSaleEET(Header(number, 121), offset, "00000019", 11, verify, codes);
     }
 
@@ -95,7 +100,8 @@ TEST_F(EetRegistrationTest, FikIsStoredAndAReprintSendsNothing) {
     ASSERT_EQ(mock_->Requests(), before + 1);
     std::string request = mock_->Request(before), headers = mock_->Headers(before);
     EXPECT_NE(headers.find("Content-Type: text/xml; charset=UTF-8"), std::string::npos) << headers;
-    EXPECT_NE(headers.find("SOAPAction: \"http://fs.mfcr.cz/eet/OdeslaniTrzby\""), std::string::npos);
+    EXPECT_NE(headers.find("SOAPAction: \"http://fs.mfcr.cz/eet/OdeslaniTrzby\""),
+              std::string::npos);
     EXPECT_EQ(request, ReadFileBytes(EETSettings.tempDir + "/Uctenka.xml"));  // posted unchanged
     EXPECT_EQ(Attribute(request, "prvni_zaslani"), "true");
     EXPECT_EQ(Attribute(request, "porad_cis"), "5");
@@ -111,8 +117,9 @@ TEST_F(EetRegistrationTest, FikIsStoredAndAReprintSendsNothing) {
     EXPECT_FALSE(codes.pkp.empty());
     const std::string sale = Attribute(request, "dat_trzby");
     EXPECT_EQ(StoreText(), "5|" + sale + "|" + codes.bkp + "|" + codes.fik + "\n");
-    EXPECT_EQ(codes.modeLine, std::string("běžný režim, prov."_kam) + "11 pokl.2, " + sale.substr(8, 2) + "." +
-                                  sale.substr(5, 2) + "." + sale.substr(0, 4) + " " + sale.substr(11, 8));
+    EXPECT_EQ(codes.modeLine, std::string("běžný režim, prov."_kam) + "11 pokl.2, " +
+                                  sale.substr(8, 2) + "." + sale.substr(5, 2) + "." +
+                                  sale.substr(0, 4) + " " + sale.substr(11, 8));
     // The trail of the registration is private to the station.
     struct stat info {};
     ASSERT_EQ(stat(EETSettings.tempDir.c_str(), &info), 0);
@@ -125,15 +132,17 @@ TEST_F(EetRegistrationTest, FikIsStoredAndAReprintSendsNothing) {
     EXPECT_EQ(again.fik, codes.fik);
     EXPECT_EQ(again.bkp, codes.bkp);
     EXPECT_TRUE(again.pkp.empty());
-    EXPECT_EQ(boxes_.Boxes().back().text, Win1250ToScreen("Faktura už byla zpracována EET, opakuji tisk"_win));
+    EXPECT_EQ(boxes_.Boxes().back().text,
+              Win1250ToScreen("Faktura už byla zpracována EET, opakuji tisk"_win));
     EXPECT_EQ(boxes_.Boxes().back().caption, Win1250ToScreen("Informace o EET"_win));
 }
 
 TEST_F(EetRegistrationTest, UnansweredSlipIsRepeatedWithItsFirstDate) {
     // A stale answer of an earlier registration is never read as this one's.
     ::mkdir(EETSettings.tempDir.c_str(), 0700);
-    WriteFileBytes(EETSettings.tempDir + "/Odp.xml", "<eet:Odpoved xmlns:eet=\"http://fs.mfcr.cz/eet/schema/v3\">"
-                                                     "<eet:Potvrzeni fik=\"stale\"/></eet:Odpoved>");
+    WriteFileBytes(EETSettings.tempDir + "/Odp.xml",
+                   "<eet:Odpoved xmlns:eet=\"http://fs.mfcr.cz/eet/schema/v3\">"
+                   "<eet:Potvrzeni fik=\"stale\"/></eet:Odpoved>");
     mock_->SetMode("silence");
     EetCodes codes;
     int first = mock_->Requests();
@@ -159,14 +168,18 @@ TEST_F(EetRegistrationTest, UnansweredSlipIsRepeatedWithItsFirstDate) {
 }
 
 TEST_F(EetRegistrationTest, AnswersThatAreNoConfirmationTakeTheErrorPath) {
-    struct Case { const char* mode; std::int32_t number; };
+    struct Case {
+        const char* mode;
+        std::int32_t number;
+    };
     std::string expected;
     for (Case c : {Case{"fault", 6}, Case{"uuid", 7}}) {
         mock_->SetMode(c.mode);
         EetCodes codes;
         EXPECT_EQ(Register(c.number, 0, codes), EetOutcome::kOffline) << c.mode;
         EXPECT_TRUE(codes.fik.empty()) << c.mode;
-        EXPECT_EQ(boxes_.Boxes().back().text, Win1250ToScreen("Odpověď EET má nesprávný obsah"_win));
+        EXPECT_EQ(boxes_.Boxes().back().text,
+                  Win1250ToScreen("Odpověď EET má nesprávný obsah"_win));
         expected += std::to_string(c.number) + "|" +
                     Attribute(mock_->Request(mock_->Requests() - 1), "dat_trzby") + "||\n";
     }
@@ -188,7 +201,8 @@ TEST_F(EetRegistrationTest, FaultsAbortAndStoreNothing) {
         void (*arrange)(EetSettings&, const std::string& station);
     };
     const Case cases[] = {
-        {"key readable by others", [](EetSettings& s, const std::string&) { ::chmod(s.keyFile.c_str(), 0644); }},
+        {"key readable by others",
+         [](EetSettings& s, const std::string&) { ::chmod(s.keyFile.c_str(), 0644); }},
         {"key under the data directory",
          [](EetSettings& s, const std::string& station) {
              std::string inData = station + "/../FIRMA/key.p12";
@@ -241,10 +255,12 @@ TEST_F(EetRegistrationTest, ARefusedServerCertificateGivesTheDocumentItsCodesAnd
         EXPECT_TRUE(codes.fik.empty());
         EXPECT_FALSE(codes.modeLine.empty());
         ASSERT_FALSE(boxes_.Boxes().empty());
-        EXPECT_NE(CodePageToUtf8(kWin1250, boxes_.Boxes().back().text).find("certifikát serveru EET byl odmítnut"),
+        EXPECT_NE(CodePageToUtf8(kWin1250, boxes_.Boxes().back().text)
+                      .find("certifikát serveru EET byl odmítnut"),
                   std::string::npos)
             << boxes_.Boxes().back().text;
-        EXPECT_EQ(StoreLine(c.number).substr(StoreLine(c.number).size() - 2), "||") << "kept without a FIK";
+        EXPECT_EQ(StoreLine(c.number).substr(StoreLine(c.number).size() - 2), "||")
+            << "kept without a FIK";
         EETSettings = saved;
 
         // With the right server the sale goes again, as a repeat.
@@ -253,8 +269,9 @@ TEST_F(EetRegistrationTest, ARefusedServerCertificateGivesTheDocumentItsCodesAnd
         const std::string repeat = mock_->Request(mock_->Requests() - 1);
         EXPECT_EQ(Attribute(repeat, "prvni_zaslani"), "false");
         EXPECT_EQ(offline, std::to_string(c.number) + "|" + Attribute(repeat, "dat_trzby") + "||");
-        EXPECT_EQ(StoreLine(c.number), std::to_string(c.number) + "|" + Attribute(repeat, "dat_trzby") + "|" +
-                                           codes.bkp + "|" + codes.fik);
+        EXPECT_EQ(StoreLine(c.number), std::to_string(c.number) + "|" +
+                                           Attribute(repeat, "dat_trzby") + "|" + codes.bkp + "|" +
+                                           codes.fik);
     }
 }
 
@@ -269,7 +286,8 @@ TEST_F(EetRegistrationTest, AnAnswerWithTheBkpInCapitalsIsARegistration) {
     const std::string requestBkp = sent.substr(sent.find('>', at) + 1, 44);
     EXPECT_NE(requestBkp, UpperStr(requestBkp)) << "the request keeps lower case";
     EXPECT_EQ(codes.bkp, UpperStr(requestBkp)) << "the answer's BKP goes on the document";
-    EXPECT_EQ(StoreText(), "31|" + Attribute(sent, "dat_trzby") + "|" + codes.bkp + "|" + codes.fik + "\n");
+    EXPECT_EQ(StoreText(),
+              "31|" + Attribute(sent, "dat_trzby") + "|" + codes.bkp + "|" + codes.fik + "\n");
 }
 
 TEST_F(EetRegistrationTest, ProvozTxtSwitchesAndAbsence) {
@@ -279,18 +297,24 @@ TEST_F(EetRegistrationTest, ProvozTxtSwitchesAndAbsence) {
     EetCodes codes;
     codes.pkp = "old";
     int before = mock_->Requests();
-    EXPECT_EQ(RegisterSaleEET(Header(5, 121), 0, "00000019", EETSettings.premisesId, EETSettings.verify, codes),
+    EXPECT_EQ(RegisterSaleEET(Header(5, 121), 0, "00000019", EETSettings.premisesId,
+                              EETSettings.verify, codes),
               EetOutcome::kOff);
     EXPECT_TRUE(codes.pkp.empty());
     EXPECT_EQ(mock_->Requests(), before);
     EXPECT_EQ(StoreText(), "");
 
     ::mkdir(drives_.File("FIRMA/EET").c_str(), 0755);
-    struct Case { const char* text; int premises; int endpoint; bool verify; };
+    struct Case {
+        const char* text;
+        int premises;
+        int endpoint;
+        bool verify;
+    };
     const Case cases[] = {
-        {"11\n\nfalse\n", 11, 1, false},  {"11\r\n2\r\n FALSE \r\n", 11, 2, false},
-        {"12\n3\na\n", 12, 1, true},       {"12\n0\nse\n", 12, 1, true},
-        {"13\n2\n", 13, 2, true},          {"x\n2\nfalse\n", 0, 1, true},
+        {"11\n\nfalse\n", 11, 1, false}, {"11\r\n2\r\n FALSE \r\n", 11, 2, false},
+        {"12\n3\na\n", 12, 1, true},     {"12\n0\nse\n", 12, 1, true},
+        {"13\n2\n", 13, 2, true},        {"x\n2\nfalse\n", 0, 1, true},
     };
     for (const Case& c : cases) {
         WriteFileBytes(drives_.File("FIRMA/EET/Provoz.txt"), c.text);

@@ -32,7 +32,9 @@ extern char** environ;
 
 namespace kavlen::testing {
 
-inline std::string EetTestData(const std::string& name) { return std::string(KAVLEN_EET_TEST_DATA_DIR) + "/" + name; }
+inline std::string EetTestData(const std::string& name) {
+    return std::string(KAVLEN_EET_TEST_DATA_DIR) + "/" + name;
+}
 
 // Copies the playground PKCS#12 of CZ00000019 to folder/key.p12 (0600).
 inline std::string CopyPlaygroundKey(const std::string& folder) {
@@ -64,15 +66,16 @@ inline TrzbaType SampleTrzba() {
 // record: key|date|bkp|fik. Fails (in Python) on a torn file or on bytes
 // behind a text that are not zero.
 inline std::string PythonRecords(const std::string& path) {
-    return ProgramOutput({"python3", "-c",
-                          "import struct,sys\n"
-                          "d=open(sys.argv[1],'rb').read()\n"
-                          "assert len(d)%116==0, len(d)\n"
-                          "for i in range(0,len(d),116):\n"
-                          "  k,dl,dt,bl,b,fl,f=struct.unpack('<iB25sB44sB40s',d[i:i+116])\n"
-                          "  assert dt[dl:]==bytes(25-dl) and b[bl:]==bytes(44-bl) and f[fl:]==bytes(40-fl)\n"
-                          "  print(k,dt[:dl].decode(),b[:bl].decode(),f[:fl].decode(),sep='|')\n",
-                          path});
+    return ProgramOutput(
+        {"python3", "-c",
+         "import struct,sys\n"
+         "d=open(sys.argv[1],'rb').read()\n"
+         "assert len(d)%116==0, len(d)\n"
+         "for i in range(0,len(d),116):\n"
+         "  k,dl,dt,bl,b,fl,f=struct.unpack('<iB25sB44sB40s',d[i:i+116])\n"
+         "  assert dt[dl:]==bytes(25-dl) and b[bl:]==bytes(44-bl) and f[fl:]==bytes(40-fl)\n"
+         "  print(k,dt[:dl].decode(),b[:bl].decode(),f[:fl].decode(),sep='|')\n",
+         path});
 }
 
 class EetMockService {
@@ -82,10 +85,11 @@ public:
         MakeCa("ca");
         MakeCa("otherca");
         WriteFileBytes(dir_.File("san.cnf"), "subjectAltName=IP:127.0.0.1\n");
-        Run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/server.key", "-out",
-             d + "/server.csr", "-subj", "/CN=127.0.0.1"});
-        Run({"openssl", "x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
-             "-CAcreateserial", "-days", "2", "-extfile", d + "/san.cnf", "-out", d + "/server.pem"});
+        Run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/server.key",
+             "-out", d + "/server.csr", "-subj", "/CN=127.0.0.1"});
+        Run({"openssl", "x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey",
+             d + "/ca.key", "-CAcreateserial", "-days", "2", "-extfile", d + "/san.cnf", "-out",
+             d + "/server.pem"});
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -93,7 +97,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string script = EetTestData("eet_mock_server.py");
-        std::vector<std::string> args = {"python3", script, d + "/server.pem", d + "/server.key", d};
+        std::vector<std::string> args = {"python3", script, d + "/server.pem", d + "/server.key",
+                                         d};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -128,13 +133,18 @@ public:
         while (access(dir_.File("request-" + std::to_string(n) + ".xml").c_str(), F_OK) == 0) ++n;
         return n;
     }
-    std::string Request(int n) const { return ReadFileBytes(dir_.File("request-" + std::to_string(n) + ".xml")); }
-    std::string Headers(int n) const { return ReadFileBytes(dir_.File("request-" + std::to_string(n) + ".headers")); }
+    std::string Request(int n) const {
+        return ReadFileBytes(dir_.File("request-" + std::to_string(n) + ".xml"));
+    }
+    std::string Headers(int n) const {
+        return ReadFileBytes(dir_.File("request-" + std::to_string(n) + ".headers"));
+    }
 
 private:
     void MakeCa(const std::string& name) {
-        Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir_.File(name + ".key"),
-             "-out", dir_.File(name + ".pem"), "-days", "2", "-subj", "/CN=Kavlen test " + name});
+        Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+             dir_.File(name + ".key"), "-out", dir_.File(name + ".pem"), "-days", "2", "-subj",
+             "/CN=Kavlen test " + name});
     }
     static void Run(std::vector<std::string> args) { ProgramOutput(std::move(args)); }
 

@@ -28,29 +28,29 @@ struct ListFree {
 
 bool IsCertificateRefused(CURLcode code) {
     switch (code) {
-    case CURLE_PEER_FAILED_VERIFICATION:  // unknown CA, self-signed, another host name
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-        return true;
-    default:
-        return false;
+        case CURLE_PEER_FAILED_VERIFICATION:  // unknown CA, self-signed, another host name
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return true;
+        default:
+            return false;
     }
 }
 
 bool IsLocalFault(CURLcode code) {
     switch (code) {
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_OUT_OF_MEMORY:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        return true;
-    default:
-        return false;
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_OUT_OF_MEMORY:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -119,8 +119,8 @@ EetPostResult PostEetRequest(const std::string& url, const std::string& request,
     result.body.clear();
     result.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     result.outcome = IsCertificateRefused(code) ? EetPostResult::kCertificateRefused
-                     : IsLocalFault(code)        ? EetPostResult::kRefused
-                                                 : EetPostResult::kNoAnswer;
+                     : IsLocalFault(code)       ? EetPostResult::kRefused
+                                                : EetPostResult::kNoAnswer;
     return result;
 }
 

@@ -12,10 +12,10 @@ namespace kavlen {
 
 struct EetPostResult {
     enum Outcome {
-        kAnswered,     // an HTTP answer came (any status): body holds it
-        kNoAnswer,     // no answer within the limit, or no connection
+        kAnswered,            // an HTTP answer came (any status): body holds it
+        kNoAnswer,            // no answer within the limit, or no connection
         kCertificateRefused,  // the peer's certificate or host name failed verification
-        kRefused,      // a local fault (settings, CA file, memory)
+        kRefused,             // a local fault (settings, CA file, memory)
     } outcome = kNoAnswer;
     long httpStatus = 0;
     std::string body;

@@ -20,17 +20,21 @@ std::string IsoDateTime(std::time_t moment) {
     char sign = offset < 0 ? '-' : '+';
     if (offset < 0) offset = -offset;
     char zone[8];
-    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", sign, (offset / 3600) % 100, (offset / 60) % 60);
+    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", sign, (offset / 3600) % 100,
+                  (offset / 60) % 60);
     return std::string(text) + zone;
 }
 
-std::string IsoDateTimeNow() { return IsoDateTime(std::time(nullptr)); }
+std::string IsoDateTimeNow() {
+    return IsoDateTime(std::time(nullptr));
+}
 
 std::string EetAmountText(double value) {
     char buffer[64];
     double rounded = std::round(value * 100.0) / 100.0;
     if (rounded == 0) rounded = 0;  // no "-0.00"
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 2);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 2);
     return std::string(buffer, result.ptr);
 }
 
@@ -85,11 +89,20 @@ std::string XmlEscape(std::string_view value) {
     out.reserve(value.size());
     for (char c : value) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
