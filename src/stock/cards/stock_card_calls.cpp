@@ -13,17 +13,6 @@
 
 namespace kavlen {
 
-StockCardCalls MakeStockCardCalls() {
-    StockCardCalls calls;
-    calls.closeCardFile = [] { CloseCardFile(); };
-    calls.closeCardFileAndDropNameIndexes = [] { CloseCardFileAndDropNameIndexes(); };
-    calls.deleteItemIndexFiles = [] { DeleteItemIndexFiles(); };
-    calls.createCardFileOfWarehouse = [](int n, const std::string& month, const std::string& year) {
-        CreateCardFileOfWarehouse(n, month, year);
-    };
-    return calls;
-}
-
 void InstallStockCardHooks() {
     MaterialGroupOf = [](std::string_view item, std::string_view code) {
         return CardMaterialGroupOf(item, code);
