@@ -30,9 +30,9 @@
 #include "core/program/station_files.h"
 #include "core/semaphore_file.h"
 #include "shell/command_dispatcher.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/shell_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
 

@@ -1,8 +1,8 @@
 #include "shell/program_services.h"
 
-#include "shell/program_files_window.h"
+#include "shell/dialogs/program_files_window.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/startup_environment.h"
-#include "shell/subsystem_hooks.h"
 
 namespace kavlen {
 

@@ -40,9 +40,9 @@
 #include "sales/print_blocks/excise_note.h"
 #include "sales/prints/invoice_print.h"
 #include "sales/prints/mail_composer.h"
-#include "shell/cashier_login.h"
-#include "shell/period_dialogs.h"
-#include "shell/program_files_window.h"
+#include "shell/dialogs/cashier_login.h"
+#include "shell/dialogs/period_dialogs.h"
+#include "shell/dialogs/program_files_window.h"
 #include "stock/card_windows/card_movements.h"
 #include "stock/card_windows/stock_card_list.h"
 #include "stock/cards/stock_item_lookup.h"
@@ -115,11 +115,11 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(SaveFileDialogHook),
         // platform/system/main_window_post.h
         KAVLEN_WIRING_SLOT(MainWindowPost),
-        // shell/cashier_login.h
+        // shell/dialogs/cashier_login.h
         KAVLEN_WIRING_SLOT(CashierMenuHook),
-        // shell/period_dialogs.h
+        // shell/dialogs/period_dialogs.h
         KAVLEN_WIRING_SLOT(MainCaptionHook),
-        // shell/program_files_window.h
+        // shell/dialogs/program_files_window.h
         KAVLEN_WIRING_SLOT(ProgramFilesHook),
         // core/program/extension_hooks.h
         KAVLEN_WIRING_SLOT(ExtensionHooks.lineEntry),

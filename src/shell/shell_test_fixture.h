@@ -15,7 +15,7 @@
 #include "core/param_files.h"
 #include "core/program/param_record.h"
 #include "platform/host_path.h"
-#include "shell/subsystem_hooks.h"
+#include "shell/installers/subsystem_hooks.h"
 
 namespace kavlen::testing {
 

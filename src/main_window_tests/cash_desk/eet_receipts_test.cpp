@@ -1,6 +1,6 @@
 // The EET receipt viewer reached as a user reaches it: "Faktury" (141), "&EET".
 
-#include "shell/eet_entries.h"
+#include "shell/installers/eet_calls.h"
 
 #include <gtest/gtest.h>
 

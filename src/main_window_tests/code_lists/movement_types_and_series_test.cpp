@@ -2,7 +2,7 @@
 // rebuild, opened the way a user opens them: the menu item through the real
 // main window's dispatcher, the windows driven with keys.
 
-#include "shell/codelist_entries_c.h"
+#include "shell/installers/code_list_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,9 @@
 #include "period/closing/working_period_choice.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_series.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/shell_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "stock/documents/document_series.h"
 #include "testing/child_process.h"
 #include "ui/dialogs/input_field.h"

@@ -1,6 +1,6 @@
 // The invoice agenda reached through the main window, as a user reaches it.
 
-#include "shell/invoice_agenda_entries.h"
+#include "shell/installers/invoice_agenda_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,9 @@
 #include "sales/invoice_agenda/invoice_item_editor.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "testing/child_process.h"

@@ -4,7 +4,7 @@
 // and the desktop's mail program gets a link to the customer's address with
 // the subject "Faktura <number>" and an empty body.
 
-#include "shell/invoice_report_entries.h"
+#include "shell/installers/invoice_report_calls.h"
 
 #include <gtest/gtest.h>
 

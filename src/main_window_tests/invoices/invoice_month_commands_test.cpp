@@ -1,6 +1,6 @@
 // The invoice commands of the main menu, reached through the main window.
 
-#include "shell/sales_entries.h"
+#include "shell/installers/invoice_series_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@
 #include "core/semaphore_file.h"
 #include "platform/file_variable.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "testing/child_process.h"
 
 namespace kavlen {

@@ -2,7 +2,7 @@
 // note (159) and the consignment notes (160, 161) of an invoice on the PDF
 // printer of document kind 3, the invoice itself on that of kind 4.
 
-#include "shell/invoice_print_entries.h"
+#include "shell/installers/invoice_print_calls.h"
 
 #include <gtest/gtest.h>
 

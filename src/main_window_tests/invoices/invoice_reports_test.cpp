@@ -1,7 +1,7 @@
 // The invoice reports reached through the main window's dispatcher, as a user
 // reaches them from the menu.
 
-#include "shell/invoice_report_entries.h"
+#include "shell/installers/invoice_report_calls.h"
 
 #include <gtest/gtest.h>
 

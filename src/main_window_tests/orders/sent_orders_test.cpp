@@ -3,7 +3,7 @@
 // the lines window and its editors, the files read back by a Python reader;
 // 488 refused while another station runs.
 
-#include "shell/sent_order_entries.h"
+#include "shell/installers/sent_order_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +47,10 @@
 #include "print/channel/document_printers.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "shell/shell_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/cards/stock_item_lookup.h"
 #include "stock/document_windows/document_header_dialog.h"

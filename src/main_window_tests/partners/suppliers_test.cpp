@@ -3,7 +3,7 @@
 // dialog, the rebuild when the agenda closes (and not while a second station
 // holds the file), and the goods turnover over the stock cards.
 
-#include "shell/supplier_entries.h"
+#include "shell/installers/supplier_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,9 @@
 #include "partners/suppliers_agenda.h"
 #include "print/report_print_dialog.h"
 #include "print/report_run.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/shell_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"

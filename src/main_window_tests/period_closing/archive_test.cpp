@@ -2,7 +2,7 @@
 // window: the yearly archive and its restore (445, 446) and the main-menu
 // archive (190) to the transfer folder and back.
 
-#include "shell/archive_entries.h"
+#include "shell/installers/archive_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,9 @@
 #include "period/archive/foreign_files_window.h"
 #include "platform/host_path.h"
 #include "print/channel/hardware_file.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"

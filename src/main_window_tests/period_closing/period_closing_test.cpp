@@ -2,7 +2,7 @@
 // new month (171) on a two-warehouse firm, its refusals, and the price
 // list's repricing (178) and rebuild (373).
 
-#include "shell/period_closing_entries.h"
+#include "shell/installers/period_closing_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // window: the account windows (341), the excluded customers (344), the goods
 // in packaging (410), the recalculation (343) and the account report (342).
 
-#include "shell/agenda_entries_packaging.h"
+#include "shell/installers/packaging_calls.h"
 
 #include <gtest/gtest.h>
 

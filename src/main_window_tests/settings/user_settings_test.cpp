@@ -23,9 +23,9 @@
 #include "core/program/station_files.h"
 #include "core/semaphore_file.h"
 #include "period/closing/working_period_choice.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
 

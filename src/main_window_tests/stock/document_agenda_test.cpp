@@ -1,6 +1,6 @@
 // The document agenda reached through the main window, as a user reaches it.
 
-#include "shell/document_agenda_entries.h"
+#include "shell/installers/document_agenda_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +51,9 @@
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/command_dispatcher.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "stock/document_windows/document_header_dialog.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/document_windows/document_list_window.h"

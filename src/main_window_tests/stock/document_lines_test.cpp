@@ -2,7 +2,7 @@
 // 101 (documents of warehouse 1) through the main window, Insert, the header
 // dialog, then the lines window and its line dialog.
 
-#include "shell/document_lines_entries.h"
+#include "shell/installers/document_line_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +42,10 @@
 #include "core/semaphore_file.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "shell/command_dispatcher.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "shell/shell_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "stock/card_windows/item_state_view.h"
 #include "stock/card_windows/stock_card_view.h"
 #include "stock/cards/stock_item_fields.h"

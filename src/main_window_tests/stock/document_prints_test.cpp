@@ -4,7 +4,7 @@
 // F3 in the document list prints the receipt on the PDF printer of document
 // kind 1.
 
-#include "shell/stock_print_entries.h"
+#include "shell/installers/stock_print_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // written into Hlaseni.Txt (902); a printed invoice with a diesel line states
 // its excise duty (141, F3).
 
-#include "shell/statutory_entries.h"
+#include "shell/installers/statutory_calls.h"
 
 #include <gtest/gtest.h>
 

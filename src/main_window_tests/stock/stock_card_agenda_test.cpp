@@ -1,6 +1,6 @@
 // The stock-card agenda reached through the main window, as a user reaches it.
 
-#include "shell/stock_card_agenda_entries.h"
+#include "shell/installers/stock_card_agenda_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@
 #include "reports/stock/stock_list_report.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/command_dispatcher.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "stock/card_windows/card_movements.h"
 #include "stock/card_windows/stock_card_list.h"
 #include "stock/card_windows/stock_card_view.h"

@@ -25,9 +25,9 @@
 #include "core/semaphore_file.h"
 #include "partners/partner_calls.h"
 #include "platform/file_variable.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "shell/subsystem_hooks.h"
 #include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
 

@@ -1,0 +1,34 @@
+#include "shell/installers/document_line_calls.h"
+
+#include <QApplication>
+
+#include "stock/document_windows/document_lines_window.h"
+#include "stock/document_windows/document_list.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "stock/posting/document_lines.h"
+
+namespace kavlen {
+
+namespace {
+
+constexpr int kCmNewDocumentLines = 208;
+
+void RunLines(int command, int position) {
+    if (!DocumentFile) return;
+    // A new document has no record yet: its header is the first line's base.
+    CurrentLineRecord = CurrentDocumentHeader;
+    if (position <= 0)
+        position = DocumentFile->PositionOfDocument(CurrentDocumentHeader.number) + 1;
+    if (position <= 0) return;
+    // Entry mode: the first new line opens with the window.
+    RunDocumentLinesWindow(QApplication::activeWindow(), position, command == kCmNewDocumentLines);
+}
+
+}  // namespace
+
+void InstallDocumentLinesEntries() {
+    DocumentListCalls.runLines = RunLines;
+}
+
+}  // namespace kavlen

@@ -1,0 +1,35 @@
+#include "shell/installers/eet_calls.h"
+
+#include <QApplication>
+
+#include "sales/cash_desk/customer_display.h"
+#include "sales/cash_desk/eet/eet_receipt_viewer.h"
+#include "sales/cash_desk/eet/eet_registration.h"
+#include "sales/cash_desk/eet/eet_transport.h"
+#include "sales/cash_desk/sales_slip.h"
+#include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "sales/print_blocks/eet_print.h"
+#include "stock/document_windows/cash_sale_hooks.h"
+
+namespace kavlen {
+
+void InstallEetEntries() {
+    EetSaleRegistered = [](const InvoiceHeaderRecord& header, int offset) {
+        return IsRegisteredEET(header, offset);
+    };
+    RegisterEetSale = [](const InvoiceHeaderRecord& header, int offset, std::string_view vatId) {
+        EetCodes codes;
+        RegisterSaleEET(header, offset, std::string(vatId), EETSettings.premisesId,
+                        EETSettings.verify, codes);
+        return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
+    };
+    OpenSalesSlip = RunSalesSlipWindow;
+    ShowSaleOnDisplay = [](double total) {
+        if (!CustomerDisplay.program.empty()) DisplayAmount(total);
+    };
+    ShowEetReceipts = [] { ShowEetReceiptViewer(); };
+    // While a registration waits for the service the windows stay alive.
+    EetTransportTick = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+}
+
+}  // namespace kavlen

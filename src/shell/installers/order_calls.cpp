@@ -1,0 +1,48 @@
+#include "shell/installers/order_calls.h"
+
+#include "orders/blocking_cards/blocking_card_file.h"
+#include "orders/blocking_cards/blocking_card_windows.h"
+#include "orders/blocking_cards/order_stock_hooks.h"
+#include "orders/received/received_order_file.h"
+#include "orders/received/received_orders.h"
+#include "orders/received_agenda/order_links.h"
+#include "orders/received_agenda/order_lookup.h"
+#include "period/closing/working_period_choice.h"
+#include "sales/prints/invoice_print.h"
+#include "shell/installers/card_list_commands.h"
+#include "stock/card_windows/stock_card_list.h"
+#include "stock/posting/document_line_posting.h"
+#include "stock/posting/document_lines.h"
+#include "stock/posting/order_link.h"
+#include "transfer/mailbox_window.h"
+
+namespace kavlen {
+
+void InstallOrderEntries() {
+    EnsureOrderFiles = EnsureReceivedOrderFiles;
+    DocumentLineDialogSteps.updateBlockingCards = BookDocumentLine;
+    DocumentLineDialogSteps.checkBlockings =
+        [](const DocumentRecord& line, const DocumentRecord& old, bool isNew, double balance,
+           const std::function<void(std::string_view)>& say) {
+            const std::string warning = BlockedAboveBalance(line, old, isNew, balance);
+            if (!warning.empty()) say(warning);
+        };
+    DocumentLineSteps.releaseReservations = ReleaseDeletedLine;
+    StockCardListCalls.cardLines = CardListLinesWithBlockings;
+    UndeliveredOrderLines = UndeliveredLineTexts;
+    FetchOrderBatches = [] { return RunMailboxTransfer(2); };
+    AddCardListCommand(710, ShowBlockingCardsOfCurrentCard);
+    DocumentOrderCalls.makeLineLink = MakeOrderLineLink;
+    DocumentOrderCalls.openByOrderNumber = OpenCustomerOrderByNumber;
+    DocumentOrderCalls.openByDeliveryNote = OpenCustomerOrderByDeliveryNote;
+    DocumentOrderCalls.chooseCustomerOrder = ChooseCustomerOrder;
+    // The customers' open orders (partner 0: of every customer); the sent
+    // orders' installer puts its own in front for receipts.
+    DocumentOrderCalls.orderLookup = [](OrderLinkKind kind,
+                                        std::int32_t partner) -> std::unique_ptr<TLookupColl> {
+        if (kind != OrderLinkKind::kReceived) return nullptr;
+        return std::make_unique<TLookupObjD>(partner, partner == 0);
+    };
+}
+
+}  // namespace kavlen

@@ -1,0 +1,29 @@
+#include "shell/installers/packaging_calls.h"
+
+#include "agendas/packaging/packaging_cards.h"
+#include "agendas/packaging/packaging_carry_over.h"
+#include "agendas/packaging/packaging_goods.h"
+#include "period/closing/period_calls.h"
+#include "stock/documents/document_file.h"
+#include "stock/posting/document_line_posting.h"
+#include "stock/posting/document_lines.h"
+
+namespace kavlen {
+
+void InstallPackagingAgendaEntries() {
+    DocumentLineDialogSteps.packagingPost = [](const DocumentRecord& oldLine,
+                                               const DocumentRecord& newLine, int command) {
+        PostPackagingLine(oldLine, newLine, command);
+    };
+    DocumentLineSteps.packagingCancel = [](const DocumentRecord& line) {
+        PostPackagingLine(line, line, kOpCancel);
+    };
+    DocumentLineDialogSteps.goodsInPackaging = [](const DocumentRecord& goods,
+                                                  std::string& packaging, double& perPackage) {
+        return GoodsInPackagingOf(goods.warehouse, goods.item.View(), packaging, perPackage);
+    };
+    PackagingCarryOver = [] { return CarryOverPackagingWithProgress(); };
+    PackagingRecalculation = [] { RunPackagingRecalculation(); };
+}
+
+}  // namespace kavlen

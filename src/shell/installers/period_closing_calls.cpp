@@ -1,0 +1,23 @@
+#include "shell/installers/period_closing_calls.h"
+
+#include "accounting/stock/stock_transfer.h"
+#include "core/program/data_file_names.h"
+#include "orders/blocking_cards/blocking_card_file.h"
+#include "orders/received/received_order_file.h"
+#include "period/closing/month_recalculation.h"
+#include "period/closing/period_calls.h"
+#include "shell/installers/card_list_commands.h"
+#include "stock/card_windows/stock_card_list.h"
+
+namespace kavlen {
+
+void InstallPeriodClosingEntries() {
+    PeriodClosingCalls.reorganizeBlockingCards = ReorganizeBlockingCards;
+    PeriodClosingCalls.ensureOrderFiles = [](int) { EnsureReceivedOrderFiles(); };
+    // The hooks are asked for the working month; the link file names it.
+    PeriodClosingCalls.monthStockLinkPath = [](int, int) { return LinkFilePath(); };
+    PeriodClosingCalls.runAccountingTransfer = [](int mode) { TransferStockToAccounting(mode); };
+    AddCardListCommand(180, [] { RecalculateCurrentWarehouse(1); });
+}
+
+}  // namespace kavlen

@@ -1,0 +1,29 @@
+#include "shell/installers/report_export_calls.h"
+
+#include "core/program/business_predicates.h"
+#include "period/closing/period_calls.h"
+#include "reports/exports/card_dbf_export.h"
+#include "reports/exports/document_dbf_export.h"
+#include "reports/sales/grower_sales.h"
+#include "shell/installers/card_list_commands.h"
+#include "stock/card_windows/stock_card_list.h"
+#include "stock/document_windows/document_list_window.h"
+
+namespace kavlen {
+
+void InstallReportExportEntries() {
+    PeriodClosingCalls.rebuildCooperativeMonth = [] {
+        if (BusinessConfig.cooperativeMode) BuildGrowerBalance();
+    };
+    AddCardListCommand(713, ExportCardsDbf);
+    auto previousDocumentCommand = DocumentWindowCalls.otherCommand;
+    DocumentWindowCalls.otherCommand = [previousDocumentCommand](int command, int position) {
+        if (command == 1751) {
+            ExportDocumentItemsDbf();
+            return;
+        }
+        if (previousDocumentCommand) previousDocumentCommand(command, position);
+    };
+}
+
+}  // namespace kavlen

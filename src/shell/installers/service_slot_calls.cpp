@@ -1,0 +1,98 @@
+#include "shell/installers/service_slot_calls.h"
+
+#include "codelists/accounting_link_tools.h"
+#include "codelists/own_lists/origin_balances.h"
+#include "codelists/posting_rules.h"
+#include "core/program/item_keys.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "partners/line_prices.h"
+#include "partners/partner_edit_dialog.h"
+#include "partners/prices/customer_prices.h"
+#include "sales/cash_desk/sales_slip.h"
+#include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "sales/invoice_reports/partner_invoice_totals.h"
+#include "shell/dialogs/period_dialogs.h"
+#include "stock/card_windows/item_state_view.h"
+#include "stock/card_windows/stock_card_view.h"
+#include "stock/cards/margin_coefficients.h"
+#include "stock/cards/nazvy30_cards.h"
+#include "stock/cards/stock_item_lookup.h"
+#include "stock/posting/document_line_posting.h"
+#include "stock/posting/document_lines.h"
+#include "stock/posting/stock_card_file.h"
+
+namespace kavlen {
+
+void InstallServiceSlotEntries() {
+    // NAZVY30 (386): the cards of every warehouse.
+    WalkWarehouseCards = WalkNazvy30Cards;
+
+    // The card file: the caption names its warehouse; under Intrastat
+    // evidence the warehouse's balances by country of origin open and close
+    // with it, and every posted or deleted line moves them.
+    CardFileSteps.refreshCaption = UpdateMainCaptionIfSet;
+    CardFileSteps.openKvi = [](std::string_view warehouse) {
+        OpenOriginFile(warehouse, WorkingPeriod.Month, WorkingPeriod.Year2);
+    };
+    CardFileSteps.closeKvi = CloseOriginFile;
+    DocumentLineSteps.originBalanceOpen = [] { return CurrentOriginFile != nullptr; };
+    DocumentLineSteps.postOriginBalance = [](std::string_view item, int country, double quantity,
+                                             int type) {
+        PostCurrentOrigin(item, country, type, quantity);
+    };
+
+    // The line dialog of an issued invoice or cash sale: with the customer
+    // price list on, the partner's prices are collected for the new line (the
+    // price file stays open for the line's price until the document agenda
+    // ends), and its sale price is offered to the list once the line is in.
+    DocumentLineDialogSteps.collectCustomerPrices = [](int partner, std::int32_t warehouse) {
+        if (!GlobalSettings.customerPriceList) return false;
+        CollectCustomerPrices(partner, warehouse);
+        return true;
+    };
+    DocumentLineDialogSteps.storeCustomerPrice = OfferCustomerPriceUpdate;
+
+    // Site 220: the margin coefficients of the material groups (KOEF.DAT),
+    // kept in the posting-rule dialog and applied to the crown value of a
+    // foreign price with the current card's markup or material group.
+    ReadMarginCoefficient = [](int group, long double& coefficient) {
+        coefficient = MarginCoefficient(group);
+        return true;
+    };
+    StoreMarginCoefficient = [](int group, long double coefficient) {
+        SetMarginCoefficient(group, static_cast<double>(coefficient));
+    };
+    ForeignPriceConversion = [](double& price) {
+        const int markup = CardFile ? CardFile->Card.markup : 0;
+        const int group = CardFile ? CardFile->Card.materialGroup : 0;
+        ApplyMarginCoefficient(price, markup, group);
+    };
+
+    // F2 and F4 of the stock-item pick list: the item's state and its month.
+    StockItemLookupSteps.showItemState = [](std::string_view item) {
+        if (!CardFile) return;
+        CardFile->ReadCard(ItemKeyText(item));
+        ShowStockItemState();
+    };
+    StockItemLookupSteps.showMonthMoves = [](std::string_view item) {
+        if (!CardFile) return;
+        CardFile->ReadCard(ItemKeyText(item));
+        ShowMonthlyMovements();
+    };
+
+    // "Placeno" of the invoice grid: the customer's payment in crowns, asked
+    // as at a cash sale (no choice of payment kind for an invoice).
+    PaidByCustomer = [](TInvoiceDoc&, double& paid) {
+        SlipPayment payment;  // in crowns
+        payment.czk = paid;
+        if (!SlipPaidByCustomer(payment, true)) return false;
+        paid = payment.czk;
+        return true;
+    };
+
+    // F2 of the partner editor: the partner's invoices of the year.
+    PartnerInvoiceTotals = SumPartnerInvoices;
+}
+
+}  // namespace kavlen

@@ -1,0 +1,80 @@
+#include "shell/installers/statutory_calls.h"
+
+#include "accounting/statutory/excise_item_list.h"
+#include "accounting/statutory/excise_items.h"
+#include "accounting/statutory/excise_items_window.h"
+#include "accounting/statutory/intrastat_editor.h"
+#include "accounting/statutory/intrastat_file.h"
+#include "accounting/statutory/intrastat_work.h"
+#include "base/numbers/stock_card_record.h"
+#include "platform/file_system.h"
+#include "sales/print_blocks/excise_note.h"
+#include "shell/installers/card_list_commands.h"
+#include "stock/card_windows/stock_card_list.h"
+#include "stock/document_windows/document_list.h"
+#include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+
+namespace kavlen {
+
+namespace {
+
+// The document list's Intrastat commands; others go on to what was installed before.
+void InstallDocumentListCommands() {
+    auto previous = DocumentWindowCalls.otherCommand;
+    DocumentWindowCalls.otherCommand = [previous](int command, int position) {
+        if ((command == 507 || command == 221) && DocumentFile &&
+            DocumentFile->GoToDocument(position + 1)) {
+            const DocumentRecord header = DocumentFile->Rec;
+            if (command == 507)
+                EditInvoiceSupplement(header.invoiceNumber, header.movementType);
+            else
+                ShowReceiptIntrastatRecap(position);
+            return;
+        }
+        if (previous) previous(command, position);
+    };
+    DocumentListCalls.hasIntrastat = [](std::int32_t number) {
+        DocumentRecord header{};
+        return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) &&
+               HasIntrastatData(header);
+    };
+}
+
+// 725 of the card list: the excise-duty record of the current card; the
+// excise-duty list open while the card list runs, and its mark.
+void InstallCardListCommands() {
+    auto opened = StockCardListCalls.openAgendaLists;
+    StockCardListCalls.openAgendaLists = [opened] {
+        if (opened) opened();
+        OpenExciseItems();
+    };
+    auto closed = StockCardListCalls.closeAgendaLists;
+    StockCardListCalls.closeAgendaLists = [closed] {
+        CloseExciseItems();
+        if (closed) closed();
+    };
+    StockCardListCalls.cardMark = [](int warehouse, const StockCardRecord& card) {
+        return HasExciseItem(warehouse, card.item.View()) ? '*' : ' ';
+    };
+    AddCardListCommand(725, EditExciseItemOfCurrentCard);
+}
+
+}  // namespace
+
+void InstallStatutoryEntries() {
+    InstallDocumentListCommands();
+    InstallCardListCommands();
+    ExciseDutyOfItems = [](const std::vector<DocumentRecord>& items) {
+        ExciseDuties duties{};
+        if (!FileOrFolderExists(ExciseItemFileName())) return duties;
+        TExciseItemFile file;
+        for (const DocumentRecord& line : items) file.AddExciseLine(line);
+        for (int t = 1; t <= kExciseTypes; ++t)
+            duties[static_cast<std::size_t>(t)] = file.Amounts[static_cast<std::size_t>(t)];
+        return duties;
+    };
+}
+
+}  // namespace kavlen

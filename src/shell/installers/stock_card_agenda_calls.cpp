@@ -1,0 +1,26 @@
+#include "shell/installers/stock_card_agenda_calls.h"
+
+#include "accounting/statutory/intrastat_file.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "sales/invoices/invoice_list.h"
+#include "stock/card_windows/material_group_index.h"
+#include "stock/card_windows/stock_card_list.h"
+
+namespace kavlen {
+
+void InstallStockCardAgendaEntries() {
+    StockCardListCalls.openAgendaLists = [] {
+        LoadIntrastatCodeLists();
+        UseInvoiceList(WorkingPeriod.MonthText);
+    };
+    StockCardListCalls.closeAgendaLists = [] {
+        FreeCurrentInvoiceList();
+        CloseDocumentSupplements();
+    };
+    StockCardListCalls.useInvoiceList = [](const std::string& month) { UseInvoiceList(month); };
+    // The "Index" panels of the list windows open the material groups.
+    InstallMaterialGroupIndexWindow();
+}
+
+}  // namespace kavlen
