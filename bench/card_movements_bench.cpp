@@ -146,7 +146,7 @@ struct Data {
             r.end = EncodeDateNum(31, 12, 2026);
             StoreCustomerPrice(*CustomerPriceFile, r);
         }
-        InstallPartnerStockHooks();
+        InstallPartnerStockCalls();
         Check(sqlite3_open((path + "/peer.db").c_str(), &db));
         Exec(
             "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"

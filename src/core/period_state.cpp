@@ -78,7 +78,7 @@ void UpdatePeriodState() {
             "01." + WorkingPeriod.MonthText + "." + WorkingPeriod.YearText2, kDateShort);
 }
 
-void InstallPeriodStateHooks() {
+void InstallPeriodStateCalls() {
     ApplyInstallationPeriod = [](int month, int year2) {
         SetWorkingMonth(month);
         SetWorkingYear(year2);

@@ -46,7 +46,7 @@ void UpdatePeriodState();
 // Installs SetWorkingMonth/SetWorkingYear as the installation-period step of
 // the configuration loading and UpdatePeriodState as the period-lock reader's
 // follow-up. Start-up runs it before LoadConfiguration.
-void InstallPeriodStateHooks();
+void InstallPeriodStateCalls();
 
 // --- the years of the main menu's year sub-menu
 // The year menu's commands have room for this many years; older ones are

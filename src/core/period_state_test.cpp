@@ -103,7 +103,7 @@ TEST_F(PeriodStateTest, MainComputerWithRemoteTransferTakesTheWarehouseStation) 
 }
 
 TEST_F(PeriodStateTest, InstalledHooksSetThePeriodFromTheConfiguration) {
-    InstallPeriodStateHooks();
+    InstallPeriodStateCalls();
     ApplyInstallationPeriod(11, 6);
     EXPECT_EQ(WorkingPeriod.Month, 11);
     EXPECT_EQ(WorkingPeriod.Year, 2006);

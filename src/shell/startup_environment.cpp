@@ -229,7 +229,7 @@ void InitCurrentWarehouse() {
 
 void StartUpEnvironment(const std::vector<std::string>& args) {
     InstallErrorReporters();  // 1
-    InstallPeriodStateHooks();
+    InstallPeriodStateCalls();
     LoadConfiguration();                                                                        // 2
     if (const int rc = MakeWorkFolder(); rc != 0) FatalIOError("C:\\WORK", rc);                 // 3
     std::string transferDir = ParamValues.accountingTreeMode ? "\\DodiZ98\\Spol\\" : "\\QD\\";  // 4

@@ -1,7 +1,5 @@
 // The EET receipt viewer reached as a user reaches it: "Faktury" (141), "&EET".
 
-#include "shell/installers/eet_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -28,6 +26,7 @@
 #include "sales/cash_desk/station_choice.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_file.h"

@@ -2,8 +2,6 @@
 // rebuild, opened the way a user opens them: the menu item through the real
 // main window's dispatcher, the windows driven with keys.
 
-#include "shell/installers/code_list_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,6 +35,7 @@
 #include "period/closing/working_period_choice.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_series.h"
+#include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/shell_test_fixture.h"

@@ -1,7 +1,5 @@
 // The invoice agenda reached through the main window, as a user reaches it.
 
-#include "shell/installers/invoice_agenda_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -37,6 +35,7 @@
 #include "sales/invoice_agenda/invoice_item_editor.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"

@@ -4,8 +4,6 @@
 // and the desktop's mail program gets a link to the customer's address with
 // the subject "Faktura <number>" and an empty body.
 
-#include "shell/installers/invoice_report_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -35,6 +33,7 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/prints/invoice_mail.h"
 #include "sales/prints/mail_composer.h"
+#include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_file.h"

@@ -1,7 +1,5 @@
 // The invoice commands of the main menu, reached through the main window.
 
-#include "shell/installers/invoice_series_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -25,6 +23,7 @@
 #include "core/semaphore_file.h"
 #include "platform/file_variable.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"

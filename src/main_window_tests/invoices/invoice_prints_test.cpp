@@ -2,8 +2,6 @@
 // note (159) and the consignment notes (160, 161) of an invoice on the PDF
 // printer of document kind 3, the invoice itself on that of kind 4.
 
-#include "shell/installers/invoice_print_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -26,6 +24,7 @@
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_file.h"

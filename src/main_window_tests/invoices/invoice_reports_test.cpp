@@ -1,8 +1,6 @@
 // The invoice reports reached through the main window's dispatcher, as a user
 // reaches them from the menu.
 
-#include "shell/installers/invoice_report_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -19,6 +17,7 @@
 #include "sales/invoice_reports/cash_recap_report.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoice_reports/issued_invoice_book.h"
+#include "shell/installers/installers.h"
 #include "shell/main_window_test_fixture.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"

@@ -3,8 +3,6 @@
 // the lines window and its editors, the files read back by a Python reader;
 // 488 refused while another station runs.
 
-#include "shell/installers/sent_order_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -47,6 +45,7 @@
 #include "print/channel/document_printers.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
+#include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"

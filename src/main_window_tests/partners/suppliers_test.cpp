@@ -3,8 +3,6 @@
 // dialog, the rebuild when the agenda closes (and not while a second station
 // holds the file), and the goods turnover over the stock cards.
 
-#include "shell/installers/supplier_calls.h"
-
 #include <gtest/gtest.h>
 
 #include "base/files/library_twins.h"
@@ -40,6 +38,7 @@
 #include "partners/suppliers_agenda.h"
 #include "print/report_print_dialog.h"
 #include "print/report_run.h"
+#include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/shell_test_fixture.h"

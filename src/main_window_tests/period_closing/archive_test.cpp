@@ -2,8 +2,6 @@
 // window: the yearly archive and its restore (445, 446) and the main-menu
 // archive (190) to the transfer folder and back.
 
-#include "shell/installers/archive_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -33,6 +31,7 @@
 #include "period/archive/foreign_files_window.h"
 #include "platform/host_path.h"
 #include "print/channel/hardware_file.h"
+#include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"

@@ -2,8 +2,6 @@
 // new month (171) on a two-warehouse firm, its refusals, and the price
 // list's repricing (178) and rebuild (373).
 
-#include "shell/installers/period_closing_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -39,6 +37,7 @@
 #include "period/closing/price_list_repricing.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
+#include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/card_windows/stock_card_list.h"

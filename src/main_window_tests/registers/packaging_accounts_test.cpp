@@ -2,8 +2,6 @@
 // window: the account windows (341), the excluded customers (344), the goods
 // in packaging (410), the recalculation (343) and the account report (342).
 
-#include "shell/installers/packaging_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QListView>
@@ -24,6 +22,7 @@
 #include "core/program/working_period.h"
 #include "main_window_tests/support/packaging_probe_test_support.h"
 #include "print/report_print_dialog.h"
+#include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"

@@ -1,8 +1,6 @@
 // The price list, the goods offer, the market-price sales, the stock limits
 // and the card export reached through the main window's dispatcher.
 
-#include "shell/installers/report_export_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QListView>
@@ -39,6 +37,7 @@
 #include "reports/stock/stock_list_report.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/card_windows/stock_card_list.h"

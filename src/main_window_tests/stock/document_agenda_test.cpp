@@ -1,7 +1,5 @@
 // The document agenda reached through the main window, as a user reaches it.
 
-#include "shell/installers/document_agenda_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -51,6 +49,7 @@
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/command_dispatcher.h"
+#include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"

@@ -2,8 +2,6 @@
 // 101 (documents of warehouse 1) through the main window, Insert, the header
 // dialog, then the lines window and its line dialog.
 
-#include "shell/installers/document_line_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -42,6 +40,7 @@
 #include "core/semaphore_file.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "shell/command_dispatcher.h"
+#include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"

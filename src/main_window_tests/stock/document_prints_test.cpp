@@ -4,8 +4,6 @@
 // F3 in the document list prints the receipt on the PDF printer of document
 // kind 1.
 
-#include "shell/installers/stock_print_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -33,6 +31,7 @@
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
 #include "shell/command_dispatcher.h"
+#include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"

@@ -4,8 +4,6 @@
 // written into Hlaseni.Txt (902); a printed invoice with a diesel line states
 // its excise duty (141, F3).
 
-#include "shell/installers/statutory_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QListView>
@@ -43,6 +41,7 @@
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "shell/program_services.h"

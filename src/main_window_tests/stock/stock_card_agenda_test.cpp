@@ -1,7 +1,5 @@
 // The stock-card agenda reached through the main window, as a user reaches it.
 
-#include "shell/installers/stock_card_agenda_calls.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,6 +23,7 @@
 #include "reports/stock/stock_list_report.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/command_dispatcher.h"
+#include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"

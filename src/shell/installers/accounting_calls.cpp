@@ -1,4 +1,3 @@
-#include "shell/installers/accounting_calls.h"
 
 #include "accounting/handover/accounting_services.h"
 #include "accounting/handover/cash_sales_recap.h"
@@ -6,6 +5,7 @@
 #include "accounting/handover/invoice_batches.h"
 #include "base/storage/zip_layer.h"
 #include "period/archive/archive_job.h"
+#include "shell/installers/installers.h"
 #include "stock/document_windows/document_list_window.h"
 #include "transfer/station_transfer.h"
 
@@ -33,7 +33,7 @@ void InstallDocumentListCommands() {
 
 }  // namespace
 
-void InstallAccountingEntries() {
+void InstallAccountingCalls() {
     InstallAccountingServices();
     InstallDocumentListCommands();
     AccountingArchiveCalls.runArchiveJob = [](std::uint16_t flags, std::string_view files,

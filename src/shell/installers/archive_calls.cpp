@@ -1,13 +1,13 @@
-#include "shell/installers/archive_calls.h"
 
 #include "base/text/text_routines.h"
 #include "period/archive/archive_sets.h"
 #include "period/archive/period_archives.h"
+#include "shell/installers/installers.h"
 #include "stock/documents/month_document_file.h"
 
 namespace kavlen {
 
-void InstallArchiveEntries() {
+void InstallArchiveCalls() {
     ArchivePeriodDataSet = [](int dataSet, int month, int year2) {
         ArchivePeriodDataSetRun(dataSet, IntToStrZero(month, 2), IntToStrZero(year2, 2));
     };

@@ -1,10 +1,10 @@
-#include "shell/installers/code_list_calls.h"
 
 #include <cstring>
 
 #include "codelists/code_list_loading.h"
 #include "codelists/number_series_dialogs.h"
 #include "codelists/own_lists/countries_of_origin.h"
+#include "shell/installers/installers.h"
 #include "stock/documents/document_series.h"
 
 namespace kavlen {
@@ -43,7 +43,7 @@ void InstallDocumentSeriesAccess() {
 
 }  // namespace
 
-void InstallCodeListEntriesC() {
+void InstallCodeListCalls() {
     // The country lists of the Intrastat evidence come and go with the other
     // code lists.
     LoadCountryListsHook = [] {

@@ -1,10 +1,10 @@
-#include "shell/installers/dkp_calls.h"
 
 #include "agendas/small_assets/dkp_change_run.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
 #include "agendas/small_assets/dkp_responsible_places_agenda.h"
 #include "core/program/working_period.h"
 #include "reports/exports/dkp_dbf_export.h"
+#include "shell/installers/installers.h"
 #include "stock/document_windows/dkp_stock_hooks.h"
 
 namespace kavlen {
@@ -76,7 +76,7 @@ bool DkpItemInUse(int plant, int centre, std::int32_t place, std::int32_t invent
 
 }  // namespace
 
-void InstallDkpEntries() {
+void InstallDkpCalls() {
     DkpRegisterReader = {ForEachDkpItem, ForEachDkpPlace};
     DkpStockSteps.placeLookup = [] {
         return std::unique_ptr<TLookupColl>(std::make_unique<HeldPlacesLookup>());

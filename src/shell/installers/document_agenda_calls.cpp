@@ -1,13 +1,13 @@
-#include "shell/installers/document_agenda_calls.h"
 
 #include "period/closing/working_period_choice.h"
+#include "shell/installers/installers.h"
 #include "stock/card_windows/card_movements.h"
 #include "stock/documents/month_document_file.h"
 #include "stock/posting/document_cancellation.h"
 
 namespace kavlen {
 
-void InstallDocumentAgendaEntries() {
+void InstallDocumentAgendaCalls() {
     // The period choice (409) and the month and year switches close the
     // month's documents.
     CloseDocumentFileWithBackup = CloseMonthDocumentsWithBackup;

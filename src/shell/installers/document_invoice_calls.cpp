@@ -1,4 +1,3 @@
-#include "shell/installers/document_invoice_calls.h"
 
 #include <QApplication>
 #include <cctype>
@@ -22,6 +21,7 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_series.h"
 #include "sales/invoices/invoice_totals.h"
+#include "shell/installers/installers.h"
 #include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_invoice_link.h"
 #include "stock/documents/month_document_file.h"
@@ -224,7 +224,7 @@ void VatRecapOfDocument(const DocumentRecord& header) {
 
 }  // namespace
 
-void InstallDocumentInvoiceEntries() {
+void InstallDocumentInvoiceCalls() {
     DocumentInvoiceCalls.useInvoiceList = [](std::string_view month) {
         // A month the period choice did not prepare gets its invoice file
         // as the period choice would make it.

@@ -1,7 +1,7 @@
-#include "shell/installers/document_line_calls.h"
 
 #include <QApplication>
 
+#include "shell/installers/installers.h"
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/documents/document_file.h"
@@ -27,7 +27,7 @@ void RunLines(int command, int position) {
 
 }  // namespace
 
-void InstallDocumentLinesEntries() {
+void InstallDocumentLineCalls() {
     DocumentListCalls.runLines = RunLines;
 }
 

@@ -1,4 +1,3 @@
-#include "shell/installers/eet_calls.h"
 
 #include <QApplication>
 
@@ -9,11 +8,12 @@
 #include "sales/cash_desk/sales_slip.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/print_blocks/eet_print.h"
+#include "shell/installers/installers.h"
 #include "stock/document_windows/cash_sale_hooks.h"
 
 namespace kavlen {
 
-void InstallEetEntries() {
+void InstallEetCalls() {
     EetSaleRegistered = [](const InvoiceHeaderRecord& header, int offset) {
         return IsRegisteredEET(header, offset);
     };

@@ -12,7 +12,7 @@
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/cash_desk/eet/eet_test_support.h"
 #include "sales/prints/invoice_print_test_support.h"
-#include "shell/installers/eet_calls.h"
+#include "shell/installers/installers.h"
 
 namespace kavlen {
 namespace {
@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(mock_->Running());
         ::chmod(File("config/kavlen/station.ini").c_str(), 0600);
         ::mkdir(File("station").c_str(), 0700);
-        InstallEetEntries();
+        InstallEetCalls();
         testing::UseEetStandIn(*mock_, File("station"));
         ParamValues.firmTaxNumber = "00000019";
         Ks3ParConfig.copies = 1;

@@ -1,15 +1,15 @@
-#include "shell/installers/invoice_agenda_calls.h"
 
 #include "base/messages/message_box.h"
 #include "platform/host_path.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "shell/dialogs/transfer_media.h"
+#include "shell/installers/installers.h"
 
 #include <fstream>
 
 namespace kavlen {
 
-void InstallInvoiceAgendaEntries() {
+void InstallInvoiceAgendaCalls() {
     TraceInvoiceLine = [](std::string_view line) {
         std::ofstream out(HostPath(Protocol51FileName()), std::ios::binary | std::ios::app);
         out << line << "\r\n";

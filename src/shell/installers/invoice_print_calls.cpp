@@ -1,9 +1,9 @@
-#include "shell/installers/invoice_print_calls.h"
 
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/prints/delivery_note_print.h"
 #include "sales/prints/invoice_print.h"
+#include "shell/installers/installers.h"
 
 namespace kavlen {
 
@@ -14,7 +14,7 @@ constexpr int kCmConsignmentNoteB = 161;
 
 }  // namespace
 
-void InstallInvoicePrintEntries() {
+void InstallInvoicePrintCalls() {
     PrintInvoice = [](TInvoiceDoc& invoice, bool accountingRecap) {
         PrintInvoiceDocument(invoice, accountingRecap);
     };

@@ -1,4 +1,3 @@
-#include "shell/installers/invoice_series_calls.h"
 
 #include <cstring>
 #include <memory>
@@ -7,6 +6,7 @@
 #include "period/closing/working_period_choice.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_series.h"
+#include "shell/installers/installers.h"
 
 namespace kavlen {
 
@@ -49,7 +49,7 @@ void InstallInvoiceSeriesAccess() {
 
 }  // namespace
 
-void InstallSalesEntries() {
+void InstallInvoiceSeriesCalls() {
     EnsureInvoiceFile = EnsureInvoiceMonthFile;
     InstallInvoiceSeriesAccess();
 }

@@ -1,4 +1,3 @@
-#include "shell/installers/order_calls.h"
 
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/blocking_cards/blocking_card_windows.h"
@@ -10,6 +9,7 @@
 #include "period/closing/working_period_choice.h"
 #include "sales/prints/invoice_print.h"
 #include "shell/installers/card_list_commands.h"
+#include "shell/installers/installers.h"
 #include "stock/card_windows/stock_card_list.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
@@ -18,7 +18,7 @@
 
 namespace kavlen {
 
-void InstallOrderEntries() {
+void InstallOrderCalls() {
     EnsureOrderFiles = EnsureReceivedOrderFiles;
     DocumentLineDialogSteps.updateBlockingCards = BookDocumentLine;
     DocumentLineDialogSteps.checkBlockings =

@@ -1,16 +1,16 @@
-#include "shell/installers/packaging_calls.h"
 
 #include "agendas/packaging/packaging_cards.h"
 #include "agendas/packaging/packaging_carry_over.h"
 #include "agendas/packaging/packaging_goods.h"
 #include "period/closing/period_calls.h"
+#include "shell/installers/installers.h"
 #include "stock/documents/document_file.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 
 namespace kavlen {
 
-void InstallPackagingAgendaEntries() {
+void InstallPackagingCalls() {
     DocumentLineDialogSteps.packagingPost = [](const DocumentRecord& oldLine,
                                                const DocumentRecord& newLine, int command) {
         PostPackagingLine(oldLine, newLine, command);

@@ -1,11 +1,11 @@
-#include "shell/installers/partner_register_calls.h"
 
 #include "codelists/code_list_loading.h"
 #include "partners/partner_calls.h"
+#include "shell/installers/installers.h"
 
 namespace kavlen {
 
-void InstallPartnerEntries() {
+void InstallPartnerRegisterCalls() {
     // Step 9 of the code-list loading opens the register (the close of the
     // main window closes it, which may re-sort NAZVY11).
     OpenPartnerRegisterHook = [] { partner_calls::OpenRegister(); };

@@ -1,4 +1,3 @@
-#include "shell/installers/partner_register_calls.h"
 
 #include "partners/partner_calls.h"
 
@@ -11,6 +10,7 @@
 #include "codelists/code_list_loading.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/data_file_names.h"
+#include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "testing/temp_dir.h"
 
@@ -26,7 +26,7 @@ TEST(PartnerEntries, TheLoadingOpensTheRegisterAndTheMainWindowsCloseClosesIt) {
     for (const char* name : {"NAZVY11.RDF", "NAZVY11.RDA"})
         std::filesystem::copy_file(newFirm / name, drives.File(std::string("VJ/") + name));
     VjDataDirectory = ProductFolder = "F:\\VJ\\";
-    InstallPartnerEntries();
+    InstallPartnerRegisterCalls();
     ASSERT_TRUE(OpenPartnerRegisterHook);
     OpenPartnerRegisterHook();
     EXPECT_TRUE(FileInUse("F:\\VJ\\NAZVY11.RDA")) << "the register holds the partner file";

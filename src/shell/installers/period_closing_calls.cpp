@@ -1,4 +1,3 @@
-#include "shell/installers/period_closing_calls.h"
 
 #include "accounting/stock/stock_transfer.h"
 #include "core/program/data_file_names.h"
@@ -7,11 +6,12 @@
 #include "period/closing/month_recalculation.h"
 #include "period/closing/period_calls.h"
 #include "shell/installers/card_list_commands.h"
+#include "shell/installers/installers.h"
 #include "stock/card_windows/stock_card_list.h"
 
 namespace kavlen {
 
-void InstallPeriodClosingEntries() {
+void InstallPeriodClosingCalls() {
     PeriodClosingCalls.reorganizeBlockingCards = ReorganizeBlockingCards;
     PeriodClosingCalls.ensureOrderFiles = [](int) { EnsureReceivedOrderFiles(); };
     // The hooks are asked for the working month; the link file names it.

@@ -1,14 +1,14 @@
-#include "shell/installers/recipe_calls.h"
 
 #include "agendas/recipes/recipe_assignment.h"
 #include "agendas/recipes/recipe_issue.h"
 #include "shell/installers/card_list_commands.h"
+#include "shell/installers/installers.h"
 #include "stock/card_windows/stock_card_list.h"
 #include "stock/posting/document_line_posting.h"
 
 namespace kavlen {
 
-void InstallRecipeEntries() {
+void InstallRecipeCalls() {
     DocumentLineDialogSteps.recipeJobCode = PrepareLineRecipeIssue;
     DocumentLineDialogSteps.checkRawMaterialIssue = CheckLineRecipeIssue;
     DocumentLineDialogSteps.recipeMaterials = LineRecipeMaterials;

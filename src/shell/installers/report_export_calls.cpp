@@ -1,4 +1,3 @@
-#include "shell/installers/report_export_calls.h"
 
 #include "core/program/business_predicates.h"
 #include "period/closing/period_calls.h"
@@ -6,12 +5,13 @@
 #include "reports/exports/document_dbf_export.h"
 #include "reports/sales/grower_sales.h"
 #include "shell/installers/card_list_commands.h"
+#include "shell/installers/installers.h"
 #include "stock/card_windows/stock_card_list.h"
 #include "stock/document_windows/document_list_window.h"
 
 namespace kavlen {
 
-void InstallReportExportEntries() {
+void InstallReportExportCalls() {
     PeriodClosingCalls.rebuildCooperativeMonth = [] {
         if (BusinessConfig.cooperativeMode) BuildGrowerBalance();
     };

@@ -1,13 +1,13 @@
-#include "shell/installers/sent_order_calls.h"
 
 #include "orders/sent/sent_order_coverage.h"
 #include "orders/sent/sent_orders.h"
+#include "shell/installers/installers.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/posting/order_link.h"
 
 namespace kavlen {
 
-void InstallSentOrderEntries() {
+void InstallSentOrderCalls() {
     DocumentListCalls.createFromPurchaseOrder = CreateFromPurchaseOrder;
     // Receipt lines link to sent orders; the received orders keep the link
     // of every other line.

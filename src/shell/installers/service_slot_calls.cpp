@@ -1,4 +1,3 @@
-#include "shell/installers/service_slot_calls.h"
 
 #include "codelists/accounting_link_tools.h"
 #include "codelists/own_lists/origin_balances.h"
@@ -13,6 +12,7 @@
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoice_reports/partner_invoice_totals.h"
 #include "shell/dialogs/period_dialogs.h"
+#include "shell/installers/installers.h"
 #include "stock/card_windows/item_state_view.h"
 #include "stock/card_windows/stock_card_view.h"
 #include "stock/cards/margin_coefficients.h"
@@ -24,7 +24,7 @@
 
 namespace kavlen {
 
-void InstallServiceSlotEntries() {
+void InstallServiceSlotCalls() {
     // NAZVY30 (386): the cards of every warehouse.
     WalkWarehouseCards = WalkNazvy30Cards;
 

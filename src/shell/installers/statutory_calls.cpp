@@ -1,4 +1,3 @@
-#include "shell/installers/statutory_calls.h"
 
 #include "accounting/statutory/excise_item_list.h"
 #include "accounting/statutory/excise_items.h"
@@ -10,6 +9,7 @@
 #include "platform/file_system.h"
 #include "sales/print_blocks/excise_note.h"
 #include "shell/installers/card_list_commands.h"
+#include "shell/installers/installers.h"
 #include "stock/card_windows/stock_card_list.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/document_windows/document_list_window.h"
@@ -63,7 +63,7 @@ void InstallCardListCommands() {
 
 }  // namespace
 
-void InstallStatutoryEntries() {
+void InstallStatutoryCalls() {
     InstallDocumentListCommands();
     InstallCardListCommands();
     ExciseDutyOfItems = [](const std::vector<DocumentRecord>& items) {

@@ -1,15 +1,15 @@
-#include "shell/installers/stock_card_agenda_calls.h"
 
 #include "accounting/statutory/intrastat_file.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/installers/installers.h"
 #include "stock/card_windows/material_group_index.h"
 #include "stock/card_windows/stock_card_list.h"
 
 namespace kavlen {
 
-void InstallStockCardAgendaEntries() {
+void InstallStockCardAgendaCalls() {
     StockCardListCalls.openAgendaLists = [] {
         LoadIntrastatCodeLists();
         UseInvoiceList(WorkingPeriod.MonthText);

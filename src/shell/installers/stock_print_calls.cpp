@@ -1,6 +1,6 @@
-#include "shell/installers/stock_print_calls.h"
 
 #include "sales/prints/delivery_note_print.h"
+#include "shell/installers/installers.h"
 #include "stock/document_windows/document_list_window.h"
 #include "stock/prints/stock_document_print.h"
 
@@ -25,7 +25,7 @@ void PrintFromDocumentList(int command, int position) {
 
 }  // namespace
 
-void InstallStockPrintEntries() {
+void InstallStockPrintCalls() {
     DocumentWindowCalls.print = PrintFromDocumentList;
 }
 

@@ -1,13 +1,13 @@
-#include "shell/installers/stock_transfer_calls.h"
 
 #include "core/param_files.h"
 #include "period/archive/archive_dialogs.h"
 #include "period/archive/archive_sets.h"
+#include "shell/installers/installers.h"
 #include "transfer/code_list_transfer.h"
 
 namespace kavlen {
 
-void InstallStockTransferEntries() {
+void InstallStockTransferCalls() {
     ShowCodeListArchiveDialog = [](const CodeListArchiveSet& s) {
         RParArc set;
         set.setName = s.setName;

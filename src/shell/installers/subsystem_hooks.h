@@ -1,14 +1,14 @@
 #pragma once
-// The hooks that lower subsystems leave for higher ones (a *Calls or *Steps
-// table, or a single std::function the lower header declares), filled when
-// the program starts. Each subsystem's installer fills the hooks its
-// services answer; a menu command is not a hook: the dispatcher's table
-// calls the agenda directly (command_dispatcher.cpp).
+// The calls that lower subsystems leave for higher ones (a *Calls table the
+// lower header declares), filled when the program starts: each subsystem's
+// installer (installers.h) fills the calls its services answer. A menu
+// command is not such a call: the dispatcher's table calls the agenda
+// directly (command_dispatcher.cpp).
 
 namespace kavlen {
 
-// Installs every hook this build can fill. Start-up calls it once, before
-// the main window is created; a hook a test sets afterwards replaces the
+// Installs every call this build can fill. Start-up calls it once, before
+// the main window is created; a call a test sets afterwards replaces the
 // installed one.
 void InstallSubsystemHooks();
 

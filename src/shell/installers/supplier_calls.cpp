@@ -1,11 +1,11 @@
-#include "shell/installers/supplier_calls.h"
 
 #include "partners/prices/price_list_ext.h"
+#include "shell/installers/installers.h"
 
 namespace kavlen {
 
-void InstallSupplierEntries() {
-    InstallSupplierStockHooks();
+void InstallSupplierCalls() {
+    InstallSupplierStockCalls();
     InstallPriceListExtension();
 }
 

@@ -5,7 +5,7 @@
 #include "core/program/working_period.h"
 #include "partners/prices/card_access.h"
 #include "partners/supplier_goods.h"
-#include "shell/installers/supplier_calls.h"
+#include "shell/installers/installers.h"
 #include "stock/documents/item_partner_file.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -48,7 +48,7 @@ bool ReadCardOfPeriod(int warehouse, std::string_view item, std::string_view mon
 
 }  // namespace
 
-void InstallSupplierStockHooks() {
+void InstallSupplierStockCalls() {
     SupplierGoodsCalls.openFile = []() -> std::unique_ptr<TIndexedFile> {
         auto file = std::make_unique<TItemPartnerFile>();
         if (!file->Init()) return nullptr;

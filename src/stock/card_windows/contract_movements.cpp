@@ -126,7 +126,7 @@ void ShowContractMovements(std::int32_t partner, const CustomerPriceRecord& cont
     ContractMovements.reset();
 }
 
-void InstallPartnerStockHooks() {
+void InstallPartnerStockCalls() {
     CustomerPriceCardHook = [](std::int32_t warehouse, std::string_view item) {
         CustomerPriceCard card;
         int unit = 0;

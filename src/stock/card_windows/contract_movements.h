@@ -35,6 +35,6 @@ void ShowContractMovements(std::int32_t partner, const CustomerPriceRecord& cont
 
 // Puts the calls above, the card reads of the price windows and the
 // [Formula] switch behind the partners' hooks (start-up).
-void InstallPartnerStockHooks();
+void InstallPartnerStockCalls();
 
 }  // namespace kavlen

@@ -13,7 +13,7 @@
 
 namespace kavlen {
 
-void InstallStockCardHooks() {
+void InstallStockCardCalls() {
     MaterialGroupOf = [](std::string_view item, std::string_view code) {
         return CardMaterialGroupOf(item, code);
     };

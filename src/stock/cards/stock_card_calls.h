@@ -5,6 +5,6 @@ namespace kavlen {
 
 // The material group of an item, the card name of the performance links, the
 // label printer's open card file, and the card files of the warehouse list.
-void InstallStockCardHooks();
+void InstallStockCardCalls();
 
 }  // namespace kavlen

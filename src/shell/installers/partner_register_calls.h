@@ -1,8 +1,0 @@
-#pragma once
-// The entries of the partners subsystem that the main window runs.
-
-namespace kavlen {
-
-void InstallPartnerEntries();
-
-}  // namespace kavlen
