@@ -50,10 +50,10 @@ struct Cards {
     Cards() {
         std::filesystem::create_directories(HostPath(firm.path + "/WORK1"));
         WorkFolder = "C:\\WORK1";
-        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+        MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
-        });
+        };
         std::ofstream warehouses(HostPath(WarehouseFileName()), std::ios::binary | std::ios::trunc);
         for (int w = 1; w <= kWarehouses; ++w) {
             WarehouseFileRecord r{};

@@ -89,10 +89,10 @@ struct Data {
         warehouses.write(reinterpret_cast<const char*>(&w), sizeof w);
         warehouses.close();
         CreateWarehouseList();
-        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+        MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
-        });
+        };
         // Month by month: item 0 gets 100 movements a month, the other 49
         // items a receipt and a sale to the partner.
         for (int m = 1; m <= kMonths; ++m) {

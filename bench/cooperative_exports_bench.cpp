@@ -355,10 +355,10 @@ BENCHMARK(BM_CardExportSqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kavlen::SetMessageBoxHook([](const kavlen::MessageBoxRequest& box) -> std::int16_t {
+    kavlen::MessageBoxCalls.messageBox = [](const kavlen::MessageBoxRequest& box) -> std::int16_t {
         std::fprintf(stderr, "%s\n", box.text.c_str());
         return kavlen::kResultOk;
-    });
+    };
     return kavlen::bench::RunWithRatios(argc, argv,
                                         {{"BM_GrowerBalanceYear", "BM_GrowerBalanceYearSqlite"},
                                          {"BM_CardExport", "BM_CardExportSqlite"}});

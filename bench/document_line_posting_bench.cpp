@@ -71,7 +71,9 @@ struct Firm {
         fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
         fs::create_directories(HostPath(ProgramDirectory));
         bench::UseMovementTypes({{10, 1}, {60, 0}});
-        SetMessageBoxHook([](const MessageBoxRequest&) -> std::int16_t { return kResultOk; });
+        MessageBoxCalls.messageBox = [](const MessageBoxRequest&) -> std::int16_t {
+            return kResultOk;
+        };
         CreateDocumentFile();
         DocumentFile = TDocumentFile::InitNoIndex("03");
         CreateStockCardFile(kWarehouse, "03", "26");

@@ -220,7 +220,7 @@ BENCHMARK(BM_SqliteExchangeRateCold)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    kavlen::RdaErrorHook = [](const std::string& message) {
+    kavlen::RdaFileCalls.error = [](const std::string& message) {
         std::fprintf(stderr, "%s\n", message.c_str());
         std::abort();
     };

@@ -49,10 +49,10 @@ std::string Item(int n) {
 
 struct Month {
     Month() {
-        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+        MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
-        });
+        };
         ParamValues.firmId = "12345678";
         bench::UseMovementTypes({{5, 1}, {55, 4}});
         sqlite3_open((firm.path + "/intrastat.db").c_str(), &peer);

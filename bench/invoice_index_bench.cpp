@@ -49,7 +49,7 @@ constexpr int kMarch = 20000;
 
 struct Folder : bench::BenchFirm {
     Folder() : BenchFirm("invoice") {
-        ShowDuplicateInvoices = nullptr;
+        InvoiceListCalls.showDuplicateInvoices = nullptr;
         WriteIndex();
     }
 

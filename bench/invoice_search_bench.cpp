@@ -32,7 +32,7 @@ constexpr int kInvoices = 20000;
 
 struct Month : bench::BenchFirm {
     Month() : BenchFirm("invoice-search") {
-        ShowDuplicateInvoices = nullptr;
+        InvoiceListCalls.showDuplicateInvoices = nullptr;
         monthFile = HostPath(InvoiceFileName("03"));
         {
             std::ofstream out(monthFile, std::ios::binary);

@@ -42,7 +42,7 @@ constexpr const char* kStations[] = {"0", "B"};
 
 struct Year : bench::BenchFirm {
     Year() : BenchFirm("invoice-book") {
-        ShowDuplicateInvoices = nullptr;
+        InvoiceListCalls.showDuplicateInvoices = nullptr;
         WorkFolder = "C:\\WORK";
         const int perMonth = InvoicesPerMonth();
         for (const char* letter : kStations) {

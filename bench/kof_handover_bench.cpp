@@ -2,7 +2,7 @@
 // items each written into KOF (one record each) and the month's posting table
 // (one summed pair each), as the direct hand-over writes them, against SQLite
 // inserting the same rows, one transaction per invoice; and 5,000 cash-entry
-// checks of invoices (CheckInvoiceCashEntry) on a cash book POK of 100,000
+// checks of invoices (InvoiceListCalls.checkInvoiceCashEntry) on a cash book POK of 100,000
 // entries, against SQLite answering the same question through an index on
 // (desk, number). Neither forces data to the disk (SQLite with
 // synchronous=OFF), as the table engine writes without syncing.

@@ -146,8 +146,9 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     // Start-up questions (a second start, low disk space) answered as Esc.
-    kavlen::SetMessageBoxHook(
-        [](const kavlen::MessageBoxRequest& r) { return kavlen::EscapeResult(r); });
+    kavlen::MessageBoxCalls.messageBox = [](const kavlen::MessageBoxRequest& r) {
+        return kavlen::EscapeResult(r);
+    };
     return kavlen::bench::RunWithRatios(
         argc, argv, {{"BM_StartToPaintedMainWindow", "BM_PlainQtMainWindowToPaint"}});
 }

@@ -264,10 +264,10 @@ BENCHMARK(BM_SortAndMerge)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kavlen::SetMessageBoxHook([](const kavlen::MessageBoxRequest& box) -> std::int16_t {
+    kavlen::MessageBoxCalls.messageBox = [](const kavlen::MessageBoxRequest& box) -> std::int16_t {
         std::fprintf(stderr, "%s\n", box.text.c_str());
         return kavlen::kResultOk;
-    });
+    };
     return kavlen::bench::RunWithRatios(argc, argv,
                                         {{"BM_NewMonthCarry", "BM_NewMonthSqlite"},
                                          {"BM_NewMonthCarry", "BM_NewMonthCp"},

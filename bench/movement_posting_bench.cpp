@@ -66,11 +66,11 @@ struct Folder : bench::BenchFirm {
         fs::create_directories(HostPath(ProgramDirectory));
         bench::UseMovementTypes({{10, 1}, {60, 0}});
         // Refusals are answered; anything else is shown and ends the run.
-        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+        MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
             if (box.text.find("Pohyb nelze") == std::string::npos)
                 std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
-        });
+        };
     }
 };
 

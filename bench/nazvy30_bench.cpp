@@ -62,8 +62,9 @@ struct Directory {
             cards.push_back({IntToStrZero(100000 + i, 15),
                              "Polozka skladu cislo " + std::to_string(i), "ks", 1 + i % 3,
                              static_cast<std::uint16_t>(i), i % 10 != 0});
-        kavlen::WalkWarehouseCards = [this](const std::string&, const kavlen::CardCountSink& count,
-                                            const kavlen::CardSink& each) {
+        kavlen::AccountingLinkCalls.walkWarehouseCards = [this](const std::string&,
+                                                                const kavlen::CardCountSink& count,
+                                                                const kavlen::CardSink& each) {
             count(kCards);
             for (const Nazvy30Card& card : cards) each(card);
         };

@@ -87,10 +87,10 @@ double BalanceOf(int card) {
 
 struct Fixture {
     Fixture() : firm("received-orders") {
-        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+        MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
-        });
+        };
         MakeCards();
         MakeOrders();
         BuildPeer();

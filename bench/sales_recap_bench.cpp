@@ -71,10 +71,10 @@ struct Year {
     Year() {
         std::filesystem::create_directories(HostPath(firm.path + "/WORK1"));
         WorkFolder = "C:\\WORK1";
-        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+        MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
-        });
+        };
         ItemKeyConfig.overrideKeyType = 2;
         WorkingPeriod.ItemKeyType = 2;
         ItemKeyConfig.itemCodeMask = "$$$$$$$$$$";

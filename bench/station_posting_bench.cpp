@@ -70,10 +70,10 @@ struct Firm : bench::BenchFirm {
         ProgramDirectory = "C:\\PRG\\";
         fs::create_directories(HostPath(ProgramDirectory));
         bench::UseMovementTypes({{10, 1}, {60, 0}});
-        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+        MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
-        });
+        };
         CreateDocumentFile();
         DocumentFile = TDocumentFile::InitNoIndex("03");
         CreateStockCardFile(kWarehouse, "03", "26");

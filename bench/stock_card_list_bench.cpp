@@ -69,10 +69,10 @@ struct Data {
         warehouses.close();
         LoadMovementTypes();
         CreateWarehouseList();
-        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+        MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
-        });
+        };
         // One issue of every card in each of January to March, in card order.
         for (int m = 1; m <= 3; ++m) {
             std::ofstream documents(

@@ -40,10 +40,10 @@ constexpr int kLetters = 13;
 
 struct Month {
     Month() : firm("journal") {
-        SetMessageBoxHook([](const MessageBoxRequest& box) -> std::int16_t {
+        MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
-        });
+        };
         UseMovementTypes({{5, 4}, {10, 1}, {30, 8}});
         const int types[] = {5, 10, 30};
         peerInput = firm.File("lines.txt");

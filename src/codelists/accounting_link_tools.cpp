@@ -25,7 +25,7 @@
 
 namespace kavlen {
 
-std::function<void(const std::string&, const CardCountSink&, const CardSink&)> WalkWarehouseCards;
+AccountingLinkCallTable AccountingLinkCalls;
 
 namespace {
 
@@ -59,12 +59,12 @@ std::int32_t WriteNazvy30() {
         for (const std::string& code : codes) {
             if (!table.OK()) break;
             SetProgressWindowCaption("Generování číselníku NAZVY30 - Sklad: "_kam.str() + code);
-            if (!WalkWarehouseCards) continue;
+            if (!AccountingLinkCalls.walkWarehouseCards) continue;
             // The table alone is written exclusively: the card files open
             // shared, as every station opens them.
             FileModeScope cards(mode.Saved());
             std::int32_t position = 0;
-            WalkWarehouseCards(
+            AccountingLinkCalls.walkWarehouseCards(
                 code, [](std::int32_t count) { SetProgressWindowMax(count); },
                 [&](const Nazvy30Card& card) {
                     SetProgressWindowPos(++position);

@@ -7,7 +7,7 @@
 // - the material-group names (159), NAZVY03.
 //
 // The stock cards lie above the code lists: start-up installs the card walk
-// (WalkWarehouseCards); without it NAZVY30 is written empty.
+// (AccountingLinkCalls.walkWarehouseCards); without it NAZVY30 is written empty.
 
 #include <cstdint>
 #include <functional>
@@ -34,8 +34,12 @@ struct Nazvy30Card {
 // number of cards, then every card in physical order.
 using CardCountSink = std::function<void(std::int32_t count)>;
 using CardSink = std::function<void(const Nazvy30Card&)>;
-extern std::function<void(const std::string& warehouse, const CardCountSink&, const CardSink&)>
-    WalkWarehouseCards;
+// The calls up to the folders above, filled by their installers at start-up.
+struct AccountingLinkCallTable {
+    std::function<void(const std::string& warehouse, const CardCountSink&, const CardSink&)>
+        walkWarehouseCards;
+};
+extern AccountingLinkCallTable AccountingLinkCalls;
 
 // Writes NAZVY30 (product folder definition, VJ data directory data) under a
 // progress window; the number of records written.

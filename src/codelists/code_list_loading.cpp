@@ -28,9 +28,7 @@
 namespace kavlen {
 
 std::array<bool, 9> OptionalCodeListOff{};
-std::function<void()> OpenPartnerRegisterHook;
-std::function<void()> LoadCountryListsHook;
-std::function<void()> FreeCountryListsHook;
+CodeListLoadingCallTable CodeListLoadingCalls;
 CodeListFormTrace LastCodeListLoad;
 
 namespace {
@@ -148,7 +146,7 @@ void RunCodeListLoading(TCodeListForm* form) {
     step();
     LoadBankAccounts();
     step();
-    Run(OpenPartnerRegisterHook);
+    Run(CodeListLoadingCalls.openPartnerRegister);
     step();
     LoadUnitsOfMeasure();
     const std::function<void()> lists[9] = {nullptr,
@@ -167,7 +165,7 @@ void RunCodeListLoading(TCodeListForm* form) {
         if (!Off(n)) lists[n]();
     }
     optional();
-    if (GlobalSettings.intrastatRecords) Run(LoadCountryListsHook);
+    if (GlobalSettings.intrastatRecords) Run(CodeListLoadingCalls.loadCountryLists);
     LoadPerformanceLinks();
 }
 
@@ -207,7 +205,7 @@ void SaveCodeListsWithForm(QWidget* owner) {
     std::vector<std::string> failures;
     {
         RdaQuietErrors restoreHook;
-        RdaErrorHook = [&failures](const std::string& m) { failures.push_back(m); };
+        RdaFileCalls.error = [&failures](const std::string& m) { failures.push_back(m); };
         form->MarkStep();
         if (PostingBindings) {
             PostingBindings->Save();
@@ -246,7 +244,7 @@ void FreeAllCodeLists() {
     FreeQualityGrades();
     FreeRevenueAccounts();
     FreePaymentForms();
-    Run(FreeCountryListsHook);
+    Run(CodeListLoadingCalls.freeCountryLists);
     FreePerformanceLinks();
     FreeAnalytics();
 }

@@ -30,13 +30,17 @@ namespace kavlen {
 // dialog of the code lists sets them; [Global] BEZCISELNIKU adds 3, 4 and 5.
 extern std::array<bool, 9> OptionalCodeListOff;
 
-// What later parts of the program install (named apart from the routines
-// they will hold): the partner register (loading step 9, closed by the main
-// window), the country lists of the Intrastat evidence (step 12) and their
-// freeing. Unset, nothing happens.
-extern std::function<void()> OpenPartnerRegisterHook;
-extern std::function<void()> LoadCountryListsHook;
-extern std::function<void()> FreeCountryListsHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct CodeListLoadingCallTable {
+    // What later parts of the program install (named apart from the routines
+    // they will hold): the partner register (loading step 9, closed by the main
+    // window), the country lists of the Intrastat evidence (step 12) and their
+    // freeing. Unset, nothing happens.
+    std::function<void()> openPartnerRegister;
+    std::function<void()> loadCountryLists;
+    std::function<void()> freeCountryLists;
+};
+extern CodeListLoadingCallTable CodeListLoadingCalls;
 
 // A small progress form: the caption and one label per step; a marked step
 // gets "*" (or, for the optional lists, "!", '"', ...) as its first character.

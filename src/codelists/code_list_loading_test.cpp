@@ -96,7 +96,7 @@ TEST_F(CodeListLoadingTest, PerformanceLinksOfferTheirItemsAndNameThePerformance
     std::string line;
     VykonSklPol->GetText(0, line);
     EXPECT_EQ(line, "  005 Vykon pet        123000000000000");
-    PerformanceItemCardName = [](std::string_view item) {
+    PerformanceLinkCalls.itemCardName = [](std::string_view item) {
         return "Karta " + std::string(item.substr(0, 3));
     };
     auto all = PerformanceItemsLookup(0);
@@ -107,7 +107,7 @@ TEST_F(CodeListLoadingTest, PerformanceLinksOfferTheirItemsAndNameThePerformance
     ASSERT_EQ(five->Count(), 1);
     EXPECT_EQ(five->LineAt(0), " 123000000000000 Karta 123");
     EXPECT_EQ(PerformanceItemsLookup(9), nullptr) << "a performance without a link";
-    PerformanceItemCardName = nullptr;
+    PerformanceLinkCalls.itemCardName = nullptr;
     TLookupVyk performances;
     ASSERT_EQ(performances.Count(), 1);
     EXPECT_EQ(performances.LineAt(0), " 005 " + PadRight(20, "Vykon pet"));

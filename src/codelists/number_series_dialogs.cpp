@@ -17,8 +17,8 @@
 
 namespace kavlen {
 
-SeriesListAccess DocumentSeriesAccess;
-SeriesListAccess InvoiceSeriesAccess;
+SeriesListCallTable DocumentSeriesCalls;
+SeriesListCallTable InvoiceSeriesCalls;
 
 namespace {
 
@@ -58,7 +58,7 @@ std::string SeriesRangeError(int field, std::int32_t first, std::int32_t last,
 
 // ---------------------------------------------------------------- the lines
 
-TSeriesLines::TSeriesLines(const SeriesListAccess& access)
+TSeriesLines::TSeriesLines(const SeriesListCallTable& access)
     : TAccessCollection(20, 10), access_(access) {
     Sync();
 }
@@ -166,7 +166,7 @@ void TCisRadyDlg::MenuItemClick(QObject* sender) {
 bool TCisRadyDlg::HandleCommand(int command) {
     if (command != kCmResetSeries) return TListBoxDialog::HandleCommand(command);
     if (AskYesNo("Nastaví číslo posledního dokladu na začátek řady pro všechny DP"_kam)) {
-        if (DocumentSeriesAccess.ResetAll) DocumentSeriesAccess.ResetAll();
+        if (DocumentSeriesCalls.ResetAll) DocumentSeriesCalls.ResetAll();
         if (auto* lines = dynamic_cast<TSeriesLines*>(GetCollection())) lines->Sync();
         SetItemCount(GetCollection()->Count());
         Redraw();
@@ -176,7 +176,7 @@ bool TCisRadyDlg::HandleCommand(int command) {
 
 void EditDocumentSeriesAgenda(QWidget* owner) {
     ReleaseParamFile();
-    SeriesListAccess& access = DocumentSeriesAccess;
+    SeriesListCallTable& access = DocumentSeriesCalls;
     if (!access.Installed() || !access.Open()) return;
     auto* window = new TCisRadyDlg(owner);
     window->setWindowTitle(ScreenToQString(FileToScreen("Číselné řady pro doklady"_kam)));
@@ -234,7 +234,7 @@ bool TCisRadaFEdi::ValidCheck(int fieldNumber) {
 }
 
 void EditInvoiceSeriesAgenda(QWidget* owner) {
-    SeriesListAccess& access = InvoiceSeriesAccess;
+    SeriesListCallTable& access = InvoiceSeriesCalls;
     if (!access.Installed() || !access.Open()) return;
     auto* window =
         CreateListBoxDialog(owner, "Číselné řady pro faktury"_kam, new TSeriesLines(access),

@@ -5,7 +5,7 @@
 //
 // The series lists themselves belong to the stock documents (KVC05.DAT) and
 // to invoicing (KVC07.DAT), both above the code lists; the windows reach them
-// through SeriesListAccess hooks that start-up installs. A hook set that is
+// through SeriesListCallTable hooks that start-up installs. A hook set that is
 // not installed leaves its agenda doing nothing.
 //
 // Dialog records (little-endian, packed):
@@ -49,7 +49,7 @@ static_assert(sizeof(InvoiceSeriesDialogRecord) == 48);
 
 // A series list as its window sees it. The record passed is the dialog's
 // record at the start of a buffer of RecordSize bytes.
-struct SeriesListAccess {
+struct SeriesListCallTable {
     std::function<bool()> Open;  // false: the agenda stops
     std::function<void()> Close;
     std::function<int()> Count;
@@ -61,14 +61,14 @@ struct SeriesListAccess {
     int RecordSize = 0;
     bool Installed() const { return Open && Count && Text && TakeOut && TakeIn; }
 };
-extern SeriesListAccess DocumentSeriesAccess;
-extern SeriesListAccess InvoiceSeriesAccess;
+extern SeriesListCallTable DocumentSeriesCalls;
+extern SeriesListCallTable InvoiceSeriesCalls;
 
-// The list window's collection over a SeriesListAccess: one line per series,
+// The list window's collection over a SeriesListCallTable: one line per series,
 // read again from the list after every command.
 class TSeriesLines : public TAccessCollection {
 public:
-    explicit TSeriesLines(const SeriesListAccess& access);
+    explicit TSeriesLines(const SeriesListCallTable& access);
     ~TSeriesLines() override;
     void Sync();
     void GetText(std::int32_t index, std::string& line) override;
@@ -79,7 +79,7 @@ public:
     std::int32_t RecordSize() override { return access_.RecordSize; }
 
 private:
-    const SeriesListAccess& access_;
+    const SeriesListCallTable& access_;
     std::int32_t takenOut_ = -1;
 };
 

@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override {
         FreeMovementTypes();
-        InvoiceSeriesAccess = SeriesListAccess{};
+        InvoiceSeriesCalls = SeriesListCallTable{};
         CoreTest::TearDown();
     }
     testing::MappedDrives drives;
@@ -78,7 +78,7 @@ TEST_F(InvoiceSeriesTest, TheListWindowRunsOverTheHookAndARefusedTakeInKeepsTheL
     series[0].first = 1;
     series[0].last = 999;
     bool closed = false;
-    SeriesListAccess& a = InvoiceSeriesAccess;
+    SeriesListCallTable& a = InvoiceSeriesCalls;
     a.RecordSize = sizeof(InvoiceSeriesDialogRecord);
     a.Open = [] { return true; };
     a.Close = [&closed] { closed = true; };

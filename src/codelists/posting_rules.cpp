@@ -28,8 +28,7 @@
 
 namespace kavlen {
 
-std::function<bool(int, long double&)> ReadMarginCoefficient;
-std::function<void(int, long double)> StoreMarginCoefficient;
+PostingRuleCallTable PostingRuleCalls;
 bool PostingRulesChanged = false;
 int PostingRulesView = 1;
 std::map<int, std::int32_t> PendingGroupRevenue;
@@ -76,7 +75,8 @@ std::string W(std::int32_t value, int width) {
 }
 
 bool MarginShown() {
-    return MarginCoefficientsUsed() && ReadMarginCoefficient && StoreMarginCoefficient;
+    return MarginCoefficientsUsed() && PostingRuleCalls.readMarginCoefficient &&
+           PostingRuleCalls.storeMarginCoefficient;
 }
 
 std::int32_t StockAccountOf(int group) {
@@ -169,7 +169,8 @@ void TSeznamC05::TakeOut(std::int32_t index, void* record) {
     r.account = e.account;
     r.revenue = GroupRevenueAccount(e.group);
     long double coefficient = 0;
-    if (MarginShown() && ReadMarginCoefficient(e.group, coefficient)) r.margin = coefficient;
+    if (MarginShown() && PostingRuleCalls.readMarginCoefficient(e.group, coefficient))
+        r.margin = coefficient;
     std::memcpy(record, &r, sizeof r);
     out_ = r;
     hasOut_ = true;
@@ -194,7 +195,7 @@ void TSeznamC05::TakeIn(void* record) {
     if (!changed) return;
     Changed = true;
     if (r.group <= 99) PendingGroupRevenue[r.group] = r.revenue;
-    if (MarginShown()) StoreMarginCoefficient(r.group, r.margin);
+    if (MarginShown()) PostingRuleCalls.storeMarginCoefficient(r.group, r.margin);
 }
 
 bool TSeznamC05::ConfirmDelete(void* record) {

@@ -35,14 +35,14 @@ protected:
         CoreTest::SetUp();
         std::filesystem::create_directories(HostPath("F:\\FIRMA"));
         ParamRecord() = TParamRecord{};
-        MaterialGroupOf = [](std::string_view, std::string_view) { return 5; };
+        RevenueAccountCalls.materialGroupOf = [](std::string_view, std::string_view) { return 5; };
     }
     void TearDown() override {
         FreeRevenueAccounts();
         FreeAnalytics();
         delete PostingBindings;
         PostingBindings = nullptr;
-        MaterialGroupOf = nullptr;
+        RevenueAccountCalls.materialGroupOf = nullptr;
         CoreTest::TearDown();
     }
     void TwoIntervals() {

@@ -225,9 +225,11 @@ void InstallWarehouses(QWidget* owner) {
     if (!fileExisted || WarehouseFileBytes(*list) != before) SaveWarehouseList(*list);
     CurrentWarehouse = WarehouseCodeAt(1);
     for (int n = 1; n <= WarehouseCount(); ++n) {
-        if (CardFileExists && CreateCardFile &&
-            !CardFileExists(WarehouseCodeAt(n), WorkingPeriod.MonthText, WorkingPeriod.YearText2))
-            CreateCardFile(WarehouseCodeAt(n), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        if (WarehouseCalls.cardFileExists && WarehouseCalls.createCardFile &&
+            !WarehouseCalls.cardFileExists(WarehouseCodeAt(n), WorkingPeriod.MonthText,
+                                           WorkingPeriod.YearText2))
+            WarehouseCalls.createCardFile(WarehouseCodeAt(n), WorkingPeriod.MonthText,
+                                          WorkingPeriod.YearText2);
     }
     if (WarehouseCount() == 0) ShowErrorBox("Nutno zadat alespoň jeden sklad!"_kam);
 }

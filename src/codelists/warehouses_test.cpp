@@ -170,7 +170,7 @@ TEST_F(WarehouseTest, RemoteStationCountsFromTheMonthTheWarehouseWasEstablished)
     BusinessConfig.remoteTransferOn = true;
     SetWorkingMonth(3);
     EXPECT_EQ(UserLetter, "3");
-    CurrentWarehouseStationText = nullptr;
+    PeriodStateCalls.currentWarehouseStationText = nullptr;
 }
 
 TEST_F(WarehouseTest, ListWindowLinesAndTheSentinel) {
@@ -470,11 +470,11 @@ TEST_F(WarehouseDialogTest, InstallationAgendaSavesTheListAndCreatesMissingCardF
     MakeList(1);
     FreeWarehouseList();
     std::vector<std::string> created;
-    CardFileExists = [](std::string_view code, std::string_view, std::string_view) {
+    WarehouseCalls.cardFileExists = [](std::string_view code, std::string_view, std::string_view) {
         return code == "01/001";
     };
-    CreateCardFile = [&created](std::string_view code, std::string_view month,
-                                std::string_view year) {
+    WarehouseCalls.createCardFile = [&created](std::string_view code, std::string_view month,
+                                               std::string_view year) {
         created.push_back(std::string(code) + " " + std::string(month) + "." + std::string(year));
     };
     // A new warehouse typed in through the list window's Insert, then Esc.
@@ -512,8 +512,8 @@ TEST_F(WarehouseDialogTest, InstallationAgendaSavesTheListAndCreatesMissingCardF
     EXPECT_EQ(ReadFile(), Bytes(added) + Bytes(Warehouse("01/001", "Sklad")))
         << "a new warehouse lands before the selected line";
     EXPECT_EQ(created, std::vector<std::string>{"00/007 03.07"});
-    CardFileExists = nullptr;
-    CreateCardFile = nullptr;
+    WarehouseCalls.cardFileExists = nullptr;
+    WarehouseCalls.createCardFile = nullptr;
 }
 
 // Another station's installation agenda: adds warehouse 02/001 and saves.

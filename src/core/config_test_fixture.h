@@ -33,8 +33,8 @@ inline void ResetConfiguration() {
     CloseProgramIni();
     ReleaseParamFile();
     PeriodLock = 0;
-    PeriodStateHook = nullptr;
-    ApplyInstallationPeriod = nullptr;
+    PeriodLockCalls.periodState = nullptr;
+    ParamFileCalls.applyInstallationPeriod = nullptr;
     LockRetryDelay = 0;
     NoBeepFlag = 0;
     UILanguage = 0;

@@ -34,7 +34,7 @@
 namespace kavlen {
 
 ParamFileValues ParamValues;
-std::function<void(int month, int year2)> ApplyInstallationPeriod;
+ParamFileCallTable ParamFileCalls;
 
 namespace {
 
@@ -545,7 +545,8 @@ void LoadConfiguration() {
     ReadParFile();
     PeriodSettings.installationMonth = gRecord.currentMonth;
     PeriodSettings.installationYear2 = gRecord.currentYear;
-    if (ApplyInstallationPeriod) ApplyInstallationPeriod(gRecord.currentMonth, gRecord.currentYear);
+    if (ParamFileCalls.applyInstallationPeriod)
+        ParamFileCalls.applyInstallationPeriod(gRecord.currentMonth, gRecord.currentYear);
     if (ParamValues.accountingTreeMode)
         ParamValues.localProgramFolder =
             std::string("C:\\KV\\") + (SinglePlantMode ? "PRGF3\\" : "PRGA3\\");

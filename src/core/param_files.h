@@ -67,10 +67,14 @@ extern ParamFileValues ParamValues;
 // The record in memory, kept from start-up to the end of the run.
 TParamRecord& ParamRecord();
 
-// The last step of start-up's loading: the working period becomes the
-// installation's current period (month, two-digit year). The working-period
-// choice installs its month and year setters here; unset, nothing happens.
-extern std::function<void(int month, int year2)> ApplyInstallationPeriod;
+// The calls up to the folders above, filled by their installers at start-up.
+struct ParamFileCallTable {
+    // The last step of start-up's loading: the working period becomes the
+    // installation's current period (month, two-digit year). The working-period
+    // choice installs its month and year setters here; unset, nothing happens.
+    std::function<void(int month, int year2)> applyInstallationPeriod;
+};
+extern ParamFileCallTable ParamFileCalls;
 
 // Company data directory + "\KS3PAR.000".
 std::string ParamFileName();

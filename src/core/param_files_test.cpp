@@ -240,7 +240,7 @@ TEST_F(ParamFileTest, StartUpAppliesTheInstallationPeriod) {
     ParamRecord().currentYear = 6;
     WriteParamFile();
     int month = 0, year = 0;
-    ApplyInstallationPeriod = [&](int m, int y) { month = m, year = y; };
+    ParamFileCalls.applyInstallationPeriod = [&](int m, int y) { month = m, year = y; };
     Load();
     EXPECT_EQ(month, 11);
     EXPECT_EQ(year, 6);

@@ -19,7 +19,7 @@ std::int32_t WorkingPeriodNumber = 0;
 DateNum WorkingPeriodFirstDay = 0;
 std::string LoggedCashierName;
 bool IntrastatAfter2005 = false;
-std::string (*CurrentWarehouseStationText)() = nullptr;
+PeriodStateCallTable PeriodStateCalls;
 
 namespace {
 
@@ -28,9 +28,10 @@ std::vector<std::string> gYearList;
 // A main computer with remote transfer works under the station letter of
 // the current warehouse.
 void FollowWarehouseStation() {
-    if (SatelliteMode || !BusinessConfig.remoteTransferOn || CurrentWarehouseStationText == nullptr)
+    if (SatelliteMode || !BusinessConfig.remoteTransferOn ||
+        PeriodStateCalls.currentWarehouseStationText == nullptr)
         return;
-    UserLetter = CurrentWarehouseStationText();
+    UserLetter = PeriodStateCalls.currentWarehouseStationText();
 }
 
 }  // namespace
@@ -79,11 +80,11 @@ void UpdatePeriodState() {
 }
 
 void InstallPeriodStateCalls() {
-    ApplyInstallationPeriod = [](int month, int year2) {
+    ParamFileCalls.applyInstallationPeriod = [](int month, int year2) {
         SetWorkingMonth(month);
         SetWorkingYear(year2);
     };
-    PeriodStateHook = UpdatePeriodState;
+    PeriodLockCalls.periodState = UpdatePeriodState;
 }
 
 void CreateYearList() {

@@ -8,6 +8,7 @@
 // and the values below consistent.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,14 @@ extern std::string LoggedCashierName;
 // Switched on once a working year after 2005 is set; never off again.
 extern bool IntrastatAfter2005;
 
-// The station character of the current warehouse, for the user letter of a
-// main computer with remote transfer. The warehouse list installs it when it
-// is created; unset, the user letter stays.
-extern std::string (*CurrentWarehouseStationText)();
+// The calls up to the folders above, filled by their installers at start-up.
+struct PeriodStateCallTable {
+    // The station character of the current warehouse, for the user letter of a
+    // main computer with remote transfer. The warehouse list installs it when it
+    // is created; unset, the user letter stays.
+    std::function<std::string()> currentWarehouseStationText;
+};
+extern PeriodStateCallTable PeriodStateCalls;
 
 void SetWorkingMonth(int month);
 // A two-digit year, 0..99 (90..99 are 1990..1999, the rest 2000..2089).

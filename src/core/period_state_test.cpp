@@ -18,10 +18,10 @@ protected:
         OldPeriod = false;
         IntrastatAfter2005 = false;
         BusinessConfig.remoteTransferOn = false;
-        CurrentWarehouseStationText = nullptr;
+        PeriodStateCalls.currentWarehouseStationText = nullptr;
     }
     void TearDown() override {
-        CurrentWarehouseStationText = nullptr;
+        PeriodStateCalls.currentWarehouseStationText = nullptr;
         FreeYearList();
         CoreTest::TearDown();
     }
@@ -89,7 +89,7 @@ TEST_F(PeriodStateTest, OldPeriodComesFromTheLastOfferedPeriodAndOnASatelliteFro
 }
 
 TEST_F(PeriodStateTest, MainComputerWithRemoteTransferTakesTheWarehouseStation) {
-    CurrentWarehouseStationText = [] { return std::string("3"); };
+    PeriodStateCalls.currentWarehouseStationText = [] { return std::string("3"); };
     UserLetter = "1";
     SetWorkingMonth(4);
     EXPECT_EQ(UserLetter, "1") << "no remote transfer";
@@ -104,15 +104,15 @@ TEST_F(PeriodStateTest, MainComputerWithRemoteTransferTakesTheWarehouseStation) 
 
 TEST_F(PeriodStateTest, InstalledHooksSetThePeriodFromTheConfiguration) {
     InstallPeriodStateCalls();
-    ApplyInstallationPeriod(11, 6);
+    ParamFileCalls.applyInstallationPeriod(11, 6);
     EXPECT_EQ(WorkingPeriod.Month, 11);
     EXPECT_EQ(WorkingPeriod.Year, 2006);
     EXPECT_EQ(WorkingPeriodNumber, 1106);
     GlobalSettings.lastPeriodOffered = EncodeDateNum(1, 12, 2006);
-    PeriodStateHook();
+    PeriodLockCalls.periodState();
     EXPECT_TRUE(OldPeriod);
-    ApplyInstallationPeriod = nullptr;
-    PeriodStateHook = nullptr;
+    ParamFileCalls.applyInstallationPeriod = nullptr;
+    PeriodLockCalls.periodState = nullptr;
 }
 
 TEST_F(PeriodStateTest, YearListRunsFromTheCurrentYearDownTo1998AndFitsTheMenu) {

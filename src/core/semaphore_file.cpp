@@ -35,7 +35,7 @@ void OpenSemaphoreFile() {
     } else if (result != kNoError) {
         FatalError(name + ": " + ErrorNumberText(result));
     }
-    AloneInNetworkHook = StationAloneInNetwork;
+    NetworkPresenceCalls.aloneInNetwork = StationAloneInNetwork;
 }
 
 void CloseSemaphoreFile() {

@@ -50,7 +50,7 @@ protected:
         else
             unsetenv("STAN");
         CloseSemaphoreFile();
-        AloneInNetworkHook = nullptr;
+        NetworkPresenceCalls.aloneInNetwork = nullptr;
         ConfigTest::TearDown();
     }
     bool hadStan_ = false;
@@ -161,7 +161,7 @@ TEST_F(StationFileTest, PeriodLockFromAnotherStationBlocksTheEarlierMonths) {
     other.WriteLine("lock 03.2007");
     ASSERT_EQ(other.ReadLine(), "locked");
     int updates = 0;
-    PeriodStateHook = [&updates] { ++updates; };
+    PeriodLockCalls.periodState = [&updates] { ++updates; };
     ReadPeriodLock();
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(PeriodLock, EncodeDateNum(1, 3, 2007));

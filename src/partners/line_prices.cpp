@@ -20,7 +20,7 @@
 
 namespace kavlen {
 
-std::function<void(double& price)> ForeignPriceConversion;
+LinePriceCallTable LinePriceCalls;
 bool CustomerPricesOfFirstWarehouse = false;
 
 namespace {
@@ -50,8 +50,8 @@ int LevelPriceKind(int level) {
 std::string ForeignLevelNote(double price) {
     std::string note = StripChar('R', ' ', ExchangeRateSheet.currency.View()).substr(0, 40);
     if (ExchangeRateSheet.rate.ToDouble() > 0) {
-        if (ForeignPriceConversion) {
-            ForeignPriceConversion(price);
+        if (LinePriceCalls.foreignPriceConversion) {
+            LinePriceCalls.foreignPriceConversion(price);
         } else {
             ConvertToHomeInPlace(price);
         }

@@ -27,7 +27,7 @@
 
 namespace kavlen {
 
-std::function<void(std::int32_t number, double& invoiced, double& paid)> PartnerInvoiceTotals;
+PartnerEditCallTable PartnerEditCalls;
 
 namespace {
 
@@ -303,7 +303,8 @@ void TAktPolODB::EndProcs() {
 
 void TAktPolODB::ShowTotals() {
     double invoiced = 0, paid = 0;
-    if (PartnerInvoiceTotals) PartnerInvoiceTotals(NumberOf(kPartnerFieldNumber), invoiced, paid);
+    if (PartnerEditCalls.invoiceTotals)
+        PartnerEditCalls.invoiceTotals(NumberOf(kPartnerFieldNumber), invoiced, paid);
     Totals = new TTrzby(this, invoiced, paid);
     if (MainWindowWidget)
         Totals->move(

@@ -270,7 +270,7 @@ void ChildGlobals() {
     VjDataDirectory = "F:\\VJ\\";
     ProductFolder = "F:\\PRG\\";
     Ks3ParConfig.salesPriceLevels = 5;
-    RdaErrorHook = [](const std::string& m) { testing::TellParent("engine: " + m); };
+    RdaFileCalls.error = [](const std::string& m) { testing::TellParent("engine: " + m); };
 }
 
 KAVLEN_TEST_CHILD(PartnerStation) {

@@ -33,13 +33,13 @@ protected:
     void SetUp() override { UseNazvy11(true); }
     void TearDown() override {
         ClosePartnerRegister();
-        RdaErrorHook = savedHook_;
+        RdaFileCalls.error = savedHook_;
     }
 
     void UseNazvy11(bool optionalFields) {
         ClosePartnerRegister();
-        savedHook_ = RdaErrorHook;
-        RdaErrorHook = [this](const std::string& m) { engineMessages.push_back(m); };
+        savedHook_ = RdaFileCalls.error;
+        RdaFileCalls.error = [this](const std::string& m) { engineMessages.push_back(m); };
         SetGlobals();
         std::filesystem::create_directories(drives.File("VJ"));
         std::filesystem::create_directories(drives.File("PRG"));

@@ -25,7 +25,7 @@
 
 namespace kavlen {
 
-std::function<bool()> FormulaPartnersHook;
+PartnersAgendaCallTable PartnersAgendaCalls;
 
 namespace {
 
@@ -42,7 +42,7 @@ std::string ItemPartShown(std::string_view key) {
 }
 
 bool PriceListsOn() {
-    return GlobalSettings.customerPriceList || SiteSwitches.site392;
+    return GlobalSettings.customerPriceList || SiteSwitches.recipeProduction;
 }
 bool ContractsOn() {
     return GlobalSettings.annualContract;
@@ -328,7 +328,8 @@ void RunCustomerPriceWindow(std::int32_t partner, std::string_view partnerName, 
         auto showItems = [window, list, partner] {
             const std::int32_t i = window->CurrentIndex();
             if (i < 0 || i >= list->Count()) return;
-            if (ContractItemsWindowHook) ContractItemsWindowHook(partner, list->ItemOf(i).record);
+            if (AnnualContractCalls.contractItemsWindow)
+                AnnualContractCalls.contractItemsWindow(partner, list->ItemOf(i).record);
         };
         QObject::connect(items, &QPushButton::clicked, window, showItems);
         window->OnCommand = [showItems](int command, TListBoxDialog&) {
@@ -424,7 +425,7 @@ void RunPartnersAgenda() {
     window->Commands.Include(kCmSort);
     const bool locked = PeriodIsLocked();
     auto searchText = std::make_shared<std::string>();
-    if (FormulaPartnersHook && FormulaPartnersHook()) {
+    if (PartnersAgendaCalls.formulaPartners && PartnersAgendaCalls.formulaPartners()) {
         auto* popup = new QMenu(window);
         popup->addAction(QStringLiteral("Pro Formula"))->setProperty("tag", kCmFormula);
         TranslatePopupMenu(20, popup, 1);

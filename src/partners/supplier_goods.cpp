@@ -17,7 +17,7 @@
 
 namespace kavlen {
 
-SupplierGoodsHooks SupplierGoodsCalls;
+SupplierGoodsCallTable SupplierGoodsCalls;
 
 namespace {
 
@@ -39,7 +39,7 @@ bool ReadCardOf(int warehouse, std::string_view item, std::string_view month, st
                 StockCardRecord& card) {
     card = StockCardRecord{};
     card.name.Assign(std::string(30, ' '));
-    return CardAccess.readCard && CardAccess.readCard(warehouse, item, month, year, card);
+    return CardAccessCalls.readCard && CardAccessCalls.readCard(warehouse, item, month, year, card);
 }
 
 int LineWarehouse(const std::string& line) {

@@ -8,7 +8,7 @@
 //     goods.TakeIn(&edit);             // stores key 0012 + 01005 + item
 //
 // The file and the stock cards belong to the stock side: this module reaches
-// them through SupplierGoodsCalls and CardAccess (partners/prices/card_access.h),
+// them through SupplierGoodsCalls and CardAccessCalls (partners/prices/card_access.h),
 // which start-up installs. Reads and stores
 // go through the indexed file's own sharing; a deleted link stays with
 // active byte 0 until the list closes and rebuilds the file, which the
@@ -37,13 +37,13 @@ namespace kavlen {
 
 class TIndexedFile;
 
-struct SupplierGoodsHooks {
+struct SupplierGoodsCallTable {
     // KS3M03.DAT opened (created empty when missing); null when it cannot be.
     std::function<std::unique_ptr<TIndexedFile>()> openFile;
     // Rebuilds KS3M03.DAT keeping its live links, unless another station has it open.
     std::function<void()> rebuildFile;
 };
-extern SupplierGoodsHooks SupplierGoodsCalls;
+extern SupplierGoodsCallTable SupplierGoodsCalls;
 
 #pragma pack(push, 1)
 // The goods dialog's buffer.

@@ -41,8 +41,9 @@ std::string Stripped(std::string_view text) {
 }
 
 bool ReadWorkingCard(int warehouse, std::string_view item, StockCardRecord& card) {
-    return CardAccess.readCard && CardAccess.readCard(warehouse, item, WorkingPeriod.MonthText,
-                                                      WorkingPeriod.YearText2, card);
+    return CardAccessCalls.readCard &&
+           CardAccessCalls.readCard(warehouse, item, WorkingPeriod.MonthText,
+                                    WorkingPeriod.YearText2, card);
 }
 
 }  // namespace

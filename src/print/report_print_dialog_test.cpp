@@ -239,8 +239,8 @@ TEST_F(ReportPrintDialogTest, EveryEscAsksWhetherToStopAndYesStops) {
     EXPECT_EQ(report.RecordsProcessed, 3);
     EXPECT_FALSE(PrintOutputOpen());
     EXPECT_EQ(CurrentProgressWindow(), nullptr);
-    SetProgressWindowHooks({});
-    SetProcessMessagesHook({});
+    ProgressWindowCalls = {};
+    StatusHintCalls.processMessages = {};
 }
 
 TEST_F(ReportPrintDialogTest, CancelWindowStopsAWindowsPrintJob) {

@@ -24,8 +24,6 @@ TDataReport* ReportBeingPrinted = nullptr;
 
 namespace {
 
-ReportPreviewHook previewHook;
-
 // Restores what the run changes, however it ends.
 struct RunScope {
     std::int16_t savedCodePage = ScreenCodePage;
@@ -124,11 +122,6 @@ std::int32_t OpenOutput(TDataReport& report, const ReportRunOptions& options,
 
 }  // namespace
 
-ReportPreviewHook SetReportPreviewHook(ReportPreviewHook hook) {
-    std::swap(previewHook, hook);
-    return hook;
-}
-
 std::string ReportPreviewFileName() {
     return (WorkFolder + "\\SESTAVA.LST").substr(0, 80);
 }
@@ -207,7 +200,7 @@ ReportRunResult RunDataReport(TDataReport& report, const ReportRunOptions& optio
         return ReportRunResult::kAborted;
     }
     if (options.output == kOutputScreen) {
-        const ReportPreviewHook& show = options.preview ? options.preview : previewHook;
+        const ReportPreviewHook& show = options.preview;
         if (show) show(preview, report.Width + report.Indent, options.dialogName);
         DeleteFile(preview);
     }

@@ -55,16 +55,13 @@ struct ReportRunOptions {
     std::string fileName;           // output 5 (program spelling)
     std::int16_t fileCodePage = 2;  // the code page the text file is written in
     std::string dialogName;         // stored text: job title and preview caption
-    // The preview of the screen output; empty: the installed hook's.
+    // The preview of the screen output; empty: none is shown.
     ReportPreviewHook preview;
     // Told " grafický" or " řádkový" (screen code page) once a printer is open.
     std::function<void(std::string_view screenText)> modeLabel;
 };
 
 enum class ReportRunResult { kDone, kAborted, kCancelled, kOutputError };
-
-// The preview used when the options name none.
-ReportPreviewHook SetReportPreviewHook(ReportPreviewHook hook);
 
 // "<work folder>\SESTAVA.LST".
 std::string ReportPreviewFileName();

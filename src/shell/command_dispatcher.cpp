@@ -140,7 +140,7 @@ int LastDispatchedTag = 0;
 int LastRefusedTag = 0;
 
 // 416: the names of stations 1 to 9 wait for the parameter editors.
-std::function<void()> EditStationNames;
+CommandDispatcherCallTable CommandDispatcherCalls;
 
 namespace {
 
@@ -423,7 +423,7 @@ const std::vector<Route>& Routes() {
          }},
         {416, 416,
          [](Window&, int) {
-             if (EditStationNames) EditStationNames();
+             if (CommandDispatcherCalls.editStationNames) CommandDispatcherCalls.editStationNames();
          }},
         {433, 433, [](Window&, int) { KofReportLook(MainWindowWidget); }},
         {441, 441, Call(RevalueTransfers)},

@@ -382,10 +382,10 @@ void MainMenuModel::UpdateMenuVisibility(const MenuRuleInputs& in) {
         Enable("Prepocitani", false);
         Set("OpravaDP80", true);
     }
-    if (in.site392) show({"VyrobaTrzbCeny", "CenikDBF", "ReceptyDBF", "Sep392"});  // 13
-    if (in.site == "706") Set("CenikExcel", true);                                 // 14
-    if (!in.lptPrinting) Set("PortyLPT", false);                                   // 15
-    if (!in.cooperativeSection) Set("ProdejePest", false);                         // 16
+    if (in.recipeProduction) show({"VyrobaTrzbCeny", "CenikDBF", "ReceptyDBF", "Sep392"});  // 13
+    if (in.site == "706") Set("CenikExcel", true);                                          // 14
+    if (!in.lptPrinting) Set("PortyLPT", false);                                            // 15
+    if (!in.cooperativeSection) Set("ProdejePest", false);                                  // 16
     for (const char* n :
          {"Uzaverka", "Ciselniky", "Instalace", "PoslObdobi", "Dodavatele", "Rekonstrukce",
           "ObjDosle", "ObjOdeslane", "Doplnky", "ZakListy", "BlokacniKarty"})  // 17
@@ -514,7 +514,7 @@ MenuRuleInputs CurrentMenuRuleInputs() {
     in.blockingCardsNotFromOrders = GlobalSettings.blockingCardsNotFromOrders;
     in.reservedMode = ReservedMode;
     in.zeroValueSite517 = SiteSwitches.zeroValueOfEmptyCards;
-    in.site392 = SiteSwitches.site392;
+    in.recipeProduction = SiteSwitches.recipeProduction;
     in.lptPrinting = GlobalSettings.lptPrinting;
     in.cooperativeSection = SiteSwitches.cooperativeSection;
     in.periodLocked = PeriodIsLocked();

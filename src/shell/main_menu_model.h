@@ -46,7 +46,7 @@ struct MenuRuleInputs {
     bool blockingCardsNotFromOrders = false;
     bool reservedMode = false;
     bool zeroValueSite517 = false;
-    bool site392 = false;
+    bool recipeProduction = false;
     bool lptPrinting = false;
     bool cooperativeSection = false;
     bool periodLocked = false;

@@ -82,7 +82,7 @@ const RuleCase kRuleCases[] = {
      {"OpravaDP80"},
      {"Prepocitani"}},
     {"Site392",
-     [](MenuRuleInputs& in) { in.site392 = true; },
+     [](MenuRuleInputs& in) { in.recipeProduction = true; },
      {},
      {"VyrobaTrzbCeny", "CenikDBF", "ReceptyDBF"},
      {}},

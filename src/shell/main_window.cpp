@@ -170,20 +170,20 @@ THlavni::THlavni(std::vector<std::string> args) : args_(std::move(args)) {
 
 THlavni::~THlavni() {
     qApp->removeEventFilter(this);
-    SetHintHandlerHook(nullptr);
-    MainWindowPost = nullptr;
-    ShowHelpHook = nullptr;
-    MainCaptionHook = nullptr;
+    StatusHintCalls.hintHandler = nullptr;
+    MainWindowPostCalls.post = nullptr;
+    HelpCalls.showHelp = nullptr;
+    PeriodDialogCalls.mainCaption = nullptr;
     if (MainWindowWidget == this) MainWindowWidget = nullptr;
     if (MainWindow == this) MainWindow = nullptr;
 }
 
 void THlavni::FormCreate() {
     // 2: hints, application messages and help.
-    SetHintHandlerHook([this] { ShowHint(); });
+    StatusHintCalls.hintHandler = [this] { ShowHint(); };
     qApp->installEventFilter(this);
-    ShowHelpHook = [this](int context) { ShowHelpContext(context); };
-    MainCaptionHook = [this] { UpdateMainCaption(); };
+    HelpCalls.showHelp = [this](int context) { ShowHelpContext(context); };
+    PeriodDialogCalls.mainCaption = [this] { UpdateMainCaption(); };
     // 3: the help file; a program directory on a network drive gets a local copy.
     std::string helpDir = ProgramDirectory;
     const bool unc = ProgramDirectory.rfind("\\\\", 0) == 0;
@@ -198,8 +198,10 @@ void THlavni::FormCreate() {
     helpFile_ = helpDir + "KV.CHM";
     // 4: the lock-wait hint of the record files (and of the accounting
     // tables, whose engine keeps a hook of its own).
-    LockWaitHook = [](const std::string& name, int kind) { ShowLockWaitHint(name, kind); };
-    RdaLockWaitHook = LockWaitHook;
+    SharedAccessCalls.lockWait = [](const std::string& name, int kind) {
+        ShowLockWaitHint(name, kind);
+    };
+    RdaLockCalls.lockWait = SharedAccessCalls.lockWait;
     move(0, 0);         // 5
     ChosenCashier = 0;  // 6
     firstPaint_ = false;
@@ -303,7 +305,7 @@ void THlavni::BuildMenus() {
 }
 
 void THlavni::AssignMenuTags() {
-    MainWindowPost = [this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
+    MainWindowPostCalls.post = [this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
         if (message != kWmUser) return;
         const int tag = static_cast<int>(wParam & 0xFFFF);
         QMetaObject::invokeMethod(

@@ -70,11 +70,11 @@ protected:
         CloseSemaphoreFile();
         StationParFile.reset();
         ReservedMode = false;
-        FileErrorHook = nullptr;
-        LockWaitHook = nullptr;
-        RdaLockWaitHook = nullptr;
-        RdaErrorHook = nullptr;
-        DbfMessageHook = nullptr;
+        StdFileCalls.error = nullptr;
+        SharedAccessCalls.lockWait = nullptr;
+        RdaLockCalls.lockWait = nullptr;
+        RdaFileCalls.error = nullptr;
+        DbfCalls.message = nullptr;
         ConfigTest::TearDown();
     }
     // Shows the window and waits for the first-paint steps.

@@ -76,11 +76,11 @@ inline void ResetAfterMainWindow() {
     FreeYearList();
     CloseSemaphoreFile();
     StationParFile.reset();
-    FileErrorHook = nullptr;
-    LockWaitHook = nullptr;
-    RdaLockWaitHook = nullptr;
-    RdaErrorHook = nullptr;
-    DbfMessageHook = nullptr;
+    StdFileCalls.error = nullptr;
+    SharedAccessCalls.lockWait = nullptr;
+    RdaLockCalls.lockWait = nullptr;
+    RdaFileCalls.error = nullptr;
+    DbfCalls.message = nullptr;
 }
 
 // In a child process, before its main window is made: a second station on

@@ -9,7 +9,7 @@ namespace kavlen {
 void InstallProgramServices() {
     InstallStartupHooks();
     InstallSubsystemHooks();
-    ProgramFilesHook = ProgramFilesList;
+    ProgramFilesCalls.programFiles = ProgramFilesList;
 }
 
 }  // namespace kavlen

@@ -7,8 +7,8 @@
 // off the list. The list only shrinks; README's "Not there yet" says the same.
 //
 // Which slots there are is read from the headers that declare them (every
-// extern service slot and every member of a *Calls, *Steps or *Hooks table),
-// so a new slot cannot be left out of the walk.
+// call of an extern *CallTable), so a new slot cannot be left out of the
+// walk.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ namespace kavlen::testing {
 std::vector<WiringSlot> ShellSlots() {
     return {
         // shell/command_dispatcher.h
-        KAVLEN_WIRING_SLOT(EditStationNames),
+        KAVLEN_WIRING_SLOT(CommandDispatcherCalls.editStationNames),
     };
 }
 
@@ -53,7 +53,7 @@ struct PendingSlot {
 // Slots whose service is not built yet, each with the subsystem that builds it.
 const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
-    {"EditStationNames", 13,
+    {"CommandDispatcherCalls.editStationNames", 13,
      "416: names of stations 1 to 9 (their place in the parameter record is the parameter editors')"},
 };
 
@@ -62,19 +62,26 @@ const std::vector<PendingSlot> PendingSubsystemSlots = {
 // they are, the reduction refuses a month with invoices. Kept apart from the
 // list above, which waits only for subsystems 8 to 13; this one must empty.
 const std::map<std::string, std::string> NotYetBuiltOfSubsystem7 = {
-    {"ReduceInvoiceRecords",
+    {"DocumentFileReductionCalls.reduceInvoiceRecords",
      "own items, messages and document lists of the invoices copied into the reduced file"},
-    {"CommitInvoiceRecords", "the invoice headers rewritten with the new record numbers"},
+    {"DocumentFileReductionCalls.commitInvoiceRecords",
+     "the invoice headers rewritten with the new record numbers"},
 };
 
 // Slots that stay empty in the program by design: no subsystem fills them.
 const std::map<std::string, std::string> EmptyByDesign = {
-    {"ExtensionHooks.*",
+    {"ExtensionCalls.*",
      "the fixed places for optional extensions, which nothing in the program fills"},
-    {"LookupPickHook", "set by the window that wants the picks while it runs"},
-    {"SaveFileDialogHook", "empty: the standard save dialog"},
-    {"CashierMenuHook", "empty: the cashier pop-up shown and waited for"},
-    {"BarcodeLabelJobEnded", "an observer of label pages; nothing to tell in the program"},
+    {"InputFieldCalls.lookupPick", "set by the window that wants the picks while it runs"},
+    {"SaveFileDialogCalls.dialog", "empty: the standard save dialog"},
+    {"CashierLoginCalls.cashierMenu", "empty: the cashier pop-up shown and waited for"},
+    {"BarcodeBridgeCalls.labelJobEnded",
+     "an observer of label pages; nothing to tell in the program"},
+    {"StatusHintCalls.listBusy",
+     "a lock wait happens inside a list window's command, which marks the window busy itself"},
+    {"InvoiceSeriesCalls.ResetAll",
+     "the invoice series' editor has no command that resets them all"},
+    {"FtpClientCalls.tick", "set by the mailbox window while a transfer waits"},
 };
 
 // Menu items that carry no command of their own.
@@ -104,16 +111,10 @@ std::vector<WiringSlot> AllSlots() {
     return all;
 }
 
-// The slots the headers under src/ declare: every extern std::function and
-// every extern of a slot type (an agenda entry, a *Proc, *Hook or *Routine),
-// and every member of an extern table whose type ends in Calls, Steps,
-// Hooks, Services or HookSet, as "Table.member".
-std::set<std::string> DeclaredSlots() {
+// The product headers under src/, with their text.
+std::vector<std::pair<std::filesystem::path, std::string>> ProductHeaders() {
     const std::filesystem::path src = std::filesystem::path(KAVLEN_SOURCE_DIR) / "src";
-    const std::regex function(R"(extern\s+std::function<[\s\S]*?>\s*(\w+)\s*;)");
-    const std::regex typed(R"(extern\s+(\w+)\s+(\w+)\s*;)");
-    const std::regex member(R"(std::function<[\s\S]*?>\s*(\w+)\s*[;{=]|\(\*(\w+)\)\s*\()");
-    std::set<std::string> names;
+    std::vector<std::pair<std::filesystem::path, std::string>> headers;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
         const std::string file = entry.path().filename().string();
         if (entry.path().extension() != ".h" || file.find("test") != std::string::npos ||
@@ -123,25 +124,50 @@ std::set<std::string> DeclaredSlots() {
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
-        const std::string header = text.str();
-        for (std::sregex_iterator m(header.begin(), header.end(), function), end; m != end; ++m)
-            names.insert((*m)[1]);
-        for (std::sregex_iterator m(header.begin(), header.end(), typed), end; m != end; ++m) {
+        headers.emplace_back(entry.path(), text.str());
+    }
+    return headers;
+}
+
+// The members of a table's body that are calls (std::function, or an alias
+// of one named *Hook, *Proc, *Routine, *Runner or *Tick), comments left out.
+std::vector<std::string> CallMembers(const std::string& body) {
+    const std::string code = std::regex_replace(body, std::regex("//[^\\n]*"), "");
+    std::vector<std::string> names;
+    std::string member;
+    int depth = 0;
+    for (const char c : code) {
+        if (c == '<' || c == '(' || c == '{' || c == '[') ++depth;
+        if (c == '>' || c == ')' || c == '}' || c == ']') --depth;
+        if (c != ';' || depth != 0) {
+            member += c;
+            continue;
+        }
+        std::smatch m;
+        const std::regex call(
+            R"(^\s*(std::function<[\s\S]*>|\w+(Hook|Proc|Routine|Runner|Tick))\s+(\w+)\s*(=[\s\S]*)?$)");
+        if (std::regex_match(member, m, call)) names.push_back(m[3]);
+        member.clear();
+    }
+    return names;
+}
+
+// The slots the headers under src/ declare: every call of an extern table
+// whose type ends in CallTable, as "Table.member".
+std::set<std::string> DeclaredSlots() {
+    const std::regex table(R"(extern\s+(\w+CallTable)\s+(\w+)\s*;)");
+    std::set<std::string> names;
+    for (const auto& [path, header] : ProductHeaders()) {
+        for (std::sregex_iterator m(header.begin(), header.end(), table), end; m != end; ++m) {
             const std::string type = (*m)[1], name = (*m)[2];
-            if (std::regex_search(type, std::regex("(Calls|Steps|Hooks|Services|HookSet)$"))) {
-                std::smatch body;
-                const std::regex table("struct\\s+" + type + "\\s*\\{([\\s\\S]*?)\\n\\};");
-                if (!std::regex_search(header, body, table)) {
-                    ADD_FAILURE() << "no table " << type << " in " << entry.path();
-                    continue;
-                }
-                const std::string members = body[1];
-                for (std::sregex_iterator f(members.begin(), members.end(), member), end; f != end;
-                     ++f)
-                    names.insert(name + "." + ((*f)[1].matched ? (*f)[1].str() : (*f)[2].str()));
-            } else if (std::regex_search(type, std::regex("(Entry\\w*|Proc|Hook|Routine)$"))) {
-                names.insert(name);
+            std::smatch body;
+            if (!std::regex_search(
+                    header, body, std::regex("struct\\s+" + type + "\\s*\\{([\\s\\S]*?)\\n\\};"))) {
+                ADD_FAILURE() << "no table " << type << " in " << path;
+                continue;
             }
+            for (const std::string& member : CallMembers(body[1]))
+                names.insert(name + "." + member);
         }
     }
     return names;
@@ -177,6 +203,28 @@ TEST_F(ServiceWiringTest, TheWalkKnowsEverySlotTheHeadersDeclare) {
         EXPECT_TRUE(walked.count(name)) << "not walked: " << name;
     for (const std::string& name : walked)
         EXPECT_TRUE(declared.count(name)) << "no longer declared: " << name;
+}
+
+// A call up to a higher folder has one form: a member of a *CallTable
+// whose one instance the lower header declares. Single extern calls,
+// function pointers, setters and tables of other names are not used; the
+// two test seams below are not calls of the program.
+TEST(ServiceWiring, CallsUpwardsHaveOneForm) {
+    const std::set<std::string> testSeams = {"ReplaceTempSuffixForTest", "CashSalesRecapSort"};
+    const std::vector<std::regex> otherForms = {
+        std::regex(R"(extern\s+std::function<[\s\S]*?>\s*(\w+)\s*;)"),
+        std::regex(R"(extern\s+\w+(?:Proc|Hook|Routine|Runner|Tick)\s+(\w+)\s*;)"),
+        std::regex(R"(extern\s+\w+(?:Hooks|Steps|Services|HookSet|Entries|Access)\s+(\w+)\s*;)"),
+        std::regex(R"(extern[^;{}]*\(\s*\*\s*(\w+)\s*\)\s*\()"),
+        std::regex(R"(\b(Set\w+(?:Hook|Hooks))\s*\()"),
+        std::regex(R"(\(\s*\*\s*(\w+)\s*\)\s*\([^;]*\)\s*=\s*nullptr\s*;)"),
+    };
+    for (const auto& [path, header] : ProductHeaders()) {
+        for (const std::regex& form : otherForms) {
+            for (std::sregex_iterator m(header.begin(), header.end(), form), end; m != end; ++m)
+                EXPECT_TRUE(testSeams.count((*m)[1])) << (*m)[0] << " in " << path;
+        }
+    }
 }
 
 TEST_F(ServiceWiringTest, EverySlotIsInstalledOrWaitsForItsSubsystem) {
@@ -215,7 +263,8 @@ TEST_F(ServiceWiringTest, EverySlotIsInstalledOrWaitsForItsSubsystem) {
 TEST_F(ServiceWiringTest, EveryUsableCommandOfTheMainMenuHasItsCommand) {
     THlavni window;
     Start(window);
-    const std::map<int, std::string> pendingCommands = {{416, "EditStationNames"}};
+    const std::map<int, std::string> pendingCommands = {
+        {416, "CommandDispatcherCalls.editStationNames"}};
     const auto& items = MenuItems();
     int walked = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -36,11 +36,6 @@ WiringSlot MakeWiringSlot(std::string name, std::function<R(A...)>& slot) {
     return s;
 }
 
-template <class R, class... A>
-WiringSlot MakeWiringSlot(std::string name, R (*&slot)(A...)) {
-    return {std::move(name), [&slot] { return slot != nullptr; }, {}};
-}
-
 #define KAVLEN_WIRING_SLOT(x) ::kavlen::testing::MakeWiringSlot(#x, x)
 
 // The slots of the layers below the main window (service_wiring_slots_test.cpp)

@@ -24,7 +24,7 @@ namespace kavlen::testing {
 // start, so the loading skips the partner register.
 inline void InstallHooksForTestFirm() {
     InstallSubsystemHooks();
-    OpenPartnerRegisterHook = nullptr;
+    CodeListLoadingCalls.openPartnerRegister = nullptr;
 }
 
 // KAVLEN.PAR of the program directory: the firm's headings and switches.

@@ -92,15 +92,15 @@ void ExitCleanup(int exitCode) {
 void InstallStartupHooks() {
     InstallMessageDialogs();
     InstallDialogServices();
-    SetProgramEndHook(ExitCleanup);
+    MessageBoxCalls.programEnd = ExitCleanup;
 }
 
 void InstallErrorReporters() {
-    FileErrorHook = [](const std::string& message, const std::string& fileName) {
+    StdFileCalls.error = [](const std::string& message, const std::string& fileName) {
         FileErrorBox(message, fileName);
     };
-    RdaErrorHook = [](const std::string& message) { LibFatalError(message); };
-    DbfMessageHook = [](std::string_view message, std::int32_t ioResult) {
+    RdaFileCalls.error = [](const std::string& message) { LibFatalError(message); };
+    DbfCalls.message = [](std::string_view message, std::int32_t ioResult) {
         FatalErrorHook(message, ioResult);
     };
     FileMode = 66;  // read/write, others may read and write
@@ -181,7 +181,7 @@ void ApplySiteOverrides() {
     if (SiteIs("376")) SiteSwitches.printPriceType = true;
     if (SiteIs("204") || SiteIs("206")) GlobalSettings.exciseProofOn = true;
     if (SiteIs("392")) {
-        SiteSwitches.site392 = true;
+        SiteSwitches.recipeProduction = true;
         ItemKeyConfig.fiveBlankColumn = true;  // the stock lists' recipe column
         GlobalSettings.customerPriceList = true;
         GlobalSettings.packagingReturnB = true;

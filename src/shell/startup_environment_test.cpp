@@ -106,7 +106,7 @@ TEST_F(StartUpTest, Site125) {
 TEST_F(StartUpTest, Site392ShowsTheRecipeColumnOfTheStockLists) {
     ParseCommandLine({"/F392"});
     ApplySiteOverrides();
-    EXPECT_TRUE(SiteSwitches.site392);
+    EXPECT_TRUE(SiteSwitches.recipeProduction);
     EXPECT_TRUE(ItemKeyConfig.fiveBlankColumn);
 }
 

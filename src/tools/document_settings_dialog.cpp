@@ -218,7 +218,7 @@ TNastavDokladyForm::TNastavDokladyForm(QWidget* owner) : OpenerDialog(owner) {
     });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] {
-        if (ShowHelpHook) ShowHelpHook(CurrentHelpContext());
+        if (HelpCalls.showHelp) HelpCalls.showHelp(CurrentHelpContext());
     });
     Load();
     Pages->setCurrentIndex(0);

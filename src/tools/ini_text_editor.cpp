@@ -31,7 +31,7 @@ TModifINIEdit::TModifINIEdit(QWidget* owner, int helpContext) : OpenerDialog(own
     connect(KonecButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [helpContext] {
-        if (ShowHelpHook) ShowHelpHook(helpContext);
+        if (HelpCalls.showHelp) HelpCalls.showHelp(helpContext);
     });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

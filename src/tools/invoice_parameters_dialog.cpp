@@ -248,7 +248,7 @@ TParametryFaktury::TParametryFaktury(QWidget* owner) : OpenerDialog(owner) {
     });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] {
-        if (ShowHelpHook) ShowHelpHook(CurrentHelpContext());
+        if (HelpCalls.showHelp) HelpCalls.showHelp(CurrentHelpContext());
     });
     Pages->setCurrentIndex(0);
     DiscountPages->setCurrentIndex(0);

@@ -353,7 +353,7 @@ TParametryDialog::TParametryDialog(QWidget* owner) : OpenerDialog(owner) {
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] {
-        if (ShowHelpHook) ShowHelpHook(CurrentHelpContext());
+        if (HelpCalls.showHelp) HelpCalls.showHelp(CurrentHelpContext());
     });
     connect(Pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (Pages->widget(lastPage_) == vatPage_ && index != lastPage_ && !StoreVatTab()) {

@@ -20,7 +20,7 @@
 
 namespace kavlen {
 
-std::function<int(const CodeListArchiveSet& set)> ShowCodeListArchiveDialog;
+CodeListTransferCallTable CodeListTransferCalls;
 
 namespace {
 
@@ -149,7 +149,8 @@ void TransferInternalCodeLists() {
     std::memcpy(reinterpret_cast<char*>(&ParamRecord()) + 5994, &medium, sizeof medium);
     // The dialog works on copies: whatever it does, the folder's contents are
     // taken over only after a sound restore.
-    const int operation = ShowCodeListArchiveDialog ? ShowCodeListArchiveDialog(set) : -1;
+    const int operation =
+        CodeListTransferCalls.showArchiveDialog ? CodeListTransferCalls.showArchiveDialog(set) : -1;
     bool restored = false;
     std::string blocks;
     if (operation == 1) {

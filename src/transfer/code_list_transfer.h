@@ -23,10 +23,14 @@ struct CodeListArchiveSet {
     std::string sourceDir;    // the private folder (program spelling)
 };
 
-// The archive dialog over the one set, starting in the archive direction;
-// answers the operation done (0 archive, 1 restore, 2 contents) or -1 when
-// cancelled. Start-up installs the period subsystem's dialog.
-extern std::function<int(const CodeListArchiveSet& set)> ShowCodeListArchiveDialog;
+// The calls up to the folders above, filled by their installers at start-up.
+struct CodeListTransferCallTable {
+    // The archive dialog over the one set, starting in the archive direction;
+    // answers the operation done (0 archive, 1 restore, 2 contents) or -1 when
+    // cancelled. Start-up installs the period subsystem's dialog.
+    std::function<int(const CodeListArchiveSet& set)> showArchiveDialog;
+};
+extern CodeListTransferCallTable CodeListTransferCalls;
 
 inline constexpr std::size_t kCodeListBlockBytes = 808;
 

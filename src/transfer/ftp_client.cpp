@@ -13,7 +13,7 @@
 
 namespace kavlen {
 
-FtpWaitTick FtpTransportTick;
+FtpClientCallTable FtpClientCalls;
 
 namespace {
 
@@ -266,7 +266,7 @@ bool TFTP::Perform(const std::string& path, const std::function<void(void* curl)
         }
         if (!running) break;
         curl_multi_poll(session_->multi, nullptr, 0, 50, nullptr);
-        if (FtpTransportTick) FtpTransportTick();
+        if (FtpClientCalls.tick) FtpClientCalls.tick();
     }
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(session_->multi, &left))

@@ -39,8 +39,12 @@ struct FtpEntry {
 bool ParseFtpListLine(const std::string& line, std::int64_t now, FtpEntry& entry);
 
 using FtpWaitTick = std::function<void()>;
-// Installed by the window layer: repaints the windows while a command runs.
-extern FtpWaitTick FtpTransportTick;
+// The calls up to the folders above, filled by their installers at start-up.
+struct FtpClientCallTable {
+    // Installed by the window layer: repaints the windows while a command runs.
+    FtpWaitTick tick;
+};
+extern FtpClientCallTable FtpClientCalls;
 
 class TFTP {
 public:

@@ -33,11 +33,11 @@ namespace {
 // the buttons that could start another command are disabled meanwhile).
 struct RepaintWhileWaiting {
     RepaintWhileWaiting() {
-        FtpTransportTick = [] {
+        FtpClientCalls.tick = [] {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
     }
-    ~RepaintWhileWaiting() { FtpTransportTick = nullptr; }
+    ~RepaintWhileWaiting() { FtpClientCalls.tick = nullptr; }
 };
 
 struct WaitCursor {

@@ -143,7 +143,9 @@ TEST(HelpWindow, OpensTheContextsTopicWithItsPicturesAndFollowsLinks) {
 TEST(HelpWindow, TheHelpButtonOfAModalDialogOpensItsTopicAboveTheDialog) {
     testing::TempDir dir;
     ASSERT_TRUE(testing::WriteChm(dir.File("KV.CHM"), Fixture()));
-    ShowHelpHook = [&dir](int context) { ShowHelpTopic(dir.File("KV.CHM"), "KV.CHM", context); };
+    HelpCalls.showHelp = [&dir](int context) {
+        ShowHelpTopic(dir.File("KV.CHM"), "KV.CHM", context);
+    };
     TDialogSet dialog(nullptr, 0);
     dialog.SetHelpContext(604);
     bool helpShown = false;
@@ -158,7 +160,7 @@ TEST(HelpWindow, TheHelpButtonOfAModalDialogOpensItsTopicAboveTheDialog) {
         static_cast<QDialog*>(modal)->reject();
     });
     dialog.exec();
-    ShowHelpHook = nullptr;
+    HelpCalls.showHelp = nullptr;
     EXPECT_TRUE(helpShown);
     EXPECT_TRUE(dialogStayed);
     EXPECT_FALSE(THelpWindow::Existing()->isVisible());

@@ -152,7 +152,7 @@ void MessageDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        if (ShowHelpHook) ShowHelpHook(helpContext_);
+        if (HelpCalls.showHelp) HelpCalls.showHelp(helpContext_);
         event->accept();
         return;
     }
@@ -277,9 +277,9 @@ InputBoxAnswer ShowInputDialog(const InputBoxRequest& request) {
 }
 
 void InstallMessageDialogs() {
-    SetMessageBoxHook(ShowMessageDialog);
-    SetInputBoxHook(ShowInputDialog);
-    SetBeepHook([](std::uint32_t, std::uint32_t) { QApplication::beep(); });
+    MessageBoxCalls.messageBox = ShowMessageDialog;
+    MessageBoxCalls.inputBox = ShowInputDialog;
+    BeepCalls.beep = [](std::uint32_t, std::uint32_t) { QApplication::beep(); };
 }
 
 }  // namespace kavlen

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
@@ -48,15 +49,15 @@ QPushButton* Focused(QWidget* dialog) {
 class MessageDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldMessage_ = SetMessageBoxHook({});
-        oldInput_ = SetInputBoxHook({});
-        oldBeep_ = SetBeepHook({});
+        oldMessage_ = std::exchange(MessageBoxCalls.messageBox, {});
+        oldInput_ = std::exchange(MessageBoxCalls.inputBox, {});
+        oldBeep_ = std::exchange(BeepCalls.beep, {});
         InstallMessageDialogs();
     }
     void TearDown() override {
-        SetMessageBoxHook(std::move(oldMessage_));
-        SetInputBoxHook(std::move(oldInput_));
-        SetBeepHook(std::move(oldBeep_));
+        MessageBoxCalls.messageBox = std::move(oldMessage_);
+        MessageBoxCalls.inputBox = std::move(oldInput_);
+        BeepCalls.beep = std::move(oldBeep_);
         ScaleBy = 100;
         ScreenCodePage = 2;
         UILanguage = 0;
@@ -130,7 +131,7 @@ TEST_F(MessageDialogTest, KeysAndTheWindowButtonGiveTheSpecifiedAnswers) {
 
 TEST_F(MessageDialogTest, ErrorBoxClosesWithEscAndF1ShowsItsHelpContext) {
     std::vector<int> helpShown;
-    ShowHelpHook = [&](int context) { helpShown.push_back(context); };
+    HelpCalls.showHelp = [&](int context) { helpShown.push_back(context); };
     bool stillOpenAfterF1 = false;
     OnNextModal([&](QWidget* dialog) {
         QTest::keyClick(dialog->focusWidget(), Qt::Key_F1);
@@ -139,7 +140,7 @@ TEST_F(MessageDialogTest, ErrorBoxClosesWithEscAndF1ShowsItsHelpContext) {
         if (dialog->isVisible()) dialog->close();
     });
     EXPECT_EQ(MessageBoxCz("Soubor nenalezen", kErrorBox, kButtonOk, 10007), kResultOk);
-    ShowHelpHook = nullptr;
+    HelpCalls.showHelp = nullptr;
     EXPECT_EQ(helpShown, std::vector<int>{10007});
     EXPECT_TRUE(stillOpenAfterF1);
     // The error box of the family, as the user meets it.
@@ -237,7 +238,7 @@ TEST_F(MessageDialogTest, EnglishInterfaceShowsThePlatformMessageBox) {
 
 TEST_F(MessageDialogTest, ErrorBoxBeeps) {
     int beeps = 0;
-    SetBeepHook([&](std::uint32_t, std::uint32_t) { ++beeps; });
+    BeepCalls.beep = [&](std::uint32_t, std::uint32_t) { ++beeps; };
     OnNextModal([](QWidget* dialog) { QTest::keyClick(dialog->focusWidget(), Qt::Key_Return); });
     ShowErrorBox("Chyba");
     EXPECT_EQ(beeps, 1);

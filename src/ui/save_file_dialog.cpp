@@ -8,12 +8,13 @@
 
 namespace kavlen {
 
-SaveFileDialogProc SaveFileDialogHook;
+SaveFileDialogCallTable SaveFileDialogCalls;
 
 std::optional<std::string> AskSaveFileName(std::string_view storedCaption,
                                            std::string_view storedFilter,
                                            std::string_view suggested) {
-    if (SaveFileDialogHook) return SaveFileDialogHook(storedCaption, storedFilter, suggested);
+    if (SaveFileDialogCalls.dialog)
+        return SaveFileDialogCalls.dialog(storedCaption, storedFilter, suggested);
     const QString chosen =
         QFileDialog::getSaveFileName(OpeningWindow(), ScreenToQString(FileToScreen(storedCaption)),
                                      QString::fromStdString(std::string(suggested)),

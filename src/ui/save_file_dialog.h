@@ -1,6 +1,6 @@
 #pragma once
 // The save-file dialog of the program: asks where a new file goes. Tests
-// answer it through SaveFileDialogHook instead of the window.
+// answer it through SaveFileDialogCalls.dialog instead of the window.
 
 #include <functional>
 #include <optional>
@@ -13,7 +13,11 @@ namespace kavlen {
 // suggested name a host path; the chosen host path, or nothing when cancelled.
 using SaveFileDialogProc = std::function<std::optional<std::string>(
     std::string_view caption, std::string_view filter, std::string_view suggested)>;
-extern SaveFileDialogProc SaveFileDialogHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct SaveFileDialogCallTable {
+    SaveFileDialogProc dialog;
+};
+extern SaveFileDialogCallTable SaveFileDialogCalls;
 
 std::optional<std::string> AskSaveFileName(std::string_view storedCaption,
                                            std::string_view storedFilter,

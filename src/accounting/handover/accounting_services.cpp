@@ -21,14 +21,15 @@
 namespace kavlen {
 
 void InstallAccountingServices() {
-    RunKofWrite = [](int mode) { KofHandOver(mode == 1); };
-    RepeatKofWrite = OldBatches;
-    TestKofIntegrity = [](int mode) { RunInvoiceLinkTest(mode != 0); };
-    InvoiceInKof = InvoiceInFinancialKof;
-    CheckInvoiceCashEntry = [](const InvoiceHeaderRecord& header) {
+    InvoiceAgendaCalls.runKofWrite = [](int mode) { KofHandOver(mode == 1); };
+    InvoiceAgendaCalls.repeatKofWrite = OldBatches;
+    InvoiceAgendaCalls.testKofIntegrity = [](int mode) { RunInvoiceLinkTest(mode != 0); };
+    InvoiceListCalls.invoiceInKof = InvoiceInFinancialKof;
+    InvoiceListCalls.checkInvoiceCashEntry = [](const InvoiceHeaderRecord& header) {
         return CheckInvoiceCashEntryOf(header, nullptr);
     };
-    FindCashBookEntry = [](int cashDesk, std::int32_t number, CashBookEntry& entry) {
+    InvoiceAgendaCalls.findCashBookEntry = [](int cashDesk, std::int32_t number,
+                                              CashBookEntry& entry) {
         TCashBookFile book;
         if (!book.Present() || !FindCashBookRecord(book, cashDesk, number)) return false;
         std::string text;
@@ -39,18 +40,18 @@ void InstallAccountingServices() {
         book.GetText("VS", entry.variableSymbol);
         return true;
     };
-    CashBookHasEntry = [](int cashDesk, std::int32_t number) {
+    InvoiceMonthWorkCalls.cashBookHasEntry = [](int cashDesk, std::int32_t number) {
         TCashBookFile book;
         return book.Present() && FindCashBookRecord(book, cashDesk, number);
     };
-    CashBookNextNumber = [](int cashDesk) {
+    InvoiceMonthWorkCalls.cashBookNextNumber = [](int cashDesk) {
         TCashBookFile book;
         book.CashDesk = cashDesk;
         return book.NextDocumentNumber();
     };
-    CashDocumentsNumberedBySlip = CashDocumentsBySource;
-    WriteInvoiceCashEntry = WriteInvoiceCashDocument;
-    DocumentLineSteps.checkInvoiceCashEntry = [](const InvoiceHeaderRecord& header) {
+    InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip = CashDocumentsBySource;
+    InvoiceMonthWorkCalls.writeInvoiceCashEntry = WriteInvoiceCashDocument;
+    DocumentLineCalls.checkInvoiceCashEntry = [](const InvoiceHeaderRecord& header) {
         return CheckInvoiceCashEntryOf(header, nullptr);
     };
     PurchaseCashBookCalls.find = [](int desk, std::int32_t number, PurchaseCashEntry& entry) {
@@ -75,8 +76,8 @@ void InstallAccountingServices() {
         entry.firm = header.firm;
         return true;
     };
-    DocumentLineSteps.lastCashEntryNumber = [] { return LastCashEntryNumber; };
-    DocumentLineSteps.documentCashEntryExists = [](std::int32_t number) {
+    DocumentLineCalls.lastCashEntryNumber = [] { return LastCashEntryNumber; };
+    DocumentLineCalls.documentCashEntryExists = [](std::int32_t number) {
         DocumentRecord header{};
         return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) &&
                DocumentCashEntryExists(header);

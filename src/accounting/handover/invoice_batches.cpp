@@ -18,7 +18,7 @@
 
 namespace kavlen {
 
-AccountingArchiveEntries AccountingArchiveCalls;
+AccountingArchiveCallTable AccountingArchiveCalls;
 
 namespace {
 

@@ -25,7 +25,7 @@
 
 namespace kavlen {
 
-struct AccountingArchiveEntries {
+struct AccountingArchiveCallTable {
     // The archiver's job: flags (operation in the low bits, 0x2000 a plain
     // directory), comma-separated file list, target, source directory.
     std::function<bool(std::uint16_t flags, std::string_view files, std::string_view target,
@@ -39,7 +39,7 @@ struct AccountingArchiveEntries {
     // The entry names of an archive; false when it cannot be read.
     std::function<bool(std::string_view archive, std::vector<std::string>& names)> listArchive;
 };
-extern AccountingArchiveEntries AccountingArchiveCalls;
+extern AccountingArchiveCallTable AccountingArchiveCalls;
 
 std::string BatchFolder();
 

@@ -33,7 +33,7 @@ std::string Trimmed(std::string_view text) {
 }
 
 void Trace(const std::string& line) {
-    if (TraceInvoiceLine) TraceInvoiceLine(line);
+    if (InvoiceAgendaCalls.traceInvoiceLine) InvoiceAgendaCalls.traceInvoiceLine(line);
 }
 
 std::string Count(std::size_t n) {

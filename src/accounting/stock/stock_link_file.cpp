@@ -204,9 +204,9 @@ bool TStockLinkWriter::Create() {
     if (FileFound(work)) DeleteFile(work);
     // The engine's failures while the table is written are shown once, and
     // the run asks LinkFileOk instead of the program ending.
-    savedHook_ = RdaErrorHook;
+    savedHook_ = RdaFileCalls.error;
     errorShown_ = false;
-    RdaErrorHook = [this](const std::string& message) {
+    RdaFileCalls.error = [this](const std::string& message) {
         if (!errorShown_) ShowErrorBoxRaw(message);
         errorShown_ = true;
     };
@@ -227,7 +227,7 @@ bool TStockLinkWriter::Commit() {
     table_.Done();
     ok = ok && table_.OK();
     created_ = false;
-    RdaErrorHook = savedHook_;
+    RdaFileCalls.error = savedHook_;
     const std::string work = LinkFileWorkPath();
     if (ok) {
         const int error = RenameFileOver(work, LinkFilePath());
@@ -243,9 +243,9 @@ bool TStockLinkWriter::Commit() {
 
 void TStockLinkWriter::Abandon() {
     if (!created_) return;
-    RdaErrorHook = [](const std::string&) {};
+    RdaFileCalls.error = [](const std::string&) {};
     table_.Done();
-    RdaErrorHook = savedHook_;
+    RdaFileCalls.error = savedHook_;
     created_ = false;
     DeleteFile(LinkFileWorkPath());
 }

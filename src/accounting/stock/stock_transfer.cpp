@@ -136,8 +136,8 @@ void RunStockTransfer(int medium, int lastItem, int mode) {
     CloseMonthDocumentFile();
     FreeCurrentInvoiceList();
     DocumentsChanged = false;
-    if ((changed || written) && ArchivePeriodDataSet)
-        ArchivePeriodDataSet(0, WorkingPeriod.Month, WorkingPeriod.Year2);
+    if ((changed || written) && MonthDocumentFileCalls.archivePeriodDataSet)
+        MonthDocumentFileCalls.archivePeriodDataSet(0, WorkingPeriod.Month, WorkingPeriod.Year2);
 }
 
 void TransferStockToAccounting(int mode) {

@@ -29,8 +29,9 @@ std::unique_ptr<TVydejka> Current;
 
 bool IsActivity(const RecipeEntry& entry) {
     const int activities = Ks3ParConfig.activitiesGroup;
-    return activities != 0 && MaterialGroupOf &&
-           MaterialGroupOf(entry.item.View(), WarehouseNumberText(entry.warehouse)) == activities;
+    return activities != 0 && RevenueAccountCalls.materialGroupOf &&
+           RevenueAccountCalls.materialGroupOf(entry.item.View(),
+                                               WarehouseNumberText(entry.warehouse)) == activities;
 }
 
 std::string TrimRight(std::string text) {
@@ -113,7 +114,7 @@ std::uint16_t RecipeJobCode(int number, int year) {
 
 bool PrepareRawMaterialIssue(std::uint16_t number, std::uint16_t year, int characteristic) {
     FreeRawMaterialIssue();
-    if (!SiteSwitches.site392 || characteristic != 10) return false;
+    if (!SiteSwitches.recipeProduction || characteristic != 10) return false;
     const bool opened = !RecipeList;
     if (opened) OpenRecipeList(0);
     RecipeRecord recipe{};
@@ -159,7 +160,7 @@ bool PreparedFor(const DocumentRecord& line) {
 
 int PrepareLineRecipeIssue(const DocumentRecord& line, int characteristic, bool hasCard) {
     FreeRawMaterialIssue();
-    if (!SiteSwitches.site392 || characteristic != 10) return -1;
+    if (!SiteSwitches.recipeProduction || characteristic != 10) return -1;
     if (!PriceListFile) OpenPriceList(WarehouseNumberText(line.warehouse));
     const std::string keyText = ItemKeyText(line.item.View());
     std::uint16_t number = 0, year = 0;

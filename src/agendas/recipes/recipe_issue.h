@@ -76,7 +76,7 @@ bool CheckRawMaterialIssue(double produced);
 const TVydejka* CurrentIssue();
 void FreeRawMaterialIssue();
 
-// --- the document-line dialog's steps (DocumentLineDialogSteps)
+// --- the document-line dialog's steps (DocumentLineDialogCalls)
 
 // When a new line's item is accepted: prepares the issue of a production
 // line (an item without a recipe number first gets one assigned) and returns

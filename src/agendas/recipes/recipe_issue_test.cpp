@@ -34,14 +34,14 @@ protected:
         ASSERT_TRUE(Post(CardLine(2, 60, "5", 1, 1, "E"), n));
         savedSite_ = SiteSwitches;
         savedParams_ = Ks3ParConfig;
-        savedGroupOf_ = MaterialGroupOf;
+        savedGroupOf_ = RevenueAccountCalls.materialGroupOf;
     }
     void TearDown() override {
         FreeRawMaterialIssue();
         CloseRecipeList();
         SiteSwitches = savedSite_;
         Ks3ParConfig = savedParams_;
-        MaterialGroupOf = savedGroupOf_;
+        RevenueAccountCalls.materialGroupOf = savedGroupOf_;
         CardTest::TearDown();
     }
     static std::string Key(const TIssueItem& item) {
@@ -128,7 +128,7 @@ TEST_F(RawMaterialIssueTest, EveryCheckStartsFromTheStock) {
 
 TEST_F(RawMaterialIssueTest, ActivitiesAreNeverIssued) {
     Ks3ParConfig.activitiesGroup = 7;
-    MaterialGroupOf = [](std::string_view item, std::string_view) {
+    RevenueAccountCalls.materialGroupOf = [](std::string_view item, std::string_view) {
         return ItemKeyText(item)[0] == '1' ? 7 : 3;
     };
     MessageBoxScript script;
@@ -138,17 +138,17 @@ TEST_F(RawMaterialIssueTest, ActivitiesAreNeverIssued) {
     EXPECT_TRUE(script.Boxes().empty());
 }
 
-TEST_F(RawMaterialIssueTest, PrepareTakesTheNumberedRecipeAtSite392Only) {
+TEST_F(RawMaterialIssueTest, PrepareTakesTheNumberedRecipeOnlyWithRecipeProduction) {
     RecipeRecord r = RecipeOf({{"1", 0, 2}});
     r.product = RecipeNumberKey(12);
     OpenRecipeList(0);
     RecipeList->AppendRecord(r);
     CloseRecipeList();
 
-    SiteSwitches.site392 = false;
+    SiteSwitches.recipeProduction = false;
     EXPECT_FALSE(PrepareRawMaterialIssue(12, 2024, 10));
     EXPECT_TRUE(CheckRawMaterialIssue(1000));
-    SiteSwitches.site392 = true;
+    SiteSwitches.recipeProduction = true;
     EXPECT_FALSE(PrepareRawMaterialIssue(12, 2024, 9));
     EXPECT_FALSE(PrepareRawMaterialIssue(13, 2024, 10));
     EXPECT_EQ(IssueJobCode(), 0);

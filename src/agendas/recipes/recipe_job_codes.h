@@ -17,7 +17,7 @@
 //    definition KoefZak.Rdf is written into the company data directory first.
 //    The table is rebuilt from scratch each time.
 //
-// Failures of the tables go to the engine's error handling (RdaErrorHook).
+// Failures of the tables go to the engine's error handling (RdaFileCalls.error).
 
 #include <string>
 #include <string_view>

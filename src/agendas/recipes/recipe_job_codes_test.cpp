@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override {
         CloseRecipeList();
-        SiteSwitches.site392 = false;
+        SiteSwitches.recipeProduction = false;
         DocumentTest::TearDown();
     }
     std::vector<Row> Jobs() {
@@ -138,7 +138,7 @@ TEST_F(RecipeJobCodesTest, FirmWithoutTheTablesIsLeftAlone) {
 }
 
 TEST_F(RecipeJobCodesTest, CoefficientTableHoldsTenJobsOfEveryRecipeWithACoefficient) {
-    SiteSwitches.site392 = true;
+    SiteSwitches.recipeProduction = true;
     RecipeRecord with{}, without{};
     with.inUse = without.inUse = 1;
     with.product = RecipeNumberKey(7);

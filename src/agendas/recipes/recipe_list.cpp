@@ -118,7 +118,7 @@ void TSeznamRecp::GetText(std::int32_t index, std::string& line) {
     RecipeRecord r{};
     ReadAt(index, r);
     const std::string key = RecipeKeyText(r);
-    line = SiteSwitches.site392 ? key.substr(0, 3) : FormatItemCode(r.product.View());
+    line = SiteSwitches.recipeProduction ? key.substr(0, 3) : FormatItemCode(r.product.View());
     std::string name(r.name.View().substr(0, static_cast<std::size_t>(std::max(0, nameWidth_))));
     name.resize(static_cast<std::size_t>(std::max(0, nameWidth_)), ' ');
     line += ' ' + name + ' ' + UnitOfMeasureName(r.unit) + RealToStr(r.cost, 12, 2);
@@ -129,7 +129,7 @@ bool TSeznamRecp::ConfirmDelete(void* record) {
     auto& r = *static_cast<RecipeRecord*>(record);
     r.inUse = 0;
     WriteRecord(r);
-    if (SiteSwitches.site392) CancelRecipeJobCodes(RecipeNumberOf(RecipeKeyText(r)));
+    if (SiteSwitches.recipeProduction) CancelRecipeJobCodes(RecipeNumberOf(RecipeKeyText(r)));
     return true;
 }
 

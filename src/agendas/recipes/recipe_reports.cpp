@@ -24,10 +24,6 @@ namespace {
 
 constexpr std::int32_t kPageLength = 62;
 
-bool Site392() {
-    return SiteSwitches.site392;
-}
-
 // Byte order of the length-prefixed texts.
 int CompareKeys(const ShortString<10>& a, const ShortString<10>& b) {
     return std::memcmp(&a, &b, sizeof a);
@@ -63,12 +59,13 @@ std::string RecipeNumberText(const ShortString<10>& product) {
 
 // --- column heads of the recipe book
 std::string BookProductHead() {
-    if (Site392()) return "kod " + Fill(ItemNameHeading(), 20);
+    if (SiteSwitches.recipeProduction) return "kod " + Fill(ItemNameHeading(), 20);
     return ItemCodeHeading() + " " + ItemNameHeading() + "  měrná j."_kam.str();
 }
 
 std::string BookRawHead() {
-    return " " + ItemCodeHeading() + " " + ItemNameHeading() + " " + (Site392() ? "" : " sklad") +
+    return " " + ItemCodeHeading() + " " + ItemNameHeading() + " " +
+           (SiteSwitches.recipeProduction ? "" : " sklad") +
            "    množství   měrná j.  cena/jedn.            Kč"_kam.str();
 }
 
@@ -206,7 +203,7 @@ std::int32_t TRecipeReport::RecordCount() {
 std::string TRecipeReport::ProductPart() const {
     const std::string normal =
         FormatItemCode(Rec.product.View()) + " " + ItemNameField(Rec.productName.View());
-    if (!Site392()) return normal;
+    if (!SiteSwitches.recipeProduction) return normal;
     return Fill(RecipeNumberText(Rec.product) + " " + std::string(Rec.productName.View()),
                 normal.size());
 }
@@ -231,7 +228,7 @@ TRecipeBookReport::TRecipeBookReport()
 
 void TRecipeBookReport::PrintRecord() {
     if (lineInGroup_++ == 0) {
-        if (Site392())
+        if (SiteSwitches.recipeProduction)
             productPart_ =
                 RecipeNumberText(Rec.product) + " " + Fill(std::string(Rec.productName.View()), 20);
         else
@@ -243,11 +240,12 @@ void TRecipeBookReport::PrintRecord() {
     }
     const double amount = RoundMoney(Rec.averagePrice.ToDouble() * Rec.quantity.ToDouble());
     productSum_ += amount;
-    PrintLine(productPart_ + " " + FormatItemCode(Rec.rawMaterial.View()) + " " +
-              ItemNameField(Rec.rawName.View()) + " " +
-              (Site392() ? std::string() : WarehouseDisplayText(Rec.warehouse)) +
-              RealToStr(Rec.quantity.ToDouble(), 12, 4) + " " + UnitOfMeasureName(Rec.rawUnit) +
-              RealToStr(Rec.averagePrice.ToDouble(), 12, 2) + RealToStr(amount, 14, 2));
+    PrintLine(
+        productPart_ + " " + FormatItemCode(Rec.rawMaterial.View()) + " " +
+        ItemNameField(Rec.rawName.View()) + " " +
+        (SiteSwitches.recipeProduction ? std::string() : WarehouseDisplayText(Rec.warehouse)) +
+        RealToStr(Rec.quantity.ToDouble(), 12, 4) + " " + UnitOfMeasureName(Rec.rawUnit) +
+        RealToStr(Rec.averagePrice.ToDouble(), 12, 2) + RealToStr(amount, 14, 2));
 }
 
 // ------------------------------------------------------------ the raw-material plan

@@ -92,10 +92,10 @@ std::string RecipeListHeading(int& nameWidth) {
     std::string name = ItemNameHeading();
     name.resize(30, ' ');
     const std::string code =
-        SiteSwitches.site392 ? std::string("kod") : ItemCodeHeading().substr(0, 30);
+        SiteSwitches.recipeProduction ? std::string("kod") : ItemCodeHeading().substr(0, 30);
     const std::string tail =
         std::string(" měrná jedn.  kalk.cena "_kam) +
-        (SiteSwitches.site392 ? std::string() : std::string("  sklad. cena "_kam));
+        (SiteSwitches.recipeProduction ? std::string() : std::string("  sklad. cena "_kam));
     std::string heading = " " + code + " " + name + tail;
     while (heading.size() > kMaxHeading && !name.empty()) {
         name.pop_back();
@@ -422,7 +422,7 @@ void EditRecipeRawMaterials(RecipeRecord& recipe) {
     window->SetCollection(&list);
     window->KeepCollection();
     window->SetHeading(FileToScreen(heading) + FileToScreen("   na skladě"_kam));
-    if (SiteSwitches.site392)
+    if (SiteSwitches.recipeProduction)
         window->SetStatusInfo("Pro sdružování položek vyberte 2 a více položek."_kam);
     window->SetHelpContext(kRawMaterialListHelpContext);
     window->DialogFactory = [](TAccessCollection&) {
@@ -471,7 +471,8 @@ void RunRecipes() {
         window->Commands.Include(command);
     window->DialogFactory = [&recipes, window](TAccessCollection&) -> AccessDialogPtr {
         OpenCardFile(CurrentWarehouse);
-        if (SiteSwitches.site392) return WrapDialog(new TReceptEdit3(nullptr, recipes.IsNew));
+        if (SiteSwitches.recipeProduction)
+            return WrapDialog(new TReceptEdit3(nullptr, recipes.IsNew));
         const std::int32_t current = recipes.IsNew ? -1 : window->CurrentIndex();
         std::string own =
             current >= 0 && current < recipes.Count() ? recipes.Line(current).key : std::string();
@@ -504,7 +505,7 @@ void RunRecipes() {
     };
     OpenCardFile(WarehouseCodeAt(1));
     ExecuteDialog(window);
-    if (SiteSwitches.site392) WriteOverheadCoefficients(recipes);
+    if (SiteSwitches.recipeProduction) WriteOverheadCoefficients(recipes);
     CloseRecipeList();
 }
 

@@ -5,10 +5,10 @@
 
 namespace kavlen {
 
-AloneInNetworkProc AloneInNetworkHook;
+NetworkPresenceCallTable NetworkPresenceCalls;
 
 bool AloneInNetwork() {
-    if (AloneInNetworkHook) return AloneInNetworkHook();
+    if (NetworkPresenceCalls.aloneInNetwork) return NetworkPresenceCalls.aloneInNetwork();
     return !FileInUse(DataDirectory + "\\KAVLEN.SEM");
 }
 

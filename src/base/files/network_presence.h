@@ -12,7 +12,11 @@
 namespace kavlen {
 
 using AloneInNetworkProc = std::function<bool()>;
-extern AloneInNetworkProc AloneInNetworkHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct NetworkPresenceCallTable {
+    AloneInNetworkProc aloneInNetwork;
+};
+extern NetworkPresenceCallTable NetworkPresenceCalls;
 
 // The installed test; without one (no station's start-up has run in this
 // process), true exactly when no process holds "<DataDirectory>\KAVLEN.SEM" open.

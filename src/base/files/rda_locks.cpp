@@ -4,7 +4,7 @@
 
 namespace kavlen {
 
-LockWaitProc RdaLockWaitHook;
+RdaLockCallTable RdaLockCalls;
 
 bool RdaFileRegionLock(FileVar& file, std::uint32_t position, std::uint32_t length, bool unlock) {
     return FileRegionLock(file, position, length, unlock);
@@ -12,7 +12,7 @@ bool RdaFileRegionLock(FileVar& file, std::uint32_t position, std::uint32_t leng
 
 bool RdaLockRegion(FileVar& file, std::uint32_t position, std::uint32_t length) {
     if (!file.IsOpen()) return true;
-    return LockRegionNotifying(file, position, length, RdaLockWaitHook);
+    return LockRegionNotifying(file, position, length, RdaLockCalls.lockWait);
 }
 
 bool RdaUnlockRegion(FileVar& file, std::uint32_t position, std::uint32_t length) {
@@ -20,11 +20,11 @@ bool RdaUnlockRegion(FileVar& file, std::uint32_t position, std::uint32_t length
 }
 
 void RdaNotifyLockWait(std::string_view text, int state) {
-    if (RdaLockWaitHook) RdaLockWaitHook(std::string(text), state);
+    if (RdaLockCalls.lockWait) RdaLockCalls.lockWait(std::string(text), state);
 }
 
 bool RdaWaitOnShareConflict(std::string_view text, int& result) {
-    return WaitOnShareConflictWith(text, result, kRdaWaitPause, RdaLockWaitHook);
+    return WaitOnShareConflictWith(text, result, kRdaWaitPause, RdaLockCalls.lockWait);
 }
 
 void RdaDelay(std::uint16_t milliseconds) {

@@ -13,8 +13,12 @@ namespace kavlen {
 
 inline constexpr std::int32_t kRdaWaitPause = 100;
 
-// State 1 = waiting for a lock or a shared file, 2 = done; empty at start.
-extern LockWaitProc RdaLockWaitHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct RdaLockCallTable {
+    // State 1 = waiting for a lock or a shared file, 2 = done; empty at start.
+    LockWaitProc lockWait;
+};
+extern RdaLockCallTable RdaLockCalls;
 
 // Locks (unlock false) or unlocks (unlock true) [position, position + length).
 bool RdaFileRegionLock(FileVar& file, std::uint32_t position, std::uint32_t length, bool unlock);

@@ -7,7 +7,7 @@
 namespace kavlen {
 
 std::int32_t LockRetryDelay = 100;
-LockWaitProc LockWaitHook;
+SharedAccessCallTable SharedAccessCalls;
 
 std::string LockWaitHint(std::string_view fileName, std::int64_t position) {
     std::string text(fileName);
@@ -35,7 +35,7 @@ bool LockRegionNotifying(FileVar& file, std::int64_t position, std::int64_t leng
 
 bool LockFileRegion(FileVar& file, std::int64_t position, std::int64_t length) {
     if (!file.IsOpen()) return false;
-    return LockRegionNotifying(file, position, length, LockWaitHook);
+    return LockRegionNotifying(file, position, length, SharedAccessCalls.lockWait);
 }
 
 void UnlockFileRegion(FileVar& file, std::int64_t position, std::int64_t length) {
@@ -53,11 +53,11 @@ bool WaitOnShareConflictWith(std::string_view text, int& result, std::int32_t pa
 }
 
 bool WaitOnShareConflict(std::string_view text, int& result) {
-    return WaitOnShareConflictWith(text, result, LockRetryDelay, LockWaitHook);
+    return WaitOnShareConflictWith(text, result, LockRetryDelay, SharedAccessCalls.lockWait);
 }
 
 void NotifyLockWait(std::string_view text, int kind) {
-    if (LockWaitHook) LockWaitHook(std::string(text), kind);
+    if (SharedAccessCalls.lockWait) SharedAccessCalls.lockWait(std::string(text), kind);
 }
 
 int LockWaitTickMs() {

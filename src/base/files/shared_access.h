@@ -21,8 +21,12 @@ inline constexpr int kLockWaitClear = 2;  // done: clear it
 extern std::int32_t LockRetryDelay;
 
 using LockWaitProc = std::function<void(const std::string& text, int kind)>;
-// Shows (kind 1) or clears (kind 2) the waiting hint; none until the main window sets it.
-extern LockWaitProc LockWaitHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct SharedAccessCallTable {
+    // Shows (kind 1) or clears (kind 2) the waiting hint; none until the main window sets it.
+    LockWaitProc lockWait;
+};
+extern SharedAccessCallTable SharedAccessCalls;
 
 // The waiting hint of a locked range: the file name, " [", the position and "] ".
 std::string LockWaitHint(std::string_view fileName, std::int64_t position);

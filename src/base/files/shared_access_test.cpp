@@ -41,12 +41,12 @@ class SharedAccessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteFileBytes(path_, std::string(200, 'r'));
-        LockWaitHook = [this](const std::string& text, int kind) {
+        SharedAccessCalls.lockWait = [this](const std::string& text, int kind) {
             hints_.emplace_back(text, kind);
         };
     }
     void TearDown() override {
-        LockWaitHook = nullptr;
+        SharedAccessCalls.lockWait = nullptr;
         LockRetryDelay = 100;
     }
     TempDir tmp_;

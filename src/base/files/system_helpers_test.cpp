@@ -31,18 +31,20 @@ TEST(SystemHelpers, EnvironmentClockAndPosts) {
 
     PostToMainWindow(240);  // no main window: nothing happens
     std::vector<std::tuple<std::uint32_t, std::uintptr_t, std::intptr_t>> posted;
-    MainWindowPost = [&](std::uint32_t m, std::uintptr_t w, std::intptr_t l) {
+    MainWindowPostCalls.post = [&](std::uint32_t m, std::uintptr_t w, std::intptr_t l) {
         posted.emplace_back(m, w, l);
     };
     PostToMainWindow(1002);
-    MainWindowPost = nullptr;
+    MainWindowPostCalls.post = nullptr;
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0], std::make_tuple(1024u, std::uintptr_t{1002}, std::intptr_t{0}));
 }
 
 TEST(RdaLocks, ClosedFilesLockAndShareWaitsPauseAFixedTime) {
     std::vector<std::pair<std::string, int>> hints;
-    RdaLockWaitHook = [&](const std::string& text, int state) { hints.emplace_back(text, state); };
+    RdaLockCalls.lockWait = [&](const std::string& text, int state) {
+        hints.emplace_back(text, state);
+    };
     FileVar closed;
     AssignFile(closed, "NAZVY11.RDA");
     EXPECT_TRUE(RdaLockRegion(closed, 0, 10));  // closed: true, no lock, no hint
@@ -73,7 +75,7 @@ TEST(RdaLocks, ClosedFilesLockAndShareWaitsPauseAFixedTime) {
     EXPECT_TRUE(RdaWaitOnShareConflict("KOF", result));
     EXPECT_EQ(result, kErrorFileNotFound);
     EXPECT_EQ(hints.back(), std::make_pair(std::string("KOF"), 2));
-    RdaLockWaitHook = nullptr;
+    RdaLockCalls.lockWait = nullptr;
 }
 
 TEST(LibraryTwins, WhereTheyDiffer) {

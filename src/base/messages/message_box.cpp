@@ -18,6 +18,8 @@
 
 namespace kavlen {
 
+MessageBoxCallTable MessageBoxCalls;
+
 std::uint8_t NoBeepFlag = 0;
 
 namespace {
@@ -46,16 +48,6 @@ constexpr std::string_view kTypeCaptions[] = {
     "Potvrzení"_win,
 };
 
-struct Hooks {
-    MessageBoxHook message;
-    InputBoxHook input;
-    ProgramEndHook end;
-};
-Hooks& TheHooks() {
-    static Hooks hooks;
-    return hooks;
-}
-
 // Without a window layer a box goes to standard error (CR as a line break)
 // and is answered as Esc would answer it: nobody confirmed anything.
 std::int16_t HeadlessMessageBox(const MessageBoxRequest& request) {
@@ -69,7 +61,7 @@ std::int16_t HeadlessMessageBox(const MessageBoxRequest& request) {
 }
 
 std::int16_t ShowBox(const MessageBoxRequest& request) {
-    if (const MessageBoxHook& hook = TheHooks().message) return hook(request);
+    if (const MessageBoxHook& hook = MessageBoxCalls.messageBox) return hook(request);
     return HeadlessMessageBox(request);
 }
 
@@ -92,18 +84,6 @@ MessageBoxRequest CzechBox(std::string_view text, std::uint8_t type, std::uint16
 
 }  // namespace
 
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
-    return std::exchange(TheHooks().message, std::move(hook));
-}
-
-InputBoxHook SetInputBoxHook(InputBoxHook hook) {
-    return std::exchange(TheHooks().input, std::move(hook));
-}
-
-ProgramEndHook SetProgramEndHook(ProgramEndHook hook) {
-    return std::exchange(TheHooks().end, std::move(hook));
-}
-
 std::int16_t EscapeResult(const MessageBoxRequest& request) {
     if (request.platformDialog) {
         // The platform dialog: Esc answers Cancel, or No when there is no Cancel.
@@ -118,7 +98,7 @@ std::int16_t EscapeResult(const MessageBoxRequest& request) {
 }
 
 [[noreturn]] void EndProgram(int exitCode) {
-    if (const ProgramEndHook& hook = TheHooks().end) hook(exitCode);
+    if (const ProgramEndHook& hook = MessageBoxCalls.programEnd) hook(exitCode);
     std::exit(exitCode);
 }
 
@@ -243,7 +223,7 @@ std::int16_t InputTextBox(std::string_view caption, std::string_view prompt, std
     request.scalePercent = ScaleBy;
 
     InputBoxAnswer answer;
-    if (const InputBoxHook& hook = TheHooks().input) {
+    if (const InputBoxHook& hook = MessageBoxCalls.inputBox) {
         answer = hook(request);
     } else {
         answer = InputBoxAnswer{kResultCancel, request.value};

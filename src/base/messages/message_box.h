@@ -97,11 +97,15 @@ using InputBoxHook = std::function<InputBoxAnswer(const InputBoxRequest&)>;
 // typically by one that throws; should a hook return, the process still ends.
 using ProgramEndHook = std::function<void(int exitCode)>;
 
-// Each setter installs a hook and returns the previous one; an empty hook
-// restores the default.
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
-InputBoxHook SetInputBoxHook(InputBoxHook hook);
-ProgramEndHook SetProgramEndHook(ProgramEndHook hook);
+// The boxes on the screen, installed by ui/ at start-up, and the program's
+// end. An empty box shows its text on standard error and is answered as Esc
+// would answer it; an empty end ends the process with std::exit.
+struct MessageBoxCallTable {
+    MessageBoxHook messageBox;
+    InputBoxHook inputBox;
+    ProgramEndHook programEnd;
+};
+extern MessageBoxCallTable MessageBoxCalls;
 
 // The answer Esc gives to a box: the result of its first Cancel button, or
 // kResultCancel (the window button) when it has none.

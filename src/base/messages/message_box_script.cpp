@@ -5,17 +5,18 @@
 namespace kavlen {
 
 MessageBoxScript::MessageBoxScript() {
-    oldMessageHook_ = SetMessageBoxHook([this](const MessageBoxRequest& request) {
-        boxes_.push_back(request);
-        std::int16_t result = EscapeResult(request);
-        if (!answers_.empty()) {
-            result = answers_.front();
-            answers_.pop_front();
-        }
-        results_.push_back(result);
-        return result;
-    });
-    oldInputHook_ = SetInputBoxHook([this](const InputBoxRequest& request) {
+    oldMessageHook_ =
+        std::exchange(MessageBoxCalls.messageBox, [this](const MessageBoxRequest& request) {
+            boxes_.push_back(request);
+            std::int16_t result = EscapeResult(request);
+            if (!answers_.empty()) {
+                result = answers_.front();
+                answers_.pop_front();
+            }
+            results_.push_back(result);
+            return result;
+        });
+    oldInputHook_ = std::exchange(MessageBoxCalls.inputBox, [this](const InputBoxRequest& request) {
         inputBoxes_.push_back(request);
         InputBoxAnswer answer{kResultCancel, request.value};
         if (!inputAnswers_.empty()) {
@@ -24,8 +25,9 @@ MessageBoxScript::MessageBoxScript() {
         }
         return answer;
     });
-    oldEndHook_ = SetProgramEndHook([](int exitCode) { throw ProgramEnded{exitCode}; });
-    oldBeepHook_ = SetBeepHook([this](std::uint32_t hz, std::uint32_t ms) {
+    oldEndHook_ = std::exchange(MessageBoxCalls.programEnd,
+                                [](int exitCode) { throw ProgramEnded{exitCode}; });
+    oldBeepHook_ = std::exchange(BeepCalls.beep, [this](std::uint32_t hz, std::uint32_t ms) {
         ++beeps_;
         lastHz_ = hz;
         lastMs_ = ms;
@@ -33,10 +35,10 @@ MessageBoxScript::MessageBoxScript() {
 }
 
 MessageBoxScript::~MessageBoxScript() {
-    SetMessageBoxHook(std::move(oldMessageHook_));
-    SetInputBoxHook(std::move(oldInputHook_));
-    SetProgramEndHook(std::move(oldEndHook_));
-    SetBeepHook(std::move(oldBeepHook_));
+    MessageBoxCalls.messageBox = std::move(oldMessageHook_);
+    MessageBoxCalls.inputBox = std::move(oldInputHook_);
+    MessageBoxCalls.programEnd = std::move(oldEndHook_);
+    BeepCalls.beep = std::move(oldBeepHook_);
 }
 
 MessageBoxScript& MessageBoxScript::Answer(std::int16_t result) {

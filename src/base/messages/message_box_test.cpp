@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "base/files/program_values.h"
 #include "base/messages/message_box_script.h"
@@ -258,25 +259,25 @@ TEST_F(MessageBoxTest, ScriptAnswersInTurnThenAsEsc) {
 }
 
 TEST(MessageBoxHeadless, WithoutAWindowLayerNothingIsConfirmed) {
-    MessageBoxHook oldMessage = SetMessageBoxHook({});
-    InputBoxHook oldInput = SetInputBoxHook({});
+    MessageBoxHook oldMessage = std::exchange(MessageBoxCalls.messageBox, {});
+    InputBoxHook oldInput = std::exchange(MessageBoxCalls.inputBox, {});
     EXPECT_FALSE(AskYesNo("Smazat?"));
     EXPECT_FALSE(WarnOkCancel("Přepsat?"_kam));
     EXPECT_EQ(MessageBoxCz("x", kInformationBox, kButtonOk, 0), kResultCancel);
     std::string value = "abc";
     EXPECT_EQ(InputTextBox("a", "b", value, 10, 0), kResultCancel);
     EXPECT_EQ(value, "abc");
-    SetMessageBoxHook(std::move(oldMessage));
-    SetInputBoxHook(std::move(oldInput));
+    MessageBoxCalls.messageBox = std::move(oldMessage);
+    MessageBoxCalls.inputBox = std::move(oldInput);
 }
 
 // A real second process: without a window layer the box goes to standard
 // error; the child's own message hook tells the parent the text first.
 KAVLEN_TEST_CHILD(FatalErrorChild) {
-    SetMessageBoxHook([](const MessageBoxRequest& request) {
+    MessageBoxCalls.messageBox = [](const MessageBoxRequest& request) {
         testing::TellParent(request.text);
         return kResultOk;
-    });
+    };
     FatalError(args.at(0));
 }
 

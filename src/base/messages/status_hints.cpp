@@ -11,33 +11,20 @@ namespace kavlen {
 
 std::string StatusHintText;
 std::string LockWaitHintText;
+StatusHintCallTable StatusHintCalls;
+ProgressWindowCallTable ProgressWindowCalls;
 
 namespace {
 
-HintHandlerHook hintHandler;
-ProcessMessagesHook processMessages;
-ListBusyHook listBusy;
-ProgressWindowHooks progress;
-
 void RunHintHandler() {
-    if (hintHandler) hintHandler();
+    if (StatusHintCalls.hintHandler) StatusHintCalls.hintHandler();
 }
 
 void ProcessMessages() {
-    if (processMessages) processMessages();
+    if (StatusHintCalls.processMessages) StatusHintCalls.processMessages();
 }
 
 }  // namespace
-
-HintHandlerHook SetHintHandlerHook(HintHandlerHook hook) {
-    return std::exchange(hintHandler, std::move(hook));
-}
-ProcessMessagesHook SetProcessMessagesHook(ProcessMessagesHook hook) {
-    return std::exchange(processMessages, std::move(hook));
-}
-ListBusyHook SetListBusyHook(ListBusyHook hook) {
-    return std::exchange(listBusy, std::move(hook));
-}
 
 void ShowStatusHint(std::string_view storedText) {
     StatusHintText = "\t~" + FileToScreen(storedText) + "~";
@@ -58,44 +45,36 @@ std::string AccessDeniedText() {
 void ShowLockWaitHint(const std::string& name, int kind) {
     if (kind == kLockWaitShow) {
         LockWaitHintText = "\t~" + name + ":~ " + AccessDeniedText();
-        if (listBusy) listBusy(true);
+        if (StatusHintCalls.listBusy) StatusHintCalls.listBusy(true);
     } else {
         LockWaitHintText.clear();
-        if (listBusy) listBusy(false);
+        if (StatusHintCalls.listBusy) StatusHintCalls.listBusy(false);
     }
     RunHintHandler();
 }
 
-void SetProgressWindowHooks(ProgressWindowHooks hooks) {
-    progress = std::move(hooks);
-}
-
-ProgressWindowHooks CurrentProgressWindowHooks() {
-    return progress;
-}
-
 void OpenProgressWindow(std::string_view storedCaption, std::int32_t low, std::int32_t high) {
-    if (progress.open) progress.open(FileToScreen(storedCaption), low, high);
+    if (ProgressWindowCalls.open) ProgressWindowCalls.open(FileToScreen(storedCaption), low, high);
 }
 
 void CloseProgressWindow() {
-    if (progress.close) progress.close();
+    if (ProgressWindowCalls.close) ProgressWindowCalls.close();
 }
 
 void SetProgressWindowCaption(std::string_view storedCaption) {
-    if (progress.setCaption) progress.setCaption(FileToScreen(storedCaption));
+    if (ProgressWindowCalls.setCaption) ProgressWindowCalls.setCaption(FileToScreen(storedCaption));
 }
 
 void SetProgressWindowMax(std::int32_t n) {
-    if (progress.setMax) progress.setMax(n);
+    if (ProgressWindowCalls.setMax) ProgressWindowCalls.setMax(n);
 }
 
 void SetProgressWindowPos(std::int32_t n) {
-    if (progress.setPos) progress.setPos(n);
+    if (ProgressWindowCalls.setPos) ProgressWindowCalls.setPos(n);
 }
 
 bool ProgressWindowCancelled() {
-    return progress.cancelled ? progress.cancelled() : false;
+    return ProgressWindowCalls.cancelled ? ProgressWindowCalls.cancelled() : false;
 }
 
 }  // namespace kavlen

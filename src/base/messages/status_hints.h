@@ -29,16 +29,20 @@ using ProcessMessagesHook = std::function<void()>;
 // Sets (true) or clears (false) the busy flag of the active list window, so
 // that it ignores commands while a record file waits for a lock.
 using ListBusyHook = std::function<void(bool busy)>;
-HintHandlerHook SetHintHandlerHook(HintHandlerHook hook);
-ProcessMessagesHook SetProcessMessagesHook(ProcessMessagesHook hook);
-ListBusyHook SetListBusyHook(ListBusyHook hook);
+// The window layer's part of the hints, installed at start-up (empty: nothing).
+struct StatusHintCallTable {
+    HintHandlerHook hintHandler;
+    ProcessMessagesHook processMessages;
+    ListBusyHook listBusy;
+};
+extern StatusHintCallTable StatusHintCalls;
 
 // StatusHintText := tab, "~", the stored text in the screen code page, "~";
 // the hint handler runs and pending messages are processed.
 void ShowStatusHint(std::string_view storedText);
 // Empties the status hint; the handler runs, messages are processed.
 void ClearStatusHint();
-// The lock-wait routine of the record files (LockWaitHook, shared_access.h):
+// The lock-wait routine of the record files (SharedAccessCalls.lockWait, shared_access.h):
 // kind 1 shows tab, "~", the name, ":~ " and AccessDeniedText and marks the
 // active list window busy; any other kind clears the text and the mark. The
 // hint handler runs; messages are not processed.
@@ -51,7 +55,10 @@ std::string AccessDeniedText();
 // Opening one while another is open keeps the older one visible underneath;
 // closing the newer one makes the older one current again.
 
-struct ProgressWindowHooks {
+// The windows behind the routines below, installed by the window layer
+// (empty members: nothing); a dialog with a bar of its own puts in its own
+// and then the previous ones back.
+struct ProgressWindowCallTable {
     std::function<void(const std::string& screenCaption, std::int32_t low, std::int32_t high)> open;
     std::function<void()> close;
     std::function<void(const std::string& screenCaption)> setCaption;
@@ -59,10 +66,7 @@ struct ProgressWindowHooks {
     std::function<void(std::int32_t)> setPos;
     std::function<bool()> cancelled;
 };
-// Installs the windows behind the routines below (empty members: nothing).
-void SetProgressWindowHooks(ProgressWindowHooks hooks);
-// The hooks installed now (a dialog with a bar of its own puts them back).
-ProgressWindowHooks CurrentProgressWindowHooks();
+extern ProgressWindowCallTable ProgressWindowCalls;
 
 // Caption is a stored text (shown through FileToScreen). The bar runs from the
 // smaller of low and high to high.

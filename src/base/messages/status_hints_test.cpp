@@ -15,11 +15,11 @@ TEST(StatusHints, HintTextsReachTheHandler) {
     std::vector<std::string> shown;
     int pumped = 0;
     int busy = -1;
-    SetHintHandlerHook([&shown] {
+    StatusHintCalls.hintHandler = [&shown] {
         shown.push_back(LockWaitHintText.empty() ? StatusHintText : LockWaitHintText);
-    });
-    SetProcessMessagesHook([&pumped] { ++pumped; });
-    SetListBusyHook([&busy](bool on) { busy = on; });
+    };
+    StatusHintCalls.processMessages = [&pumped] { ++pumped; };
+    StatusHintCalls.listBusy = [&busy](bool on) { busy = on; };
 
     ShowStatusHint("Třídění"_kam);
     EXPECT_EQ(StatusHintText, "\t~Třídění~"_win);
@@ -34,9 +34,9 @@ TEST(StatusHints, HintTextsReachTheHandler) {
                                                "\t~Třídění~"_win.str(), ""}));
     EXPECT_EQ(pumped, 2) << "the lock-wait hint lets no messages run";
 
-    SetHintHandlerHook({});
-    SetProcessMessagesHook({});
-    SetListBusyHook({});
+    StatusHintCalls.hintHandler = {};
+    StatusHintCalls.processMessages = {};
+    StatusHintCalls.listBusy = {};
 }
 
 TEST(StatusHints, ProgressRoutinesDoNothingWithoutWindows) {

@@ -18,7 +18,7 @@ namespace kavlen {
 // Headers, descriptors and counts are read and written as they lie on disk.
 static_assert(std::endian::native == std::endian::little);
 
-DbfMessageRoutine DbfMessageHook;
+DbfCallTable DbfCalls;
 
 namespace {
 
@@ -250,8 +250,8 @@ bool TDbfFile::NextFieldDef(int fieldNumber, TDbfField& descriptor) {
 }
 
 void TDbfFile::Error(std::string_view message) {
-    if (DbfMessageHook) {
-        DbfMessageHook(message, ioResult_);
+    if (DbfCalls.message) {
+        DbfCalls.message(message, ioResult_);
         return;
     }
     std::fputc('\n', stdout);

@@ -12,7 +12,7 @@
 //
 // Texts are written as the caller gives them: no code page is converted.
 // Failures to create, open or close a table go to Error, which hands them to
-// the program-wide DbfMessageHook (start-up sets one that ends the program).
+// the program-wide DbfCalls.message (start-up sets one that ends the program).
 // A number too wide for its field is no failure: the field is filled with
 // "*", Warning tells the user once per field and table, and the export goes on.
 
@@ -64,7 +64,11 @@ using DbfFieldDefRoutine = std::function<bool(int fieldNumber, TDbfField& descri
 // The program-wide dBase message routine: the message (a stored text) and the
 // table's I/O result. With none set, messages go to the console output.
 using DbfMessageRoutine = std::function<void(std::string_view message, std::int32_t ioResult)>;
-extern DbfMessageRoutine DbfMessageHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct DbfCallTable {
+    DbfMessageRoutine message;
+};
+extern DbfCallTable DbfCalls;
 
 // The file a table path names: its drive and directory (a bare name stays in
 // the current directory), its name without extension, then ".DBF".
@@ -93,7 +97,7 @@ public:
     virtual void Done();
     // Asks the field-definition routine for a descriptor.
     virtual bool NextFieldDef(int fieldNumber, TDbfField& descriptor);
-    // Hands the message and the I/O result to DbfMessageHook, or writes an
+    // Hands the message and the I/O result to DbfCalls.message, or writes an
     // empty line and the message to the console output when none is set.
     virtual void Error(std::string_view message);
     // A stored text the export goes on after: a warning box with OK.

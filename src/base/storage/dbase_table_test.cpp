@@ -58,12 +58,12 @@ class DbaseTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ =
-            std::exchange(DbfMessageHook, [this](std::string_view message, std::int32_t io) {
+            std::exchange(DbfCalls.message, [this](std::string_view message, std::int32_t io) {
                 messages_.emplace_back(message);
                 ioResults_.push_back(io);
             });
     }
-    void TearDown() override { DbfMessageHook = std::move(previous_); }
+    void TearDown() override { DbfCalls.message = std::move(previous_); }
 
     TempDir dir_;
     std::vector<std::string> messages_;
@@ -165,7 +165,7 @@ TEST_F(DbaseTableTest, FieldValuesByType) {
 // its field is no failure: a warning, and the export goes on.
 TEST_F(DbaseTableTest, NumberTooWideFillsTheFieldWithStarsAndTheExportGoesOn) {
     MessageBoxScript boxes;
-    DbfMessageHook = [](std::string_view message, std::int32_t) { FatalError(message); };
+    DbfCalls.message = [](std::string_view message, std::int32_t) { FatalError(message); };
     TDbfFile table;
     ASSERT_TRUE(table.Init('W', Fields({{"CENA", 'N', 6, 2}, {"KS", 'N', 3, 0}}), dir_.File("T")));
     const char* const rows[][2] = {{"1234.50", "12"}, {"99999.99", "7"}, {"1.00", "1000"}};

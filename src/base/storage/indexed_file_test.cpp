@@ -92,12 +92,12 @@ protected:
     void SetUp() override {
         StorageTest::SetUp();
         name_ = "C:\\DATA\\KVO01.DAT";
-        LockWaitHook = nullptr;
+        SharedAccessCalls.lockWait = nullptr;
     }
     void TearDown() override {
-        LockWaitHook = nullptr;
+        SharedAccessCalls.lockWait = nullptr;
         LockRetryDelay = 100;
-        AloneInNetworkHook = nullptr;
+        NetworkPresenceCalls.aloneInNetwork = nullptr;
         StorageTest::TearDown();
     }
 
@@ -1015,7 +1015,7 @@ TEST_F(IndexedFileTest, TheUpdateLockIsWaitedForWithTheHint) {
     LockRetryDelay = 20;
     int shown = 0;
     std::string hint;
-    LockWaitHook = [&](const std::string& text, int kind) {
+    SharedAccessCalls.lockWait = [&](const std::string& text, int kind) {
         if (kind != kLockWaitShow) return;
         hint = text;
         // After a few attempts the other station lets go.
@@ -1047,7 +1047,7 @@ KAVLEN_TEST_CHILD(SearchStation) {
     testing::TellParent(file.OK() && !found ? "ready" : file.ErrorMessage);
     if (testing::WaitForParent() != "go") return 1;
     bool told = false;
-    LockWaitHook = [&](const std::string&, int kind) {
+    SharedAccessCalls.lockWait = [&](const std::string&, int kind) {
         if (kind != kLockWaitShow || told) return;
         told = true;
         testing::TellParent("waiting");

@@ -407,7 +407,7 @@ TEST_F(KeyedFileTest, UpdatesWaitForTheLockFileOfAnotherStation) {
 
     LockRetryDelay = 5;
     std::vector<std::pair<std::string, int>> hints;
-    LockWaitHook = [&](const std::string& text, int kind) {
+    SharedAccessCalls.lockWait = [&](const std::string& text, int kind) {
         hints.emplace_back(text, kind);
         if (hints.size() == 3) {
             station.WriteLine("unlock");
@@ -415,7 +415,7 @@ TEST_F(KeyedFileTest, UpdatesWaitForTheLockFileOfAnotherStation) {
         }
     };
     file.Put(Rec("WAITED").data());
-    LockWaitHook = nullptr;
+    SharedAccessCalls.lockWait = nullptr;
     LockRetryDelay = 100;
 
     EXPECT_TRUE(file.Find("WAITED"));

@@ -18,13 +18,13 @@
 
 namespace kavlen {
 
-RdaErrorProc RdaErrorHook;
+RdaFileCallTable RdaFileCalls;
 
-RdaQuietErrors::RdaQuietErrors() : saved_(RdaErrorHook) {
-    RdaErrorHook = [](const std::string&) {};
+RdaQuietErrors::RdaQuietErrors() : saved_(RdaFileCalls.error) {
+    RdaFileCalls.error = [](const std::string&) {};
 }
 RdaQuietErrors::~RdaQuietErrors() {
-    RdaErrorHook = saved_;
+    RdaFileCalls.error = saved_;
 }
 
 namespace {
@@ -156,8 +156,8 @@ void TRdaFile::Error(std::int32_t code) {
         screen = data + fromFile(kCodeText) + LibIntToStrWidth(code, 2);
     }
     nameText_ = screen;
-    if (RdaErrorHook) {
-        RdaErrorHook(screen);
+    if (RdaFileCalls.error) {
+        RdaFileCalls.error(screen);
     } else {
         EndProgram(1);
     }

@@ -10,7 +10,7 @@
 //
 // Every failure stores its code (positive: the engine's numbers 1 to 20;
 // negative: an operating-system error) and hands a message, already in the
-// screen code page, to RdaErrorHook. Start-up installs a hook that shows it and
+// screen code page, to RdaFileCalls.error. Start-up installs a hook that shows it and
 // ends the program; a caller that must survive a failure puts a quiet hook of
 // its own in place for the call (RdaQuietErrors) and tests OK().
 //
@@ -36,9 +36,13 @@ namespace kavlen {
 class TRdaIndexList;
 
 using RdaErrorProc = std::function<void(const std::string& message)>;
-// Takes every failure's message (screen code page). Without a hook the
-// program ends.
-extern RdaErrorProc RdaErrorHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct RdaFileCallTable {
+    // Takes every failure's message (screen code page). Without a hook the
+    // program ends.
+    RdaErrorProc error;
+};
+extern RdaFileCallTable RdaFileCalls;
 
 // Puts a hook that ignores the messages in place for its lifetime.
 class RdaQuietErrors {
@@ -173,7 +177,7 @@ public:
     bool HasIndex() const { return index_ != nullptr; }
     bool IndexAtEnd();
 
-    // Stores the code and reports it through RdaErrorHook (0 does nothing more).
+    // Stores the code and reports it through RdaFileCalls.error (0 does nothing more).
     void Error(std::int32_t code);
 
 private:

@@ -583,7 +583,7 @@ TEST(RdaNewTable, RecordDirectoryGrowsLeavesAndFindsEveryRecord) {
 // --- two stations
 
 KAVLEN_TEST_CHILD(RdaAppendRows) {
-    RdaErrorHook = [](const std::string& m) {
+    RdaFileCalls.error = [](const std::string& m) {
         std::fprintf(stderr, "%s\n", m.c_str());
         std::_Exit(3);
     };

@@ -234,8 +234,8 @@ bool TRdaIndex::EnsureOpen() {
 }
 
 void TRdaIndex::Report(const std::string& screenText) {
-    if (RdaErrorHook)
-        RdaErrorHook(screenText);
+    if (RdaFileCalls.error)
+        RdaFileCalls.error(screenText);
     else
         EndProgram(1);
 }

@@ -27,10 +27,10 @@ struct TableDir {
 
 // Collects every message of the engine while it lives.
 struct MessageLog {
-    MessageLog() : saved(RdaErrorHook) {
-        RdaErrorHook = [this](const std::string& m) { messages.push_back(m); };
+    MessageLog() : saved(RdaFileCalls.error) {
+        RdaFileCalls.error = [this](const std::string& m) { messages.push_back(m); };
     }
-    ~MessageLog() { RdaErrorHook = saved; }
+    ~MessageLog() { RdaFileCalls.error = saved; }
     RdaErrorProc saved;
     std::vector<std::string> messages;
 };

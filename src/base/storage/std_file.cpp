@@ -13,7 +13,7 @@
 
 namespace kavlen {
 
-FileErrorProc FileErrorHook;
+StdFileCallTable StdFileCalls;
 
 namespace {
 
@@ -81,7 +81,7 @@ bool TStdFile::OK() const {
 }
 
 void TStdFile::Error(const std::string& message) {
-    if (FileErrorHook) FileErrorHook(message, FileName());
+    if (StdFileCalls.error) StdFileCalls.error(message, FileName());
 }
 
 void TStdFile::CheckIO(int operation, int ioResult) {

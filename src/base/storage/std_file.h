@@ -14,13 +14,13 @@
 // byte-range locks of the file (LockFileRegion on File(), base/files/shared_access.h)
 // keep them apart. A read that meets another station's lock over its bytes
 // waits LockRetryDelay milliseconds and reads again, showing the waiting hint
-// through LockWaitHook, for as long as the lock is held.
+// through SharedAccessCalls.lockWait, for as long as the lock is held.
 //
 // Failures. After every operation CheckIO leaves the input/output result in
 // Status (0 = success) and, when it is not 0, hands the virtual Error the
 // library text of the error number followed by " (", the operation's name and
 // ")", for example "Soubor nenalezen (Reset)". Error passes it with the file
-// name to FileErrorHook: the procedure start-up installs (FileErrorBox) shows
+// name to StdFileCalls.error: the procedure start-up installs (FileErrorBox) shows
 // both in the fatal error box and ends the program, so callers never see a
 // failed operation return. Until a hook is set, a failure only leaves its
 // number in Status. Texts handed to the hook are in the screen code page.
@@ -60,10 +60,14 @@ inline constexpr std::int32_t kStdFileMaxPos = 2147483647;
 
 // Receives the message of a failed operation and the file's name.
 using FileErrorProc = std::function<void(const std::string& message, const std::string& fileName)>;
-// None until start-up sets it (to FileErrorBox).
-extern FileErrorProc FileErrorHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct StdFileCallTable {
+    // None until start-up sets it (to FileErrorBox).
+    FileErrorProc error;
+};
+extern StdFileCallTable StdFileCalls;
 
-// The procedure start-up installs as FileErrorHook: the file name, ":", a line
+// The procedure start-up installs as StdFileCalls.error: the file name, ":", a line
 // break and the message, unconverted, in the fatal error box (LibFatalError);
 // the program ends with exit code 1.
 [[noreturn]] void FileErrorBox(const std::string& message, const std::string& fileName);
@@ -91,7 +95,7 @@ public:
     virtual void Seek(std::int32_t record);
     // True when Status is 0.
     virtual bool OK() const;
-    // Passes the message and FileName() to FileErrorHook when one is set.
+    // Passes the message and FileName() to StdFileCalls.error when one is set.
     virtual void Error(const std::string& message);
 
     // --- opening and closing

@@ -58,13 +58,13 @@ class StdFileTest : public StorageTest {
 protected:
     void SetUp() override {
         StorageTest::SetUp();
-        oldHook_ = FileErrorHook;
-        FileErrorHook = [this](const std::string& message, const std::string& fileName) {
+        oldHook_ = StdFileCalls.error;
+        StdFileCalls.error = [this](const std::string& message, const std::string& fileName) {
             errors.push_back({message, fileName});
         };
     }
     void TearDown() override {
-        FileErrorHook = oldHook_;
+        StdFileCalls.error = oldHook_;
         StorageTest::TearDown();
     }
 
@@ -195,7 +195,7 @@ TEST_F(StdFileTest, FailingOperationsNameTheOperation) {
 }
 
 TEST_F(StdFileTest, WithoutAHookAFailureOnlyLeavesItsNumber) {
-    FileErrorHook = nullptr;
+    StdFileCalls.error = nullptr;
     Rec rec = MakeRec(7);
     TStdFile f;
     f.Init("C:\\MISSING.DAT", &rec, sizeof rec);
@@ -210,7 +210,7 @@ TEST_F(StdFileTest, WithoutAHookAFailureOnlyLeavesItsNumber) {
 }
 
 TEST_F(StdFileTest, StartUpHookShowsTheFileNameAndEndsTheProgram) {
-    FileErrorHook = FileErrorBox;
+    StdFileCalls.error = FileErrorBox;
     MessageBoxScript script;
     Rec rec{};
     TStdFile f;
@@ -295,7 +295,7 @@ TEST_F(StdFileTest, FileDayIsTheModificationDate) {
     f.Init("C:\\DATED.DAT", &rec, sizeof rec);
     EXPECT_EQ(f.FileDay(), EncodeDateNum(14, 3, 2019));
     TStdFile missing;
-    FileErrorHook = nullptr;
+    StdFileCalls.error = nullptr;
     missing.Init("C:\\MISSING.DAT", &rec, sizeof rec);
     EXPECT_EQ(missing.FileDay(), 0);
 }
@@ -345,7 +345,7 @@ constexpr std::int32_t kLockedRecord = 2;
 KAVLEN_TEST_CHILD(StationLocksARecord) {
     Rec rec{};
     TStdFile f;
-    FileErrorHook = [](const std::string& message, const std::string&) {
+    StdFileCalls.error = [](const std::string& message, const std::string&) {
         testing::TellParent("error " + message);
     };
     f.Init(args.at(0), &rec, sizeof rec);
@@ -367,9 +367,11 @@ KAVLEN_TEST_CHILD(StationLocksARecord) {
 TEST_F(StdFileTest, TwoStationsMeetThroughRegionLocks) {
     MakeFile("SHARED.DAT", kSharedRecords);
     std::vector<std::pair<std::string, int>> hints;
-    LockWaitProc oldWaitHook = LockWaitHook;
+    LockWaitProc oldWaitHook = SharedAccessCalls.lockWait;
     std::int32_t oldDelay = LockRetryDelay;
-    LockWaitHook = [&](const std::string& text, int kind) { hints.emplace_back(text, kind); };
+    SharedAccessCalls.lockWait = [&](const std::string& text, int kind) {
+        hints.emplace_back(text, kind);
+    };
     LockRetryDelay = 20;
 
     Rec rec{};
@@ -421,7 +423,7 @@ TEST_F(StdFileTest, TwoStationsMeetThroughRegionLocks) {
     EXPECT_TRUE(f.IsOpen());
     EXPECT_EQ(errors.size(), 1u);
 
-    LockWaitHook = oldWaitHook;
+    SharedAccessCalls.lockWait = oldWaitHook;
     LockRetryDelay = oldDelay;
 }
 

@@ -99,10 +99,10 @@ void ResetUnreadableTableReports() {
 
 std::string RunRdaQuietly(TRdaFile& table, const std::function<void()>& operation, bool quiet) {
     std::vector<std::string> messages;
-    RdaErrorProc saved = RdaErrorHook;
-    RdaErrorHook = [&messages](const std::string& m) { messages.push_back(m); };
+    RdaErrorProc saved = RdaFileCalls.error;
+    RdaFileCalls.error = [&messages](const std::string& m) { messages.push_back(m); };
     operation();
-    RdaErrorHook = saved;
+    RdaFileCalls.error = saved;
     if (!quiet && !IsMissingTableError(table.ErrorCode()) && saved)
         for (const std::string& m : messages) saved(m);
     return messages.empty() ? std::string() : messages.back();

@@ -34,11 +34,11 @@ class AccountingTableTest : public testing::AccountingTablesTest {
 protected:
     void SetUp() override {
         AccountingTablesTest::SetUp();
-        savedHook_ = RdaErrorHook;
-        RdaErrorHook = [this](const std::string& m) { engineMessages.push_back(m); };
+        savedHook_ = RdaFileCalls.error;
+        RdaFileCalls.error = [this](const std::string& m) { engineMessages.push_back(m); };
     }
     void TearDown() override {
-        RdaErrorHook = savedHook_;
+        RdaFileCalls.error = savedHook_;
         AccountingTablesTest::TearDown();
     }
     void WriteChart() {

@@ -14,7 +14,7 @@
 namespace kavlen {
 
 TVykonSklPol* VykonSklPol = nullptr;
-std::function<std::string(std::string_view)> PerformanceItemCardName;
+PerformanceLinkCallTable PerformanceLinkCalls;
 
 namespace {
 
@@ -116,8 +116,9 @@ std::unique_ptr<TLookupColl> PerformanceItemsLookup(int performance) {
         const std::string& link = VykonSklPol->Line(i);
         if (performance != 0 && TextToLong(link.substr(0, 3)) != performance) continue;
         const std::string item = link.size() >= 20 ? link.substr(5, 15) : ItemTextOf(link);
-        const std::string name =
-            PerformanceItemCardName ? PerformanceItemCardName(item) : std::string();
+        const std::string name = PerformanceLinkCalls.itemCardName
+                                     ? PerformanceLinkCalls.itemCardName(item)
+                                     : std::string();
         list->Insert(new std::string((" " + item + " " + name).substr(0, 47)));
     }
     if (list->Count() == 0) return nullptr;

@@ -46,9 +46,13 @@ void LoadPerformanceLinks();
 void FreePerformanceLinks();
 bool SavePerformanceLinks(const TVykonSklPol& list);
 
-// The stock card's name of an item text in the open card file; the stock
-// cards install it. Unset, the name is blank.
-extern std::function<std::string(std::string_view itemText)> PerformanceItemCardName;
+// The calls up to the folders above, filled by their installers at start-up.
+struct PerformanceLinkCallTable {
+    // The stock card's name of an item text in the open card file; the stock
+    // cards install it. Unset, the name is blank.
+    std::function<std::string(std::string_view itemText)> itemCardName;
+};
+extern PerformanceLinkCallTable PerformanceLinkCalls;
 
 // The linked items of a performance (0: of every performance) as a pick list;
 // none when the list is empty or nothing is linked.

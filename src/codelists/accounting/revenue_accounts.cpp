@@ -20,8 +20,10 @@ namespace kavlen {
 
 TTrzUcty* TrzUcty = nullptr;
 AnalyticSuffixes* Analytika = nullptr;
-std::function<int(std::string_view, std::string_view)> MaterialGroupOf =
-    [](std::string_view item, std::string_view code) { return ItemMaterialGroup(item, code, 0); };
+RevenueAccountCallTable RevenueAccountCalls{
+    .materialGroupOf = [](std::string_view item,
+                          std::string_view code) { return ItemMaterialGroup(item, code, 0); },
+};
 
 namespace {
 
@@ -189,7 +191,9 @@ std::int32_t SalesRevenueAccount(bool composed, int materialGroup, int movementT
             account = fromInterval;
     }
     const int group =
-        MaterialGroupOf ? MaterialGroupOf(item, WarehouseNumberText(warehouse)) : materialGroup;
+        RevenueAccountCalls.materialGroupOf
+            ? RevenueAccountCalls.materialGroupOf(item, WarehouseNumberText(warehouse))
+            : materialGroup;
     ApplyAnalyticSuffix(group, analyticNumber, account);
     return account;
 }

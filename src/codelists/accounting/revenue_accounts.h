@@ -80,10 +80,14 @@ void LoadAnalytics();
 void FreeAnalytics();
 bool ApplyAnalyticSuffix(int materialGroup, int analyticNumber, std::int32_t& account);
 
-// The material group of an item in a warehouse (written ZZ/SSS). The stock
-// cards install theirs; the default is the warehouse list's rule.
-extern std::function<int(std::string_view storedItemKey, std::string_view warehouseCode)>
-    MaterialGroupOf;
+// The calls up to the folders above, filled by their installers at start-up.
+struct RevenueAccountCallTable {
+    // The material group of an item in a warehouse (written ZZ/SSS). The stock
+    // cards install theirs; the default is the warehouse list's rule.
+    std::function<int(std::string_view storedItemKey, std::string_view warehouseCode)>
+        materialGroupOf;
+};
+extern RevenueAccountCallTable RevenueAccountCalls;
 
 // The revenue account of one sale line (first rule that applies: the given
 // account, the line account of a composed item, the sites' fixed accounts,

@@ -44,13 +44,14 @@ TEST(CodeListFiles, AnUpdateWaitsForAnotherStationsAndBuildsOnWhatItWrote) {
     // The other station finishes only once this one waits for the lock; it
     // writes a new file over the name, which this one then locks and reads.
     std::vector<int> hints;
-    const LockWaitProc previous = std::exchange(LockWaitHook, [&](const std::string&, int kind) {
-        if (kind == kLockWaitShow && hints.empty()) other.WriteLine("go");
-        hints.push_back(kind);
-    });
+    const LockWaitProc previous =
+        std::exchange(SharedAccessCalls.lockWait, [&](const std::string&, int kind) {
+            if (kind == kLockWaitShow && hints.empty()) other.WriteLine("go");
+            hints.push_back(kind);
+        });
     const int rc =
         UpdateWholeFile(path, "", [](const std::string& current) { return current + "C"; });
-    LockWaitHook = previous;
+    SharedAccessCalls.lockWait = previous;
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(other.Wait(), 0);
     EXPECT_EQ(Contents(path), "ABC");

@@ -21,8 +21,7 @@
 namespace kavlen {
 
 TSeznamSkladu* SeznamSkladu = nullptr;
-std::function<bool(std::string_view, std::string_view, std::string_view)> CardFileExists;
-std::function<void(std::string_view, std::string_view, std::string_view)> CreateCardFile;
+WarehouseCallTable WarehouseCalls;
 
 namespace {
 
@@ -318,7 +317,9 @@ void CreateWarehouseList() {
     }
     list->KeepAsRead();
     SeznamSkladu = list;
-    CurrentWarehouseStationText = [] { return WarehouseStationText(CurrentWarehouse); };
+    PeriodStateCalls.currentWarehouseStationText = [] {
+        return WarehouseStationText(CurrentWarehouse);
+    };
 }
 
 void FreeWarehouseList() {

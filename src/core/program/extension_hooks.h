@@ -24,7 +24,7 @@ static_assert(sizeof(LineEntryExtension) == 6);
 
 constexpr std::size_t kItemInfoSize = 89;
 
-struct ExtensionHookSet {
+struct ExtensionCallTable {
     std::function<bool(int context, int number, LineEntryExtension& out, double value)> lineEntry;
     std::function<bool(const std::string& text, std::uint8_t (&buffer)[kItemInfoSize])> itemInfo;
     std::function<void(void* first, void* second, const std::function<void()>& procedure)>
@@ -59,7 +59,7 @@ struct ExtensionHookSet {
     std::function<void()> boxClose;
 };
 // Empty from the start; an extension installs its procedures here.
-extern ExtensionHookSet ExtensionHooks;
+extern ExtensionCallTable ExtensionCalls;
 
 // The calls. Defaults while a hook is empty: the out record or buffer zeroed
 // and false; HookLabelText empties the text; HookOrderAllow answers true;

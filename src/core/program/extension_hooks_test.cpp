@@ -7,7 +7,7 @@ namespace {
 
 class ExtensionHooksTest : public ::testing::Test {
 protected:
-    void TearDown() override { ExtensionHooks = {}; }
+    void TearDown() override { ExtensionCalls = {}; }
 };
 
 TEST_F(ExtensionHooksTest, EmptyHooksGiveTheirDefaults) {
@@ -46,7 +46,7 @@ TEST_F(ExtensionHooksTest, EmptyHooksGiveTheirDefaults) {
 }
 
 TEST_F(ExtensionHooksTest, InstalledHooksAreCalledWithTheirArguments) {
-    ExtensionHooks.lineEntry = [](int context, int number, LineEntryExtension& out, double value) {
+    ExtensionCalls.lineEntry = [](int context, int number, LineEntryExtension& out, double value) {
         out.value = context * 100 + number;
         out.extra = static_cast<std::int16_t>(value);
         return true;
@@ -56,11 +56,11 @@ TEST_F(ExtensionHooksTest, InstalledHooksAreCalledWithTheirArguments) {
     EXPECT_EQ(+entry.value, 304);
     EXPECT_EQ(+entry.extra, 9);
 
-    ExtensionHooks.orderAllow = [](int a, int, int) { return a != 0; };
+    ExtensionCalls.orderAllow = [](int a, int, int) { return a != 0; };
     EXPECT_FALSE(HookOrderAllow(0, 0, 0));
 
     int calls = 0;
-    ExtensionHooks.orderAction = [&calls](void*, void*, const std::function<void()>& procedure) {
+    ExtensionCalls.orderAction = [&calls](void*, void*, const std::function<void()>& procedure) {
         ++calls;
         procedure();
     };
@@ -70,13 +70,13 @@ TEST_F(ExtensionHooksTest, InstalledHooksAreCalledWithTheirArguments) {
     HookOrderAction(nullptr, nullptr, {});  // no procedure: not called
     EXPECT_EQ(calls, 1);
 
-    ExtensionHooks.labelText = [](const void*, std::string& text) { text += "label"; };
+    ExtensionCalls.labelText = [](const void*, std::string& text) { text += "label"; };
     std::string label = "old";
     HookLabelText(nullptr, label);
     EXPECT_EQ(label, "label");
 
     std::pair<int, int> command;
-    ExtensionHooks.command = [&command](int a, int b) { command = {a, b}; };
+    ExtensionCalls.command = [&command](int a, int b) { command = {a, b}; };
     HookCommand(147, 2);
     EXPECT_EQ(command, std::pair(147, 2));
 }

@@ -13,7 +13,7 @@
 namespace kavlen {
 
 DateNum PeriodLock = 0;
-std::function<void()> PeriodStateHook;
+PeriodLockCallTable PeriodLockCalls;
 
 std::string PeriodLockFileName() {
     return DataDirectory + "\\KVZAM.Dat";
@@ -32,7 +32,7 @@ void ReadPeriodLock() {
         int closed = CloseFile(file);
         FatalIOError(name, result != kNoError ? result : closed);
     }
-    if (PeriodStateHook) PeriodStateHook();
+    if (PeriodLockCalls.periodState) PeriodLockCalls.periodState();
 }
 
 void StorePeriodLock(DateNum lock) {

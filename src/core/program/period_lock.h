@@ -12,13 +12,17 @@ namespace kavlen {
 
 // The lock read at the first paint; 0 when none.
 extern DateNum PeriodLock;
-// Run after the lock was read, so that the period state is worked out anew
-// (the working-period choice installs it).
-extern std::function<void()> PeriodStateHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct PeriodLockCallTable {
+    // Run after the lock was read, so that the period state is worked out anew
+    // (the working-period choice installs it).
+    std::function<void()> periodState;
+};
+extern PeriodLockCallTable PeriodLockCalls;
 
 // Company data directory + "\KVZAM.Dat".
 std::string PeriodLockFileName();
-// Reads the lock (a missing or empty file leaves it), then PeriodStateHook.
+// Reads the lock (a missing or empty file leaves it), then PeriodLockCalls.periodState.
 void ReadPeriodLock();
 // The confirmed lock of the period-lock dialog: the file written anew with
 // the value, then, unless the site is "201", the copy to a diskette.

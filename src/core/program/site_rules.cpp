@@ -88,6 +88,9 @@ bool PrintedSlipHeaderLocked() {
 bool OtherStationReceiptHeaderEditable() {
     return SiteCode == "201";
 }
+bool Type52DocumentInvoicePaidInCash() {
+    return SiteCode == "201";
+}
 bool TransferBalancedByQuantity() {
     return SiteCode == "201";
 }

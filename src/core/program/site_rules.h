@@ -66,6 +66,8 @@ bool DocumentNotesLocked();
 bool PrintedSlipHeaderLocked();
 // Site 201: another station's received invoice keeps its invoice number, price and firm open
 bool OtherStationReceiptHeaderEditable();
+// Site 201: an invoice made from a document of its movement type 52 is paid in cash
+bool Type52DocumentInvoicePaidInCash();
 // Site 201: a transfer's sides must agree in quantity, not in crowns
 bool TransferBalancedByQuantity();
 // Site 201: an unpaired centre issue is repriced when posted

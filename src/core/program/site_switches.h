@@ -11,7 +11,8 @@
 namespace kavlen {
 
 struct SiteSwitchValues {
-    bool site392 = false;  // production in sales prices, .DBF exports, site-392 variants
+    bool recipeProduction =
+        false;  // site "392": numbered recipes, production in sales prices, .DBF exports
     bool zeroValueOfEmptyCards = false;   // site "517": empty cards carried over at zero value
     bool quantityOnlyCarryOver = false;   // site "201": stock cards carried over by quantity only
     bool invoiceFieldsReadOnly = true;    // cleared at sites "172" and "102"

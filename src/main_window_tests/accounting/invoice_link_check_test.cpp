@@ -289,8 +289,8 @@ TEST_F(InvoiceLinkEntryTest, RevenuePostingTheCashPopUpAndNoWindowWithoutFaults)
     watch.start(5);
     OpenDocumentFile(WorkingPeriod.MonthText);
     CreateInvoiceList(WorkingPeriod.MonthText);
-    ASSERT_TRUE(TestKofIntegrity);
-    TestKofIntegrity(0);
+    ASSERT_TRUE(InvoiceAgendaCalls.testKofIntegrity);
+    InvoiceAgendaCalls.testKofIntegrity(0);
     watch.stop();
     EXPECT_FALSE(shown);
 }

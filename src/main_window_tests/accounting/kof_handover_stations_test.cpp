@@ -130,7 +130,8 @@ KAVLEN_TEST_CHILD(BatchStation) {
 class KofStationsTest : public testing::InvoiceTest {
 protected:
     void SetUp() override {
-        savedShowDuplicates_ = ShowDuplicateInvoices;  // the invoice station clears it
+        savedShowDuplicates_ =
+            InvoiceListCalls.showDuplicateInvoices;  // the invoice station clears it
         InvoiceTest::SetUp();
         testing::InstallHooksForTestFirm();
         testing::UseMovementTypes({{5, 4}});
@@ -139,7 +140,7 @@ protected:
     void TearDown() override {
         if (!snapshot_.empty()) fs::remove_all(snapshot_);
         InvoiceTest::TearDown();
-        ShowDuplicateInvoices = savedShowDuplicates_;
+        InvoiceListCalls.showDuplicateInvoices = savedShowDuplicates_;
     }
     // The data directory as it stands, put back before each stopped run.
     void Snapshot() {
@@ -152,7 +153,7 @@ protected:
         fs::copy(snapshot_, data_, fs::copy_options::recursive);
     }
     std::string data_, snapshot_;
-    decltype(ShowDuplicateInvoices) savedShowDuplicates_;
+    decltype(InvoiceListCalls.showDuplicateInvoices) savedShowDuplicates_;
 };
 
 class KofHandOverCrashTest : public KofStationsTest {

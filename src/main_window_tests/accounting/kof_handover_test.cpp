@@ -449,7 +449,7 @@ TEST_F(KofBatchTest, TheInvoicesOfACancellationBatchShowNegativeAmounts) {
         list->HandleCommand(402);
         list->close();
     });
-    RepeatKofWrite();
+    InvoiceAgendaCalls.repeatKofWrite();
     EXPECT_NE(shown.find("-"), std::string::npos) << shown;
     EXPECT_NE(shown.find(Trim(FullInvoiceNumberText(invoices[0]))), std::string::npos) << shown;
 }

@@ -63,7 +63,7 @@ protected:
         savedLayout_ = CurrentQPrinter().pageLayout();
     }
     void TearDown() override {
-        BarcodeLabelJobEnded = nullptr;
+        BarcodeBridgeCalls.labelJobEnded = nullptr;
         CurrentQPrinter().setPageLayout(savedLayout_);
         CloseBarcodeFile();
         CloseCardFile();
@@ -133,7 +133,7 @@ TEST_F(BarcodeBridgeTest, FiveSelectedCodesPrintAsTwoJobsThatReadBack) {
     const std::string pdf = File("stitky.pdf");
     SelectPdfPrinter(pdf);
     std::vector<int> jobs;
-    BarcodeLabelJobEnded = [&](int labels) {
+    BarcodeBridgeCalls.labelJobEnded = [&](int labels) {
         jobs.push_back(labels);
         std::filesystem::rename(pdf, File("job" + std::to_string(jobs.size()) + ".pdf"));
     };

@@ -129,7 +129,7 @@ protected:
         testing::CloseProgramPriceList();  // the next firm's price list is its own
         CloseMonthDocumentFile();
         partner_calls::CloseRegister();
-        OpenPartnerRegisterHook = nullptr;  // the next firm may have no register
+        CodeListLoadingCalls.openPartnerRegister = nullptr;  // the next firm may have no register
         FreeAllCodeLists();
         if (!saved_.empty()) std::filesystem::current_path(saved_);
         MainWindowFirmTest::TearDown();

@@ -55,11 +55,13 @@ protected:
         std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary)
             << DocumentKindName(4) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
-        savedOpen_ = OpenMailLink;
-        OpenMailLink = [this](const std::string& link) { links_.push_back(link); };
+        savedOpen_ = MailComposerCalls.openMailLink;
+        MailComposerCalls.openMailLink = [this](const std::string& link) {
+            links_.push_back(link);
+        };
     }
     void TearDown() override {
-        OpenMailLink = savedOpen_;
+        MailComposerCalls.openMailLink = savedOpen_;
         Ks3ParConfig.copies = 0;
         ClosePrintOutput();
         FreeCurrentInvoiceList();

@@ -48,12 +48,12 @@ protected:
     void SetUp() override {
         MainWindowFirmTest::SetUp();
         WriteFirm();
-        savedShowDuplicates_ = ShowDuplicateInvoices;
-        ShowDuplicateInvoices = nullptr;
+        savedShowDuplicates_ = InvoiceListCalls.showDuplicateInvoices;
+        InvoiceListCalls.showDuplicateInvoices = nullptr;
     }
     void TearDown() override {
         FreeCurrentInvoiceList();
-        ShowDuplicateInvoices = savedShowDuplicates_;
+        InvoiceListCalls.showDuplicateInvoices = savedShowDuplicates_;
         MainWindowFirmTest::TearDown();
     }
     // One stored invoice in the working month and the year's index.

@@ -220,8 +220,8 @@ TEST_F(InvoiceReportEntriesTest, TheReportLookStoresTheTextColumnBitInTheParamet
 class InvoiceMonthCommandsTest : public InvoiceReportEntriesTest {
 protected:
     void TearDown() override {
-        WriteInvoiceCashEntry = nullptr;
-        CashBookNextNumber = [](int) { return 0; };
+        InvoiceMonthWorkCalls.writeInvoiceCashEntry = nullptr;
+        InvoiceMonthWorkCalls.cashBookNextNumber = [](int) { return 0; };
         BusinessConfig = BusinessSettings{};
         InvoiceReportEntriesTest::TearDown();
     }
@@ -291,9 +291,10 @@ TEST_F(InvoiceMonthCommandsTest, RecalculationAndCashTransferRunFromTheAgendaMen
     DocumentRecord item = Item(own, 1);
     item.salePrice = 201.0;  // invoice 2's item, so that its total changes
     PutItem(own, 1, item);
-    CashBookNextNumber = [](int) { return 77; };
+    InvoiceMonthWorkCalls.cashBookNextNumber = [](int) { return 77; };
     std::vector<std::int32_t> written;
-    WriteInvoiceCashEntry = [&](const InvoiceHeaderRecord& h, std::int32_t n) {
+    InvoiceMonthWorkCalls.writeInvoiceCashEntry = [&](const InvoiceHeaderRecord& h,
+                                                      std::int32_t n) {
         written.push_back(testing::V(h.number));
         return n;
     };

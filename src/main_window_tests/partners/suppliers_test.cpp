@@ -641,7 +641,7 @@ TEST_F(PriceListExcelTest, TheWorkbookHoldsTheContentsAndASheetPerEntry) {
     Start();
     CurrentWarehouse = "01/001";
     const std::string path = File("cenik.xlsx");
-    SaveFileDialogHook = [&path](std::string_view, std::string_view, std::string_view) {
+    SaveFileDialogCalls.dialog = [&path](std::string_view, std::string_view, std::string_view) {
         return std::optional(path);
     };
     testing::OnNextModal([this](QWidget* modal) {
@@ -659,7 +659,7 @@ TEST_F(PriceListExcelTest, TheWorkbookHoldsTheContentsAndASheetPerEntry) {
     EXPECT_TRUE(item->isVisible());
     item->trigger();
     QApplication::processEvents();
-    SaveFileDialogHook = nullptr;
+    SaveFileDialogCalls.dialog = nullptr;
     EXPECT_TRUE(script_.Boxes().empty()) << BoxTexts();
 
     const std::string facts = WorkbookFacts(path);

@@ -232,8 +232,8 @@ TEST_F(PackagingEntriesTest, GoodsInPackagingAreKeptPerWarehouse) {
     sale.item.Assign(Stored("12345"), true);
     std::string packaging;
     double perPackage = 0;
-    ASSERT_TRUE(DocumentLineDialogSteps.goodsInPackaging);
-    EXPECT_TRUE(DocumentLineDialogSteps.goodsInPackaging(sale, packaging, perPackage));
+    ASSERT_TRUE(DocumentLineDialogCalls.goodsInPackaging);
+    EXPECT_TRUE(DocumentLineDialogCalls.goodsInPackaging(sale, packaging, perPackage));
     EXPECT_EQ(packaging, Stored("500"));
     EXPECT_DOUBLE_EQ(perPackage, 20);
     file.Record.active = 0;
@@ -241,7 +241,7 @@ TEST_F(PackagingEntriesTest, GoodsInPackagingAreKeptPerWarehouse) {
     file.Store(&file.Record, true);
     file.UnlockWhole();
     file.CloseIS();
-    EXPECT_FALSE(DocumentLineDialogSteps.goodsInPackaging(sale, packaging, perPackage));
+    EXPECT_FALSE(DocumentLineDialogCalls.goodsInPackaging(sale, packaging, perPackage));
 }
 
 TEST_F(PackagingEntriesTest, RecalculationAndTheAccountReportThroughTheMenu) {

@@ -93,7 +93,7 @@ void WriteRecipes(const std::vector<RecipeRecord>& records) {
 TEST_F(RecipeExportEntriesTest, RecipesAndRawMaterialsAsTwoTables) {
     THlavni window;
     Start(window);
-    SiteSwitches.site392 = true;
+    SiteSwitches.recipeProduction = true;
     AccountingDataDirectory = DataDirectory + "\\UCTO\\";  // MODO and its parent are made
 
     // An empty recipe file gives two empty tables.
@@ -140,7 +140,7 @@ TEST_F(RecipeExportEntriesTest, RecipesAndRawMaterialsAsTwoTables) {
 TEST_F(RecipeExportEntriesTest, CustomerPricesOfTheWorkingYear) {
     THlavni window;
     Start(window);
-    SiteSwitches.site392 = true;
+    SiteSwitches.recipeProduction = true;
     AccountingDataDirectory = DataDirectory + "\\UCTO\\";  // MODO and its parent are made
     OpenCustomerPriceList();
     CustomerPriceRecord live{};

@@ -99,7 +99,7 @@ protected:
     // recipe 12 started in 2024.
     void StartAtSite392(THlavni& window) {
         Start(window);
-        SiteSwitches.site392 = true;
+        SiteSwitches.recipeProduction = true;
         SingleEntryBookkeeping = true;  // the firm has no posting rules
         // The raw materials' material groups (the first two digits of their keys).
         if (!MSNames) LoadMaterialGroupNames();

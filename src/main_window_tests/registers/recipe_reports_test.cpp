@@ -216,7 +216,7 @@ Plán spotřeby surovin dle výrobků
 TEST_F(RecipeReportEntriesTest, NumberedRecipesPrintTheirNumbersAtSite392) {
     THlavni window;
     Start(window);
-    SiteSwitches.site392 = true;
+    SiteSwitches.recipeProduction = true;
     // No raw material is shared by two planned products: the order of
     // products within a raw material is the sort's.
     const auto numbered = [](int number, const std::string& name, double plan,

@@ -113,7 +113,7 @@ TEST_F(RecipeEntriesTest, NumberedRecipesAtSite392) {
     THlavni window;
     Start(window);
     testing::CreateCurrentCardFile();
-    SiteSwitches.site392 = true;
+    SiteSwitches.recipeProduction = true;
     // The accounting system's job list and combinations, and its directory.
     using codelist_test::RdaColumn;
     ProductFolder = DataDirectory + "\\QD\\";
@@ -270,7 +270,7 @@ void AssignFromCardList(const std::function<void(TPriRecpEdi*)>& act) {
 TEST_F(RecipeEntriesTest, CardListAssignsARecipeInTheWorkingYear) {
     THlavni window;
     Start(window);
-    SiteSwitches.site392 = true;
+    SiteSwitches.recipeProduction = true;
     testing::UseMovementTypes({{10, 1}});
     testing::PostStockLines({{1, 10, 1001, "5", 10, 100, "Chleba"}});
     EnsureInvoiceMonthFile(WorkingPeriod.MonthText,
@@ -323,13 +323,13 @@ TEST_F(RecipeEntriesTest, CardListAssignsARecipeInTheWorkingYear) {
 }
 
 TEST(RecipeListHeadingTest, NeverWiderThan74) {
-    for (bool site392 : {false, true}) {
+    for (bool recipeProduction : {false, true}) {
         const SiteSwitchValues saved = SiteSwitches;
-        SiteSwitches.site392 = site392;
+        SiteSwitches.recipeProduction = recipeProduction;
         int width = 0;
         const std::string heading = RecipeListHeading(width);
         SiteSwitches = saved;
-        EXPECT_LE(heading.size(), 74u) << site392;
+        EXPECT_LE(heading.size(), 74u) << recipeProduction;
         EXPECT_GT(width, 0);
     }
 }

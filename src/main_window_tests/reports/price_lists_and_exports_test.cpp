@@ -472,17 +472,17 @@ TEST_F(CardExportTest, AMissingFolderIsToldAndThePreviousHookIsBack) {
     Start(window);
     PostCardsToExport();
     int before = 0;
-    DbfMessageHook = [&before](std::string_view, std::int32_t) { ++before; };
+    DbfCalls.message = [&before](std::string_view, std::int32_t) { ++before; };
     MessageBoxScript script;
     ExportFromCardList("C:\\NIKDE\\KARTY.DBF", 1, false);
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_NE(script.Boxes()[0].text.find(FileToScreen("Adresář nezadán nebo neexistuje"_kam)),
               std::string::npos);
     EXPECT_EQ(before, 0);
-    ASSERT_TRUE(DbfMessageHook);
-    DbfMessageHook("x", 99);
+    ASSERT_TRUE(DbfCalls.message);
+    DbfCalls.message("x", 99);
     EXPECT_EQ(before, 1) << "the hook set before the export is back";
-    DbfMessageHook = nullptr;
+    DbfCalls.message = nullptr;
 }
 
 TEST_F(CardExportTest, TheDocumentListWritesTheItemTableWithItsTwentyFields) {

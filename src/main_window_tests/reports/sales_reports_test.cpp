@@ -54,7 +54,7 @@ protected:
         CloseMonthDocumentFile();
         StatParams = StatSettings{};
         GlobalSettings.customerPriceList = false;
-        SiteSwitches.site392 = false;
+        SiteSwitches.recipeProduction = false;
         MainWindowFirmTest::TearDown();
     }
     static void UseNarrowItems() {
@@ -451,7 +451,7 @@ TEST_F(SalesReportEntriesTest, GoodsTurnoverAtSite331ShowsTheVatRate) {
 }
 
 TEST_F(SalesReportEntriesTest, ProductionAtMarketPricesFromItsMenuItem) {
-    SiteSwitches.site392 = true;  // the site that shows "Výroba v tržb. cenách"
+    SiteSwitches.recipeProduction = true;  // the site that shows "Výroba v tržb. cenách"
     THlavni window;
     Start(window);
     UseNarrowItems();

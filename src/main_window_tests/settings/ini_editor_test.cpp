@@ -30,7 +30,7 @@ namespace {
 // Another station's view: whether it would be alone in the network.
 KAVLEN_TEST_CHILD(AloneStation) {
     DataDirectory = args.at(0);
-    AloneInNetworkHook = nullptr;
+    NetworkPresenceCalls.aloneInNetwork = nullptr;
     testing::TellParent(AloneInNetwork() ? "alone" : "not alone");
     return 0;
 }

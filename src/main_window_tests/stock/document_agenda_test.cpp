@@ -142,7 +142,7 @@ protected:
     void TearDown() override {
         DocumentListCalls = {};
         testing::CloseStationCards();
-        InvoiceInKof = nullptr;
+        InvoiceListCalls.invoiceInKof = nullptr;
         GlobalSettings.blockPrintedInvoices = false;
         FreeCurrentInvoiceList();
         partner_calls::CloseRegister();
@@ -727,7 +727,7 @@ TEST_F(DocumentAgendaTest, FieldFourRefusalsAndTheNewInvoiceOfACancelledDialog) 
     SingleEntryBookkeeping = true;
     WritePartner7();
     GlobalSettings.blockPrintedInvoices = true;
-    InvoiceInKof = [](std::int32_t n) { return n == 9; };
+    InvoiceListCalls.invoiceInKof = [](std::int32_t n) { return n == 9; };
     StoreInvoice(5, kInvPrinted);
     WriteInvoicedDocument(40, 5);
     MessageBoxScript script;
@@ -814,9 +814,9 @@ TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) 
     WriteInvoicedDocument(57, 1);
     BusinessConfig.par52Method = 1;
     BusinessConfig.par52Range = 1;
-    const auto savedCheck = CheckInvoiceCashEntry;
+    const auto savedCheck = InvoiceListCalls.checkInvoiceCashEntry;
     std::vector<std::int32_t> asked;
-    CheckInvoiceCashEntry = [&asked](const InvoiceHeaderRecord& h) {
+    InvoiceListCalls.checkInvoiceCashEntry = [&asked](const InvoiceHeaderRecord& h) {
         asked.push_back(std::int32_t{h.number});
         return 3;
     };
@@ -830,7 +830,7 @@ TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) 
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
     OpenSecondWarehouse(window);
-    CheckInvoiceCashEntry = savedCheck;
+    InvoiceListCalls.checkInvoiceCashEntry = savedCheck;
     BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
     EXPECT_TRUE(numberFixed);
     EXPECT_FALSE(asked.empty());

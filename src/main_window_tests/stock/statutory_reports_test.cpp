@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 #include "accounting/statutory/excise_item_list.h"
 #include "base/files/program_values.h"
 #include "base/messages/message_box_script.h"
@@ -69,7 +70,7 @@ protected:
         MainWindowFirmTest::SetUp();
         // The dialog is driven key by key: no message pump of an earlier
         // test's program services runs inside its field checks.
-        savedPump_ = SetProcessMessagesHook(nullptr);
+        savedPump_ = std::exchange(StatusHintCalls.processMessages, nullptr);
         CloseDocumentSupplements();  // no tariff list left by an earlier run
         WriteFirm();
         WriteMovementType(10, "Nakup", 1);
@@ -77,7 +78,7 @@ protected:
             << "[Global]\r\nINTRASTAT=EVIDENCE\r\nPROKAZZDANENI=NAFTA:27102011:10.95\r\n";
     }
     void TearDown() override {
-        SetProcessMessagesHook(savedPump_);
+        StatusHintCalls.processMessages = savedPump_;
         GlobalSettings.exciseProofOn = false;
         GlobalSettings.exciseProof.clear();
         GlobalSettings.intrastatRecords = false;

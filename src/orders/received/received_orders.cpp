@@ -36,7 +36,7 @@
 namespace kavlen {
 
 TObjednavky* ReceivedOrders = nullptr;
-std::function<bool()> FetchOrderBatches;
+ReceivedOrderCallTable ReceivedOrderCalls;
 
 std::string OrderReferenceOfKey(int yy, std::string_view key) {
     return OrderReferenceText(yy, OrderKeyNumber(key));
@@ -477,7 +477,8 @@ bool TakeInBatches(TObjednavky& orders) {
 }
 
 bool FetchAndTakeInBatches(TObjednavky& orders) {
-    if (!FetchOrderBatches || !FetchOrderBatches()) return false;
+    if (!ReceivedOrderCalls.fetchOrderBatches || !ReceivedOrderCalls.fetchOrderBatches())
+        return false;
     return TakeInBatches(orders);
 }
 

@@ -76,9 +76,13 @@ std::string OrderReferenceOfKey(int yy, std::string_view key);
 
 // Takes in every waiting batch of the list's year; false when one failed.
 bool TakeInBatches(TObjednavky& orders);
-// The mailbox fetch (installed by the shell; empty: nothing fetched), then
-// TakeInBatches after a successful fetch.
-extern std::function<bool()> FetchOrderBatches;
+// The calls up to the folders above, filled by their installers at start-up.
+struct ReceivedOrderCallTable {
+    // The mailbox fetch (installed by the shell; empty: nothing fetched), then
+    // TakeInBatches after a successful fetch.
+    std::function<bool()> fetchOrderBatches;
+};
+extern ReceivedOrderCallTable ReceivedOrderCalls;
 bool FetchAndTakeInBatches(TObjednavky& orders);
 // The text lines of the not fully delivered lines of the working year's
 // orders with these numbers (an invoice's order list).

@@ -103,10 +103,10 @@ TEST_F(SentOrderFilesTest, ADamagedChainEndsTheWalk) {
 
 TEST_F(SentOrderFilesTest, ReorganisationRefusesWhileAnotherStationRuns) {
     { auto orders = OpenSentOrderFile(26); }
-    AloneInNetworkHook = [] { return false; };
+    NetworkPresenceCalls.aloneInNetwork = [] { return false; };
     MessageBoxScript script;
     ReorganizeSentOrders();
-    AloneInNetworkHook = nullptr;
+    NetworkPresenceCalls.aloneInNetwork = nullptr;
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(CodePageToUtf8(kWin1250, script.Boxes()[0].text),
               "Nemohu provést,\rnejsem v síti sám!");

@@ -4,19 +4,17 @@
 
 namespace kavlen {
 
-std::function<CustomerPriceCard(std::int32_t warehouse, std::string_view itemKey)>
-    CustomerPriceCardHook;
-std::function<double(std::int32_t partner, const CustomerPriceRecord& contract)>
-    ContractRemainingHook;
-std::function<void(std::int32_t partner, const CustomerPriceRecord& contract)>
-    ContractItemsWindowHook;
+AnnualContractCallTable AnnualContractCalls;
 
 CustomerPriceCard CustomerPriceCardOf(std::int32_t warehouse, std::string_view itemKey) {
-    return CustomerPriceCardHook ? CustomerPriceCardHook(warehouse, itemKey) : CustomerPriceCard{};
+    return AnnualContractCalls.customerPriceCard
+               ? AnnualContractCalls.customerPriceCard(warehouse, itemKey)
+               : CustomerPriceCard{};
 }
 
 double ContractRemaining(std::int32_t partner, const CustomerPriceRecord& contract) {
-    if (ContractRemainingHook) return ContractRemainingHook(partner, contract);
+    if (AnnualContractCalls.contractRemaining)
+        return AnnualContractCalls.contractRemaining(partner, contract);
     return contract.contracted.ToDouble();
 }
 

@@ -22,19 +22,23 @@ struct CustomerPriceCard {
     double stockPrice = 0;
     double balance = 0;
 };
-extern std::function<CustomerPriceCard(std::int32_t warehouse, std::string_view itemKey)>
-    CustomerPriceCardHook;
 CustomerPriceCard CustomerPriceCardOf(std::int32_t warehouse, std::string_view itemKey);
 
-// The quantity of a contract not yet taken by the partner's sales; the
-// movement list stays for the "Po&ložky" window.
-extern std::function<double(std::int32_t partner, const CustomerPriceRecord& contract)>
-    ContractRemainingHook;
 double ContractRemaining(std::int32_t partner, const CustomerPriceRecord& contract);
-// Runs the "Po&ložky" window over the contract's sales (caption and heading
-// are the contract window's).
-extern std::function<void(std::int32_t partner, const CustomerPriceRecord& contract)>
-    ContractItemsWindowHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct AnnualContractCallTable {
+    std::function<CustomerPriceCard(std::int32_t warehouse, std::string_view itemKey)>
+        customerPriceCard;
+    // The quantity of a contract not yet taken by the partner's sales; the
+    // movement list stays for the "Po&ložky" window.
+    std::function<double(std::int32_t partner, const CustomerPriceRecord& contract)>
+        contractRemaining;
+    // Runs the "Po&ložky" window over the contract's sales (caption and heading
+    // are the contract window's).
+    std::function<void(std::int32_t partner, const CustomerPriceRecord& contract)>
+        contractItemsWindow;
+};
+extern AnnualContractCallTable AnnualContractCalls;
 
 // The date rules of a contract: empty when the dates are valid, otherwise the
 // message of the first rule broken (file code page). `field` 3 checks the

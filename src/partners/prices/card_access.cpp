@@ -2,6 +2,6 @@
 
 namespace kavlen {
 
-StockCardAccess CardAccess;
+CardAccessCallTable CardAccessCalls;
 
 }  // namespace kavlen

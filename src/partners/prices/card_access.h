@@ -10,7 +10,7 @@
 
 namespace kavlen {
 
-struct StockCardAccess {
+struct CardAccessCallTable {
     // The card of an item (text as displayed) in warehouse ZZSSS for the
     // period given by its month and two-digit year texts; false when the card
     // file or the card is missing.
@@ -27,6 +27,6 @@ struct StockCardAccess {
     // Whether the warehouse's (ZZ/SSS) card file of the working period exists.
     std::function<bool(std::string_view warehouse)> cardFileExists;
 };
-extern StockCardAccess CardAccess;
+extern CardAccessCallTable CardAccessCalls;
 
 }  // namespace kavlen

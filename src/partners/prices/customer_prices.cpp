@@ -178,7 +178,7 @@ char CustomerPriceKind(std::string_view key) {
 }
 
 std::int32_t CustomerPriceWarehouse(std::int32_t warehouse) {
-    return SiteSwitches.site392 && WarehouseCount() > 0 ? WarehouseNumberAt(1) : warehouse;
+    return SiteSwitches.recipeProduction && WarehouseCount() > 0 ? WarehouseNumberAt(1) : warehouse;
 }
 
 // ---------------------------------------------------------------- reading and writing

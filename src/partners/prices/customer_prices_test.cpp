@@ -69,12 +69,12 @@ protected:
         CoreTest::SetUp();
         testing::SetPeriod(3, 2007);
         std::filesystem::create_directories(drives.File("FIRMA"));
-        SiteSwitches.site392 = false;
+        SiteSwitches.recipeProduction = false;
     }
     void TearDown() override {
         CloseCustomerPriceList();
         CustomerPriceList.reset();
-        SiteSwitches.site392 = false;
+        SiteSwitches.recipeProduction = false;
         CoreTest::TearDown();
     }
     void Put(const CustomerPriceRecord& r) {
@@ -174,7 +174,7 @@ TEST_F(CustomerPrices, OfferAsksAndStoresUnderFirstWarehouseWithOneWarehouseSwit
         w.code.Assign(code);
         SeznamSkladu->AddWarehouse(w);
     }
-    SiteSwitches.site392 = true;
+    SiteSwitches.recipeProduction = true;
     MessageBoxScript script;
     script.Answer(kResultYes);
     OfferCustomerPriceUpdate(7, 1002, Item("9"), 99.5);

@@ -24,8 +24,7 @@
 namespace kavlen {
 
 TPriceList* PriceListFile = nullptr;
-std::function<void(std::string_view warehouse)> OpenPriceListExtension;
-std::function<void()> ClosePriceListExtension;
+PriceListCallTable PriceListCalls;
 
 namespace {
 
@@ -286,14 +285,14 @@ void OpenPriceList(std::string_view warehouse) {
         PriceListFile = new TPriceList;
         PriceListFile->Init(warehouse);
     }
-    if (GlobalSettings.intrastatRecords && OpenPriceListExtension)
-        OpenPriceListExtension(warehouse);
+    if (GlobalSettings.intrastatRecords && PriceListCalls.openExtension)
+        PriceListCalls.openExtension(warehouse);
 }
 
 void ClosePriceList() {
     delete PriceListFile;
     PriceListFile = nullptr;
-    if (ClosePriceListExtension) ClosePriceListExtension();
+    if (PriceListCalls.closeExtension) PriceListCalls.closeExtension();
 }
 
 bool EnsurePriceListFile(std::string_view warehouse) {

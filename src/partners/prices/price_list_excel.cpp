@@ -129,7 +129,7 @@ std::string ExportWarehouse() {
 bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries,
                             const std::string& hostPath) {
     const std::string warehouse = ExportWarehouse();
-    if (!CardAccess.cardFileExists || !CardAccess.cardFileExists(warehouse)) {
+    if (!CardAccessCalls.cardFileExists || !CardAccessCalls.cardFileExists(warehouse)) {
         ShowErrorBox(std::string("Karty skladu "_kam) + warehouse +
                      std::string(" nejsou založeny"_kam));
         return false;
@@ -178,7 +178,7 @@ bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries,
                 }
                 const PriceListWorkbookEntry& entry = entries[j];
                 lxw_row_t row = 1;
-                CardAccess.walkCards(warehouse, entry.first, [&](const StockCardRecord& card) {
+                CardAccessCalls.walkCards(warehouse, entry.first, [&](const StockCardRecord& card) {
                     const std::string code = ItemKeyText(card.item.View());
                     if (code < entry.first || code > entry.last) return false;
                     prices.ReadItem(code);

@@ -263,8 +263,8 @@ void ClosePriceListExt() {
 }
 
 void InstallPriceListExtension() {
-    OpenPriceListExtension = OpenPriceListExt;
-    ClosePriceListExtension = ClosePriceListExt;
+    PriceListCalls.openExtension = OpenPriceListExt;
+    PriceListCalls.closeExtension = ClosePriceListExt;
 }
 
 // ---------------------------------------------------------------- the reconstruction

@@ -120,9 +120,9 @@ TAkcePol LoadPromotion(int n) {
         }
         const std::string code = ItemKeyText(r.key.View());
         StockCardRecord card{};
-        if (CardAccess.readCard)
-            CardAccess.readCard(warehouse, code, WorkingPeriod.MonthText, WorkingPeriod.YearText2,
-                                card);
+        if (CardAccessCalls.readCard)
+            CardAccessCalls.readCard(warehouse, code, WorkingPeriod.MonthText,
+                                     WorkingPeriod.YearText2, card);
         list.Lines.push_back(PromotionLine(NameOfCard(card), code));
     }
     return list;
@@ -243,8 +243,8 @@ TAkceForm::~TAkceForm() {
 }
 
 void TAkceForm::FillStockItems() {
-    if (!CardAccess.walkCards) return;
-    CardAccess.walkCards(CurrentWarehouse, "", [this](const StockCardRecord& card) {
+    if (!CardAccessCalls.walkCards) return;
+    CardAccessCalls.walkCards(CurrentWarehouse, "", [this](const StockCardRecord& card) {
         auto* item =
             new QListWidgetItem(Cp1250ToQString(StripChar('R', ' ', NameOfCard(card))), SkladList);
         item->setData(kCodeRole, QByteArray::fromStdString(ItemKeyText(card.item.View())));

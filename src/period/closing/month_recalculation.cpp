@@ -404,13 +404,14 @@ int RecalculateMonth(int mode, int scope) {
     if (!quiet) {
         if (result == kRecalculationNegative)
             ShowErrorBox("Nalezena(y) položka(y) se záporným zůstatkem"_kam);
-        if (ArchivePeriodDataSet)
+        if (MonthDocumentFileCalls.archivePeriodDataSet)
             for (int set : {0, 1})
-                ArchivePeriodDataSet(set, WorkingPeriod.Month, WorkingPeriod.Year2);
+                MonthDocumentFileCalls.archivePeriodDataSet(set, WorkingPeriod.Month,
+                                                            WorkingPeriod.Year2);
         if (scope == kAllWarehouses) ReconstructPriceList();
     }
     if (scope == kAllWarehouses) {
-        if (PackagingRecalculation) PackagingRecalculation();
+        if (PeriodClosingCalls.packagingRecalculation) PeriodClosingCalls.packagingRecalculation();
         if (PeriodClosingCalls.rebuildCooperativeMonth)
             PeriodClosingCalls.rebuildCooperativeMonth();
     }

@@ -58,8 +58,9 @@ std::string Two(int n) {
 
 // The compulsory archives of the closing month: documents, cards, code lists.
 void OfferClosingArchives() {
-    if (!ArchivePeriodDataSet) return;
-    for (int set : {0, 1, 3}) ArchivePeriodDataSet(set, WorkingPeriod.Month, WorkingPeriod.Year2);
+    if (!MonthDocumentFileCalls.archivePeriodDataSet) return;
+    for (int set : {0, 1, 3})
+        MonthDocumentFileCalls.archivePeriodDataSet(set, WorkingPeriod.Month, WorkingPeriod.Year2);
 }
 
 // The bridge refuses the close before anything is written: a re-coding
@@ -248,7 +249,7 @@ void StartNewMonth() {
         switched = window.Switched();
     }
     if (!switched) return;
-    if (PackagingCarryOver) PackagingCarryOver();
+    if (PeriodClosingCalls.packagingCarryOver) PeriodClosingCalls.packagingCarryOver();
     if (PeriodClosingCalls.reorganizeBlockingCards) PeriodClosingCalls.reorganizeBlockingCards();
     CloseCardFileAndDropNameIndexes();
     DeleteItemIndexFiles();

@@ -2,11 +2,6 @@
 
 namespace kavlen {
 
-std::function<bool()> PackagingCarryOver;
-std::function<void()> PackagingRecalculation;
-
-}  // namespace kavlen
-
-namespace kavlen {
 PeriodClosingCallTable PeriodClosingCalls;
+
 }  // namespace kavlen

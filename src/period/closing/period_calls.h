@@ -1,29 +1,23 @@
 #pragma once
-// What the period closing calls of the agendas above it: the packaging
-// accounts (carried into a new month, recalculated with the month). The
-// agendas install them at start-up; an empty entry does nothing.
+// What the period closing calls of the agendas above it.
 
 #include <functional>
 #include <string>
 
 namespace kavlen {
 
-// The working month's packaging cards from the previous month's, with its
-// progress window; false when either month's file is held by another
-// station (the message was shown).
-extern std::function<bool()> PackagingCarryOver;
-// The working month's packaging cards carried over again and rebuilt from
-// the month's documents, in its own two-bar window.
-extern std::function<void()> PackagingRecalculation;
-
-}  // namespace kavlen
-
-namespace kavlen {
-
-// What the period closing calls of the orders, the accounting transfer and
-// the cooperative reports; start-up installs them, an empty entry is passed
-// over (the stock-link file then counts as missing).
+// What the period closing calls of the packaging accounts, the orders, the
+// accounting transfer and the cooperative reports; start-up installs them,
+// an empty entry is passed over (the stock-link file then counts as
+// missing).
 struct PeriodClosingCallTable {
+    // The working month's packaging cards from the previous month's, with its
+    // progress window; false when either month's file is held by another
+    // station (the message was shown).
+    std::function<bool()> packagingCarryOver;
+    // The working month's packaging cards carried over again and rebuilt from
+    // the month's documents, in its own two-bar window.
+    std::function<void()> packagingRecalculation;
     // Reorganises the blocking cards after a new month or a recalculation.
     std::function<bool()> reorganizeBlockingCards;
     // The new year's order files made sure to exist (two-digit year).

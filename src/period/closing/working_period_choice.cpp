@@ -20,9 +20,7 @@
 
 namespace kavlen {
 
-std::function<void()> CloseDocumentFileWithBackup;
-std::function<void(std::string_view month, std::string_view year)> EnsureInvoiceFile;
-std::function<void()> EnsureOrderFiles;
+WorkingPeriodChoiceCallTable WorkingPeriodChoiceCalls;
 
 namespace {
 
@@ -46,12 +44,16 @@ void EnsureFolder(std::string folder) {
 void EnsurePeriodFiles() {
     EnsureFolder(WorkingPeriod.YearDataDir);
     CreateEmptyFile(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
-    if (EnsureInvoiceFile) EnsureInvoiceFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
-    if (CardFileExists && CreateCardFile &&
-        !CardFileExists(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
-        CreateCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    if (WorkingPeriodChoiceCalls.ensureInvoiceFile)
+        WorkingPeriodChoiceCalls.ensureInvoiceFile(WorkingPeriod.MonthText,
+                                                   WorkingPeriod.YearText2);
+    if (WarehouseCalls.cardFileExists && WarehouseCalls.createCardFile &&
+        !WarehouseCalls.cardFileExists(CurrentWarehouse, WorkingPeriod.MonthText,
+                                       WorkingPeriod.YearText2))
+        WarehouseCalls.createCardFile(CurrentWarehouse, WorkingPeriod.MonthText,
+                                      WorkingPeriod.YearText2);
     EnsureFolder(YearDataDir(IntToStrZero((WorkingPeriod.Year2 + 99) % 100, 2)));
-    if (EnsureOrderFiles) EnsureOrderFiles();
+    if (WorkingPeriodChoiceCalls.ensureOrderFiles) WorkingPeriodChoiceCalls.ensureOrderFiles();
 }
 
 }  // namespace
@@ -113,7 +115,8 @@ bool ChooseWorkingPeriod() {
     ParamRecord().currentYear = static_cast<std::int16_t>(year2);
     PeriodSettings.installationMonth = record.month;
     PeriodSettings.installationYear2 = year2;
-    if (CloseDocumentFileWithBackup) CloseDocumentFileWithBackup();
+    if (WorkingPeriodChoiceCalls.closeDocumentFileWithBackup)
+        WorkingPeriodChoiceCalls.closeDocumentFileWithBackup();
     SetWorkingMonth(record.month);
     SetWorkingYear(year2);
     WriteParamFile();

@@ -45,12 +45,16 @@ PeriodChoiceRecord ProposedPeriod();
 // True when a period was chosen.
 bool ChooseWorkingPeriod();
 
-// Services of the document and card agendas the choice calls; each does
-// nothing until its agenda installs it.
-extern std::function<void()> CloseDocumentFileWithBackup;
-extern std::function<void(std::string_view month, std::string_view year)> EnsureInvoiceFile;
-// The working year's received-order files (in January born with the open
-// orders of the year before).
-extern std::function<void()> EnsureOrderFiles;
+// The calls up to the folders above, filled by their installers at start-up.
+struct WorkingPeriodChoiceCallTable {
+    // Services of the document and card agendas the choice calls; each does
+    // nothing until its agenda installs it.
+    std::function<void()> closeDocumentFileWithBackup;
+    std::function<void(std::string_view month, std::string_view year)> ensureInvoiceFile;
+    // The working year's received-order files (in January born with the open
+    // orders of the year before).
+    std::function<void()> ensureOrderFiles;
+};
+extern WorkingPeriodChoiceCallTable WorkingPeriodChoiceCalls;
 
 }  // namespace kavlen

@@ -4,19 +4,10 @@
 
 namespace kavlen {
 
-namespace {
-BeepHook& CurrentBeepHook() {
-    static BeepHook hook;
-    return hook;
-}
-}  // namespace
+BeepCallTable BeepCalls;
 
 void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) {
-    if (const BeepHook& hook = CurrentBeepHook()) hook(frequencyHz, durationMs);
-}
-
-BeepHook SetBeepHook(BeepHook hook) {
-    return std::exchange(CurrentBeepHook(), std::move(hook));
+    if (const BeepHook& hook = BeepCalls.beep) hook(frequencyHz, durationMs);
 }
 
 }  // namespace kavlen

@@ -13,7 +13,10 @@ using BeepHook = std::function<void(std::uint32_t frequencyHz, std::uint32_t dur
 // Sounds a tone of the frequency for the duration (through the hook).
 void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs);
 
-// Installs the hook and returns the previous one; an empty hook makes Beep silent.
-BeepHook SetBeepHook(BeepHook hook);
+// The sound, installed by the window layer; empty: Beep is silent.
+struct BeepCallTable {
+    BeepHook beep;
+};
+extern BeepCallTable BeepCalls;
 
 }  // namespace kavlen

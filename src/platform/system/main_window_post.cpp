@@ -2,11 +2,11 @@
 
 namespace kavlen {
 
-MainWindowPostHook MainWindowPost;
+MainWindowPostCallTable MainWindowPostCalls;
 
 bool PostMainWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (!MainWindowPost) return false;
-    MainWindowPost(message, wParam, lParam);
+    if (!MainWindowPostCalls.post) return false;
+    MainWindowPostCalls.post(message, wParam, lParam);
     return true;
 }
 

@@ -14,7 +14,11 @@ inline constexpr std::uint32_t kWmUser = 1024;
 // the message for the main window's loop and returns at once.
 using MainWindowPostHook =
     std::function<void(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
-extern MainWindowPostHook MainWindowPost;
+// The calls up to the folders above, filled by their installers at start-up.
+struct MainWindowPostCallTable {
+    MainWindowPostHook post;
+};
+extern MainWindowPostCallTable MainWindowPostCalls;
 
 // Posts through the hook; false when no main window is there.
 bool PostMainWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);

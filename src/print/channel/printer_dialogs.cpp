@@ -171,7 +171,7 @@ TPortyPRNEdit::TPortyPRNEdit(QWidget* owner) : QDialog(owner ? owner : MainWindo
 
     connect(OKButton, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(HelpButton, &QPushButton::clicked, this, [] {
-        if (ShowHelpHook) ShowHelpHook(10108);
+        if (HelpCalls.showHelp) HelpCalls.showHelp(10108);
     });
     connect(Format, &QPushButton::clicked, this, &TPortyPRNEdit::EditFormat);
     connect(Cestina, &QPushButton::clicked, this, &TPortyPRNEdit::EditCzech);

@@ -26,9 +26,7 @@ namespace kavlen {
 LabelPrinterSettings LabelSettings;
 std::int32_t ItemCodeLength = 8;
 bool LabelPrinterConfigured = false;
-std::function<int()> MaterialGroupStorageHook;
-std::function<void(const StockCardRecord&, std::string&)> ItemBarcodeHook;
-std::function<TIndexedFile*()> CurrentCardFileHook;
+LabelPrinterCallTable LabelPrinterCalls;
 
 namespace {
 
@@ -88,7 +86,8 @@ void ApplyEntry(const std::string& key, const std::string& value) {
         s.nameCodePage = static_cast<std::int16_t>(TrimmedStrToInt(value));
     } else if (key == "DELKAKODU") {
         ItemCodeLength = TrimmedStrToInt(value);
-        if (MaterialGroupStorageHook && MaterialGroupStorageHook() == 1) ItemCodeLength += 2;
+        if (LabelPrinterCalls.materialGroupStorage && LabelPrinterCalls.materialGroupStorage() == 1)
+            ItemCodeLength += 2;
     }
 }
 
@@ -195,7 +194,7 @@ bool LabelBarcodeText(const StockCardRecord& card, std::string& text, std::strin
     text.clear();
     const LabelPrinterSettings& s = LabelSettings;
     if (s.eanPrefix.empty()) {
-        if (ItemBarcodeHook) ItemBarcodeHook(card, text);
+        if (LabelPrinterCalls.itemBarcode) LabelPrinterCalls.itemBarcode(card, text);
         return true;
     }
     std::string code = s.eanPrefix;
@@ -277,7 +276,8 @@ bool PrintItemLabel(const StockCardRecord& card, std::int32_t copies) {
 void RebuildUsedShelfNumbers(std::int32_t warehouse) {
     LabelPrinterSettings& s = LabelSettings;
     if (!s.shelfNumbering || warehouse == s.lastWarehouse) return;
-    TIndexedFile* file = CurrentCardFileHook ? CurrentCardFileHook() : nullptr;
+    TIndexedFile* file =
+        LabelPrinterCalls.currentCardFile ? LabelPrinterCalls.currentCardFile() : nullptr;
     if (file == nullptr || !file->IsOpen()) return;
     // Only this warehouse's numbers count as taken.
     s.usedShelfNumbers.fill(false);

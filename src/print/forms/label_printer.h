@@ -61,13 +61,17 @@ extern std::int32_t ItemCodeLength;
 // label printing.
 extern bool LabelPrinterConfigured;
 
-// Services of higher layers that start-up installs.
-// 1 when material groups are kept per item, 2 per warehouse (unset: 2).
-extern std::function<int()> MaterialGroupStorageHook;
-// The item's barcode text when no EAN prefix is configured (unset: empty).
-extern std::function<void(const StockCardRecord& card, std::string& text)> ItemBarcodeHook;
-// The open stock-card file of the current warehouse, or null.
-extern std::function<TIndexedFile*()> CurrentCardFileHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct LabelPrinterCallTable {
+    // Services of higher layers that start-up installs.
+    // 1 when material groups are kept per item, 2 per warehouse (unset: 2).
+    std::function<int()> materialGroupStorage;
+    // The item's barcode text when no EAN prefix is configured (unset: empty).
+    std::function<void(const StockCardRecord& card, std::string& text)> itemBarcode;
+    // The open stock-card file of the current warehouse, or null.
+    std::function<TIndexedFile*()> currentCardFile;
+};
+extern LabelPrinterCallTable LabelPrinterCalls;
 
 // Reads [LabelPrinter] of KAVLEN.INI (drive C's copy first when the data
 // directory lies on another drive).

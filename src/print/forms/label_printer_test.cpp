@@ -27,11 +27,11 @@ protected:
         DataDirectory = "C:\\FIRMA\\";
         ItemCodeLength = 8;
         LabelPrinterConfigured = false;
-        MaterialGroupStorageHook = nullptr;
+        LabelPrinterCalls.materialGroupStorage = nullptr;
     }
     void TearDown() override {
-        CurrentCardFileHook = nullptr;
-        MaterialGroupStorageHook = nullptr;
+        LabelPrinterCalls.currentCardFile = nullptr;
+        LabelPrinterCalls.materialGroupStorage = nullptr;
         LabelSettings = LabelPrinterSettings{};
         PrintTest::TearDown();
     }
@@ -138,12 +138,12 @@ TEST_F(LabelPrinterTest, BarcodeTextPadsTheShelfNumberAndAddsTheCheckDigit) {
     std::string text = "old";
     EXPECT_TRUE(LabelBarcodeText(Card("A", 1), text));
     EXPECT_EQ(text, "");  // no prefix and no item barcode
-    ItemBarcodeHook = [](const StockCardRecord& card, std::string& code) {
+    LabelPrinterCalls.itemBarcode = [](const StockCardRecord& card, std::string& code) {
         code = "K" + card.name.Str();
     };
     EXPECT_TRUE(LabelBarcodeText(Card("A", 1), text));
     EXPECT_EQ(text, "KA");
-    ItemBarcodeHook = nullptr;
+    LabelPrinterCalls.itemBarcode = nullptr;
 }
 
 TEST_F(LabelPrinterTest, BadSettingsRefuseTheLabelAndSendNothing) {
@@ -167,7 +167,7 @@ TEST_F(LabelPrinterTest, SettingsKeysAndDefaults) {
     EXPECT_EQ(ReadFileBytes(PortFile(1)), "\r\nP1\r\n");
 
     // A barcode field of four elements; a name without KODCZ loses its accents.
-    MaterialGroupStorageHook = [] { return 1; };
+    LabelPrinterCalls.materialGroupStorage = [] { return 1; };
     MapPorts("[Ports]\nCOM2=" + tmp_.File("serial") + "\n");
     Configure(
         "[LabelPrinter]\r\nCOM=2\r\nEAN13=859123456789\r\nCARKOD=5, 6,1,3\r\nNAZEV=1\r\nDELKAKODU=10\r\n");
@@ -183,7 +183,7 @@ TEST_F(LabelPrinterTest, SettingsKeysAndDefaults) {
     Configure("[LabelPrinter]\r\nKODCZ=3\r\nDELKAKODU=9\r\nLPT=12345\r\n");
     EXPECT_EQ(LabelSettings.nameCodePage, 4);
     EXPECT_EQ(LabelSettings.port, "LPT1");
-    MaterialGroupStorageHook = [] { return 2; };
+    LabelPrinterCalls.materialGroupStorage = [] { return 2; };
     Configure("[LabelPrinter]\r\nDELKAKODU=9\r\n");
     EXPECT_EQ(ItemCodeLength, 9);
 }
@@ -222,7 +222,7 @@ TEST_F(LabelPrinterTest, UsedShelfNumbersOfTheWarehousesCardFile) {
     auto first = makeCards("KVM01001.M01", {5, 1234, 2000, 0, 999});
     auto second = makeCards("KVM01002.M01", {7});
     TIndexedFile* current = first.get();
-    CurrentCardFileHook = [&current] { return current; };
+    LabelPrinterCalls.currentCardFile = [&current] { return current; };
 
     RebuildUsedShelfNumbers(1001);
     for (int taken : {5, 123, 1234, 200, 999}) EXPECT_FALSE(IsShelfNumberFree(taken)) << taken;

@@ -79,7 +79,7 @@ bool ExecuteDbfFileDialog(DbfExportParams& params) {
 
 ExportTable::~ExportTable() {
     Drop();
-    if (hooked_) DbfMessageHook = previousHook_;
+    if (hooked_) DbfCalls.message = previousHook_;
 }
 
 void ExportTable::Drop() {
@@ -90,10 +90,10 @@ void ExportTable::Drop() {
 }
 
 bool ExportTable::Open(const std::vector<DbfColumn>& columns, const std::string& path) {
-    previousHook_ = DbfMessageHook;
+    previousHook_ = DbfCalls.message;
     hooked_ = true;
     DbfMessageRoutine previous = previousHook_;
-    DbfMessageHook = [previous](std::string_view message, std::int32_t io) {
+    DbfCalls.message = [previous](std::string_view message, std::int32_t io) {
         if (io == 2 || io == 3 || io == 5) {
             ShowErrorBox("Adresář nezadán nebo neexistuje"_kam);
         } else if (previous) {

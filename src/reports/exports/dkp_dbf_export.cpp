@@ -14,7 +14,7 @@
 
 namespace kavlen {
 
-DkpRegisterReaderHooks DkpRegisterReader;
+DkpRegisterReaderCallTable DkpRegisterReaderCalls;
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string FolderOf(const std::string& name) {
 }  // namespace
 
 void ExportDkpDbf() {
-    if (!DkpRegisterReader.forEachItem || !DkpRegisterReader.forEachPlace) {
+    if (!DkpRegisterReaderCalls.forEachItem || !DkpRegisterReaderCalls.forEachPlace) {
         ShowErrorBox("Evidence DKP není k dispozici"_kam);
         return;
     }
@@ -46,7 +46,7 @@ void ExportDkpDbf() {
         if (!table.Open(kItemColumns, name)) return;
         bool whole = true;
         std::int32_t done = 0;
-        DkpRegisterReader.forEachItem(
+        DkpRegisterReaderCalls.forEachItem(
             [&](std::int32_t count) {
                 OpenProgressWindow("Generování "_kam.str() + ScreenToFile(name), 0, count);
             },
@@ -72,7 +72,7 @@ void ExportDkpDbf() {
     ExportTable places;
     if (!places.Open(kPlaceColumns, FolderOf(name) + "OdpoMi.DBF")) return;
     bool whole = true;
-    DkpRegisterReader.forEachPlace([&](std::int32_t number, const std::string& placeName) {
+    DkpRegisterReaderCalls.forEachPlace([&](std::int32_t number, const std::string& placeName) {
         places->BlankRecord();
         places.SetNumber("OdpoMi", number, 0);
         places->SetField("Nazev", ExportText(placeName, params.coding));

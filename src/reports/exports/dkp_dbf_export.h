@@ -4,7 +4,7 @@
 // the same folder. Each table is written under a passing name and put in
 // place only when whole.
 //
-// The register lives above the report layer: it fills DkpRegisterReader at
+// The register lives above the report layer: it fills DkpRegisterReaderCalls at
 // start-up. Until it does, the export says the register is missing.
 
 #include <cstdint>
@@ -24,7 +24,7 @@ struct DkpExportItem {
     std::uint16_t included = 0;  // MMYY
 };
 
-struct DkpRegisterReaderHooks {
+struct DkpRegisterReaderCallTable {
     // Opens the working month's state, says how many items it holds and
     // hands them over in key order; `visit` answers false to stop.
     std::function<void(const std::function<void(std::int32_t count)>& counted,
@@ -34,7 +34,7 @@ struct DkpRegisterReaderHooks {
     std::function<void(const std::function<bool(std::int32_t, const std::string&)>& visit)>
         forEachPlace;
 };
-extern DkpRegisterReaderHooks DkpRegisterReader;
+extern DkpRegisterReaderCallTable DkpRegisterReaderCalls;
 
 void ExportDkpDbf();
 

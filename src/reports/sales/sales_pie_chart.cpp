@@ -292,17 +292,17 @@ void TDialogGraf::GenerujData() {
     StatWorkFile = PieWorkFile;
     StatConditionFields = nullptr;
     // The builder's progress shows on this dialog's bar "Selekce dat:".
-    const ProgressWindowHooks previous = CurrentProgressWindowHooks();
-    ProgressWindowHooks own;
+    const ProgressWindowCallTable previous = ProgressWindowCalls;
+    ProgressWindowCallTable own;
     own.setCaption = [this](const std::string& caption) {
         Selekce->setTitle(ScreenToQString(caption));
     };
     own.setMax = [this](std::int32_t n) { Selekce->Bar->setRange(0, std::max(n, 1)); };
     own.setPos = [this](std::int32_t n) { Selekce->Bar->setValue(n); };
-    SetProgressWindowHooks(own);
+    ProgressWindowCalls = own;
     bool stop = false;
     BuildStatWorkFile(stop);
-    SetProgressWindowHooks(previous);
+    ProgressWindowCalls = previous;
     (void)SortedWorkFileReady(*PieWorkFile, SortStatWorkFile());
     StatWorkFile = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
@@ -36,13 +37,14 @@ protected:
         testing::UseMovementTypes({{61, 4}, {52, 5}, {60, 0}});
         StatParams = PresetStatisticsParams(WorkingPeriod.Month);
         ChartParams = PieChartParams{};
-        previousHook_ = SetMessageBoxHook([this](const MessageBoxRequest& r) {
-            boxes_.push_back(r.text);
-            return answer_;
-        });
+        previousHook_ =
+            std::exchange(MessageBoxCalls.messageBox, [this](const MessageBoxRequest& r) {
+                boxes_.push_back(r.text);
+                return answer_;
+            });
     }
     void TearDown() override {
-        SetMessageBoxHook(previousHook_);
+        MessageBoxCalls.messageBox = previousHook_;
         StatParams = StatSettings{};
         DocumentTest::TearDown();
     }

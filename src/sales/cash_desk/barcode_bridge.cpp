@@ -21,7 +21,7 @@
 
 namespace kavlen {
 
-std::function<void(int labels)> BarcodeLabelJobEnded;
+BarcodeBridgeCallTable BarcodeBridgeCalls;
 
 namespace {
 
@@ -53,7 +53,7 @@ void PrintCaption(const PrintRect& symbol, const std::string& itemLine,
 
 void EndLabelJob(int labels) {
     BarcodeEndPage();
-    if (BarcodeLabelJobEnded) BarcodeLabelJobEnded(labels);
+    if (BarcodeBridgeCalls.labelJobEnded) BarcodeBridgeCalls.labelJobEnded(labels);
 }
 
 }  // namespace

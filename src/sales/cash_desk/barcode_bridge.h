@@ -43,9 +43,13 @@ private:
 // each page a job. Nothing happens for no lines.
 void PrintBarcodeLabels(TMustek& codes, const std::vector<std::int32_t>& lines);
 
-// Told the number of labels each time a label page's job has ended (unset:
-// nothing); tests collect the pages with it.
-extern std::function<void(int labels)> BarcodeLabelJobEnded;
+// The calls up to the folders above, filled by their installers at start-up.
+struct BarcodeBridgeCallTable {
+    // Told the number of labels each time a label page's job has ended (unset:
+    // nothing); tests collect the pages with it.
+    std::function<void(int labels)> labelJobEnded;
+};
+extern BarcodeBridgeCallTable BarcodeBridgeCalls;
 
 // Command 485; the current warehouse is the same afterwards.
 void RunBarcodeBridge();

@@ -18,12 +18,6 @@ namespace kavlen {
 class TDialogFAK;
 class TInvoiceDoc;
 
-// --- the accounting hand-over (commands 158, 164, 165, 175)
-// mode 0: dated today; mode 1: the reversal batch dated the month's first day.
-extern std::function<void(int mode)> RunKofWrite;
-extern std::function<void()> RepeatKofWrite;
-extern std::function<void(int mode)> TestKofIntegrity;
-
 // --- the accounting cash book
 // One entry of the cash book POK: its "DATUM", "KCS" and "VS".
 struct CashBookEntry {
@@ -31,31 +25,38 @@ struct CashBookEntry {
     double amount = 0;
     std::string variableSymbol;  // "VS", 10 characters
 };
-// The entry of a cash document of a cash desk; false when the book has none
-// (the default: no cash book).
-extern std::function<bool(int cashDesk, std::int32_t number, CashBookEntry& entry)>
-    FindCashBookEntry;
 
-// --- print and month-wide work; all do nothing until installed
-// 204 / 802: one invoice printed with the invoice printer setting
-// (accountingRecap: 802's recapitulation switched on for the print).
-extern std::function<void(TInvoiceDoc& invoice, bool accountingRecap)> PrintInvoice;
-// 159, 160, 161: delivery note, consignment note variant A / B.
-extern std::function<void(TInvoiceDoc& invoice, int command)> PrintDeliveryNote;
-// "&EET": the receipt viewer.
-extern std::function<void()> ShowEetReceipts;
-// 176 cash transfer, 174 data reduction, 494 recalculation of all invoices.
-extern std::function<void()> TransferInvoicesToCashBook;
-extern std::function<void()> ReduceInvoiceData;
-extern std::function<void()> RecalculateAllInvoices;
-// "Tisk do Mailu": the mail print of the window's selected invoices.
-extern std::function<void(TDialogFAK& window)> MailSelectedInvoices;
-// The grid's 163: what the customer paid, asked with the amount shown so far;
-// false (nothing changes) when the question was cancelled.
-extern std::function<bool(TInvoiceDoc& invoice, double& paid)> PaidByCustomer;
-
-// --- the trace file: one line (file code page). The default appends it to
-// Protokol51.CHB of the program directory when start-up installs nothing.
-extern std::function<void(std::string_view line)> TraceInvoiceLine;
+// The calls up to the folders above, filled by their installers at start-up.
+struct InvoiceAgendaCallTable {
+    // --- the accounting hand-over (commands 158, 164, 165, 175)
+    // mode 0: dated today; mode 1: the reversal batch dated the month's first day.
+    std::function<void(int mode)> runKofWrite;
+    std::function<void()> repeatKofWrite;
+    std::function<void(int mode)> testKofIntegrity;
+    // The entry of a cash document of a cash desk; false when the book has none
+    // (the default: no cash book).
+    std::function<bool(int cashDesk, std::int32_t number, CashBookEntry& entry)> findCashBookEntry;
+    // --- print and month-wide work; all do nothing until installed
+    // 204 / 802: one invoice printed with the invoice printer setting
+    // (accountingRecap: 802's recapitulation switched on for the print).
+    std::function<void(TInvoiceDoc& invoice, bool accountingRecap)> printInvoice;
+    // 159, 160, 161: delivery note, consignment note variant A / B.
+    std::function<void(TInvoiceDoc& invoice, int command)> printDeliveryNote;
+    // "&EET": the receipt viewer.
+    std::function<void()> showEetReceipts;
+    // 176 cash transfer, 174 data reduction, 494 recalculation of all invoices.
+    std::function<void()> transferInvoicesToCashBook;
+    std::function<void()> reduceInvoiceData;
+    std::function<void()> recalculateAllInvoices;
+    // "Tisk do Mailu": the mail print of the window's selected invoices.
+    std::function<void(TDialogFAK& window)> mailSelectedInvoices;
+    // The grid's 163: what the customer paid, asked with the amount shown so far;
+    // false (nothing changes) when the question was cancelled.
+    std::function<bool(TInvoiceDoc& invoice, double& paid)> paidByCustomer;
+    // --- the trace file: one line (file code page). The default appends it to
+    // Protokol51.CHB of the program directory when start-up installs nothing.
+    std::function<void(std::string_view line)> traceInvoiceLine;
+};
+extern InvoiceAgendaCallTable InvoiceAgendaCalls;
 
 }  // namespace kavlen

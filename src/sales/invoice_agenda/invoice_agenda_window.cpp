@@ -269,7 +269,7 @@ void TDialogFAK::BuildMenus() {
                 [this, action] { HandleCommand(action->property("tag").toInt()); });
     connect(Hledani, &QPushButton::clicked, this, [this] { PopupMenuCentered(MenuHledej); });
     connect(Button1, &QPushButton::clicked, this, [] {
-        if (ShowEetReceipts) ShowEetReceipts();
+        if (InvoiceAgendaCalls.showEetReceipts) InvoiceAgendaCalls.showEetReceipts();
     });
 }
 
@@ -324,7 +324,7 @@ void TDialogFAK::ApplyMenuVisibility() {
 void TDialogFAK::MenuItemClick(QObject* sender) {
     auto* action = qobject_cast<QAction*>(sender);
     if (action == MailAction) {
-        if (MailSelectedInvoices) MailSelectedInvoices(*this);
+        if (InvoiceAgendaCalls.mailSelectedInvoices) InvoiceAgendaCalls.mailSelectedInvoices(*this);
         return;
     }
     const int tag = sender ? sender->property("tag").toInt() : 0;
@@ -421,12 +421,14 @@ void TDialogFAK::RunInvoiceCommand(int command, int index, int& confirmation) {
                 break;
             case 204:
             case 802:
-                if (PrintInvoice) PrintInvoice(invoice, command == 802);
+                if (InvoiceAgendaCalls.printInvoice)
+                    InvoiceAgendaCalls.printInvoice(invoice, command == 802);
                 break;
             case 159:
             case 160:
             case 161:
-                if (PrintDeliveryNote) PrintDeliveryNote(invoice, command);
+                if (InvoiceAgendaCalls.printDeliveryNote)
+                    InvoiceAgendaCalls.printDeliveryNote(invoice, command);
                 break;
             default:
                 break;  // 177, the exchange-rate list: nothing
@@ -510,18 +512,20 @@ bool TDialogFAK::HandleCommand(int command) {
             SetModalResult(command);
             return true;
         case 165:
-            if (RepeatKofWrite) RepeatKofWrite();
+            if (InvoiceAgendaCalls.repeatKofWrite) InvoiceAgendaCalls.repeatKofWrite();
             return true;
         case 175:
-            if (TestKofIntegrity) TestKofIntegrity(1);
+            if (InvoiceAgendaCalls.testKofIntegrity) InvoiceAgendaCalls.testKofIntegrity(1);
             Redraw();
             return true;
         case 494:
-            if (RecalculateAllInvoices) RecalculateAllInvoices();
+            if (InvoiceAgendaCalls.recalculateAllInvoices)
+                InvoiceAgendaCalls.recalculateAllInvoices();
             Redraw();
             return true;
         case 176:
-            if (TransferInvoicesToCashBook) TransferInvoicesToCashBook();
+            if (InvoiceAgendaCalls.transferInvoicesToCashBook)
+                InvoiceAgendaCalls.transferInvoicesToCashBook();
             Redraw();
             if (Lines->Count() > 0) SelectItem(0);
             return true;
@@ -585,9 +589,10 @@ void RunInvoiceAgenda(QWidget* owner) {
     if (!OpenCardFile(CurrentWarehouse)) return;
     auto* window = new TDialogFAK(owner);
     const int result = ExecuteDialog(window);
-    if (result == 158 && RunKofWrite) RunKofWrite(0);
-    if (result == 164 && RunKofWrite) RunKofWrite(1);
-    if (result == 174 && ReduceInvoiceData) ReduceInvoiceData();
+    if (result == 158 && InvoiceAgendaCalls.runKofWrite) InvoiceAgendaCalls.runKofWrite(0);
+    if (result == 164 && InvoiceAgendaCalls.runKofWrite) InvoiceAgendaCalls.runKofWrite(1);
+    if (result == 174 && InvoiceAgendaCalls.reduceInvoiceData)
+        InvoiceAgendaCalls.reduceInvoiceData();
     CloseCardFile();
     FreeCurrentInvoiceList();
 }

@@ -38,7 +38,8 @@ bool LockedInvoiceRefusesChange(const TInvoiceDoc& invoice) {
 
 bool InvoiceChangeLocked(const TInvoiceDoc& invoice, bool cashierTest) {
     const InvoiceHeaderRecord& h = invoice.Header;
-    if (CheckInvoiceCashEntry && CheckInvoiceCashEntry(h) == 3) return true;
+    if (InvoiceListCalls.checkInvoiceCashEntry && InvoiceListCalls.checkInvoiceCashEntry(h) == 3)
+        return true;
     if ((h.flags & (kInvPosted | kInvReversal)) != 0) return true;
     if (OldPeriod) return true;
     if (GlobalSettings.blockPrintedInvoices && (h.flags & kInvPrinted) != 0) return true;
@@ -144,9 +145,9 @@ bool TEdiSazbaFAK::FormKeyDown(QKeyEvent* event) {
         if (ReservedMode) {
             Prepis->setEnabled(true);
             Radio->Enable();
-            if (TraceInvoiceLine)
-                TraceInvoiceLine("Shift+F9 sazba DPH faktury " +
-                                 IntToStrPlain(invoice_.Header.number));
+            if (InvoiceAgendaCalls.traceInvoiceLine)
+                InvoiceAgendaCalls.traceInvoiceLine("Shift+F9 sazba DPH faktury " +
+                                                    IntToStrPlain(invoice_.Header.number));
         }
         return true;
     }
@@ -244,7 +245,9 @@ void EditInvoiceItems(TInvoiceDoc& invoice) {
     const std::uint16_t flags = entry ? entry->flags : invoice.Header.flags;
     if ((flags & kInvPosted) != 0 && (flags & kInvLocked) != 0) MarkItemsPosted(items, true);
     if (GlobalSettings.blockPrintedInvoices && (flags & kInvPrinted) != 0) items.ReadOnly = true;
-    SetCashBookState(items, CheckInvoiceCashEntry ? CheckInvoiceCashEntry(invoice.Header) : 0);
+    SetCashBookState(items, InvoiceListCalls.checkInvoiceCashEntry
+                                ? InvoiceListCalls.checkInvoiceCashEntry(invoice.Header)
+                                : 0);
     NumberList foreign{};
     if (DropForeignDocuments(items, invoice.Header, foreign))
         for (std::int32_t d : foreign)

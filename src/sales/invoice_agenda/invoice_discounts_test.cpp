@@ -31,8 +31,8 @@ protected:
     }
     void TearDown() override {
         doc.Done();
-        CheckInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 0; };
-        TraceInvoiceLine = nullptr;
+        InvoiceListCalls.checkInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 0; };
+        InvoiceAgendaCalls.traceInvoiceLine = nullptr;
         ReservedMode = false;
         InvoiceAgendaFixture::TearDown();
     }
@@ -76,11 +76,13 @@ TEST_F(InvoiceDiscountsTest, OverwritingRatesWithoutVatSetsCodeZeroOnEveryItem) 
 }
 
 TEST_F(InvoiceDiscountsTest, AnInvoicePaidThroughTheCashBookOpensTheRateDialogDisabled) {
-    CheckInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 3; };
+    InvoiceListCalls.checkInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 3; };
     doc.Header.vatKindOverride = 255;
     doc.Header.flags |= kInvForeignCurrency;
     std::vector<std::string> traced;
-    TraceInvoiceLine = [&traced](std::string_view line) { traced.emplace_back(line); };
+    InvoiceAgendaCalls.traceInvoiceLine = [&traced](std::string_view line) {
+        traced.emplace_back(line);
+    };
     bool disabled = false, stillDisabled = false, liftedInReservedMode = false;
     testing::OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TEdiSazbaFAK*>(modal);

@@ -170,8 +170,9 @@ bool TEditDokl::FormKeyDown(QKeyEvent* event) {
         // use is traced. Elsewhere it does nothing.
         if (ReservedMode) {
             EnableAll();
-            if (TraceInvoiceLine)
-                TraceInvoiceLine("Alt+F8 doklady faktury " + IntToStrPlain(invoice_));
+            if (InvoiceAgendaCalls.traceInvoiceLine)
+                InvoiceAgendaCalls.traceInvoiceLine("Alt+F8 doklady faktury " +
+                                                    IntToStrPlain(invoice_));
         }
         return true;
     }
@@ -182,7 +183,9 @@ void EditInvoiceDocuments(TInvoiceDoc& invoice) {
     const NumberList before = invoice.Documents();
     auto* dialog = new TEditDokl(nullptr, invoice.Header.number, invoice.DocumentSlots,
                                  invoice.Header.flags, invoice.Header.partner);
-    const int cash = CheckInvoiceCashEntry ? CheckInvoiceCashEntry(invoice.Header) : 0;
+    const int cash = InvoiceListCalls.checkInvoiceCashEntry
+                         ? InvoiceListCalls.checkInvoiceCashEntry(invoice.Header)
+                         : 0;
     if (cash == 3 || IsAdvanceOrProForma(invoice.Header) || InvoiceOfOtherCashier(invoice.Header))
         dialog->DisableAll();
     if (cash == 1) dialog->DisableField(1);

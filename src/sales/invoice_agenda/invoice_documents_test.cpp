@@ -148,7 +148,9 @@ TEST_F(InvoiceDocumentsTest, LockingBlocksEveryLineAndTheViewOnlyOkKeepsTheBlock
 
 TEST_F(InvoiceDocumentsTest, AltF8LiftsTheViewOnlyStateOnlyInTheReservedMode) {
     std::vector<std::string> traced;
-    TraceInvoiceLine = [&traced](std::string_view line) { traced.emplace_back(line); };
+    InvoiceAgendaCalls.traceInvoiceLine = [&traced](std::string_view line) {
+        traced.emplace_back(line);
+    };
     for (const bool reserved : {false, true}) {
         ReservedMode = reserved;
         TEditDokl dialog(nullptr, invoice, 5, kInvLocked, 7);
@@ -161,7 +163,7 @@ TEST_F(InvoiceDocumentsTest, AltF8LiftsTheViewOnlyStateOnlyInTheReservedMode) {
         EXPECT_EQ(dialog.Inputs[0]->isEnabled(), reserved);
     }
     ReservedMode = false;
-    TraceInvoiceLine = nullptr;
+    InvoiceAgendaCalls.traceInvoiceLine = nullptr;
     ASSERT_EQ(traced.size(), 1u);
     EXPECT_NE(traced[0].find(std::to_string(invoice)), std::string::npos);
 }

@@ -151,13 +151,14 @@ bool InvoiceGridCommand(int command, TDialogPorFak& window) {
             EditInvoiceVatRate(invoice);
             break;
         case 163:
-            if (PaidByCustomer) PaidByCustomer(invoice, window.Paid);
+            if (InvoiceAgendaCalls.paidByCustomer)
+                InvoiceAgendaCalls.paidByCustomer(invoice, window.Paid);
             break;
         case 203:
             EditInvoiceItems(invoice);
             break;
         case 204:
-            if (PrintInvoice) PrintInvoice(invoice, false);
+            if (InvoiceAgendaCalls.printInvoice) InvoiceAgendaCalls.printInvoice(invoice, false);
             break;
         default:
             return false;

@@ -227,7 +227,8 @@ void TEditFAK::ToFields(const InvoiceHeaderRecord& h, InvoiceHeaderFields& f) {
     f.dueDate = h.dueDate;
     f.dealer = h.dealer;
     f.deskOrCurrency = h.currencyOrDesk;
-    cashEntry_ = CheckInvoiceCashEntry && CheckInvoiceCashEntry(h) > 0;
+    cashEntry_ =
+        InvoiceListCalls.checkInvoiceCashEntry && InvoiceListCalls.checkInvoiceCashEntry(h) > 0;
     ApplyStates();
     if (h.number < 0) DisableField(2);
     if (h.partner < 0) DisableField(3);
@@ -419,7 +420,7 @@ bool TEditFAK::ValidCheck(int n) {
                 ShowErrorBox("Faktura s tímto číslem již existuje!"_kam);
                 return false;
             }
-            if (new_ && InvoiceInKof && InvoiceInKof(number))
+            if (new_ && InvoiceListCalls.invoiceInKof && InvoiceListCalls.invoiceInKof(number))
                 ShowError("Tato faktura již existuje v KOF!"_kam);
             break;
         }

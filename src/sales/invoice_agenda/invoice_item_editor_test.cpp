@@ -145,7 +145,7 @@ TEST_F(InvoiceItemEditorTest, ThePickedCardFillsNameUnitAndVat) {
     own.flags = kDocOwnInvoiceItem;
     dialog.SetData(&own, sizeof own);
     std::string listed;
-    RunLookupWindow = [&listed](TLookupColl& c, TInpStr&) {
+    InputFieldCalls.runLookupWindow = [&listed](TLookupColl& c, TInpStr&) {
         c.GetKeyText(0, listed);
         c.Current = 0;
         return true;
@@ -155,7 +155,7 @@ TEST_F(InvoiceItemEditorTest, ThePickedCardFillsNameUnitAndVat) {
     QTest::keyClick(dialog.Fields[1], Qt::Key_Return);  // the warehouse's cards open
     ASSERT_TRUE(dialog.Fields[2]->hasFocus());
     QTest::keyClick(dialog.Fields[2], Qt::Key_F4);
-    RunLookupWindow = RunLookupWin;
+    InputFieldCalls.runLookupWindow = RunLookupWin;
     EXPECT_NE(listed.find("777"), std::string::npos) << listed;
     QTest::keyClick(dialog.Fields[2], Qt::Key_Return);
     EXPECT_FALSE(dialog.Fields[2]->hasFocus());

@@ -21,13 +21,16 @@
 
 namespace kavlen {
 
-std::function<bool(int, std::int32_t)> CashBookHasEntry = [](int cashDesk, std::int32_t number) {
-    CashBookEntry entry;
-    return FindCashBookEntry && FindCashBookEntry(cashDesk, number, entry);
+InvoiceMonthWorkCallTable InvoiceMonthWorkCalls{
+    .cashBookHasEntry =
+        [](int cashDesk, std::int32_t number) {
+            CashBookEntry entry;
+            return InvoiceAgendaCalls.findCashBookEntry &&
+                   InvoiceAgendaCalls.findCashBookEntry(cashDesk, number, entry);
+        },
+    .cashBookNextNumber = [](int) { return 0; },
+    .cashDocumentsNumberedBySlip = [] { return false; },
 };
-std::function<std::int32_t(int)> CashBookNextNumber = [](int) { return 0; };
-std::function<bool()> CashDocumentsNumberedBySlip = [] { return false; };
-std::function<std::int32_t(const InvoiceHeaderRecord&, std::int32_t)> WriteInvoiceCashEntry;
 
 bool ClaimInvoiceQuietly(TSeznamFAK& list, int index) {
     return list.SetInUseAt(index, true);
@@ -43,15 +46,19 @@ void TransferCashInvoice(const InvoiceHeaderRecord& header) {
     const std::int32_t mark = CashBookMark(*CurrentItems);
     std::int32_t proposed = mark;
     if (proposed <= 0)
-        proposed = CashDocumentsNumberedBySlip() ? header.number : CashBookNextNumber(desk);
-    if (mark == 0 || !CashBookHasEntry(desk, mark)) {
+        proposed = InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip()
+                       ? header.number
+                       : InvoiceMonthWorkCalls.cashBookNextNumber(desk);
+    if (mark == 0 || !InvoiceMonthWorkCalls.cashBookHasEntry(desk, mark)) {
         const std::string question =
             "Mám vytvořit pokladní doklad č. "_kam.str() + std::to_string(proposed) +
             " z faktury č. "_kam.str() + std::to_string(header.number) + " za " +
             RealToStrDec(static_cast<double>(header.total), 2) + " " + HomeCurrencyLabel;
         if (AskYesNo(question)) {
             if (const std::int32_t created =
-                    WriteInvoiceCashEntry ? WriteInvoiceCashEntry(header, proposed) : 0;
+                    InvoiceMonthWorkCalls.writeInvoiceCashEntry
+                        ? InvoiceMonthWorkCalls.writeInvoiceCashEntry(header, proposed)
+                        : 0;
                 created > 0)
                 SetCashBookMark(*CurrentItems, created);
         }
@@ -63,7 +70,7 @@ void TransferCashInvoice(const InvoiceHeaderRecord& header) {
 std::vector<std::int32_t> TransferCashInvoices() {
     std::vector<std::int32_t> skipped;
     if (!InvoiceList) return skipped;
-    if (!WriteInvoiceCashEntry) {
+    if (!InvoiceMonthWorkCalls.writeInvoiceCashEntry) {
         // Nothing to ask: no entry could be written.
         ShowErrorBox(
             "Pokladna účetního systému není k dispozici, do Pokladny nebylo nic zapsáno."_kam);

@@ -30,19 +30,23 @@ namespace kavlen {
 
 class TSeznamFAK;
 
-// --- the cash book (installed by the accounting subsystem)
-// The cash book holds document `number` of the cash desk (default: the
-// agenda's FindCashBookEntry hook).
-extern std::function<bool(int cashDesk, std::int32_t number)> CashBookHasEntry;
-// The cash book's next document number of the cash desk (default 0).
-extern std::function<std::int32_t(int cashDesk)> CashBookNextNumber;
-// Cash documents are numbered by the sales slip ("dle prodejky"; default no).
-extern std::function<bool()> CashDocumentsNumberedBySlip;
-// Writes the cash-book entry "úhrada faktury " for the invoice as document
-// `number` of its cash desk; the created number, or 0 when none was written.
-// Empty until the cash book is installed.
-extern std::function<std::int32_t(const InvoiceHeaderRecord& header, std::int32_t number)>
-    WriteInvoiceCashEntry;
+// The calls up to the folders above, filled by their installers at start-up.
+struct InvoiceMonthWorkCallTable {
+    // --- the cash book (installed by the accounting subsystem)
+    // The cash book holds document `number` of the cash desk (default: the
+    // agenda's InvoiceAgendaCalls.findCashBookEntry hook).
+    std::function<bool(int cashDesk, std::int32_t number)> cashBookHasEntry;
+    // The cash book's next document number of the cash desk (default 0).
+    std::function<std::int32_t(int cashDesk)> cashBookNextNumber;
+    // Cash documents are numbered by the sales slip ("dle prodejky"; default no).
+    std::function<bool()> cashDocumentsNumberedBySlip;
+    // Writes the cash-book entry "úhrada faktury " for the invoice as document
+    // `number` of its cash desk; the created number, or 0 when none was written.
+    // Empty until the cash book is installed.
+    std::function<std::int32_t(const InvoiceHeaderRecord& header, std::int32_t number)>
+        writeInvoiceCashEntry;
+};
+extern InvoiceMonthWorkCallTable InvoiceMonthWorkCalls;
 
 // Takes the invoice's in-use mark without a message; false when another
 // station has it in use or the invoice is gone.

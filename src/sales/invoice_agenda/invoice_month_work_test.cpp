@@ -51,16 +51,16 @@ class InvoiceMonthWorkTest : public testing::InvoiceBookTest {
 protected:
     void SetUp() override {
         InvoiceBookTest::SetUp();
-        savedHas_ = CashBookHasEntry;
-        savedWrite_ = WriteInvoiceCashEntry;
-        savedSlip_ = CashDocumentsNumberedBySlip;
+        savedHas_ = InvoiceMonthWorkCalls.cashBookHasEntry;
+        savedWrite_ = InvoiceMonthWorkCalls.writeInvoiceCashEntry;
+        savedSlip_ = InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip;
         BusinessConfig.par52Method = 1;  // cash invoices go through the cash book
         BusinessConfig.par52Range = 1;
     }
     void TearDown() override {
-        CashBookHasEntry = savedHas_;
-        WriteInvoiceCashEntry = savedWrite_;
-        CashDocumentsNumberedBySlip = savedSlip_;
+        InvoiceMonthWorkCalls.cashBookHasEntry = savedHas_;
+        InvoiceMonthWorkCalls.writeInvoiceCashEntry = savedWrite_;
+        InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip = savedSlip_;
         BusinessConfig = BusinessSettings{};
         SetWriteFault(0, WriteFault::kNone);
         InvoiceBookTest::TearDown();
@@ -114,9 +114,9 @@ protected:
         return h;
     }
 
-    decltype(CashBookHasEntry) savedHas_;
-    decltype(WriteInvoiceCashEntry) savedWrite_;
-    decltype(CashDocumentsNumberedBySlip) savedSlip_;
+    decltype(InvoiceMonthWorkCalls.cashBookHasEntry) savedHas_;
+    decltype(InvoiceMonthWorkCalls.writeInvoiceCashEntry) savedWrite_;
+    decltype(InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip) savedSlip_;
 };
 
 TEST_F(InvoiceMonthWorkTest, CashTransferAsksOnlyForInvoicesWithoutTheirCashDocument) {
@@ -136,9 +136,12 @@ TEST_F(InvoiceMonthWorkTest, CashTransferAsksOnlyForInvoicesWithoutTheirCashDocu
         SCOPED_TRACE(c.name);
         WriteMonth(1, c.mark);
         std::vector<std::int32_t> written;
-        CashBookHasEntry = [&](int, std::int32_t number) { return c.inBook && number == 57; };
-        CashDocumentsNumberedBySlip = [&] { return c.bySlip; };
-        WriteInvoiceCashEntry = [&](const InvoiceHeaderRecord&, std::int32_t number) {
+        InvoiceMonthWorkCalls.cashBookHasEntry = [&](int, std::int32_t number) {
+            return c.inBook && number == 57;
+        };
+        InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip = [&] { return c.bySlip; };
+        InvoiceMonthWorkCalls.writeInvoiceCashEntry = [&](const InvoiceHeaderRecord&,
+                                                          std::int32_t number) {
             written.push_back(number);
             return number;
         };

@@ -143,7 +143,8 @@ bool TEdiUhradaFAK::ValidCheck(int fieldNumber) {
             std::strtol(QStringToScreen(PoklDokl->text()).c_str(), nullptr, 10));
         if (number > 0) {
             CashBookEntry entry;
-            if (!FindCashBookEntry || !FindCashBookEntry(cashDesk_, number, entry)) {
+            if (!InvoiceAgendaCalls.findCashBookEntry ||
+                !InvoiceAgendaCalls.findCashBookEntry(cashDesk_, number, entry)) {
                 ShowErrorBox("Doklad "_kam.str() + IntToStrPlain(number) +
                              " nenalezen v pokladně "_kam.str() + IntToStrPlain(cashDesk_));
                 return false;
@@ -165,7 +166,8 @@ std::int32_t FindInvoiceCashPayment(TInvoiceDoc& invoice, CashBookEntry* entry) 
     std::int32_t number = InvoiceCashBookMark(invoice.Header, nullptr);
     if (number < 0) number = 0;
     if (number > 0 && entry) {
-        if (!FindCashBookEntry || !FindCashBookEntry(invoice.Header.currencyOrDesk, number, *entry))
+        if (!InvoiceAgendaCalls.findCashBookEntry ||
+            !InvoiceAgendaCalls.findCashBookEntry(invoice.Header.currencyOrDesk, number, *entry))
             return -number;
     }
     return number;

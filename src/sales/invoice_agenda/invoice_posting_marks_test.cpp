@@ -27,7 +27,7 @@ protected:
     void TearDown() override {
         SetProgramOption(kOptInvoiceUnblocking, 0);
         BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
-        FindCashBookEntry = nullptr;
+        InvoiceAgendaCalls.findCashBookEntry = nullptr;
         testing::InvoiceAgendaFixture::TearDown();
     }
     // An invoice with flags, its lines posted (0x0010) when it is posted.
@@ -132,7 +132,8 @@ protected:
         PostingMarksTest::SetUp();
         BusinessConfig.par52Method = 1;
         BusinessConfig.par52Range = 1;
-        FindCashBookEntry = [](int desk, std::int32_t number, CashBookEntry& entry) {
+        InvoiceAgendaCalls.findCashBookEntry = [](int desk, std::int32_t number,
+                                                  CashBookEntry& entry) {
             if (desk != 2 || (number != 57 && number != 58)) return false;
             entry.date = EncodeDateNum(16, 3, 2026);
             entry.amount = 121.5;

@@ -228,8 +228,10 @@ void CashRecapReport::AddLine(const DocumentRecord& line, RecapWorkRecord r,
                               std::array<long double, 8>& bases,
                               const InvoiceHeaderRecord* invoice) {
     const char layout = LayoutLetter();
-    const int group =
-        MaterialGroupOf ? MaterialGroupOf(line.item.Str(), WarehouseNumberText(line.warehouse)) : 0;
+    const int group = RevenueAccountCalls.materialGroupOf
+                          ? RevenueAccountCalls.materialGroupOf(line.item.Str(),
+                                                                WarehouseNumberText(line.warehouse))
+                          : 0;
     r.account = layout == 'J'
                     ? 0
                     : SalesRevenueAccount(false, group, line.movementType, line.performance,

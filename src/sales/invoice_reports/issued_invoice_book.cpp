@@ -270,9 +270,10 @@ void KofBookReport::WriteItemRecords(const KofWorkRecord& invoice,
         for (int k = 0; k < 7; ++k) r.bases[k] = r.vats[k] = 0.0;
         r.total = r.baseBefore = r.baseAfter = 0.0;
         const std::int32_t warehouse = item.record.warehouse;
-        const int group = MaterialGroupOf ? MaterialGroupOf(item.record.item.Str(),
-                                                            WarehouseNumberText(warehouse))
-                                          : 0;
+        const int group = RevenueAccountCalls.materialGroupOf
+                              ? RevenueAccountCalls.materialGroupOf(item.record.item.Str(),
+                                                                    WarehouseNumberText(warehouse))
+                              : 0;
         r.grade =
             static_cast<std::int16_t>(SeznamJak ? QualityGradeOf(*SeznamJak, warehouse, group) : 1);
         r.itemBefore = LineValueWithoutInvoiceDiscounts(item.record, header);

@@ -59,8 +59,9 @@ struct InvoicingStation : testing::CardStation {
     InvoicingStation() {
         ProgramDirectory = "C:\\PRG\\";
         SetProgramOption(8192, 1);
-        ShowDuplicateInvoices = nullptr;
-        FileErrorHook = FileErrorBox;  // as start-up installs it: a failed write ends the station
+        InvoiceListCalls.showDuplicateInvoices = nullptr;
+        StdFileCalls.error =
+            FileErrorBox;  // as start-up installs it: a failed write ends the station
         CreateInvoiceList(WorkingPeriod.MonthText);
     }
     ~InvoicingStation() { FreeCurrentInvoiceList(); }

@@ -55,12 +55,15 @@ std::int16_t CurrentPartnerNumber() {
 
 }  // namespace
 
-std::function<bool(std::int32_t)> InvoiceInKof = [](std::int32_t) { return false; };
-std::function<int(const InvoiceHeaderRecord&)> CheckInvoiceCashEntry =
-    [](const InvoiceHeaderRecord&) { return 0; };
 std::int32_t LastCashEntryNumber = 0;
-std::function<void(const std::vector<std::string>&)> ShowDuplicateInvoices =
-    [](const std::vector<std::string>& numbers) { ShowTextList(numbers, "Zdvojené faktury"_kam); };
+InvoiceListCallTable InvoiceListCalls{
+    .invoiceInKof = [](std::int32_t) { return false; },
+    .checkInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 0; },
+    .showDuplicateInvoices =
+        [](const std::vector<std::string>& numbers) {
+            ShowTextList(numbers, "Zdvojené faktury"_kam);
+        },
+};
 
 namespace {
 
@@ -175,7 +178,8 @@ void TSeznamFAK::LoadFromIndex() {
         Index->WriteHeader(header);
     }
     CloseProgressWindow();
-    if (!duplicates.empty() && ShowDuplicateInvoices) ShowDuplicateInvoices(duplicates);
+    if (!duplicates.empty() && InvoiceListCalls.showDuplicateInvoices)
+        InvoiceListCalls.showDuplicateInvoices(duplicates);
 }
 
 bool TSeznamFAK::TakeInNewEntries() {

@@ -224,13 +224,17 @@ void SortInvoiceIndexIfNeeded();
 // movement type, -1 when it is not in the file.
 int ReleaseInvoicedDocument(std::int32_t document);
 
-// Upward services; defaults: not in the accounting system's book, no cash
-// entry, the duplicates list shown in the text list window.
-extern std::function<bool(std::int32_t number)> InvoiceInKof;
-extern std::function<int(const InvoiceHeaderRecord& header)> CheckInvoiceCashEntry;
-// The cash document number the last CheckInvoiceCashEntry found (0 none).
+// The cash document number the last InvoiceListCalls.checkInvoiceCashEntry found (0 none).
 extern std::int32_t LastCashEntryNumber;
-extern std::function<void(const std::vector<std::string>& numbers)> ShowDuplicateInvoices;
+// The calls up to the folders above, filled by their installers at start-up.
+struct InvoiceListCallTable {
+    // Upward services; defaults: not in the accounting system's book, no cash
+    // entry, the duplicates list shown in the text list window.
+    std::function<bool(std::int32_t number)> invoiceInKof;
+    std::function<int(const InvoiceHeaderRecord& header)> checkInvoiceCashEntry;
+    std::function<void(const std::vector<std::string>& numbers)> showDuplicateInvoices;
+};
+extern InvoiceListCallTable InvoiceListCalls;
 // Whether the invoice's payment went to the cash book: a cash-like payment
 // form and items carrying a cash-book mark.
 bool InvoiceInCashBook(const InvoiceHeaderRecord& header);

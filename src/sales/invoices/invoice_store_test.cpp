@@ -450,7 +450,9 @@ TEST_F(InvoiceStoreTest, TwoEntriesOfOneNumberAreBothListedAndShown) {
     // A second invoice of the same number, as an old station could leave it.
     InvoiceList->Index->Append({n, 0, 2, 3, 1});
     std::vector<std::string> shown;
-    ShowDuplicateInvoices = [&](const std::vector<std::string>& numbers) { shown = numbers; };
+    InvoiceListCalls.showDuplicateInvoices = [&](const std::vector<std::string>& numbers) {
+        shown = numbers;
+    };
     CreateInvoiceList("03");
     EXPECT_EQ(InvoiceList->Count(), 3);
     EXPECT_EQ(InvoiceList->Entries[0].number, n);

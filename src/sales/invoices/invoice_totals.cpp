@@ -11,8 +11,8 @@
 
 namespace kavlen {
 
-std::function<std::string(std::int16_t)> PartnerNameOf = [](std::int16_t partner) {
-    return PartnerName(partner);
+InvoiceTotalsCallTable InvoiceTotalsCalls{
+    .partnerNameOf = [](std::int16_t partner) { return PartnerName(partner); },
 };
 
 namespace {
@@ -78,7 +78,10 @@ void DocumentAsInvoiceHeader(const DocumentRecord& document, InvoiceHeaderRecord
                              bool keepCodes) {
     header = InvoiceHeaderRecord{};
     header.partner = document.firm;
-    header.customerName.Assign(PartnerNameOf ? PartnerNameOf(document.firm) : std::string(), true);
+    header.customerName.Assign(InvoiceTotalsCalls.partnerNameOf
+                                   ? InvoiceTotalsCalls.partnerNameOf(document.firm)
+                                   : std::string(),
+                               true);
     header.links[0] = document.number;
     header.vatPeriod =
         static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);

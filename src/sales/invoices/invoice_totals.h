@@ -36,7 +36,11 @@ bool InvoiceTotalMatches(const InvoiceHeaderRecord& header, const TSeznamPOL& it
 void DocumentAsInvoiceHeader(const DocumentRecord& document, InvoiceHeaderRecord& header,
                              bool keepCodes);
 
-// The partner's name for DocumentAsInvoiceHeader (the partner register's).
-extern std::function<std::string(std::int16_t partner)> PartnerNameOf;
+// The calls up to the folders above, filled by their installers at start-up.
+struct InvoiceTotalsCallTable {
+    // The partner's name for DocumentAsInvoiceHeader (the partner register's).
+    std::function<std::string(std::int16_t partner)> partnerNameOf;
+};
+extern InvoiceTotalsCallTable InvoiceTotalsCalls;
 
 }  // namespace kavlen

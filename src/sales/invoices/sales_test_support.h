@@ -25,7 +25,7 @@ T V(T value) {
 inline void SetUpInvoiceStation() {
     SetUpStation();
     EnsureInvoiceMonthFile("03", WorkingPeriod.YearText2);
-    ShowDuplicateInvoices = nullptr;
+    InvoiceListCalls.showDuplicateInvoices = nullptr;
 }
 
 inline std::string IndexFileHost() {

@@ -4,10 +4,7 @@
 
 namespace kavlen {
 
-std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> EetSaleRegistered;
-std::function<EetPrintCodes(const InvoiceHeaderRecord& header, int numberOffset,
-                            std::string_view sellerVatId)>
-    RegisterEetSale;
+EetPrintCallTable EetPrintCalls;
 
 EetPrintCodes MakeEetPrintCodes(std::string pkp, std::string bkp, std::string fik,
                                 std::string modeLine) {
@@ -37,7 +34,7 @@ std::vector<std::string> EetPrintLines(const EetPrintCodes& codes) {
 
 EetPrintCodes RegisterPrintWithEet(const InvoiceHeaderRecord& header, int numberOffset,
                                    std::string_view sellerVatId) {
-    if (!RegisterEetSale) return {};
+    if (!EetPrintCalls.registerSale) return {};
     // The recapitulation keeps its amounts by VAT code (1..7), the header by
     // code - 1.
     InvoiceHeaderRecord copy = header;
@@ -45,7 +42,7 @@ EetPrintCodes RegisterPrintWithEet(const InvoiceHeaderRecord& header, int number
         copy.bases[k - 1] = EetRecapAmounts.bases[static_cast<std::size_t>(k)];
         copy.vats[k - 1] = EetRecapAmounts.vats[static_cast<std::size_t>(k)];
     }
-    return RegisterEetSale(copy, numberOffset, sellerVatId);
+    return EetPrintCalls.registerSale(copy, numberOffset, sellerVatId);
 }
 
 }  // namespace kavlen

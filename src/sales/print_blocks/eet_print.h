@@ -30,13 +30,17 @@ struct EetPrintCodes {
 EetPrintCodes MakeEetPrintCodes(std::string pkp, std::string bkp, std::string fik,
                                 std::string modeLine);
 
-// Whether the sale (number + offset) is in the EET receipt store already.
-extern std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> EetSaleRegistered;
-// Registers the sale (the header with the bases and VAT of the printed
-// recapitulation) and gives its codes.
-extern std::function<EetPrintCodes(const InvoiceHeaderRecord& header, int numberOffset,
-                                   std::string_view sellerVatId)>
-    RegisterEetSale;
+// The calls up to the folders above, filled by their installers at start-up.
+struct EetPrintCallTable {
+    // Whether the sale (number + offset) is in the EET receipt store already.
+    std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> saleRegistered;
+    // Registers the sale (the header with the bases and VAT of the printed
+    // recapitulation) and gives its codes.
+    std::function<EetPrintCodes(const InvoiceHeaderRecord& header, int numberOffset,
+                                std::string_view sellerVatId)>
+        registerSale;
+};
+extern EetPrintCallTable EetPrintCalls;
 
 // The EET lines of the codes: empty, "BKP: ", "Fik: ", the mode line (state
 // 1) or empty, "PKP:", the PKP in pieces of 64, the rest, empty, "BKP: "

@@ -31,7 +31,8 @@ TEST(EetPrint, LinesFollowTheCodes) {
 
 TEST(EetPrint, RegistrationGetsTheRecapAmountsByVatCode) {
     InvoiceHeaderRecord seen{};
-    RegisterEetSale = [&](const InvoiceHeaderRecord& h, int offset, std::string_view vat) {
+    EetPrintCalls.registerSale = [&](const InvoiceHeaderRecord& h, int offset,
+                                     std::string_view vat) {
         seen = h;
         EXPECT_EQ(offset, 1000000);
         EXPECT_EQ(vat, "CZ1");
@@ -45,7 +46,7 @@ TEST(EetPrint, RegistrationGetsTheRecapAmountsByVatCode) {
     EXPECT_EQ(static_cast<double>(seen.bases[4]), 100) << "the header keeps code 5 at index 4";
     EXPECT_EQ(static_cast<double>(seen.vats[4]), 21);
     EXPECT_EQ(static_cast<double>(seen.bases[5]), 0);
-    RegisterEetSale = nullptr;
+    EetPrintCalls.registerSale = nullptr;
     EetRecapAmounts = {};
     EXPECT_EQ(RegisterPrintWithEet(header, 0, "CZ1").state, 0) << "nothing installed: no codes";
 }

@@ -11,7 +11,7 @@
 
 namespace kavlen {
 
-std::function<ExciseDuties(const std::vector<DocumentRecord>& items)> ExciseDutyOfItems;
+ExciseNoteCallTable ExciseNoteCalls;
 
 namespace {
 
@@ -39,8 +39,8 @@ bool HasExciseDetails() {
 }
 
 void PrintExciseNote(TPrintedDoc& doc) {
-    if (!ExciseDutyOfItems || !doc.Items) return;
-    const ExciseDuties duties = ExciseDutyOfItems(*doc.Items);
+    if (!ExciseNoteCalls.exciseDutyOfItems || !doc.Items) return;
+    const ExciseDuties duties = ExciseNoteCalls.exciseDutyOfItems(*doc.Items);
     const double total = ExciseTotal(duties);
     if (total == 0) return;
     doc.CheckPageBreak(doc.PageLines() - 3);

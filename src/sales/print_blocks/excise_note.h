@@ -21,7 +21,11 @@ inline constexpr int kExciseOil = 10;
 
 // The duty of the items per product kind 1 to 10 (index 0 unused).
 using ExciseDuties = std::array<double, 11>;
-extern std::function<ExciseDuties(const std::vector<DocumentRecord>& items)> ExciseDutyOfItems;
+// The calls up to the folders above, filled by their installers at start-up.
+struct ExciseNoteCallTable {
+    std::function<ExciseDuties(const std::vector<DocumentRecord>& items)> exciseDutyOfItems;
+};
+extern ExciseNoteCallTable ExciseNoteCalls;
 
 // The sum of kinds 1 to 10 except 6, rounded to 2 decimals.
 double ExciseTotal(const ExciseDuties& duties);

@@ -17,7 +17,7 @@ namespace {
 class ExciseNoteTest : public testing::PrintedDocFixture {
 protected:
     void TearDown() override {
-        ExciseDutyOfItems = nullptr;
+        ExciseNoteCalls.exciseDutyOfItems = nullptr;
         GlobalSettings = GlobalIniSettings{};
         PrintedDocFixture::TearDown();
     }
@@ -55,7 +55,9 @@ TEST_F(ExciseNoteTest, SentenceProductLinesOrTheShortForm) {
     };
     for (const Case& c : cases) {
         GlobalSettings.exciseProof = c.entries;
-        ExciseDutyOfItems = [&c](const std::vector<DocumentRecord>&) { return c.duties; };
+        ExciseNoteCalls.exciseDutyOfItems = [&c](const std::vector<DocumentRecord>&) {
+            return c.duties;
+        };
         TPrintedDoc doc;
         const std::vector<DocumentRecord> items(1);
         doc.BorrowPrintItems(items);

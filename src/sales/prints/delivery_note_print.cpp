@@ -488,7 +488,8 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
     // amounts of its recapitulation.
     note.EetCodes = EetPrintCodes{};
     if (note.DocKind == kSalesSlip &&
-        ((EetSaleRegistered && EetSaleRegistered(note.Header, kSalesSlipEetOffset)) ||
+        ((EetPrintCalls.saleRegistered &&
+          EetPrintCalls.saleRegistered(note.Header, kSalesSlipEetOffset)) ||
          AskYesNo("EET"))) {
         note.PrepareVatRecap(note.PricesWithVat);
         note.EetCodes =

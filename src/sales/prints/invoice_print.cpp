@@ -42,8 +42,7 @@
 
 namespace kavlen {
 
-std::function<std::vector<std::string>(const std::vector<std::int32_t>& orderNumbers)>
-    UndeliveredOrderLines;
+InvoicePrintCallTable InvoicePrintCalls;
 
 std::vector<std::int32_t> OrderNumbersOf(const std::vector<DocumentRecord>& items) {
     std::vector<std::int32_t> numbers;
@@ -125,8 +124,9 @@ bool PrintInOtherCurrency(TInvoicePrint& print, const PrintCurrencyRecord& choic
 // Site 206: the ordered items not yet delivered, on request, ending just
 // above the footer.
 void PrintUndeliveredOrderLines(TInvoicePrint& print) {
-    if (!UndeliveredOrderLines || !print.Items) return;
-    const std::vector<std::string> lines = UndeliveredOrderLines(OrderNumbersOf(*print.Items));
+    if (!InvoicePrintCalls.undeliveredOrderLines || !print.Items) return;
+    const std::vector<std::string> lines =
+        InvoicePrintCalls.undeliveredOrderLines(OrderNumbersOf(*print.Items));
     if (lines.empty() || !AskYesNo("Vytisknout též nevykryté položky?"_kam)) return;
     const bool wide = (Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0;
     const auto f = static_cast<std::int32_t>(
@@ -743,7 +743,8 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     const bool cash = CashLike(print.Header);
     bool eetUsed = false;
     if (cash) {
-        eetUsed = (EetSaleRegistered && EetSaleRegistered(print.Header, 0)) || AskYesNo("EET");
+        eetUsed = (EetPrintCalls.saleRegistered && EetPrintCalls.saleRegistered(print.Header, 0)) ||
+                  AskYesNo("EET");
     }
     const std::string title = "Faktura "_kam.str() + InvoiceNumberText(print.Header.number);
     TakeMailInvoiceNumber(InvoiceNumberText(print.Header.number));

@@ -28,11 +28,15 @@ namespace kavlen {
 
 class TInvoiceDoc;
 
-// The order lines of an invoice: the text lines of the lines not yet fully
-// delivered of the received orders listed, installed by the orders layer;
-// until then there are none.
-extern std::function<std::vector<std::string>(const std::vector<std::int32_t>& orderNumbers)>
-    UndeliveredOrderLines;
+// The calls up to the folders above, filled by their installers at start-up.
+struct InvoicePrintCallTable {
+    // The order lines of an invoice: the text lines of the lines not yet fully
+    // delivered of the received orders listed, installed by the orders layer;
+    // until then there are none.
+    std::function<std::vector<std::string>(const std::vector<std::int32_t>& orderNumbers)>
+        undeliveredOrderLines;
+};
+extern InvoicePrintCallTable InvoicePrintCalls;
 // The order numbers met on the items: above 0, each once, in item order.
 std::vector<std::int32_t> OrderNumbersOf(const std::vector<DocumentRecord>& items);
 

@@ -211,8 +211,8 @@ TEST_F(InvoicePrintTest, AccountingRecapitulationUnderTheTotals) {
 TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes) {
     Ks3ParConfig.copies = 1;
     int registrations = 0;
-    EetSaleRegistered = [](const InvoiceHeaderRecord&, int) { return false; };
-    RegisterEetSale = [&](const InvoiceHeaderRecord&, int, std::string_view) {
+    EetPrintCalls.saleRegistered = [](const InvoiceHeaderRecord&, int) { return false; };
+    EetPrintCalls.registerSale = [&](const InvoiceHeaderRecord&, int, std::string_view) {
         ++registrations;
         EetPrintCodes a;
         a.state = 2;  // the service failed: a PKP only
@@ -238,8 +238,8 @@ TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes
 }
 
 TEST_F(InvoicePrintTest, CashInvoiceAlreadyInTheStoreIsNotAskedAgain) {
-    EetSaleRegistered = [](const InvoiceHeaderRecord&, int) { return true; };
-    RegisterEetSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
+    EetPrintCalls.saleRegistered = [](const InvoiceHeaderRecord&, int) { return true; };
+    EetPrintCalls.registerSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
         EetPrintCodes a;
         a.state = 1;
         a.bkp = "B1";
@@ -283,7 +283,7 @@ TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
     const std::string site = SiteCode;
     SiteCode = "206";
     InvoiceTexts.secondFooter[0] = "Paticka";
-    UndeliveredOrderLines = [](const std::vector<std::int32_t>&) {
+    InvoicePrintCalls.undeliveredOrderLines = [](const std::vector<std::int32_t>&) {
         return std::vector<std::string>{"Podlozka 12 ks", "Hmozdinka 40 ks"};
     };
     const std::int32_t number = MakeInvoice(0);
@@ -316,7 +316,7 @@ TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
         EXPECT_EQ(footer, title + 6) << "two empty lines before the footer";
     }
     EXPECT_EQ(boxes_.Unanswered(), 0u);
-    UndeliveredOrderLines = nullptr;
+    InvoicePrintCalls.undeliveredOrderLines = nullptr;
     SiteCode = site;
 }
 
@@ -572,8 +572,8 @@ TEST_F(InvoiceGoldenTest, InvoiceOnPdfMatchesItsGoldenTextWithCzechLetters) {
 
 TEST_F(InvoiceGoldenTest, CashInvoiceOnPdfWithItsEetLines) {
     UsePrinter(PdfPrinterName());
-    EetSaleRegistered = [](const InvoiceHeaderRecord&, int) { return true; };
-    RegisterEetSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
+    EetPrintCalls.saleRegistered = [](const InvoiceHeaderRecord&, int) { return true; };
+    EetPrintCalls.registerSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
         EetPrintCodes a;
         a.state = 1;
         a.bkp = "0A1B2C3D-4E5F6071-8293A4B5-C6D7E8F9-0A1B2C3D";

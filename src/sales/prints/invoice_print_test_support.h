@@ -48,8 +48,8 @@ protected:
         CreateInvoiceList(WorkingPeriod.MonthText);
     }
     void TearDown() override {
-        EetSaleRegistered = nullptr;
-        RegisterEetSale = nullptr;
+        EetPrintCalls.saleRegistered = nullptr;
+        EetPrintCalls.registerSale = nullptr;
         Ks3ParConfig = Ks3ParSettings{};
         InvoiceTexts = InvoiceTextSettings{};
         FreeCurrentInvoiceList();

@@ -35,8 +35,12 @@ std::string PercentEncode(std::string_view screenText, bool address) {
 
 }  // namespace
 
-std::function<void(const std::string& link)> OpenMailLink = [](const std::string& link) {
-    QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(link), QUrl::StrictMode));
+MailComposerCallTable MailComposerCalls{
+    .openMailLink =
+        [](const std::string& link) {
+            QDesktopServices::openUrl(
+                QUrl::fromEncoded(QByteArray::fromStdString(link), QUrl::StrictMode));
+        },
 };
 
 std::string MailLink(std::string_view address, std::string_view subject, std::string_view body) {
@@ -51,7 +55,7 @@ bool SendMailTo(QWidget* /*owner*/, std::string_view address, std::string_view s
         ShowErrorBox("Zpráva je příliš dlouhá pro předání poštovnímu programu."_kam);
         return false;
     }
-    if (OpenMailLink) OpenMailLink(link);
+    if (MailComposerCalls.openMailLink) MailComposerCalls.openMailLink(link);
     return true;
 }
 

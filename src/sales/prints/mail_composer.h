@@ -25,8 +25,12 @@ inline constexpr std::size_t kMaxMailLinkLength = 10000;
 // percent-encoded (screen code page in, ASCII out).
 std::string MailLink(std::string_view address, std::string_view subject, std::string_view body);
 
-// Opens a link with the desktop (QDesktopServices::openUrl); tests replace it.
-extern std::function<void(const std::string& link)> OpenMailLink;
+// The calls up to the folders above, filled by their installers at start-up.
+struct MailComposerCallTable {
+    // Opens a link with the desktop (QDesktopServices::openUrl); tests replace it.
+    std::function<void(const std::string& link)> openMailLink;
+};
+extern MailComposerCallTable MailComposerCalls;
 
 // Builds the link and opens it; false (and a message) when it is too long.
 bool SendMailTo(QWidget* owner, std::string_view address, std::string_view subject,

@@ -30,10 +30,12 @@ std::string ParsedByPython(const std::string& link) {
 class MailComposerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = OpenMailLink;
-        OpenMailLink = [this](const std::string& link) { opened_.push_back(link); };
+        saved_ = MailComposerCalls.openMailLink;
+        MailComposerCalls.openMailLink = [this](const std::string& link) {
+            opened_.push_back(link);
+        };
     }
-    void TearDown() override { OpenMailLink = saved_; }
+    void TearDown() override { MailComposerCalls.openMailLink = saved_; }
     std::function<void(const std::string&)> saved_;
     std::vector<std::string> opened_;
 };

@@ -14,7 +14,7 @@
 
 namespace kavlen {
 
-std::function<void(QMenu* menu)> CashierMenuHook;
+CashierLoginCallTable CashierLoginCalls;
 
 namespace {
 
@@ -24,8 +24,8 @@ constexpr std::size_t kCashierNameLength = 30;
 int gChosen = 0;
 
 void ShowCashierMenu(QMenu* menu) {
-    if (CashierMenuHook) {
-        CashierMenuHook(menu);
+    if (CashierLoginCalls.cashierMenu) {
+        CashierLoginCalls.cashierMenu(menu);
         return;
     }
     const QWidget* form = QApplication::activeWindow();

@@ -25,9 +25,13 @@ int FillCashierMenu(QWidget* mainWindow);
 // The pop-up of the main window (made on first use).
 QMenu* CashierMenu(QWidget* mainWindow);
 
-// Shows the filled pop-up in place of the real pop-up (tests trigger an
-// action or none). Unset, the menu is shown centred on the active window and
-// waited for.
-extern std::function<void(QMenu* menu)> CashierMenuHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct CashierLoginCallTable {
+    // Shows the filled pop-up in place of the real pop-up (tests trigger an
+    // action or none). Unset, the menu is shown centred on the active window and
+    // waited for.
+    std::function<void(QMenu* menu)> cashierMenu;
+};
+extern CashierLoginCallTable CashierLoginCalls;
 
 }  // namespace kavlen

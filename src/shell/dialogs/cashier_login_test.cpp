@@ -35,8 +35,8 @@ protected:
         window.show();
     }
     void TearDown() override {
-        CashierMenuHook = nullptr;
-        MainCaptionHook = nullptr;
+        CashierLoginCalls.cashierMenu = nullptr;
+        PeriodDialogCalls.mainCaption = nullptr;
         FreeCashierList();
         CoreTest::TearDown();
     }
@@ -78,8 +78,8 @@ TEST_F(CashierLoginTest, OneCashierWithoutPasswordLogsInSilently) {
     MakeCashiers(1);
     GlobalSettings.cashierLoginBits = 2;
     int captions = 0;
-    MainCaptionHook = [&captions] { ++captions; };
-    CashierMenuHook = [](QMenu*) { FAIL() << "no pop-up for one cashier"; };
+    PeriodDialogCalls.mainCaption = [&captions] { ++captions; };
+    CashierLoginCalls.cashierMenu = [](QMenu*) { FAIL() << "no pop-up for one cashier"; };
     MessageBoxScript script;
     EXPECT_TRUE(CashierLogin(&window));
     EXPECT_TRUE(script.Boxes().empty());
@@ -100,7 +100,7 @@ TEST_F(CashierLoginTest, PopUpOffersTheFirstTenAndRepeatsUntilACashierIsChosen) 
     MakeCashiers(11);
     int shown = 0;
     QStringList offered;
-    CashierMenuHook = [&](QMenu* menu) {
+    CashierLoginCalls.cashierMenu = [&](QMenu* menu) {
         EXPECT_EQ(menu->objectName(), QStringLiteral("MPokladnici"));
         EXPECT_EQ(menu->parent(), &window);
         offered.clear();
@@ -124,11 +124,11 @@ TEST_F(CashierLoginTest, PopUpOffersTheFirstTenAndRepeatsUntilACashierIsChosen) 
 TEST_F(CashierLoginTest, ACashierWithAPasswordIsAlwaysAskedForIt) {
     MakeCashiers(2, {"", "Tajne7"});
     // The first cashier has no password: no question.
-    CashierMenuHook = [](QMenu* menu) { menu->actions()[0]->trigger(); };
+    CashierLoginCalls.cashierMenu = [](QMenu* menu) { menu->actions()[0]->trigger(); };
     EXPECT_TRUE(CashierLogin(&window));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // The second has one: asked even without [Global] POKLADNIK HESLO.
-    CashierMenuHook = [](QMenu* menu) { menu->actions()[1]->trigger(); };
+    CashierLoginCalls.cashierMenu = [](QMenu* menu) { menu->actions()[1]->trigger(); };
     for (int bits : {0, 2}) {
         CashDeskConfig.cashierLoginBits = bits;
         bool asked = false;
@@ -151,7 +151,7 @@ TEST_F(CashierLoginTest, ACashierWithAPasswordIsAlwaysAskedForIt) {
 TEST_F(CashierLoginTest, WrongPasswordEndsTheProgram) {
     MakeCashiers(2, {"", "Tajne7"});
     GlobalSettings.cashierLoginBits = 2;
-    CashierMenuHook = [](QMenu* menu) { menu->actions()[1]->trigger(); };
+    CashierLoginCalls.cashierMenu = [](QMenu* menu) { menu->actions()[1]->trigger(); };
     for (std::string wrong : {"tajne7", "Tajne", ""}) {
         AnswerPassword(wrong);
         MessageBoxScript script;

@@ -20,7 +20,7 @@
 
 namespace kavlen {
 
-std::function<void()> MainCaptionHook;
+PeriodDialogCallTable PeriodDialogCalls;
 
 namespace {
 
@@ -118,7 +118,7 @@ void EnterReservedMode() {
 // ---------------------------------------------------------------- period
 
 void UpdateMainCaptionIfSet() {
-    if (MainCaptionHook) MainCaptionHook();
+    if (PeriodDialogCalls.mainCaption) PeriodDialogCalls.mainCaption();
 }
 
 bool CheckOpenPeriod() {

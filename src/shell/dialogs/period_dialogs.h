@@ -55,9 +55,13 @@ std::string AdministratorPasswordHash();
 int FailedAccessAttempts();
 void ResetAccessAttempts();
 
-// The main window's caption refresh (UpdateMainCaption); the main window
-// installs it. Unset, nothing happens.
-extern std::function<void()> MainCaptionHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct PeriodDialogCallTable {
+    // The main window's caption refresh (UpdateMainCaption); the main window
+    // installs it. Unset, nothing happens.
+    std::function<void()> mainCaption;
+};
+extern PeriodDialogCallTable PeriodDialogCalls;
 void UpdateMainCaptionIfSet();
 
 }  // namespace kavlen

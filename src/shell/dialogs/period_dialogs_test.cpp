@@ -35,7 +35,7 @@ protected:
     void TearDown() override {
         ReleaseParamFile();
         ResetAccessAttempts();
-        MainCaptionHook = nullptr;
+        PeriodDialogCalls.mainCaption = nullptr;
         CoreTest::TearDown();
     }
     static std::string TodayCode() { return AccessCodeForDate(TodayNum()); }
@@ -145,7 +145,7 @@ TEST_F(PeriodDialogTest, WithoutPeriodTheDialogOpensAndItsChoiceIsStored) {
     for (bool choose : {false, true}) {
         testing::AnswerPeriodDialog("6", "2009", choose);
         int captions = 0;
-        MainCaptionHook = [&captions] { ++captions; };
+        PeriodDialogCalls.mainCaption = [&captions] { ++captions; };
         EXPECT_EQ(CheckOpenPeriod(), choose);
         EXPECT_EQ(captions, choose ? 1 : 0);
     }

@@ -21,7 +21,7 @@
 
 namespace kavlen {
 
-std::function<std::string()> ProgramFilesHook;
+ProgramFilesCallTable ProgramFilesCalls;
 
 namespace {
 
@@ -121,7 +121,8 @@ THeapSts::THeapSts(QWidget* owner) : QDialog(owner) {
 void THeapSts::ModulyClick() {
     setWindowTitle(QStringLiteral("Moduly programu"));
     for (QLabel* label : Labels) label->setVisible(false);
-    std::string text = ProgramFilesHook ? ProgramFilesHook() : std::string();
+    std::string text =
+        ProgramFilesCalls.programFiles ? ProgramFilesCalls.programFiles() : std::string();
     for (char& c : text)
         if (c == '\r') c = '\n';
     const QString lines = ScreenToQString(text);
@@ -143,7 +144,7 @@ void THeapSts::ModulyClick() {
 }
 
 void ShowHeapStatus(QWidget* owner) {
-    ProgramFilesHook = ProgramFilesList;
+    ProgramFilesCalls.programFiles = ProgramFilesList;
     if (gOpen) return;
     THeapSts window(owner);
     gOpen = &window;

@@ -23,8 +23,12 @@ public:
     void ModulyClick();
 };
 
-// The routine that gives the program-file list; ShowProgramFiles sets it.
-extern std::function<std::string()> ProgramFilesHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct ProgramFilesCallTable {
+    // The routine that gives the program-file list; ShowProgramFiles sets it.
+    std::function<std::string()> programFiles;
+};
+extern ProgramFilesCallTable ProgramFilesCalls;
 
 // Shows the window modally unless it is open already.
 void ShowHeapStatus(QWidget* owner);

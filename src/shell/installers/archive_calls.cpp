@@ -8,7 +8,7 @@
 namespace kavlen {
 
 void InstallArchiveCalls() {
-    ArchivePeriodDataSet = [](int dataSet, int month, int year2) {
+    MonthDocumentFileCalls.archivePeriodDataSet = [](int dataSet, int month, int year2) {
         ArchivePeriodDataSetRun(dataSet, IntToStrZero(month, 2), IntToStrZero(year2, 2));
     };
 }

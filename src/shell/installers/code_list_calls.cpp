@@ -13,7 +13,7 @@ namespace {
 
 // The document series of the year (KVC05.DAT), written on every change.
 void InstallDocumentSeriesAccess() {
-    SeriesListAccess& a = DocumentSeriesAccess;
+    SeriesListCallTable& a = DocumentSeriesCalls;
     a.RecordSize = sizeof(DocumentSeriesRecord);
     a.Open = [] {
         if (!OpenSeriesList()) return false;
@@ -46,11 +46,11 @@ void InstallDocumentSeriesAccess() {
 void InstallCodeListCalls() {
     // The country lists of the Intrastat evidence come and go with the other
     // code lists.
-    LoadCountryListsHook = [] {
+    CodeListLoadingCalls.loadCountryLists = [] {
         LoadCountriesOfOrigin();
         LoadEUStates();
     };
-    FreeCountryListsHook = [] {
+    CodeListLoadingCalls.freeCountryLists = [] {
         FreeCountriesOfOrigin();
         FreeEUStates();
     };

@@ -77,12 +77,12 @@ bool DkpItemInUse(int plant, int centre, std::int32_t place, std::int32_t invent
 }  // namespace
 
 void InstallDkpCalls() {
-    DkpRegisterReader = {ForEachDkpItem, ForEachDkpPlace};
-    DkpStockSteps.placeLookup = [] {
+    DkpRegisterReaderCalls = {ForEachDkpItem, ForEachDkpPlace};
+    DkpStockCalls.placeLookup = [] {
         return std::unique_ptr<TLookupColl>(std::make_unique<HeldPlacesLookup>());
     };
-    DkpStockSteps.itemInUse = DkpItemInUse;
-    DkpStockSteps.takeOver = [] { dkp::TakeOverDKPFromStock(); };
+    DkpStockCalls.itemInUse = DkpItemInUse;
+    DkpStockCalls.takeOver = [] { dkp::TakeOverDKPFromStock(); };
 }
 
 }  // namespace kavlen

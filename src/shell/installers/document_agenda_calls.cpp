@@ -10,9 +10,11 @@ namespace kavlen {
 void InstallDocumentAgendaCalls() {
     // The period choice (409) and the month and year switches close the
     // month's documents.
-    CloseDocumentFileWithBackup = CloseMonthDocumentsWithBackup;
+    WorkingPeriodChoiceCalls.closeDocumentFileWithBackup = CloseMonthDocumentsWithBackup;
     // An own-production line's linked document goes with it.
-    CancelWholeDocumentHook = [](std::int32_t number) { CancelWholeDocument(number); };
+    CardMovementCalls.cancelWholeDocument = [](std::int32_t number) {
+        CancelWholeDocument(number);
+    };
 }
 
 }  // namespace kavlen

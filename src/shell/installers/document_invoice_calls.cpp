@@ -9,7 +9,7 @@
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/param_record.h"
-#include "core/program/site_switches.h"
+#include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
@@ -66,13 +66,13 @@ bool AttachNewInvoice(TSeznamFAK& list, AttachedInvoice& a) {
     }
     // Cancel on this warning keeps the number from being given twice in
     // the accounting system: the number is refused.
-    if (a.number > 0 && InvoiceInKof && InvoiceInKof(a.number) &&
+    if (a.number > 0 && InvoiceListCalls.invoiceInKof && InvoiceListCalls.invoiceInKof(a.number) &&
         !WarnOkCancel("Tato faktura již existuje v KOF!"_kam))
         return false;
     InvoiceHeaderRecord h{};
     list.SetNew(h);
     if (a.firm > 0) h.partner = a.firm;
-    if (SiteCode == "201" && a.movementType == 52) h.paymentForm = 1;
+    if (Type52DocumentInvoicePaidInCash() && a.movementType == 52) h.paymentForm = 1;
     if (a.number > 0) h.number = -a.number;  // the typed number, fixed in the editor
     if (a.account > 0) h.receivablesAccount = a.account;
     NewInvoiceOfDocument lines(list, h);
@@ -112,7 +112,8 @@ bool AttachListedInvoice(TSeznamFAK& list, int index, AttachedInvoice& a) {
         refusal = "Faktura již vytištěna."_kam.str();
     else if (!slotFree)
         refusal = "Na fakturu nelze umístit více jak 5 dokladů"_kam.str();
-    else if (CheckInvoiceCashEntry && CheckInvoiceCashEntry(h) == 3)
+    else if (InvoiceListCalls.checkInvoiceCashEntry &&
+             InvoiceListCalls.checkInvoiceCashEntry(h) == 3)
         refusal = "Faktura je převedena do pokladny"_kam.str();
     if (!refusal.empty()) {
         ShowErrorBox(refusal);
@@ -236,7 +237,7 @@ void InstallDocumentInvoiceCalls() {
     };
     // Period work: the month's invoices opened while the caller holds the
     // exclusive file mode (no other station may write them meanwhile).
-    OpenMonthInvoiceList = [](std::string_view month) {
+    MonthDocumentFileCalls.openMonthInvoiceList = [](std::string_view month) {
         CreateInvoiceList(month);
         return InvoiceList->MonthFileUsable();
     };
@@ -257,11 +258,13 @@ void InstallDocumentInvoiceCalls() {
     DocumentInvoiceCalls.vatRecap = VatRecapOfDocument;
     DocumentInvoiceCalls.setDiscount = SetInvoiceDiscount;
     DocumentInvoiceCalls.cashEntryState = [](std::int32_t n) {
-        if (!InvoiceList || InvoiceList->IndexOfNumber(n) < 0 || !CheckInvoiceCashEntry) return 0;
+        if (!InvoiceList || InvoiceList->IndexOfNumber(n) < 0 ||
+            !InvoiceListCalls.checkInvoiceCashEntry)
+            return 0;
         InvoiceHeaderRecord header{};
         header.number = n;
         InvoiceList->ReadByNumber(header);
-        return CheckInvoiceCashEntry(header);
+        return InvoiceListCalls.checkInvoiceCashEntry(header);
     };
     DocumentInvoiceCalls.otherCashDesk = [](const DocumentRecord& header) {
         return IsOtherCashDeskLine(header);
@@ -269,7 +272,7 @@ void InstallDocumentInvoiceCalls() {
     DocumentInvoiceCalls.endWork = EndDocumentInvoice;
     // The EET viewer of the sales agenda, when its subsystem installed one.
     DocumentWindowCalls.showEet = [] {
-        if (ShowEetReceipts) ShowEetReceipts();
+        if (InvoiceAgendaCalls.showEetReceipts) InvoiceAgendaCalls.showEetReceipts();
     };
 }
 

@@ -14,22 +14,25 @@
 namespace kavlen {
 
 void InstallEetCalls() {
-    EetSaleRegistered = [](const InvoiceHeaderRecord& header, int offset) {
+    EetPrintCalls.saleRegistered = [](const InvoiceHeaderRecord& header, int offset) {
         return IsRegisteredEET(header, offset);
     };
-    RegisterEetSale = [](const InvoiceHeaderRecord& header, int offset, std::string_view vatId) {
+    EetPrintCalls.registerSale = [](const InvoiceHeaderRecord& header, int offset,
+                                    std::string_view vatId) {
         EetCodes codes;
         RegisterSaleEET(header, offset, std::string(vatId), EETSettings.premisesId,
                         EETSettings.verify, codes);
         return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
     };
-    OpenSalesSlip = RunSalesSlipWindow;
-    ShowSaleOnDisplay = [](double total) {
+    CashSaleCalls.openSalesSlip = RunSalesSlipWindow;
+    CashSaleCalls.showSaleOnDisplay = [](double total) {
         if (!CustomerDisplay.program.empty()) DisplayAmount(total);
     };
-    ShowEetReceipts = [] { ShowEetReceiptViewer(); };
+    InvoiceAgendaCalls.showEetReceipts = [] { ShowEetReceiptViewer(); };
     // While a registration waits for the service the windows stay alive.
-    EetTransportTick = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    EetTransportCalls.tick = [] {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
 }
 
 }  // namespace kavlen

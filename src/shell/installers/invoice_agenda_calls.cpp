@@ -10,7 +10,7 @@
 namespace kavlen {
 
 void InstallInvoiceAgendaCalls() {
-    TraceInvoiceLine = [](std::string_view line) {
+    InvoiceAgendaCalls.traceInvoiceLine = [](std::string_view line) {
         std::ofstream out(HostPath(Protocol51FileName()), std::ios::binary | std::ios::app);
         out << line << "\r\n";
         if (!out) ShowIOError(Protocol51FileName(), 101);

@@ -15,10 +15,10 @@ constexpr int kCmConsignmentNoteB = 161;
 }  // namespace
 
 void InstallInvoicePrintCalls() {
-    PrintInvoice = [](TInvoiceDoc& invoice, bool accountingRecap) {
+    InvoiceAgendaCalls.printInvoice = [](TInvoiceDoc& invoice, bool accountingRecap) {
         PrintInvoiceDocument(invoice, accountingRecap);
     };
-    PrintDeliveryNote = [](TInvoiceDoc& invoice, int command) {
+    InvoiceAgendaCalls.printDeliveryNote = [](TInvoiceDoc& invoice, int command) {
         if (command >= kCmDeliveryNote && command <= kCmConsignmentNoteB)
             PrintInvoiceDeliveryNote(invoice.Header, command);
     };

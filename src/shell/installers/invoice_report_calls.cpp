@@ -7,10 +7,16 @@
 namespace kavlen {
 
 void InstallInvoiceReportCalls() {
-    TransferInvoicesToCashBook = [] { ReportSkippedInvoices(TransferCashInvoices()); };
-    RecalculateAllInvoices = [] { ReportSkippedInvoices(RecalculateInvoices()); };
-    ReduceInvoiceData = [] { ReduceInvoiceMonth(); };
-    MailSelectedInvoices = [](TDialogFAK& window) { RunInvoiceMailPrint(window); };
+    InvoiceAgendaCalls.transferInvoicesToCashBook = [] {
+        ReportSkippedInvoices(TransferCashInvoices());
+    };
+    InvoiceAgendaCalls.recalculateAllInvoices = [] {
+        ReportSkippedInvoices(RecalculateInvoices());
+    };
+    InvoiceAgendaCalls.reduceInvoiceData = [] { ReduceInvoiceMonth(); };
+    InvoiceAgendaCalls.mailSelectedInvoices = [](TDialogFAK& window) {
+        RunInvoiceMailPrint(window);
+    };
 }
 
 }  // namespace kavlen

@@ -19,7 +19,7 @@ int gEditedType = 0;
 
 void InstallInvoiceSeriesAccess() {
     static_assert(sizeof(InvoiceSeriesDialogRecord) <= sizeof(InvoiceSeriesRecord));
-    SeriesListAccess& a = InvoiceSeriesAccess;
+    SeriesListCallTable& a = InvoiceSeriesCalls;
     a.RecordSize = sizeof(InvoiceSeriesRecord);
     a.Open = [] {
         gSeries = std::make_unique<TCislaFaktur>();
@@ -50,7 +50,7 @@ void InstallInvoiceSeriesAccess() {
 }  // namespace
 
 void InstallInvoiceSeriesCalls() {
-    EnsureInvoiceFile = EnsureInvoiceMonthFile;
+    WorkingPeriodChoiceCalls.ensureInvoiceFile = EnsureInvoiceMonthFile;
     InstallInvoiceSeriesAccess();
 }
 

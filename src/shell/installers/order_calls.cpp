@@ -19,18 +19,18 @@
 namespace kavlen {
 
 void InstallOrderCalls() {
-    EnsureOrderFiles = EnsureReceivedOrderFiles;
-    DocumentLineDialogSteps.updateBlockingCards = BookDocumentLine;
-    DocumentLineDialogSteps.checkBlockings =
+    WorkingPeriodChoiceCalls.ensureOrderFiles = EnsureReceivedOrderFiles;
+    DocumentLineDialogCalls.updateBlockingCards = BookDocumentLine;
+    DocumentLineDialogCalls.checkBlockings =
         [](const DocumentRecord& line, const DocumentRecord& old, bool isNew, double balance,
            const std::function<void(std::string_view)>& say) {
             const std::string warning = BlockedAboveBalance(line, old, isNew, balance);
             if (!warning.empty()) say(warning);
         };
-    DocumentLineSteps.releaseReservations = ReleaseDeletedLine;
+    DocumentLineCalls.releaseReservations = ReleaseDeletedLine;
     StockCardListCalls.cardLines = CardListLinesWithBlockings;
-    UndeliveredOrderLines = UndeliveredLineTexts;
-    FetchOrderBatches = [] { return RunMailboxTransfer(2); };
+    InvoicePrintCalls.undeliveredOrderLines = UndeliveredLineTexts;
+    ReceivedOrderCalls.fetchOrderBatches = [] { return RunMailboxTransfer(2); };
     AddCardListCommand(710, ShowBlockingCardsOfCurrentCard);
     DocumentOrderCalls.makeLineLink = MakeOrderLineLink;
     DocumentOrderCalls.openByOrderNumber = OpenCustomerOrderByNumber;

@@ -11,19 +11,19 @@
 namespace kavlen {
 
 void InstallPackagingCalls() {
-    DocumentLineDialogSteps.packagingPost = [](const DocumentRecord& oldLine,
+    DocumentLineDialogCalls.packagingPost = [](const DocumentRecord& oldLine,
                                                const DocumentRecord& newLine, int command) {
         PostPackagingLine(oldLine, newLine, command);
     };
-    DocumentLineSteps.packagingCancel = [](const DocumentRecord& line) {
+    DocumentLineCalls.packagingCancel = [](const DocumentRecord& line) {
         PostPackagingLine(line, line, kOpCancel);
     };
-    DocumentLineDialogSteps.goodsInPackaging = [](const DocumentRecord& goods,
+    DocumentLineDialogCalls.goodsInPackaging = [](const DocumentRecord& goods,
                                                   std::string& packaging, double& perPackage) {
         return GoodsInPackagingOf(goods.warehouse, goods.item.View(), packaging, perPackage);
     };
-    PackagingCarryOver = [] { return CarryOverPackagingWithProgress(); };
-    PackagingRecalculation = [] { RunPackagingRecalculation(); };
+    PeriodClosingCalls.packagingCarryOver = [] { return CarryOverPackagingWithProgress(); };
+    PeriodClosingCalls.packagingRecalculation = [] { RunPackagingRecalculation(); };
 }
 
 }  // namespace kavlen

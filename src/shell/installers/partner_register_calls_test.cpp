@@ -27,12 +27,12 @@ TEST(PartnerEntries, TheLoadingOpensTheRegisterAndTheMainWindowsCloseClosesIt) {
         std::filesystem::copy_file(newFirm / name, drives.File(std::string("VJ/") + name));
     VjDataDirectory = ProductFolder = "F:\\VJ\\";
     InstallPartnerRegisterCalls();
-    ASSERT_TRUE(OpenPartnerRegisterHook);
-    OpenPartnerRegisterHook();
+    ASSERT_TRUE(CodeListLoadingCalls.openPartnerRegister);
+    CodeListLoadingCalls.openPartnerRegister();
     EXPECT_TRUE(FileInUse("F:\\VJ\\NAZVY11.RDA")) << "the register holds the partner file";
     partner_calls::CloseRegister();  // as the main window's close does
     EXPECT_FALSE(FileInUse("F:\\VJ\\NAZVY11.RDA"));
-    OpenPartnerRegisterHook = nullptr;
+    CodeListLoadingCalls.openPartnerRegister = nullptr;
     VjDataDirectory = ProductFolder = "";
 }
 

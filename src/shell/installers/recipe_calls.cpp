@@ -9,9 +9,9 @@
 namespace kavlen {
 
 void InstallRecipeCalls() {
-    DocumentLineDialogSteps.recipeJobCode = PrepareLineRecipeIssue;
-    DocumentLineDialogSteps.checkRawMaterialIssue = CheckLineRecipeIssue;
-    DocumentLineDialogSteps.recipeMaterials = LineRecipeMaterials;
+    DocumentLineDialogCalls.recipeJobCode = PrepareLineRecipeIssue;
+    DocumentLineDialogCalls.checkRawMaterialIssue = CheckLineRecipeIssue;
+    DocumentLineDialogCalls.recipeMaterials = LineRecipeMaterials;
     AddCardListCommand(0, AssignRecipeToCurrentCard);
 }
 

@@ -26,18 +26,18 @@ namespace kavlen {
 
 void InstallServiceSlotCalls() {
     // NAZVY30 (386): the cards of every warehouse.
-    WalkWarehouseCards = WalkNazvy30Cards;
+    AccountingLinkCalls.walkWarehouseCards = WalkNazvy30Cards;
 
     // The card file: the caption names its warehouse; under Intrastat
     // evidence the warehouse's balances by country of origin open and close
     // with it, and every posted or deleted line moves them.
-    CardFileSteps.refreshCaption = UpdateMainCaptionIfSet;
-    CardFileSteps.openKvi = [](std::string_view warehouse) {
+    CardFileCalls.refreshCaption = UpdateMainCaptionIfSet;
+    CardFileCalls.openKvi = [](std::string_view warehouse) {
         OpenOriginFile(warehouse, WorkingPeriod.Month, WorkingPeriod.Year2);
     };
-    CardFileSteps.closeKvi = CloseOriginFile;
-    DocumentLineSteps.originBalanceOpen = [] { return CurrentOriginFile != nullptr; };
-    DocumentLineSteps.postOriginBalance = [](std::string_view item, int country, double quantity,
+    CardFileCalls.closeKvi = CloseOriginFile;
+    DocumentLineCalls.originBalanceOpen = [] { return CurrentOriginFile != nullptr; };
+    DocumentLineCalls.postOriginBalance = [](std::string_view item, int country, double quantity,
                                              int type) {
         PostCurrentOrigin(item, country, type, quantity);
     };
@@ -46,36 +46,36 @@ void InstallServiceSlotCalls() {
     // price list on, the partner's prices are collected for the new line (the
     // price file stays open for the line's price until the document agenda
     // ends), and its sale price is offered to the list once the line is in.
-    DocumentLineDialogSteps.collectCustomerPrices = [](int partner, std::int32_t warehouse) {
+    DocumentLineDialogCalls.collectCustomerPrices = [](int partner, std::int32_t warehouse) {
         if (!GlobalSettings.customerPriceList) return false;
         CollectCustomerPrices(partner, warehouse);
         return true;
     };
-    DocumentLineDialogSteps.storeCustomerPrice = OfferCustomerPriceUpdate;
+    DocumentLineDialogCalls.storeCustomerPrice = OfferCustomerPriceUpdate;
 
     // Site 220: the margin coefficients of the material groups (KOEF.DAT),
     // kept in the posting-rule dialog and applied to the crown value of a
     // foreign price with the current card's markup or material group.
-    ReadMarginCoefficient = [](int group, long double& coefficient) {
+    PostingRuleCalls.readMarginCoefficient = [](int group, long double& coefficient) {
         coefficient = MarginCoefficient(group);
         return true;
     };
-    StoreMarginCoefficient = [](int group, long double coefficient) {
+    PostingRuleCalls.storeMarginCoefficient = [](int group, long double coefficient) {
         SetMarginCoefficient(group, static_cast<double>(coefficient));
     };
-    ForeignPriceConversion = [](double& price) {
+    LinePriceCalls.foreignPriceConversion = [](double& price) {
         const int markup = CardFile ? CardFile->Card.markup : 0;
         const int group = CardFile ? CardFile->Card.materialGroup : 0;
         ApplyMarginCoefficient(price, markup, group);
     };
 
     // F2 and F4 of the stock-item pick list: the item's state and its month.
-    StockItemLookupSteps.showItemState = [](std::string_view item) {
+    StockItemLookupCalls.showItemState = [](std::string_view item) {
         if (!CardFile) return;
         CardFile->ReadCard(ItemKeyText(item));
         ShowStockItemState();
     };
-    StockItemLookupSteps.showMonthMoves = [](std::string_view item) {
+    StockItemLookupCalls.showMonthMoves = [](std::string_view item) {
         if (!CardFile) return;
         CardFile->ReadCard(ItemKeyText(item));
         ShowMonthlyMovements();
@@ -83,7 +83,7 @@ void InstallServiceSlotCalls() {
 
     // "Placeno" of the invoice grid: the customer's payment in crowns, asked
     // as at a cash sale (no choice of payment kind for an invoice).
-    PaidByCustomer = [](TInvoiceDoc&, double& paid) {
+    InvoiceAgendaCalls.paidByCustomer = [](TInvoiceDoc&, double& paid) {
         SlipPayment payment;  // in crowns
         payment.czk = paid;
         if (!SlipPaidByCustomer(payment, true)) return false;
@@ -92,7 +92,7 @@ void InstallServiceSlotCalls() {
     };
 
     // F2 of the partner editor: the partner's invoices of the year.
-    PartnerInvoiceTotals = SumPartnerInvoices;
+    PartnerEditCalls.invoiceTotals = SumPartnerInvoices;
 }
 
 }  // namespace kavlen

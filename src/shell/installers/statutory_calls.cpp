@@ -66,7 +66,7 @@ void InstallCardListCommands() {
 void InstallStatutoryCalls() {
     InstallDocumentListCommands();
     InstallCardListCommands();
-    ExciseDutyOfItems = [](const std::vector<DocumentRecord>& items) {
+    ExciseNoteCalls.exciseDutyOfItems = [](const std::vector<DocumentRecord>& items) {
         ExciseDuties duties{};
         if (!FileOrFolderExists(ExciseItemFileName())) return duties;
         TExciseItemFile file;

@@ -8,7 +8,7 @@
 namespace kavlen {
 
 void InstallStockTransferCalls() {
-    ShowCodeListArchiveDialog = [](const CodeListArchiveSet& s) {
+    CodeListTransferCalls.showArchiveDialog = [](const CodeListArchiveSet& s) {
         RParArc set;
         set.setName = s.setName;
         set.fileMasks = s.fileMasks;

@@ -16,8 +16,8 @@ void InstallSubsystemHooks() {
     InstallPartnerRegisterCalls();
     InstallCodeListCalls();
     // What the label printer asks of the stock layer.
-    MaterialGroupStorageHook = MaterialGroupStorage;
-    ItemBarcodeHook = [](const StockCardRecord& card, std::string& text) {
+    LabelPrinterCalls.materialGroupStorage = MaterialGroupStorage;
+    LabelPrinterCalls.itemBarcode = [](const StockCardRecord& card, std::string& text) {
         HookLabelText(&card, text);
     };
     InstallInvoiceSeriesCalls();

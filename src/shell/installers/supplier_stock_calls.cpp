@@ -55,9 +55,9 @@ void InstallSupplierStockCalls() {
         return file;
     };
     SupplierGoodsCalls.rebuildFile = [] { RebuildItemPartnerFile(); };
-    CardAccess.readCard = ReadCardOfPeriod;
-    CardAccess.walkCards = WalkCards;
-    CardAccess.cardFileExists = [](std::string_view warehouse) {
+    CardAccessCalls.readCard = ReadCardOfPeriod;
+    CardAccessCalls.walkCards = WalkCards;
+    CardAccessCalls.cardFileExists = [](std::string_view warehouse) {
         return StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     };
 }

@@ -23,7 +23,7 @@
 
 namespace kavlen {
 
-std::function<void(std::int32_t number)> CancelWholeDocumentHook;
+CardMovementCallTable CardMovementCalls;
 
 namespace {
 
@@ -426,8 +426,9 @@ bool TSeznamPoh::ConfirmDelete(void* record) {
     }
     // A work file holds copies: its movements are cancelled from the month's view.
     if (work_ || !DocumentFile || !CardFile) return false;
-    if (c == 10 && (r.flags & kDocMarkB) && r.inventoryNumber > 0 && CancelWholeDocumentHook)
-        CancelWholeDocumentHook(r.inventoryNumber);
+    if (c == 10 && (r.flags & kDocMarkB) && r.inventoryNumber > 0 &&
+        CardMovementCalls.cancelWholeDocument)
+        CardMovementCalls.cancelWholeDocument(r.inventoryNumber);
     if (!AskYesNo("Opravdu zrušit ?"_kam)) return false;
     std::int32_t recno = takenPosition_;
     if (!PostMovementLocked(*CardFile, r, recno, 0, kOpCancel)) return false;

@@ -63,9 +63,13 @@ struct TCardMovementItem {
     bool HasInvoice() const { return invoice.number > 0; }
 };
 
-// Cancels a whole document (the own-production document linked to a
-// movement); installed by the document lines.
-extern std::function<void(std::int32_t number)> CancelWholeDocumentHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct CardMovementCallTable {
+    // Cancels a whole document (the own-production document linked to a
+    // movement); installed by the document lines.
+    std::function<void(std::int32_t number)> cancelWholeDocument;
+};
+extern CardMovementCallTable CardMovementCalls;
 
 class TSeznamPoh : public TAccessCollection {
 public:

@@ -92,7 +92,7 @@ double StockContractRemaining(std::int32_t partner, const CustomerPriceRecord& c
         for (int m = first; m <= last; ++m) {
             SetPeriodTexts(y, m);
             AddWarehouseMonth(list, warehouse, item, partner);
-            if (SiteSwitches.site392 && WarehouseCount() >= 2)
+            if (SiteSwitches.recipeProduction && WarehouseCount() >= 2)
                 AddWarehouseMonth(list, WarehouseNumberAt(2), item, partner);
         }
     }
@@ -127,7 +127,7 @@ void ShowContractMovements(std::int32_t partner, const CustomerPriceRecord& cont
 }
 
 void InstallPartnerStockCalls() {
-    CustomerPriceCardHook = [](std::int32_t warehouse, std::string_view item) {
+    AnnualContractCalls.customerPriceCard = [](std::int32_t warehouse, std::string_view item) {
         CustomerPriceCard card;
         int unit = 0;
         card.exists =
@@ -135,13 +135,14 @@ void InstallPartnerStockCalls() {
         return card;
     };
     // The contract list only needs the quantity: its work file goes at once.
-    ContractRemainingHook = [](std::int32_t partner, const CustomerPriceRecord& contract) {
+    AnnualContractCalls.contractRemaining = [](std::int32_t partner,
+                                               const CustomerPriceRecord& contract) {
         const double remaining = StockContractRemaining(partner, contract);
         ContractMovements.reset();
         return remaining;
     };
-    ContractItemsWindowHook = ShowContractMovements;
-    FormulaPartnersHook = [] { return FormulaSettings.partners; };
+    AnnualContractCalls.contractItemsWindow = ShowContractMovements;
+    PartnersAgendaCalls.formulaPartners = [] { return FormulaSettings.partners; };
 }
 
 }  // namespace kavlen

@@ -27,7 +27,7 @@ void TIndexMSLo::UserInit() {
 }
 
 void InstallMaterialGroupIndexWindow() {
-    IndexWindowFactory = [](QWidget* opener) -> TIndexPol* {
+    ItemIndexCalls.windowFactory = [](QWidget* opener) -> TIndexPol* {
         auto* window = new TIndexMSLo(opener);
         window->FormCreate();
         return window;

@@ -134,8 +134,8 @@ TEST_F(IssuePeriodTest, TheSupplierLinksAreSelectedAndSortedUnderTheirProgressTi
     ASSERT_TRUE(folder.Ok());
     PrepareIssuePeriodRows(EncodeDateNum(1, 3, 2026), EncodeDateNum(31, 3, 2026), folder.Path());
     qApp->removeEventFilter(&watcher);
-    SetProgressWindowHooks({});
-    SetProcessMessagesHook({});
+    ProgressWindowCalls = {};
+    StatusHintCalls.processMessages = {};
     ASSERT_GE(watcher.titles.size(), 2);
     EXPECT_EQ(watcher.titles[0], QString::fromUtf8("Selekce vazeb Položka-CIF"));
     EXPECT_EQ(watcher.titles[1], QString::fromUtf8("Příprava před tiskem"));

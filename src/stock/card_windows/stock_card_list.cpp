@@ -54,7 +54,7 @@ namespace kavlen {
 
 bool CardListByName = false;
 bool CardListSecondNames = false;
-StockCardListServices StockCardListCalls;
+StockCardListCallTable StockCardListCalls;
 
 namespace {
 
@@ -317,7 +317,8 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list)
          true},
         {"Měsíční karta vč. zrušených"_win, 210, "MKartaNepl", {}, true},
         {"Rocni karta vč. zrušených"_win, 211, "RKartaNepl", {}, true},
-        {"Receptůra"_win, kCmRecipe, "Receptura", QKeySequence(Qt::Key_F3), SiteSwitches.site392},
+        {"Receptůra"_win, kCmRecipe, "Receptura", QKeySequence(Qt::Key_F3),
+         SiteSwitches.recipeProduction},
         {"&Kalkulační cena"_win, 430, "KalkCena", QKeySequence(Qt::Key_F6),
          !tarmek && !removedByMode},
         {"Pr&odejní ceny"_win, 708, "Prodejniceny", QKeySequence(Qt::Key_F7),
@@ -412,7 +413,8 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list)
     // The icon legend (cancelled cards, and recipes where the site has
     // them), then "Index".
     std::string legend = std::string(" \x05") + " zrušená položka "_win.str();
-    if (SiteSwitches.site392) legend += std::string(" \x06") + " přiřazen receptář "_win.str();
+    if (SiteSwitches.recipeProduction)
+        legend += std::string(" \x06") + " přiřazen receptář "_win.str();
     new StatusPanelButton(this, legend);
     IndexPanel = new StatusPanelButton(this, "Index", [this] {
         if (!CardListByName) OpenIndexWindow(this);

@@ -47,7 +47,7 @@ extern bool CardListSecondNames;
 // export, 719 FORMULA, 725 excise duty, 180 the
 // warehouse recalculation. An empty entry does
 // nothing.
-struct StockCardListServices {
+struct StockCardListCallTable {
     std::function<void(int command)> cardCommand;
     // The lists the agenda keeps open while it runs (the excise-duty items,
     // the Intrastat code lists, the invoice list of the working month), and
@@ -67,7 +67,7 @@ struct StockCardListServices {
     // warehouse, ZZSSS); empty: a blank.
     std::function<char(int warehouseNumber, const StockCardRecord& card)> cardMark;
 };
-extern StockCardListServices StockCardListCalls;
+extern StockCardListCallTable StockCardListCalls;
 
 class TSeznamKaret : public TAccessCollection {
 public:
@@ -101,7 +101,7 @@ public:
 
 private:
     TStockCardFile& file_;
-    StockCardListServices::LineBuilder lineBuilder_;
+    StockCardListCallTable::LineBuilder lineBuilder_;
 };
 
 // The plain line of a card: mark, item code, name and balance quantity.

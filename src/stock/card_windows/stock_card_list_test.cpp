@@ -224,7 +224,7 @@ TEST_F(CardListTest, CommandsRefusedForTheirSettings) {
 // The recipe item runs the recipe of the current card; the window becoming
 // active again runs nothing.
 TEST_F(CardListTest, TheRecipeRunsFromItsItemNotOnActivation) {
-    SiteSwitches.site392 = true;
+    SiteSwitches.recipeProduction = true;
     std::vector<int> commands;
     StockCardListCalls.cardCommand = [&commands](int command) { commands.push_back(command); };
     TSeznamKaret list(*CardFile, testing::kCardWarehouse);
@@ -238,7 +238,7 @@ TEST_F(CardListTest, TheRecipeRunsFromItsItemNotOnActivation) {
     recipe->trigger();
     EXPECT_EQ(commands, std::vector<int>{0});
     StockCardListCalls.cardCommand = nullptr;
-    SiteSwitches.site392 = false;
+    SiteSwitches.recipeProduction = false;
 }
 
 TEST_F(CardListTest, CashDeskModeDisablesTheMenuAndTheCardViews) {
@@ -256,7 +256,7 @@ TEST_F(CardListTest, CashDeskModeDisablesTheMenuAndTheCardViews) {
 }
 
 TEST_F(CardListTest, TheIndexPanelOpensTheMaterialGroupsOnlyInNumberOrder) {
-    const IndexWindowFactoryProc saved = IndexWindowFactory;
+    const IndexWindowFactoryProc saved = ItemIndexCalls.windowFactory;
     InstallMaterialGroupIndexWindow();
     TSeznamKaret list(*CardFile, testing::kCardWarehouse);
     TDialogSklad window(nullptr, &list);
@@ -270,7 +270,7 @@ TEST_F(CardListTest, TheIndexPanelOpensTheMaterialGroupsOnlyInNumberOrder) {
     QTest::mouseClick(window.IndexPanel, Qt::LeftButton);
     ASSERT_EQ(indexWindows(), 1u);
     window.findChildren<TIndexMSLo*>()[0]->close();
-    IndexWindowFactory = saved;
+    ItemIndexCalls.windowFactory = saved;
 }
 
 TEST_F(CardListTest, OnlySite206ColoursItemsInAPromotion) {

@@ -105,7 +105,7 @@ std::string ClosingLine(int kind, double quantity, double value) {
 }  // namespace
 
 bool CardViewSortsByDate() {
-    return SiteSwitches.site392 || GlobalSettings.cardByDocumentDate;
+    return SiteSwitches.recipeProduction || GlobalSettings.cardByDocumentDate;
 }
 
 std::unique_ptr<TSeznamPoh> LoadCardMovements(int kind, bool skipCancelled) {

@@ -1,7 +1,7 @@
 #pragma once
 // The card walk behind NAZVY30 (command 386): the cards of a warehouse of
 // the working period in physical order, as the code-list tool takes them.
-// Start-up installs it as WalkWarehouseCards.
+// Start-up installs it as AccountingLinkCalls.walkWarehouseCards.
 
 #include <string>
 

@@ -14,19 +14,21 @@
 namespace kavlen {
 
 void InstallStockCardCalls() {
-    MaterialGroupOf = [](std::string_view item, std::string_view code) {
+    RevenueAccountCalls.materialGroupOf = [](std::string_view item, std::string_view code) {
         return CardMaterialGroupOf(item, code);
     };
-    PerformanceItemCardName = [](std::string_view itemText) -> std::string {
+    PerformanceLinkCalls.itemCardName = [](std::string_view itemText) -> std::string {
         if (!CardFile) return {};
         CardFile->ReadCard(itemText);
         return CardFile->Found ? CardFile->Card.name.Str() : std::string();
     };
-    CurrentCardFileHook = []() -> TIndexedFile* { return CardFile.get(); };
-    CardFileExists = [](std::string_view code, std::string_view month, std::string_view year) {
+    LabelPrinterCalls.currentCardFile = []() -> TIndexedFile* { return CardFile.get(); };
+    WarehouseCalls.cardFileExists = [](std::string_view code, std::string_view month,
+                                       std::string_view year) {
         return StockCardFileExists(code, month, year);
     };
-    CreateCardFile = [](std::string_view code, std::string_view month, std::string_view year) {
+    WarehouseCalls.createCardFile = [](std::string_view code, std::string_view month,
+                                       std::string_view year) {
         CreateStockCardFile(code, month, year);
     };
 }

@@ -24,7 +24,7 @@
 namespace kavlen {
 
 std::int32_t LookupChosenWarehouse = 0;
-StockItemLookupHooks StockItemLookupSteps;
+StockItemLookupCallTable StockItemLookupCalls;
 
 namespace {
 
@@ -359,10 +359,10 @@ bool TLookupSklPol::CheckKey(std::string_view text) {
 void TLookupSklPol::KeyCommand(std::uint16_t& command, std::int32_t index) {
     const std::string item = ItemOfLine(index);
     if (item.empty()) return;
-    if (command == kCmLookupCard && StockItemLookupSteps.showItemState)
-        StockItemLookupSteps.showItemState(item);
-    if (command == kCmLookupMonthMoves && StockItemLookupSteps.showMonthMoves)
-        StockItemLookupSteps.showMonthMoves(item);
+    if (command == kCmLookupCard && StockItemLookupCalls.showItemState)
+        StockItemLookupCalls.showItemState(item);
+    if (command == kCmLookupMonthMoves && StockItemLookupCalls.showMonthMoves)
+        StockItemLookupCalls.showMonthMoves(item);
 }
 
 void TLookupSklPol::AfterSelect(std::int32_t& index) {

@@ -12,6 +12,7 @@
 // LookupChosenWarehouse.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +32,11 @@ extern std::int32_t LookupChosenWarehouse;
 
 // Hooks to the card views that the list's F2 and F4 open (installed by the
 // card agenda); nothing while unset.
-struct StockItemLookupHooks {
-    void (*showItemState)(std::string_view storedItem) = nullptr;
-    void (*showMonthMoves)(std::string_view storedItem) = nullptr;
+struct StockItemLookupCallTable {
+    std::function<void(std::string_view storedItem)> showItemState;
+    std::function<void(std::string_view storedItem)> showMonthMoves;
 };
-extern StockItemLookupHooks StockItemLookupSteps;
+extern StockItemLookupCallTable StockItemLookupCalls;
 
 // The typed text as searched: upper-cased, cut to 20, padded to 15 with '0'
 // for numeric item keys (type 1), else with blanks.

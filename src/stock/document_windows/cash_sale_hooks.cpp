@@ -2,9 +2,6 @@
 
 namespace kavlen {
 
-std::function<void(double total)> ShowSaleOnDisplay;
-std::function<void(std::int32_t number, const DocumentRecord& first, bool mayEdit,
-                   bool itemsAllowed)>
-    OpenSalesSlip;
+CashSaleCallTable CashSaleCalls;
 
 }  // namespace kavlen

@@ -10,14 +10,18 @@ namespace kavlen {
 
 struct DocumentRecord;
 
-// After each line of a cash-sale document: the document's running total on
-// the customer display.
-extern std::function<void(double total)> ShowSaleOnDisplay;
-// After a cash-sale document whose movement type shows the cash-desk field
-// was entered or changed: its sales slip window (document number, its
-// first record, whether it may be edited, whether items may be changed).
-extern std::function<void(std::int32_t number, const DocumentRecord& first, bool mayEdit,
-                          bool itemsAllowed)>
-    OpenSalesSlip;
+// The calls up to the folders above, filled by their installers at start-up.
+struct CashSaleCallTable {
+    // After each line of a cash-sale document: the document's running total on
+    // the customer display.
+    std::function<void(double total)> showSaleOnDisplay;
+    // After a cash-sale document whose movement type shows the cash-desk field
+    // was entered or changed: its sales slip window (document number, its
+    // first record, whether it may be edited, whether items may be changed).
+    std::function<void(std::int32_t number, const DocumentRecord& first, bool mayEdit,
+                       bool itemsAllowed)>
+        openSalesSlip;
+};
+extern CashSaleCallTable CashSaleCalls;
 
 }  // namespace kavlen

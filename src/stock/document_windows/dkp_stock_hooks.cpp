@@ -2,6 +2,6 @@
 
 namespace kavlen {
 
-DkpStockHooks DkpStockSteps;
+DkpStockCallTable DkpStockCalls;
 
 }  // namespace kavlen

@@ -16,7 +16,7 @@
 
 namespace kavlen {
 
-struct DkpStockHooks {
+struct DkpStockCallTable {
     // The pick list of the header's responsible-place field.
     std::function<std::unique_ptr<TLookupColl>()> placeLookup;
     // Whether the item (plant, centre, responsible place, inventory number)
@@ -26,6 +26,6 @@ struct DkpStockHooks {
     // The take-over of the month's asset movements and the change run.
     std::function<void()> takeOver;
 };
-extern DkpStockHooks DkpStockSteps;
+extern DkpStockCallTable DkpStockCalls;
 
 }  // namespace kavlen

@@ -42,7 +42,7 @@
 namespace kavlen {
 
 double DepreciationCoefficient = 0;
-PurchaseCashBookServices PurchaseCashBookCalls;
+PurchaseCashBookCallTable PurchaseCashBookCalls;
 
 namespace {
 

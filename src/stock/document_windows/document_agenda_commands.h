@@ -85,7 +85,7 @@ struct PurchaseCashEntry {
     double amount = 0;  // KCS
     std::int16_t firm = 0;
 };
-struct PurchaseCashBookServices {
+struct PurchaseCashBookCallTable {
     // The entry of that number; false when the book does not hold it.
     std::function<bool(int desk, std::int32_t number, PurchaseCashEntry& entry)> find;
     // A new entry for the document's total; false when none was made.
@@ -93,7 +93,7 @@ struct PurchaseCashBookServices {
                        PurchaseCashEntry& entry)>
         create;
 };
-extern PurchaseCashBookServices PurchaseCashBookCalls;
+extern PurchaseCashBookCallTable PurchaseCashBookCalls;
 
 // "Tiskni pokladní doklad" for the cash purchase (characteristic 11) at
 // registry position p: its cash-book entry checked or made, then the expense

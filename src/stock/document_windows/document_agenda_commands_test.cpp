@@ -410,7 +410,7 @@ TEST_F(DocumentCommandsTest, ACashSaleAtADeskGoesOnToItsSalesSlip) {
     Unposted(1, 0, {testing::CardLine(1, 62, "100", 1, 10)});
     bool heldDuringSlip = false;
     int slips = 0;
-    OpenSalesSlip = [&](std::int32_t number, const DocumentRecord&, bool, bool) {
+    CashSaleCalls.openSalesSlip = [&](std::int32_t number, const DocumentRecord&, bool, bool) {
         ++slips;
         heldDuringSlip = DocumentFile->IsHeldAt(DocumentFile->PositionOfDocument(number));
     };
@@ -422,7 +422,7 @@ TEST_F(DocumentCommandsTest, ACashSaleAtADeskGoesOnToItsSalesSlip) {
     EXPECT_EQ(slips, 1);
     EXPECT_TRUE(heldDuringSlip);
     EXPECT_FALSE(DocumentFile->IsHeldAt(0));
-    OpenSalesSlip = nullptr;
+    CashSaleCalls.openSalesSlip = nullptr;
 }
 
 }  // namespace

@@ -23,8 +23,7 @@
 
 namespace kavlen {
 
-std::function<bool(ReductionCopier& copier)> ReduceInvoiceRecords;
-std::function<void()> CommitInvoiceRecords;
+DocumentFileReductionCallTable DocumentFileReductionCalls;
 
 namespace {
 
@@ -178,7 +177,8 @@ std::string ReductionWorkFileName() {
 bool ReduceDocumentFile(TDocumentFile& file) {
     // Without the invoice layer's step the records that the month's invoices
     // keep in this file would be dropped: no reduction while it has invoices.
-    if (!ReduceInvoiceRecords && FileSizeOf(InvoiceFileName(WorkingPeriod.MonthText)) > 0) {
+    if (!DocumentFileReductionCalls.reduceInvoiceRecords &&
+        FileSizeOf(InvoiceFileName(WorkingPeriod.MonthText)) > 0) {
         ShowErrorBox(
             "Redukci nelze provést, měsíc má faktury; soubor dokladů zůstal beze změny."_kam);
         return false;
@@ -200,7 +200,9 @@ bool ReduceDocumentFile(TDocumentFile& file) {
         if (header >= 0) copier.CopyChain(header);
     }
     CloseProgressWindow();
-    if (ReduceInvoiceRecords && !ReduceInvoiceRecords(copier)) return false;
+    if (DocumentFileReductionCalls.reduceInvoiceRecords &&
+        !DocumentFileReductionCalls.reduceInvoiceRecords(copier))
+        return false;
     const std::vector<DocumentRecord> out = copier.Result();
     const std::string bytes(reinterpret_cast<const char*>(out.data()), out.size() * kRecordSize);
 
@@ -218,7 +220,8 @@ bool ReduceDocumentFile(TDocumentFile& file) {
         return false;
     }
     RemapCardFiles(copier);
-    if (CommitInvoiceRecords) CommitInvoiceRecords();
+    if (DocumentFileReductionCalls.commitInvoiceRecords)
+        DocumentFileReductionCalls.commitInvoiceRecords();
     DeleteFile(work);
     DeleteFile(DocumentIndexFileName(monthName));
     return true;

@@ -42,12 +42,16 @@ public:
     virtual std::int32_t CopySingle(std::int32_t oldRecord) = 0;
 };
 
-// The invoice layer's step: copies what the month's invoices keep in the
-// document file and rewrites their headers with the new numbers; false stops
-// the reduction before anything is replaced. Empty: there are no invoices.
-extern std::function<bool(ReductionCopier& copier)> ReduceInvoiceRecords;
-// The invoice layer's step after a successful reduction (rewrite headers).
-extern std::function<void()> CommitInvoiceRecords;
+// The calls up to the folders above, filled by their installers at start-up.
+struct DocumentFileReductionCallTable {
+    // The invoice layer's step: copies what the month's invoices keep in the
+    // document file and rewrites their headers with the new numbers; false stops
+    // the reduction before anything is replaced. Empty: there are no invoices.
+    std::function<bool(ReductionCopier& copier)> reduceInvoiceRecords;
+    // The invoice layer's step after a successful reduction (rewrite headers).
+    std::function<void()> commitInvoiceRecords;
+};
+extern DocumentFileReductionCallTable DocumentFileReductionCalls;
 
 // Copies the month's live records into the work file and replaces the month
 // file with it; false (and the month file unchanged) on any failure.

@@ -67,7 +67,7 @@ protected:
         return out;
     }
     void TearDown() override {
-        ReduceInvoiceRecords = nullptr;
+        DocumentFileReductionCalls.reduceInvoiceRecords = nullptr;
         testing::CardTest::TearDown();
     }
 };
@@ -101,7 +101,7 @@ TEST_F(ReductionTest, KeepsEveryLiveRecordAndRewritesEveryLink) {
         ASSERT_TRUE(list.DeleteDocument(DocumentFile->PositionOfDocument(3)));
     }
     std::int32_t newOwn = -5, newOverflow = -5;
-    ReduceInvoiceRecords = [&](ReductionCopier& copier) {
+    DocumentFileReductionCalls.reduceInvoiceRecords = [&](ReductionCopier& copier) {
         newOwn = copier.CopyChain(ownFirst);
         newOverflow = copier.CopySingle(overflowRecord);
         return true;
@@ -174,7 +174,7 @@ TEST_F(ReductionTest, AFailureBeforeTheRenameLeavesTheFileAsItWas) {
     Posted(2, 60, 1);
     Append(testing::Movement(77, 2, 60));
     const std::string before = testing::FileBytes(testing::DocumentHost());
-    ReduceInvoiceRecords = [](ReductionCopier&) { return false; };
+    DocumentFileReductionCalls.reduceInvoiceRecords = [](ReductionCopier&) { return false; };
     EXPECT_FALSE(ReduceDocumentFile(*DocumentFile));
     EXPECT_EQ(testing::FileBytes(testing::DocumentHost()), before);
     EXPECT_FALSE(FileOrFolderExists(ReductionWorkFileName()));

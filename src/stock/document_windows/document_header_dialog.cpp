@@ -387,7 +387,7 @@ void TPoriVetaA::SetFieldsByDP() {
         {kHfCashDocument, dProdejka}};
     for (auto [n, field] : fields) ShowField(field, (shown & (1u << n)) != 0);
     // Small assets into use: the header field names the responsible place.
-    dOdpMi->SetLookupColl(c == 7 && DkpStockSteps.placeLookup ? DkpStockSteps.placeLookup()
+    dOdpMi->SetLookupColl(c == 7 && DkpStockCalls.placeLookup ? DkpStockCalls.placeLookup()
                                                               : nullptr);
     if ((shown & (1u << kHfFirm)) == 0) InpStr2->ShowText("0");
     // A firm wanted and none given: the number a new partner would get.

@@ -661,9 +661,9 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     TraceSetData(15);
     // Issued invoices and cash sales: the partner's customer prices.
     if (isNew_ && (characteristic_ == 4 || characteristic_ == 5) && Working.firm != 0 &&
-        DocumentLineDialogSteps.collectCustomerPrices)
+        DocumentLineDialogCalls.collectCustomerPrices)
         customerPrices_ =
-            DocumentLineDialogSteps.collectCustomerPrices(Working.firm, Working.warehouse);
+            DocumentLineDialogCalls.collectCustomerPrices(Working.firm, Working.warehouse);
     if (type_ == kMovementCentreTransferIssue && Stred) Stred->Enable();
     ShowDiscountChoices();
     // Labels numbering shelves keep each shelf number of the warehouse once.
@@ -1076,7 +1076,7 @@ bool TPoriVetaB::CheckItem() {
         EditPriceListExt(ItemKeyText(item), UnitOfMeasureName(CardCopy.unit), false);
     SetItemFieldStates();
     SetUnitPriceAccess();
-    if (isNew_ && DocumentLineDialogSteps.recipeJobCode) TakeRecipeJob(found);
+    if (isNew_ && DocumentLineDialogCalls.recipeJobCode) TakeRecipeJob(found);
     UpdateLineNotes();
     return true;
 }
@@ -1099,7 +1099,7 @@ void TPoriVetaB::SetJobLookup() {
 }
 
 void TPoriVetaB::TakeRecipeJob(bool cardFound) {
-    const int job = DocumentLineDialogSteps.recipeJobCode(Working, characteristic_, cardFound);
+    const int job = DocumentLineDialogCalls.recipeJobCode(Working, characteristic_, cardFound);
     if (job < 0) return;
     Working.job = static_cast<std::int16_t>(job);
     ShowWord(Zakaz, static_cast<std::uint16_t>(job));
@@ -1156,8 +1156,8 @@ bool TPoriVetaB::CheckQuantity() {
     const auto say = [this](std::string_view t) { Say(t); };
     if (!TentativeLinePost(*CardFile, copy, Old, Working, isNew_, say)) return false;
     if (!ConfirmOrderCoverage()) return false;
-    if (IsOutgoingMovementRecord(Working) && DocumentLineDialogSteps.checkBlockings)
-        DocumentLineDialogSteps.checkBlockings(Working, Old, isNew_,
+    if (IsOutgoingMovementRecord(Working) && DocumentLineDialogCalls.checkBlockings)
+        DocumentLineDialogCalls.checkBlockings(Working, Old, isNew_,
                                                copy.balanceQuantity.ToDouble(), say);
     CardCopy = copy;
     UpdateLineNotes();
@@ -1182,8 +1182,8 @@ bool TPoriVetaB::CheckQuantity() {
         if (!CheckCardBalance(*targetCards_, target, 40, "Přijímající sklad"_kam, say))
             return false;
     }
-    if (isNew_ && DocumentLineDialogSteps.checkRawMaterialIssue &&
-        !DocumentLineDialogSteps.checkRawMaterialIssue(Working))
+    if (isNew_ && DocumentLineDialogCalls.checkRawMaterialIssue &&
+        !DocumentLineDialogCalls.checkRawMaterialIssue(Working))
         return false;
     if (!closing_) WarnStockLimits(CardCopy);
     return true;
@@ -1287,8 +1287,8 @@ bool TPoriVetaB::CheckWholeRecord() {
     closing_ = false;
     if (!quantityAccepted) return false;
     std::vector<RecipeMaterial> materials;
-    if (isNew_ && DocumentLineDialogSteps.recipeMaterials)
-        materials = DocumentLineDialogSteps.recipeMaterials(Working);
+    if (isNew_ && DocumentLineDialogCalls.recipeMaterials)
+        materials = DocumentLineDialogCalls.recipeMaterials(Working);
     if (!materials.empty()) SetDocFlags(Working, kDocMarkB);
     if (keepPromotion_) SetDocFlags(Working, kDocPromotionPrice);
     std::int32_t position = isNew_ ? -1 : RecordPosition;
@@ -1307,8 +1307,8 @@ bool TPoriVetaB::CheckWholeRecord() {
             Working.inventoryNumber = number;
         OpenCardFileOfWarehouse(warehouse);
     }
-    if (HasPackagingMaterialGroups() && DocumentLineDialogSteps.packagingPost)
-        DocumentLineDialogSteps.packagingPost(Old, Working, isNew_ ? kOpNew : kOpReplace);
+    if (HasPackagingMaterialGroups() && DocumentLineDialogCalls.packagingPost)
+        DocumentLineDialogCalls.packagingPost(Old, Working, isNew_ ? kOpNew : kOpReplace);
     AfterPosting();
     return true;
 }
@@ -1408,11 +1408,11 @@ void TPoriVetaB::AfterPosting() {
         if (orderLink_->Status == 0)
             orderLink_->AddCoverage(Working, isNew_,
                                     isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
-    } else if (IsOutgoingMovementRecord(Working) && DocumentLineDialogSteps.updateBlockingCards)
-        DocumentLineDialogSteps.updateBlockingCards(Working, Old, isNew_);
+    } else if (IsOutgoingMovementRecord(Working) && DocumentLineDialogCalls.updateBlockingCards)
+        DocumentLineDialogCalls.updateBlockingCards(Working, Old, isNew_);
     // A sale price reaches the customer's price list only once the line is in.
-    if (customerPrices_ && CenaPro && DocumentLineDialogSteps.storeCustomerPrice)
-        DocumentLineDialogSteps.storeCustomerPrice(
+    if (customerPrices_ && CenaPro && DocumentLineDialogCalls.storeCustomerPrice)
+        DocumentLineDialogCalls.storeCustomerPrice(
             Working.firm, Working.warehouse, Working.item.View(), Working.salePrice.ToDouble());
     // The batch becomes the item's detail text once the line is in.
     if (Sarze && ItemSpecFile && Sarze->isEnabled())
@@ -1562,8 +1562,8 @@ bool TPoriVetaB::CheckLineField(int n) {
             ok = CheckOrderNumber();
         else if (control == Stred && type_ == kMovementCentreTransferIssue)
             ok = CheckTarget();
-        if (ok && control == Stred && characteristic_ == 7 && DkpStockSteps.itemInUse &&
-            DkpStockSteps.itemInUse(WordOf(Zavod), WordOf(Stred), Working.headerValue,
+        if (ok && control == Stred && characteristic_ == 7 && DkpStockCalls.itemInUse &&
+            DkpStockCalls.itemInUse(WordOf(Zavod), WordOf(Stred), Working.headerValue,
                                     Objedn ? LongOf(Objedn) : 0))
             ShowError("Položka DKP již existuje"_kam);  // a warning only
         else if (control == Str6 && (type_ == kMovementMultiWarehouseCashSale ||

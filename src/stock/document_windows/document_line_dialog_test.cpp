@@ -97,7 +97,7 @@ protected:
         ASSERT_TRUE(Post(CardLine(1, 10, "200", 4, 60, "Sroub M6"), n));
     }
     void TearDown() override {
-        DocumentLineDialogSteps = {};
+        DocumentLineDialogCalls = {};
         ItemKeyConfig.tarmekMode = false;
         SiteCode = "";
         CloseBarcodeFile();
@@ -1027,7 +1027,7 @@ TEST_F(LineDialogTest, AShelfNumberAnotherCardHoldsIsRefusedAndTheLineMovesItsOw
     SetProgramOption(kOptShelfLocations, 1);
     LabelSettings.shelfNumbering = true;
     LabelSettings.lastWarehouse = -1;
-    CurrentCardFileHook = []() -> TIndexedFile* { return CardFile.get(); };
+    LabelPrinterCalls.currentCardFile = []() -> TIndexedFile* { return CardFile.get(); };
     auto d = Open(NewLine(10), true);
     TypeNewItem(d.get(), "300", "Podlozka");
     MessageBoxScript script;
@@ -1043,7 +1043,7 @@ TEST_F(LineDialogTest, AShelfNumberAnotherCardHoldsIsRefusedAndTheLineMovesItsOw
     EXPECT_FALSE(IsShelfNumberFree(9));
     EXPECT_EQ(script.Boxes().size(), 1u);
     LabelSettings = {};
-    CurrentCardFileHook = nullptr;
+    LabelPrinterCalls.currentCardFile = nullptr;
 }
 
 TEST_F(LineDialogTest, ThePartnersDiscountRatesAreOfferedAndAPickFillsTheDiscount) {

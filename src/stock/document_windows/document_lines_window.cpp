@@ -155,8 +155,8 @@ void TDialogVetyB::SetPermanentRefusals() {
         DisabledSet.Include(kCmDelete);
     };
     if ((flags & (kDocTransferred | kDocInvoiceBlocked)) != 0 || IsOtherStationData() ||
-        (DocumentLineSteps.documentCashEntryExists &&
-         DocumentLineSteps.documentCashEntryExists(CurrentLineRecord.number)))
+        (DocumentLineCalls.documentCashEntryExists &&
+         DocumentLineCalls.documentCashEntryExists(CurrentLineRecord.number)))
         both();
     if (MovementType == kMovementDifferenceWriteOff) DisabledSet.Include(kCmNew);
     if (MovementType == kMovementNameChange) DisabledSet.Include(kCmDelete);
@@ -317,7 +317,7 @@ void RunDocumentLinesWindow(QWidget* owner, int position, bool entryMode) {
                         MovementCharacteristic(window->MovementType) == 7;
     });
     ExecuteDialogObject(window, nullptr, 0);
-    if (assetsChanged && DkpStockSteps.takeOver) DkpStockSteps.takeOver();
+    if (assetsChanged && DkpStockCalls.takeOver) DkpStockCalls.takeOver();
 }
 
 }  // namespace kavlen

@@ -40,7 +40,7 @@
 namespace kavlen {
 
 DocumentRecord CurrentDocumentHeader{};
-DocumentListServices DocumentListCalls;
+DocumentListCallTable DocumentListCalls;
 TSeznamA* SeznamA = nullptr;
 
 namespace {

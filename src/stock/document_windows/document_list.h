@@ -37,7 +37,7 @@ extern DocumentRecord CurrentDocumentHeader;
 
 // Services of later agendas the document list calls; each does nothing until
 // its agenda installs it.
-struct DocumentListServices {
+struct DocumentListCallTable {
     // Runs the lines window of a document: command 203 open, 208 new
     // document (entry mode), 211 generated lines; position is the registry
     // position + 1 (0 for a new document).
@@ -49,7 +49,7 @@ struct DocumentListServices {
     // The document has INTRASTAT statistics (the mark "I" of its row).
     std::function<bool(std::int32_t number)> hasIntrastat;
 };
-extern DocumentListServices DocumentListCalls;
+extern DocumentListCallTable DocumentListCalls;
 
 // What a sale (characteristic 4, 5) or an uninvoiced receipt (2) is worth by
 // its live lines: the receipt quantity x unit price to hellers, a sale the

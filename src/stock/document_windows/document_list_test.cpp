@@ -128,7 +128,7 @@ TEST_F(DocumentListTest, TheLinesWindowReleasesOnlyTheInvoiceMarkItTook) {
     std::int32_t recno = -1;
     DocumentFile->WriteMovementRecord(head, recno, -1, kOpNew, true);
     DocumentFile->ReleaseDocument(7);
-    const DocumentInvoiceServices saved = DocumentInvoiceCalls;
+    const DocumentInvoiceCallTable saved = DocumentInvoiceCalls;
     std::vector<std::int32_t> released;
     DocumentInvoiceCalls.release = [&](std::int32_t n) { released.push_back(n); };
     DocumentListCalls.runLines = [](int, int) {};

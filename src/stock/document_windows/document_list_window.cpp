@@ -45,7 +45,7 @@
 
 namespace kavlen {
 
-DocumentWindowServices DocumentWindowCalls;
+DocumentWindowCallTable DocumentWindowCalls;
 
 namespace {
 
@@ -579,9 +579,9 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     const bool cashDesk = MovementCharacteristic(header.movementType) == 5 && SeznamDP &&
                           SeznamDP->Find(header.movementType) &&
                           (SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask & 16) != 0;
-    if (cashDesk && !empty && OpenSalesSlip) {
+    if (cashDesk && !empty && CashSaleCalls.openSalesSlip) {
         file.HoldDocument(header.number);
-        OpenSalesSlip(header.number, after.front(), !PeriodIsLocked(), true);
+        CashSaleCalls.openSalesSlip(header.number, after.front(), !PeriodIsLocked(), true);
         list_->ClearCache();
         Redraw();
         file.ReleaseDocument(header.number);

@@ -26,12 +26,12 @@ class TSeznamA;
 
 // Commands of the window's menus that other agendas carry out (command, the
 // document's registry position).
-struct DocumentWindowServices {
+struct DocumentWindowCallTable {
     std::function<void(int command, int position)> print;         // 204..207, 222
     std::function<void(int command, int position)> otherCommand;  // 221, 506, 507, 1751, 1752, ...
     std::function<void()> showEet;                                // "&EET": the receipt viewer
 };
-extern DocumentWindowServices DocumentWindowCalls;
+extern DocumentWindowCallTable DocumentWindowCalls;
 
 class TDialogVetyA : public TListBoxDialog {
 public:

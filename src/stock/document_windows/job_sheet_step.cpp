@@ -12,7 +12,7 @@
 
 namespace kavlen {
 
-DocumentJobSheetServices DocumentJobSheetCalls;
+DocumentJobSheetCallTable DocumentJobSheetCalls;
 std::unique_ptr<TJobSheetItems> HeaderJobSheet;
 
 void CloseHeaderJobSheet() {

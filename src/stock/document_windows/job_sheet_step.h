@@ -35,12 +35,12 @@ public:
     virtual void Release() = 0;
 };
 
-struct DocumentJobSheetServices {
+struct DocumentJobSheetCallTable {
     // The header's job-sheet step for the firm: the chosen sheet, held; null
     // when none was chosen or it cannot be used (the reason was shown).
     std::function<std::unique_ptr<TJobSheetItems>(std::int32_t firm)> choose;
 };
-extern DocumentJobSheetServices DocumentJobSheetCalls;
+extern DocumentJobSheetCallTable DocumentJobSheetCalls;
 
 extern std::unique_ptr<TJobSheetItems> HeaderJobSheet;
 // Lets HeaderJobSheet go unchanged.

@@ -26,7 +26,7 @@
 namespace kavlen {
 
 bool DocumentsChanged = false;
-DocumentFileCalls DocumentFileSteps;
+DocumentFileCallTable DocumentFileCalls;
 
 // --- record views
 
@@ -287,8 +287,8 @@ void TDocumentFile::BeginUpdate() {
     lock->Open();
     Lock = std::move(lock);
     // What a station that died inside a posting left is completed first.
-    if (DocumentFileSteps.completeInterruptedPosting)
-        DocumentFileSteps.completeInterruptedPosting(*this);
+    if (DocumentFileCalls.completeInterruptedPosting)
+        DocumentFileCalls.completeInterruptedPosting(*this);
 }
 
 void TDocumentFile::EndUpdate() {

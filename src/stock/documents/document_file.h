@@ -101,10 +101,10 @@ class TDocumentFile;
 // (posting_intent.h): the outermost BeginUpdate first completes a posting
 // left in flight. Start-up fills it (InstallPostingCalls); while empty,
 // nothing is completed.
-struct DocumentFileCalls {
+struct DocumentFileCallTable {
     std::function<void(TDocumentFile&)> completeInterruptedPosting;
 };
-extern DocumentFileCalls DocumentFileSteps;
+extern DocumentFileCallTable DocumentFileCalls;
 
 class TDocumentFile : public TStdFile {
 public:

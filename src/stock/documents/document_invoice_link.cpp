@@ -8,7 +8,7 @@
 
 namespace kavlen {
 
-DocumentInvoiceServices DocumentInvoiceCalls;
+DocumentInvoiceCallTable DocumentInvoiceCalls;
 AttachedInvoice DialogInvoice;
 
 bool DocumentInvoiceEditable(const DocumentRecord& header) {

@@ -33,7 +33,7 @@ struct AttachedInvoice {
     bool inMonth = false;             // out: it was already in this month's list
 };
 
-struct DocumentInvoiceServices {
+struct DocumentInvoiceCallTable {
     // The month's invoice list for the agenda; false when unusable.
     std::function<bool(std::string_view month)> useInvoiceList;
     // The proposal for field 4: the type's series, else the year's highest
@@ -74,7 +74,7 @@ struct DocumentInvoiceServices {
     // recalculated: an issue made from a customer order carries the order's.
     std::function<void(std::int32_t number, double percent)> setDiscount;
 };
-extern DocumentInvoiceServices DocumentInvoiceCalls;
+extern DocumentInvoiceCallTable DocumentInvoiceCalls;
 
 // "Faktura je zabrána jinou stanicí" when a document's invoice is held at
 // another station, "Oprava zakázána,\rfaktura NNNNNN již vytištěna." when it

@@ -20,8 +20,7 @@
 
 namespace kavlen {
 
-std::function<void(int dataSet, int month, int year2)> ArchivePeriodDataSet;
-std::function<bool(std::string_view month)> OpenMonthInvoiceList;
+MonthDocumentFileCallTable MonthDocumentFileCalls;
 
 namespace {
 
@@ -44,7 +43,8 @@ void CloseMonthDocumentsWithBackup() {
     const int month = static_cast<int>(TextToLong(DocumentFile->Month));
     const int year2 = static_cast<int>(TextToLong(DocumentFile->Year));
     CloseMonthDocumentFile();
-    if (DocumentsChanged && ArchivePeriodDataSet) ArchivePeriodDataSet(0, month, year2);
+    if (DocumentsChanged && MonthDocumentFileCalls.archivePeriodDataSet)
+        MonthDocumentFileCalls.archivePeriodDataSet(0, month, year2);
     DocumentsChanged = false;
 }
 
@@ -96,7 +96,9 @@ bool OpenMonthInvoicesExclusive(std::string_view month) {
         return false;
     }
     ModeScope mode(kPeriodWorkMode);
-    return OpenMonthInvoiceList ? OpenMonthInvoiceList(month) : true;
+    return MonthDocumentFileCalls.openMonthInvoiceList
+               ? MonthDocumentFileCalls.openMonthInvoiceList(month)
+               : true;
 }
 
 void ClearMonthDocumentFile(std::string_view month, std::string_view year, bool force) {

@@ -18,12 +18,16 @@ namespace kavlen {
 
 class TDocumentFile;
 
-// The archive of a month's data set (data set, month, two-digit year); the
-// archiving agenda installs it.
-extern std::function<void(int dataSet, int month, int year2)> ArchivePeriodDataSet;
-// The month's invoice list opened with mode 18 (the invoice layer); false
-// when unusable. Empty: nothing to open.
-extern std::function<bool(std::string_view month)> OpenMonthInvoiceList;
+// The calls up to the folders above, filled by their installers at start-up.
+struct MonthDocumentFileCallTable {
+    // The archive of a month's data set (data set, month, two-digit year); the
+    // archiving agenda installs it.
+    std::function<void(int dataSet, int month, int year2)> archivePeriodDataSet;
+    // The month's invoice list opened with mode 18 (the invoice layer); false
+    // when unusable. Empty: nothing to open.
+    std::function<bool(std::string_view month)> openMonthInvoiceList;
+};
+extern MonthDocumentFileCallTable MonthDocumentFileCalls;
 
 // Closes the program-wide document file; when it changed while open (program
 // option 1), offers the archive of its month.

@@ -106,7 +106,7 @@ bool TSeznamB::Edit(void* record, int command) {
 }
 
 void TSeznamB::NewSaleLineHook() {
-    if (Count() == 0 || !DocumentLineDialogSteps.goodsInPackaging) return;
+    if (Count() == 0 || !DocumentLineDialogCalls.goodsInPackaging) return;
     TDocumentFile& f = PostingDocumentFile();
     f.BeginUpdate();
     DocumentRecord line = Line(Count() - 1)->Record;
@@ -120,7 +120,7 @@ void TSeznamB::NewSaleLineHook() {
 bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
     std::string packaging;
     double perPackage = 0;
-    if (!DocumentLineDialogSteps.goodsInPackaging(line, packaging, perPackage)) return false;
+    if (!DocumentLineDialogCalls.goodsInPackaging(line, packaging, perPackage)) return false;
     if (!OpenCardFileOfWarehouse(line.warehouse) || !CardFile) return false;
     CardFile->ReadCard(packaging);
     if (!CardFile->Found) return false;
@@ -155,8 +155,8 @@ bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
     // A line is formed only once its posting went through.
     if (!PostMovement(*CardFile, r, recno, LastLineRecordNumber(), kOpNew, false)) return false;
     Insert(new TDocumentLine(r, recno));
-    if (HasPackagingMaterialGroups() && DocumentLineDialogSteps.packagingPost)
-        DocumentLineDialogSteps.packagingPost(r, r, kOpNew);
+    if (HasPackagingMaterialGroups() && DocumentLineDialogCalls.packagingPost)
+        DocumentLineDialogCalls.packagingPost(r, r, kOpNew);
     PreviousDocumentRecord = recno;
     line = r;
     return true;

@@ -135,9 +135,9 @@ bool DistributeExtraCosts(TSeznamB& lines, double k) {
         return false;
     }
     RewriteDocumentLines(lines);
-    if (HasPackagingMaterialGroups() && DocumentLineDialogSteps.packagingPost)
+    if (HasPackagingMaterialGroups() && DocumentLineDialogCalls.packagingPost)
         for (const auto& [i, before] : done)
-            DocumentLineDialogSteps.packagingPost(before, lines.Line(i)->Record, kOpReplace);
+            DocumentLineDialogCalls.packagingPost(before, lines.Line(i)->Record, kOpReplace);
     lines.ClearCache();
     return true;
 }

@@ -15,7 +15,7 @@
 
 namespace kavlen {
 
-DocumentLineDialogHooks DocumentLineDialogSteps;
+DocumentLineDialogCallTable DocumentLineDialogCalls;
 
 namespace {
 
@@ -94,13 +94,13 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
         return false;
     }
     // Balances by country of origin: the old line off its country, the new one on.
-    if (DocumentLineSteps.originBalanceOpen && DocumentLineSteps.originBalanceOpen() &&
-        DocumentLineSteps.postOriginBalance) {
+    if (DocumentLineCalls.originBalanceOpen && DocumentLineCalls.originBalanceOpen() &&
+        DocumentLineCalls.postOriginBalance) {
         if (!isNew)
-            DocumentLineSteps.postOriginBalance(oldLine.item.View(), oldLine.costPlant % 1000,
+            DocumentLineCalls.postOriginBalance(oldLine.item.View(), oldLine.costPlant % 1000,
                                                 -static_cast<double>(LineStockQuantity(oldLine)),
                                                 oldLine.movementType);
-        DocumentLineSteps.postOriginBalance(line.item.View(), line.costPlant % 1000,
+        DocumentLineCalls.postOriginBalance(line.item.View(), line.costPlant % 1000,
                                             static_cast<double>(LineStockQuantity(line)),
                                             line.movementType);
     }

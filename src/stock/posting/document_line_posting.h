@@ -55,7 +55,7 @@ struct RecipeMaterial {
 
 // The calls a line makes into subsystems above the stock documents; each is
 // "none" until that subsystem installs it.
-struct DocumentLineDialogHooks {
+struct DocumentLineDialogCallTable {
     // Issued invoices and cash sales: the partner's customer prices in the
     // warehouse are collected when a new line opens (true when collected:
     // the customer price list is on); the sale price of a line confirmed
@@ -95,7 +95,7 @@ struct DocumentLineDialogHooks {
     std::function<void(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command)>
         packagingPost;
 };
-extern DocumentLineDialogHooks DocumentLineDialogSteps;
+extern DocumentLineDialogCallTable DocumentLineDialogCalls;
 
 // The consumption document (type 60, flags 0x0801) of a produced line at
 // `recno`: one line per material with an amount, chained and numbered from

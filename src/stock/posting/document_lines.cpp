@@ -30,7 +30,7 @@
 
 namespace kavlen {
 
-DocumentLineHooks DocumentLineSteps;
+DocumentLineCallTable DocumentLineCalls;
 DocumentRecord CurrentLineRecord{};
 std::int32_t PreviousDocumentRecord = -1;
 std::int32_t LastPostedRecordNumber = -1;
@@ -109,11 +109,11 @@ bool TSeznamB_::Load(int position, int loadSwitch) {
     }
     CashBookNumber = 0;
     if (IsCashLikePayment(Buffer.paymentForm)) {
-        CashBookCheck = DocumentLineSteps.checkInvoiceCashEntry
-                            ? DocumentLineSteps.checkInvoiceCashEntry(Buffer)
+        CashBookCheck = DocumentLineCalls.checkInvoiceCashEntry
+                            ? DocumentLineCalls.checkInvoiceCashEntry(Buffer)
                             : 0;
         CashBookNumber =
-            DocumentLineSteps.lastCashEntryNumber ? DocumentLineSteps.lastCashEntryNumber() : 0;
+            DocumentLineCalls.lastCashEntryNumber ? DocumentLineCalls.lastCashEntryNumber() : 0;
     }
     std::memcpy(SavedBases, Buffer.bases, sizeof SavedBases);
     AccumulateLines(+1);
@@ -225,8 +225,8 @@ void TSeznamB_::TakeOut(std::int32_t index, void* record) {
         Count() == 2)
         EditLocked = true;
     if (r.movementType == kMovementItemTransferIssue) EditLocked = false;
-    if (CashBookCheck == 3 || (DocumentLineSteps.documentCashEntryExists &&
-                               DocumentLineSteps.documentCashEntryExists(r.number)))
+    if (CashBookCheck == 3 || (DocumentLineCalls.documentCashEntryExists &&
+                               DocumentLineCalls.documentCashEntryExists(r.number)))
         EditLocked = true;
     std::memcpy(record, &r, sizeof r);
 }
@@ -272,9 +272,9 @@ bool TSeznamB_::ConfirmDelete(void* record) {
         std::int32_t recno = RecordNumber;
         ok = PostMovement(*CardFile, r, recno, 0, kOpCancel, false);
     }
-    if (ok && DocumentLineSteps.originBalanceOpen && DocumentLineSteps.originBalanceOpen() &&
-        DocumentLineSteps.postOriginBalance)
-        DocumentLineSteps.postOriginBalance(r.item.View(), r.costPlant % 1000,
+    if (ok && DocumentLineCalls.originBalanceOpen && DocumentLineCalls.originBalanceOpen() &&
+        DocumentLineCalls.postOriginBalance)
+        DocumentLineCalls.postOriginBalance(r.item.View(), r.costPlant % 1000,
                                             -static_cast<double>(LineStockQuantity(r)), type);
     f.EndUpdate();
     if (!ok) return false;
@@ -295,10 +295,10 @@ bool TSeznamB_::ConfirmDelete(void* record) {
             link->Done();
         }
     }
-    if (!takenByOrder && DocumentLineSteps.releaseReservations)
-        DocumentLineSteps.releaseReservations(r);
-    if (HasPackagingMaterialGroups() && DocumentLineSteps.packagingCancel)
-        DocumentLineSteps.packagingCancel(r);
+    if (!takenByOrder && DocumentLineCalls.releaseReservations)
+        DocumentLineCalls.releaseReservations(r);
+    if (HasPackagingMaterialGroups() && DocumentLineCalls.packagingCancel)
+        DocumentLineCalls.packagingCancel(r);
     return true;
 }
 

@@ -18,7 +18,7 @@
 // Locks: a delete takes the document file's update lock around the transfer
 // counterpart and the posting; the posting takes the card file's lock inside.
 // Steps that other subsystems own (cash book, orders, reservations,
-// packaging, balances by country of origin) come through DocumentLineSteps;
+// packaging, balances by country of origin) come through DocumentLineCalls;
 // unset, each does nothing and answers its default.
 
 #include <cstdint>
@@ -50,7 +50,7 @@ public:
 // Quantity × unit price, or the line's sale value.
 double DocumentLineValue(const TDocumentLine& line, bool byPrice);
 
-struct DocumentLineHooks {
+struct DocumentLineCallTable {
     std::function<int(const InvoiceHeaderRecord&)> checkInvoiceCashEntry;  // 0 when unset
     std::function<std::int32_t()> lastCashEntryNumber;
     std::function<bool(std::int32_t number)> documentCashEntryExists;
@@ -64,7 +64,7 @@ struct DocumentLineHooks {
     std::function<void(const DocumentRecord& line)> releaseReservations;
     std::function<void(const DocumentRecord& line)> packagingCancel;
 };
-extern DocumentLineHooks DocumentLineSteps;
+extern DocumentLineCallTable DocumentLineCalls;
 
 // Shared with the line dialog.
 extern DocumentRecord CurrentLineRecord;     // the document's last live record

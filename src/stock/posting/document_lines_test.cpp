@@ -111,7 +111,7 @@ TEST_F(DocumentLinesTest, DeletingPostsTheCancelAndTheLastLineReleasesTheNumber)
 
 TEST_F(DocumentLinesTest, LineWithACashBookEntryIsEditLockedOnlyInMemory) {
     const auto recs = WriteDocument(8, 10, {CardLine(0, 10, "1", 4, 40)});
-    DocumentLineSteps.documentCashEntryExists = [](std::int32_t number) { return number == 8; };
+    DocumentLineCalls.documentCashEntryExists = [](std::int32_t number) { return number == 8; };
     TSeznamB_ lines(Position(8));
     DocumentRecord r{};
     lines.TakeOut(1, &r);
@@ -123,7 +123,7 @@ TEST_F(DocumentLinesTest, LineWithACashBookEntryIsEditLockedOnlyInMemory) {
     EXPECT_EQ(Stored(recs[0]).flags & kDocPromotionPrice, 0)
         << "the stored record never gets the mark";
     EXPECT_EQ(lines.Count(), 2);
-    DocumentLineSteps = {};
+    DocumentLineCalls = {};
 }
 
 TEST_F(DocumentLinesTest, RewritingKeepsTheStoredLinks) {

@@ -25,7 +25,7 @@
 
 namespace kavlen {
 
-DocumentOrderServices DocumentOrderCalls;
+DocumentOrderCallTable DocumentOrderCalls;
 std::unique_ptr<TOrderLink> HeaderOrder;
 
 OrderLinkKind OrderLinkKindOf(int movementType) {
@@ -186,9 +186,9 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
         }
         previous = recno;
         order.DeliverLine(line);
-        if (DocumentLineSteps.originBalanceOpen && DocumentLineSteps.originBalanceOpen() &&
-            DocumentLineSteps.postOriginBalance)
-            DocumentLineSteps.postOriginBalance(line.item.View(), line.costPlant % 1000,
+        if (DocumentLineCalls.originBalanceOpen && DocumentLineCalls.originBalanceOpen() &&
+            DocumentLineCalls.postOriginBalance)
+            DocumentLineCalls.postOriginBalance(line.item.View(), line.costPlant % 1000,
                                                 static_cast<double>(LineStockQuantity(line)),
                                                 line.movementType);
         if (ol.salePrice < 0.009) zeroPrice = true;

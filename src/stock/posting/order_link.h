@@ -130,7 +130,7 @@ public:
 };
 
 // The calls into the order subsystems; each is empty until they install it.
-struct DocumentOrderServices {
+struct DocumentOrderCallTable {
     // A line link: `reference` is year × 1,000,000 + order number (the
     // plain number with the FTP mailbox); with `checkCovered` a covered
     // order gives status 4. Null: that kind of order is not kept.
@@ -153,7 +153,7 @@ struct DocumentOrderServices {
     std::function<std::unique_ptr<TLookupColl>(OrderLinkKind kind, std::int32_t partner)>
         orderLookup;
 };
-extern DocumentOrderServices DocumentOrderCalls;
+extern DocumentOrderCallTable DocumentOrderCalls;
 
 // The customer order the header dialog opened for the document being made;
 // the list's take-in consumes it. Null when none.

@@ -234,7 +234,7 @@ void CompleteInterruptedPosting(TDocumentFile& documents) {
 }
 
 void InstallPostingCalls() {
-    DocumentFileSteps.completeInterruptedPosting = [](TDocumentFile& documents) {
+    DocumentFileCalls.completeInterruptedPosting = [](TDocumentFile& documents) {
         CompleteInterruptedPosting(documents);
     };
 }

@@ -148,7 +148,7 @@ bool PostingIntentInFlight();
 void CompleteInterruptedPosting(TDocumentFile& documents);
 
 // Fills the stored documents' call of the completion above
-// (DocumentFileSteps, document_file.h); start-up runs it.
+// (DocumentFileCalls, document_file.h); start-up runs it.
 void InstallPostingCalls();
 
 }  // namespace kavlen

@@ -27,7 +27,7 @@ namespace kavlen {
 std::unique_ptr<TStockCardFile> CardFile;
 std::string CardWarehouse;
 std::string LastCardWarehouse, LastCardMonth, LastCardYear;
-CardFileHooks CardFileSteps;
+CardFileCallTable CardFileCalls;
 
 namespace {
 
@@ -345,10 +345,10 @@ bool OpenCardFile(std::string_view warehouse) {
     CardFile = std::move(file);
     CardWarehouse = std::string(warehouse);
     CurrentWarehouse = CardWarehouse;
-    if (CardFileSteps.refreshCaption) CardFileSteps.refreshCaption();
+    if (CardFileCalls.refreshCaption) CardFileCalls.refreshCaption();
     OpenPriceList(warehouse);
     if (!FileOrFolderExists(StockLimitsFileName(warehouse))) CreateLimitsFromCards(warehouse);
-    if (GlobalSettings.intrastatRecords && CardFileSteps.openKvi) CardFileSteps.openKvi(warehouse);
+    if (GlobalSettings.intrastatRecords && CardFileCalls.openKvi) CardFileCalls.openKvi(warehouse);
     return true;
 }
 
@@ -385,7 +385,7 @@ bool LookupStockItem(std::string_view item, int warehouseNumber, int nameLength,
 void CloseCardFile() {
     CardFile.reset();
     CloseItemIndex();  // the postings keep it open with the cards
-    if (CardFileSteps.closeKvi) CardFileSteps.closeKvi();
+    if (CardFileCalls.closeKvi) CardFileCalls.closeKvi();
 }
 
 void CloseCardFileAndDropNameIndexes() {

@@ -108,13 +108,13 @@ extern std::string CardWarehouse;  // the current warehouse of the cards, ZZ/SSS
 extern std::string LastCardWarehouse, LastCardMonth, LastCardYear;
 
 // Steps of opening and closing that other subsystems own; empty does nothing.
-struct CardFileHooks {
+struct CardFileCallTable {
     std::function<void(std::string_view warehouse)>
         openKvi;  // "EVIDENCE": the warehouse's KVI file
     std::function<void()> closeKvi;
     std::function<void()> refreshCaption;  // the main window's caption
 };
-extern CardFileHooks CardFileSteps;
+extern CardFileCallTable CardFileCalls;
 
 bool OpenCardFile(std::string_view warehouse);
 bool OpenCardFileOfWarehouse(int number);

@@ -136,8 +136,8 @@ int SavedProgressWindowCount() {
 }
 
 void InstallDialogServices() {
-    SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
-    ProgressWindowHooks hooks;
+    StatusHintCalls.processMessages = [] { QCoreApplication::processEvents(); };
+    ProgressWindowCallTable hooks;
     hooks.open = OpenProgress;
     hooks.close = CloseProgress;
     hooks.setCaption = [](const std::string& caption) {
@@ -159,7 +159,7 @@ void InstallDialogServices() {
         PumpProgress(false);
     };
     hooks.cancelled = [] { return currentProgress != nullptr && currentProgress->Cancelled; };
-    SetProgressWindowHooks(std::move(hooks));
+    ProgressWindowCalls = std::move(hooks);
 }
 
 // ---------------------------------------------------------------- information window

@@ -26,8 +26,8 @@ protected:
     void SetUp() override { InstallDialogServices(); }
     void TearDown() override {
         while (CurrentProgressWindow()) CloseProgressWindow();
-        SetProgressWindowHooks({});
-        SetProcessMessagesHook({});
+        ProgressWindowCalls = {};
+        StatusHintCalls.processMessages = {};
     }
     static QString Caption() { return CurrentProgressWindow()->windowTitle(); }
 };

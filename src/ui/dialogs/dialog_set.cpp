@@ -457,7 +457,7 @@ void TDialogSet::CancelButtonClick() {
 }
 
 void TDialogSet::HelpButtonClick() {
-    if (ShowHelpHook) ShowHelpHook(helpContext_);
+    if (HelpCalls.showHelp) HelpCalls.showHelp(helpContext_);
 }
 
 void TDialogSet::SetCaption(std::string_view storedText) {

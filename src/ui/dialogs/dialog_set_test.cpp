@@ -166,13 +166,13 @@ TEST(DialogSet, UpGoesToThePreviousControl) {
 TEST(DialogSet, CancelAndHelpLeaveTheFocusInTheField) {
     SampleDialog dialog;
     int helpAsked = -1;
-    ShowHelpHook = [&helpAsked](int context) { helpAsked = context; };
+    HelpCalls.showHelp = [&helpAsked](int context) { helpAsked = context; };
     dialog.SetHelpContext(10107);
     ASSERT_TRUE(ShowActive(&dialog));
     QTest::mouseClick(dialog.HelpButton, Qt::LeftButton);
     EXPECT_EQ(helpAsked, 10107);
     EXPECT_TRUE(dialog.amount->hasFocus());
-    ShowHelpHook = nullptr;
+    HelpCalls.showHelp = nullptr;
     QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), kModalCancel);

@@ -91,7 +91,7 @@ TEditDialog::TEditDialog(QWidget* owner, std::size_t recordSize) : TDialogSet(ow
     StatusBar->addWidget(StatusPanel0, 0);
     StatusBar->addWidget(StatusPanel1, 1);
     StatusBar->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
-    LookupPickHook = nullptr;
+    InputFieldCalls.lookupPick = nullptr;
 }
 
 void TEditDialog::AfterBuild() {

@@ -25,8 +25,9 @@ namespace kavlen {
 std::uint16_t CalculatorKey = kCalculatorKeyF11;
 QColor NoteColor = QColor(0, 84, 227);  // the active caption's colour
 bool LookupCtrlPressed = false;
-LookupPickProc LookupPickHook;
-LookupWindowRunner RunLookupWindow = RunLookupWin;
+InputFieldCallTable InputFieldCalls{
+    .runLookupWindow = RunLookupWin,
+};
 
 namespace {
 
@@ -771,7 +772,8 @@ bool TInpStr::Lookup(std::string& text, int maxLength) {
             bool value;
             ~Restore() { flag = value; }
         } restore{NoExitCheck, saved};
-        picked = RunLookupWindow && RunLookupWindow(*lookupColl_, *this);
+        picked =
+            InputFieldCalls.runLookupWindow && InputFieldCalls.runLookupWindow(*lookupColl_, *this);
     }
     if (!picked || lookupColl_->Current < 0 || lookupColl_->Current >= lookupColl_->Count())
         return false;
@@ -779,7 +781,7 @@ bool TInpStr::Lookup(std::string& text, int maxLength) {
     lookupColl_->GetKeyText(LookupIndex, text);
     if (static_cast<int>(text.size()) > maxLength)
         text.resize(static_cast<std::size_t>(std::max(maxLength, 0)));
-    if (LookupPickHook) LookupPickHook(text, maxLength, FieldNumber());
+    if (InputFieldCalls.lookupPick) InputFieldCalls.lookupPick(text, maxLength, FieldNumber());
     lookupColl_->AfterSelect(LookupIndex);
     if (lookupColl_->AdvanceAfterPick && InEditDialog) {
         if (TEParent* form = OwnerForm()) form->CanEnter(this);

@@ -82,12 +82,16 @@ extern QColor NoteColor;
 extern bool LookupCtrlPressed;
 // Gets (text, maximum length, field number) after every pick from a look-up.
 using LookupPickProc = std::function<void(std::string& text, int maxLength, int fieldNumber)>;
-extern LookupPickProc LookupPickHook;
 // Runs the look-up window over the collection modally for the field; true on
 // OK, with the collection's Current on the picked line. The look-up window
 // (RunLookupWin) unless replaced; empty, F4 picks nothing.
 using LookupWindowRunner = std::function<bool(TLookupColl& collection, TInpStr& field)>;
-extern LookupWindowRunner RunLookupWindow;
+// The calls up to the folders above, filled by their installers at start-up.
+struct InputFieldCallTable {
+    LookupPickProc lookupPick;
+    LookupWindowRunner runLookupWindow;
+};
+extern InputFieldCallTable InputFieldCalls;
 
 // Places a control's caption label: OnLeft level with its text (top + 4),
 // OnTop above it (2 px up, 2 px in); None leaves it.

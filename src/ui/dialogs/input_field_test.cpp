@@ -308,13 +308,13 @@ TEST(InputField, F4WithAnEmptyCollectionDoesNothing) {
     FieldDialog d(ioString, 0, 5);
     d.field->SetLookupColl(std::make_unique<TLookupColl>(20, 1, 5));
     int runs = 0;
-    RunLookupWindow = [&runs](TLookupColl&, TInpStr&) { return ++runs, true; };
+    InputFieldCalls.runLookupWindow = [&runs](TLookupColl&, TInpStr&) { return ++runs, true; };
     ASSERT_TRUE(ShowActive(&d.dialog));
     d.field->setFocus();
     QTest::keyClick(d.field, Qt::Key_F4);
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(d.field->LookedUp);
-    RunLookupWindow = RunLookupWin;
+    InputFieldCalls.runLookupWindow = RunLookupWin;
 }
 
 TEST(InputField, F4PicksTheLineTheLookupWindowChose) {
@@ -324,10 +324,10 @@ TEST(InputField, F4PicksTheLineTheLookupWindowChose) {
     collection->Insert(new std::string("  BBB second"));
     d.field->SetLookupColl(std::move(collection));
     std::string picked;
-    LookupPickHook = [&picked](std::string& text, int, int field) {
+    InputFieldCalls.lookupPick = [&picked](std::string& text, int, int field) {
         picked = text + "@" + std::to_string(field);
     };
-    RunLookupWindow = [](TLookupColl& c, TInpStr&) {
+    InputFieldCalls.runLookupWindow = [](TLookupColl& c, TInpStr&) {
         c.Current = 1;
         return true;
     };
@@ -338,8 +338,8 @@ TEST(InputField, F4PicksTheLineTheLookupWindowChose) {
     EXPECT_EQ(d.field->LookupIndex, 1);
     EXPECT_EQ(d.field->ScreenText(), "  BBB");
     EXPECT_EQ(picked, "  BBB@1");
-    RunLookupWindow = RunLookupWin;
-    LookupPickHook = nullptr;
+    InputFieldCalls.runLookupWindow = RunLookupWin;
+    InputFieldCalls.lookupPick = nullptr;
 }
 
 TEST(InputField, RealFieldTakesTheCalculatorKeyWhileFocused) {

@@ -24,10 +24,13 @@
 namespace kavlen {
 
 QPointer<QWidget> IndexOpener;
-IndexWindowFactoryProc IndexWindowFactory = [](QWidget* opener) {
-    auto* window = new TIndexPol(opener);
-    window->FormCreate();
-    return window;
+ItemIndexCallTable ItemIndexCalls{
+    .windowFactory =
+        [](QWidget* opener) {
+            auto* window = new TIndexPol(opener);
+            window->FormCreate();
+            return window;
+        },
 };
 
 namespace {
@@ -274,7 +277,7 @@ void TIndexPol::RenameNode() {
 }
 
 void TIndexPol::ShowHelp() {
-    if (ShowHelpHook) ShowHelpHook(HelpContext);
+    if (HelpCalls.showHelp) HelpCalls.showHelp(HelpContext);
 }
 
 bool TIndexPol::eventFilter(QObject* watched, QEvent* event) {
@@ -307,8 +310,8 @@ void TIndexPol::done(int result) {
 
 TIndexPol* OpenIndexWindow(QWidget* opener) {
     IndexOpener = opener;
-    if (!IndexWindowFactory || !opener) return nullptr;
-    TIndexPol* window = IndexWindowFactory(opener);
+    if (!ItemIndexCalls.windowFactory || !opener) return nullptr;
+    TIndexPol* window = ItemIndexCalls.windowFactory(opener);
     if (!window) return nullptr;
     window->Opener = opener;
     // Shown first, so that its frame is known when it is placed.

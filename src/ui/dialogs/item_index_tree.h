@@ -10,7 +10,7 @@
 // line ends; it is read when the window opens and written whenever it closes.
 // Node texts are kept as the file's bytes (screen code page).
 //
-//     OpenIndexWindow(listWindow);   // IndexWindowFactory makes the window
+//     OpenIndexWindow(listWindow);   // ItemIndexCalls.windowFactory makes the window
 
 #include <QDialog>
 #include <QPointer>
@@ -107,7 +107,11 @@ private:
 // unless replaced).
 using IndexWindowFactoryProc = std::function<TIndexPol*(QWidget* opener)>;
 extern QPointer<QWidget> IndexOpener;
-extern IndexWindowFactoryProc IndexWindowFactory;
+// The calls up to the folders above, filled by their installers at start-up.
+struct ItemIndexCallTable {
+    IndexWindowFactoryProc windowFactory;
+};
+extern ItemIndexCallTable ItemIndexCalls;
 
 // Remembers the opener and shows the index window (modeless) against the
 // opener's right edge, at its top and with its height.

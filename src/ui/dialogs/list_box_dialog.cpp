@@ -609,7 +609,7 @@ void TListBoxDialog::ButtonHotKey(char character) {
 void TListBoxDialog::ButtonClick(QPushButton* button) {
     if (Locked) return;
     if (button == Pokyny) {
-        if (ShowHelpHook) ShowHelpHook(helpContext_);
+        if (HelpCalls.showHelp) HelpCalls.showHelp(helpContext_);
     } else if (button == Oprava) {
         HandleCommand(kCmEdit);
     } else if (button == Nova) {
@@ -675,7 +675,7 @@ bool TListBoxDialog::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
-            if (ShowHelpHook) ShowHelpHook(helpContext_);
+            if (HelpCalls.showHelp) HelpCalls.showHelp(helpContext_);
             return true;
         }
         if (key->key() == GeometryKey &&

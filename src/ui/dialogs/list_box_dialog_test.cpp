@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/files/program_values.h"
@@ -211,12 +212,13 @@ TEST(ListBoxDialog, TheLineInWorkKeepsItsRowWhileItsDialogOrQuestionIsOpen) {
             look();
             return LoggingDialog(dialogs)(collection);
         };
-        const MessageBoxHook previous = SetMessageBoxHook([&](const MessageBoxRequest&) {
-            look();
-            return kResultNo;
-        });
+        const MessageBoxHook previous =
+            std::exchange(MessageBoxCalls.messageBox, [&](const MessageBoxRequest&) {
+                look();
+                return kResultNo;
+            });
         QTest::keyClick(window.ListBox, c.key);
-        SetMessageBoxHook(previous);
+        MessageBoxCalls.messageBox = previous;
         EXPECT_EQ(looks, 1);
         EXPECT_EQ(window.ItemCount(), 5);
         EXPECT_EQ(*list->ItemAt<std::string>(2), c.after);

@@ -477,7 +477,7 @@ bool TLookupWin::KeyDown(QKeyEvent* event) {
     }
     if (used) return true;
     if (key == Qt::Key_F1 && mods == Qt::NoModifier) {
-        if (ShowHelpHook) ShowHelpHook(collection_.LookupHelpContext);
+        if (HelpCalls.showHelp) HelpCalls.showHelp(collection_.LookupHelpContext);
         return true;
     }
     return false;

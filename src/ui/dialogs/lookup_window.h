@@ -113,7 +113,7 @@ private:
     friend class LookupRowDelegate;
 };
 
-// The runner the input fields use (RunLookupWindow): the window over the
+// The runner the input fields use (InputFieldCalls.runLookupWindow): the window over the
 // collection, owned by the main window, scaled by ScaleBy and coloured by
 // the field's OnLookupGetColorBrush; true on OK with a line picked.
 bool RunLookupWin(TLookupColl& collection, TInpStr& field);

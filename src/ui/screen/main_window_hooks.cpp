@@ -3,6 +3,6 @@
 namespace kavlen {
 
 QWidget* MainWindowWidget = nullptr;
-HelpHook ShowHelpHook;
+HelpCallTable HelpCalls;
 
 }  // namespace kavlen

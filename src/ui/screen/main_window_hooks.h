@@ -17,6 +17,10 @@ extern QWidget* MainWindowWidget;
 // Shows the help at a context number; none until the main window installs
 // the help file, and then a dialog's Help button shows nothing.
 using HelpHook = std::function<void(int context)>;
-extern HelpHook ShowHelpHook;
+// The calls up to the folders above, filled by their installers at start-up.
+struct HelpCallTable {
+    HelpHook showHelp;
+};
+extern HelpCallTable HelpCalls;
 
 }  // namespace kavlen

@@ -65,7 +65,7 @@ TZvetseni::TZvetseni(QWidget* owner, int percent) : QDialog(owner) {
     connect(OKButton, &QPushButton::clicked, this, &TZvetseni::accept);
     connect(CancelButton, &QPushButton::clicked, this, &TZvetseni::reject);
     connect(HelpButton, &QPushButton::clicked, this, [this] {
-        if (ShowHelpHook) ShowHelpHook(property("helpContext").toInt());
+        if (HelpCalls.showHelp) HelpCalls.showHelp(property("helpContext").toInt());
     });
     resize(400, 202);
     Preview(percent);

@@ -243,7 +243,7 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
     }
     TRecFile store(HostPath(EETSettings.storePath));
     store.SetWaitTick([] {
-        if (EetTransportTick) EetTransportTick();
+        if (EetTransportCalls.tick) EetTransportCalls.tick();
         return true;
     });
     int ioError = 0;

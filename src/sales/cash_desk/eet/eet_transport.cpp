@@ -7,7 +7,7 @@
 
 namespace kavlen {
 
-EetWaitTick EetTransportTick;
+EetTransportCallTable EetTransportCalls;
 
 namespace {
 
@@ -104,7 +104,7 @@ EetPostResult PostEetRequest(const std::string& url, const std::string& request,
         }
         if (!running) break;
         curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
-        if (EetTransportTick) EetTransportTick();
+        if (EetTransportCalls.tick) EetTransportCalls.tick();
     }
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))

@@ -23,8 +23,12 @@ struct EetPostResult {
 };
 
 using EetWaitTick = std::function<void()>;
-// Installed by the window layer: lets the application process its events.
-extern EetWaitTick EetTransportTick;
+// The calls up to the folders above, filled by their installers at start-up.
+struct EetTransportCallTable {
+    // Installed by the window layer: lets the application process its events.
+    EetWaitTick tick;
+};
+extern EetTransportCallTable EetTransportCalls;
 
 EetPostResult PostEetRequest(const std::string& url, const std::string& request,
                              const std::string& caFile, long timeoutMs = 10000);
