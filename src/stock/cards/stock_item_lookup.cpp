@@ -135,15 +135,17 @@ void TLookupSklPol::Setup(std::uint16_t promotionDate, int callerType) {
     }
 }
 
+bool TLookupSklPol::UseAllWarehouseIndex() {
+    if (AllWarehouses && !ItemIndex) OpenStockItemIndex(false);
+    if (!ItemIndex) AllWarehouses = false;
+    return AllWarehouses;
+}
+
 void TLookupSklPol::PlainFill() {
     InMemory = false;
     memory_.clear();
-    // A sale from any warehouse lists the all-warehouse index, which a switch
-    // of the card file since the list was made has closed.
-    if (AllWarehouses && !ItemIndex) OpenStockItemIndex(false);
-    if (!ItemIndex) AllWarehouses = false;
     std::int32_t count = 0;
-    if (AllWarehouses) {
+    if (UseAllWarehouseIndex()) {
         count = ItemIndex->TotalRecords();
         ByName = ItemIndex->ByName;
     } else if (CardFile) {
@@ -173,7 +175,7 @@ void TLookupSklPol::FreeItem(Item) {}
 bool TLookupSklPol::RecordAt(std::int32_t index, StockCardRecord& card, std::string& warehouseKey,
                              std::int32_t& position) {
     position = -1;
-    if (AllWarehouses) {
+    if (UseAllWarehouseIndex()) {
         ItemIndexRecord record{};
         ItemIndex->ReadAt(index, record);
         if (!ItemIndex->OK()) return false;
@@ -239,7 +241,7 @@ void TLookupSklPol::AddItemLine(int warehouseNumber, std::string_view itemText, 
                                 double salePrice) {
     const std::string stored = ItemKeyFromText(Trimmed(itemText));
     const std::string code = WarehouseNumberText(warehouseNumber);
-    if (AllWarehouses) {
+    if (UseAllWarehouseIndex()) {
         ItemIndexRecord record{};
         const std::int32_t position =
             ItemIndex->FindItemRecord(ItemIndexKey(stored, warehouseNumber), record);
@@ -302,7 +304,7 @@ void TLookupSklPol::Locate(std::string_view text) {
         Current = std::max<std::int32_t>(0, static_cast<std::int32_t>(memory_.size()) - 1);
         return;
     }
-    if (AllWarehouses) {
+    if (UseAllWarehouseIndex()) {
         Current = ItemIndex->FindItem(wanted.substr(0, 15) + "00000");
         return;
     }
@@ -342,7 +344,7 @@ bool TLookupSklPol::SearchTyped(std::string_view text) {
         Locate(digits);
         return true;
     }
-    if (AllWarehouses)
+    if (UseAllWarehouseIndex())
         Current = ItemIndex->FindNamePosition(ScreenToFile(text));
     else if (CardFile)
         Current = CardFile->FindByName(ScreenToFile(text));
@@ -366,7 +368,7 @@ void TLookupSklPol::KeyCommand(std::uint16_t& command, std::int32_t index) {
 }
 
 void TLookupSklPol::AfterSelect(std::int32_t& index) {
-    if (!AllWarehouses) return;
+    if (!UseAllWarehouseIndex()) return;
     const std::int32_t position =
         InMemory ? (index >= 0 && index < static_cast<std::int32_t>(memory_.size())
                         ? memory_[index].position
@@ -378,7 +380,7 @@ void TLookupSklPol::AfterSelect(std::int32_t& index) {
 bool TLookupSklPol::HotKeyPressed() {
     if (!ProgramOptionOn(kOptItemsByName) || InMemory) return false;
     ByName = !ByName;
-    if (AllWarehouses) ItemIndex->ByName = ByName;
+    if (UseAllWarehouseIndex()) ItemIndex->ByName = ByName;
     SearchPrompt = ByName ? " Název: "_kam : " Číslo: "_kam;
     ClearCache();
     return true;

@@ -90,6 +90,10 @@ private:
     };
     void Setup(std::uint16_t promotionDate, int callerType);
     void PlainFill();
+    // A sale from any warehouse reads the all-warehouse index, which a switch
+    // of the card file since the list was made has closed: opened again, or
+    // the list falls back to the card file. True while the index is read.
+    bool UseAllWarehouseIndex();
     void SyncCount(std::int32_t count);
     std::string BuildLine(const StockCardRecord& card, bool valid, double salePrice,
                           double quantity, std::string_view warehouseKey);
