@@ -242,7 +242,12 @@ TEST_F(CashDeskSaleTest, CashierLogsInWithHerPasswordSellsTwoItemsAndPrintsTheSl
     ASSERT_TRUE(slipSeen);
     ASSERT_EQ(script.Boxes().size(), 2u) << script.Boxes().back().text;
     EXPECT_EQ(script.Boxes()[0].text, "EET"_win);
-    EXPECT_EQ(script.Boxes()[1].text, "Odpověď EET nedoručena"_win);
+    // The service's code 99, where it was sent and what the slip carries instead.
+    EXPECT_EQ(script.Boxes()[1].text.rfind(
+                  "Odpověď EET nedoručena\rServer EET https://127.0.0.1:9/"_win, 0),
+              0u)
+        << script.Boxes()[1].text;
+    EXPECT_NE(script.Boxes()[1].text.find("Doklad nese PKP a BKP"_win), std::string::npos);
     // The slip: both items, the total, and the codes of a sale the service
     // did not confirm.
     for (const char* text :

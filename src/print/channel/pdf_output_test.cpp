@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
 #include "testing/program_output.h"
+#include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
 namespace {
@@ -64,6 +68,50 @@ TEST_F(PdfOutputTest, PagesReadBackAsTheCzechTextSent) {
 
     std::string info = testing::ProgramOutput({"pdfinfo", pdf});
     EXPECT_NE(info.find("Stav skladu"), std::string::npos) << info;
+}
+
+// Without a file set beforehand every job asks for its own: a file chosen
+// for one document is not written over by the next, and the name proposed is
+// the job's own, beside the files already there.
+TEST_F(PdfOutputTest, EveryJobAsksForItsOwnFileAndNeverProposesAnExistingOne) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", tmp_.File("home").c_str(), 1);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    std::filesystem::create_directories(documents.toStdString());
+    const std::string invoice = documents.toStdString() + "/Faktura 1.pdf";
+    testing::WriteFileBytes(invoice, "the user's invoice");
+    SelectPdfPrinter("");
+    QStringList proposed;
+    const auto print = [&](const char* title, const char* text) {
+        bool asked = false;
+        testing::OnNextModalOf<QFileDialog>([&](QFileDialog* d) {
+            asked = true;
+            proposed << d->selectedFiles().value(0);
+            static_cast<QDialog*>(d)->accept();  // the file dialog's own accept
+        });
+        ASSERT_EQ(OpenPrintOutput(std::string("Soubor PDF*") + title), 0);
+        PrintLine(text);
+        ClosePrintOutput();
+        EXPECT_TRUE(asked) << title;
+    };
+    print("Faktura 1", "faktura");
+    print("Prodejka 5", "prvni");
+    print("Prodejka 5", "druha");
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_EQ(proposed.size(), 3);
+    EXPECT_EQ(proposed[0], documents + QStringLiteral("/Faktura 1 (2).pdf"));
+    EXPECT_EQ(proposed[1], documents + QStringLiteral("/Prodejka 5.pdf"));
+    EXPECT_EQ(proposed[2], documents + QStringLiteral("/Prodejka 5 (2).pdf"));
+    EXPECT_EQ(testing::ReadFileBytes(invoice), "the user's invoice");
+    for (int i = 0; i < 3; ++i) {
+        const std::string text =
+            testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", proposed[i].toStdString(), "-"});
+        EXPECT_NE(text.find(i == 0   ? "faktura"
+                            : i == 1 ? "prvni"
+                                     : "druha"),
+                  std::string::npos)
+            << proposed[i].toStdString() << ": " << text;
+    }
 }
 
 TEST_F(PdfOutputTest, PrinterNameBeforeOnIsTheName) {

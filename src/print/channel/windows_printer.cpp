@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -31,6 +32,24 @@ std::vector<std::string> CupsPrinterNames() {
     return names;
 }
 
+// The PDF file of one print job, asked for in the save dialog: proposed in
+// the user's own documents folder (never in the firm's shared data
+// directory), named after the job ("Prodejka 5.pdf"), with " (2)", " (3)",
+// ... when that file exists already. The dialog asks before it lets the user
+// pick an existing file. Empty when cancelled.
+QString AskPdfFile(const std::string& title) {
+    QString name = title.empty() ? QStringLiteral("tisk") : ScreenToQString(title).simplified();
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(folder);
+    QString proposed = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
+    for (int n = 2; QFileInfo::exists(proposed); ++n)
+        proposed = folder + QLatin1Char('/') + name + QStringLiteral(" (%1).pdf").arg(n);
+    return QFileDialog::getSaveFileName(MainWindowWidget,
+                                        ScreenToQString("Tisk do souboru PDF"_win), proposed,
+                                        QStringLiteral("PDF (*.pdf)"));
+}
+
 // The QPrinter device of the channel: a painter on the current printer while
 // a job runs, fonts chosen to the logical font the channel asks for.
 class QtPrinterDevice : public PrinterDevice {
@@ -58,6 +77,7 @@ public:
     void SetPdfFile(const std::string& hostPath) {
         Select(PdfPrinterName());
         printer_->setOutputFileName(QString::fromStdString(hostPath));
+        chosenForJob_ = false;
     }
 
     std::int32_t BeginJob(const std::string& title) override {
@@ -65,23 +85,18 @@ public:
         if (!title.empty()) printer_->setDocName(ScreenToQString(title));
         if (printer_->outputFormat() == QPrinter::PdfFormat &&
             printer_->outputFileName().isEmpty()) {
-            // Proposed in the user's own documents folder, named after the
-            // job, never in the firm's shared data directory.
-            QString name =
-                title.empty() ? QStringLiteral("tisk") : ScreenToQString(title).simplified();
-            name.replace(QLatin1Char('/'), QLatin1Char('-'));
-            const QString folder =
-                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            QDir().mkpath(folder);
-            QString file = QFileDialog::getSaveFileName(
-                MainWindowWidget, ScreenToQString("Tisk do souboru PDF"_win),
-                folder + QLatin1Char('/') + name + QStringLiteral(".pdf"),
-                QStringLiteral("PDF (*.pdf)"));
+            // Every job asks for its own file: one chosen for an earlier
+            // document is never written over unasked.
+            const QString file = AskPdfFile(title);
             if (file.isEmpty()) return kPrintJobCancelled;
             printer_->setOutputFileName(file);
+            chosenForJob_ = true;
         }
         auto painter = std::make_unique<QPainter>();
-        if (!painter->begin(printer_.get())) return kErrorWriteFault;
+        if (!painter->begin(printer_.get())) {
+            ForgetJobFile();
+            return kErrorWriteFault;
+        }
         painter_ = std::move(painter);
         return 0;
     }
@@ -90,6 +105,7 @@ public:
         if (!painter_) return;
         painter_->end();
         painter_.reset();
+        ForgetJobFile();
     }
 
     bool JobActive() const override { return painter_ != nullptr; }
@@ -168,8 +184,15 @@ public:
     }
 
 private:
+    void ForgetJobFile() {
+        if (!chosenForJob_) return;
+        printer_->setOutputFileName(QString());
+        chosenForJob_ = false;
+    }
+
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
+    bool chosenForJob_ = false;  // the PDF file was chosen in the dialog for this job only
     QFont font_;
     qreal ascent_ = 0;
     std::string name_;

@@ -55,6 +55,35 @@ std::uint16_t Flags(const DocumentRecord& r) {
     return static_cast<std::uint16_t>(r.flags);
 }
 
+// The fixed texts of the slip's header block for a text-block file without
+// block 12 (a new installation's KAVLEN.RES): the title and a label beside
+// each value the print lays in (number 1/61, dates 3-4/42, the seller's IČO
+// and DIČ 7-8/21, the customer's 7-8/64, the names 10-13).
+std::array<std::string, 21> BuiltInSlipTexts() {
+    std::array<std::string, 21> lines;
+    for (std::string& line : lines) line = Spaces(98);
+    const struct {
+        int line, column;
+        std::string_view text;
+    } labels[] = {
+        {1, 2, "P R O D E J K A"_kam},
+        {1, 46, "Číslo dokladu:"_kam},
+        {3, 2, "Datum vystavení:"_kam},
+        {4, 2, "Datum uskutečnění zdanitelného plnění:"_kam},
+        {6, 2, "Prodávající:"_kam},
+        {6, 40, "Kupující:"_kam},
+        {7, 16, "IČO:"_kam},
+        {7, 59, "IČO:"_kam},
+        {8, 16, "DIČ:"_kam},
+        {8, 59, "DIČ:"_kam},
+    };
+    for (const auto& label : labels) {
+        std::string& line = lines[static_cast<std::size_t>(label.line - 1)];
+        line = OverlayText(label.column, label.text, line).substr(0, 98);
+    }
+    return lines;
+}
+
 QString Screen(std::string_view stored) {
     return ScreenToQString(ConvertCP(stored, FileCodePage, ScreenCodePage));
 }
@@ -199,7 +228,7 @@ bool TSalesSlipPrint::AskVatRecap() {
 }
 
 void TSalesSlipPrint::BuildHeader(int vatPeriod, char /*mode*/) {
-    std::array<std::string, 21> lines;
+    std::array<std::string, 21> lines = BuiltInSlipTexts();  // unless KAVLEN.RES has its own
     {
         TResKavlen texts;
         texts.Close();

@@ -1,6 +1,7 @@
 
 #include <QApplication>
 
+#include "base/messages/message_box.h"
 #include "sales/cash_desk/customer_display.h"
 #include "sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "sales/cash_desk/eet/eet_registration.h"
@@ -20,8 +21,10 @@ void InstallEetCalls() {
     EetPrintCalls.registerSale = [](const InvoiceHeaderRecord& header, int offset,
                                     std::string_view vatId) {
         EetCodes codes;
-        RegisterSaleEET(header, offset, std::string(vatId), EETSettings.premisesId,
-                        EETSettings.verify, codes);
+        // Asked to register with EET off: say so, never a silent print without codes.
+        if (RegisterSaleEET(header, offset, std::string(vatId), EETSettings.premisesId,
+                            EETSettings.verify, codes) == EetOutcome::kOff)
+            ShowErrorBox(EetOffText());
         return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
     };
     CashSaleCalls.openSalesSlip = RunSalesSlipWindow;

@@ -679,9 +679,13 @@ void TPoriVetaB::ShowHeading() {
     const DocumentRecord& h = CurrentLineRecord;
     std::string text = std::string("Vystaven "_kam) + TwoDigits(h.dayMonth / 100) + "." +
                        TwoDigits(h.dayMonth % 100) + "." + TwoDigits(WorkingPeriod.Year2);
-    if (characteristic_ == 1 || characteristic_ == 3 || characteristic_ == 4 ||
-        characteristic_ == 5)
+    // A cash sale is a slip of its own number; its field 4 names the cash desk.
+    if (characteristic_ == 5) {
+        text += std::string("\rProdejka  ") + std::to_string(h.number);
+        if (h.invoiceNumber > 0) text += "  pokladna " + std::to_string(h.invoiceNumber);
+    } else if (characteristic_ == 1 || characteristic_ == 3 || characteristic_ == 4) {
         text += std::string("\rFaktura  ") + std::to_string(h.invoiceNumber);
+    }
     if (h.firm != 0) {
         const std::string who = type_ >= 10 && type_ <= 49 ? "Dodav. " : std::string("Odběr. "_kam);
         std::string number = std::to_string(h.firm);

@@ -160,6 +160,24 @@ void InfoBox(const std::string& screenText) {
                         kButtonOk);
 }
 
+// A registration that could not even be sent: the reason, and what follows
+// for the document.
+void ShowAborted(const std::string& reason) {
+    ShowErrorBox(reason + "\r" +
+                 "Tržba nebyla v EET zaevidována a doklad se vytiskne bez kódů EET. Po nápravě "
+                 "vytiskněte doklad znovu."_kam.str());
+}
+
+// What the station's settings lack for the key, or empty.
+std::string MissingKeyText() {
+    if (!EETSettings.keyFile.empty()) return {};
+    return "EET: chybí klíč a certifikát pokladny. Zadejte je v souboru "_kam.str() +
+           StationSettingsFile() +
+           " v oddílu [EET]: KeyFile = úplná cesta k souboru PKCS#12 (.p12) s klíčem a "
+           "certifikátem a Passphrase = jeho heslo, nebo KeyFile = klíč PEM a CertificateFile "
+           "= certifikát PEM."_kam.str();
+}
+
 }  // namespace
 
 void BuildEETStorePath() {
@@ -191,6 +209,22 @@ bool IsRegisteredEET(const InvoiceHeaderRecord& header, std::int32_t numberOffse
     std::int32_t key = 0;
     if (!EETNumberKey(header.number, key)) return false;
     return TRecFile(HostPath(EETSettings.storePath)).Find(key).has_value();
+}
+
+std::string EetOffText() {
+    const std::string folder =
+        EETSettings.settingsFolder.empty() ? DataDirectory + "\\EET\\" : EETSettings.settingsFolder;
+    const std::string file = HostPath(folder + "Provoz.txt");
+    const std::string consequence =
+        " Tržba nebyla v EET zaevidována a doklad se vytiskne bez kódů EET."_kam.str();
+    if (FileExists(file))
+        return "EET je vypnuto: soubor "_kam.str() + file + " uvádí číslo provozovny 0." +
+               consequence;
+    return "EET je vypnuto: chybí soubor "_kam.str() +
+           HostPath(DataDirectory + "\\EET\\Provoz.txt") +
+           " (1. řádek číslo provozovny, 2. řádek 1 pro testovací nebo 2 pro produkční server "
+           "EET, 3. řádek false pro ostrou evidenci tržeb)."_kam.str() +
+           consequence;
 }
 
 bool PrepareEetTempDir(const std::string& folder, std::string& error) {
@@ -238,7 +272,7 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
     BuildEETStorePath();
     std::int32_t key = 0;
     if (!EETNumberKey(header.number, key)) {
-        ShowErrorBox("EET: číslo dokladu je pro registraci příliš velké."_kam);
+        ShowAborted("EET: číslo dokladu je pro registraci příliš velké."_kam.str());
         return EetOutcome::kAborted;
     }
     TRecFile store(HostPath(EETSettings.storePath));
@@ -262,16 +296,17 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
     const bool firstSending = !stored;
     const std::string saleDate = firstSending ? IsoDateTimeNow() : stored->dateText;
 
-    std::string error;
-    if (!StationSettingsPrivate(error) || !PrepareEetTempDir(EETSettings.tempDir, error)) {
-        ShowErrorBox(error);
+    std::string error = MissingKeyText();
+    if (!error.empty() || !StationSettingsPrivate(error) ||
+        !PrepareEetTempDir(EETSettings.tempDir, error)) {
+        ShowAborted(error);
         return EetOutcome::kAborted;
     }
     std::unique_ptr<EetCredentials> credentials =
         LoadEetCredentials(EETSettings.keyFile, EETSettings.certificateFile, EETSettings.passphrase,
                            HostPath(DataDirectory), error);
     if (!credentials) {
-        ShowErrorBox(error);
+        ShowAborted(error);
         return EetOutcome::kAborted;
     }
 
@@ -294,7 +329,7 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
 
     EetRequest request;
     if (!BuildEetRequest(trzba, *credentials, request, error)) {
-        ShowErrorBox(error);
+        ShowAborted(error);
         return EetOutcome::kAborted;
     }
     const std::string& dir = EETSettings.tempDir;
@@ -311,7 +346,7 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
         WriteTrailFile(dir, "signinfo.b64", Base64Lines(request.signature)) &&
         WriteTrailFile(dir, "Uctenka.xml", request.envelope);
     if (!written) {
-        ShowErrorBox(std::string("EET: pracovní soubor nelze zapsat do "_kam) + dir);
+        ShowAborted(std::string("EET: pracovní soubor nelze zapsat do "_kam) + dir);
         return EetOutcome::kAborted;
     }
 
@@ -321,12 +356,12 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
     EetPostResult post =
         PostEetRequest(url, request.envelope, EETSettings.caFile, EETSettings.timeoutMs);
     if (post.outcome == EetPostResult::kRefused) {
-        ShowErrorBox(std::string("EET: spojení se serverem EET odmítnuto: "_kam) + post.error);
+        ShowAborted(std::string("EET: spojení se serverem EET odmítnuto: "_kam) + post.error);
         return EetOutcome::kAborted;
     }
     const bool received = post.outcome == EetPostResult::kAnswered;
     if (received && !WriteTrailFile(dir, "Odp.xml", post.body)) {
-        ShowErrorBox(std::string("EET: pracovní soubor nelze zapsat do "_kam) + dir);
+        ShowAborted(std::string("EET: pracovní soubor nelze zapsat do "_kam) + dir);
         return EetOutcome::kAborted;
     }
     EetAnswer answer = ParseEetAnswer(received, post.body, trzba.Hlavicka.uuid_zpravy, request.bkp);
@@ -338,6 +373,14 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
             post.error +
             "). Doklad nese PKP a BKP, tržba se odešle znovu při dalším tisku."_win.str();
 
+    // Why nothing came back, and what the document carries instead.
+    if (post.outcome == EetPostResult::kNoAnswer)
+        answer.text += (url.empty() ? "\rV nastavení stanice "_win.str() + StationSettingsFile() +
+                                          " chybí adresa serveru EET (TestUrl pro testovací, "
+                                          "ProductionUrl pro produkční server)."_win.str()
+                                    : "\rServer EET "_win.str() + url + " neodpověděl ("_win.str() +
+                                          post.error + ")."_win.str()) +
+                       "\rDoklad nese PKP a BKP, tržba se odešle znovu při dalším tisku."_win.str();
     codes.pkp = request.pkp;
     codes.modeLine = EETModeLine(premisesId, cashDesk, saleDate);
     if (answer.kod != 0) {

@@ -77,6 +77,11 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
                            const std::string& sellerVatId, int premisesId, bool verify,
                            EetCodes& codes);
 
+// Why a sale answered "EET" Yes is not registered while EET is off (stored
+// code page): the premises file that is missing, or that names premises 0,
+// and what to write in it.
+std::string EetOffText();
+
 // The private working folder, made 0700 when missing; false (error set) when
 // it is no folder of ours or is open to others and cannot be closed.
 bool PrepareEetTempDir(const std::string& folder, std::string& error);
