@@ -1,7 +1,9 @@
 #include "sales/print_blocks/printed_item_table.h"
 #include "sales/print_blocks/built_in_texts.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 
 #include "base/numbers/real48.h"
@@ -104,9 +106,9 @@ std::string ItemNameText(const DocumentRecord& line, int width) {
 
 std::string VatRateText(const DocumentRecord& line, bool show, int vatPeriod) {
     if (ZeroQuantity(line) || Hidden(line) || !show) return Spaces(3);
-    if (PrintFlag(kPrintVatPerLine))
-        return RealToStr(VatRateForPeriod(line.vatRateCode, vatPeriod), 2, 0) + "%";
-    return IntToStrWidth(line.vatRateCode, 2) + " ";
+    // Always the rate: a VAT code in a column titled "DPH" (5 for the basic
+    // rate) reads as a rate of its own on a tax document.
+    return RealToStr(VatRateForPeriod(line.vatRateCode, vatPeriod), 2, 0) + "%";
 }
 
 std::string FormatQuantity(long double value, int width, int decimals) {
@@ -307,15 +309,25 @@ void TPrintedDoc::PrintItemLine(const DocumentRecord& line, bool show, char mode
         PrintItemTextLine(text, true);
     } else {
         const bool picking = mode == kPrintPickingList;
-        if (!picking && (!code.empty() || ShowOtherVatPrice)) {
+        // The code stands in front of the name where both fit the name's
+        // column, so that it reads as the item's own, not as a line number;
+        // else (and a bare mask without a code) on a line above.
+        const std::string designation = TrimRight(code) + " " + TrimRight(line.name.Str());
+        const bool secondUnit = LineInSecondUnit(line) && LineCategory(line) != line.unit;
+        const bool hasCode = std::any_of(code.begin(), code.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0;
+        });
+        const bool codeInFront =
+            !picking && !ShowOtherVatPrice && !secondUnit && hasCode && designation.size() <= 30;
+        if (!picking && !codeInFront && (!code.empty() || ShowOtherVatPrice)) {
             std::string text = PadRight(53, code);
             if (ShowOtherVatPrice && !Hidden(line))
                 text += OtherVatPriceText(line, show, vatPeriod, rate, "*");
             PrintItemTextLine(text, false);
         }
         const std::string vat = picking ? std::string() : VatRateText(line, show, vatPeriod);
-        std::string text =
-            ItemNameText(line, 30) + vat + MainUnitName(line) + QuantityText(line, coefficient);
+        std::string text = (codeInFront ? PadRight(30, designation) : ItemNameText(line, 30)) +
+                           vat + MainUnitName(line) + QuantityText(line, coefficient);
         if (picking) text = code + text;
         std::string continuation;
         if (SplitSecondUnit(line, coefficient, text, continuation, 30, vat)) {
