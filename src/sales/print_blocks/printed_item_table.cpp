@@ -89,6 +89,23 @@ bool SplitSecondUnit(const DocumentRecord& line, double coefficient, std::string
     return true;
 }
 
+bool HasItemCode(const std::string& code) {
+    return std::any_of(code.begin(), code.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Whether the code of every item of the table (the line itself when the
+// table's list is not at hand) fits in front of its name in the simple layout.
+bool CodesFitInFrontOfNames(const std::vector<DocumentRecord>& items, const DocumentRecord& line) {
+    const auto fits = [](const DocumentRecord& r) {
+        const std::string code = ItemCodeText(r);
+        if (r.flags == kDocText || !HasItemCode(code)) return true;
+        if (LineInSecondUnit(r) && LineCategory(r) != r.unit) return false;
+        return TrimRight(code).size() + 1 + TrimRight(r.name.Str()).size() <= 30;
+    };
+    return items.empty() ? fits(line) : std::all_of(items.begin(), items.end(), fits);
+}
+
 // The main line's unit: the line's second unit when it is kept in one.
 std::string MainUnitName(const DocumentRecord& line) {
     if (LineInSecondUnit(line) && LineCategory(line) != line.unit && !BoxesSetting())
@@ -309,16 +326,13 @@ void TPrintedDoc::PrintItemLine(const DocumentRecord& line, bool show, char mode
         PrintItemTextLine(text, true);
     } else {
         const bool picking = mode == kPrintPickingList;
-        // The code stands in front of the name where both fit the name's
-        // column, so that it reads as the item's own, not as a line number;
-        // else (and a bare mask without a code) on a line above.
+        // The codes stand in front of the names where every item's code and
+        // name fit the name's column, so that a code reads as the item's own,
+        // not as a line number; else (and a bare mask without a code) on a
+        // line above, as everywhere in one table.
+        const bool codeInFront = !picking && !ShowOtherVatPrice && HasItemCode(code) &&
+                                 CodesFitInFrontOfNames(Items ? *Items : ItemList, line);
         const std::string designation = TrimRight(code) + " " + TrimRight(line.name.Str());
-        const bool secondUnit = LineInSecondUnit(line) && LineCategory(line) != line.unit;
-        const bool hasCode = std::any_of(code.begin(), code.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) != 0;
-        });
-        const bool codeInFront =
-            !picking && !ShowOtherVatPrice && !secondUnit && hasCode && designation.size() <= 30;
         if (!picking && !codeInFront && (!code.empty() || ShowOtherVatPrice)) {
             std::string text = PadRight(53, code);
             if (ShowOtherVatPrice && !Hidden(line))

@@ -172,7 +172,7 @@ TEST_F(ItemTableTest, SimpleLineWithDiscountAndItsDiscountLine) {
     EXPECT_EQ(lines[1].substr(lines[1].size() - 12), "      -12.50");
 }
 
-TEST_F(ItemTableTest, SimpleLineCarriesTheItemCodeInFrontOfItsNameOrAboveIt) {
+TEST_F(ItemTableTest, SimpleTableCarriesItemCodesInFrontOfTheNamesOrAboveThem) {
     ItemKeyConfig.productCodeMask = "$$$-$$$-$$$";
     DocumentRecord uncoded = Item("Matice", 1, 1);
     uncoded.item = "";
@@ -201,6 +201,15 @@ TEST_F(ItemTableTest, SimpleLineCarriesTheItemCodeInFrontOfItsNameOrAboveIt) {
     EXPECT_EQ(lines[3], "   -   -");
     EXPECT_EQ(lines[4].substr(0, 6), "Matice");
     EXPECT_EQ(doc.LineNo, 5);
+
+    // One table, one layout: a name too long for its code puts every code of
+    // the table above its name.
+    TPrintedDoc table;
+    table.ItemList = {Item("Sroub", 10, 12.5), Item("Sroub s valcovou hlavou M6x20", 1, 1)};
+    const auto above = PlainLines(
+        OnPort([&] { table.PrintItemLine(table.ItemList[0], true, ' ', kPeriod, 1, nullptr); }));
+    ASSERT_EQ(above.size(), 2u) << ::testing::PrintToString(above);
+    EXPECT_EQ(above[0], "000-001-23");
 }
 
 }  // namespace
