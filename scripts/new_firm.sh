@@ -17,13 +17,20 @@ has_file() { ls "$1" 2>/dev/null | grep -qix "$2"; }
 new_firm=0
 has_file "$data" 'ks3par.000' || new_firm=1
 
-# --- Program directory: the firm's text parameter file with a heading to
-# fill in later (lines 1-5 name and address, 6 IČO, 7 DIČ, 8 short name) and
-# a text-block file without blocks (the documents then print their built-in
-# texts).
-if [ ! -e "$program/KAVLEN.PAR" ]; then
-  printf 'Nova firma\r\n\r\n\r\n\r\n\r\n\r\n\r\nNova firma\r\n0\r\n\r\n0\r\n0\r\n0\r\n' >"$program/KAVLEN.PAR"
+# --- The firm's own text parameter file in its data directory, with the
+# heading its printed documents carry, to be filled in with a text editor
+# (lines 1-5 name and address, 6 IČO, 7 DIČ, 8 short name; UTF-8 as an
+# editor saves it). A firm that has started before read the one beside the
+# program, and keeps what that one says.
+if ! has_file "$data" 'kavlen.par'; then
+  if [ "$new_firm" = 0 ] && [ -e "$program/KAVLEN.PAR" ]; then
+    cp "$program/KAVLEN.PAR" "$data/KAVLEN.PAR"
+  else
+    cp "$root/scripts/new_firm/KAVLEN.PAR" "$data/KAVLEN.PAR"
+  fi
 fi
+# --- Program directory: a text-block file without blocks (the documents then
+# print their built-in texts).
 if [ ! -e "$program/KAVLEN.RES" ]; then
   printf '\004\000\000\000' >"$program/KAVLEN.RES"
 fi

@@ -33,9 +33,10 @@ fi
 mkdir -p "$data"
 data="$(cd "$data" && pwd)"
 
-# What a firm needs to start and to work its first day (the heading and
-# text blocks beside the program, the accounting system's tables and
-# definitions, a new firm's item keys): scripts/new_firm.sh.
+# What a firm needs to start and to work its first day (its heading in
+# KAVLEN.PAR of the data directory, the text blocks beside the program, the
+# accounting system's tables and definitions, a new firm's item keys):
+# scripts/new_firm.sh.
 "$root/scripts/new_firm.sh" "$build" "$data"
 
 # Drive letters of the program's paths: C for the station's own files, P for

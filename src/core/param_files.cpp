@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/par_file_texts.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
@@ -374,8 +376,11 @@ void FirmTextsFromRecord() {
 }
 
 std::string ParFileName() {
-    return (ParamValues.accountingTreeMode ? AddBackslash(DataDirectory) : ProgramDirectory) +
-           "KAVLEN.PAR";
+    const std::string own = AddBackslash(DataDirectory) + "KAVLEN.PAR";
+    if (ParamValues.accountingTreeMode ||
+        (!DataDirectory.empty() && std::filesystem::is_regular_file(HostPath(own))))
+        return own;
+    return ProgramDirectory + "KAVLEN.PAR";
 }
 
 void ReadParFile() {
@@ -386,12 +391,22 @@ void ReadParFile() {
             ShowErrorBox(("Nenalezen soubor parametrů "_kam).str() + ParFileName());
         return;
     }
-    auto toScreen = [](std::string_view text, std::size_t width) {
-        return ConvertCP(text.substr(0, std::min(width, text.size())), 3, ScreenCodePage);
-    };
-    std::string line;
-    for (int n = 1; n <= 26 && std::getline(file, line); ++n) {
+    std::vector<std::string> lines;
+    for (std::string line; lines.size() < 26 && std::getline(file, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    // A text editor may put a byte-order mark in front of UTF-8.
+    if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF")) lines[0].erase(0, 3);
+    // The heading lines and the short name are texts; their form is the file's.
+    std::vector<std::string_view> texts;
+    for (std::size_t i : {0, 1, 2, 3, 4, 7})
+        if (i < lines.size()) texts.emplace_back(lines[i]);
+    const ParTextPage page = DetectParTextPage(texts);
+    for (int n = 1; n <= static_cast<int>(lines.size()); ++n) {
+        std::string& line = lines[static_cast<std::size_t>(n - 1)];
+        // Texts in the screen code page first, so that the cuts count characters.
+        if (n <= 5 || n == 8) line = ParTextToScreen(line, page);
         if (line.size() > 80) line.resize(80);
         const bool flag = !line.empty() && line[0] == '1';
         auto cut = [&line](std::size_t width) {
@@ -403,7 +418,7 @@ void ReadParFile() {
             case 3:
             case 4:
             case 5:
-                ParamValues.firmHeadings[static_cast<std::size_t>(n - 1)] = toScreen(line, 30);
+                ParamValues.firmHeadings[static_cast<std::size_t>(n - 1)] = cut(30);
                 break;
             case 6:
                 ParamValues.firmId = cut(10);
@@ -412,7 +427,7 @@ void ReadParFile() {
                 ParamValues.firmTaxNumber = cut(16);
                 break;
             case 8:
-                FirmLine = toScreen(line, 20);
+                FirmLine = cut(20);
                 break;
             case 9:
                 SatelliteMode = flag;

@@ -96,8 +96,10 @@ void FillMaterialGroupValues();
 void SetParamDefaults();
 // The record's firm texts as the defaults of the text parameter file's lines.
 void FirmTextsFromRecord();
-// KAVLEN.PAR: from the company data directory in the accounting-tree mode,
-// else from the program directory.
+// KAVLEN.PAR: the firm's own in the company data directory when it has one
+// (always in the accounting-tree mode), else the one in the program
+// directory, shared by the firms that have none. Its texts may be UTF-8,
+// Kamenický or KOI8-CS (par_file_texts.h).
 void ReadParFile();
 std::string ParFileName();
 // The last directory name of a path ("C:\A\PRGA3\" gives "PRGA3").

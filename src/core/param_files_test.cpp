@@ -352,6 +352,49 @@ TEST_F(ParamFileTest, TextParameterFileValues) {
     EXPECT_EQ(UILanguage, 1);
 }
 
+// The heading as a text editor writes it (UTF-8, with or without a byte-order
+// mark), as the stored files have it (Kamenický) and as the file has always
+// been written (KOI8-CS): each reads as the same screen text, cut to 30
+// characters, not bytes.
+TEST_F(ParamFileTest, HeadingTextsReadInTheFormTheFileWasWrittenIn) {
+    const std::string name = "Železářství Novák, Dolní Újezd";  // 30 characters
+    const std::string street = "Náměstí Čs. armády 1";
+    const struct {
+        const char* form;
+        std::string name, street;
+    } cases[] = {
+        {"UTF-8", name + " a syn", street},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + name, street},
+        {"Kamenický", std::string("Železářství Novák, Dolní Újezd"_kam),
+         std::string("Náměstí Čs. armády 1"_kam)},
+        {"KOI8-CS", std::string("Železářství Novák, Dolní Újezd"_koi),
+         std::string("Náměstí Čs. armády 1"_koi)},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(File("PRG/KAVLEN.PAR"), c.name + "\r\n" + c.street +
+                                                   "\r\n\r\n\r\n\r\n12345678\r\n"
+                                                   "CZ12345678\r\nNovak\r\n");
+        LoadConfiguration();
+        EXPECT_EQ(ParamValues.firmHeadings[0], "Železářství Novák, Dolní Újezd"_win.str())
+            << c.form;
+        EXPECT_EQ(ParamValues.firmHeadings[1], "Náměstí Čs. armády 1"_win.str()) << c.form;
+        EXPECT_EQ(ParamValues.firmId, "12345678") << c.form;
+        EXPECT_EQ(ParamValues.firmTaxNumber, "CZ12345678") << c.form;
+    }
+}
+
+// Each firm keeps its own heading in its data directory; a firm without one
+// reads the file beside the program.
+TEST_F(ParamFileTest, FirmsOwnTextParameterFileComesBeforeTheProgramsOne) {
+    WriteFileBytes(File("PRG/KAVLEN.PAR"), "Spolecna\r\n\r\n\r\n\r\n\r\n11111111\r\n");
+    LoadConfiguration();
+    EXPECT_EQ(ParamValues.firmHeadings[0], "Spolecna");
+    WriteFileBytes(File("FIRMA/kavlen.par"), "Vlastni\r\n\r\n\r\n\r\n\r\n22222222\r\n");
+    LoadConfiguration();
+    EXPECT_EQ(ParamValues.firmHeadings[0], "Vlastni");
+    EXPECT_EQ(ParamValues.firmId, "22222222");
+}
+
 TEST_F(ParamFileTest, MissingTextParameterFileIsReportedAndStartGoesOn) {
     MessageBoxScript script;
     ParamRecord().firmLine = "Firma z parametru";

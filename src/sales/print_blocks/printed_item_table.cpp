@@ -1,7 +1,9 @@
 #include "sales/print_blocks/printed_item_table.h"
 #include "sales/print_blocks/built_in_texts.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 
 #include "base/numbers/real48.h"
@@ -87,6 +89,23 @@ bool SplitSecondUnit(const DocumentRecord& line, double coefficient, std::string
     return true;
 }
 
+bool HasItemCode(const std::string& code) {
+    return std::any_of(code.begin(), code.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Whether the code of every item of the table (the line itself when the
+// table's list is not at hand) fits in front of its name in the simple layout.
+bool CodesFitInFrontOfNames(const std::vector<DocumentRecord>& items, const DocumentRecord& line) {
+    const auto fits = [](const DocumentRecord& r) {
+        const std::string code = ItemCodeText(r);
+        if (r.flags == kDocText || !HasItemCode(code)) return true;
+        if (LineInSecondUnit(r) && LineCategory(r) != r.unit) return false;
+        return TrimRight(code).size() + 1 + TrimRight(r.name.Str()).size() <= 30;
+    };
+    return items.empty() ? fits(line) : std::all_of(items.begin(), items.end(), fits);
+}
+
 // The main line's unit: the line's second unit when it is kept in one.
 std::string MainUnitName(const DocumentRecord& line) {
     if (LineInSecondUnit(line) && LineCategory(line) != line.unit && !BoxesSetting())
@@ -104,9 +123,9 @@ std::string ItemNameText(const DocumentRecord& line, int width) {
 
 std::string VatRateText(const DocumentRecord& line, bool show, int vatPeriod) {
     if (ZeroQuantity(line) || Hidden(line) || !show) return Spaces(3);
-    if (PrintFlag(kPrintVatPerLine))
-        return RealToStr(VatRateForPeriod(line.vatRateCode, vatPeriod), 2, 0) + "%";
-    return IntToStrWidth(line.vatRateCode, 2) + " ";
+    // Always the rate: a VAT code in a column titled "DPH" (5 for the basic
+    // rate) reads as a rate of its own on a tax document.
+    return RealToStr(VatRateForPeriod(line.vatRateCode, vatPeriod), 2, 0) + "%";
 }
 
 std::string FormatQuantity(long double value, int width, int decimals) {
@@ -307,15 +326,22 @@ void TPrintedDoc::PrintItemLine(const DocumentRecord& line, bool show, char mode
         PrintItemTextLine(text, true);
     } else {
         const bool picking = mode == kPrintPickingList;
-        if (!picking && (!code.empty() || ShowOtherVatPrice)) {
+        // The codes stand in front of the names where every item's code and
+        // name fit the name's column, so that a code reads as the item's own,
+        // not as a line number; else (and a bare mask without a code) on a
+        // line above, as everywhere in one table.
+        const bool codeInFront = !picking && !ShowOtherVatPrice && HasItemCode(code) &&
+                                 CodesFitInFrontOfNames(Items ? *Items : ItemList, line);
+        const std::string designation = TrimRight(code) + " " + TrimRight(line.name.Str());
+        if (!picking && !codeInFront && (!code.empty() || ShowOtherVatPrice)) {
             std::string text = PadRight(53, code);
             if (ShowOtherVatPrice && !Hidden(line))
                 text += OtherVatPriceText(line, show, vatPeriod, rate, "*");
             PrintItemTextLine(text, false);
         }
         const std::string vat = picking ? std::string() : VatRateText(line, show, vatPeriod);
-        std::string text =
-            ItemNameText(line, 30) + vat + MainUnitName(line) + QuantityText(line, coefficient);
+        std::string text = (codeInFront ? PadRight(30, designation) : ItemNameText(line, 30)) +
+                           vat + MainUnitName(line) + QuantityText(line, coefficient);
         if (picking) text = code + text;
         std::string continuation;
         if (SplitSecondUnit(line, coefficient, text, continuation, 30, vat)) {

@@ -25,6 +25,8 @@ extern std::string PrintCurrency;
 
 // Lines of the item table (texts of a line record, file code page).
 std::string ItemNameText(const DocumentRecord& line, int width);
+// The line's VAT rate in its period in per cent ("21%"), with or without the
+// PROCPOL setting; three blanks for a line without quantity or price.
 std::string VatRateText(const DocumentRecord& line, bool show, int vatPeriod);
 std::string FormatQuantity(long double value, int width, int decimals);
 std::string QuantityText(const DocumentRecord& line, double coefficient);

@@ -51,7 +51,7 @@ TEST_F(ItemTableTest, ColumnsOfAZeroQuantityAPriceToFillInAndTheVatColumn) {
     EXPECT_EQ(VatRateText(empty, true, kPeriod), "   ") << "no VAT on a line without quantity";
 
     const DocumentRecord line = Item("Sroub", 10, 12.5);
-    EXPECT_EQ(VatRateText(line, true, kPeriod), " 5 ") << "without PROCPOL the code";
+    EXPECT_EQ(VatRateText(line, true, kPeriod), "21%") << "the rate, not the code 5";
     Ks3ParConfig.invoicePrintFlags = kPrintVatPerLine;
     EXPECT_EQ(VatRateText(line, true, kPeriod), "21%");
     EXPECT_EQ(VatRateText(line, false, kPeriod), "   ");
@@ -166,13 +166,13 @@ TEST_F(ItemTableTest, SimpleLineWithDiscountAndItsDiscountLine) {
         PlainLines(OnPort([&] { doc.PrintItemLine(line, true, ' ', kPeriod, 1, nullptr); }));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 30), PadRight(30, "Sroub"));
-    EXPECT_EQ(lines[0].substr(30, 3), " 5 ");
+    EXPECT_EQ(lines[0].substr(30, 3), "21%");
     EXPECT_EQ(lines[0].substr(lines[0].size() - 12), "      125.00");
     EXPECT_EQ(lines[1].substr(0, 5), "Sleva");
     EXPECT_EQ(lines[1].substr(lines[1].size() - 12), "      -12.50");
 }
 
-TEST_F(ItemTableTest, SimpleLineWithItemCodesHasACodeLineAboveIt) {
+TEST_F(ItemTableTest, SimpleTableCarriesItemCodesInFrontOfTheNamesOrAboveThem) {
     ItemKeyConfig.productCodeMask = "$$$-$$$-$$$";
     DocumentRecord uncoded = Item("Matice", 1, 1);
     uncoded.item = "";
@@ -187,16 +187,29 @@ TEST_F(ItemTableTest, SimpleLineWithItemCodesHasACodeLineAboveIt) {
     TPrintedDoc doc;
     const auto lines = PlainLines(OnPort([&] {
         doc.PrintItemLine(Item("Sroub", 10, 12.5), true, ' ', kPeriod, 1, nullptr);
+        doc.PrintItemLine(Item("Sroub s valcovou hlavou M6x20", 10, 12.5), true, ' ', kPeriod, 1,
+                          nullptr);
         doc.PrintItemLine(uncoded, true, ' ', kPeriod, 1, nullptr);
     }));
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "000-001-23")
-        << "the code in its mask (the line's trailing blanks are not sent)";
-    EXPECT_EQ(lines[1].substr(0, 5), "Sroub");
-    // An item without a code still gets its code line: the bare mask.
-    EXPECT_EQ(lines[2], "   -   -");
-    EXPECT_EQ(lines[3].substr(0, 6), "Matice");
-    EXPECT_EQ(doc.LineNo, 4);
+    ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
+    // Code and name fit the name's column: one line, the code first.
+    EXPECT_EQ(lines[0].substr(0, 33), "000-001-23 Sroub              21%");
+    // A name that leaves no room for the code keeps it on a line above.
+    EXPECT_EQ(lines[1], "000-001-23");
+    EXPECT_EQ(lines[2].substr(0, 29), "Sroub s valcovou hlavou M6x20");
+    // An item without a code gets the bare mask above it.
+    EXPECT_EQ(lines[3], "   -   -");
+    EXPECT_EQ(lines[4].substr(0, 6), "Matice");
+    EXPECT_EQ(doc.LineNo, 5);
+
+    // One table, one layout: a name too long for its code puts every code of
+    // the table above its name.
+    TPrintedDoc table;
+    table.ItemList = {Item("Sroub", 10, 12.5), Item("Sroub s valcovou hlavou M6x20", 1, 1)};
+    const auto above = PlainLines(
+        OnPort([&] { table.PrintItemLine(table.ItemList[0], true, ' ', kPeriod, 1, nullptr); }));
+    ASSERT_EQ(above.size(), 2u) << ::testing::PrintToString(above);
+    EXPECT_EQ(above[0], "000-001-23");
 }
 
 }  // namespace

@@ -170,11 +170,20 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
         remainder = 0;
     }
     if (hasDiscount && count == 1) count = 0;
-    if (!IsZeroAmount(remainder)) {
+    RecalcInvoiceVatRecap(copy, pricesWithVat);
+    const double vat4 = copy.vats[3], vat5 = copy.vats[4];
+    const bool taxLines = !IsZeroAmount(vat4) || !IsZeroAmount(vat5) || !IsZeroAmount(advance);
+    // What the VAT records do not hold (the rounding of the total) is no tax
+    // base: beside the tax lines it stands below them, apart from "Celkem bez
+    // daně"; without them it closes the base lines.
+    const bool remainderLine = !IsZeroAmount(remainder) && !VatRecapWithoutBaseLines();
+    const auto addRemainder = [&] {
+        add(PadLeft(65, std::string("neevidováno v Záznamu k DPH"_kam)) +
+            TotalAmountText(purpose, static_cast<double>(remainder)));
+    };
+    if (!taxLines) {
         sumBase += remainder;
-        if (!VatRecapWithoutBaseLines())
-            add(PadLeft(65, std::string("neevidováno v Záznamu k DPH"_kam)) +
-                TotalAmountText(purpose, static_cast<double>(remainder)));
+        if (remainderLine) addRemainder();
     }
     if (!IsZeroAmount(sumBase) && count > 0 && !secondCurrency) {
         int fewest = kRecapWidth;
@@ -182,9 +191,7 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
             fewest = std::min(fewest, LeadingBlanks(lines[static_cast<std::size_t>(i)]));
         add(Spaces(fewest) + RepeatChar('-', kRecapWidth - fewest));
     }
-    RecalcInvoiceVatRecap(copy, pricesWithVat);
-    const double vat4 = copy.vats[3], vat5 = copy.vats[4];
-    if (!IsZeroAmount(vat4) || !IsZeroAmount(vat5) || !IsZeroAmount(advance)) {
+    if (taxLines) {
         if (count > 0 && !secondCurrency && !VatRecapWithoutBaseLines())
             add(PadLeft(65, std::string("Celkem bez daně    "_kam) + RecapCurrencyColumn) +
                 TotalAmountText(purpose, static_cast<double>(sumBase)));
@@ -201,6 +208,7 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
         if (!IsZeroAmount(advance))
             add(PadLeft(65, std::string("Přijatá záloha     "_kam) + RecapCurrencyColumn) +
                 TotalAmountText(purpose, advance));
+        if (remainderLine) addRemainder();
         add(PadLeft(kRecapWidth,
                     RepeatChar('-', static_cast<int>(RecapCurrencyColumn.size()) + 32)));
     }

@@ -62,6 +62,25 @@ TEST_F(VatRecapTest, BasicRateOnlyGivesCodeLineRuleBaseVatRuleAndTotal) {
     EXPECT_EQ(EetRecapAmounts.vats[5], 210);
 }
 
+// The rounding of the total is no tax base: "Celkem bez daně" sums the bases
+// alone, and the rounding stands below the tax, where the sum to pay reads
+// down the column.
+TEST_F(VatRecapTest, TheRoundingStandsApartFromTheTaxBase) {
+    const auto lines = Build(Header({{4, 63.9}, {5, 50}}, {{4, 9.59}, {5, 10.5}}, 134));
+    const std::vector<std::string> expected = {
+        PadLeft(78, std::string("4 - Základ 15%     "_kam) + RealToStr(63.9, 13, 2)),
+        PadLeft(78, std::string("5 - Základ 21%     "_kam) + RealToStr(50, 13, 2)),
+        Spaces(46) + std::string(32, '-'),
+        PadLeft(65, std::string("Celkem bez daně    "_kam)) + RealToStr(113.9, 13, 2),
+        PadLeft(65, std::string("Daň 15%            "_kam)) + RealToStr(9.59, 13, 2),
+        PadLeft(65, std::string("Daň 21%            "_kam)) + RealToStr(10.5, 13, 2),
+        PadLeft(65, std::string("neevidováno v Záznamu k DPH"_kam)) + RealToStr(0.01, 13, 2),
+        PadLeft(78, std::string(32, '-')),
+        PadLeft(65, std::string("Celkem k úhradě Kč "_kam)) + RealToStr(134, 13, 2),
+    };
+    EXPECT_EQ(lines, expected);
+}
+
 TEST_F(VatRecapTest, CasesOfSignsColumnsDiscountsRoundingAndSites) {
     struct Case {
         const char* name;
