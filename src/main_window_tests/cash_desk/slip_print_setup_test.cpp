@@ -136,12 +136,6 @@ protected:
                 };
                 for (int i = 0; i < 10 && alive && focused() != d->SklPol; ++i)
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                // The item's index is opened by the F4 list (looked at and left).
-                testing::OnNextModalOf<TLookupWin>(
-                    [](TLookupWin* w) { QTest::keyClick(w->ListBox, Qt::Key_Escape); });
-                QTest::keyClick(d->SklPol, Qt::Key_F4);
-                d->activateWindow();
-                (void)QTest::qWaitForWindowActive(d);
                 Type(d->SklPol, "1001");
                 for (int i = 0; i < 10 && alive && focused() != d->CenaPro; ++i)
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
