@@ -283,8 +283,12 @@ TLookupSklad::TLookupSklad(std::uint8_t windowColumn, std::int32_t keyLen, std::
     DescColumn = 7;
     SetText(kLookupCaptionText, " Sklady "_kam);
     SetText(kLookupNotFoundText, "Sklad neexistuje"_kam);
+    // A warehouse is picked by its code (ZZ/SSS as ZZSSS), which the
+    // documents store; its plant and centre are the cost centre it posts
+    // to, and a warehouse renamed from 000 to 001 keeps them at 0.
     for (int n = 1; n <= WarehouseCount(); ++n) {
-        const int number = (centreOnly_ ? 0 : WarehousePlantAt(n)) * 1000 + WarehouseCentreAt(n);
+        const int code = WarehouseNumberAt(n);
+        const int number = centreOnly_ ? code % 1000 : code;
         AddLine(*this, IntToStrWidth(number, 5) + " " + PadRight(30, WarehouseNameAt(n)));
     }
     if (LastWarehousePicked < 0 || LastWarehousePicked >= Count()) LastWarehousePicked = 0;

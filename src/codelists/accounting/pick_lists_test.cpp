@@ -13,6 +13,7 @@
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/program_options.h"
 #include "core/program/site_switches.h"
+#include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "platform/host_path.h"
 
@@ -162,6 +163,29 @@ TEST_F(PickListTest, WarehousePickListStartsWhereTheLastPickWas) {
     }
     TLookupSklad second(1, 5, 1, 1);
     EXPECT_EQ(second.Current, 1);
+}
+
+// The cost centre a warehouse posts to is no warehouse number: a warehouse
+// renamed from 00/000 to 00/001 keeps the plant and centre 0.
+TEST_F(PickListTest, WarehousePickListOffersTheCodesNotTheCostCentres) {
+    MessageBoxScript boxes;
+    SeznamSkladu = new TSeznamSkladu;
+    for (auto [code, plant, centre] : {std::tuple{"00/001", 0, 0}, {"01/007", 3, 40}}) {
+        WarehouseFileRecord r;
+        r.code.Assign(code, true);
+        r.plant = static_cast<std::int16_t>(plant);
+        r.centre = static_cast<std::int16_t>(centre);
+        SeznamSkladu->AddWarehouse(r);
+    }
+    TLookupSklad whole(1, 5, 1, 1);
+    EXPECT_EQ(Keys(whole), "    1| 1007|");
+    EXPECT_TRUE(whole.CheckKey("1"));
+    EXPECT_FALSE(whole.CheckKey("3040"));
+    EXPECT_FALSE(whole.CheckKey("0"));
+    SinglePlantMode = true;
+    TLookupSklad centres(1, 5, 1, 1);
+    SinglePlantMode = false;
+    EXPECT_EQ(Keys(centres), "  1|  7|");
 }
 
 TEST_F(PickListTest, AccountPickListRefusesWhileTheChartIsUnreadable) {

@@ -327,15 +327,18 @@ std::string CardNameAndKeyText(const StockCardRecord& card) {
 }
 
 std::string StockListHeader(bool withPrices, int& nameStart) {
+    return StockListHeader(withPrices, ItemKeyConfig.stationItemNames, nameStart);
+}
+
+std::string StockListHeader(bool withPrices, bool names, int& nameStart) {
     if (ItemKeyConfig.tarmekMode) withPrices = false;
     std::string line = "  " + ItemCodeHeading();
     if (ItemKeyConfig.fiveBlankColumn) line += "     ";
-    if (ItemKeyConfig.stationItemNames) line += " " + ItemNameHeading();
+    if (names) line += " " + ItemNameHeading();
     nameStart = static_cast<int>(line.size());
     if (withPrices) line += GetProgText(8, 5, "     cena/j.");
     line += GetProgText(8, 6, "     množství"_win);
-    line += ItemKeyConfig.stationItemNames ? std::string(" ")
-                                           : std::string("   blokováno       volné"_win);
+    line += names ? std::string(" ") : std::string("   blokováno       volné"_win);
     if (ItemKeyConfig.tarmekMode) line += "   proplatit";
     line += " ";
     return line;

@@ -92,7 +92,11 @@ std::string ItemNameHeading();
 std::string ItemCodeHeading();
 // The card's name upper-cased (file code page) in 30, then its key text.
 std::string CardNameAndKeyText(const StockCardRecord& card);
+// The column heading of the stock-item lists; with names the name column
+// follows the item code, without them the blocked and free quantities
+// follow the quantity. The first form asks the station's switch.
 std::string StockListHeader(bool withPrices, int& nameStart);
+std::string StockListHeader(bool withPrices, bool names, int& nameStart);
 int SupplierGoodsKeySupplier(std::string_view key);
 std::string SupplierGoodsKeyWarehouse(std::string_view key);
 std::string SupplierGoodsKeyItem(std::string_view key);

@@ -80,11 +80,20 @@ QAction* Item(QMenu* menu, std::string_view caption, int tag, const char* name,
     return action;
 }
 
-// Over the line's icon column, item code, name and balance.
-std::string ListHeading(int nameWidth) {
-    const int code = static_cast<int>(FormatItemCode(EmptyItemKey()).size());
-    return "   " + PadRight(code, ItemCodeHeading()) + " " + NameColumnHeading(nameWidth) +
-           PadLeft(13, GetProgText(8, 6, "     množství"_win));
+// Over the columns the lines show: the icon, the item code, then the name
+// and the balance, or the balance with the blocked and free quantities
+// where the station shows no names. The name column is as wide as the
+// lines' names.
+std::string ListHeading(const TSeznamKaret& list) {
+    int nameEnd = 0;
+    std::string heading = " " + StockListHeader(false, list.ShowsNames(), nameEnd);
+    const int extra = list.NameWidth - ItemKeyConfig.itemNameLength;
+    if (list.ShowsNames() && extra > 0)
+        heading.insert(static_cast<std::size_t>(nameEnd + 1), static_cast<std::size_t>(extra), ' ');
+    else if (list.ShowsNames() && extra < 0)
+        heading.erase(static_cast<std::size_t>(nameEnd + 1 + extra),
+                      static_cast<std::size_t>(-extra));
+    return heading;
 }
 
 // A typed item number with the top-row keys as digits (file code page out).
@@ -277,7 +286,7 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list)
     setWindowTitle(ScreenToQString("Karty"_win.str() + " " + CardWarehouse));
     SetCollection(list);
     KeepCollection();
-    SetHeading(ListHeading(list->NameWidth));
+    SetHeading(ListHeading(*list));
     IconCount = 1;  // cancelled cards
     SetHelpContext(635);
     Oprava->hide();

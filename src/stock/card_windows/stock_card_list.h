@@ -96,6 +96,9 @@ public:
     // position (name order).
     std::int32_t FindNameFrom(std::int32_t current, std::string_view screenText);
 
+    // The lines show the item names (else blocked and free quantities).
+    bool ShowsNames() const { return !lineBuilder_; }
+
     int NameWidth = 30;
     int WarehouseNumber = 0;
 
