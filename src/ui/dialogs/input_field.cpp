@@ -994,7 +994,12 @@ void TInpStr::focusInEvent(QFocusEvent* event) {
             },
             Qt::QueuedConnection);
     }
-    if (!IsOwnFocusMove(event->reason())) return;
+    // A field given the focus while its window was not active (the first field
+    // of a dialog being opened, the field after a pick list, a field refused
+    // behind a message box) learns of it only when the window comes back: that
+    // is its entry as well. Coming back to the field being typed in is not.
+    if (!IsOwnFocusMove(event->reason()) && entered_) return;
+    entered_ = true;
     if (myLabel_) SetLabelBackground(myLabel_, Qt::white);
     selectAll();
     TEParent* form = OwnerForm();
@@ -1013,6 +1018,7 @@ void TInpStr::focusInEvent(QFocusEvent* event) {
 void TInpStr::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (!IsOwnFocusMove(event->reason())) return;
+    entered_ = false;
     TEParent* form = OwnerForm();
     if (form && form->InExitCheck) {
         // Moved by another field's check: no checks of its own, but its label goes dark.
@@ -1023,7 +1029,16 @@ void TInpStr::focusOutEvent(QFocusEvent* event) {
     LeaveCheck();
 }
 
+void TInpStr::ReturnAfterRefusal() {
+    // The refused value is selected, so that the corrected one replaces it,
+    // whether the focus comes back now or when the message's window is gone.
+    entered_ = false;
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
 void TInpStr::LeaveCheck() {
+    entered_ = false;
     TEParent* form = OwnerForm();
     if (myLabel_) SetLabelBackground(myLabel_, LabelColor);
     Normalize();
@@ -1035,11 +1050,11 @@ void TInpStr::LeaveCheck() {
     if (form) {
         form->InExitCheck = true;
         accepted = ValidateField(0);
-        if (!accepted) setFocus(Qt::OtherFocusReason);
+        if (!accepted) ReturnAfterRefusal();
         form->InExitCheck = false;
     } else {
         accepted = ValidateField(0);
-        if (!accepted) setFocus(Qt::OtherFocusReason);
+        if (!accepted) ReturnAfterRefusal();
     }
     if (accepted) {
         UpdateNotes();

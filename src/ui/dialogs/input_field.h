@@ -283,6 +283,7 @@ private:
     bool IsNumberType() const { return typItem_ != ioString; }
     void OpenCalculator();
     void ApplyLook();
+    void ReturnAfterRefusal();
 
     int sizeInChars_ = 0;
     int maxLength_ = 0;
@@ -300,6 +301,8 @@ private:
     std::unique_ptr<TLookupColl> lookupColl_;
     std::vector<TNote*> notes_;
     bool loweredAsText_ = false;
+    // The field has been entered and not left since (see focusInEvent).
+    bool entered_ = false;
 };
 
 }  // namespace kavlen
