@@ -373,6 +373,18 @@ TEST(EditDialog, StatusShowsTheRecordStateAndTheFieldHint) {
     EXPECT_EQ(dialog.StatusPanel1->ScreenText(), "Zadejte cenu");
 }
 
+// A letter typed into a number field tells in the status bar why it is not taken.
+TEST(EditDialog, ALetterInANumberFieldIsNamedInTheStatusBar) {
+    WordsDialog dialog(2);
+    ASSERT_TRUE(ShowActive(&dialog));
+    MessageBoxScript script;
+    TypeIntoFocus("1x");
+    EXPECT_EQ(dialog.fields[0]->ScreenText(), "1");
+    EXPECT_EQ(script.Beeps(), 1);
+    EXPECT_EQ(dialog.StatusPanel1->ScreenText(),
+              "Znak \"x\" do tohoto pole nelze zapsat, pole je číselné"_win);
+}
+
 TEST(EditDialog, FieldOperationsByNumber) {
     WordsDialog dialog(3);
     std::array<std::uint16_t, 32> record{1, 2, 3, 0};

@@ -137,10 +137,14 @@ void ShowInputError(int code, std::string_view value) {
         case kInputAboveMax:
             czech = "Max. povolená hodnota je"_win;
             break;
+        case kInputBadDate:
+            czech = "Neexistující datum!"_win;
+            break;
         default:
             break;
     }
-    std::string text = GetLibText(9, code, czech);
+    // The date text has no library text of its own.
+    std::string text = code == kInputBadDate ? std::string(czech) : GetLibText(9, code, czech);
     text += ' ';
     text += value;
     ShowErrorBoxRaw(text);
@@ -684,7 +688,11 @@ bool TInpStr::CheckNumber(std::string_view input) {
 }
 
 void TInpStr::ShowRangeError() {
-    if (ErrorLimit == 0) {
+    // Every date field says the same of a date that does not exist (31.02.,
+    // month 13), as the document header does, not "bad number form".
+    if (typItem_ == ioDate) {
+        ShowInputError(kInputBadDate, "");
+    } else if (ErrorLimit == 0) {
         ShowInputError(kInputBadNumber, "");
     } else {
         ShowInputError(ErrorLimit < 0 ? kInputBelowMin : kInputAboveMax, IntToStrPlain(ErrorLimit));
@@ -959,18 +967,35 @@ void TInpStr::keyPressEvent(QKeyEvent* event) {
     if (!typed.isEmpty() && typed[0].isPrint() &&
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
         QString accepted;
+        QString refused;
         for (QChar c : typed) {
             std::string b = QStringToScreen(QString(c));
-            if (b.size() != 1 || (b[0] == '?' && c != QLatin1Char('?'))) continue;
-            char ch = b[0];
+            char ch = b.size() == 1 ? b[0] : '?';
             if (typItem_ != ioString && ch == ',') ch = '.';
-            if (!allowed_[static_cast<unsigned char>(ch)]) continue;
+            if (b.size() != 1 || (b[0] == '?' && c != QLatin1Char('?')) ||
+                !allowed_[static_cast<unsigned char>(ch)]) {
+                refused += c;
+                continue;
+            }
             accepted += ScreenToQString(std::string(1, ch));
         }
         if (!accepted.isEmpty()) insert(accepted);
+        if (!refused.isEmpty()) RefuseTyped(refused);
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TInpStr::RefuseTyped(const QString& refused) {
+    // A key the field does not take is not dropped without a word: the
+    // warning beep, and in an edit dialog the status bar says which key.
+    ErrorBeep();
+    TEParent* form = OwnerForm();
+    if (!InEditDialog || form == nullptr) return;
+    std::string hint =
+        "Znak \""_win.str() + QStringToScreen(refused) + "\" do tohoto pole nelze zapsat"_win.str();
+    if (typItem_ != ioString || numString_) hint += ", pole je číselné"_win.str();
+    form->ShowFieldHint(hint);
 }
 
 namespace {

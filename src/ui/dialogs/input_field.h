@@ -67,6 +67,7 @@ enum InputErrorCode : int {
     kInputBadNumber = 2,     // "Špatný tvar čísla"
     kInputBelowMin = 3,      // "Min. povolená hodnota je"
     kInputAboveMax = 4,      // "Max. povolená hodnota je"
+    kInputBadDate = 5,       // "Neexistující datum!": a date field's text is no date
 };
 
 // ValidateField mode of the dialog's closing check.
@@ -284,6 +285,7 @@ private:
     void OpenCalculator();
     void ApplyLook();
     void ReturnAfterRefusal();
+    void RefuseTyped(const QString& refused);
 
     int sizeInChars_ = 0;
     int maxLength_ = 0;
