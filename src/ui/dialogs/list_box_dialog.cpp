@@ -366,7 +366,11 @@ bool TListBoxDialog::IsSelected(std::int32_t n) const {
 
 QPushButton* TListBoxDialog::AddButton(std::string_view storedCaption, int left, int top) {
     auto* button = new QPushButton(Stored(storedCaption), this);
-    button->setGeometry(left, top, 75, 25);
+    // As wide as its caption needs, at least as the standard buttons.
+    QString caption = button->text();
+    caption.remove(QLatin1Char('&'));
+    const int width = std::max(75, button->fontMetrics().horizontalAdvance(caption) + 12);
+    button->setGeometry(left, top, width, 25);
     button->setAutoDefault(false);
     button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(button); });
