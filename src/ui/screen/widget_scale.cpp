@@ -141,6 +141,15 @@ bool IsControl(const QWidget* w) {
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w);
 }
 
+// What a control covers: a caption aligned left only as far as its text.
+QRect Covered(const QWidget* w) {
+    QRect r = w->geometry();
+    if (const auto* label = qobject_cast<const QLabel*>(w);
+        label && (label->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignLeft)
+        r.setWidth(std::min(r.width(), label->sizeHint().width()));
+    return r;
+}
+
 }  // namespace
 
 std::vector<std::string> OverlapFaults(const QWidget* window) {
@@ -170,7 +179,7 @@ std::vector<std::string> OverlapFaults(const QWidget* window) {
             const auto* lb = qobject_cast<const QLabel*>(b);
             // An empty caption covers nothing.
             if ((la && la->text().isEmpty()) || (lb && lb->text().isEmpty())) continue;
-            if (a->geometry().intersects(b->geometry()))
+            if (Covered(a).intersects(Covered(b)))
                 faults.push_back(Describe(a) + " overlaps " + Describe(b));
         }
     }
