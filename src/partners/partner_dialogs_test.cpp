@@ -18,6 +18,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
+#include "ui/screen/widget_scale.h"
 
 namespace kavlen {
 namespace {
@@ -82,6 +83,14 @@ TEST_F(PartnerDialogTest, TheNumberOfANewPartnerMustBeGivenFreeAndNot9999) {
             EXPECT_TRUE(FieldOf(*dialog, 1)->hasFocus());
         }
     }
+}
+
+// The address dialog is dense: no caption, field or choice may lie on another
+// (the town over "Dealer", a long caption under its field).
+TEST_F(PartnerDialogTest, NoControlOfTheAddressDialogCoversAnother) {
+    OpenPartnerRegister();
+    auto dialog = Open(NewRecord(), true);
+    EXPECT_EQ(OverlapFaults(dialog.get()), std::vector<std::string>{});
 }
 
 TEST_F(PartnerDialogTest, AccountsPassTheWeightedCheckAndAtLeastThreeDigits) {

@@ -73,13 +73,15 @@ std::string LevelItems(int count) {
 TAktPolODB1::TAktPolODB1(QWidget* owner) : TEditDialog(owner, sizeof(PartnerRecord)) {
     SetCaption("Adresa obchodního partnera"_kam);
     SetHelpContext(623);
-    resize(760, 640);
+    resize(800, 640);
     int n = 0;
     auto add = [&](InputControl* control) { Fields[n++] = control; };
-    const int l = 10, f = 120, r = 400, rf = 510;
+    // The right column stands clear of the longest left field (the town).
+    const int l = 10, f = 120, r = 440, rf = 550;
     int y = 8;
     add(Input(this, ioInteger, 4, f, y, Label(this, "CIF", l, y)));
-    add(Input(this, ioString, 20, f + 70, y, Label(this, "Název"_win, f + 50, y)));
+    QLabel* name = Label(this, "Název"_win, f + 44, y);
+    add(Input(this, ioString, 20, name->x() + name->width() + 6, y, name));
     y += kRowHeight;
     Reporting = Choice(this, f, y, 70, Label(this, "Ohlaš. povinn."_win, l, y));
     Reporting->SetItemList("NE;ANO");

@@ -87,6 +87,7 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
+#include "ui/screen/widget_scale.h"
 
 namespace kavlen {
 // The stock cards' calls (their header's names meet the main window's entries).
@@ -610,6 +611,36 @@ void EnterOrderLine(TObjPolEdit* d, std::string_view quantity) {
 // first line, and each stored line offers the next; the lines book the card.
 // 101 then delivers the order: its lines covered, the card at 0, the order
 // let go; a deleted document line takes its coverage off again.
+// 145, Insert: the order's dialog stands clear of itself and its date field
+// names a date that does not exist as every date field does. What is typed
+// goes where the focus is, as a user types: each field is entered with its
+// value selected.
+TEST_F(OrderEntriesTest, TheOrderDialogNamesADateThatDoesNotExist) {
+    Start();
+    bool refusedInPlace = false;
+    std::vector<std::string> listFaults, dialogFaults;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+        listFaults = OverlapFaults(w);
+        testing::OnNextModalOf<TObjEdit>([&](TObjEdit* d) {
+            dialogFaults = OverlapFaults(d);
+            testing::TypeScreenText(QApplication::focusWidget(), "12");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testing::TypeScreenText(QApplication::focusWidget(), "31.02.2026");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            refusedInPlace = d->Datum->hasFocus() && d->Datum->ScreenText() == "31.02.2026";
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_Insert);
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    EXPECT_EQ(listFaults, std::vector<std::string>{});
+    EXPECT_EQ(dialogFaults, std::vector<std::string>{});
+    EXPECT_TRUE(refusedInPlace);
+    ASSERT_EQ(script_.Boxes().size(), 1u);
+    EXPECT_EQ(script_.Boxes()[0].text, "Neexistující datum! "_win.str());
+}
+
 TEST_F(OrderEntriesTest, AnOrderEnteredIn145IsDeliveredByAnIssueNamingItIn101) {
     KeepNoAccountsForTheWarehouse();
     Start();

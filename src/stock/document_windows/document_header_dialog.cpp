@@ -200,7 +200,7 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew)
     }
     dCisFak = field("číslo faktury"_win, ioLongWord, 10, 5);
     InpStr2 = field("číslo firmy"_win, ioWord, 4, 6);
-    dParCis = field("párovaci číslo"_win, ioLongWord, 8, 7);
+    dParCis = field("párovací číslo"_win, ioLongWord, 8, 7);
     PairingMaskLabel = new QLabel(ScreenToQString("[MMDDDDDD]"_win), this);
     PairingMaskLabel->setGeometry(260, top - 26 + 3, 90, 16);
     dDodLi = field("dodací list"_win, ioLongWord, 10, 8);

@@ -314,19 +314,22 @@ void TInpCombo::Enable() {
     setEnabled(true);
 }
 
+// A choice that is taken off the form takes its caption with it, so that
+// the caption does not stand alone on a row another field may take.
 void TInpCombo::ShowItem() {
     Enable();
     show();
+    if (myLabel_) myLabel_->show();
 }
 
 void TInpCombo::EraseItem() {
     Disable();
     hide();
+    if (myLabel_) myLabel_->hide();
 }
 
 void TInpCombo::HideItem() {
-    Disable();
-    hide();
+    EraseItem();
 }
 
 void TInpCombo::focusInEvent(QFocusEvent* event) {

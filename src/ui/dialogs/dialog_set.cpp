@@ -281,8 +281,12 @@ bool TDialogSet::FocusNextControl(bool forward) {
 }
 
 bool TDialogSet::ClickInto(InputControl* control, QWidget* widget) {
-    if (!IsBuilt() || !isVisible() || !control->Widget()->isEnabled() || !widget->isEnabled())
+    // A field that cannot take the focus (disabled, shown as text, out of the
+    // tab order) is no target: the click moves nothing.
+    if (!IsBuilt() || !isVisible() || !control->Widget()->isEnabled() || !widget->isEnabled() ||
+        !control->TabStop())
         return false;
+    if (auto* field = dynamic_cast<TInpStr*>(control); field && !field->IsEditable()) return false;
     InputControl* active = InputOfWidget(ActiveControl());
     const bool lineEdit = qobject_cast<QLineEdit*>(widget) != nullptr;
     if (active == control) return true;  // inside the field being edited

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <array>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "base/text/code_page_literal.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -107,6 +111,80 @@ TEST(EditDialog, AClickTakesTheFocusToTheFieldAsEnterWould) {
     EXPECT_TRUE(dialog.fields[1]->hasFocus());
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, "Pole 2 je špatně"_win);
+}
+
+// What is typed goes to the field that has the focus, as a user types.
+void TypeIntoFocus(std::string_view screenText) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    TypeScreenText(focus, screenText);
+}
+
+// Shows a window of its own over the dialog until it is active, as a message
+// box or a pick list does, and closes it; the dialog becomes active again
+// afterwards, as the window manager makes it.
+void ShowWindowInBetween(QWidget* dialog) {
+    QDialog window;
+    QTimer::singleShot(0, &window, [&window] {
+        (void)QTest::qWaitForWindowActive(&window);
+        window.accept();
+    });
+    window.exec();
+    QTimer::singleShot(0, dialog, [dialog] { dialog->activateWindow(); });
+}
+
+// However the focus comes into a field (the dialog opening, the return from a
+// pick list or from a message), its text is selected, so the first key typed
+// replaces a full value instead of being dropped.
+TEST(EditDialog, TypingReplacesTheValueHoweverTheFieldIsEntered) {
+    WordsDialog dialog(3);
+    for (TInpStr* field : dialog.fields) field->ClearData();
+    auto lines = std::make_unique<TLookupColl>(20, 1, 5);
+    lines->Insert(new std::string("    7"));
+    lines->Insert(new std::string("    8"));
+    dialog.SetFieldLookup(1, std::move(lines));
+    InputFieldCalls.runLookupWindow = [&dialog](TLookupColl& collection, TInpStr&) {
+        ShowWindowInBetween(&dialog);
+        collection.Current = 1;
+        return true;
+    };
+    bool refuseOnce = true;
+    dialog.FieldCheck = [&refuseOnce](int n, TEditDialog& self) {
+        if (n != 2 || !refuseOnce) return true;
+        refuseOnce = false;
+        ShowWindowInBetween(&self);
+        return false;
+    };
+    ASSERT_TRUE(ShowActive(&dialog));
+    ASSERT_TRUE(dialog.fields[0]->hasFocus());
+    TypeIntoFocus("4");
+    EXPECT_EQ(dialog.fields[0]->ScreenText(), "4") << "the first field as the dialog opens";
+
+    QTest::keyClick(dialog.fields[0], Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(dialog.fields[0]->ScreenText(), "    8");
+    ASSERT_TRUE(dialog.fields[1]->hasFocus());
+    TypeIntoFocus("12");
+    EXPECT_EQ(dialog.fields[1]->ScreenText(), "12") << "the next field after a pick";
+
+    Enter(dialog.fields[1]);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(dialog.fields[1]->hasFocus());
+    TypeIntoFocus("9");
+    EXPECT_EQ(dialog.fields[1]->ScreenText(), "9") << "the field refused with a message";
+    InputFieldCalls.runLookupWindow = RunLookupWin;
+}
+
+// A field that cannot be entered takes no focus from a click, nor moves it.
+TEST(EditDialog, AClickOnAFieldThatCannotBeEnteredMovesNoFocus) {
+    WordsDialog dialog(4);
+    ASSERT_TRUE(ShowActive(&dialog));
+    dialog.DisableField(2);
+    dialog.ShowFieldAsText(3);
+    for (int n : {2, 3}) {
+        QTest::mouseClick(dialog.fields[n - 1], Qt::LeftButton);
+        EXPECT_TRUE(dialog.fields[0]->hasFocus()) << n;
+    }
 }
 
 TEST(EditDialog, FieldRefusedOnEntryIsPassedOver) {
@@ -293,6 +371,18 @@ TEST(EditDialog, StatusShowsTheRecordStateAndTheFieldHint) {
     EXPECT_EQ(dialog.StatusPanel1->ScreenText(), "F1 pomoc");
     Enter(dialog.fields[0]);
     EXPECT_EQ(dialog.StatusPanel1->ScreenText(), "Zadejte cenu");
+}
+
+// A letter typed into a number field tells in the status bar why it is not taken.
+TEST(EditDialog, ALetterInANumberFieldIsNamedInTheStatusBar) {
+    WordsDialog dialog(2);
+    ASSERT_TRUE(ShowActive(&dialog));
+    MessageBoxScript script;
+    TypeIntoFocus("1x");
+    EXPECT_EQ(dialog.fields[0]->ScreenText(), "1");
+    EXPECT_EQ(script.Beeps(), 1);
+    EXPECT_EQ(dialog.StatusPanel1->ScreenText(),
+              "Znak \"x\" do tohoto pole nelze zapsat, pole je číselné"_win);
 }
 
 TEST(EditDialog, FieldOperationsByNumber) {

@@ -137,10 +137,14 @@ void ShowInputError(int code, std::string_view value) {
         case kInputAboveMax:
             czech = "Max. povolená hodnota je"_win;
             break;
+        case kInputBadDate:
+            czech = "Neexistující datum!"_win;
+            break;
         default:
             break;
     }
-    std::string text = GetLibText(9, code, czech);
+    // The date text has no library text of its own.
+    std::string text = code == kInputBadDate ? std::string(czech) : GetLibText(9, code, czech);
     text += ' ';
     text += value;
     ShowErrorBoxRaw(text);
@@ -684,7 +688,11 @@ bool TInpStr::CheckNumber(std::string_view input) {
 }
 
 void TInpStr::ShowRangeError() {
-    if (ErrorLimit == 0) {
+    // Every date field says the same of a date that does not exist (31.02.,
+    // month 13), as the document header does, not "bad number form".
+    if (typItem_ == ioDate) {
+        ShowInputError(kInputBadDate, "");
+    } else if (ErrorLimit == 0) {
         ShowInputError(kInputBadNumber, "");
     } else {
         ShowInputError(ErrorLimit < 0 ? kInputBelowMin : kInputAboveMax, IntToStrPlain(ErrorLimit));
@@ -959,18 +967,35 @@ void TInpStr::keyPressEvent(QKeyEvent* event) {
     if (!typed.isEmpty() && typed[0].isPrint() &&
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
         QString accepted;
+        QString refused;
         for (QChar c : typed) {
             std::string b = QStringToScreen(QString(c));
-            if (b.size() != 1 || (b[0] == '?' && c != QLatin1Char('?'))) continue;
-            char ch = b[0];
+            char ch = b.size() == 1 ? b[0] : '?';
             if (typItem_ != ioString && ch == ',') ch = '.';
-            if (!allowed_[static_cast<unsigned char>(ch)]) continue;
+            if (b.size() != 1 || (b[0] == '?' && c != QLatin1Char('?')) ||
+                !allowed_[static_cast<unsigned char>(ch)]) {
+                refused += c;
+                continue;
+            }
             accepted += ScreenToQString(std::string(1, ch));
         }
         if (!accepted.isEmpty()) insert(accepted);
+        if (!refused.isEmpty()) RefuseTyped(refused);
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TInpStr::RefuseTyped(const QString& refused) {
+    // A key the field does not take is not dropped without a word: the
+    // warning beep, and in an edit dialog the status bar says which key.
+    ErrorBeep();
+    TEParent* form = OwnerForm();
+    if (!InEditDialog || form == nullptr) return;
+    std::string hint =
+        "Znak \""_win.str() + QStringToScreen(refused) + "\" do tohoto pole nelze zapsat"_win.str();
+    if (typItem_ != ioString || numString_) hint += ", pole je číselné"_win.str();
+    form->ShowFieldHint(hint);
 }
 
 namespace {
@@ -994,7 +1019,12 @@ void TInpStr::focusInEvent(QFocusEvent* event) {
             },
             Qt::QueuedConnection);
     }
-    if (!IsOwnFocusMove(event->reason())) return;
+    // A field given the focus while its window was not active (the first field
+    // of a dialog being opened, the field after a pick list, a field refused
+    // behind a message box) learns of it only when the window comes back: that
+    // is its entry as well. Coming back to the field being typed in is not.
+    if (!IsOwnFocusMove(event->reason()) && entered_) return;
+    entered_ = true;
     if (myLabel_) SetLabelBackground(myLabel_, Qt::white);
     selectAll();
     TEParent* form = OwnerForm();
@@ -1013,6 +1043,7 @@ void TInpStr::focusInEvent(QFocusEvent* event) {
 void TInpStr::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (!IsOwnFocusMove(event->reason())) return;
+    entered_ = false;
     TEParent* form = OwnerForm();
     if (form && form->InExitCheck) {
         // Moved by another field's check: no checks of its own, but its label goes dark.
@@ -1023,7 +1054,16 @@ void TInpStr::focusOutEvent(QFocusEvent* event) {
     LeaveCheck();
 }
 
+void TInpStr::ReturnAfterRefusal() {
+    // The refused value is selected, so that the corrected one replaces it,
+    // whether the focus comes back now or when the message's window is gone.
+    entered_ = false;
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
 void TInpStr::LeaveCheck() {
+    entered_ = false;
     TEParent* form = OwnerForm();
     if (myLabel_) SetLabelBackground(myLabel_, LabelColor);
     Normalize();
@@ -1035,11 +1075,11 @@ void TInpStr::LeaveCheck() {
     if (form) {
         form->InExitCheck = true;
         accepted = ValidateField(0);
-        if (!accepted) setFocus(Qt::OtherFocusReason);
+        if (!accepted) ReturnAfterRefusal();
         form->InExitCheck = false;
     } else {
         accepted = ValidateField(0);
-        if (!accepted) setFocus(Qt::OtherFocusReason);
+        if (!accepted) ReturnAfterRefusal();
     }
     if (accepted) {
         UpdateNotes();

@@ -67,6 +67,7 @@ enum InputErrorCode : int {
     kInputBadNumber = 2,     // "Špatný tvar čísla"
     kInputBelowMin = 3,      // "Min. povolená hodnota je"
     kInputAboveMax = 4,      // "Max. povolená hodnota je"
+    kInputBadDate = 5,       // "Neexistující datum!": a date field's text is no date
 };
 
 // ValidateField mode of the dialog's closing check.
@@ -283,6 +284,8 @@ private:
     bool IsNumberType() const { return typItem_ != ioString; }
     void OpenCalculator();
     void ApplyLook();
+    void ReturnAfterRefusal();
+    void RefuseTyped(const QString& refused);
 
     int sizeInChars_ = 0;
     int maxLength_ = 0;
@@ -300,6 +303,8 @@ private:
     std::unique_ptr<TLookupColl> lookupColl_;
     std::vector<TNote*> notes_;
     bool loweredAsText_ = false;
+    // The field has been entered and not left since (see focusInEvent).
+    bool entered_ = false;
 };
 
 }  // namespace kavlen

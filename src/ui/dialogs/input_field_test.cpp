@@ -191,7 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"RealTooManyDecimals", ioReal, 2, 8, "1.234", false,
                                 std::string("Špatný tvar čísla "_win)},
                       CheckCase{"DateInvalid", ioDate, kDateLong, 10, "31.02.2024", false,
-                                std::string("Špatný tvar čísla "_win)}),
+                                std::string("Neexistující datum! "_win)},
+                      CheckCase{"DateNoSuchMonth", ioDate, kDateShort, 8, "01.13.26", false,
+                                std::string("Neexistující datum! "_win)},
+                      CheckCase{"DateLeapDay", ioDate, kDateLong, 10, "29.02.2028", true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputField, NumberStringsArePaddedAsConfigured) {
@@ -238,15 +241,21 @@ TEST(InputField, BlankedFieldKeepsItsValue) {
     EXPECT_EQ(d.Shown(), "4660");
 }
 
+// A key outside the type's characters is not taken, and not without a word:
+// each such key beeps.
 TEST(InputField, TypingKeepsToTheTypesCharacters) {
+    MessageBoxScript script;
     FieldDialog d(ioReal, 2, 10);
     ASSERT_TRUE(ShowActive(&d.dialog));
     d.Type("a1,5x-");
     EXPECT_EQ(d.field->ScreenText(), "1.5-");
+    EXPECT_EQ(script.Beeps(), 2);
     FieldDialog w(ioWord, 0, 5);
     ASSERT_TRUE(ShowActive(&w.dialog));
     w.Type("12.-3");
     EXPECT_EQ(w.field->ScreenText(), "123");
+    EXPECT_EQ(script.Beeps(), 4);
+    EXPECT_TRUE(script.Boxes().empty());
 }
 
 TEST(InputField, BackspaceOverTheWholeTextDeletesTheLastCharacter) {

@@ -366,7 +366,11 @@ bool TListBoxDialog::IsSelected(std::int32_t n) const {
 
 QPushButton* TListBoxDialog::AddButton(std::string_view storedCaption, int left, int top) {
     auto* button = new QPushButton(Stored(storedCaption), this);
-    button->setGeometry(left, top, 75, 25);
+    // As wide as its caption needs, at least as the standard buttons.
+    QString caption = button->text();
+    caption.remove(QLatin1Char('&'));
+    const int width = std::max(75, button->fontMetrics().horizontalAdvance(caption) + 12);
+    button->setGeometry(left, top, width, 25);
     button->setAutoDefault(false);
     button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(button); });
@@ -832,20 +836,32 @@ void TListBoxDialog::ArrangeButtons() {
         const int d = (ListBox->y() + ListBox->height()) - (Konec->y() + Konec->height());
         for (QPushButton* button : buttons) button->move(button->x(), button->y() + d);
         // A button the window added without a place of its own (over the
-        // heading or the list) stands in the column above the standard ones,
-        // in the order the window added them.
+        // heading or the list, or on one of the standard buttons) stands in
+        // the column above the standard ones, in the order the window added
+        // them, as wide as its caption needs; the window widens for it.
+        const std::vector<QPushButton*> standard = {Oprava, Nova, Ruseni, Nabidka, Pokyny, Konec};
         std::vector<QPushButton*> unplaced;
         for (QPushButton* button : buttons) {
-            if (button->geometry().intersects(ListBox->geometry()) ||
-                button->geometry().intersects(Nadpis->geometry()))
-                unplaced.push_back(button);
+            const bool own = std::find(standard.begin(), standard.end(), button) != standard.end();
+            bool covers = button->geometry().intersects(ListBox->geometry()) ||
+                          button->geometry().intersects(Nadpis->geometry());
+            for (QPushButton* other : standard) {
+                if (!own && other->isVisibleTo(this) &&
+                    button->geometry().intersects(other->geometry()))
+                    covers = true;
+            }
+            if (covers) unplaced.push_back(button);
         }
         const int step = Nova->y() - Oprava->y();
         int top = Oprava->y() - static_cast<int>(unplaced.size()) * step;
+        int right = width() - ListBox->x();
         for (QPushButton* button : unplaced) {
-            button->setGeometry(Oprava->x(), top, Oprava->width(), Oprava->height());
+            button->setGeometry(Oprava->x(), top, std::max(Oprava->width(), button->width()),
+                                Oprava->height());
+            right = std::max(right, button->geometry().right() + 1);
             top += step;
         }
+        if (right + ListBox->x() > width()) setFixedSize(right + ListBox->x(), height());
         return;
     }
     // One row above the status bar, in the order of the buttons' left edges.

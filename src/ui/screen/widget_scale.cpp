@@ -1,8 +1,11 @@
 #include "ui/screen/widget_scale.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QWidget>
@@ -126,6 +129,59 @@ std::vector<std::string> LayoutFaults(const QWidget* window) {
                          std::to_string(f.y()) + " " + std::to_string(f.width()) + "x" +
                          std::to_string(f.height()) + " leaves the screen " +
                          std::to_string(area.width()) + "x" + std::to_string(area.height()));
+    }
+    return faults;
+}
+
+namespace {
+
+// The controls a user reads or clicks: they must not lie on each other.
+bool IsControl(const QWidget* w) {
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w);
+}
+
+// What a control covers: a caption aligned left only as far as its text.
+QRect Covered(const QWidget* w) {
+    QRect r = w->geometry();
+    if (const auto* label = qobject_cast<const QLabel*>(w);
+        label && (label->alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignLeft)
+        r.setWidth(std::min(r.width(), label->sizeHint().width()));
+    return r;
+}
+
+}  // namespace
+
+std::vector<std::string> OverlapFaults(const QWidget* window) {
+    std::vector<std::string> faults;
+    std::vector<const QWidget*> controls;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(window) || IsScrolledContent(w) || !IsControl(w))
+            continue;
+        // A combo box's own line edit is part of it.
+        if (qobject_cast<const QComboBox*>(w->parentWidget())) continue;
+        controls.push_back(w);
+        if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            QString caption = button->text();
+            caption.remove(QLatin1Char('&'));
+            const int need = button->fontMetrics().horizontalAdvance(caption) + 6;
+            if (!caption.isEmpty() && need > button->width())
+                faults.push_back(Describe(w) + " cuts its caption \"" + caption.toStdString() +
+                                 "\" (needs " + std::to_string(need) + ")");
+        }
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const QWidget* a = controls[i];
+            const QWidget* b = controls[j];
+            if (a->parentWidget() != b->parentWidget()) continue;
+            const auto* la = qobject_cast<const QLabel*>(a);
+            const auto* lb = qobject_cast<const QLabel*>(b);
+            // An empty caption covers nothing.
+            if ((la && la->text().isEmpty()) || (lb && lb->text().isEmpty())) continue;
+            if (Covered(a).intersects(Covered(b)))
+                faults.push_back(Describe(a) + " overlaps " + Describe(b));
+        }
     }
     return faults;
 }

@@ -46,4 +46,10 @@ void KeepOnScreen(QWidget* window);
 // window fits.
 std::vector<std::string> LayoutFaults(const QWidget* window);
 
+// What of a window covers itself: each pair of visible controls (captions,
+// fields, choices, buttons) of one parent whose rectangles overlap, and each
+// button whose caption is wider than the button. One line each; empty when
+// every control stands clear of the others.
+std::vector<std::string> OverlapFaults(const QWidget* window);
+
 }  // namespace kavlen
