@@ -1,7 +1,6 @@
 #include "print/channel/windows_printer.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -18,6 +17,7 @@
 #include "base/text/code_page_literal.h"
 #include "platform/windows_error.h"
 #include "print/channel/print_channel.h"
+#include "ui/save_file_dialog.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 
@@ -45,9 +45,9 @@ QString AskPdfFile(const std::string& title) {
     QString proposed = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
     for (int n = 2; QFileInfo::exists(proposed); ++n)
         proposed = folder + QLatin1Char('/') + name + QStringLiteral(" (%1).pdf").arg(n);
-    return QFileDialog::getSaveFileName(MainWindowWidget,
-                                        ScreenToQString("Tisk do souboru PDF"_win), proposed,
-                                        QStringLiteral("PDF (*.pdf)"));
+    const std::optional<std::string> chosen =
+        AskSaveFileName("Tisk do souboru PDF"_kam, "PDF (*.pdf)", proposed.toStdString());
+    return chosen ? QString::fromStdString(*chosen) : QString();
 }
 
 // The QPrinter device of the channel: a painter on the current printer while
