@@ -73,7 +73,7 @@ std::string LevelItems(int count) {
 TAktPolODB1::TAktPolODB1(QWidget* owner) : TEditDialog(owner, sizeof(PartnerRecord)) {
     SetCaption("Adresa obchodního partnera"_kam);
     SetHelpContext(623);
-    resize(800, 640);
+    resize(792, 640);
     int n = 0;
     auto add = [&](InputControl* control) { Fields[n++] = control; };
     // The right column stands clear of the longest left field (the town).
