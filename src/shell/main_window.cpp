@@ -64,6 +64,7 @@
 #include "stock/posting/stock_card_file.h"
 #include "tools/file_status.h"
 #include "ui/dialogs/calculator.h"
+#include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/help_window.h"
 #include "ui/message_dialog.h"
@@ -650,12 +651,13 @@ bool THlavni::StartCheck() {
     BuildYearMenu();
     Delay(100);
     LoadCodeListsWithForm(MainWindowWidget);
-    CashierLogin();
-    return true;
+    return CashierLogin();
 }
 
-void THlavni::CashierLogin() {
-    if (kavlen::CashierLogin(this)) UpdateMainCaption();
+bool THlavni::CashierLogin() {
+    const CashierLoginResult result = kavlen::CashierLogin(this);
+    if (result == CashierLoginResult::LoggedIn) UpdateMainCaption();
+    return result != CashierLoginResult::Refused;
 }
 
 void THlavni::CloseAllData() {
@@ -701,9 +703,12 @@ void THlavni::closeEvent(QCloseEvent* event) {
     }
     if (!closing_) {
         closing_ = true;
+        ProgramEnding = true;
         CloseAllData();
         WipeWorkFolder();
         Trace.closeSteps.emplace_back("DeleteWorkFolder");
+        ReleaseStationBlock();
+        ProgramEnding = false;
     }
     event->accept();
 }
@@ -735,6 +740,25 @@ void THlavni::resizeEvent(QResizeEvent* event) {
     LayoutStatusBar();
 }
 
+namespace {
+
+// A question waiting for its answer, which Alt+X and the close leave alone.
+bool IsQuestion(QWidget* window) {
+    return qobject_cast<MessageDialog*>(window) || qobject_cast<InputDialog*>(window) ||
+           qobject_cast<QMessageBox*>(window);
+}
+
+// The window closes as Esc closes it (with its own questions).
+void PressEscape(QWidget* window) {
+    QWidget* receiver = window->focusWidget() ? window->focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &press);
+    if (!window->isVisible()) QApplication::sendEvent(receiver, &release);
+}
+
+}  // namespace
+
 void THlavni::EndInOrder() {
     QWidget* top = QApplication::activeModalWidget();
     if (top == nullptr) {
@@ -744,20 +768,32 @@ void THlavni::EndInOrder() {
         return;
     }
     // A question waits for its answer; a window that refused Esc stays.
-    if (qobject_cast<MessageDialog*>(top) || qobject_cast<InputDialog*>(top) ||
-        qobject_cast<QMessageBox*>(top) || (endingWindow_ == top && top->isVisible())) {
+    if (IsQuestion(top) || (endingWindow_ == top && top->isVisible())) {
         ending_ = false;
         endingWindow_ = nullptr;
         return;
     }
     endingWindow_ = top;
-    QWidget* receiver = top->focusWidget() ? top->focusWidget() : top;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(receiver, &press);
-    if (!top->isVisible()) QApplication::sendEvent(receiver, &release);
+    PressEscape(top);
     // The next window once the closed one's modal run has ended.
     QTimer::singleShot(0, this, [this] { EndInOrder(); });
+}
+
+void THlavni::LeaveTopWindow() {
+    QPointer<QWidget> top = QApplication::activeModalWidget();
+    if (top == nullptr || IsQuestion(top)) return;
+    // An entry dialog may hold what the user typed: it is left only when
+    // the user agrees to lose it.
+    if (qobject_cast<TDialogSet*>(top) != nullptr) {
+        QPointer<QWidget> focus = top->focusWidget();
+        const bool leave = AskYesNo("Opustit okno bez uložení rozepsaných údajů?"_kam);
+        if (!top) return;
+        if (!leave) {
+            if (focus) focus->setFocus();
+            return;
+        }
+    }
+    PressEscape(top);
 }
 
 bool THlavni::eventFilter(QObject* watched, QEvent* event) {
@@ -771,11 +807,16 @@ bool THlavni::eventFilter(QObject* watched, QEvent* event) {
                 event->accept();
                 return true;
             }
-            if (!key->isAutoRepeat() && !ending_) {
-                ending_ = true;
-                endingWindow_ = nullptr;
-                QTimer::singleShot(0, this, [this] { EndInOrder(); });
+            if (key->isAutoRepeat() || ending_) return true;
+            if (QApplication::activeModalWidget() != nullptr) {
+                // Inside a dialog it leaves that dialog only: the program
+                // ends from the main window.
+                QTimer::singleShot(0, this, [this] { LeaveTopWindow(); });
+                return true;
             }
+            ending_ = true;
+            endingWindow_ = nullptr;
+            QTimer::singleShot(0, this, [this] { EndInOrder(); });
             return true;
         }
     }

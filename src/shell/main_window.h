@@ -57,7 +57,8 @@ public:
 
     void Dispatch(int tag) { kavlen::Dispatch(*this, tag); }
     bool StartCheck();
-    void CashierLogin();
+    // False when no cashier could log in (the program then ends).
+    bool CashierLogin();
     // Panel 0: the lock-wait hint, the list windows' hint, the current hint or
     // the key help, the first that is not empty.
     void ShowHint(const std::string& currentHint = {});
@@ -81,11 +82,16 @@ public:
     void RunFirstPaintSteps();
     // CloseAllData: the program-wide lists and shared files, in order.
     void CloseAllData();
-    // Alt+X from any window: the open windows close from the top down, each
-    // as Esc closes it (with its own questions), then the main window. A
+    // The end asked for while dialogs are open (the window manager's close
+    // button, the session ending): the open windows close from the top down,
+    // each as Esc closes it (with its own questions), then the main window. A
     // window that stays open, or a message box waiting for its answer, stops
     // the end there.
     void EndInOrder();
+    // Alt+X in a dialog: the dialog on top is left as Esc leaves it, after
+    // the user agreed to lose what an entry dialog holds. The program itself
+    // ends by Alt+X in the main window only.
+    void LeaveTopWindow();
 
 protected:
     bool event(QEvent* event) override;

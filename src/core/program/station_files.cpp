@@ -75,6 +75,12 @@ bool SecondInstanceCheck() {
     return AskYesNo("Program je již v počítači zaveden. Zavést ještě jednou?"_kam);
 }
 
+void ReleaseStationBlock() {
+    if (gStationBlock.IsOpen()) CloseFile(gStationBlock);
+}
+
+bool ProgramEnding = false;
+
 std::string StationSuffix() {
     std::string station = GetEnv("STAN").substr(0, 3);
     return station.empty() ? "000" : station;

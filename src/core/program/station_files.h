@@ -23,6 +23,12 @@ bool StationBlockFree();
 // asks "Program je již v počítači zaveden. Zavést ještě jednou?"; false when
 // the user declines.
 bool SecondInstanceCheck();
+// Gives the block file up, as the program's end does: a copy started after
+// this one's main window closed is not asked about a second start, however
+// long this process takes to end.
+void ReleaseStationBlock();
+// Set while the main window closes its data at the program's end.
+extern bool ProgramEnding;
 
 // The station of the environment variable STAN as the file suffix: its first
 // three characters, "000" when it is empty or missing.

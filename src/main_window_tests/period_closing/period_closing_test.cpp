@@ -183,10 +183,12 @@ TEST_F(PeriodClosingTest, DecemberCloseCarriesBothWarehousesIntoTheNewYear) {
         .Answer(kResultYes);  // not handed to the accounting system; "Opravdu?"
     AnswerNewMonth(0);        // "vyřadit vše"
     window.Dispatch(171);
-    // Besides the two questions only what the archiver of the closing month says.
+    // Besides the two questions only what the archiver of the closing month
+    // says (drive C: holds the test firm without all of a month's files).
     for (std::size_t i = 2; i < script.Boxes().size(); ++i)
         EXPECT_TRUE(script.Boxes()[i].text.find("Archiv") != std::string::npos ||
-                    script.Boxes()[i].text.find("disketu") != std::string::npos)
+                    script.Boxes()[i].text.find("disketu") != std::string::npos ||
+                    script.Boxes()[i].text.find("soubor nenalezen") != std::string::npos)
             << script.Boxes()[i].text;
 
     EXPECT_EQ(Read({"--period", HostPath(DataDirectory + "\\KS3PAR.000")}), "period 01 27\n");

@@ -391,13 +391,15 @@ TEST_F(DocumentAgendaTest, EnterWalksTheHeaderThroughEveryFieldTheTypeShows) {
     SingleEntryBookkeeping = false;
 }
 
-// Alt+X in the header dialog types nothing: the header closes as Esc closes
-// it, then the documents list, then the main window with its data.
-TEST_F(DocumentAgendaTest, AltXInTheHeaderDialogClosesTheWindowsInOrderAndEndsTheProgram) {
+// Alt+X in the header dialog types nothing: after the question the header
+// closes as Esc closes it, and the program goes on.
+TEST_F(DocumentAgendaTest, AltXInTheHeaderDialogLeavesTheHeaderOnly) {
     THlavni window;
     Start(window);
     MessageBoxScript script;
+    script.Answer(kResultYes);
     std::string number = "-";
+    bool left = false;
     OnAgendaWindow([&](TDialogVetyA* list) {
         AnswerHeaderDialog([&](TPoriVetaA* d) {
             d->dDoklad->setFocus();
@@ -405,15 +407,20 @@ TEST_F(DocumentAgendaTest, AltXInTheHeaderDialogClosesTheWindowsInOrderAndEndsTh
             testing::TypeScreenText(d->dDoklad, "5");
             QTest::keyClick(d->dDoklad, Qt::Key_X, Qt::AltModifier);
             number = d->dDoklad->ScreenText();
+            left = QTest::qWaitFor([&] { return !d->isVisible(); });
+            testing::OnNextModalOf<TDialogVetyA>(
+                [](TDialogVetyA* l) { QTest::keyClick(l->ListBox, Qt::Key_Escape); });
         });
         QTest::keyClick(list->ListBox, Qt::Key_Insert);
     });
     PostToMainWindow(102);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return left && QApplication::activeModalWidget() == nullptr; }, 20000));
     EXPECT_EQ(number, "5");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    ASSERT_FALSE(window.Trace.closeSteps.empty());
-    EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder");
+    EXPECT_TRUE(left);
+    EXPECT_EQ(script.Boxes().size(), 1u);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.Trace.closeSteps.empty());
 }
 
 // The list's buttons, "EET" among them, stand clear of the heading, the list

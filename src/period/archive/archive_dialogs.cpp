@@ -60,8 +60,9 @@ QGroupBox* RadioGroup(const QString& title, const std::vector<QString>& items, Q
 
 }  // namespace
 
+// Every drive present is listed, the CD drive among them.
 TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const ArchiveMedium& medium,
-                       char cdDrive)
+                       char /*cdDrive*/)
     : setList_(sets), medium_(medium) {
     setWindowTitle(ScreenToQString("Archivace"_win));
     noCancel_ = (mode & kArchiveDialogNoCancel) != 0;
@@ -77,20 +78,23 @@ TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const Archi
     int preselect = 0;
     const std::string letter = medium.drive.Str();
     if (letter.empty() || letter == " ") {
-        // A: up to the highest drive that is removable or the CD drive.
+        // A: up to the highest drive there: every drive is a folder of the
+        // drive map, a diskette or a USB medium only when mapped to one.
         present_ = GetLogicalDrives();
         int highest = 0;
         for (int d = 0; d < 26; ++d)
-            if ((present_ >> d & 1) &&
-                (GetDriveType(static_cast<char>('A' + d)) == kDriveRemovable ||
-                 'A' + d == std::toupper(static_cast<unsigned char>(cdDrive))))
-                highest = d;
+            if (present_ >> d & 1) highest = d;
         for (int d = 0; d <= highest; ++d) {
             driveItems_.push_back(DriveItem(static_cast<char>('A' + d), present_));
             enabled_.push_back((present_ >> d & 1) != 0);
         }
         if ((options & kArchiveExtendedOutput) && !enabled_.empty() && enabled_.back())
             preselect = static_cast<int>(driveItems_.size()) - 1;
+        // A drive that is not there is never the one offered.
+        const auto first = std::find(enabled_.begin(), enabled_.end(), true);
+        if (preselect < static_cast<int>(enabled_.size()) &&
+            !enabled_[static_cast<std::size_t>(preselect)] && first != enabled_.end())
+            preselect = static_cast<int>(first - enabled_.begin());
         if (offerModem_) {
             driveItems_.emplace_back("Modem");
             enabled_.push_back((options & kArchiveExtendedOutput) != 0);
@@ -310,6 +314,11 @@ void TDialogArc::RunJob() {
     } else {
         drive = std::string(1, static_cast<char>('A' + item)) + ":";
     }
+    // A folder on the computer's own disks is a plain directory: no
+    // diskette to insert, and its other files are never listed for deletion.
+    if (drive.size() == 2 && drive != "A:" && drive != "B:" &&
+        GetDriveType(drive[0]) != kDriveRemovable)
+        flags |= kJobPlainDirectory;
     std::string label = set.diskLabel;
     if (medium_.mediumKind == 1)
         label.clear();

@@ -67,7 +67,7 @@ bool RunYearArchiveSet(const RParArc& set, int index, int month, bool restore) {
 
 }  // namespace
 
-int ArchivePeriodDataSetRun(int set, std::string_view mm, std::string_view yy) {
+int ArchivePeriodDataSetRun(int set, std::string_view mm, std::string_view yy, bool mayCancel) {
     PartnerRegisterPause pause;
     CloseArchivedFiles();
     if (!ArchiveSetFilesFree(set, mm, yy)) return 0;
@@ -75,7 +75,7 @@ int ArchivePeriodDataSetRun(int set, std::string_view mm, std::string_view yy) {
     BuildYearArchiveSets(sets, mm, yy, "", "");
     char cd = ' ';
     const ArchiveMedium medium = DialogMedium(&cd);
-    int mode = 0x8001;
+    int mode = mayCancel ? 0x0001 : 0x8001;
     ShowArchiveDialog(mode, &sets[static_cast<std::size_t>(set)], 0, medium, cd);
     return 1;
 }

@@ -8,8 +8,10 @@
 namespace kavlen {
 
 // 1 when the archive dialog ran; 0 when files of the set are held by another
-// station (nothing is shown then). The dialog cannot be cancelled.
-int ArchivePeriodDataSetRun(int set, std::string_view mm, std::string_view yy);
+// station (nothing is shown then). The dialog cannot be cancelled, unless
+// `mayCancel` (the backup of changed documents as the program ends).
+int ArchivePeriodDataSetRun(int set, std::string_view mm, std::string_view yy,
+                            bool mayCancel = false);
 void RunMainMenuArchive();
 void RunYearArchiveCommand(int command);
 

@@ -70,8 +70,8 @@ int FillCashierMenu(QWidget* mainWindow) {
     return gChosen;
 }
 
-bool CashierLogin(QWidget* mainWindow) {
-    if (Pokladnici == nullptr || Pokladnici->Count() == 0) return false;
+CashierLoginResult CashierLogin(QWidget* mainWindow) {
+    if (Pokladnici == nullptr || Pokladnici->Count() == 0) return CashierLoginResult::NoCashiers;
     int position = 0;
     if (Pokladnici->Count() > 1) {
         int chosen = 0;
@@ -86,10 +86,20 @@ bool CashierLogin(QWidget* mainWindow) {
     // A cashier who has a password gives it, whatever the installation's
     // POKLADNIK setting says: the password is the only check of who sells.
     if (Pokladnici->HasPassword(position)) {
-        if (!Pokladnici->CheckPassword(position, AskPassword(LoggedCashierName)))
-            FatalError("Nesouhlasí heslo !!!"_kam);
+        const std::string name = LoggedCashierName;
+        for (int attempt = 1;; ++attempt) {
+            const std::optional<std::string> typed = AskPassword(name);
+            if (!typed) break;
+            if (Pokladnici->CheckPassword(position, *typed)) return CashierLoginResult::LoggedIn;
+            ShowErrorBox("Nesouhlasí heslo !!!"_kam);
+            if (attempt == kCashierPasswordAttempts) break;
+        }
+        // Nobody logged in: the program ends.
+        LoggedCashierName.clear();
+        UpdateMainCaptionIfSet();
+        return CashierLoginResult::Refused;
     }
-    return true;
+    return CashierLoginResult::LoggedIn;
 }
 
 }  // namespace kavlen

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
@@ -81,7 +82,7 @@ TEST_F(CashierLoginTest, OneCashierWithoutPasswordLogsInSilently) {
     PeriodDialogCalls.mainCaption = [&captions] { ++captions; };
     CashierLoginCalls.cashierMenu = [](QMenu*) { FAIL() << "no pop-up for one cashier"; };
     MessageBoxScript script;
-    EXPECT_TRUE(CashierLogin(&window));
+    EXPECT_EQ(CashierLogin(&window), CashierLoginResult::LoggedIn);
     EXPECT_TRUE(script.Boxes().empty());
     EXPECT_EQ(LoggedCashierName, "Pokladní 1"_kam.str());
     EXPECT_EQ(Pokladnici->CurrentIndex, 101) << "the cashier's number, not the position";
@@ -90,9 +91,9 @@ TEST_F(CashierLoginTest, OneCashierWithoutPasswordLogsInSilently) {
 }
 
 TEST_F(CashierLoginTest, NoListOrAnEmptyOneAsksNothing) {
-    EXPECT_FALSE(CashierLogin(&window));
+    EXPECT_EQ(CashierLogin(&window), CashierLoginResult::NoCashiers);
     MakeCashiers(0);
-    EXPECT_FALSE(CashierLogin(&window));
+    EXPECT_EQ(CashierLogin(&window), CashierLoginResult::NoCashiers);
     EXPECT_TRUE(LoggedCashierName.empty());
 }
 
@@ -110,7 +111,7 @@ TEST_F(CashierLoginTest, PopUpOffersTheFirstTenAndRepeatsUntilACashierIsChosen) 
             menu->actions()[6]->trigger();  // the first showing is closed without a choice
     };
     MessageBoxScript script;
-    EXPECT_TRUE(CashierLogin(&window));
+    EXPECT_EQ(CashierLogin(&window), CashierLoginResult::LoggedIn);
     EXPECT_EQ(shown, 2);
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, "Je nutno vybrat pokladníka!"_win);
@@ -125,7 +126,7 @@ TEST_F(CashierLoginTest, ACashierWithAPasswordIsAlwaysAskedForIt) {
     MakeCashiers(2, {"", "Tajne7"});
     // The first cashier has no password: no question.
     CashierLoginCalls.cashierMenu = [](QMenu* menu) { menu->actions()[0]->trigger(); };
-    EXPECT_TRUE(CashierLogin(&window));
+    EXPECT_EQ(CashierLogin(&window), CashierLoginResult::LoggedIn);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // The second has one: asked even without [Global] POKLADNIK HESLO.
     CashierLoginCalls.cashierMenu = [](QMenu* menu) { menu->actions()[1]->trigger(); };
@@ -141,23 +142,56 @@ TEST_F(CashierLoginTest, ACashierWithAPasswordIsAlwaysAskedForIt) {
             }
         });
         MessageBoxScript script;
-        EXPECT_TRUE(CashierLogin(&window));
+        EXPECT_EQ(CashierLogin(&window), CashierLoginResult::LoggedIn);
         EXPECT_TRUE(asked) << bits;
         EXPECT_TRUE(script.Boxes().empty());
         EXPECT_EQ(LoggedCashierName, "Pokladní 2"_kam.str());
     }
 }
 
-TEST_F(CashierLoginTest, WrongPasswordEndsTheProgram) {
+// A wrong password is asked again; the third wrong one or Esc leaves nobody
+// logged in, and the caller ends the program.
+TEST_F(CashierLoginTest, AWrongPasswordIsAskedAgainUntilTheThirdOrEsc) {
     MakeCashiers(2, {"", "Tajne7"});
     GlobalSettings.cashierLoginBits = 2;
     CashierLoginCalls.cashierMenu = [](QMenu* menu) { menu->actions()[1]->trigger(); };
-    for (std::string wrong : {"tajne7", "Tajne", ""}) {
-        AnswerPassword(wrong);
+    struct Case {
+        std::vector<std::string> answers;  // "<Esc>" leaves the form
+        CashierLoginResult result;
+        std::size_t boxes;
+    };
+    const std::vector<Case> cases = {
+        {{"tajne7", "Tajne7"}, CashierLoginResult::LoggedIn, 1},
+        {{"", "Tajne", "Tajne7"}, CashierLoginResult::LoggedIn, 2},
+        {{"tajne7", "Tajne", ""}, CashierLoginResult::Refused, 3},
+        {{"<Esc>"}, CashierLoginResult::Refused, 0},
+        {{"x", "<Esc>"}, CashierLoginResult::Refused, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string name = ::testing::PrintToString(c.answers);
+        std::size_t asked = 0;
+        std::function<void()> answerNext = [&] {
+            testing::OnNextModal([&](QWidget* modal) {
+                auto* form = dynamic_cast<TFormHeslo*>(modal);
+                ASSERT_NE(form, nullptr) << name;
+                const std::string answer = c.answers.at(asked++);
+                if (answer == "<Esc>") {
+                    QTest::keyClick(form->Heslo, Qt::Key_Escape);
+                } else {
+                    testing::TypeScreenText(form->Heslo, answer);
+                    QTest::keyClick(form->Heslo, Qt::Key_Return);
+                }
+                if (asked < c.answers.size()) answerNext();
+            });
+        };
+        answerNext();
         MessageBoxScript script;
-        EXPECT_THROW(CashierLogin(&window), ProgramEnded) << wrong;
-        ASSERT_EQ(script.Boxes().size(), 1u);
-        EXPECT_EQ(script.Boxes()[0].text, "Nesouhlasí heslo !!!"_win);
+        EXPECT_EQ(CashierLogin(&window), c.result) << name;
+        EXPECT_EQ(asked, c.answers.size()) << name;
+        ASSERT_EQ(script.Boxes().size(), c.boxes) << name;
+        for (const auto& box : script.Boxes()) EXPECT_EQ(box.text, "Nesouhlasí heslo !!!"_win);
+        EXPECT_EQ(LoggedCashierName.empty(), c.result == CashierLoginResult::Refused) << name;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << name;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 
 #include "base/files/text_ini.h"
 #include "base/messages/message_box.h"
@@ -29,12 +30,12 @@ int gFailedAccessAttempts = 0;
 constexpr int kFormPasswordLength = 10;
 constexpr int kAdministratorPasswordLength = 64;
 
-// The typed text of TFormHeslo; empty when it was closed without Enter.
-QString RunPasswordForm(std::string_view caption, int maxLength) {
+// The typed text of TFormHeslo; none when it was closed without Enter.
+std::optional<QString> RunPasswordForm(std::string_view caption, int maxLength) {
     TFormHeslo form(MainWindowWidget);
     form.setWindowTitle(ScreenToQString(FileToScreen(caption)));
     form.Heslo->setMaxLength(maxLength);
-    if (form.exec() != QDialog::Accepted) return {};
+    if (form.exec() != QDialog::Accepted) return std::nullopt;
     QString typed = form.Heslo->text();
     while (typed.endsWith(QLatin1Char(' '))) typed.chop(1);
     return typed;
@@ -64,8 +65,10 @@ TFormHeslo::TFormHeslo(QWidget* owner) : QDialog(owner) {
     connect(Heslo, &QLineEdit::returnPressed, this, &QDialog::accept);
 }
 
-std::string AskPassword(std::string_view caption) {
-    return ScreenToFile(QStringToScreen(RunPasswordForm(caption, kFormPasswordLength)));
+std::optional<std::string> AskPassword(std::string_view caption) {
+    const std::optional<QString> typed = RunPasswordForm(caption, kFormPasswordLength);
+    if (!typed) return std::nullopt;
+    return ScreenToFile(QStringToScreen(*typed));
 }
 
 // ---------------------------------------------------------------- access code
@@ -95,7 +98,8 @@ bool AskAccessCode(std::string_view caption) {
     bool right = false;
     if (std::string hash = AdministratorPasswordHash(); !hash.empty()) {
         // UTF-8, so that the hash can be made by any PBKDF2 tool.
-        QByteArray typed = RunPasswordForm(caption, kAdministratorPasswordLength).toUtf8();
+        QByteArray typed =
+            RunPasswordForm(caption, kAdministratorPasswordLength).value_or(QString()).toUtf8();
         if (typed.isEmpty()) return false;
         right = CheckPasswordHash(
             std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())), hash);

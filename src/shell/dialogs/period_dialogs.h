@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,8 @@ public:
 };
 
 // The password typed into TFormHeslo (screen code page converted to the file
-// code page), trailing blanks removed; empty when the form was cancelled.
-std::string AskPassword(std::string_view caption);
+// code page), trailing blanks removed; none when the form was left with Esc.
+std::optional<std::string> AskPassword(std::string_view caption);
 // True when the user gave the right access code (or administrator password).
 bool AskAccessCode(std::string_view caption);
 // Command 4972: the reserved mode for the rest of the run after the access code.

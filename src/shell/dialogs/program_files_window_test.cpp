@@ -28,8 +28,10 @@ TEST(ProgramFilesList, OnlyTheProgramFileGivesOneLineWithoutCarriageReturn) {
     const std::string list = ProgramFilesList();
     EXPECT_EQ(list.find('\r'), std::string::npos);
     ASSERT_GE(list.size(), 12u + 9 + 2 + 10 + 1 + 8);
-    // The program file's name, padded to 12.
-    EXPECT_EQ(list.substr(0, 20), "shell_dialogs_tests ");
+    // The program file's name (longer than 12, so not padded), then its size
+    // right-aligned in 9 (a test program of 100 MB or more fills all 9).
+    EXPECT_EQ(list.substr(0, 19), "shell_dialogs_tests");
+    EXPECT_TRUE(list[19] == ' ' || (list[19] >= '1' && list[19] <= '9')) << list;
     EXPECT_EQ(list[list.size() - 9], ' ');
     EXPECT_EQ(list[list.size() - 6], ':');
 }

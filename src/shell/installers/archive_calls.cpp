@@ -1,5 +1,6 @@
 
 #include "base/text/text_routines.h"
+#include "core/program/station_files.h"
 #include "period/archive/archive_sets.h"
 #include "period/archive/period_archives.h"
 #include "shell/installers/installers.h"
@@ -9,7 +10,10 @@ namespace kavlen {
 
 void InstallArchiveCalls() {
     MonthDocumentFileCalls.archivePeriodDataSet = [](int dataSet, int month, int year2) {
-        ArchivePeriodDataSetRun(dataSet, IntToStrZero(month, 2), IntToStrZero(year2, 2));
+        // The backup as the program ends may be left out: nothing changes
+        // for good after it.
+        ArchivePeriodDataSetRun(dataSet, IntToStrZero(month, 2), IntToStrZero(year2, 2),
+                                ProgramEnding);
     };
 }
 
