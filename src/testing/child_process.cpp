@@ -66,6 +66,13 @@ std::string WaitForParent() {
 }
 
 ChildProcess::ChildProcess(const std::string& name, const std::vector<std::string>& args) {
+    // A line written to a child that has already ended must not end the
+    // test program: the child's answer and exit code tell what happened.
+    static const bool pipeSignalIgnored = [] {
+        signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)pipeSignalIgnored;
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -141,13 +142,26 @@ std::string LastBox(const MessageBoxScript& boxes) {
     return boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text;
 }
 
+// Opens the station's files and tells the parent "open"; a station that
+// ends while opening (its files found damaged) tells why instead.
+bool OpenStation(std::optional<InvoicingStation>& station, const MessageBoxScript& boxes) {
+    try {
+        station.emplace();
+    } catch (const ProgramEnded&) {
+        testing::TellParent("ended while opening: " + LastBox(boxes));
+        return false;
+    }
+    testing::TellParent(CardFile && DocumentFile && InvoiceList ? "open" : "no files");
+    return true;
+}
+
 // args[1] documents (seed args[0]). With args[2] "halves": half of them
 // before the parent's "more", answering "ok"; else all at once, answering
 // "ok" and the document/invoice numbers made.
 KAVLEN_TEST_CHILD(BusyInvoicer) {
     MessageBoxScript boxes;
-    InvoicingStation station;
-    testing::TellParent(CardFile && DocumentFile && InvoiceList ? "open" : "no files");
+    std::optional<InvoicingStation> station;
+    if (!OpenStation(station, boxes)) return 1;
     testing::WaitForParent();
     const int seed = std::stoi(args.at(0)), count = std::stoi(args.at(1));
     const bool halves = args.at(2) == "halves";
@@ -174,8 +188,8 @@ KAVLEN_TEST_CHILD(BusyInvoicer) {
 // One document with its invoice, the write fault args[0] at write args[1].
 KAVLEN_TEST_CHILD(StoppedInvoicer) {
     MessageBoxScript boxes;
-    InvoicingStation station;
-    testing::TellParent(CardFile && DocumentFile && InvoiceList ? "open" : "no files");
+    std::optional<InvoicingStation> station;
+    if (!OpenStation(station, boxes)) return 1;
     testing::WaitForParent();
     bool done = false;
     try {
