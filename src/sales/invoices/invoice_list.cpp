@@ -115,13 +115,15 @@ TSeznamFAK::~TSeznamFAK() {
     MonthFile.CloseSilently();
 }
 
+// Counted from the file's size, not through an open: another station's
+// in-use probe holds the file exclusively for an instant, and an open
+// refused then would show the month without headers (and a load that may
+// clear stale marks would drop every entry of the month).
 std::int32_t TSeznamFAK::MonthRecords() {
     if (MonthFile.IsOpen()) return MonthFile.FileSize();
-    FileVar f;
-    AssignFile(f, InvoiceFileName(Month));
-    std::int64_t records = 0;
-    if (ResetFile(f, sizeof(InvoiceHeaderRecord)) == 0) kavlen::RecordCount(f, &records);
-    CloseIfOpen(f);
+    FileInfo info;
+    if (GetFileInfo(InvoiceFileName(Month), &info) != 0 || info.isDirectory) return 0;
+    const std::int64_t records = info.size / static_cast<std::int64_t>(sizeof(InvoiceHeaderRecord));
     return static_cast<std::int32_t>(std::min<std::int64_t>(records, 2147483647));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/files/shared_access.h"
 #include "base/numbers/date_num.h"
 #include "base/text/text_routines.h"
 #include "core/param_sections.h"
@@ -60,6 +61,26 @@ TEST_F(InvoiceListTest, ANewInvoiceTakesTheConfiguredDefaultsAndTheLastConstantS
     EXPECT_EQ(next.cashier, 1) << "the logged-in cashier issues it";
     EXPECT_EQ(next.clerk, 1) << "and is its clerk";
     GlobalSettings.invoicingClerkMode = clerkMode;
+}
+
+// Another station's in-use probe holds the month file exclusively for an
+// instant; a list loaded meanwhile still finds the month's invoices.
+TEST_F(InvoiceListTest, AListLoadedWhileAnotherStationProbesTheMonthFileFindsItsInvoices) {
+    for (const std::int32_t number : {101, 102}) {
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.number = number;
+        h.partner = 7;
+        Stored(h);
+    }
+    FreeCurrentInvoiceList();
+    FileVar probe;
+    int result = -1;
+    OpenDenyWrite(InvoiceFileName("03"), probe, result);
+    ASSERT_EQ(result, 0);
+    CreateInvoiceList("03");
+    CloseIfOpen(probe);
+    EXPECT_EQ(InvoiceList->Count(), 2);
 }
 
 TEST_F(InvoiceListTest, TheLineCarriesTheConfiguredMarksThePaidMarkAndTheSign) {
