@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/files/file_helpers.h"
+#include "base/files/lock_pause.h"
 #include "base/files/path_parts.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
@@ -255,7 +256,7 @@ void WriteParamFile() {
     if (gLocked) UnlockFileRegion(gParamFile, 0, 4);
     gLocked = false;
     CloseFile(gParamFile);
-    Delay(static_cast<std::uint16_t>(std::max<std::int32_t>(LockRetryDelay, 0)));
+    PauseAfterLock(ParamFileName());
 }
 
 namespace {
@@ -265,7 +266,7 @@ namespace {
 // keeps the open out. The DELAY wait before it gives a file system whose
 // caches lag behind the locks time to show the last station's write.
 void OpenParamFileHandle() {
-    Delay(static_cast<std::uint16_t>(std::max<std::int32_t>(LockRetryDelay, 0)));
+    PauseAfterLock(ParamFileName());
     if (gParamFile.IsOpen()) {
         if (gLocked) UnlockFileRegion(gParamFile, 0, 4);
         gLocked = false;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "base/files/lock_pause.h"
 #include "base/files/shared_access.h"
 #include "base/messages/error_text.h"
 #include "platform/file_handle.h"
@@ -36,7 +37,7 @@ ExclusiveFile::ExclusiveFile(std::string_view name) : name_(name) {
         error_ = ErrorNumberText(result_);
         return;
     }
-    if (LockRetryDelay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(LockRetryDelay));
+    PauseAfterLock(name_);
 }
 
 ExclusiveFile::~ExclusiveFile() {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/files/file_helpers.h"
+#include "base/files/lock_pause.h"
 #include "base/files/network_presence.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
@@ -290,8 +291,7 @@ bool TSeznamFAK::ReserveNumber(std::int32_t number, std::int16_t customer,
         MonthFullMessage();
         return false;
     }
-    if (GlobalSettings.duplicateTestDelayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(GlobalSettings.duplicateTestDelayMs));
+    PauseAfterLock(InvoiceIndexFileName(), GlobalSettings.duplicateTestDelayMs);
     const bool free = !Index->NumberExists(number) && IndexOfNumber(number) < 0;
     if (free) {
         const InvoiceIndexEntry e{

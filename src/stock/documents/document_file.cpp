@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/files/file_helpers.h"
+#include "base/files/lock_pause.h"
 #include "base/files/shared_access.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
@@ -81,7 +82,7 @@ void TDocumentLock::Open() {
         FatalIOError(name_, result);
         EndProgram(1);
     }
-    if (LockRetryDelay > 0) SleepMs(static_cast<std::uint32_t>(LockRetryDelay));
+    PauseAfterLock(name_);
 }
 
 // --- the file

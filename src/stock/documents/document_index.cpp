@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "base/files/lock_pause.h"
 #include "base/files/network_presence.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
@@ -220,8 +221,7 @@ bool TSeznamDokladu::RegisterNumber(std::int32_t number, std::int32_t warehouse,
     CloseAfterEach = false;
     Close();
     Open();
-    if (GlobalSettings.duplicateTestDelayMs > 0)
-        SleepMs(static_cast<std::uint32_t>(GlobalSettings.duplicateTestDelayMs));
+    PauseAfterLock(name_, GlobalSettings.duplicateTestDelayMs);
     const bool absent = !Exists(number);
     if (absent) {
         const std::int32_t p = FileRecords();
