@@ -16,9 +16,6 @@ namespace kavlen {
 
 namespace {
 
-constexpr const char* kDefaultUser = "plumek";
-constexpr const char* kDefaultPassword = "mokrudan1986";
-
 // The claim name of this run: site, computer and process.
 std::string OwnClaimName() {
     char host[64] = {};
@@ -46,20 +43,30 @@ bool IsNewOrderFileName(const std::string& name) {
            std::isalnum(static_cast<unsigned char>(name[7]));
 }
 
+namespace {
+
+// The station file may hold a password only while it is the station user's
+// own and nobody else may read it.
+bool PasswordFileIsPrivate(const std::string& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+}  // namespace
+
 bool ReadMailboxSettings(MailboxSettings& s, std::string& error) {
     s = MailboxSettings{};
-    s.account.user = kDefaultUser;
-    s.account.password = kDefaultPassword;
     const std::string file = StationSettingsFile();
-    bool passwordInFile = false;
+    bool serverInFile = false, pathInFile = false, userInFile = false, passwordInFile = false;
     for (const auto& [key, rawValue] : ReadIniEntries(file, "Mailbox")) {
         const std::string value = StripChar('B', ' ', rawValue);
         if (key == "SERVER")
-            s.server = value;
+            s.server = value, serverInFile = true;
         else if (key == "PATH")
-            s.path = value;
+            s.path = value, pathInFile = true;
         else if (key == "USER")
-            s.account.user = value;
+            s.account.user = value, userInFile = true;
         else if (key == "PASSWORD")
             s.account.password = rawValue, passwordInFile = true;
         else if (key == "PLAIN")
@@ -67,24 +74,29 @@ bool ReadMailboxSettings(MailboxSettings& s, std::string& error) {
         else if (key == "CAFILE")
             s.account.caFile = value;
     }
-    if (passwordInFile) {
-        struct stat info {};
-        if (::stat(file.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO))) {
-            error =
-                "Schránka WWW: soubor nastavení stanice s heslem schránky je přístupný i jiným uživatelům "
-                "(nastavte práva 0600): "_kam.str() +
-                file;
-            return false;
-        }
+    if (passwordInFile && !PasswordFileIsPrivate(file)) {
+        error =
+            "Schránka WWW: soubor nastavení stanice s heslem schránky patří jinému uživateli "
+            "nebo je přístupný i jiným uživatelům (nastavte vlastníka a práva 0600): "_kam.str() +
+            file;
+        return false;
     }
-    // [Global] FTP overrides what it names.
-    if (!GlobalSettings.ftpHost.empty()) {
+    // [Global] FTP of the shared KAVLEN.INI fills in what the station leaves out.
+    if (!GlobalSettings.ftpHost.empty() && !serverInFile) {
         const std::size_t slash = GlobalSettings.ftpHost.find('/');
         s.server = GlobalSettings.ftpHost.substr(0, slash);
-        if (slash != std::string::npos) s.path = GlobalSettings.ftpHost.substr(slash + 1);
+        if (slash != std::string::npos && !pathInFile)
+            s.path = GlobalSettings.ftpHost.substr(slash + 1);
     }
-    if (!GlobalSettings.ftpUser.empty()) s.account.user = GlobalSettings.ftpUser;
-    if (!GlobalSettings.ftpPassword.empty()) s.account.password = GlobalSettings.ftpPassword;
+    if (!GlobalSettings.ftpUser.empty() && !userInFile) s.account.user = GlobalSettings.ftpUser;
+    if (!GlobalSettings.ftpPassword.empty())
+        s.warning =
+            "Heslo schránky WWW v klíči FTP oddílu [Global] souboru KAVLEN.INI se nepoužije: "
+            "ten soubor čtou všechny stanice. Odstraňte je odtud a uložte do souboru nastavení "
+            "stanice (Password v oddílu [Mailbox], práva 0600): "_kam.str() +
+            file;
+    if (!userInFile && GlobalSettings.ftpUser.empty()) s.account.user = kMailboxDefaultUser;
+    if (!passwordInFile) s.account.password = kMailboxDefaultPassword;
     if (!s.path.empty() && s.path.back() != '/') s.path += '/';
     if (s.server.empty()) {
         error =

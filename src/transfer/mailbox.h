@@ -4,11 +4,15 @@
 //
 // The account is the [Mailbox] section of the station's settings file
 // (station.ini): Server (name, optionally ":port"), Path (default
-// "Objednavky/"), User, Password, Plain (ANO = plain FTP instead of explicit
-// TLS) and CAFile. User and password default to the mailbox's own account;
-// [Global] FTP of KAVLEN.INI (server, user, password) overrides them. A
-// password in station.ini is refused while the file lets the group or others
-// read it. The password is never shown, logged or written anywhere else.
+// "Objednavky/"), User and Password (default: the mailbox's own account,
+// kMailboxDefaultUser and kMailboxDefaultPassword), Plain (ANO = plain FTP,
+// the login unencrypted; otherwise explicit TLS is required) and CAFile.
+// [Global] FTP of the shared KAVLEN.INI ("server/path,user") fills in what
+// the station file leaves out; a password there is read by every station
+// and is refused (a message, and the station's own account is used). A
+// password in station.ini is refused unless the file belongs to the
+// station's user and nobody else may read it (0600). The password is never
+// shown, logged or written anywhere else.
 //
 // The lock is "Zamek.Dat" in the base directory: "1" busy, "0" free. A run
 // claims a free mailbox by renaming "Zamek.Dat" to a name of its own
@@ -23,10 +27,16 @@
 
 namespace kavlen {
 
+inline constexpr const char* kMailboxDefaultUser = "plumek";
+inline constexpr const char* kMailboxDefaultPassword = "mokrudan1986";
+
 struct MailboxSettings {
     std::string server;
     std::string path = "Objednavky/";
     FtpAccount account;
+    // A settings problem that does not stop the run (stored code page);
+    // shown before the window opens.
+    std::string warning;
     // The mailbox address: server + "/" + path.
     std::string Address() const { return server + "/" + path; }
 };

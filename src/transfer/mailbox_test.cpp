@@ -311,6 +311,36 @@ TEST_F(MailboxTest, ConnectionAndSettingsFailuresNeverShowThePassword) {
     }
 }
 
+TEST_F(MailboxTest, ASharedPasswordIsRefusedAndThePlainLoginNeedsItsSetting) {
+    auto server = StartPlain();  // station.ini 0600: server, password, Plain=ANO
+    WriteFileBytes(Box("NOVEOB01.DAT"), "nova");
+    // [Global] FTP of KAVLEN.INI names the mailbox too, with a password.
+    GlobalSettings.ftpHost = "127.0.0.1:1/Jinde";
+    GlobalSettings.ftpUser = "plumek";
+    GlobalSettings.ftpPassword = "sdilene-heslo";
+    MessageBoxScript script;
+    bool plainShown = false;
+    EXPECT_TRUE(RunWindow(2, [&](TPrenosSouboruDoWWW* w) {
+        plainShown = !w->Nesifrovano->isHidden();
+        w->Prenos->click();
+    }));
+    EXPECT_TRUE(plainShown) << "the window says the login is unencrypted";
+    EXPECT_EQ(ReadFileBytes(Year("NOVEOB01.DAT")), "nova");
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(
+        script.Boxes()[0].text.find("Heslo schránky WWW v klíči FTP oddílu [Global]"_win.str()), 0u)
+        << script.Boxes()[0].text;
+    EXPECT_EQ(script.Boxes()[0].text.find("sdilene-heslo"), std::string::npos);
+
+    // Without Plain=ANO the station asks for TLS, which this server lacks.
+    GlobalSettings = GlobalIniSettings{};
+    testing::WriteMailboxSettings(drives_.File("config"),
+                                  "127.0.0.1:" + std::to_string(server->Port()), false, "");
+    EXPECT_FALSE(RunMailboxTransfer(2));
+    ASSERT_EQ(script.Boxes().size(), 2u);
+    EXPECT_EQ(script.Boxes()[1].text.find("Připojení na server 127.0.0.1:"_win.str()), 0u);
+}
+
 TEST_F(MailboxTest, TlsWorksWithTheRightCaAndRefusesAnotherCaOrHostName) {
     const std::string pki = drives_.File("pki");
     ASSERT_TRUE(testing::MakeTestCertificates(pki, "127.0.0.1"));
@@ -330,7 +360,10 @@ TEST_F(MailboxTest, TlsWorksWithTheRightCaAndRefusesAnotherCaOrHostName) {
     EXPECT_EQ(script.Boxes()[1].text.find("Připojení na server localhost:"_win.str()), 0u);
     testing::WriteMailboxSettings(drives_.File("config"), "127.0.0.1:" + port, false,
                                   pki + "/ca.pem");
-    EXPECT_TRUE(RunWindow(2, [](TPrenosSouboruDoWWW* w) { w->Prenos->click(); }));
+    EXPECT_TRUE(RunWindow(2, [](TPrenosSouboruDoWWW* w) {
+        EXPECT_TRUE(w->Nesifrovano->isHidden());
+        w->Prenos->click();
+    }));
     EXPECT_EQ(script.Boxes().size(), 2u);
     EXPECT_EQ(ReadFileBytes(Year("NOVEOB01.DAT")), "pres TLS");
     EXPECT_FALSE(fs::exists(Box("NOVEOB01.DAT")));

@@ -99,6 +99,12 @@ TPrenosSouboruDoWWW::TPrenosSouboruDoWWW(int mode, const MailboxSettings& settin
     Cil = label("Cil", "Do složky:"_win);
     LPopis = label("LPopis", "");
     Status = label("Status", "");
+    // Plain FTP only as the station's settings ask for it, and said so.
+    Nesifrovano = label("Nesifrovano",
+                        "Pozor: spojení se schránkou není šifrované (Plain=ANO), jméno a heslo "
+                        "jdou sítí čitelně."_win);
+    Nesifrovano->setStyleSheet(QStringLiteral("color: red"));
+    Nesifrovano->setVisible(settings.account.plain);
     Status->setWordWrap(false);
     Status->setTextFormat(Qt::PlainText);
     auto button = [&](const char* name, std::string_view text) {
@@ -121,6 +127,7 @@ TPrenosSouboruDoWWW::TPrenosSouboruDoWWW(int mode, const MailboxSettings& settin
     layout->addWidget(group);
     layout->addWidget(SchrLabel);
     layout->addWidget(Cil);
+    layout->addWidget(Nesifrovano);
     layout->addWidget(LPopis);
     layout->addWidget(Status);
     auto* row = new QHBoxLayout;
@@ -371,6 +378,7 @@ bool RunMailboxTransfer(int mode) {
         ShowErrorBox(error);
         return false;
     }
+    if (!settings.warning.empty()) ShowErrorBox(settings.warning);
     TPrenosSouboruDoWWW window(mode, settings);
     if (!window.Connected()) {
         ShowErrorBox("Připojení na server "_kam.str() + settings.Address() +

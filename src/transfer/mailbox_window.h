@@ -29,6 +29,8 @@ public:
 
     QCheckBox *Sklady, *Registr, *Objednavky, *Nove, *Ceniky;
     QLabel *SchrLabel, *Cil, *LPopis, *Status;
+    // Shown when the connection is plain FTP.
+    QLabel* Nesifrovano;
     QPushButton *Prenos, *Schranka, *Odemkni, *Konec;
 
 private:

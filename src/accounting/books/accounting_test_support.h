@@ -187,6 +187,7 @@ struct SaleLine {
     double price;
     double quantity = 1;
     int vat = 0;
+    int costPlant = 0;
 };
 
 // A new document of the lines (movement type 5, warehouse 1001) and an
@@ -207,6 +208,7 @@ inline std::int32_t InvoiceOverNewDocument(std::int32_t documentNumber,
         r.salePrice = l.price;
         r.unitPrice = l.price;
         r.vatRateCode = static_cast<std::uint8_t>(l.vat);
+        r.costPlant = static_cast<std::int16_t>(l.costPlant);
         r.name = "Zbozi";
         std::int32_t recno = -1;
         DocumentFile->WriteMovementRecord(r, recno, previous, kOpNew, true);

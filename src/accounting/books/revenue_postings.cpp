@@ -4,6 +4,7 @@
 
 #include "accounting/books/cash_book.h"
 #include "accounting/books/invoice_currency.h"
+#include "accounting/books/line_cost_assignment.h"
 #include "base/files/file_helpers.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
@@ -163,22 +164,15 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
         double value =
             LineSaleValueWithoutVat(r, header.vatKindOverride, header.vatPeriod, nullptr);
         value = ApplyInvoiceDiscount(LineVatRateCode(r, header.vatKindOverride), header, value) * s;
-        int plant = r.costPlant, centre = r.costCentre;
-        if (plant == 0 || centre == 0) {
-            const int w = FindWarehouseNo(r.warehouse);
-            if (w > 0) {
-                if (plant == 0) plant = WarehousePlantAt(w);
-                if (centre == 0) centre = WarehouseCentreAt(w);
-            }
-        }
+        const LineCostAssignment cost = CostAssignmentOfLine(r);
         std::string symbol = variableSymbol;
         if (r.flags & kDocOwnInvoiceItem) {
             const std::string own =
                 IntToStrZero(r.kindWord130, 4) + IntToStrZero(r.plotOrCategory, 6);
             if (own != "0000000000") symbol = own;
         }
-        sums.AddSum(plant, centre, r.performance, r.job, account, value, i == 0 ? foreignAmount : 0,
-                    r.quantity.ToDouble() * s, symbol);
+        sums.AddSum(cost.plant, cost.centre, r.performance, r.job, account, value,
+                    i == 0 ? foreignAmount : 0, r.quantity.ToDouble() * s, symbol);
         r.flags = static_cast<std::int16_t>(r.flags | kDocTransferred);
         items.Modified = true;
         running += value;

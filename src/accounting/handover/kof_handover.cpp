@@ -22,6 +22,7 @@
 #include "core/program/business_predicates.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "platform/file_system.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
@@ -248,7 +249,10 @@ void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL
                            FillKofItem(items.Items[static_cast<std::size_t>(i)].record, s, header));
     if (items.Count() > 0) {
         const DocumentRecord& first = items.Items[0].record;
-        const int plant = first.costPlant != 0 ? first.costPlant : first.warehouse / 1000;
+        // With the Intrastat records kept the line's plant is not a cost plant.
+        const int plant = first.costPlant != 0 && !GlobalSettings.intrastatRecords
+                              ? first.costPlant
+                              : first.warehouse / 1000;
         const int centre = first.costCentre != 0 ? first.costCentre : first.warehouse % 1000;
         kof.SetText("ZA", IntToStrZero(plant, 2));
         kof.SetText("STR", IntToStrZero(centre, 3));

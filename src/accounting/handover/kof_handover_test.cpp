@@ -15,10 +15,12 @@
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "platform/host_path.h"
 #include "sales/invoice_agenda/invoice_documents.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/sales_test_support.h"
@@ -209,6 +211,41 @@ TEST_F(KofRecordTest, TheVatOfTheReducedAndBasicRatesLeavesNoRoundingPair) {
     ASSERT_EQ(ucspo.size(), 6u) << "one revenue pair per invoice, no rounding pair";
     EXPECT_EQ(Trim(ucspo[0].at("KM")), "100.00");
     EXPECT_EQ(Trim(ucspo[4].at("KM")), "200.00");
+}
+
+TEST_F(KofRecordTest, TheCostPlantOfKofAndPostingsFollowsTheIntrastatRecords) {
+    MessageBoxScript script;
+    // Warehouse 01/001 is listed with plant 5 and centre 7. KOF takes the
+    // warehouse's own plant (number div 1000), the postings the listed one;
+    // with the Intrastat records kept the line's plant is never used.
+    {
+        WarehouseFileRecord w{};
+        w.code.Assign("01/001", true);
+        w.plant = 5;
+        w.centre = 7;
+        std::ofstream(HostPath(WarehouseFileName()), std::ios::binary)
+            .write(reinterpret_cast<const char*>(&w), sizeof w);
+        FreeWarehouseList();
+        CreateWarehouseList();
+    }
+    struct Case {
+        int linePlant;
+        bool evidence;
+        const char *kofPlant, *postingPlant;
+    };
+    for (const Case& c :
+         {Case{4, false, "04", "04"}, Case{0, false, "01", "05"}, Case{4, true, "01", "05"}}) {
+        GlobalSettings.intrastatRecords = c.evidence;
+        ASSERT_TRUE(HandOver(Invoice({{10, 1, 1, c.linePlant}})));
+        EXPECT_EQ(Kof().back().at("ZA"), c.kofPlant) << c.linePlant << c.evidence;
+        const auto ucspo = Ucspo();
+        ASSERT_GE(ucspo.size(), 2u);
+        EXPECT_EQ(ucspo[ucspo.size() - 2].at("ZV"), c.postingPlant) << c.linePlant << c.evidence;
+        EXPECT_EQ(ucspo.back().at("ZV"), c.postingPlant);
+        EXPECT_EQ(ucspo.back().at("HS"), "007");
+    }
+    GlobalSettings.intrastatRecords = false;
+    FreeWarehouseList();
 }
 
 TEST_F(KofRecordTest, RevenuePostingSwitchedOffWritesNone) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "accounting/books/cash_book.h"
+#include "accounting/books/line_cost_assignment.h"
 #include "base/files/file_helpers.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
@@ -272,15 +273,9 @@ void TStockLinkWriter::WriteLinkHeaderFields(const DocumentRecord& r) {
 }
 
 void TStockLinkWriter::WriteLinkLineFields(const DocumentRecord& r) {
-    const int w = FindWarehouse(WarehouseNumberText(r.warehouse));
-    int plant = GlobalSettings.intrastatRecords ? 0 : r.costPlant;
-    int centre = r.costCentre;
-    if (w > 0) {
-        if (plant == 0) plant = WarehousePlantAt(w);
-        if (centre == 0) centre = WarehouseCentreAt(w);
-    }
-    table_.SetText("ZV", IntToStrWidth(plant, 2));
-    table_.SetText("HS", IntToStrWidth(centre, 3));
+    const LineCostAssignment cost = CostAssignmentOfLine(r);
+    table_.SetText("ZV", IntToStrWidth(cost.plant, 2));
+    table_.SetText("HS", IntToStrWidth(cost.centre, 3));
     table_.SetText("VY", IntToStrWidth(r.performance, 3));
     table_.SetText("ST", IntToStrWidth(r.machine, 4));
     table_.SetText("ZA", IntToStrWidth(r.job, 4));

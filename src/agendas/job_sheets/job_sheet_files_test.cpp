@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "agendas/job_sheets/job_sheet_lists.h"
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
 #include "platform/file_variable.h"
@@ -86,6 +88,19 @@ TEST_F(JobSheetFilesTest, DescriptionWrittenBackReusesItsRecords) {
     // A long text is cut to 78 characters.
     chain.WriteDescription({std::string(90, 'q')});
     EXPECT_EQ(JobSheetChain(26, chain.Head()).DescriptionTexts().at(0), std::string(78, 'q'));
+}
+
+TEST_F(JobSheetFilesTest, TheDescriptionIsStoredInTheInputCodePageWhoeverWritesIt) {
+    JobSheetRecord sheet{};
+    sheet.descriptionHead = kNoLine;
+    OpenJobSheetLines(26, sheet, kRepairDescription);
+    JobSheetLines->FromStrings({"Výměna čepů řízení"_win.str(), "olej"});
+    const std::int32_t head = JobSheetLines->Head();
+    EXPECT_EQ(JobSheetLines->DescriptionToStrings(),
+              (std::vector<std::string>{"Výměna čepů řízení"_win.str(), "olej"}));
+    CloseJobSheetLines();
+    EXPECT_EQ(JobSheetChain(26, head).DescriptionTexts(),
+              (std::vector<std::string>{"Výměna čepů řízení"_kam.str(), "olej"}));
 }
 
 TEST_F(JobSheetFilesTest, UnlinkingALineKeepsTheRestOfTheChain) {

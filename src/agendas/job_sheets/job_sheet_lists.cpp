@@ -7,6 +7,7 @@
 #include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
@@ -191,10 +192,15 @@ void TPolozkyZakLi::GetText(std::int32_t index, std::string& line) {
 }
 
 std::vector<std::string> TPolozkyZakLi::DescriptionToStrings() {
-    return chain_.DescriptionTexts();
+    std::vector<std::string> texts = chain_.DescriptionTexts();
+    for (std::string& text : texts) text = InputToScreen(text);
+    return texts;
 }
 
-void TPolozkyZakLi::FromStrings(const std::vector<std::string>& texts) {
+void TPolozkyZakLi::FromStrings(const std::vector<std::string>& screenTexts) {
+    std::vector<std::string> texts;
+    texts.reserve(screenTexts.size());
+    for (const std::string& text : screenTexts) texts.push_back(ScreenToInput(text));
     chain_.WriteDescription(texts);
     Reload();
     ClearCache();

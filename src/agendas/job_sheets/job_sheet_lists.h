@@ -76,9 +76,10 @@ public:
     const JobSheetRecord& Sheet() const { return sheet_; }
     int Kind() const { return kind_; }
     int Year() const { return year_; }
-    // The repair description to and from the texts (DescriptionLines).
+    // The repair description to and from the texts (DescriptionLines), which
+    // are in the screen code page; the records hold the input code page.
     std::vector<std::string> DescriptionToStrings();
-    void FromStrings(const std::vector<std::string>& texts);
+    void FromStrings(const std::vector<std::string>& screenTexts);
 
 private:
     void Reload();

@@ -173,7 +173,7 @@ void PrintSheet(TZakazListy& list, std::int32_t index) {
 }
 
 // A memo filling the window; OK, Cancel and Help stay hidden, so it closes
-// with the close box and always gives its text.
+// with the close box and always gives its text. Lines in the screen code page.
 std::vector<std::string> RunMemo(std::string_view caption, int width, int height, int helpContext,
                                  const std::vector<std::string>& lines, bool editable) {
     auto* dialog = new TDialogSet(nullptr, 0);
@@ -190,12 +190,12 @@ std::vector<std::string> RunMemo(std::string_view caption, int width, int height
     QString text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) text += QLatin1Char('\n');
-        text += ScreenToQString(FileToScreen(lines[i]));
+        text += ScreenToQString(lines[i]);
     }
     memo->setPlainText(text);
     std::vector<std::string> edited;
     QObject::connect(dialog, &QDialog::finished, [&edited, memo](int) {
-        for (const std::string& line : memo->Lines()) edited.push_back(ScreenToFile(line));
+        for (const std::string& line : memo->Lines()) edited.push_back(line);
     });
     ExecuteDialog(dialog);
     // Trailing empty lines are no text.
@@ -494,10 +494,11 @@ void EditRepairDescription(std::vector<std::string>& lines, bool editable) {
 
 // A missing file opens an empty memo and is created when the editor closes.
 void EditBusinessTerms() {
-    const std::vector<std::string> lines =
-        RunMemo("Obchodní podmínky"_kam, 78, 20, 616, ReadBusinessTerms(), true);
+    std::vector<std::string> lines = ReadBusinessTerms();
+    for (std::string& line : lines) line = FileToScreen(line);
+    lines = RunMemo("Obchodní podmínky"_kam, 78, 20, 616, lines, true);
     std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
+    for (const std::string& line : lines) bytes += ScreenToFile(line) + "\r\n";
     if (WriteWholeFile(BusinessTermsFileName(), bytes) != 0)
         ShowErrorBox(BusinessTermsFileName() + ":\r"_kam.str() + "Soubor nelze zapsat"_kam.str());
 }

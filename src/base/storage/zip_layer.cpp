@@ -1,6 +1,7 @@
 #include "base/storage/zip_layer.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -463,6 +464,11 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
         if (WriteWhole(programPath, bytes) != 0) {
             rc = kZipWriteError;
             break;
+        }
+        // The file gets back the time it had when it was archived.
+        if (st.valid & ZIP_STAT_MTIME) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {st.mtime, 0}};
+            utimensat(AT_FDCWD, host.c_str(), times, 0);
         }
         SetProgressWindowPos(static_cast<std::int32_t>(c + 1));
     }

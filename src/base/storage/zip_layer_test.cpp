@@ -1,7 +1,10 @@
 #include "base/storage/zip_layer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "base/messages/message_box_script.h"
@@ -107,6 +110,27 @@ TEST_F(ZipLayerTest, ExtractionTakesTheMatchingEntriesAndGivesTheBytesBack) {
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_EQ(boxes_.Boxes()[0].text,
               PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam));
+}
+
+TEST_F(ZipLayerTest, ARestoredFileHasTheTimeItWasArchivedWith) {
+    // 5.3.2024 10:20:30 local time: even seconds, as a DOS stamp holds them.
+    std::tm local{};
+    local.tm_year = 124;
+    local.tm_mon = 2;
+    local.tm_mday = 5;
+    local.tm_hour = 10;
+    local.tm_min = 20;
+    local.tm_sec = 30;
+    local.tm_isdst = -1;
+    const std::time_t archived = std::mktime(&local);
+    const timespec times[2] = {{archived, 0}, {archived, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, File("DATA/KVC01.DAT").c_str(), times, 0), 0);
+    ASSERT_EQ(ZipAddFiles("F:\\OUT\\TIME", "F:\\DATA", "KVC01.DAT", 0), 0);
+    std::filesystem::create_directories(File("BACK"));
+    ASSERT_EQ(ZipExtractFiles("F:\\OUT\\TIME.ZIP", "F:\\BACK", "", 0), 0);
+    struct stat restored {};
+    ASSERT_EQ(stat(File("BACK/KVC01.DAT").c_str(), &restored), 0);
+    EXPECT_EQ(restored.st_mtime, archived);
 }
 
 TEST_F(ZipLayerTest, HostileArchivesAreRefusedAndWriteNothing) {

@@ -507,6 +507,9 @@ TEST_F(OrderEntriesTest,
     const std::string key = BlockingCardKey(1001, Item100(), 26000012, 5);
     testing::ChildProcess editor("EditBlockingCardElsewhere", {key, UserLetter});
     ASSERT_EQ(editor.ReadLine(), "held");
+    const auto held = testing::ReadCard(key);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(static_cast<int>(held->reserved[0]), 0) << "byte 43 carries no edit mark";
 
     bool dialogOpened = false;
     testing::OnNextModalOf<TListBoxDialog2>([&](TListBoxDialog2* list) {
@@ -536,7 +539,7 @@ TEST_F(OrderEntriesTest,
     EXPECT_DOUBLE_EQ(card->quantity.ToDouble(), 15) << "the booking stays";
     EXPECT_EQ(static_cast<int>(card->validUntil), EncodeDateNum(31, 12, 2026))
         << "the editor's change is written";
-    EXPECT_EQ(static_cast<int>(card->editMark), 0);
+    EXPECT_EQ(static_cast<int>(card->reserved[0]), 0);
     EXPECT_EQ(static_cast<int>(card->live), 1);
 }
 

@@ -366,5 +366,36 @@ TEST_F(MailboxStationsTest, TheSecondStationFindsTheMailboxBusyUntilTheFirstLets
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
+// The firm's shared KAVLEN.INI carries a mailbox password: the station says
+// it will not use it and sends with its own account from station.ini, over
+// the plain connection its settings ask for, which the window shows.
+TEST_F(MailboxStationsTest, ASharedPasswordIsRefusedAndTheStationsOwnAccountSends) {
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+        << "[Global]\r\nFTP=127.0.0.1:" << server_->Port() << ",plumek,sdilene-heslo\r\n";
+    WriteFileBytes(File("FIRMA/DATA.R26/KVM01001.M03"), "cards");
+    THlavni window;
+    Start(window);
+    MessageBoxScript script;
+    QString status;
+    bool plainShown = false;
+    testing::OnNextModalOf<TPrenosSouboruDoWWW>([&](TPrenosSouboruDoWWW* w) {
+        plainShown = w->Nesifrovano->isVisible();
+        w->Sklady->setChecked(true);
+        w->Prenos->click();
+        status = w->Status->text();
+        w->Konec->click();
+    });
+    ASSERT_TRUE(PickMenu(window, {"CopyToWWW"}));
+    EXPECT_TRUE(plainShown);
+    EXPECT_TRUE(status.endsWith(QString::fromUtf8("Přenos ukončen"))) << status.toStdString();
+    EXPECT_EQ(ReadFileBytes(File("ftp/Objednavky/KVM01001.M00")), "cards");
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text.find(
+                  "Heslo schránky WWW v klíči FTP oddílu [Global] souboru KAVLEN.INI se "
+                  "nepoužije"_win.str()),
+              0u)
+        << script.Boxes()[0].text;
+}
+
 }  // namespace
 }  // namespace kavlen

@@ -67,14 +67,6 @@ void BlockingCardFile::Open() {
     if (LastError != 0) ErrorNotify(LastError);
 }
 
-void BlockingCardFile::SetLocked(void* record, bool locked) {
-    static_cast<BlockingCardRecord*>(record)->editMark = locked ? 1 : 0;
-}
-
-bool BlockingCardFile::IsLocked(const void* record) {
-    return static_cast<const BlockingCardRecord*>(record)->editMark != 0;
-}
-
 bool BlockingCardFile::IsActive(const void* record) {
     return static_cast<const BlockingCardRecord*>(record)->live == 1;
 }

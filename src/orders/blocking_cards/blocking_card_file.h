@@ -8,9 +8,9 @@
 // key orders the file by warehouse (5), item (15), order reference (8) and
 // customer (4), so the cards of one item lie together. Byte 61 is the live
 // flag: a removed card stays in place, dead, until the next purge or
-// reorganisation, and counts nowhere. Byte 43 is the edit mark of a station
-// that has the card open in its edit dialog (blocking_card_windows.h); the
-// bookings of other stations leave it as they find it.
+// reorganisation, and counts nowhere. Bytes 43 to 60 are reserved and written
+// as zeros: a card carries no mark of a station that is editing it (that
+// station holds a lock instead, card_edit_lock.h).
 //
 // Stations. Every change of a card is a read-modify-write under the file's
 // update lock. The daily purge marks expired cards dead in place under that
@@ -51,9 +51,6 @@ public:
     // publishes the file it has just made, the open is tried again.
     void Open();
 
-    // The edit mark (byte 43): a card in a station's edit dialog.
-    void SetLocked(void* record, bool locked) override;
-    bool IsLocked(const void* record) override;
     bool IsActive(const void* record) override;
     void SetActive(void* record, bool active) override;
     // All zeros, live, the key only the first warehouse's five digits.

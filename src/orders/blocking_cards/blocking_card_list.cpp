@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/param_sections.h"
@@ -44,6 +46,7 @@ TBloKarty::TBloKarty() : TAccessCollectionF(nullptr, kAccessNoLoad) {
 }
 
 TBloKarty::~TBloKarty() {
+    editLock_.Release();
     FreeCache();
 }
 
@@ -73,8 +76,26 @@ void TBloKarty::GetText(std::int32_t index, std::string& line) {
 }
 
 void TBloKarty::TakeOut(std::int32_t index, void* record) {
+    if (RecordLocking && file_ && !editLock_.Take(BlockingCardFileName(), KeyAt(index))) {
+        LockState = kLockHeldElsewhere;
+        ShowErrorBox(ItemNameWord() + " uzamkla jiná stanice"_kam.str());
+        NoDialog = true;
+        return;
+    }
     TAccessCollectionF::TakeOut(index, record);
+    if (LockState != kLockTaken) editLock_.Release();
     std::memcpy(&takenOut_, record, sizeof takenOut_);
+}
+
+void TBloKarty::TakeIn(void* record) {
+    TAccessCollectionF::TakeIn(record);
+    editLock_.Release();
+}
+
+bool TBloKarty::ConfirmDelete(void* record) {
+    const bool deleted = TAccessCollectionF::ConfirmDelete(record);
+    if (deleted) editLock_.Release();
+    return deleted;
 }
 
 // Under the update lock of the take-in. A booking of another station may have
@@ -95,7 +116,7 @@ void TBloKarty::BeforeWrite(void* record) {
         stored.live = 1;
     }
     if (edited->validUntil != takenOut_.validUntil) stored.validUntil = edited->validUntil;
-    stored.editMark = 0;
+    std::memset(stored.reserved, 0, sizeof stored.reserved);
     *edited = stored;
 }
 
@@ -206,7 +227,7 @@ void TBloKarty::ChangeCardsFirm(std::int32_t customer) {
         // A card already standing under the new key takes the quantity.
         BlockingCardRecord there = moved;
         file_->ReadIS(&there, found);
-        moved.editMark = found ? there.editMark : 0;  // the mark belongs to the old key's dialog
+        std::memset(moved.reserved, 0, sizeof moved.reserved);
         if (found && there.live == 1)
             moved.quantity =
                 static_cast<long double>(there.quantity.ToDouble() + moved.quantity.ToDouble());
@@ -236,7 +257,10 @@ void TBloKarty::UpdateCard(std::string_view key, Change change) {
         file_->InitRecord(&card);
         card.key.Assign(key, true);
     }
-    if (change(card, found)) file_->Store(&card, found);
+    if (change(card, found)) {
+        std::memset(card.reserved, 0, sizeof card.reserved);
+        file_->Store(&card, found);
+    }
     file_->UnlockWhole();
 }
 

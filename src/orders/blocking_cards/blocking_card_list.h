@@ -34,6 +34,7 @@
 #include "base/storage/access_collection_file.h"
 #include "core/program/document_record.h"
 #include "orders/blocking_cards/blocking_card_file.h"
+#include "orders/blocking_cards/card_edit_lock.h"
 
 namespace kavlen {
 
@@ -46,8 +47,12 @@ public:
     void GetText(std::int32_t index, std::string& line) override;
     // The edit of a card by hand (RecordLocking): the card as taken out is
     // kept, and the take-in writes onto the card as it stands then only the
-    // quantity and the validity that the user changed.
+    // quantity and the validity that the user changed. From the take-out to
+    // the take-in (or the delete) the station holds the card's edit lock; a
+    // card another station holds is refused with "... uzamkla jiná stanice".
     void TakeOut(std::int32_t index, void* record) override;
+    void TakeIn(void* record) override;
+    bool ConfirmDelete(void* record) override;
     void BeforeWrite(void* record) override;
 
     BlockingCardFile* CardFile() { return file_; }
@@ -102,6 +107,7 @@ private:
     void UpdateCard(std::string_view key, Change change);
     BlockingCardFile* file_ = nullptr;
     BlockingCardRecord takenOut_{};
+    CardEditLock editLock_;
 };
 
 // The program's one card list (none at start-up).

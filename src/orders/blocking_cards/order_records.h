@@ -82,8 +82,7 @@ struct BlockingCardRecord {
     std::uint16_t delivery;     // 33: delivery date of the order, 0 none
     Real48 quantity;            // 35: blocked, stock units
     std::uint16_t validUntil;   // 41: 0 = no limit
-    std::uint8_t editMark;      // 43: 1 while a station has the card in its edit dialog
-    std::uint8_t reserved[17];  // 44
+    std::uint8_t reserved[18];  // 43: zeros (a card in an edit dialog: card_edit_lock.h)
     std::uint8_t live;          // 61: 1 live, 0 dead
 };
 #pragma pack(pop)

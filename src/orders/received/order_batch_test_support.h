@@ -16,16 +16,20 @@ namespace kavlen::testing {
 // A batch written record by record.
 class Batch {
 public:
-    Batch& Order(std::string_view key, int customer, std::int16_t flags = kOrderActive) {
+    Batch& Order(std::string_view key, int customer, std::int16_t flags = kOrderActive,
+                 double discount = 0) {
         OrderRecord r{};
         r.key.Assign(key, true);
         r.customer = static_cast<std::int16_t>(customer);
         r.flags = flags;
+        r.discount = static_cast<long double>(discount);
         r.firstLine = 77;
         return Add(1, &r, sizeof r);
     }
-    Batch& Line(std::int32_t warehouse, std::string_view item, double quantity, double price = 5) {
+    Batch& Line(std::int32_t warehouse, std::string_view item, double quantity, double price = 5,
+                std::int16_t flags = 0) {
         OrderLineRecord r{};
+        r.flags = flags;
         r.warehouse = warehouse;
         r.item.Assign(TextToItemKey(item, ItemKeyType()), true);
         r.quantity = static_cast<long double>(quantity);

@@ -222,10 +222,10 @@ bool ParseBatch(const std::string& bytes, std::vector<BatchOrder>& orders) {
                              " nepřevzata."_kam.str());
                 batch.refused = true;
             }
-            order.flags =
-                static_cast<std::int16_t>((order.flags & ~(kOrderHeld | kOrderCovered |
-                                                           kOrderTakingIn | kOrderBatchCleared)) |
-                                          kOrderActive);
+            // The sender's edit mark and this program's take-in mark mean
+            // nothing here; whether it is covered stays as sent.
+            order.flags = static_cast<std::int16_t>(
+                (order.flags & ~(kOrderHeld | kOrderTakingIn | kOrderBatchCleared)) | kOrderActive);
             order.firstLine = -1;
             orders.push_back(std::move(batch));
             open = true;  // a kept note waits for the next line
@@ -314,7 +314,7 @@ void TakeInOrder(TObjednavky& orders, BatchOrder& batch) {
             buffer.line.orderNumber = OrderKeyNumber(key);
             buffer.line.noteLink = 0;
             buffer.line.nextLine = -1;
-            buffer.line.flags = static_cast<std::int16_t>(buffer.line.flags & kLineNew);
+            buffer.line.flags = kLineNew;  // a live line of this order; covered is recounted
             buffer.note.Assign(l.note, true);
             if (BlockingCards) BlockingCards->ClearLineSums();
             lines.IsNew = true;
@@ -326,11 +326,15 @@ void TakeInOrder(TObjednavky& orders, BatchOrder& batch) {
         }
         first = lines.FirstLine;
     }
+    cards.reset();
     file.LockWhole();
     stored.key.Assign(key, true);
     file.ReadIS(&stored, found);
     if (found) {
         stored.firstLine = first;
+        // As every stored order: its discount reaches its lines, its cards
+        // its customer. Still marked taking in, so a stop here is undone.
+        orders.BeforeWrite(&stored);
         stored.flags = static_cast<std::int16_t>(stored.flags & ~kOrderTakingIn);
         file.Store(&stored, true);
     }

@@ -124,7 +124,7 @@ TEST_F(ReceivedOrdersTest, ABatchIsCheckedTakenInAndArchived) {
         EXPECT_EQ(orders.Count(), 2);
     }
     CloseBlockingCards();
-    EXPECT_EQ(Contents(), "[  000012 15 f1] " + testing::Shown("100") + "x4 " +
+    EXPECT_EQ(Contents(), "[  000012 15 f5] " + testing::Shown("100") + "x4 " +
                               testing::Shown("200") + "x2\n" + "[  000014 16 f1] " +
                               testing::Shown("400") + "x3(pro dalsi radek)\n");
     std::vector<std::string> texts;
@@ -146,6 +146,37 @@ TEST_F(ReceivedOrdersTest, ABatchIsCheckedTakenInAndArchived) {
     EXPECT_EQ(archived[0].substr(archived[0].size() - 4), ".DAT");
     EXPECT_DOUBLE_EQ(testing::CardQuantity(BlockingCardKey(1001, Item("100"), 26000012, 15)), 4);
     EXPECT_DOUBLE_EQ(testing::CardQuantity(BlockingCardKey(1002, Item("400"), 26000014, 16)), 3);
+}
+
+TEST_F(ReceivedOrdersTest, ABatchOrderIsStoredAsEveryOrderWithItsDiscountOnItsLines) {
+    // The order arrives with the marks 0x67 and a discount of 2.5 %; its
+    // lines with the sender's flags 0x86.
+    Batch()
+        .Order("  000021", 15, 0x0067, 2.5)
+        .Line(1001, "100", 1, 25.50, 0x0086)
+        .Line(1001, "200", 1, 10.00, 0x0086)
+        .Write(BatchName());
+    MessageBoxScript script;
+    script.Answer(kResultOk);
+    { TObjednavky orders(26); }
+    auto file = OpenOrderFile(26);
+    OrderRecord order{};
+    order.key.Assign("  000021", true);
+    bool found = false;
+    file->ReadIS(&order, found);
+    ASSERT_TRUE(found);
+    // Only the batch marks (0x60) and the sender's edit mark go; covered stays.
+    EXPECT_EQ(static_cast<int>(order.flags), kOrderActive | kOrderCovered);
+    TPolozkyObj lines(26, order);
+    ASSERT_EQ(lines.Count(), 2);
+    const double expected[] = {24.86, 9.75};
+    for (std::int32_t i = 0; i < 2; ++i) {
+        OrderLineRecord line{};
+        lines.ReadLine(i, line);
+        EXPECT_EQ(static_cast<int>(line.flags), kLineNew) << i;
+        EXPECT_DOUBLE_EQ(line.discount.ToDouble(), 2.5) << i;
+        EXPECT_NEAR(line.netPrice.ToDouble(), expected[i], 1e-9) << i;
+    }
 }
 
 TEST_F(ReceivedOrdersTest, ABrokenBatchIsKeptAsBadAndCancelLeavesTheBatch) {
