@@ -58,6 +58,9 @@ struct DocumentLineCallTable {
     std::function<bool()> originBalanceOpen;
     std::function<void(std::string_view item, int country, double quantity, int type)>
         postOriginBalance;
+    // Takes a quantity off a balance that exists; a missing one stays missing.
+    std::function<void(std::string_view item, int country, double quantity, int type)>
+        reverseOriginBalance;
     // A deleted line that delivers no order (an order takes its coverage
     // back through the line's TOrderLineLink, order_link.h) gives its
     // blocking card back.
