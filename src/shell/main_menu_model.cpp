@@ -86,9 +86,9 @@ const std::vector<MenuItemDef> kItems = {
     {"ZustSoupiska3", "dle regálů", 412, 134, 3, false, kMainBar},
     {"DleDodavatelu", "dle dodavatelů", 4121, 166, 3, false, kMainBar},
     {"ZustSoupiska4", "s prodejními cenami", 0, 0, 3, false, kMainBar},
-    {"Soupiska2004641", "2004641.Txt", 0, 0, 3, false, kMainBar},
-    {"Soupiska2000", "2000.Txt", 0, 0, 3, false, kMainBar},
-    {"Soupiska2001", "2001.Txt", 0, 0, 3, false, kMainBar},
+    {"Soupiska2004641", "2004641.Txt", 0, 0, 3, true, kMainBar},
+    {"Soupiska2000", "2000.Txt", 0, 0, 3, true, kMainBar},
+    {"Soupiska2001", "2001.Txt", 0, 0, 3, true, kMainBar},
     {"VzhledSest", "Vzhled sestavy", 478, 134, 3, false, kMainBar},
     {"UcetniStav", "Účetní &stav Kavlen", 1330, 136, 2, false, kMainBar},
     {"InventurniStav", "&Inventurní stav", 10, 137, 2, false, kMainBar},
@@ -154,11 +154,11 @@ const std::vector<MenuItemDef> kItems = {
     {"IntraVykaz2", "Standard", 901, 0, 3, false, kMainBar},
     {"ExportINTRA", "Export", 902, 191, 2, false, kMainBar},
     {"ZelenaNafta", "&Zelená nafta", 0, 0, 1, false, kMainBar},
-    {"ZNVypocet", "Výpočet", 0, 0, 2, false, kMainBar},
-    {"ZNRozpocet", "Rozpočítání limitů na měsíce", 0, 0, 2, false, kMainBar},
-    {"ZNMesicni", "Měsíční výkaz čerpání normativů", 0, 0, 2, false, kMainBar},
-    {"ZNRocni", "Roční výkaz čerpání normativů", 0, 0, 2, false, kMainBar},
-    {"ZNPrilohy", "Přílohy k vyhlášce  76/2000 sb.", 0, 0, 2, false, kMainBar},
+    {"ZNVypocet", "Výpočet", 0, 0, 2, true, kMainBar},
+    {"ZNRozpocet", "Rozpočítání limitů na měsíce", 0, 0, 2, true, kMainBar},
+    {"ZNMesicni", "Měsíční výkaz čerpání normativů", 0, 0, 2, true, kMainBar},
+    {"ZNRocni", "Roční výkaz čerpání normativů", 0, 0, 2, true, kMainBar},
+    {"ZNPrilohy", "Přílohy k vyhlášce  76/2000 sb.", 0, 0, 2, true, kMainBar},
     {"PrevodPasmar", "Převod do &Pasmar", 474, 186, 2, false, kMainBar},
     {"ProdejePest", "Prodeje přes pěstitele", 0, 0, 1, false, kMainBar},
     {"RekapFak", "Rekapitulace faktur", 0, 0, 2, false, kMainBar},
@@ -340,8 +340,8 @@ void MainMenuModel::Enable(std::string_view name, bool enabled) {
 
 void MainMenuModel::ApplyMenuIni(const MenuIniKeys& keys, bool customerPriceList) {
     state_ = base_;
-    if (keys.sestavy) Set("DSestavy", true);
-    if (keys.rozvoz) Set("Rozvoz", true);
+    // SESTAVY and ROZVOZ would show "Sestavy" (147) and "Rozvoz" (405 to 408),
+    // whose commands have nothing to run: they stay hidden.
     if (keys.receptar) Set("Receptar", true);
     if (keys.dodavatele) Set("Dodavatele", true);
     if (keys.obaly) Set("Obaly", false);

@@ -175,15 +175,33 @@ TEST(MainMenuModel, OnASatelliteThePeriodLockCannotBeEdited) {
 TEST(MainMenuModel, MenuIniShowsAndHidesOptionalItems) {
     MainMenuModel menu;
     MenuIniKeys keys;
-    keys.receptar = keys.rozvoz = keys.obaly = true;
+    keys.receptar = keys.obaly = true;
     menu.ApplyMenuIni(keys, true);
     menu.UpdateMenuVisibility(Plain());
     EXPECT_TRUE(menu.State("Receptar").visible);
-    EXPECT_TRUE(menu.State("Rozvoz").visible);
     EXPECT_TRUE(menu.State("CenikOdb").visible);
     EXPECT_FALSE(menu.State("Obaly").visible);
     EXPECT_FALSE(menu.CommandAllowed(341));
     EXPECT_FALSE(menu.State("DSestavy").visible);
+}
+
+// Items whose commands have nothing to run are never shown: not by [Menu]
+// (SESTAVY, ROZVOZ), not outside the single-plant mode.
+TEST(MainMenuModel, ItemsWithNothingToRunStayHidden) {
+    MainMenuModel menu;
+    MenuIniKeys keys;
+    keys.sestavy = keys.rozvoz = true;
+    menu.ApplyMenuIni(keys, false);
+    MenuRuleInputs in = Plain();
+    in.singlePlant = false;
+    menu.UpdateMenuVisibility(in);
+    ASSERT_TRUE(menu.State("ZelenaNafta").visible);
+    EXPECT_TRUE(menu.State("PrevodPasmar").visible);
+    for (const char* n : {"Soupiska2004641", "Soupiska2000", "Soupiska2001", "ZNVypocet",
+                          "ZNRozpocet", "ZNMesicni", "ZNRocni", "ZNPrilohy", "DSestavy", "Rozvoz"})
+        EXPECT_FALSE(menu.State(n).visible) << n;
+    EXPECT_FALSE(menu.CommandAllowed(147));
+    for (int tag = 405; tag <= 408; ++tag) EXPECT_FALSE(menu.CommandAllowed(tag)) << tag;
 }
 
 TEST(MainMenuModel, WarehouseTagsExistOnlyForListedWarehousesUpToForty) {

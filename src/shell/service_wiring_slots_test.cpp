@@ -248,6 +248,8 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineCalls.documentCashEntryExists),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.originBalanceOpen),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.postOriginBalance),
+        KAVLEN_WIRING_SLOT(DocumentLineCalls.reverseOriginBalance),
+        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.header),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.releaseReservations),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.packagingCancel),
         // stock/documents/document_file.h

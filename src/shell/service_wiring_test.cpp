@@ -84,10 +84,6 @@ const std::map<std::string, std::string> EmptyByDesign = {
     {"FtpClientCalls.tick", "set by the mailbox window while a transfer waits"},
 };
 
-// Menu items that carry no command of their own.
-const std::set<std::string> kItemsWithoutCommand = {"Soupiska2004641", "Soupiska2000",
-                                                    "Soupiska2001"};
-
 std::string SlotOf(const std::string& pending) {
     return pending.substr(0, pending.find(' '));
 }
@@ -274,7 +270,6 @@ TEST_F(ServiceWiringTest, EveryUsableCommandOfTheMainMenuHasItsCommand) {
             (d.tag > 0 && d.tag < 100))
             continue;
         if (!window.Menu().Usable(static_cast<int>(i))) continue;
-        if (kItemsWithoutCommand.count(d.name)) continue;
         ++walked;
         EXPECT_TRUE(IsDispatchedTag(d.tag) || IsItemHandler(d.name))
             << d.name << " (" << d.tag << ") runs nothing";

@@ -412,22 +412,26 @@ TEST_F(SentOrderEntriesTest,
     PostReceiptOfItem100();
     testing::GiveItem100ASecondUnit("01/001", 2, 10);
     StoreOrderOfTwoLines();
-    std::vector<QWidget*> refusedIn;
+    // The names of the fields that kept the focus, taken while the editor lives.
+    std::vector<QString> refusedIn;
+    const auto focused = [](QWidget* d) {
+        return d->focusWidget() ? d->focusWidget()->objectName() : QString();
+    };
     std::string listed;
     testing::OnNextModalOf<TDialogObj>([&](TDialogObj* w) {
         testing::OnNextModalOf<TObjOPolDialog>([&](TObjOPolDialog* lines) {
             lines->SelectItem(lines->ItemCount() - 1);
             testing::OnNextModalOf<sent::TObjPolEdit>([&](sent::TObjPolEdit* d) {
                 Type(d->InpStr1, "9009");  // no such warehouse
-                refusedIn.push_back(d->focusWidget());
+                refusedIn.push_back(focused(d));
                 Type(d->InpStr1, "1001");
                 Type(d->InpSklPol1, "555");  // no card in the warehouse
-                refusedIn.push_back(d->focusWidget());
+                refusedIn.push_back(focused(d));
                 Type(d->InpSklPol1, "100");
                 Type(d->InpStr2, "3");
                 Type(d->InpStr3, "2");
                 Type(d->InpStr4, "0");  // refused without a word
-                refusedIn.push_back(d->focusWidget());
+                refusedIn.push_back(focused(d));
                 Type(d->InpStr4, "3");
                 QTest::mouseClick(d->OKButton, Qt::LeftButton);
             });
@@ -456,9 +460,9 @@ TEST_F(SentOrderEntriesTest,
     });
     testing::PostAndWait(143);
     ASSERT_EQ(refusedIn.size(), 3u);
-    EXPECT_EQ(refusedIn[0]->objectName(), QStringLiteral("InpStr1"));
-    EXPECT_EQ(refusedIn[1]->objectName(), QStringLiteral("InpSklPol1"));
-    EXPECT_EQ(refusedIn[2]->objectName(), QStringLiteral("InpStr4"));
+    EXPECT_EQ(refusedIn[0], QStringLiteral("InpStr1"));
+    EXPECT_EQ(refusedIn[1], QStringLiteral("InpSklPol1"));
+    EXPECT_EQ(refusedIn[2], QStringLiteral("InpStr4"));
     std::vector<std::string> texts;
     for (const auto& box : script_.Boxes()) texts.push_back(box.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"Sklad neexistuje!"_win.str(),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <signal.h>
 #include "core/program/site_switches.h"
 
@@ -863,6 +865,27 @@ TEST_F(DocumentAgendaTest, TheSearchMenuOpensFromItsButtonNotOnActivation) {
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
     OpenSecondWarehouse(window);
+}
+
+// With the site forms' [Formula] section the popup offers the recalculation
+// by rate, but not the four Formula items: nothing would run them.
+TEST_F(DocumentAgendaTest, WithFormulaThePopupHidesTheFormulaItemsThatRunNothing) {
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Formula]\r\nKOD=1\r\n";
+    THlavni window;
+    Start(window);
+    std::map<std::string, bool> visible;
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        ASSERT_NE(list->PopupMenu, nullptr);
+        for (QAction* a : list->PopupMenu->actions())
+            visible[a->objectName().toStdString()] = a->isVisible();
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    EXPECT_TRUE(visible["PrepDleKursu"]);
+    for (const char* n : {"MFormula1", "MFormula2", "MFormula3", "MFormula7"}) {
+        ASSERT_TRUE(visible.count(n)) << n;
+        EXPECT_FALSE(visible[n]) << n;
+    }
 }
 
 // "Kopie příjemky" from the popup of warehouse 2's agenda: the received

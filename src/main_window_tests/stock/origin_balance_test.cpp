@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "base/files/system_helpers.h"
 #include "base/messages/message_box_script.h"
@@ -71,49 +72,60 @@ protected:
     void EnterDocument(int number, int type, const std::function<void(TPoriVetaB*)>& line) {
         EXPECT_TRUE(testing::EnterOneLineDocument(number, type, line)) << "document " << number;
     }
+    // Item 100's balance record for a country in the warehouse's file of the month.
+    std::optional<OriginBalanceRecord> Balance(int country) {
+        testing::CloseProgramCardFile();
+        TOriginBalanceFile file;
+        file.ResetIS(KviFileName("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2),
+                     file.Header);
+        EXPECT_TRUE(file.OK());
+        OriginBalanceRecord r{};
+        r.key.Assign(OriginKey(TextToItemKey("100", ItemKeyType()), country), true);
+        bool found = false;
+        file.ReadIS(&r, found);
+        file.CloseIS();
+        if (!found) return std::nullopt;
+        return r;
+    }
+    void StartFirm(THlavni& window, MessageBoxScript& script) {
+        try {
+            Start(window);
+        } catch (const ProgramEnded&) {
+            for (const auto& box : script.Boxes()) ADD_FAILURE() << "at start: " << box.text;
+            throw;
+        }
+        ASSERT_TRUE(GlobalSettings.intrastatRecords);
+        SingleEntryBookkeeping = true;  // the firm has no posting bindings
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        testing::CreateWarehouseCards("01/001");
+    }
+    void EnterReceiptFromGermany() {
+        EnterDocument(57, 10, [](TPoriVetaB* d) {
+            TypeAndEnter(d->SklPol, "100");
+            TypeAndEnter(d->Nazev, "Sroub M6");
+            TypeAndEnter(d->MJ, "1");
+            TypeAndEnter(d->Sazba, "2");
+            TypeAndEnter(d->CenaJe, "100");
+            TypeAndEnter(d->Mnoz, "10");
+            TypeAndEnter(d->Stat, "4");
+        });
+    }
 };
 
 TEST_F(OriginBalanceTest, AReceivedInvoiceMovesTheBalanceOfItsCountryAndTheCardShowsIt) {
     MessageBoxScript script;
     THlavni window;
-    try {
-        Start(window);
-    } catch (const ProgramEnded&) {
-        for (const auto& box : script.Boxes()) ADD_FAILURE() << "at start: " << box.text;
-        throw;
-    }
-    ASSERT_TRUE(GlobalSettings.intrastatRecords);
-    SingleEntryBookkeeping = true;  // the firm has no posting bindings
-    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-    CreateDocumentFile();
-    testing::CreateWarehouseCards("01/001");
-
-    EnterDocument(57, 10, [](TPoriVetaB* d) {
-        TypeAndEnter(d->SklPol, "100");
-        TypeAndEnter(d->Nazev, "Sroub M6");
-        TypeAndEnter(d->MJ, "1");
-        TypeAndEnter(d->Sazba, "2");
-        TypeAndEnter(d->CenaJe, "100");
-        TypeAndEnter(d->Mnoz, "10");
-        TypeAndEnter(d->Stat, "4");
-    });
+    StartFirm(window, script);
+    EnterReceiptFromGermany();
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 
     // The warehouse's balance file of the month: item 100 from DE.
-    testing::CloseProgramCardFile();
-    TOriginBalanceFile file;
-    file.ResetIS(KviFileName("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2),
-                 file.Header);
-    ASSERT_TRUE(file.OK());
-    OriginBalanceRecord r{};
-    r.key.Assign(OriginKey(TextToItemKey("100", ItemKeyType()), 4), true);
-    bool found = false;
-    file.ReadIS(&r, found);
-    file.CloseIS();
-    ASSERT_TRUE(found);
-    EXPECT_DOUBLE_EQ(r.receipts.ToDouble(), 10);
-    EXPECT_DOUBLE_EQ(r.receiptsMonth.ToDouble(), 10);
-    EXPECT_DOUBLE_EQ(r.balance.ToDouble(), 10);
+    const std::optional<OriginBalanceRecord> r = Balance(4);
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->receipts.ToDouble(), 10);
+    EXPECT_DOUBLE_EQ(r->receiptsMonth.ToDouble(), 10);
+    EXPECT_DOUBLE_EQ(r->balance.ToDouble(), 10);
 
     // "Země původu" (Alt+F8) of the card.
     std::string shown;
@@ -133,6 +145,29 @@ TEST_F(OriginBalanceTest, AReceivedInvoiceMovesTheBalanceOfItsCountryAndTheCardS
     EXPECT_NE(shown.find("DE"), std::string::npos) << shown;
     EXPECT_NE(shown.find("10.00"), std::string::npos) << shown;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// An edited line takes its old quantity off a balance that exists only: with
+// the month's balances lost (the file gone), the edited receipt leaves its
+// new quantity, not a balance below zero.
+TEST_F(OriginBalanceTest, AnEditedReceiptTakesItsOldQuantityOnlyOffABalanceThatExists) {
+    MessageBoxScript script;
+    THlavni window;
+    StartFirm(window, script);
+    EnterReceiptFromGermany();
+    testing::CloseProgramCardFile();
+    std::filesystem::remove(
+        HostPath(KviFileName("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2)));
+
+    const bool edited =
+        testing::EditFirstLineOfDocument(0, [](TPoriVetaB* d) { TypeAndEnter(d->Mnoz, "8"); });
+    EXPECT_TRUE(edited);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+
+    const std::optional<OriginBalanceRecord> r = Balance(4);
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->receipts.ToDouble(), 8);
+    EXPECT_DOUBLE_EQ(r->balance.ToDouble(), 8);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 
@@ -87,6 +88,34 @@ inline bool EnterOneLineDocument(int number, int type,
     });
     PostAndWait(101);
     return entered;
+}
+
+// 101 through the main window: the document at `index` of the document list
+// opened with F2 ("Otevření dokladu"), its first line opened with Enter,
+// changed by `line` and OK clicked; the lines window and the list are left
+// with Esc. True when the line dialog took the change.
+inline bool EditFirstLineOfDocument(int index, const std::function<void(TPoriVetaB*)>& line) {
+    bool edited = false;
+    OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+            OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+                d->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                line(d);
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                edited = !d->isVisible();
+                if (!edited) QTest::keyClick(d, Qt::Key_Escape);
+            });
+            lines->SelectItem(0);
+            QTest::keyClick(lines->ListBox, Qt::Key_Return);
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        });
+        list->SelectItem(index);
+        QTest::keyClick(list->ListBox, Qt::Key_F2);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    PostAndWait(101);
+    return edited;
 }
 
 // 101 through the main window: a new document whose header `header` fills,

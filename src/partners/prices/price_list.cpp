@@ -316,11 +316,12 @@ bool ConvertOldPriceList(std::string_view warehouse) {
     if (!FileOrFolderExists(old)) return false;
     const std::string live = PriceListVariantName(warehouse, 2);
     if (CopyOneFile(old, live) != 0) return false;
+    std::int32_t rc = -1;
     ShowInformView("Rekonstrukce ceníku"_kam, [&](TInformView&) {
-        RebuildIndexedFile(live, static_cast<std::int32_t>(sizeof(OldPriceListRecord)),
-                           kPriceListRecLen, kPriceListBlockFactor);
+        rc = RebuildIndexedFile(live, static_cast<std::int32_t>(sizeof(OldPriceListRecord)),
+                                kPriceListRecLen, kPriceListBlockFactor);
     });
-    return false;
+    return rc == 0;
 }
 
 bool IsPriceInPriceList(double price) {

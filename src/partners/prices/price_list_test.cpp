@@ -181,6 +181,7 @@ TEST_F(PriceListTest, TheOld47ByteVariantIsConvertedWithTheOtherFieldsZero) {
         }
         old.CloseIS();
     }
+    EXPECT_TRUE(EnsurePriceListFile("01/005")) << "converted, so the list is there";
     OpenPriceList("01/005");
     for (const char* key : {"A1", "B2"}) {
         ASSERT_TRUE(PriceListFile->ReadItem(key)) << key;

@@ -112,6 +112,24 @@ TEST_F(PriceListReconstructionTest, RebuildDropsInvalidAndEmptyRecordsAndPending
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST_F(PriceListReconstructionTest, AnOld47ByteListAloneIsConvertedAndRebuilt) {
+    {
+        TIndexedFile old;
+        std::uint8_t header[sizeof(OldPriceListRecord)] = {};
+        old.InitOrCreate(CommonPriceListVariantName(1), sizeof(OldPriceListRecord),
+                         kPriceListBlockFactor, header);
+        OldPriceListRecord r{};
+        r.key = TextToItemKey("100", 1);
+        r.prices[0] = 20.0;
+        old.InsertOrUpdate(&r);
+        old.CloseIS();
+    }
+    MessageBoxScript boxes;
+    ASSERT_TRUE(ReconstructOnePriceList(""));
+    EXPECT_EQ(ReadList(), (std::vector<std::string>{"100000000000000 20.00 0.00"}));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 TEST_F(PriceListReconstructionTest, RepricingRoundsAsChosen) {
     struct Case {
         std::int16_t type, rounding;

@@ -266,6 +266,14 @@ void InstallDocumentInvoiceCalls() {
         InvoiceList->ReadByNumber(header);
         return InvoiceListCalls.checkInvoiceCashEntry(header);
     };
+    DocumentInvoiceCalls.header = [](std::int32_t n, InvoiceHeaderRecord& header) {
+        if (!InvoiceList || InvoiceList->IndexOfNumber(n) < 0) return false;
+        InvoiceHeaderRecord read{};
+        read.number = n;
+        InvoiceList->ReadByNumber(read);
+        header = read;
+        return true;
+    };
     DocumentInvoiceCalls.otherCashDesk = [](const DocumentRecord& header) {
         return IsOtherCashDeskLine(header);
     };

@@ -41,6 +41,11 @@ void InstallServiceSlotCalls() {
                                              int type) {
         PostCurrentOrigin(item, country, type, quantity);
     };
+    DocumentLineCalls.reverseOriginBalance = [](std::string_view item, int country, double quantity,
+                                                int type) {
+        if (CurrentOriginFile)
+            ReverseOriginBalance(*CurrentOriginFile, item, country, type, quantity);
+    };
 
     // The line dialog of an issued invoice or cash sale: with the customer
     // price list on, the partner's prices are collected for the new line (the

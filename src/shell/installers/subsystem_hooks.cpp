@@ -1,5 +1,6 @@
 #include "shell/installers/subsystem_hooks.h"
 
+#include "base/text/text_routines.h"
 #include "core/program/extension_hooks.h"
 #include "core/program/item_keys.h"
 #include "print/forms/label_printer.h"
@@ -17,8 +18,11 @@ void InstallSubsystemHooks() {
     InstallCodeListCalls();
     // What the label printer asks of the stock layer.
     LabelPrinterCalls.materialGroupStorage = MaterialGroupStorage;
+    // Without an EAN prefix the label carries the item's own code, unless an
+    // extension gives its text.
     LabelPrinterCalls.itemBarcode = [](const StockCardRecord& card, std::string& text) {
         HookLabelText(&card, text);
+        if (text.empty()) text = StripChar('R', ' ', ItemKeyText(card.item.View()));
     };
     InstallInvoiceSeriesCalls();
     InstallPostingCalls();

@@ -332,6 +332,11 @@ bool TDialogKarta::HandleCommand(int command) {
     return TListBoxDialog::HandleCommand(command);
 }
 
+void TDialogKarta::MenuItemClick(QObject* sender) {
+    const int command = sender ? sender->property("tag").toInt() : 0;
+    if (!Locked && command != 0) HandleCommand(command);
+}
+
 void TDialogKarta::PrintCard() {
     const StockCardRecord& card = CardFile->Card;
     const std::string title = "Karta "_kam.str() + FormatItemCode(card.item.View()) + " " +

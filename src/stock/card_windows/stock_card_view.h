@@ -51,6 +51,8 @@ public:
     TDialogKarta(QWidget* owner, int kind, bool skipCancelled);
     ~TDialogKarta() override;
     bool HandleCommand(int command) override;
+    // "Tisk" and the popup's items run the command of their tag.
+    void MenuItemClick(QObject* sender) override;
     // The opening labels above the column heading.
     void SetupControls() override;
     void AfterScale() override;

@@ -231,7 +231,8 @@ TEST_F(CardPrintTest, ThePdfHasThePricesTheOpeningAndTheClosingLine) {
     PriceListFile->WritePrices({111.11, 222.22, 333.33, 444.44, 555.55});
     ReadCard100();
     TDialogKarta view(nullptr, kCardViewMonth, true);
-    view.PrintCard();
+    view.show();
+    QTest::mouseClick(view.Tisk, Qt::LeftButton);
     const std::string text = testing::PdfText(File("karta.pdf"));
     for (const char* price : {"111.11", "222.22", "333.33", "444.44", "555.55"})
         EXPECT_NE(text.find(price), std::string::npos) << price << "\n" << text;

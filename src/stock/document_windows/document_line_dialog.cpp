@@ -902,7 +902,14 @@ void TPoriVetaB::Say(std::string_view storedText) {
 }
 
 void TPoriVetaB::ShowAmount() {
-    Working.amount = LineAmount(Working);
+    if (type_ == kMovementRevaluation && CardFile) {
+        // Measured on the stored card, an edited revaluation without its old amount.
+        StockCardRecord card = CardFile->Card;
+        if (!isNew_) card.receiptsValue = card.receiptsValue.ToDouble() - Old.amount.ToDouble();
+        Working.amount = RevaluationAmount(Working.unitPrice.ToDouble(), card);
+    } else {
+        Working.amount = LineAmount(Working);
+    }
     KC->setText(ScreenToQString(RealToStr(static_cast<long double>(Working.amount), 12, 2)));
     UpdateLineNotes();
 }
@@ -1131,8 +1138,11 @@ bool TPoriVetaB::CheckQuantity() {
     // checked first.
     if ((!CardFile || std::string(Working.item.View()) != checkedItem_) && !CheckItem())
         return false;
-    // Type 98: a second unit wants its coefficient, none wants 0.
-    if (!CheckLineQuantity(Working, MJ2 != nullptr && Working.unit != 0)) return false;
+    // Type 98: a second unit wants its coefficient, none wants 0. A line
+    // without the field (a revaluation, 91, 96, 99) has no quantity to ask for.
+    if (Mnoz->StatusItem() != kItemHidden &&
+        !CheckLineQuantity(Working, MJ2 != nullptr && Working.unit != 0))
+        return false;
     // Issues go at the stored card's average price; a return may keep the
     // price it was issued at.
     if (type_ >= 50 && type_ <= 79 && CardFile) {

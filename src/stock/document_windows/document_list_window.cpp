@@ -223,8 +223,9 @@ void TDialogVetyA::UpdateMenu() {
         bool shown = true;
         if (name == QLatin1String("TiskPoDo"))
             shown = c == 11;
-        else if (name.startsWith(QLatin1String("MFormula")) ||
-                 name == QLatin1String("PrepDleKursu"))
+        else if (name.startsWith(QLatin1String("MFormula")))
+            shown = false;  // the site forms' document extension: nothing fills it
+        else if (name == QLatin1String("PrepDleKursu"))
             shown = FormulaActive();
         else if (name == QLatin1String("N4") || name == QLatin1String("RedukceDat") ||
                  name == QLatin1String("ZrusDoklad"))

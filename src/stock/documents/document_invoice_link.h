@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 
@@ -73,6 +74,9 @@ struct DocumentInvoiceCallTable {
     // The discount of the whole invoice (per cent) set and the invoice
     // recalculated: an issue made from a customer order carries the order's.
     std::function<void(std::int32_t number, double percent)> setDiscount;
+    // The header of an invoice of the month; false, and the header as it
+    // was, when the month has none of that number.
+    std::function<bool(std::int32_t number, InvoiceHeaderRecord& header)> header;
 };
 extern DocumentInvoiceCallTable DocumentInvoiceCalls;
 

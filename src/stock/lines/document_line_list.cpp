@@ -17,6 +17,7 @@
 #include "partners/prices/price_list.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_invoice_link.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/lines/document_line_rules.h"
 #include "stock/posting/document_line_posting.h"
@@ -27,9 +28,38 @@ namespace kavlen {
 
 TSeznamB* CurrentLineList = nullptr;
 
-TSeznamB::TSeznamB(int position, int loadSwitch) : TSeznamB_(position, loadSwitch) {
+TSeznamB::TSeznamB(int position, int loadSwitch) {
+    Load(position, loadSwitch);
     CreateCache(30);
     CurrentLineList = this;
+}
+
+void TSeznamB::LoadInvoiceHeader(int loadSwitch) {
+    if (!DocumentInvoiceCalls.header) return;
+    InvoiceHeaderRecord invoice{};
+    if (!DocumentInvoiceCalls.header(CurrentLineRecord.invoiceNumber, invoice)) return;
+    DocumentDate = static_cast<std::int16_t>(invoice.supplyDate);
+    if (loadSwitch != 0) {
+        Buffer.flags = invoice.flags;
+        Buffer.number = invoice.number;
+        Buffer.issueDate = invoice.issueDate;
+        Buffer.discount1 = invoice.discount1;
+        Buffer.vatKindOverride = invoice.vatKindOverride;
+        Buffer.vatPeriod = invoice.vatPeriod;
+        Buffer.currencyOrDesk = invoice.currencyOrDesk;
+        Buffer.discount2 = invoice.discount2;
+        Buffer.compoundDiscount = invoice.compoundDiscount;
+        Buffer.rateMask = invoice.rateMask;
+        return;
+    }
+    // The whole header; its recapitulation is this document's lines'.
+    Buffer = invoice;
+    for (Real48& b : Buffer.bases) b = 0.0L;
+    for (Real48& v : Buffer.vats) v = 0.0L;
+}
+
+void TSeznamB::WholeItemTransferHook() {
+    ReadStockCard(CurrentLineRecord.warehouse, CurrentLineRecord.item.View());
 }
 
 TSeznamB::~TSeznamB() {

@@ -16,8 +16,10 @@
 
 namespace kavlen {
 
-class TSeznamB : public TSeznamB_ {
+class TSeznamB final : public TSeznamB_ {
 public:
+    // Loads the document at the registry position with this list's hooks;
+    // loadSwitch 1 takes only the settings of the document's issued invoice.
     explicit TSeznamB(int position, int loadSwitch = 0);
     ~TSeznamB() override;
 
@@ -26,6 +28,14 @@ public:
     bool Edit(void* record, int command) override;
     // After a new sales line: its packaging line and the packaging's own.
     void NewSaleLineHook() override;
+    // An issued-invoice document: the invoice's date of the taxable supply
+    // becomes the document date, and its header (only its settings with
+    // loadSwitch 1) the list's header copy, whose recapitulation the lines
+    // then make.
+    void LoadInvoiceHeader(int loadSwitch) override;
+    // A whole-item transfer (type 83): its item's card is read into the
+    // program-wide card buffer of its warehouse.
+    void WholeItemTransferHook() override;
     // The packaging line of `line` (changed into it) posted after the last
     // record; false when none was formed (no packaging, no whole package,
     // the posting refused, or the document full at 255 records).

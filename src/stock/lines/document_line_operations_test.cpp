@@ -5,6 +5,7 @@
 #include "base/messages/message_box_script.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "stock/documents/document_invoice_link.h"
 #include "stock/lines/document_line_list.h"
 #include "stock/posting/stock_card_test_support.h"
 
@@ -34,6 +35,46 @@ protected:
         return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost());
     }
 };
+
+// The list's own loading hooks take effect: an issued-invoice document takes
+// its invoice's settings and date of supply, a whole-item transfer reads its
+// item's card.
+TEST_F(LineOperationsTest, LoadingTakesTheInvoiceSettingsAndReadsTheTransferredCard) {
+    Document(1, {CardLine(1, 10, "100", 10, 1000), CardLine(1, 10, "200", 1, 10)});
+    DocumentRecord sale = CardLine(2, 89, "100", 1, 100);  // an issued invoice's line
+    sale.invoiceNumber = 55;
+    const int invoiced = Document(2, {sale});
+    InvoiceHeaderRecord invoice{};
+    invoice.number = 55;
+    invoice.supplyDate = 45000;
+    invoice.vatKindOverride = 8;
+    invoice.discount1 = 500;
+    invoice.bases[1] = 999.0;
+    DocumentInvoiceCalls.header = [&](std::int32_t number, InvoiceHeaderRecord& header) {
+        if (number != 55) return false;
+        header = invoice;
+        return true;
+    };
+    struct Case {
+        int loadSwitch;
+        int constantSymbol;  // the invoice's own field, taken only with the whole header
+    } cases[] = {{0, 7}, {1, 0}};
+    invoice.constantSymbol = 7;
+    for (const Case& c : cases) {
+        TSeznamB lines(invoiced, c.loadSwitch);
+        EXPECT_EQ(static_cast<std::uint16_t>(lines.DocumentDate), 45000) << c.loadSwitch;
+        EXPECT_EQ(+lines.Buffer.vatKindOverride, 8) << c.loadSwitch;
+        EXPECT_EQ(lines.Buffer.discount1, 500) << c.loadSwitch;
+        EXPECT_EQ(lines.Buffer.constantSymbol, c.constantSymbol) << c.loadSwitch;
+        EXPECT_NE(lines.Buffer.bases[1].ToDouble(), 999.0) << "the recapitulation is the lines'";
+    }
+    DocumentInvoiceCalls.header = nullptr;
+
+    const int transfer = Document(3, {CardLine(3, 83, "200", 0, 0)});
+    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    TSeznamB lines(transfer);
+    EXPECT_EQ(std::string(CardFile->Card.item.View()), TextToItemKey("200", ItemKeyType()));
+}
 
 TEST_F(LineOperationsTest, ExtraCostsRaiseEveryLineAndTheCardsFollow) {
     DocumentRecord empty = CardLine(1, 10, "300", 0, 0);

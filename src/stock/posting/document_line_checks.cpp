@@ -254,6 +254,15 @@ double LineAmount(const DocumentRecord& line) {
     return RoundMoney(static_cast<long double>(line.unitPrice) * LineStockQuantity(line));
 }
 
+double RevaluationAmount(double unitPrice, const StockCardRecord& card) {
+    const long double pieces = static_cast<long double>(card.balanceQuantity) +
+                               static_cast<long double>(card.averageIssueQuantity);
+    return RoundMoney(RoundMoney(unitPrice * pieces) -
+                      static_cast<long double>(card.yearOpeningValue) -
+                      static_cast<long double>(card.receiptsValue) +
+                      static_cast<long double>(card.settledIssueValue));
+}
+
 bool TentativeLinePost(TStockCardFile& file, StockCardRecord& card, const DocumentRecord& oldLine,
                        const DocumentRecord& line, bool isNew, const DialogMessage& say) {
     if (!isNew) ApplyMovement(file, oldLine, card, -1);

@@ -84,5 +84,10 @@ void WarnStockLimits(const StockCardRecord& card);
 
 // The line's amount: round2(unit price × stock quantity).
 double LineAmount(const DocumentRecord& line);
+// The amount of a revaluation (type 3, which has no quantity): the value that
+// brings the card's pieces to the unit price, round2(unit price × (balance +
+// quantity issued at average price)) − opening value − receipts value + value
+// issued at a fixed price.
+double RevaluationAmount(double unitPrice, const StockCardRecord& card);
 
 }  // namespace kavlen

@@ -93,13 +93,14 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
     } else if (!PostMovement(file, posted, position, predecessor, op, false)) {
         return false;
     }
-    // Balances by country of origin: the old line off its country, the new one on.
+    // Balances by country of origin: the old line off its country (only a
+    // balance that exists), the new one on.
     if (DocumentLineCalls.originBalanceOpen && DocumentLineCalls.originBalanceOpen() &&
         DocumentLineCalls.postOriginBalance) {
-        if (!isNew)
-            DocumentLineCalls.postOriginBalance(oldLine.item.View(), oldLine.costPlant % 1000,
-                                                -static_cast<double>(LineStockQuantity(oldLine)),
-                                                oldLine.movementType);
+        if (!isNew && DocumentLineCalls.reverseOriginBalance)
+            DocumentLineCalls.reverseOriginBalance(oldLine.item.View(), oldLine.costPlant % 1000,
+                                                   static_cast<double>(LineStockQuantity(oldLine)),
+                                                   oldLine.movementType);
         DocumentLineCalls.postOriginBalance(line.item.View(), line.costPlant % 1000,
                                             static_cast<double>(LineStockQuantity(line)),
                                             line.movementType);

@@ -69,10 +69,10 @@ double DocumentLineValue(const TDocumentLine& line, bool byPrice) {
     return LineSaleValue(line.Record, nullptr);
 }
 
-TSeznamB_::TSeznamB_(int position, int loadSwitch) : TAccessCollection(10, 10) {
-    CashBookCheck = 0;
+TSeznamB_::TSeznamB_() : TAccessCollection(10, 10) {}
+
+TSeznamB_::TSeznamB_(int position, int loadSwitch) : TSeznamB_() {
     Load(position, loadSwitch);
-    CopyPrevious = false;
 }
 
 TSeznamB_::~TSeznamB_() {

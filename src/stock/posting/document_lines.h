@@ -9,6 +9,10 @@
 //     TSeznamB_ lines(position);            // registry position, 1-based
 //     RunListCommand(lines, 202, index);    // TakeOut, ConfirmDelete
 //
+// Loading calls the hooks (LoadInvoiceHeader, WholeItemTransferHook), so a
+// derived list is built with the protected constructor, which loads nothing,
+// and loads in its own constructor, where its overrides are in effect.
+//
 // Edit lock: a line that may not change (the second record of a whole-item
 // transfer, a document whose cash-book entry exists) is edit-locked in
 // memory by TakeOut (EditLocked); the stored record never gets a bit for it.
@@ -58,6 +62,9 @@ struct DocumentLineCallTable {
     std::function<bool()> originBalanceOpen;
     std::function<void(std::string_view item, int country, double quantity, int type)>
         postOriginBalance;
+    // Takes a quantity off a balance that exists; a missing one stays missing.
+    std::function<void(std::string_view item, int country, double quantity, int type)>
+        reverseOriginBalance;
     // A deleted line that delivers no order (an order takes its coverage
     // back through the line's TOrderLineLink, order_link.h) gives its
     // blocking card back.
@@ -74,6 +81,8 @@ extern double DocumentAmountTotal;
 
 class TSeznamB_ : public TAccessCollection {
 public:
+    // Loads the document at the registry position; loadSwitch 1 takes only
+    // the settings of an issued invoice, 0 its whole header.
     TSeznamB_(int position, int loadSwitch = 0);
     ~TSeznamB_() override;
 
@@ -104,6 +113,10 @@ public:
     std::int16_t DocumentDate = 0;
     std::int32_t RecordNumber = -1;  // of the line being edited or added
     bool EditLocked = false;         // the line taken out may not change
+
+protected:
+    // For a derived list: nothing loaded yet; its constructor calls Load.
+    TSeznamB_();
 
 private:
     bool ReverseTransferTarget(const DocumentRecord& line);
