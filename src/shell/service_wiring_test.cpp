@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -279,6 +280,75 @@ TEST_F(ServiceWiringTest, EveryUsableCommandOfTheMainMenuHasItsCommand) {
         }
     }
     EXPECT_GT(walked, 50);
+}
+
+// The main-bar items a user can pick under some setting: the visibility
+// rules run over every site they name and a spread of the switches and
+// [Menu] keys they read, all off and all on among them.
+std::set<int> ItemsUsableUnderSomeSetting() {
+    const char* const sites[] = {"", "142", "204", "206", "220", "706"};
+    std::mt19937 random(1);
+    std::set<int> usable;
+    for (int round = 0; round < 4000; ++round) {
+        const auto flag = [&] { return round == 1 || (round > 1 && random() % 2 == 1); };
+        MainMenuModel model;
+        MenuIniKeys keys;
+        for (bool* key : {&keys.sestavy, &keys.rozvoz, &keys.receptar, &keys.dodavatele,
+                          &keys.obaly, &keys.dkp})
+            *key = flag();
+        model.ApplyMenuIni(keys, flag());
+        MenuRuleInputs in;
+        in.site = sites[static_cast<std::size_t>(round) % std::size(sites)];
+        for (bool* s : {&in.satellite,
+                        &in.remoteTransfer,
+                        &in.singlePlant,
+                        &in.oldPeriodLock,
+                        &in.blockingCardsNotFromOrders,
+                        &in.reservedMode,
+                        &in.zeroValueSite517,
+                        &in.recipeProduction,
+                        &in.lptPrinting,
+                        &in.cooperativeSection,
+                        &in.periodLocked,
+                        &in.intrastatRecords,
+                        &in.jobSheets,
+                        &in.english,
+                        &in.noAccountingTransfer,
+                        &in.newMonthForbidden,
+                        &in.productDirectoryMode,
+                        &in.singleEntryBookkeeping,
+                        &in.programOptionBit1,
+                        &in.cashDeskMode,
+                        &in.exciseProof,
+                        &in.tarmek,
+                        &in.ftpMailbox,
+                        &in.receiptFileExists,
+                        &in.customerPriceList})
+            *s = flag();
+        in.cashDeskMenu = static_cast<int>(random() % 4);
+        model.UpdateMenuVisibility(in);
+        for (std::size_t i = 0; i < MenuItems().size(); ++i)
+            if (model.Usable(static_cast<int>(i))) usable.insert(static_cast<int>(i));
+    }
+    return usable;
+}
+
+// Under any setting, an item a user can pick runs something: a route of
+// the dispatcher or a routine of its own.
+TEST(ServiceWiring, EveryItemShownUnderAnySettingRunsSomething) {
+    const auto& items = MenuItems();
+    int walked = 0;
+    for (const int i : ItemsUsableUnderSomeSetting()) {
+        const MenuItemDef& d = items[static_cast<std::size_t>(i)];
+        const bool opensSubMenu = static_cast<std::size_t>(i) + 1 < items.size() &&
+                                  items[static_cast<std::size_t>(i) + 1].depth > d.depth;
+        if (d.bar != kMainBar || d.caption[0] == '\0' || opensSubMenu || (d.tag > 0 && d.tag < 100))
+            continue;
+        ++walked;
+        EXPECT_TRUE(IsDispatchedTag(d.tag) || IsItemHandler(d.name))
+            << d.name << " (" << d.tag << ") runs nothing";
+    }
+    EXPECT_GT(walked, 150);
 }
 
 }  // namespace
