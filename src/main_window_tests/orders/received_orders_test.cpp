@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
@@ -1277,6 +1278,42 @@ TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
         setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+}
+
+// 145 with a batch waiting whose two lines of one item carry 1e38 each (their
+// sum leaves the range of the reals): the batch is refused with a message
+// naming where it was set aside, the list opens with the orders it had, and
+// the next opening finds nothing left to take in.
+TEST_F(OrderEntriesTest, ABatchOfImpossibleQuantitiesIsSetAsideAndTheListOpens) {
+    Start();
+    OrderSourceCode = "??";
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    WriteOrder(26, 12, 5, {});
+    testing::Batch()
+        .Order(OrderKeyOf(OrderKeyPrefix(), 21), 5)
+        .Line(1001, "100", 1e38)
+        .Line(1001, "100", 1e38)
+        .Write(WorkingPeriod.YearDataDir + "NOVEOB01.DAT");
+    const auto open145 = [] {
+        std::int32_t count = -1;
+        testing::OnNextModalOf<TListBoxDialog>([&count](TListBoxDialog* w) {
+            count = w->ItemCount();
+            QTest::keyClick(w->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(145);
+        return count;
+    };
+    script_.Answer(kResultOk);  // "Nalezeny nové objednávky, provedu jejich přihrání."
+    EXPECT_EQ(open145(), 1);
+    ASSERT_EQ(script_.Boxes().size(), 2u);
+    EXPECT_EQ(script_.Boxes()[1].text.rfind(
+                  "Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_win.str(), 0),
+              0u);
+    EXPECT_NE(script_.Boxes()[1].text.find(".BAD"), std::string::npos);
+    EXPECT_FALSE(FileOrFolderExists(WorkingPeriod.YearDataDir + "NOVEOB01.DAT"));
+    EXPECT_FALSE(FileFound(WorkingPeriod.YearDataDir + "NOVEOB01.K*"));
+    EXPECT_EQ(open145(), 1);
+    EXPECT_EQ(script_.Boxes().size(), 2u);
 }
 
 // 145, F2 on an order without lines opens the line editor; F4 on the price
