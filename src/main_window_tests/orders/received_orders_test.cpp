@@ -1200,8 +1200,9 @@ TEST_F(OrderEntriesTest, TheMailboxSwitchOfTheHeaderTakesAnOrderFromItsBox) {
 
 // 145, "Přijmi nove objednavky ze schránky" (323): with the firm's mailbox
 // configured ([Global] FTP) it fetches the new orders' batch from the FTP
-// mailbox, takes its orders into the order file and the list counts them;
-// without FTP the item is not shown.
+// mailbox, takes its orders into the order file and the list counts them,
+// passing over the lines of a damaged listing; without FTP the item is not
+// shown.
 TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
     namespace fs = std::filesystem;
     fs::create_directories(File("ftp/Objednavky"));
@@ -1230,6 +1231,12 @@ TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
         .Line(1001, "100", 2)
         .Write(sent);
     fs::rename(HostPath(sent), File("ftp/Objednavky/NOVEOB01.DAT"));
+    // A damaged server's lines beside it: numbers of any length, a short name.
+    testing::WriteFileBytes(
+        File("ftp.listing"),
+        "-rw-r--r--   1 ftp ftp 99999999999999999999 Mar 03 10:15 NOVEOB05.DAT\n"
+        "-rw-r--r--   1 ftp ftp 12 Mar 99999999999 10:15 NOVEOB06.DAT\n"
+        "-rw-r--r--   1 ftp ftp 12 Mar 03 10:15 NOVE\n");
 
     // Opens 145 and, when the item is shown, runs it with "Přenos" pressed in
     // the mailbox window; the list's item counts before and after.
@@ -1269,6 +1276,7 @@ TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
     EXPECT_EQ(ReadOrder(21).lines, (std::vector<std::pair<double, double>>{{4, 0}}));
     EXPECT_EQ(ReadOrder(22).lines, (std::vector<std::pair<double, double>>{{7, 0}, {2, 0}}));
     EXPECT_EQ(ReadOrder(22).order.customer, 5);
+    EXPECT_EQ(testing::ReadFileBytes(File("ftp/Objednavky/Zamek.Dat")), "0");  // free again
 
     GlobalSettings.ftpMailboxOn = false;  // a firm without the mailbox
     const Run hidden = run323();
