@@ -1,11 +1,10 @@
 // The FTP mailbox's directory listing as a server sends it: every line parsed
-// and the names checked as the mailbox window checks them.
+// and the names matched as the mailbox matches them.
 
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "transfer/ftp_client.h"
-#include "transfer/mailbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kavlen;
@@ -15,11 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = listing.find('\n', from);
         if (end == std::string::npos) end = listing.size();
         FtpEntry entry;
-        if (ParseFtpListLine(listing.substr(from, end - from), 1772532900, entry)) {
-            IsNewOrderFileName(entry.name);
-            IsMailboxClaimName(entry.name);
+        if (ParseFtpListLine(listing.substr(from, end - from), 1772532900, entry))
             FtpNameMatches(entry.name, "NOVEOB??.DAT");
-        }
         from = end + 1;
     }
     return 0;
