@@ -3,13 +3,15 @@
 // named on the command line, in name order, so that the test command replays
 // the seed corpus and the crashers found earlier under the sanitizers.
 //
-// With "-mutate=N" (and "-seed=S") it then runs N inputs made from those
-// files by random changes (bytes changed, cut, repeated, inserted, spliced):
-// a plain search for the targets that libFuzzer's compiler cannot build. Each
-// input is first written to fuzz-input.bin in the working folder, so that a
-// crash leaves it behind.
+// With "-mutate=N" (and "-seed=S", "-max_total_time=seconds") it then runs N
+// inputs, or as many as the time allows, made from those files by random
+// changes (bytes changed, cut, repeated, inserted, spliced): a plain search
+// for the targets that libFuzzer's compiler cannot build. Each input is first
+// written to fuzz-input.bin in the working folder, so that a crash leaves it
+// behind.
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,10 +29,15 @@ int main(int argc, char** argv) {
     std::vector<fs::path> files;
     long mutations = 0;
     unsigned seed = 1;
+    long seconds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("-mutate=", 0) == 0) {
             mutations = std::stol(arg.substr(8));
+            continue;
+        }
+        if (arg.rfind("-max_total_time=", 0) == 0) {
+            seconds = std::stol(arg.substr(16));
             continue;
         }
         if (arg.rfind("-seed=", 0) == 0) {
@@ -63,7 +70,11 @@ int main(int argc, char** argv) {
     const auto below = [&](std::size_t n) {
         return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
-    for (long run = 0; run < mutations; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    long run = 0;
+    for (; run < mutations; ++run) {
+        if (seconds > 0 && std::chrono::steady_clock::now() - start > std::chrono::seconds(seconds))
+            break;
         std::string bytes = inputs[below(inputs.size())];
         for (std::size_t changes = 1 + below(4); changes > 0; --changes) {
             const std::size_t at = below(bytes.size() + 1);
@@ -99,6 +110,6 @@ int main(int argc, char** argv) {
         std::ofstream("fuzz-input.bin", std::ios::binary | std::ios::trunc) << bytes;
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
-    if (mutations > 0) std::fprintf(stderr, "%ld changed inputs run\n", mutations);
+    if (mutations > 0) std::fprintf(stderr, "%ld changed inputs run\n", run);
     return 0;
 }

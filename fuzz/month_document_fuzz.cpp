@@ -1,6 +1,11 @@
 // A month's stock-document file (KVD01<u>.M<mm>) as a station or a restore
 // left it on the shared drive: opened with its registry built anew, and its
-// documents walked.
+// documents walked. The windows it opens (the list of duplicate documents)
+// are closed as soon as they show.
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +23,26 @@
 #include "stock/documents/document_index.h"
 
 namespace {
+
+class CloseDialogs : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(object))
+                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        return false;
+    }
+};
+
+void StartApplication() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "month_document_fuzz";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    static CloseDialogs closer;
+    application.installEventFilter(&closer);
+}
 
 void SetUpStation() {
     using namespace kavlen;
@@ -42,7 +67,7 @@ void SetUpStation() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kavlen;
     static const fuzz::Setup setup;
-    static const bool ready = (SetUpStation(), true);
+    static const bool ready = (StartApplication(), SetUpStation(), true);
     (void)ready;
     const std::string file = DocumentFileName("03", "26", "A");
     const std::string host = HostPath(file);
