@@ -6,6 +6,11 @@ target_compile_features(kavlen_options INTERFACE cxx_std_20)
 target_compile_options(kavlen_options INTERFACE -Wall -Wextra)
 target_compile_definitions(kavlen_options INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 target_include_directories(kavlen_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+if(KAVLEN_FUZZ)
+  # Coverage for libFuzzer in every library; the targets link the fuzzer.
+  target_compile_options(kavlen_options INTERFACE -fsanitize=fuzzer-no-link)
+  target_link_options(kavlen_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 if(KAVLEN_SANITIZE)
   target_compile_definitions(kavlen_options INTERFACE _GLIBCXX_ASSERTIONS)
   target_compile_options(kavlen_options INTERFACE

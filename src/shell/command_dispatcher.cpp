@@ -109,6 +109,7 @@
 #include "sales/invoice_reports/issued_invoice_book.h"
 #include "sales/invoice_reports/shop_transfer_recap.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/command_guard.h"
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/dialogs/period_lock_dialog.h"
 #include "shell/main_menu_model.h"
@@ -552,7 +553,7 @@ void Dispatch(MainWindowCommands& window, int tag) {
     if (const Route* route = FindRoute(tag)) {
         if (window.Menu().CommandAllowed(tag)) {
             LastDispatchedTag = tag;
-            route->run(window, tag);
+            RunGuarded(CommandName(tag), [&] { route->run(window, tag); });
             if (tag == kExitTag) return;
         } else {
             LastRefusedTag = tag;
@@ -565,7 +566,7 @@ bool RunItemHandler(MainWindowCommands& window, std::string_view name) {
     for (const auto& [handlerName, run] : Handlers()) {
         if (handlerName != name) continue;
         if (window.Menu().ItemAllowed(name))
-            run(window);
+            RunGuarded(ItemCommandName(name), [&] { run(window); });
         else
             LastRefusedTag = -1;
         return true;

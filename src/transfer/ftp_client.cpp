@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 #include "base/text/code_page_literal.h"
 
@@ -60,6 +61,9 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Larger sizes than any file of the mailbox could have mark a damaged line.
+constexpr std::int64_t kLargestListedSize = std::int64_t{1} << 50;
+
 int MonthOf(const std::string& word) {
     static const char* months[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                    "jul", "aug", "sep", "oct", "nov", "dec"};
@@ -69,13 +73,6 @@ int MonthOf(const std::string& word) {
     for (int m = 0; m < 12; ++m)
         if (lower == months[m]) return m + 1;
     return 0;
-}
-
-bool AllDigits(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
 }
 
 std::int64_t UtcSeconds(int year, int month, int day, int hour, int minute) {
@@ -105,26 +102,65 @@ std::vector<Token> Tokens(const std::string& line) {
     return tokens;
 }
 
+// The value of a run of 1 to 18 digits not above `max`; false for anything
+// else, so that no length of digits from a server overflows.
+bool BoundedNumber(std::string_view text, std::int64_t max, std::int64_t& value) {
+    if (text.empty() || text.size() > 18) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= max;
+}
+
+bool BoundedInt(std::string_view text, int max, int& value) {
+    std::int64_t wide = 0;
+    if (!BoundedNumber(text, max, wide)) return false;
+    value = static_cast<int>(wide);
+    return true;
+}
+
+// "a<sep>b<sep>c" (c may be missing when `parts` is 2) as bounded numbers;
+// `rest` takes what follows the last number (the AM/PM of a DOS time).
+bool NumberParts(std::string_view text, char separator, int parts, const int* max, int* values,
+                 std::string_view* rest = nullptr) {
+    for (int p = 0; p < parts; ++p) {
+        std::size_t end = 0;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (!BoundedInt(text.substr(0, end), max[p], values[p])) return false;
+        text.remove_prefix(end);
+        if (p + 1 < parts) {
+            if (text.empty() || text[0] != separator) return false;
+            text.remove_prefix(1);
+        }
+    }
+    if (rest != nullptr) *rest = text;
+    return rest != nullptr || text.empty();
+}
+
 bool ParseDosLine(const std::vector<Token>& t, const std::string& line, FtpEntry& entry) {
     // 03-15-26  10:30AM  <DIR>  name   or   03-15-2026  22:30  1234 name
-    int month = 0, day = 0, year = 0, hour = 0, minute = 0;
-    char ampm[3] = {};
-    if (std::sscanf(t[0].text.c_str(), "%d-%d-%d", &month, &day, &year) != 3) return false;
-    if (std::sscanf(t[1].text.c_str(), "%d:%d%2s", &hour, &minute, ampm) < 2) return false;
+    static const int kDateMax[] = {12, 31, 9999};
+    static const int kTimeMax[] = {23, 59};
+    int date[3] = {};
+    int time[2] = {};
+    std::string_view half;
+    if (!NumberParts(t[0].text, '-', 3, kDateMax, date)) return false;
+    if (!NumberParts(t[1].text, ':', 2, kTimeMax, time, &half)) return false;
+    if (!half.empty() && half != "AM" && half != "PM" && half != "am" && half != "pm") return false;
+    int month = date[0], day = date[1], year = date[2], hour = time[0], minute = time[1];
     if (year < 100) year += year < 70 ? 2000 : 1900;
-    const std::string half = ampm;
     if ((half == "PM" || half == "pm") && hour < 12) hour += 12;
     if ((half == "AM" || half == "am") && hour == 12) hour = 0;
     if (t[2].text == "<DIR>") {
         entry.directory = true;
-    } else if (AllDigits(t[2].text)) {
-        entry.size = std::stoll(t[2].text);
-    } else {
+    } else if (!BoundedNumber(t[2].text, kLargestListedSize, entry.size)) {
         return false;
     }
     entry.name = line.substr(t[3].at);
     entry.time = UtcSeconds(year, month, day, hour, minute);
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    return month >= 1 && day >= 1;
 }
 
 }  // namespace
@@ -139,24 +175,30 @@ bool ParseFtpListLine(const std::string& rawLine, std::int64_t now, FtpEntry& en
     // Unix: the date is a month name after the size; owner or group may be missing.
     for (std::size_t i = 2; i + 3 < t.size(); ++i) {
         const int month = MonthOf(t[i].text);
-        if (!month || !AllDigits(t[i - 1].text) || !AllDigits(t[i + 1].text)) continue;
-        const int day = std::stoi(t[i + 1].text);
+        std::int64_t size = 0;
+        int day = 0;
+        if (!month || !BoundedNumber(t[i - 1].text, kLargestListedSize, size) ||
+            !BoundedInt(t[i + 1].text, 31, day) || day < 1)
+            continue;
         const std::string& when = t[i + 2].text;
+        static const int kTimeMax[] = {23, 59};
+        int clock[2] = {};
         int hour = 0, minute = 0, year = 0;
-        if (std::sscanf(when.c_str(), "%d:%d", &hour, &minute) == 2) {
+        if (NumberParts(when, ':', 2, kTimeMax, clock)) {
+            hour = clock[0];
+            minute = clock[1];
             std::time_t nowT = static_cast<std::time_t>(now);
             std::tm today{};
             gmtime_r(&nowT, &today);
             year = today.tm_year + 1900;
             // Without a year the date lies within the last twelve months.
             if (UtcSeconds(year, month, day, hour, minute) > now + 86400) --year;
-        } else if (AllDigits(when)) {
-            year = std::stoi(when);
+        } else if (BoundedInt(when, 9999, year)) {
             hour = minute = 0;
         } else {
             continue;
         }
-        entry.size = std::stoll(t[i - 1].text);
+        entry.size = size;
         entry.time = UtcSeconds(year, month, day, hour, minute);
         entry.directory = line[0] == 'd';
         entry.name = line.substr(t[i + 3].at);

@@ -27,12 +27,14 @@ inline const char* kMailboxTestPassword = "Tajne-heslo-7431";
 // explicit TLS (AUTH TLS required, protected data), on a free port that it
 // prints as its first line. Arguments: ROOT USER PASSWORD [CERT KEY]. While
 // the file ROOT + ".hold" exists every upload waits before it starts, so a
-// test can keep a client in the middle of its transfer.
+// test can keep a client in the middle of its transfer; the lines of the file
+// ROOT + ".listing" are added to every directory listing.
 inline const char* kFtpServerScript = R"PY(import logging
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -70,7 +72,20 @@ def main():
                 return file
             return super().ftp_STOR(file, mode)
 
+    listing = root.rstrip("/") + ".listing"
+
+    class ListingFS(AbstractedFS):
+        # Lines of ROOT + ".listing" follow every real listing, as a damaged
+        # or hostile server would send them.
+        def format_list(self, basedir, names, ignore_err=True):
+            yield from super().format_list(basedir, names, ignore_err)
+            if os.path.exists(listing):
+                with open(listing, "rb") as f:
+                    for line in f.read().splitlines():
+                        yield line + b"\r\n"
+
     handler = HoldingHandler
+    handler.abstracted_fs = ListingFS
     handler.authorizer = authorizer
     handler.use_gmt_times = True
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)

@@ -56,6 +56,15 @@ TEST(FtpListing, UnixAndDosLinesGiveNameSizeAndTime) {
         {"03-03-26  10:15PM       <DIR>          Objednavky", true, "Objednavky", 0, true,
          1772576100},
         {"total 12", false, "", 0, false, 0},
+        // Numbers of any length from a damaged or hostile server refuse the line.
+        {"-rw-r--r--   1 ftp ftp 99999999999999999999 Mar 03 10:15 KVM01001.M00", false, "", 0,
+         false, 0},
+        {"-rw-r--r--   1 ftp ftp 12 Mar 99999999999 10:15 KVM01001.M00", false, "", 0, false, 0},
+        {"-rw-r--r--   1 ftp ftp 12 Mar 03 99999999999 KVM01001.M00", false, "", 0, false, 0},
+        {"-rw-r--r--   1 ftp ftp 12 Mar 03 10:99999999999 KVM01001.M00", false, "", 0, false, 0},
+        {"99999999999-03-26  10:15AM  5120 KVCEN.002", false, "", 0, false, 0},
+        {"03-03-26  10:15AM  99999999999999999999 KVCEN.002", false, "", 0, false, 0},
+        {"03-03-26  99999999999:15AM  5120 KVCEN.002", false, "", 0, false, 0},
         {"", false, "", 0, false, 0},
     };
     for (const Case& c : cases) {
@@ -284,6 +293,39 @@ TEST_F(MailboxTest, AMissingLockFileIsAnErrorAndTheListingShowsTheMailbox) {
     });
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, "Chyba Locked: Zamek.Dat");
+}
+
+// Lines a damaged or hostile server lists: numbers of any length and a file
+// named NOVE. The listing and the fetch show what they can, and the mailbox is
+// free afterwards.
+TEST_F(MailboxTest, AHostileListingNeverEndsTheWindowAndLeavesTheMailboxFree) {
+    auto server = StartPlain();
+    WriteFileBytes(Box("NOVE"), "kratke");
+    WriteFileBytes(Box("NOVEOB01.DAT"), "nova 01");
+    WriteFileBytes(drives_.File("ftp.listing"),
+                   "-rw-r--r--   1 ftp ftp 99999999999999999999 Mar 03 10:15 NOVEOB05.DAT\n"
+                   "-rw-r--r--   1 ftp ftp 12 Mar 99999999999 10:15 KVM01001.M00\n"
+                   "-rw-r--r--   1 ftp ftp 12 Mar 03 10:15 NOVE\n");
+    const auto mailboxIsFree = [&] {
+        EXPECT_EQ(ReadFileBytes(Box("Zamek.Dat")), "0");
+        for (const auto& e : fs::directory_iterator(Box("")))
+            EXPECT_FALSE(IsMailboxClaimName(e.path().filename().string())) << e.path();
+    };
+    MessageBoxScript script;
+    RunWindow(1, [&](TPrenosSouboruDoWWW* w) {
+        w->Schranka->click();
+        const std::string listing = StatusText(w);
+        EXPECT_NE(listing.find("NOVE     "), std::string::npos) << listing;
+        EXPECT_NE(listing.find("Nové objednávky 01"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("NOVEOB05"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("KVM01001"), std::string::npos) << listing;
+    });
+    mailboxIsFree();
+    EXPECT_TRUE(RunWindow(2, [&](TPrenosSouboruDoWWW* w) { w->Prenos->click(); }));
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(ReadFileBytes(Year("NOVEOB01.DAT")), "nova 01");
+    EXPECT_FALSE(fs::exists(Year("NOVEOB05.DAT")));
+    mailboxIsFree();
 }
 
 TEST_F(MailboxTest, ConnectionAndSettingsFailuresNeverShowThePassword) {

@@ -214,12 +214,25 @@ void TPrenosSouboruDoWWW::MailboxRun(bool transfer) {
         Schranka->setEnabled(true);
         return;
     }
+    // The claim is given back on every way out, an exception included.
+    struct ClaimRelease {
+        TFTPKV& ftp;
+        bool done = false;
+        ~ClaimRelease() {
+            if (done) return;
+            try {
+                ftp.SetUnlocked();
+            } catch (...) {  // the exception on its way out is the one to report
+            }
+        }
+    } release{*ftp_};
     SetStatus("Připojení na Internet úspěšně proběhlo"_win);
     if (transfer) {
         Transfer();
     } else {
         Listing();
     }
+    release.done = true;
     if (!ftp_->SetUnlocked()) return ShowError();
     Prenos->setEnabled(mode_ == 1 || Nove->isEnabled());
     Schranka->setEnabled(true);
@@ -330,7 +343,7 @@ void TPrenosSouboruDoWWW::Listing() {
             IsMailboxClaimName(e.name))
             continue;
         std::string shown = UpperStr(e.name);
-        if (e.name.rfind("NOVE", 0) == 0)
+        if (e.name.rfind("NOVEOB", 0) == 0 && e.name.size() >= 8)
             shown = "Nové objednávky "_win.str() + e.name.substr(6, 2);
         lines = PadRight(20, shown) + PadLeft(8, std::to_string(e.size)) + "   " +
                 DateTimeText(e.time) + "\r" + lines;

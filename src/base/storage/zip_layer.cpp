@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
 
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
@@ -167,6 +168,87 @@ std::string EntryFileName(const std::string& entry) {
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
+
+// Deflate packs at best about 1032 bytes into one; a stored entry is as long
+// as its packed bytes. A size claimed beyond that, or packed bytes beyond the
+// archive, mark a damaged or hostile archive, refused before any allocation.
+constexpr std::uint64_t kDeflateBestRatio = 1032;
+constexpr std::uint64_t kLargestEntry = std::uint64_t{1} << 32;
+
+bool PlausibleEntrySize(const zip_stat_t& st, std::uint64_t archiveSize) {
+    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) return false;
+    if (st.size > kLargestEntry || st.comp_size > archiveSize) return false;
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE)
+        return st.size == st.comp_size;
+    return st.size <= st.comp_size * kDeflateBestRatio + 64;
+}
+
+// The entry's bytes, grown as they arrive (never more than the claimed size),
+// with the CRC checked at the end.
+bool ReadEntry(zip_t* zip, zip_uint64_t index, std::uint64_t size, std::string* bytes) {
+    zip_file_t* file = zip_fopen_index(zip, index, 0);
+    if (file == nullptr) return false;
+    bool ok = true;
+    try {
+        bytes->clear();
+        char chunk[65536];
+        while (ok) {
+            const zip_int64_t read = zip_fread(file, chunk, sizeof chunk);
+            if (read < 0 || bytes->size() + static_cast<std::uint64_t>(read) > size) ok = false;
+            if (read <= 0) break;
+            bytes->append(chunk, static_cast<std::size_t>(read));
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    zip_fclose(file);
+    if (!ok || bytes->size() != size) {
+        bytes->clear();
+        return false;
+    }
+    return true;
+}
+
+// Whether the folders of `relative` under `root` are real folders or missing
+// (made later), never links or files, and an existing target a regular file.
+bool TargetInside(const std::string& root, const std::string& relative, const std::string& host) {
+    std::string folderHost = root;
+    bool missing = false;
+    for (std::size_t from = 0, to; (to = relative.find('/', from)) != std::string::npos;
+         from = to + 1) {
+        folderHost += "/" + relative.substr(from, to - from);
+        struct stat st {};
+        if (lstat(folderHost.c_str(), &st) != 0) {
+            missing = true;
+            break;
+        }
+        if (!S_ISDIR(st.st_mode)) return false;
+    }
+    if (missing) return true;
+    const std::size_t hostSlash = host.rfind('/');
+    char parent[PATH_MAX];
+    if (hostSlash == std::string::npos ||
+        realpath(host.substr(0, hostSlash).c_str(), parent) == nullptr ||
+        (std::string(parent) != root && std::string(parent).rfind(root + "/", 0) != 0))
+        return false;
+    struct stat existing {};
+    return !(lstat(host.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode));
+}
+
+bool MakeFoldersInside(const std::string& root, const std::string& relative) {
+    std::string folderHost = root;
+    for (std::size_t from = 0, to; (to = relative.find('/', from)) != std::string::npos;
+         from = to + 1) {
+        folderHost += "/" + relative.substr(from, to - from);
+        struct stat st {};
+        if (lstat(folderHost.c_str(), &st) != 0) {
+            if (mkdir(folderHost.c_str(), 0777) != 0) return false;
+        } else if (!S_ISDIR(st.st_mode)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -356,7 +438,7 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
     // The whole archive is checked before anything is written.
     struct Entry {
         zip_uint64_t index;
-        std::string name;
+        std::string fullName;
     };
     std::vector<Entry> chosen;
     const zip_int64_t count = zip ? zip_get_num_entries(zip.get(), 0) : 0;
@@ -378,56 +460,75 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
             break;
         }
         if (folder) continue;
-        std::string key = UpperStr((options & kArchiveFullNames) ? name : EntryFileName(name));
         std::string match = UpperStr(EntryFileName(name));
         if (!MatchesAny(include, match) || MatchesAny(exclude, match)) continue;
-        chosen.push_back({at, key});
+        chosen.push_back({at, name});
     }
 
     std::string targetHost = HostPath(targetDir);
     char resolved[PATH_MAX];
     if (rc == 0 && realpath(targetHost.c_str(), resolved) == nullptr) rc = kZipWriteError;
     const std::string root = rc == 0 ? std::string(resolved) : std::string();
-    SetProgressWindowMax(static_cast<std::int32_t>(chosen.size()));
+    const auto refuseName = [&](const std::string& name) {
+        ShowErrorBox("Archiv "_kam.str() + archive +
+                     " obsahuje nepřípustný název souboru "_kam.str() + name);
+        rc = kZipUnsafeEntry;
+    };
+    const auto refuseDamaged = [&](const std::string& name) {
+        ShowErrorBox("Archiv "_kam.str() + archive + " je poškozen, soubor "_kam.str() + name +
+                     " nelze obnovit."_kam.str());
+        rc = kZipDamaged;
+    };
+    // Every target is checked, and every entry read and its CRC checked,
+    // before the first file is written: a restore is all or nothing.
+    struct Target {
+        std::string relative;
+        std::string programPath;
+        std::string bytes;
+        bool held = false;
+        std::time_t archived = 0;  // the entry's time, 0 when the archive gives none
+    };
+    std::vector<Target> targets;
+    struct stat archiveStat {};
+    const std::uint64_t archiveSize = stat(HostPath(archive).c_str(), &archiveStat) == 0
+                                          ? static_cast<std::uint64_t>(archiveStat.st_size)
+                                          : 0;
     for (std::size_t c = 0; rc == 0 && c < chosen.size(); ++c) {
         const Entry& e = chosen[c];
-        std::string relative =
-            (options & kArchiveFullNames)
-                ? std::string(zip_get_name(zip.get(), e.index, ZIP_FL_ENC_RAW))
-                : EntryFileName(zip_get_name(zip.get(), e.index, ZIP_FL_ENC_RAW));
-        std::string programRelative = relative;
+        Target t;
+        t.relative = (options & kArchiveFullNames) ? e.fullName : EntryFileName(e.fullName);
+        std::string programRelative = t.relative;
         std::replace(programRelative.begin(), programRelative.end(), '/', '\\');
-        const std::string programPath = JoinPath(targetDir, programRelative);
-        // Folders of full names are made under the target, never through a link.
-        std::string folderHost = root;
-        bool inside = true;
-        for (std::size_t from = 0, to;
-             inside && (to = relative.find('/', from)) != std::string::npos; from = to + 1) {
-            folderHost += "/" + relative.substr(from, to - from);
-            struct stat st {};
-            if (lstat(folderHost.c_str(), &st) != 0) {
-                if (mkdir(folderHost.c_str(), 0777) != 0) inside = false;
-            } else if (!S_ISDIR(st.st_mode)) {
-                inside = false;
-            }
-        }
-        const std::string host = HostPath(programPath);
-        std::size_t hostSlash = host.rfind('/');
-        char parent[PATH_MAX];
-        if (inside &&
-            (hostSlash == std::string::npos ||
-             realpath(host.substr(0, hostSlash).c_str(), parent) == nullptr ||
-             (std::string(parent) != root && std::string(parent).rfind(root + "/", 0) != 0)))
-            inside = false;
-        struct stat existing {};
-        if (inside && lstat(host.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-            inside = false;
-        if (!inside) {
-            ShowErrorBox("Archiv "_kam.str() + archive +
-                         " obsahuje nepřípustný název souboru "_kam.str() + relative);
-            rc = kZipUnsafeEntry;
+        t.programPath = JoinPath(targetDir, programRelative);
+        if (!TargetInside(root, t.relative, HostPath(t.programPath))) {
+            refuseName(t.relative);
             break;
         }
+        t.held = FileInUse(t.programPath);
+        if (!t.held) {
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(zip.get(), e.index, 0, &st) != 0 ||
+                !PlausibleEntrySize(st, archiveSize) ||
+                !ReadEntry(zip.get(), e.index, st.size, &t.bytes)) {
+                refuseDamaged(t.relative);
+                break;
+            }
+            if (st.valid & ZIP_STAT_MTIME) t.archived = st.mtime;
+        }
+        targets.push_back(std::move(t));
+    }
+    SetProgressWindowMax(static_cast<std::int32_t>(targets.size()));
+    for (std::size_t c = 0; rc == 0 && c < targets.size(); ++c) {
+        const Target& t = targets[c];
+        const std::string host = HostPath(t.programPath);
+        // Folders of full names are made under the target, never through a
+        // link, and the target is checked again after they are made.
+        if (!MakeFoldersInside(root, t.relative) || !TargetInside(root, t.relative, host)) {
+            refuseName(t.relative);
+            break;
+        }
+        const std::size_t hostSlash = host.rfind('/');
         // Copies left beside the file by a run that was cut off go first.
         const std::string leftPrefix = host.substr(hostSlash + 1) + ".kavlen-new-";
         if (DIR* d = opendir(host.substr(0, hostSlash).c_str())) {
@@ -436,38 +537,18 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
                     unlink((host.substr(0, hostSlash + 1) + de->d_name).c_str());
             closedir(d);
         }
-        if (FileInUse(programPath)) {
-            gLines.push_back(ProgressLine(relative, " soubor zabrán jinou stanicí"_kam.str()));
+        if (t.held) {
+            gLines.push_back(ProgressLine(t.relative, " soubor zabrán jinou stanicí"_kam.str()));
             continue;
         }
-        zip_stat_t st;
-        zip_stat_init(&st);
-        std::string bytes;
-        zip_file_t* file = zip_stat_index(zip.get(), e.index, 0, &st) == 0
-                               ? zip_fopen_index(zip.get(), e.index, 0)
-                               : nullptr;
-        if (file == nullptr) {
-            rc = kZipDamaged;
-            break;
-        }
-        bytes.resize(st.size);
-        zip_int64_t read = zip_fread(file, bytes.data(), st.size);
-        char probe = 0;
-        if (read == static_cast<zip_int64_t>(st.size))
-            read += zip_fread(file, &probe, 1);  // checks the CRC
-        zip_fclose(file);
-        if (read != static_cast<zip_int64_t>(st.size)) {
-            rc = kZipDamaged;
-            break;
-        }
-        gLines.push_back(ProgressLine(relative, SizeColumn(st.size)));
-        if (WriteWhole(programPath, bytes) != 0) {
+        gLines.push_back(ProgressLine(t.relative, SizeColumn(t.bytes.size())));
+        if (WriteWhole(t.programPath, t.bytes) != 0) {
             rc = kZipWriteError;
             break;
         }
         // The file gets back the time it had when it was archived.
-        if (st.valid & ZIP_STAT_MTIME) {
-            const timespec times[2] = {{0, UTIME_OMIT}, {st.mtime, 0}};
+        if (t.archived != 0) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {t.archived, 0}};
             utimensat(AT_FDCWD, host.c_str(), times, 0);
         }
         SetProgressWindowPos(static_cast<std::int32_t>(c + 1));

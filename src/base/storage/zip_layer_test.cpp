@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 
@@ -152,6 +153,47 @@ TEST_F(ZipLayerTest, HostileArchivesAreRefusedAndWriteNothing) {
     ASSERT_EQ(ZipAddFiles("F:\\OUT\\ONE", "F:\\DATA", "KVC01.DAT", 0), 0);
     EXPECT_EQ(ZipExtractFiles("F:\\OUT\\ONE.ZIP", "F:\\T\\IN", "", 0), kZipUnsafeEntry);
     EXPECT_EQ(ReadFileBytes(File("OUT/SECRET")), "keep");
+}
+
+// Archives whose headers claim more than they hold: 4.2 GB in 313 bytes, and
+// ZIP64 sizes of 2^40 and 2^62. Each is refused at once, naming the archive,
+// before anything is allocated or written.
+TEST_F(ZipLayerTest, ArchivesClaimingMoreThanTheyHoldAreRefusedAtOnce) {
+    std::filesystem::create_directories(File("T/IN"));
+    for (const char* name : {"BIGCLAIM.ZIP", "ZIP64-40.ZIP", "ZIP64-62.ZIP"}) {
+        SCOPED_TRACE(name);
+        const std::size_t before = boxes_.Boxes().size();
+        std::filesystem::copy_file(std::string(KAVLEN_TEST_DATA_DIR) + "/zip/" + name,
+                                   File(std::string("OUT/") + name),
+                                   std::filesystem::copy_options::overwrite_existing);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ZipExtractFiles(std::string("F:\\OUT\\") + name, "F:\\T\\IN", "", 0),
+                  kZipDamaged);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_TRUE(std::filesystem::is_empty(File("T/IN")));
+        ASSERT_EQ(boxes_.Boxes().size(), before + 2);
+        EXPECT_NE(boxes_.Boxes()[before].text.find(name), std::string::npos);
+        EXPECT_EQ(boxes_.Boxes().back().text,
+                  PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam));
+    }
+}
+
+// A folder of the target planted as a link to elsewhere refuses the whole
+// restore before its first, harmless entry is written.
+TEST_F(ZipLayerTest, APlantedLinkedFolderRefusesTheRestoreBeforeAnyWrite) {
+    std::filesystem::create_directories(File("T/IN"));
+    std::filesystem::create_directory_symlink(File("OUT"), File("T/IN/SUB"));
+    std::filesystem::copy_file(std::string(KAVLEN_TEST_DATA_DIR) + "/zip/GOOD.ZIP",
+                               File("OUT/GOOD.ZIP"));
+    EXPECT_EQ(ZipExtractFiles("F:\\OUT\\GOOD.ZIP", "F:\\T\\IN", "", kArchiveFullNames),
+              kZipUnsafeEntry);
+    EXPECT_FALSE(std::filesystem::exists(File("T/IN/A.DAT")));
+    EXPECT_FALSE(std::filesystem::exists(File("OUT/B.DAT")));
+    // Without the link the same archive restores whole.
+    std::filesystem::remove(File("T/IN/SUB"));
+    EXPECT_EQ(ZipExtractFiles("F:\\OUT\\GOOD.ZIP", "F:\\T\\IN", "", kArchiveFullNames), 0);
+    EXPECT_EQ(ReadFileBytes(File("T/IN/A.DAT")), "first");
+    EXPECT_EQ(ReadFileBytes(File("T/IN/SUB/B.DAT")), "second");
 }
 
 TEST_F(ZipLayerTest, AFailedWriteKeepsThePreviousArchive) {

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
@@ -1202,8 +1203,9 @@ TEST_F(OrderEntriesTest, TheMailboxSwitchOfTheHeaderTakesAnOrderFromItsBox) {
 
 // 145, "Přijmi nove objednavky ze schránky" (323): with the firm's mailbox
 // configured ([Global] FTP) it fetches the new orders' batch from the FTP
-// mailbox, takes its orders into the order file and the list counts them;
-// without FTP the item is not shown.
+// mailbox, takes its orders into the order file and the list counts them,
+// passing over the lines of a damaged listing; without FTP the item is not
+// shown.
 TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
     namespace fs = std::filesystem;
     fs::create_directories(File("ftp/Objednavky"));
@@ -1232,6 +1234,12 @@ TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
         .Line(1001, "100", 2)
         .Write(sent);
     fs::rename(HostPath(sent), File("ftp/Objednavky/NOVEOB01.DAT"));
+    // A damaged server's lines beside it: numbers of any length, a short name.
+    testing::WriteFileBytes(
+        File("ftp.listing"),
+        "-rw-r--r--   1 ftp ftp 99999999999999999999 Mar 03 10:15 NOVEOB05.DAT\n"
+        "-rw-r--r--   1 ftp ftp 12 Mar 99999999999 10:15 NOVEOB06.DAT\n"
+        "-rw-r--r--   1 ftp ftp 12 Mar 03 10:15 NOVE\n");
 
     // Opens 145 and, when the item is shown, runs it with "Přenos" pressed in
     // the mailbox window; the list's item counts before and after.
@@ -1271,6 +1279,7 @@ TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
     EXPECT_EQ(ReadOrder(21).lines, (std::vector<std::pair<double, double>>{{4, 0}}));
     EXPECT_EQ(ReadOrder(22).lines, (std::vector<std::pair<double, double>>{{7, 0}, {2, 0}}));
     EXPECT_EQ(ReadOrder(22).order.customer, 5);
+    EXPECT_EQ(testing::ReadFileBytes(File("ftp/Objednavky/Zamek.Dat")), "0");  // free again
 
     GlobalSettings.ftpMailboxOn = false;  // a firm without the mailbox
     const Run hidden = run323();
@@ -1280,6 +1289,42 @@ TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
         setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+}
+
+// 145 with a batch waiting whose two lines of one item carry 1e38 each (their
+// sum leaves the range of the reals): the batch is refused with a message
+// naming where it was set aside, the list opens with the orders it had, and
+// the next opening finds nothing left to take in.
+TEST_F(OrderEntriesTest, ABatchOfImpossibleQuantitiesIsSetAsideAndTheListOpens) {
+    Start();
+    OrderSourceCode = "??";
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    WriteOrder(26, 12, 5, {});
+    testing::Batch()
+        .Order(OrderKeyOf(OrderKeyPrefix(), 21), 5)
+        .Line(1001, "100", 1e38)
+        .Line(1001, "100", 1e38)
+        .Write(WorkingPeriod.YearDataDir + "NOVEOB01.DAT");
+    const auto open145 = [] {
+        std::int32_t count = -1;
+        testing::OnNextModalOf<TListBoxDialog>([&count](TListBoxDialog* w) {
+            count = w->ItemCount();
+            QTest::keyClick(w->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(145);
+        return count;
+    };
+    script_.Answer(kResultOk);  // "Nalezeny nové objednávky, provedu jejich přihrání."
+    EXPECT_EQ(open145(), 1);
+    ASSERT_EQ(script_.Boxes().size(), 2u);
+    EXPECT_EQ(script_.Boxes()[1].text.rfind(
+                  "Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_win.str(), 0),
+              0u);
+    EXPECT_NE(script_.Boxes()[1].text.find(".BAD"), std::string::npos);
+    EXPECT_FALSE(FileOrFolderExists(WorkingPeriod.YearDataDir + "NOVEOB01.DAT"));
+    EXPECT_FALSE(FileFound(WorkingPeriod.YearDataDir + "NOVEOB01.K*"));
+    EXPECT_EQ(open145(), 1);
+    EXPECT_EQ(script_.Boxes().size(), 2u);
 }
 
 // 145, F2 on an order without lines opens the line editor; F4 on the price

@@ -1,7 +1,10 @@
 #include "orders/received/received_orders.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -201,15 +204,53 @@ bool NotNegative(const Real48& value) {
     return value.ToDouble() >= 0;
 }
 
+// Amounts, quantities and per cents far beyond any order: a batch that
+// carries one is damaged, and its sums would leave the range of the reals.
+constexpr double kLargestBatchValue = 1e12;
+
+bool InRange(const Real48& value) {
+    return std::fabs(value.ToDouble()) <= kLargestBatchValue;
+}
+
+bool LineInRange(const OrderLineRecord& l) {
+    for (const Real48* value : {&l.quantity, &l.price, &l.covered, &l.discount, &l.surcharge,
+                                &l.real51, &l.netPrice, &l.unitQuantity})
+        if (!InRange(*value)) return false;
+    return true;
+}
+
+// A batch larger than this is no batch of a sending site.
+constexpr std::uintmax_t kLargestBatch = std::uintmax_t{64} << 20;
+
 // The orders of a batch file, each record checked. False when the file's
-// structure is broken (then nothing of it is taken in).
+// structure is broken, when it holds records but no order, when it ends cut
+// (a note waiting for its line, or an order without a line), or when a value
+// lies out of range: then nothing of it is taken in.
 bool ParseBatch(const std::string& bytes, std::vector<BatchOrder>& orders) {
     if (bytes.size() % sizeof(OrderBatchRecord) != 0) return false;
     std::string note;
     bool open = false;
+    bool noteWaits = false;
+    bool lastOrderHasLine = false;
+    std::size_t orderRecords = 0;
     for (std::size_t at = 0; at < bytes.size(); at += sizeof(OrderBatchRecord)) {
         OrderBatchRecord record{};
         std::memcpy(&record, bytes.data() + at, sizeof record);
+        if (record.type == 1 || record.type == 2) noteWaits = false;
+        if (record.type == 1) {
+            ++orderRecords;
+            lastOrderHasLine = false;
+            OrderRecord header{};
+            std::memcpy(&header, record.payload, sizeof header);
+            if (!InRange(header.discount)) return false;
+        } else if (record.type == 2 && open) {
+            lastOrderHasLine = true;
+            OrderLineRecord line{};
+            std::memcpy(&line, record.payload, sizeof line);
+            if (!LineInRange(line)) return false;
+        } else if (record.type == 3 && open) {
+            noteWaits = true;
+        }
         if (record.type == 1) {
             BatchOrder batch;
             std::memcpy(&batch.order, record.payload, sizeof batch.order);
@@ -253,7 +294,8 @@ bool ParseBatch(const std::string& bytes, std::vector<BatchOrder>& orders) {
             order.lines.push_back(std::move(line));
         }
     }
-    return true;
+    if (bytes.empty()) return true;
+    return orderRecords > 0 && !noteWaits && lastOrderHasLine;
 }
 
 // Unlinks the lines of a marked order (each marked deleted) and kills its cards.
@@ -399,11 +441,36 @@ void ArchiveBatch(const std::string& dir, Claim& claim, bool whole) {
                      "\r" + target);
 }
 
+// Takes back an order that an exception stopped halfway: its lines are
+// unlinked and the order is no longer active, so nothing of it is half taken in.
+void DropHalfTakenOrder(TObjednavky& orders, const std::string& key) {
+    OrderFile& file = orders.Orders();
+    OrderRecord order{};
+    order.key.Assign(key, true);
+    bool found = false;
+    file.LockWhole();
+    file.ReadIS(&order, found);
+    if (found && (order.flags & kOrderTakingIn)) {
+        UndoOrder(orders, order);
+        order.flags = static_cast<std::int16_t>(order.flags & ~kOrderActive);
+        file.Store(&order, true);
+    }
+    file.UnlockWhole();
+}
+
+bool ReadBatch(const std::string& programPath, std::string& bytes) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(HostPath(programPath), error);
+    if (error || size > kLargestBatch) return false;
+    std::ifstream in(HostPath(programPath), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.good() || in.eof();
+}
+
 bool TakeInClaim(TObjednavky& orders, const std::string& dir, Claim& claim) {
-    std::ifstream in(HostPath(claim.name), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
     std::vector<BatchOrder> batch;
-    const bool whole = in.good() || in.eof() ? ParseBatch(bytes, batch) : false;
+    const bool whole = ReadBatch(claim.name, bytes) && ParseBatch(bytes, batch);
     if (!whole) {
         ArchiveBatch(dir, claim, false);
         return false;
@@ -411,9 +478,19 @@ bool TakeInClaim(TObjednavky& orders, const std::string& dir, Claim& claim) {
     OpenProgressWindow("Prihrání objednávek "_kam.str() + claim.base, 0,
                        static_cast<std::int32_t>(batch.size()));
     std::int32_t n = 0;
-    for (BatchOrder& order : batch) {
-        if (!order.refused) TakeInOrder(orders, order);
-        SetProgressWindowPos(++n);
+    std::string current;
+    try {
+        for (BatchOrder& order : batch) {
+            current = std::string(order.order.key.View());
+            if (!order.refused) TakeInOrder(orders, order);
+            SetProgressWindowPos(++n);
+        }
+    } catch (const std::exception&) {
+        // The batch is set aside, so that it cannot stop the next opening.
+        DropHalfTakenOrder(orders, current);
+        CloseProgressWindow();
+        ArchiveBatch(dir, claim, false);
+        return false;
     }
     CloseProgressWindow();
     ArchiveBatch(dir, claim, true);
@@ -421,6 +498,14 @@ bool TakeInClaim(TObjednavky& orders, const std::string& dir, Claim& claim) {
 }
 
 }  // namespace
+
+bool CheckOrderBatch(const std::string& bytes, std::size_t* orders) {
+    std::vector<BatchOrder> batch;
+    const bool whole = ParseBatch(bytes, batch);
+    *orders = static_cast<std::size_t>(
+        std::count_if(batch.begin(), batch.end(), [](const BatchOrder& o) { return !o.refused; }));
+    return whole;
+}
 
 void UndoUnfinishedTakeIns(TObjednavky& orders) {
     OrderFile& file = orders.Orders();

@@ -21,6 +21,15 @@
 // an existing customer (when the partner register is open) and warehouse,
 // no negative quantity or price; the held and covered marks are cleared.
 // A refused record is named in a message and the take-in goes on.
+//
+// A batch is refused whole (archived as .BAD, nothing of it taken in) when
+// its length is no multiple of the record, when it holds records but no
+// order, when it ends cut (a note waiting for its line, or a last order
+// without a line), or when a value lies beyond any order (above 1e12).
+// The format carries no count or total: a batch cut after a line of its last
+// order cannot be told from a whole one. Should the take-in stop on an
+// exception all the same, the order in progress is taken back and the batch
+// set aside as .BAD, so that it cannot stop the next opening.
 
 #include <cstdint>
 #include <functional>
@@ -76,6 +85,9 @@ std::string OrderReferenceOfKey(int yy, std::string_view key);
 
 // Takes in every waiting batch of the list's year; false when one failed.
 bool TakeInBatches(TObjednavky& orders);
+// Whether a batch's bytes pass the checks above as a whole batch; `orders`
+// takes the number of orders that would be taken in.
+bool CheckOrderBatch(const std::string& bytes, std::size_t* orders);
 // The calls up to the folders above, filled by their installers at start-up.
 struct ReceivedOrderCallTable {
     // The mailbox fetch (installed by the shell; empty: nothing fetched), then

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "base/files/file_helpers.h"
 #include "base/storage/rda_file.h"
@@ -196,6 +197,60 @@ TEST_F(ReceivedOrdersTest, ABrokenBatchIsKeptAsBadAndCancelLeavesTheBatch) {
                   "Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_win.str(), 0),
               0u);
     EXPECT_NE(script.Boxes()[2].text.find(".BAD"), std::string::npos);
+}
+
+// Batches that cannot be whole: values beyond any order (two lines of 1e38,
+// whose sum leaves the range of the reals), a batch cut after an order or
+// after a note, and records of garbage with no order. Each is refused whole,
+// set aside as .BAD with a message naming it, and the next opening is free.
+TEST_F(ReceivedOrdersTest, ADamagedOrCutBatchIsRefusedWholeAndSetAside) {
+    const std::string html = "<html><body>Chyba serveru</body></html>\n";
+    std::string garbage;
+    while (garbage.size() < 10 * sizeof(OrderBatchRecord)) garbage += html;
+    garbage.resize(10 * sizeof(OrderBatchRecord));
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> write;
+    } cases[] = {
+        {"huge quantities",
+         [](const std::string& n) {
+             Batch().Order("  000012", 15).Line(1001, "100", 1e38).Line(1001, "100", 1e38).Write(n);
+         }},
+        {"cut after an order",
+         [](const std::string& n) {
+             Batch().Order("  000012", 15).Line(1001, "100", 4).Order("  000013", 16).Write(n);
+         }},
+        {"cut after a note",
+         [](const std::string& n) {
+             Batch().Order("  000012", 15).Line(1001, "100", 4).Note("k dalsimu").Write(n);
+         }},
+        {"garbage", [&](const std::string& n) { testing::WriteFileBytes(HostPath(n), garbage); }},
+    };
+    OpenBlockingCards();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(HostPath(WorkingPeriod.YearDataDir + "Archiv.Obj"));
+        c.write(BatchName());
+        MessageBoxScript script;
+        script.Answer(kResultOk);
+        { TObjednavky orders(26); }
+        EXPECT_EQ(Contents(), "");
+        EXPECT_FALSE(FileOrFolderExists(BatchName()));
+        EXPECT_FALSE(FileFound(WorkingPeriod.YearDataDir + "NOVEOB00.K*"));
+        const auto archived = Archived();
+        ASSERT_EQ(archived.size(), 1u);
+        EXPECT_EQ(archived[0].substr(archived[0].size() - 4), ".BAD");
+        ASSERT_EQ(script.Boxes().size(), 2u);
+        EXPECT_EQ(script.Boxes()[1].text.rfind(
+                      "Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_win.str(), 0),
+                  0u);
+        EXPECT_NE(script.Boxes()[1].text.find(archived[0]), std::string::npos);
+        // The next opening finds nothing left to take in.
+        MessageBoxScript next;
+        { TObjednavky orders(26); }
+        EXPECT_TRUE(next.Boxes().empty());
+    }
+    CloseBlockingCards();
 }
 
 TEST_F(ReceivedOrdersTest, AnOrderLeftMarkedByAStoppedTakeInIsTakenInAnew) {
