@@ -116,9 +116,6 @@ double StrToReal(std::string_view text);
 // below a half (2.675 held as 2.67499999999927...) still rounds up. A zero
 // result is +0.
 double RoundReal(int decimals, long double value);
-// RoundReal worked through the decimal text for every value; RoundReal gives
-// the same results in numbers where they fit, and this where they do not.
-double RoundRealByText(int decimals, long double value);
 // RoundReal to two decimals (hellers).
 double RoundMoney(long double value);
 // A value of at most one decimal made a multiple of 0.5 by its tenths digit:

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/numbers/real_rounding_text.h"
 #include "base/text/code_page_literal.h"
 
 namespace kavlen {

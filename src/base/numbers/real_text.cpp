@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/numbers/real48.h"
+#include "base/numbers/real_rounding_text.h"
 #include "base/text/text_routines.h"
 
 namespace kavlen {
