@@ -107,11 +107,10 @@ void TPolozky::Load() {
         records.push_back(record);
     }
     // The remaining quantities read the cards once the file's walk is done.
-    for (const CustomerPriceRecord& record : records) {
-        auto* item = new PolozkaItem{record, 0};
-        if (Mode == kModeContracts) item->remaining = ContractRemaining(Partner, record);
-        Insert(item);
-    }
+    std::vector<double> remaining(records.size(), 0);
+    if (Mode == kModeContracts) remaining = ContractRemainings(Partner, records);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        Insert(new PolozkaItem{records[i], remaining[i]});
     ClearCache();
 }
 

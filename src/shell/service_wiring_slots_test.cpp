@@ -176,7 +176,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(WarehouseCalls.createCardFile),
         // partners/prices/annual_contracts.h
         KAVLEN_WIRING_SLOT(AnnualContractCalls.customerPriceCard),
-        KAVLEN_WIRING_SLOT(AnnualContractCalls.contractRemaining),
+        KAVLEN_WIRING_SLOT(AnnualContractCalls.contractRemainings),
         KAVLEN_WIRING_SLOT(AnnualContractCalls.contractItemsWindow),
         // partners/line_prices.h
         KAVLEN_WIRING_SLOT(LinePriceCalls.foreignPriceConversion),

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/numbers/real_rounding_text.h"
 #include "base/text/code_page_literal.h"
 
 namespace kavlen {
@@ -333,6 +334,95 @@ TEST(RealRounding, HalfUnitsOfCashTotals) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundToHalfUnit(c.value), Stored(c.rounded)) << static_cast<double>(c.value);
+}
+
+// RoundReal in numbers gives bit for bit what the rounding through the text
+// gives, over the whole 6-byte range and for every count of decimals in use.
+std::uint64_t Bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// The stored value `steps` units of the last mantissa bit away (same exponent).
+Real48 Neighbour(Real48 r, int steps) {
+    std::uint64_t fraction = 0;
+    for (int i = 4; i >= 0; --i) fraction = (fraction << 8) | r.bytes[1 + i];
+    const std::uint64_t mask = (std::uint64_t{1} << 39) - 1;
+    fraction =
+        (((fraction & mask) + static_cast<std::uint64_t>(steps)) & mask) | (fraction & ~mask);
+    for (int i = 0; i < 5; ++i) r.bytes[1 + i] = static_cast<std::uint8_t>(fraction >> (8 * i));
+    return r;
+}
+
+void ExpectSameAsText(const Real48& stored, int decimals) {
+    const long double value = stored;
+    ASSERT_EQ(Bits(RoundReal(decimals, value)), Bits(RoundRealByText(decimals, value)))
+        << decimals << " decimals of " << Hex(stored) << " = " << RealToStrDec(value, 255);
+}
+
+TEST(RealRounding, NumbersGiveTheTextsResultOverTheWholeRange) {
+    std::mt19937_64 random(79);
+    for (int decimals = 0; decimals <= 10; ++decimals)
+        for (int exponent = 1; exponent <= 255; ++exponent)
+            for (int n = 0; n < 24; ++n) {
+                Real48 r;
+                r.bytes[0] = static_cast<std::uint8_t>(exponent);
+                const std::uint64_t bits = random();
+                for (int i = 0; i < 5; ++i)
+                    r.bytes[1 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+                ExpectSameAsText(r, decimals);
+            }
+}
+
+// The hard cases: the stored neighbours of a half at the decimals asked and at
+// one decimal more (2.675 held as 2.67499999999927...), for amounts from
+// hellers to the largest a record's 18 digits carry, and products of prices
+// and quantities as the documents compute them.
+TEST(RealRounding, NumbersGiveTheTextsResultNextToHalves) {
+    std::mt19937_64 random(80);
+    for (int decimals = 0; decimals <= 9; ++decimals)
+        for (int n = 0; n < 1500; ++n) {
+            const int digits = 1 + static_cast<int>(random() % 17);
+            const auto units = static_cast<long double>(random() % 1000000000000000000ULL);
+            const long double scale = std::pow(10.0L, static_cast<long double>(digits - 18));
+            const long double whole = std::trunc(units * scale);
+            for (const int more : {0, 1}) {
+                const long double half =
+                    (whole + 0.5L) / std::pow(10.0L, static_cast<long double>(decimals + more));
+                for (const long double sign : {1.0L, -1.0L}) {
+                    const Real48 stored(sign * half);
+                    for (int step = -3; step <= 3; ++step)
+                        ExpectSameAsText(Neighbour(stored, step), decimals);
+                }
+            }
+            const long double price = static_cast<long double>(random() % 10000000) / 100;
+            const long double quantity = static_cast<long double>(random() % 1000000) / 1000;
+            ExpectSameAsText(Real48(price * quantity), decimals);
+            ExpectSameAsText(Real48(-price / (quantity + 1)), decimals);
+        }
+    for (const long double value : {2.675L, -1.005L, 0.0049L, 1e-30L, -1e-11L, 1.7e38L, 0.5L})
+        for (int decimals = 0; decimals <= 9; ++decimals) ExpectSameAsText(Real48(value), decimals);
+}
+
+// A stored value less than 10^-18 of itself below a half at one decimal more
+// reaches the half only through the text's 18 significant digits, and so
+// rounds up: 1.000887744999999999... to 7 decimals is 1.0008878.
+TEST(RealRounding, EighteenDigitsReachAHalfBelowThem) {
+    struct Case {
+        int decimals;
+        std::int64_t mantissa;
+        int exponent;
+        double rounded;
+    };
+    const Case cases[] = {
+        {7, 550243856863, -39, 1.0008878},
+        {8, 549853422483, -40, 0.50008878},
+    };
+    for (const Case& c : cases) {
+        const long double value = std::ldexp(static_cast<long double>(c.mantissa), c.exponent);
+        EXPECT_EQ(RoundReal(c.decimals, value), Stored(c.rounded)) << c.mantissa;
+        ExpectSameAsText(Real48(value), c.decimals);
+        ExpectSameAsText(Real48(-value), c.decimals);
+    }
 }
 
 TEST(RealRounding, ZeroAmount) {

@@ -1,12 +1,14 @@
 // Decimal text of the 6-byte real, its reading, and the rounding rules built on
-// the text.
+// the text (RoundReal works them out in numbers where they fit).
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "base/numbers/real48.h"
+#include "base/numbers/real_rounding_text.h"
 #include "base/text/text_routines.h"
 
 namespace kavlen {
@@ -277,6 +279,120 @@ long double PowerOfTen(int n) {
     return power;
 }
 
+// --- rounding in numbers
+
+using Wide = unsigned __int128;
+
+constexpr Wide WidePowerOfTen(int n) {
+    Wide power = 1;
+    for (int i = 0; i < n; ++i) power *= 10;
+    return power;
+}
+
+// A value that is a whole number of units already (zero, whole quantities,
+// halves) comes back as it is stored, which is what its text gives too: its
+// decimal digits end before the cut, all of them among the significant ones.
+// Times 10^8 at most the product is exact.
+std::optional<double> WholeUnits(const Real48& stored, int decimals) {
+    if (decimals > 8) return std::nullopt;
+    const long double scaled = static_cast<long double>(stored) * PowerOfTen(decimals);
+    if (std::fabs(scaled) < 1e15L && scaled == std::trunc(scaled)) return stored.ToDouble();
+    return std::nullopt;
+}
+
+// The stored magnitude times 10^q, as its whole part and whether the rest is
+// half a unit or more; nothing when that does not fit in 128 bits.
+struct ScaledMagnitude {
+    Wide whole = 0;
+    bool halfOrMore = false;
+};
+std::optional<ScaledMagnitude> ScaleMagnitude(std::uint64_t mantissa, int exponent, int q) {
+    // magnitude = mantissa * 2^exponent, exponent -167..87, mantissa below 2^40
+    Wide numerator = mantissa;
+    int shift = 0;
+    if (exponent >= 0) {
+        numerator <<= exponent;
+    } else {
+        shift = -exponent;
+    }
+    Wide divisor = 1;
+    if (q >= 0) {
+        if (q > 38 || __builtin_mul_overflow(numerator, WidePowerOfTen(q), &numerator))
+            return std::nullopt;
+    } else {
+        if (-q > 38 || shift != 0) return std::nullopt;
+        divisor = WidePowerOfTen(-q);
+    }
+    ScaledMagnitude out;
+    if (shift > 0) {
+        if (shift > 127) return std::nullopt;
+        const Wide rest = numerator & ((Wide{1} << shift) - 1);
+        out.whole = numerator >> shift;
+        out.halfOrMore = rest >= (Wide{1} << (shift - 1));
+    } else {
+        const Wide rest = numerator % divisor;
+        out.whole = numerator / divisor;
+        out.halfOrMore = rest >= divisor - rest;
+    }
+    return out;
+}
+
+// RoundRealByText worked out on the stored value's exact binary form: the 18
+// significant digits rounded half up, rounded half up again at one decimal
+// more than asked, then at the decimals asked, and the result built with the
+// same extended-precision steps as the text's reading. Nothing where the
+// numbers would not fit; the text does those.
+std::optional<double> RoundedByNumbers(const Real48& stored, int decimals) {
+    if (decimals > 8) return std::nullopt;
+    const bool negative = stored.IsNegative();
+    std::uint64_t mantissa = 0;
+    for (int i = 4; i >= 0; --i) mantissa = (mantissa << 8) | stored.bytes[1 + i];
+    mantissa = (mantissa & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
+    const int exponent = stored.bytes[0] - 129 - 39;
+
+    // Below 10^-(decimals + 2) even the text's two roundings leave no unit.
+    if (std::ldexp(1.0L, exponent + 40) * PowerOfTen(decimals + 2) <= 1) return 0.0;
+
+    // q decimals keep the 18 significant digits: 10^17 <= whole < 10^18.
+    constexpr Wide low = WidePowerOfTen(17), high = WidePowerOfTen(18);
+    const long double magnitude = std::ldexp(static_cast<long double>(mantissa), exponent);
+    int q = 17 - static_cast<int>(std::floor(std::log10(magnitude)));
+    std::optional<ScaledMagnitude> scaled;
+    for (int tries = 0; tries < 3; ++tries) {
+        scaled = ScaleMagnitude(mantissa, exponent, q);
+        if (!scaled) return std::nullopt;
+        if (scaled->whole < low) {
+            ++q;
+        } else if (scaled->whole >= high) {
+            --q;
+        } else {
+            break;
+        }
+    }
+    if (scaled->whole < low || scaled->whole >= high) return std::nullopt;
+    const Wide significant = scaled->whole + (scaled->halfOrMore ? 1 : 0);
+
+    long double rounded = 0;
+    bool addUnit = false;
+    if (q > decimals) {
+        const Wide divisor = WidePowerOfTen(q - decimals - 1);
+        Wide text = significant / divisor;  // the digits written with one decimal more
+        if (divisor > 1 && significant % divisor >= divisor / 2) ++text;
+        addUnit = text % 10 >= 5;
+        rounded =
+            static_cast<long double>(static_cast<std::uint64_t>(text / 10)) / PowerOfTen(decimals);
+    } else {
+        const auto digits = static_cast<long double>(static_cast<std::uint64_t>(significant));
+        rounded = q >= 0 ? digits / PowerOfTen(q) : digits * PowerOfTen(-q);
+    }
+    if (negative) rounded = -rounded;
+    if (addUnit) {
+        const long double unit = 1 / PowerOfTen(decimals);
+        rounded += negative ? -unit : unit;
+    }
+    return Real48(rounded).ToDouble();  // a zero result is stored as +0
+}
+
 }  // namespace
 
 std::string RealToStr(long double value, int width, int decimals) {
@@ -308,18 +424,10 @@ double StrToReal(std::string_view text) {
     return Real48(ExtendedFromText(text)).ToDouble();
 }
 
-double RoundReal(int decimals, long double value) {
+double RoundRealByText(int decimals, long double value) {
     const Real48 stored(value);
     decimals = std::clamp(decimals, 0, kMaxDecimals - 1);
-
-    // A value that is a whole number of units already (zero, whole
-    // quantities, halves) comes back as it is stored, which is what its text
-    // gives too: its decimal digits end before the cut, all of them among the
-    // significant ones. Times 10^8 at most the product is exact.
-    if (decimals <= 8) {
-        const long double scaled = static_cast<long double>(stored) * PowerOfTen(decimals);
-        if (std::fabs(scaled) < 1e15L && scaled == std::trunc(scaled)) return stored.ToDouble();
-    }
+    if (const auto whole = WholeUnits(stored, decimals)) return *whole;
 
     // The text with one decimal more, rounded there by the text itself.
     char text[kTextBufferSize];
@@ -332,6 +440,14 @@ double RoundReal(int decimals, long double value) {
         rounded += stored.IsNegative() ? -unit : unit;
     }
     return Real48(rounded).ToDouble();  // a zero result is stored as +0
+}
+
+double RoundReal(int decimals, long double value) {
+    const Real48 stored(value);
+    decimals = std::clamp(decimals, 0, kMaxDecimals - 1);
+    if (const auto whole = WholeUnits(stored, decimals)) return *whole;
+    if (const auto rounded = RoundedByNumbers(stored, decimals)) return *rounded;
+    return RoundRealByText(decimals, value);
 }
 
 double RoundMoney(long double value) {

@@ -1,6 +1,8 @@
 #include "base/text/code_page.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kavlen {
 
@@ -91,7 +93,23 @@ char ConvertCharCP(char c, int from, int to) {
 void ConvertCPVar(std::string& text, int from, int to) {
     if (from == to || !IsSourcePage(from) || !IsTargetPage(to)) return;
     const unsigned char* table = kConvert.to[from][to];
-    for (char& c : text) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
+    char* bytes = text.data();
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    // Eight bytes at a time: eight below 80 hexadecimal, none of them 25, stay
+    // as they are.
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighBits = 0x8080808080808080;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        const std::uint64_t xor25 = word ^ (kOnes * 25);
+        const bool has25 = ((xor25 - kOnes) & ~xor25 & kHighBits) != 0;
+        if ((word & kHighBits) == 0 && !has25) continue;
+        for (std::size_t i = at; i < at + 8; ++i)
+            bytes[i] = static_cast<char>(table[static_cast<unsigned char>(bytes[i])]);
+    }
+    for (; at < size; ++at)
+        bytes[at] = static_cast<char>(table[static_cast<unsigned char>(bytes[at])]);
 }
 
 std::string ConvertCP(std::string_view text, int from, int to) {

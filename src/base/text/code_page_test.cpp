@@ -237,6 +237,23 @@ TEST(ConvertCP, EveryByteOfEverySourcePageInEveryTargetPage) {
     }
 }
 
+// A long text converts as its bytes one by one, wherever in it the bytes to
+// convert (80 hexadecimal and above, and 25) stand among plain ones.
+TEST(ConvertCP, LongTextsAsTheirBytes) {
+    std::string text;
+    for (int gap = 0; gap < 20; ++gap)
+        for (const char special : {'\x19', '\x8F', '\xE1', '\xFF'}) {
+            text += std::string(static_cast<std::size_t>(gap), 'a');
+            text += special;
+        }
+    for (int from = 0; from < kSourcePageCount; ++from)
+        for (int to = 0; to < kTargetPageCount; ++to) {
+            std::string byBytes;
+            for (const char c : text) byBytes += ConvertCP(std::string(1, c), from, to);
+            EXPECT_EQ(ConvertCP(text, from, to), byBytes) << "from " << from << " to " << to;
+        }
+}
+
 struct SymbolRow {
     const char* name;
     int page0, page1, page2Read, page2Write, page4;
@@ -423,6 +440,11 @@ TEST(CompareCz, Cases) {
         {"", " ", 0},
         {"", "\x1F", 1},
         {"Novák", "Nováková", -1},
+        // A "ch" across the byte where the texts part.
+        {"Mach", "Maci", 1},
+        {"Novac", "Novach", -1},
+        {"Cch", "Cci", 1},
+        {"Macha", "MacHa", 0},
     };
     for (int page = 0; page < kSourcePageCount; ++page) {
         for (const auto& c : cases) {

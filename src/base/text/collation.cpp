@@ -1,5 +1,7 @@
 // Czech upper-casing, alphabetical order and the top-row digits.
 
+#include <algorithm>
+
 #include "base/text/code_page.h"
 
 namespace kavlen {
@@ -64,8 +66,14 @@ void UpperCaseCzAnsi(std::string& text, int page) {
 
 int CompareCz(std::string_view a, std::string_view b, int page) {
     page = CollationPage(page);
-    std::size_t pa = 0;
-    std::size_t pb = 0;
+    // Equal bytes weigh the same: the walk starts where the texts part, or a
+    // byte before when that byte is a "c" that may make a "ch" with the next.
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t start = 0;
+    while (start < shorter && a[start] == b[start]) ++start;
+    if (start > 0 && (a[start - 1] == 'c' || a[start - 1] == 'C')) --start;
+    std::size_t pa = start;
+    std::size_t pb = start;
     while (pa < a.size() || pb < b.size()) {
         const unsigned char wa = pa < a.size() ? NextWeight(a, pa, page) : kPastEndWeight;
         const unsigned char wb = pb < b.size() ? NextWeight(b, pb, page) : kPastEndWeight;

@@ -13,9 +13,17 @@ CustomerPriceCard CustomerPriceCardOf(std::int32_t warehouse, std::string_view i
 }
 
 double ContractRemaining(std::int32_t partner, const CustomerPriceRecord& contract) {
-    if (AnnualContractCalls.contractRemaining)
-        return AnnualContractCalls.contractRemaining(partner, contract);
-    return contract.contracted.ToDouble();
+    return ContractRemainings(partner, {contract}).front();
+}
+
+std::vector<double> ContractRemainings(std::int32_t partner,
+                                       const std::vector<CustomerPriceRecord>& contracts) {
+    if (AnnualContractCalls.contractRemainings)
+        return AnnualContractCalls.contractRemainings(partner, contracts);
+    std::vector<double> contracted;
+    for (const CustomerPriceRecord& contract : contracts)
+        contracted.push_back(contract.contracted.ToDouble());
+    return contracted;
 }
 
 std::string ContractDateError(int field, DateNum start, DateNum end, int workingYear) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/numbers/date_num.h"
 #include "partners/prices/customer_prices.h"
@@ -25,14 +26,17 @@ struct CustomerPriceCard {
 CustomerPriceCard CustomerPriceCardOf(std::int32_t warehouse, std::string_view itemKey);
 
 double ContractRemaining(std::int32_t partner, const CustomerPriceRecord& contract);
+// The same for each of a partner's contracts, in their order, in one run.
+std::vector<double> ContractRemainings(std::int32_t partner,
+                                       const std::vector<CustomerPriceRecord>& contracts);
 // The calls up to the folders above, filled by their installers at start-up.
 struct AnnualContractCallTable {
     std::function<CustomerPriceCard(std::int32_t warehouse, std::string_view itemKey)>
         customerPriceCard;
-    // The quantity of a contract not yet taken by the partner's sales; the
-    // movement list stays for the "Po&ložky" window.
-    std::function<double(std::int32_t partner, const CustomerPriceRecord& contract)>
-        contractRemaining;
+    // The quantity of each contract not yet taken by the partner's sales.
+    std::function<std::vector<double>(std::int32_t partner,
+                                      const std::vector<CustomerPriceRecord>& contracts)>
+        contractRemainings;
     // Runs the "Po&ložky" window over the contract's sales (caption and heading
     // are the contract window's).
     std::function<void(std::int32_t partner, const CustomerPriceRecord& contract)>

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
+#include <cstring>
 
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
@@ -50,20 +51,33 @@ std::string InvoiceListHeading(int numberLength) {
 
 namespace {
 
-std::string SearchForm(std::string_view stored) {
-    std::string text = UpperStr(ConvertCP(stored, FileCodePage, 4));
-    if (text.size() > 30) text.resize(30);
-    return text;
-}
+constexpr std::size_t kSearchLength = 30;
 
 }  // namespace
 
+CustomerNameSearch::CustomerNameSearch(std::string_view storedText, int kind) : kind_(kind) {
+    std::string bytes(256, '\0');
+    for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    ConvertCPVar(bytes, FileCodePage, 4);
+    UpperStrInPlace(bytes);
+    std::memcpy(form_, bytes.data(), sizeof form_);
+    text_ = storedText.substr(0, kSearchLength);
+    for (char& c : text_) c = static_cast<char>(form_[static_cast<unsigned char>(c)]);
+    while (!text_.empty() && text_.back() == ' ') text_.pop_back();
+}
+
+bool CustomerNameSearch::Matches(std::string_view storedName) const {
+    char name[kSearchLength];
+    const std::size_t length = std::min(storedName.size(), kSearchLength);
+    for (std::size_t i = 0; i < length; ++i)
+        name[i] = static_cast<char>(form_[static_cast<unsigned char>(storedName[i])]);
+    const std::string_view form(name, length);
+    if (kind_ == 1) return form.starts_with(text_);
+    return form.find(text_) != std::string_view::npos;
+}
+
 bool CustomerNameMatches(std::string_view storedName, std::string_view storedText, int kind) {
-    const std::string name = SearchForm(storedName);
-    std::string text = SearchForm(storedText);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (kind == 1) return name.rfind(text, 0) == 0;
-    return name.find(text) != std::string::npos;
+    return CustomerNameSearch(storedText, kind).Matches(storedName);
 }
 
 // --- the list's lines
@@ -564,11 +578,12 @@ int SearchInvoiceCustomer(int start, std::string_view storedText, int kind) {
     if (count == 0) return -1;
     start = std::clamp(start, 0, count - 1);
     int i = start;
+    const CustomerNameSearch search(storedText, kind);
     InvoiceHeaderRecord h{};
     do {
         i = (i + 1) % count;
         InvoiceList->ReadHeader(i, h);
-        if (CustomerNameMatches(h.customerName.View(), storedText, kind)) return i;
+        if (search.Matches(h.customerName.View())) return i;
     } while (i != start);
     return -1;
 }

@@ -91,6 +91,17 @@ std::string InvoiceListHeading(int numberLength);
 // Whether the customer name matches the search text (both as plain ASCII
 // upper case, the text at most 30 characters): kind 0 contains, 1 begins.
 bool CustomerNameMatches(std::string_view storedName, std::string_view storedText, int kind);
+// The same with the text prepared once for a search over many names.
+class CustomerNameSearch {
+public:
+    CustomerNameSearch(std::string_view storedText, int kind);
+    bool Matches(std::string_view storedName) const;
+
+private:
+    unsigned char form_[256];  // a file byte as plain ASCII upper case
+    std::string text_;
+    int kind_;
+};
 
 // The customer search from the entry after `start`, wrapping, the start
 // compared last: the list index of the first match, -1 when none.

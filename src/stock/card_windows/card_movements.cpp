@@ -64,7 +64,7 @@ std::string Num(double value, int width, int decimals) {
 
 }  // namespace
 
-TSeznamPoh::TSeznamPoh(int viewKind, double openingQuantity, double openingValue)
+TSeznamPoh::TSeznamPoh(int viewKind, double openingQuantity, double openingValue, bool balancesOnly)
     : TAccessCollection(20, 10),
       kind_(viewKind),
       openingQuantity_(openingQuantity),
@@ -73,7 +73,7 @@ TSeznamPoh::TSeznamPoh(int viewKind, double openingQuantity, double openingValue
     RunningQuantity = openingQuantity_;
     RunningValue = openingValue_;
     WindowName = "Pohyby na kartě"_kam;
-    if (!UsesWorkFile()) return;
+    if (!UsesWorkFile() || balancesOnly) return;
     if (!FolderExists(kWorkFolder)) CreateFolder(kWorkFolder);
     for (int n = 1; n <= 999; ++n) {
         const std::string name = std::string(kWorkFolder) + "\\Karta." + IntToStrZero(n, 3);
@@ -145,12 +145,22 @@ void TSeznamPoh::AddCardMonthMovements(const StockCardRecord& card, int month, s
     if (month < 1 || month > 12) return;
     std::unique_ptr<TDocumentFile> file = TDocumentFile::InitNoIndex(IntToStrZero(month, 2));
     if (!file) return;
-    file->StartCardChain(card.monthLinks[month - 1]);
-    while (!file->CardChainEnded()) {
-        file->NextOfCardChain();
-        if (!file->OK()) break;
-        DocumentRecord record = file->Rec;
-        const std::int32_t recno = file->LastRead;
+    AddCardMonthMovements(card, month, partner, withCancelled, *file);
+    file->Done();
+}
+
+void TSeznamPoh::AddCardMonthMovements(const StockCardRecord& card, int month, std::int32_t partner,
+                                       bool withCancelled, TDocumentFile& file) {
+    partner_ = partner;
+    lastMonth_ = month;
+    withCancelled_ = withCancelled;
+    if (month < 1 || month > 12) return;
+    file.StartCardChain(card.monthLinks[month - 1]);
+    while (!file.CardChainEnded()) {
+        file.NextOfCardChain();
+        if (!file.OK()) break;
+        const DocumentRecord& record = file.Rec;
+        const std::int32_t recno = file.LastRead;
         if (!TakesRecord(record)) continue;
         auto* item = new TCardMovementItem;
         if (work_) {
@@ -165,7 +175,6 @@ void TSeznamPoh::AddCardMonthMovements(const StockCardRecord& card, int month, s
         UpdateRunningBalance(record, *item);
         Insert(item);
     }
-    file->Done();
     if (kind_ == kCardViewSales) AddTotalsEntry();
     ClearCache();
 }

@@ -43,6 +43,8 @@
 
 namespace kavlen {
 
+class TDocumentFile;
+
 inline constexpr int kCardViewMonth = 205;
 inline constexpr int kCardViewYear = 206;
 inline constexpr int kCardViewSales = 207;
@@ -73,7 +75,11 @@ extern CardMovementCallTable CardMovementCalls;
 
 class TSeznamPoh : public TAccessCollection {
 public:
-    TSeznamPoh(int viewKind, double openingQuantity, double openingValue);
+    // `balancesOnly`: a list read for its running balances alone, whose
+    // records are never read back; the work-file kinds make no work file and
+    // keep the record numbers of the month files.
+    TSeznamPoh(int viewKind, double openingQuantity, double openingValue,
+               bool balancesOnly = false);
     ~TSeznamPoh() override;
 
     void AddMonthMovements(int month, std::int32_t partner, bool withCancelled);
@@ -81,6 +87,9 @@ public:
     // month's or warehouse's card file).
     void AddCardMonthMovements(const StockCardRecord& card, int month, std::int32_t partner,
                                bool withCancelled);
+    // The same from that month's document file already open.
+    void AddCardMonthMovements(const StockCardRecord& card, int month, std::int32_t partner,
+                               bool withCancelled, TDocumentFile& documents);
     void EndLoad();
     void RecomputeBalances();
     void UpdateRunningBalance(const DocumentRecord& record, TCardMovementItem& item);

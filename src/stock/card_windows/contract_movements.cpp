@@ -1,6 +1,9 @@
 #include "stock/card_windows/contract_movements.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
+#include <utility>
 
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
@@ -13,6 +16,7 @@
 #include "core/program/working_period.h"
 #include "partners/partners_agenda.h"
 #include "partners/prices/annual_contracts.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -23,8 +27,8 @@ namespace kavlen {
 
 std::unique_ptr<TPohyby> ContractMovements;
 
-TPohyby::TPohyby(double contracted)
-    : TSeznamPoh(kCardViewPartner, contracted, 0), contracted_(contracted) {}
+TPohyby::TPohyby(double contracted, bool balancesOnly)
+    : TSeznamPoh(kCardViewPartner, contracted, 0, balancesOnly), contracted_(contracted) {}
 
 void TPohyby::GetText(std::int32_t index, std::string& line) {
     if (index == 0) {
@@ -49,17 +53,55 @@ void TPohyby::GetText(std::int32_t index, std::string& line) {
 
 namespace {
 
+// The files a run over contracts reads: the card file of each warehouse and
+// month and each month's document file, opened at their first use and kept
+// open until the run ends. A missing file is remembered as missing.
+class ContractFiles {
+public:
+    ContractFiles() = default;
+    ContractFiles(const ContractFiles&) = delete;
+    ContractFiles& operator=(const ContractFiles&) = delete;
+    ~ContractFiles() {
+        for (auto& [period, cards] : cards_)
+            if (cards) cards->Done();
+        for (auto& [period, documents] : documents_)
+            if (documents) documents->Done();
+    }
+
+    // The card file of the warehouse in the period set in WorkingPeriod.
+    TStockCardFile* Cards(const std::string& warehouse) {
+        auto [at, added] = cards_.try_emplace({WorkingPeriod.Year, WorkingPeriod.Month, warehouse});
+        if (!added) return at->second.get();
+        // A missing card file would end the program in the card file's opening.
+        if (!StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+            return nullptr;
+        auto cards = std::make_unique<TStockCardFile>();
+        if (!cards->InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+            return nullptr;
+        at->second = std::move(cards);
+        return at->second.get();
+    }
+    // The document file of the month set in WorkingPeriod.
+    TDocumentFile* Documents() {
+        auto [at, added] = documents_.try_emplace({WorkingPeriod.Year, WorkingPeriod.Month});
+        if (added) at->second = TDocumentFile::InitNoIndex(WorkingPeriod.MonthText);
+        return at->second.get();
+    }
+
+private:
+    std::map<std::tuple<int, int, std::string>, std::unique_ptr<TStockCardFile>> cards_;
+    std::map<std::pair<int, int>, std::unique_ptr<TDocumentFile>> documents_;
+};
+
 // Adds the item's card of that warehouse in the month set in WorkingPeriod.
-void AddWarehouseMonth(TPohyby& list, int warehouse, const std::string& item,
-                       std::int32_t partner) {
-    const std::string code = WarehouseNumberText(warehouse);
-    // A missing card file would end the program in the card file's opening.
-    if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return;
-    TStockCardFile cards;
-    if (!cards.InitKeyed(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return;
-    cards.ReadCard(item);
-    if (cards.Found) list.AddCardMonthMovements(cards.Card, WorkingPeriod.Month, partner, false);
-    cards.Done();
+void AddWarehouseMonth(TPohyby& list, int warehouse, const std::string& item, std::int32_t partner,
+                       ContractFiles& files) {
+    TStockCardFile* cards = files.Cards(WarehouseNumberText(warehouse));
+    if (!cards) return;
+    cards->ReadCard(item);
+    if (!cards->Found) return;
+    if (TDocumentFile* documents = files.Documents())
+        list.AddCardMonthMovements(cards->Card, WorkingPeriod.Month, partner, false, *documents);
 }
 
 void SetPeriodTexts(int year, int month) {
@@ -72,12 +114,10 @@ void SetPeriodTexts(int year, int month) {
     WorkingPeriod.MonthText = IntToStrZero(month, 2);
 }
 
-}  // namespace
-
-double StockContractRemaining(std::int32_t partner, const CustomerPriceRecord& contract) {
-    const double contracted = contract.contracted.ToDouble();
-    ContractMovements = std::make_unique<TPohyby>(contracted);
-    TPohyby& list = *ContractMovements;
+// The contract's sales month by month over its period up to the working
+// month, into `list`; the quantity still to take.
+double CollectContract(TPohyby& list, std::int32_t partner, const CustomerPriceRecord& contract,
+                       ContractFiles& files) {
     list.SetDateRange(contract.start, contract.end);
     const WorkingPeriodValues saved = WorkingPeriod;
     const std::string_view key = contract.key.View();
@@ -91,14 +131,34 @@ double StockContractRemaining(std::int32_t partner, const CustomerPriceRecord& c
         if (y == saved.Year) last = std::min(last, saved.Month);
         for (int m = first; m <= last; ++m) {
             SetPeriodTexts(y, m);
-            AddWarehouseMonth(list, warehouse, item, partner);
+            AddWarehouseMonth(list, warehouse, item, partner, files);
             if (SiteSwitches.recipeProduction && WarehouseCount() >= 2)
-                AddWarehouseMonth(list, WarehouseNumberAt(2), item, partner);
+                AddWarehouseMonth(list, WarehouseNumberAt(2), item, partner, files);
         }
     }
     WorkingPeriod = saved;
     list.EndLoad();
-    return list.Count() > 1 ? list.FinalQuantity() : contracted;
+    return list.Count() > 1 ? list.FinalQuantity() : contract.contracted.ToDouble();
+}
+
+}  // namespace
+
+double StockContractRemaining(std::int32_t partner, const CustomerPriceRecord& contract) {
+    ContractMovements = std::make_unique<TPohyby>(contract.contracted.ToDouble());
+    ContractFiles files;
+    return CollectContract(*ContractMovements, partner, contract, files);
+}
+
+std::vector<double> StockContractRemainings(std::int32_t partner,
+                                            const std::vector<CustomerPriceRecord>& contracts) {
+    std::vector<double> remaining;
+    remaining.reserve(contracts.size());
+    ContractFiles files;
+    for (const CustomerPriceRecord& contract : contracts) {
+        TPohyby list(contract.contracted.ToDouble(), true);
+        remaining.push_back(CollectContract(list, partner, contract, files));
+    }
+    return remaining;
 }
 
 void ShowContractMovements(std::int32_t partner, const CustomerPriceRecord& contract) {
@@ -134,13 +194,8 @@ void InstallPartnerStockCalls() {
             LookupStockItem(item, warehouse, 30, card.name, unit, card.stockPrice, card.balance);
         return card;
     };
-    // The contract list only needs the quantity: its work file goes at once.
-    AnnualContractCalls.contractRemaining = [](std::int32_t partner,
-                                               const CustomerPriceRecord& contract) {
-        const double remaining = StockContractRemaining(partner, contract);
-        ContractMovements.reset();
-        return remaining;
-    };
+    // The contract list only needs the quantities.
+    AnnualContractCalls.contractRemainings = StockContractRemainings;
     AnnualContractCalls.contractItemsWindow = ShowContractMovements;
     PartnersAgendaCalls.formulaPartners = [] { return FormulaSettings.partners; };
 }

@@ -4,11 +4,14 @@
 // quantity still to take after each, and ContractRemaining, which builds it
 // month by month over the contract's period up to the working month. A month
 // whose card file does not exist adds nothing (a contract that started
-// before the warehouse did, or a year not kept).
+// before the warehouse did, or a year not kept). StockContractRemainings
+// answers the contract list: every contract of a partner in one run that
+// opens each month's card and document files once and keeps no movements.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "partners/prices/customer_prices.h"
 #include "stock/card_windows/card_movements.h"
@@ -17,7 +20,8 @@ namespace kavlen {
 
 class TPohyby : public TSeznamPoh {
 public:
-    explicit TPohyby(double contracted);
+    // `balancesOnly`: read for the remaining quantity alone (no work file).
+    explicit TPohyby(double contracted, bool balancesOnly = false);
     // Line 0 is "Roční kontrakt:" with the contracted quantity; line n the
     // movement n - 1.
     void GetText(std::int32_t index, std::string& line) override;
@@ -30,6 +34,9 @@ private:
 extern std::unique_ptr<TPohyby> ContractMovements;
 
 double StockContractRemaining(std::int32_t partner, const CustomerPriceRecord& contract);
+// The remaining quantity of each contract, in their order.
+std::vector<double> StockContractRemainings(std::int32_t partner,
+                                            const std::vector<CustomerPriceRecord>& contracts);
 // ContractRemaining, then the list window over its movements.
 void ShowContractMovements(std::int32_t partner, const CustomerPriceRecord& contract);
 

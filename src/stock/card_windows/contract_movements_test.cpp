@@ -19,10 +19,11 @@ protected:
         ContractMovements.reset();
         CardTest::TearDown();
     }
-    static CustomerPriceRecord Contract(double quantity, DateNum start, DateNum end) {
+    static CustomerPriceRecord Contract(double quantity, DateNum start, DateNum end,
+                                        const std::string& item = "100") {
         CustomerPriceRecord r{};
         r.key.Assign(CustomerPriceRecordKey(12, testing::kCardWarehouse,
-                                            TextToItemKey("100", ItemKeyType()), '1'),
+                                            TextToItemKey(item, ItemKeyType()), '1'),
                      true);
         r.contracted = quantity;
         r.start = start;
@@ -68,6 +69,31 @@ TEST_F(ContractMovementsTest, AContractWithoutSalesKeepsItsWholeQuantity) {
         Contract(40, EncodeDateNum(1, 1, 2026), EncodeDateNum(31, 12, 2026));
     EXPECT_DOUBLE_EQ(StockContractRemaining(12, contract), 40);
     EXPECT_EQ(ContractMovements->Count(), 1) << "only the line \"Roční kontrakt:\"";
+}
+
+// The contract list takes every contract of the partner in one run: each
+// contract gets what the contract's own window counts.
+TEST_F(ContractMovementsTest, OneRunOverThePartnersContractsCountsAsEachAlone) {
+    DocumentRecord receipt = CardLine(1, 10, "100", 100, 1000);
+    receipt.firm = 1;
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(receipt, n));
+    Sell(2, 30, 12, 5);
+    Sell(3, 5, 13, 6);
+    Sell(4, 7, 12, 20);
+    const std::vector<CustomerPriceRecord> contracts = {
+        Contract(100, EncodeDateNum(1, 10, 2025), EncodeDateNum(10, 3, 2026)),
+        Contract(40, EncodeDateNum(1, 1, 2026), EncodeDateNum(31, 12, 2026)),
+        Contract(25, EncodeDateNum(1, 1, 2026), EncodeDateNum(31, 12, 2026), "200"),
+        Contract(9, EncodeDateNum(15, 3, 2026), EncodeDateNum(31, 12, 2026)),
+    };
+    EXPECT_EQ(StockContractRemainings(12, contracts), (std::vector<double>{70, 3, 25, 2}));
+    EXPECT_FALSE(ContractMovements) << "the list window's movements are not made";
+    for (const CustomerPriceRecord& contract : contracts)
+        EXPECT_DOUBLE_EQ(StockContractRemaining(12, contract),
+                         StockContractRemainings(12, {contract}).front());
+    EXPECT_EQ(WorkingPeriod.Year, 2026);
+    EXPECT_EQ(WorkingPeriod.Month, 3);
 }
 
 }  // namespace
