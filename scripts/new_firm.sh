@@ -41,6 +41,13 @@ if ! has_file "$data" 'nazvy11.rda'; then
   cp "$root/scripts/new_firm/NAZVY11.RDF" "$root/scripts/new_firm/NAZVY11.RDA" "$data/"
 fi
 
+# --- The accounting system's list of books (NAZVY15), into which the
+# hand-over of issued invoices ("Zápis do KOF") enters its book; a new firm
+# gets an empty one.
+if ! has_file "$data" 'nazvy15.rda'; then
+  cp "$root/scripts/new_firm/NAZVY15.RDF" "$root/scripts/new_firm/NAZVY15.RDA" "$data/"
+fi
+
 # --- Record definitions of the accounting system's tables that the posting
 # rules ("Číselníky" > "Zúčtovací předpis") write: the rules (VAZBY03), the
 # stock accounts of material groups (VAZBY05) and their names (NAZVY03). The

@@ -183,7 +183,8 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
             return false;
         }
     }
-    SetBookOfIssuedInvoices();
+    // Invoices go into the book only when the accounting system knows the book.
+    if (!SetBookOfIssuedInvoices()) return false;
     FreeCurrentInvoiceList();
     if (!OpenMonthInvoicesExclusive(WorkingPeriod.MonthText) || !InvoiceList) {
         FreeCurrentInvoiceList();
@@ -246,7 +247,7 @@ bool RunKofHandOver(std::string_view path, int kind, std::string_view progressTi
         }
     }
     FreeCurrentInvoiceList();
-    if (run.written) SetBookOfIssuedInvoices();
+    if (run.written && !SetBookOfIssuedInvoices()) success = false;
     written = run.written;
     return success && !run.errors;
 }

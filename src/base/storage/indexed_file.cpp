@@ -1889,9 +1889,12 @@ std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen,
     }
     work.CloseIS();
     failure = work.LastError;
+    // The new file takes the old one's place in one step while the old one is
+    // still held against writers: nothing a station writes can fall between
+    // the reading of the old file and its replacement.
+    if (failure == 0) failure = RenameFileOver(workName, name);
     CloseIfOpen(old);
-    if (failure == 0) failure = CopyFile(workName, name, false);
-    DeleteFile(workName);
+    if (failure != 0) DeleteFile(workName);
     return failure;
 }
 

@@ -497,21 +497,20 @@ int BookNumber() {
     return Ks3ParConfig.defaultInvoiceBook;
 }
 
-void SetBookOfIssuedInvoices() {
+bool SetBookOfIssuedInvoices() {
     std::string data = VjDataDirectory + "NAZVY15";
     if (FileFound(data + ".X__")) data += ".X01";
+    // A table that cannot be opened or written is this run's message, never the program's end.
+    RdaQuietErrors quiet;
     TRdaFile table;
     table.Init('U', RdaDefinitionSearchList + "NAZVY15", data);
-    if (!table.OK()) {
-        table.Done();
-        return;
-    }
     bool bookFound = false;
     const int book = BookNumber();
-    for (std::int32_t n = 0; n < table.RecordCount() && table.OK(); ++n) {
+    for (std::int32_t n = 0; table.OK() && n < table.RecordCount(); ++n) {
         table.Seek(n);
         table.Read();
-        if (!table.OK() || !table.IsActive()) continue;
+        if (!table.OK()) break;
+        if (!table.IsActive()) continue;
         const int knifa = RdaIntField(table, "KNIFA");
         const int kniza = RdaIntField(table, "KNIZA");
         const char* newValue = nullptr;
@@ -535,7 +534,13 @@ void SetBookOfIssuedInvoices() {
         table.SetText("VM", "0");
         table.Write(true);
     }
+    const bool ok = table.OK();
+    const int code = table.ErrorCode();
     table.Done();
+    if (!ok)
+        ShowErrorBox("Knihu vydaných faktur nelze zapsat do seznamu knih NAZVY15:"_kam.str() +
+                     "\r" + RdaErrorText(code));
+    return ok;
 }
 
 std::unique_ptr<TKofBook> TKofBook::Open(char mode) {

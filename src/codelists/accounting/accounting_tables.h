@@ -203,8 +203,9 @@ std::string CashDeskCurrency(int code);
 
 // --- books of issued invoices
 // Makes the configured book the only one marked as the book of issued
-// invoices in NAZVY15, appending it when missing.
-void SetBookOfIssuedInvoices();
+// invoices in NAZVY15, appending it when missing. False, with the message
+// shown, when NAZVY15 cannot be opened or written.
+bool SetBookOfIssuedInvoices();
 
 // The accounting system's book of issued invoices KOF (invoice directory =
 // AccountingDataDirectory).

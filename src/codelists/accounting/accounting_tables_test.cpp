@@ -226,6 +226,14 @@ TEST_F(AccountingTableTest, BookOfIssuedInvoicesIsMadeTheOnlyMarkedOne) {
     SetBookOfIssuedInvoices();
     EXPECT_EQ(books(), (std::vector<std::string>{"3:0", "7:1"}));
     EXPECT_TRUE(engineMessages.empty());
+
+    // Without the table: a message, and the caller goes on.
+    std::filesystem::remove(HostPath(VjDataDirectory + "NAZVY15.RDA"));
+    MessageBoxScript boxes;
+    EXPECT_FALSE(SetBookOfIssuedInvoices());
+    ASSERT_EQ(boxes.Boxes().size(), 1U);
+    EXPECT_NE(boxes.Boxes()[0].text.find("NAZVY15"), std::string::npos);
+    EXPECT_TRUE(engineMessages.empty());
 }
 
 TEST_F(AccountingTableTest, BookOfIssuedInvoicesFindsPostedAndDeletesInvoicesThroughItsIndex) {

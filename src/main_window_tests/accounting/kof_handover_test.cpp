@@ -263,6 +263,24 @@ TEST_F(KofHandOverTest, OnlyTheDataDriveOnAMainStationAndKofHeldElsewhereWritesN
     EXPECT_FALSE(satellite.ZapsatNa->Button(0)->isEnabled());
 }
 
+TEST_F(KofHandOverTest, WithoutTheListOfBooksNothingIsWrittenAndTheProgramGoesOn) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    std::filesystem::remove(HostPath(VjDataDirectory + "NAZVY15.RDA"));
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0}, -1);
+    const std::vector<std::string> boxes = RunHandOver(window);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(
+        boxes[0].rfind("Knihu vydaných faktur nelze zapsat do seznamu knih NAZVY15:"_win.str(), 0),
+        0u)
+        << boxes[0];
+    EXPECT_EQ(boxes[1], "Při zápisu do KOF se objevily chyby."_win.str());
+    EXPECT_TRUE(ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF", KofColumns()).empty());
+    EXPECT_FALSE(Stored(invoices[0]).flags & kInvPosted);
+    EXPECT_TRUE(window.isVisible());
+}
+
 // A satellite sends its invoices as batches to the transfer folder.
 class KofBatchTest : public KofHandOverTest {
 protected:

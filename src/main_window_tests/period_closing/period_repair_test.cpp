@@ -40,6 +40,7 @@
 #include "shell/command_dispatcher.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
+#include "stock/documents/document_index.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
 #include "testing/child_process.h"
@@ -467,6 +468,41 @@ TEST_F(TransferToolsTest, DirectionRepairTurnsRoundTransfersIntoTheFirstWarehous
     EXPECT_EQ(Field(r[2], 2), "1002") << r[2];
     EXPECT_NE(r[2].find(" -2.00 -16.00 "), std::string::npos) << r[2];
     EXPECT_NE(r[0].find(" 10.00 100.00 "), std::string::npos) << "other documents stay";
+}
+
+// Stopped at each of its writes (the write failing, which ends the program),
+// the repair run again turns every transfer round exactly once.
+TEST_F(TransferToolsTest, DirectionRepairStoppedAtAnyWriteIsFinishedByTheNextRun) {
+    THlavni window;
+    Setup(window);
+    const std::string before = Bytes(MonthDocuments());
+    bool finished = false;
+    for (std::int64_t n = 1; !finished && n < 20; ++n) {
+        testing::WriteFileBytes(HostPath(MonthDocuments()), before);
+        std::filesystem::remove(HostPath(DocumentIndexFileName(MonthDocuments())));
+        std::filesystem::remove(HostPath(DocumentSideFileName(MonthDocuments(), "R")));
+        {
+            MessageBoxScript script;
+            SetWriteFault(n, WriteFault::kFail);
+            try {
+                RunItemHandler(window, "OpravaDP80");
+                finished = WritesCounted() < n;
+            } catch (const ProgramEnded&) {
+            }
+            SetWriteFault(0, WriteFault::kNone);
+            CloseMonthDocumentFile();
+        }
+        if (!finished) ASSERT_TRUE(RunItemHandler(window, "OpravaDP80")) << "write " << n;
+        const std::vector<std::string> r = Read("documents", MonthDocuments());
+        ASSERT_EQ(r.size(), 4u) << "write " << n;
+        EXPECT_EQ(Field(r[1], 2), "1001") << "write " << n << ": " << r[1];
+        EXPECT_NE(r[1].find(" -2.00 -16.00 "), std::string::npos) << "write " << n << ": " << r[1];
+        EXPECT_EQ(Field(r[2], 2), "1002") << "write " << n << ": " << r[2];
+        EXPECT_NE(r[2].find(" -2.00 -16.00 "), std::string::npos) << "write " << n << ": " << r[2];
+        EXPECT_FALSE(std::filesystem::exists(HostPath(DocumentSideFileName(MonthDocuments(), "R"))))
+            << "write " << n;
+    }
+    EXPECT_TRUE(finished);
 }
 
 TEST_F(TransferToolsTest, DirectionRepairIsRefusedWhileAnotherStationRuns) {

@@ -107,6 +107,35 @@ KAVLEN_TEST_CHILD(PurgingStation) {
     return 0;
 }
 
+// A station that has just started (its semaphore not open yet): takes one
+// piece off customer 1's hand-entered card of the first item, args[0] times,
+// each a read-modify-write under the file's update lock.
+KAVLEN_TEST_CHILD(StartingBooker) {
+    testing::SetUpStation();
+    testing::TellParent("ready");
+    testing::WaitForParent();
+    const std::string key = BlockingCardKey(testing::kCardWarehouse, Item(ItemText(0)), 0, 1);
+    for (int i = 0; i < std::stoi(args.at(0)); ++i) {
+        BlockingCardFile file;
+        file.Open();
+        file.LockWhole();
+        BlockingCardRecord card{};
+        card.key.Assign(key, true);
+        bool found = false;
+        file.ReadIS(&card, found);
+        if (!found) {
+            testing::TellParent("card missing");
+            return 1;
+        }
+        card.quantity = static_cast<long double>(card.quantity.ToDouble() - 1);
+        file.InsertOrUpdate(&card);
+        file.UnlockWhole();
+        file.Done();
+    }
+    testing::TellParent("done");
+    return 0;
+}
+
 // Takes the line-file lock and keeps it until killed.
 KAVLEN_TEST_CHILD(HoldOrderLineLock) {
     StandAsStation();
@@ -238,6 +267,31 @@ TEST_F(OrderDocumentStationsTest, StationsPostingLinesAndAPurgeKeepEveryCardExac
                       0)
                 << "expired";
         }
+}
+
+// A purge that finds its station alone rewrites the file while stations
+// that start meanwhile book: none of their bookings is lost.
+TEST_F(OrderDocumentStationsTest, APurgeAloneLosesNoBookingOfStationsStartingMeanwhile) {
+    constexpr int kBookings = 40;
+    std::vector<std::unique_ptr<testing::ChildProcess>> bookers;
+    for (int n = 0; n < 2; ++n) {
+        bookers.push_back(std::make_unique<testing::ChildProcess>(
+            "StartingBooker", std::vector<std::string>{std::to_string(kBookings)}));
+        ASSERT_EQ(bookers.back()->ReadLine(), "ready");
+    }
+    for (auto& b : bookers) b->WriteLine("go");
+    for (int i = 0; i < 100; ++i) PurgeExpiredBlockingCards();
+    for (auto& b : bookers) {
+        EXPECT_EQ(b->ReadLine(), "done");
+        EXPECT_EQ(b->Wait(), 0);
+    }
+    EXPECT_DOUBLE_EQ(
+        testing::CardQuantity(BlockingCardKey(testing::kCardWarehouse, Item(ItemText(0)), 0, 1)),
+        kHandCard - 2 * kBookings);
+    EXPECT_EQ(
+        testing::CardQuantity(BlockingCardKey(testing::kCardWarehouse, Item(ItemText(0)), 0, 50)),
+        0)
+        << "expired";
 }
 
 // Opens the year's order list, answering the batch question with OK.

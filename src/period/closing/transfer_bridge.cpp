@@ -43,13 +43,20 @@ std::string Trimmed(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
-void WriteBridgeIndex(const std::vector<MustekRecord>& lines) {
+// MUSTEK.M00 is loaded beside the old one and renamed over it once whole: a
+// failed or killed write leaves the old index. False, with the file's error
+// shown, when it cannot be written.
+bool WriteBridgeIndex(const std::vector<MustekRecord>& lines) {
     TIndexedFile file;
     std::uint8_t header[sizeof(MustekRecord)] = {};
-    file.RewriteSE(DataDirectory + "MUSTEK.M00", sizeof(MustekRecord), kMustekBlockFactor, header);
-    if (!file.OK()) return;
-    for (const MustekRecord& r : lines) file.WriteSE(&r);
-    file.CloseIS();
+    file.RewriteSEOver(BridgeIndexName(), sizeof(MustekRecord), kMustekBlockFactor, header);
+    for (std::size_t i = 0; i < lines.size() && file.OK(); ++i) file.WriteSE(&lines[i]);
+    if (file.OK()) file.CloseIS();
+    if (file.OK()) return true;
+    const std::string message = file.ErrorMessage;
+    file.CloseNoUpdate();
+    ShowErrorBox(std::string("Chyba zápisu MUSTEK.M00"_kam) + "\r" + message);
+    return false;
 }
 
 // The December cards of the warehouse re-coded through the bridge, in key
@@ -95,6 +102,10 @@ bool FirstCollision(const std::vector<StockCardRecord>& cards, std::string& key)
 int WarehouseNumberOfCode(std::string_view code) {
     if (code.size() < 6) return 0;
     return static_cast<int>(TextToLong(code.substr(0, 2)) * 1000 + TextToLong(code.substr(3, 3)));
+}
+
+std::string BridgeIndexName() {
+    return DataDirectory + "\\MUSTEK.M00";
 }
 
 std::string BridgeTextName(int year2) {
@@ -162,7 +173,7 @@ bool RecodeWarehouse(std::string_view warehouse, std::string_view textName, int 
                      std::string* collision) {
     std::vector<MustekRecord> bridge;
     if (!BuildBridgeIndex(WarehouseNumberOfCode(warehouse), textName, bridge)) return false;
-    WriteBridgeIndex(bridge);
+    if (!WriteBridgeIndex(bridge)) return false;
     std::vector<StockCardRecord> cards;
     if (!RecodedDecember(warehouse, bridge, year2, cards)) return false;
     std::string key;

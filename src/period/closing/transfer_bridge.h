@@ -32,19 +32,22 @@ static_assert(sizeof(MustekRecord) == 53, "MUSTEK.M00 record");
 // The warehouse number ZZ × 1000 + SSS of a code "ZZ/SSS"; 0 for a short code.
 int WarehouseNumberOfCode(std::string_view code);
 
+// MUSTEK.M00 in the firm's data directory.
+std::string BridgeIndexName();
 // The bridge text of a year's data directory (two-digit year).
 std::string BridgeTextName(int year2);
 bool BridgeExists(int year2);
 
 // The bridge lines of one warehouse (ZZ × 1000 + SSS), in old-key order, the
 // second of two lines of one old key dropped with "Vyřazeno - duplicita".
-// Written to MUSTEK.M00 as well. False when the text cannot be read.
+// False when the text cannot be read.
 bool BuildBridgeIndex(int warehouseNumber, std::string_view textName,
                       std::vector<MustekRecord>& lines);
 
 // Re-codes December of `year2` into month 13 of the same year for the
 // warehouse (ZZ/SSS). False, with the message shown, when the re-coded keys
-// collide (`collision` holds the key text) or a file fails; nothing is written then.
+// collide (`collision` holds the key text) or a file fails (MUSTEK.M00
+// included, written first); month 13 is not written then.
 bool RecodeWarehouse(std::string_view warehouse, std::string_view textName, int year2,
                      std::string* collision = nullptr);
 // Only the collision test of RecodeWarehouse: true when the bridge makes two

@@ -5,12 +5,14 @@
 #include <filesystem>
 
 #include "base/messages/message_box_script.h"
+#include "base/storage/indexed_file.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/item_keys.h"
 #include "period/closing/passing_card_file.h"
 #include "period/closing/warehouse_carry_over.h"
 #include "platform/host_path.h"
+#include "platform/write_faults.h"
 #include "stock/posting/stock_card_file.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
@@ -83,6 +85,32 @@ TEST_F(TransferBridgeTest, DecemberIsRecodedIntoMonth13) {
     EXPECT_EQ(ReadFileBytes(HostPath(CardFileNameOf("01/001", 12, 26))), december)
         << "December untouched";
     EXPECT_TRUE(boxes.Boxes().empty());
+    // The bridge index lies in the data directory, keyed by the old key, this warehouse's
+    // lines only.
+    EXPECT_FALSE(std::filesystem::exists(drives_.File("FIRMAMUSTEK.M00")));
+    TIndexedFile index;
+    std::uint8_t header[sizeof(MustekRecord)] = {};
+    index.ResetIS(drives_.File("FIRMA/MUSTEK.M00"), header);
+    ASSERT_TRUE(index.OK()) << index.ErrorMessage;
+    EXPECT_EQ(index.TotalRecords(), 1);
+    MustekRecord r{};
+    r.oldKey = TextToItemKey("100", 1);
+    bool found = false;
+    index.ReadIS(&r, found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(ItemKeyText(r.newKey.View()).substr(0, 3), "900");
+    index.CloseIS();
+}
+
+TEST_F(TransferBridgeTest, AFailedBridgeIndexIsReportedAndMonth13StaysUnwritten) {
+    WriteBridge("0\t100\t900\tNový\n");
+    MessageBoxScript boxes;
+    SetWriteFault(1, WriteFault::kFail);
+    EXPECT_FALSE(RecodeWarehouse("01/001", BridgeTextName(26), 26));
+    SetWriteFault(0, WriteFault::kNone);
+    EXPECT_FALSE(std::filesystem::exists(HostPath(CardFileNameOf("01/001", 13, 26))));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("MUSTEK.M00"), std::string::npos);
 }
 
 TEST_F(TransferBridgeTest, CollidingKeysStopBeforeAnythingIsWritten) {

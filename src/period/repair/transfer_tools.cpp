@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "core/semaphore_file.h"
+#include "platform/file_handle.h"
 #include "platform/file_system.h"
+#include "platform/windows_error.h"
 #include "stock/documents/document_index.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
@@ -59,6 +62,81 @@ std::vector<std::int32_t> TransferRecords(TDocumentFile& file,
                                      });
     }
     return records;
+}
+
+// The direction repair of a month: every record it turns round, as it is
+// written, kept in KVD01<u>R.M<mm> beside the document file before the first
+// record is written (one write: a count, the records, and the count again)
+// and deleted after the last and the removal of the registry. A run stopped
+// anywhere in between leaves the journal: the next run writes its records
+// again (each the same whole record, so writing twice changes nothing) and
+// only then looks for transfers to turn. A journal cut short was never
+// followed by a record write and is ignored.
+struct TurnedRecord {
+    std::int32_t recno = 0;
+    DocumentRecord record{};
+};
+
+std::string DirectionRepairJournalName(const std::string& documentFileName) {
+    return DocumentSideFileName(documentFileName, "R");
+}
+
+void TurnRound(DocumentRecord& r) {
+    const std::int32_t warehouse = r.warehouse;
+    r.warehouse = OtherWarehouse(r);
+    r.costPlant = static_cast<std::int16_t>(warehouse / 1000);
+    r.costCentre = static_cast<std::int16_t>(warehouse % 1000);
+    r.quantity = -static_cast<long double>(r.quantity);
+    r.amount = -static_cast<long double>(r.amount);
+}
+
+bool WriteDirectionJournal(const std::string& journal, const std::vector<TurnedRecord>& turned) {
+    const auto count = static_cast<std::int32_t>(turned.size());
+    std::string bytes(sizeof count, '\0');
+    std::memcpy(bytes.data(), &count, sizeof count);
+    for (const TurnedRecord& t : turned) {
+        bytes.append(reinterpret_cast<const char*>(&t.recno), sizeof t.recno);
+        bytes.append(reinterpret_cast<const char*>(&t.record), sizeof t.record);
+    }
+    bytes.append(bytes.data(), sizeof count);
+    FileHandle file;
+    int result = file.Create(journal, kOpenReadWrite | kShareDenyNone);
+    if (result == kNoError) result = file.Write(0, bytes.data(), bytes.size());
+    file.Close();
+    if (result == kNoError) return true;
+    DeleteFile(journal);
+    ShowIOError(journal, result);
+    return false;
+}
+
+// The records of a whole journal; false when there is none or it was cut short.
+bool ReadDirectionJournal(const std::string& journal, std::vector<TurnedRecord>& turned) {
+    turned.clear();
+    FileHandle file;
+    std::int64_t size = 0;
+    if (file.Open(journal, kOpenRead | kShareDenyNone) != kNoError || file.Size(&size) != kNoError)
+        return false;
+    constexpr std::int64_t kEntry = sizeof(std::int32_t) + sizeof(DocumentRecord);
+    std::int32_t count = 0, last = -1;
+    std::size_t done = 0;
+    if (size < 2 * static_cast<std::int64_t>(sizeof count) ||
+        file.Read(0, &count, sizeof count, &done) != kNoError || done != sizeof count ||
+        count <= 0 || size != 2 * static_cast<std::int64_t>(sizeof count) + count * kEntry ||
+        file.Read(size - static_cast<std::int64_t>(sizeof last), &last, sizeof last, &done) !=
+            kNoError ||
+        last != count)
+        return false;
+    std::string bytes(static_cast<std::size_t>(count * kEntry), '\0');
+    if (file.Read(sizeof count, bytes.data(), bytes.size(), &done) != kNoError ||
+        done != bytes.size())
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        TurnedRecord t;
+        std::memcpy(&t.recno, bytes.data() + i * kEntry, sizeof t.recno);
+        std::memcpy(&t.record, bytes.data() + i * kEntry + sizeof t.recno, sizeof t.record);
+        turned.push_back(t);
+    }
+    return true;
 }
 
 }  // namespace
@@ -112,32 +190,43 @@ void RepairMonthTransferDirections(std::string_view month) {
     const std::string name = DocumentFileName(month, WorkingPeriod.YearText2, UserLetter);
     if (!FileOrFolderExists(name) || !OpenMonthDocumentsExclusive(month)) return;
     TDocumentFile& documents = *DocumentFile;
-    const std::int32_t size = documents.RecordCount();
-    const std::vector<std::int32_t> records =
-        TransferRecords(documents, [](const DocumentRecord& h) {
-            return h.movementType == kTransferIssue && h.warehouse != WarehouseNumberAt(1);
-        });
-    documents.BeginUpdate();
-    for (std::int32_t n : records) {
-        DocumentRecord issue{};
-        documents.ReadRecordInto(n, issue);
-        if (!IsFirstWarehouse(OtherWarehouse(issue))) continue;
-        for (std::int32_t k : {n, n + 1}) {
-            if (k >= size) break;
-            DocumentRecord r{};
-            documents.ReadRecordInto(k, r);
-            const std::int32_t warehouse = r.warehouse;
-            r.warehouse = OtherWarehouse(r);
-            r.costPlant = static_cast<std::int16_t>(warehouse / 1000);
-            r.costCentre = static_cast<std::int16_t>(warehouse % 1000);
-            r.quantity = -static_cast<long double>(r.quantity);
-            r.amount = -static_cast<long double>(r.amount);
-            documents.WriteRecordFrom(k, r);
+    const std::string journal = DirectionRepairJournalName(name);
+    std::vector<TurnedRecord> turned;
+    // A run stopped part-way finishes first; its transfers are turned round
+    // already, so the month's search below no longer finds them.
+    if (!ReadDirectionJournal(journal, turned)) {
+        const std::int32_t size = documents.RecordCount();
+        const std::vector<std::int32_t> records =
+            TransferRecords(documents, [](const DocumentRecord& h) {
+                return h.movementType == kTransferIssue && h.warehouse != WarehouseNumberAt(1);
+            });
+        for (std::int32_t n : records) {
+            DocumentRecord issue{};
+            documents.ReadRecordInto(n, issue);
+            if (!IsFirstWarehouse(OtherWarehouse(issue))) continue;
+            for (std::int32_t k : {n, n + 1}) {
+                if (k >= size) break;
+                TurnedRecord t{k, {}};
+                documents.ReadRecordInto(k, t.record);
+                TurnRound(t.record);
+                turned.push_back(t);
+            }
+        }
+        if (turned.empty()) {
+            CloseMonthDocumentsWithBackup();
+            return;
+        }
+        if (!WriteDirectionJournal(journal, turned)) {
+            CloseMonthDocumentsWithBackup();
+            return;
         }
     }
+    documents.BeginUpdate();
+    for (const TurnedRecord& t : turned) documents.WriteRecordFrom(t.recno, t.record);
     documents.EndUpdate();
     CloseMonthDocumentsWithBackup();
     DeleteFile(DocumentIndexFileName(name));
+    DeleteFile(journal);
 }
 
 void RepairTransferDirections() {

@@ -13,7 +13,13 @@
 //
 // "Oprava DP 80" turns round, in every month of the year up to the working
 // one, the transfers entered at another warehouse whose target is the first
-// warehouse; the cards follow with "Přepočítání".
+// warehouse; the cards follow with "Přepočítání". Each month's records are
+// named, as they are to be written, in a journal KVD01<u>R.M<mm> before the
+// first of them is written: a run that stops anywhere (a killed station, a
+// failed write) leaves the journal, and the next run writes them all again
+// before it looks for more, so no transfer stays turned half-way and none is
+// turned twice. A journal that cannot be written is reported with the file's
+// error and the month is left as it was.
 
 #include <cstdint>
 #include <string_view>

@@ -21,6 +21,7 @@
 #include "core/program_ini.h"
 #include "platform/system/system_clock.h"
 #include "platform/windows_error.h"
+#include "stock/documents/document_registry.h"
 #include "stock/documents/exclusive_open.h"
 #include "stock/documents/movement_type_link.h"
 
@@ -101,6 +102,13 @@ void TDocumentFile::Init(std::string_view month, int indexMode) {
     if (!IsOpen()) return;
     Stamp = FileStamp(FileName());
     LoadIndex(indexMode);
+    if (Index && Index->KeepHolds && this == DocumentFile.get()) {
+        // A posting left in flight is completed under the update lock, and the
+        // registry read again with the document it posted in it.
+        BeginUpdate();
+        EndUpdate();
+        LoadIndex(indexMode);
+    }
     InitRecord(Rec);
     LastRead = NextCard = -1;
 }

@@ -25,7 +25,10 @@
 // count from the file size under that lock.
 // The outermost BeginUpdate of the working month's file first completes a
 // posting that a station which died holding the lock left in flight (the
-// posting intent KVD01<u>J.M<mm>, posting_intent.h).
+// posting intent KVD01<u>J.M<mm>, posting_intent.h). Opening the working
+// month's file with its registry does so too, before a station alone in the
+// network clears dead stations' hold marks: the entry of a document whose
+// first line was in flight holds no live record until the completion.
 //
 // Crash safety. The writes of an update are ordered so that any prefix of
 // them leaves a file every station reads correctly: a new record is written
@@ -103,6 +106,9 @@ class TDocumentFile;
 // nothing is completed.
 struct DocumentFileCallTable {
     std::function<void(TDocumentFile&)> completeInterruptedPosting;
+    // Whether the posting intent of the document file (its name) holds a
+    // posting in flight; read without the lock.
+    std::function<bool(const std::string& documentFileName)> postingInFlight;
 };
 extern DocumentFileCallTable DocumentFileCalls;
 

@@ -43,8 +43,11 @@ std::string DocumentIndexFileName(const std::string& documentFileName) {
     return DocumentSideFileName(documentFileName, "I");
 }
 
-TSeznamDokladu::TSeznamDokladu(std::string indexName, int positionMode)
-    : PositionMode(positionMode), name_(std::move(indexName)), hostName_(HostPath(name_)) {
+TSeznamDokladu::TSeznamDokladu(std::string indexName, int positionMode, bool keepHolds)
+    : PositionMode(positionMode),
+      KeepHolds(keepHolds),
+      name_(std::move(indexName)),
+      hostName_(HostPath(name_)) {
     AssignFile(file_, name_);
     FileVar probe;
     AssignFile(probe, name_);
@@ -158,7 +161,7 @@ void TSeznamDokladu::ReadTail(std::vector<std::string>* duplicates, bool progres
 void TSeznamDokladu::TakeEntry(std::int32_t p, std::vector<std::string>* duplicates) {
     if (Buffer.headerRecord == kDeletedEntry) return;
     bool keep = Buffer.liveCount > 0 || IsHeld(Buffer);
-    if (IsHeld(Buffer) && AloneInNetwork()) {
+    if (IsHeld(Buffer) && !KeepHolds && AloneInNetwork()) {
         // A station that ended without releasing its documents.
         SetHeldMark(Buffer, false);
         WriteEntry(p, Buffer);

@@ -60,8 +60,11 @@ class TSeznamDokladu {
 public:
     // Loads the registry from the index file; a missing file leaves Status 1
     // and the registry empty. Position mode 0: an item's position is its index
-    // record; 1 (read-only users): the document's header record.
-    TSeznamDokladu(std::string indexName, int positionMode);
+    // record; 1 (read-only users): the document's header record. A station
+    // alone in the network clears the hold marks dead stations left, unless
+    // `keepHolds` (a posting of the month is in flight: its document's entry
+    // may hold no live record yet, and its completion needs the entry).
+    TSeznamDokladu(std::string indexName, int positionMode, bool keepHolds = false);
     ~TSeznamDokladu();
     TSeznamDokladu(const TSeznamDokladu&) = delete;
     TSeznamDokladu& operator=(const TSeznamDokladu&) = delete;
@@ -117,6 +120,7 @@ public:
     std::int32_t RecordsRead = 0;
     bool CloseAfterEach = true;
     int PositionMode = 0;
+    bool KeepHolds = false;
 
 private:
     // Opens when every operation opens and closes itself; true when it did.

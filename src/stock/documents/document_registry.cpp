@@ -39,7 +39,9 @@ void TDocumentFile::LoadIndex(int indexMode) {
 }
 
 void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
-    Index = std::make_unique<TSeznamDokladu>(indexName, indexMode);
+    const bool keepHolds =
+        DocumentFileCalls.postingInFlight && DocumentFileCalls.postingInFlight(FileName());
+    Index = std::make_unique<TSeznamDokladu>(indexName, indexMode, keepHolds);
     if (Index->Status == 0) return;
 
     // The index is missing: rebuild it from the document file under the
@@ -48,7 +50,7 @@ void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
     // station that meets the lock waits, then finds the index made.
     TDocumentLock rebuilding(YearDataDir(Year) + "KVD01Z.M" + Month);
     rebuilding.Open();
-    Index = std::make_unique<TSeznamDokladu>(indexName, indexMode);
+    Index = std::make_unique<TSeznamDokladu>(indexName, indexMode, keepHolds);
     if (Index->Status == 0) return;
 
     const std::int32_t records = FileSize();
@@ -120,7 +122,7 @@ void TDocumentFile::GenerateIndex(const std::string& indexName, int indexMode) {
         FatalIOError(indexName, result);
         EndProgram(1);
     }
-    Index = std::make_unique<TSeznamDokladu>(indexName, indexMode);
+    Index = std::make_unique<TSeznamDokladu>(indexName, indexMode, keepHolds);
     InitRecord(Rec);
 }
 

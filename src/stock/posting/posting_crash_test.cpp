@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/files/network_presence.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
@@ -130,6 +131,39 @@ KAVLEN_TEST_CHILD(StoppedPoster) {
     return 0;
 }
 
+// A station that starts alone in the network after another died: it opens
+// the month's documents (a lone station clears the hold marks dead stations
+// left), then posts a receipt under the dead station's number args[0] and
+// one under args[1]. Answers "taken" or "free" for the first, then "ok".
+KAVLEN_TEST_CHILD(LoneStation) {
+    MessageBoxScript boxes;
+    testing::SetUpStation();
+    InstallPostingCalls();
+    LoadMovementTypes();
+    CreateWarehouseList();
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    OpenCardFile(testing::CardWarehouseCode());
+    if (!AloneInNetwork()) {
+        testing::TellParent("not alone");
+        return 1;
+    }
+    bool posted = false;
+    try {
+        const bool free = PostLineDocument(CardLine(std::stoi(args.at(0)), 10, "104", 1, 10));
+        testing::TellParent(free ? "free" : "taken");
+        posted = PostLineDocument(CardLine(std::stoi(args.at(1)), 10, "105", 1, 10));
+    } catch (const ProgramEnded&) {
+        testing::TellParent("ended");
+        return 1;
+    }
+    testing::TellParent(posted && boxes.Boxes().empty() ? "ok" : "refused");
+    CloseCardFile();
+    CloseMonthDocumentFile();
+    FreeWarehouseList();
+    FreeMovementTypes();
+    return 0;
+}
+
 class PostingCrashTest : public testing::CardTest {
 protected:
     void SetUp() override {
@@ -179,6 +213,30 @@ protected:
                 << context << ": live count of document " << entry.number;
         }
     }
+    // Every live movement record of the file belongs to a document the
+    // registry holds once, and the registry counts it.
+    void ExpectEveryLineRegistered(const std::string& context) {
+        TDocumentFile& f = *DocumentFile;
+        std::map<std::int32_t, int> liveOf;
+        for (std::int32_t n = 0; n < f.RecordCount(); ++n) {
+            DocumentRecord r{};
+            f.ReadRecordInto(n, r);
+            const std::int32_t number = r.number;
+            if ((r.flags & kDocMovement) != 0 && (r.flags & kDocCancelled) == 0) ++liveOf[number];
+        }
+        std::map<std::int32_t, int> registered;
+        for (int p = 0; p < f.DocumentCount(); ++p) {
+            DocumentIndexRecord entry{};
+            ASSERT_TRUE(f.Index->EntryAt(p, entry)) << context;
+            if (entry.headerRecord < 0 && entry.liveCount == 0) continue;
+            const std::int32_t number = entry.number;
+            ++registered[number];
+            EXPECT_EQ(+entry.liveCount, liveOf[number]) << context << ": document " << number;
+        }
+        for (const auto& [number, live] : liveOf)
+            EXPECT_EQ(registered[number], 1)
+                << context << ": document " << number << " of " << live << " live lines";
+    }
     // Every live line once in its card's chain, every card the serial
     // replay of its lines (card_line_check.h).
     void ExpectCardsAgreeWithLines(TStockCardFile& cards, const std::string& context) {
@@ -222,6 +280,7 @@ protected:
                 context);
             Reopen();
             ExpectFilesAgree(context);
+            if (update == "receipt" || update == "issue") ExpectEveryLineRegistered(context);
             if (HasFailure()) return;
             if (result.exitCode == 0) {
                 EXPECT_EQ(result.answer, "done") << context;
@@ -256,8 +315,47 @@ protected:
         }
         ADD_FAILURE() << update << " " << kind << " never ran through";
     }
+    // A one-line receipt stopped at write 1, 2, ... with no other station
+    // running; then a station that starts alone in the network.
+    void WalkThenStartAlone(const std::string& kind) {
+        for (int nth = 1; nth <= 40; ++nth) {
+            const std::int32_t number = 10000 + nth;
+            const std::string context =
+                "receipt " + kind + " at write " + std::to_string(nth) + ", then a station alone";
+            const testing::StoppedStation result = testing::RunStations(
+                "StoppedPoster", {"receipt", kind, std::to_string(nth), std::to_string(number)},
+                "BusyPoster", {}, context);
+            CloseFile(semaphore_);
+            {
+                testing::ChildProcess lone("LoneStation",
+                                           {std::to_string(number), std::to_string(20000 + nth)});
+                const std::string first = lone.ReadLine();
+                EXPECT_TRUE(first == "taken" || first == "free") << context << ": " << first;
+                EXPECT_EQ(lone.ReadLine(), "ok") << context;
+                EXPECT_EQ(lone.Wait(), 0) << context;
+            }
+            testing::HoldSemaphore(semaphore_);
+            Reopen();
+            ExpectFilesAgree(context);
+            ExpectEveryLineRegistered(context);
+            if (HasFailure()) return;
+            if (result.exitCode == 0) {
+                EXPECT_EQ(result.answer, "done") << context;
+                return;
+            }
+        }
+        ADD_FAILURE() << kind << " never ran through";
+    }
     FileVar semaphore_;
 };
+
+TEST_F(PostingCrashTest, AStationStartingAloneAfterAKillKeepsTheDeadStationsLine) {
+    WalkThenStartAlone("kill");
+}
+
+TEST_F(PostingCrashTest, AStationStartingAloneAfterAFailedWriteKeepsTheLine) {
+    WalkThenStartAlone("fail");
+}
 
 struct WalkCase {
     const char* update;

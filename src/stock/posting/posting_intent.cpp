@@ -233,10 +233,20 @@ void CompleteInterruptedPosting(TDocumentFile& documents) {
     EndPostingAction(documents);
 }
 
+bool PostingLeftInFlight(const std::string& documentFileName) {
+    FileHandle file;
+    if (file.Open(PostingIntentFileName(documentFileName), kOpenRead | kShareDenyNone) != kNoError)
+        return false;
+    PostingIntentHeader header;
+    return ReadAt(file, 0, &header, sizeof header) &&
+           std::memcmp(header.magic, kMagic, sizeof kMagic) == 0;
+}
+
 void InstallPostingCalls() {
     DocumentFileCalls.completeInterruptedPosting = [](TDocumentFile& documents) {
         CompleteInterruptedPosting(documents);
     };
+    DocumentFileCalls.postingInFlight = PostingLeftInFlight;
 }
 
 }  // namespace kavlen

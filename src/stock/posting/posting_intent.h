@@ -30,8 +30,13 @@
 // document file reads the header. A header with the magic means a station
 // died (or a write failed) inside a posting: the station now holding the
 // lock completes it before anything else, whoever that station is, its own
-// next start included. Completing is idempotent, so a station that dies while
-// completing leaves the same intent to the next one:
+// next start included. Opening the working month's document file with its
+// registry completes it first as well: until then the registry keeps every
+// hold mark, even in a station alone in the network (which otherwise clears
+// those of dead stations), since the entry of a document whose first line was
+// in flight holds no live record yet and its number must not be given out
+// again. Completing is idempotent, so a station that dies while completing
+// leaves the same intent to the next one:
 // - the record is written again whole at its number (a replaced or cancelled
 //   one keeps the card link stored in the file), its document link and the
 //   header number in the registry set again, and the document's live count in
@@ -146,6 +151,11 @@ bool PostingIntentInFlight();
 // Completes what a station left in flight; called by BeginUpdate once the
 // outermost update lock is taken. Nothing when the intent file is clear.
 void CompleteInterruptedPosting(TDocumentFile& documents);
+
+// The intent of a document file (its name) holds a posting or an action in
+// flight: a station alone in the network then keeps the hold marks of the
+// registry it reads until the completion has run.
+bool PostingLeftInFlight(const std::string& documentFileName);
 
 // Fills the stored documents' call of the completion above
 // (DocumentFileCalls, document_file.h); start-up runs it.
