@@ -18,6 +18,7 @@
 #include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/text_lines_report.h"
+#include "core/param_blocks.h"
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/site_rules.h"
@@ -32,6 +33,7 @@ PostingRuleCallTable PostingRuleCalls;
 bool PostingRulesChanged = false;
 int PostingRulesView = 1;
 std::map<int, std::int32_t> PendingGroupRevenue;
+std::map<int, std::int16_t> PendingGroupJobs;
 
 namespace {
 
@@ -103,6 +105,18 @@ std::vector<PostingRule> ExtractAll(int type, int group) {
     return rules;
 }
 
+// The note of a rule's key: the type's name (view 1) or the group's (view 2).
+std::string KeyNote(int view, int key) {
+    std::string name;
+    if (view == 1) {
+        const bool named = key == 6 || (key >= 10 && key <= 89) || key == 92 || key == 93;
+        if (named && SeznamDP && SeznamDP->Find(key)) name = TrimRight(TypeName(key));
+    } else if (MSNames && MSNames->Exists(key)) {
+        name = GroupName(key);
+    }
+    return name.empty() ? "n e e x i s t u j e"_kam.str() : name;
+}
+
 bool SameRecord(const void* a, const void* b, std::size_t n) {
     return std::memcmp(a, b, n) == 0;
 }
@@ -113,6 +127,12 @@ std::int32_t GroupRevenueAccount(int group) {
     if (group < 1 || group > 99) return 0;
     auto it = PendingGroupRevenue.find(group);
     return it != PendingGroupRevenue.end() ? it->second : ParamRecord().groupRevenueAccounts[group];
+}
+
+std::int16_t GroupJob(int group) {
+    if (group < 1 || group > 99) return 0;
+    auto it = PendingGroupJobs.find(group);
+    return it != PendingGroupJobs.end() ? it->second : ParamRecord().groupJobs[group];
 }
 
 // ---------------------------------------------------------------- material groups
@@ -167,6 +187,7 @@ void TSeznamC05::TakeOut(std::int32_t index, void* record) {
     r.group = e.group;
     r.name.Assign(e.name, true);
     r.account = e.account;
+    r.job = GroupJob(e.group);
     r.revenue = GroupRevenueAccount(e.group);
     long double coefficient = 0;
     if (MarginShown() && PostingRuleCalls.readMarginCoefficient(e.group, coefficient))
@@ -194,7 +215,10 @@ void TSeznamC05::TakeIn(void* record) {
     ClearCache();
     if (!changed) return;
     Changed = true;
-    if (r.group <= 99) PendingGroupRevenue[r.group] = r.revenue;
+    if (r.group <= 99) {
+        PendingGroupRevenue[r.group] = r.revenue;
+        PendingGroupJobs[r.group] = r.job;
+    }
     if (MarginShown()) PostingRuleCalls.storeMarginCoefficient(r.group, r.margin);
 }
 
@@ -477,6 +501,12 @@ TEditWindow03::TEditWindow03(QWidget* owner, TSeznamUctu* list)
     Trzby = Field(this, ioLongint, 6, 170, 234, Label(this, "tržbový účet:"_win, 234));
     Souvz = new QLabel(this);
     Souvz->setGeometry(12, 122, 400, 16);
+    KlicNote = new TNote(this);
+    KlicNote->setGeometry(210, 13, 200, 16);
+    KlicNote->UpdateProc = [this](TInpStr& field, TNote& note, QWidget*) {
+        note.SetNote(KeyNote(list_->View(), NumberValue(&field)));
+    };
+    Klic->AddNote(KlicNote);
     EnsureBuilt();
     for (int n : {4, 5, 6, 8}) SetFieldLookup(n, std::make_unique<TLookupUcty>(true));
     if (SinglePlantMode)
@@ -534,7 +564,7 @@ bool TEditWindow03::ValidCheck(int n) {
         const std::int32_t c = NumberValue(Ucet), m = NumberValue(Md), d = NumberValue(Dal);
         const bool valid = (m != 0 && d != 0) || (m == 0 && d == 0 && c != 0);
         if (!valid) {
-            if (c != 0 || m != 0 || d != 0) return false;
+            if (m != 0 || d != 0) return refuse("Pro 2. účtování nutno vyplnit MD i DAL."_kam);
             if (!AskYesNo("Požadujete nulový předpis?"_kam)) return false;
         }
     }
@@ -703,17 +733,20 @@ void RunPostingRulesAgenda(QWidget* owner, const std::function<void()>& save) {
     ReleaseParamFile();
     PostingRulesChanged = false;
     PendingGroupRevenue.clear();
+    PendingGroupJobs.clear();
     auto* dialog = new THlavniDialogUP(owner);
     dialog->exec();
     delete dialog;
     if (!PostingRulesChanged) return;
-    // The group revenue accounts go into the record as it is on disk now.
-    if (!PendingGroupRevenue.empty() && LockParamFile()) {
+    // The groups' revenue accounts and jobs go into the record as it is on disk now.
+    if ((!PendingGroupRevenue.empty() || !PendingGroupJobs.empty()) && LockParamFileForChange()) {
         for (const auto& [group, account] : PendingGroupRevenue)
             ParamRecord().groupRevenueAccounts[group] = account;
+        for (const auto& [group, job] : PendingGroupJobs) ParamRecord().groupJobs[group] = job;
         WriteParamFile();
     }
     PendingGroupRevenue.clear();
+    PendingGroupJobs.clear();
     if (save) save();
 }
 

@@ -15,8 +15,10 @@
 // of the row that covered the group is kept) and removes only the names of
 // the groups deleted in it.
 //
-// The per-group jobs and per-type accounts have no place in the parameter
-// record this program stores; the dialogs show them as 0 and keep nothing.
+// A group's job and revenue account are kept in the parameter record; they
+// are put into it under the file's lock when the dialog ends, so that what
+// other stations wrote meanwhile stays. The movement types' list offers no
+// edit, so a type's account is never typed here.
 
 #include <cstdint>
 #include <functional>
@@ -57,6 +59,9 @@ extern int PostingRulesView;
 // record under its lock when the code lists are saved.
 extern std::map<int, std::int32_t> PendingGroupRevenue;
 std::int32_t GroupRevenueAccount(int group);
+// The same for the groups' jobs.
+extern std::map<int, std::int16_t> PendingGroupJobs;
+std::int16_t GroupJob(int group);
 
 #pragma pack(push, 1)
 struct MaterialGroupRecord {
@@ -203,6 +208,8 @@ public:
     TInpStr* Trzby = nullptr;
     QLabel* Souvz = nullptr;
     QLabel* UcetLabel = nullptr;
+    TNote* KlicNote = nullptr;  // the key's name, or "n e e x i s t u j e"
+
     void SetData(const void* record, std::size_t size) override;
     bool ValidCheck(int fieldNumber) override;
 

@@ -8,6 +8,8 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/pick_lists.h"
+#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/period_state.h"
 #include "core/program/business_predicates.h"
@@ -154,9 +156,17 @@ TSkladEditDlg::TSkladEditDlg(QWidget* owner, const TSeznamSkladu* list)
         for (QLabel* label : remoteLabels) label->hide();
     }
     if (SinglePlantMode) Hide(Zavod);
-    if (MaterialGroupStorage() == 1) Hide(MatSk);
+    if (MaterialGroupStorage() == 1)
+        Hide(MatSk);
+    else
+        AttachGroupPickList();
     // Wide enough for "Název skladu" in the font the fields have.
     FitWindowToChildren(this);
+}
+
+void TSkladEditDlg::AttachGroupPickList() {
+    if (!MatSk->LookupColl())
+        codelist_dialog::AttachPickList(*MatSk, std::make_unique<TLookupMS>(false));
 }
 
 bool TSkladEditDlg::CheckCode() {
@@ -171,10 +181,11 @@ bool TSkladEditDlg::CheckCode() {
         return false;
     }
     Sklad->ShowText(SinglePlantMode ? text.substr(text.size() - 3) : text);
-    if (UlozeniMS->currentIndex() == 1 && MaterialGroupStorage() != 1) {
+    if (UlozeniMS->currentIndex() == 1) {
         MatSk->ShowItem();
         MatSk->show();
         if (MatSk->MyLabel()) MatSk->MyLabel()->show();
+        AttachGroupPickList();
     }
     return true;
 }

@@ -33,6 +33,8 @@ public:
 
 private:
     bool CheckCode();
+    // The material-group pick list on "MS skladu", once.
+    void AttachGroupPickList();
     bool CheckStation();
     const TSeznamSkladu* list_;
 };

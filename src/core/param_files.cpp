@@ -103,15 +103,6 @@ std::vector<std::uint8_t> TailBytes() {
     return out;
 }
 
-void StationNamesFromTable() {
-    for (int i = 0; i < 10; ++i) {
-        const std::uint8_t* slot = ParamValues.stationNameTable.data() + i * 21;
-        int length = std::min<int>(slot[0], 20);
-        PeriodSettings.stationNames[static_cast<std::size_t>(10 + i)] =
-            std::string(reinterpret_cast<const char*>(slot + 1), static_cast<std::size_t>(length));
-    }
-}
-
 void CopyRecordToProgramValues() {
     const TParamRecord& r = gRecord;
     ProgramOptionsLow = r.optionsLow;
@@ -137,10 +128,20 @@ void CopyRecordToProgramValues() {
     PeriodSettings.storedUserLetter = r.userLetter.Str();
     PeriodSettings.installationMonth = r.currentMonth;
     PeriodSettings.installationYear2 = r.currentYear;
-    StationNamesFromTable();
+    StationNamesFromParamFile();
 }
 
 }  // namespace
+
+void StationNamesFromParamFile() {
+    for (int n = 1; n <= 9; ++n)
+        PeriodSettings.stationNames[static_cast<std::size_t>(n)] = gRecord.stationNames[n].Str();
+    for (int i = 0; i < 10; ++i) {
+        const std::uint8_t* slot = ParamValues.stationNameTable.data() + i * 21;
+        PeriodSettings.stationNames[static_cast<std::size_t>(10 + i)] =
+            ParamStringFromSlot(slot, 20, 21);
+    }
+}
 
 TParamRecord& ParamRecord() {
     return gRecord;

@@ -121,6 +121,9 @@ void ReadParamFile();
 // Writes everything back, cuts the file there, unlocks and closes.
 void WriteParamFile();
 bool ParamFileIsOpen();
+// The names of stations 1..9 (in the record) and 10..19 (in the table after
+// it) into the program's station names; at start and after they are edited.
+void StationNamesFromParamFile();
 
 // A text block: the slot holds a length byte and slot - 1 characters (one
 // padding byte more when the slot length is odd). Reading takes at most

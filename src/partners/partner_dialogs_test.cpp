@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+#include <string>
+#include <utility>
 
 #include "base/condition.h"
 #include "base/files/path_parts.h"
@@ -17,6 +21,7 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/lookup_window.h"
+#include "ui/screen/english_test_support.h"
 #include "ui/screen/ui_test_support.h"
 #include "ui/screen/widget_scale.h"
 
@@ -309,6 +314,29 @@ TEST_F(PartnerPickerTest, F4SearchesTheTextAnywhereInTheNames) {
     });
     QTest::keyClick(window.ListBox, Qt::Key_F4);
     EXPECT_EQ(PartnerRegister->Entry(window.SelectedIndex()).number, 4);
+}
+
+// The sort-order and name-search dialogs take their English texts from groups 21 and 15.
+TEST(PartnerPickerDialogsTest, TheSortAndSearchDialogsTakeTheirEnglishTexts) {
+    // The libraries go into a program directory of the test's own.
+    const std::string program = std::exchange(ProgramDirectory, std::string());
+    struct Restore {
+        std::string program;
+        ~Restore() { ProgramDirectory = program; }
+    } restore{program};
+    testing::EnglishInterface english(KAVLEN_TEST_STRING_LIBRARY);
+    TNastavTrideniODB sort(nullptr, 0);
+    EXPECT_EQ(sort.windowTitle(), QStringLiteral("StrLang 21/1"));
+    auto* group = sort.findChild<QGroupBox*>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), QStringLiteral("StrLang 21/2"));
+    EXPECT_EQ(sort.Items[0]->text(), QStringLiteral("StrLang 21/3"));
+    TZadejOdberEdi search(nullptr);
+    EXPECT_EQ(search.windowTitle(), QStringLiteral("StrLang 15/1"));
+    QStringList labels;
+    for (QLabel* label : search.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("StrLang 15/2"))) << labels.join(u'|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("StrLang 15/3"))) << labels.join(u'|').toStdString();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <string>
+#include <vector>
 
 #include "base/condition.h"
 #include "base/messages/status_hints.h"
@@ -163,11 +165,13 @@ void TLookupCIF::ShowPartner(std::int32_t index) {
 // ---------------------------------------------------------------- sort order and name search
 
 TNastavTrideniODB::TNastavTrideniODB(QWidget* owner, std::uint16_t order) : OpenerDialog(owner) {
-    setWindowTitle(ScreenToQString("Třídící hledisko"_win));
+    // In the English interface the texts of group 21 of the program's string library.
+    setWindowTitle(ScreenToQString(GetProgText(21, 1, "Třídící hledisko"_win)));
     setModal(true);
-    auto* group = new QGroupBox(ScreenToQString("Třídit dle"_win), this);
+    auto* group = new QGroupBox(ScreenToQString(GetProgText(21, 2, "Třídit dle"_win)), this);
     group->setGeometry(10, 8, 200, 100);
-    const std::string items[3] = {"číslo firmy"_win, "název"_win, "místo"_win};
+    std::vector<std::string> items = {"číslo firmy"_win, "název"_win, "místo"_win};
+    TranslateRadioItems(21, 3, items);
     for (int i = 0; i < 3; ++i) {
         Items[i] = new QRadioButton(ScreenToQString(items[i]), group);
         Items[i]->move(12, 22 + 24 * i);
@@ -200,15 +204,18 @@ bool AskPartnerSortOrder(std::uint16_t& order) {
 }
 
 TZadejOdberEdi::TZadejOdberEdi(QWidget* owner) : OpenerDialog(owner) {
-    setWindowTitle(ScreenToQString("Podmínka pro hledání"_win));
+    // In the English interface the texts of group 15 of the program's string library.
+    setWindowTitle(ScreenToQString(GetProgText(15, 1, "Podmínka pro hledání"_win)));
     setModal(true);
-    auto* label = new QLabel(ScreenToQString("Název odběratele (stačí i část)"_win), this);
+    auto* label = new QLabel(
+        ScreenToQString(GetProgText(15, 2, "Název odběratele (stačí i část)"_win)), this);
     label->move(10, 10);
     Text = new QLineEdit(this);
     Text->setMaxLength(20);
     Text->setGeometry(10, 32, 200, 22);
-    auto* note =
-        new QLabel(ScreenToQString("Zadaný vzor se nachází kdekoli uvnitř názvu."_win), this);
+    auto* note = new QLabel(
+        ScreenToQString(GetProgText(15, 3, "Zadaný vzor se nachází kdekoli uvnitř názvu."_win)),
+        this);
     note->move(10, 60);
     OkButton = new QPushButton(ScreenToQString("&V pořádku"_win), this);
     OkButton->setGeometry(10, 88, 95, 26);

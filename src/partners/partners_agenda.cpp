@@ -18,6 +18,7 @@
 #include "partners/partner_picker.h"
 #include "partners/partner_register.h"
 #include "partners/prices/annual_contracts.h"
+#include "partners/prices/card_access.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
@@ -216,6 +217,7 @@ TCeniOdbEdi::TCeniOdbEdi(QWidget* owner, std::int32_t partner, int mode)
             b.start = r.start;
             b.end = r.end;
             ShowCard();
+            AttachStockItemPickList(*Polozka, Warehouse);
         } else {
             const std::string key =
                 CustomerPriceRecordKey(Partner, Warehouse, ItemKeyTyped(), Kind);

@@ -149,6 +149,8 @@ bool TZboziDodEdit::ValidCheck(int fieldNumber) {
     if ((fieldNumber == 1 || all) && !WarehouseExists(warehouse))
         return refuse(1, std::string("Sklad "_kam) + WarehouseNumberText(warehouse) +
                              std::string(" neexistuje v seznamu skladů"_kam));
+    // The item is picked (F4) from the cards of the warehouse just given.
+    if (fieldNumber == 1) AttachStockItemPickList(*Polozka, warehouse);
     if (fieldNumber == 2 || all) {
         StockCardRecord card{};
         if (!ReadWorkingCard(warehouse, Stripped(ScreenToInput(Polozka->ScreenText())), card))

@@ -104,6 +104,7 @@
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/cash_desk/receipt_settings.h"
 #include "sales/cash_desk/station_choice.h"
+#include "sales/cash_desk/station_names.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoice_reports/cash_recap_report.h"
 #include "sales/invoice_reports/issued_invoice_book.h"
@@ -139,9 +140,6 @@ namespace kavlen {
 
 int LastDispatchedTag = 0;
 int LastRefusedTag = 0;
-
-// 416: the names of stations 1 to 9 wait for the parameter editors.
-CommandDispatcherCallTable CommandDispatcherCalls;
 
 namespace {
 
@@ -422,10 +420,7 @@ const std::vector<Route>& Routes() {
          [](Window&, int tag) {
              if (ConfirmAndClear(tag, 0)) DeleteBlockingCardFile();
          }},
-        {416, 416,
-         [](Window&, int) {
-             if (CommandDispatcherCalls.editStationNames) CommandDispatcherCalls.editStationNames();
-         }},
+        {416, 416, [](Window&, int) { StationNamesCommand(MainWindowWidget); }},
         {433, 433, [](Window&, int) { KofReportLook(MainWindowWidget); }},
         {441, 441, Call(RevalueTransfers)},
         {477, 477, Call(TakeOverPayments)},

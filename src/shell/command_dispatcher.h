@@ -46,14 +46,6 @@ bool IsDispatchedTag(int tag);
 // True when the item runs a routine of its own (RunItemHandler knows it).
 bool IsItemHandler(std::string_view itemName);
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct CommandDispatcherCallTable {
-    // 416, the names of stations 1 to 9: its editor is not built yet, and the
-    // command does nothing while this is empty.
-    std::function<void()> editStationNames;
-};
-extern CommandDispatcherCallTable CommandDispatcherCalls;
-
 // The question of a destructive command; true when the user answers Yes.
 // Tags without a question give false.
 bool ConfirmAndClear(int tag, int warehouse);

@@ -94,9 +94,8 @@ TEST_F(DispatcherTest, PostedStockJournalsWithoutMenuItemRunTheirVariant) {
 }
 
 TEST_F(DispatcherTest, SubMenuHeadersUnknownTagsAndAbsentAgendasOnlyReEvaluateTheMenu) {
-    ASSERT_FALSE(CommandDispatcherCalls.editStationNames) << "416 waits for its editor";
-    for (int tag : {1, 5, 40, 99, 173, 405, 4801, 12345, 416, 416}) Dispatch(window, tag);
-    EXPECT_EQ(window.menuUpdates, 10);
+    for (int tag : {1, 5, 40, 99, 173, 405, 4801, 12345}) Dispatch(window, tag);
+    EXPECT_EQ(window.menuUpdates, 8);
     EXPECT_EQ(window.closes + window.captions + window.storeMenus, 0);
 }
 

@@ -344,6 +344,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(CardAccessCalls.readCard),
         KAVLEN_WIRING_SLOT(CardAccessCalls.walkCards),
         KAVLEN_WIRING_SLOT(CardAccessCalls.cardFileExists),
+        KAVLEN_WIRING_SLOT(CardAccessCalls.itemPickList),
         // period/closing/period_calls.h
         KAVLEN_WIRING_SLOT(PeriodClosingCalls.reorganizeBlockingCards),
         KAVLEN_WIRING_SLOT(PeriodClosingCalls.ensureOrderFiles),

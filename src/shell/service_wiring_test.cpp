@@ -36,10 +36,8 @@
 namespace kavlen::testing {
 
 std::vector<WiringSlot> ShellSlots() {
-    return {
-        // shell/command_dispatcher.h
-        KAVLEN_WIRING_SLOT(CommandDispatcherCalls.editStationNames),
-    };
+    // The shell calls down directly: it has no tables of its own.
+    return {};
 }
 
 namespace {
@@ -54,8 +52,6 @@ struct PendingSlot {
 // Slots whose service is not built yet, each with the subsystem that builds it.
 const std::vector<PendingSlot> PendingSubsystemSlots = {
     {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
-    {"CommandDispatcherCalls.editStationNames", 13,
-     "416: names of stations 1 to 9 (their place in the parameter record is the parameter editors')"},
 };
 
 // Services of subsystem 7 that are not built yet although their subsystem
@@ -260,8 +256,7 @@ TEST_F(ServiceWiringTest, EverySlotIsInstalledOrWaitsForItsSubsystem) {
 TEST_F(ServiceWiringTest, EveryUsableCommandOfTheMainMenuHasItsCommand) {
     THlavni window;
     Start(window);
-    const std::map<int, std::string> pendingCommands = {
-        {416, "CommandDispatcherCalls.editStationNames"}};
+    const std::map<int, std::string> pendingCommands = {};
     const auto& items = MenuItems();
     int walked = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -141,10 +141,14 @@ struct TParamRecord {
     std::int16_t belowCostSwitch;               // 2686
     std::uint8_t reserved2688[2];               // 2688..2689
     std::int16_t value2690;                     // 2690
-    std::uint8_t reserved2692[464];             // 2692..3155
-    std::int16_t values3156[3];                 // 3156
-    std::uint16_t installationDate;             // 3162: day number
-    std::uint8_t reserved3164[18];              // 3164..3181
+    // The record names no place for the names of stations 1..9 and the
+    // groups' jobs: they take blocks nothing else uses.
+    ShortString<20> stationNames[10];  // 2692..2901: [n] station n (1..9); [0] unused
+    std::int16_t groupJobs[100];       // 2902..3101: [g] job of group g (1..99)
+    std::uint8_t reserved3102[54];     // 3102..3155
+    std::int16_t values3156[3];        // 3156
+    std::uint16_t installationDate;    // 3162: day number
+    std::uint8_t reserved3164[18];     // 3164..3181
     // Archiving block: command lines of an outside archiver of old
     // installations, kept for the file's sake and never run.
     ShortString<79> archiveCommand;          // 3182
@@ -247,6 +251,8 @@ static_assert(offsetof(TParamRecord, accountList) == 2650);
 static_assert(offsetof(TParamRecord, invoiceAccount) == 2682);
 static_assert(offsetof(TParamRecord, belowCostSwitch) == 2686);
 static_assert(offsetof(TParamRecord, value2690) == 2690);
+static_assert(offsetof(TParamRecord, stationNames) == 2692);
+static_assert(offsetof(TParamRecord, groupJobs) == 2902);
 static_assert(offsetof(TParamRecord, values3156) == 3156);
 static_assert(offsetof(TParamRecord, installationDate) == 3162);
 static_assert(offsetof(TParamRecord, archiveCommand) == 3182);

@@ -16,6 +16,7 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
@@ -25,6 +26,7 @@
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
 #include "codelists/posting_rules.h"
+#include "codelists/warehouse_edit_dialog.h"
 #include "core/config_test_fixture.h"
 #include "core/param_files.h"
 #include "core/period_state.h"
@@ -40,6 +42,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_test_fixture.h"
 #include "stock/cards/margin_coefficients.h"
+#include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
@@ -454,6 +457,97 @@ TEST_F(PostingRulesTest, TheRuleDialogIsWalkedFromTheKeyToTheRevenueAccount) {
     const std::vector<int> fields = SinglePlantMode ? std::vector<int>{1, 4, 5, 6, 8}
                                                     : std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(walk.visited, fields);
+}
+
+// "Instalace" > "Sklady": "MS skladu" picks from the material groups when the
+// groups are kept per warehouse, and once "spřaženo se skladem" ties a remote
+// warehouse's groups to it.
+TEST_F(PostingRulesTest, TheWarehouseGroupFieldPicksFromTheMaterialGroups) {
+    Start();
+    BusinessConfig.remoteTransferOn = true;
+    for (int storage : {2, 1}) {
+        ItemKeyConfig.iniMaterialGroupStorage = storage;
+        bool shownAtOpen = false, listAtOpen = false, shownCoupled = false;
+        std::int32_t lines = 0;
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+            testing::OnNextModalOf<TSkladEditDlg>([&](TSkladEditDlg* d) {
+                shownAtOpen = d->MatSk->isVisible();
+                listAtOpen = d->MatSk->LookupColl() != nullptr;
+                d->UlozeniMS->setCurrentIndex(1);
+                QTest::keyClick(d->Sklad, Qt::Key_Return);
+                shownCoupled = d->MatSk->isVisible();
+                if (d->MatSk->LookupColl()) lines = d->MatSk->LookupColl()->Count();
+                MessageBoxScript script;
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            list->SelectItem(0);
+            QTest::keyClick(list->ListBox, Qt::Key_Return);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        window_->MenuAction("Sklady")->trigger();
+        EXPECT_EQ(shownAtOpen, storage == 2) << storage;
+        EXPECT_EQ(listAtOpen, storage == 2) << storage;
+        EXPECT_TRUE(shownCoupled) << storage;
+        EXPECT_EQ(lines, 3) << "groups 5, 7 and 9; storage " << storage;
+    }
+    ItemKeyConfig.iniMaterialGroupStorage = 0;
+    BusinessConfig.remoteTransferOn = false;
+}
+
+// The rule dialog names its key, and a second posting with only one of its
+// accounts is refused at field 6 with a message, the focus kept there.
+TEST_F(PostingRulesTest, TheRuleKeyIsNamedAndAHalfSecondPostingIsRefusedWithItsMessage) {
+    Start();
+    testing::DialogWalk walk;
+    std::string boxes, noteAtOpen, noteAfter;
+    Maintain(false, [&](TListBoxDialog* groups) {
+        Rules(groups, 7, [&](TListBoxDialog* rules) {
+            testing::OnNextModalOf<TEditWindow03>([&](TEditWindow03* d) {
+                noteAtOpen = d->KlicNote->text().toStdString();
+                MessageBoxScript script;
+                const std::map<int, std::string> typed = {
+                    {1, "49"}, {4, "0"}, {5, "311000"}, {6, "0"}};
+                walk = testing::WalkWithEnter(
+                    *d, [&](int n) { return typed.count(n) ? typed.at(n) : std::string(); });
+                boxes = testing::BoxTexts(script);
+                noteAfter = d->KlicNote->text().toStdString();
+                EXPECT_TRUE(d->Dal->hasFocus());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            QTest::keyClick(rules->ListBox, Qt::Key_Insert);
+        });
+    });
+    EXPECT_EQ(noteAtOpen, "n e e x i s t u j e");
+    EXPECT_EQ(noteAfter, "Pohyb 49");
+    ASSERT_FALSE(walk.visited.empty());
+    EXPECT_EQ(walk.visited.back(), 6);
+    EXPECT_FALSE(walk.reachedOk);
+    EXPECT_NE(boxes.find("Pro 2. účtování nutno vyplnit MD i DAL."_win.str()), std::string::npos)
+        << boxes;
+}
+
+// The job typed for a group is kept in the parameter record and shown again.
+TEST_F(PostingRulesTest, TheGroupsJobIsStoredInTheParameterRecord) {
+    Start();
+    const auto editJob = [&](const char* typed, std::string& shown) {
+        Maintain(false, [&](TListBoxDialog* groups) {
+            groups->SelectItem(testing::LineStartingWith(groups, "  5"));
+            testing::OnNextModalOf<TEditDialogC05>([&](TEditDialogC05* d) {
+                shown = StripChar('B', ' ', d->Zakazka->ScreenText());
+                d->Zakazka->setText(QString::fromLatin1(typed));
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            });
+            QTest::keyClick(groups->ListBox, Qt::Key_Return);
+        });
+    };
+    std::string shown;
+    editJob("12", shown);
+    EXPECT_EQ(shown, "0");
+    const std::string bytes = testing::ReadFileBytes(File("FIRMA/KS3PAR.000"));
+    ASSERT_GT(bytes.size(), 2912u);
+    EXPECT_EQ(bytes.substr(2902 + 2 * 5, 2), std::string("\x0c\x00", 2));
+    editJob("12", shown);
+    EXPECT_EQ(shown, "12");
 }
 
 }  // namespace

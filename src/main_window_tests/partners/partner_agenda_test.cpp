@@ -271,6 +271,13 @@ TEST_F(PartnersAgendaTest, PartnersThroughTheMenuWithAPriceAndAContractThatAnoth
         OnDialog<TListBoxDialog>([](TListBoxDialog* prices) {
             EXPECT_EQ(prices->windowTitle().left(22), QString::fromUtf8("Ceník pro odběratele: "));
             OnDialog<TCeniOdbEdi>([](TCeniOdbEdi* dialog) {
+                // F4 in the item field picks from the warehouse's cards.
+                TLookupColl* items = dialog->Polozka->LookupColl();
+                ASSERT_NE(items, nullptr);
+                ASSERT_EQ(items->Count(), 1);
+                std::string line;
+                items->GetText(0, line);
+                EXPECT_NE(line.find("100"), std::string::npos) << line;
                 Type(dialog->Polozka, "100");
                 Type(dialog->Cena, "25.5");
                 QTest::mouseClick(dialog->OKButton, Qt::LeftButton);

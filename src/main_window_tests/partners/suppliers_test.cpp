@@ -239,6 +239,13 @@ TEST_F(SuppliersAgendaTest, GoodsOfASupplierAreKeptMovedAndDeletedThroughTheMenu
             ASSERT_EQ(goods->ItemCount(), 1);
             OnDialog<TZboziDodEdit>([this](TZboziDodEdit* dialog) {
                 Type(dialog->Sklad, "1005");
+                // F4 in the item field picks from the cards of the warehouse given.
+                TLookupColl* items = dialog->Polozka->LookupColl();
+                ASSERT_NE(items, nullptr);
+                ASSERT_EQ(items->Count(), 1);
+                std::string line;
+                items->GetText(0, line);
+                EXPECT_NE(line.find("Koralka"), std::string::npos) << line;
                 Type(dialog->Polozka, "K");
                 Type(dialog->Objem, "500");
                 Type(dialog->Procento, "4.5");

@@ -36,6 +36,7 @@
 #include "core/program/data_file_names.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program/station_files.h"
+#include "core/program/trace_protocol.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
@@ -56,6 +57,7 @@
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/document_windows/document_header_dialog.h"
+#include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_file.h"
@@ -953,6 +955,38 @@ TEST_F(DocumentAgendaTest, EmptyingAnInvoicedDocumentOffersToDeleteItsInvoice) {
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, "Zrušit též fakturu      1"_win.str());
     EXPECT_EQ(std::int32_t{StoredInvoice(1).number}, 0) << "deleted";
+}
+
+// At site 534 opening the lines of an issued invoice's document starts the
+// trace file anew with the document's line; other documents leave it alone.
+TEST_F(DocumentAgendaTest, AtSite534TheLinesOfAnIssuedInvoicesDocumentStartTheTraceFile) {
+    THlavni window;
+    Start(window);
+    StoreInvoice(1, 0);
+    {
+        TInvoiceDoc invoice;
+        invoice.Open(1);
+        invoice.AddDocument(57);
+        invoice.SaveHeader();
+    }
+    WriteInvoicedDocument(57, 1);
+    std::filesystem::create_directories(HostPath(ProgramDirectory));
+    const std::string trace = HostPath(Protocol51FileName());
+    testing::WriteFileBytes(trace, "old lines\r\n");
+    for (const char* site : {"207", "534"}) {
+        SiteCode = site;
+        OnAgendaWindow([&](TDialogVetyA* list) {
+            testing::OnNextModalOf<TDialogVetyB>(
+                [](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
+            QTest::mouseClick(list->Doklad, Qt::LeftButton);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        OpenSecondWarehouse(window);
+        EXPECT_EQ(testing::ReadFileBytes(trace),
+                  SiteCode == "534" ? "Trasovani DP 61 doklad 57\r\n" : "old lines\r\n")
+            << site;
+    }
+    SiteCode = "";
 }
 
 // Period work opens the month's invoices through the invoice layer.

@@ -4,8 +4,10 @@
 // side, above this module; start-up installs these calls.
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
+#include "base/lookup_collection.h"
 #include "base/numbers/stock_card_record.h"
 
 namespace kavlen {
@@ -26,7 +28,16 @@ struct CardAccessCallTable {
         walkCards;
     // Whether the warehouse's (ZZ/SSS) card file of the working period exists.
     std::function<bool(std::string_view warehouse)> cardFileExists;
+    // The stock-item pick list (F4) over the cards of warehouse ZZSSS, whose
+    // card file becomes the open one; null when it cannot be opened.
+    std::function<std::unique_ptr<TLookupColl>(int warehouse)> itemPickList;
 };
 extern CardAccessCallTable CardAccessCalls;
+
+class TInpStr;
+
+// Gives an item field the stock-item pick list of the warehouse; the field
+// keeps the list it has when the warehouse's cards cannot be opened.
+void AttachStockItemPickList(TInpStr& field, int warehouse);
 
 }  // namespace kavlen

@@ -577,7 +577,12 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
         if (!drawnFooter && !rearranged) note.PrintFooter();
         --note.CopiesLeft;
         const bool last = note.CopiesLeft < 0;
-        if (!(last && IsGraphicPrinter())) PrintNewPage();
+        // PRODEJKANOTFF: the copies follow one another after PRODEJKARAD empty lines.
+        if (GlobalSettings.slipEndMode == 1) {
+            for (int i = 0; i < GlobalSettings.slipTrailingLines; ++i) PrintLine("");
+        } else if (!(last && IsGraphicPrinter())) {
+            PrintNewPage();
+        }
     } while (note.CopiesLeft >= 0);
 }
 

@@ -161,6 +161,31 @@ TEST_F(DeliveryNotePrintTest, DeliveryNoteCopiesTotalAndFooterBlockOnOnePage) {
     EXPECT_EQ(first < feed, last < feed) << "the footer texts stay together";
 }
 
+// PRODEJKANOTFF: the copies follow one another after PRODEJKARAD empty lines.
+TEST_F(DeliveryNotePrintTest, WithoutFormFeedsTheCopiesFollowAfterEmptyLines) {
+    GlobalSettings.deliveryNoteCopies = 2;
+    GlobalSettings.slipEndMode = 1;
+    GlobalSettings.slipTrailingLines = 4;
+    const int position = Store(59, 61, {{"Sroub M8", 10, 2.5}});
+    boxes_.Answer(kResultNo);  // no VAT recapitulation
+    PrintDocumentDeliveryNote(205, position);
+    GlobalSettings.deliveryNoteCopies = 0;
+    GlobalSettings.slipEndMode = 0;
+    GlobalSettings.slipTrailingLines = 0;
+    const std::string bytes = PortBytes();
+    const auto occurrences = [&bytes](const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = bytes.find(part); at != std::string::npos;
+             at = bytes.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 0) << bytes;
+    EXPECT_EQ(occurrences("Sroub M8"), 3u);
+    EXPECT_EQ(occurrences("Vydal:"), 3u);
+    EXPECT_GE(occurrences("\r\n\r\n\r\n\r\n"), 3u) << "the empty lines after each copy";
+}
+
 // Items "200" (a substance of package size 10) on three lines and "300"
 // (not in the register): the substance once, packages rounded up, the
 // declaration of the mode, the carrier's signature block.

@@ -618,10 +618,31 @@ void TInvoicePrint::PrintInvoiceBody() {
     LineNo = 99;
     const double coefficient = Header.type == kCreditNoteKind ? -1 : 1;
     CheckPageBreak(PageLinesValue);
+    // With ODDELDOKLADY / ODDELDODLI a separator line opens the items of each
+    // document / delivery note, an empty line before it but the first.
+    bool firstItem = true;
+    std::int32_t lastDocument = 0, lastDeliveryNote = 0;
+    const auto separate = [&](std::string_view title, std::int32_t number) {
+        if (!firstItem) {
+            PrintLine("");
+            ++LineNo;
+        }
+        PrintItemTextLine(
+            PadRightCh(std::string(title) + std::to_string(number) + " ", LineWidth, '-'),
+            (Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0);
+    };
     for (DocumentRecord line : *Items) {
         if (Header.vatKindOverride != 255) line.vatRateCode = Header.vatKindOverride;
         if (IsPre2004NegativeLine(line)) continue;
         CheckPageBreak(PageLinesValue - 2);
+        if (GlobalSettings.separateDocuments && (firstItem || line.number != lastDocument))
+            separate("----- Doklad: "_kam.view(), line.number);
+        if (GlobalSettings.separateDeliveryNotes &&
+            (firstItem || line.headerValue != lastDeliveryNote))
+            separate("----- Dodací list č.: "_kam.view(), line.headerValue);
+        lastDocument = line.number;
+        lastDeliveryNote = line.headerValue;
+        firstItem = false;
         if (form)
             PrintFormItem(*this, line, coefficient);
         else

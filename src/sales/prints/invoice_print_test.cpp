@@ -66,6 +66,38 @@ TEST_F(InvoicePrintTest, TwoFurtherCopiesEachEndedByAFormFeedAndTheInvoiceMarked
     EXPECT_TRUE(boxes_.Boxes().empty());
 }
 
+// ODDELDOKLADY and ODDELDODLI: a separator line opens the items of each
+// document and of each delivery note, an empty line before it but the first.
+TEST_F(InvoicePrintTest, SeparatorLinesOpenTheItemsOfEachDocumentAndDeliveryNote) {
+    GlobalSettings.separateDocuments = true;
+    GlobalSettings.separateDeliveryNotes = true;
+    const std::int32_t number = MakeInvoice(0, 3, 0, "Sroub M6", [](DocumentRecord& line, int n) {
+        line.headerValue = n < 3 ? 5 : 12;
+    });
+    const std::vector<std::string> lines = PlainLines(PrintOnPort(number));
+    GlobalSettings.separateDocuments = false;
+    GlobalSettings.separateDeliveryNotes = false;
+    // Each separator as its kind ("Dokla" or "Dodac"), its number and whether an empty line
+    // comes before it.
+    std::vector<std::string> separators;
+    std::size_t first = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = StripChar('B', ' ', lines[i]);
+        const std::size_t colon = line.find(": ");
+        if (line.rfind("----- ", 0) != 0 || colon == std::string::npos) continue;
+        first = std::min(first, i);
+        // (What precedes the first is the table's head.)
+        const bool afterEmpty = i != first && StripChar('B', ' ', lines[i - 1]).empty();
+        separators.push_back(line.substr(6, 5) + " " +
+                             StripChar('B', ' ', StripChar('R', '-', line.substr(colon + 2))) +
+                             (afterEmpty ? " after an empty line" : ""));
+    }
+    EXPECT_EQ(separators,
+              (std::vector<std::string>{"Dokla 57", "Dodac 5", "Dodac 12 after an empty line"}));
+    ASSERT_LT(first + 2, lines.size());
+    EXPECT_NE(lines[first + 2].find("Sroub M6"), std::string::npos) << "the items follow";
+}
+
 // The template line numbers (#nn) printed on each page of the port output.
 std::vector<std::vector<int>> TemplateLinesByPage(const std::string& bytes) {
     std::vector<std::vector<int>> pages(1);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,10 @@ protected:
     }
     // An invoice of `lines` document lines (4 x 12.50 at code 5 each) with
     // the payment form and the invoice type.
+    // `shape` changes each line (numbered from 1) before it is written.
     std::int32_t MakeInvoice(int paymentForm, int lines = 1, int type = 0,
-                             const std::string& firstName = "Sroub M6") {
+                             const std::string& firstName = "Sroub M6",
+                             const std::function<void(DocumentRecord&, int)>& shape = {}) {
         InvoiceHeaderRecord h{};
         InvoiceList->SetNew(h);
         h.partner = 7;
@@ -84,6 +87,7 @@ protected:
             line.quantity = 4;
             line.salePrice = 12.5;
             line.accountDal2 = 999000;  // a stale account: the print assigns them anew
+            if (shape) shape(line, n);
             std::int32_t recno = -1;
             DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
             previous = recno;

@@ -6,6 +6,7 @@
 #include "partners/prices/card_access.h"
 #include "partners/supplier_goods.h"
 #include "shell/installers/installers.h"
+#include "stock/cards/stock_item_lookup.h"
 #include "stock/documents/item_partner_file.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -59,6 +60,10 @@ void InstallSupplierStockCalls() {
     CardAccessCalls.walkCards = WalkCards;
     CardAccessCalls.cardFileExists = [](std::string_view warehouse) {
         return StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    };
+    CardAccessCalls.itemPickList = [](int warehouse) -> std::unique_ptr<TLookupColl> {
+        if (!OpenCardFile(WarehouseNumberText(warehouse))) return nullptr;
+        return std::make_unique<TLookupSklPol>(0, 0);
     };
 }
 

@@ -266,7 +266,8 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew)
     InpPozn->SetMaxLength(static_cast<int>(at::noteLength));
     OrderCommand = GlobalSettings.jobSheets ? 122 : 121;
     ObjednBut = new QPushButton(
-        ScreenToQString(OrderCommand == 122 ? "&Zakáz.list"_win.view() : "&Objednávka"_win.view()),
+        ScreenToQString(OrderCommand == 122 ? "&Zakáz.list"_win.str()
+                                            : GetProgText(22, 50, "&Objednávka"_win)),
         this);
     ObjednBut->setObjectName(QStringLiteral("ObjednBut"));
     ObjednBut->setFocusPolicy(Qt::NoFocus);

@@ -29,6 +29,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/foreign_price.h"
+#include "ui/screen/english_test_support.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -457,6 +458,12 @@ TEST_F(HeaderDialogTest, FFiveTakesTheForeignPrice) {
     QTest::keyClick(dialog.FaCena, Qt::Key_F5);
     EXPECT_DOUBLE_EQ(StrToReal(ScreenToFile(dialog.FaCena->ScreenText())), 100.0);
     CurrentExchangeRate = ExchangeRate{ShortString<15>("EUR"), 1, Real48()};
+}
+
+TEST_F(HeaderDialogTest, TheOrderButtonTakesItsEnglishText) {
+    testing::EnglishInterface english(KAVLEN_TEST_STRING_LIBRARY);
+    TPoriVetaA dialog(nullptr, true);
+    EXPECT_EQ(dialog.ObjednBut->text(), QStringLiteral("StrLang 22/50"));
 }
 
 }  // namespace

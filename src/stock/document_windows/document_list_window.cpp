@@ -24,6 +24,7 @@
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/site_rules.h"
+#include "core/program/trace_protocol.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
@@ -543,6 +544,7 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     // it here: a refused lock leaves the holder's mark alone.
     const bool invoiceHeld =
         invoiced && DocumentInvoiceCalls.lock && DocumentInvoiceCalls.lock(header.invoiceNumber);
+    if (MovementCharacteristic(header.movementType) == 4) TraceDocument(header);
     const auto before = DocumentRecords(file, header.number);
     if (DocumentListCalls.runLines) DocumentListCalls.runLines(command, position);
     const auto after = DocumentRecords(file, header.number);
