@@ -32,6 +32,7 @@
 #include "core/period_state.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
+#include "core/program/month_run_marker.h"
 #include "core/program/period_lock.h"
 #include "core/program/site_switches.h"
 #include "core/program/station_files.h"
@@ -221,6 +222,7 @@ void InitCurrentWarehouse() {
         if (!station.empty() && station != UserLetter) UserLetter = station;
     }
     if (WorkingPeriod.Month > 0) {
+        RestoreUnfinishedMonthRun(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
         CreateEmptyFile(
             DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
         CreateEmptyFile(InvoiceFileName(WorkingPeriod.MonthText));

@@ -10,6 +10,7 @@
 #include "base/text/code_page.h"
 #include "core/param_files.h"
 #include "core/program/item_keys.h"
+#include "platform/file_variable.h"
 #include "print/report_print_dialog.h"
 #include "print/text_preview.h"
 #include "sales/invoice_agenda/invoice_agenda_window.h"
@@ -19,6 +20,7 @@
 #include "sales/invoice_reports/issued_invoice_book.h"
 #include "shell/installers/installers.h"
 #include "shell/main_window_test_fixture.h"
+#include "testing/child_process.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/month_choice.h"
@@ -29,6 +31,16 @@ namespace kavlen {
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 
 namespace {
+
+// Another station holding the file args[0] open until told to end.
+KAVLEN_TEST_CHILD(HoldYearlyIndex) {
+    FileVar file;
+    AssignFile(file, args.at(0));
+    if (ResetFile(file, 1) != 0) return 2;
+    testing::TellParent("open");
+    testing::WaitForParent();
+    return 0;
+}
 
 class InvoiceReportEntriesTest : public testing::MainWindowFirmTest {
 protected:
@@ -357,6 +369,39 @@ TEST_F(InvoiceMonthCommandsTest, TheReductionRunsInTheReservedModeAfterTheAgenda
     EXPECT_EQ(testing::ReadFileBytes(HostPath(InvoiceFileNameOf("03", own))).size(),
               2 * sizeof(InvoiceHeaderRecord));
     EXPECT_EQ(testing::V(Header(own, 1).number), 3);
+}
+
+// Another station holds the year's invoice index: the month file is not
+// renumbered under it; the reduction says so and both stay as they were.
+TEST_F(InvoiceMonthCommandsTest, TheReductionStopsWhileAnotherStationHoldsTheYearlyIndex) {
+    THlavni window;
+    Start(window);
+    testing::CreateCurrentCardFile();
+    const std::string own = UserLetter;
+    WriteMonth(own);
+    const std::string month = testing::ReadFileBytes(HostPath(InvoiceFileNameOf("03", own)));
+    const std::string index = testing::ReadFileBytes(HostPath(InvoiceIndexFileName()));
+    // The other station takes the index once the agenda has read it.
+    std::unique_ptr<testing::ChildProcess> other;
+    MessageBoxScript script;
+    ReservedMode = true;
+    testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+        other = std::make_unique<testing::ChildProcess>("HoldYearlyIndex",
+                                                        std::vector{InvoiceIndexFileName()});
+        ASSERT_EQ(other->ReadLine(), "open");
+        list->Action(174)->trigger();
+    });
+    window.Dispatch(141);
+    ReservedMode = false;
+    ASSERT_FALSE(script.Boxes().empty());
+    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes().back().text)
+                  .find("Redukce dat neproběhla, soubor faktur zůstal beze změny."),
+              std::string::npos);
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(InvoiceFileNameOf("03", own))), month);
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(InvoiceIndexFileName())), index);
+    ASSERT_NE(other, nullptr);
+    other->WriteLine("end");
+    EXPECT_EQ(other->Wait(), 0);
 }
 
 }  // namespace

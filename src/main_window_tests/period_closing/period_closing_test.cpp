@@ -29,6 +29,7 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
+#include "main_window_tests/period_closing/period_repair_test_support.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "period/archive/archive_dialogs.h"
 #include "period/closing/annual_recalculation.h"
@@ -65,24 +66,7 @@ std::string Hex(std::string_view bytes) {
     return out;
 }
 
-void Press(QWidget* d, const QString& caption) {
-    for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
-        if (b->text() == caption) {
-            QTest::mouseClick(b, Qt::LeftButton);
-            return;
-        }
-    ADD_FAILURE() << caption.toStdString();
-}
-// The compulsory archives of the closing month, each answered with OK.
-void AnswerArchives(int count) {
-    if (count == 0) return;
-    testing::OnNextModalOf<TDialogArc>([count](TDialogArc* d) {
-        AnswerArchives(count - 1);
-        for (QAbstractButton* b : d->Drives()->buttons())
-            if (b->text().startsWith(QStringLiteral("C:"))) b->setChecked(true);
-        Press(d, QStringLiteral("OK"));
-    });
-}
+using testing::AnswerArchives;
 // "Nový měsíc" answered "Ano", then the new-year choice (-1: cancelled).
 void AnswerNewMonth(int yearChoice) {
     testing::OnNextModalOf<TOknoReorg>([yearChoice](TOknoReorg* w) {

@@ -1,5 +1,5 @@
 #pragma once
-// Stock cards for the period maintenance tests through the main window, made
+// Stock cards and archive answers for the period tests through the main window, made
 // and read apart from the main window's entries, whose names the card file's
 // own routines share (period_repair_cards_test.cpp holds them).
 
@@ -14,6 +14,9 @@ double StoredCardValue(const std::string& warehouse, const std::string& item);
 // Item "100": received at 01/002 (10 at 10), transferred to 01/001 at 8 (2),
 // and issued there at average (1): four records of three documents.
 void PostTransferAtWrongPrice();
+// The month's compulsory archives, the next `count` of them, each answered
+// with drive C and OK.
+void AnswerArchives(int count);
 // The card rebuilt from the month's lines is the card the file holds.
 bool CardAgreesWithItsLines(const std::string& warehouse, const std::string& item);
 

@@ -152,22 +152,29 @@ std::optional<double> FirstReceiptPrice(std::string_view warehouse, std::string_
     return it->second;
 }
 
-std::string RecalculateYearFrom(int firstMonth, bool transfer) {
+std::string RecalculateYearFrom(int firstMonth, bool transfer, bool* failed) {
     const int workingMonth = WorkingPeriod.Month;
     bool negative[12] = {};
+    bool stopped = false;
     CloseCardFile();
     CloseItemIndex();
     if (firstMonth == 1) CollectFirstReceiptPrices();
-    for (int month = std::max(firstMonth, 1); month <= workingMonth; ++month) {
+    for (int month = std::max(firstMonth, 1); month <= workingMonth && !stopped; ++month) {
         SetWorkingMonth(month);
-        if (RecalculateMonth(kRecalculateQuiet | 1, kAllWarehouses) == kRecalculationNegative)
-            negative[month - 1] = true;
+        const int result = RecalculateMonth(kRecalculateQuiet | 1, kAllWarehouses);
+        if (result == kRecalculationFailed) {
+            stopped = true;
+            break;
+        }
+        if (result == kRecalculationNegative) negative[month - 1] = true;
         PauseBetweenMonths();
         if (transfer && PeriodClosingCalls.runAccountingTransfer)
             PeriodClosingCalls.runAccountingTransfer(1);
     }
     FreeFirstReceiptPrices();
     SetWorkingMonth(workingMonth);
+    if (failed) *failed = stopped;
+    if (stopped) return {};
     ReconstructPriceList();
     if (PeriodClosingCalls.reorganizeBlockingCards) PeriodClosingCalls.reorganizeBlockingCards();
     std::string months;
@@ -180,7 +187,9 @@ void AnnualRecalculation() {
     int firstMonth = 0;
     bool transfer = false;
     if (!AskAnnualParameters(firstMonth, transfer)) return;
-    const std::string months = RecalculateYearFrom(firstMonth, transfer);
+    bool failed = false;
+    const std::string months = RecalculateYearFrom(firstMonth, transfer, &failed);
+    if (failed) return;  // the failed month has said so
     if (!months.empty())
         ShowErrorBox("Nalezena(y) položka(y) se záporným zůstatkem v měsících:"_kam.str() +
                      ScreenToFile(months));

@@ -48,8 +48,10 @@ void AnnualRecalculation();
 // The months from `firstMonth` (1..12) to the working month M, each handed
 // to the accounting system when `transfer`; the working month is M again at
 // the end. Returns the months whose recalculation found a negative balance,
-// as the message text (" " + month name for each, screen code page).
-std::string RecalculateYearFrom(int firstMonth, bool transfer);
+// as the message text (" " + month name for each, screen code page). A month
+// whose recalculation failed (reported, that month put back) stops the run:
+// no later month, transfer or price-list rebuild follows, and `failed` is set.
+std::string RecalculateYearFrom(int firstMonth, bool transfer, bool* failed = nullptr);
 
 // The first-receipt prices of site 517 (a run from January only).
 void CollectFirstReceiptPrices();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/files/file_set_rollback.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
 #include "base/text/code_page_literal.h"
@@ -16,6 +17,7 @@
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
+#include "core/program/month_run_marker.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/site_rules.h"
 #include "core/program/site_switches.h"
@@ -362,6 +364,57 @@ private:
     std::map<std::string, Station> files_;
 };
 
+// The files a run over `scope` may change: the month's document files, and
+// every local warehouse's card file and origin balances of the month.
+std::vector<std::string> MonthRunFiles(int scope) {
+    const std::string& mm = WorkingPeriod.MonthText;
+    const std::string& yy = WorkingPeriod.YearText2;
+    std::vector<std::string> warehouses;
+    if (scope == kCurrentWarehouse)
+        warehouses.push_back(CurrentWarehouse);
+    else
+        for (int n = 1; n <= WarehouseCount(); ++n) warehouses.push_back(WarehouseCodeAt(n));
+    std::vector<std::string> files{DocumentFileName(mm, yy, UserLetter)};
+    const auto add = [&files](const std::string& name) {
+        if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
+    };
+    for (const std::string& warehouse : warehouses) {
+        if (!IsLocalWarehouse(warehouse)) continue;
+        if (StationRules()) {
+            const std::string station = DocumentFileName(mm, yy, WarehouseStationText(warehouse));
+            if (FileOrFolderExists(station)) add(station);
+        }
+        add(CardFileNameOf(warehouse, WorkingPeriod.Month, WorkingPeriod.Year2));
+        if (GlobalSettings.intrastatRecords) add(KviFileName(warehouse, mm, yy));
+    }
+    return files;
+}
+
+// Every warehouse of the scope rebuilt, the month's documents open for period
+// work and their update lock held; false when one failed.
+bool RecalculateScope(TPrepocetView& view, int scope, int choice, bool& negative) {
+    const MonthSelection selection = SelectMonthLines(*DocumentFile);
+    StationDocuments stations(selection);
+    const auto one = [&](std::string_view warehouse) {
+        return StationRules() ? stations.Recalculate(warehouse, choice, negative)
+                              : RecalculateWarehouse(warehouse, choice, negative, selection);
+    };
+    if (scope == kCurrentWarehouse) return one(CurrentWarehouse);
+    view.SlideBar2->Init(0, WarehouseCount(), "Přepočítání"_kam);
+    for (int n = 1; n <= WarehouseCount(); ++n) {
+        view.SlideBar2->SetTitle(std::string("Změnový chod sklad: "_kam) + WarehouseCodeAt(n));
+        if (!one(WarehouseCodeAt(n))) return false;
+        view.SlideBar2->SetPos(n);
+    }
+    return true;
+}
+
+void ReportFailedRecalculation(const std::string& file) {
+    std::string text = "Přepočítání se nezdařilo, měsíc zůstal beze změny."_kam.str();
+    if (!file.empty()) text += "\r" + file;
+    ShowErrorBox(text);
+}
+
 }  // namespace
 
 int RecalculateMonth(int mode, int scope) {
@@ -373,32 +426,45 @@ int RecalculateMonth(int mode, int scope) {
         int choice = kDropZeroCards;
         if (WorkingPeriod.Month == 1 && !AskNewYearChoice(choice, 1)) return;
         if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) return;
-        bool negative = false;
-        bool ok = true;
-        const MonthSelection selection = SelectMonthLines(*DocumentFile);
-        StationDocuments stations(selection);
-        const auto one = [&](std::string_view warehouse) {
-            return StationRules() ? stations.Recalculate(warehouse, choice, negative)
-                                  : RecalculateWarehouse(warehouse, choice, negative, selection);
-        };
-        if (scope == kCurrentWarehouse) {
-            ok = one(CurrentWarehouse);
-        } else {
-            view.SlideBar2->Init(0, WarehouseCount(), "Přepočítání"_kam);
-            for (int n = 1; n <= WarehouseCount() && ok; ++n) {
-                view.SlideBar2->SetTitle(std::string("Změnový chod sklad: "_kam) +
-                                         WarehouseCodeAt(n));
-                ok = one(WarehouseCodeAt(n));
-                view.SlideBar2->SetPos(n);
-            }
+        // The update lock first (it completes a posting a dead station left),
+        // then every file of the run saved before the first write. With the
+        // stations' own files (one lock file for the month) each warehouse
+        // takes the lock through the file it rebuilds from.
+        const bool wholeRunLock = !StationRules();
+        if (wholeRunLock) DocumentFile->BeginUpdate();
+        FileSetRollback set(MonthRunMarkerName(WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+        if (!set.Save(MonthRunFiles(scope))) {
+            if (wholeRunLock) DocumentFile->EndUpdate();
+            result = kRecalculationFailed;
+            ReportFailedRecalculation(set.Error());
+            return;
         }
-        result = ok && negative ? kRecalculationNegative : kRecalculationDone;
+        bool negative = false;
+        const bool ok = RecalculateScope(view, scope, choice, negative);
+        if (wholeRunLock) DocumentFile->EndUpdate();
+        if (ok && set.Commit()) {
+            result = negative ? kRecalculationNegative : kRecalculationDone;
+            return;
+        }
+        // Undone: the month's files closed, put back and opened again.
+        result = kRecalculationFailed;
+        CloseMonthDocumentFile();
+        CloseCardFile();
+        const bool restored = set.Restore();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        if (restored)
+            ReportFailedRecalculation(set.Error());
+        else
+            ShowErrorBox(
+                "Přepočítání se nezdařilo a soubory měsíce nelze vrátit; vrátí je příští spuštění:\r"_kam
+                    .str() +
+                set.Error());
     };
     TInformView* view = new TPrepocetView(
         MainWindowWidget, std::string("Přepočítání zůstatku - "_kam) + PeriodName(), run);
     RunInformView(view);
     CloseCardFile();
-    if (result == kRecalculationCancelled) return result;
+    if (result == kRecalculationCancelled || result == kRecalculationFailed) return result;
     CloseCardFileAndDropNameIndexes();
     DeleteItemIndexFiles();
     if (!quiet) {
@@ -419,7 +485,8 @@ int RecalculateMonth(int mode, int scope) {
 }
 
 void RecalculateAllWarehouses() {
-    if (RecalculateMonth(1, kAllWarehouses) != kRecalculationCancelled &&
+    const int result = RecalculateMonth(1, kAllWarehouses);
+    if (result != kRecalculationCancelled && result != kRecalculationFailed &&
         PeriodClosingCalls.reorganizeBlockingCards)
         PeriodClosingCalls.reorganizeBlockingCards();
 }

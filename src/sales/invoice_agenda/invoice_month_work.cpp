@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/files/file_set_rollback.h"
+#include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/real48.h"
@@ -10,6 +12,7 @@
 #include "codelists/accounting/currencies.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
+#include "core/program/month_run_marker.h"
 #include "core/program/working_period.h"
 #include "core/semaphore_file.h"
 #include "platform/file_system.h"
@@ -18,6 +21,7 @@
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
+#include "stock/documents/document_file.h"
 
 namespace kavlen {
 
@@ -149,19 +153,43 @@ bool ReduceInvoiceMonth() {
     }
     const std::string work = ReducedInvoiceFileName();
     const std::string month = InvoiceFileName(list.Month);
-    bool reduced = list.ReduceInvoiceFile();
+    const std::string monthText = list.Month;
+    const bool reduced = list.ReduceInvoiceFile();
     FreeCurrentInvoiceList();
-    if (reduced && std::rename(HostPath(work).c_str(), HostPath(month).c_str()) != 0) {
-        DeleteFile(work);
-        ShowIOError(work, 5);
-        reduced = false;
-    }
+    const std::string unchanged =
+        "Redukce dat neproběhla, soubor faktur zůstal beze změny."_kam.str();
     if (!reduced) {
-        ShowErrorBox("Redukce dat neproběhla, soubor faktur zůstal beze změny."_kam);
+        DeleteFile(work);
+        ShowErrorBox(unchanged);
         return false;
     }
-    DropYearInvoiceIndex();
-    return true;
+    // The yearly index points at the old record numbers and goes with the
+    // month file: both or neither, so a station that holds it stops the run.
+    const std::string index = InvoiceIndexFileName();
+    if (FileInUse(index)) {
+        DeleteFile(work);
+        ShowErrorBox("Nelze zrušit index faktur, nejsi v síti sám!\r"_kam.str() + unchanged);
+        return false;
+    }
+    TDocumentLock lock(DocumentLockFileName());
+    lock.Open();
+    FileSetRollback set(MonthRunMarkerName(monthText, WorkingPeriod.YearText2));
+    if (!set.Save({month, index})) {
+        DeleteFile(work);
+        ShowErrorBox(unchanged + "\r" + set.Error());
+        return false;
+    }
+    std::string failed;
+    if (RenameFileOver(work, month) != 0)
+        failed = work;
+    else if (FileOrFolderExists(index) && DeleteFile(index) != 0)
+        failed = index;
+    if (failed.empty() && set.Commit()) return true;
+    DeleteFile(work);
+    if (failed.empty()) failed = set.Error();
+    if (!set.Restore()) failed = set.Error();
+    ShowErrorBox(unchanged + "\r" + failed);
+    return false;
 }
 
 }  // namespace kavlen

@@ -11,7 +11,9 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/data_file_names.h"
 #include "platform/file_system.h"
+#include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "sales/invoice_reports/invoice_book_test_support.h"
@@ -33,6 +35,18 @@ KAVLEN_TEST_CHILD(HoldMonthInvoice) {
     testing::TellParent("held");
     testing::WaitForParent();
     FreeCurrentInvoiceList();
+    return 0;
+}
+
+// A second station holding the file args[0] open until told to end.
+KAVLEN_TEST_CHILD(HoldInvoiceFile) {
+    testing::SetUpInvoiceStation();
+    FileVar file;
+    AssignFile(file, args.at(0));
+    if (ResetFile(file, 1) != 0) return 2;
+    testing::TellParent("held");
+    testing::WaitForParent();
+    CloseIfOpen(file);
     return 0;
 }
 
@@ -293,8 +307,9 @@ TEST_F(InvoiceMonthWorkTest, AStationDyingAtAnyWriteOfTheReductionLeavesAMonthTh
         }
         ASSERT_EQ(exitCode, 128 + 9) << said;
         ++kills;
-        EXPECT_EQ(MonthBytes(), original) << "the month file changes only whole";
+        // The next opening puts back what the dead station left.
         CreateInvoiceList("03");
+        EXPECT_EQ(MonthBytes(), original) << "the month file changes only with its index";
         ASSERT_EQ(InvoiceList->Count(), 2);
         for (std::int32_t number : {1, 3}) {
             InvoiceHeaderRecord read{};
@@ -325,6 +340,42 @@ TEST_F(InvoiceMonthWorkTest, ReductionIsRefusedWhileAnotherStationWorks) {
     EXPECT_EQ(MonthBytes(), original);
     other.WriteLine("end");
     EXPECT_EQ(other.Wait(), 0);
+}
+
+// The yearly index must go with the renumbered month file: while another
+// station holds it, the reduction stops, says so, and leaves both as they were.
+TEST_F(InvoiceMonthWorkTest, ReductionStopsWhileAnotherStationHoldsTheYearlyIndex) {
+    WriteMonthWithoutInvoice2();
+    const std::string original = MonthBytes();
+    const std::string index = testing::ReadFileBytes(testing::IndexFileHost());
+    ChildProcess other("HoldInvoiceFile", {InvoiceIndexFileName()});
+    ASSERT_EQ(other.ReadLine(), "held");
+    MessageBoxScript script;
+    EXPECT_FALSE(ReduceInvoiceMonth());
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("soubor faktur zůstal beze"),
+              std::string::npos);
+    EXPECT_EQ(MonthBytes(), original);
+    EXPECT_EQ(testing::ReadFileBytes(testing::IndexFileHost()), index);
+    EXPECT_FALSE(FileOrFolderExists(ReducedInvoiceFileName()));
+    other.WriteLine("end");
+    EXPECT_EQ(other.Wait(), 0);
+}
+
+// A header is written only over the same invoice: a list whose position no
+// longer holds that number refuses and says so.
+TEST_F(InvoiceMonthWorkTest, AHeaderIsNotWrittenOverAnotherInvoice) {
+    WriteMonth(0);
+    const std::string original = MonthBytes();
+    const int i = InvoiceList->IndexOfNumber(3);
+    InvoiceHeaderRecord h{};
+    InvoiceList->ReadHeader(i, h);
+    InvoiceList->Entries[static_cast<std::size_t>(i)].record =
+        InvoiceList->Entries[static_cast<std::size_t>(InvoiceList->IndexOfNumber(1))].record;
+    MessageBoxScript script;
+    EXPECT_FALSE(InvoiceList->WriteHeader(i, h));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(MonthBytes(), original);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/invoice_settings.h"
+#include "core/program/month_run_marker.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
@@ -103,6 +104,7 @@ TSeznamFAK::TSeznamFAK(std::string month)
     : Month(std::move(month)),
       Year(WorkingPeriod.YearText2),
       monthNumber_(std::atoi(Month.c_str())) {
+    RestoreUnfinishedMonthRun(Month, Year);
     Index = std::make_unique<TRocniSeznam>(Year, InvoiceIndexFileName());
     Index->Open();
     LoadFromIndex();
@@ -238,12 +240,27 @@ void TSeznamFAK::ReadHeader(int index, InvoiceHeaderRecord& header) {
     MonthFile.ReadRecAt(Entries[static_cast<std::size_t>(index)].record, &header);
 }
 
-void TSeznamFAK::WriteHeader(int index, InvoiceHeaderRecord& header) {
+bool TSeznamFAK::WriteHeader(int index, InvoiceHeaderRecord& header) {
     if (index < 0 || index >= Count() || Entries[static_cast<std::size_t>(index)].record < 0)
-        return;
+        return false;
+    // The position comes from the index: it must still hold this invoice (a
+    // stale index would have the header written over another invoice's).
+    const std::int32_t record = Entries[static_cast<std::size_t>(index)].record;
+    InvoiceHeaderRecord stored{};
+    if (record >= MonthRecords()) {
+        stored.number = -1;
+    } else {
+        MonthFile.ReadRecAt(record, &stored);
+    }
+    if (stored.number != header.number) {
+        ShowErrorBox("Index faktur neodpovídá souboru faktur, faktura "_kam.str() +
+                     std::to_string(header.number) + " nebyla zapsána."_kam.str());
+        return false;
+    }
     header.flags &= static_cast<std::uint16_t>(~kInvSelected);
-    MonthFile.WriteRecAt(Entries[static_cast<std::size_t>(index)].record, &header);
+    MonthFile.WriteRecAt(record, &header);
     MonthFile.Reopen();
+    return true;
 }
 
 void TSeznamFAK::ReadByNumber(InvoiceHeaderRecord& buffer) {

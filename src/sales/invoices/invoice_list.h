@@ -84,7 +84,9 @@ public:
     int Count() const { return static_cast<int>(Entries.size()); }
 
     void ReadHeader(int index, InvoiceHeaderRecord& header);
-    void WriteHeader(int index, InvoiceHeaderRecord& header);
+    // Writes the header at the position the index gives, once that position
+    // is seen to hold the same invoice number; false (said) when it does not.
+    bool WriteHeader(int index, InvoiceHeaderRecord& header);
     // The header of the number at buffer offset 2; zeros when not listed.
     void ReadByNumber(InvoiceHeaderRecord& buffer);
     int IndexOfNumber(std::int32_t number) const;

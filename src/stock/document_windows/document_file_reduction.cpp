@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/files/file_helpers.h"
+#include "base/files/file_set_rollback.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
@@ -12,6 +13,7 @@
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/data_file_names.h"
+#include "core/program/month_run_marker.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
 #include "core/semaphore_file.h"
@@ -114,17 +116,33 @@ private:
     std::vector<std::int32_t> order_;
 };
 
-// The working month's links of every warehouse's cards, from the map.
-void RemapCardFiles(const Copier& copier) {
+// The card files of the working month, of every warehouse that has one.
+std::vector<std::string> MonthCardFiles() {
+    std::vector<std::string> names;
+    for (int n = 1; n <= WarehouseCount(); ++n) {
+        const std::string code = WarehouseCodeAt(n);
+        if (StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+            names.push_back(
+                StockCardFileName(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+    }
+    return names;
+}
+
+// The working month's links of every warehouse's cards, from the map; the
+// card file that could not be opened or read whole, "" when all are done.
+std::string RemapCardFiles(const Copier& copier) {
     const int m = WorkingPeriod.Month;
-    if (m < 1 || m > 12) return;
+    if (m < 1 || m > 12) return {};
     for (int n = 1; n <= WarehouseCount(); ++n) {
         const std::string code = WarehouseCodeAt(n);
         if (!StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) continue;
+        const std::string name =
+            StockCardFileName(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
         TStockCardFile cards;
-        if (!cards.Init(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) continue;
+        if (!cards.Init(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return name;
+        bool ok = true;
         if (!cards.First()) {
-            while (!cards.Eof() && cards.OK()) {
+            while (!cards.Eof() && ok) {
                 cards.ReadSE(&cards.Card);
                 if (!cards.OK()) break;
                 StockCardRecord& card = cards.Card;
@@ -134,10 +152,21 @@ void RemapCardFiles(const Copier& copier) {
                 card.monthLinks[m - 1] = month;
                 card.tail = tail;
                 cards.UpdateLast(&card);
+                ok = cards.OK();
             }
+            ok = ok && cards.OK();
         }
         cards.Done();
+        if (!ok) return name;
     }
+    return {};
+}
+
+void ReportFailedReduction(const std::string& file) {
+    std::string text =
+        "Redukce souboru dat se nezdařila, soubor dokladů zůstal beze změny."_kam.str();
+    if (!file.empty()) text += "\r" + file;
+    ShowErrorBox(text);
 }
 
 }  // namespace
@@ -204,7 +233,6 @@ bool ReduceDocumentFile(TDocumentFile& file) {
         !DocumentFileReductionCalls.reduceInvoiceRecords(copier))
         return false;
     const std::vector<DocumentRecord> out = copier.Result();
-    const std::string bytes(reinterpret_cast<const char*>(out.data()), out.size() * kRecordSize);
 
     // The work file, written and read back before anything is replaced.
     const std::string work = ReductionWorkFileName();
@@ -214,17 +242,36 @@ bool ReduceDocumentFile(TDocumentFile& file) {
         return false;
     }
     file.Done();
-    if (ReplaceFileContents(monthName, bytes) != 0) {
+    // Under the month's update lock, every file the reduction changes is
+    // saved first; a failure from here on puts them all back.
+    TDocumentLock lock(DocumentLockFileName());
+    lock.Open();
+    std::vector<std::string> files{monthName, DocumentIndexFileName(monthName)};
+    for (const std::string& cards : MonthCardFiles()) files.push_back(cards);
+    if (DocumentFileReductionCalls.commitInvoiceRecords)
+        files.push_back(InvoiceFileName(WorkingPeriod.MonthText));
+    FileSetRollback set(MonthRunMarkerName(WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+    if (!set.Save(files)) {
         DeleteFile(work);
-        ShowErrorBox("Redukce souboru dat se nezdařila, soubor dokladů zůstal beze změny."_kam);
+        ReportFailedReduction(set.Error());
         return false;
     }
-    RemapCardFiles(copier);
-    if (DocumentFileReductionCalls.commitInvoiceRecords)
-        DocumentFileReductionCalls.commitInvoiceRecords();
+    std::string failed;
+    if (RenameFileOver(work, monthName) != 0) failed = monthName;
+    if (failed.empty()) failed = RemapCardFiles(copier);
+    if (failed.empty()) {
+        if (DocumentFileReductionCalls.commitInvoiceRecords)
+            DocumentFileReductionCalls.commitInvoiceRecords();
+        if (FileOrFolderExists(DocumentIndexFileName(monthName)) &&
+            DeleteFile(DocumentIndexFileName(monthName)) != 0)
+            failed = DocumentIndexFileName(monthName);
+    }
+    if (failed.empty() && set.Commit()) return true;
     DeleteFile(work);
-    DeleteFile(DocumentIndexFileName(monthName));
-    return true;
+    if (failed.empty()) failed = set.Error();
+    if (!set.Restore()) failed = set.Error();
+    ReportFailedReduction(failed);
+    return false;
 }
 
 void ReduceMonthDocumentFile() {
@@ -234,9 +281,9 @@ void ReduceMonthDocumentFile() {
     }
     OpenDocumentFile(WorkingPeriod.MonthText);
     if (!DocumentFile || !DocumentFile->OK()) return;
-    const bool reduced = ReduceDocumentFile(*DocumentFile);
+    // A failure has said so and left the month as it was.
+    ReduceDocumentFile(*DocumentFile);
     CloseMonthDocumentFile();
-    (void)reduced;
 }
 
 }  // namespace kavlen

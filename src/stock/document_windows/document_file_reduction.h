@@ -13,11 +13,21 @@
 // layer's step). A card link to a dropped record follows the old chain to the
 // next copied one.
 //
-// Safety. Only a station alone in the network reduces. The month's files are
-// copied into Old\ first (when no copy of that name is there). The work file
-// is written, flushed and read back before it is renamed over the month file;
-// any failure before the rename leaves the month file byte for byte as it
-// was. The index is dropped (rebuilt at the next open) only after success.
+// Safety. Only a station alone in the network reduces, holding the month's
+// update lock (KVD01Z.M<mm>). The month's files are copied into Old\ first
+// (when no copy of that name is there). The work file is written, flushed
+// and read back; any failure up to there leaves the month byte for byte as
+// it was. Then every file the reduction changes (the month file, its index,
+// every warehouse's card file of the month) is saved under the month's
+// marker (core/program/month_run_marker.h, base/files/file_set_rollback.h),
+// and in order: the work file renamed over the month file, each card file's
+// links rewritten in place, the index deleted, the marker cleared in one
+// write. A kill anywhere from the marker to its clearing leaves the marker:
+// the next opening of the month's documents or invoices, or the station's
+// next start, puts every file back as it was before the reduction. A card
+// file that cannot be opened or rewritten puts them back at once, and the
+// reduction says "Redukce souboru dat se nezdařila, soubor dokladů zůstal
+// beze změny." with the file's name.
 
 #include <cstdint>
 #include <functional>
@@ -54,7 +64,7 @@ struct DocumentFileReductionCallTable {
 extern DocumentFileReductionCallTable DocumentFileReductionCalls;
 
 // Copies the month's live records into the work file and replaces the month
-// file with it; false (and the month file unchanged) on any failure.
+// file with it; false (said, and the month's files unchanged) on any failure.
 bool ReduceDocumentFile(TDocumentFile& file);
 
 // Request 1000 after the document list closed: "Nemohu provést,\rnejsem v

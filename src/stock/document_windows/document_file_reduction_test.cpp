@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "stock/posting/card_recalculation.h"
 
@@ -13,11 +14,26 @@
 #include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/write_faults.h"
 #include "stock/document_windows/document_list.h"
+#include "stock/posting/card_line_check.h"
 #include "stock/posting/stock_card_test_support.h"
+#include "testing/child_process.h"
 
 namespace kavlen {
 namespace {
+
+// A station reducing the month's documents, the fault seam armed at its
+// write args[0] (kill; 0: none); it says how many writes the reduction made.
+KAVLEN_TEST_CHILD(ReduceDocumentsStopped) {
+    MessageBoxScript boxes;
+    testing::CardStation station;
+    CloseCardFile();
+    SetWriteFault(std::stoll(args.at(0)), WriteFault::kKill);
+    const bool reduced = ReduceDocumentFile(*DocumentFile);
+    testing::TellParent(reduced ? std::to_string(WritesCounted()) : "refused");
+    return 0;
+}
 
 class ReductionTest : public testing::CardTest {
 protected:
@@ -193,6 +209,89 @@ TEST_F(ReductionTest, AMonthWithInvoicesIsNotReducedWithoutTheInvoiceStep) {
     EXPECT_EQ(testing::FileBytes(testing::DocumentHost()), before);
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_NE(script.Boxes()[0].text.find("Redukci nelze"_win.str()), std::string::npos);
+}
+
+// The month's documents and the warehouse's cards as bytes, and whether
+// every line is in its card's chain once and every card the replay of its
+// lines. Opening the documents puts back what a dead station left.
+struct MonthState {
+    std::string documents, cards;
+    std::vector<std::string> differences;
+    bool operator==(const MonthState& o) const {
+        return documents == o.documents && cards == o.cards;
+    }
+};
+
+MonthState ReadMonth() {
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    MonthState state{testing::FileBytes(testing::DocumentHost()),
+                     testing::FileBytes(testing::CardFileHost()),
+                     {}};
+    auto cards = NewKeyedCardFileObject(testing::CardWarehouseCode());
+    state.differences = CardLineDifferences(*cards, *DocumentFile);
+    cards->Done();
+    CloseMonthDocumentFile();
+    return state;
+}
+
+// A station killed at every write of the reduction: the month read by the
+// next station is the old one or the reduced one, its cards agreeing with
+// their lines, never the new document file with old card links.
+TEST_F(ReductionTest, AStationKilledAtAnyWriteLeavesTheOldMonthOrTheReducedOne) {
+    Posted(1, 10, 10);
+    Append(testing::Movement(77, 2, 60));  // an orphan: the records after it move
+    Posted(2, 60, 1);
+    Posted(3, 10, 4);
+    CloseCardFile();
+    CloseMonthDocumentFile();
+    const MonthState before = ReadMonth();
+    ASSERT_TRUE(before.differences.empty());
+    const std::string index = testing::FileBytes(testing::IndexHost());
+    const auto run = [](std::int64_t n) {
+        testing::ChildProcess station("ReduceDocumentsStopped", {std::to_string(n)});
+        const std::string said = station.ReadLine();
+        return std::make_pair(said, station.Wait());
+    };
+    const auto [said, code] = run(0);
+    ASSERT_EQ(code, 0);
+    const std::int64_t writes = std::stoll(said);
+    const MonthState after = ReadMonth();
+    EXPECT_TRUE(after.differences.empty());
+    ASSERT_NE(after.documents, before.documents);
+    ASSERT_NE(after.cards, before.cards);
+    for (std::int64_t n = 1; n <= writes; ++n) {
+        testing::WriteFileBytes(testing::DocumentHost(), before.documents);
+        testing::WriteFileBytes(testing::CardFileHost(), before.cards);
+        testing::WriteFileBytes(testing::IndexHost(), index);
+        std::filesystem::remove_all(HostPath(WorkingPeriod.YearDataDir + "Old"));
+        EXPECT_EQ(run(n).second, 128 + 9) << n;
+        const MonthState left = ReadMonth();
+        EXPECT_TRUE(left == before || left == after) << n;
+        EXPECT_EQ(left.differences, std::vector<std::string>{}) << n;
+    }
+}
+
+// A card file that cannot be saved stops the reduction before the month
+// file is replaced; it says so and names the file.
+TEST_F(ReductionTest, ACardFileThatCannotBeSavedStopsTheReduction) {
+    Posted(1, 10, 10);
+    Append(testing::Movement(77, 2, 60));
+    Posted(2, 60, 1);
+    testing::UseWarehouses({{testing::CardWarehouseCode(), 0}, {WarehouseNumberText(1002), 0}});
+    const std::string other = StockCardFileName(WarehouseNumberText(1002), WorkingPeriod.MonthText,
+                                                WorkingPeriod.YearText2);
+    std::filesystem::create_directories(HostPath(other));
+    const std::string documents = testing::FileBytes(testing::DocumentHost());
+    const std::string cards = testing::FileBytes(testing::CardFileHost());
+    MessageBoxScript script;
+    EXPECT_FALSE(ReduceDocumentFile(*DocumentFile));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(
+        script.Boxes()[0].text,
+        "Redukce souboru dat se nezdařila, soubor dokladů zůstal beze změny.\r"_win.str() + other);
+    EXPECT_EQ(testing::FileBytes(testing::DocumentHost()), documents);
+    EXPECT_EQ(testing::FileBytes(testing::CardFileHost()), cards);
+    EXPECT_FALSE(FileOrFolderExists(ReductionWorkFileName()));
 }
 
 }  // namespace

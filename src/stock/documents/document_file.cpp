@@ -15,6 +15,7 @@
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
+#include "core/program/month_run_marker.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
@@ -97,6 +98,7 @@ void TDocumentFile::Init(std::string_view month, int indexMode) {
     withIndex_ = true;
     Month = std::string(month);
     Year = WorkingPeriod.YearText2;
+    RestoreUnfinishedMonthRun(Month, Year);
     TStdFile::Init(DocumentFileName(Month, Year, UserLetter), &Rec, sizeof(DocumentRecord));
     MaxPos = GlobalSettings.maxDocumentRecord;
     if (!IsOpen()) return;
@@ -118,6 +120,7 @@ std::unique_ptr<TDocumentFile> TDocumentFile::InitNoIndex(std::string_view month
     file->withIndex_ = false;
     file->Month = std::string(month);
     file->Year = WorkingPeriod.YearText2;
+    RestoreUnfinishedMonthRun(file->Month, file->Year);
     file->TStdFile::Init(DocumentFileName(file->Month, file->Year, UserLetter), &file->Rec,
                          sizeof(DocumentRecord));
     file->MaxPos = GlobalSettings.maxDocumentRecord;
