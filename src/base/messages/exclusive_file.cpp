@@ -1,8 +1,5 @@
 #include "base/messages/exclusive_file.h"
 
-#include <chrono>
-#include <thread>
-
 #include "base/files/lock_pause.h"
 #include "base/files/shared_access.h"
 #include "base/messages/error_text.h"

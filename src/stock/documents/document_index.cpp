@@ -13,7 +13,6 @@
 #include "base/text/text_routines.h"
 #include "core/program_ini.h"
 #include "platform/host_path.h"
-#include "platform/system/system_clock.h"
 #include "platform/windows_error.h"
 #include "stock/documents/exclusive_open.h"
 #include "ui/text_list_window.h"
