@@ -254,6 +254,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineCalls.packagingCancel),
         // stock/documents/document_file.h
         KAVLEN_WIRING_SLOT(DocumentFileCalls.completeInterruptedPosting),
+        KAVLEN_WIRING_SLOT(DocumentFileCalls.postingInFlight),
         // stock/document_windows/dkp_stock_hooks.h
         KAVLEN_WIRING_SLOT(DkpStockCalls.placeLookup),
         KAVLEN_WIRING_SLOT(DkpStockCalls.itemInUse),
