@@ -189,8 +189,12 @@ struct TParamRecord {
     std::int16_t resetOnRead;               // 6334
     // The feed consumption's movement types ("10,20/25"): the record names
     // no place for them, so they take the start of a block nothing else uses.
-    ShortString<30> feedSelection;       // 6336..6366
-    std::uint8_t reserved6367[355];      // 6367..6721
+    ShortString<30> feedSelection;  // 6336..6366
+    std::uint8_t reserved6367[37];  // 6367..6403: the material-cost analysis's settings
+    // The sub-key length of the received-order reports' subtotals: the next
+    // bytes of the same block.
+    std::int16_t subtotalKeyLength;      // 6404
+    std::uint8_t reserved6406[316];      // 6406..6721
     std::int16_t invoiceDiscountWord;    // 6722
     std::uint8_t reserved6724[10];       // 6724..6733
     std::int16_t discount6734;           // 6734
@@ -256,6 +260,7 @@ static_assert(offsetof(TParamRecord, groupJobs) == 2902);
 static_assert(offsetof(TParamRecord, values3156) == 3156);
 static_assert(offsetof(TParamRecord, installationDate) == 3162);
 static_assert(offsetof(TParamRecord, archiveCommand) == 3182);
+static_assert(offsetof(TParamRecord, subtotalKeyLength) == 6404);
 static_assert(offsetof(TParamRecord, restoreCommand) == 3262);
 static_assert(offsetof(TParamRecord, listCommand) == 3342);
 static_assert(offsetof(TParamRecord, archiveExtension) == 3422);

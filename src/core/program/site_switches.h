@@ -22,6 +22,7 @@ struct SiteSwitchValues {
     bool printPriceType = false;              // TISKTYPCENY
     bool noteOnSalesSlip = false;             // POZNDP52
     bool completeOrderInLineEntry = false;    // DOPLNZAKAZ
+    bool printIssueSlip = false;              // a received order's delivery note prints as 'X'
     bool lineCharacteristics = false;         // site "125": movement characteristics in line entry
     bool directPriceCalculation = false;      // site "125"
     bool partnerNumbersFromHighest = true;    // off at site "125": the smallest free number

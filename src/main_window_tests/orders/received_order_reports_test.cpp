@@ -322,6 +322,51 @@ TEST_F(ReceivedOrderReportsTest,
     EXPECT_EQ(footers, 2) << Joined(byCustomer);
 }
 
+// 309 "Podklíč" keeps the sub-key length in the shared parameter file, where
+// the next run finds it; the summed report (303) then closes each sub-key, the
+// item text's first 2 characters, with a rule and its subtotal laid into the
+// item-code mask, and the itemised one (302) keeps its per-item footers.
+TEST_F(ReceivedOrderReportsTest, TheSubKeyLengthOf309MakesSubtotalsOfTheSummedReport) {
+    Start();
+    WriteOrder(12, 5, Day(5, 3),
+               {{1001, 4, 1, "", "100"}, {1001, 2, 0, "", "105"}, {1001, 7, 0, "", "200"}});
+    const auto files = RunFromMenu({
+        {309, [this] { script_.AnswerInput(kResultOk, " 2"); }},
+        {303, [] { testing::NextReportToFile(kOut); }},
+        {309, [] {}},  // Esc: the box only shows what is kept
+    });
+    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(script_.InputBoxes().size(), 2u);
+    EXPECT_EQ(script_.InputBoxes()[0].caption, "Definice mezisoučtu"_win.str());
+    EXPECT_EQ(script_.InputBoxes()[0].prompt, "Délka podklíče: "_win.str());
+    EXPECT_EQ(script_.InputBoxes()[0].value, " 0");
+    EXPECT_EQ(script_.InputBoxes()[1].value, " 2");
+    std::ifstream stored(HostPath(ParamFileName()), std::ios::binary);
+    stored.seekg(6404);
+    char word[2] = {};
+    stored.read(word, 2);
+    EXPECT_EQ(word[0], 2);
+    EXPECT_EQ(word[1], 0);
+
+    // Items 100 and 105 (3 and 2 still to deliver) share sub-key "10"; 200
+    // has its own. Each subtotal follows a rule and is followed by an empty line.
+    const auto& summed = files[1];
+    const auto subtotal = [&](std::string_view code) -> std::string {
+        for (std::size_t i = 1; i + 1 < summed.size(); ++i)
+            if (summed[i].rfind(code, 0) == 0 && !summed[i - 1].empty() &&
+                summed[i - 1].find_first_not_of('-') == std::string::npos && summed[i + 1].empty())
+                return summed[i];
+        return {};
+    };
+    EXPECT_NE(subtotal("10-000.00000.00000").find("        6.00        1.00        5.00"),
+              std::string::npos)
+        << Joined(summed);
+    EXPECT_NE(subtotal("20-000.00000.00000").find("        7.00        0.00        7.00"),
+              std::string::npos)
+        << Joined(summed);
+    ParamRecord().subtotalKeyLength = 0;
+}
+
 // Report 6: a still open line of a deleted order is lost and marked "&"; a
 // line delivered in full and the order's note record are not listed.
 TEST_F(ReceivedOrderReportsTest, LostLinesListAnOpenLineOfADeletedOrderWithoutItsNote) {

@@ -40,6 +40,7 @@
 #include "core/program/exchange_rate.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program/item_keys.h"
+#include "core/program/site_switches.h"
 #include "core/program/station_files.h"
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
@@ -77,6 +78,7 @@
 #include "stock/document_windows/document_lines_window.h"
 #include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/note_files.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
@@ -931,6 +933,59 @@ TEST_F(OrderEntriesTest, TheOrderPrintsAsDeliveryNoteOfferAndCopy) {
     EXPECT_NE(printed[1].find("N A B Í D K A"), std::string::npos) << printed[1];
     EXPECT_NE(printed[2].find("O B J E D N Á V K A"), std::string::npos) << printed[2];
     EXPECT_NE(printed[2].find("Celkem  "), std::string::npos) << printed[2];
+}
+
+// 306 at a site that prints delivery notes as issue slips, with notes on
+// delivery notes (POZNDP51): the slip's title, the order's own note as the
+// document's note, and the item's specification text under its line.
+TEST_F(OrderEntriesTest, TheOrdersIssueSlipCarriesTheOrdersNoteAndTheItemsSpecification) {
+    Start();
+    PostReceiptOfItem100();
+    {
+        std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
+        printers << DocumentKindName(3) << "=" << PdfPrinterName() << ",0\r\n";
+    }
+    ResetPrintStation();
+    OrderSourceCode = "??";
+    WriteOrder(26, 12, 5, {{4, 0}});
+    {
+        auto file = OpenOrderFile(26);
+        OrderRecord order{};
+        order.key.Assign(OrderKeyOf(OrderKeyPrefix(), 12), true);
+        bool found = false;
+        file->ReadIS(&order, found);
+        ASSERT_TRUE(found);
+        order.note.Assign("Dovezte rano", true);
+        file->LockWhole();
+        file->InsertOrUpdate(&order);
+        file->UnlockWhole();
+    }
+    OpenItemSpecFile();
+    ItemSpecFile->PutSpec(Item100(), "pozinkovane 5 cm");
+    CloseItemSpecFile();
+    SiteSwitches.printIssueSlip = true;
+    GlobalSettings.noteOnDeliveryNote = true;
+    const std::string pdf = HostPath(DataDirectory + "\\ORDER.PDF");
+    std::string printed;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+        SelectPdfPrinter(pdf);
+        for (QAction* action : w->PopupMenu->findChildren<QAction*>())
+            if (action->property("tag").toInt() == 306) action->trigger();
+        printed = std::filesystem::exists(pdf)
+                      ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
+                      : std::string();
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    SiteSwitches.printIssueSlip = false;
+    GlobalSettings.noteOnDeliveryNote = false;
+    EXPECT_EQ(ItemSpecFile, nullptr) << "the window closes the file it opened";
+    // The slip's own lines: the date ordered, no prices, the count of items.
+    EXPECT_NE(printed.find("Objednáno dne:"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("počet položek = 1"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Poznámka: Dovezte rano"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("pozinkovane 5 cm"), std::string::npos) << printed;
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
 }
 
 // 324 of the orders' window (a command without a visible item) clears mark 0x40

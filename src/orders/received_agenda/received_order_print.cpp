@@ -5,6 +5,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/business_predicates.h"
+#include "core/program/site_switches.h"
 #include "core/program/working_period.h"
 #include "orders/received/order_lines.h"
 #include "print/channel/document_printers.h"
@@ -93,10 +94,12 @@ void PrintReceivedOrder(const OrderRecord& order, OrderPrintKind kind) {
     ApplyTotal(header, RoundDocumentTotal, false);
     TDeliveryNotePrint note;
     note.InitFromInvoice(header, items);
+    note.GivenNote = order.note.Str();
     if (!OpenDocumentPrinter(3, "Dodací list "_kam.str() + note.DocNumberText)) return;
     SetLSTFont(kStyleElite | kStyleCondensedOff);
     const char mode = kind == OrderPrintKind::kOffer  ? kPrintOffer
                       : kind == OrderPrintKind::kCopy ? kPrintOrderCopy
+                      : SiteSwitches.printIssueSlip   ? kPrintDispatchSlip
                                                       : kPrintNormal;
     note.PrintDeliveryNote(false, mode);
     ClosePrintOutput();

@@ -9,7 +9,9 @@
 // delivery-note number or else the order number as the document number) and
 // its lines invoice lines of movement type 51 named from their stock cards;
 // a line of a second unit prints in that unit, a line's note as a text line
-// after it, and a line of quantity 0 or less not at all.
+// after it, and a line of quantity 0 or less not at all. The order's note is
+// the document's note; a site that prints delivery notes as issue slips
+// prints 306 as a dispatch slip ('X').
 
 #include <vector>
 

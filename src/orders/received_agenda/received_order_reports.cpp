@@ -672,7 +672,7 @@ void ReportReceivedOrderList() {
 
 void ReportUnfilledOrders(int kind, int mode) {
     CondFieldList fields;
-    auto report = NewUnfilledOrdersReport(kind, mode, 0, 0, &fields);
+    auto report = NewUnfilledOrdersReport(kind, mode, 0, SubtotalKeyLength(), &fields);
     PrintReport("Nevykryté došlé objednávky"_kam, std::move(fields), std::move(report),
                 kUnfilledConditionMode);
 }
@@ -691,8 +691,26 @@ void ReportUnfilledOrdersOfDay() {
         ShowErrorBox("Chybné datum!"_kam);
     }
     CondFieldList fields;
-    auto report = NewUnfilledOrdersReport(3, 1, DateTextToNum(text, kDateLong), 0, &fields);
+    auto report =
+        NewUnfilledOrdersReport(3, 1, DateTextToNum(text, kDateLong), SubtotalKeyLength(), &fields);
     PrintReport("", std::move(fields), std::move(report), kUnfilledConditionMode);
+}
+
+int SubtotalKeyLength() {
+    return std::clamp<int>(ParamRecord().subtotalKeyLength, 0, 15);
+}
+
+void SetSubtotalKeyLength() {
+    ReleaseParamFile();
+    std::string text = IntToStrWidth(ParamRecord().subtotalKeyLength, 2);
+    if (InputTextBox("Definice mezisoučtu"_kam, "Délka podklíče: "_kam, text, 2, 2) != kResultOk)
+        return;
+    const auto length =
+        static_cast<std::int16_t>(std::clamp<long>(TextToLong(StripChar('B', ' ', text)), 0, 99));
+    // Re-read under the lock, so that what other stations changed meanwhile stays.
+    if (!LockParamFile()) return;
+    ParamRecord().subtotalKeyLength = length;
+    WriteParamFile();
 }
 
 void ReportUnfilledOrdersWithNotes() {

@@ -63,4 +63,10 @@ void ReportUnfilledOrdersOfDay();               // 325
 void ReportUnfilledOrdersWithNotes();           // 304
 void ReportLostOrderLines();                    // 322
 
+// 309 "Podklíč": the sub-key length of the unfilled reports' subtotals, kept
+// in the shared parameter record (0: no subtotals).
+void SetSubtotalKeyLength();
+// The stored sub-key length, 0 to 15.
+int SubtotalKeyLength();
+
 }  // namespace kavlen

@@ -37,6 +37,7 @@ constexpr int kCmReportUnfilledWithNotes = 304;
 constexpr int kCmReportUnfilledByCustomer = 305;
 constexpr int kCmReportLostLines = 322;
 constexpr int kCmReportUnfilledOfDay = 325;
+constexpr int kCmSubtotalKey = 309;
 constexpr int kCmBoxCheck = 315;
 constexpr int kCmPrintDeliveryNote = 306;
 constexpr int kCmPrintOffer = 307;
@@ -98,8 +99,14 @@ std::int32_t SearchOrderByCustomer(TObjednavky& orders, std::int32_t current,
 }
 
 void ShowReceivedOrders() {
+    // The printed lines show their items' own specification texts.
+    const bool openedSpecs = !ItemSpecFile;
+    OpenItemSpecFile();
     CreateReceivedOrders(WorkingPeriod.Year2);
-    if (!ReceivedOrders) return;
+    if (!ReceivedOrders) {
+        if (openedSpecs) CloseItemSpecFile();
+        return;
+    }
     TObjednavky& orders = *ReceivedOrders;
     auto* window = new TDoObjListBox(nullptr);
     window->setWindowTitle(ScreenToQString(FileToScreen("Seznam došlých objednávek"_kam)));
@@ -131,6 +138,7 @@ void ShowReceivedOrders() {
     AddCommandItem(unfilled, FileToScreen("za jeden den"_kam), kCmReportUnfilledOfDay);
     AddCommandItem(unfilled, FileToScreen("seznam pro poznámky"_kam), kCmReportUnfilledWithNotes);
     AddCommandItem(menu, FileToScreen("Ztracené položky"_kam), kCmReportLostLines);
+    AddCommandItem(menu, FileToScreen("Podklíč"_kam), kCmSubtotalKey);
     AddCommandItem(menu, FileToScreen("&Dodací list"_kam), kCmPrintDeliveryNote,
                    QKeySequence(Qt::Key_F3));
     AddCommandItem(menu, FileToScreen("N&abídka"_kam), kCmPrintOffer,
@@ -229,6 +237,9 @@ void ShowReceivedOrders() {
             case kCmReportLostLines:
                 ReportLostOrderLines();
                 return true;
+            case kCmSubtotalKey:
+                SetSubtotalKeyLength();
+                return true;
             case kCmBoxCheck: {
                 OrderRecord order{};
                 if (w.CurrentIndex() < 0 || !orders.FindRecord(w.CurrentIndex(), &order))
@@ -271,6 +282,7 @@ void ShowReceivedOrders() {
     };
     ExecuteDialog(window);
     FreeReceivedOrders();
+    if (openedSpecs) CloseItemSpecFile();
 }
 
 }  // namespace kavlen

@@ -331,7 +331,8 @@ void TDeliveryNotePrint::PrintFooter() {
         return;
     }
     if (GlobalSettings.noteOnDeliveryNote) {
-        const std::string note = TrimRight(DocumentNoteText(Header.links[0], 76));
+        const std::string note =
+            TrimRight(GivenNote ? GivenNote->substr(0, 76) : DocumentNoteText(Header.links[0], 76));
         if (!note.empty()) {
             CheckPageBreak(PageLines() - 2);
             if (!HalfPage) {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,9 @@ public:
     int DocKind = kDeliveryNote;
     std::int32_t CopiesLeft = 0;
     std::string DocNumberText;
+    // The document's note when the caller gives it (a received order's own
+    // note), in place of the one the note file keeps for the document.
+    std::optional<std::string> GivenNote;
     bool TransferDoc = false;
     DateNum IssueDate = 0;
     bool AltSupplier = false;
