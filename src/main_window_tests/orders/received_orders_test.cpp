@@ -327,9 +327,20 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
     // others block.
     PutHandCard(9, 98);
 
-    // 101: a sale of 3 to customer 5 naming order 1.
+    // 101: a sale of 3 to customer 5 naming order 1. The warning names what
+    // the others block, and the item's cards follow in their window, their
+    // sum without the line's own card.
     double afterIssue = -1;
     std::vector<std::string> said;
+    std::vector<std::pair<std::int32_t, std::string>> cardWindows;  // rows, "Blokováno:"
+    std::function<void(TListBoxDialog*)> onCards = [&](TListBoxDialog* cards) {
+        auto* sum = cards->findChild<QLabel*>(QStringLiteral("Blokovano"));
+        cardWindows.emplace_back(cards->ItemCount(),
+                                 sum ? QStringToScreen(sum->text()) : std::string());
+        QTest::keyClick(cards->ListBox, Qt::Key_Escape);
+        testing::OnNextModalOf<TListBoxDialog>(onCards, QStringLiteral("ItemBlockingCards"));
+    };
+    testing::OnNextModalOf<TListBoxDialog>(onCards, QStringLiteral("ItemBlockingCards"));
     bool entered = false;
     const auto header = [](TPoriVetaA* d) { testing::EnterDocumentHeader(d, "3", "61"); };
     const auto lineStep = [&](TPoriVetaB* d) {
@@ -340,6 +351,7 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
         Type(d->CenaPro, "3");
         Type(d->Mnoz, "3");
         said = d->Messages;
+        EXPECT_EQ(cardWindows.size(), 1u) << "the cards follow the warning";
         testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
             afterIssue = CardOf(reference, 5);
             testing::OnNextModalOf<TDialogVetyB>(
@@ -355,6 +367,11 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
     EXPECT_DOUBLE_EQ(afterIssue, 7);
     EXPECT_EQ(said,
               std::vector<std::string>{"Blokováno 98.00, zůstatek 97.00 je však menší"_kam.str()});
+    ASSERT_FALSE(cardWindows.empty());
+    for (const auto& [rows, sum] : cardWindows) {
+        EXPECT_EQ(rows, 2) << "customer 5's card of the order and customer 9's";
+        EXPECT_EQ(sum, "Blokováno:\n       98.00"_win.str());
+    }
     EXPECT_DOUBLE_EQ(CardOf(0, 9), 98) << "another customer's card stays";
     for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
 

@@ -10,6 +10,7 @@
 #include "core/program/item_keys.h"
 #include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_list.h"
+#include "orders/blocking_cards/blocking_card_windows.h"
 #include "orders/blocking_cards/stock_list_line.h"
 #include "stock/documents/movement_type_link.h"
 
@@ -29,22 +30,47 @@ void BookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, boo
     cards.FreeAll();
 }
 
-std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
-                                double balance) {
-    if (GlobalSettings.blockingCardsNotUsed) return {};
-    BlockingCardsScope scope;
-    TBloKarty& cards = *BlockingCards;
+namespace {
+
+// Loads the item's cards with the line noted as its own; the warning when the
+// others hold more than the balance, empty otherwise. The cards stay loaded.
+std::string LoadAndCheckBlocked(TBloKarty& cards, const DocumentRecord& line,
+                                const DocumentRecord& old, bool isNew, double balance) {
     cards.FreeAll();
     cards.LoadItemCards(line.warehouse, line.item.View());
     cards.OwnCardQuantity = 0;  // none of an earlier line
     if (!isNew && LineCardKey(old) == LineCardKey(line)) cards.NoteDocumentLine(1, old);
     cards.NoteDocumentLine(0, line);
     const double others = cards.Count() > 0 ? cards.OthersBlocked() : 0;
-    cards.FreeAll();
     if (!(others > 0 && others > balance)) return {};
     return "Blokováno "_kam.str() + StripChar('L', ' ', RealToStr(others, 0, 2)) +
            ", zůstatek "_kam.str() + StripChar('L', ' ', RealToStr(balance, 0, 2)) +
            " je však menší"_kam.str();
+}
+
+}  // namespace
+
+std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
+                                double balance) {
+    if (GlobalSettings.blockingCardsNotUsed) return {};
+    BlockingCardsScope scope;
+    const std::string warning = LoadAndCheckBlocked(*BlockingCards, line, old, isNew, balance);
+    BlockingCards->FreeAll();
+    return warning;
+}
+
+void WarnBlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
+                             double balance, const std::function<void(std::string_view)>& say) {
+    if (GlobalSettings.blockingCardsNotUsed) return;
+    BlockingCardsScope scope;
+    TBloKarty& cards = *BlockingCards;
+    const std::string warning = LoadAndCheckBlocked(cards, line, old, isNew, balance);
+    if (!warning.empty()) {
+        if (say) say(warning);
+        ShowItemCards();
+    }
+    cards.FreeAll();
+    cards.ClearCache();
 }
 
 void ReleaseDeletedLine(const DocumentRecord& line) {

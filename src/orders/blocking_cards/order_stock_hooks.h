@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/numbers/stock_card_record.h"
 #include "core/program/document_record.h"
@@ -21,6 +22,11 @@ void BookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, boo
 // live cards other than the line's own hold more than that; empty otherwise.
 std::string BlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
                                 double balance);
+// The stock check of the document line dialog: the warning above through
+// `say`, then the item's cards in their list window ("Blokováno:" the sum of
+// the others), so that the user sees who holds the goods.
+void WarnBlockedAboveBalance(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
+                             double balance, const std::function<void(std::string_view)>& say);
 // A deleted line of a movement of characteristic 4 or 5: its card gets the
 // quantity back while it is live.
 void ReleaseDeletedLine(const DocumentRecord& line);

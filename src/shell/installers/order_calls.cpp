@@ -21,12 +21,7 @@ namespace kavlen {
 void InstallOrderCalls() {
     WorkingPeriodChoiceCalls.ensureOrderFiles = EnsureReceivedOrderFiles;
     DocumentLineDialogCalls.updateBlockingCards = BookDocumentLine;
-    DocumentLineDialogCalls.checkBlockings =
-        [](const DocumentRecord& line, const DocumentRecord& old, bool isNew, double balance,
-           const std::function<void(std::string_view)>& say) {
-            const std::string warning = BlockedAboveBalance(line, old, isNew, balance);
-            if (!warning.empty()) say(warning);
-        };
+    DocumentLineDialogCalls.checkBlockings = WarnBlockedAboveBalance;
     DocumentLineCalls.releaseReservations = ReleaseDeletedLine;
     StockCardListCalls.cardLines = CardListLinesWithBlockings;
     InvoicePrintCalls.undeliveredOrderLines = UndeliveredLineTexts;

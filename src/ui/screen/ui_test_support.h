@@ -41,17 +41,19 @@ inline void OnNextModal(std::function<void(QWidget*)> act) {
     QTimer::singleShot(0, *poll);
 }
 
-// Runs `act` once a modal window of type W is the active one (activated, its
-// first field focused), within this test.
+// Runs `act` once a modal window of type W (and, when `objectName` is given,
+// of that object name) is the active one (activated, its first field
+// focused), within this test.
 template <class W>
-void OnNextModalOf(std::function<void(W*)> act) {
+void OnNextModalOf(std::function<void(W*)> act, const QString& objectName = QString()) {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act = std::move(act), poll, test = CurrentTestOfWait()]() mutable {
+    *poll = [act = std::move(act), poll, objectName, test = CurrentTestOfWait()]() mutable {
         if (CurrentTestOfWait() != test) {
             *poll = nullptr;
             return;
         }
-        if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+        if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget());
+            w && w->isVisible() && (objectName.isEmpty() || w->objectName() == objectName)) {
             auto run = std::move(act);
             *poll = nullptr;
             w->activateWindow();
