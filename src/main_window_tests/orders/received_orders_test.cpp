@@ -33,6 +33,7 @@
 #include "codelists/own_lists/origin_balances.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
+#include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/period_state.h"
 #include "core/program/business_predicates.h"
@@ -60,6 +61,7 @@
 #include "partners/nazvy11_fixture.h"
 #include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_calls.h"
+#include "partners/prices/customer_prices.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "print/channel/document_printers.h"
@@ -89,6 +91,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/dialogs/lookup_window.h"
+#include "ui/foreign_price.h"
 #include "ui/screen/ui_test_support.h"
 #include "ui/screen/widget_scale.h"
 
@@ -210,6 +213,7 @@ protected:
     void TearDown() override {
         window_.reset();
         partner_calls::ClosePriceList();  // the line dialog left it open
+        CloseCustomerPriceList();         // and the customers' prices
         CloseOrderLines();
         CloseBlockingCards();
         FreeReceivedOrders();
@@ -1399,39 +1403,14 @@ TEST_F(OrderEntriesTest, ABatchOfImpossibleQuantitiesIsSetAsideAndTheListOpens) 
     EXPECT_EQ(script_.Boxes().size(), 2u);
 }
 
-// 145, F2 on an order without lines opens the line editor; F4 on the price
-// offers the levels again, and level B, kept in a foreign currency, is
-// refused while the exchange-rate sheet has no rate; with a rate it is taken.
-TEST_F(OrderEntriesTest, APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
-    Start();
-    OrderSourceCode = "??";
-    PostReceiptOfItem100();
-    testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
-    Ks3ParConfig.salesPriceLevels = 2;
-    BusinessConfig.salesPriceKinds[1] = 2;
-    ExchangeRateSheet.rate = Real48();
-    WriteOrder(26, 12, 5, {});
-    std::int32_t levels = -1;
-    std::size_t boxesWithoutRate = 0;
+// 145, F2 on the last order, which has no lines yet, opens its first line at
+// once: `fill` types it and OK stores it; the next line offered and the lines
+// window are left.
+void EnterFirstLineThroughF2(const std::function<void(TObjPolEdit*)>& fill) {
     bool done = false;
     testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
         testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* d) {
-            Type(d->InpStr1, "1001");
-            // Entering the price of a new line offers the levels at once; that offer is left.
-            testing::OnNextModalOf<TLookupWin>(
-                [](TLookupWin* offer) { QTest::keyClick(offer->ListBox, Qt::Key_Escape); });
-            Type(d->InpSklPol1, "100");
-            testing::OnNextModalOf<TLookupWin>([&](TLookupWin* choice) {
-                levels = choice->Collection().Count();
-                QTest::keyClick(choice->ListBox, Qt::Key_End);  // level B, the last
-                QTest::keyClick(choice->ListBox, Qt::Key_Return);
-            });
-            QTest::keyClick(d->InpStr2, Qt::Key_F4);
-            QTest::keyClick(d->InpStr2, Qt::Key_Return);
-            boxesWithoutRate = script_.Boxes().size();
-            ExchangeRateSheet.rate = 25.0L;
-            QTest::keyClick(d->InpStr2, Qt::Key_Return);
-            Type(d->InpStr4, "2");
+            fill(d);
             testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* next) {
                 testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
                     QTest::keyClick(lines->ListBox, Qt::Key_Escape);
@@ -1446,6 +1425,40 @@ TEST_F(OrderEntriesTest, APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
         QTest::keyClick(w->ListBox, Qt::Key_Escape);
     });
     testing::PostAndWait(145);
+}
+
+// 145, F2 on an order without lines opens the line editor; F4 on the price
+// offers the levels again, and level B, kept in a foreign currency, is
+// refused while the exchange-rate sheet has no rate; with a rate it is taken.
+TEST_F(OrderEntriesTest, APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
+    Ks3ParConfig.salesPriceLevels = 2;
+    BusinessConfig.salesPriceKinds[1] = 2;
+    ExchangeRateSheet.rate = Real48();
+    WriteOrder(26, 12, 5, {});
+    std::int32_t levels = -1;
+    std::size_t boxesWithoutRate = 0;
+    EnterFirstLineThroughF2([&](TObjPolEdit* d) {
+        Type(d->InpStr1, "1001");
+        // Entering the price of a new line offers the levels at once; that offer is left.
+        testing::OnNextModalOf<TLookupWin>(
+            [](TLookupWin* offer) { QTest::keyClick(offer->ListBox, Qt::Key_Escape); });
+        Type(d->InpSklPol1, "100");
+        testing::OnNextModalOf<TLookupWin>([&](TLookupWin* choice) {
+            levels = choice->Collection().Count();
+            QTest::keyClick(choice->ListBox, Qt::Key_End);  // level B, the last
+            QTest::keyClick(choice->ListBox, Qt::Key_Return);
+        });
+        QTest::keyClick(d->InpStr2, Qt::Key_F4);
+        QTest::keyClick(d->InpStr2, Qt::Key_Return);
+        boxesWithoutRate = script_.Boxes().size();
+        ExchangeRateSheet.rate = 25.0L;
+        QTest::keyClick(d->InpStr2, Qt::Key_Return);
+        Type(d->InpStr4, "2");
+    });
     BusinessConfig.salesPriceKinds[1] = 0;
     Ks3ParConfig.salesPriceLevels = 0;
     ExchangeRateSheet.rate = Real48();
@@ -1455,6 +1468,118 @@ TEST_F(OrderEntriesTest, APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
     EXPECT_EQ(script_.Boxes()[0].text, "Není zadán kurs!!!"_win.str());
     EXPECT_EQ(script_.Boxes().size(), 1u) << "with a rate the level's price is taken";
     EXPECT_EQ(ReadOrder(12).lines, (std::vector<std::pair<double, double>>{{2, 0}}));
+}
+
+// Item 100's card in 01/001 gets a weight word (tenths of a kilogram).
+void SetItem100Weight(std::int16_t tenths) {
+    ASSERT_TRUE(OpenCardFile("01/001"));
+    CardFile->ReadCard(Item100());
+    ASSERT_TRUE(CardFile->Found);
+    CardFile->Card.weight = tenths;
+    CardFile->InsertOrUpdate(&CardFile->Card);
+    CloseCardFile();
+}
+
+// 145, F2 on order 12 of customer 5, who has prices of his own: the item
+// field hints at them; where the card's shelf word holds the weight, 1.5 "kg/"
+// the card's unit stand beside the item; F5 in the price takes 2 EUR at 25
+// as 50 CZK.
+TEST_F(OrderEntriesTest, TheLineDialogHintsAtCustomerPricesShowsTheWeightAndTakesAForeignPrice) {
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    SetItem100Weight(15);
+    ParamValues.shelfMode = 2;
+    OpenCustomerPriceList();
+    CustomerPriceRecord own{};
+    own.key.Assign(CustomerPriceRecordKey(5, 1001, Item100(), kCustomerPriceKind), true);
+    own.price = 2.5;
+    StoreCustomerPrice(*CustomerPriceFile, own);
+    CloseCustomerPriceList();
+    CurrentExchangeRate = ExchangeRate{ShortString<15>("EUR"), 1, Real48(25.0L)};
+    WriteOrder(26, 12, 5, {});
+    std::string hint, weight, weightUnit, ownPrice, foreignPrice;
+    bool weightShown = false;
+    EnterFirstLineThroughF2([&](TObjPolEdit* d) {
+        Type(d->InpStr1, "1001");
+        hint = d->StatusPanel1->ScreenText();
+        Type(d->InpSklPol1, "100");
+        weightShown = d->Hmotn->isVisible() && d->KgLabel->isVisible() && d->MJ2->isVisible();
+        weight = QStringToScreen(d->Hmotn->text());
+        weightUnit = QStringToScreen(d->MJ2->text());
+        ownPrice = ScreenToFile(d->InpStr2->ScreenText());
+        testing::OnNextModalOf<TKursKoruny>([](TKursKoruny* rate) {
+            rate->InpStr1->selectAll();
+            testing::TypeScreenText(rate->InpStr1, "2");
+            QTest::keyClick(rate->InpStr1, Qt::Key_Return);
+            QTest::keyClick(rate->OKButton, Qt::Key_Return);
+        });
+        QTest::keyClick(d->InpStr2, Qt::Key_F5);
+        foreignPrice = ScreenToFile(d->InpStr2->ScreenText());
+        QTest::keyClick(d->InpStr2, Qt::Key_Return);
+        Type(d->InpStr4, "2");
+    });
+    ParamValues.shelfMode = 1;
+    CurrentExchangeRate = ExchangeRate{ShortString<15>("EUR"), 1, Real48()};
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(
+        hint,
+        " Použijte &F4 pro nápovědu všech položek; &Ctrl-F4 pro dodavatelský ceník"_win.str());
+    EXPECT_TRUE(weightShown);
+    EXPECT_EQ(weight, "  1.5");
+    EXPECT_FALSE(weightUnit.empty());
+    EXPECT_EQ(StripChar('B', ' ', ownPrice), "2.500") << "the customer's own price comes first";
+    EXPECT_EQ(StripChar('B', ' ', foreignPrice), "50.000");
+    EXPECT_EQ(ReadOrder(12).prices, (std::vector<double>{50}));
+}
+
+// 145, F2, Enter on the stored line of a set (item 100 of the sets group 10):
+// it keeps warehouse, item, price, unit and quantity, only its note is open; a
+// new line of the order is open as any. Without weights on the cards the
+// weight notes are hidden.
+TEST_F(OrderEntriesTest, AStoredLineOfASetKeepsItsFieldsAndANewLineIsOpen) {
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    WriteOrder(26, 12, 5, {{4, 0}});
+    Ks3ParConfig.reportsGroup = 10;
+    const auto open = [](TObjPolEdit* d) {
+        std::vector<bool> fields;
+        for (QWidget* f : std::initializer_list<QWidget*>{d->InpStr1, d->InpSklPol1, d->InpStr2,
+                                                          d->MJ, d->InpStr4, d->Poznamka})
+            fields.push_back(f->isEnabled());
+        return fields;
+    };
+    std::vector<bool> stored, fresh;
+    bool weightHidden = false, done = false;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
+            testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* d) {
+                stored = open(d);
+                weightHidden = d->Hmotn->isHidden() && d->KgLabel->isHidden() && d->MJ2->isHidden();
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            lines->SelectItem(0);
+            QTest::keyClick(lines->ListBox, Qt::Key_Return);
+            testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* d) {
+                fresh = open(d);
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            QTest::keyClick(lines->ListBox, Qt::Key_Insert);
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+            done = true;
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_F2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    Ks3ParConfig.reportsGroup = 0;
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(stored, (std::vector<bool>{false, false, false, false, false, true}));
+    EXPECT_EQ(fresh, (std::vector<bool>(6, true)));
+    EXPECT_TRUE(weightHidden);
+    EXPECT_EQ(ReadOrder(12).lines, (std::vector<std::pair<double, double>>{{4, 0}}));
 }
 
 TEST_F(OrderEntriesTest, TheReinstallationRebuildsTheCardsOfTheChosenYears) {

@@ -1,5 +1,6 @@
 #include "orders/received_agenda/order_line_dialog.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "base/text/text_routines.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/exchange_rate.h"
@@ -30,6 +32,7 @@
 #include "stock/cards/card_lookups.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/input_field.h"
+#include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/widget_scale.h"
 
@@ -72,6 +75,11 @@ double R(const Real48& r) {
     return r.ToDouble();
 }
 
+// The card's shelf word holds the item's weight in tenths of a kilogram.
+bool WeightOnCard() {
+    return ParamValues.shelfMode == 2;
+}
+
 }  // namespace
 
 TObjPolEdit::TObjPolEdit(QWidget* owner, const OrderRecord& order)
@@ -88,6 +96,14 @@ TObjPolEdit::TObjPolEdit(QWidget* owner, const OrderRecord& order)
     ZustNote = NewNote(this, 300, 38, 200);
     InpStr2 = NewField(this, ioReal, 11, 88, FieldLabel(this, "Prodejní cena"_win, 88));
     InpStr2->SetRealDP(3);
+    auto* f5 = new QLabel(ScreenToQString("<F5>"_win), this);
+    f5->setObjectName(QStringLiteral("F5Label"));
+    f5->setGeometry(250, 91, 40, 16);
+    Hmotn = NewNote(this, 300, 88, 50);
+    KgLabel = new QLabel(QStringLiteral("kg/"), this);
+    KgLabel->setObjectName(QStringLiteral("KgLabel"));
+    KgLabel->setGeometry(352, 91, 24, 16);
+    MJ2 = NewNote(this, 378, 88, 100);
     Sleva = NewField(this, ioReal, 6, 116, FieldLabel(this, "Sleva"_win, 116));
     Sleva->SetRealDP(2);
     MJ = NewField(this, ioByte, 2, 144, FieldLabel(this, "Měrná jednotka"_win, 144));
@@ -149,6 +165,11 @@ TObjPolEdit::TObjPolEdit(QWidget* owner, const OrderRecord& order)
     SetFieldLookup(1, std::make_unique<TLookupSklad>(38, 5, 1, 1, true));
     if (!ProgramOptionOn(kOptLineDiscounts)) HideField(4);
     for (int n : {7, 8, 9}) DisableField(n);
+    if (!WeightOnCard()) {
+        Hmotn->hide();
+        KgLabel->hide();
+        MJ2->hide();
+    }
     if (!GlobalSettings.ordersAlwaysUpdate) {
         for (int n : {1, 2, 3, 4, 6, 10}) DisableField(n);
         Uhrazeno->hide();
@@ -178,13 +199,16 @@ bool TObjPolEdit::ReadCard() {
 
 void TObjPolEdit::ShowCardNotes() {
     if (!cardFound_) {
-        NazevPol->SetNote("");
-        ZustNote->SetNote("");
+        for (TNote* note : {NazevPol, ZustNote, Hmotn, MJ2}) note->SetNote("");
         return;
     }
     const StockCardRecord& card = CardFile->Card;
     NazevPol->SetNote(StripChar('R', ' ', card.name.View()) + "  " + UnitOfMeasureName(card.unit));
     ZustNote->SetNote(RealToStr(R(card.averagePrice), 13, 2) + RealToStr(balance_, 13, 2));
+    if (WeightOnCard()) {
+        Hmotn->SetNote(RealToStr(static_cast<std::uint16_t>(card.weight) / 10.0, 5, 1));
+        MJ2->SetNote(UnitOfMeasureName(card.unit));
+    }
 }
 
 void TObjPolEdit::ShowQuantityNotes() {
@@ -211,7 +235,10 @@ void TObjPolEdit::SetData(const void* record, std::size_t size) {
     ReadCard();
     ShowQuantityNotes();
     CollectCustomerPrices(order_.customer, line_.warehouse);
-    if (line_.flags & kLineSetComponent)
+    // A set stays as it was entered: its own line once stored, and each of
+    // its components.
+    if ((line_.flags & kLineSetComponent) ||
+        (!NewRecord && IsSetsGroupItem(line_.item.View(), line_.warehouse)))
         for (int n = 1; n <= 6; ++n) DisableField(n);
 }
 
@@ -302,6 +329,9 @@ bool TObjPolEdit::CheckPickedLevel() {
 
 void TObjPolEdit::FieldEntered(int n) {
     TEditDialog::FieldEntered(n);
+    if (n == 2 && CustomerPriceList && !CustomerPriceList->empty())
+        ShowFieldHint(
+            " Použijte &F4 pro nápovědu všech položek; &Ctrl-F4 pro dodavatelský ceník"_win);
     // A new line's price starts at the customer's price or level.
     if (n != 3 || !NewRecord || !cardFound_ || StrToReal(ScreenToFile(InpStr2->ScreenText())) != 0)
         return;
@@ -314,6 +344,17 @@ void TObjPolEdit::FieldEntered(int n) {
 
 void TObjPolEdit::ShowCoverageFields() {
     for (int n : {7, 8, 9}) EnableField(n);
+}
+
+bool TObjPolEdit::FormKeyDown(QKeyEvent* event) {
+    // F5 in the price: the price typed in the foreign currency.
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier &&
+        focusWidget() == InpStr2 && InpStr2->isEnabled()) {
+        Real48 price(static_cast<long double>(StrToReal(ScreenToFile(InpStr2->ScreenText()))));
+        if (EnterForeignPrice(price)) InpStr2->ShowText(RealToStrDec(price.ToDouble(), 3));
+        return true;
+    }
+    return TEditDialog::FormKeyDown(event);
 }
 
 bool TObjPolEdit::HandleCommand(int command, std::intptr_t argument) {

@@ -10,9 +10,13 @@
 // until "&Uhrazeno"), 10 note. A quantity in a unit other than the card's is
 // kept at offset 104 and stored as card units (× the card's coefficient).
 // A covered line keeps its warehouse and item; with NEEDI only the unit
-// stays editable. The price field offers the item's price levels (POCCEN) and
-// a new line's price starts at the customer's own price or level; a level
-// kept in a foreign currency needs the exchange-rate sheet's rate.
+// stays editable; a line of a set (an existing line of an item of the sets
+// group, or a component of a set) keeps fields 1 to 6. The price field
+// offers the item's price levels (POCCEN), takes a price typed in the foreign
+// currency (F5), and a new line's price starts at the customer's own price or
+// level; a level kept in a foreign currency needs the exchange-rate sheet's
+// rate. Where the card's shelf word holds the item's weight, the weight per
+// unit stands beside the item ("kg/" and the card's unit).
 
 #include <cstdint>
 #include <string>
@@ -49,12 +53,16 @@ public:
     TNote* ZustNote = nullptr;
     TNote* MnozVykr = nullptr;
     TNote* Mnoz2MJ = nullptr;
+    TNote* Hmotn = nullptr;  // the weight per unit, shelf mode "hmotnost"
+    QLabel* KgLabel = nullptr;
+    TNote* MJ2 = nullptr;
 
     void SetData(const void* record, std::size_t size) override;
     bool ValidEdit(int fieldNumber) override;
     bool ValidCheck(int fieldNumber) override;
     void FieldEntered(int fieldNumber) override;
     bool HandleCommand(int command, std::intptr_t argument) override;
+    bool FormKeyDown(QKeyEvent* event) override;
     // Fields 7 to 9 become editable (command 307).
     void ShowCoverageFields();
 
