@@ -1499,12 +1499,14 @@ TEST_F(OrderEntriesTest, TheLineDialogHintsAtCustomerPricesShowsTheWeightAndTake
     CurrentExchangeRate = ExchangeRate{ShortString<15>("EUR"), 1, Real48(25.0L)};
     WriteOrder(26, 12, 5, {});
     std::string hint, weight, weightUnit, ownPrice, foreignPrice;
+    std::vector<std::string> layoutFaults;
     bool weightShown = false;
     EnterFirstLineThroughF2([&](TObjPolEdit* d) {
         Type(d->InpStr1, "1001");
         hint = d->StatusPanel1->ScreenText();
         Type(d->InpSklPol1, "100");
         weightShown = d->Hmotn->isVisible() && d->KgLabel->isVisible() && d->MJ2->isVisible();
+        layoutFaults = OverlapFaults(d);
         weight = QStringToScreen(d->Hmotn->text());
         weightUnit = QStringToScreen(d->MJ2->text());
         ownPrice = ScreenToFile(d->InpStr2->ScreenText());
@@ -1526,6 +1528,7 @@ TEST_F(OrderEntriesTest, TheLineDialogHintsAtCustomerPricesShowsTheWeightAndTake
         hint,
         " Použijte &F4 pro nápovědu všech položek; &Ctrl-F4 pro dodavatelský ceník"_win.str());
     EXPECT_TRUE(weightShown);
+    EXPECT_EQ(layoutFaults, std::vector<std::string>{});
     EXPECT_EQ(weight, "  1.5");
     EXPECT_FALSE(weightUnit.empty());
     EXPECT_EQ(StripChar('B', ' ', ownPrice), "2.500") << "the customer's own price comes first";
