@@ -99,7 +99,9 @@ KAVLEN_TEST_CHILD(BusyPoster) {
             // Issues only of 105: every issue on a card adds a write to the
             // re-pricing of the stopped station's next try.
             const char* item = issue ? "105" : kBusyItems[(seed + i) % 4];
-            DocumentRecord line = CardLine(100000 + seed * 100 + i, issue ? 60 : 10, item,
+            // Even numbers only: a consumption document takes the last one
+            // registered plus one.
+            DocumentRecord line = CardLine(100000 + seed * 100 + 2 * i, issue ? 60 : 10, item,
                                            issue ? 1 : 2, issue ? 0 : 20 + i);
             if (issue) line.flags |= kDocReprice;  // priced at the average by the posting
             all = PostLineDocument(line) && all;
@@ -144,6 +146,26 @@ KAVLEN_TEST_CHILD(StoppedPoster) {
             const int nth = std::stoi(args.at(2));
             testing::ArmWriteFault(args.at(1), args.at(2));
             done = PostWholeItemTransfer(number, WholeItemSource(nth), WholeItemTarget(nth));
+        } else if (update == "production") {
+            // Item 102 made of 103 and 104, a consumption document with it.
+            DocumentRecord line = CardLine(number, 10, "102", 1, 30);
+            line.ordinal = 1;
+            const std::vector<RecipeMaterial> materials = {
+                {testing::kCardWarehouse, TextToItemKey("103", ItemKeyType()), 1},
+                {testing::kCardWarehouse, TextToItemKey("104", ItemKeyType()), 2}};
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            std::int32_t recno = -1, consumption = 0;
+            done = DocumentFile->RegisterDocument(number, line.warehouse, 0) &&
+                   PostProducedLine(*CardFile, line, recno, -1, materials, consumption) &&
+                   consumption > 0;
+            DocumentFile->ReleaseDocument(number);
+            // The accounts of the consumption lines name a material group this
+            // firm has no list of: said, and the lines go in all the same.
+            for (const auto& box : boxes.Boxes())
+                done = done && box.text.find("neexistuje") != std::string::npos;
+            SetWriteFault(0, WriteFault::kNone);
+            testing::TellParent(done ? "done" : "refused");
+            return 0;
         } else if (update == "cancel") {
             testing::ArmWriteFault(args.at(1), args.at(2));
             done = CancelWholeDocument(number);
@@ -319,6 +341,26 @@ protected:
         EXPECT_DOUBLE_EQ(holder.balanceValue.ToDouble(), 50) << context;
     }
 
+    // The produced line of document `number`, when it is there, names a
+    // consumption document with both its lines.
+    void ExpectProductWithItsConsumption(std::int32_t number, const std::string& context) {
+        TDocumentFile& f = *DocumentFile;
+        const std::int32_t header = f.FindDocument(number);
+        if (header < 0) return;  // nothing of it
+        DocumentRecord produced{};
+        f.ReadRecordInto(header, produced);
+        if ((produced.flags & kDocCancelled) != 0) return;
+        const std::int32_t consumption = produced.inventoryNumber;
+        const std::int32_t first = f.FindDocument(consumption);
+        ASSERT_GE(first, 0) << context << ": consumption document " << consumption;
+        int live = 0;
+        f.ForEachRecordOfDocument(first, [&](std::int32_t, const DocumentRecord& r) {
+            live += (r.flags & kDocCancelled) == 0 && r.movementType == 60;
+            return true;
+        });
+        EXPECT_EQ(live, 2) << context << ": consumption document " << consumption;
+    }
+
     // A document of three lines to cancel: a receipt, an issue of its goods
     // and a receipt of another item.
     void PrepareCancellation(std::int32_t number) {
@@ -341,7 +383,7 @@ protected:
     void Walk(const std::string& update, const std::string& kind) {
         int stopped = 0;
         for (int nth = 1; nth <= 120; ++nth) {
-            const std::int32_t number = 10000 + nth;
+            const std::int32_t number = 10000 + 2 * nth;
             const std::string context = update + " " + kind + " at write " + std::to_string(nth);
             if (update == "cancel") {
                 ASSERT_NO_FATAL_FAILURE(PrepareCancellation(number));
@@ -358,7 +400,9 @@ protected:
                 context);
             Reopen();
             ExpectFilesAgree(context);
-            if (update == "receipt" || update == "issue") ExpectEveryLineRegistered(context);
+            if (update == "receipt" || update == "issue" || update == "production")
+                ExpectEveryLineRegistered(context);
+            if (update == "production") ExpectProductWithItsConsumption(number, context);
             if (HasFailure()) return;
             if (result.exitCode == 0) {
                 EXPECT_EQ(result.answer, "done") << context;
@@ -484,6 +528,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"transfer", "kill"}, WalkCase{"transfer", "fail"},
                       WalkCase{"cancel", "kill"}, WalkCase{"cancel", "fail"},
                       WalkCase{"wholeitem", "kill"}, WalkCase{"wholeitem", "fail"},
+                      WalkCase{"production", "kill"}, WalkCase{"production", "fail"},
                       WalkCase{"recalculation", "kill"}, WalkCase{"recalculation", "fail"}),
     [](const ::testing::TestParamInfo<WalkCase>& info) {
         return std::string(info.param.update) + "_" + info.param.kind;

@@ -13,6 +13,7 @@
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
 #include "stock/posting/card_recalculation.h"
+#include "stock/posting/document_line_posting.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "stock/posting/whole_item_transfer.h"
@@ -146,6 +147,10 @@ void FinishAction(TDocumentFile& documents, PostingAction action, std::int32_t n
             CardsOf cards(plan.warehouse.View());
             if (cards.file) RebuildCardFromLines(*cards.file, plan.record.item.View());
         }
+        return;
+    }
+    if (action == PostingAction::kProduction) {
+        FinishProduction(documents, header);
         return;
     }
     if (action != PostingAction::kCancelDocument) return;

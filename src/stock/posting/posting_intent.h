@@ -67,6 +67,9 @@
 // cancelled document ("Zruš doklad") are actions: their intent names all
 // their postings before the first writes, so a kill anywhere inside leaves
 // either nothing or, after the next station's update lock, all of it.
+// A produced line with its consumption document is an action as well
+// (document_line_posting.h): its plans are the line and every consumption
+// line, and its end commits the document's number and releases it.
 // A card recalculation is an action too: its plan names the card, and a
 // station that dies inside it leaves the next station to rebuild that card
 // from the month's lines (card_recalculation.h), which ends where the
@@ -139,7 +142,8 @@ enum class PostingAction : std::uint8_t {
     kNone = 0,
     kTransferLine = 1,
     kCancelDocument = 2,
-    kRebuildCard = 3
+    kRebuildCard = 3,
+    kProduction = 4
 };
 
 // KVD01<u>J.M<mm> of a document file.
