@@ -6,6 +6,7 @@
 
 #include "base/files/drive_helpers.h"
 #include "base/files/file_helpers.h"
+#include "base/files/network_presence.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "base/files/system_helpers.h"
@@ -50,6 +51,7 @@
 #include "sales/cash_desk/customer_display.h"
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "stock/posting/stock_consistency_check.h"
+#include "transfer/station_transfer.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/message_dialog.h"
 #include "ui/screen/qt_language.h"
@@ -223,6 +225,9 @@ void InitCurrentWarehouse() {
     }
     if (WorkingPeriod.Month > 0) {
         RestoreUnfinishedMonthRun(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        // A take-in (231) runs alone in the network: alone, this station is
+        // sure that the station which left one half done is gone.
+        if (AloneInNetwork()) CompleteInterruptedTakeIn();
         CreateEmptyFile(
             DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
         CreateEmptyFile(InvoiceFileName(WorkingPeriod.MonthText));

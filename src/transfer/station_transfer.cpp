@@ -204,13 +204,12 @@ struct TakeIn {
     std::vector<std::string> deletions;  // full paths
 };
 
-bool CommitStage(const TakeIn& t) {
+// The list, in one replace: from here on the take-in stands.
+bool WriteStageList(const TakeIn& t) {
     std::string list;
     for (const std::string& m : t.moves) list += "M " + m + "\r\n";
     for (const std::string& d : t.deletions) list += "D " + d + "\r\n";
-    if (ReplaceFileContents(StageFolder() + kStageList, list) != 0) return false;
-    CompleteInterruptedTakeIn();
-    return true;
+    return ReplaceFileContents(StageFolder() + kStageList, list) == 0;
 }
 
 }  // namespace
@@ -424,27 +423,38 @@ void SendStationData() {
 
 // ------------------------------------------------------------- 231
 
-void CompleteInterruptedTakeIn() {
+bool CompleteInterruptedTakeIn() {
     const std::string stage = StageFolder();
     const std::string listPath = stage + kStageList;
     if (!FileFound(listPath)) {
         if (DirExists(stage.substr(0, stage.size() - 1))) WipeStage();
-        return;
+        return true;
     }
     std::ifstream in(HostPath(listPath), std::ios::binary);
     for (std::string line; std::getline(in, line);) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         if (line.size() < 3) continue;
         const std::string what = line.substr(2);
+        std::string failed;
         if (line[0] == 'M') {
-            if (FileFound(stage + what))
-                RenameFileOver(stage + what, WorkingPeriod.YearDataDir + what);
+            if (FileFound(stage + what) &&
+                RenameFileOver(stage + what, WorkingPeriod.YearDataDir + what) != 0)
+                failed = WorkingPeriod.YearDataDir + what;
         } else if (line[0] == 'D') {
-            if (FileFound(what)) DeleteFile(what);
+            if (FileFound(what) && DeleteFile(what) != 0) failed = what;
+        }
+        // The list and what is still staged stay for the next try: every
+        // step done is skipped then.
+        if (!failed.empty()) {
+            ShowErrorBox("Převzetí dat nelze dokončit, soubor "_kam.str() + failed +
+                         " nelze nahradit."_kam.str());
+            return false;
         }
     }
+    in.close();
     DeleteFile(listPath);
     WipeStage();
+    return true;
 }
 
 namespace {
@@ -650,8 +660,12 @@ bool TakeOverStationArchive(const std::string& archive, char s) {
     // The archive goes with the commit: taken in twice, the incoming documents
     // would replace the centre's marks that say which values to carry.
     if (ok) run.result.deletions.push_back(archive);
-    if (ok) ok = CommitStage(run.result);
-    if (!ok) WipeStage();
+    const bool committed = ok && WriteStageList(run.result);
+    if (committed) ok = CompleteInterruptedTakeIn();
+    if (!committed) {
+        ok = false;
+        WipeStage();
+    }
     CloseProgressWindow();
     cleanUp();
     return ok;
@@ -670,7 +684,7 @@ void ReceiveStationData() {
 
 void ReceiveStationArchives() {
     const char letter = StationLetter();
-    CompleteInterruptedTakeIn();
+    if (!CompleteInterruptedTakeIn()) return;
     const std::string source = OutputDirectory(false);
     const std::string pattern = TransferArchiveName(source, '?') + ".ZIP";
     const std::string folder = FolderOf(pattern);

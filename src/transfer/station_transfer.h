@@ -10,14 +10,16 @@
 // directory. Its list PREVZETI.LST is written last, in one replace; then each
 // staged file is renamed over its central copy, the stale indexes are
 // deleted and the stage removed. A station killed before the list exists
-// leaves the central files as they were (the stage is wiped by the next run);
-// one killed after it leaves the list, and the next 231 completes the renames
-// before anything else. The archive is deleted by the commit as well: a
-// central document file replaced by the incoming one no longer has the marks
-// that say which values the centre keeps, so an archive is taken in once.
-// The invoice batch journal is staged as well (a copy with the new batch),
-// so a take-in cut off before its list leaves no batch, and its re-run
-// writes the batch once.
+// leaves the central files as they were (the stage is wiped by the next run
+// or start); one killed after it leaves the list, and the next start of a
+// station alone in the network (the dead station's own, as a rule: a take-in
+// runs only alone) or the next 231 completes the renames before anything
+// else. A rename that fails stops the completion with a message and keeps
+// the list, so that no staged file is lost and the next try goes on. The archive is deleted by the
+// commit as well: a central document file replaced by the incoming one no longer has the marks that
+// say which values the centre keeps, so an archive is taken in once. The invoice batch journal is
+// staged as well (a copy with the new batch), so a take-in cut off before its list leaves no batch,
+// and its re-run writes the batch once.
 
 #include <cstdint>
 #include <string>
@@ -94,8 +96,11 @@ void ReceiveStationArchives();
 // Takes one archive of station S in; false when nothing was taken.
 bool TakeOverStationArchive(const std::string& archive, char station);
 // Completes a take-in whose renames a crash cut off; wipes a stage left
-// without its list.
-void CompleteInterruptedTakeIn();
+// without its list. A start of the program alone in the network runs it too.
+// False, with a message naming the file, when a staged file could not
+// replace its central copy (or a stale file could not go): the list stays
+// for the next try.
+bool CompleteInterruptedTakeIn();
 
 // Blocks the month's invoices before they are sent (0x2000 on the header,
 // 0x100 on every item).

@@ -446,6 +446,35 @@ TEST_F(StationTransferTest, HostileArchivesWriteNothing) {
     EXPECT_FALSE(fs::exists(Year("ReportFak.XML")));
 }
 
+// A completion that cannot replace a central file says so and keeps the
+// list and what is still staged; the next try, the obstacle gone, ends it.
+TEST_F(StationTransferTest, AFailedRenameKeepsTheStageForTheNextCompletion) {
+    const std::string stage = Year("KVPRIJEM.TMP");
+    fs::create_directories(stage);
+    testing::WriteFileBytes(stage + "/KVF011.M03", "invoices");
+    testing::WriteFileBytes(stage + "/KVD011.M03", "documents");
+    testing::WriteFileBytes(stage + "/PREVZETI.LST", "M KVF011.M03\r\nM KVD011.M03\r\n");
+    fs::create_directories(Year("KVD011.M03") + "/in-the-way");
+    {
+        MessageBoxScript script;
+        EXPECT_FALSE(CompleteInterruptedTakeIn());
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_NE(script.Boxes()[0].text.find("nelze nahradit"), std::string::npos);
+    }
+    EXPECT_EQ(testing::ReadFileBytes(Year("KVF011.M03")), "invoices");
+    EXPECT_TRUE(fs::exists(stage + "/PREVZETI.LST"));
+    EXPECT_EQ(testing::ReadFileBytes(stage + "/KVD011.M03"), "documents");
+    fs::remove_all(Year("KVD011.M03"));
+    {
+        MessageBoxScript script;
+        EXPECT_TRUE(CompleteInterruptedTakeIn());
+        EXPECT_TRUE(script.Boxes().empty());
+    }
+    EXPECT_EQ(testing::ReadFileBytes(Year("KVF011.M03")), "invoices");
+    EXPECT_EQ(testing::ReadFileBytes(Year("KVD011.M03")), "documents");
+    EXPECT_FALSE(fs::exists(stage));
+}
+
 // A central station taking station 1's archive in, killed at write args[0].
 KAVLEN_TEST_CHILD(KilledTakeIn) {
     ReloadDriveMap();
@@ -508,6 +537,19 @@ TEST_F(StationTransferTest, ATakeInKilledAtAnyWriteLeavesOldOrMergedDataAndAReru
         EXPECT_TRUE(batches == 0 || batches == 1) << "write " << n;
         if (invoices == mergedInvoices) {
             EXPECT_EQ(batches, 1) << "write " << n;
+        }
+        {
+            // The next start, alone in the network: the take-in whole or not
+            // at all, the archive gone with it.
+            MessageBoxScript startScript;
+            EXPECT_TRUE(CompleteInterruptedTakeIn()) << "write " << n;
+            EXPECT_FALSE(fs::exists(Year("KVPRIJEM.TMP"))) << "write " << n;
+            const bool merged = testing::ReadFileBytes(Year("KVF011.M03")) == mergedInvoices;
+            EXPECT_EQ(testing::ReadFileBytes(Year("KVD011.M03")),
+                      merged ? mergedDocuments : oldDocuments)
+                << "write " << n;
+            EXPECT_EQ(fs::exists(Modi("KV1_0307.ZIP")), !merged) << "write " << n;
+            EXPECT_EQ(JournalBatches(), merged ? 1 : 0) << "write " << n;
         }
         MessageBoxScript script;
         ReceiveStationArchives();

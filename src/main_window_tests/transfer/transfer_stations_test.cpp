@@ -247,6 +247,26 @@ TEST_F(TransferStationsTest, AReceiptEnteredAtAnOutlyingStationIsTakenInAtTheCen
     }
 }
 
+// A take-in cut off after its list was written (the central station killed
+// in 231, its staged files half renamed) is finished by the next start of
+// the program alone in the network, before any command runs.
+TEST_F(TransferStationsTest, TheNextStartFinishesATakeInCutOffAfterItsList) {
+    const std::string stage = File("FIRMA/DATA.R26/KVPRIJEM.TMP");
+    fs::create_directories(stage);
+    WriteInvoices(File("FIRMA/DATA.R26/KVF011.M03"), {701});
+    WriteInvoices(stage + "/KVF011.M03", {701, 702});
+    // The documents were renamed already; the invoices were not.
+    WriteFileBytes(File("FIRMA/DATA.R26/KVD011.M03"), "");
+    WriteFileBytes(stage + "/PREVZETI.LST", "M KVD011.M03\r\nM KVF011.M03\r\n");
+
+    THlavni window({"/F172"});
+    Start(window);
+    const auto invoices = ReadRecs<InvoiceHeaderRecord>(File("FIRMA/DATA.R26/KVF011.M03"));
+    ASSERT_EQ(invoices.size(), 2u);
+    EXPECT_EQ(+invoices[1].number, 702);
+    EXPECT_FALSE(fs::exists(stage));
+}
+
 // A station on another computer that starts "Odeslání do schránky www" and
 // sends the cards. Tells the parent "sent" or what went wrong.
 KAVLEN_TEST_CHILD(StationSendsCardsToTheMailbox) {

@@ -1306,21 +1306,20 @@ bool TPoriVetaB::CheckWholeRecord() {
     if (!materials.empty()) SetDocFlags(Working, kDocMarkB);
     if (keepPromotion_) SetDocFlags(Working, kDocPromotionPrice);
     std::int32_t position = isNew_ ? -1 : RecordPosition;
-    if (!PostDocumentLine(*CardFile, Working, Old, position, Predecessor, isNew_,
-                          type_ == kMovementCentreTransferIssue ? &transfer_ : nullptr)) {
+    // A produced line goes in with its consumption document, all or nothing.
+    std::int32_t consumption = 0;
+    const bool posted =
+        materials.empty()
+            ? PostDocumentLine(*CardFile, Working, Old, position, Predecessor, isNew_,
+                               type_ == kMovementCentreTransferIssue ? &transfer_ : nullptr)
+            : PostProducedLine(*CardFile, Working, position, Predecessor, materials, consumption);
+    if (!posted) {
         ClearDocFlags(Working, kDocPromotionPrice);
         return false;
     }
     RecordPosition = position;
     if (isNew_) LastPostedRecordNumber = position;
     Posted = true;
-    if (!materials.empty()) {
-        const std::int32_t warehouse = Working.warehouse;
-        if (const std::int32_t number = IssueRecipeMaterials(position, Working, materials);
-            number != 0)
-            Working.inventoryNumber = number;
-        OpenCardFileOfWarehouse(warehouse);
-    }
     if (HasPackagingMaterialGroups() && DocumentLineDialogCalls.packagingPost)
         DocumentLineDialogCalls.packagingPost(Old, Working, isNew_ ? kOpNew : kOpReplace);
     AfterPosting();

@@ -438,29 +438,36 @@ TEST_F(LineDialogTest, AtSite534TheNotesAndFieldChecksAreTracedWhileTheTraceFile
     EXPECT_EQ(text.rfind("Trasovani DP 10 doklad 7\r\n", 0), 0u);
 }
 
-TEST_F(LineDialogTest, AConsumptionDocumentTakesTheMaterialsWithAnAmountOrIsDeleted) {
-    std::int32_t produced = -1;
-    DocumentRecord line = CardLine(4, 10, "900", 1, 500, "Vyrobek");
-    ASSERT_TRUE(Post(line, produced));
+TEST_F(LineDialogTest, AConsumptionDocumentTakesTheMaterialsWithAnAmountOrIsNotMade) {
     const int documents = DocumentFile->DocumentCount();
     MessageBoxScript script;
     // A material without a price and one that is not there: nothing to consume.
     std::vector<RecipeMaterial> none = {
         {testing::kCardWarehouse, TextToItemKey("999", ItemKeyType()), 1}};
-    EXPECT_EQ(IssueRecipeMaterials(produced, line, none), 0);
-    EXPECT_EQ(DocumentFile->DocumentCount(), documents) << "no empty document is left behind";
+    ASSERT_TRUE(DocumentFile->RegisterDocument(4, testing::kCardWarehouse, 0));
+    DocumentRecord line = CardLine(4, 10, "900", 1, 500, "Vyrobek");
+    line.ordinal = 1;
+    std::int32_t produced = -1, consumption = -1;
+    ASSERT_TRUE(PostProducedLine(*CardFile, line, produced, -1, none, consumption));
+    EXPECT_EQ(consumption, 0);
+    EXPECT_EQ(DocumentFile->DocumentCount(), documents + 1) << "no empty document is made";
 
     const std::vector<RecipeMaterial> materials = {
         {testing::kCardWarehouse, TextToItemKey("100", ItemKeyType()), 2},
         {testing::kCardWarehouse, TextToItemKey("200", ItemKeyType()), 1}};
-    const std::int32_t number = IssueRecipeMaterials(produced, line, materials);
-    ASSERT_GT(number, 0);
-    EXPECT_EQ(DocumentFile->DocumentCount(), documents + 1);
+    DocumentRecord second = CardLine(4, 10, "900", 1, 500, "Vyrobek");
+    second.ordinal = 2;
+    ASSERT_TRUE(PostProducedLine(*CardFile, second, produced, produced, materials, consumption));
+    DocumentFile->ReleaseDocument(4);
+    ASSERT_GT(consumption, 0);
+    EXPECT_EQ(DocumentFile->DocumentCount(), documents + 2);
     DocumentRecord back{};
     DocumentFile->ReadRecordInto(produced, back);
-    EXPECT_EQ(+back.inventoryNumber, number);
+    EXPECT_EQ(+back.inventoryNumber, consumption);
+    EXPECT_EQ(+second.inventoryNumber, consumption);
     EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 8);
     EXPECT_DOUBLE_EQ(Card("200").balanceQuantity.ToDouble(), 3);
+    EXPECT_DOUBLE_EQ(Card("900").balanceQuantity.ToDouble(), 2);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
+#include "stock/posting/document_cards.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
@@ -26,27 +27,6 @@ namespace {
 struct Line {
     std::int32_t recno;
     DocumentRecord record;
-};
-
-// The card files of the warehouses a document touches: the station's own
-// for its warehouse (a second object on the same file may not post), one
-// object for each other.
-class DocumentCards {
-public:
-    ~DocumentCards() {
-        for (auto& [w, cards] : others_)
-            if (cards) cards->Done();
-    }
-    TStockCardFile* For(std::int32_t warehouse) {
-        const std::string code = WarehouseNumberText(warehouse % kHeldMark);
-        if (CardFile && CardWarehouse == code) return CardFile.get();
-        auto& own = others_[code];
-        if (!own) own = NewKeyedCardFileObject(code);
-        return own.get();
-    }
-
-private:
-    std::map<std::string, std::unique_ptr<TStockCardFile>> others_;
 };
 
 // The records of a card's month chain.

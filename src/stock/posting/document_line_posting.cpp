@@ -1,5 +1,9 @@
 #include "stock/posting/document_line_posting.h"
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
 #include "base/text/code_page_literal.h"
@@ -7,7 +11,9 @@
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/movement_type_codes.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_index.h"
 #include "stock/documents/document_series.h"
+#include "stock/posting/document_cards.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/posting_intent.h"
@@ -30,6 +36,21 @@ public:
 private:
     TDocumentFile& f_;
 };
+
+// Balances by country of origin: the old line off its country (only a
+// balance that exists), the new one on.
+void PostOriginBalances(const DocumentRecord& line, const DocumentRecord& oldLine, bool isNew) {
+    if (!DocumentLineCalls.originBalanceOpen || !DocumentLineCalls.originBalanceOpen() ||
+        !DocumentLineCalls.postOriginBalance)
+        return;
+    if (!isNew && DocumentLineCalls.reverseOriginBalance)
+        DocumentLineCalls.reverseOriginBalance(oldLine.item.View(), oldLine.costPlant % 1000,
+                                               static_cast<double>(LineStockQuantity(oldLine)),
+                                               oldLine.movementType);
+    DocumentLineCalls.postOriginBalance(line.item.View(), line.costPlant % 1000,
+                                        static_cast<double>(LineStockQuantity(line)),
+                                        line.movementType);
+}
 
 }  // namespace
 
@@ -93,81 +114,131 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
     } else if (!PostMovement(file, posted, position, predecessor, op, false)) {
         return false;
     }
-    // Balances by country of origin: the old line off its country (only a
-    // balance that exists), the new one on.
-    if (DocumentLineCalls.originBalanceOpen && DocumentLineCalls.originBalanceOpen() &&
-        DocumentLineCalls.postOriginBalance) {
-        if (!isNew && DocumentLineCalls.reverseOriginBalance)
-            DocumentLineCalls.reverseOriginBalance(oldLine.item.View(), oldLine.costPlant % 1000,
-                                                   static_cast<double>(LineStockQuantity(oldLine)),
-                                                   oldLine.movementType);
-        DocumentLineCalls.postOriginBalance(line.item.View(), line.costPlant % 1000,
-                                            static_cast<double>(LineStockQuantity(line)),
-                                            line.movementType);
-    }
+    PostOriginBalances(line, oldLine, isNew);
     recno = position;
     return true;
 }
 
-std::int32_t IssueRecipeMaterials(std::int32_t recno, const DocumentRecord& produced,
-                                  const std::vector<RecipeMaterial>& materials) {
-    TDocumentFile& documents = PostingDocumentFile();
+namespace {
+
+// The header of a produced line's consumption document (type 60, 0x0801).
+DocumentRecord ConsumptionHeader(const DocumentRecord& produced) {
     DocumentRecord r{};
     r.movementType = 60;
     r.flags = static_cast<std::int16_t>(kDocMovement | kDocMarkB);
     r.warehouse = produced.warehouse;
     r.dayMonth = produced.dayMonth;
     r.job = produced.job;
-    const std::int32_t number = documents.NextDocumentNumber(r);
-    if (number <= 0 || !documents.RegisterDocument(number, produced.warehouse, 0)) return 0;
-    r.number = number;
     r.ordinal = 1;
-    std::int32_t predecessor = -1;
-    int posted = 0;
+    return r;
+}
+
+// The consumption lines: one for each material with a card and an amount,
+// at the card's average price, each checked on a copy of its card as the
+// lines before it leave that card (a refusal is shown and leaves the material
+// out, as its posting would). At most 255.
+std::vector<DocumentRecord> ConsumptionLines(const DocumentRecord& header,
+                                             const std::vector<RecipeMaterial>& materials,
+                                             DocumentCards& cards) {
+    std::vector<DocumentRecord> lines;
+    std::map<std::pair<std::int32_t, std::string>, StockCardRecord> after;
     for (const RecipeMaterial& m : materials) {
-        if (posted == 255) {
+        if (lines.size() == 255) {
             // The line number is one byte: a document holds 255 records.
             ShowErrorBox("Doklad smí mít max. 255 vět."_kam);
             break;
         }
-        if (!OpenCardFileOfWarehouse(m.warehouse) || !CardFile) continue;
-        CardFile->ReadCard(m.item);
-        if (!CardFile->Found) continue;
-        DocumentRecord line = r;
+        TStockCardFile* f = cards.For(m.warehouse);
+        if (!f) continue;
+        f->ReadCard(m.item);
+        if (!f->Found) continue;
+        DocumentRecord line = header;
         line.warehouse = m.warehouse;
         line.costCentre = static_cast<std::int16_t>(m.warehouse % 1000);
         line.item.Assign(m.item);
         line.quantity = m.quantity;
-        line.name = CardFile->Card.name.View();
-        line.unit = CardFile->Card.unit;
-        line.unitPrice = CardFile->Card.averagePrice;
+        line.name = f->Card.name.View();
+        line.unit = f->Card.unit;
+        line.unitPrice = f->Card.averagePrice;
         line.cardLink = -1;
         line.documentLink = -1;
         line.amount =
             RoundMoney(static_cast<long double>(line.unitPrice) * LineStockQuantity(line));
         if (IsZeroAmount(line.amount.ToDouble())) continue;
         AssignLineAccounts(line, 0);
-        std::int32_t position = -1;
-        if (!PostMovement(*CardFile, line, position, predecessor, kOpNew, true)) continue;
-        predecessor = position;
-        ++posted;
-        r.ordinal = static_cast<std::uint8_t>(r.ordinal + 1);
+        const auto key = std::make_pair(m.warehouse, m.item);
+        auto entry = after.find(key);
+        StockCardRecord card = entry == after.end() ? f->Card : entry->second;
+        ApplyMovement(*f, line, card, +1);
+        if (!PostingChecksOff(line) &&
+            !CheckCardAfterMovement(*f, card, "Pohyb nelze provést;"_kam, kOpNew))
+            continue;
+        after[key] = card;
+        line.ordinal = static_cast<std::uint8_t>(lines.size() + 1);
+        lines.push_back(line);
     }
-    if (posted == 0) {
-        // Nothing to consume: no empty, held document is left behind.
-        documents.DeleteDocumentAt(documents.PositionOfDocument(number));
-        return 0;
+    return lines;
+}
+
+}  // namespace
+
+bool PostProducedLine(TStockCardFile& file, DocumentRecord& line, std::int32_t& recno,
+                      std::int32_t predecessor, const std::vector<RecipeMaterial>& materials,
+                      std::int32_t& consumption) {
+    consumption = 0;
+    TDocumentFile& documents = PostingDocumentFile();
+    UpdateScope scope(documents);
+    PostingStep produced;
+    if (!PreparePosting(file, line, -1, predecessor, kOpNew, true, produced)) return false;
+    DocumentCards cards;
+    DocumentRecord header = ConsumptionHeader(line);
+    std::vector<DocumentRecord> issues = ConsumptionLines(header, materials, cards);
+    // The materials' cards were read through the same file object: the
+    // product's card is its current record again, where the posting stores it.
+    file.ReadCard(produced.record.item.View());
+    if (!issues.empty()) {
+        header.number = documents.NextDocumentNumber(header);
+        if (header.number <= 0 || !documents.RegisterDocument(header.number, line.warehouse, 0))
+            issues.clear();
     }
-    CommitDocumentNumber(r);
-    {
-        UpdateScope scope(documents);
-        DocumentRecord stored{};
-        documents.ReadRecordInto(recno, stored);
-        stored.inventoryNumber = number;
-        documents.WriteRecordFrom(recno, stored);
+    if (issues.empty()) {
+        // Nothing to consume: the line alone.
+        CommitPosting(file, produced);
+    } else {
+        line.inventoryNumber = header.number;
+        produced.record.inventoryNumber = header.number;
+        std::vector<PostingPlan> plans{
+            PostingPlan{produced.op, produced.recno, predecessor, produced.warehouse, line}};
+        for (std::size_t k = 0; k < issues.size(); ++k) {
+            DocumentRecord& issue = issues[k];
+            issue.number = header.number;
+            const auto at = static_cast<std::int32_t>(produced.recno + 1 + k);
+            plans.push_back(PostingPlan{kOpNew, at, k == 0 ? -1 : at - 1,
+                                        ShortString<6>(cards.For(issue.warehouse)->Warehouse),
+                                        issue});
+        }
+        BeginPostingAction(documents, PostingAction::kProduction, header, plans);
+        CommitPosting(file, produced);
+        for (std::size_t k = 0; k < issues.size(); ++k) {
+            const PostingPlan& plan = plans[k + 1];
+            TStockCardFile* f = cards.For(plan.record.warehouse);
+            PostingStep step;
+            PreparePosting(*f, plan.record, plan.recno, plan.previous, kOpNew, false, step);
+            CommitPosting(*f, step);
+        }
+        FinishProduction(documents, header);
+        EndPostingAction(documents);
+        consumption = header.number;
     }
-    documents.ReleaseDocument(number);
-    return number;
+    recno = produced.recno;
+    PostOriginBalances(line, line, true);
+    return true;
+}
+
+void FinishProduction(TDocumentFile& documents, const DocumentRecord& header) {
+    CommitDocumentNumber(header);
+    const int p = documents.PositionOfDocument(header.number);
+    if (p >= 0) documents.ReleaseDocumentAt(p);
 }
 
 }  // namespace kavlen

@@ -30,6 +30,7 @@
 
 namespace kavlen {
 
+class TDocumentFile;
 class TStockCardFile;
 
 // The receiving side of a type-80 line and the target warehouse's card file.
@@ -97,14 +98,31 @@ struct DocumentLineDialogCallTable {
 };
 extern DocumentLineDialogCallTable DocumentLineDialogCalls;
 
-// The consumption document (type 60, flags 0x0801) of a produced line at
-// `recno`: one line per material with an amount, chained and numbered from
-// 1. At most 255 records: the rest is refused with a message. When nothing
-// was posted the document's index entry is deleted again; otherwise its
-// number is committed, the produced line's offset 30 takes it and the
-// document is released. Returns the document's number, 0 when none.
-std::int32_t IssueRecipeMaterials(std::int32_t recno, const DocumentRecord& produced,
-                                  const std::vector<RecipeMaterial>& materials);
+// Posting a produced line (a new line whose item a recipe makes) with its
+// consumption document (type 60, flags 0x0801): one line for each material
+// with a card and an amount, at the card's average price, chained and
+// numbered from 1; at most 255 (the rest is refused with a message); a
+// material whose issue its card would refuse is shown and left out. The
+// produced line's offset 30 (inventoryNumber) takes the document's number,
+// which is committed to its series; the document is released. With nothing
+// to consume the line is posted alone and `consumption` is 0. False, with
+// nothing written, when the produced line itself is refused.
+//
+// Crash safety. The line and the consumption lines are one action of the
+// posting intent (posting_intent.h): the consumption document is registered
+// (a held entry without a header yet), then the intent names every posting,
+// the produced line's with its link to the document, before the first of
+// them writes; the series commit and the release close the action. A station
+// that dies anywhere inside leaves either nothing of the line (its registry
+// entry, empty and held, cleared by the next station alone in the network) or,
+// once the next station takes the update lock, the product with its whole
+// consumption. Walked write by write in posting_crash_test.cpp.
+bool PostProducedLine(TStockCardFile& file, DocumentRecord& line, std::int32_t& recno,
+                      std::int32_t predecessor, const std::vector<RecipeMaterial>& materials,
+                      std::int32_t& consumption);
+// What the action of PostProducedLine does after its postings; the
+// completion of a dead station's runs it too.
+void FinishProduction(TDocumentFile& documents, const DocumentRecord& header);
 
 // The country of origin of a stored line (low three digits of offset 34):
 // under the update lock the stored record is read again and only those

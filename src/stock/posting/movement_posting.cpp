@@ -22,6 +22,7 @@
 #include "stock/posting/document_walk.h"
 #include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
+#include "stock/posting/whole_item_transfer.h"
 
 namespace kavlen {
 
@@ -356,6 +357,37 @@ void StoreRedoneCard(TStockCardFile& file, const PostingStep& step, StockCardRec
     card = file.Card;
 }
 
+bool IsWholeItemTransfer(int type) {
+    return type == kMovementWholeItemTransferIssue || type == kMovementWholeItemTransferReceipt;
+}
+
+// The card and the stash of a whole-item transfer's posting (83 stashes the
+// card and clears it, 43 takes the stash over with the source's month chain,
+// and their cancellations undo that).
+void TransferWholeItem(int type, int op, StockCardRecord& card, StockCardRecord& stash) {
+    if (type == kMovementWholeItemTransferIssue && op == kOpNew) {
+        stash = card;
+        ClearCardMovements(card);
+        card.flags = static_cast<std::uint8_t>(card.flags & ~1);
+    } else if (type == kMovementWholeItemTransferReceipt && op == kOpNew) {
+        // Without a card stashed by an 83 there is nothing to take over: a
+        // zeroed stash would link the card's months to record 0, another
+        // item's.
+        if (stash.item.View().empty()) return;
+        const int m = MonthSlot();
+        RekeyCardChain(card.item.View(), stash.monthLinks[m], card.monthLinks[m]);
+        MergeCardInto(card, stash);
+    } else if (type == kMovementWholeItemTransferIssue && op == kOpCancel) {
+        card = stash;
+    } else if (type == kMovementWholeItemTransferReceipt && op == kOpCancel) {
+        const ShortString<10> key = stash.item;
+        stash = card;
+        stash.item = key;
+        RekeyCardChain(key.View(), stash.monthLinks[MonthSlot()], -1);
+        ClearCardMovements(card);
+    }
+}
+
 }  // namespace
 
 bool PreparePosting(TStockCardFile& file, const DocumentRecord& record, std::int32_t recno,
@@ -369,6 +401,21 @@ bool PreparePosting(TStockCardFile& file, const DocumentRecord& record, std::int
     step.recno = op == kOpNew && recno < 0 ? documents.RecordCount() : recno;
     if (op != kOpNew) documents.ReadRecordInto(step.recno, step.stored);
     step.warehouse = file.Warehouse;
+    // The card a whole-item transfer takes over or gives back travels in
+    // the intent with the rest of the posting.
+    if (IsWholeItemTransfer(step.record.movementType)) {
+        step.stash = Stash;
+        // A cancelled 43 gives its lines back to the item of its document's
+        // 83, whatever this station stashed since.
+        if (step.record.movementType == kMovementWholeItemTransferReceipt && op == kOpCancel) {
+            const std::int32_t issue = LiveWholeItemIssueOf(documents, step.record.number);
+            if (issue >= 0) {
+                DocumentRecord source{};
+                documents.ReadRecordInto(issue, source);
+                step.stash.item = source.item;
+            }
+        }
+    }
     if (PostsWithoutCard(step.record)) return true;
     step.cardEffect = 1;
     file.LockWhole();
@@ -403,15 +450,12 @@ void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const Postin
     file.Found = step.found != 0;  // a new card takes the record's name and unit
     ApplyStep(file, step, card);
 
-    if (!redo) {
-        if (type == kMovementWholeItemTransferIssue && op == kOpNew)
-            StashCardForRenumbering(card);
-        else if (type == kMovementWholeItemTransferReceipt && op == kOpNew)
-            TakeOverStashedCard(card);
-        else if (type == kMovementWholeItemTransferIssue && op == kOpCancel)
-            RestoreStashedCard(card);
-        else if (type == kMovementWholeItemTransferReceipt && op == kOpCancel)
-            UndoTakeOver(card);
+    if (IsWholeItemTransfer(type)) {
+        // From the stash the intent holds: a completion by another station
+        // leaves that station's own stash alone.
+        StockCardRecord stash = step.stash;
+        TransferWholeItem(type, op, card, stash);
+        if (!redo) Stash = stash;
     }
 
     if (redo)
@@ -472,13 +516,28 @@ void ExecutePosting(TDocumentFile& documents, TStockCardFile& file, const Postin
 void CommitPosting(TStockCardFile& file, PostingStep& step) {
     TDocumentFile& documents = PostingDocumentFile();
     const int type = step.record.movementType;
-    // The whole-item transfer carries a card in this station's memory: it
-    // cannot be completed elsewhere and keeps its own write order.
-    const bool journal =
-        type != kMovementWholeItemTransferIssue && type != kMovementWholeItemTransferReceipt;
-    if (journal) BeginPostingStep(documents, step);
+    const bool issue = type == kMovementWholeItemTransferIssue;
+    const bool receipt = type == kMovementWholeItemTransferReceipt;
+    // An 83 posted or a 43 cancelled leaves a transfer open: its stash is
+    // kept before the posting's first write (whole_item_transfer.h).
+    const bool keep = step.cardEffect && !CompletingInterruptedPosting();
+    if (keep && ((issue && step.op == kOpNew) || (receipt && step.op == kOpCancel))) {
+        OpenTransferSlot slot;
+        slot.number = step.record.number;
+        slot.warehouse = step.warehouse;
+        slot.recno = issue ? step.recno : LiveWholeItemIssueOf(documents, step.record.number);
+        StockCardRecord card = step.card;
+        file.Found = step.found != 0;
+        ApplyStep(file, step, card);
+        slot.stash = card;
+        if (receipt) slot.stash.item = step.stash.item;
+        if (slot.recno >= 0) KeepOpenTransfer(documents, slot);
+    }
+    BeginPostingStep(documents, step);
     ExecutePosting(documents, file, step, false, false);
-    if (journal) EndPostingStep(documents);
+    EndPostingStep(documents);
+    if (keep && ((receipt && step.op == kOpNew) || (issue && step.op == kOpCancel)))
+        FreeOpenTransfer(documents);
 }
 
 bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
@@ -524,30 +583,19 @@ void ClearCardMovements(StockCardRecord& card) {
 }
 
 void StashCardForRenumbering(StockCardRecord& card) {
-    Stash = card;
-    ClearCardMovements(card);
-    card.flags = static_cast<std::uint8_t>(card.flags & ~1);
+    TransferWholeItem(kMovementWholeItemTransferIssue, kOpNew, card, Stash);
 }
 
 void RestoreStashedCard(StockCardRecord& card) {
-    card = Stash;
+    TransferWholeItem(kMovementWholeItemTransferIssue, kOpCancel, card, Stash);
 }
 
 void TakeOverStashedCard(StockCardRecord& card) {
-    // Without a card stashed by an 83 there is nothing to take over: a zeroed
-    // stash would link the card's months to record 0, another item's.
-    if (Stash.item.View().empty()) return;
-    const int m = MonthSlot();
-    RekeyCardChain(card.item.View(), Stash.monthLinks[m], card.monthLinks[m]);
-    MergeCardInto(card, Stash);
+    TransferWholeItem(kMovementWholeItemTransferReceipt, kOpNew, card, Stash);
 }
 
 void UndoTakeOver(StockCardRecord& card) {
-    const ShortString<10> key = Stash.item;
-    Stash = card;
-    Stash.item = key;
-    RekeyCardChain(key.View(), Stash.monthLinks[MonthSlot()], -1);
-    ClearCardMovements(card);
+    TransferWholeItem(kMovementWholeItemTransferReceipt, kOpCancel, card, Stash);
 }
 
 void MergeCardInto(StockCardRecord& card, const StockCardRecord& source) {

@@ -55,6 +55,32 @@ bool PostLineDocument(DocumentRecord line, TransferReceipt* transfer = nullptr) 
     return posted;
 }
 
+// A whole-item transfer: the card of `from` issued whole (83) and taken
+// over by the empty card of `to` (43), two lines of one document.
+bool PostWholeItemTransfer(std::int32_t number, const std::string& from, const std::string& to) {
+    DocumentRecord issue = CardLine(number, 83, from.c_str(), 5, 50);
+    issue.ordinal = 1;
+    if (!DocumentFile->RegisterDocument(issue.number, issue.warehouse, 0)) return false;
+    std::int32_t first = -1;
+    bool posted = PostDocumentLine(*CardFile, issue, issue, first, -1, true, nullptr);
+    if (posted) {
+        DocumentRecord receipt = CardLine(number, 43, to.c_str(), 5, 50);
+        receipt.ordinal = 2;
+        std::int32_t second = -1;
+        posted = PostDocumentLine(*CardFile, receipt, receipt, second, first, true, nullptr);
+    }
+    DocumentFile->ReleaseDocument(issue.number);
+    return posted;
+}
+
+// The items of the whole-item transfer of walk step `nth`.
+std::string WholeItemSource(int nth) {
+    return std::to_string(600 + nth);
+}
+std::string WholeItemTarget(int nth) {
+    return std::to_string(800 + nth);
+}
+
 // Receipts and issues of all items (args[1] of them, seed args[0]), half
 // before the parent's "more"; "ok" when no posting was refused.
 KAVLEN_TEST_CHILD(BusyPoster) {
@@ -73,7 +99,9 @@ KAVLEN_TEST_CHILD(BusyPoster) {
             // Issues only of 105: every issue on a card adds a write to the
             // re-pricing of the stopped station's next try.
             const char* item = issue ? "105" : kBusyItems[(seed + i) % 4];
-            DocumentRecord line = CardLine(100000 + seed * 100 + i, issue ? 60 : 10, item,
+            // Even numbers only: a consumption document takes the last one
+            // registered plus one.
+            DocumentRecord line = CardLine(100000 + seed * 100 + 2 * i, issue ? 60 : 10, item,
                                            issue ? 1 : 2, issue ? 0 : 20 + i);
             if (issue) line.flags |= kDocReprice;  // priced at the average by the posting
             all = PostLineDocument(line) && all;
@@ -114,6 +142,30 @@ KAVLEN_TEST_CHILD(StoppedPoster) {
             TransferReceipt side{MakeTransferReceipt(line, kTarget), station.target.get()};
             testing::ArmWriteFault(args.at(1), args.at(2));
             done = PostLineDocument(line, &side);
+        } else if (update == "wholeitem") {
+            const int nth = std::stoi(args.at(2));
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            done = PostWholeItemTransfer(number, WholeItemSource(nth), WholeItemTarget(nth));
+        } else if (update == "production") {
+            // Item 102 made of 103 and 104, a consumption document with it.
+            DocumentRecord line = CardLine(number, 10, "102", 1, 30);
+            line.ordinal = 1;
+            const std::vector<RecipeMaterial> materials = {
+                {testing::kCardWarehouse, TextToItemKey("103", ItemKeyType()), 1},
+                {testing::kCardWarehouse, TextToItemKey("104", ItemKeyType()), 2}};
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            std::int32_t recno = -1, consumption = 0;
+            done = DocumentFile->RegisterDocument(number, line.warehouse, 0) &&
+                   PostProducedLine(*CardFile, line, recno, -1, materials, consumption) &&
+                   consumption > 0;
+            DocumentFile->ReleaseDocument(number);
+            // The accounts of the consumption lines name a material group this
+            // firm has no list of: said, and the lines go in all the same.
+            for (const auto& box : boxes.Boxes())
+                done = done && box.text.find("neexistuje") != std::string::npos;
+            SetWriteFault(0, WriteFault::kNone);
+            testing::TellParent(done ? "done" : "refused");
+            return 0;
         } else if (update == "cancel") {
             testing::ArmWriteFault(args.at(1), args.at(2));
             done = CancelWholeDocument(number);
@@ -127,6 +179,35 @@ KAVLEN_TEST_CHILD(StoppedPoster) {
         return 1;
     }
     SetWriteFault(0, WriteFault::kNone);
+    testing::TellParent(done && boxes.Boxes().empty()
+                            ? "done"
+                            : "refused: " + (boxes.Boxes().empty()
+                                                 ? std::string()
+                                                 : FileToScreen(boxes.Boxes().back().text)));
+    return 0;
+}
+
+// A station that issues item args[0] whole (83) and, after the parent's
+// word, either takes it over into item args[1] (43) or, with args[2]
+// "close", ends with the transfer open; document args[3]. Answers "issued",
+// then "done".
+KAVLEN_TEST_CHILD(TransferHolder) {
+    MessageBoxScript boxes;
+    PostingStation station;
+    const std::int32_t number = std::stoi(args.at(3));
+    DocumentRecord issue = CardLine(number, 83, args.at(0), 5, 50);
+    issue.ordinal = 1;
+    std::int32_t first = -1;
+    const bool issued = DocumentFile->RegisterDocument(issue.number, issue.warehouse, 0) &&
+                        PostDocumentLine(*CardFile, issue, issue, first, -1, true, nullptr);
+    testing::TellParent(issued ? "issued" : "refused");
+    testing::WaitForParent();
+    if (args.at(2) == "close") return 0;
+    DocumentRecord receipt = CardLine(number, 43, args.at(1), 5, 50);
+    receipt.ordinal = 2;
+    std::int32_t second = -1;
+    const bool done = PostDocumentLine(*CardFile, receipt, receipt, second, first, true, nullptr);
+    DocumentFile->ReleaseDocument(issue.number);
     testing::TellParent(done && boxes.Boxes().empty() ? "done" : "refused");
     return 0;
 }
@@ -168,7 +249,7 @@ class PostingCrashTest : public testing::CardTest {
 protected:
     void SetUp() override {
         CardTest::SetUp();
-        testing::UseMovementTypes({{10, 1}, {40, 0}, {60, 0}, {80, 0}});
+        testing::UseMovementTypes({{10, 1}, {40, 0}, {43, 0}, {60, 0}, {80, 0}, {83, 0}});
         // Both warehouses new this month: a card's opening is an empty card.
         testing::UseWarehouses({{testing::CardWarehouseCode(), EncodeDateNum(1, 3, 2026)},
                                 {TargetCode(), EncodeDateNum(1, 3, 2026)}});
@@ -244,6 +325,42 @@ protected:
             ADD_FAILURE() << context << ": " << FileToScreen(difference);
     }
 
+    // The whole-item transfer of step `nth` ran through (the source card
+    // empty and cancelled, the target holding its goods) or, stopped, is
+    // not there at all (the source card holding its goods).
+    void ExpectItemTransferred(int nth, bool stopped, const std::string& context) {
+        CardFile->ReadCard(TextToItemKey(WholeItemTarget(nth), ItemKeyType()));
+        const bool transferred = CardFile->Found && CardFile->Card.balanceQuantity.ToDouble() != 0;
+        EXPECT_TRUE(transferred || stopped) << context;
+        const StockCardRecord target = CardFile->Card;
+        CardFile->ReadCard(TextToItemKey(WholeItemSource(nth), ItemKeyType()));
+        ASSERT_TRUE(CardFile->Found) << context;
+        const StockCardRecord& holder = transferred ? target : CardFile->Card;
+        EXPECT_EQ(CardFile->Card.flags & 1, transferred ? 0 : 1) << context;
+        EXPECT_EQ(holder.balanceQuantity.ToDouble(), 5) << context;
+        EXPECT_DOUBLE_EQ(holder.balanceValue.ToDouble(), 50) << context;
+    }
+
+    // The produced line of document `number`, when it is there, names a
+    // consumption document with both its lines.
+    void ExpectProductWithItsConsumption(std::int32_t number, const std::string& context) {
+        TDocumentFile& f = *DocumentFile;
+        const std::int32_t header = f.FindDocument(number);
+        if (header < 0) return;  // nothing of it
+        DocumentRecord produced{};
+        f.ReadRecordInto(header, produced);
+        if ((produced.flags & kDocCancelled) != 0) return;
+        const std::int32_t consumption = produced.inventoryNumber;
+        const std::int32_t first = f.FindDocument(consumption);
+        ASSERT_GE(first, 0) << context << ": consumption document " << consumption;
+        int live = 0;
+        f.ForEachRecordOfDocument(first, [&](std::int32_t, const DocumentRecord& r) {
+            live += (r.flags & kDocCancelled) == 0 && r.movementType == 60;
+            return true;
+        });
+        EXPECT_EQ(live, 2) << context << ": consumption document " << consumption;
+    }
+
     // A document of three lines to cancel: a receipt, an issue of its goods
     // and a receipt of another item.
     void PrepareCancellation(std::int32_t number) {
@@ -266,10 +383,13 @@ protected:
     void Walk(const std::string& update, const std::string& kind) {
         int stopped = 0;
         for (int nth = 1; nth <= 120; ++nth) {
-            const std::int32_t number = 10000 + nth;
+            const std::int32_t number = 10000 + 2 * nth;
             const std::string context = update + " " + kind + " at write " + std::to_string(nth);
             if (update == "cancel") {
                 ASSERT_NO_FATAL_FAILURE(PrepareCancellation(number));
+            } else if (update == "wholeitem") {
+                ASSERT_TRUE(PostLineDocument(
+                    CardLine(number + 20000, 10, WholeItemSource(nth).c_str(), 5, 50)));
             } else if (update == "recalculation" && nth == 1) {
                 // An issue at a price of its own: the rebuild re-prices it.
                 ASSERT_TRUE(PostLineDocument(CardLine(number, 60, "101", 1, 7)));
@@ -280,7 +400,9 @@ protected:
                 context);
             Reopen();
             ExpectFilesAgree(context);
-            if (update == "receipt" || update == "issue") ExpectEveryLineRegistered(context);
+            if (update == "receipt" || update == "issue" || update == "production")
+                ExpectEveryLineRegistered(context);
+            if (update == "production") ExpectProductWithItsConsumption(number, context);
             if (HasFailure()) return;
             if (result.exitCode == 0) {
                 EXPECT_EQ(result.answer, "done") << context;
@@ -288,6 +410,7 @@ protected:
                     << update << " " << kind << ": the intent, a record, the card at least";
                 if (update == "cancel")
                     EXPECT_FALSE(DocumentFile->DocumentExists(number)) << context;
+                if (update == "wholeitem") ExpectItemTransferred(nth, false, context);
                 return;
             }
             if (kind == "kill")
@@ -295,6 +418,7 @@ protected:
             else
                 EXPECT_EQ(result.answer.rfind("ended: ", 0), 0u)
                     << context << ": " << result.answer;
+            if (update == "wholeitem") ExpectItemTransferred(nth, true, context);
             if (update == "cancel") {
                 // All or nothing: the document is gone with its lines, or all
                 // of it stands.
@@ -357,6 +481,35 @@ TEST_F(PostingCrashTest, AStationStartingAloneAfterAFailedWriteKeepsTheLine) {
     WalkThenStartAlone("fail");
 }
 
+// A transfer open in a live station stays open while other stations post;
+// one left open by a station that ended is undone by the next posting.
+TEST_F(PostingCrashTest, AnOpenWholeItemTransferLastsAsLongAsItsStation) {
+    for (const bool close : {false, true}) {
+        const std::string context = close ? "station ended" : "station live";
+        const std::string from = close ? "701" : "702", to = close ? "901" : "902";
+        ASSERT_TRUE(PostLineDocument(CardLine(close ? 30001 : 30002, 10, from.c_str(), 5, 50)));
+        testing::ChildProcess holder(
+            "TransferHolder", {from, to, close ? "close" : "take", close ? "40001" : "40002"});
+        ASSERT_EQ(holder.ReadLine(), "issued") << context;
+        // This station's update lock looks at the open transfers.
+        ASSERT_TRUE(PostLineDocument(CardLine(close ? 30003 : 30004, 10, "104", 1, 10)));
+        CardFile->ReadCard(TextToItemKey(from, ItemKeyType()));
+        EXPECT_EQ(CardFile->Card.flags & 1, 0) << context << ": issued whole";
+        holder.WriteLine("go");
+        if (!close) EXPECT_EQ(holder.ReadLine(), "done") << context;
+        EXPECT_EQ(holder.Wait(), 0) << context;
+        ASSERT_TRUE(PostLineDocument(CardLine(close ? 30005 : 30006, 10, "104", 1, 10)));
+        Reopen();
+        ExpectFilesAgree(context);
+        CardFile->ReadCard(TextToItemKey(from, ItemKeyType()));
+        EXPECT_EQ(CardFile->Card.flags & 1, close ? 1 : 0) << context;
+        EXPECT_EQ(CardFile->Card.balanceQuantity.ToDouble(), close ? 5 : 0) << context;
+        CardFile->ReadCard(TextToItemKey(to, ItemKeyType()));
+        EXPECT_EQ(CardFile->Found ? CardFile->Card.balanceQuantity.ToDouble() : 0, close ? 0 : 5)
+            << context;
+    }
+}
+
 struct WalkCase {
     const char* update;
     const char* kind;
@@ -368,17 +521,18 @@ TEST_P(PostingCrashWalk, EveryWritePointLeavesFilesThatAgree) {
     Walk(GetParam().update, GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Updates, PostingCrashWalk,
-                         ::testing::Values(WalkCase{"receipt", "kill"}, WalkCase{"receipt", "fail"},
-                                           WalkCase{"issue", "kill"}, WalkCase{"issue", "fail"},
-                                           WalkCase{"transfer", "kill"},
-                                           WalkCase{"transfer", "fail"}, WalkCase{"cancel", "kill"},
-                                           WalkCase{"cancel", "fail"},
-                                           WalkCase{"recalculation", "kill"},
-                                           WalkCase{"recalculation", "fail"}),
-                         [](const ::testing::TestParamInfo<WalkCase>& info) {
-                             return std::string(info.param.update) + "_" + info.param.kind;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Updates, PostingCrashWalk,
+    ::testing::Values(WalkCase{"receipt", "kill"}, WalkCase{"receipt", "fail"},
+                      WalkCase{"issue", "kill"}, WalkCase{"issue", "fail"},
+                      WalkCase{"transfer", "kill"}, WalkCase{"transfer", "fail"},
+                      WalkCase{"cancel", "kill"}, WalkCase{"cancel", "fail"},
+                      WalkCase{"wholeitem", "kill"}, WalkCase{"wholeitem", "fail"},
+                      WalkCase{"production", "kill"}, WalkCase{"production", "fail"},
+                      WalkCase{"recalculation", "kill"}, WalkCase{"recalculation", "fail"}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) {
+        return std::string(info.param.update) + "_" + info.param.kind;
+    });
 
 }  // namespace
 }  // namespace kavlen

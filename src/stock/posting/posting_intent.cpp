@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/messages/message_box.h"
+#include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
@@ -12,8 +13,10 @@
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
 #include "stock/posting/card_recalculation.h"
+#include "stock/posting/document_line_posting.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
+#include "stock/posting/whole_item_transfer.h"
 
 namespace kavlen {
 
@@ -146,6 +149,10 @@ void FinishAction(TDocumentFile& documents, PostingAction action, std::int32_t n
         }
         return;
     }
+    if (action == PostingAction::kProduction) {
+        FinishProduction(documents, header);
+        return;
+    }
     if (action != PostingAction::kCancelDocument) return;
     const int p = documents.PositionOfDocument(number);
     if (p >= 0) documents.DeleteDocumentAt(p);
@@ -153,6 +160,8 @@ void FinishAction(TDocumentFile& documents, PostingAction action, std::int32_t n
 }
 
 bool Recovering = false;
+
+void CancelAbandonedTransfer(TDocumentFile& documents, const OpenTransferSlot& slot);
 
 }  // namespace
 
@@ -212,19 +221,33 @@ void CompleteInterruptedPosting(TDocumentFile& documents) {
     // Nothing of this station can be in flight when it takes the lock anew:
     // an update stopped by an error has left its intent in the file only.
     Current = Intent{};
-    Intent left;
-    if (!ReadIntent(documents, left)) return;
     Recovering = true;
+    // The station's own stash stays its own, whatever the completion moves.
     struct Reset {
-        ~Reset() { Recovering = false; }
+        StockCardRecord stash = CardStash();
+        ~Reset() {
+            Recovering = false;
+            LoadCardStash(stash);
+        }
     } reset;
-    if (left.header.stepActive) RedoStep(documents, left.step);
+    Intent left;
+    const bool inFlight = ReadIntent(documents, left);
+    if (inFlight) {
+        if (left.header.stepActive) RedoStep(documents, left.step);
+        // The steps that follow keep the action's header in the file.
+        Current = left;
+        Current.header.stepActive = 0;
+    }
+    // The whole-item transfers that stations gone left open, before an
+    // action's remaining postings: a cancelled document's 83 takes its card
+    // back from the stash its station kept.
+    ForEachAbandonedTransfer(
+        documents, [&](const OpenTransferSlot& slot) { CancelAbandonedTransfer(documents, slot); });
+    if (!inFlight) return;
     const auto action = static_cast<PostingAction>(left.header.action);
     if (action != PostingAction::kNone) {
         // The action's postings go on from where it stopped, each with its
         // own intent; the action's stays until all are done.
-        Current = left;
-        Current.header.stepActive = 0;
         if (action != PostingAction::kRebuildCard)
             for (const PostingPlan& plan : left.plans)
                 if (!PlanDone(documents, plan)) RunPlan(plan);
@@ -232,6 +255,35 @@ void CompleteInterruptedPosting(TDocumentFile& documents) {
     }
     EndPostingAction(documents);
 }
+
+bool CompletingInterruptedPosting() {
+    return Recovering;
+}
+
+namespace {
+
+// An open transfer whose station is gone: finished when its document has a
+// live 43, else its 83 is cancelled with the stash the slot kept, as a
+// completed posting (the stash of this station stays untouched).
+void CancelAbandonedTransfer(TDocumentFile& documents, const OpenTransferSlot& slot) {
+    if (slot.recno < 0 || slot.recno >= documents.RecordCount()) return;
+    DocumentRecord issue{};
+    documents.ReadRecordInto(slot.recno, issue);
+    if (issue.number != slot.number || issue.movementType != kMovementWholeItemTransferIssue ||
+        (static_cast<std::uint16_t>(issue.flags) & kDocCancelled) != 0)
+        return;
+    if (DocumentHasLiveWholeItemReceipt(documents, slot.number)) return;
+    CardsOf cards(slot.warehouse.View());
+    if (!cards.file) return;
+    PostingStep step;
+    PreparePosting(*cards.file, issue, slot.recno, -1, kOpCancel, false, step);
+    step.stash = slot.stash;
+    BeginPostingStep(documents, step);
+    ExecutePosting(documents, *cards.file, step, true, false);
+    EndPostingStep(documents);
+}
+
+}  // namespace
 
 bool PostingLeftInFlight(const std::string& documentFileName) {
     FileHandle file;

@@ -14,7 +14,8 @@
 //          action is in flight, zeros when the file is clear
 //     16   PostingStep (the posting in flight: operation, record number,
 //          predecessor, the record as it is written, the stored record it
-//          replaces, and the card as it was before, with its warehouse)
+//          replaces, the card as it was before, with its warehouse, and for
+//          a whole-item transfer the card stashed before it)
 //     16 + sizeof(PostingStep)
 //          the action: the document header, then `planCount` PostingPlans
 //          (every posting of a transfer line or of a cancelled document,
@@ -66,18 +67,25 @@
 // cancelled document ("Zruš doklad") are actions: their intent names all
 // their postings before the first writes, so a kill anywhere inside leaves
 // either nothing or, after the next station's update lock, all of it.
+// A produced line with its consumption document is an action as well
+// (document_line_posting.h): its plans are the line and every consumption
+// line, and its end commits the document's number and releases it.
 // A card recalculation is an action too: its plan names the card, and a
 // station that dies inside it leaves the next station to rebuild that card
 // from the month's lines (card_recalculation.h), which ends where the
 // recalculation would have ended.
 // Walked write by write, with stations killed and writes failing while other
 // stations post, in posting_crash_test.cpp.
+// A whole-item transfer (83 and 43) is a posting like the others: its intent
+// carries the card the station had stashed, so that the next station
+// completes it from the file alone (the stash it computes stays in the
+// intent; only the station that posts keeps it in memory). A 43 re-keys the
+// source item's month chain before its record is written: done again, the
+// walk ends at the same record, since the target card it links to is empty.
 //
 // The intent is written with plain positioned writes: it outlives the death
 // of its process like every other write of the posting (a power cut is
-// another matter, for these files as for all others of the program). The
-// whole-item transfer (83 and 43) takes a card stashed in the station's memory
-// along; it writes no intent and keeps its own write order.
+// another matter, for these files as for all others of the program).
 
 #include <cstdint>
 #include <string>
@@ -105,8 +113,9 @@ struct PostingStep {
     DocumentRecord record{};      // as it is written
     DocumentRecord stored{};      // what stood at recno before (200, 202)
     StockCardRecord card{};       // the card before the posting
+    StockCardRecord stash{};      // a whole-item transfer's stashed card before the posting
 };
-static_assert(sizeof(PostingStep) == 13 + 7 + 146 + 146 + 229);
+static_assert(sizeof(PostingStep) == 13 + 7 + 146 + 146 + 229 + 229);
 
 // One posting of an action, planned before the first write.
 struct PostingPlan {
@@ -133,7 +142,8 @@ enum class PostingAction : std::uint8_t {
     kNone = 0,
     kTransferLine = 1,
     kCancelDocument = 2,
-    kRebuildCard = 3
+    kRebuildCard = 3,
+    kProduction = 4
 };
 
 // KVD01<u>J.M<mm> of a document file.
@@ -151,6 +161,10 @@ bool PostingIntentInFlight();
 // Completes what a station left in flight; called by BeginUpdate once the
 // outermost update lock is taken. Nothing when the intent file is clear.
 void CompleteInterruptedPosting(TDocumentFile& documents);
+
+// CompleteInterruptedPosting is at work: its postings leave this station's
+// own open whole-item transfer alone (whole_item_transfer.h).
+bool CompletingInterruptedPosting();
 
 // The intent of a document file (its name) holds a posting or an action in
 // flight: a station alone in the network then keeps the hold marks of the
