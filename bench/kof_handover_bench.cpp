@@ -3,15 +3,16 @@
 // (one summed pair each), as the direct hand-over writes them, against SQLite
 // inserting the same rows, one transaction per invoice; and 5,000 cash-entry
 // checks of invoices (InvoiceListCalls.checkInvoiceCashEntry) on a cash book POK of 100,000
-// entries, against SQLite answering the same question through an index on
-// (desk, number). Neither forces data to the disk (SQLite with
-// synchronous=OFF), as the table engine writes without syncing.
+// entries with its index file, looked up through index 1 (CD, POKLA), against
+// SQLite answering the same question through an index on (desk, number). Neither forces data to the
+// disk (SQLite with synchronous=OFF), as the table engine writes without syncing.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
+#include "run_program.h"
 #include "sales/invoices/invoice_items.h"
 
 namespace {
@@ -113,12 +115,17 @@ struct Firm {
         kavlen::WorkingPeriod.YearText2 = "26";
         kavlen::codelist_test::WriteRdaTable(folder, folder, "UCSPO", UcspoColumns(), {});
         kavlen::codelist_test::WriteRdaTable(folder, folder, "KOF", KofColumns(), {});
-        std::vector<std::vector<std::string>> pok;
-        for (int n = 1; n <= kPokEntries; ++n)
-            pok.push_back({std::to_string((n + kDesks - 1) / kDesks),
-                           std::to_string(1 + n % kDesks), "15.03.26", "2", "uhrada faktury",
-                           "10.00", "10.00", std::to_string(n)});
-        kavlen::codelist_test::WriteRdaTable(folder, folder, "POK", PokColumns(), pok);
+        // The cash book as the accounting system keeps it: a NEW table with
+        // its index file (index 1 over CD, POKLA; index 3 over POKLA, DATUM).
+        kavlen::codelist_test::WriteRdaTable(folder, folder, "POK", PokColumns(), {});
+        {
+            std::ofstream rows(dir / "pok-rows.txt");
+            for (int n = 1; n <= kPokEntries; ++n)
+                rows << (n + kDesks - 1) / kDesks << ';' << 1 + n % kDesks << ";15.03.26\n";
+        }
+        kavlen::bench::RunProgram({"python3",
+                                   KAVLEN_SOURCE_DIR "/src/accounting/books/testdata/make_pok.py",
+                                   dir.string(), "POK", (dir / "pok-rows.txt").string()});
         kavlen::BusinessConfig.par52Method = 1;
         kavlen::BusinessConfig.par52Range = 1;
     }

@@ -10,9 +10,7 @@
 // Peers run as processes with argument vectors, never through a shell.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <cstdio>
@@ -31,11 +29,10 @@
 #include "period/closing/month_recalculation.h"
 #include "period/closing/passing_card_file.h"
 #include "period/closing/warehouse_carry_over.h"
+#include "run_program.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
 #include "stock/posting/stock_card_file.h"
-
-extern char** environ;
 
 namespace kavlen {
 namespace {
@@ -65,17 +62,6 @@ void WriteCardFile(const std::string& warehouse, int month,
     if (!file.Begin(warehouse, month, 26)) std::abort();
     for (const StockCardRecord& c : cards) file.Append(c);
     if (!file.Commit()) std::abort();
-}
-
-void Run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) std::abort();
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::abort();
 }
 
 void Sql(sqlite3* db, const char* text) {
@@ -169,7 +155,7 @@ void BM_NewMonthCp(benchmark::State& state) {
     std::vector<std::string> args{"cp"};
     args.insert(args.end(), f.march.begin(), f.march.end());
     args.push_back(f.copies);
-    for (auto _ : state) Run(args);
+    for (auto _ : state) bench::RunProgram(args);
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
@@ -226,7 +212,7 @@ void BM_SortAndMerge(benchmark::State& state) {
     const std::string documents = HostPath(DocumentFileName("03", "26", UserLetter));
     setenv("LC_ALL", "C", 1);
     for (auto _ : state) {
-        Run({"sort", "-k1,1", "-k2,2", "-k4,4", "-o", out, in});
+        bench::RunProgram({"sort", "-k1,1", "-k2,2", "-k4,4", "-o", out, in});
         std::FILE* sorted = std::fopen(out.c_str(), "rb");
         std::FILE* records = std::fopen(documents.c_str(), "rb");
         char line[64];

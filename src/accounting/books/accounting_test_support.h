@@ -181,6 +181,41 @@ inline std::vector<std::string> ReadByFormat(const std::string& table,
         if (line.rfind("row ", 0) == 0) rows.push_back(line.substr(4));
     return rows;
 }
+
+// The cash book POK (or its balance table POKC) as the accounting system keeps
+// it, a NEW table with its index file, written apart from our engine; each row
+// "CD;POKLA;DATUM", with ";1" when deleted.
+inline void WriteIndexedCashTable(const char* table, const std::vector<std::string>& rows) {
+    const std::string folder = HostPath(FinancialDir());
+    const std::string rowsFile = folder + "/" + table + "-rows.txt";
+    {
+        std::ofstream out(rowsFile);
+        for (const std::string& row : rows) out << row << "\n";
+    }
+    int code = -1;
+    const std::string output = testing::ProgramOutput(
+        {"python3", KAVLEN_SOURCE_DIR "/src/accounting/books/testdata/make_pok.py", folder, table,
+         rowsFile},
+        &code);
+    ASSERT_EQ(code, 0) << output;
+}
+
+// The live entries of index `number` of the table's index file in link order,
+// as a reader of the index format alone sees them: the key's bytes, "|", the
+// record number.
+inline std::vector<std::string> IndexEntries(const char* table, int number) {
+    int code = -1;
+    const std::string output = testing::ProgramOutput(
+        {"python3", KAVLEN_SOURCE_DIR "/src/accounting/books/testdata/read_index.py",
+         HostPath(FinancialDir() + table + ".X__"), std::to_string(number)},
+        &code);
+    EXPECT_EQ(code, 0) << output;
+    std::istringstream in(output);
+    std::vector<std::string> entries;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("entry ", 0) == 0) entries.push_back(line.substr(6));
+    return entries;
+}
 #endif
 
 struct SaleLine {

@@ -10,9 +10,19 @@
 //     if (book.SelectCashDesk(3) && !book.HasEntry(17)) ...
 //     CheckInvoiceCashEntryOf(header, nullptr); // 0 none expected, 1 missing, 3 there
 //
-// Lookups read the table afresh (another station or the accounting system may
-// have appended meanwhile) and take the first active record of the number
-// and cash desk; deleted records are passed over.
+// Indexes. With its index file POK.X__ the cash book is opened with index 3
+// attached and POKC with index 1 of POKC.X__, so that every record written
+// here enters all of the table's indexes as the accounting system expects.
+// Lookups go through index 1 of POK (key CD, POKLA), reopened for each (another
+// station or the accounting system may have appended meanwhile); its key list
+// is read again only when the index file changed. Without an index file they
+// scan the table read afresh. Either way they take the first active record of
+// the number and cash desk, passing over deleted ones, and a record whose own
+// CD and POKLA differ from its index key is not taken.
+//
+// The next number is the highest active CD of the desk + 1, found by a scan:
+// with CD a text field the key order puts "9" after "10", so the last entry
+// of the index is not the highest number.
 //
 // Stations. The table engine locks only its own end record while it appends.
 // Choosing a new number, checking it and appending the document, and the

@@ -60,9 +60,17 @@ KAVLEN_TEST_CHILD(WriteCashDocuments) {
     UseStation();
     MessageBoxScript script;
     int written = 0;
-    for (int i = 0; i < std::stoi(args.at(0)); ++i)
-        if (WriteInvoiceCashDocument(CashInvoice(std::stoi(args.at(1)) + i, 10.0), 0) > 0)
-            ++written;
+    std::string engine;
+    RdaFileCalls.error = [&](const std::string& m) { engine += m + ";"; };
+    try {
+        for (int i = 0; i < std::stoi(args.at(0)); ++i)
+            if (WriteInvoiceCashDocument(CashInvoice(std::stoi(args.at(1)) + i, 10.0), 0) > 0)
+                ++written;
+    } catch (const ProgramEnded&) {
+        testing::TellParent("ended: " +
+                            (script.Boxes().empty() ? std::string() : script.Boxes().back().text));
+        return 1;
+    }
     FreeCashDesks();
     testing::TellParent(std::to_string(written));
     return 0;
@@ -90,20 +98,20 @@ protected:
     }
 };
 
-TEST_F(CashBookTest, LookUpsPassOverDeletedEntriesAndOtherDesks) {
-    WritePok({PokRow(5, 1, "10.03.26"), PokRow(6, 1, "11.03.26", true), PokRow(7, 2, "12.03.26"),
-              PokRow(9, 2, "12.03.26", true)});
+// The checks and next numbers over the entries 5 (desk 1), 6 deleted (desk 1),
+// 7 (desk 2) and 9 deleted (desk 2).
+void ExpectLookUps() {
     struct Case {
         std::int32_t number;
         int desk;
         int result;
         std::int32_t numberAfter;
     };
-    for (const Case& c : {Case{5, 1, 3, 5}, Case{6, 1, 1, 0}, Case{7, 1, 1, 0}, Case{0, 1, 0, 0},
-                          Case{-3, 1, 0, 0}}) {
+    for (const Case& c : {Case{5, 1, 3, 5}, Case{6, 1, 1, 0}, Case{7, 1, 1, 0}, Case{7, 2, 3, 7},
+                          Case{9, 2, 1, 0}, Case{0, 1, 0, 0}, Case{-3, 1, 0, 0}}) {
         LastCashEntryNumber = c.number;
-        EXPECT_EQ(CheckCashEntryOfDesk(c.desk), c.result) << c.number;
-        EXPECT_EQ(LastCashEntryNumber, c.numberAfter) << c.number;
+        EXPECT_EQ(CheckCashEntryOfDesk(c.desk), c.result) << c.number << " at " << c.desk;
+        EXPECT_EQ(LastCashEntryNumber, c.numberAfter) << c.number << " at " << c.desk;
     }
     LastCashEntryNumber = 5;
     CheckCashEntryOfDesk(1);
@@ -113,6 +121,95 @@ TEST_F(CashBookTest, LookUpsPassOverDeletedEntriesAndOtherDesks) {
         book.CashDesk = desk;
         EXPECT_EQ(book.NextDocumentNumber(), next) << "desk " << desk;
     }
+}
+
+TEST_F(CashBookTest, LookUpsPassOverDeletedEntriesAndOtherDesks) {
+    WritePok({PokRow(5, 1, "10.03.26"), PokRow(6, 1, "11.03.26", true), PokRow(7, 2, "12.03.26"),
+              PokRow(9, 2, "12.03.26", true)});
+    ExpectLookUps();
+}
+
+TEST_F(CashBookTest, TheAccountingSystemsIndexedCashBookIsLookedUpThroughItsIndex) {
+    WriteIndexedCashTable("POK",
+                          {"5;1;10.03.26", "6;1;11.03.26;1", "7;2;12.03.26", "9;2;12.03.26;1"});
+    ExpectLookUps();
+
+    // An entry whose index key no longer matches its record (CD rewritten
+    // without the index) is not taken for the number its key names.
+    {
+        TRdaFile table;
+        table.Init('U', ProductFolder + "POK", FinancialDir() + "POK.RDA");
+        table.Seek(0);
+        table.Read();
+        table.SetText("CD", "50");
+        table.Update();
+        table.Done();
+    }
+    LastCashEntryNumber = 5;
+    EXPECT_EQ(CheckCashEntryOfDesk(1), 1);
+}
+
+TEST_F(CashBookTest, CashDocumentsWrittenHereEnterTheIndexesOfTheCashBookAndItsBalances) {
+    WriteIndexedCashTable("POK", {"5;1;10.03.26", "7;2;12.03.26", "9;1;11.03.26;1"});
+    WriteIndexedCashTable("POKC", {"2;2;12.03.26"});
+    LastCashEntryNumber = 6;
+    EXPECT_EQ(CheckCashEntryOfDesk(1), 1) << "not there yet";
+
+    MessageBoxScript script;
+    EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(12, 100.5), 0), 6);
+    EXPECT_TRUE(script.Boxes().empty());
+    // Index 1 (CD, POKLA) and index 3 (POKLA, DATUM), each with the new
+    // record 3 in its place of the key order.
+    EXPECT_EQ(IndexEntries("POK", 1),
+              (std::vector<std::string>{"5         1   |0", "6         1   |3", "7         2   |1",
+                                        "9         1   |2"}));
+    EXPECT_EQ(IndexEntries("POK", 3),
+              (std::vector<std::string>{"1   10.03.26|0", "1   11.03.26|2", "1   15.03.26|3",
+                                        "2   12.03.26|1"}));
+    // Desk 1's first balance record enters the balance table's index.
+    EXPECT_EQ(IndexEntries("POKC", 1), (std::vector<std::string>{"1   |1", "2   |0"}));
+    LastCashEntryNumber = 6;
+    EXPECT_EQ(CheckCashEntryOfDesk(1), 3);
+    EXPECT_EQ(LastCashEntryDate, "15.03.26");
+
+    // The next document of the desk, and an existing number refused.
+    EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(13, 20), 0), 7);
+    EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(14, 30), 5), 0);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text,
+              "Pokladní doklad č. 5 již existuje a já ho ponechám!!!"_win.str());
+    EXPECT_EQ(IndexEntries("POK", 1).size(), 5u);
+
+    TCashBookFile book;
+    DeleteCashBookEntry(book, 1, 6);
+    book.Done();
+    LastCashEntryNumber = 6;
+    EXPECT_EQ(CheckCashEntryOfDesk(1), 1) << "deleted";
+    LastCashEntryNumber = 7;
+    EXPECT_EQ(CheckCashEntryOfDesk(1), 3);
+}
+
+TEST_F(CashBookTest, LookUpsSeeWhatAnotherStationAndTheAccountingSystemWroteMeanwhile) {
+    WriteIndexedCashTable("POK", {"5;1;10.03.26"});
+    LastCashEntryNumber = 6;
+    ASSERT_EQ(CheckCashEntryOfDesk(1), 1);
+    {
+        // Another station writes documents 6 and 7 through the cash book's index.
+        testing::ChildProcess station("WriteCashDocuments", {"2", "1000"});
+        EXPECT_EQ(station.ReadLine(), "2");
+        EXPECT_EQ(station.Wait(), 0);
+    }
+    for (std::int32_t number : {6, 7}) {
+        LastCashEntryNumber = number;
+        EXPECT_EQ(CheckCashEntryOfDesk(1), 3) << number;
+    }
+    // The accounting system writes the book and its index anew.
+    WriteIndexedCashTable("POK", {"8;1;20.03.26"});
+    LastCashEntryNumber = 6;
+    EXPECT_EQ(CheckCashEntryOfDesk(1), 1);
+    LastCashEntryNumber = 8;
+    EXPECT_EQ(CheckCashEntryOfDesk(1), 3);
+    EXPECT_EQ(LastCashEntryDate, "20.03.26");
 }
 
 TEST_F(CashBookTest, ChecksGiveNothingWithoutACashPaymentOrACashDocumentType) {

@@ -37,13 +37,28 @@ char UpperAscii(char c) {
 }
 
 // A descriptor's name: up to its first zero, trailing spaces removed, upper case.
-std::string DescriptorName(const TDbfField& field) {
+// The descriptor's name as stored: up to its first NUL, trailing blanks dropped.
+std::string_view StoredName(const TDbfField& field) {
     std::string_view name(field.name, kNameSize);
     name = name.substr(0, name.find('\0'));
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    std::string upper(name);
+    return name;
+}
+
+std::string DescriptorName(const TDbfField& field) {
+    std::string upper(StoredName(field));
     std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
     return upper;
+}
+
+// DescriptorName(field) == upper, without building the name: a record's
+// fields are set by name, so this runs for every field of every record.
+bool DescriptorNameIs(const TDbfField& field, std::string_view upper) {
+    const std::string_view name = StoredName(field);
+    if (name.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (UpperAscii(name[i]) != upper[i]) return false;
+    return true;
 }
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -278,7 +293,7 @@ int TDbfFile::FieldIndex(std::string_view name) const {
     std::string wanted(name.substr(0, kNameSize));
     std::transform(wanted.begin(), wanted.end(), wanted.begin(), UpperAscii);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (DescriptorName(fields_[i]) == wanted) return static_cast<int>(i + 1);
+        if (DescriptorNameIs(fields_[i], wanted)) return static_cast<int>(i + 1);
     }
     return 0;
 }

@@ -420,7 +420,10 @@ void TRdaFile::ScanEndRecord(bool release) {
             }
         RdaNewHeader head;
         std::size_t done = 0;
-        int rc = file_.handle.Read(0, &head, sizeof head, &done);
+        // Under the head lock no other handle holds a lock over the head: the
+        // read need not ask for one.
+        int rc = shared_ ? file_.handle.ReadHolding(0, &head, sizeof head, &done)
+                         : file_.handle.Read(0, &head, sizeof head, &done);
         if (rc == 0 && done == sizeof head) {
             head_ = head;
             std::int32_t sorted = head.sortedCount == -1 ? 0 : head.sortedCount;
@@ -571,6 +574,17 @@ void TRdaFile::CloseAll() {
 void TRdaFile::Reopen() {
     CloseFile();
     Reset();
+}
+
+void TRdaFile::CatchUp() {
+    if (!file_.IsOpen()) {
+        Reset();
+        return;
+    }
+    errorCode_ = 0;
+    headLocked_ = false;
+    CountRecords();
+    if (OK()) ScanEndRecord(true);
 }
 
 void TRdaFile::Close() {

@@ -137,6 +137,10 @@ public:
     void CloseFile();
     void CloseAll();
     void Reopen();
+    // Takes the record count (a NEW table's head) from the open file again, as
+    // Reset does, without reopening it: a table kept open between look-ups
+    // sees what others appended meanwhile. A closed table is reset.
+    void CatchUp();
     void Close();
     void Seek(std::int32_t n);
     void Read();

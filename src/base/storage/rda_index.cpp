@@ -1,7 +1,11 @@
 #include "base/storage/rda_index.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "base/files/rda_locks.h"
 #include "base/messages/error_text.h"
@@ -260,6 +264,8 @@ bool TRdaIndex::SelectIndex(int n) {
 void TRdaIndex::OpenIndex(int access) {
     std::vector<std::uint8_t> before = head_;
     if (!EnsureOpen()) return;
+    // A handle kept open since an earlier open sees entries appended since.
+    if (file_.handle.Size(&fileSize_) != 0) fileSize_ = 0;
     std::uint8_t counter[4];
     std::size_t done = 0;
     if (file_.handle.Read(4, counter, 4, &done) == 0 && done == 4) changeCounter_ = Le32(counter);
@@ -314,6 +320,18 @@ bool TRdaIndex::ReadEntry(const RdaIndexDefinition& def, std::int64_t offset,
         key->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(def.KeyLength()));
     lastRead_ = offset;
     return true;
+}
+
+bool TRdaIndex::ReadBytes(std::int64_t offset, std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    int rc = 0;
+    if (offset < 0 || offset + static_cast<std::int64_t>(bytes.size()) > fileSize_)
+        rc = kErrorDiskRead;
+    else if ((rc = file_.handle.Read(offset, bytes.data(), bytes.size(), &done)) == 0 &&
+             done != bytes.size())
+        rc = kErrorDiskRead;
+    if (rc != 0) IoError(rc);
+    return rc == 0;
 }
 
 bool TRdaIndex::WriteEntry(const RdaIndexDefinition& def, std::int64_t offset,
@@ -663,42 +681,124 @@ bool TRdaIndexList::Build(std::int32_t, std::int32_t) {
 }
 
 void TRdaIndexList::Clear() {
-    list_.clear();
+    list_.reset();
     TBlockIndex::Clear();
 }
 
-void TRdaIndexList::LoadList() {
-    list_.clear();
-    if (!current_ || current_->firstEntry + current_->entryLength > fileSize_) return;
-    std::vector<std::uint8_t> key;
-    RdaEntryTrailer t;
-    std::int64_t at = current_->firstEntry;
-    std::int64_t limit = fileSize_ / current_->entryLength + 2;
-    while (limit-- > 0 && ReadEntry(*current_, at, &key, t)) {
-        if (t.recPlus1 != 0) {
-            std::string text = KeyText(key);
-            if (!text.empty()) list_.push_back(Item{std::move(text), t.recPlus1});
-        }
-        if (t.next == kLinkNone) break;
-        at = NextOffset(*current_, at, t.next);
+namespace {
+
+// What tells that an index file is still the one a kept list was read from.
+struct IndexStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    std::int32_t changeCounter = 0;
+    std::vector<std::uint8_t> head;
+
+    bool operator==(const IndexStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec &&
+               changeCounter == o.changeCounter && head == o.head;
     }
-    std::stable_sort(list_.begin(), list_.end(), [](const Item& a, const Item& b) {
+};
+
+struct KeptList {
+    IndexStamp stamp;
+    std::shared_ptr<const TRdaIndexList::List> list;
+};
+
+// A change this close to the read may share its time stamp with a later
+// write (the file system's clock ticks coarser than writes come).
+constexpr std::int64_t kRacyNanoseconds = 200'000'000;
+
+std::int64_t Nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+std::map<std::pair<std::string, std::uint16_t>, KeptList>& KeptLists() {
+    static std::map<std::pair<std::string, std::uint16_t>, KeptList> lists;
+    return lists;
+}
+
+}  // namespace
+
+void TRdaIndexList::LoadList() {
+    list_.reset();
+    if (!current_) return;
+    struct stat st {};
+    IndexStamp stamp;
+    const bool stamped = fstat(Descriptor(), &st) == 0;
+    if (stamped) {
+        stamp = IndexStamp{st.st_dev,  st.st_ino,       st.st_size, st.st_mtim,
+                           st.st_ctim, ChangeCounter(), Head()};
+    }
+    const auto key = std::make_pair(FileName(), SelectedNumber());
+    auto& kept = KeptLists();
+    if (stamped) {
+        auto it = kept.find(key);
+        if (it != kept.end() && it->second.stamp == stamp) {
+            list_ = it->second.list;
+            return;
+        }
+    }
+    kept.erase(key);
+    list_ = ReadList();
+    timespec now{};
+    if (stamped && list_ && clock_gettime(CLOCK_REALTIME, &now) == 0 &&
+        Nanoseconds(now) - std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)) >
+            kRacyNanoseconds)
+        kept[key] = KeptList{std::move(stamp), list_};
+}
+
+std::shared_ptr<const TRdaIndexList::List> TRdaIndexList::ReadList() {
+    auto list = std::make_shared<List>();
+    const std::int64_t first = current_->firstEntry;
+    const std::int64_t length = current_->entryLength;
+    if (first + length > fileSize_) return list;
+    // Entries inserted later lie at the end of the file, after every index's part.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(fileSize_ - first));
+    if (!ReadBytes(first, bytes)) return nullptr;
+    const std::size_t keyLength = current_->KeyLength();
+    std::int64_t at = first;
+    std::int64_t limit = fileSize_ / length + 2;
+    while (limit-- > 0) {
+        if (at < first || at + length > fileSize_) {
+            IoError(kErrorDiskRead);
+            return nullptr;
+        }
+        const std::uint8_t* entry = bytes.data() + (at - first);
+        const std::int32_t next = Le32(entry + keyLength + 4);
+        const std::int32_t recPlus1 = Le32(entry + keyLength + 8);
+        if (recPlus1 != 0) {
+            std::string text = KeyText(std::span<const std::uint8_t>(entry, keyLength));
+            if (!text.empty()) list->push_back(Item{std::move(text), recPlus1});
+        }
+        if (next == kLinkNone) break;
+        at = NextOffset(*current_, at, next);
+    }
+    std::stable_sort(list->begin(), list->end(), [](const Item& a, const Item& b) {
         return CompareTextBlind(a.text, b.text) < 0;
     });
+    return list;
 }
 
 std::int32_t TRdaIndexList::RecNoAt(std::int32_t position) const {
-    if (position < 0 || static_cast<std::size_t>(position) >= list_.size()) return -1;
-    return list_[static_cast<std::size_t>(position)].recPlus1 - 1;
+    if (!list_ || position < 0 || static_cast<std::size_t>(position) >= list_->size()) return -1;
+    return (*list_)[static_cast<std::size_t>(position)].recPlus1 - 1;
 }
 
 bool TRdaIndexList::FindKeyText(std::string_view text, std::int32_t& position,
                                 std::int32_t& recNo) const {
+    static const List none;
+    const List& list = list_ ? *list_ : none;
     auto it = std::lower_bound(
-        list_.begin(), list_.end(), text,
+        list.begin(), list.end(), text,
         [](const Item& a, std::string_view t) { return CompareTextBlind(a.text, t) < 0; });
-    position = static_cast<std::int32_t>(it - list_.begin());
-    if (it == list_.end() || CompareTextBlind(it->text, text) != 0) {
+    position = static_cast<std::int32_t>(it - list.begin());
+    if (it == list.end() || CompareTextBlind(it->text, text) != 0) {
         recNo = 0;
         return false;
     }

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -117,6 +118,12 @@ protected:
                    std::vector<std::uint8_t>* key, RdaEntryTrailer& trailer);
     std::int64_t NextOffset(const RdaIndexDefinition& def, std::int64_t offset,
                             std::int32_t next) const;
+    // `bytes.size()` bytes at the offset (an index input/output message when they are not there).
+    bool ReadBytes(std::int64_t offset, std::vector<std::uint8_t>& bytes);
+    // Reports an index input/output failure ("Proveďte indexaci.").
+    void IoError(int code);
+    // The descriptor of the open index file (-1 when it is closed).
+    int Descriptor() const { return file_.handle.Descriptor(); }
 
     const RdaIndexDefinition* current_ = nullptr;
     std::int64_t fileSize_ = 0;
@@ -131,7 +138,6 @@ private:
     bool EnsureOpen();
     void CloseFileHandle();
     void Report(const std::string& screenText);
-    void IoError(int code);
     // 0 before every entry, else the offset of the entry found or after which
     // the probe belongs; its key and trailer are left in `key` and `trailer`.
     std::int64_t Search(const RdaIndexDefinition& def, std::int32_t n,
@@ -165,11 +171,26 @@ private:
     std::int64_t lastRead_ = -1;  // offset of the entry read last
 };
 
+// The key lists of direct access are kept for the whole process, one per index
+// file and index number, each with the stamp of the file it was read from
+// (device, inode, size, change and modification times, the change counter and
+// the index head), so that a table opened again and again for one look-up
+// each reads its index only when it has changed. A list read from a file
+// changed less than a moment before is used once and not kept: a write in the
+// same tick of the file system's clock would leave the stamp as it was.
 class TRdaIndexList : public TRdaIndex {
 public:
     explicit TRdaIndexList(std::string_view fileName) : TRdaIndex(fileName) {}
 
-    std::int32_t RecordCount() override { return static_cast<std::int32_t>(list_.size()); }
+    struct Item {
+        std::string text;
+        std::int32_t recPlus1;
+    };
+    using List = std::vector<Item>;
+
+    std::int32_t RecordCount() override {
+        return list_ ? static_cast<std::int32_t>(list_->size()) : 0;
+    }
     // Loads the list of key texts instead of building blocks.
     bool Build(std::int32_t ordered, std::int32_t head) override;
     void Clear() override;
@@ -178,14 +199,14 @@ public:
                      std::int32_t& recNo) const override;
 
 private:
-    // Every live entry of the selected index in link order (key text, record number + 1).
+    // Every live entry of the selected index, sorted by key text (the kept
+    // list while the file is unchanged).
     void LoadList();
+    // The entries read afresh: the index's part of the file in one read, its
+    // links followed in memory.
+    std::shared_ptr<const List> ReadList();
 
-    struct Item {
-        std::string text;
-        std::int32_t recPlus1;
-    };
-    std::vector<Item> list_;
+    std::shared_ptr<const List> list_;
 };
 
 }  // namespace kavlen

@@ -139,5 +139,32 @@ TEST_F(CashSalesEntriesTest, TheSlipTransferAndTheCashVoucherReachTheCashBook) {
     EXPECT_EQ(std::int32_t{Stored(purchaseRecords[0]).accountMd2}, 2);
 }
 
+TEST_F(CashSalesEntriesTest, TheSlipTransferEntersTheCashBooksIndexes) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    WriteIndexedCashTable("POK", {"3;1;01.03.26", "2;2;01.03.26"});
+    WriteCashDesks();
+    BusinessConfig.par52Method = 1;
+    BusinessConfig.par52Range = 2;
+    WriteMonth();
+
+    {
+        MessageBoxScript script;
+        script.Answer(kResultYes);
+        RunListCommand(501, "PrevodDoFI");
+        EXPECT_EQ(script.Boxes().size(), 1u) << "only the question";
+    }
+    // The slip's cash document 4 of desk 1 is record 2, in both indexes.
+    EXPECT_EQ(
+        IndexEntries("POK", 1),
+        (std::vector<std::string>{"2         2   |1", "3         1   |0", "4         1   |2"}));
+    const auto byDesk = IndexEntries("POK", 3);
+    ASSERT_EQ(byDesk.size(), 3u);
+    EXPECT_EQ(byDesk[1].substr(0, 4) + byDesk[1].substr(12), "1   |2");
+    LastCashEntryNumber = 4;
+    EXPECT_EQ(CheckCashEntryOfDesk(1), 3);
+}
+
 }  // namespace
 }  // namespace kavlen

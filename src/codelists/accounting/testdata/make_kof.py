@@ -35,16 +35,17 @@ def descriptor(ident, ftype, word, length, width):
                        ident.ljust(6).encode('ascii'))
 
 
-def new_head(first, count, sorted_count, checksum_total, field_count, name, reserved_at):
+def new_head(first, count, sorted_count, checksum_total, field_count, name, reserved_at,
+             rec_bytes=REC_BYTES):
     h = bytearray(142)
     struct.pack_into('<i', h, 0, -1)
     struct.pack_into('<I', h, 4, first)
-    struct.pack_into('<H', h, 8, REC_BYTES)
+    struct.pack_into('<H', h, 8, rec_bytes)
     struct.pack_into('<I', h, 10, 104)
     struct.pack_into('<H', h, 14, 38 + 22 * field_count)
     struct.pack_into('<I', h, 16, count)
     struct.pack_into('<I', h, 24, first)
-    struct.pack_into('<H', h, 38, REC_BYTES // 2 - 1)
+    struct.pack_into('<H', h, 38, rec_bytes // 2 - 1)
     struct.pack_into('<H', h, 40, checksum_total)
     struct.pack_into('<H', h, 42, reserved_at)
     struct.pack_into('<H', h, 48, 22)
@@ -52,11 +53,11 @@ def new_head(first, count, sorted_count, checksum_total, field_count, name, rese
     struct.pack_into('<H', h, 104, 19)
     struct.pack_into('<H', h, 106, 11)
     struct.pack_into('<H', h, 114, field_count)
-    struct.pack_into('<H', h, 116, REC_BYTES // 2)
-    struct.pack_into('<H', h, 118, REC_BYTES)
+    struct.pack_into('<H', h, 116, rec_bytes // 2)
+    struct.pack_into('<H', h, 118, rec_bytes)
     struct.pack_into('<H', h, 120, 38 + 22 * field_count)
     h[122:130] = name.ljust(8).encode('ascii')
-    struct.pack_into('<H', h, 134, REC_BYTES)
+    struct.pack_into('<H', h, 134, rec_bytes)
     h[141] = 2
     return bytes(h)
 
