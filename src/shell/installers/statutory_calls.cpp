@@ -23,16 +23,19 @@ namespace kavlen {
 namespace {
 
 // The document list's Intrastat commands; others go on to what was installed before.
+// The statistics of a document are those of its invoice: 506 (posted to the
+// list) and 507 ("Statistika INTRASTAT") edit them alike, with the
+// document's movement type choosing arrival or dispatch.
 void InstallDocumentListCommands() {
     auto previous = DocumentWindowCalls.otherCommand;
     DocumentWindowCalls.otherCommand = [previous](int command, int position) {
-        if ((command == 507 || command == 221) && DocumentFile &&
+        if ((command == 506 || command == 507 || command == 221) && DocumentFile &&
             DocumentFile->GoToDocument(position + 1)) {
             const DocumentRecord header = DocumentFile->Rec;
-            if (command == 507)
-                EditInvoiceSupplement(header.invoiceNumber, header.movementType);
-            else
+            if (command == 221)
                 ShowReceiptIntrastatRecap(position);
+            else
+                EditInvoiceSupplement(header.invoiceNumber, header.movementType);
             return;
         }
         if (previous) previous(command, position);
