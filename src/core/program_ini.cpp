@@ -368,6 +368,7 @@ void ApplyGlobalEntry(std::string_view key, std::string value) {
         if (HasPrefix(value, "MAXVET")) g.maxDocumentRecord = TextToLong(AfterColon(value));
     } else if (key == "PROKAZZDANENI") {
         g.exciseProofOn = true;
+        g.exciseProofKey = true;
         for (const std::string& entry : SplitText(value, ';')) {
             std::vector<std::string> parts = SplitText(entry, ':');
             if (parts[0] != "NAFTA" && parts[0] != "OLEJ") continue;

@@ -112,7 +112,8 @@ struct GlobalIniSettings {
     int f4UnitLength = 0, f4ItemCodeLength = 15;        // F4SKLPOL
     DateNum singleEntryEnd = 0;                         // JEDNODUCHE KONEC
     std::int32_t maxDocumentRecord = 64000;             // KVD010 MAXVET
-    bool exciseProofOn = false;
+    bool exciseProofOn = false;                         // the key or sites 204, 206
+    bool exciseProofKey = false;                        // the key PROKAZZDANENI itself
     std::vector<ExciseProofEntry> exciseProof;
     // CENIK
     bool priceListMargins = false, customerPriceList = false, autoCustomerPriceList = false;

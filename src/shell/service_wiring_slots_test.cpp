@@ -64,6 +64,7 @@
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_invoice_link.h"
 #include "stock/documents/month_document_file.h"
+#include "stock/lines/document_line_list.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/order_link.h"
@@ -277,6 +278,10 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.print),
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.otherCommand),
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.showEet),
+        KAVLEN_WIRING_SLOT(DocumentWindowCalls.openAgendaLists),
+        KAVLEN_WIRING_SLOT(DocumentWindowCalls.closeAgendaLists),
+        // stock/lines/document_line_list.h
+        KAVLEN_WIRING_SLOT(DocumentLineListCalls.editExciseItem),
         // stock/documents/month_document_file.h
         KAVLEN_WIRING_SLOT(MonthDocumentFileCalls.archivePeriodDataSet),
         KAVLEN_WIRING_SLOT(MonthDocumentFileCalls.openMonthInvoiceList),

@@ -50,9 +50,7 @@ struct PendingSlot {
 };
 
 // Slots whose service is not built yet, each with the subsystem that builds it.
-const std::vector<PendingSlot> PendingSubsystemSlots = {
-    {"DocumentWindowCalls.otherCommand 506", 9, "INTRASTAT statistics of a document"},
-};
+const std::vector<PendingSlot> PendingSubsystemSlots = {};
 
 // Services of subsystem 7 that are not built yet although their subsystem
 // is: the invoices' part of the document file's reduction (RedukceDat). Until

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/files/network_presence.h"
@@ -9,13 +10,18 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/pick_lists.h"
 #include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "stock/cards/stock_item_fields.h"
+#include "stock/cards/stock_item_lookup.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
+#include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
 
@@ -47,6 +53,30 @@ const char* RateUnit(int type) {
         default:
             return "Kč/l";
     }
+}
+
+// "Typ polozky": each type in 2 places, a blank and its name.
+std::unique_ptr<TLookupColl> NewExciseTypeLookup() {
+    auto list = std::make_unique<TLookupColl>(15, 1, 2);
+    list->DescColumn = 4;
+    list->MustExist = false;  // the field's own check names the range
+    list->SetText(kLookupCaptionText, "Typ polozky");
+    for (int type = 1; type <= kExciseTypes; ++type)
+        list->Insert(new std::string(IntToStrWidth(type, 2) + " " + ExciseTypeName(type)));
+    return list;
+}
+
+// "Sazba lihu": the rates of spirits; a chosen line gives its first 8
+// characters, any other rate may be typed.
+std::unique_ptr<TLookupColl> NewSpiritRateLookup() {
+    auto list = std::make_unique<TLookupColl>(60, 1, 8);
+    list->MustExist = false;
+    list->SetText(kLookupCaptionText, "Sazba lihu");
+    for (const char* line :
+         {"26500.00 kód nomenklatury 2207", "26500.00 kód nomenklatury 2208 kromě pěst. pálení",
+          "13300.00 pěstitelské pálení", "26500.00 ostatní"})
+        list->Insert(new std::string(Utf8ToCodePage(0, line)));
+    return list;
 }
 
 void Put(TEditDialog& d, int field, double value) {
@@ -90,10 +120,34 @@ TEditSpoDan::TEditSpoDan(QWidget* owner, TDanovePolozky& list)
     using namespace codelist_dialog;
     SetCaption("Podklad pro spotř. daň"_kam);
     SetHelpContext(566);
-    resize(420, 240);
+    resize(560, 240);
     InpStr1 = Field(this, ioLongint, 5, 160, 10, Label(this, "Sklad"_win, 10));
-    InpSklPol1 = Field(this, ioString, 15, 160, 38, Label(this, "Kód položky"_win, 38));
+    InpStr1->SetAlignment(Qt::AlignRight);
+    InpSklPol1 = new TInpSklPol(this);
+    InpSklPol1->SetSizeInChars(15);
+    InpSklPol1->move(160, 38);
+    InpSklPol1->SetMyLabel(Label(this, "Kód položky"_win, 38));
+    Note2 = new TNote(this);
+    Note2->setObjectName(QStringLiteral("Note2"));
+    Note2->setGeometry(300, 38 + 3, 250, 16);
+    Note2->UpdateProc = [this](TInpStr&, TNote& note, QWidget*) {
+        note.SetNote(ReadTypedCard() ? CardFile->Card.name.Str() : std::string());
+    };
+    InpSklPol1->AddNote(Note2);
+    Label(this, "Měr. jednotka"_win, 66, 300);
+    Note3 = new TNote(this);
+    Note3->setObjectName(QStringLiteral("Note3"));
+    Note3->setGeometry(400, 66 + 3, 150, 16);
+    Note3->UpdateProc = [this](TInpStr&, TNote& note, QWidget*) {
+        note.SetNote(ReadTypedCard() ? UnitOfMeasureName(CardFile->Card.unit) : std::string());
+    };
+    InpSklPol1->AddNote(Note3);
     InpStr2 = Field(this, ioWord, 2, 160, 66, Label(this, "Typ položky"_win, 66));
+    InpStr2->SetAlignment(Qt::AlignRight);
+    Note1 = new TNote(this);
+    Note1->setObjectName(QStringLiteral("Note1"));
+    Note1->setGeometry(200, 66 + 3, 95, 16);
+    InpStr2->SetLookupNote(Note1);
     TxtObjem = Label(this, FieldFourLabel(1), 94);
     InpStr3 = Field(this, ioReal, 7, 160, 94, TxtObjem);
     InpStr3->SetRealDP(3);
@@ -106,13 +160,15 @@ TEditSpoDan::TEditSpoDan(QWidget* owner, TDanovePolozky& list)
     InpStr6 = Field(this, ioReal, 6, 160, 178, Label(this, "Koncová cena"_win, 178));
     InpStr6->SetRealDP(2);
     EnsureBuilt();
+    SetFieldLookup(1, std::make_unique<TLookupSklad>(38, 5, 1, 1, true));
+    InpStr2->SetLookupColl(NewExciseTypeLookup());
     Conversion = [this](int direction, void* record, std::uint8_t* buffer, TEditDialog&) {
         auto& r = *static_cast<ExciseItemRecord*>(record);
         auto& d = *reinterpret_cast<ExciseDialogRecord*>(buffer);
         if (direction == 1) {
             d = ExciseDialogRecord{};
             d.warehouse = r.warehouse;
-            d.item.Assign(r.key.View().substr(0, 15));
+            d.item.Assign(ItemKeyFromText(r.key.View().substr(0, 15)));
             d.type = static_cast<std::uint16_t>(r.type);
             d.volume = r.volume;
             d.fixedRate = r.fixedRate;
@@ -121,11 +177,14 @@ TEditSpoDan::TEditSpoDan(QWidget* owner, TDanovePolozky& list)
             if (!NewRecord || list_.OneItem) {
                 DisableField(1);
                 DisableField(2);
+            } else {
+                InpSklPol1->SetLookupColl(std::make_unique<TLookupSklPol>(0, 0));
             }
+            if (WarehouseExists(r.warehouse)) OpenCardFile(WarehouseNumberText(r.warehouse));
             ConfigureType(r.type, false);
         } else {
             r.warehouse = d.warehouse;
-            r.key.Assign(ExciseItemKey(d.warehouse, ItemKeyFromText(d.item.View())));
+            r.key.Assign(ExciseItemKey(d.warehouse, d.item.View()));
             r.type = static_cast<std::int16_t>(d.type);
             r.volume = d.volume;
             r.fixedRate = d.fixedRate;
@@ -143,6 +202,12 @@ ExciseDialogRecord TEditSpoDan::Current() {
     return d;
 }
 
+bool TEditSpoDan::ReadTypedCard() {
+    const ExciseDialogRecord d = Current();
+    return !d.item.View().empty() && WarehouseExists(d.warehouse) &&
+           ReadStockCard(d.warehouse, d.item.View()) && CardFile && CardFile->Found;
+}
+
 void TEditSpoDan::ConfigureType(int type, bool newRecord) {
     TxtObjem->setText(ScreenToQString(Utf8ToCodePage(ScreenCodePage, FieldFourLabel(type))));
     TxtPevna->setText(ScreenToQString(Utf8ToCodePage(ScreenCodePage, RateUnit(type))));
@@ -158,6 +223,7 @@ void TEditSpoDan::ConfigureType(int type, bool newRecord) {
         if (type == 3 || type == 4 || type == 9 || type == 10) Put(*this, 4, 1.0);
         if (type == 6) Put(*this, 4, 20.0);
     }
+    InpStr4->SetLookupColl(type == 1 ? NewSpiritRateLookup() : nullptr);
     if (type >= 3 && type <= 10) Put(*this, 5, DefaultExciseRate(type));
     if (type == 6) Put(*this, 6, DefaultExciseRate(20));
     if (type == 1 || type == 2)
@@ -189,15 +255,16 @@ bool TEditSpoDan::ValidCheck(int n) {
                 ShowError("Sklad neexistuje!"_kam);
                 return false;
             }
+            OpenCardFile(WarehouseNumberText(d.warehouse));
             return true;
         }
         case 2: {
-            const std::string item = ItemKeyFromText(d.item.View());
-            if (!ReadStockCard(d.warehouse, item) || !CardFile || !CardFile->Found) {
+            if (!ReadTypedCard()) {
                 ShowError("Položka není na skladě"_kam);
                 return false;
             }
-            if (NewRecord && list_.Items.FindExciseItem(d.warehouse, item)) {
+            UpdateFieldNotes(2);
+            if (NewRecord && list_.Items.FindExciseItem(d.warehouse, d.item.View())) {
                 ShowError("Položka již v seznamu existuje."_kam);
                 return false;
             }

@@ -30,7 +30,7 @@ public:
 #pragma pack(push, 1)
 struct ExciseDialogRecord {
     std::int32_t warehouse;  // 1
-    ShortString<15> item;    // 2: item key text
+    ShortString<10> item;    // 2: stored item key
     std::uint16_t type;      // 3
     Real48 volume;           // 4
     Real48 fixedRate;        // 5
@@ -38,6 +38,9 @@ struct ExciseDialogRecord {
     Real48 retailPrice;      // 7
 };
 #pragma pack(pop)
+
+class TInpSklPol;
+class TNote;
 
 class TEditSpoDan : public TEditDialog {
     Q_OBJECT
@@ -47,7 +50,7 @@ public:
     // Labels, defaults of a new record, rates and field states for the type.
     void ConfigureType(int type, bool newRecord);
     TInpStr* InpStr1 = nullptr;
-    TInpStr* InpSklPol1 = nullptr;
+    TInpSklPol* InpSklPol1 = nullptr;
     TInpStr* InpStr2 = nullptr;
     TInpStr* InpStr3 = nullptr;
     TInpStr* InpStr4 = nullptr;
@@ -56,9 +59,14 @@ public:
     QLabel* TxtObjem = nullptr;
     QLabel* TxtPevna = nullptr;
     QLabel* TxtProc = nullptr;
+    TNote* Note1 = nullptr;  // the type's name
+    TNote* Note2 = nullptr;  // the card's name
+    TNote* Note3 = nullptr;  // the name of the card's unit
 
 private:
     ExciseDialogRecord Current();
+    // The item's card in the typed warehouse; false without one.
+    bool ReadTypedCard();
     TDanovePolozky& list_;
 };
 

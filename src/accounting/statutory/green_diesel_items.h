@@ -20,6 +20,7 @@
 #include "base/numbers/real48.h"
 #include "base/text/short_string.h"
 #include "platform/file_handle.h"
+#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 
@@ -51,6 +52,26 @@ public:
     std::int32_t RecordSize() override { return sizeof(GreenDieselItemRecord); }
     // The same warehouse and item are in the list.
     bool Holds(const GreenDieselItemRecord& record);
+};
+
+class TInpSklPol;
+class TNote;
+
+// "Zelená nafta": one item of the list; the rate is shown, not edited.
+class TZelNaEdi : public TEditDialog {
+    Q_OBJECT
+public:
+    TZelNaEdi(QWidget* owner, TPolozkyZN& list);
+    void SetData(const void* record, std::size_t size) override;
+    bool ValidCheck(int fieldNumber) override;
+    TInpStr* Sklad = nullptr;
+    TInpSklPol* Polozka = nullptr;
+    TInpStr* Sazba = nullptr;
+    TNote* NoteNazev = nullptr;
+
+private:
+    GreenDieselItemRecord Typed();
+    TPolozkyZN& list_;
 };
 
 // The editor's hold on the list: KVC06.LCK of the data directory open with

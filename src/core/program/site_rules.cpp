@@ -76,6 +76,9 @@ bool FindReceivedInvoiceMenu() {
 bool PickingListMenu() {
     return SiteCode == "206";
 }
+bool NewItemLineAsksExciseData() {
+    return SiteCode != "107";
+}
 bool Group92AtPromotionPrice() {
     return SiteCode == "206";
 }

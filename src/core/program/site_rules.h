@@ -58,6 +58,8 @@ bool LineNotePriceWithoutVat();
 bool FindReceivedInvoiceMenu();
 // Site 206: the document list offers the picking list
 bool PickingListMenu();
+// Every site but 107: a line of an item new in its warehouse opens its excise data
+bool NewItemLineAsksExciseData();
 // Site 206: a new line of material group 92 takes the promotion price
 bool Group92AtPromotionPrice();
 // Site 206: a document's kept note is shown but not changed

@@ -49,6 +49,7 @@ TEST_F(SiteRulesTest, EachRuleHoldsExactlyAtItsSites) {
         {"LineNotePriceWithoutVat", LineNotePriceWithoutVat, {"125"}, false},
         {"FindReceivedInvoiceMenu", FindReceivedInvoiceMenu, {"125"}, false},
         {"PickingListMenu", PickingListMenu, {"206"}, false},
+        {"NewItemLineAsksExciseData", NewItemLineAsksExciseData, {"107"}, true},
         {"Group92AtPromotionPrice", Group92AtPromotionPrice, {"206"}, false},
         {"DocumentNotesLocked", DocumentNotesLocked, {"206"}, false},
         {"PrintedSlipHeaderLocked", PrintedSlipHeaderLocked, {"331"}, false},

@@ -1,7 +1,8 @@
 // The statutory reports in the program a user runs: with Intrastat evidence
 // on, a received invoice's supplement is recorded from the main menu (1492)
-// and corrected from the document list (101, F9), printed (900, 901) and
-// written into Hlaseni.Txt (902); a printed invoice with a diesel line states
+// and corrected from the document list (101, F9), printed (900, 901),
+// written into Hlaseni.Txt (902) and corrected once more by command 506
+// posted to the document list; a printed invoice with a diesel line states
 // its excise duty (141, F3).
 
 #include <gtest/gtest.h>
@@ -243,6 +244,26 @@ TEST_F(StatutoryEntriesTest, AnArrivalsSupplementIsStoredCorrectedPrintedAndExpo
         text,
         "\"03\";\"2026\";\"" + ParamValues.firmId.substr(0, 10) +
             "\";\"1\";\"DE\";\"99\";\"DE\";\"10\";\"3\";\"DDU\";\"  \";\"84713000\";\"  \";\"\";\"\";\"\";\r\n");
+
+    // 506 posted to the document list, as another window posts it: the
+    // statistics of the same document, its packing costs.
+    bool posted = false;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TEditIntrData>([&](TEditIntrData* d) {
+            EXPECT_FALSE(d->InpCisFak->isEnabled());
+            TypeAndEnter(d->Balne, "20");
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            posted = !d->isVisible();
+        });
+        list->SelectDocument(58);
+        list->PostCommand(506);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return posted; }, 20000));
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    EXPECT_TRUE(posted);
+    EXPECT_DOUBLE_EQ(StoredArrival(900).packing.ToDouble(), 20);
+    EXPECT_DOUBLE_EQ(StoredArrival(900).transport.ToDouble(), 50) << "kept";
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 

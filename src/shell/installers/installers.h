@@ -68,7 +68,8 @@ void InstallSentOrderCalls();
 // invoice grid and the caption after a card file opens.
 void InstallServiceSlotCalls();
 // The statutory reports: the Intrastat supplements of the document list,
-// the excise items of the card list and the excise duty of printed invoices.
+// the excise items of the card list, of the document agenda and of a new
+// item's document line, and the excise duty of printed invoices.
 void InstallStatutoryCalls();
 // The stock-card agenda: the lists the card list opens with it, and the
 // material-group side window of the list windows' "Index" panels.

@@ -6,6 +6,7 @@
 #include "accounting/statutory/intrastat_file.h"
 #include "accounting/statutory/intrastat_work.h"
 #include "base/numbers/stock_card_record.h"
+#include "core/program/site_rules.h"
 #include "platform/file_system.h"
 #include "sales/print_blocks/excise_note.h"
 #include "shell/installers/card_list_commands.h"
@@ -15,22 +16,26 @@
 #include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/lines/document_line_list.h"
 
 namespace kavlen {
 
 namespace {
 
 // The document list's Intrastat commands; others go on to what was installed before.
+// The statistics of a document are those of its invoice: 506 (posted to the
+// list) and 507 ("Statistika INTRASTAT") edit them alike, with the
+// document's movement type choosing arrival or dispatch.
 void InstallDocumentListCommands() {
     auto previous = DocumentWindowCalls.otherCommand;
     DocumentWindowCalls.otherCommand = [previous](int command, int position) {
-        if ((command == 507 || command == 221) && DocumentFile &&
+        if ((command == 506 || command == 507 || command == 221) && DocumentFile &&
             DocumentFile->GoToDocument(position + 1)) {
             const DocumentRecord header = DocumentFile->Rec;
-            if (command == 507)
-                EditInvoiceSupplement(header.invoiceNumber, header.movementType);
-            else
+            if (command == 221)
                 ShowReceiptIntrastatRecap(position);
+            else
+                EditInvoiceSupplement(header.invoiceNumber, header.movementType);
             return;
         }
         if (previous) previous(command, position);
@@ -61,11 +66,29 @@ void InstallCardListCommands() {
     AddCardListCommand(725, EditExciseItemOfCurrentCard);
 }
 
+// The excise-duty list open while the document agenda runs at sites 204 and
+// 206, and the excise data of a new item entered on a document line.
+void InstallDocumentExciseCalls() {
+    static bool openedByAgenda = false;
+    DocumentWindowCalls.openAgendaLists = [] {
+        openedByAgenda = ExciseProofForced() && !ExciseItemsOpen();
+        if (openedByAgenda) OpenExciseItems();
+    };
+    DocumentWindowCalls.closeAgendaLists = [] {
+        if (openedByAgenda) CloseExciseItems();
+        openedByAgenda = false;
+    };
+    DocumentLineListCalls.editExciseItem = [](std::int32_t warehouse, std::string_view item) {
+        EditExciseItemOf(warehouse, item);
+    };
+}
+
 }  // namespace
 
 void InstallStatutoryCalls() {
     InstallDocumentListCommands();
     InstallCardListCommands();
+    InstallDocumentExciseCalls();
     ExciseNoteCalls.exciseDutyOfItems = [](const std::vector<DocumentRecord>& items) {
         ExciseDuties duties{};
         if (!FileOrFolderExists(ExciseItemFileName())) return duties;

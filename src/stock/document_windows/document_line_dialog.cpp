@@ -842,6 +842,7 @@ void TPoriVetaB::SetUnitPriceAccess() {
 
 void TPoriVetaB::GetData(void* record, std::size_t size) {
     if (!editLocked_) ReadFields();
+    if (CurrentLineList) CurrentLineList->NewItemCard = isNew_ && !CardFound;
     std::memcpy(record, &Working, std::min(size, sizeof Working));
 }
 

@@ -612,7 +612,9 @@ void OpenDocumentAgenda(int n) {
     window->PlaceWindow();
     bool reduce = false;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (DocumentWindowCalls.openAgendaLists) DocumentWindowCalls.openAgendaLists();
     window->exec();
+    if (DocumentWindowCalls.closeAgendaLists) DocumentWindowCalls.closeAgendaLists();
     reduce = window->ReductionRequested;
     delete window;
     SeznamA = nullptr;

@@ -30,6 +30,10 @@ struct DocumentWindowCallTable {
     std::function<void(int command, int position)> print;         // 204..207, 222
     std::function<void(int command, int position)> otherCommand;  // 221, 506, 507, 1751, 1752, ...
     std::function<void()> showEet;                                // "&EET": the receipt viewer
+    // The lists of other agendas kept open while the window runs (the
+    // excise-duty items at sites 204 and 206), and their release.
+    std::function<void()> openAgendaLists;
+    std::function<void()> closeAgendaLists;
 };
 extern DocumentWindowCallTable DocumentWindowCalls;
 

@@ -1,5 +1,8 @@
 #include "stock/lines/document_line_list.h"
 
+#include <cstring>
+#include <utility>
+
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
 #include "base/text/code_page_literal.h"
@@ -12,6 +15,7 @@
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/program_options.h"
+#include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "partners/prices/price_list.h"
@@ -27,6 +31,7 @@
 namespace kavlen {
 
 TSeznamB* CurrentLineList = nullptr;
+DocumentLineListCallTable DocumentLineListCalls;
 
 TSeznamB::TSeznamB(int position, int loadSwitch) {
     Load(position, loadSwitch);
@@ -133,6 +138,22 @@ bool TSeznamB::Edit(void* record, int command) {
     const bool accepted = TSeznamB_::Edit(record, command);
     if (accepted) PreviousDocumentRecord = LastLineRecordNumber();
     return accepted;
+}
+
+void TSeznamB::TakeIn(void* record) {
+    const bool newItem = IsNew && Accepted && NewItemCard;
+    NewItemCard = false;
+    DocumentRecord r{};
+    std::memcpy(&r, record, sizeof r);
+    TSeznamB_::TakeIn(record);
+    if (newItem && GlobalSettings.exciseProofKey && NewItemLineAsksExciseData() &&
+        DocumentLineListCalls.editExciseItem) {
+        // The next line the lines window asks for waits for the editor: no
+        // other list takes it while the editor runs.
+        const int pending = std::exchange(PendingListCommand, 0);
+        DocumentLineListCalls.editExciseItem(r.warehouse, r.item.View());
+        PendingListCommand = pending;
+    }
 }
 
 void TSeznamB::NewSaleLineHook() {

@@ -8,13 +8,22 @@
 // for its modal run.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stock/lines/document_line_rules.h"
 #include "stock/posting/document_lines.h"
 
 namespace kavlen {
+
+// The excise data of a stock item, which the statutory agenda keeps.
+struct DocumentLineListCallTable {
+    // The excise-item editor for the item of a warehouse (ZZSSS).
+    std::function<void(std::int32_t warehouse, std::string_view item)> editExciseItem;
+};
+extern DocumentLineListCallTable DocumentLineListCalls;
 
 class TSeznamB final : public TSeznamB_ {
 public:
@@ -26,6 +35,10 @@ public:
     void GetText(std::int32_t index, std::string& line) override;
     void DisabledCommands(std::int32_t index, CommandSet& commands) override;
     bool Edit(void* record, int command) override;
+    // The base TakeIn; then, with the excise proof key given, a new line
+    // whose item had no card in its warehouse opens the item's excise data
+    // (not at site 107).
+    void TakeIn(void* record) override;
     // After a new sales line: its packaging line and the packaging's own.
     void NewSaleLineHook() override;
     // An issued-invoice document: the invoice's date of the taxable supply
@@ -51,6 +64,8 @@ public:
 
     LineCommandState CommandState;
     bool PasteMode = false;
+    // Set by the line dialog on OK: the new line's item had no card yet.
+    bool NewItemCard = false;
 };
 
 extern TSeznamB* CurrentLineList;
