@@ -48,6 +48,21 @@ if ! has_file "$data" 'nazvy15.rda'; then
   cp "$root/scripts/new_firm/NAZVY15.RDF" "$root/scripts/new_firm/NAZVY15.RDA" "$data/"
 fi
 
+# --- The accounting system's book of issued invoices (KOF.RDA, empty), into
+# which "Zápis do KOF" writes the invoices: the hand-over never makes it
+# itself. The record definitions of KOF and of the month's posting table
+# (UCSPO), which the hand-over makes itself (UCFI<yy><mm>.RDA) when the month
+# has none yet. They go into the data directory and beside the program: the
+# common directory the program reads them from is one of the two, as the
+# firm's layout of directories says.
+if ! has_file "$data" 'kof.rda'; then
+  cp "$root/scripts/new_firm/KOF.RDA" "$data/"
+fi
+for table in KOF UCSPO; do
+  has_file "$data" "$table.rdf" || cp "$root/scripts/new_firm/$table.RDF" "$data/"
+  has_file "$program" "$table.rdf" || cp "$root/scripts/new_firm/$table.RDF" "$program/"
+done
+
 # --- Record definitions of the accounting system's tables that the posting
 # rules ("Číselníky" > "Zúčtovací předpis") write: the rules (VAZBY03), the
 # stock accounts of material groups (VAZBY05) and their names (NAZVY03). The

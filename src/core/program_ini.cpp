@@ -9,6 +9,7 @@
 #include "base/files/text_ini.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/storage/zip_layer.h"
 #include "base/text/code_page.h"
 #include "base/text/text_routines.h"
 #include "core/param_files.h"
@@ -455,6 +456,13 @@ void ReadConfigIni() {
     if (ReadIniValue(ProgramIniFileOf(onC), "Global", "Archivace", kMaxTextLength, archive) &&
         archive == "PRIDEJFD")
         GlobalSettings.archiveAddFolders = true;
+    // The volume of an archive spanned over several media, in kB.
+    std::string volume;
+    ZipVolumeBytes = kDiskVolumeBytes;
+    if (ReadIniValue(ProgramIniFileOf(DataDirectory), "Global", "SvazekArchivu", kMaxTextLength,
+                     volume) &&
+        TextToLong(volume) > 0)
+        ZipVolumeBytes = static_cast<std::uint64_t>(TextToLong(volume)) * 1024;
 }
 
 }  // namespace kavlen

@@ -52,17 +52,6 @@ struct PendingSlot {
 // Slots whose service is not built yet, each with the subsystem that builds it.
 const std::vector<PendingSlot> PendingSubsystemSlots = {};
 
-// Services of subsystem 7 that are not built yet although their subsystem
-// is: the invoices' part of the document file's reduction (RedukceDat). Until
-// they are, the reduction refuses a month with invoices. Kept apart from the
-// list above, which waits only for subsystems 8 to 13; this one must empty.
-const std::map<std::string, std::string> NotYetBuiltOfSubsystem7 = {
-    {"DocumentFileReductionCalls.reduceInvoiceRecords",
-     "own items, messages and document lists of the invoices copied into the reduced file"},
-    {"DocumentFileReductionCalls.commitInvoiceRecords",
-     "the invoice headers rewritten with the new record numbers"},
-};
-
 // Slots that stay empty in the program by design: no subsystem fills them.
 const std::map<std::string, std::string> EmptyByDesign = {
     {"ExtensionCalls.*",
@@ -233,12 +222,8 @@ TEST_F(ServiceWiringTest, EverySlotIsInstalledOrWaitsForItsSubsystem) {
                 << "installed, still on the pending list: " << s.name;
             EXPECT_FALSE(IsEmptyByDesign(s.name))
                 << "installed, though empty by design: " << s.name;
-            EXPECT_FALSE(NotYetBuiltOfSubsystem7.count(s.name))
-                << "installed, still listed as not built: " << s.name;
         } else {
-            EXPECT_TRUE(IsPending(s.name) || IsEmptyByDesign(s.name) ||
-                        NotYetBuiltOfSubsystem7.count(s.name))
-                << "empty: " << s.name;
+            EXPECT_TRUE(IsPending(s.name) || IsEmptyByDesign(s.name)) << "empty: " << s.name;
         }
     }
     for (const PendingSlot& p : PendingSubsystemSlots) {

@@ -5,6 +5,7 @@
 #include "base/numbers/real48.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
 
 namespace kavlen {
 
@@ -14,6 +15,24 @@ bool OpenAccountingTableForReading(TRdaFile& table, std::string_view definition,
     table.Init('R', CommonDefinition(definition), data);
     if (table.OK()) return true;
     ShowErrorBoxRaw("Chyba při čtení "_win.str() + data + "\r" + RdaErrorText(table.ErrorCode()));
+    table.Done();
+    return false;
+}
+
+bool OpenAccountingTableForWriting(TRdaFile& table, char mode, std::string_view definition,
+                                   const std::string& data, int index) {
+    const std::string said = RunRdaQuietly(
+        table,
+        [&] {
+            if (index > 0)
+                table.InitWithIndex(mode, CommonDefinition(definition), data, index);
+            else
+                table.Init(mode, CommonDefinition(definition), data);
+        },
+        true);
+    if (table.OK()) return true;
+    ShowErrorBoxRaw("Soubor účetního systému nelze otevřít:\r"_win.str() +
+                    (said.empty() ? data + "\r" + RdaErrorText(table.ErrorCode()) : said));
     table.Done();
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "accounting/books/accounting_table_reads.h"
 #include "accounting/books/cash_book.h"
 #include "accounting/books/invoice_currency.h"
 #include "accounting/books/line_cost_assignment.h"
@@ -63,12 +64,16 @@ std::unique_ptr<TUcspoFile> OpenUcspoTarget(std::string_view batchFolder, int ki
             // Made empty under another name first, whole with its end
             // record, then put in place: no station ever meets it half made.
             const std::string fresh = data.substr(0, data.rfind('.')) + ".$$$";
+            bool made = false;
             {
                 FileModeScope exclusive(kOpenReadWrite | kShareExclusive);
-                RdaQuietErrors quiet;
                 TRdaFile created;
-                created.Init('W', CommonDefinition("UCSPO"), fresh);
+                made = OpenAccountingTableForWriting(created, 'W', "UCSPO", fresh);
                 created.Done();
+            }
+            if (!made) {
+                if (FileFound(fresh)) DeleteFile(fresh);
+                return nullptr;
             }
             if (MoveFile(fresh, data) != 0) DeleteFile(fresh);
         }
@@ -83,12 +88,14 @@ std::unique_ptr<TUcspoFile> OpenUcspoTarget(std::string_view batchFolder, int ki
         RdaQuietErrors quiet;
         table->Init(mode, CommonDefinition("UCSPO"), data);
     }
+    // A table that failed to open lets go of its file before the test for
+    // other stations (mode U writes nothing at its close).
+    if (!table->OK() && kind == 0) table->Done();
     if (!table->OK() && kind == 0 && FileInUse(data)) {
         ShowErrorBoxRaw("Nelze provést:\rÚčetní data používá jiná stanice"_win.str());
         return nullptr;
     }
-    if (!table->OK()) table->Init(mode, CommonDefinition("UCSPO"), data);
-    if (!table->OK()) return nullptr;
+    if (!table->OK() && !OpenAccountingTableForWriting(*table, mode, "UCSPO", data)) return nullptr;
     return table;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "accounting/books/accounting_table_reads.h"
 #include "accounting/books/cash_book.h"
 #include "accounting/books/invoice_currency.h"
 #include "accounting/books/revenue_postings.h"
@@ -71,17 +72,14 @@ std::unique_ptr<TKofFile> OpenKofTarget(std::string_view batchFolder, int kind,
             return nullptr;
         }
         FileModeScope exclusive(kOpenReadWrite | kShareExclusive);
-        if (FileFound(FinancialDir() + "KOF.X__"))
-            kof->InitWithIndex('U', CommonDefinition("KOF"), data, 1);
-        else
-            kof->Init('U', CommonDefinition("KOF"), data);
+        const int index = FileFound(FinancialDir() + "KOF.X__") ? 1 : 0;
+        if (!OpenAccountingTableForWriting(*kof, 'U', "KOF", data, index)) return nullptr;
     } else {
         const std::string data = std::string(batchFolder) + "\\KOF.RDA";
         ForceFileDir(data);
         if (FileFound(data)) DeleteFile(data);
-        kof->Init('W', CommonDefinition("KOF"), data);
+        if (!OpenAccountingTableForWriting(*kof, 'W', "KOF", data)) return nullptr;
     }
-    if (!kof->OK()) return nullptr;
     return kof;
 }
 

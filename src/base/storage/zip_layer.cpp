@@ -28,6 +28,9 @@
 #include "platform/write_faults.h"
 
 namespace kavlen {
+
+std::uint64_t ZipVolumeBytes = kDiskVolumeBytes;
+
 namespace {
 
 std::vector<std::string> gLines;
@@ -170,6 +173,100 @@ struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 
+constexpr int kMaxVolumes = 99;
+
+// Whether the archive spans disks: the option on and the archive on A: or B:.
+bool SpansDisks(const std::string& archive, std::uint16_t options) {
+    return (options & kArchiveMultiDisk) && archive.size() >= 2 && archive[1] == ':' &&
+           (archive[0] == 'A' || archive[0] == 'B' || archive[0] == 'a' || archive[0] == 'b');
+}
+
+// "Please insert disk volume N", OK/Cancel; true on OK.
+bool AskForVolume(int n) {
+    return MessageBoxCaptioned("Kavlen", "Please insert disk volume " + std::to_string(n),
+                               kConfirmationBox, kButtonsOkCancel) == kResultOk;
+}
+
+// Deletes the archive and every volume of it; false when one stays.
+bool DeleteVolumes(const std::string& archive) {
+    bool ok = !FileOrFolderExists(archive) || DeleteFile(archive) == 0;
+    for (int n = 1; n <= kMaxVolumes; ++n) {
+        const std::string volume = ZipVolumeName(archive, n);
+        if (FileOrFolderExists(volume) && DeleteFile(volume) != 0) ok = false;
+    }
+    return ok;
+}
+
+// The archive's bytes as volumes of ZipVolumeBytes, the last under the
+// archive's own name, each asked for from the second on. The old archive
+// and its volumes go first: the medium never holds old and new volumes
+// that would read as one archive.
+int WriteVolumes(const std::string& archive, const std::string& bytes) {
+    const std::uint64_t size = std::max<std::uint64_t>(ZipVolumeBytes, 1);
+    const std::uint64_t count = bytes.empty() ? 1 : (bytes.size() + size - 1) / size;
+    if (count > kMaxVolumes) {
+        ShowErrorBox("Archiv "_kam.str() + archive + " by potřeboval víc než 99 svazků."_kam.str());
+        return kZipWriteError;
+    }
+    if (!DeleteVolumes(archive)) return kZipWriteError;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const int n = static_cast<int>(i + 1);
+        if (n > 1 && !AskForVolume(n)) return kZipCancelled;
+        const std::string name = i + 1 == count ? archive : ZipVolumeName(archive, n);
+        const std::uint64_t at = i * size;
+        if (WriteWhole(name, std::string_view(bytes).substr(at, size)) != 0) return kZipWriteError;
+    }
+    return 0;
+}
+
+// A spanned archive's volumes joined in order, each asked for; the code of
+// the failure (said to the user) when one is missing or cannot be read.
+int ReadVolumes(const std::string& archive, std::string* bytes) {
+    bytes->clear();
+    const auto missing = [&](int n) {
+        ShowErrorBox("Svazek "_kam.str() + std::to_string(n) + " archivu "_kam.str() + archive +
+                     " nenalezen."_kam.str());
+        return kZipDamaged;
+    };
+    for (int n = 1; n <= kMaxVolumes; ++n) {
+        if (!AskForVolume(n)) return kZipCancelled;
+        const std::string volume = ZipVolumeName(archive, n);
+        bool last = !FileOrFolderExists(volume);
+        // Volume n is the archive's own name only when no later volume is there.
+        for (int m = n + 1; last && m <= kMaxVolumes; ++m)
+            if (FileOrFolderExists(ZipVolumeName(archive, m))) return missing(n);
+        const std::string name = last ? archive : volume;
+        std::string part;
+        if (!FileOrFolderExists(name) || !ReadHostFile(HostPath(name), &part)) return missing(n);
+        bytes->append(part);
+        if (last) return 0;
+    }
+    return kZipDamaged;
+}
+
+// The archive opened for reading: a spanned one from its joined volumes
+// (kept in `joined`, which must outlive it); null with the code in rc.
+zip_t* OpenForReading(const std::string& archive, std::uint16_t options, std::string* joined,
+                      int* rc) {
+    int error = 0;
+    if (!SpansDisks(archive, options) || !FileOrFolderExists(ZipVolumeName(archive, 1))) {
+        zip_t* zip = zip_open(HostPath(archive).c_str(), ZIP_RDONLY, &error);
+        if (zip == nullptr) *rc = kZipDamaged;
+        return zip;
+    }
+    if ((*rc = ReadVolumes(archive, joined)) != 0) return nullptr;
+    zip_error_t zerror;
+    zip_error_init(&zerror);
+    zip_source_t* source = zip_source_buffer_create(joined->data(), joined->size(), 0, &zerror);
+    zip_t* zip = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &zerror);
+    if (zip == nullptr) {
+        if (source != nullptr) zip_source_free(source);
+        *rc = kZipDamaged;
+    }
+    zip_error_fini(&zerror);
+    return zip;
+}
+
 // Deflate packs at best about 1032 bytes into one; a stored entry is as long
 // as its packed bytes. A size claimed beyond that, or packed bytes beyond the
 // archive, mark a damaged or hostile archive, refused before any allocation.
@@ -257,6 +354,17 @@ const std::vector<std::string>& ZipProgressLines() {
     return gLines;
 }
 
+std::string ZipVolumeName(std::string_view archive, int n) {
+    const std::string name(archive);
+    const std::size_t dot = name.rfind('.');
+    const std::size_t separator = name.find_last_of("\\/:");
+    const bool hasExtension =
+        dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    char extension[8];
+    std::snprintf(extension, sizeof extension, ".Z%02d", n % 100);
+    return (hasExtension ? name.substr(0, dot) : name) + extension;
+}
+
 std::string ZipArchiveName(std::string_view archiveName) {
     std::string name(archiveName);
     std::size_t slash = name.find_last_of("\\:");
@@ -287,6 +395,9 @@ int ZipAddFiles(std::string_view archiveName, std::string_view baseDir, std::str
                 std::uint16_t options) {
     gLines.clear();
     const std::string archive = ZipArchiveName(UpperStr(archiveName));
+    const bool spanned = SpansDisks(archive, options);
+    // A spanned archive replaces the file of exactly the name given.
+    if (spanned && FileOrFolderExists(UpperStr(archiveName))) DeleteFile(UpperStr(archiveName));
     std::vector<std::string> include;
     std::vector<std::string> exclude;
     for (const std::string& item : SplitBlanks(list)) {
@@ -390,16 +501,21 @@ int ZipAddFiles(std::string_view archiveName, std::string_view baseDir, std::str
         }
     }
     if (buffer != nullptr && !zip) zip_source_free(buffer);
-    if (rc == 0 && WriteWhole(archive, bytes) != 0) rc = kZipWriteError;
+    if (rc == 0 && spanned)
+        rc = WriteVolumes(archive, bytes);
+    else if (rc == 0 && WriteWhole(archive, bytes) != 0)
+        rc = kZipWriteError;
     CloseProgressWindow();
     if (rc != 0) ShowErrorBox("Archivace se neprovedla v důsledku chyby."_kam);
     return rc;
 }
 
-bool ReadZipDirectory(std::string_view archiveName, std::vector<ZipEntryInfo>* entries) {
+bool ReadZipDirectory(std::string_view archiveName, std::vector<ZipEntryInfo>* entries,
+                      std::uint16_t options) {
     entries->clear();
-    int error = 0;
-    zip_t* zip = zip_open(HostPath(archiveName).c_str(), ZIP_RDONLY, &error);
+    int rc = 0;
+    std::string joined;
+    zip_t* zip = OpenForReading(std::string(archiveName), options, &joined, &rc);
     if (zip == nullptr) return false;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -423,9 +539,8 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
     const std::string archive = ZipArchiveName(UpperStr(archiveName));
     OpenProgressWindow("Obnova z archivu: "_kam.str() + archive, 0, 0);
     int rc = 0;
-    int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> zip(zip_open(HostPath(archive).c_str(), ZIP_RDONLY, &error));
-    if (!zip) rc = kZipDamaged;
+    std::string joined;  // a spanned archive's volumes, read before anything is written
+    std::unique_ptr<zip_t, ZipCloser> zip(OpenForReading(archive, options, &joined, &rc));
     std::vector<std::string> include;
     std::vector<std::string> exclude;
     for (const std::string& item : SplitBlanks(list)) {
@@ -491,7 +606,8 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
     };
     std::vector<Target> targets;
     struct stat archiveStat {};
-    const std::uint64_t archiveSize = stat(HostPath(archive).c_str(), &archiveStat) == 0
+    const std::uint64_t archiveSize = !joined.empty() ? joined.size()
+                                      : stat(HostPath(archive).c_str(), &archiveStat) == 0
                                           ? static_cast<std::uint64_t>(archiveStat.st_size)
                                           : 0;
     for (std::size_t c = 0; rc == 0 && c < chosen.size(); ++c) {

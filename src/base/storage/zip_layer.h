@@ -9,6 +9,16 @@
 //
 // All names are program paths (platform/host_path.h). Lists are
 // blank-separated masks; an item "-x" + mask excludes.
+//
+// Disk spanning (option bit kArchiveMultiDisk, the archive on drive A: or
+// B:, each a folder of this system): an archive larger than one volume of
+// ZipVolumeBytes is written as volumes on that medium, <name>.Z01, <name>.Z02
+// and so on, the last one under the archive's own name; joined in order they
+// are the ZIP file (any ZIP tool reads them joined). Before volume 2 onward,
+// and before every volume of a restore or a listing, "Please insert disk
+// volume N" (OK/Cancel) asks for the next medium; Cancel stops the run. A
+// restore reads every volume before it writes anything: a volume missing or
+// damaged restores nothing.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +40,16 @@ inline constexpr int kZipReadError = 2;
 inline constexpr int kZipDamaged = 3;
 inline constexpr int kZipWriteError = 4;
 inline constexpr int kZipUnsafeEntry = 5;
+inline constexpr int kZipCancelled = 6;
+
+// The size of one volume of a spanned archive: [Global] SvazekArchivu of
+// KAVLEN.INI in kB, else a 3.5" diskette's 1,457,664 bytes.
+inline constexpr std::uint64_t kDiskVolumeBytes = 1457664;
+extern std::uint64_t ZipVolumeBytes;
+
+// Volume n (1..99) of a spanned archive before its last: the archive's name
+// with the extension ".Z" + two digits.
+std::string ZipVolumeName(std::string_view archive, int n);
 
 // The name with ".ZIP" added when it has no extension.
 std::string ZipArchiveName(std::string_view archiveName);
@@ -52,8 +72,10 @@ struct ZipEntryInfo {
     std::uint64_t size = 0;
     std::uint64_t compressedSize = 0;
 };
-// The archive's directory in its order; false when it cannot be read.
-bool ReadZipDirectory(std::string_view archiveName, std::vector<ZipEntryInfo>* entries);
+// The archive's directory in its order; false when it cannot be read. With
+// the options' disk spanning a spanned archive's volumes are asked for.
+bool ReadZipDirectory(std::string_view archiveName, std::vector<ZipEntryInfo>* entries,
+                      std::uint16_t options = 0);
 
 // The progress lines of the last add or extraction: " " + name padded or cut
 // to 34 + the size in 10, or " soubor zabrán jinou stanicí" for a held file.

@@ -240,5 +240,40 @@ TEST_F(ZipLayerTest, AStationKilledWhileArchivingOrRestoringLeavesWholeFiles) {
     }
 }
 
+// Spanning over A: with volumes of 2,000 bytes: Cancel at a medium stops the
+// archive, which then has no last volume; an archive that fits one volume
+// is the archive file alone, the volumes of the older, longer one gone.
+TEST_F(ZipLayerTest, SpanningStopsOnCancelAndAOneVolumeArchiveLeavesNoOldVolumes) {
+    std::filesystem::create_directories(File("DISK"));
+    const std::string drives = std::getenv("KAVLEN_DRIVES");
+    setenv("KAVLEN_DRIVES", (drives + ";A=" + File("DISK")).c_str(), 1);
+    ReloadDriveMap();
+    std::string noise;
+    for (unsigned x = 7, i = 0; i < 5000; ++i) {
+        x = x * 1103515245u + 12345u;
+        noise += static_cast<char>(x >> 24);
+    }
+    WriteFileBytes(File("DATA/NOISE.DAT"), noise);
+    const std::uint64_t saved = ZipVolumeBytes;
+    ZipVolumeBytes = 2000;
+    boxes_.Answer(kResultOk).Answer(kResultCancel);
+    EXPECT_EQ(ZipAddFiles("A:\\KVD-0124", "F:\\DATA", "NOISE.DAT", kArchiveMultiDisk),
+              kZipCancelled);
+    ASSERT_EQ(boxes_.Boxes().size(), 3u);
+    EXPECT_EQ(boxes_.Boxes()[0].text, "Please insert disk volume 2");
+    EXPECT_EQ(boxes_.Boxes()[1].text, "Please insert disk volume 3");
+    EXPECT_EQ(boxes_.Boxes()[2].text, "Archivace se neprovedla v důsledku chyby."_win.str());
+    EXPECT_TRUE(std::filesystem::exists(File("DISK/KVD-0124.Z02")));
+    EXPECT_FALSE(std::filesystem::exists(File("DISK/KVD-0124.ZIP")));
+
+    ZipVolumeBytes = 1 << 20;
+    EXPECT_EQ(ZipAddFiles("A:\\KVD-0124", "F:\\DATA", "NOISE.DAT", kArchiveMultiDisk), 0);
+    EXPECT_EQ(boxes_.Boxes().size(), 3u) << "one volume asks for no other";
+    EXPECT_FALSE(std::filesystem::exists(File("DISK/KVD-0124.Z01")));
+    EXPECT_FALSE(std::filesystem::exists(File("DISK/KVD-0124.Z02")));
+    EXPECT_TRUE(UnzipTests(File("DISK/KVD-0124.ZIP")));
+    ZipVolumeBytes = saved;
+}
+
 }  // namespace
 }  // namespace kavlen

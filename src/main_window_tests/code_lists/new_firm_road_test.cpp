@@ -18,22 +18,30 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
+#include "accounting/books/cash_book.h"
+#include "accounting/handover/kof_handover_run.h"
 #include "base/files/system_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
 #include "base/numbers/stock_card_record.h"
 #include "base/storage/rda_file.h"
 #include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/code_list_loading.h"
 #include "codelists/posting_rules.h"
+#include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
+#include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "main_window_tests/code_lists/codelist_agenda_test_support.h"
 #include "partners/partner_calls.h"
 #include "period/closing/working_period_choice.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "platform/system/program_run.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
@@ -333,6 +341,60 @@ protected:
         });
     }
 
+    // A sale of item 1002 on an invoice, after its receipt.
+    void SaleOnAnInvoice() {
+        EnterDocument("1", "42", {{"1002", "Matice M8", "2", "100"}});
+        testing::OnNextModalOf<TPorFakDlg>([](TPorFakDlg* grid) { grid->reject(); });
+        EnterDocument("3", "89", {{"1002", "", "", "10"}});
+    }
+    // "Faktury", then 158 in the invoice window and OK in "Zápis do KOF":
+    // the boxes it showed.
+    std::vector<std::string> HandOver() {
+        // Without the automatic backup: the compulsory archive of the changed
+        // documents before the hand-over is walked by the archive's tests.
+        SetProgramOption(kOptAutoBackup, 0);
+        MessageBoxScript script;
+        script.Answer(kResultOk);
+        bool dialogShown = false;
+        testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
+            testing::OnNextModalOf<TDialogRun>([&](TDialogRun* dialog) {
+                dialogShown = true;
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+            list->HandleCommand(158);
+            list->close();
+        });
+        window_->MenuAction("Faktury")->trigger();
+        EXPECT_TRUE(dialogShown);
+        EXPECT_TRUE(window_->isVisible()) << "the program goes on";
+        std::vector<std::string> texts;
+        for (const auto& box : script.Boxes()) texts.push_back(box.text);
+        return texts;
+    }
+    // The invoices in the firm's book of issued invoices.
+    std::vector<std::string> KofInvoices() {
+        std::vector<std::string> numbers;
+        RdaQuietErrors quiet;  // a damaged book reads as holding none
+        TRdaFile kof;
+        kof.Init('R', CommonDefinition("KOF"), FinancialDir() + "KOF.RDA");
+        for (std::int32_t n = 0; kof.OK() && n < kof.RecordCount(); ++n) {
+            kof.Seek(n);
+            kof.Read();
+            std::string fakt;
+            kof.GetText("FAKT", fakt);
+            if (kof.IsActive()) numbers.push_back(StripChar('B', ' ', fakt));
+        }
+        kof.Done();
+        return numbers;
+    }
+    static bool HandedOver() {
+        CreateInvoiceList(WorkingPeriod.MonthText);
+        InvoiceHeaderRecord h{};
+        if (InvoiceList && !InvoiceList->Entries.empty()) InvoiceList->ReadHeader(0, h);
+        FreeCurrentInvoiceList();
+        return (h.flags & kInvPosted) != 0;
+    }
+
     std::unique_ptr<THlavni> window_;
     std::filesystem::path saved_;
 };
@@ -462,6 +524,76 @@ TEST_F(NewFirmTest, AMissingDefinitionAtTheSavingIsAMessageAndTheOtherTablesAreW
     EXPECT_EQ(Rows("VAZBY05", "SUAU"), std::vector<std::string>{"131000"});
     EXPECT_TRUE(MSNames != nullptr && MSNames->Exists(10))
         << "the group's name stays for the next saving";
+}
+
+// The new firm hands its first invoice over to the accounting system: the
+// month's posting table is made by the hand-over, the book is the firm's.
+TEST_F(NewFirmTest, TheFirstInvoiceIsHandedOverIntoTheBookOfIssuedInvoices) {
+    StartMainWindow();
+    PostingRulesByGroup(EnterGroupAndRules);
+    SaleOnAnInvoice();
+    const std::string postings = FinancialDir() + AccountingLinkFileName();
+    ASSERT_FALSE(FileOrFolderExists(postings));
+    const std::vector<std::string> boxes = HandOver();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str())
+        << ::testing::PrintToString(boxes);
+    EXPECT_EQ(KofInvoices().size(), 1u);
+    EXPECT_TRUE(HandedOver());
+    EXPECT_TRUE(FileOrFolderExists(postings)) << postings;
+}
+
+// A table of the accounting system that is missing or damaged: a message
+// naming it, nothing handed over, and the program goes on.
+TEST_F(NewFirmTest, AMissingOrDamagedAccountingTableStopsTheHandOverWithAMessage) {
+    StartMainWindow();
+    PostingRulesByGroup(EnterGroupAndRules);
+    SaleOnAnInvoice();
+    const std::string postings = FinancialDir() + AccountingLinkFileName();
+    struct Case {
+        const char* what;
+        std::function<void()> spoil, mend;
+        std::string named;
+    };
+    const std::string definition = File("FIRMA/UCSPO.RDF");
+    const std::string programDefinition = File("PRG/UCSPO.RDF");
+    const std::string kof = File("FIRMA/KOF.RDA");
+    std::ifstream in(kof, std::ios::binary);
+    const std::string kofBytes{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<Case> cases = {
+        {"the posting table's definition missing",
+         [&] {
+             std::filesystem::rename(definition, definition + ".x");
+             std::filesystem::rename(programDefinition, programDefinition + ".x");
+         },
+         [&] {
+             std::filesystem::rename(definition + ".x", definition);
+             std::filesystem::rename(programDefinition + ".x", programDefinition);
+         },
+         "UCSPO"},
+        {"the posting table damaged",
+         [&] { std::ofstream(HostPath(postings), std::ios::binary) << "poskozeno"; },
+         [&] { std::filesystem::remove(HostPath(postings)); }, AccountingLinkFileName()},
+        {"the book damaged", [&] { std::ofstream(kof, std::ios::binary) << "poskozeno"; },
+         [&] { std::ofstream(kof, std::ios::binary) << kofBytes; }, "KOF"},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        const std::vector<std::string> boxes = HandOver();
+        ASSERT_EQ(boxes.size(), 2u) << c.what << ::testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0].rfind("Soubor účetního systému nelze otevřít:\r"_win.str(), 0), 0u)
+            << c.what << ": " << boxes[0];
+        EXPECT_NE(UpperStr(boxes[0]).find(UpperStr(c.named)), std::string::npos)
+            << c.what << ": " << boxes[0];
+        EXPECT_EQ(boxes[1], "Při zápisu do KOF se objevily chyby."_win.str()) << c.what;
+        EXPECT_TRUE(KofInvoices().empty()) << c.what;
+        EXPECT_FALSE(HandedOver()) << c.what;
+        c.mend();
+    }
+    const std::vector<std::string> boxes = HandOver();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str());
+    EXPECT_EQ(KofInvoices().size(), 1u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "sales/invoice_reports/issued_invoice_book.h"
 #include "shell/installers/installers.h"
 #include "shell/main_window_test_fixture.h"
+#include "stock/document_windows/document_list_window.h"
 #include "testing/child_process.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
@@ -369,6 +370,46 @@ TEST_F(InvoiceMonthCommandsTest, TheReductionRunsInTheReservedModeAfterTheAgenda
     EXPECT_EQ(testing::ReadFileBytes(HostPath(InvoiceFileNameOf("03", own))).size(),
               2 * sizeof(InvoiceHeaderRecord));
     EXPECT_EQ(testing::V(Header(own, 1).number), 3);
+}
+
+// "RedukceDat" of the document list (reserved mode) in a month whose
+// invoices keep their own items in the document file: the item of an
+// erased invoice goes, the next invoice's item moves up and its header
+// follows it, and the list of every invoice reads as before.
+TEST_F(InvoiceMonthCommandsTest, TheDocumentFileReductionKeepsTheInvoicesItems) {
+    THlavni window;
+    Start(window);
+    testing::CreateCurrentCardFile();
+    const std::string own = UserLetter;
+    WriteMonth(own);
+    CreateInvoiceList("03");
+    const int i = InvoiceList->IndexOfNumber(2);
+    InvoiceHeaderRecord erased{};
+    InvoiceList->ReadHeader(i, erased);
+    const InvoiceListEntry entry = InvoiceList->Entries[static_cast<std::size_t>(i)];
+    InvoiceList->EraseInvoice(erased, entry.record, entry.indexPosition);
+    FreeCurrentInvoiceList();
+    ASSERT_EQ(testing::V(Header(own, 2).ownItems), 2);
+    MessageBoxScript script;
+    ReservedMode = true;
+    bool reduced = false;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        QAction* reduce = list->findChild<QAction*>(QStringLiteral("RedukceDat"));
+        ASSERT_NE(reduce, nullptr);
+        reduce->trigger();
+        reduced = true;
+    });
+    window.Dispatch(101);
+    ReservedMode = false;
+    EXPECT_TRUE(reduced);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(testing::ReadFileBytes(HostPath(DocumentFileName("03", WorkingPeriod.YearText2, own)))
+                  .size(),
+              2 * sizeof(DocumentRecord));
+    EXPECT_EQ(testing::V(Header(own, 0).ownItems), 0);
+    EXPECT_EQ(testing::V(Header(own, 2).ownItems), 1) << "invoice 3's item moved up";
+    EXPECT_EQ(testing::V(Item(own, 1).invoiceNumber), 3);
+    EXPECT_DOUBLE_EQ(static_cast<double>(Item(own, 1).salePrice), 300);
 }
 
 // Another station holds the year's invoice index: the month file is not

@@ -287,5 +287,99 @@ TEST_F(ArchiveEntriesTest, ForeignFilesOnTheDisketteAreListedAndDeletedOnlyThere
     chmod(File("DISK/RO.TXT").c_str(), 0644);
 }
 
+// Disk spanning on ("vícediskový archiv") with volumes of 1 kB
+// ([Global] SvazekArchivu=1): the main-menu archive to A: writes the month's
+// documents as volumes, asking for each medium from the second on; the
+// restore asks for them all in order and puts the month back. A volume
+// missing or damaged is said and restores nothing.
+TEST_F(ArchiveEntriesTest, ASpannedArchiveGoesOverVolumesAndComesBackInOrder) {
+    std::string documents;
+    for (unsigned x = 12345, i = 0; i < 3000; ++i) {
+        x = x * 1103515245u + 12345u;  // bytes that do not compress
+        documents += static_cast<char>(x >> 24);
+    }
+    WriteFileBytes(File("FIRMA/DATA.R26/KVD011.M03"), documents);
+    WriteFileBytes(File("FIRMA/DATA.R26/KVD011I.M03"), "document index");
+    WriteFileBytes(File("FIRMA/DATA.R26/KVF011.M03"), "invoices");
+    WriteFileBytes(File("FIRMA/KAVLEN.INI"), "[Global]\r\nSvazekArchivu=1\r\n");
+    std::filesystem::create_directories(File("DISK"));
+    const std::string drives = std::getenv("KAVLEN_DRIVES");
+    setenv("KAVLEN_DRIVES", (drives + ";A=" + File("DISK")).c_str(), 1);
+    ReloadDriveMap();
+    THlavni window;
+    Start(window);
+    ParamRecord().archiveOptions = kArchiveMultiDisk;
+    InstallArchiveParameters(ArchiveParametersOf(ParamRecord()), ProgramDirectory);
+    const auto run = [&](int direction) {
+        testing::OnNextModalOf<TDialogArc>([direction](TDialogArc* d) {
+            d->Drives()->button(0)->setChecked(true);
+            d->Sets()->button(0)->setChecked(true);
+            d->Directions()->button(direction)->setChecked(true);
+            PressOk(d);
+        });
+        window.Dispatch(190);
+    };
+    const auto texts = [](const MessageBoxScript& script) {
+        std::vector<std::string> t;
+        for (const auto& box : script.Boxes()) t.push_back(box.text);
+        return t;
+    };
+    const std::string insert = PrepareBoxText("Vložte do A: disketu KVD-0326"_kam);
+    const auto volume = [](int n) { return "Please insert disk volume " + std::to_string(n); };
+    {
+        MessageBoxScript script;
+        for (int i = 0; i < 8; ++i) script.Answer(kResultOk);
+        run(0);
+        EXPECT_EQ(texts(script),
+                  (std::vector<std::string>{insert, volume(2), volume(3), volume(4)}));
+    }
+    for (const char* v : {"DISK/KVD-0326.Z01", "DISK/KVD-0326.Z02", "DISK/KVD-0326.Z03"})
+        EXPECT_EQ(std::filesystem::file_size(File(v)), 1024u) << v;
+    ASSERT_TRUE(std::filesystem::exists(File("DISK/KVD-0326.ZIP")));
+    // The volumes joined are the ZIP file that other programs read.
+    WriteFileBytes(File("JOINED.ZIP"), ReadFileBytes(File("DISK/KVD-0326.Z01")) +
+                                           ReadFileBytes(File("DISK/KVD-0326.Z02")) +
+                                           ReadFileBytes(File("DISK/KVD-0326.Z03")) +
+                                           ReadFileBytes(File("DISK/KVD-0326.ZIP")));
+    int exitCode = -1;
+    testing::ProgramOutput({"unzip", "-tq", File("JOINED.ZIP")}, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+
+    const auto restore = [&](std::vector<std::string> expected) {
+        WriteFileBytes(File("FIRMA/DATA.R26/KVD011.M03"), "changed");
+        MessageBoxScript script;
+        script.Answer(kResultYes);
+        for (int i = 0; i < 8; ++i) script.Answer(kResultOk);
+        run(1);
+        std::vector<std::string> said = texts(script);
+        ASSERT_GE(said.size(), 2u);
+        EXPECT_EQ(said[0],
+                  PrepareBoxText("POZOR\rData na disku budou přepsána daty z archivu"_kam));
+        EXPECT_EQ(std::vector<std::string>(said.begin() + 1, said.end()), expected);
+    };
+    restore({insert, volume(1), volume(2), volume(3), volume(4)});
+    EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), documents);
+
+    // A damaged volume: nothing restored.
+    const std::string second = ReadFileBytes(File("DISK/KVD-0326.Z02"));
+    std::string spoiled = second;
+    spoiled[500] = static_cast<char>(spoiled[500] ^ 0x55);
+    WriteFileBytes(File("DISK/KVD-0326.Z02"), spoiled);
+    restore({insert, volume(1), volume(2), volume(3), volume(4),
+             PrepareBoxText(
+                 "Archiv A:\\KVD-0326.ZIP je poškozen, soubor KVD011.M03 nelze obnovit."_kam),
+             PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam),
+             PrepareBoxText("Dearchivace nedokončena v důsledku zjištěné chyby."_kam)});
+    EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), "changed");
+
+    // A missing volume: said at once, nothing restored.
+    std::filesystem::remove(File("DISK/KVD-0326.Z02"));
+    restore({insert, volume(1), volume(2),
+             PrepareBoxText("Svazek 2 archivu A:\\KVD-0326.ZIP nenalezen."_kam),
+             PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam),
+             PrepareBoxText("Dearchivace nedokončena v důsledku zjištěné chyby."_kam)});
+    EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), "changed");
+}
+
 }  // namespace
 }  // namespace kavlen

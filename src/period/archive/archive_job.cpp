@@ -171,8 +171,15 @@ struct TArchiveJob {
     // that may share the medium.
     bool OwnOrAccepted(const std::string& name) const {
         const std::string ext = ArchiverParameters().archiveExtension.Str();
-        for (const std::string& n : names)
+        const bool spanned = ArchiverParameters().archiveOptions & kArchiveMultiDisk;
+        for (const std::string& n : names) {
             if (name == n + ext) return true;
+            // The volumes of a spanned archive: <name>.Z01 and on.
+            if (spanned && name.size() == n.size() + 4 && name.rfind(n + ".Z", 0) == 0 &&
+                std::isdigit(static_cast<unsigned char>(name[n.size() + 2])) &&
+                std::isdigit(static_cast<unsigned char>(name[n.size() + 3])))
+                return true;
+        }
         const std::string upper = UpperStr(name);
         for (const std::string& a : SplitCommas(acceptedNames))
             if (!a.empty() && MatchWildcard83(a + ext, upper)) return true;

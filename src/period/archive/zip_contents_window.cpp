@@ -12,6 +12,7 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "period/archive/archive_sets.h"
 #include "platform/file_system.h"
 #include "ui/screen/screen_text.h"
 
@@ -88,7 +89,8 @@ void ShowZipContents(std::string_view archiveName) {
                             kErrorBox, kButtonsOkCancel);
         return;
     }
-    if (!ReadZipDirectory(name, &entries)) return;
+    // A spanned archive's volumes are asked for and read joined.
+    if (!ReadZipDirectory(name, &entries, ArchiverParameters().archiveOptions)) return;
     TArchiv window(name, ZipContentsLines(entries));
     window.exec();
 }

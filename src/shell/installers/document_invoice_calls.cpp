@@ -18,6 +18,7 @@
 #include "sales/invoices/cashier_ownership.h"
 #include "sales/invoices/document_invoice_intent.h"
 #include "sales/invoices/invoice_doc.h"
+#include "sales/invoices/invoice_file_reduction.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_series.h"
 #include "sales/invoices/invoice_totals.h"
@@ -226,6 +227,9 @@ void VatRecapOfDocument(const DocumentRecord& header) {
 }  // namespace
 
 void InstallDocumentInvoiceCalls() {
+    // The reduction of the month's document file keeps what the invoices hold in it.
+    DocumentFileReductionCalls.reduceInvoiceRecords = ReduceInvoiceRecords;
+    DocumentFileReductionCalls.commitInvoiceRecords = CommitInvoiceRecords;
     DocumentInvoiceCalls.useInvoiceList = [](std::string_view month) {
         // A month the period choice did not prepare gets its invoice file
         // as the period choice would make it.

@@ -162,14 +162,14 @@ std::string RemapCardFiles(const Copier& copier) {
     return {};
 }
 
+}  // namespace
+
 void ReportFailedReduction(const std::string& file) {
     std::string text =
         "Redukce souboru dat se nezdařila, soubor dokladů zůstal beze změny."_kam.str();
     if (!file.empty()) text += "\r" + file;
     ShowErrorBox(text);
 }
-
-}  // namespace
 
 bool ReadAllDocumentRecords(const std::string& name, std::vector<DocumentRecord>& records) {
     FileVar file;
@@ -238,7 +238,7 @@ bool ReduceDocumentFile(TDocumentFile& file) {
     const std::string work = ReductionWorkFileName();
     if (!WriteDocumentRecordsVerified(work, out)) {
         DeleteFile(work);
-        ShowErrorBox("Redukce souboru dat se nezdařila, soubor dokladů zůstal beze změny."_kam);
+        ReportFailedReduction({});
         return false;
     }
     file.Done();
@@ -260,8 +260,11 @@ bool ReduceDocumentFile(TDocumentFile& file) {
     if (RenameFileOver(work, monthName) != 0) failed = monthName;
     if (failed.empty()) failed = RemapCardFiles(copier);
     if (failed.empty()) {
-        if (DocumentFileReductionCalls.commitInvoiceRecords)
-            DocumentFileReductionCalls.commitInvoiceRecords();
+        if (DocumentFileReductionCalls.commitInvoiceRecords &&
+            !DocumentFileReductionCalls.commitInvoiceRecords())
+            failed = InvoiceFileName(WorkingPeriod.MonthText);
+    }
+    if (failed.empty()) {
         if (FileOrFolderExists(DocumentIndexFileName(monthName)) &&
             DeleteFile(DocumentIndexFileName(monthName)) != 0)
             failed = DocumentIndexFileName(monthName);

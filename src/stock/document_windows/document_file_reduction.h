@@ -10,8 +10,8 @@
 // the document links (142) and card links (138) of the copied records, the
 // card files' month links (145 + 4 x (month - 1)) and tails (193) of every
 // warehouse, and the invoice headers' record numbers (through the invoice
-// layer's step). A card link to a dropped record follows the old chain to the
-// next copied one.
+// layer's step, which joins the invoice month file to the saved files). A card link to a dropped
+// record follows the old chain to the next copied one.
 //
 // Safety. Only a station alone in the network reduces, holding the month's
 // update lock (KVD01Z.M<mm>). The month's files are copied into Old\ first
@@ -58,8 +58,9 @@ struct DocumentFileReductionCallTable {
     // document file and rewrites their headers with the new numbers; false stops
     // the reduction before anything is replaced. Empty: there are no invoices.
     std::function<bool(ReductionCopier& copier)> reduceInvoiceRecords;
-    // The invoice layer's step after a successful reduction (rewrite headers).
-    std::function<void()> commitInvoiceRecords;
+    // The invoice layer's step once the reduced file has replaced the month
+    // file: the invoice headers rewritten; false puts every file back.
+    std::function<bool()> commitInvoiceRecords;
 };
 extern DocumentFileReductionCallTable DocumentFileReductionCalls;
 
@@ -79,6 +80,10 @@ bool ReadAllDocumentRecords(const std::string& name, std::vector<DocumentRecord>
 // file then not to be used) when anything differs or failed.
 bool WriteDocumentRecordsVerified(const std::string& name,
                                   const std::vector<DocumentRecord>& records);
+
+// "Redukce souboru dat se nezdařila, soubor dokladů zůstal beze změny." with
+// the file that stopped it on the next line (none when empty).
+void ReportFailedReduction(const std::string& file);
 
 // The work file of the reduction.
 std::string ReductionWorkFileName();
