@@ -16,9 +16,13 @@
 
 #include "base/files/text_ini.h"
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/currencies.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/param_sections.h"
 #include "core/program/document_record.h"
@@ -97,7 +101,7 @@ protected:
         CreateDocumentFile();
         testing::CreateWarehouseCards("01/001");
     }
-    // Changes the stored records of document `number` as a recipe issue leaves its line.
+    // Changes the stored line of document `number` as a recipe issue leaves it.
     static void MarkRecipeIssueLine(std::int32_t number, std::int32_t consumptionDocument) {
         testing::CloseProgramCardFile();
         CloseMonthDocumentFile();
@@ -117,7 +121,7 @@ protected:
             f.write(reinterpret_cast<const char*>(&r), sizeof r);
             ++marked;
         }
-        ASSERT_GE(marked, 1);
+        ASSERT_EQ(marked, 1) << "the document holds its one line";
     }
 };
 
@@ -326,6 +330,43 @@ TEST_F(LineDialogRulesTest, AnInvoicedSaleWantsARevenueAccountAndTotalsAsItsInvo
         << refusal;
     // 99.99 less 10 % is 89.99, rounded to whole crowns.
     EXPECT_DOUBLE_EQ(total, 90);
+}
+
+// An invoice in euros: the line shows the invoice's rate and its amount in
+// euros.
+TEST_F(LineDialogRulesTest, ALineOfAnInvoiceInEurosShowsTheRate) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    // The accounting system's currencies: EUR at 25.30.
+    SingleEntryBookkeeping = false;
+    VjDataDirectory = ProductFolder = "F:\\VJ\\";
+    SetAccountingPaths(VjDataDirectory, VjDataDirectory);
+    std::filesystem::create_directories(HostPath("F:\\VJ"));
+    ForgetCurrencyTables();
+    ASSERT_TRUE(codelist_test::WriteRdaTable(
+        VjDataDirectory, VjDataDirectory, "NAZVY09",
+        {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
+        {{"01", "EUR", "1"}}));
+    ASSERT_TRUE(codelist_test::WriteRdaTable(
+        VjDataDirectory, VjDataDirectory, "KURS",
+        {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
+        {{"01", "01.01.07", "25.3"}}));
+    testing::PutCardBalance("01/001", "100", "Sroub", 10, 20);
+    WriteInvoicedDocument([](InvoiceHeaderRecord& h) {
+        h.flags |= kInvForeignCurrency;
+        h.currencyOrDesk = 1;
+        h.issueDate = static_cast<std::uint16_t>(EncodeDateNum(2, 3, 2026));
+    });
+    std::string rate, amount;
+    OnNewLineOfDocument57([&](TPoriVetaB* d) {
+        rate = QStringToScreen(d->RastrHla2->text());
+        amount = QStringToScreen(d->KorunyLabel->text());
+    });
+    ForgetCurrencyTables();
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(rate.rfind("Kurs: 1 EUR = 25.30 ", 0), 0u) << rate;
+    EXPECT_EQ(amount, "EUR celkem");
 }
 
 // Ctrl+F4 in the item field lists the items the document's customer has a

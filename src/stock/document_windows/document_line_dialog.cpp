@@ -255,10 +255,6 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         const bool order = DPLinksOrder(movementType);
         Objedn = Field<TInpStr>(this, ioLongint, order ? 8 : 5, top,
                                 label(order ? "číslo objed. :"_win : "invent.číslo :"_win));
-        if (!HasLineField(movementType, 1)) {
-            Objedn->EraseItem();
-            Objedn->MyLabel()->hide();
-        }
         next();
     }
     if (movementType == kMovementCentreTransferIssue || (HasLineField(movementType, 2) && !fj)) {
@@ -413,6 +409,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         next();
     }
     QLabel* korunyLabel = Label(this, std::string("koruny"_win) + "       :", top);
+    KorunyLabel = korunyLabel;
     KC = new QLabel(this);
     KC->setGeometry(kFieldLeft, top + 3, 120, 16);
     KC->setObjectName(QStringLiteral("dKC"));
@@ -462,6 +459,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         });
     OKButton->installEventFilter(
         new OkFocusFrame(F4CelkL, [this] { SetStatusInfo(ScreenToFile(kTotalPriceHint)); }));
+    // Own production without field 1 keeps it hidden until a recipe line shows it.
+    if (Objedn && !HasLineField(movementType, 1)) {
+        Objedn->EraseItem();
+        Objedn->MyLabel()->hide();
+    }
     // Field 22 and the accounts are shown only.
     if (Md1) Md1->Disable();
     if (Dal1) Dal1->Disable();
@@ -686,7 +688,9 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     if (characteristic_ == 10) ApplyOwnProductionPrice(false);
     // The warehouse's cards against its documents, once a day.
     RunDailyConsistencyTest(WarehouseNumberText(Working.warehouse));
-    if ((Working.flags & kDocMarkB) != 0 && characteristic_ != 5) ShowRecipeIssueLine();
+    // A new line starts from a copy of the previous one, flags and all: only
+    // a stored line is one that a recipe issue made.
+    if (!isNew_ && (Working.flags & kDocMarkB) != 0 && characteristic_ != 5) ShowRecipeIssueLine();
     TraceSetData(16);
     UpdateLineNotes();
     TraceSetData(17);
@@ -751,9 +755,12 @@ void TPoriVetaB::ShowHeading() {
         text += "\r" + who + number + " " + PartnerName(h.firm);
     }
     SetNoteText(RastrHla, text);
-    if (const auto rate = InvoiceExchangeRate(header_))
+    // A document in a foreign currency: its rate, and its amount in that currency.
+    if (const auto rate = InvoiceExchangeRate(header_)) {
         SetNoteText(RastrHla2, ExchangeRateLabel(rate->unitCount, rate->currency.View(),
                                                  rate->rate.ToDouble()));
+        SetNoteText(KorunyLabel, StripChar('R', ' ', rate->currency.View()) + " celkem");
+    }
     if (characteristic_ == 1 || characteristic_ == 3 || characteristic_ == 4 ||
         characteristic_ == 5 || characteristic_ == 8)
         RastrFaCe->setText(

@@ -101,10 +101,11 @@ public:
     QLabel* NoteKC = nullptr;
     QLabel* NoteCenRo = nullptr;  // received invoices: received value and difference
     QLabel* NoteMnozDleMJ = nullptr;
-    QLabel* RastrHla = nullptr;      // the document heading
-    QLabel* RastrHla1 = nullptr;     // the total's heading
-    QLabel* RastrHla2 = nullptr;     // the exchange rate
-    QLabel* RastrFaCe = nullptr;     // the running total
+    QLabel* RastrHla = nullptr;     // the document heading
+    QLabel* RastrHla1 = nullptr;    // the total's heading
+    QLabel* RastrHla2 = nullptr;    // the exchange rate
+    QLabel* RastrFaCe = nullptr;    // the running total
+    QLabel* KorunyLabel = nullptr;  // the amount's label: the currency of the period or the invoice
     QLabel* StatusPanel2 = nullptr;  // why the line is locked
     QLabel* DatumCasLbl = nullptr;   // "Doklad zapsán: " and the line's entry stamp
     // <F4> and <F5> of the unit price and <F4> of a total price beside OK.

@@ -92,6 +92,9 @@ protected:
     void SetUp() override {
         CardTest::SetUp();
         ResetVatRateTables();
+        // Every material group has its revenue account, as invoiced sales need.
+        for (int group = 1; group < 100; ++group)
+            ParamRecord().groupRevenueAccounts[group] = 604000 + group;
         std::int32_t n = -1;
         ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000, "Matice M6"), n));
         ASSERT_TRUE(Post(CardLine(1, 10, "200", 4, 60, "Sroub M6"), n));
