@@ -370,8 +370,13 @@ TEST_F(LineDialogRulesTest, ALineOfAnInvoiceInEurosShowsTheRate) {
 }
 
 // Ctrl+F4 in the item field lists the items the document's customer has a
-// price for, at that price; F4 lists the warehouse's cards.
+// price for, at that price; F4 lists the warehouse's cards. With a supplier
+// price list described in the firm's KAVLEN.INI the field's hint names both.
 TEST_F(LineDialogRulesTest, CtrlF4ListsTheCustomersPricedItems) {
+    std::ofstream(File("FIRMA/CENIKDOD.TXT")) << std::string(38, ' ') << "\r\n";
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::app)
+        << "[Dodavatelsky_cenik]\r\nSOUBOR=F:\\FIRMA\\CENIKDOD.TXT\r\nDELKAVETY=40\r\n"
+           "MS=10\r\nKLIC=1,10\r\nCENA=20,10\r\n";
     MessageBoxScript script;
     THlavni window;
     StartWithCards(window);
@@ -391,7 +396,9 @@ TEST_F(LineDialogRulesTest, CtrlF4ListsTheCustomersPricedItems) {
     WriteInvoicedDocument([](InvoiceHeaderRecord&) {});
     std::vector<std::string> customerLines;
     int allCount = 0;
+    std::string hint;
     OnNewLineOfDocument57([&](TPoriVetaB* d) {
+        hint = d->StatusPanel1->ScreenText();
         const auto lookup = [&](Qt::KeyboardModifiers modifiers) {
             std::vector<std::string> lines;
             testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
@@ -416,6 +423,9 @@ TEST_F(LineDialogRulesTest, CtrlF4ListsTheCustomersPricedItems) {
     EXPECT_NE(customerLines[0].find("Matka"), std::string::npos) << customerLines[0];
     EXPECT_NE(customerLines[0].find("4.75"), std::string::npos) << customerLines[0];
     EXPECT_EQ(allCount, 2) << "plain F4: every card of the warehouse";
+    EXPECT_EQ(
+        hint,
+        " Použijte &F4 pro nápovědu všech položek; &Ctrl-F4 pro dodavatelský ceník"_win.str());
 }
 
 }  // namespace
