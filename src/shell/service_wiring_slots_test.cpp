@@ -299,6 +299,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(StockCardListCalls.openAgendaLists),
         KAVLEN_WIRING_SLOT(StockCardListCalls.closeAgendaLists),
         KAVLEN_WIRING_SLOT(StockCardListCalls.useInvoiceList),
+        KAVLEN_WIRING_SLOT(StockCardListCalls.freeInvoiceList),
         KAVLEN_WIRING_SLOT(StockCardListCalls.cardLines),
         KAVLEN_WIRING_SLOT(StockCardListCalls.cardMark),
         // stock/cards/stock_item_lookup.h

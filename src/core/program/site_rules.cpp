@@ -124,6 +124,9 @@ bool OldMonthCorrectionAsked() {
 bool NewLinesWithoutJob() {
     return SiteCode == "392";
 }
+bool CustomerPricesFromCurrentWarehouse() {
+    return SiteCode == "392";
+}
 bool VatTenthsFromApril2000() {
     return SiteCode == "327";
 }

@@ -90,6 +90,8 @@ bool LineSetDataTraced();
 bool OldMonthCorrectionAsked();
 // Site 392: a new document line starts without a job
 bool NewLinesWithoutJob();
+// Site 392: the customer's prices are offered from the current warehouse
+bool CustomerPricesFromCurrentWarehouse();
 // Site 327: VAT in tenths from April 2000 on
 bool VatTenthsFromApril2000();
 // Site 220: the item index is never opened

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QApplication>
 #include <QListView>
 #include <QTest>
@@ -12,7 +14,10 @@
 #include <QPushButton>
 #include "base/files/system_helpers.h"
 #include "base/messages/message_box_script.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/param_sections.h"
+#include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "partners/price_dialogs.h"
@@ -31,6 +36,7 @@
 #include "stock/card_windows/stock_card_list.h"
 #include "stock/card_windows/stock_card_view.h"
 #include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/input_field.h"
@@ -71,6 +77,42 @@ protected:
             QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
     }
 };
+
+// On a main computer with remote transfer the card list of a warehouse kept
+// at station 1 works with that station's documents: the user letter follows
+// the warehouse.
+TEST_F(StockCardAgendaTest, TheCardListOfAnotherStationsWarehouseTakesThatStationsLetter) {
+    {
+        std::fstream f(File("FIRMA/KVC04.DAT"), std::ios::binary | std::ios::in | std::ios::out);
+        WarehouseFileRecord r{};
+        f.seekg(sizeof r);
+        ASSERT_TRUE(f.read(reinterpret_cast<char*>(&r), sizeof r));
+        r.station = 1;
+        f.seekp(sizeof r);
+        f.write(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    THlavni window;
+    StartWithCards(window);
+    const std::string own = UserLetter;
+    UserLetter = "1";  // the station's own files
+    CreateDocumentFile();
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    UserLetter = own;
+    BusinessConfig.remoteTransferOn = true;
+    MessageBoxScript script;
+    std::string letter, documents;
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        letter = UserLetter;
+        documents = DocumentFile ? DocumentFile->FileName() : std::string();
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    Post(302);
+    BusinessConfig.remoteTransferOn = false;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(letter, "1");
+    EXPECT_EQ(documents, DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, "1"));
+    UserLetter = own;
+}
 
 TEST_F(StockCardAgendaTest, Tag302OpensTheCardListOfTheSecondWarehouseWithItsViewsAndReports) {
     THlavni window;

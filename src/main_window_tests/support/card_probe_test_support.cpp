@@ -56,6 +56,24 @@ std::array<double, 5> SalePrices(std::string_view warehouse, std::string_view it
     return prices;
 }
 
+void PutPurchasePrice(std::string_view warehouse, std::string_view itemText, double price) {
+    OpenPriceList(warehouse);
+    ASSERT_NE(PriceListFile, nullptr);
+    PriceListFile->ReadItem(ItemKeyText(TextToItemKey(itemText, ItemKeyType())));
+    PriceListFile->WriteBasePrice(price);
+    ClosePriceList();
+}
+
+double PurchasePrice(std::string_view warehouse, std::string_view itemText) {
+    OpenPriceList(warehouse);
+    double price = 0;
+    if (PriceListFile &&
+        PriceListFile->ReadItem(ItemKeyText(TextToItemKey(itemText, ItemKeyType()))))
+        price = PriceListFile->Record.basePrice.ToDouble();
+    ClosePriceList();
+    return price;
+}
+
 void PutCard(std::string_view warehouse, std::string_view itemText, std::string_view name, int unit,
              int vatCode, std::uint16_t shelf, bool active) {
     TStockCardFile cards;

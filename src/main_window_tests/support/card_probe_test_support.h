@@ -31,6 +31,10 @@ void PutRecipeLink(std::string_view warehouse, std::string_view itemText, int re
 // The item's sale prices A to E in the warehouse's price list.
 void PutSalePrices(std::string_view warehouse, std::string_view itemText,
                    const std::array<double, 5>& prices);
+// The item's purchase price in the warehouse's price list.
+void PutPurchasePrice(std::string_view warehouse, std::string_view itemText, double price);
+// The item's purchase price as the warehouse's price list holds it now (0 without a record).
+double PurchasePrice(std::string_view warehouse, std::string_view itemText);
 // The item's sale prices A to E as the warehouse's price list holds them now
 // (zeros when it has no record).
 std::array<double, 5> SalePrices(std::string_view warehouse, std::string_view itemText);

@@ -271,7 +271,12 @@ void InstallDocumentInvoiceCalls() {
         return InvoiceListCalls.checkInvoiceCashEntry(header);
     };
     DocumentInvoiceCalls.header = [](std::int32_t n, InvoiceHeaderRecord& header) {
-        if (!InvoiceList || InvoiceList->IndexOfNumber(n) < 0) return false;
+        if (!InvoiceList) return false;
+        // An invoice the month no longer holds: the settings of a new one.
+        if (InvoiceList->IndexOfNumber(n) < 0) {
+            InvoiceList->SetNew(header);
+            return true;
+        }
         InvoiceHeaderRecord read{};
         read.number = n;
         InvoiceList->ReadByNumber(read);

@@ -19,6 +19,7 @@ void InstallStockCardAgendaCalls() {
         CloseDocumentSupplements();
     };
     StockCardListCalls.useInvoiceList = [](const std::string& month) { UseInvoiceList(month); };
+    StockCardListCalls.freeInvoiceList = FreeCurrentInvoiceList;
     // The "Index" panels of the list windows open the material groups.
     InstallMaterialGroupIndexWindow();
 }

@@ -19,6 +19,7 @@
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_sections.h"
 #include "core/period_state.h"
+#include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
@@ -39,6 +40,7 @@
 #include "stock/cards/stock_item_index.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/month_document_file.h"
 #include "stock/documents/note_files.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/card_recalculation.h"
@@ -671,10 +673,27 @@ void TDialogSklad::ShelfLabels() {
     PrintShelfLabels(*CardFile, shelf);
 }
 
+namespace {
+
+// On a main computer with remote transfer, a warehouse kept at another
+// station is worked on with that station's documents and invoices.
+void SwitchToWarehouseStation(std::string_view warehouse) {
+    if (SatelliteMode || !BusinessConfig.remoteTransferOn || !IsWarehouseEstablished(warehouse))
+        return;
+    const std::string letter = WarehouseStationText(warehouse);
+    if (letter == UserLetter) return;
+    UserLetter = letter;
+    CloseMonthDocumentsWithBackup();
+    if (StockCardListCalls.freeInvoiceList) StockCardListCalls.freeInvoiceList();
+}
+
+}  // namespace
+
 void OpenStockCardAgenda(int n) {
     if (n < 1 || n > WarehouseCount()) return;
     CurrentWarehouse = WarehouseCodeAt(n);
     const std::string warehouse = CurrentWarehouse;
+    SwitchToWarehouseStation(warehouse);
     OpenDocumentFile(WorkingPeriod.MonthText);
     if (!DocumentFile || !DocumentFile->OK()) return;
     CloseCardFile();

@@ -57,6 +57,8 @@ struct StockCardListCallTable {
     // Makes a month's invoice list current (the yearly sales card with
     // foreign-currency invoices reads their sale prices).
     std::function<void(const std::string& month)> useInvoiceList;
+    // Frees the current invoice list (the user letter changed under it).
+    std::function<void()> freeInvoiceList;
     // The line of a card when another subsystem builds it (blocked and free
     // quantities of the blocking cards): asked once when the list of a
     // warehouse (ZZSSS) opens and dropped when it closes; an empty builder

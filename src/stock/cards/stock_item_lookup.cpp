@@ -11,8 +11,10 @@
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/program_options.h"
+#include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "partners/prices/customer_prices.h"
 #include "partners/prices/price_list.h"
 #include "stock/cards/stock_item_index.h"
 #include "stock/documents/item_partner_file.h"
@@ -20,6 +22,7 @@
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
+#include "ui/dialogs/input_field.h"
 
 namespace kavlen {
 
@@ -388,7 +391,35 @@ bool TLookupSklPol::HotKeyPressed() {
 
 void TLookupSklPol::BeforeLookup() {
     if (supplierMode_ || orderMode_) return;
-    PlainFill();
+    // Ctrl+F4: the items the current customer has a price for, at that price.
+    if (LookupCtrlPressed && CustomerPriceList)
+        CustomerPriceFill();
+    else
+        PlainFill();
+}
+
+void TLookupSklPol::CustomerPriceFill() {
+    memory_.clear();
+    ClearCache();
+    // A line of another warehouse opens that warehouse's card file: the
+    // current one is opened again afterwards.
+    const std::string current = CardFile ? CardFile->Warehouse : std::string();
+    for (const std::string& line : *CustomerPriceList) {
+        if (line.size() < 24) continue;
+        const std::string_view key = std::string_view(line).substr(0, 24);
+        const std::int32_t warehouse = CustomerPricesFromCurrentWarehouse()
+                                           ? CurrentWarehouseNumber()
+                                           : CustomerPriceKeyWarehouse(key);
+        // The price stands in the line's last 11 characters.
+        const std::string_view price = std::string_view(line).substr(
+            line.size() - std::min<std::size_t>(11, line.size() - 24));
+        AddItemLine(warehouse, ItemKeyText(CustomerPriceItemKey(key)), 0,
+                    StrToReal(Trimmed(price)));
+    }
+    if (!current.empty()) OpenCardFile(current);
+    InMemory = true;
+    ByName = false;
+    SyncCount(static_cast<std::int32_t>(memory_.size()));
 }
 
 std::int32_t TLookupSklPol::AdjustBounds(int which, std::int32_t value) {

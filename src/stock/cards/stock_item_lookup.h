@@ -90,6 +90,7 @@ private:
     };
     void Setup(std::uint16_t promotionDate, int callerType);
     void PlainFill();
+    void CustomerPriceFill();
     // A sale from any warehouse reads the all-warehouse index, which a switch
     // of the card file since the list was made has closed: opened again, or
     // the list falls back to the card file. True while the index is read.

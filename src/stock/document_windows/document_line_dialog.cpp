@@ -1,5 +1,6 @@
 #include "stock/document_windows/document_line_dialog.h"
 
+#include "stock/document_windows/cash_sale_hooks.h"
 #include "stock/document_windows/dkp_stock_hooks.h"
 #include "stock/lines/line_job.h"
 
@@ -23,6 +24,7 @@
 #include "base/text/text_routines.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/pick_lists.h"
+#include "codelists/accounting/revenue_accounts.h"
 #include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
@@ -41,12 +43,15 @@
 #include "core/program_ini.h"
 #include "partners/line_prices.h"
 #include "partners/partner_register.h"
+#include "partners/price_dialogs.h"
+#include "partners/prices/customer_prices.h"
 #include "partners/prices/price_list.h"
 #include "partners/prices/price_list_ext_dialog.h"
 #include "platform/system/regional_settings.h"
 #include "print/forms/label_printer.h"
 #include "stock/cards/barcode_table.h"
 #include "stock/cards/card_lookups.h"
+#include "stock/cards/margin_coefficients.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/cards/stock_item_index.h"
 #include "stock/cards/stock_item_lookup.h"
@@ -65,6 +70,7 @@
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
+#include "stock/posting/stock_consistency_check.h"
 #include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
@@ -243,7 +249,9 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     int top = 58;
     const auto next = [&top] { return (top += 28) - 28; };
     const auto label = [this, &top](std::string_view text) { return Label(this, text, top); };
-    if (HasLineField(movementType, 1)) {
+    // Own production keeps field 1 for the consumption document of its
+    // recipe, shown only on a line produced from a recipe issue.
+    if (HasLineField(movementType, 1) || characteristic_ == 10) {
         const bool order = DPLinksOrder(movementType);
         Objedn = Field<TInpStr>(this, ioLongint, order ? 8 : 5, top,
                                 label(order ? "číslo objed. :"_win : "invent.číslo :"_win));
@@ -401,6 +409,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         next();
     }
     QLabel* korunyLabel = Label(this, std::string("koruny"_win) + "       :", top);
+    KorunyLabel = korunyLabel;
     KC = new QLabel(this);
     KC->setGeometry(kFieldLeft, top + 3, 120, 16);
     KC->setObjectName(QStringLiteral("dKC"));
@@ -450,6 +459,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         });
     OKButton->installEventFilter(
         new OkFocusFrame(F4CelkL, [this] { SetStatusInfo(ScreenToFile(kTotalPriceHint)); }));
+    // Own production without field 1 keeps it hidden until a recipe line shows it.
+    if (Objedn && !HasLineField(movementType, 1)) {
+        Objedn->EraseItem();
+        Objedn->MyLabel()->hide();
+    }
     // Field 22 and the accounts are shown only.
     if (Md1) Md1->Disable();
     if (Dal1) Dal1->Disable();
@@ -515,6 +529,7 @@ std::string TPoriVetaB::BatchText() const {
 
 TPoriVetaB::~TPoriVetaB() {
     CloseLineOrder();
+    if (customerPrices_) CustomerPriceList.reset();
     if (openedSpecs_) CloseItemSpecFile();
     if (openedBarcodes_) CloseBarcodeFile();
     if (openedItemIndex_) CloseStockItemIndex();
@@ -670,9 +685,56 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     shelfTaken_ = Old.weight;
     if (LabelUsesShelfNumbers() && CardFile) RebuildUsedShelfNumbers(Working.warehouse);
     ApplyLineLocks();
+    if (characteristic_ == 10) ApplyOwnProductionPrice(false);
+    // The warehouse's cards against its documents, once a day.
+    RunDailyConsistencyTest(WarehouseNumberText(Working.warehouse));
+    // A new line starts from a copy of the previous one, flags and all: only
+    // a stored line is one that a recipe issue made.
+    if (!isNew_ && (Working.flags & kDocMarkB) != 0 && characteristic_ != 5) ShowRecipeIssueLine();
     TraceSetData(16);
     UpdateLineNotes();
     TraceSetData(17);
+}
+
+// Own production: the price list's purchase price of the item, when it has
+// one, is the line's unit price, fixed; filling a line from its item opens
+// the field otherwise.
+void TPoriVetaB::ApplyOwnProductionPrice(bool filling) {
+    const std::string item(Working.item.View());
+    if (!CenaJe || item.empty() || !PriceListFile || editLocked_) return;
+    PriceListFile->ReadItem(ItemKeyText(item));
+    const double purchase = PriceListFile->Record.basePrice.ToDouble();
+    if (purchase > 0 && (filling || !isNew_)) {
+        Working.unitPrice = purchase;
+        ShowReal(CenaJe, purchase);
+        CenaJe->Disable();
+    } else if (filling) {
+        CenaJe->Enable();
+    }
+}
+
+// A line a recipe issue made (flag 0x0800): its job and quantity stay as the
+// issue left them; a produced item shows its consumption document in field 1,
+// a consumption line its centre.
+void TPoriVetaB::ShowRecipeIssueLine() {
+    if (Zakaz) {
+        Zakaz->Enable();
+        Zakaz->Disable();
+    }
+    if (Mnoz->StatusItem() != kItemHidden) Mnoz->Disable();
+    if (characteristic_ == 10 && Objedn) {
+        Objedn->Enable();
+        Objedn->Disable();
+        Objedn->SetSizeInChars(DocumentNumberLength());
+        if (QLabel* l = Objedn->MyLabel()) {
+            l->setText(ScreenToQString("spotř. doklad"_win));
+            l->show();
+        }
+    }
+    if (characteristic_ == 6 && Stred) {
+        Stred->Enable();
+        Stred->Disable();
+    }
 }
 
 void TPoriVetaB::ShowHeading() {
@@ -693,9 +755,12 @@ void TPoriVetaB::ShowHeading() {
         text += "\r" + who + number + " " + PartnerName(h.firm);
     }
     SetNoteText(RastrHla, text);
-    if (const auto rate = InvoiceExchangeRate(header_))
+    // A document in a foreign currency: its rate, and its amount in that currency.
+    if (const auto rate = InvoiceExchangeRate(header_)) {
         SetNoteText(RastrHla2, ExchangeRateLabel(rate->unitCount, rate->currency.View(),
                                                  rate->rate.ToDouble()));
+        SetNoteText(KorunyLabel, StripChar('R', ' ', rate->currency.View()) + " celkem");
+    }
     if (characteristic_ == 1 || characteristic_ == 3 || characteristic_ == 4 ||
         characteristic_ == 5 || characteristic_ == 8)
         RastrFaCe->setText(
@@ -946,9 +1011,14 @@ void TPoriVetaB::UpdateLineNotes() {
         });
         return;
     }
-    if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8)
+    if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8) {
         RunningTotal = InvoiceDocumentTotal(header_, bases_, vats_, Old, !isNew_, Working);
-    else
+        // The customer display shows the same total, once for each change.
+        if (RunningTotal != displayedTotal_ && CashSaleCalls.showSaleOnDisplay) {
+            displayedTotal_ = RunningTotal;
+            CashSaleCalls.showSaleOnDisplay(RunningTotal);
+        }
+    } else
         RunningTotal = PlainDocumentTotal(otherLines_, Working.amount.ToDouble());
     RastrFaCe->setText(ScreenToQString(RealToStr(static_cast<long double>(RunningTotal), 12, 2)));
 }
@@ -1042,6 +1112,7 @@ bool TPoriVetaB::CheckItem() {
         ShowErrorBox("Položka není na skladě!"_kam);
         return false;
     }
+    if (characteristic_ == 4 && !SingleEntryBookkeeping && !CheckRevenueAccount()) return false;
     if (found && !CheckItemCancellation(Working, CardFile->Card)) return false;
     if (!CheckOrderItem()) return false;
     // The same item twice on a document only warns.
@@ -1088,9 +1159,22 @@ bool TPoriVetaB::CheckItem() {
         EditPriceListExt(ItemKeyText(item), UnitOfMeasureName(CardCopy.unit), false);
     SetItemFieldStates();
     SetUnitPriceAccess();
+    if (characteristic_ == 10) ApplyOwnProductionPrice(true);
     if (isNew_ && DocumentLineDialogCalls.recipeJobCode) TakeRecipeJob(found);
     UpdateLineNotes();
     return true;
+}
+
+// An invoiced sale needs the revenue account of its item's material group.
+bool TPoriVetaB::CheckRevenueAccount() {
+    const int group = LineMaterialGroup(Working);
+    if (group >= 1 && group <= 99 && ParamRecord().groupRevenueAccounts[group] > 0) return true;
+    if (SalesRevenueAccount(false, group, type_, Working.performance, Working.item.View(), 0, 0,
+                            Working.warehouse, 0) > 0)
+        return true;
+    ShowErrorBox("Materiálová skupina "_kam.str() + std::to_string(group) +
+                 " nemá tržbový účet!"_kam.str());
+    return false;
 }
 
 bool TPoriVetaB::CheckJob() {
@@ -1128,8 +1212,51 @@ bool TPoriVetaB::CheckUnitPrice() {
     if (CardFound)
         WarnPriceDeviation(CardFile ? CardFile->Card.averagePrice.ToDouble() : 0,
                            CardCopy.averagePrice.ToDouble(), Working.unitPrice.ToDouble());
+    const int group = LineMaterialGroup(Working);
+    if (IsIncomingMovementRecord(Working) && SalePriceLevels() >= 1 && !closing_ &&
+        !IsPackagingMaterialGroup(group) &&
+        !(Ks3ParConfig.activitiesGroup != 0 && group == Ks3ParConfig.activitiesGroup))
+        UpdatePurchasePrice(group);
     ShowAmount();
+    if (characteristic_ == 10) SyncOwnProductionPrice();
     return true;
+}
+
+// A receipt's price proposes the item's sale prices: the price list's
+// markups, else the partner's markup on level A; the user confirms them in
+// the price dialog beside the sale price.
+void TPoriVetaB::UpdatePurchasePrice(int group) {
+    const std::string item(Working.item.View());
+    if (item.empty() || !PriceListFile) return;
+    TPriceList& prices = *PriceListFile;
+    const double unitPrice = Working.unitPrice.ToDouble();
+    const double markup = PartnerMarkup(Working.firm);
+    CardCopy.vatCode = Working.vatRateCode;
+    const double vat =
+        VatRateForPeriod(CardCopy.vatCode, WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
+    prices.ReadItem(ItemKeyText(item));
+    const bool held = prices.Found;
+    if (!prices.RecalculateFromMarkups(unitPrice, vat) && markup > 0)
+        prices.Record.prices[0] = RoundMoney(unitPrice * (1 + markup / 100));
+    std::array<double, 5> values{};
+    for (std::size_t i = 0; i < 5; ++i) values[i] = prices.Record.prices[i].ToDouble();
+    TInpStr* beside = CenaPro ? CenaPro : CenaJe;
+    const QPoint at = beside->mapToGlobal(QPoint(beside->width() + 10, 0));
+    if (!EditItemSalePrices(at.x(), at.y(), held ? kCmEdit : kCmNew, unitPrice, group, vat, values))
+        return;
+    prices.WritePrices(values);
+}
+
+// Own production: the price entered is the item's purchase price in the
+// price list.
+void TPoriVetaB::SyncOwnProductionPrice() {
+    const std::string item(Working.item.View());
+    if (item.empty() || !PriceListFile) return;
+    PriceListFile->ReadItem(ItemKeyText(item));
+    if (PriceListFile->Found &&
+        PriceListFile->Record.basePrice.ToDouble() == Working.unitPrice.ToDouble())
+        return;
+    PriceListFile->WriteBasePrice(Working.unitPrice.ToDouble());
 }
 
 bool TPoriVetaB::CheckQuantity() {
@@ -1497,6 +1624,11 @@ bool TPoriVetaB::CheckPriceLevelRate(int level, double& price) {
         return false;
     }
     price = RoundMoney(price);
+    // Site 220: the item's margin coefficient on top.
+    if (MarginCoefficientsUsed()) {
+        const double k = ItemMarginCoefficient(CardCopy.markup, LineMaterialGroup(Working));
+        if (k > 0) price = RoundMoney(price * k);
+    }
     return true;
 }
 
@@ -1533,6 +1665,10 @@ void TPoriVetaB::FieldEntered(int fieldNumber) {
     Nova->setVisible(control == SklPol && NextFreeItemNumberButton() &&
                      (keyType == 1 || keyType == 4));
     if (control == CenaPro) EnterSalePrice();
+    // The supplier price lists loaded with the price list: Ctrl+F4 lists them.
+    if (control == SklPol && PriceListFile && PriceListFile->Descriptions)
+        SetStatusInfo(
+            " Použijte &F4 pro nápovědu všech položek; &Ctrl-F4 pro dodavatelský ceník"_kam);
     if (control == Zakaz && CompletesJobList()) SetJobLookup();
     // A write-off takes the card's value times the month's write-off coefficient.
     if (control == Mnoz && type_ == kMovementAcquisitionCostUse && !editLocked_)

@@ -28,6 +28,7 @@
 // keeps the running total of the document.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,10 +101,11 @@ public:
     QLabel* NoteKC = nullptr;
     QLabel* NoteCenRo = nullptr;  // received invoices: received value and difference
     QLabel* NoteMnozDleMJ = nullptr;
-    QLabel* RastrHla = nullptr;      // the document heading
-    QLabel* RastrHla1 = nullptr;     // the total's heading
-    QLabel* RastrHla2 = nullptr;     // the exchange rate
-    QLabel* RastrFaCe = nullptr;     // the running total
+    QLabel* RastrHla = nullptr;     // the document heading
+    QLabel* RastrHla1 = nullptr;    // the total's heading
+    QLabel* RastrHla2 = nullptr;    // the exchange rate
+    QLabel* RastrFaCe = nullptr;    // the running total
+    QLabel* KorunyLabel = nullptr;  // the amount's label: the currency of the period or the invoice
     QLabel* StatusPanel2 = nullptr;  // why the line is locked
     QLabel* DatumCasLbl = nullptr;   // "Doklad zapsán: " and the line's entry stamp
     // <F4> and <F5> of the unit price and <F4> of a total price beside OK.
@@ -143,6 +145,7 @@ private:
     void TraceSetData(int number);
     void TranslateTexts(QLabel* korunyLabel);
     bool CheckItem();
+    bool CheckRevenueAccount();
     void TakeRecipeJob(bool cardFound);
     // Field 6 where line entry completes the job list (line_job.h).
     bool CheckJob();
@@ -195,6 +198,10 @@ private:
     // The field checks of ValidCheck, the framework's last.
     bool CheckLineField(int n);
     void ShowHeading();
+    void ApplyOwnProductionPrice(bool filling);
+    void UpdatePurchasePrice(int group);
+    void SyncOwnProductionPrice();
+    void ShowRecipeIssueLine();
     void ApplyLineLocks();
     void SetItemFieldStates();
     void SetUnitPriceAccess();
@@ -228,6 +235,8 @@ private:
     Real48 bases_[7] = {};
     Real48 vats_[7] = {};
     double otherLines_ = 0;
+    // The total last sent to the customer display; none yet.
+    double displayedTotal_ = std::numeric_limits<double>::quiet_NaN();
     std::int16_t loadedPlant_ = 0;  // offset 34 as loaded (Intrastat evidence)
 };
 

@@ -42,6 +42,8 @@
 #include "platform/host_path.h"
 #include "print/forms/label_printer.h"
 #include "stock/cards/barcode_table.h"
+#include "stock/cards/card_lookups.h"
+#include "stock/cards/margin_coefficients.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/document_windows/document_agenda_commands.h"
 #include "stock/document_windows/line_price_computation.h"
@@ -92,6 +94,9 @@ protected:
     void SetUp() override {
         CardTest::SetUp();
         ResetVatRateTables();
+        // Every material group has its revenue account, as invoiced sales need.
+        for (int group = 1; group < 100; ++group)
+            ParamRecord().groupRevenueAccounts[group] = 604000 + group;
         std::int32_t n = -1;
         ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000, "Matice M6"), n));
         ASSERT_TRUE(Post(CardLine(1, 10, "200", 4, 60, "Sroub M6"), n));
@@ -932,6 +937,37 @@ TEST_F(SalePriceTest, SeveralLevelsAreOfferedAndAForeignLevelWantsARate) {
             EXPECT_TRUE(d->Mnoz->hasFocus());
         }
     }
+    BusinessConfig.salesPriceKinds[1] = 0;
+    ExchangeRateSheet.rate = savedRate;
+}
+
+// At site 220 a level kept in a foreign currency, picked with a rate, is
+// multiplied by the item's margin coefficient and rounded to hellers.
+TEST_F(SalePriceTest, AtSite220APickedForeignLevelTakesTheItemsCoefficient) {
+    Ks3ParConfig.salesPriceLevels = 2;
+    PriceListRecord r{};
+    r.key.Assign(TextToItemKey("100", ItemKeyType()), true);
+    r.prices[0] = 150.0L;
+    r.prices[1] = 140.0L;
+    PriceListFile->InsertOrUpdate(&r);
+    const double savedRate = ExchangeRateSheet.rate.ToDouble();
+    ExchangeRateSheet.rate = 25.0L;
+    BusinessConfig.salesPriceKinds[1] = 2;
+    SiteCode = "220";
+    const int group = CardMaterialGroupOf(TextToItemKey("100", ItemKeyType()),
+                                          WarehouseNumberText(testing::kCardWarehouse));
+    ASSERT_GT(group, 0);
+    SetMarginCoefficient(group, 1.15);
+    auto d = Open(NewLine(61), true);
+    testing::OnNextModalOf<TLookupWin>([](TLookupWin* w) {
+        QTest::keyClick(w->ListBox, Qt::Key_Down);
+        QTest::keyClick(w->ListBox, Qt::Key_Return);
+    });
+    Type(d->SklPol, "100");
+    Reactivate(d.get(), d->CenaPro);
+    QTest::keyClick(d->CenaPro, Qt::Key_Return);
+    EXPECT_TRUE(d->Mnoz->hasFocus()) << "accepted";
+    EXPECT_DOUBLE_EQ(SalePrice(*d), 161.0);  // 140 x 1.15
     BusinessConfig.salesPriceKinds[1] = 0;
     ExchangeRateSheet.rate = savedRate;
 }

@@ -17,6 +17,7 @@
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program_ini.h"
@@ -56,6 +57,9 @@ protected:
     void SetUp() override {
         CardTest::SetUp();
         testing::UseMovementTypes({{10, 1}, {50, 0}, {40, 0}, {80, 0}, {81, 0}, {41, 0}});
+        // Every material group has its revenue account, as invoiced sales need.
+        for (int group = 1; group < 100; ++group)
+            ParamRecord().groupRevenueAccounts[group] = 604000 + group;
     }
     // Registers document `number` of `type` and makes it the agenda's current one.
     int OpenDocument(std::int32_t number, int type) {

@@ -74,8 +74,9 @@ struct DocumentInvoiceCallTable {
     // The discount of the whole invoice (per cent) set and the invoice
     // recalculated: an issue made from a customer order carries the order's.
     std::function<void(std::int32_t number, double percent)> setDiscount;
-    // The header of an invoice of the month; false, and the header as it
-    // was, when the month has none of that number.
+    // The header of an invoice of the month, a new invoice's header when the
+    // month has none of that number; false, and the header as it was, while
+    // no invoice list is in use.
     std::function<bool(std::int32_t number, InvoiceHeaderRecord& header)> header;
 };
 extern DocumentInvoiceCallTable DocumentInvoiceCalls;

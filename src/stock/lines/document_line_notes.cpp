@@ -136,8 +136,13 @@ double InvoiceDocumentTotal(const InvoiceHeaderRecord& header, const Real48 (&ba
     RecalcInvoiceVatRecap(copy, (working.flags & kDocPricesWithVat) != 0);
     b = Recap(copy.bases);
     v = Recap(copy.vats);
+    // [Global] SEZNAMDOKLADU FACENABEZDPH: without the VAT of the reduced and basic rates.
+    if (GlobalSettings.invoicedPriceColumn) v[4] = v[5] = 0;
     double total = 0;
+    // Only the total is asked for: the rounded recapitulation stays the invoice's.
+    const RoundedVatRecap saved = RoundedRecap;
     RoundDocumentTotal(b, v, total, header.flags, header.vatPeriod);
+    RoundedRecap = saved;
     return total;
 }
 

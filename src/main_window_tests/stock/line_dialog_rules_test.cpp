@@ -1,0 +1,432 @@
+// The line dialog of a stock document where its rules reach past the line:
+// own production and its price-list purchase price, a line a recipe issue
+// made, the sale prices a receipt proposes, the revenue account of an
+// invoiced sale and the customer's prices behind Ctrl+F4; each walked from
+// command 101 of the main window.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListView>
+#include <QTest>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "base/files/text_ini.h"
+#include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
+#include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/currencies.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/own_lists/movement_types.h"
+#include "core/param_sections.h"
+#include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
+#include "core/program/item_keys.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
+#include "core/program_ini.h"
+#include "main_window_tests/support/card_probe_test_support.h"
+#include "main_window_tests/support/document_entry_test_support.h"
+#include "partners/price_dialogs.h"
+#include "partners/prices/customer_prices.h"
+#include "platform/host_path.h"
+#include "sales/invoices/invoice_list.h"
+#include "shell/main_window.h"
+#include "shell/main_window_test_fixture.h"
+#include "stock/cards/stock_item_fields.h"
+#include "stock/document_windows/document_line_dialog.h"
+#include "stock/document_windows/document_lines_window.h"
+#include "stock/document_windows/document_list_window.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "stock/posting/stock_consistency_check.h"
+#include "ui/dialogs/dialog_walk_test_support.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/dialogs/lookup_window.h"
+#include "ui/screen/screen_text.h"
+
+namespace kavlen {
+namespace {
+
+using testing::TypeAndEnter;
+
+constexpr int kProduction = 30;   // own production (characteristic 10)
+constexpr int kConsumption = 65;  // consumption (characteristic 6)
+constexpr int kPurchase = 10;     // received invoice (characteristic 1)
+constexpr int kInvoiceSale = 61;  // issued invoice (characteristic 4)
+
+class LineDialogRulesTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm();
+        MovementTypeRecord r[4]{};
+        r[0].code = kPurchase;
+        r[0].name = "Nakup";
+        r[0].characteristic = 1;
+        r[1].code = kProduction;
+        r[1].name = "Vyroba";
+        r[1].characteristic = 10;
+        r[1].lineMask = 32;  // the job
+        r[2].code = kConsumption;
+        r[2].name = "Spotreba";
+        r[2].characteristic = 6;
+        r[2].lineMask = 32 | 4;  // the job and the centre
+        r[3].code = kInvoiceSale;
+        r[3].name = "Prodej na fakturu";
+        r[3].characteristic = 4;
+        r[3].headerMask = kHeaderPartner | kHeaderInvoice;
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(r), sizeof r);
+    }
+    void TearDown() override {
+        Ks3ParConfig.salesPriceLevels = 0;
+        GlobalSettings.customerPriceList = false;
+        SetProgramOption(kOptPickListSalesPrices, 0);
+        FreeCurrentInvoiceList();
+        testing::CloseProgramCardFile();
+        CloseMonthDocumentFile();
+        MainWindowFirmTest::TearDown();
+    }
+    void StartWithCards(THlavni& window) {
+        Start(window);
+        SingleEntryBookkeeping = true;  // the firm has no posting bindings
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        testing::CreateWarehouseCards("01/001");
+    }
+    // Changes the stored line of document `number` as a recipe issue leaves it.
+    static void MarkRecipeIssueLine(std::int32_t number, std::int32_t consumptionDocument) {
+        testing::CloseProgramCardFile();
+        CloseMonthDocumentFile();
+        const std::string name = HostPath(
+            DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
+        std::fstream f(name, std::ios::binary | std::ios::in | std::ios::out);
+        ASSERT_TRUE(f.is_open()) << name;
+        DocumentRecord r{};
+        int marked = 0;
+        for (std::streamoff at = 0; f.seekg(at), f.read(reinterpret_cast<char*>(&r), sizeof r);
+             at += static_cast<std::streamoff>(sizeof r)) {
+            if ((r.flags & kDocMovement) == 0 || r.number != number || r.item.View().empty())
+                continue;
+            r.flags = static_cast<std::int16_t>(r.flags | kDocMarkB);
+            r.inventoryNumber = consumptionDocument;
+            f.seekp(at);
+            f.write(reinterpret_cast<const char*>(&r), sizeof r);
+            ++marked;
+        }
+        ASSERT_EQ(marked, 1) << "the document holds its one line";
+    }
+};
+
+// Invoice 1 of the month with `change` made to its header, and document 57
+// of warehouse 01/001 for partner 7 on it, without lines yet.
+void WriteInvoicedDocument(const std::function<void(InvoiceHeaderRecord&)>& change) {
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    if (!InvoiceList) CreateInvoiceList(WorkingPeriod.MonthText);
+    InvoiceHeaderRecord h{};
+    InvoiceList->SetNew(h);
+    h.number = 1;
+    h.partner = 7;
+    change(h);
+    ASSERT_TRUE(InvoiceList->ReserveNumber(1, 0, WorkingPeriod.MonthText));
+    ASSERT_TRUE(InvoiceList->Store(h, true));
+    InvoiceList->UnlockInvoice(1);
+    FreeCurrentInvoiceList();
+    TDocumentFile f;
+    f.Init(WorkingPeriod.MonthText, 0);
+    ASSERT_TRUE(f.RegisterDocument(57, 1001, 0));
+    DocumentRecord head{};
+    TDocumentFile::InitRecord(head);
+    head.flags = kDocMovement | kDocNoCardEffect;
+    head.ordinal = 1;
+    head.number = 57;
+    head.warehouse = 1001;
+    head.movementType = kInvoiceSale;
+    head.invoiceNumber = 1;
+    head.firm = 7;
+    head.dayMonth = 1503;
+    std::int32_t recno = -1;
+    f.WriteMovementRecord(head, recno, -1, kOpNew, true);
+    f.ReleaseDocument(57);
+    f.Done();
+}
+
+// 101: document 57 opened with F2 and a new line with Insert; its line
+// dialog goes to `line` and is left with Esc, as is the lines window.
+void OnNewLineOfDocument57(const std::function<void(TPoriVetaB*)>& line) {
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+            testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+                d->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                line(d);
+                if (d->isVisible()) QTest::keyClick(d, Qt::Key_Escape);
+            });
+            QTest::keyClick(lines->ListBox, Qt::Key_Insert);
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        });
+        ASSERT_EQ(list->ItemCount(), 1);
+        list->SelectItem(0);
+        QTest::keyClick(list->ListBox, Qt::Key_F2);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+}
+
+// A line a recipe issue made: field 1 its consumption document, its job and
+// quantity fixed, its unit price the price list's purchase price, fixed.
+void CheckRecipeLine(TPoriVetaB* d) {
+    ASSERT_NE(d->Objedn, nullptr);
+    EXPECT_TRUE(d->Objedn->isVisible() && !d->Objedn->isEnabled());
+    EXPECT_EQ(d->Objedn->MyLabel()->text(), QString::fromUtf8("spotř. doklad"));
+    EXPECT_EQ(StripChar('B', ' ', QStringToScreen(d->Objedn->text())), "4711");
+    EXPECT_TRUE(d->Zakaz->isVisible() && !d->Zakaz->isEnabled()) << "the job stays";
+    EXPECT_FALSE(d->Mnoz->isEnabled()) << "the quantity stays";
+    EXPECT_FALSE(d->CenaJe->isEnabled());
+    EXPECT_EQ(StripChar('B', ' ', QStringToScreen(d->CenaJe->text())), "55.00");
+    std::string value;
+    EXPECT_TRUE(ReadIniValue(DayFileName(), "MatrSou", DayKey("01/001"), 255, value))
+        << "the daily card test of the line's warehouse";
+}
+
+// Own production: the unit price typed on a new line becomes the item's
+// purchase price in the price list; a line the recipe issue made keeps its
+// job and quantity, shows its consumption document in field 1 and takes its
+// unit price, fixed, from the price list. Opening it runs the warehouse's
+// daily card test.
+TEST_F(LineDialogRulesTest, OwnProductionTakesItsPriceFromThePriceListAndARecipeLineStaysFixed) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    EXPECT_TRUE(testing::EnterOneLineDocument(57, kProduction, [](TPoriVetaB* d) {
+        TypeAndEnter(d->Zakaz, "12");
+        TypeAndEnter(d->SklPol, "100");
+        TypeAndEnter(d->Nazev, "Chleba");
+        TypeAndEnter(d->MJ, "1");
+        TypeAndEnter(d->Sazba, "2");
+        TypeAndEnter(d->CenaJe, "40");
+        TypeAndEnter(d->Mnoz, "10");
+    }));
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    testing::CloseProgramCardFile();
+    EXPECT_DOUBLE_EQ(testing::PurchasePrice("01/001", "100"), 40) << "the price list follows";
+
+    MarkRecipeIssueLine(57, 4711);
+    testing::PutPurchasePrice("01/001", "100", 55);
+    bool seen = false;
+    // The documents' agenda tested the warehouse as it opened: its day's
+    // note goes before the line opens.
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+            DropDayKey("01/001");
+            testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+                seen = true;
+                CheckRecipeLine(d);
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                EXPECT_FALSE(d->isVisible()) << testing::BoxTexts(script);
+                if (d->isVisible()) QTest::keyClick(d, Qt::Key_Escape);
+            });
+            lines->SelectItem(0);
+            QTest::keyClick(lines->ListBox, Qt::Key_Return);
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        });
+        list->SelectItem(0);
+        QTest::keyClick(list->ListBox, Qt::Key_F2);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    EXPECT_TRUE(seen);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// A consumption line of a recipe issue keeps its centre, job and quantity.
+TEST_F(LineDialogRulesTest, AConsumptionLineOfARecipeIssueKeepsItsCentre) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    testing::PutCardBalance("01/001", "200", "Mouka", 50, 10);
+    EXPECT_TRUE(testing::EnterOneLineDocument(58, kConsumption, [](TPoriVetaB* d) {
+        TypeAndEnter(d->Stred, "1");
+        TypeAndEnter(d->Zakaz, "12");
+        TypeAndEnter(d->SklPol, "200");
+        TypeAndEnter(d->Mnoz, "5");
+    }));
+    MarkRecipeIssueLine(58, 0);
+    EXPECT_TRUE(testing::EditFirstLineOfDocument(0, [&](TPoriVetaB* d) {
+        EXPECT_TRUE(d->Stred->isVisible() && !d->Stred->isEnabled());
+        EXPECT_TRUE(d->Zakaz->isVisible() && !d->Zakaz->isEnabled());
+        EXPECT_FALSE(d->Mnoz->isEnabled());
+        EXPECT_EQ(d->Objedn, nullptr);
+    }));
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// With sale price levels, a receipt's unit price opens the item's sale
+// prices beside the line; what the user confirms is the price list's.
+TEST_F(LineDialogRulesTest, AReceiptsUnitPriceOpensTheItemsSalePrices) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    Ks3ParConfig.salesPriceLevels = 2;
+    int opened = 0;
+    EXPECT_TRUE(testing::EnterOneLineDocument(59, kPurchase, [&](TPoriVetaB* d) {
+        TypeAndEnter(d->SklPol, "300");
+        TypeAndEnter(d->Nazev, "Rohlik");
+        TypeAndEnter(d->MJ, "1");
+        TypeAndEnter(d->Sazba, "2");
+        testing::OnNextModalOf<TProCenyEdi>([&](TProCenyEdi* prices) {
+            ++opened;
+            prices->activateWindow();
+            (void)QTest::qWaitForWindowActive(prices);
+            EXPECT_TRUE(prices->NewRecord) << "the item is not in the price list yet";
+            TypeAndEnter(prices->Ceny[0], "3.50");
+            TypeAndEnter(prices->Ceny[1], "3.20");
+            if (prices->isVisible()) QTest::mouseClick(prices->OKButton, Qt::LeftButton);
+        });
+        TypeAndEnter(d->CenaJe, "2");
+        TypeAndEnter(d->Mnoz, "100");
+    }));
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(opened, 1);
+    const auto prices = testing::SalePrices("01/001", "300");
+    EXPECT_NEAR(prices[0], 3.5, 1e-9);
+    EXPECT_NEAR(prices[1], 3.2, 1e-9);
+}
+
+// An invoiced sale wants its material group's revenue account, except where
+// the firm keeps no double-entry books; the running total of the line takes
+// the invoice's discount, its whole-invoice VAT code and its rounding.
+TEST_F(LineDialogRulesTest, AnInvoicedSaleWantsARevenueAccountAndTotalsAsItsInvoice) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    SingleEntryBookkeeping = false;
+    testing::PutCardBalance("01/001", "100", "Sroub", 10, 20);
+    WriteInvoicedDocument([](InvoiceHeaderRecord& h) {
+        h.discount1 = 1000;     // 10 %
+        h.vatKindOverride = 8;  // the whole invoice without VAT
+    });
+    std::string refusal;
+    double total = -1;
+    OnNewLineOfDocument57([&](TPoriVetaB* d) {
+        TypeAndEnter(d->SklPol, "100");
+        refusal = testing::BoxTexts(script);
+        EXPECT_TRUE(d->SklPol->hasFocus()) << "the item is refused";
+        SingleEntryBookkeeping = true;
+        TypeAndEnter(d->SklPol, "100");
+        TypeAndEnter(d->CenaPro, "33.33");
+        TypeAndEnter(d->Mnoz, "3");
+        total = d->RunningTotal;
+    });
+    EXPECT_NE(refusal.find("Materiálová skupina 10 nemá tržbový účet!"_win.str()),
+              std::string::npos)
+        << refusal;
+    // 99.99 less 10 % is 89.99, rounded to whole crowns.
+    EXPECT_DOUBLE_EQ(total, 90);
+}
+
+// An invoice in euros: the line shows the invoice's rate and its amount in
+// euros.
+TEST_F(LineDialogRulesTest, ALineOfAnInvoiceInEurosShowsTheRate) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    // The accounting system's currencies: EUR at 25.30.
+    SingleEntryBookkeeping = false;
+    VjDataDirectory = ProductFolder = "F:\\VJ\\";
+    SetAccountingPaths(VjDataDirectory, VjDataDirectory);
+    std::filesystem::create_directories(HostPath("F:\\VJ"));
+    ForgetCurrencyTables();
+    ASSERT_TRUE(codelist_test::WriteRdaTable(
+        VjDataDirectory, VjDataDirectory, "NAZVY09",
+        {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
+        {{"01", "EUR", "1"}}));
+    ASSERT_TRUE(codelist_test::WriteRdaTable(
+        VjDataDirectory, VjDataDirectory, "KURS",
+        {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
+        {{"01", "01.01.07", "25.3"}}));
+    testing::PutCardBalance("01/001", "100", "Sroub", 10, 20);
+    WriteInvoicedDocument([](InvoiceHeaderRecord& h) {
+        h.flags |= kInvForeignCurrency;
+        h.currencyOrDesk = 1;
+        h.issueDate = static_cast<std::uint16_t>(EncodeDateNum(2, 3, 2026));
+    });
+    std::string rate, amount;
+    OnNewLineOfDocument57([&](TPoriVetaB* d) {
+        rate = QStringToScreen(d->RastrHla2->text());
+        amount = QStringToScreen(d->KorunyLabel->text());
+    });
+    ForgetCurrencyTables();
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_EQ(rate.rfind("Kurs: 1 EUR = 25.30 ", 0), 0u) << rate;
+    EXPECT_EQ(amount, "EUR celkem");
+}
+
+// Ctrl+F4 in the item field lists the items the document's customer has a
+// price for, at that price; F4 lists the warehouse's cards. With a supplier
+// price list described in the firm's KAVLEN.INI the field's hint names both.
+TEST_F(LineDialogRulesTest, CtrlF4ListsTheCustomersPricedItems) {
+    std::ofstream(File("FIRMA/CENIKDOD.TXT")) << std::string(38, ' ') << "\r\n";
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::app)
+        << "[Dodavatelsky_cenik]\r\nSOUBOR=F:\\FIRMA\\CENIKDOD.TXT\r\nDELKAVETY=40\r\n"
+           "MS=10\r\nKLIC=1,10\r\nCENA=20,10\r\n";
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    GlobalSettings.customerPriceList = true;
+    SetProgramOption(kOptPickListSalesPrices, 1);
+    testing::PutCardBalance("01/001", "100", "Sroub", 10, 20);
+    testing::PutCardBalance("01/001", "101", "Matka", 10, 5);
+    OpenCustomerPriceList();
+    CustomerPriceRecord price{};
+    price.key.Assign(
+        CustomerPriceRecordKey(7, 1001, TextToItemKey("101", ItemKeyType()), kCustomerPriceKind),
+        true);
+    price.price = 4.75;
+    price.active = 1;
+    StoreCustomerPrice(*CustomerPriceFile, price);
+    CloseCustomerPriceList();
+    WriteInvoicedDocument([](InvoiceHeaderRecord&) {});
+    std::vector<std::string> customerLines;
+    int allCount = 0;
+    std::string hint;
+    OnNewLineOfDocument57([&](TPoriVetaB* d) {
+        hint = d->StatusPanel1->ScreenText();
+        const auto lookup = [&](Qt::KeyboardModifiers modifiers) {
+            std::vector<std::string> lines;
+            testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
+                for (std::int32_t i = 0; i < w->Collection().Count(); ++i) {
+                    std::string line;
+                    w->Collection().GetText(i, line);
+                    lines.push_back(line);
+                }
+                QTest::keyClick(w->ListBox, Qt::Key_Escape);
+            });
+            d->SklPol->setFocus();
+            QTest::keyClick(d->SklPol, Qt::Key_F4, modifiers);
+            d->activateWindow();
+            (void)QTest::qWaitForWindowActive(d);
+            return lines;
+        };
+        customerLines = lookup(Qt::ControlModifier);
+        allCount = static_cast<int>(lookup(Qt::NoModifier).size());
+    });
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_EQ(customerLines.size(), 1u);
+    EXPECT_NE(customerLines[0].find("Matka"), std::string::npos) << customerLines[0];
+    EXPECT_NE(customerLines[0].find("4.75"), std::string::npos) << customerLines[0];
+    EXPECT_EQ(allCount, 2) << "plain F4: every card of the warehouse";
+    EXPECT_EQ(
+        hint,
+        " Použijte &F4 pro nápovědu všech položek; &Ctrl-F4 pro dodavatelský ceník"_win.str());
+}
+
+}  // namespace
+}  // namespace kavlen
