@@ -132,7 +132,9 @@ TEST_F(PeriodStateTest, YearListRunsFromTheCurrentYearDownTo1998AndFitsTheMenu) 
         const auto& list = YearList();
         ASSERT_EQ(list.size(), c.size) << c.year2;
         for (std::size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(list[i], c.first[i]) << c.year2;
-        if (c.size > 0) EXPECT_EQ(list.back(), c.last);
+        if (c.size > 0) {
+            EXPECT_EQ(list.back(), c.last);
+        }
         EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
     }
     FreeYearList();

@@ -334,7 +334,9 @@ TEST_F(DocumentStationsTest, AStationDyingAtAnyWriteOfADocumentLeavesAMonthTheOt
         TDocumentFile g;
         g.Init("03", 0);
         EXPECT_EQ(LiveInChain(g, 58), 2);
-        if (g.FindDocument(57) >= 0) EXPECT_GE(LiveInChain(g, 57), 1);
+        if (g.FindDocument(57) >= 0) {
+            EXPECT_GE(LiveInChain(g, 57), 1);
+        }
     }
 }
 

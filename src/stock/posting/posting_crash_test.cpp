@@ -408,8 +408,9 @@ protected:
                 EXPECT_EQ(result.answer, "done") << context;
                 EXPECT_GE(stopped, 3)
                     << update << " " << kind << ": the intent, a record, the card at least";
-                if (update == "cancel")
+                if (update == "cancel") {
                     EXPECT_FALSE(DocumentFile->DocumentExists(number)) << context;
+                }
                 if (update == "wholeitem") ExpectItemTransferred(nth, false, context);
                 return;
             }
@@ -496,7 +497,9 @@ TEST_F(PostingCrashTest, AnOpenWholeItemTransferLastsAsLongAsItsStation) {
         CardFile->ReadCard(TextToItemKey(from, ItemKeyType()));
         EXPECT_EQ(CardFile->Card.flags & 1, 0) << context << ": issued whole";
         holder.WriteLine("go");
-        if (!close) EXPECT_EQ(holder.ReadLine(), "done") << context;
+        if (!close) {
+            EXPECT_EQ(holder.ReadLine(), "done") << context;
+        }
         EXPECT_EQ(holder.Wait(), 0) << context;
         ASSERT_TRUE(PostLineDocument(CardLine(close ? 30005 : 30006, 10, "104", 1, 10)));
         Reopen();

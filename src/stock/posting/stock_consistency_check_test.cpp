@@ -77,10 +77,11 @@ TEST_F(ConsistencyTest, AcceptsFourHundredthsAndReportsSixOnceADay) {
         MessageBoxScript script;
         EXPECT_TRUE(RunDailyConsistencyTest("01/001"));
         ASSERT_EQ(script.Boxes().size(), c.reported ? 1u : 0u) << c.opening;
-        if (c.reported)
+        if (c.reported) {
             EXPECT_NE(script.Boxes()[0].text.find(
                           "Počáteční stav neodpovídá zůstatku z min. měsíce."_win.str()),
                       std::string::npos);
+        }
         RunDailyConsistencyTest("01/001");
         EXPECT_EQ(script.Boxes().size(), c.reported ? 1u : 0u) << "tested once a day";
     }
