@@ -128,6 +128,8 @@ public:
     StockCardRecord CardCopy{};
     bool CardFound = false;
     bool StockPriceShown = true;
+    // Field 15 holds the price list's level A and cannot be edited.
+    bool SalePriceLocked = false;
     bool Locked() const { return editLocked_; }
     // The running total as shown, and the texts of the notes (file code page).
     double RunningTotal = 0;
