@@ -64,6 +64,9 @@ bool InvoicedLinePricesWithoutVat() {
 bool NextFreeItemNumberButton() {
     return SiteCode == "125";
 }
+bool ReceivedSalePriceFromPriceList() {
+    return SiteCode == "125";
+}
 bool CashDeskAmountsInLineNotes() {
     return SiteCode == "125";
 }

@@ -50,6 +50,8 @@ bool InvoicedIssuesAreSales();
 bool InvoicedLinePricesWithoutVat();
 // Site 125: line entry offers the next free numeric item key
 bool NextFreeItemNumberButton();
+// Site 125: a received invoice's line takes its sale price from the price list, fixed
+bool ReceivedSalePriceFromPriceList();
 // Site 125: line notes show cash-desk amounts
 bool CashDeskAmountsInLineNotes();
 // Site 125: the line note's price of a VAT price list is without VAT

@@ -45,6 +45,7 @@ TEST_F(SiteRulesTest, EachRuleHoldsExactlyAtItsSites) {
         {"InvoicedIssuesAreSales", InvoicedIssuesAreSales, {"125"}, true},
         {"InvoicedLinePricesWithoutVat", InvoicedLinePricesWithoutVat, {"125"}, false},
         {"NextFreeItemNumberButton", NextFreeItemNumberButton, {"125"}, false},
+        {"ReceivedSalePriceFromPriceList", ReceivedSalePriceFromPriceList, {"125"}, false},
         {"CashDeskAmountsInLineNotes", CashDeskAmountsInLineNotes, {"125"}, false},
         {"LineNotePriceWithoutVat", LineNotePriceWithoutVat, {"125"}, false},
         {"FindReceivedInvoiceMenu", FindReceivedInvoiceMenu, {"125"}, false},

@@ -86,6 +86,7 @@ protected:
             .write(reinterpret_cast<const char*>(r), sizeof r);
     }
     void TearDown() override {
+        SiteCode.clear();
         Ks3ParConfig.salesPriceLevels = 0;
         GlobalSettings.customerPriceList = false;
         SetProgramOption(kOptPickListSalesPrices, 0);
@@ -298,6 +299,94 @@ TEST_F(LineDialogRulesTest, AReceiptsUnitPriceOpensTheItemsSalePrices) {
     const auto prices = testing::SalePrices("01/001", "300");
     EXPECT_NEAR(prices[0], 3.5, 1e-9);
     EXPECT_NEAR(prices[1], 3.2, 1e-9);
+}
+
+std::string ScreenValue(TInpStr* field) {
+    return StripChar('B', ' ', QStringToScreen(field->text()));
+}
+
+// At site 125 a received invoice's line takes its sale price from the price
+// list: field 15 is shown, fixed, and holds the item's level A, as the price
+// dialog of a new unit price leaves it. A new item with no price yet still
+// goes in.
+TEST_F(LineDialogRulesTest, AtSite125AReceiptsSalePriceIsThePriceListsLevelA) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    SiteCode = "125";
+    Ks3ParConfig.salesPriceLevels = 2;
+    testing::PutCardBalance("01/001", "100", "Sroub", 10, 20);
+    testing::PutSalePrices("01/001", "100", {25, 24, 0, 0, 0});
+    std::string shown, afterPrices;
+    EXPECT_TRUE(testing::EnterOneLineDocument(60, kPurchase, [&](TPoriVetaB* d) {
+        TypeAndEnter(d->SklPol, "100");
+        ASSERT_NE(d->CenaPro, nullptr);
+        EXPECT_TRUE(d->CenaPro->isVisible());
+        EXPECT_FALSE(d->CenaPro->isEnabled());
+        shown = ScreenValue(d->CenaPro);
+        testing::OnNextModalOf<TProCenyEdi>([&](TProCenyEdi* prices) {
+            prices->activateWindow();
+            (void)QTest::qWaitForWindowActive(prices);
+            TypeAndEnter(prices->Ceny[0], "26");
+            if (prices->isVisible()) QTest::mouseClick(prices->OKButton, Qt::LeftButton);
+        });
+        TypeAndEnter(d->CenaJe, "21");
+        afterPrices = ScreenValue(d->CenaPro);
+        TypeAndEnter(d->Mnoz, "5");
+    })) << testing::BoxTexts(script);
+    EXPECT_EQ(shown, "25.000");
+    EXPECT_EQ(afterPrices, "26.000") << "the new level A";
+    EXPECT_NEAR(testing::SalePrices("01/001", "100")[0], 26, 1e-9);
+
+    // The price dialog of a new item left with Esc: no level A, and no
+    // price of the line before.
+    std::string newItem;
+    EXPECT_TRUE(testing::EnterOneLineDocument(61, kPurchase, [&](TPoriVetaB* d) {
+        TypeAndEnter(d->SklPol, "300");
+        TypeAndEnter(d->Nazev, "Rohlik");
+        TypeAndEnter(d->MJ, "1");
+        TypeAndEnter(d->Sazba, "2");
+        testing::OnNextModalOf<TProCenyEdi>(
+            [](TProCenyEdi* prices) { QTest::keyClick(prices, Qt::Key_Escape); });
+        TypeAndEnter(d->CenaJe, "2");
+        newItem = ScreenValue(d->CenaPro);
+        EXPECT_FALSE(d->CenaPro->isEnabled());
+        TypeAndEnter(d->Mnoz, "100");
+    })) << testing::BoxTexts(script);
+    EXPECT_EQ(newItem, "0.000");
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// At site 125 a sale's price stays open, and elsewhere a receipt has none.
+TEST_F(LineDialogRulesTest, TheSalePriceIsFixedOnlyOnSite125sReceipts) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    Ks3ParConfig.salesPriceLevels = 2;
+    testing::PutCardBalance("01/001", "100", "Sroub", 10, 20);
+    testing::PutSalePrices("01/001", "100", {25, 24, 0, 0, 0});
+    testing::PutCardBalance("01/001", "101", "Matka", 10, 5);
+    SiteCode = "125";
+    WriteInvoicedDocument([](InvoiceHeaderRecord&) {});
+    bool saleOpen = false;
+    OnNewLineOfDocument57([&](TPoriVetaB* d) {
+        TypeAndEnter(d->SklPol, "101");
+        saleOpen = d->CenaPro->isVisible() && d->CenaPro->isEnabled() && !d->SalePriceLocked;
+    });
+    EXPECT_TRUE(saleOpen);
+
+    SiteCode = "201";
+    bool receiptShows = true;
+    EXPECT_TRUE(testing::EnterOneLineDocument(60, kPurchase, [&](TPoriVetaB* d) {
+        TypeAndEnter(d->SklPol, "100");
+        receiptShows = d->CenaPro != nullptr && d->CenaPro->isVisible();
+        testing::OnNextModalOf<TProCenyEdi>(
+            [](TProCenyEdi* prices) { QTest::keyClick(prices, Qt::Key_Escape); });
+        TypeAndEnter(d->CenaJe, "21");
+        TypeAndEnter(d->Mnoz, "5");
+    })) << testing::BoxTexts(script);
+    EXPECT_FALSE(receiptShows);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
 // An invoiced sale wants its material group's revenue account, except where

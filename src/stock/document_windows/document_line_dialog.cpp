@@ -245,6 +245,8 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     DefaultStatusText = FileToScreen("řádek "_kam) + std::to_string(lineIndex + 1);
     const bool fj = SinglePlantMode;
     const bool sale = characteristic_ == 4 || characteristic_ == 5;
+    SalePriceLocked = ReceivedSalePriceFromPriceList() &&
+                      (characteristic_ == 1 || characteristic_ == 3) && SalePriceLevels() >= 1;
     RastrHla = Note(this, kLabelLeft, 4, 430, 3, "RastrHla");
     int top = 58;
     const auto next = [&top] { return (top += 28) - 28; };
@@ -347,7 +349,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         if (EnterForeignPrice(price)) ShowReal(CenaJe, price.ToDouble());
     });
     next();
-    if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8) {
+    if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8 || SalePriceLocked) {
         CenaPro = Field<TInpStr>(this, ioReal, 11, top, label("cena prodej. :"_win), 3);
         NoteCenaDPH = Note(this, kNoteLeft, top, 150, 1, "NoteCenaDPH");
         next();
@@ -825,6 +827,7 @@ void TPoriVetaB::SetItemFieldStates() {
             OdDod->EraseItem();
     }
     SetOpen(Kategorie, (isNew_ && !CardFound) || type_ == kMovementNameChange);
+    if (SalePriceLocked) CenaPro->Disable();
     SetUnitFields();
     // An item no longer active takes no prices.
     if (CardFound && (CardCopy.flags & 1) == 0) {
@@ -1153,6 +1156,9 @@ bool TPoriVetaB::CheckItem() {
     if (found && isNew_) {
         ShowReal(CenaJe, CardCopy.averagePrice.ToDouble());
         if (CenaPro) ShowReal(CenaPro, ProposedSalePrice(item));
+    } else if (isNew_ && SalePriceLocked) {
+        // A new item too: the price cannot be typed, so none of a line before.
+        ShowReal(CenaPro, ProposedSalePrice(item));
     }
     // Intrastat evidence asks the item's statistics once, for a new line.
     if (isNew_ && GlobalSettings.intrastatRecords)
@@ -1245,6 +1251,11 @@ void TPoriVetaB::UpdatePurchasePrice(int group) {
     if (!EditItemSalePrices(at.x(), at.y(), held ? kCmEdit : kCmNew, unitPrice, group, vat, values))
         return;
     prices.WritePrices(values);
+    if (SalePriceLocked) {
+        ShowReal(CenaPro, values[0]);
+        Working.salePrice = values[0];
+        UpdateLineNotes();
+    }
 }
 
 // Own production: the price entered is the item's purchase price in the
@@ -1423,7 +1434,9 @@ bool TPoriVetaB::CheckWholeRecord() {
         return false;
     }
     if (!(type_ >= 50 && type_ <= 79) && !CheckLineUnitPrice(Working)) return false;
-    if (CenaPro && !CheckLineSalePrice(Working.salePrice.ToDouble())) return false;
+    // A locked sale price is the price list's, whatever it is.
+    if (CenaPro && !SalePriceLocked && !CheckLineSalePrice(Working.salePrice.ToDouble()))
+        return false;
     closing_ = true;  // the questions of the quantity were answered on the way
     const bool quantityAccepted = CheckQuantity();
     closing_ = false;
@@ -1564,6 +1577,10 @@ void TPoriVetaB::AfterPosting() {
 }
 
 double TPoriVetaB::ProposedSalePrice(const std::string& item) const {
+    if (SalePriceLocked)
+        return PriceListFile && PriceListFile->ReadItem(ItemKeyText(item))
+                   ? PriceListFile->Record.prices[0].ToDouble()
+                   : 0.0;
     const double average = CardCopy.averagePrice.ToDouble();
     if (characteristic_ != 4 && characteristic_ != 5) return average;
     // A sale with price levels starts empty when the price list has the item.

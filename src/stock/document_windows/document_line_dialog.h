@@ -21,7 +21,8 @@
 // 7 plot (the warehouse for 88/89), 8 item (F4: the stock-item look-up; a
 // scanned barcode becomes its item), 9 name (F3 opens it on a receipt),
 // 10 unit, 11 VAT class, 12 shelf or weight, 14 unit price (F4: computed from
-// a price with VAT; F5: from a foreign price), 15 sale price, 18 discount,
+// a price with VAT; F5: from a foreign price), 15 sale price (at site 125 a
+// received invoice's is the price list's level A, fixed), 18 discount,
 // 20 quantity, 22 the amount, 23/24 the accounts. F4 on OK computes the unit
 // price from a total. Notes beside the fields show the card's price and
 // balance, units, the price with VAT, the amount or sale value; a label
@@ -128,6 +129,8 @@ public:
     StockCardRecord CardCopy{};
     bool CardFound = false;
     bool StockPriceShown = true;
+    // Field 15 holds the price list's level A and cannot be edited.
+    bool SalePriceLocked = false;
     bool Locked() const { return editLocked_; }
     // The running total as shown, and the texts of the notes (file code page).
     double RunningTotal = 0;
