@@ -79,7 +79,7 @@ void FixLineCountry(std::int32_t recno, int country) {
 
 bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const DocumentRecord& oldLine,
                       std::int32_t& recno, std::int32_t predecessor, bool isNew,
-                      TransferReceipt* transfer) {
+                      TransferReceipt* transfer, std::string_view followUp) {
     TDocumentFile& documents = PostingDocumentFile();
     if (transfer)
         transfer->record.flags = static_cast<std::int16_t>(transfer->record.flags | kDocMovement);
@@ -105,12 +105,28 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
         BeginPostingAction(
             documents, PostingAction::kTransferLine, header,
             {PostingPlan{issue.op, issue.recno, predecessor, issue.warehouse, posted},
-             PostingPlan{receipt.op, receipt.recno, -1, receipt.warehouse, transfer->record}});
+             PostingPlan{receipt.op, receipt.recno, -1, receipt.warehouse, transfer->record}},
+            followUp);
         CommitPosting(file, issue);
         CommitPosting(*transfer->cards, receipt);
+        ApplyPostingFollowUp(followUp);
         EndPostingAction(documents);
         position = issue.recno;
         transfer->record.cardLink = -1;
+    } else if (!followUp.empty()) {
+        // The line and what the order above writes after it: one action,
+        // named before the first write.
+        PostingStep step;
+        if (!PreparePosting(file, posted, position, predecessor, op, true, step)) return false;
+        DocumentRecord header{};
+        header.number = line.number;
+        BeginPostingAction(documents, PostingAction::kLineWithFollowUp, header,
+                           {PostingPlan{step.op, step.recno, predecessor, step.warehouse, posted}},
+                           followUp);
+        CommitPosting(file, step);
+        ApplyPostingFollowUp(followUp);
+        EndPostingAction(documents);
+        position = step.recno;
     } else if (!PostMovement(file, posted, position, predecessor, op, false)) {
         return false;
     }

@@ -101,6 +101,18 @@ public:
     // before the edit, 0 for a new line).
     virtual void AddCoverage(const DocumentRecord& line, bool openLinesOnly,
                              double previousQuantity) = 0;
+    // The writes AddCoverage would make for a line about to be posted, as
+    // the posting's follow-up (PostingFollowUpCalls, posting_intent.h): the
+    // posting applies them with the line, all or nothing. Empty when this
+    // kind of order plans none: the caller then calls AddCoverage after the
+    // posting.
+    virtual std::string PlanCoverage(const DocumentRecord& line, bool openLinesOnly,
+                                     double previousQuantity) {
+        (void)line;
+        (void)openLinesOnly;
+        (void)previousQuantity;
+        return {};
+    }
     // Asked before a quantity is taken: false keeps the old one.
     virtual bool ConfirmCoverage(double newQuantity, double oldQuantity) {
         (void)newQuantity;
