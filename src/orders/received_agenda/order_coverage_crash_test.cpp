@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "base/messages/message_box_script.h"
@@ -21,6 +22,7 @@
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/card_line_check.h"
 #include "stock/posting/document_line_posting.h"
+#include "stock/posting/order_link.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
 
@@ -64,28 +66,58 @@ bool PostLine(DocumentRecord line, std::string_view coverage = {}) {
     return posted;
 }
 
-// An issue of 3 pieces of 101 that delivers order args[0] of the customer,
-// with the write fault args[1] at write args[2]; answers "done" or what
-// ended it.
+// The item a step's order delivers: one of its own, so that the re-pricing of
+// its chain stays as short as the step's own postings on it.
+std::string ItemOf(std::int32_t order) {
+    return std::to_string(1000 + order);
+}
+
+// Delivers order args[0] of the customer with the write fault args[1] at
+// write args[2], as args[3] says: "line", an issue of 3 pieces of the
+// order's item priced at the card's average, posted as the line dialog posts
+// it; "header", the lines an issue document's header makes from the order
+// ("&Objednávka"). Answers "done" or what ended it.
 KAVLEN_TEST_CHILD(StoppedDelivery) {
     MessageBoxScript boxes;
     CoverageStation station;
     const std::int32_t order = std::stoi(args.at(0));
-    // At a price of its own: a re-priced issue would rewrite the item's whole
-    // chain, which grows with every step of the walk.
-    DocumentRecord line = testing::CardLine(50000 + order, 60, "101", 3, 30);
+    DocumentRecord line = testing::CardLine(50000 + order, 60, ItemOf(order), 3, 0);
+    line.flags |= kDocReprice;
     line.firm = static_cast<std::int16_t>(kCustomer);
     line.inventoryNumber = ReferenceOf(order);
-    TReceivedOrderLineLink link(line.inventoryNumber, false, kCustomer);
-    testing::TellParent(link.Status == 0 && link.FindLine(line, true) ? "open" : "no order");
+    const bool header = args.at(3) == "header";
+    std::unique_ptr<TReceivedOrderLineLink> link;
+    if (header) {
+        HeaderOrder = OpenCustomerOrderByNumber(OrderKeyOf(OrderKeyPrefix(), order), kCustomer);
+        testing::TellParent(HeaderOrder && HeaderOrder->Status == 0 ? "open" : "no order");
+    } else {
+        link = std::make_unique<TReceivedOrderLineLink>(ReferenceOf(order), false, kCustomer);
+        testing::TellParent(link->Status == 0 && link->FindLine(line, true) ? "open" : "no order");
+    }
     testing::WaitForParent();
     bool done = false;
     try {
-        const std::string coverage = link.PlanCoverage(line, true, 0);
-        testing::ArmWriteFault(args.at(1), args.at(2));
-        done = !coverage.empty() && PostLine(line, coverage);
-        link.UpdateCoveredFlag();
-        link.Done();
+        if (header) {
+            DocumentRecord first = line;
+            first.ordinal = 1;
+            done = DocumentFile->RegisterDocument(first.number, first.warehouse, 0);
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            CreateFromCustomerOrder(first);
+            DocumentFile->ReleaseDocument(first.number);
+            // The lines' accounts name a material group this firm has no
+            // list of: said, and the lines go in all the same.
+            SetWriteFault(0, WriteFault::kNone);
+            for (const auto& box : boxes.Boxes())
+                done = done && box.text.find("neexistuje") != std::string::npos;
+            testing::TellParent(done ? "done" : "refused");
+            return 0;
+        } else {
+            const std::string coverage = link->PlanCoverage(line, true, 0);
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            done = !coverage.empty() && PostLine(line, coverage);
+            link->UpdateCoveredFlag();
+            link->Done();
+        }
     } catch (const ProgramEnded&) {
         SetWriteFault(0, WriteFault::kNone);  // the link lets the order go on the way out
         testing::TellParent("ended: " +
@@ -93,11 +125,16 @@ KAVLEN_TEST_CHILD(StoppedDelivery) {
         return 1;
     }
     SetWriteFault(0, WriteFault::kNone);
-    testing::TellParent(done && boxes.Boxes().empty() ? "done" : "refused");
+    testing::TellParent(done && boxes.Boxes().empty()
+                            ? "done"
+                            : "refused: " + (boxes.Boxes().empty()
+                                                 ? std::string()
+                                                 : FileToScreen(boxes.Boxes().back().text)));
     return 0;
 }
 
-// Receipts of 101 and 103 and issues of 103 (seed args[0]), half before the
+// Receipts of 101 or of the step's item args[1] and issues of 103 (seed
+// args[0]), half before the
 // parent's "more"; "ok" when none was refused.
 KAVLEN_TEST_CHILD(BusyStockStation) {
     MessageBoxScript boxes;
@@ -110,9 +147,9 @@ KAVLEN_TEST_CHILD(BusyStockStation) {
         for (int i = 0; i < 4; ++i) {
             if (i == 2) testing::WaitForParent();
             const bool issue = i % 2 == 1;
-            DocumentRecord line =
-                testing::CardLine(100000 + seed * 10 + i, issue ? 60 : 10,
-                                  issue || seed % 2 ? "103" : "101", 2, issue ? 0 : 20 + i);
+            DocumentRecord line = testing::CardLine(100000 + seed * 10 + i, issue ? 60 : 10,
+                                                    issue ? "103" : (seed % 2 ? args.at(1) : "101"),
+                                                    2, issue ? 0 : 20 + i);
             if (issue) line.flags |= kDocReprice;
             all = PostLine(line) && all;
         }
@@ -209,44 +246,51 @@ protected:
             const auto d = delivered.find(item);
             const double covered = d == delivered.end() ? 0 : d->second;
             EXPECT_DOUBLE_EQ(line.covered.ToDouble(), covered)
-                << context << ": order " << order << " item " << line.item.View();
+                << context << ": order " << order << " item " << ItemKeyText(line.item.View());
             EXPECT_DOUBLE_EQ(
                 testing::CardQuantity(BlockingCardKey(testing::kCardWarehouse, line.item.View(),
                                                       ReferenceOf(order), customer)),
                 ordered.at(item) - covered)
-                << context << ": blocking card of order " << order << " item " << line.item.View();
+                << context << ": blocking card of order " << order << " item "
+                << ItemKeyText(line.item.View());
             r = line.nextLine;
         }
         EXPECT_EQ(count, static_cast<int>(ordered.size())) << context;
     }
 
-    FileVar semaphore_;
-};
-
-TEST_F(OrderCoverageCrashTest, ADeliveryStoppedAnywhereLeavesItsCoverageWithIt) {
-    for (const std::string kind : {"fail", "kill"}) {
+    // Stops the delivery (`update`, as StoppedDelivery takes it) at write 1,
+    // 2, ... until it runs through; orders from `base` + 1 on.
+    void Walk(const std::string& update, const std::string& kind, std::int32_t base) {
         bool completed = false;
         int stops = 0;
         for (int nth = 1; nth <= 80 && !completed; ++nth) {
-            // An order of its own each time: 101:5 and 102:6.
-            const std::int32_t order = (kind == "kill" ? 100 : 300) + nth;
+            // An order of its own each time: 5 of the step's item (100 on
+            // stock) and 6 of 102.
+            const std::int32_t order = base + nth;
             const int seed = 2 * order;  // the busy stations' document numbers
-            const std::string context = kind + " at write " + std::to_string(nth);
-            ASSERT_NO_FATAL_FAILURE(StoreOrder(order, kCustomer, {{"101", 5}, {"102", 6}}));
+            const std::string context = update + " " + kind + " at write " + std::to_string(nth);
+            const std::string item = ItemOf(order);
+            ASSERT_TRUE(PostLine(testing::CardLine(20000 + order, 10, item, 100, 1000)));
+            ASSERT_NO_FATAL_FAILURE(StoreOrder(order, kCustomer, {{item, 5}, {"102", 6}}));
             const testing::StoppedStation result = testing::RunStations(
-                "StoppedDelivery", {std::to_string(order), kind, std::to_string(nth)},
-                "BusyStockStation", {{std::to_string(seed)}, {std::to_string(seed + 1)}}, context);
+                "StoppedDelivery", {std::to_string(order), kind, std::to_string(nth), update},
+                "BusyStockStation",
+                {{std::to_string(seed), item}, {std::to_string(seed + 1), item}}, context);
             Reopen();
             for (const std::string& difference : CardLineDifferences(*CardFile, *DocumentFile))
                 ADD_FAILURE() << context << ": " << FileToScreen(difference);
-            ExpectCoverageOf(order, kCustomer, {{Bare(Item("101")), 5}, {Bare(Item("102")), 6}},
+            ExpectCoverageOf(order, kCustomer, {{Bare(Item(item)), 5}, {Bare(Item("102")), 6}},
                              context);
             ExpectCoverageOf(kOtherOrder, kOtherCustomer, {{Bare(Item("101")), 4}}, context);
             if (HasFailure()) return;
             completed = result.exitCode == 0;
             if (completed) {
                 EXPECT_EQ(result.answer, "done") << context;
-                EXPECT_DOUBLE_EQ(Delivered(order)[Bare(Item("101"))], 3) << context;
+                std::map<std::string, double> delivered = Delivered(order);
+                EXPECT_DOUBLE_EQ(delivered[Bare(Item(item))], update == "header" ? 5 : 3)
+                    << context;
+                EXPECT_DOUBLE_EQ(delivered[Bare(Item("102"))], update == "header" ? 6 : 0)
+                    << context;
             } else if (kind == "kill") {
                 ++stops;
                 EXPECT_EQ(result.exitCode, 128 + SIGKILL) << context << ": " << result.answer;
@@ -256,9 +300,22 @@ TEST_F(OrderCoverageCrashTest, ADeliveryStoppedAnywhereLeavesItsCoverageWithIt) 
                     << context << ": " << result.answer;
             }
         }
-        EXPECT_TRUE(completed) << kind;
-        EXPECT_GE(stops, 4) << kind << ": the intent, the line, the card, the order at least";
+        EXPECT_TRUE(completed) << update << " " << kind;
+        EXPECT_GE(stops, 4) << update << " " << kind
+                            << ": the intent, the line, the card, the order at least";
     }
+
+    FileVar semaphore_;
+};
+
+TEST_F(OrderCoverageCrashTest, ALineDeliveringAnOrderStoppedAnywhereLeavesItsCoverageWithIt) {
+    Walk("line", "fail", 100);
+    Walk("line", "kill", 300);
+}
+
+TEST_F(OrderCoverageCrashTest, LinesMadeFromTheHeadersOrderStoppedAnywhereKeepTheirCoverage) {
+    Walk("header", "fail", 500);
+    Walk("header", "kill", 700);
 }
 
 }  // namespace

@@ -453,28 +453,61 @@ struct CoverageWrite {
 };
 #pragma pack(pop)
 
-}  // namespace
-
-std::string TReceivedOrderLineLink::PlanCoverage(const DocumentRecord& line, bool openLinesOnly,
-                                                 double previousQuantity) {
-    const CoveragePlan plan = PlanCoverageWrites(line, openLinesOnly, previousQuantity);
-    if (!plan.any || plan.writes.size() > 1000) return {};
+// The follow-up bytes of a coverage: the order lines written whole, the
+// order's covered mark, the line's blocking card.
+std::string CoverageBytes(int yy, const ShortString<8>& orderKey, bool covered,
+                          const DocumentRecord& line, double remaining,
+                          const std::vector<std::pair<std::int32_t, OrderLineRecord>>& writes) {
     CoverageHead head;
     std::memcpy(head.magic, kCoverageMagic, sizeof head.magic);
-    head.yy = static_cast<std::int16_t>(yy_);
-    head.orderKey = order_.key;
-    head.covered = plan.covered ? 1 : 0;
+    head.yy = static_cast<std::int16_t>(yy);
+    head.orderKey = orderKey;
+    head.covered = covered ? 1 : 0;
     head.line = line;
-    head.remaining = plan.remaining;
-    head.count = static_cast<std::uint16_t>(plan.writes.size());
+    head.remaining = remaining;
+    head.count = static_cast<std::uint16_t>(writes.size());
     std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
-    for (const auto& [record, l] : plan.writes) {
+    for (const auto& [record, l] : writes) {
         CoverageWrite w;
         w.record = record;
         w.line = l;
         bytes.append(reinterpret_cast<const char*>(&w), sizeof w);
     }
     return bytes;
+}
+
+}  // namespace
+
+std::string TReceivedOrderLineLink::PlanCoverage(const DocumentRecord& line, bool openLinesOnly,
+                                                 double previousQuantity) {
+    const CoveragePlan plan = PlanCoverageWrites(line, openLinesOnly, previousQuantity);
+    if (!plan.any || plan.writes.size() > 1000) return {};
+    return CoverageBytes(yy_, order_.key, plan.covered, line, plan.remaining, plan.writes);
+}
+
+std::string TReceivedOrderLink::PlanDelivery(const DocumentRecord& documentLine) {
+    if (!lines_ || index_ < 0 || index_ >= lines_->Count()) return {};
+    // The line last read, delivered as RecordDelivery delivers it.
+    OrderLineRecord delivered = line_;
+    delivered.coverDate = CoverDateOf(documentLine);
+    delivered.coverDocument = documentLine.number;
+    delivered.covered = static_cast<long double>(
+        R(delivered.covered) + static_cast<double>(LineStockQuantity(documentLine)));
+    double remaining = 0, coveredSum = 0;
+    bool covered = true;
+    for (std::int32_t i = 0; i < lines_->Count(); ++i) {
+        OrderLineRecord l{};
+        if (i == index_)
+            l = delivered;
+        else
+            lines_->File().ReadLine(lines_->RecordAt(i), l);
+        if (l.warehouse == documentLine.warehouse && l.item.View() == documentLine.item.View())
+            remaining += R(l.quantity) - R(l.covered);
+        coveredSum += R(l.covered);
+        if (R(l.quantity) > R(l.covered)) covered = false;
+    }
+    return CoverageBytes(yy_, order_.key, covered && coveredSum >= 0.009, documentLine, remaining,
+                         {{lines_->RecordAt(index_), delivered}});
 }
 
 void ApplyOrderCoverage(std::string_view bytes) {

@@ -48,6 +48,7 @@ public:
     int LineCount() override;
     bool LineAt(int index, CustomerOrderLine& line) override;
     void DeliverLine(const DocumentRecord& documentLine) override;
+    std::string PlanDelivery(const DocumentRecord& documentLine) override;
     void WriteBack() override;
     void Done() override;
     std::string Key() const override { return std::string(order_.key.View()); }

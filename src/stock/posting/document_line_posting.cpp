@@ -77,6 +77,26 @@ void FixLineCountry(std::int32_t recno, int country) {
     documents.WriteRecordFrom(recno, stored);
 }
 
+bool PostMovementWithFollowUp(TStockCardFile& file, const DocumentRecord& record,
+                              std::int32_t& recno, std::int32_t previous, int op,
+                              std::string_view followUp) {
+    TDocumentFile& documents = PostingDocumentFile();
+    UpdateScope scope(documents);
+    PostingStep step;
+    if (!PreparePosting(file, record, op == kOpNew ? -1 : recno, previous, op, true, step))
+        return false;
+    DocumentRecord header{};
+    header.number = record.number;
+    BeginPostingAction(documents, PostingAction::kLineWithFollowUp, header,
+                       {PostingPlan{step.op, step.recno, previous, step.warehouse, record}},
+                       followUp);
+    CommitPosting(file, step);
+    ApplyPostingFollowUp(followUp);
+    EndPostingAction(documents);
+    recno = step.recno;
+    return true;
+}
+
 bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const DocumentRecord& oldLine,
                       std::int32_t& recno, std::int32_t predecessor, bool isNew,
                       TransferReceipt* transfer, std::string_view followUp) {
@@ -114,19 +134,8 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
         position = issue.recno;
         transfer->record.cardLink = -1;
     } else if (!followUp.empty()) {
-        // The line and what the order above writes after it: one action,
-        // named before the first write.
-        PostingStep step;
-        if (!PreparePosting(file, posted, position, predecessor, op, true, step)) return false;
-        DocumentRecord header{};
-        header.number = line.number;
-        BeginPostingAction(documents, PostingAction::kLineWithFollowUp, header,
-                           {PostingPlan{step.op, step.recno, predecessor, step.warehouse, posted}},
-                           followUp);
-        CommitPosting(file, step);
-        ApplyPostingFollowUp(followUp);
-        EndPostingAction(documents);
-        position = step.recno;
+        if (!PostMovementWithFollowUp(file, posted, position, predecessor, op, followUp))
+            return false;
     } else if (!PostMovement(file, posted, position, predecessor, op, false)) {
         return false;
     }

@@ -49,6 +49,14 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
                       std::int32_t& recno, std::int32_t predecessor, bool isNew,
                       TransferReceipt* transfer, std::string_view followUp = {});
 
+// PostMovement (movement_posting.h) with the follow-up of an order the line
+// delivers, as one action of the posting intent: named before the first
+// write, applied after the posting, completed with it by the next station
+// when this one dies.
+bool PostMovementWithFollowUp(TStockCardFile& file, const DocumentRecord& record,
+                              std::int32_t& recno, std::int32_t previous, int op,
+                              std::string_view followUp);
+
 // The receiving side of a transfer line: a copy of type 40 into the target
 // warehouse whose plant and centre (34, 36) name the source warehouse.
 DocumentRecord MakeTransferReceipt(const DocumentRecord& line, int targetWarehouse);

@@ -68,6 +68,14 @@ public:
     // A document line made from the line last read was posted: its quantity
     // is delivered on that order line and its blocking card follows.
     virtual void DeliverLine(const DocumentRecord& documentLine) = 0;
+    // What DeliverLine would write for a line about to be posted, as the
+    // posting's follow-up (PostingFollowUpCalls, posting_intent.h), applied
+    // with the line, all or nothing. Empty when this kind of order plans
+    // none: DeliverLine then follows the posting.
+    virtual std::string PlanDelivery(const DocumentRecord& documentLine) {
+        (void)documentLine;
+        return {};
+    }
     // Stores the order, covered when every line is delivered.
     virtual void WriteBack() = 0;
     // Lets the order go (its held mark cleared) and closes its files.
