@@ -193,7 +193,10 @@ std::unique_ptr<TOrderLineLink> OpenOrderLineLink(const DocumentRecord& line, bo
 // Makes the lines of a new issue document from HeaderOrder: one posted line
 // for each order line still to deliver in the document's warehouse (any
 // warehouse for types 88 and 89), chained after each other. Lets the order
-// go afterwards. The header flag 0x0800 is cleared.
+// go afterwards. The header flag 0x0800 is cleared. Each line goes in with
+// its delivery on the order (TOrderLink::PlanDelivery) as one action of the
+// posting intent: a station that dies between leaves each line with its
+// delivery or neither (order_coverage_crash_test.cpp in orders/received_agenda).
 void CreateFromCustomerOrder(DocumentRecord& header);
 
 }  // namespace kavlen
