@@ -68,6 +68,7 @@
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/order_link.h"
+#include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
 #include "transfer/ftp_client.h"
 #include "ui/dialogs/input_field.h"
@@ -239,6 +240,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.recipeJobCode),
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.checkRawMaterialIssue),
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.recipeMaterials),
+        KAVLEN_WIRING_SLOT(PostingFollowUpCalls.apply),
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.updateBlockingCards),
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.checkBlockings),
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.goodsInPackaging),

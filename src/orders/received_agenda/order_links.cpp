@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
@@ -16,6 +19,7 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_list.h"
+#include "orders/received/order_line_file.h"
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received_agenda/order_lines_window.h"
@@ -354,50 +358,187 @@ bool TReceivedOrderLineLink::FindLine(const DocumentRecord& line, bool openLines
     return Found;
 }
 
-void TReceivedOrderLineLink::AddCoverage(const DocumentRecord& line, bool openLinesOnly,
-                                         double previousQuantity) {
-    if (!lines_ || R(line.quantity) < 0) return;
+struct TReceivedOrderLineLink::CoveragePlan {
+    bool any = false;  // the line is above zero: the order follows it
+    std::vector<std::pair<std::int32_t, OrderLineRecord>> writes;  // record, line
+    double remaining = 0;  // what the order still reserves on the line's card
+    bool covered = false;  // every line covered afterwards
+};
+
+TReceivedOrderLineLink::CoveragePlan TReceivedOrderLineLink::PlanCoverageWrites(
+    const DocumentRecord& line, bool openLinesOnly, double previousQuantity) {
+    CoveragePlan plan;
+    if (!lines_ || R(line.quantity) < 0) return plan;
+    plan.any = true;
+    std::vector<OrderLineRecord> all;
+    WalkLines([&](OrderLineRecord& l, std::int32_t) {
+        all.push_back(l);
+        return true;
+    });
+    std::vector<bool> changed(all.size(), false);
     double change = static_cast<double>(LineStockQuantity(line)) - previousQuantity;
-    double remaining = 0;
     std::int32_t last = -1;
-    OrderLineRecord lastLine{};
-    WalkLines([&](OrderLineRecord& l, std::int32_t i) {
-        if (l.warehouse != line.warehouse || l.item.View() != line.item.View()) return true;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        OrderLineRecord& l = all[i];
+        if (l.warehouse != line.warehouse || l.item.View() != line.item.View()) continue;
         const bool match =
             openLinesOnly
                 ? R(l.covered) < R(l.quantity)
                 : l.coverDocument == 0 || (l.coverDocument == line.number &&
                                            MonthOfDateNum(l.coverDate) == MonthOfDocument(line));
-        if (match && change != 0) {
-            l.coverDate = CoverDateOf(line);
-            l.coverDocument = line.number;
-            double covered = R(l.covered) + change;
-            if (covered < 0) {
-                change = covered;
-                covered = 0;
-            } else if (covered > R(l.quantity)) {
-                change = covered - R(l.quantity);
-                covered = R(l.quantity);
-            } else {
-                change = 0;
-            }
-            l.covered = static_cast<long double>(covered);
-            lines_->WriteLineAt(i, l);
-            last = i;
-            lastLine = l;
+        if (!match || change == 0) continue;
+        l.coverDate = CoverDateOf(line);
+        l.coverDocument = line.number;
+        double covered = R(l.covered) + change;
+        if (covered < 0) {
+            change = covered;
+            covered = 0;
+        } else if (covered > R(l.quantity)) {
+            change = covered - R(l.quantity);
+            covered = R(l.quantity);
+        } else {
+            change = 0;
         }
-        remaining += R(l.quantity) - R(l.covered);
-        return true;
-    });
-    if (change > 0 && last >= 0) {
-        // The excess stays on the last line changed, which is then over-covered.
-        remaining -= R(lastLine.quantity) - R(lastLine.covered);
-        lastLine.covered = static_cast<long double>(R(lastLine.covered) + change);
-        lines_->WriteLineAt(last, lastLine);
-        remaining += R(lastLine.quantity) - R(lastLine.covered);
+        l.covered = static_cast<long double>(covered);
+        changed[i] = true;
+        last = static_cast<std::int32_t>(i);
     }
+    // The excess stays on the last line changed, which is then over-covered.
+    if (change > 0 && last >= 0)
+        all[static_cast<std::size_t>(last)].covered =
+            static_cast<long double>(R(all[static_cast<std::size_t>(last)].covered) + change);
+    // Covered as TPolozkyObj::AllLinesCovered will read the written lines.
+    bool covered = true;
+    double coveredSum = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const OrderLineRecord& l = all[i];
+        if (changed[i]) plan.writes.emplace_back(lines_->RecordAt(static_cast<std::int32_t>(i)), l);
+        if (l.warehouse == line.warehouse && l.item.View() == line.item.View())
+            plan.remaining += R(l.quantity) - R(l.covered);
+        coveredSum += R(l.covered);
+        if (R(l.quantity) > R(l.covered)) covered = false;
+    }
+    plan.covered = covered && coveredSum >= 0.009;
+    return plan;
+}
+
+void TReceivedOrderLineLink::AddCoverage(const DocumentRecord& line, bool openLinesOnly,
+                                         double previousQuantity) {
+    const CoveragePlan plan = PlanCoverageWrites(line, openLinesOnly, previousQuantity);
+    if (!plan.any) return;
+    OrderLineFile& file = lines_->File();
+    for (const auto& [record, l] : plan.writes) file.WriteLine(record, l);
     UpdateCoveredFlag();
-    SetLineCard(line, remaining);
+    SetLineCard(line, plan.remaining);
+}
+
+namespace {
+
+constexpr char kCoverageMagic[4] = {'K', 'V', 'O', 'C'};
+
+#pragma pack(push, 1)
+// The follow-up of a posted line that delivers a received order.
+struct CoverageHead {
+    char magic[4] = {};
+    std::int16_t yy = 0;
+    ShortString<8> orderKey;
+    std::uint8_t covered = 0;  // every line of the order covered
+    DocumentRecord line{};     // the delivering line (its blocking card's key)
+    double remaining = 0;      // what the order still reserves on that card
+    std::uint16_t count = 0;   // CoverageWrites that follow
+};
+struct CoverageWrite {
+    std::int32_t record = -1;
+    OrderLineRecord line{};
+};
+#pragma pack(pop)
+
+// The follow-up bytes of a coverage: the order lines written whole, the
+// order's covered mark, the line's blocking card.
+std::string CoverageBytes(int yy, const ShortString<8>& orderKey, bool covered,
+                          const DocumentRecord& line, double remaining,
+                          const std::vector<std::pair<std::int32_t, OrderLineRecord>>& writes) {
+    CoverageHead head;
+    std::memcpy(head.magic, kCoverageMagic, sizeof head.magic);
+    head.yy = static_cast<std::int16_t>(yy);
+    head.orderKey = orderKey;
+    head.covered = covered ? 1 : 0;
+    head.line = line;
+    head.remaining = remaining;
+    head.count = static_cast<std::uint16_t>(writes.size());
+    std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
+    for (const auto& [record, l] : writes) {
+        CoverageWrite w;
+        w.record = record;
+        w.line = l;
+        bytes.append(reinterpret_cast<const char*>(&w), sizeof w);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string TReceivedOrderLineLink::PlanCoverage(const DocumentRecord& line, bool openLinesOnly,
+                                                 double previousQuantity) {
+    const CoveragePlan plan = PlanCoverageWrites(line, openLinesOnly, previousQuantity);
+    if (!plan.any || plan.writes.size() > 1000) return {};
+    return CoverageBytes(yy_, order_.key, plan.covered, line, plan.remaining, plan.writes);
+}
+
+std::string TReceivedOrderLink::PlanDelivery(const DocumentRecord& documentLine) {
+    if (!lines_ || index_ < 0 || index_ >= lines_->Count()) return {};
+    // The line last read, delivered as RecordDelivery delivers it.
+    OrderLineRecord delivered = line_;
+    delivered.coverDate = CoverDateOf(documentLine);
+    delivered.coverDocument = documentLine.number;
+    delivered.covered = static_cast<long double>(
+        R(delivered.covered) + static_cast<double>(LineStockQuantity(documentLine)));
+    double remaining = 0, coveredSum = 0;
+    bool covered = true;
+    for (std::int32_t i = 0; i < lines_->Count(); ++i) {
+        OrderLineRecord l{};
+        if (i == index_)
+            l = delivered;
+        else
+            lines_->File().ReadLine(lines_->RecordAt(i), l);
+        if (l.warehouse == documentLine.warehouse && l.item.View() == documentLine.item.View())
+            remaining += R(l.quantity) - R(l.covered);
+        coveredSum += R(l.covered);
+        if (R(l.quantity) > R(l.covered)) covered = false;
+    }
+    return CoverageBytes(yy_, order_.key, covered && coveredSum >= 0.009, documentLine, remaining,
+                         {{lines_->RecordAt(index_), delivered}});
+}
+
+void ApplyOrderCoverage(std::string_view bytes) {
+    CoverageHead head;
+    if (bytes.size() < sizeof head) return;
+    std::memcpy(&head, bytes.data(), sizeof head);
+    if (std::memcmp(head.magic, kCoverageMagic, sizeof head.magic) != 0 ||
+        bytes.size() != sizeof head + head.count * sizeof(CoverageWrite))
+        return;
+    {
+        OrderLineFile lines(head.yy);
+        for (std::uint16_t i = 0; i < head.count; ++i) {
+            CoverageWrite w;
+            std::memcpy(&w, bytes.data() + sizeof head + i * sizeof w, sizeof w);
+            if (w.record >= 0 && w.record < lines.Records()) lines.WriteLine(w.record, w.line);
+        }
+    }
+    if (auto file = OpenExistingOrderFile(head.yy)) {
+        file->LockWhole();
+        OrderRecord order{};
+        if (ReadOrder(*file, head.orderKey.View(), order)) {
+            const auto flags = static_cast<std::int16_t>(
+                head.covered ? (order.flags | kOrderCovered) : (order.flags & ~kOrderCovered));
+            if (flags != order.flags) {
+                order.flags = flags;
+                file->Store(&order, true);
+            }
+        }
+        file->UnlockWhole();
+    }
+    SetLineCard(head.line, head.remaining);
 }
 
 void TReceivedOrderLineLink::RemoveCoverage(const DocumentRecord& line) {

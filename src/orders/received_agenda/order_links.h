@@ -48,6 +48,7 @@ public:
     int LineCount() override;
     bool LineAt(int index, CustomerOrderLine& line) override;
     void DeliverLine(const DocumentRecord& documentLine) override;
+    std::string PlanDelivery(const DocumentRecord& documentLine) override;
     void WriteBack() override;
     void Done() override;
     std::string Key() const override { return std::string(order_.key.View()); }
@@ -84,6 +85,8 @@ public:
     void RemoveCoverage(const DocumentRecord& line) override;
     void AddCoverage(const DocumentRecord& line, bool openLinesOnly,
                      double previousQuantity) override;
+    std::string PlanCoverage(const DocumentRecord& line, bool openLinesOnly,
+                             double previousQuantity) override;
     void ShowLines() override;
     void LineAt(int index, std::int32_t& warehouse, std::string& item) override;
     void OfferLineAt(int index, std::int32_t& warehouse, std::string& item) override;
@@ -105,12 +108,23 @@ private:
     template <typename Visit>
     void WalkLines(Visit visit);
     void StoreOrder(bool held);
+    // What AddCoverage writes, planned on the lines as they are now.
+    struct CoveragePlan;
+    CoveragePlan PlanCoverageWrites(const DocumentRecord& line, bool openLinesOnly,
+                                    double previousQuantity);
     std::unique_ptr<OrderFile> file_;
     std::unique_ptr<TPolozkyObj> lines_;
     OrderRecord order_{};
     OrderLineRecord line_{};
     int yy_ = 0;
 };
+
+// PostingFollowUpCalls.apply: the coverage PlanCoverage planned. The order
+// lines are written again whole at their records, the order's covered mark
+// and the line's blocking card set to what the plan says: applied twice, the
+// files are the same. Bytes that are not such a plan (or name records the
+// line file does not hold) are left alone.
+void ApplyOrderCoverage(std::string_view bytes);
 
 // DocumentOrderCalls.makeLineLink: the received order for issue types; the
 // sent order's link is added by the sent-orders agenda.

@@ -14,6 +14,7 @@
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/order_link.h"
+#include "stock/posting/posting_intent.h"
 #include "transfer/mailbox_window.h"
 
 namespace kavlen {
@@ -21,6 +22,8 @@ namespace kavlen {
 void InstallOrderCalls() {
     WorkingPeriodChoiceCalls.ensureOrderFiles = EnsureReceivedOrderFiles;
     DocumentLineDialogCalls.updateBlockingCards = BookDocumentLine;
+    // A line that delivers a customer order posts with the order's coverage.
+    PostingFollowUpCalls.apply = ApplyOrderCoverage;
     DocumentLineDialogCalls.checkBlockings = WarnBlockedAboveBalance;
     DocumentLineCalls.releaseReservations = ReleaseDeletedLine;
     StockCardListCalls.cardLines = CardListLinesWithBlockings;

@@ -1447,12 +1447,21 @@ bool TPoriVetaB::CheckWholeRecord() {
     if (!materials.empty()) SetDocFlags(Working, kDocMarkB);
     if (keepPromotion_) SetDocFlags(Working, kDocPromotionPrice);
     std::int32_t position = isNew_ ? -1 : RecordPosition;
+    // The order the line delivers: its coverage goes in with the line, as
+    // planned before the posting's first write.
+    if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentOrderCalls.makeLineLink)
+        OpenLineOrder("");
+    std::string coverage;
+    if (orderLink_ && orderLink_->Status == 0 && materials.empty())
+        coverage = orderLink_->PlanCoverage(
+            Working, isNew_, isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
     // A produced line goes in with its consumption document, all or nothing.
     std::int32_t consumption = 0;
     const bool posted =
         materials.empty()
             ? PostDocumentLine(*CardFile, Working, Old, position, Predecessor, isNew_,
-                               type_ == kMovementCentreTransferIssue ? &transfer_ : nullptr)
+                               type_ == kMovementCentreTransferIssue ? &transfer_ : nullptr,
+                               coverage)
             : PostProducedLine(*CardFile, Working, position, Predecessor, materials, consumption);
     if (!posted) {
         ClearDocFlags(Working, kDocPromotionPrice);
@@ -1463,7 +1472,7 @@ bool TPoriVetaB::CheckWholeRecord() {
     Posted = true;
     if (HasPackagingMaterialGroups() && DocumentLineDialogCalls.packagingPost)
         DocumentLineDialogCalls.packagingPost(Old, Working, isNew_ ? kOpNew : kOpReplace);
-    AfterPosting();
+    AfterPosting(!coverage.empty());
     return true;
 }
 
@@ -1553,13 +1562,13 @@ void TPoriVetaB::CloseLineOrder() {
     orderLink_.reset();
 }
 
-void TPoriVetaB::AfterPosting() {
+void TPoriVetaB::AfterPosting(bool coveragePosted) {
     // A line whose kind of order has no link (the slot serves the other
     // kind only) books its blocking cards as without an order agenda.
-    if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentOrderCalls.makeLineLink)
-        OpenLineOrder("");
     if (orderLink_) {
-        if (orderLink_->Status == 0)
+        if (orderLink_->Status == 0 && coveragePosted)
+            orderLink_->UpdateCoveredFlag();  // the order's mark as the posting left it
+        else if (orderLink_->Status == 0)
             orderLink_->AddCoverage(Working, isNew_,
                                     isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
     } else if (IsOutgoingMovementRecord(Working) && DocumentLineDialogCalls.updateBlockingCards)

@@ -193,7 +193,8 @@ private:
     bool ConfirmOrderCoverage();
     // The item pick list: the open order's items, else the warehouse's cards.
     void SetItemLookup();
-    void AfterPosting();
+    // `coveragePosted`: the order's coverage went in with the posting.
+    void AfterPosting(bool coveragePosted);
     void ReadFields();
     void ShowAmount();
     void UpdateLineNotes();

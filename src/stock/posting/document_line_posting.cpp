@@ -77,9 +77,29 @@ void FixLineCountry(std::int32_t recno, int country) {
     documents.WriteRecordFrom(recno, stored);
 }
 
+bool PostMovementWithFollowUp(TStockCardFile& file, const DocumentRecord& record,
+                              std::int32_t& recno, std::int32_t previous, int op,
+                              std::string_view followUp) {
+    TDocumentFile& documents = PostingDocumentFile();
+    UpdateScope scope(documents);
+    PostingStep step;
+    if (!PreparePosting(file, record, op == kOpNew ? -1 : recno, previous, op, true, step))
+        return false;
+    DocumentRecord header{};
+    header.number = record.number;
+    BeginPostingAction(documents, PostingAction::kLineWithFollowUp, header,
+                       {PostingPlan{step.op, step.recno, previous, step.warehouse, record}},
+                       followUp);
+    CommitPosting(file, step);
+    ApplyPostingFollowUp(followUp);
+    EndPostingAction(documents);
+    recno = step.recno;
+    return true;
+}
+
 bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const DocumentRecord& oldLine,
                       std::int32_t& recno, std::int32_t predecessor, bool isNew,
-                      TransferReceipt* transfer) {
+                      TransferReceipt* transfer, std::string_view followUp) {
     TDocumentFile& documents = PostingDocumentFile();
     if (transfer)
         transfer->record.flags = static_cast<std::int16_t>(transfer->record.flags | kDocMovement);
@@ -105,12 +125,17 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
         BeginPostingAction(
             documents, PostingAction::kTransferLine, header,
             {PostingPlan{issue.op, issue.recno, predecessor, issue.warehouse, posted},
-             PostingPlan{receipt.op, receipt.recno, -1, receipt.warehouse, transfer->record}});
+             PostingPlan{receipt.op, receipt.recno, -1, receipt.warehouse, transfer->record}},
+            followUp);
         CommitPosting(file, issue);
         CommitPosting(*transfer->cards, receipt);
+        ApplyPostingFollowUp(followUp);
         EndPostingAction(documents);
         position = issue.recno;
         transfer->record.cardLink = -1;
+    } else if (!followUp.empty()) {
+        if (!PostMovementWithFollowUp(file, posted, position, predecessor, op, followUp))
+            return false;
     } else if (!PostMovement(file, posted, position, predecessor, op, false)) {
         return false;
     }

@@ -19,6 +19,12 @@
 // intent before the first write, so a station that dies anywhere in between
 // leaves nothing or, once the next station takes the update lock, both
 // sides. Walked write by write in posting_crash_test.cpp.
+// `followUp`: what the order the line delivers writes after it (its lines'
+// coverage and blocking card, planned by the order's link before the call;
+// PostingFollowUpCalls, posting_intent.h). With one, the line is an action
+// of the intent whose end applies the follow-up, so the delivery and its
+// coverage survive a kill together or not at all. Walked write by write in
+// orders/received_agenda/order_coverage_crash_test.cpp.
 
 #include <cstdint>
 #include <functional>
@@ -41,7 +47,15 @@ struct TransferReceipt {
 
 bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const DocumentRecord& oldLine,
                       std::int32_t& recno, std::int32_t predecessor, bool isNew,
-                      TransferReceipt* transfer);
+                      TransferReceipt* transfer, std::string_view followUp = {});
+
+// PostMovement (movement_posting.h) with the follow-up of an order the line
+// delivers, as one action of the posting intent: named before the first
+// write, applied after the posting, completed with it by the next station
+// when this one dies.
+bool PostMovementWithFollowUp(TStockCardFile& file, const DocumentRecord& record,
+                              std::int32_t& recno, std::int32_t previous, int op,
+                              std::string_view followUp);
 
 // The receiving side of a transfer line: a copy of type 40 into the target
 // warehouse whose plant and centre (34, 36) name the source warehouse.

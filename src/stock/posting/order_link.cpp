@@ -19,6 +19,7 @@
 #include "stock/documents/document_invoice_link.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/note_files.h"
+#include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
@@ -180,12 +181,18 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
         // The country of origin, when the card's balance comes from only one.
         AssignOriginFromBalances(line, static_cast<long double>(balance));
         std::int32_t recno = -1;
-        if (!PostMovement(*CardFile, line, recno, previous, kOpNew, false)) {
+        // The order's delivery goes in with the line when the order plans it.
+        const std::string delivery = order.PlanDelivery(line);
+        const bool posted =
+            delivery.empty()
+                ? PostMovement(*CardFile, line, recno, previous, kOpNew, false)
+                : PostMovementWithFollowUp(*CardFile, line, recno, previous, kOpNew, delivery);
+        if (!posted) {
             --ordinal;
             continue;
         }
         previous = recno;
-        order.DeliverLine(line);
+        if (delivery.empty()) order.DeliverLine(line);
         if (DocumentLineCalls.originBalanceOpen && DocumentLineCalls.originBalanceOpen() &&
             DocumentLineCalls.postOriginBalance)
             DocumentLineCalls.postOriginBalance(line.item.View(), line.costPlant % 1000,

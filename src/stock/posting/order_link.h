@@ -68,6 +68,14 @@ public:
     // A document line made from the line last read was posted: its quantity
     // is delivered on that order line and its blocking card follows.
     virtual void DeliverLine(const DocumentRecord& documentLine) = 0;
+    // What DeliverLine would write for a line about to be posted, as the
+    // posting's follow-up (PostingFollowUpCalls, posting_intent.h), applied
+    // with the line, all or nothing. Empty when this kind of order plans
+    // none: DeliverLine then follows the posting.
+    virtual std::string PlanDelivery(const DocumentRecord& documentLine) {
+        (void)documentLine;
+        return {};
+    }
     // Stores the order, covered when every line is delivered.
     virtual void WriteBack() = 0;
     // Lets the order go (its held mark cleared) and closes its files.
@@ -101,6 +109,18 @@ public:
     // before the edit, 0 for a new line).
     virtual void AddCoverage(const DocumentRecord& line, bool openLinesOnly,
                              double previousQuantity) = 0;
+    // The writes AddCoverage would make for a line about to be posted, as
+    // the posting's follow-up (PostingFollowUpCalls, posting_intent.h): the
+    // posting applies them with the line, all or nothing. Empty when this
+    // kind of order plans none: the caller then calls AddCoverage after the
+    // posting.
+    virtual std::string PlanCoverage(const DocumentRecord& line, bool openLinesOnly,
+                                     double previousQuantity) {
+        (void)line;
+        (void)openLinesOnly;
+        (void)previousQuantity;
+        return {};
+    }
     // Asked before a quantity is taken: false keeps the old one.
     virtual bool ConfirmCoverage(double newQuantity, double oldQuantity) {
         (void)newQuantity;
@@ -173,7 +193,10 @@ std::unique_ptr<TOrderLineLink> OpenOrderLineLink(const DocumentRecord& line, bo
 // Makes the lines of a new issue document from HeaderOrder: one posted line
 // for each order line still to deliver in the document's warehouse (any
 // warehouse for types 88 and 89), chained after each other. Lets the order
-// go afterwards. The header flag 0x0800 is cleared.
+// go afterwards. The header flag 0x0800 is cleared. Each line goes in with
+// its delivery on the order (TOrderLink::PlanDelivery) as one action of the
+// posting intent: a station that dies between leaves each line with its
+// delivery or neither (order_coverage_crash_test.cpp in orders/received_agenda).
 void CreateFromCustomerOrder(DocumentRecord& header);
 
 }  // namespace kavlen

@@ -26,6 +26,7 @@ constexpr char kMagic[4] = {'K', 'V', 'P', 'J'};
 constexpr std::int64_t kStepOffset = sizeof(PostingIntentHeader);
 constexpr std::int64_t kActionOffset = kStepOffset + sizeof(PostingStep);
 constexpr std::size_t kMaxPlans = 512;
+constexpr std::int32_t kMaxFollowUp = 1 << 16;
 
 // This station's picture of the intent it writes.
 struct Intent {
@@ -33,6 +34,7 @@ struct Intent {
     PostingStep step{};
     DocumentRecord actionHeader{};
     std::vector<PostingPlan> plans;
+    std::string followUp;
 };
 Intent Current;
 
@@ -78,9 +80,17 @@ bool ReadIntent(TDocumentFile& documents, Intent& intent) {
     if (!ReadAt(file, kActionOffset, &intent.actionHeader, sizeof intent.actionHeader))
         return false;
     intent.plans.resize(intent.header.planCount);
-    return intent.plans.empty() ||
-           ReadAt(file, kActionOffset + static_cast<std::int64_t>(sizeof(DocumentRecord)),
-                  intent.plans.data(), intent.plans.size() * sizeof(PostingPlan));
+    const std::int64_t plansAt = kActionOffset + static_cast<std::int64_t>(sizeof(DocumentRecord));
+    if (!intent.plans.empty() &&
+        !ReadAt(file, plansAt, intent.plans.data(), intent.plans.size() * sizeof(PostingPlan)))
+        return false;
+    const std::int32_t size = intent.header.followUpSize;
+    if (size < 0 || size > kMaxFollowUp) return false;
+    intent.followUp.assign(static_cast<std::size_t>(size), '\0');
+    return size == 0 ||
+           ReadAt(file,
+                  plansAt + static_cast<std::int64_t>(intent.plans.size() * sizeof(PostingPlan)),
+                  intent.followUp.data(), intent.followUp.size());
 }
 
 // The card file of a warehouse: the station's own when it is that one.
@@ -102,9 +112,14 @@ struct CardsOf {
     std::unique_ptr<TStockCardFile> own;
 };
 
+// The same record but for its links and its price: an issue's own posting
+// re-prices it along the card's chain, so a planned issue that is done
+// stands in the file at another price than planned.
 bool SameBytes(DocumentRecord a, DocumentRecord b) {
     a.cardLink = b.cardLink = -1;
     a.documentLink = b.documentLink = -1;
+    a.unitPrice = b.unitPrice = 0.0L;
+    a.amount = b.amount = 0.0L;
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
@@ -141,7 +156,9 @@ void RunPlan(const PostingPlan& plan) {
 
 // What an action does after its postings.
 void FinishAction(TDocumentFile& documents, PostingAction action, std::int32_t number,
-                  const DocumentRecord& header, const std::vector<PostingPlan>& plans) {
+                  const DocumentRecord& header, const std::vector<PostingPlan>& plans,
+                  std::string_view followUp) {
+    ApplyPostingFollowUp(followUp);
     if (action == PostingAction::kRebuildCard) {
         for (const PostingPlan& plan : plans) {
             CardsOf cards(plan.warehouse.View());
@@ -185,8 +202,15 @@ void EndPostingStep(TDocumentFile& documents) {
     WriteIntent(documents, 0, &Current.header, sizeof Current.header);
 }
 
+PostingFollowUpCallTable PostingFollowUpCalls;
+
+void ApplyPostingFollowUp(std::string_view bytes) {
+    if (!bytes.empty() && PostingFollowUpCalls.apply) PostingFollowUpCalls.apply(bytes);
+}
+
 void BeginPostingAction(TDocumentFile& documents, PostingAction action,
-                        const DocumentRecord& header, const std::vector<PostingPlan>& plans) {
+                        const DocumentRecord& header, const std::vector<PostingPlan>& plans,
+                        std::string_view followUp) {
     Current = Intent{};
     MarkInFlight();
     Current.header.action = static_cast<std::uint8_t>(action);
@@ -194,14 +218,20 @@ void BeginPostingAction(TDocumentFile& documents, PostingAction action,
     Current.header.number = header.number;
     Current.actionHeader = header;
     Current.plans = plans;
+    Current.followUp = followUp;
+    Current.header.followUpSize = static_cast<std::int32_t>(followUp.size());
     std::string buffer(static_cast<std::size_t>(kActionOffset) + sizeof(DocumentRecord) +
-                           plans.size() * sizeof(PostingPlan),
+                           plans.size() * sizeof(PostingPlan) + followUp.size(),
                        '\0');
     std::memcpy(buffer.data(), &Current.header, sizeof Current.header);
     std::memcpy(buffer.data() + kActionOffset, &header, sizeof header);
     if (!plans.empty())
         std::memcpy(buffer.data() + kActionOffset + sizeof header, plans.data(),
                     plans.size() * sizeof(PostingPlan));
+    if (!followUp.empty())
+        std::memcpy(
+            buffer.data() + kActionOffset + sizeof header + plans.size() * sizeof(PostingPlan),
+            followUp.data(), followUp.size());
     WriteIntent(documents, 0, buffer.data(), buffer.size());
 }
 
@@ -251,7 +281,8 @@ void CompleteInterruptedPosting(TDocumentFile& documents) {
         if (action != PostingAction::kRebuildCard)
             for (const PostingPlan& plan : left.plans)
                 if (!PlanDone(documents, plan)) RunPlan(plan);
-        FinishAction(documents, action, left.header.number, left.actionHeader, left.plans);
+        FinishAction(documents, action, left.header.number, left.actionHeader, left.plans,
+                     left.followUp);
     }
     EndPostingAction(documents);
 }

@@ -19,7 +19,8 @@
 //     16 + sizeof(PostingStep)
 //          the action: the document header, then `planCount` PostingPlans
 //          (every posting of a transfer line or of a cancelled document,
-//          planned before the first of them writes anything)
+//          planned before the first of them writes anything), then
+//          `followUpSize` bytes of its follow-up (PostingFollowUpCallTable)
 //
 //     PostMovement:  BeginUpdate (completes what a dead station left)
 //                    -> the checks on a copy of the card (a refusal writes nothing)
@@ -70,6 +71,13 @@
 // A produced line with its consumption document is an action as well
 // (document_line_posting.h): its plans are the line and every consumption
 // line, and its end commits the document's number and releases it.
+// A line that delivers an order is an action with a follow-up: its plan is
+// the line's posting, its follow-up the order lines' coverage and the
+// blocking card as the orders planned them before the first write. The
+// follow-up is applied after the posting, before the clearing write; the
+// completion posts the line if it is not done and applies the follow-up
+// again (it sets what it writes, so a second time changes nothing). A kill
+// anywhere leaves the delivery with its coverage, or neither.
 // A card recalculation is an action too: its plan names the card, and a
 // station that dies inside it leaves the next station to rebuild that card
 // from the month's lines (card_recalculation.h), which ends where the
@@ -88,7 +96,9 @@
 // another matter, for these files as for all others of the program).
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/numbers/stock_card_record.h"
@@ -132,8 +142,8 @@ struct PostingIntentHeader {
     std::uint8_t stepActive = 0;  // a PostingStep follows and is in flight
     std::uint8_t action = 0;      // PostingAction
     std::uint16_t planCount = 0;
-    std::int32_t number = 0;  // the action's document
-    std::int32_t reserved = 0;
+    std::int32_t number = 0;        // the action's document
+    std::int32_t followUpSize = 0;  // bytes of the follow-up after the plans
 };
 static_assert(sizeof(PostingIntentHeader) == 16);
 #pragma pack(pop)
@@ -143,8 +153,22 @@ enum class PostingAction : std::uint8_t {
     kTransferLine = 1,
     kCancelDocument = 2,
     kRebuildCard = 3,
-    kProduction = 4
+    kProduction = 4,
+    kLineWithFollowUp = 5
 };
+
+// What a line's posting leaves to the subsystems above the stock documents
+// (the order it delivers: the order lines' coverage and the blocking card),
+// as bytes they planned before the posting's first write. The action's end
+// applies them, and so does the completion of a dead station's action:
+// applying must be idempotent (whole records written again, quantities set,
+// never added). Empty until the orders install it.
+struct PostingFollowUpCallTable {
+    std::function<void(std::string_view bytes)> apply;
+};
+extern PostingFollowUpCallTable PostingFollowUpCalls;
+// Applies a follow-up through the call above; nothing for no bytes.
+void ApplyPostingFollowUp(std::string_view bytes);
 
 // KVD01<u>J.M<mm> of a document file.
 std::string PostingIntentFileName(const std::string& documentFileName);
@@ -153,7 +177,8 @@ std::string PostingIntentFileName(const std::string& documentFileName);
 void BeginPostingStep(TDocumentFile& documents, const PostingStep& step);
 void EndPostingStep(TDocumentFile& documents);
 void BeginPostingAction(TDocumentFile& documents, PostingAction action,
-                        const DocumentRecord& header, const std::vector<PostingPlan>& plans);
+                        const DocumentRecord& header, const std::vector<PostingPlan>& plans,
+                        std::string_view followUp = {});
 void EndPostingAction(TDocumentFile& documents);
 // This station has a posting or an action in flight.
 bool PostingIntentInFlight();
