@@ -958,7 +958,7 @@ TEST_F(OrderEntriesTest, TheOrderPrintsAsDeliveryNoteOfferAndCopy) {
 
 // 306 at a site that prints delivery notes as issue slips, with notes on
 // delivery notes (POZNDP51): the slip's title, the order's own note as the
-// document's note, and the item's specification text under its line.
+// document's note, and the item's own "specifikace" text under its line.
 TEST_F(OrderEntriesTest, TheOrdersIssueSlipCarriesTheOrdersNoteAndTheItemsSpecification) {
     Start();
     PostReceiptOfItem100();

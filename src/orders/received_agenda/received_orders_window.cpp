@@ -99,7 +99,7 @@ std::int32_t SearchOrderByCustomer(TObjednavky& orders, std::int32_t current,
 }
 
 void ShowReceivedOrders() {
-    // The printed lines show their items' own specification texts.
+    // The printed lines show their items' own "specifikace" texts.
     const bool openedSpecs = !ItemSpecFile;
     OpenItemSpecFile();
     CreateReceivedOrders(WorkingPeriod.Year2);
