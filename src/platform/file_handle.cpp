@@ -458,9 +458,21 @@ int FileHandle::Unlock(std::uint64_t position, std::uint64_t length) {
     return length == 0 ? kNoError : kErrorNotLocked;
 }
 
+bool FileHandle::HoldsLockOver(std::uint64_t position, std::uint64_t length) const {
+    for (const auto& [p, l] : locks_)
+        if (position >= p && length <= l && position - p <= l - length) return true;
+    return false;
+}
+
 bool FileHandle::LockedElsewhere(std::uint64_t position, std::uint64_t length) const {
     if (fd_ < 0 || length == 0 || position >= kShareLockBase) return false;
     if (length > kShareLockBase - position) length = kShareLockBase - position;
+    // A range inside one this handle holds needs no question to the kernel:
+    // the held lock is exclusive, so while it stands no other open (of this
+    // process or another station) can hold a lock over any of its bytes, and
+    // the kernel's answer could only be "free". Ranges reaching outside the
+    // held locks are asked about as ever.
+    if (HoldsLockOver(position, length)) return false;
     return OfdHeldByOther(fd_, position, length);
 }
 

@@ -139,6 +139,8 @@ private:
     int ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* done,
                bool checkLocks);
     int WriteAt(std::int64_t offset, const void* data, std::size_t count, bool checkLocks);
+    // True when one lock this handle holds covers the whole range.
+    bool HoldsLockOver(std::uint64_t position, std::uint64_t length) const;
 
     int fd_ = -1;
     int openMode_ = 0;

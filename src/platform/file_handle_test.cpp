@@ -96,6 +96,13 @@ TEST_F(FileHandleTest, LocksBelongToTheHandleAsOnTheOriginalPlatform) {
     std::size_t done;
     EXPECT_EQ(b.Read(3, &c, 1, &done), kErrorSharingViolation);
     EXPECT_EQ(a.Read(3, &c, 1, &done), kNoError);
+    // A read inside our own lock passes; one reaching into another handle's lock does not.
+    ASSERT_EQ(b.Lock(10, 10), kNoError);
+    char run[10];
+    EXPECT_EQ(a.Read(0, run, 10, &done), kNoError);
+    EXPECT_EQ(a.Read(5, run, 10, &done), kErrorSharingViolation);
+    EXPECT_EQ(a.Write(8, "abcd", 4), kErrorLockViolation);
+    EXPECT_EQ(b.Unlock(10, 10), kNoError);
     EXPECT_EQ(a.Lock(0, 0), kNoError);  // an empty range locks nothing
     EXPECT_EQ(a.Lock(kShareLockBase - 1, 2), kErrorInvalidParameter);
     ASSERT_EQ(a.Close(), kNoError);

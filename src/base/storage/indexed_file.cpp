@@ -628,6 +628,7 @@ void TIndexedFile::ResetIS(std::string_view name, void* header) {
         FailOpen(kIxNoMemory);
         return;
     }
+    windowCount_ = 0;  // the slots read for the block heads are no view to search in
     // What a station left that died in the middle of an insert is set right
     // by this station's first read under the lock (RepairAsReader), once the
     // owner has set the key order, or by the first update.
@@ -798,8 +799,11 @@ void TIndexedFile::ReadBlockHead(std::int32_t entryNo, std::int32_t position, Bl
     entry.Key.clear();
     entry.Count = entryNo == 0 ? header_.Block0Count : 0;
     if (position == 0 || LastError != 0) return;
-    if (!ReadSlotInto(position, buffer_.data())) return;
-    bufferPos_ = position;
+    // The heads of the ordered blocks lie at a fixed stride: where several
+    // fit one read-ahead, a run of slots is read once and the next heads are
+    // taken from it, not read one by one.
+    const bool strided = entryNo != 0 && BlockSize * slotSize_ <= kReadAheadBytes / 2;
+    if (!FetchSlot(position, strided ? ScanAhead(position) : 1)) return;
     entry.Key.assign(KeyOfSlot(buffer_.data()));
     if (entryNo != 0) entry.Count = CountOf(buffer_.data());
 }
