@@ -95,6 +95,17 @@ std::unique_ptr<SentOrderFile> OpenSentOrderFile(int yy) {
     return file;
 }
 
+std::unique_ptr<SentOrderFile> OpenSentOrdersToRead(int yy) {
+    const int year2 = yy % 100;
+    const std::string name = OrderIndexFileName(year2, 2);
+    if (!FileOrFolderExists(name)) return nullptr;
+    auto file = std::make_unique<SentOrderFile>();
+    file->Year2 = year2;
+    file->ResetSE(name, file->Header);
+    if (file->LastError != 0) file->ErrorNotify(file->LastError);
+    return file;
+}
+
 void ReorganizeSentOrders() {
     if (!AloneInNetwork()) {
         ShowErrorBox("Nemohu provést,\rnejsem v síti sám!"_kam);
@@ -199,15 +210,15 @@ void AddSentOrderExtractLines(const SentOrderRecord& order, SentOrderLineFile& l
 }
 
 void BuildSentOrderExtract(int mode, TStdFile& work, const ExtractProgress& progress) {
-    auto orders = OpenSentOrderFile(WorkingPeriod.Year2);
-    const std::int32_t total = orders->TotalRecords();
+    auto orders = OpenSentOrdersToRead(WorkingPeriod.Year2);
+    const std::int32_t total = orders ? orders->TotalRecords() : 0;
     if (progress) progress(0, total);
     // Orders numbered out of date order would otherwise reopen a month's
     // file for each order: every month's file stays open for the run.
     std::array<std::unique_ptr<SentOrderLineFile>, 13> lines;
     SentOrderRecord order{};
     std::int32_t position = 0;
-    if (!orders->First()) {
+    if (orders && !orders->First()) {
         while (!orders->Eof() && orders->OK()) {
             orders->ReadSE(&order);
             if (!orders->OK()) break;

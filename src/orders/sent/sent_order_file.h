@@ -88,6 +88,10 @@ private:
 // Opens the order file of a year (two digits), creating it when missing; a
 // lone station reorganises it when more than 10 records are unsorted.
 std::unique_ptr<SentOrderFile> OpenSentOrderFile(int yy);
+// Opens the order file of a year for a walk in key order that only reads:
+// without the block index of keyed searches and without reorganising it;
+// nothing when the year has no order file.
+std::unique_ptr<SentOrderFile> OpenSentOrdersToRead(int yy);
 std::unique_ptr<SentOrderLineFile> OpenSentOrderLines(int month, int yy);
 // Defaults of a new order: key "     1", today's dates, the register's next
 // partner number, no lines, active.

@@ -137,6 +137,7 @@ TEST_F(SentOrderLinesTest, BoxesCountOnlyAtSite206AndTheValueTakesEveryItemLine)
 }
 
 TEST_F(SentOrderLinesTest, ThePickListHoldsOnlyTheSuppliersOpenOrdersWithLines) {
+    EXPECT_EQ(TLookupObjO(5).Count(), 0);  // a year without an order file
     {
         auto orders = OpenSentOrderFile(26);
         StoreSentOrder(*orders, 1, 5, {});                                // no lines

@@ -62,9 +62,9 @@ void TObjednavkyO::GetText(std::int32_t index, std::string& line) {
 
 TLookupObjO::TLookupObjO(std::int32_t partner) : TLookupColl(21, 2, 6) {
     Caption = "objednávka   ze dne─"_kam;
-    auto orders = OpenSentOrderFile(WorkingPeriod.Year2);
+    auto orders = OpenSentOrdersToRead(WorkingPeriod.Year2);
     SentOrderRecord order{};
-    if (orders->First()) return;
+    if (!orders || orders->First()) return;
     while (!orders->Eof() && orders->OK()) {
         orders->ReadSE(&order);
         if (!orders->OK()) break;
