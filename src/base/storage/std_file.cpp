@@ -167,6 +167,16 @@ void TStdFile::ReadAt(std::int32_t record) {
     if (Status == 0) Read();
 }
 
+std::int32_t TStdFile::ReadRun(std::int32_t record, std::int32_t count, void* buffer) {
+    const std::size_t size = file_.recSize;
+    if (!IsOpen() || record < 0 || count <= 0 || size == 0) return -1;
+    std::size_t done = 0;
+    if (file_.handle.Read(static_cast<std::int64_t>(record) * static_cast<std::int64_t>(size),
+                          buffer, static_cast<std::size_t>(count) * size, &done) != kNoError)
+        return -1;
+    return static_cast<std::int32_t>(done / size);
+}
+
 void TStdFile::ReadRec(void* buffer) {
     CheckIO(kOpReadRec, ReadOne(buffer));
 }

@@ -127,6 +127,13 @@ public:
     void ReadAt(std::int32_t record);
     void ReadRec(void* buffer);
     void ReadRecAt(std::int32_t record, void* buffer);
+    // Reads up to `count` records from `record` on into `buffer` in one read,
+    // checked once against the other stations' locks over all of them. Gives
+    // the records read (fewer at the end of the file), or -1 when a lock of
+    // another station or an error stands in the way: the caller then reads
+    // record by record (ReadRecAt), which waits and reports as ever. Neither
+    // Status nor the file position changes.
+    std::int32_t ReadRun(std::int32_t record, std::int32_t count, void* buffer);
     // Writes one record from the given buffer (code 11) / from Buffer.
     void WriteRec(const void* buffer);
     void Write();

@@ -15,6 +15,7 @@
 #include "core/program/working_period.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/document_run_reader.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -122,6 +123,7 @@ void TSeznamPOL::Load(const NumberList& documents, bool allLines) {
     if (!DocumentFile) return;
     TDocumentFile& f = *DocumentFile;
     const std::int32_t records = f.FileSize();
+    DocumentRunReader reader(f);
     for (std::int32_t& number : Documents) {
         if (number == 0) continue;
         std::int32_t n = f.FindDocument(number);
@@ -132,7 +134,7 @@ void TSeznamPOL::Load(const NumberList& documents, bool allLines) {
         std::int64_t visited = 0;
         while (n >= 0 && n < records && ++visited <= records) {
             TInvoiceLine line;
-            f.ReadRecordInto(n, line.record);
+            reader.Read(n, line.record);
             line.recno = n;
             if (allLines || !IsSet(line.record, kDocCancelled)) Add(line);
             n = line.record.documentLink;
@@ -144,7 +146,7 @@ void TSeznamPOL::Load(const NumberList& documents, bool allLines) {
     std::int64_t visited = 0;
     for (std::int32_t n = OwnHead; n != -1 && n >= 0 && n < records && ++visited <= records;) {
         TInvoiceLine line;
-        f.ReadRecordInto(n, line.record);
+        reader.Read(n, line.record);
         line.recno = n;
         if (IsSet(line.record, kDocOwnInvoiceItem)) Add(line);
         n = line.record.documentLink;

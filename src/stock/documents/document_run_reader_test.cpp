@@ -1,0 +1,57 @@
+#include "stock/documents/document_run_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/file_handle.h"
+#include "platform/windows_error.h"
+#include "stock/documents/document_test_support.h"
+
+namespace kavlen {
+namespace {
+
+using testing::Movement;
+
+class DocumentRunReaderTest : public testing::DocumentTest {};
+
+TEST_F(DocumentRunReaderTest, ReadsAlongTheFileAndStepsAroundAnotherStationsLock) {
+    constexpr int kRecords = DocumentRunReader::kRun + 8;
+    std::vector<DocumentRecord> records;
+    for (int n = 0; n < kRecords; ++n) records.push_back(Movement(100 + n, 1));
+    testing::WriteDocumentRecords(records);
+    TDocumentFile f;
+    f.Init("03", 0);
+    ASSERT_TRUE(f.OK());
+
+    // Another station holds record 5; the records around it are read without
+    // waiting for it.
+    FileHandle other;
+    ASSERT_EQ(other.OpenHost(testing::DocumentHost(), kOpenReadWrite | kShareDenyNone, false),
+              kNoError);
+    ASSERT_EQ(other.Lock(5 * sizeof(DocumentRecord), sizeof(DocumentRecord)), kNoError);
+    DocumentRunReader reader(f);
+    DocumentRecord r{};
+    for (int n : {0, 1, 4, 6, 7, kRecords - 1, 3, kRecords - 2, 10}) {
+        reader.Read(n, r);
+        EXPECT_EQ(std::int32_t{r.number}, 100 + n) << n;
+    }
+    EXPECT_TRUE(f.OK());
+    ASSERT_EQ(other.Unlock(5 * sizeof(DocumentRecord), sizeof(DocumentRecord)), kNoError);
+
+    // A new reader sees what was written since; the end of the file ends a run.
+    DocumentRecord changed = records[7];
+    changed.number = 999;
+    f.WriteRecordFrom(7, changed);
+    DocumentRunReader again(f);
+    again.Read(5, r);
+    EXPECT_EQ(std::int32_t{r.number}, 105);
+    again.Read(7, r);
+    EXPECT_EQ(std::int32_t{r.number}, 999);
+    again.Read(kRecords - 1, r);
+    EXPECT_EQ(std::int32_t{r.number}, 100 + kRecords - 1);
+    EXPECT_TRUE(f.OK());
+}
+
+}  // namespace
+}  // namespace kavlen
