@@ -109,6 +109,12 @@ bool UnpairedCentreIssuesAtPriceLevels() {
 bool UnpairedCentreLinesWithUnit() {
     return SiteCode == "201";
 }
+bool ReceiptReversalIssuesTakeSalePrice() {
+    return SiteCode == "201";
+}
+bool UnpairedCentreIssuesTakeSalePrice() {
+    return SiteCode == "331";
+}
 bool DocumentListRevaluesSales() {
     return SiteCode != "187";
 }

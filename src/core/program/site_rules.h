@@ -80,6 +80,10 @@ bool UnpairedCentreIssuesRepriced();
 bool UnpairedCentreIssuesAtPriceLevels();
 // Site 201: printed unpaired centre receipts and issues carry the unit
 bool UnpairedCentreLinesWithUnit();
+// Site 201: an issue of types 50 to 59 that reverses an uninvoiced receipt takes a sale price
+bool ReceiptReversalIssuesTakeSalePrice();
+// Site 331: an unpaired centre issue takes a sale price
+bool UnpairedCentreIssuesTakeSalePrice();
 // Every site but 187: sales and uninvoiced receipts listed at their lines' value
 bool DocumentListRevaluesSales();
 // Site 321: an empty receipt's line menu has no find

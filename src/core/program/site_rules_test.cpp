@@ -59,6 +59,8 @@ TEST_F(SiteRulesTest, EachRuleHoldsExactlyAtItsSites) {
         {"UnpairedCentreIssuesRepriced", UnpairedCentreIssuesRepriced, {"201"}, false},
         {"UnpairedCentreIssuesAtPriceLevels", UnpairedCentreIssuesAtPriceLevels, {"201"}, false},
         {"UnpairedCentreLinesWithUnit", UnpairedCentreLinesWithUnit, {"201"}, false},
+        {"ReceiptReversalIssuesTakeSalePrice", ReceiptReversalIssuesTakeSalePrice, {"201"}, false},
+        {"UnpairedCentreIssuesTakeSalePrice", UnpairedCentreIssuesTakeSalePrice, {"331"}, false},
         {"DocumentListRevaluesSales", DocumentListRevaluesSales, {"187"}, true},
         {"EmptyReceiptWithoutFind", EmptyReceiptWithoutFind, {"321"}, false},
         {"LineBatchField", LineBatchField, {"238"}, false},
