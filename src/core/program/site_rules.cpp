@@ -115,6 +115,9 @@ bool ReceiptReversalIssuesTakeSalePrice() {
 bool UnpairedCentreIssuesTakeSalePrice() {
     return SiteCode == "331";
 }
+bool UnpairedCentreIssuesPricedByHand() {
+    return SiteCode == "201";
+}
 bool DocumentListRevaluesSales() {
     return SiteCode != "187";
 }

@@ -84,6 +84,8 @@ bool UnpairedCentreLinesWithUnit();
 bool ReceiptReversalIssuesTakeSalePrice();
 // Site 331: an unpaired centre issue takes a sale price
 bool UnpairedCentreIssuesTakeSalePrice();
+// Site 201: an unpaired centre issue takes the unit price typed (not on a satellite)
+bool UnpairedCentreIssuesPricedByHand();
 // Every site but 187: sales and uninvoiced receipts listed at their lines' value
 bool DocumentListRevaluesSales();
 // Site 321: an empty receipt's line menu has no find

@@ -61,6 +61,7 @@ TEST_F(SiteRulesTest, EachRuleHoldsExactlyAtItsSites) {
         {"UnpairedCentreLinesWithUnit", UnpairedCentreLinesWithUnit, {"201"}, false},
         {"ReceiptReversalIssuesTakeSalePrice", ReceiptReversalIssuesTakeSalePrice, {"201"}, false},
         {"UnpairedCentreIssuesTakeSalePrice", UnpairedCentreIssuesTakeSalePrice, {"331"}, false},
+        {"UnpairedCentreIssuesPricedByHand", UnpairedCentreIssuesPricedByHand, {"201"}, false},
         {"DocumentListRevaluesSales", DocumentListRevaluesSales, {"187"}, true},
         {"EmptyReceiptWithoutFind", EmptyReceiptWithoutFind, {"321"}, false},
         {"LineBatchField", LineBatchField, {"238"}, false},

@@ -28,11 +28,14 @@
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program/item_keys.h"
+#include "core/program/movement_type_codes.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "main_window_tests/support/document_entry_test_support.h"
+#include "main_window_tests/support/packaging_probe_test_support.h"
+#include "partners/partner_calls.h"
 #include "partners/price_dialogs.h"
 #include "partners/prices/customer_prices.h"
 #include "platform/host_path.h"
@@ -56,17 +59,23 @@ namespace {
 
 using testing::TypeAndEnter;
 
-constexpr int kProduction = 30;   // own production (characteristic 10)
-constexpr int kConsumption = 65;  // consumption (characteristic 6)
-constexpr int kPurchase = 10;     // received invoice (characteristic 1)
-constexpr int kInvoiceSale = 61;  // issued invoice (characteristic 4)
+constexpr int kProduction = 30;       // own production (characteristic 10)
+constexpr int kConsumption = 65;      // consumption (characteristic 6)
+constexpr int kPurchase = 10;         // received invoice (characteristic 1)
+constexpr int kInvoiceSale = 61;      // issued invoice (characteristic 4)
+constexpr int kReceiptReversal = 55;  // reverses an uninvoiced receipt (characteristic 3)
 
 class LineDialogRulesTest : public testing::MainWindowFirmTest {
 protected:
     void SetUp() override {
         MainWindowFirmTest::SetUp();
         WriteFirm();
-        MovementTypeRecord r[4]{};
+        WriteMovementTypes();
+    }
+    // The firm's movement types; the centre transfer's header and line
+    // masks as given.
+    void WriteMovementTypes(std::uint16_t transferHeader = 0, std::uint16_t transferLine = 0) {
+        MovementTypeRecord r[7]{};
         r[0].code = kPurchase;
         r[0].name = "Nakup";
         r[0].characteristic = 1;
@@ -82,7 +91,16 @@ protected:
         r[3].name = "Prodej na fakturu";
         r[3].characteristic = 4;
         r[3].headerMask = kHeaderPartner | kHeaderInvoice;
-        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary)
+        r[4].code = kReceiptReversal;
+        r[4].name = "Storno prijmu";
+        r[4].characteristic = 3;
+        r[5].code = kMovementCentreTransferIssue;
+        r[5].name = "Prevod";
+        r[5].headerMask = transferHeader;
+        r[5].lineMask = transferLine;
+        r[6].code = kMovementUnpairedCentreIssue;
+        r[6].name = "Vydej bez paru";
+        std::ofstream(File("FIRMA/KVC01.DAT"), std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(r), sizeof r);
     }
     void TearDown() override {
@@ -91,6 +109,7 @@ protected:
         GlobalSettings.customerPriceList = false;
         SetProgramOption(kOptPickListSalesPrices, 0);
         FreeCurrentInvoiceList();
+        partner_calls::CloseRegister();
         testing::CloseProgramCardFile();
         CloseMonthDocumentFile();
         MainWindowFirmTest::TearDown();
@@ -387,6 +406,152 @@ TEST_F(LineDialogRulesTest, TheSalePriceIsFixedOnlyOnSite125sReceipts) {
     })) << testing::BoxTexts(script);
     EXPECT_FALSE(receiptShows);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// The stored line of movement type `type` of document `number`.
+DocumentRecord StoredLine(std::int32_t number, int type) {
+    static_assert(offsetof(DocumentRecord, salePrice) == 100);
+    static_assert(offsetof(DocumentRecord, unitPrice) == 94);
+    testing::CloseProgramCardFile();
+    CloseMonthDocumentFile();
+    TDocumentFile f;
+    f.Init(WorkingPeriod.MonthText, 0);
+    DocumentRecord r{};
+    for (std::int32_t n = 0; n < f.RecordCount(); ++n) {
+        f.ReadRecordInto(n, r);
+        if ((r.flags & kDocMovement) != 0 && r.number == number && r.movementType == type &&
+            !r.item.View().empty())
+            break;
+        r = DocumentRecord{};
+    }
+    f.Done();
+    return r;
+}
+
+// What a line's header wants besides its number, warehouse, type and date.
+void FillLineHeader(TPoriVetaA* h, int type) {
+    if (type == kReceiptReversal) TypeAndEnter(h->dCisFak, "12");  // the receipt's invoice
+    if (type == kMovementUnpairedCentreIssue) TypeAndEnter(h->InpStr2, "5");  // the recipient
+}
+
+// The sale price (field 15) of an issue follows its movement type and the
+// site: a centre transfer that carries an order number or goes to a cash
+// desk, site 201's reversals of an uninvoiced receipt, site 331's unpaired
+// centre issues. Site 201 types the unit price of an unpaired centre issue
+// unless it is a satellite. A price typed is the stored line's.
+TEST_F(LineDialogRulesTest, TheSalePriceFollowsTheTypeAndTheSite) {
+    MessageBoxScript script;
+    testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 2);
+    THlavni window;
+    StartWithCards(window);
+    testing::WritePartnerRegister(File("."), 5);
+    partner_calls::OpenRegister();
+    testing::CreateWarehouseCards("01/002");
+    struct Case {
+        const char* site;
+        int type;
+        std::uint16_t transferHeader, transferLine;
+        bool satellite;
+        bool salePrice, unitPrice;  // fields 15 and 14 open
+    };
+    const Case cases[] = {
+        {"", kMovementCentreTransferIssue, 0, 0, false, false, false},
+        {"", kMovementCentreTransferIssue, kHeaderCashDesk, 0, false, true, false},
+        {"", kMovementCentreTransferIssue, 0, kLineInventoryNumber, false, true, false},
+        {"201", kReceiptReversal, 0, 0, false, true, false},
+        {"", kReceiptReversal, 0, 0, false, false, false},
+        {"331", kMovementUnpairedCentreIssue, 0, 0, false, true, false},
+        {"201", kMovementUnpairedCentreIssue, 0, 0, false, false, true},
+        {"201", kMovementUnpairedCentreIssue, 0, 0, true, false, false},
+    };
+    int number = 70;
+    for (const Case& c : cases) {
+        ++number;
+        SCOPED_TRACE("site '" + std::string(c.site) + "' type " + std::to_string(c.type) +
+                     " document " + std::to_string(number));
+        WriteMovementTypes(c.transferHeader, c.transferLine);
+        LoadMovementTypes();
+        SiteCode = c.site;
+        SatelliteMode = c.satellite;
+        const std::string item = std::to_string(100 + number);
+        testing::PutCardBalance("01/001", item, "Sroub", 50, 20, true);
+        bool salePrice = false, unitPrice = false;
+        EXPECT_TRUE(testing::EnterOneLineDocument(
+            number, c.type,
+            [&](TPoriVetaB* d) {
+                if (c.type == kMovementCentreTransferIssue) {
+                    if (d->Objedn) TypeAndEnter(d->Objedn, "0");  // no order
+                    TypeAndEnter(d->Zavod, "1");
+                    TypeAndEnter(d->Stred, "2");
+                }
+                TypeAndEnter(d->SklPol, item);
+                unitPrice = d->CenaJe->isVisible() && d->CenaJe->isEnabled();
+                if (unitPrice) TypeAndEnter(d->CenaJe, "21");
+                salePrice =
+                    d->CenaPro != nullptr && d->CenaPro->isVisible() && d->CenaPro->isEnabled();
+                if (salePrice) TypeAndEnter(d->CenaPro, "33.5");
+                TypeAndEnter(d->Mnoz, "2");
+            },
+            [&](TPoriVetaA* h) { FillLineHeader(h, c.type); }))
+            << testing::BoxTexts(script);
+        SatelliteMode = false;
+        EXPECT_EQ(salePrice, c.salePrice);
+        EXPECT_EQ(unitPrice, c.unitPrice);
+        const DocumentRecord stored = StoredLine(number, c.type);
+        EXPECT_FALSE(stored.item.View().empty()) << "the line went in";
+        EXPECT_DOUBLE_EQ(stored.salePrice.ToDouble(), c.salePrice ? 33.5 : 0);
+        EXPECT_DOUBLE_EQ(stored.unitPrice.ToDouble(), c.unitPrice ? 21 : 20);
+    }
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// A centre transfer stored without a sale price: its quantity changed, it
+// goes back without one. Once its type goes to a cash desk, the line wants
+// a sale price before OK takes it.
+TEST_F(LineDialogRulesTest, ATransferStoredWithoutASalePriceIsSavedAgain) {
+    MessageBoxScript script;
+    testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 2);
+    THlavni window;
+    StartWithCards(window);
+    testing::CreateWarehouseCards("01/002");
+    testing::PutCardBalance("01/001", "100", "Sroub", 50, 20);
+    script.Answer(kResultOk);  // the edit goes on the target's card again
+    ASSERT_TRUE(testing::EnterOneLineDocument(71, kMovementCentreTransferIssue, [](TPoriVetaB* d) {
+        TypeAndEnter(d->Zavod, "1");
+        TypeAndEnter(d->Stred, "2");
+        TypeAndEnter(d->SklPol, "100");
+        TypeAndEnter(d->Mnoz, "2");
+    })) << testing::BoxTexts(script);
+    bool shown = true;
+    EXPECT_TRUE(testing::EditFirstLineOfDocument(0, [&](TPoriVetaB* d) {
+        shown = d->CenaPro != nullptr;
+        TypeAndEnter(d->Mnoz, "3");
+    })) << testing::BoxTexts(script);
+    EXPECT_FALSE(shown);
+    DocumentRecord stored = StoredLine(71, kMovementCentreTransferIssue);
+    EXPECT_DOUBLE_EQ(stored.quantity.ToDouble(), 3);
+    EXPECT_DOUBLE_EQ(stored.salePrice.ToDouble(), 0);
+    ASSERT_EQ(script.Boxes().size(), 1u) << testing::BoxTexts(script);
+    EXPECT_EQ(script.Boxes()[0].text.rfind(std::string("Převod na položku:"_win), 0), 0u);
+
+    WriteMovementTypes(kHeaderCashDesk);
+    LoadMovementTypes();
+    MessageBoxScript refusal;
+    refusal.Answer(kResultOk).Answer(kResultOk);
+    bool refused = false;
+    EXPECT_TRUE(testing::EditFirstLineOfDocument(0, [&](TPoriVetaB* d) {
+        ASSERT_NE(d->CenaPro, nullptr);
+        TypeAndEnter(d->Mnoz, "4");
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        refused = d->isVisible() && d->CenaPro->hasFocus();
+        TypeAndEnter(d->CenaPro, "27.5");
+    })) << testing::BoxTexts(refusal);
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(refusal.Boxes().size(), 2u) << testing::BoxTexts(refusal);
+    EXPECT_EQ(refusal.Boxes()[0].text, std::string("Cena musí být větší jak nula!"_win));
+    stored = StoredLine(71, kMovementCentreTransferIssue);
+    EXPECT_DOUBLE_EQ(stored.quantity.ToDouble(), 4);
+    EXPECT_DOUBLE_EQ(stored.salePrice.ToDouble(), 27.5);
 }
 
 // An invoiced sale wants its material group's revenue account, except where

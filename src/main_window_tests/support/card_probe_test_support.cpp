@@ -100,7 +100,7 @@ void PutRecipeLink(std::string_view warehouse, std::string_view itemText, int re
 }
 
 void PutCardBalance(std::string_view warehouse, std::string_view itemText, std::string_view name,
-                    double quantity, double price) {
+                    double quantity, double price, bool opening) {
     TStockCardFile cards;
     ASSERT_TRUE(cards.InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2));
     cards.ReadCard(itemText);
@@ -111,6 +111,10 @@ void PutCardBalance(std::string_view warehouse, std::string_view itemText, std::
     cards.Card.balanceQuantity = quantity;
     cards.Card.balanceValue = quantity * price;
     cards.Card.averagePrice = price;
+    if (opening) {
+        cards.Card.monthOpeningQuantity = cards.Card.yearOpeningQuantity = quantity;
+        cards.Card.monthOpeningValue = cards.Card.yearOpeningValue = quantity * price;
+    }
     cards.LockWhole();
     cards.Store(&cards.Card, cards.Found);
     cards.UnlockWhole();

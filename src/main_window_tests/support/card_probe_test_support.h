@@ -23,9 +23,10 @@ void CloseProgramPriceList();
 void PutCard(std::string_view warehouse, std::string_view itemText, std::string_view name, int unit,
              int vatCode, std::uint16_t shelf, bool active);
 // Gives the item's card (a new one when it has none) its name and a balance
-// of `quantity` pieces at `price`.
+// of `quantity` pieces at `price`; with `opening` the month and the year
+// open with that balance too.
 void PutCardBalance(std::string_view warehouse, std::string_view itemText, std::string_view name,
-                    double quantity, double price);
+                    double quantity, double price, bool opening = false);
 // Links the item to a recipe in the warehouse's price list.
 void PutRecipeLink(std::string_view warehouse, std::string_view itemText, int recipe, int year);
 // The item's sale prices A to E in the warehouse's price list.

@@ -53,9 +53,10 @@ inline void EnterDocumentHeader(TPoriVetaA* d, std::string_view number,
 // Command 101 through the main window: a new document of that number and
 // movement type in warehouse 1, dated 15.03, with one line that `line` fills
 // in before OK is clicked; the next line dialog and the lines window are left
-// with Esc. True when the line dialog took the line.
-inline bool EnterOneLineDocument(int number, int type,
-                                 const std::function<void(TPoriVetaB*)>& line) {
+// with Esc. True when the line dialog took the line. `header`, when given,
+// fills what else the movement type's header wants after the type.
+inline bool EnterOneLineDocument(int number, int type, const std::function<void(TPoriVetaB*)>& line,
+                                 const std::function<void(TPoriVetaA*)>& header = nullptr) {
     bool entered = false;
     OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         OnNextModalOf<TPoriVetaA>([&](TPoriVetaA* d) {
@@ -64,6 +65,7 @@ inline bool EnterOneLineDocument(int number, int type,
             TypeAndEnter(d->dDoklad, std::to_string(number));
             TypeAndEnter(d->dSklad, "1001");
             TypeAndEnter(d->dDP, std::to_string(type));
+            if (header) header(d);
             TypeAndEnter(d->InpStr7, "1503");
             QPointer<QWidget> alive = d;
             for (int i = 0; i < 12 && alive && alive->isVisible() &&

@@ -349,7 +349,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         if (EnterForeignPrice(price)) ShowReal(CenaJe, price.ToDouble());
     });
     next();
-    if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8 || SalePriceLocked) {
+    if (HasSalePriceField()) {
         CenaPro = Field<TInpStr>(this, ioReal, 11, top, label("cena prodej. :"_win), 3);
         NoteCenaDPH = Note(this, kNoteLeft, top, 150, 1, "NoteCenaDPH");
         next();
@@ -902,6 +902,8 @@ void TPoriVetaB::SetUnitPriceAccess() {
     const int t = type_;
     if ((t >= 50 && t <= 80) || (t >= 82 && t <= 92) || (t >= 94 && t <= 99))
         SetOpen(CenaJe, (Working.flags & kDocFixedPrice) != 0);
+    if (t == kMovementUnpairedCentreIssue && UnpairedCentreIssuesPricedByHand() && !SatelliteMode)
+        SetOpen(CenaJe, true);
     if (t == kMovementItemTransferIssue || t == kMovementStocktaking ||
         t == kMovementWholeItemTransferReceipt)
         SetOpen(CenaJe, false);
@@ -1434,9 +1436,9 @@ bool TPoriVetaB::CheckWholeRecord() {
         return false;
     }
     if (!(type_ >= 50 && type_ <= 79) && !CheckLineUnitPrice(Working)) return false;
-    // A locked sale price is the price list's, whatever it is.
-    if (CenaPro && !SalePriceLocked && !CheckLineSalePrice(Working.salePrice.ToDouble()))
-        return false;
+    // The sale price is checked as its field is left, and on OK with the
+    // fields after the last one left: a stored line opened and confirmed as
+    // it is keeps the price it has.
     closing_ = true;  // the questions of the quantity were answered on the way
     const bool quantityAccepted = CheckQuantity();
     closing_ = false;
@@ -1596,6 +1598,19 @@ double TPoriVetaB::ProposedSalePrice(const std::string& item) const {
     if (SalePriceLevels() <= 0) return average;
     const bool held = PriceListFile && PriceListFile->ReadItem(ItemKeyText(item));
     return held || GlobalSettings.zeroLineSalesPrice ? 0.0 : average;
+}
+
+bool TPoriVetaB::HasSalePriceField() const {
+    if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8 || SalePriceLocked)
+        return true;
+    // A transfer carries an order only where its lines have the order-number
+    // field; a plain transfer between centres has no sale price.
+    if (type_ == kMovementCentreTransferIssue)
+        return HasLineField(type_, kLineInventoryNumber) ||
+               (SeznamDP && SeznamDP->HasHeaderField(type_, kHeaderCashDesk));
+    if (type_ >= 50 && type_ <= 59 && characteristic_ == 3)
+        return ReceiptReversalIssuesTakeSalePrice();
+    return type_ == kMovementUnpairedCentreIssue && UnpairedCentreIssuesTakeSalePrice();
 }
 
 int TPoriVetaB::SalePriceLevels() {

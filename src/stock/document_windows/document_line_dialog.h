@@ -21,7 +21,11 @@
 // 7 plot (the warehouse for 88/89), 8 item (F4: the stock-item look-up; a
 // scanned barcode becomes its item), 9 name (F3 opens it on a receipt),
 // 10 unit, 11 VAT class, 12 shelf or weight, 14 unit price (F4: computed from
-// a price with VAT; F5: from a foreign price), 15 sale price (at site 125 a
+// a price with VAT; F5: from a foreign price; an issue's is the card's unless
+// at a fixed price, but site 201 types it on unpaired centre issues), 15 sale
+// price (sales, shop deliveries, centre transfers that carry an order number
+// or go to a cash desk; at site 201 the issues 50 to 59 that reverse an
+// uninvoiced receipt, at site 331 unpaired centre issues; at site 125 a
 // received invoice's is the price list's level A, fixed), 18 discount,
 // 20 quantity, 22 the amount, 23/24 the accounts. F4 on OK computes the unit
 // price from a total. Notes beside the fields show the card's price and
@@ -170,6 +174,8 @@ private:
     bool CheckPriceLevelRate(int level, double& price);
     void EnterSalePrice();
     double ProposedSalePrice(const std::string& item) const;
+    // Field 15 (the sale price) belongs to the line's type and site.
+    bool HasSalePriceField() const;
     static int SalePriceLevels();
     // The second-unit mode: ones digit 2 sales, 1 type 98, 3 categories;
     // tens digit (DP10_MJ2, received invoices) 4 existing line, 5 new line on
