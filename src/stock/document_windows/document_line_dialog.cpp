@@ -1436,9 +1436,8 @@ bool TPoriVetaB::CheckWholeRecord() {
         return false;
     }
     if (!(type_ >= 50 && type_ <= 79) && !CheckLineUnitPrice(Working)) return false;
-    // The sale price is checked as its field is left, and on OK with the
-    // fields after the last one left: a stored line opened and confirmed as
-    // it is keeps the price it has.
+    // The sale price is checked as its field is left, and on OK by the
+    // closing check of the fields after the one left last; not here again.
     closing_ = true;  // the questions of the quantity were answered on the way
     const bool quantityAccepted = CheckQuantity();
     closing_ = false;
