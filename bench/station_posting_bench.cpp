@@ -455,9 +455,6 @@ void ProcessArgs(benchmark::internal::Benchmark* b) {
         ->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_Ours_StationProcesses)->Apply(ProcessArgs);
-BENCHMARK(BM_Sqlite_StationProcesses)->Apply(ProcessArgs);
-
 void Args(benchmark::internal::Benchmark* b) {
     for (int delay : {100, 0})
         for (int stations : {1, 12}) b->Args({stations, delay});
@@ -469,6 +466,10 @@ void Args(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Ours_Stations)->Apply(Args);
 BENCHMARK(BM_Sqlite_Stations)->Apply(Args);
+// After the forked stations: a started station opens the month with its
+// index, which the forked ones then would keep up to date as well.
+BENCHMARK(BM_Ours_StationProcesses)->Apply(ProcessArgs);
+BENCHMARK(BM_Sqlite_StationProcesses)->Apply(ProcessArgs);
 
 }  // namespace
 
