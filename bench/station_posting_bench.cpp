@@ -209,24 +209,26 @@ std::string FreshDatabase() {
          "CREATE TABLE cards(item BLOB PRIMARY KEY, rec BLOB NOT NULL) WITHOUT ROWID;");
     OpenCardFile(kWarehouse);
     TStockCardFile& arithmetic = *CardFile;
-    Statement writeCard(db, "INSERT OR REPLACE INTO cards VALUES(?, ?)");
-    Statement append(db, "INSERT INTO movements VALUES(?, ?)");
-    Exec(db, "BEGIN");
-    for (int c = 0; c < kCards; ++c) {
-        DocumentRecord rec = StockLine(c, 10, 1000000, 10);
-        arithmetic.Card = StockCardRecord{};
-        arithmetic.Card.item = rec.item.View();
-        arithmetic.InitNewCard();
-        StockCardRecord card = arithmetic.Card;
-        ApplyMovement(arithmetic, rec, card, +1);
-        append.Int(1, c).Blob(2, &rec, sizeof rec).Run();
-        card.tail = c;
-        card.monthLinks[WorkingPeriod.Month - 1] = c;
-        writeCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size()))
-            .Blob(2, &card, sizeof card)
-            .Run();
+    {  // the statements go before the database closes
+        Statement writeCard(db, "INSERT OR REPLACE INTO cards VALUES(?, ?)");
+        Statement append(db, "INSERT INTO movements VALUES(?, ?)");
+        Exec(db, "BEGIN");
+        for (int c = 0; c < kCards; ++c) {
+            DocumentRecord rec = StockLine(c, 10, 1000000, 10);
+            arithmetic.Card = StockCardRecord{};
+            arithmetic.Card.item = rec.item.View();
+            arithmetic.InitNewCard();
+            StockCardRecord card = arithmetic.Card;
+            ApplyMovement(arithmetic, rec, card, +1);
+            append.Int(1, c).Blob(2, &rec, sizeof rec).Run();
+            card.tail = c;
+            card.monthLinks[WorkingPeriod.Month - 1] = c;
+            writeCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size()))
+                .Blob(2, &card, sizeof card)
+                .Run();
+        }
+        Exec(db, "COMMIT");
     }
-    Exec(db, "COMMIT");
     CloseCardFile();
     sqlite3_close(db);
     return name;
