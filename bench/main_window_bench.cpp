@@ -3,6 +3,9 @@
 // warehouses: construction, first paint, first-paint steps. Each run gets a
 // data directory of its own, as a fresh start would.
 //
+// The peer (below) reads the same files and builds the same menus with
+// plain Qt, waiting the same fixed pause.
+//
 // The start waits on purpose: the parameter file's protocol waits the
 // network delay ([Global] NET DELAY, 100 ms unless configured) after opening
 // and after writing the file, and the start checks pause 100 ms before the
@@ -19,8 +22,12 @@
 #include <QToolBar>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/files/program_values.h"
@@ -93,15 +100,45 @@ void BM_StartToPaintedMainWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToPaintedMainWindow)->Apply(StartRuns);
 
-// The peer: a plain QMainWindow with the same menu items (and a sub-menu of
-// the warehouses), a tool bar and a status bar, shown and painted. It reads
-// no files and runs no start checks: the ratio is what the start costs over
-// putting the same window on the screen.
+// The whole of a file, empty when it cannot be read.
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The peer does the same work with plain Qt and the standard library: it
+// reads the files the start reads in this firm (the parameter file and the
+// text blocks of the program directory, the installation's period record,
+// KAVLEN.INI and the warehouse list of the data directory), makes and
+// removes a work folder, waits the start's fixed 100 ms pause before the
+// code lists (the network delay's pauses are skipped on this file system,
+// as ours skips them), and builds a QMainWindow with the same menu items
+// (and a sub-menu of the warehouses read from the list), a tool bar and a
+// status bar, shown and painted. The ratio is what our start costs over
+// that same work.
 void BM_PlainQtMainWindowToPaint(benchmark::State& state) {
     const int warehouses = static_cast<int>(state.range(0));
     for (auto _ : state) {
+        state.PauseTiming();
+        const std::string root = MakeFirm(warehouses);
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         {
+            std::size_t bytes = ReadWhole(root + "/PRG/KAVLEN.PAR").size();
+            bytes += ReadWhole(root + "/PRG/KAVLEN.RES").size();
+            bytes += ReadWhole(root + "/FIRMA/KS3PAR.000").size();
+            bytes += ReadWhole(root + "/FIRMA/KAVLEN.INI").size();
+            const std::string list = ReadWhole(root + "/FIRMA/KVC04.DAT");
+            std::vector<std::string> stores;
+            for (std::size_t at = 0; at + sizeof(kavlen::WarehouseFileRecord) <= list.size();
+                 at += sizeof(kavlen::WarehouseFileRecord)) {
+                kavlen::WarehouseFileRecord record{};
+                std::memcpy(&record, list.data() + at, sizeof record);
+                stores.push_back(std::string(record.code.View()) + " " +
+                                 std::string(record.name.View()));
+            }
+            std::filesystem::create_directory(root + "/WORK1");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             QMainWindow window;
             std::vector<QMenu*> open;
             for (const kavlen::MenuItemDef& d : kavlen::MenuItems()) {
@@ -118,9 +155,10 @@ void BM_PlainQtMainWindowToPaint(benchmark::State& state) {
                     parent->addAction(QString::fromUtf8(d.caption));
                 }
             }
-            QMenu* stores = window.menuBar()->addMenu(QStringLiteral("Sklady"));
-            for (int n = 1; n <= warehouses; ++n)
-                stores->addAction(QStringLiteral("01/%1 Sklad %1").arg(n));
+            QMenu* storeMenu = window.menuBar()->addMenu(QStringLiteral("Sklady"));
+            for (const std::string& store : stores)
+                storeMenu->addAction(
+                    QString::fromLatin1(store.data(), static_cast<qsizetype>(store.size())));
             QToolBar* bar = window.addToolBar(QStringLiteral("Nástroje"));
             for (const char* text :
                  {"Tiskárna", "Doklady", "Faktury", "Partneři", "Karty", "Kalkulačka", "Barvy"})
@@ -133,8 +171,11 @@ void BM_PlainQtMainWindowToPaint(benchmark::State& state) {
             const auto end = std::chrono::steady_clock::now();
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
             state.PauseTiming();
+            if (bytes == 0 || stores.size() != static_cast<std::size_t>(warehouses))
+                state.SkipWithError("the firm's files were not read");
             window.close();
         }
+        std::filesystem::remove_all(root);
         state.ResumeTiming();
     }
 }

@@ -15,8 +15,21 @@
 // from the go to the last station's end: "lines_per_s" is what all stations
 // posted together. Goal at the installation's DELAY: faster than SQLite
 // with 1 and with 12 stations.
+//
+// The "Processes" rows count each station's start as well: every station is
+// a program started afresh (this program run again with "--station"), timed
+// from the first start to the last end. Ours starts as the program does
+// before its first posting: the configuration of the firm (KAVLEN.PAR, the
+// period, KAVLEN.INI with [Global] NET=DELAY:100 as firms from elsewhere
+// carry it), the work folder, the first-paint files (semaphore, period lock,
+// station file), the code lists, the month's document file with its index
+// and the warehouse's card file; then it posts a document's worth of lines.
+// A station that posts opens no window: the application object and the main
+// window are the start-to-paint benchmark's (main_window_bench).
+// SQLite's station opens the database and does the same lines as above.
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,14 +43,19 @@
 #include <string>
 #include <vector>
 
+#include "base/files/work_folder.h"
 #include "base/messages/message_box.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
+#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "platform/host_path.h"
+#include "run_program.h"
+#include "shell/shell_test_fixture.h"
+#include "shell/startup_environment.h"
 #include "sqlite_statement.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
@@ -84,6 +102,15 @@ struct Firm : bench::BenchFirm {
         }
         CloseCardFile();
         DocumentFile.reset();
+        // What the program's start reads: its parameter file and text blocks,
+        // the warehouse list, the installation's period and KAVLEN.INI.
+        testing::WriteParFile(HostPath(ProgramDirectory + "KAVLEN.PAR"));
+        testing::WriteEmptyTextBlocks(HostPath(ProgramDirectory + "KAVLEN.RES"));
+        testing::WriteWarehouses(HostPath(DataDirectory + "\\KVC04.DAT"), 1);
+        testing::WritePeriod(3, 26);
+        ReleaseParamFile();
+        std::ofstream(HostPath(DataDirectory + "\\KAVLEN.INI"), std::ios::binary)
+            << "[Global]\r\nNET=DELAY:100\r\nCISUZIV=A\r\n";
     }
 };
 
@@ -182,24 +209,26 @@ std::string FreshDatabase() {
          "CREATE TABLE cards(item BLOB PRIMARY KEY, rec BLOB NOT NULL) WITHOUT ROWID;");
     OpenCardFile(kWarehouse);
     TStockCardFile& arithmetic = *CardFile;
-    Statement writeCard(db, "INSERT OR REPLACE INTO cards VALUES(?, ?)");
-    Statement append(db, "INSERT INTO movements VALUES(?, ?)");
-    Exec(db, "BEGIN");
-    for (int c = 0; c < kCards; ++c) {
-        DocumentRecord rec = StockLine(c, 10, 1000000, 10);
-        arithmetic.Card = StockCardRecord{};
-        arithmetic.Card.item = rec.item.View();
-        arithmetic.InitNewCard();
-        StockCardRecord card = arithmetic.Card;
-        ApplyMovement(arithmetic, rec, card, +1);
-        append.Int(1, c).Blob(2, &rec, sizeof rec).Run();
-        card.tail = c;
-        card.monthLinks[WorkingPeriod.Month - 1] = c;
-        writeCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size()))
-            .Blob(2, &card, sizeof card)
-            .Run();
+    {  // the statements go before the database closes
+        Statement writeCard(db, "INSERT OR REPLACE INTO cards VALUES(?, ?)");
+        Statement append(db, "INSERT INTO movements VALUES(?, ?)");
+        Exec(db, "BEGIN");
+        for (int c = 0; c < kCards; ++c) {
+            DocumentRecord rec = StockLine(c, 10, 1000000, 10);
+            arithmetic.Card = StockCardRecord{};
+            arithmetic.Card.item = rec.item.View();
+            arithmetic.InitNewCard();
+            StockCardRecord card = arithmetic.Card;
+            ApplyMovement(arithmetic, rec, card, +1);
+            append.Int(1, c).Blob(2, &rec, sizeof rec).Run();
+            card.tail = c;
+            card.monthLinks[WorkingPeriod.Month - 1] = c;
+            writeCard.Blob(1, card.item.chars, static_cast<int>(card.item.Size()))
+                .Blob(2, &card, sizeof card)
+                .Run();
+        }
+        Exec(db, "COMMIT");
     }
-    Exec(db, "COMMIT");
     CloseCardFile();
     sqlite3_close(db);
     return name;
@@ -305,6 +334,129 @@ void BM_Sqlite_Stations(benchmark::State& state) {
     }
 }
 
+// --- stations as programs started afresh
+
+// Starts `stations` copies of this program with "--station <kind> <s> <each>
+// <database>" and waits for all; the seconds from the first start to the
+// last end, or -1 when one failed.
+double RunStationProcesses(int stations, const char* kind, int each, const std::string& db) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<pid_t> children;
+    for (int s = 0; s < stations; ++s) {
+        std::vector<std::string> args = {"/proc/self/exe",  "--station",          kind,
+                                         std::to_string(s), std::to_string(each), db};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+        children.push_back(pid);
+    }
+    bool failed = false;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "station %d: status %d\n", static_cast<int>(pid), status);
+            failed = true;
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return failed ? -1 : seconds;
+}
+
+// A station of ours: the program's start up to its first posting, then the
+// lines, each posted as the line dialog posts it.
+bool OursStationProcess(int station, int each) {
+    ProgramDirectory = "C:\\PRG\\";
+    DataDirectory = "F:\\FIRMA";
+    testing::InstallHooksForTestFirm();
+    MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
+        std::fprintf(stderr, "%s\n", box.text.c_str());
+        return kResultOk;
+    };
+    StartUpEnvironment({});
+    FirstPaintStartUp();
+    RunCodeListLoading(nullptr);
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    if (!DocumentFile || !DocumentFile->OK() || !OpenCardFile(CurrentWarehouse)) {
+        std::fprintf(stderr, "station %d: the files of %s did not open\n", station,
+                     CurrentWarehouse.c_str());
+        return false;
+    }
+    std::int32_t previous = -1;
+    for (DocumentRecord line : StationLines(station, each)) {
+        std::int32_t recno = -1;
+        if (!PostDocumentLine(*CardFile, line, line, recno, previous, true, nullptr)) {
+            std::fprintf(stderr, "station %d: a line did not post\n", station);
+            return false;
+        }
+        previous = recno;
+    }
+    CloseCardFile();
+    CloseMonthDocumentFile();
+    WipeWorkFolder();  // as the main window's close does
+    return true;
+}
+
+// One run of the child's kind; its exit code.
+int StationMain(int argc, char** argv) {
+    if (argc < 6) return 4;
+    const std::string kind = argv[2];
+    const int station = std::atoi(argv[3]);
+    const int each = std::atoi(argv[4]);
+    ReloadDriveMap();
+    MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
+        std::fprintf(stderr, "%s\n", box.text.c_str());
+        return kResultOk;
+    };
+    if (kind == "ours") return OursStationProcess(station, each) ? 0 : 2;
+    // The peer's station: its arithmetic is ours, set up as in the rows above.
+    DataDirectory = "F:\\FIRMA";
+    UserLetter = "A";
+    WorkingPeriod.Month = 3;
+    WorkingPeriod.MonthText = "03";
+    WorkingPeriod.Year = 2026;
+    WorkingPeriod.Year2 = 26;
+    WorkingPeriod.YearText2 = "26";
+    WorkingPeriod.YearText4 = "2026";
+    WorkingPeriod.YearDataDir = YearDataDir("26");
+    LoadMovementTypes();
+    return SqliteStation(argv[5], station, each) ? 0 : 2;
+}
+
+void BM_Ours_StationProcesses(benchmark::State& state) {
+    TheFirm();
+    const int stations = static_cast<int>(state.range(0));
+    const int each = LinesPerStation(100);
+    // Once untimed: the first start of a month builds its indexes.
+    if (RunStationProcesses(1, "ours", each, "-") < 0) state.SkipWithError("a station failed");
+    for (auto _ : state)
+        Report(state, RunStationProcesses(stations, "ours", each, "-"), stations * each);
+}
+
+void BM_Sqlite_StationProcesses(benchmark::State& state) {
+    TheFirm();
+    const int stations = static_cast<int>(state.range(0));
+    const int each = LinesPerStation(100);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string name = FreshDatabase();
+        state.ResumeTiming();
+        Report(state, RunStationProcesses(stations, "sqlite", each, name), stations * each);
+    }
+}
+
+void ProcessArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"stations"})
+        ->Arg(1)
+        ->Arg(12)
+        ->Iterations(10)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
 void Args(benchmark::internal::Benchmark* b) {
     for (int delay : {100, 0})
         for (int stations : {1, 12}) b->Args({stations, delay});
@@ -316,9 +468,17 @@ void Args(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Ours_Stations)->Apply(Args);
 BENCHMARK(BM_Sqlite_Stations)->Apply(Args);
+// After the forked stations: a started station opens the month with its
+// index, which the forked ones then would keep up to date as well.
+BENCHMARK(BM_Ours_StationProcesses)->Apply(ProcessArgs);
+BENCHMARK(BM_Sqlite_StationProcesses)->Apply(ProcessArgs);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_Ours_Stations", "BM_Sqlite_Stations"}});
+    if (argc > 1 && std::strcmp(argv[1], "--station") == 0) return StationMain(argc, argv);
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_Ours_Stations", "BM_Sqlite_Stations"},
+         {"BM_Ours_StationProcesses", "BM_Sqlite_StationProcesses"}});
 }

@@ -24,6 +24,9 @@ bool ApplyQtLanguage(bool czech) {
         return true;
     }
     if (gCzech) return true;
+    // Without an application object (a run without windows) there is
+    // nothing to translate: nothing is loaded until a call made with one.
+    if (!QCoreApplication::instance()) return true;
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QLocale(QLocale::Czech, QLocale::Czechia), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
