@@ -89,13 +89,14 @@ TEST_F(InvoiceWindowTest, TheCustomerSearchOverMoreHeadersThanOneReadTakes) {
     const std::string text = "ledan"_kam.str();
     EXPECT_EQ(SearchInvoiceCustomer(at(100), text, 0), at(140));
     EXPECT_EQ(SearchInvoiceCustomer(at(140), text, 0), at(5)) << "wraps round";
+    EXPECT_EQ(SearchInvoiceCustomer(at(5), text, 0), at(140));
     EXPECT_EQ(SearchInvoiceCustomer(at(5), "nikdo"_kam.str(), 0), -1);
     // A header written since the last search is read as it is now.
     TInvoiceDoc doc;
     doc.Open(numbers[20]);
     doc.Header.customerName.Assign("Hledany");
     doc.SaveHeader();
-    EXPECT_EQ(SearchInvoiceCustomer(at(140), text, 0), at(20));
+    EXPECT_EQ(SearchInvoiceCustomer(at(5), text, 0), at(20));
 }
 
 }  // namespace
