@@ -550,31 +550,74 @@ std::string TSeznamODB::BufferName() {
     return InputToScreen(PadRight(30, Koi8ToInput(FieldText("ZNAZ"))).substr(0, 20));
 }
 
+namespace {
+
+// The width of a name as the list of order 0 shows it (BufferName).
+constexpr std::size_t kShownNameWidth = 20;
+
+// A stored byte of a name (KOI8-CS) as the search anywhere compares it: in the
+// input page, then the screen page (BufferName), then plain ASCII in capitals
+// (PlainUpper). Each step takes a byte alone, so one table does all of them.
+std::string NameSearchForms() {
+    std::string bytes(256, '\0');
+    for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    return PlainUpper(InputToScreen(Koi8ToInput(bytes)), ScreenCodePage);
+}
+
+}  // namespace
+
 bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& position) {
     const std::string wanted =
         mode == kFindContains ? PlainUpper(text, ScreenCodePage) : std::string(text);
     // Order 0 keeps no names: they are read from the records, a run of
-    // records to one read (the entries follow the file's order closely).
+    // records to one read (the entries follow the file's order closely). The
+    // search anywhere keeps each name of the run only in the form it
+    // compares: the shown width of the name through NameSearchForms.
     PartnerFileAccess access(*this);
+    const bool byForms = mode == kFindContains && sortOrder_ == kPartnerOrderNumber;
+    const std::string forms = byForms ? NameSearchForms() : std::string();
     std::vector<std::string> names;  // of the records from runFirst on
-    std::int32_t runFirst = 0;
-    auto entryText = [&](std::int32_t i) {
-        if (sortOrder_ != kPartnerOrderNumber || !FileOK()) return EntryText(i);
-        const std::int32_t recNo = Entry(i).recNo;
-        if (recNo >= file_->RecordCount()) return EntryText(i);
-        if (recNo < runFirst || recNo - runFirst >= static_cast<std::int32_t>(names.size())) {
-            names.clear();
-            runFirst = recNo;
-            file_->ReadEach(recNo, [&](std::int32_t) {
+    std::string runForms;            // kShownNameWidth bytes a record, from runFirst on
+    std::int32_t runFirst = 0, runCount = 0;
+    auto appendForm = [&](std::string_view stored) {
+        const std::size_t at = runForms.size();
+        runForms.append(kShownNameWidth, ' ');
+        for (std::size_t i = 0; i < std::min(stored.size(), kShownNameWidth); ++i)
+            runForms[at + i] = forms[static_cast<unsigned char>(stored[i])];
+    };
+    auto readRun = [&](std::int32_t recNo) {
+        names.clear();
+        runForms.clear();
+        runFirst = recNo;
+        runCount = 0;
+        file_->ReadEach(recNo, [&](std::int32_t) {
+            if (byForms)
+                appendForm(FieldText("ZNAZ"));
+            else
                 names.push_back(BufferName());
-                return names.size() < 256;
-            });
-            if (!FileOK() || names.empty()) return std::string();
+            return ++runCount < 256;
+        });
+        return FileOK() && runCount > 0;
+    };
+    // The record of entry i in the run, or -1 when it is to be read alone.
+    auto inRun = [&](std::int32_t i) -> std::int32_t {
+        if (sortOrder_ != kPartnerOrderNumber || !FileOK()) return -1;
+        const std::int32_t recNo = Entry(i).recNo;
+        if (recNo >= file_->RecordCount()) return -1;
+        if (recNo < runFirst || recNo - runFirst >= runCount) {
+            if (!readRun(recNo)) return -2;
         }
-        return names[static_cast<std::size_t>(recNo - runFirst)];
+        return recNo - runFirst;
     };
     auto matches = [&](std::int32_t i) {
-        const std::string entry = entryText(i);
+        const std::int32_t at = inRun(i);
+        if (byForms && at >= 0)
+            return std::string_view(runForms)
+                       .substr(static_cast<std::size_t>(at) * kShownNameWidth, kShownNameWidth)
+                       .find(wanted) != std::string_view::npos;
+        const std::string entry = at >= 0    ? names[static_cast<std::size_t>(at)]
+                                  : at == -1 ? EntryText(i)
+                                             : std::string();
         if (mode == kFindContains)
             return PlainUpper(entry, ScreenCodePage).find(wanted) != std::string::npos;
         return CompareCz(std::string_view(entry).substr(0, wanted.size()), wanted,

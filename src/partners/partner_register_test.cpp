@@ -376,6 +376,28 @@ TEST_F(PartnerTest, ASearchAnywhereInNumberOrderReadsNamesOfRecordsInAnyFileOrde
     EXPECT_TRUE(script.Boxes().empty());
 }
 
+TEST_F(PartnerTest, ASearchAnywhereComparesTheShownNameInPlainCapitals) {
+    // Stored in KOI8-CS; the list of order 0 shows the first 20 characters.
+    AppendPartner(1, Utf8ToCodePage(kKoi8Cs, "Stavebniny Dvořák a synové"));
+    AppendPartner(2, Utf8ToCodePage(kKoi8Cs, "Pekařství Žluťoučký"));
+    OpenPartnerRegister();
+    MessageBoxScript script;
+    const struct {
+        const char* typed;  // in the screen page
+        int number;         // 0: not found
+    } cases[] = {{"dvorak", 1}, {"DVOŘÁK A", 1}, {"žluťou", 2}, {"PEKARSTVI", 2}, {"synov", 0}};
+    for (const auto& c : cases) {
+        std::int32_t position = 0;
+        const bool found =
+            PartnerRegister->FindText(Utf8ToCodePage(kWin1250, c.typed), kFindContains, position);
+        EXPECT_EQ(found, c.number != 0) << c.typed;
+        if (found) {
+            EXPECT_EQ(PartnerRegister->Entry(position).number, c.number) << c.typed;
+        }
+    }
+    EXPECT_EQ(script.Boxes().size(), 1u) << "only the name beyond the shown width is not found";
+}
+
 TEST_F(PartnerTest, AnEditOfAPartnerThatAnotherStationChangedMeanwhileIsRefused) {
     const std::int32_t n = AppendPartner(5, "Puvodni");
     PartnerSortOrder = kPartnerOrderName;

@@ -10,6 +10,8 @@
 #include "base/messages/status_hints.h"
 #include "base/numbers/real48.h"
 #include "base/storage/external_sort.h"
+#include "base/storage/record_run_reader.h"
+#include "base/storage/record_run_writer.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/movement_types.h"
@@ -51,14 +53,14 @@ void TurnIntoReceipt(DkpMovementRecord& m, std::uint8_t type) {
     m.toPlace = place;
 }
 
-// Every item of the group in last month's state: its issue at the source and
-// its receipt at the receiving side. Nothing when the group holds no item.
-void ExpandDkpGroupTransfer(DkpMovementRecord m, const DkpPeriod& previous,
-                            TDKPMovementFile& work) {
+using MovementWriter = RecordRunWriter<DkpMovementRecord>;
+
+// Every item of the group in last month's state (opened once for all the
+// groups of a run): its issue at the source and its receipt at the
+// receiving side. Nothing when the group holds no item.
+void ExpandDkpGroupTransfer(DkpMovementRecord m, TDKPStateFile& state, MovementWriter& work) {
     m.inventory = m.toInventory = 0;
     if (m.type == 82) m.place = m.toPlace = 0;
-    TDKPStateFile state;
-    state.Init(previous.month, previous.year);
     // The group's first item is found by its key, not by reading from the start.
     const auto first = MakeDkpKey(m.plant, m.centre, m.type == 82 ? 0 : m.place, 0);
     if (first) {
@@ -76,17 +78,14 @@ void ExpandDkpGroupTransfer(DkpMovementRecord m, const DkpPeriod& previous,
             copy.unitPrice = item.unitPrice;
             copy.quantity = item.quantity;
             copy.included = item.included;
-            work.Record = copy;
-            work.WriteAt(work.FileSize());
+            work.Write(copy);
             TurnIntoReceipt(copy, static_cast<std::uint8_t>(m.type - 40));
-            work.Record = copy;
-            work.WriteAt(work.FileSize());
+            work.Write(copy);
             if (state.Eof()) break;
             state.ReadSE(&item);
             have = state.OK();
         }
     }
-    state.CloseIS();
 }
 
 // The program-wide movement-type list for the length of a run: loaded here
@@ -138,35 +137,45 @@ void BuildDkpWorkFile(int month, char mode) {
     if (mode == 'W' || mode == 'w') DeleteFile(DkpWorkFileName());
     work.InitWork();
     {
-        TDKPMovementFile entered;
-        entered.InitEntered(monthText);
-        entered.ForEachActive([&](std::int32_t, const DkpMovementRecord& m) {
-            if (IsGroupTransfer(m.type)) {
-                ExpandDkpGroupTransfer(m, previous, work);
-                return;
-            }
-            work.Record = m;
-            work.WriteAt(work.FileSize());
-            if (m.type == 80) {
-                DkpMovementRecord receipt = m;
-                TurnIntoReceipt(receipt, 40);
-                receipt.inventory = m.toInventory;  // the receiving number stays as it was
-                work.Record = receipt;
-                work.WriteAt(work.FileSize());
-            }
-        });
-        entered.Done();
-    }
-    {
-        TDKPMovementFile taken;
-        taken.InitTakenOver(monthText, 'A');
-        const std::int32_t count = taken.FileSize();
-        for (std::int32_t n = 0; n < count && taken.OK(); ++n) {
-            taken.ReadAt(n);
-            work.Record = taken.Record;
-            work.WriteAt(work.FileSize());
+        // The work file is this run's own: its records go in runs.
+        MovementWriter out(work, work.FileSize());
+        {
+            TDKPMovementFile entered;
+            entered.InitEntered(monthText);
+            std::unique_ptr<TDKPStateFile> state;  // last month's, opened at the first group
+            entered.ForEachActive([&](std::int32_t, const DkpMovementRecord& m) {
+                if (IsGroupTransfer(m.type)) {
+                    if (!state) {
+                        state = std::make_unique<TDKPStateFile>();
+                        state->Init(previous.month, previous.year);
+                    }
+                    ExpandDkpGroupTransfer(m, *state, out);
+                    return;
+                }
+                out.Write(m);
+                if (m.type == 80) {
+                    DkpMovementRecord receipt = m;
+                    TurnIntoReceipt(receipt, 40);
+                    receipt.inventory = m.toInventory;  // the receiving number stays as it was
+                    out.Write(receipt);
+                }
+            });
+            if (state) state->CloseIS();
+            entered.Done();
         }
-        taken.Done();
+        {
+            TDKPMovementFile taken;
+            taken.InitTakenOver(monthText, 'A');
+            const std::int32_t count = taken.FileSize();
+            RecordRunReader<DkpMovementRecord> in(taken);
+            DkpMovementRecord m{};
+            for (std::int32_t n = 0; n < count && taken.OK(); ++n) {
+                in.Read(n, m);
+                out.Write(m);
+            }
+            taken.Done();
+        }
+        out.Flush();
     }
     work.Done();
 }
@@ -193,16 +202,19 @@ std::int32_t SortDkpWorkFile(bool (*order)(const void*, const void*)) {
     const std::int32_t result = SortRecords(
         sizeof(DkpMovementRecord),
         [&] {
+            RecordRunReader<DkpMovementRecord> in(work);
             for (std::int32_t n = 0; n < count && work.OK(); ++n) {
-                work.ReadAt(n);
+                in.Read(n, work.Record);
                 SortPut(&work.Record);
             }
         },
         [&] {
-            for (std::int32_t n = 0; !SortEnd() && work.OK(); ++n) {
+            MovementWriter out(work, 0);
+            while (!SortEnd() && work.OK()) {
                 SortGet(&work.Record);
-                work.WriteAt(n);
+                out.Write(work.Record);
             }
+            out.Flush();
         },
         order);
     work.Done();
@@ -305,8 +317,9 @@ bool RunDkpChangeRun() {
     next.Record = old.Record;
     std::int32_t read = 0;
     const std::int32_t count = work.FileSize();
+    RecordRunReader<DkpMovementRecord> movements(work);
     for (std::int32_t i = 0; i < count && work.OK() && next.OK(); ++i) {
-        work.ReadAt(i);
+        movements.Read(i, work.Record);
         MergeDkpMovement(next, work.Record, old, read);
     }
     DkpMovementRecord last{};

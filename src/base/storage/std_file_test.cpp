@@ -13,6 +13,8 @@
 #include "base/files/shared_access.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box_script.h"
+#include "base/storage/record_run_reader.h"
+#include "base/storage/record_run_writer.h"
 #include "base/storage/storage_test_support.h"
 #include "base/storage/work_file.h"
 #include "base/text/code_page_literal.h"
@@ -425,6 +427,71 @@ TEST_F(StdFileTest, TwoStationsMeetThroughRegionLocks) {
 
     SharedAccessCalls.lockWait = oldWaitHook;
     LockRetryDelay = oldDelay;
+}
+
+TEST_F(StdFileTest, ARunReaderReadsAroundAnotherStationsLockAndSeesItsWrite) {
+    MakeFile("SHARED.DAT", kSharedRecords);
+    std::int32_t oldDelay = LockRetryDelay;
+    LockRetryDelay = 20;
+    Rec rec{};
+    TStdFile f;
+    f.Init("C:\\SHARED.DAT", &rec, sizeof rec);
+    testing::ChildProcess station("StationLocksARecord", {"C:\\SHARED.DAT"});
+    ASSERT_EQ(station.ReadLine(), "locked");
+    station.WriteLine("release 200");
+    // The runs over the locked record cannot be read at once: the records
+    // come one by one, and the locked one once the other station wrote it.
+    RecordRunReader<Rec> run(f);
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t n = 0; n < kSharedRecords; ++n) {
+        run.Read(n, rec);
+        numbers.push_back(rec.number);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{0, 1, 1000, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(station.ReadLine(), "released");
+    station.WriteLine("close");
+    EXPECT_EQ(station.Wait(), 0);
+    EXPECT_TRUE(errors.empty());
+    LockRetryDelay = oldDelay;
+}
+
+TEST_F(StdFileTest, RunsOfRecordsGoOutAndComeBackAsOneByOne) {
+    constexpr std::int32_t kCount = 300;  // more than one run either way
+    Rec rec{};
+    TWorkFile work;
+    work.InitNamed("RUNS.$$$", &rec, sizeof rec);
+    {
+        RecordRunWriter<Rec> out(work, 0);
+        for (std::int32_t n = 0; n < kCount; ++n) out.Write(MakeRec(n));
+    }
+    EXPECT_EQ(work.FileSize(), kCount);
+    // Written back over itself while read ahead, each record after its read.
+    {
+        RecordRunReader<Rec> in(work);
+        RecordRunWriter<Rec> out(work, 0);
+        for (std::int32_t n = 0; n < kCount; ++n) {
+            in.Read(n, rec);
+            ASSERT_EQ(rec.number, n);
+            rec.number += 1000;
+            out.Write(rec);
+        }
+        out.Flush();
+        // Appended behind the records.
+        RecordRunWriter<Rec> more(work, work.FileSize());
+        more.Write(MakeRec(7));
+    }
+    std::vector<std::int32_t> numbers;
+    RecordRunReader<Rec> in(work);
+    for (std::int32_t n = kCount; n >= 0; --n) {
+        in.Read(n, rec);
+        numbers.push_back(rec.number);
+    }
+    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(kCount + 1));
+    EXPECT_EQ(numbers.front(), 7);
+    EXPECT_EQ(numbers[1], kCount - 1 + 1000);
+    EXPECT_EQ(numbers.back(), 1000);
+    EXPECT_TRUE(errors.empty());
+    work.Done();
 }
 
 }  // namespace

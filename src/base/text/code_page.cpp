@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace kavlen {
 
 std::int16_t FileCodePage = kKamenicky;
@@ -90,31 +94,65 @@ char ConvertCharCP(char c, int from, int to) {
     return static_cast<char>(ConvertByte(static_cast<unsigned char>(c), from, to));
 }
 
+namespace {
+
+// Writes the `size` bytes from `in` through the table to `out` (which may be
+// `in` itself). Every byte goes through the table, without a test that would
+// branch on the text's letters.
+void MapBytesOneByOne(const char* in, char* out, std::size_t size, const unsigned char* table) {
+    for (std::size_t at = 0; at < size; ++at)
+        out[at] = static_cast<char>(table[static_cast<unsigned char>(in[at])]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same 64 bytes at a time where the processor has byte permutes over two
+// registers: the table's upper half (the bytes 80 hexadecimal and above) is
+// looked up for all 64 at once, the byte 25 takes its own entry and every
+// other byte stays.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapBytesWide(
+    const char* in, char* out, std::size_t size, const unsigned char* table) {
+    const __m512i low = _mm512_loadu_si512(table + 0x80);
+    const __m512i high = _mm512_loadu_si512(table + 0xC0);
+    const __m512i byte25 = _mm512_set1_epi8(25);
+    const __m512i table25 = _mm512_set1_epi8(static_cast<char>(table[25]));
+    for (std::size_t at = 0; at < size; at += 64) {
+        const std::size_t left = size - at;
+        const __mmask64 take = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
+        const __m512i bytes = _mm512_maskz_loadu_epi8(take, in + at);
+        __m512i mapped = _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), bytes,
+                                                _mm512_permutex2var_epi8(low, bytes, high));
+        mapped = _mm512_mask_blend_epi8(_mm512_cmpeq_epi8_mask(bytes, byte25), mapped, table25);
+        _mm512_mask_storeu_epi8(out + at, take, mapped);
+    }
+}
+
+bool HasWideBytePermutes() {
+    static const bool has = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+#endif
+
+void MapBytes(const char* in, char* out, std::size_t size, const unsigned char* table) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (size >= 16 && HasWideBytePermutes()) return MapBytesWide(in, out, size, table);
+#endif
+    MapBytesOneByOne(in, out, size, table);
+}
+
+}  // namespace
+
 void ConvertCPVar(std::string& text, int from, int to) {
     if (from == to || !IsSourcePage(from) || !IsTargetPage(to)) return;
-    const unsigned char* table = kConvert.to[from][to];
-    char* bytes = text.data();
-    const std::size_t size = text.size();
-    std::size_t at = 0;
-    // Eight bytes at a time: eight below 80 hexadecimal, none of them 25, stay
-    // as they are.
-    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighBits = 0x8080808080808080;
-    for (; at + 8 <= size; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + at, 8);
-        const std::uint64_t xor25 = word ^ (kOnes * 25);
-        const bool has25 = ((xor25 - kOnes) & ~xor25 & kHighBits) != 0;
-        if ((word & kHighBits) == 0 && !has25) continue;
-        for (std::size_t i = at; i < at + 8; ++i)
-            bytes[i] = static_cast<char>(table[static_cast<unsigned char>(bytes[i])]);
-    }
-    for (; at < size; ++at)
-        bytes[at] = static_cast<char>(table[static_cast<unsigned char>(bytes[at])]);
+    MapBytes(text.data(), text.data(), text.size(), kConvert.to[from][to]);
 }
 
 std::string ConvertCP(std::string_view text, int from, int to) {
-    std::string out(text);
-    ConvertCPVar(out, from, to);
+    if (from == to || !IsSourcePage(from) || !IsTargetPage(to)) return std::string(text);
+    // Converted as it is copied: one pass over the text.
+    std::string out(text.size(), '\0');
+    MapBytes(text.data(), out.data(), text.size(), kConvert.to[from][to]);
     return out;
 }
 

@@ -445,6 +445,14 @@ TEST(CompareCz, Cases) {
         {"Novac", "Novach", -1},
         {"Cch", "Cci", 1},
         {"Macha", "MacHa", 0},
+        // Texts that part beyond their first eight bytes, and within them.
+        {"Čermák Jindřich, Chrudim", "Čermák Jindřich, Chotěboř", 1},
+        {"Stavebniny Novák a syn", "Stavebniny Novák a synové", -1},
+        {"Abcdxfghijkl", "Abcdefghijkl", 1},
+        {"Velkoobchod Mach", "Velkoobchod Maci", 1},
+        {"1234567ch", "1234567ci", 1},
+        {"1234567c", "1234567ch", -1},
+        {"Obchodní dům Praha", "Obchodní dům Praha  ", 0},
     };
     for (int page = 0; page < kSourcePageCount; ++page) {
         for (const auto& c : cases) {

@@ -1,6 +1,9 @@
 // Czech upper-casing, alphabetical order and the top-row digits.
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "base/text/code_page.h"
 
@@ -47,6 +50,22 @@ unsigned char NextWeight(std::string_view text, std::size_t& pos, int page) {
     return kWeights.weight[page][static_cast<unsigned char>(c)];
 }
 
+// The length of the texts' common beginning, eight bytes to a step.
+std::size_t CommonPrefixLength(std::string_view a, std::string_view b) {
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t at = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; at + 8 <= shorter; at += 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a.data() + at, 8);
+            std::memcpy(&y, b.data() + at, 8);
+            if (x != y) return at + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+        }
+    }
+    while (at < shorter && a[at] == b[at]) ++at;
+    return at;
+}
+
 }  // namespace
 
 char UpCaseCz(char c, int page) {
@@ -68,9 +87,7 @@ int CompareCz(std::string_view a, std::string_view b, int page) {
     page = CollationPage(page);
     // Equal bytes weigh the same: the walk starts where the texts part, or a
     // byte before when that byte is a "c" that may make a "ch" with the next.
-    const std::size_t shorter = std::min(a.size(), b.size());
-    std::size_t start = 0;
-    while (start < shorter && a[start] == b[start]) ++start;
+    std::size_t start = CommonPrefixLength(a, b);
     if (start > 0 && (a[start - 1] == 'c' || a[start - 1] == 'C')) --start;
     std::size_t pa = start;
     std::size_t pb = start;

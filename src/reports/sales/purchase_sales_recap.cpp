@@ -245,7 +245,10 @@ void TRecapReport::ProcessLine(const DocumentRecord& line, const InvoiceHeaderRe
     } else if (!EvalActiveCondition()) {
         return;
     }
-    work_.WriteRec(&Rec);
+    if (collected_ != nullptr)
+        collected_->Write(Rec);
+    else
+        work_.WriteRec(&Rec);
 }
 
 void TRecapReport::ProcessDocument(TDocumentFile& documents, std::int32_t first,
@@ -260,9 +263,10 @@ void TRecapReport::WalkInvoices(TDocumentFile& documents, TSeznamFAK& invoices) 
     documents.LoadIndex(1);
     SetProgressMax(invoices.Count());
     const std::int32_t count = documents.RecordCount();
+    TSeznamFAK::HeaderRunReader headers = invoices.HeaderRun();
     for (int i = 0; i < invoices.Count(); ++i) {
         InvoiceHeaderRecord h{};
-        invoices.ReadHeader(i, h);
+        invoices.ReadHeader(i, h, headers);
         ReportProgress(i + 1);
         if (h.number == 0 || IsAdvanceOrProForma(h)) continue;
         Rec.partner = h.partner;
@@ -365,6 +369,9 @@ void TRecapReport::CollectStationMonth(int month) {
 
 void TRecapReport::Collect(bool onlyItemAndWarehouse) {
     onlyItemAndWarehouse_ = onlyItemAndWarehouse;
+    // The work file is this run's own: the records go to it in runs.
+    RecordRunWriter<PurchaseSalesRecapRecord> out(work_, work_.FileSize());
+    collected_ = &out;
     std::string monthsText;
     for (int m = 1; m <= 12 && !ReportPrintAborted; ++m) {
         if ((run_.months & (1u << (m - 1))) == 0) continue;
@@ -373,6 +380,8 @@ void TRecapReport::Collect(bool onlyItemAndWarehouse) {
             if (!ReportPrintAborted) CollectStationMonth(m);
         });
     }
+    out.Flush();
+    collected_ = nullptr;
     if (!monthsText.empty()) monthsText.erase(0, 2);
     SetReportName(RecapTitle(run_.kind) + " v měsíci "_kam.str() + monthsText.substr(0, 48));
 }
@@ -384,11 +393,13 @@ void TRecapReport::PrepareData() {
     auto input = [this] { PutWorkFileIntoSort(work_, sizeof(PurchaseSalesRecapRecord)); };
     auto output = [this] {
         work_.Rewrite();
+        RecordRunWriter<PurchaseSalesRecapRecord> out(work_, 0);
         PurchaseSalesRecapRecord r{};
         while (!SortEnd()) {
             SortGet(&r);
-            work_.WriteRec(&r);
+            out.Write(r);
         }
+        out.Flush();
     };
     const std::int32_t rc = SortRecords(
         sizeof(PurchaseSalesRecapRecord), input, output, [kind](const void* a, const void* b) {
@@ -396,13 +407,22 @@ void TRecapReport::PrepareData() {
                              *static_cast<const PurchaseSalesRecapRecord*>(b), kind);
         });
     DataFailed = !SortedWorkFileReady(work_, rc);
+    StartReading();
 }
 
+void TRecapReport::StartReading() {
+    printed_ = std::make_unique<RecordRunReader<PurchaseSalesRecapRecord>>(work_);
+    printNext_ = 0;
+    printCount_ = DataFailed ? 0 : work_.FileSize();
+}
+void TRecapReport::ReadWorkRecord() {
+    printed_->Read(printNext_++, Rec);
+}
 void TRecapReport::ReadRecord() {
-    work_.ReadRec(&Rec);
+    ReadWorkRecord();
 }
 bool TRecapReport::AtEnd() {
-    return work_.Eof();
+    return printNext_ >= printCount_;
 }
 std::int32_t TRecapReport::RecordCount() {
     return work_.FileSize();
@@ -598,10 +618,11 @@ void TTurnoverReport::PrepareData() {
                                 *static_cast<const PurchaseSalesRecapRecord*>(b));
         });
     DataFailed = !SortedWorkFileReady(work_, rc);
+    StartReading();
 }
 
 void TTurnoverReport::ReadRecord() {
-    work_.ReadRec(&Rec);
+    ReadWorkRecord();
     if (run_.saldo) {
         Rec.balanceQuantity = static_cast<double>(L(Rec.purchaseQuantity) - L(Rec.quantity));
         Rec.balanceValue = static_cast<double>(L(Rec.purchaseValue) - L(Rec.net));

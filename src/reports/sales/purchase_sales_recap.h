@@ -10,9 +10,12 @@
 // the external sort orders.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/numbers/real48.h"
+#include "base/storage/record_run_reader.h"
+#include "base/storage/record_run_writer.h"
 #include "base/storage/work_file.h"
 #include "base/text/short_string.h"
 #include "print/report_run.h"
@@ -102,6 +105,10 @@ protected:
     TRecapReport(const RecapRun& run, bool turnover);
     // Reads the chosen months into the work file (unsorted).
     void Collect(bool onlyItemAndWarehouse);
+    // After the sort: the print reads the work file from its start, a run of
+    // records to one read (ReadWorkRecord, AtEnd).
+    void StartReading();
+    void ReadWorkRecord();
     TWorkFile work_;
     RecapRun run_;
 
@@ -121,6 +128,10 @@ private:
     int detailLines_ = 0;
     bool onlyItemAndWarehouse_ = false;
     std::int32_t headerDayMonth_ = 0;  // DDMM of the document being processed
+    // The work file's records while Collect runs.
+    RecordRunWriter<PurchaseSalesRecapRecord>* collected_ = nullptr;
+    std::unique_ptr<RecordRunReader<PurchaseSalesRecapRecord>> printed_;
+    std::int32_t printNext_ = 0, printCount_ = 0;
 };
 
 class TTurnoverReport : public TRecapReport {

@@ -1,5 +1,6 @@
 #include "reports/sales/report_work_sort.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/messages/message_box.h"
@@ -10,11 +11,19 @@
 namespace kavlen {
 
 void PutWorkFileIntoSort(TWorkFile& work, std::size_t recordSize) {
-    std::vector<std::uint8_t> record(recordSize);
+    // The work file is this run's own: its records come a run to one read.
+    constexpr std::int32_t kRun = 64;
+    std::vector<std::uint8_t> run(recordSize * kRun);
     const std::int32_t n = work.FileSize();
-    for (std::int32_t i = 0; i < n; ++i) {
-        work.ReadRecAt(i, record.data());
-        SortPut(record.data());
+    for (std::int32_t i = 0; i < n;) {
+        std::int32_t got =
+            recordSize == work.RecSize ? work.ReadRun(i, std::min(kRun, n - i), run.data()) : -1;
+        if (got <= 0) {
+            work.ReadRecAt(i, run.data());
+            got = 1;
+        }
+        for (std::int32_t k = 0; k < got; ++k) SortPut(run.data() + k * recordSize);
+        i += got;
     }
 }
 

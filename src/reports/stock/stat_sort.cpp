@@ -5,6 +5,8 @@
 
 #include "base/messages/status_hints.h"
 #include "base/storage/external_sort.h"
+#include "base/storage/record_run_reader.h"
+#include "base/storage/record_run_writer.h"
 #include "base/storage/std_file.h"
 #include "base/storage/work_file.h"
 #include "base/text/code_page_literal.h"
@@ -56,9 +58,10 @@ void AddValues(StatRecord& held, const StatRecord& r) {
 // Feeds every record of the file from its start, the warehouse cleared unless by warehouses.
 void StatFeed(TStdFile& file) {
     const std::int32_t n = file.FileSize();
+    RecordRunReader<StatRecord> run(file);
     StatRecord r{};
     for (std::int32_t i = 0; i < n; ++i) {
-        file.ReadRecAt(i, &r);
+        run.Read(i, r);
         SetProgressWindowPos(i + 1);
         if ((StatParams.byWarehouses & 1) == 0) r.warehouse = 0;
         SortPut(&r);
@@ -94,6 +97,7 @@ std::int32_t SortStatWorkFile() {
         "Třídění"_kam.c_str(), file,
         [&file] {
             file.Rewrite();
+            RecordRunWriter<StatRecord> out(file, 0);
             StatRecord held{}, r{};
             bool holding = false;
             while (!SortEnd()) {
@@ -103,11 +107,12 @@ std::int32_t SortStatWorkFile() {
                     if (!IsBlank(r.name.View())) held.name = r.name;
                     continue;
                 }
-                if (holding) file.WriteRec(&held);
+                if (holding) out.Write(held);
                 held = r;
                 holding = true;
             }
-            if (holding) file.WriteRec(&held);
+            if (holding) out.Write(held);
+            out.Flush();
         },
         StatLess);
     if (rc != kSortOk) return fail(rc);
@@ -119,6 +124,7 @@ std::int32_t SortStatWorkFile() {
     rc = Pass(
         "Třídění a výpočet váhy"_kam.c_str(), file,
         [&keys] {
+            RecordRunWriter<StatRecord> out(keys, keys.FileSize());
             StatRecord held{}, r{};
             bool holding = false;
             while (!SortEnd()) {
@@ -127,11 +133,12 @@ std::int32_t SortStatWorkFile() {
                     held.value = static_cast<long double>(held.value) + r.value;
                     continue;
                 }
-                if (holding) keys.WriteRec(&held);
+                if (holding) out.Write(held);
                 held = r;
                 holding = true;
             }
-            if (holding) keys.WriteRec(&held);
+            if (holding) out.Write(held);
+            out.Flush();
         },
         [](const StatRecord& a, const StatRecord& b) { return CompareWeighKey(a, b) < 0; });
     if (rc != kSortOk) {
@@ -145,14 +152,22 @@ std::int32_t SortStatWorkFile() {
     SetProgressWindowCaption("Zvážení dat"_kam);
     SetProgressWindowMax(n);
     std::int32_t k = 0;
-    if (keyCount > 0) keys.ReadRecAt(k, &key);
-    StatRecord r{};
-    for (std::int32_t i = 0; i < n; ++i) {
-        file.ReadRecAt(i, &r);
-        SetProgressWindowPos(i + 1);
-        if (CompareWeighKey(r, key) != 0 && k + 1 < keyCount) keys.ReadRecAt(++k, &key);
-        r.weight = key.value;
-        file.WriteRecAt(i, &r);
+    RecordRunReader<StatRecord> keyRun(keys);
+    if (keyCount > 0) keyRun.Read(k, key);
+    {
+        // Each record is read before it is written back: the run read ahead
+        // holds only records not yet written.
+        RecordRunReader<StatRecord> in(file);
+        RecordRunWriter<StatRecord> out(file, 0);
+        StatRecord r{};
+        for (std::int32_t i = 0; i < n; ++i) {
+            in.Read(i, r);
+            SetProgressWindowPos(i + 1);
+            if (CompareWeighKey(r, key) != 0 && k + 1 < keyCount) keyRun.Read(++k, key);
+            r.weight = key.value;
+            out.Write(r);
+        }
+        out.Flush();
     }
     keys.Done();
     // Pass 3: largest weight first, then the key, then the largest value.
@@ -160,11 +175,13 @@ std::int32_t SortStatWorkFile() {
         "Třídění dle váhy"_kam.c_str(), file,
         [&file] {
             file.Rewrite();
+            RecordRunWriter<StatRecord> out(file, 0);
             StatRecord r{};
             while (!SortEnd()) {
                 SortGet(&r);
-                file.WriteRec(&r);
+                out.Write(r);
             }
+            out.Flush();
         },
         [](const StatRecord& a, const StatRecord& b) {
             if (a.weight != b.weight) return a.weight > b.weight;

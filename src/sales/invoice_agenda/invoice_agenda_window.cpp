@@ -579,10 +579,11 @@ int SearchInvoiceCustomer(int start, std::string_view storedText, int kind) {
     start = std::clamp(start, 0, count - 1);
     int i = start;
     const CustomerNameSearch search(storedText, kind);
+    TSeznamFAK::HeaderRunReader run = InvoiceList->HeaderRun();
     InvoiceHeaderRecord h{};
     do {
         i = (i + 1) % count;
-        InvoiceList->ReadHeader(i, h);
+        InvoiceList->ReadHeader(i, h, run);
         if (search.Matches(h.customerName.View())) return i;
     } while (i != start);
     return -1;

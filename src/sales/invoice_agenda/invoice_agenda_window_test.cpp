@@ -81,5 +81,23 @@ TEST_F(InvoiceWindowTest, TheCustomerSearchWrapsAndEndsWhereItStarted) {
     EXPECT_EQ(script.Boxes()[0].text, "Faktura nenalezena"_win.str());
 }
 
+TEST_F(InvoiceWindowTest, TheCustomerSearchOverMoreHeadersThanOneReadTakes) {
+    std::vector<std::int32_t> numbers;
+    for (int i = 0; i < 150; ++i)
+        numbers.push_back(Named(i == 5 || i == 140 ? "Hledany" : "Odberatel " + std::to_string(i)));
+    const auto at = [&](int i) { return InvoiceList->IndexOfNumber(numbers[i]); };
+    const std::string text = "ledan"_kam.str();
+    EXPECT_EQ(SearchInvoiceCustomer(at(100), text, 0), at(140));
+    EXPECT_EQ(SearchInvoiceCustomer(at(140), text, 0), at(5)) << "wraps round";
+    EXPECT_EQ(SearchInvoiceCustomer(at(5), text, 0), at(140));
+    EXPECT_EQ(SearchInvoiceCustomer(at(5), "nikdo"_kam.str(), 0), -1);
+    // A header written since the last search is read as it is now.
+    TInvoiceDoc doc;
+    doc.Open(numbers[20]);
+    doc.Header.customerName.Assign("Hledany");
+    doc.SaveHeader();
+    EXPECT_EQ(SearchInvoiceCustomer(at(5), text, 0), at(20));
+}
+
 }  // namespace
 }  // namespace kavlen

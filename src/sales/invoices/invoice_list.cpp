@@ -231,11 +231,20 @@ int TSeznamFAK::CatchUpEntry(std::int32_t number) {
     return i;
 }
 
+std::int32_t TSeznamFAK::ListedRecord(int index) const {
+    if (index < 0 || index >= Count()) return -1;
+    return Entries[static_cast<std::size_t>(index)].record;
+}
+
 void TSeznamFAK::ReadHeader(int index, InvoiceHeaderRecord& header) {
     header = InvoiceHeaderRecord{};
-    if (index < 0 || index >= Count() || Entries[static_cast<std::size_t>(index)].record < 0)
-        return;
-    MonthFile.ReadRecAt(Entries[static_cast<std::size_t>(index)].record, &header);
+    if (const std::int32_t record = ListedRecord(index); record >= 0)
+        MonthFile.ReadRecAt(record, &header);
+}
+
+void TSeznamFAK::ReadHeader(int index, InvoiceHeaderRecord& header, HeaderRunReader& run) {
+    header = InvoiceHeaderRecord{};
+    if (const std::int32_t record = ListedRecord(index); record >= 0) run.Read(record, header);
 }
 
 bool TSeznamFAK::WriteHeader(int index, InvoiceHeaderRecord& header) {

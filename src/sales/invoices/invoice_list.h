@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/storage/record_run_reader.h"
 #include "base/storage/std_file.h"
 #include "core/program/invoice_header_record.h"
 #include "sales/invoices/invoice_index.h"
@@ -84,6 +85,11 @@ public:
     int Count() const { return static_cast<int>(Entries.size()); }
 
     void ReadHeader(int index, InvoiceHeaderRecord& header);
+    // The same for a walk over many entries: the month file's records come a
+    // run at a time through `run`, made by HeaderRun for that walk only.
+    using HeaderRunReader = RecordRunReader<InvoiceHeaderRecord>;
+    HeaderRunReader HeaderRun() { return HeaderRunReader(MonthFile); }
+    void ReadHeader(int index, InvoiceHeaderRecord& header, HeaderRunReader& run);
     // Writes the header at the position the index gives, once that position
     // is seen to hold the same invoice number; false (said) when it does not.
     bool WriteHeader(int index, InvoiceHeaderRecord& header);
@@ -192,6 +198,8 @@ private:
     bool BelongsToMonth(const InvoiceIndexEntry& entry) const;
     int Insert(const InvoiceListEntry& entry, bool* duplicate = nullptr);
     std::int32_t MonthRecords();
+    // The month-file record of the entry; -1 when none (or only reserved).
+    std::int32_t ListedRecord(int index) const;
 };
 
 // The constant symbol of the invoice this station stored last, which the

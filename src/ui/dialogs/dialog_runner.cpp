@@ -154,8 +154,13 @@ void InstallDialogServices() {
         QProgressBar* bar = currentProgress->Bar;
         const qint64 step = (qint64{bar->maximum()} - bar->minimum()) / std::max(bar->width(), 1);
         if (step <= 1 || n <= bar->minimum() || n >= bar->maximum() ||
-            std::abs(qint64{n} - bar->value()) >= step)
+            std::abs(qint64{n} - bar->value()) >= step) {
+            // setValue repaints the bar at once; it is painted with the next
+            // pump of events instead, as often as PumpProgress lets them in.
+            bar->setUpdatesEnabled(false);
             bar->setValue(n);
+            bar->setUpdatesEnabled(true);
+        }
         PumpProgress(false);
     };
     hooks.cancelled = [] { return currentProgress != nullptr && currentProgress->Cancelled; };

@@ -68,6 +68,23 @@ TEST_F(ProgressWindows, ALongLoopMovesTheBarAsFarAsItGotAndToItsEnd) {
     EXPECT_EQ(bar->value(), 0) << "back to the start";
 }
 
+TEST_F(ProgressWindows, AShortLoopDoesNotPaintTheBarAtEveryStep) {
+    OpenProgressWindow("Krátká práce"_kam, 0, 200);
+    QProgressBar* bar = CurrentProgressWindow()->Bar;
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    bar->installEventFilter(&counter);
+    for (int n = 1; n <= 200; ++n) SetProgressWindowPos(n);
+    EXPECT_EQ(bar->value(), 200);
+    EXPECT_LT(counter.paints, 20) << "painted with the pumped events, not at every value";
+    bar->removeEventFilter(&counter);
+}
+
 TEST_F(ProgressWindows, RangeRunsFromTheSmallerBound) {
     OpenProgressWindow("Rozsah"_kam, 10, 5);
     EXPECT_EQ(CurrentProgressWindow()->Bar->minimum(), 5);
