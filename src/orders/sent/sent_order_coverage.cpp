@@ -228,6 +228,17 @@ struct SentCoverage {
 };
 #pragma pack(pop)
 
+// The follow-up that writes `line` at `record` of the loaded order's line file.
+std::string SentCoverageBytes(std::int32_t record, const SentOrderLineRecord& line) {
+    SentCoverage plan;
+    std::memcpy(plan.magic, kSentCoverageMagic, sizeof plan.magic);
+    plan.yy = static_cast<std::int16_t>(SentOrderLines->Year2());
+    plan.month = static_cast<std::int16_t>(SentOrderMonth(SentOrderLines->Order()));
+    plan.record = record;
+    plan.line = line;
+    return std::string(reinterpret_cast<const char*>(&plan), sizeof plan);
+}
+
 }  // namespace
 
 std::string TSentOrderLineLink::PlanCoverage(const DocumentRecord& documentLine, bool openLinesOnly,
@@ -236,13 +247,16 @@ std::string TSentOrderLineLink::PlanCoverage(const DocumentRecord& documentLine,
     if (!SentOrderLines || LineRecord < 0) return {};
     // The line as the file holds it: this station holds the order.
     if (!SentOrderLines->File().ReadLine(LineRecord, Line)) return {};
-    SentCoverage plan;
-    std::memcpy(plan.magic, kSentCoverageMagic, sizeof plan.magic);
-    plan.yy = static_cast<std::int16_t>(SentOrderLines->Year2());
-    plan.month = static_cast<std::int16_t>(SentOrderMonth(SentOrderLines->Order()));
-    plan.record = LineRecord;
-    plan.line = CoveredLine(documentLine, previousQuantity);
-    return std::string(reinterpret_cast<const char*>(&plan), sizeof plan);
+    return SentCoverageBytes(LineRecord, CoveredLine(documentLine, previousQuantity));
+}
+
+std::string TSentOrderLineLink::PlanRemoval(const DocumentRecord& documentLine) {
+    if (!FindLine(documentLine, false) || LineRecord < 0) return {};
+    SentOrderLineRecord line = Line;
+    line.covered = line.covered.ToDouble() - documentLine.quantity.ToDouble();
+    line.coverDate = 0;
+    line.coverDocument = 0;
+    return SentCoverageBytes(LineRecord, line);
 }
 
 bool ApplySentOrderCoverage(std::string_view bytes) {

@@ -84,6 +84,8 @@ public:
     // whole at its record, planned on the line as the file holds it now.
     std::string PlanCoverage(const DocumentRecord& documentLine, bool openLinesOnly,
                              double previousQuantity) override;
+    // What RemoveCoverage writes, as the cancellation's follow-up.
+    std::string PlanRemoval(const DocumentRecord& documentLine) override;
     bool ConfirmCoverage(double newQuantity, double oldQuantity) override;
     void ShowLines() override;
     void LineAt(int index, std::int32_t& warehouse, std::string& item) override;

@@ -1,17 +1,20 @@
 // A receipt that covers a sent order stopped at every write point: a station
 // posts a receipt line of the order's item, as the line dialog posts it (the
-// coverage planned on the order's line link, then the line with it), and is
-// killed (or its write fails, which ends it) at the first write, the second,
-// ... until it runs through, while two other stations post onto the same
-// cards before and after. After each stop: every line in its card's chain
-// once and every card the replay of its lines, and each order line covered
-// by exactly what the receipts naming the order delivered.
+// coverage planned on the order's line link, then the line with it), or
+// deletes such a line, as the document's line list deletes it (the coverage
+// taken back with the cancellation), and is killed (or its write fails, which
+// ends it) at the first write, the second, ... until it runs through, while
+// two other stations post onto the same cards before and after. After each
+// stop: every line in its card's chain once and every card the replay of its
+// lines, and each order line covered by exactly what the receipts naming the
+// order delivered.
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/messages/message_box_script.h"
 #include "orders/sent/sent_order_coverage.h"
@@ -56,37 +59,54 @@ struct SentCoverageStation : testing::CardStation {
     }
 };
 
-// A one-line document of its own number.
-bool PostLine(DocumentRecord line, std::string_view coverage = {}) {
+// A one-line document of its own number; `recno` gets its record.
+bool PostLine(DocumentRecord line, std::string_view coverage = {}, std::int32_t* recno = nullptr) {
     line.ordinal = 1;
     if (!DocumentFile->RegisterDocument(line.number, line.warehouse, 0)) return false;
-    std::int32_t recno = -1;
-    const bool posted = PostDocumentLine(*CardFile, line, line, recno, -1, true, nullptr, coverage);
+    std::int32_t at = -1;
+    const bool posted = PostDocumentLine(*CardFile, line, line, at, -1, true, nullptr, coverage);
     DocumentFile->ReleaseDocument(line.number);
+    if (recno) *recno = at;
     return posted;
 }
 
-// Receives 3 pieces of the item of sent order args[0] against it, with the
-// write fault args[1] at write args[2], as the line dialog posts a receipt
-// line naming an order: the coverage planned on the link, the line posted
-// with it (or, when the link plans none, the coverage added after the
-// posting). Answers "done" or what ended it.
+// The receipt of 3 pieces of the order's item against it.
+DocumentRecord ReceiptLine(std::int32_t order) {
+    DocumentRecord line = testing::CardLine(50000 + order, 10, ItemOf(order), 3, 30);
+    line.firm = static_cast<std::int16_t>(kSupplier);
+    line.inventoryNumber = ReferenceOf(order);
+    return line;
+}
+
+// With the write fault args[1] at write args[2], as args[3] says: "line",
+// the receipt line of sent order args[0] posted as the line dialog posts a
+// receipt line naming an order (the coverage planned on the link, the line
+// posted with it or, when the link plans none, the coverage added after the
+// posting); "delete", that line posted before at record args[4] deleted as
+// the line list deletes it. Answers "done" or what ended it.
 KAVLEN_TEST_CHILD(StoppedReceipt) {
     MessageBoxScript boxes;
     SentCoverageStation station;
     const std::int32_t order = std::stoi(args.at(0));
-    DocumentRecord line = testing::CardLine(50000 + order, 10, ItemOf(order), 3, 30);
-    line.firm = static_cast<std::int16_t>(kSupplier);
-    line.inventoryNumber = ReferenceOf(order);
+    const bool deleting = args.at(3) == "delete";
+    DocumentRecord line = ReceiptLine(order);
+    const std::int32_t recno = std::stoi(args.at(4));
+    if (deleting) DocumentFile->ReadRecordInto(recno, line);
     TSentOrderLineLink link(ReferenceOf(order), kSupplier);
-    testing::TellParent(link.Status == 0 && link.FindLine(line, true) ? "open" : "no order");
+    testing::TellParent(link.Status == 0 && (deleting || link.FindLine(line, true)) ? "open"
+                                                                                    : "no order");
     testing::WaitForParent();
     bool done = false;
     try {
-        const std::string coverage = link.PlanCoverage(line, true, 0);
-        testing::ArmWriteFault(args.at(1), args.at(2));
-        done = PostLine(line, coverage);
-        if (done && coverage.empty()) link.AddCoverage(line, true, 0);
+        if (deleting) {
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            done = CancelDocumentLine(*CardFile, line, recno, &link);
+        } else {
+            const std::string coverage = link.PlanCoverage(line, true, 0);
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            done = PostLine(line, coverage);
+            if (done && coverage.empty()) link.AddCoverage(line, true, 0);
+        }
         link.Done();
     } catch (const ProgramEnded&) {
         SetWriteFault(0, WriteFault::kNone);  // the link lets the order go on the way out
@@ -95,7 +115,11 @@ KAVLEN_TEST_CHILD(StoppedReceipt) {
         return 1;
     }
     SetWriteFault(0, WriteFault::kNone);
-    testing::TellParent(done && boxes.Boxes().empty() ? "done" : "refused");
+    // The accounts of a consumption document's lines name a material group
+    // this firm has no list of: said, and the lines go in all the same.
+    for (const auto& box : boxes.Boxes())
+        done = done && box.text.find("neexistuje") != std::string::npos;
+    testing::TellParent(done ? "done" : "refused");
     return 0;
 }
 
@@ -185,16 +209,16 @@ protected:
         }
     }
 
-    // Stops the receipt at write 1, 2, ... until it runs through; orders from
-    // `base` + 1 on.
-    void Walk(const std::string& kind, std::int32_t base) {
+    // Stops the receipt (`update` "line") or its deletion ("delete") at
+    // write 1, 2, ... until it runs through; orders from `base` + 1 on.
+    void Walk(const std::string& update, const std::string& kind, std::int32_t base) {
         bool completed = false;
         int stops = 0;
         for (int nth = 1; nth <= 80 && !completed; ++nth) {
             // An order of its own each time: 5 of the step's item and 6 of 102.
             const std::int32_t order = base + nth;
             const int seed = 2 * order;  // the busy stations' document numbers
-            const std::string context = kind + " at write " + std::to_string(nth);
+            const std::string context = update + " " + kind + " at write " + std::to_string(nth);
             const std::string item = ItemOf(order);
             {
                 auto orders = OpenSentOrderFile(kYear);
@@ -202,8 +226,14 @@ protected:
                     *orders, order, kSupplier,
                     {{testing::kCardWarehouse, item, 5}, {testing::kCardWarehouse, "102", 6}});
             }
+            std::int32_t received = -1;  // the line a "delete" deletes
+            if (update == "delete") {
+                ASSERT_NO_FATAL_FAILURE(Receive(order, received));
+            }
             const testing::StoppedStation result = testing::RunStations(
-                "StoppedReceipt", {std::to_string(order), kind, std::to_string(nth)},
+                "StoppedReceipt",
+                {std::to_string(order), kind, std::to_string(nth), update,
+                 std::to_string(received)},
                 "BusyReceiptStation",
                 {{std::to_string(seed), item}, {std::to_string(seed + 1), item}}, context);
             Reopen();
@@ -214,7 +244,8 @@ protected:
             completed = result.exitCode == 0;
             if (completed) {
                 EXPECT_EQ(result.answer, "done") << context;
-                EXPECT_DOUBLE_EQ(Delivered(order)[Bare(Item(item))], 3) << context;
+                EXPECT_DOUBLE_EQ(Delivered(order)[Bare(Item(item))], update == "delete" ? 0 : 3)
+                    << context;
             } else if (kind == "kill") {
                 ++stops;
                 EXPECT_EQ(result.exitCode, 128 + SIGKILL) << context << ": " << result.answer;
@@ -224,8 +255,19 @@ protected:
                     << context << ": " << result.answer;
             }
         }
-        EXPECT_TRUE(completed) << kind;
-        EXPECT_GE(stops, 4) << kind << ": the intent, the line, the card, the order line at least";
+        EXPECT_TRUE(completed) << update << " " << kind;
+        EXPECT_GE(stops, 4) << update << " " << kind
+                            << ": the intent, the line, the card, the order line at least";
+    }
+
+    // Posts the order's receipt line with its coverage, as the line dialog
+    // does; `recno` gets its record.
+    void Receive(std::int32_t order, std::int32_t& recno) {
+        const DocumentRecord line = ReceiptLine(order);
+        TSentOrderLineLink link(ReferenceOf(order), kSupplier);
+        ASSERT_TRUE(link.Status == 0 && link.FindLine(line, true));
+        ASSERT_TRUE(PostLine(line, link.PlanCoverage(line, true, 0), &recno));
+        link.Done();
     }
 
     FileVar semaphore_;
@@ -233,8 +275,13 @@ protected:
 
 TEST_F(SentOrderCoverageCrashTest,
        AReceiptCoveringASentOrderStoppedAnywhereLeavesItsCoverageWithIt) {
-    Walk("fail", 100);
-    Walk("kill", 300);
+    Walk("line", "fail", 100);
+    Walk("line", "kill", 300);
+}
+
+TEST_F(SentOrderCoverageCrashTest, ADeletedReceiptStoppedAnywhereTakesItsCoverageBackWithIt) {
+    Walk("delete", "fail", 500);
+    Walk("delete", "kill", 700);
 }
 
 }  // namespace
