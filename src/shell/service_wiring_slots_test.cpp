@@ -242,6 +242,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.recipeMaterials),
         KAVLEN_WIRING_SLOT(PostingFollowUpCalls.apply),
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.updateBlockingCards),
+        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.planBlockingCards),
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.checkBlockings),
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.goodsInPackaging),
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.packagingPost),
@@ -254,6 +255,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineCalls.reverseOriginBalance),
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.header),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.releaseReservations),
+        KAVLEN_WIRING_SLOT(DocumentLineCalls.planReleaseReservations),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.packagingCancel),
         // stock/documents/document_file.h
         KAVLEN_WIRING_SLOT(DocumentFileCalls.completeInterruptedPosting),

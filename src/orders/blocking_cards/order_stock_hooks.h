@@ -17,6 +17,20 @@ namespace kavlen {
 // card, the old card gets the old quantity back (while live) and the new one
 // loses the new quantity.
 void BookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, bool isNew);
+// What BookDocumentLine writes, as the follow-up of the line's posting
+// (PostingFollowUpCalls, posting_intent.h): the quantity each card ends with,
+// read from the cards as they stand now. Asked under the document file's
+// update lock, so that no other station's line books the card between the
+// plan and the posting. Empty with blocking cards switched off; a plan of no
+// card when no live card is the line's.
+std::string PlanBookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, bool isNew);
+// What ReleaseDeletedLine writes, as the follow-up of the line's
+// cancellation, planned the same way; empty for other characteristics.
+std::string PlanReleaseDeletedLine(const DocumentRecord& line);
+// PostingFollowUpCalls.apply for such a plan: each card set to its planned
+// quantity (dead at 0), so applied twice the cards are the same. False for
+// bytes that are not such a plan.
+bool ApplyBlockingCardBooking(std::string_view bytes);
 // The stock check of an outgoing line whose card is left with `balance`:
 // "Blokováno <others>, zůstatek <balance> je však menší" when the item's
 // live cards other than the line's own hold more than that; empty otherwise.

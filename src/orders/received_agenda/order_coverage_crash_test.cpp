@@ -1,11 +1,12 @@
 // A delivery of a customer order stopped at every write point: a station
 // posts an issue that covers an order line, as the line dialog posts it (the
-// coverage planned on the order's link, then the line with it), and is
-// killed (or its write fails, which ends it) at the first write, the second,
-// ... until it runs through, while two other stations post onto the same
-// cards before and after. After each stop: every line in its card's chain
-// once and every card the replay of its lines, the order's coverage equal to
-// its delivered lines, and every blocking card what its order reserves.
+// coverage planned on the order's link, then the line with it), or deletes
+// such a line, as the document's line list deletes it (the coverage taken
+// back with the cancellation), and is killed (or its write fails, which ends
+// it) at the first write, the second, ... until it runs through, while two
+// other stations post onto the same cards before and after. After each stop: every line in its
+// card's chain once and every card the replay of its lines, the order's coverage equal to its
+// delivered lines, and every blocking card what its order reserves.
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,14 @@ struct CoverageStation : testing::CardStation {
     }
 };
 
-// A one-line document of its own number.
-bool PostLine(DocumentRecord line, std::string_view coverage = {}) {
+// A one-line document of its own number; `recno` gets its record.
+bool PostLine(DocumentRecord line, std::string_view coverage = {}, std::int32_t* recno = nullptr) {
     line.ordinal = 1;
     if (!DocumentFile->RegisterDocument(line.number, line.warehouse, 0)) return false;
-    std::int32_t recno = -1;
-    const bool posted = PostDocumentLine(*CardFile, line, line, recno, -1, true, nullptr, coverage);
+    std::int32_t at = -1;
+    const bool posted = PostDocumentLine(*CardFile, line, line, at, -1, true, nullptr, coverage);
     DocumentFile->ReleaseDocument(line.number);
+    if (recno) *recno = at;
     return posted;
 }
 
@@ -72,22 +74,37 @@ std::string ItemOf(std::int32_t order) {
     return std::to_string(1000 + order);
 }
 
-// Delivers order args[0] of the customer with the write fault args[1] at
-// write args[2], as args[3] says: "line", an issue of 3 pieces of the
-// order's item priced at the card's average, posted as the line dialog posts
-// it; "header", the lines an issue document's header makes from the order
-// ("&Objednávka"). Answers "done" or what ended it.
-KAVLEN_TEST_CHILD(StoppedDelivery) {
-    MessageBoxScript boxes;
-    CoverageStation station;
-    const std::int32_t order = std::stoi(args.at(0));
+// The issue of 3 pieces of the order's item priced at the card's average
+// that delivers the order.
+DocumentRecord DeliveryLine(std::int32_t order) {
     DocumentRecord line = testing::CardLine(50000 + order, 60, ItemOf(order), 3, 0);
     line.flags |= kDocReprice;
     line.firm = static_cast<std::int16_t>(kCustomer);
     line.inventoryNumber = ReferenceOf(order);
+    return line;
+}
+
+// Delivers order args[0] of the customer with the write fault args[1] at
+// write args[2], as args[3] says: "line", the delivery line posted as the
+// line dialog posts it; "header", the lines an issue document's header makes
+// from the order ("&Objednávka"); "delete", the delivery line posted before
+// at record args[4] deleted as the line list deletes it. Answers "done" or
+// what ended it.
+KAVLEN_TEST_CHILD(StoppedDelivery) {
+    MessageBoxScript boxes;
+    CoverageStation station;
+    const std::int32_t order = std::stoi(args.at(0));
+    DocumentRecord line = DeliveryLine(order);
     const bool header = args.at(3) == "header";
+    const bool deleting = args.at(3) == "delete";
+    std::int32_t recno = -1;
     std::unique_ptr<TReceivedOrderLineLink> link;
-    if (header) {
+    if (deleting) {
+        recno = std::stoi(args.at(4));
+        DocumentFile->ReadRecordInto(recno, line);
+        link = std::make_unique<TReceivedOrderLineLink>(ReferenceOf(order), false, kCustomer);
+        testing::TellParent(link->Status == 0 ? "open" : "no order");
+    } else if (header) {
         HeaderOrder = OpenCustomerOrderByNumber(OrderKeyOf(OrderKeyPrefix(), order), kCustomer);
         testing::TellParent(HeaderOrder && HeaderOrder->Status == 0 ? "open" : "no order");
     } else {
@@ -111,6 +128,10 @@ KAVLEN_TEST_CHILD(StoppedDelivery) {
                 done = done && box.text.find("neexistuje") != std::string::npos;
             testing::TellParent(done ? "done" : "refused");
             return 0;
+        } else if (deleting) {
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            done = CancelDocumentLine(*CardFile, line, recno, link.get());
+            link->Done();
         } else {
             const std::string coverage = link->PlanCoverage(line, true, 0);
             testing::ArmWriteFault(args.at(1), args.at(2));
@@ -272,8 +293,14 @@ protected:
             const std::string item = ItemOf(order);
             ASSERT_TRUE(PostLine(testing::CardLine(20000 + order, 10, item, 100, 1000)));
             ASSERT_NO_FATAL_FAILURE(StoreOrder(order, kCustomer, {{item, 5}, {"102", 6}}));
+            std::int32_t delivered = -1;  // the line a "delete" deletes
+            if (update == "delete") {
+                ASSERT_NO_FATAL_FAILURE(Deliver(order, delivered));
+            }
             const testing::StoppedStation result = testing::RunStations(
-                "StoppedDelivery", {std::to_string(order), kind, std::to_string(nth), update},
+                "StoppedDelivery",
+                {std::to_string(order), kind, std::to_string(nth), update,
+                 std::to_string(delivered)},
                 "BusyStockStation",
                 {{std::to_string(seed), item}, {std::to_string(seed + 1), item}}, context);
             Reopen();
@@ -286,11 +313,13 @@ protected:
             completed = result.exitCode == 0;
             if (completed) {
                 EXPECT_EQ(result.answer, "done") << context;
-                std::map<std::string, double> delivered = Delivered(order);
-                EXPECT_DOUBLE_EQ(delivered[Bare(Item(item))], update == "header" ? 5 : 3)
-                    << context;
-                EXPECT_DOUBLE_EQ(delivered[Bare(Item("102"))], update == "header" ? 6 : 0)
-                    << context;
+                const std::map<std::string, double> expected =
+                    update == "header"   ? std::map<std::string, double>{{item, 5}, {"102", 6}}
+                    : update == "delete" ? std::map<std::string, double>{{item, 0}, {"102", 0}}
+                                         : std::map<std::string, double>{{item, 3}, {"102", 0}};
+                std::map<std::string, double> sums = Delivered(order);
+                for (const auto& [key, quantity] : expected)
+                    EXPECT_DOUBLE_EQ(sums[Bare(Item(key))], quantity) << context << " " << key;
             } else if (kind == "kill") {
                 ++stops;
                 EXPECT_EQ(result.exitCode, 128 + SIGKILL) << context << ": " << result.answer;
@@ -305,12 +334,29 @@ protected:
                             << ": the intent, the line, the card, the order at least";
     }
 
+    // Posts the delivery line of the order with its coverage, as the line
+    // dialog does; `recno` gets its record.
+    void Deliver(std::int32_t order, std::int32_t& recno) {
+        const DocumentRecord line = DeliveryLine(order);
+        TReceivedOrderLineLink link(ReferenceOf(order), false, kCustomer);
+        ASSERT_TRUE(link.Status == 0 && link.FindLine(line, true));
+        const std::string coverage = link.PlanCoverage(line, true, 0);
+        ASSERT_TRUE(PostLine(line, coverage, &recno));
+        link.UpdateCoveredFlag();
+        link.Done();
+    }
+
     FileVar semaphore_;
 };
 
 TEST_F(OrderCoverageCrashTest, ALineDeliveringAnOrderStoppedAnywhereLeavesItsCoverageWithIt) {
     Walk("line", "fail", 100);
     Walk("line", "kill", 300);
+}
+
+TEST_F(OrderCoverageCrashTest, ADeletedDeliveryStoppedAnywhereTakesItsCoverageBackWithIt) {
+    Walk("delete", "fail", 900);
+    Walk("delete", "kill", 1100);
 }
 
 TEST_F(OrderCoverageCrashTest, LinesMadeFromTheHeadersOrderStoppedAnywhereKeepTheirCoverage) {

@@ -562,6 +562,34 @@ void TReceivedOrderLineLink::RemoveCoverage(const DocumentRecord& line) {
     SetLineCard(line, remaining);
 }
 
+std::string TReceivedOrderLineLink::PlanRemoval(const DocumentRecord& line) {
+    if (!lines_) return {};
+    // What RemoveCoverage writes, on the lines as they are now.
+    std::vector<std::pair<std::int32_t, OrderLineRecord>> writes;
+    double quantity = static_cast<double>(LineStockQuantity(line));
+    double remaining = 0, coveredSum = 0;
+    bool covered = true;
+    WalkLines([&](OrderLineRecord& l, std::int32_t i) {
+        if (l.warehouse == line.warehouse && l.item.View() == line.item.View()) {
+            if (quantity > 0) {
+                const double take = std::min(R(l.covered), quantity);
+                l.covered = static_cast<long double>(R(l.covered) - take);
+                quantity -= take;
+                l.coverDate = 0;
+                l.coverDocument = 0;
+                writes.emplace_back(lines_->RecordAt(i), l);
+            }
+            remaining += R(l.quantity) - R(l.covered);
+        }
+        // Covered as TPolozkyObj::AllLinesCovered will read the written lines.
+        coveredSum += R(l.covered);
+        if (R(l.quantity) > R(l.covered)) covered = false;
+        return true;
+    });
+    if (writes.size() > 1000) return {};
+    return CoverageBytes(yy_, order_.key, covered && coveredSum >= 0.009, line, remaining, writes);
+}
+
 bool TReceivedOrderLineLink::UpdateCoveredFlag() {
     if (!lines_) return false;
     const bool covered = lines_->AllLinesCovered();

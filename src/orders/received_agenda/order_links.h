@@ -83,6 +83,7 @@ public:
 
     void Done() override;
     void RemoveCoverage(const DocumentRecord& line) override;
+    std::string PlanRemoval(const DocumentRecord& line) override;
     void AddCoverage(const DocumentRecord& line, bool openLinesOnly,
                      double previousQuantity) override;
     std::string PlanCoverage(const DocumentRecord& line, bool openLinesOnly,

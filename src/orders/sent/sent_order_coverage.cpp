@@ -1,6 +1,7 @@
 #include "orders/sent/sent_order_coverage.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/files/path_parts.h"
 #include "base/messages/message_box.h"
@@ -194,15 +195,79 @@ bool TSentOrderLineLink::FindLine(const DocumentRecord& documentLine, bool openL
     return false;
 }
 
+SentOrderLineRecord TSentOrderLineLink::CoveredLine(const DocumentRecord& documentLine,
+                                                    double previousQuantity) const {
+    SentOrderLineRecord line = Line;
+    line.coverDate = CoverageDate(documentLine);
+    line.coverDocument = documentLine.number;
+    line.covered = line.covered.ToDouble() + documentLine.quantity.ToDouble() - previousQuantity;
+    return line;
+}
+
 void TSentOrderLineLink::AddCoverage(const DocumentRecord& documentLine, bool openLinesOnly,
                                      double previousQuantity) {
     // The line dialog may post without asking first: the line is found here.
     if (!Found && !FindLine(documentLine, openLinesOnly)) return;
     if (!SentOrderLines) return;
-    Line.coverDate = CoverageDate(documentLine);
-    Line.coverDocument = documentLine.number;
-    Line.covered = Line.covered.ToDouble() + documentLine.quantity.ToDouble() - previousQuantity;
+    Line = CoveredLine(documentLine, previousQuantity);
     SentOrderLines->WriteLineAt(LineRecord, Line);
+}
+
+namespace {
+
+constexpr char kSentCoverageMagic[4] = {'K', 'V', 'O', 'S'};
+
+#pragma pack(push, 1)
+// The follow-up of a posted receipt line that covers a sent order line.
+struct SentCoverage {
+    char magic[4] = {};
+    std::int16_t yy = 0;
+    std::int16_t month = 0;  // of the line file
+    std::int32_t record = -1;
+    SentOrderLineRecord line{};
+};
+#pragma pack(pop)
+
+// The follow-up that writes `line` at `record` of the loaded order's line file.
+std::string SentCoverageBytes(std::int32_t record, const SentOrderLineRecord& line) {
+    SentCoverage plan;
+    std::memcpy(plan.magic, kSentCoverageMagic, sizeof plan.magic);
+    plan.yy = static_cast<std::int16_t>(SentOrderLines->Year2());
+    plan.month = static_cast<std::int16_t>(SentOrderMonth(SentOrderLines->Order()));
+    plan.record = record;
+    plan.line = line;
+    return std::string(reinterpret_cast<const char*>(&plan), sizeof plan);
+}
+
+}  // namespace
+
+std::string TSentOrderLineLink::PlanCoverage(const DocumentRecord& documentLine, bool openLinesOnly,
+                                             double previousQuantity) {
+    if (!Found && !FindLine(documentLine, openLinesOnly)) return {};
+    if (!SentOrderLines || LineRecord < 0) return {};
+    // The line as the file holds it: this station holds the order.
+    if (!SentOrderLines->File().ReadLine(LineRecord, Line)) return {};
+    return SentCoverageBytes(LineRecord, CoveredLine(documentLine, previousQuantity));
+}
+
+std::string TSentOrderLineLink::PlanRemoval(const DocumentRecord& documentLine) {
+    if (!FindLine(documentLine, false) || LineRecord < 0) return {};
+    SentOrderLineRecord line = Line;
+    line.covered = line.covered.ToDouble() - documentLine.quantity.ToDouble();
+    line.coverDate = 0;
+    line.coverDocument = 0;
+    return SentCoverageBytes(LineRecord, line);
+}
+
+bool ApplySentOrderCoverage(std::string_view bytes) {
+    SentCoverage plan;
+    if (bytes.size() != sizeof plan) return false;
+    std::memcpy(&plan, bytes.data(), sizeof plan);
+    if (std::memcmp(plan.magic, kSentCoverageMagic, sizeof plan.magic) != 0) return false;
+    if (plan.month < 1 || plan.month > 12 || plan.record < 0) return true;
+    SentOrderLineFile lines(plan.month, plan.yy);
+    if (plan.record < lines.Records()) lines.WriteLine(plan.record, plan.line);
+    return true;
 }
 
 void TSentOrderLineLink::RemoveCoverage(const DocumentRecord& documentLine) {

@@ -14,10 +14,21 @@
 // no two stations (nor a station's lines window) write one order's lines at
 // once; a held order is refused (status 3). Lines are rewritten in place at
 // their own record numbers.
+//
+// Crash safety. The line dialog asks TSentOrderLineLink::PlanCoverage before
+// it posts a receipt line: the covered order line, whole, goes into the
+// posting intent as the follow-up of the line's posting (posting_intent.h),
+// written after the line's own writes and before the intent is cleared. A
+// station killed anywhere leaves the receipt with its coverage or neither:
+// the next station under the update lock (or the dead one's next start)
+// posts the line if it is not in and writes the order line again, which
+// changes nothing the second time. Walked write by write in
+// sent_order_coverage_crash_test.cpp.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/program/document_record.h"
 #include "orders/sent/sent_order_file.h"
@@ -69,6 +80,12 @@ public:
     void RemoveCoverage(const DocumentRecord& documentLine) override;
     void AddCoverage(const DocumentRecord& documentLine, bool openLinesOnly,
                      double previousQuantity) override;
+    // What AddCoverage writes, as the posting's follow-up: the covered line
+    // whole at its record, planned on the line as the file holds it now.
+    std::string PlanCoverage(const DocumentRecord& documentLine, bool openLinesOnly,
+                             double previousQuantity) override;
+    // What RemoveCoverage writes, as the cancellation's follow-up.
+    std::string PlanRemoval(const DocumentRecord& documentLine) override;
     bool ConfirmCoverage(double newQuantity, double oldQuantity) override;
     void ShowLines() override;
     void LineAt(int index, std::int32_t& warehouse, std::string& item) override;
@@ -87,9 +104,18 @@ public:
     SentOrderLineRecord Line{};
 
 private:
+    // The current line with the document line's coverage added.
+    SentOrderLineRecord CoveredLine(const DocumentRecord& documentLine,
+                                    double previousQuantity) const;
     std::unique_ptr<SentOrderFile> file_;
     bool held_ = false;  // this link holds the order and its line list
 };
+
+// PostingFollowUpCalls.apply for a receipt that covers a sent order: the
+// order line PlanCoverage planned is written again whole at its record, so
+// applied twice the file is the same. False for bytes that are not such a
+// plan (left alone, as is a plan naming a record the line file does not hold).
+bool ApplySentOrderCoverage(std::string_view bytes);
 
 // The coverage date of a document line: its DDMM in the working year.
 DateNum CoverageDate(const DocumentRecord& documentLine);

@@ -22,10 +22,15 @@ namespace kavlen {
 void InstallOrderCalls() {
     WorkingPeriodChoiceCalls.ensureOrderFiles = EnsureReceivedOrderFiles;
     DocumentLineDialogCalls.updateBlockingCards = BookDocumentLine;
-    // A line that delivers a customer order posts with the order's coverage.
-    PostingFollowUpCalls.apply = ApplyOrderCoverage;
+    DocumentLineDialogCalls.planBlockingCards = PlanBookDocumentLine;
+    // A line that delivers a customer order posts with the order's coverage,
+    // an outgoing line that delivers none with its blocking cards.
+    PostingFollowUpCalls.apply = [](std::string_view bytes) {
+        if (!ApplyBlockingCardBooking(bytes)) ApplyOrderCoverage(bytes);
+    };
     DocumentLineDialogCalls.checkBlockings = WarnBlockedAboveBalance;
     DocumentLineCalls.releaseReservations = ReleaseDeletedLine;
+    DocumentLineCalls.planReleaseReservations = PlanReleaseDeletedLine;
     StockCardListCalls.cardLines = CardListLinesWithBlockings;
     InvoicePrintCalls.undeliveredOrderLines = UndeliveredLineTexts;
     ReceivedOrderCalls.fetchOrderBatches = [] { return RunMailboxTransfer(2); };

@@ -4,6 +4,7 @@
 #include "shell/installers/installers.h"
 #include "stock/document_windows/document_list.h"
 #include "stock/posting/order_link.h"
+#include "stock/posting/posting_intent.h"
 
 namespace kavlen {
 
@@ -26,6 +27,10 @@ void InstallSentOrderCalls() {
                                          std::int32_t partner) -> std::unique_ptr<TLookupColl> {
         if (kind != OrderLinkKind::kSent) return received ? received(kind, partner) : nullptr;
         return std::make_unique<TLookupObjO>(partner);
+    };
+    // A receipt line that covers a sent order posts with its coverage.
+    PostingFollowUpCalls.apply = [others = PostingFollowUpCalls.apply](std::string_view bytes) {
+        if (!ApplySentOrderCoverage(bytes) && others) others(bytes);
     };
 }
 

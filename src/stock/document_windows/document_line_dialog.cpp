@@ -1456,13 +1456,23 @@ bool TPoriVetaB::CheckWholeRecord() {
     if (orderLink_ && orderLink_->Status == 0 && materials.empty())
         coverage = orderLink_->PlanCoverage(
             Working, isNew_, isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
+    // An outgoing line that delivers no order: its blocking cards go in with
+    // it, planned under the update lock the posting takes.
+    std::string booking;
+    std::function<std::string()> planBooking;
+    if (!orderLink_ && materials.empty() && IsOutgoingMovementRecord(Working) &&
+        DocumentLineDialogCalls.planBlockingCards)
+        planBooking = [&] {
+            booking = DocumentLineDialogCalls.planBlockingCards(Working, Old, isNew_);
+            return booking;
+        };
     // A produced line goes in with its consumption document, all or nothing.
     std::int32_t consumption = 0;
     const bool posted =
         materials.empty()
             ? PostDocumentLine(*CardFile, Working, Old, position, Predecessor, isNew_,
                                type_ == kMovementCentreTransferIssue ? &transfer_ : nullptr,
-                               coverage)
+                               coverage, planBooking)
             : PostProducedLine(*CardFile, Working, position, Predecessor, materials, consumption);
     if (!posted) {
         ClearDocFlags(Working, kDocPromotionPrice);
@@ -1473,7 +1483,7 @@ bool TPoriVetaB::CheckWholeRecord() {
     Posted = true;
     if (HasPackagingMaterialGroups() && DocumentLineDialogCalls.packagingPost)
         DocumentLineDialogCalls.packagingPost(Old, Working, isNew_ ? kOpNew : kOpReplace);
-    AfterPosting(!coverage.empty());
+    AfterPosting(!coverage.empty() || !booking.empty());
     return true;
 }
 
@@ -1563,16 +1573,17 @@ void TPoriVetaB::CloseLineOrder() {
     orderLink_.reset();
 }
 
-void TPoriVetaB::AfterPosting(bool coveragePosted) {
+void TPoriVetaB::AfterPosting(bool followUpPosted) {
     // A line whose kind of order has no link (the slot serves the other
     // kind only) books its blocking cards as without an order agenda.
     if (orderLink_) {
-        if (orderLink_->Status == 0 && coveragePosted)
+        if (orderLink_->Status == 0 && followUpPosted)
             orderLink_->UpdateCoveredFlag();  // the order's mark as the posting left it
         else if (orderLink_->Status == 0)
             orderLink_->AddCoverage(Working, isNew_,
                                     isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
-    } else if (IsOutgoingMovementRecord(Working) && DocumentLineDialogCalls.updateBlockingCards)
+    } else if (!followUpPosted && IsOutgoingMovementRecord(Working) &&
+               DocumentLineDialogCalls.updateBlockingCards)
         DocumentLineDialogCalls.updateBlockingCards(Working, Old, isNew_);
     // A sale price reaches the customer's price list only once the line is in.
     if (customerPrices_ && CenaPro && DocumentLineDialogCalls.storeCustomerPrice)

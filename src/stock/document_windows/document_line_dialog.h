@@ -199,8 +199,9 @@ private:
     bool ConfirmOrderCoverage();
     // The item pick list: the open order's items, else the warehouse's cards.
     void SetItemLookup();
-    // `coveragePosted`: the order's coverage went in with the posting.
-    void AfterPosting(bool coveragePosted);
+    // `followUpPosted`: the order's coverage or the blocking cards went in
+    // with the posting.
+    void AfterPosting(bool followUpPosted);
     void ReadFields();
     void ShowAmount();
     void UpdateLineNotes();

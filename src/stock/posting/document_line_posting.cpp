@@ -16,6 +16,7 @@
 #include "stock/posting/document_cards.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
+#include "stock/posting/order_link.h"
 #include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -99,11 +100,17 @@ bool PostMovementWithFollowUp(TStockCardFile& file, const DocumentRecord& record
 
 bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const DocumentRecord& oldLine,
                       std::int32_t& recno, std::int32_t predecessor, bool isNew,
-                      TransferReceipt* transfer, std::string_view followUp) {
+                      TransferReceipt* transfer, std::string_view followUp,
+                      const std::function<std::string()>& planFollowUp) {
     TDocumentFile& documents = PostingDocumentFile();
     if (transfer)
         transfer->record.flags = static_cast<std::int16_t>(transfer->record.flags | kDocMovement);
     UpdateScope scope(documents);
+    std::string planned;
+    if (followUp.empty() && planFollowUp) {
+        planned = planFollowUp();
+        followUp = planned;
+    }
 
     DocumentRecord posted = line;
     const int op = isNew ? kOpNew : kOpReplace;
@@ -141,6 +148,29 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
     }
     PostOriginBalances(line, oldLine, isNew);
     recno = position;
+    return true;
+}
+
+bool CancelDocumentLine(TStockCardFile& file, const DocumentRecord& line, std::int32_t recno,
+                        TOrderLineLink* order, bool planOrder) {
+    TDocumentFile& documents = PostingDocumentFile();
+    UpdateScope scope(documents);
+    const bool byOrder = order && order->Status == 0;
+    std::string followUp;
+    if (byOrder && planOrder)
+        followUp = order->PlanRemoval(line);
+    else if (!byOrder && DocumentLineCalls.planReleaseReservations)
+        followUp = DocumentLineCalls.planReleaseReservations(line);
+    const bool posted = followUp.empty()
+                            ? PostMovement(file, line, recno, 0, kOpCancel, false)
+                            : PostMovementWithFollowUp(file, line, recno, 0, kOpCancel, followUp);
+    if (!posted) return false;
+    if (byOrder && !followUp.empty())
+        order->UpdateCoveredFlag();  // the order's mark as the cancellation left it
+    else if (byOrder)
+        order->RemoveCoverage(line);
+    else if (followUp.empty() && DocumentLineCalls.releaseReservations)
+        DocumentLineCalls.releaseReservations(line);
     return true;
 }
 

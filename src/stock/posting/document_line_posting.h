@@ -24,7 +24,9 @@
 // PostingFollowUpCalls, posting_intent.h). With one, the line is an action
 // of the intent whose end applies the follow-up, so the delivery and its
 // coverage survive a kill together or not at all. Walked write by write in
-// orders/received_agenda/order_coverage_crash_test.cpp.
+// orders/received_agenda/order_coverage_crash_test.cpp (customer orders),
+// orders/sent/sent_order_coverage_crash_test.cpp (sent orders) and
+// orders/blocking_cards/line_booking_crash_test.cpp (blocking cards).
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +39,7 @@
 namespace kavlen {
 
 class TDocumentFile;
+class TOrderLineLink;
 class TStockCardFile;
 
 // The receiving side of a type-80 line and the target warehouse's card file.
@@ -45,9 +48,15 @@ struct TransferReceipt {
     TStockCardFile* cards = nullptr;
 };
 
+// `planFollowUp`, asked when there is no `followUp`: a follow-up planned
+// under the document file's update lock, after what a dead station left was
+// completed and before the posting's first write (the blocking cards of a
+// line that delivers no order, which other stations' lines book as well);
+// an empty answer posts the line alone.
 bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const DocumentRecord& oldLine,
                       std::int32_t& recno, std::int32_t predecessor, bool isNew,
-                      TransferReceipt* transfer, std::string_view followUp = {});
+                      TransferReceipt* transfer, std::string_view followUp = {},
+                      const std::function<std::string()>& planFollowUp = {});
 
 // PostMovement (movement_posting.h) with the follow-up of an order the line
 // delivers, as one action of the posting intent: named before the first
@@ -56,6 +65,20 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
 bool PostMovementWithFollowUp(TStockCardFile& file, const DocumentRecord& record,
                               std::int32_t& recno, std::int32_t previous, int op,
                               std::string_view followUp);
+
+// Cancels a posted line (202 at `recno`) under the document file's update
+// lock, with what the orders above take back: with the line's order link
+// open (status 0) the coverage the order loses (TOrderLineLink::PlanRemoval),
+// otherwise the line's blocking card (DocumentLineCalls.
+// planReleaseReservations), each planned before the first write and applied
+// as the follow-up of one action of the posting intent; a kind that plans
+// none is called after the cancellation as before (RemoveCoverage,
+// releaseReservations). `planOrder` false: the order's coverage is taken
+// back after the cancellation (a transfer line, whose receiving side was
+// reversed on its own). False, with nothing written, when the posting
+// refused.
+bool CancelDocumentLine(TStockCardFile& file, const DocumentRecord& line, std::int32_t recno,
+                        TOrderLineLink* order, bool planOrder = true);
 
 // The receiving side of a transfer line: a copy of type 40 into the target
 // warehouse whose plant and centre (34, 36) name the source warehouse.
@@ -95,6 +118,11 @@ struct DocumentLineDialogCallTable {
     // edit; a new line has none).
     std::function<void(const DocumentRecord& line, const DocumentRecord& old, bool isNew)>
         updateBlockingCards;
+    // The same as a follow-up of the line's posting (PostDocumentLine's
+    // `planFollowUp`), so that the cards follow the line or neither does;
+    // empty when the cards are not used (updateBlockingCards then follows).
+    std::function<std::string(const DocumentRecord& line, const DocumentRecord& old, bool isNew)>
+        planBlockingCards;
     // The stock check of an outgoing line: what other customers' blocking
     // cards hold of the item above the balance the line leaves is said (a
     // warning; the line stays accepted).

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "base/files/dos_stream.h"
 #include "base/messages/message_box.h"
@@ -24,6 +26,7 @@
 #include "stock/documents/document_series.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/card_recalculation.h"
+#include "stock/posting/document_line_posting.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
@@ -265,18 +268,22 @@ bool TSeznamB_::ConfirmDelete(void* record) {
     if (!OpenCardFile(WarehouseNumberText(r.warehouse))) return false;
     if (type == kMovementOpeningBalance && Count() > 0) return DeleteOpeningBalanceLine(r);
 
+    // The order the line delivered takes its coverage back with the
+    // cancellation; a line of no order gives its blocking card back with it.
+    std::unique_ptr<TOrderLineLink> link;
+    if (DPLinksOrder(type) && r.inventoryNumber > 0) link = OpenOrderLineLink(r, false);
     TDocumentFile& f = *DocumentFile;
     f.BeginUpdate();
     bool ok = type != kMovementCentreTransferIssue || ReverseTransferTarget(r);
-    if (ok) {
-        std::int32_t recno = RecordNumber;
-        ok = PostMovement(*CardFile, r, recno, 0, kOpCancel, false);
-    }
+    if (ok)
+        ok = CancelDocumentLine(*CardFile, r, RecordNumber, link.get(),
+                                type != kMovementCentreTransferIssue);
     if (ok && DocumentLineCalls.originBalanceOpen && DocumentLineCalls.originBalanceOpen() &&
         DocumentLineCalls.postOriginBalance)
         DocumentLineCalls.postOriginBalance(r.item.View(), r.costPlant % 1000,
                                             -static_cast<double>(LineStockQuantity(r)), type);
     f.EndUpdate();
+    if (link) link->Done();
     if (!ok) return false;
 
     if (MovementCharacteristic(type) == 10 && (Flags(r) & kDocMarkB) != 0 && r.inventoryNumber > 0)
@@ -285,18 +292,6 @@ bool TSeznamB_::ConfirmDelete(void* record) {
     if (Count() == 0) ReleaseDocumentNumber(r);
     std::memcpy(Buffer.bases, SavedBases, sizeof SavedBases);
     AccumulateLines(+1);
-    bool takenByOrder = false;
-    if (DPLinksOrder(type) && r.inventoryNumber > 0) {
-        if (std::unique_ptr<TOrderLineLink> link = OpenOrderLineLink(r, false)) {
-            if (link->Status == 0) {
-                link->RemoveCoverage(r);
-                takenByOrder = true;
-            }
-            link->Done();
-        }
-    }
-    if (!takenByOrder && DocumentLineCalls.releaseReservations)
-        DocumentLineCalls.releaseReservations(r);
     if (HasPackagingMaterialGroups() && DocumentLineCalls.packagingCancel)
         DocumentLineCalls.packagingCancel(r);
     return true;

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "base/access_collection.h"
@@ -69,6 +70,10 @@ struct DocumentLineCallTable {
     // back through the line's TOrderLineLink, order_link.h) gives its
     // blocking card back.
     std::function<void(const DocumentRecord& line)> releaseReservations;
+    // The same as a follow-up of the line's cancellation, planned under the
+    // document file's update lock (CancelDocumentLine,
+    // document_line_posting.h); empty when the cards are not used.
+    std::function<std::string(const DocumentRecord& line)> planReleaseReservations;
     std::function<void(const DocumentRecord& line)> packagingCancel;
 };
 extern DocumentLineCallTable DocumentLineCalls;

@@ -121,6 +121,14 @@ public:
         (void)previousQuantity;
         return {};
     }
+    // The writes RemoveCoverage would make for a line about to be cancelled,
+    // as the cancellation's follow-up: the coverage goes back with the line,
+    // all or nothing. Empty when this kind of order plans none: the caller
+    // then calls RemoveCoverage after the cancellation.
+    virtual std::string PlanRemoval(const DocumentRecord& line) {
+        (void)line;
+        return {};
+    }
     // Asked before a quantity is taken: false keeps the old one.
     virtual bool ConfirmCoverage(double newQuantity, double oldQuantity) {
         (void)newQuantity;

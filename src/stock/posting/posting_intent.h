@@ -71,13 +71,34 @@
 // A produced line with its consumption document is an action as well
 // (document_line_posting.h): its plans are the line and every consumption
 // line, and its end commits the document's number and releases it.
-// A line that delivers an order is an action with a follow-up: its plan is
-// the line's posting, its follow-up the order lines' coverage and the
-// blocking card as the orders planned them before the first write. The
-// follow-up is applied after the posting, before the clearing write; the
-// completion posts the line if it is not done and applies the follow-up
-// again (it sets what it writes, so a second time changes nothing). A kill
-// anywhere leaves the delivery with its coverage, or neither.
+// A line with a follow-up is an action (kLineWithFollowUp): its plan is the
+// line's posting (a new or changed line, or the cancellation of a deleted
+// one), its follow-up what the subsystems above write after it, planned
+// before the first write and setting, never adding, what it writes:
+// - a line that delivers a customer order: the order lines' coverage, the
+//   order's covered mark and the line's blocking card (orders/received_agenda);
+// - a receipt line that covers a sent order: that order line (orders/sent);
+// - an outgoing line that delivers no order: its blocking card (and the old
+//   one when an edit moved the line to another card) at the quantity it ends
+//   with, planned under the update lock, so that no other station's line
+//   books the card between the plan and the posting (orders/blocking_cards);
+// - a deleted line: what the order it delivered takes back (the coverage,
+//   the mark, the card), or the blocking card a line of no order gives back.
+// Write order: the intent (header, plan and follow-up in one write), the
+// posting's own writes (movement_posting.h), the follow-up's writes (order
+// lines, order record, blocking cards, each written whole), the clearing
+// write. What survives a kill (or a failed write):
+// - at the intent's write: nothing; the line is not posted (or not
+//   cancelled) and the orders and cards are as they were;
+// - at any write of the posting or of the follow-up: the next station under
+//   the update lock (or the dead one's next start) posts the line if the
+//   document file does not show it done and applies the whole follow-up
+//   again: the line with all of its follow-up;
+// - at the clearing write: all is in; the completion applies the follow-up
+//   once more, which changes nothing.
+// Walked write by write in orders/received_agenda/order_coverage_crash_test.cpp,
+// orders/sent/sent_order_coverage_crash_test.cpp and
+// orders/blocking_cards/line_booking_crash_test.cpp.
 // A card recalculation is an action too: its plan names the card, and a
 // station that dies inside it leaves the next station to rebuild that card
 // from the month's lines (card_recalculation.h), which ends where the
@@ -158,7 +179,7 @@ enum class PostingAction : std::uint8_t {
 };
 
 // What a line's posting leaves to the subsystems above the stock documents
-// (the order it delivers: the order lines' coverage and the blocking card),
+// (the order it delivers or its blocking cards, above),
 // as bytes they planned before the posting's first write. The action's end
 // applies them, and so does the completion of a dead station's action:
 // applying must be idempotent (whole records written again, quantities set,
