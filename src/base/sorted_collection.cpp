@@ -31,6 +31,12 @@ TSortedCollection::Key TSortedCollection::KeyOf(Item item) {
 bool TSortedCollection::Search(Key key, std::int32_t& index) {
     std::int32_t lo = 0;
     std::int32_t hi = Count() - 1;
+    // A key after the last one (a list loaded in its order) goes at the end:
+    // the search below would end there too.
+    if (hi >= 0 && Compare(KeyOf(At(hi)), key) < 0) {
+        index = Count();
+        return false;
+    }
     bool found = false;
     // No early exit on a match: the search ends on the first of equal keys.
     while (lo <= hi) {

@@ -34,6 +34,7 @@
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/document_run_reader.h"
 #include "stock/documents/movement_type_link.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/dialog_set.h"
@@ -76,14 +77,40 @@ IntrastatWorkRecord InvoiceLevel(const IntrastatRecord& r, long double value) {
     return w;
 }
 
-// The month's document files of the station letters for one build, each
-// opened once, and the received-invoice documents of every invoice found in
-// one pass over them (in place of a search of every file per invoice).
+// What one build reads, each opened once for it: the month's document files
+// of the station letters, read through one reader of record runs each, the
+// received-invoice documents of every invoice found in one pass over them
+// (in place of a search of every file per invoice), the two supplement files
+// and the extended price list's record of each item met.
 class MonthDocumentFiles {
 public:
     ~MonthDocumentFiles() {
+        for (auto& file : supplements_)
+            if (file) file->CloseIS();
+        runs_.clear();
         for (auto& [letter, file] : files_)
             if (file) file->Done();
+    }
+    // The reader of a file this object opened.
+    DocumentRunReader& Runs(TDocumentFile& file) {
+        return runs_.try_emplace(&file, file).first->second;
+    }
+    // The supplement file of arrivals ("A") or dispatches ("B").
+    TIntrastatFile& Supplements(bool arrival) {
+        auto& file = supplements_[arrival ? 0 : 1];
+        if (!file) file = OpenIntrastatFile(arrival ? "A" : "B");
+        return *file;
+    }
+    // The extended price list's record of an item of a warehouse (zeros
+    // with the key when it has none).
+    const PriceListExtRecord& Ext(std::int32_t warehouse, std::string_view item) {
+        const std::string key = ItemKeyText(item);
+        auto [at, added] = ext_.try_emplace({warehouse, key});
+        if (added) {
+            OpenPriceListExt(WarehouseNumberText(warehouse));
+            if (PriceListExt) PriceListExt->Read(key, at->second);
+        }
+        return at->second;
     }
     // The file of a letter number (0: this station's), null when it has none.
     TDocumentFile* Of(int letter) {
@@ -96,12 +123,13 @@ public:
         ForEachStationLetter([this] {
             TDocumentFile* file = Named(UserLetter);
             if (file == nullptr || !file->Index) return;
+            DocumentRunReader& runs = Runs(*file);
             const std::int32_t records = file->FileSize();
             for (int p = 0; p < file->Index->Count(); ++p) {
                 const std::int32_t n = file->Index->HeaderRecordAt(p);
                 if (n < 0 || n >= records) continue;
                 DocumentRecord header{};
-                file->ReadRecordInto(n, header);
+                runs.Read(n, header);
                 const int characteristic = MovementCharacteristic(header.movementType);
                 if ((characteristic != 1 && characteristic != 3) || header.invoiceNumber == 0)
                     continue;
@@ -116,7 +144,7 @@ public:
                 std::int64_t visited = 0;
                 for (std::int32_t r = n; r >= 0 && r < records && ++visited <= records;
                      r = header.documentLink) {
-                    file->ReadRecordInto(r, header);
+                    runs.Read(r, header);
                     a.base += static_cast<long double>(header.amount);
                 }
             }
@@ -166,19 +194,22 @@ private:
         return it->second.get();
     }
     std::map<std::string, std::unique_ptr<TDocumentFile>> files_;
+    std::map<const TDocumentFile*, DocumentRunReader> runs_;
+    std::array<std::unique_ptr<TIntrastatFile>, 2> supplements_;
+    std::map<std::pair<std::int32_t, std::string>, PriceListExtRecord> ext_;
     std::map<std::int32_t, Arrival> arrivals_;
     bool collected_ = false;
 };
 
-void AddDocumentLines(const IntrastatWorkRecord& level, bool arrival, std::int32_t document,
-                      TDocumentFile& file, long double invoiceAmount, long double baseSum,
-                      IntrastatWork& work) {
+void AddDocumentLines(MonthDocumentFiles& month, const IntrastatWorkRecord& level, bool arrival,
+                      std::int32_t document, TDocumentFile& file, long double invoiceAmount,
+                      long double baseSum, IntrastatWork& work) {
     const std::int32_t header = file.FindDocument(document);
     if (header < 0) return;
     IntrastatWorkRecord w = level;
     w.document = document;
     std::int32_t lineNumber = 0;
-    file.ForEachRecordOfDocument(header, [&](std::int32_t, const DocumentRecord& line) {
+    month.Runs(file).ForEachOfDocument(header, [&](std::int32_t, const DocumentRecord& line) {
         if (line.ordinal == 1 || (line.flags & kDocMovement) == 0 ||
             (line.flags & kDocCancelled) != 0)
             return true;
@@ -187,9 +218,7 @@ void AddDocumentLines(const IntrastatWorkRecord& level, bool arrival, std::int32
         w.item.Assign(ItemKeyText(line.item.View()));
         w.origin.Assign(arrival ? OriginOfNumber(line.costPlant % 1000, level.state.View())
                                 : std::string("  "));
-        PriceListExtRecord ext{};
-        OpenPriceListExt(WarehouseNumberText(line.warehouse));
-        if (PriceListExt) PriceListExt->Read(ItemKeyText(line.item.View()), ext);
+        const PriceListExtRecord& ext = month.Ext(line.warehouse, line.item.View());
         std::string code = ext.goodsCode.Str();
         code = PadRightCh(code.substr(0, 8), 8, '0');
         w.commodity.Assign(code);
@@ -223,11 +252,10 @@ namespace {
 void AddInvoiceLinesFrom(MonthDocumentFiles& month, const IntrastatRecord& given, double rate,
                          IntrastatWork& work) {
     const bool givenArrival = given.direction == 1;
-    auto file = OpenIntrastatFile(givenArrival ? "A" : "B");
+    TIntrastatFile& file = month.Supplements(givenArrival);
     IntrastatRecord r;
-    ReadIntrastatRecord(*file, TextToLong(given.key.View()), r);
-    const bool stored = file->Found;
-    file->CloseIS();
+    ReadIntrastatRecord(file, TextToLong(given.key.View()), r);
+    const bool stored = file.Found;
     double invoiceValue = 0, baseSum = 0;
     if (stored && !(r.direction == 1 && month.ArrivalOf(r, baseSum)))
         EvaluateInvoice(r, invoiceValue, baseSum);
@@ -250,7 +278,7 @@ void AddInvoiceLinesFrom(MonthDocumentFiles& month, const IntrastatRecord& given
     for (int i = 0; i < 10; ++i) {
         if (r.documents[i] <= 0) continue;
         if (TDocumentFile* documents = month.Of(r.letters[i]))
-            AddDocumentLines(w, arrival, r.documents[i], *documents, value, baseSum, work);
+            AddDocumentLines(month, w, arrival, r.documents[i], *documents, value, baseSum, work);
     }
 }
 

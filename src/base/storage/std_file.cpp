@@ -190,6 +190,10 @@ void TStdFile::WriteRec(const void* buffer) {
     CheckIO(kOpWriteRec, BlockWrite(file_, buffer, 1));
 }
 
+void TStdFile::WriteRecs(const void* buffer, std::uint32_t count) {
+    CheckIO(kOpWriteRec, BlockWrite(file_, buffer, count));
+}
+
 void TStdFile::Write() {
     WriteRec(Buffer);
 }

@@ -136,6 +136,9 @@ public:
     std::int32_t ReadRun(std::int32_t record, std::int32_t count, void* buffer);
     // Writes one record from the given buffer (code 11) / from Buffer.
     void WriteRec(const void* buffer);
+    // Writes `count` records from the given buffer at once, as WriteRec
+    // would one after the other (code 11).
+    void WriteRecs(const void* buffer, std::uint32_t count);
     void Write();
     // Beyond MaxPos: Status 250, the virtual Error gets "Rozšíření souboru na
     // pozici <n> je nepřípustné!" and the program ends (also when Error is

@@ -171,15 +171,25 @@ void SentOrderLineFile::WriteLine(std::int32_t record, const SentOrderLineRecord
 
 std::vector<std::int32_t> SentOrderLineFile::Chain(std::int32_t firstLine) {
     std::vector<std::int32_t> chain;
+    RecordRuns<SentOrderLineRecord> runs(*this);
+    ForEachOfChain(firstLine, runs, [&chain](std::int32_t record, const SentOrderLineRecord&) {
+        chain.push_back(record);
+        return true;
+    });
+    return chain;
+}
+
+void SentOrderLineFile::ForEachOfChain(
+    std::int32_t firstLine, RecordRuns<SentOrderLineRecord>& runs,
+    const std::function<bool(std::int32_t record, const SentOrderLineRecord& line)>& visit) {
     std::unordered_set<std::int32_t> seen;
     const std::int32_t size = FileSize();
     SentOrderLineRecord line{};
     for (std::int32_t record = firstLine;
          record >= 0 && record < size && seen.insert(record).second; record = line.nextLine) {
-        ReadRecAt(record, &line);
-        chain.push_back(record);
+        runs.Read(record, line);
+        if (!visit(record, line)) return;
     }
-    return chain;
 }
 
 std::unique_ptr<SentOrderLineFile> OpenSentOrderLines(int month, int yy) {
@@ -189,24 +199,24 @@ std::unique_ptr<SentOrderLineFile> OpenSentOrderLines(int month, int yy) {
 // ---------------------------------------------------------------- extract
 
 void AddSentOrderExtractLines(const SentOrderRecord& order, SentOrderLineFile& lines,
-                              TStdFile& work) {
-    SentOrderLineExtract out{};
-    out.order = order.key;
-    out.issued = order.issued;
-    out.delivery = order.delivery;
-    out.partner = order.partner;
-    SentOrderLineRecord line{};
-    for (const std::int32_t record : lines.Chain(order.firstLine)) {
-        lines.ReadLine(record, line);
-        if (IsSentNoteLine(line)) continue;
-        out.warehouse = line.warehouse;
-        out.item.Assign(ItemKeyText(line.item.View()), true);
-        out.quantity = line.baseQuantity;
-        out.covered = line.covered;
-        out.coverDate = line.coverDate;
-        out.coverDocument = line.coverDocument;
-        work.WriteRec(&out);
-    }
+                              RecordRuns<SentOrderLineRecord>& runs,
+                              std::vector<SentOrderLineExtract>& out) {
+    SentOrderLineExtract r{};
+    r.order = order.key;
+    r.issued = order.issued;
+    r.delivery = order.delivery;
+    r.partner = order.partner;
+    lines.ForEachOfChain(order.firstLine, runs, [&](std::int32_t, const SentOrderLineRecord& line) {
+        if (IsSentNoteLine(line)) return true;
+        r.warehouse = line.warehouse;
+        r.item.Assign(ItemKeyText(line.item.View()), true);
+        r.quantity = line.baseQuantity;
+        r.covered = line.covered;
+        r.coverDate = line.coverDate;
+        r.coverDocument = line.coverDocument;
+        out.push_back(r);
+        return true;
+    });
 }
 
 void BuildSentOrderExtract(int mode, TStdFile& work, const ExtractProgress& progress) {
@@ -214,8 +224,21 @@ void BuildSentOrderExtract(int mode, TStdFile& work, const ExtractProgress& prog
     const std::int32_t total = orders ? orders->TotalRecords() : 0;
     if (progress) progress(0, total);
     // Orders numbered out of date order would otherwise reopen a month's
-    // file for each order: every month's file stays open for the run.
-    std::array<std::unique_ptr<SentOrderLineFile>, 13> lines;
+    // file for each order: every month's file stays open for the run, read
+    // in runs of records (an order's lines lie together, and so do the
+    // orders of a month). The extract goes out in blocks of records.
+    struct MonthLines {
+        std::unique_ptr<SentOrderLineFile> file;
+        std::unique_ptr<RecordRuns<SentOrderLineRecord>> runs;
+    };
+    std::array<MonthLines, 13> lines;
+    constexpr std::size_t kBlock = 256;
+    std::vector<SentOrderLineExtract> out;
+    out.reserve(kBlock + 64);
+    auto flush = [&out, &work] {
+        if (!out.empty()) work.WriteRecs(out.data(), static_cast<std::uint32_t>(out.size()));
+        out.clear();
+    };
     SentOrderRecord order{};
     std::int32_t position = 0;
     if (orders && !orders->First()) {
@@ -227,11 +250,16 @@ void BuildSentOrderExtract(int mode, TStdFile& work, const ExtractProgress& prog
             const int month = SentOrderMonth(order);
             if (mode == 1 && month != WorkingPeriod.Month) continue;
             if (month < 0 || month > 12) continue;
-            auto& file = lines[static_cast<std::size_t>(month)];
-            if (!file) file = OpenSentOrderLines(month, WorkingPeriod.Year2);
-            AddSentOrderExtractLines(order, *file, work);
+            MonthLines& file = lines[static_cast<std::size_t>(month)];
+            if (!file.file) {
+                file.file = OpenSentOrderLines(month, WorkingPeriod.Year2);
+                file.runs = std::make_unique<RecordRuns<SentOrderLineRecord>>(*file.file);
+            }
+            AddSentOrderExtractLines(order, *file.file, *file.runs, out);
+            if (out.size() >= kBlock) flush();
         }
     }
+    flush();
     lines = {};
     orders.reset();
 }

@@ -31,6 +31,7 @@
 
 #include "base/messages/exclusive_file.h"
 #include "base/storage/indexed_file.h"
+#include "base/storage/record_runs.h"
 #include "base/storage/std_file.h"
 #include "orders/sent/sent_order_records.h"
 
@@ -76,6 +77,11 @@ public:
     // order. A link outside the file ends the walk, and so does a link back
     // into the chain (a damaged file never loops).
     std::vector<std::int32_t> Chain(std::int32_t firstLine);
+    // Visits the same records in the same order, each read through `runs`
+    // (a reader of this file), until `visit` says false.
+    void ForEachOfChain(
+        std::int32_t firstLine, RecordRuns<SentOrderLineRecord>& runs,
+        const std::function<bool(std::int32_t record, const SentOrderLineRecord& line)>& visit);
 
     int Month = 0;
     int Year2 = 0;
@@ -112,10 +118,11 @@ using ExtractProgress = std::function<void(std::int32_t position, std::int32_t t
 void BuildSentOrderExtract(int mode, TStdFile& work, const ExtractProgress& progress = {});
 // Builds "ObjPol.$$$" in the work folder; gives its full name.
 std::string BuildSentOrderExtractFile(int mode, const ExtractProgress& progress = {});
-// The records of one order, its lines read from `lines` (the file of its
-// issue month).
+// The records of one order, appended to `out`, its lines read from `lines`
+// (the file of its issue month) through `runs`, a reader of that file.
 void AddSentOrderExtractLines(const SentOrderRecord& order, SentOrderLineFile& lines,
-                              TStdFile& work);
+                              RecordRuns<SentOrderLineRecord>& runs,
+                              std::vector<SentOrderLineExtract>& out);
 
 inline constexpr const char* kSentOrderExtractName = "ObjPol.$$$";
 

@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/document_run_reader.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
@@ -151,30 +152,33 @@ void TSeznamPoh::AddCardMonthMovements(const StockCardRecord& card, int month, s
 
 void TSeznamPoh::AddCardMonthMovements(const StockCardRecord& card, int month, std::int32_t partner,
                                        bool withCancelled, TDocumentFile& file) {
+    DocumentRunReader runs(file);
+    AddCardMonthMovements(card, month, partner, withCancelled, runs);
+}
+
+void TSeznamPoh::AddCardMonthMovements(const StockCardRecord& card, int month, std::int32_t partner,
+                                       bool withCancelled, DocumentRunReader& documents) {
     partner_ = partner;
     lastMonth_ = month;
     withCancelled_ = withCancelled;
     if (month < 1 || month > 12) return;
-    file.StartCardChain(card.monthLinks[month - 1]);
-    while (!file.CardChainEnded()) {
-        file.NextOfCardChain();
-        if (!file.OK()) break;
-        const DocumentRecord& record = file.Rec;
-        const std::int32_t recno = file.LastRead;
-        if (!TakesRecord(record)) continue;
-        auto* item = new TCardMovementItem;
-        if (work_) {
-            item->position = work_->FileSize();
-            work_->WriteRecAt(item->position, &record);
-            item->editLocked = true;
-        } else {
-            item->position = recno;
-        }
-        item->price = SalesKind() ? record.salePrice.ToDouble() : record.unitPrice.ToDouble();
-        item->date = DayMonthToDate(record.dayMonth);
-        UpdateRunningBalance(record, *item);
-        Insert(item);
-    }
+    documents.ForEachOfCardChain(
+        card.monthLinks[month - 1], [&](std::int32_t recno, const DocumentRecord& record) {
+            if (!TakesRecord(record)) return true;
+            auto* item = new TCardMovementItem;
+            if (work_) {
+                item->position = work_->FileSize();
+                work_->WriteRecAt(item->position, &record);
+                item->editLocked = true;
+            } else {
+                item->position = recno;
+            }
+            item->price = SalesKind() ? record.salePrice.ToDouble() : record.unitPrice.ToDouble();
+            item->date = DayMonthToDate(record.dayMonth);
+            UpdateRunningBalance(record, *item);
+            Insert(item);
+            return true;
+        });
     if (kind_ == kCardViewSales) AddTotalsEntry();
     ClearCache();
 }

@@ -44,6 +44,7 @@
 namespace kavlen {
 
 class TDocumentFile;
+class DocumentRunReader;
 
 inline constexpr int kCardViewMonth = 205;
 inline constexpr int kCardViewYear = 206;
@@ -90,6 +91,9 @@ public:
     // The same from that month's document file already open.
     void AddCardMonthMovements(const StockCardRecord& card, int month, std::int32_t partner,
                                bool withCancelled, TDocumentFile& documents);
+    // The same through a reader of that file kept for a list of several cards.
+    void AddCardMonthMovements(const StockCardRecord& card, int month, std::int32_t partner,
+                               bool withCancelled, DocumentRunReader& documents);
     void EndLoad();
     void RecomputeBalances();
     void UpdateRunningBalance(const DocumentRecord& record, TCardMovementItem& item);

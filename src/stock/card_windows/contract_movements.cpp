@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "partners/partners_agenda.h"
 #include "partners/prices/annual_contracts.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_run_reader.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -65,7 +67,7 @@ public:
         for (auto& [period, cards] : cards_)
             if (cards) cards->Done();
         for (auto& [period, documents] : documents_)
-            if (documents) documents->Done();
+            if (documents.file) documents.file->Done();
     }
 
     // The card file of the warehouse in the period set in WorkingPeriod.
@@ -81,16 +83,25 @@ public:
         at->second = std::move(cards);
         return at->second.get();
     }
-    // The document file of the month set in WorkingPeriod.
-    TDocumentFile* Documents() {
+    // The records of the document file of the month set in WorkingPeriod,
+    // through one reader for the run: the cards of a partner's contracts
+    // were mostly moved by the same documents, whose records lie together.
+    DocumentRunReader* Documents() {
         auto [at, added] = documents_.try_emplace({WorkingPeriod.Year, WorkingPeriod.Month});
-        if (added) at->second = TDocumentFile::InitNoIndex(WorkingPeriod.MonthText);
-        return at->second.get();
+        if (added) {
+            at->second.file = TDocumentFile::InitNoIndex(WorkingPeriod.MonthText);
+            if (at->second.file) at->second.runs.emplace(*at->second.file);
+        }
+        return at->second.runs ? &*at->second.runs : nullptr;
     }
 
 private:
+    struct MonthDocuments {
+        std::unique_ptr<TDocumentFile> file;
+        std::optional<DocumentRunReader> runs;
+    };
     std::map<std::tuple<int, int, std::string>, std::unique_ptr<TStockCardFile>> cards_;
-    std::map<std::pair<int, int>, std::unique_ptr<TDocumentFile>> documents_;
+    std::map<std::pair<int, int>, MonthDocuments> documents_;
 };
 
 // Adds the item's card of that warehouse in the month set in WorkingPeriod.
@@ -100,7 +111,7 @@ void AddWarehouseMonth(TPohyby& list, int warehouse, const std::string& item, st
     if (!cards) return;
     cards->ReadCard(item);
     if (!cards->Found) return;
-    if (TDocumentFile* documents = files.Documents())
+    if (DocumentRunReader* documents = files.Documents())
         list.AddCardMonthMovements(cards->Card, WorkingPeriod.Month, partner, false, *documents);
 }
 

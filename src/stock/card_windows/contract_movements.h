@@ -6,7 +6,8 @@
 // whose card file does not exist adds nothing (a contract that started
 // before the warehouse did, or a year not kept). StockContractRemainings
 // answers the contract list: every contract of a partner in one run that
-// opens each month's card and document files once and keeps no movements.
+// opens each month's card and document files once, reads the document
+// records in runs (DocumentRunReader) and keeps no movements.
 
 #include <cstdint>
 #include <memory>

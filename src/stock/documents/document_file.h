@@ -257,10 +257,11 @@ public:
     std::int32_t HeaderRecordNo = -1;  // the header of the document last positioned
     std::unique_ptr<TSeznamDokladu> Index;
 
-private:
     // Stops the program when a chain walk has visited more records than the
     // file holds.
     void CheckChainLength(std::int64_t visited, std::int32_t records);
+
+private:
     [[noreturn]] void FatalFileError(const std::string& message);
     bool withIndex_ = true;
     std::int64_t cardWalkVisited_ = 0;
