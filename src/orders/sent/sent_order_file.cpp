@@ -171,7 +171,7 @@ void SentOrderLineFile::WriteLine(std::int32_t record, const SentOrderLineRecord
 
 std::vector<std::int32_t> SentOrderLineFile::Chain(std::int32_t firstLine) {
     std::vector<std::int32_t> chain;
-    RecordRuns<SentOrderLineRecord> runs(*this);
+    RecordRunReader<SentOrderLineRecord> runs(*this);
     ForEachOfChain(firstLine, runs, [&chain](std::int32_t record, const SentOrderLineRecord&) {
         chain.push_back(record);
         return true;
@@ -180,7 +180,7 @@ std::vector<std::int32_t> SentOrderLineFile::Chain(std::int32_t firstLine) {
 }
 
 void SentOrderLineFile::ForEachOfChain(
-    std::int32_t firstLine, RecordRuns<SentOrderLineRecord>& runs,
+    std::int32_t firstLine, RecordRunReader<SentOrderLineRecord>& runs,
     const std::function<bool(std::int32_t record, const SentOrderLineRecord& line)>& visit) {
     std::unordered_set<std::int32_t> seen;
     const std::int32_t size = FileSize();
@@ -199,7 +199,7 @@ std::unique_ptr<SentOrderLineFile> OpenSentOrderLines(int month, int yy) {
 // ---------------------------------------------------------------- extract
 
 void AddSentOrderExtractLines(const SentOrderRecord& order, SentOrderLineFile& lines,
-                              RecordRuns<SentOrderLineRecord>& runs,
+                              RecordRunReader<SentOrderLineRecord>& runs,
                               std::vector<SentOrderLineExtract>& out) {
     SentOrderLineExtract r{};
     r.order = order.key;
@@ -229,7 +229,7 @@ void BuildSentOrderExtract(int mode, TStdFile& work, const ExtractProgress& prog
     // orders of a month). The extract goes out in blocks of records.
     struct MonthLines {
         std::unique_ptr<SentOrderLineFile> file;
-        std::unique_ptr<RecordRuns<SentOrderLineRecord>> runs;
+        std::unique_ptr<RecordRunReader<SentOrderLineRecord>> runs;
     };
     std::array<MonthLines, 13> lines;
     constexpr std::size_t kBlock = 256;
@@ -253,7 +253,7 @@ void BuildSentOrderExtract(int mode, TStdFile& work, const ExtractProgress& prog
             MonthLines& file = lines[static_cast<std::size_t>(month)];
             if (!file.file) {
                 file.file = OpenSentOrderLines(month, WorkingPeriod.Year2);
-                file.runs = std::make_unique<RecordRuns<SentOrderLineRecord>>(*file.file);
+                file.runs = std::make_unique<RecordRunReader<SentOrderLineRecord>>(*file.file);
             }
             AddSentOrderExtractLines(order, *file.file, *file.runs, out);
             if (out.size() >= kBlock) flush();

@@ -31,7 +31,7 @@
 
 #include "base/messages/exclusive_file.h"
 #include "base/storage/indexed_file.h"
-#include "base/storage/record_runs.h"
+#include "base/storage/record_run_reader.h"
 #include "base/storage/std_file.h"
 #include "orders/sent/sent_order_records.h"
 
@@ -80,7 +80,7 @@ public:
     // Visits the same records in the same order, each read through `runs`
     // (a reader of this file), until `visit` says false.
     void ForEachOfChain(
-        std::int32_t firstLine, RecordRuns<SentOrderLineRecord>& runs,
+        std::int32_t firstLine, RecordRunReader<SentOrderLineRecord>& runs,
         const std::function<bool(std::int32_t record, const SentOrderLineRecord& line)>& visit);
 
     int Month = 0;
@@ -121,7 +121,7 @@ std::string BuildSentOrderExtractFile(int mode, const ExtractProgress& progress 
 // The records of one order, appended to `out`, its lines read from `lines`
 // (the file of its issue month) through `runs`, a reader of that file.
 void AddSentOrderExtractLines(const SentOrderRecord& order, SentOrderLineFile& lines,
-                              RecordRuns<SentOrderLineRecord>& runs,
+                              RecordRunReader<SentOrderLineRecord>& runs,
                               std::vector<SentOrderLineExtract>& out);
 
 inline constexpr const char* kSentOrderExtractName = "ObjPol.$$$";

@@ -1,22 +1,22 @@
 #pragma once
 // DocumentRunReader: the records of a document file read in runs
-// (RecordRuns) for one walk along links that mostly lead to the next record
+// (RecordRunReader) for one walk along links that mostly lead to the next record
 // (a document's lines, an own invoice's items, a card's movements of a
 // month), or for one list built at once; not kept across operations.
 
 #include <cstdint>
 #include <functional>
 
-#include "base/storage/record_runs.h"
+#include "base/storage/record_run_reader.h"
 #include "stock/documents/document_file.h"
 
 namespace kavlen {
 
-class DocumentRunReader : public RecordRuns<DocumentRecord> {
+class DocumentRunReader : public RecordRunReader<DocumentRecord> {
 public:
     using Visit = std::function<bool(std::int32_t recno, const DocumentRecord& record)>;
 
-    explicit DocumentRunReader(TDocumentFile& file) : RecordRuns(file), file_(file) {}
+    explicit DocumentRunReader(TDocumentFile& file) : RecordRunReader(file), file_(file) {}
 
     // One document's records from `first` along the document links, as
     // TDocumentFile::ForEachRecordOfDocument visits them.
