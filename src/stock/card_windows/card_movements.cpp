@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
+#include "base/storage/record_run_writer.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -162,13 +164,20 @@ void TSeznamPoh::AddCardMonthMovements(const StockCardRecord& card, int month, s
     lastMonth_ = month;
     withCancelled_ = withCancelled;
     if (month < 1 || month > 12) return;
+    // The copies go to the work file in runs, written out when the walk ends.
+    std::optional<RecordRunWriter<DocumentRecord>> copies;
+    std::int32_t copyEnd = 0;
+    if (work_) {
+        copyEnd = work_->FileSize();
+        copies.emplace(*work_, copyEnd);
+    }
     documents.ForEachOfCardChain(
         card.monthLinks[month - 1], [&](std::int32_t recno, const DocumentRecord& record) {
             if (!TakesRecord(record)) return true;
             auto* item = new TCardMovementItem;
-            if (work_) {
-                item->position = work_->FileSize();
-                work_->WriteRecAt(item->position, &record);
+            if (copies) {
+                copies->Write(record);
+                item->position = copyEnd++;
                 item->editLocked = true;
             } else {
                 item->position = recno;

@@ -39,7 +39,6 @@
 #include "base/numbers/stock_card_record.h"
 #include "base/storage/std_file.h"
 #include "core/program/document_record.h"
-#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 
@@ -61,9 +60,7 @@ struct TCardMovementItem {
     double price = 0;  // unit price; the sale price for sales kinds
     DateNum date = 0;
     bool editLocked = false;
-    bool totals = false;            // the totals line of kinds 207 and 209, or 208's empty entry
-    InvoiceHeaderRecord invoice{};  // the sale's issued invoice, all zero when none
-    bool HasInvoice() const { return invoice.number > 0; }
+    bool totals = false;  // the totals line of kinds 207 and 209, or 208's empty entry
 };
 
 // The calls up to the folders above, filled by their installers at start-up.
