@@ -18,6 +18,20 @@
 
 namespace kavlen::bench {
 
+// The data directory F:\FIRMA, station letter A and the working period March
+// 2026, as a benchmark firm has them.
+inline void UseBenchFirmPeriod() {
+    DataDirectory = "F:\\FIRMA";
+    UserLetter = "A";
+    WorkingPeriod.Month = 3;
+    WorkingPeriod.MonthText = "03";
+    WorkingPeriod.Year = 2026;
+    WorkingPeriod.Year2 = 26;
+    WorkingPeriod.YearText2 = "26";
+    WorkingPeriod.YearText4 = "2026";
+    WorkingPeriod.YearDataDir = YearDataDir("26");
+}
+
 class BenchFirm {
 public:
     // `tag` names the folder, so that a benchmark's leftovers can be told.
@@ -26,15 +40,7 @@ public:
         path = mkdtemp(name.data());
         setenv("KAVLEN_DRIVES", ("C=" + path + ";F=" + path).c_str(), 1);
         ReloadDriveMap();
-        DataDirectory = "F:\\FIRMA";
-        UserLetter = "A";
-        WorkingPeriod.Month = 3;
-        WorkingPeriod.MonthText = "03";
-        WorkingPeriod.Year = 2026;
-        WorkingPeriod.Year2 = 26;
-        WorkingPeriod.YearText2 = "26";
-        WorkingPeriod.YearText4 = "2026";
-        WorkingPeriod.YearDataDir = YearDataDir("26");
+        UseBenchFirmPeriod();
         LockRetryDelay = 0;
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     }

@@ -413,15 +413,7 @@ int StationMain(int argc, char** argv) {
     };
     if (kind == "ours") return OursStationProcess(station, each) ? 0 : 2;
     // The peer's station: its arithmetic is ours, set up as in the rows above.
-    DataDirectory = "F:\\FIRMA";
-    UserLetter = "A";
-    WorkingPeriod.Month = 3;
-    WorkingPeriod.MonthText = "03";
-    WorkingPeriod.Year = 2026;
-    WorkingPeriod.Year2 = 26;
-    WorkingPeriod.YearText2 = "26";
-    WorkingPeriod.YearText4 = "2026";
-    WorkingPeriod.YearDataDir = YearDataDir("26");
+    bench::UseBenchFirmPeriod();
     LoadMovementTypes();
     return SqliteStation(argv[5], station, each) ? 0 : 2;
 }
