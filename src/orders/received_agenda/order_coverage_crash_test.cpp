@@ -10,18 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "base/messages/message_box_script.h"
-#include "base/numbers/date_num.h"
+#include "orders/blocking_cards/follow_up_walk_test_support.h"
 #include "orders/received/orders_test_support.h"
 #include "orders/received_agenda/order_links.h"
-#include "platform/write_faults.h"
 #include "stock/posting/card_indexes.h"
-#include "stock/posting/card_line_check.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/order_link.h"
 #include "testing/child_process.h"
@@ -30,18 +27,13 @@
 namespace kavlen {
 namespace {
 
+using testing::Bare;
 using testing::Item;
 
 constexpr int kYear = 26;
 constexpr int kCustomer = 5;
 constexpr int kOtherCustomer = 6;
 constexpr std::int32_t kOtherOrder = 13;  // 101:4 of the other customer
-
-// An item key as the files hold it, without its padding.
-std::string Bare(std::string_view key) {
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\0')) key.remove_suffix(1);
-    return std::string(key);
-}
 
 // The year's reference of an order, as document lines carry it.
 std::int32_t ReferenceOf(std::int32_t order) {
@@ -57,27 +49,10 @@ struct CoverageStation : testing::CardStation {
     }
 };
 
-// A one-line document of its own number; `recno` gets its record.
-bool PostLine(DocumentRecord line, std::string_view coverage = {}, std::int32_t* recno = nullptr) {
-    line.ordinal = 1;
-    if (!DocumentFile->RegisterDocument(line.number, line.warehouse, 0)) return false;
-    std::int32_t at = -1;
-    const bool posted = PostDocumentLine(*CardFile, line, line, at, -1, true, nullptr, coverage);
-    DocumentFile->ReleaseDocument(line.number);
-    if (recno) *recno = at;
-    return posted;
-}
-
-// The item a step's order delivers: one of its own, so that the re-pricing of
-// its chain stays as short as the step's own postings on it.
-std::string ItemOf(std::int32_t order) {
-    return std::to_string(1000 + order);
-}
-
 // The issue of 3 pieces of the order's item priced at the card's average
 // that delivers the order.
 DocumentRecord DeliveryLine(std::int32_t order) {
-    DocumentRecord line = testing::CardLine(50000 + order, 60, ItemOf(order), 3, 0);
+    DocumentRecord line = testing::CardLine(50000 + order, 60, testing::StepItem(order), 3, 0);
     line.flags |= kDocReprice;
     line.firm = static_cast<std::int16_t>(kCustomer);
     line.inventoryNumber = ReferenceOf(order);
@@ -112,103 +87,72 @@ KAVLEN_TEST_CHILD(StoppedDelivery) {
         testing::TellParent(link->Status == 0 && link->FindLine(line, true) ? "open" : "no order");
     }
     testing::WaitForParent();
-    bool done = false;
-    try {
-        if (header) {
-            DocumentRecord first = line;
-            first.ordinal = 1;
-            done = DocumentFile->RegisterDocument(first.number, first.warehouse, 0);
-            testing::ArmWriteFault(args.at(1), args.at(2));
-            CreateFromCustomerOrder(first);
-            DocumentFile->ReleaseDocument(first.number);
-            // The lines' accounts name a material group this firm has no
-            // list of: said, and the lines go in all the same.
-            SetWriteFault(0, WriteFault::kNone);
-            for (const auto& box : boxes.Boxes())
-                done = done && box.text.find("neexistuje") != std::string::npos;
-            testing::TellParent(done ? "done" : "refused");
-            return 0;
-        } else if (deleting) {
+    if (header) {
+        // The lines' accounts name a material group this firm has no list
+        // of: said, and the lines go in all the same.
+        return testing::AnswerStoppedUpdate(
+            boxes,
+            [&] {
+                DocumentRecord first = line;
+                first.ordinal = 1;
+                const bool registered =
+                    DocumentFile->RegisterDocument(first.number, first.warehouse, 0);
+                testing::ArmWriteFault(args.at(1), args.at(2));
+                CreateFromCustomerOrder(first);
+                DocumentFile->ReleaseDocument(first.number);
+                return registered;
+            },
+            [](const std::string& box) { return box.find("neexistuje") != std::string::npos; });
+    }
+    return testing::AnswerStoppedUpdate(boxes, [&] {
+        bool done = false;
+        if (deleting) {
             testing::ArmWriteFault(args.at(1), args.at(2));
             done = CancelDocumentLine(*CardFile, line, recno, link.get());
             link->Done();
         } else {
             const std::string coverage = link->PlanCoverage(line, true, 0);
             testing::ArmWriteFault(args.at(1), args.at(2));
-            done = !coverage.empty() && PostLine(line, coverage);
+            done = !coverage.empty() && testing::PostOneLineDocument(line, coverage);
             link->UpdateCoveredFlag();
             link->Done();
         }
-    } catch (const ProgramEnded&) {
-        SetWriteFault(0, WriteFault::kNone);  // the link lets the order go on the way out
-        testing::TellParent("ended: " +
-                            (boxes.Boxes().empty() ? std::string() : boxes.Boxes().back().text));
-        return 1;
-    }
-    SetWriteFault(0, WriteFault::kNone);
-    testing::TellParent(done && boxes.Boxes().empty()
-                            ? "done"
-                            : "refused: " + (boxes.Boxes().empty()
-                                                 ? std::string()
-                                                 : FileToScreen(boxes.Boxes().back().text)));
-    return 0;
+        return done;
+    });
 }
 
 // Receipts of 101 or of the step's item args[1] and issues of 103 (seed
-// args[0]), half before the
-// parent's "more"; "ok" when none was refused.
+// args[0]), half before the parent's "more"; "ok" when none was refused.
 KAVLEN_TEST_CHILD(BusyStockStation) {
-    MessageBoxScript boxes;
     CoverageStation station;
-    testing::TellParent("open");
-    testing::WaitForParent();
     const int seed = std::stoi(args.at(0));
-    bool all = true;
-    try {
-        for (int i = 0; i < 4; ++i) {
-            if (i == 2) testing::WaitForParent();
-            const bool issue = i % 2 == 1;
-            DocumentRecord line = testing::CardLine(100000 + seed * 10 + i, issue ? 60 : 10,
-                                                    issue ? "103" : (seed % 2 ? args.at(1) : "101"),
-                                                    2, issue ? 0 : 20 + i);
-            if (issue) line.flags |= kDocReprice;
-            all = PostLine(line) && all;
-        }
-    } catch (const ProgramEnded&) {
-        testing::TellParent("ended");
-        return 1;
-    }
-    testing::TellParent(all && boxes.Boxes().empty()
-                            ? "ok"
-                            : "refused: " + (boxes.Boxes().empty()
-                                                 ? std::string()
-                                                 : FileToScreen(boxes.Boxes().back().text)));
-    return 0;
+    return testing::RunBusyStation([&](int i) {
+        const bool issue = i % 2 == 1;
+        DocumentRecord line = testing::CardLine(100000 + seed * 10 + i, issue ? 60 : 10,
+                                                issue ? "103" : (seed % 2 ? args.at(1) : "101"), 2,
+                                                issue ? 0 : 20 + i);
+        if (issue) line.flags |= kDocReprice;
+        return line;
+    });
 }
 
-class OrderCoverageCrashTest : public testing::CardTest {
+class OrderCoverageCrashTest : public testing::FollowUpWalkTest {
 protected:
     void SetUp() override {
-        CardTest::SetUp();
+        FollowUpWalkTest::SetUp();
         OrderSourceCode = "??";
         PostingFollowUpCalls.apply = ApplyOrderCoverage;
-        testing::UseMovementTypes({{10, 1}, {60, 0}});
-        testing::UseWarehouses({{testing::CardWarehouseCode(), EncodeDateNum(1, 3, 2026)}});
-        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
-        {
-            TItemIndexFile index;
-            ASSERT_TRUE(index.Create());
-        }
-        testing::HoldSemaphore(semaphore_);
+        ASSERT_NO_FATAL_FAILURE(SetUpFirm({{10, 1}, {60, 0}}));
         for (int k = 0; k < 3; ++k)
-            ASSERT_TRUE(PostLine(testing::CardLine(1 + k, 10, std::to_string(101 + k), 500, 5000)));
+            ASSERT_TRUE(testing::PostOneLineDocument(
+                testing::CardLine(1 + k, 10, std::to_string(101 + k), 500, 5000)));
         StoreOrder(kOtherOrder, kOtherCustomer, {{"101", 4}});
     }
     void TearDown() override {
         CloseBlockingCards();
         OrderSourceCode = "00";
         PostingFollowUpCalls = {};
-        CardTest::TearDown();
+        FollowUpWalkTest::TearDown();
     }
 
     // An order with its lines, their blocking cards booked as the lines window books them.
@@ -226,32 +170,12 @@ protected:
         CloseBlockingCards();
     }
 
-    void Reopen() {
-        CloseCardFile();
-        CloseMonthDocumentFile();
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
-    }
-
-    // The live document lines delivering an order, summed by item.
-    std::map<std::string, double> Delivered(std::int32_t order) {
-        std::map<std::string, double> sums;
-        for (std::int32_t n = 0; n < DocumentFile->RecordCount(); ++n) {
-            DocumentRecord r{};
-            DocumentFile->ReadRecordInto(n, r);
-            if ((r.flags & kDocMovement) && !(r.flags & kDocCancelled) &&
-                r.inventoryNumber == ReferenceOf(order))
-                sums[Bare(r.item.View())] += r.quantity.ToDouble();
-        }
-        return sums;
-    }
-
     // Each line of the order covered by what its documents delivered, its
     // blocking card at what is left; `ordered` by item.
     void ExpectCoverageOf(std::int32_t order, int customer,
                           const std::map<std::string, double>& ordered,
                           const std::string& context) {
-        const std::map<std::string, double> delivered = Delivered(order);
+        const std::map<std::string, double> delivered = LinesNaming(ReferenceOf(order));
         auto file = OpenOrderFile(kYear);
         OrderRecord record{};
         record.key.Assign(OrderKeyOf(OrderKeyPrefix(), order), true);
@@ -282,56 +206,42 @@ protected:
     // Stops the delivery (`update`, as StoppedDelivery takes it) at write 1,
     // 2, ... until it runs through; orders from `base` + 1 on.
     void Walk(const std::string& update, const std::string& kind, std::int32_t base) {
-        bool completed = false;
-        int stops = 0;
-        for (int nth = 1; nth <= 80 && !completed; ++nth) {
+        const auto stopAt = [&](int nth, const std::string& context) {
             // An order of its own each time: 5 of the step's item (100 on
             // stock) and 6 of 102.
             const std::int32_t order = base + nth;
             const int seed = 2 * order;  // the busy stations' document numbers
-            const std::string context = update + " " + kind + " at write " + std::to_string(nth);
-            const std::string item = ItemOf(order);
-            ASSERT_TRUE(PostLine(testing::CardLine(20000 + order, 10, item, 100, 1000)));
-            ASSERT_NO_FATAL_FAILURE(StoreOrder(order, kCustomer, {{item, 5}, {"102", 6}}));
+            const std::string item = testing::StepItem(order);
+            EXPECT_TRUE(
+                testing::PostOneLineDocument(testing::CardLine(20000 + order, 10, item, 100, 1000)))
+                << context;
+            StoreOrder(order, kCustomer, {{item, 5}, {"102", 6}});
             std::int32_t delivered = -1;  // the line a "delete" deletes
-            if (update == "delete") {
-                ASSERT_NO_FATAL_FAILURE(Deliver(order, delivered));
-            }
-            const testing::StoppedStation result = testing::RunStations(
+            if (update == "delete") Deliver(order, delivered);
+            if (HasFailure()) return testing::StoppedStation{"not run", 1};
+            return testing::RunStations(
                 "StoppedDelivery",
                 {std::to_string(order), kind, std::to_string(nth), update,
                  std::to_string(delivered)},
                 "BusyStockStation",
                 {{std::to_string(seed), item}, {std::to_string(seed + 1), item}}, context);
-            Reopen();
-            for (const std::string& difference : CardLineDifferences(*CardFile, *DocumentFile))
-                ADD_FAILURE() << context << ": " << FileToScreen(difference);
+        };
+        const auto check = [&](int nth, const std::string& context, bool completed) {
+            const std::int32_t order = base + nth;
+            const std::string item = testing::StepItem(order);
             ExpectCoverageOf(order, kCustomer, {{Bare(Item(item)), 5}, {Bare(Item("102")), 6}},
                              context);
             ExpectCoverageOf(kOtherOrder, kOtherCustomer, {{Bare(Item("101")), 4}}, context);
-            if (HasFailure()) return;
-            completed = result.exitCode == 0;
-            if (completed) {
-                EXPECT_EQ(result.answer, "done") << context;
-                const std::map<std::string, double> expected =
-                    update == "header"   ? std::map<std::string, double>{{item, 5}, {"102", 6}}
-                    : update == "delete" ? std::map<std::string, double>{{item, 0}, {"102", 0}}
-                                         : std::map<std::string, double>{{item, 3}, {"102", 0}};
-                std::map<std::string, double> sums = Delivered(order);
-                for (const auto& [key, quantity] : expected)
-                    EXPECT_DOUBLE_EQ(sums[Bare(Item(key))], quantity) << context << " " << key;
-            } else if (kind == "kill") {
-                ++stops;
-                EXPECT_EQ(result.exitCode, 128 + SIGKILL) << context << ": " << result.answer;
-            } else {
-                ++stops;
-                EXPECT_EQ(result.answer.rfind("ended: ", 0), 0u)
-                    << context << ": " << result.answer;
-            }
-        }
-        EXPECT_TRUE(completed) << update << " " << kind;
-        EXPECT_GE(stops, 4) << update << " " << kind
-                            << ": the intent, the line, the card, the order at least";
+            if (!completed) return;
+            const std::map<std::string, double> expected =
+                update == "header"   ? std::map<std::string, double>{{item, 5}, {"102", 6}}
+                : update == "delete" ? std::map<std::string, double>{{item, 0}, {"102", 0}}
+                                     : std::map<std::string, double>{{item, 3}, {"102", 0}};
+            std::map<std::string, double> sums = LinesNaming(ReferenceOf(order));
+            for (const auto& [key, quantity] : expected)
+                EXPECT_DOUBLE_EQ(sums[Bare(Item(key))], quantity) << context << " " << key;
+        };
+        WalkWritePoints(update, kind, stopAt, check, "the intent, the line, the card, the order");
     }
 
     // Posts the delivery line of the order with its coverage, as the line
@@ -341,12 +251,10 @@ protected:
         TReceivedOrderLineLink link(ReferenceOf(order), false, kCustomer);
         ASSERT_TRUE(link.Status == 0 && link.FindLine(line, true));
         const std::string coverage = link.PlanCoverage(line, true, 0);
-        ASSERT_TRUE(PostLine(line, coverage, &recno));
+        ASSERT_TRUE(testing::PostOneLineDocument(line, coverage, &recno));
         link.UpdateCoveredFlag();
         link.Done();
     }
-
-    FileVar semaphore_;
 };
 
 TEST_F(OrderCoverageCrashTest, ALineDeliveringAnOrderStoppedAnywhereLeavesItsCoverageWithIt) {
