@@ -325,8 +325,11 @@ void TReceivedOrderLineLink::StoreOrder(bool held) {
 }
 
 void TReceivedOrderLineLink::Done() {
-    if (lines_ && Status == 0) StoreOrder(false);
+    // Let go before the release: a release that ends the program is not
+    // tried again by the destructor on the way out.
+    const bool held = lines_ && Status == 0;
     lines_.reset();
+    if (held) StoreOrder(false);
     file_.reset();
 }
 

@@ -135,10 +135,12 @@ bool TSentOrderLink::MarkCoveredIfComplete() {
 }
 
 void TSentOrderLink::Done() {
+    // Let go before the release: a release that ends the program is not
+    // tried again by the destructor on the way out.
     if (held_) {
-        ReleaseSentOrder(*file_, Order, (Order.flags & kSentOrderCovered) ? 1 : -1);
-        FreeSentOrderLines();
         held_ = false;
+        FreeSentOrderLines();
+        ReleaseSentOrder(*file_, Order, (Order.flags & kSentOrderCovered) ? 1 : -1);
     }
     file_.reset();
 }
@@ -166,10 +168,11 @@ TSentOrderLineLink::~TSentOrderLineLink() {
 }
 
 void TSentOrderLineLink::Done() {
+    // As TSentOrderLink::Done.
     if (held_) {
-        ReleaseSentOrder(*file_, Order);
-        FreeSentOrderLines();
         held_ = false;
+        FreeSentOrderLines();
+        ReleaseSentOrder(*file_, Order);
     }
     file_.reset();
 }
