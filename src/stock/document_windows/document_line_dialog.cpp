@@ -1453,27 +1453,32 @@ bool TPoriVetaB::CheckWholeRecord() {
     if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentOrderCalls.makeLineLink)
         OpenLineOrder("");
     std::string coverage;
-    if (orderLink_ && orderLink_->Status == 0 && materials.empty())
+    if (orderLink_ && orderLink_->Status == 0)
         coverage = orderLink_->PlanCoverage(
             Working, isNew_, isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
     // An outgoing line that delivers no order: its blocking cards go in with
     // it, planned under the update lock the posting takes.
     std::string booking;
     std::function<std::string()> planBooking;
-    if (!orderLink_ && materials.empty() && IsOutgoingMovementRecord(Working) &&
+    if (!orderLink_ && IsOutgoingMovementRecord(Working) &&
         DocumentLineDialogCalls.planBlockingCards)
         planBooking = [&] {
             booking = DocumentLineDialogCalls.planBlockingCards(Working, Old, isNew_);
             return booking;
         };
-    // A produced line goes in with its consumption document, all or nothing.
+    // A produced line goes in with its consumption document and what
+    // follows it, all or nothing; its order field then names the document,
+    // so what follows is planned, and booked, on the line as entered.
+    const std::int32_t typedNumber = Working.inventoryNumber;
     std::int32_t consumption = 0;
     const bool posted =
         materials.empty()
             ? PostDocumentLine(*CardFile, Working, Old, position, Predecessor, isNew_,
                                type_ == kMovementCentreTransferIssue ? &transfer_ : nullptr,
                                coverage, planBooking)
-            : PostProducedLine(*CardFile, Working, position, Predecessor, materials, consumption);
+            : PostProducedLine(
+                  *CardFile, Working, position, Predecessor, materials, consumption,
+                  coverage.empty() ? planBooking : [&] { return coverage; });
     if (!posted) {
         ClearDocFlags(Working, kDocPromotionPrice);
         return false;
@@ -1483,7 +1488,9 @@ bool TPoriVetaB::CheckWholeRecord() {
     Posted = true;
     if (HasPackagingMaterialGroups() && DocumentLineDialogCalls.packagingPost)
         DocumentLineDialogCalls.packagingPost(Old, Working, isNew_ ? kOpNew : kOpReplace);
-    AfterPosting(!coverage.empty() || !booking.empty());
+    DocumentRecord followed = Working;
+    followed.inventoryNumber = typedNumber;
+    AfterPosting(!coverage.empty() || !booking.empty(), followed);
     return true;
 }
 
@@ -1573,18 +1580,18 @@ void TPoriVetaB::CloseLineOrder() {
     orderLink_.reset();
 }
 
-void TPoriVetaB::AfterPosting(bool followUpPosted) {
+void TPoriVetaB::AfterPosting(bool followUpPosted, const DocumentRecord& line) {
     // A line whose kind of order has no link (the slot serves the other
     // kind only) books its blocking cards as without an order agenda.
     if (orderLink_) {
         if (orderLink_->Status == 0 && followUpPosted)
             orderLink_->UpdateCoveredFlag();  // the order's mark as the posting left it
         else if (orderLink_->Status == 0)
-            orderLink_->AddCoverage(Working, isNew_,
+            orderLink_->AddCoverage(line, isNew_,
                                     isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
-    } else if (!followUpPosted && IsOutgoingMovementRecord(Working) &&
+    } else if (!followUpPosted && IsOutgoingMovementRecord(line) &&
                DocumentLineDialogCalls.updateBlockingCards)
-        DocumentLineDialogCalls.updateBlockingCards(Working, Old, isNew_);
+        DocumentLineDialogCalls.updateBlockingCards(line, Old, isNew_);
     // A sale price reaches the customer's price list only once the line is in.
     if (customerPrices_ && CenaPro && DocumentLineDialogCalls.storeCustomerPrice)
         DocumentLineDialogCalls.storeCustomerPrice(

@@ -199,9 +199,11 @@ private:
     bool ConfirmOrderCoverage();
     // The item pick list: the open order's items, else the warehouse's cards.
     void SetItemLookup();
-    // `followUpPosted`: the order's coverage or the blocking cards went in
-    // with the posting.
-    void AfterPosting(bool followUpPosted);
+    // What follows a posted line. `followUpPosted`: the order's coverage or
+    // the blocking cards went in with the posting; `line`: the posted line
+    // with its order field as entered (a produced line's names its
+    // consumption document by then).
+    void AfterPosting(bool followUpPosted, const DocumentRecord& line);
     void ReadFields();
     void ShowAmount();
     void UpdateLineNotes();

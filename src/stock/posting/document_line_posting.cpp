@@ -53,6 +53,20 @@ void PostOriginBalances(const DocumentRecord& line, const DocumentRecord& oldLin
                                         line.movementType);
 }
 
+// The prepared posting `step` of `record` and its follow-up, as one action.
+void CommitWithFollowUp(TDocumentFile& documents, TStockCardFile& file, PostingStep& step,
+                        const DocumentRecord& record, std::int32_t previous,
+                        std::string_view followUp) {
+    DocumentRecord header{};
+    header.number = record.number;
+    BeginPostingAction(documents, PostingAction::kLineWithFollowUp, header,
+                       {PostingPlan{step.op, step.recno, previous, step.warehouse, record}},
+                       followUp);
+    CommitPosting(file, step);
+    ApplyPostingFollowUp(followUp);
+    EndPostingAction(documents);
+}
+
 }  // namespace
 
 DocumentRecord MakeTransferReceipt(const DocumentRecord& line, int targetWarehouse) {
@@ -86,14 +100,7 @@ bool PostMovementWithFollowUp(TStockCardFile& file, const DocumentRecord& record
     PostingStep step;
     if (!PreparePosting(file, record, op == kOpNew ? -1 : recno, previous, op, true, step))
         return false;
-    DocumentRecord header{};
-    header.number = record.number;
-    BeginPostingAction(documents, PostingAction::kLineWithFollowUp, header,
-                       {PostingPlan{step.op, step.recno, previous, step.warehouse, record}},
-                       followUp);
-    CommitPosting(file, step);
-    ApplyPostingFollowUp(followUp);
-    EndPostingAction(documents);
+    CommitWithFollowUp(documents, file, step, record, previous, followUp);
     recno = step.recno;
     return true;
 }
@@ -239,10 +246,13 @@ std::vector<DocumentRecord> ConsumptionLines(const DocumentRecord& header,
 
 bool PostProducedLine(TStockCardFile& file, DocumentRecord& line, std::int32_t& recno,
                       std::int32_t predecessor, const std::vector<RecipeMaterial>& materials,
-                      std::int32_t& consumption) {
+                      std::int32_t& consumption, const std::function<std::string()>& planFollowUp) {
     consumption = 0;
     TDocumentFile& documents = PostingDocumentFile();
     UpdateScope scope(documents);
+    // Planned on the line as entered, before its order field takes the
+    // consumption document's number.
+    const std::string followUp = planFollowUp ? planFollowUp() : std::string();
     PostingStep produced;
     if (!PreparePosting(file, line, -1, predecessor, kOpNew, true, produced)) return false;
     DocumentCards cards;
@@ -256,7 +266,10 @@ bool PostProducedLine(TStockCardFile& file, DocumentRecord& line, std::int32_t& 
         if (header.number <= 0 || !documents.RegisterDocument(header.number, line.warehouse, 0))
             issues.clear();
     }
-    if (issues.empty()) {
+    if (issues.empty() && !followUp.empty()) {
+        // Nothing to consume: the line with what follows it.
+        CommitWithFollowUp(documents, file, produced, line, predecessor, followUp);
+    } else if (issues.empty()) {
         // Nothing to consume: the line alone.
         CommitPosting(file, produced);
     } else {
@@ -272,7 +285,7 @@ bool PostProducedLine(TStockCardFile& file, DocumentRecord& line, std::int32_t& 
                                         ShortString<6>(cards.For(issue.warehouse)->Warehouse),
                                         issue});
         }
-        BeginPostingAction(documents, PostingAction::kProduction, header, plans);
+        BeginPostingAction(documents, PostingAction::kProduction, header, plans, followUp);
         CommitPosting(file, produced);
         for (std::size_t k = 0; k < issues.size(); ++k) {
             const PostingPlan& plan = plans[k + 1];
@@ -281,6 +294,7 @@ bool PostProducedLine(TStockCardFile& file, DocumentRecord& line, std::int32_t& 
             PreparePosting(*f, plan.record, plan.recno, plan.previous, kOpNew, false, step);
             CommitPosting(*f, step);
         }
+        ApplyPostingFollowUp(followUp);  // as the completion applies it, before the finish
         FinishProduction(documents, header);
         EndPostingAction(documents);
         consumption = header.number;

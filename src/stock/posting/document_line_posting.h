@@ -159,9 +159,20 @@ extern DocumentLineDialogCallTable DocumentLineDialogCalls;
 // entry, empty and held, cleared by the next station alone in the network) or,
 // once the next station takes the update lock, the product with its whole
 // consumption. Walked write by write in posting_crash_test.cpp.
+// `planFollowUp`, when given, plans what the subsystems above write after the
+// line (PostDocumentLine's), once the update lock is taken and on the line as
+// entered: its order field still holds what the user typed, not the
+// consumption document. The plan is carried in the same action and applied
+// after the consumption lines, by this station or by the one that completes
+// it; with nothing to consume the line and its follow-up are one action of
+// their own. A produced line names no order (own production is no type of
+// DPLinksOrder), so what follows it is at most the blocking cards of an
+// outgoing one. Walked write by write in
+// orders/blocking_cards/line_booking_crash_test.cpp.
 bool PostProducedLine(TStockCardFile& file, DocumentRecord& line, std::int32_t& recno,
                       std::int32_t predecessor, const std::vector<RecipeMaterial>& materials,
-                      std::int32_t& consumption);
+                      std::int32_t& consumption,
+                      const std::function<std::string()>& planFollowUp = {});
 // What the action of PostProducedLine does after its postings; the
 // completion of a dead station's runs it too.
 void FinishProduction(TDocumentFile& documents, const DocumentRecord& header);

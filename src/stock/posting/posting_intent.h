@@ -70,7 +70,9 @@
 // either nothing or, after the next station's update lock, all of it.
 // A produced line with its consumption document is an action as well
 // (document_line_posting.h): its plans are the line and every consumption
-// line, and its end commits the document's number and releases it.
+// line, and its end applies the line's follow-up (below: the blocking cards
+// of an outgoing produced line), then commits the document's number and
+// releases it.
 // A line with a follow-up is an action (kLineWithFollowUp): its plan is the
 // line's posting (a new or changed line, or the cancellation of a deleted
 // one), its follow-up what the subsystems above write after it, planned
@@ -98,7 +100,8 @@
 //   once more, which changes nothing.
 // Walked write by write in orders/received_agenda/order_coverage_crash_test.cpp,
 // orders/sent/sent_order_coverage_crash_test.cpp and
-// orders/blocking_cards/line_booking_crash_test.cpp.
+// orders/blocking_cards/line_booking_crash_test.cpp (a produced line's as
+// well).
 // A card recalculation is an action too: its plan names the card, and a
 // station that dies inside it leaves the next station to rebuild that card
 // from the month's lines (card_recalculation.h), which ends where the
