@@ -235,17 +235,19 @@ void TDbfFile::Release() {
     fields_.clear();
     overflowReported_.clear();
     record_.clear();
+    appended_.clear();
     recordCount_ = headerLength_ = recordLength_ = currentRecord_ = 0;
     state_ = kClosed;
 }
 
 void TDbfFile::Done() {
     if (state_ == kWritten) {
+        const bool appended = FlushAppended();
         StampToday(header_);
         header_.recordCount = recordCount_;
         const std::uint8_t end = kEndOfData;
         const std::uint64_t endOffset = headerLength_ + std::uint64_t{recordCount_} * recordLength_;
-        if (!Keep(SeekFile(file_, 0)) || !Keep(BlockWrite(file_, &header_, 8)) ||
+        if (!appended || !Keep(SeekFile(file_, 0)) || !Keep(BlockWrite(file_, &header_, 8)) ||
             !Keep(SeekFile(file_, static_cast<std::int64_t>(endOffset))) ||
             !Keep(BlockWrite(file_, &end, 1))) {
             const std::int32_t failure = ioResult_;
@@ -364,10 +366,17 @@ bool TDbfFile::AppendRecord() {
         if (count == std::numeric_limits<std::uint32_t>::max()) return Keep(kErrorDiskWrite);
         number = ++count;
     }
-    const std::uint64_t offset = headerLength_ + std::uint64_t{number - 1} * recordLength_;
-    if (!Keep(SeekFile(file_, static_cast<std::int64_t>(offset))) ||
-        !Keep(BlockWrite(file_, record_.data(), recordLength_))) {
-        return false;
+    if (number <= recordCount_) {
+        // A record inside the table: written at once, after what is gathered.
+        const std::uint64_t offset = headerLength_ + std::uint64_t{number - 1} * recordLength_;
+        if (!FlushAppended() || !Keep(SeekFile(file_, static_cast<std::int64_t>(offset))) ||
+            !Keep(BlockWrite(file_, record_.data(), recordLength_)))
+            return false;
+    } else {
+        // A new last record: gathered and written with the ones after it.
+        if (appended_.empty()) appendedFirst_ = number;
+        appended_ += record_;
+        if (appended_.size() >= kAppendBlockBytes && !FlushAppended()) return false;
     }
     recordCount_ = count;
     currentRecord_ = number;
@@ -375,8 +384,24 @@ bool TDbfFile::AppendRecord() {
     return true;
 }
 
+bool TDbfFile::FlushAppended() {
+    if (appended_.empty()) return true;
+    const std::uint64_t offset = headerLength_ + std::uint64_t{appendedFirst_ - 1} * recordLength_;
+    const bool written =
+        Keep(SeekFile(file_, static_cast<std::int64_t>(offset))) &&
+        Keep(BlockWrite(file_, appended_.data(), static_cast<std::uint32_t>(appended_.size())));
+    if (!written) {
+        // The table ends before the records that did not reach it.
+        recordCount_ = appendedFirst_ - 1;
+        currentRecord_ = std::min(currentRecord_, recordCount_);
+    }
+    appended_.clear();
+    return written;
+}
+
 bool TDbfFile::ReadRecord(std::uint32_t n) {
     if (state_ == kClosed) return Keep(kErrorFileNotOpen);
+    if (!FlushAppended()) return false;
     if (n < 1 || n > recordCount_) return Keep(kErrorDiskRead);
     const std::uint64_t offset = headerLength_ + std::uint64_t{n - 1} * recordLength_;
     return Keep(SeekFile(file_, static_cast<std::int64_t>(offset))) &&

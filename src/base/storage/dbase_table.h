@@ -118,7 +118,9 @@ public:
     void SetField(std::string_view name, std::string_view value);
     // Writes the record buffer as the record after the current one (a new
     // record at the end of the table); false, current record unchanged, when
-    // the write fails.
+    // the write fails. New last records are gathered and written in blocks
+    // (the same bytes): a failed write of a block shows at the append that
+    // writes it, or at ReadRecord or Done, and the table then ends before it.
     bool AppendRecord();
     // The 1-based field number of a name (upper case, cut to 11, compared with
     // the descriptors' names without trailing spaces), or 0.
@@ -153,6 +155,8 @@ private:
     void Release();
     const TDbfField* FindField(std::string_view name) const;
     void StoreNumber(const TDbfField& field, std::string_view value);
+    // Writes the gathered new records; false when the write fails.
+    bool FlushAppended();
 
     std::string fileName_;
     FileVar file_;
@@ -164,6 +168,9 @@ private:
     std::vector<TDbfField> fields_;
     std::uint32_t currentRecord_ = 0;
     std::string record_;
+    static constexpr std::size_t kAppendBlockBytes = 64 * 1024;
+    std::string appended_;             // new last records not written yet
+    std::uint32_t appendedFirst_ = 0;  // the number of the first of them
     std::int32_t ioResult_ = 0;
     bool ok_ = true;
     DbfFieldDefRoutine fieldDefs_;

@@ -45,6 +45,22 @@ std::string WarehouseDigits(const std::string& warehouse) {
     return IntToStrZero(TextToInt(plant) * 1000 + TextToInt(centre), 5);
 }
 
+// Holds the price list's update lock while it lives.
+class PriceListRun {
+public:
+    explicit PriceListRun(TIndexedFile* list) : list_(list) {
+        if (list_) list_->LockWhole();
+    }
+    ~PriceListRun() {
+        if (list_) list_->UnlockWhole();
+    }
+    PriceListRun(const PriceListRun&) = delete;
+    PriceListRun& operator=(const PriceListRun&) = delete;
+
+private:
+    TIndexedFile* list_;
+};
+
 }  // namespace
 
 TKody::TKody() {
@@ -99,6 +115,11 @@ bool WriteCardTable(const std::string& warehouse, const std::string& name, int c
     if (!table.Open(kCardColumns, name)) return false;
     const TKody codes;
     OpenPriceList(warehouse);
+    // The prices are read under the price list's update lock for the whole
+    // run: its header is read once, and a block of keys once for all the
+    // cards in it, where each look-up outside the lock reads both afresh.
+    // Another station's price change waits for the run's end.
+    PriceListRun prices(PriceListFile);
     OpenProgressWindow("Generování "_kam.str() + ScreenToFile(name), 0, cards->TotalRecords());
     auto text = [&](const char* field, std::string_view value) {
         table->SetField(field, ExportText(value, coding));

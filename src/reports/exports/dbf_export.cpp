@@ -133,6 +133,12 @@ bool ExportTable::Open(const std::vector<DbfColumn>& columns, const std::string&
 bool ExportTable::Commit() {
     if (passing_.empty()) return false;
     table_.Done();
+    if (!table_.Ok()) {
+        // Done has shown the failure: the half-written table never replaces the target.
+        DeleteFile(passing_);
+        passing_.clear();
+        return false;
+    }
     const int rc = RenameFileOver(passing_, target_);
     if (rc != 0) {
         DeleteFile(passing_);
