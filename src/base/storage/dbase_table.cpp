@@ -236,21 +236,24 @@ void TDbfFile::Release() {
     overflowReported_.clear();
     record_.clear();
     appended_.clear();
+    recordsFailure_ = 0;
     recordCount_ = headerLength_ = recordLength_ = currentRecord_ = 0;
     state_ = kClosed;
 }
 
 void TDbfFile::Done() {
     if (state_ == kWritten) {
-        const bool appended = FlushAppended();
+        FlushAppended();
         StampToday(header_);
         header_.recordCount = recordCount_;
         const std::uint8_t end = kEndOfData;
         const std::uint64_t endOffset = headerLength_ + std::uint64_t{recordCount_} * recordLength_;
-        if (!appended || !Keep(SeekFile(file_, 0)) || !Keep(BlockWrite(file_, &header_, 8)) ||
+        // A table that lacks records whose write failed is not closed as whole.
+        if (recordsFailure_ != 0 || !Keep(SeekFile(file_, 0)) ||
+            !Keep(BlockWrite(file_, &header_, 8)) ||
             !Keep(SeekFile(file_, static_cast<std::int64_t>(endOffset))) ||
             !Keep(BlockWrite(file_, &end, 1))) {
-            const std::int32_t failure = ioResult_;
+            const std::int32_t failure = recordsFailure_ != 0 ? recordsFailure_ : ioResult_;
             CloseFile(file_);
             Release();
             ioResult_ = failure;
@@ -360,6 +363,7 @@ void TDbfFile::StoreNumber(const TDbfField& field, std::string_view value) {
 
 bool TDbfFile::AppendRecord() {
     if (state_ == kClosed) return Keep(kErrorFileNotOpen);
+    if (recordsFailure_ != 0) return RecordsNotWritten();
     std::uint32_t number = currentRecord_ + 1;
     std::uint32_t count = recordCount_;
     if (number < 1 || number > count) {
@@ -371,7 +375,7 @@ bool TDbfFile::AppendRecord() {
         const std::uint64_t offset = headerLength_ + std::uint64_t{number - 1} * recordLength_;
         if (!FlushAppended() || !Keep(SeekFile(file_, static_cast<std::int64_t>(offset))) ||
             !Keep(BlockWrite(file_, record_.data(), recordLength_)))
-            return false;
+            return RecordsNotWritten();
     } else {
         // A new last record: gathered and written with the ones after it.
         if (appended_.empty()) appendedFirst_ = number;
@@ -396,7 +400,14 @@ bool TDbfFile::FlushAppended() {
         currentRecord_ = std::min(currentRecord_, recordCount_);
     }
     appended_.clear();
-    return written;
+    return written || RecordsNotWritten();
+}
+
+bool TDbfFile::RecordsNotWritten() {
+    if (recordsFailure_ == 0) recordsFailure_ = ioResult_ != 0 ? ioResult_ : kErrorDiskWrite;
+    ioResult_ = recordsFailure_;
+    ok_ = false;
+    return false;
 }
 
 bool TDbfFile::ReadRecord(std::uint32_t n) {

@@ -121,6 +121,8 @@ public:
     // the write fails. New last records are gathered and written in blocks
     // (the same bytes): a failed write of a block shows at the append that
     // writes it, or at ReadRecord or Done, and the table then ends before it.
+    // After a failed write of records every append is refused, and Done
+    // closes the table without its closing writes and reports it through Error.
     bool AppendRecord();
     // The 1-based field number of a name (upper case, cut to 11, compared with
     // the descriptors' names without trailing spaces), or 0.
@@ -157,6 +159,8 @@ private:
     void StoreNumber(const TDbfField& field, std::string_view value);
     // Writes the gathered new records; false when the write fails.
     bool FlushAppended();
+    // A write of records failed: kept for the appends and Done; false.
+    bool RecordsNotWritten();
 
     std::string fileName_;
     FileVar file_;
@@ -173,6 +177,7 @@ private:
     std::uint32_t appendedFirst_ = 0;  // the number of the first of them
     std::int32_t ioResult_ = 0;
     bool ok_ = true;
+    std::int32_t recordsFailure_ = 0;  // the failed write of records since Init
     DbfFieldDefRoutine fieldDefs_;
     std::vector<bool> overflowReported_;  // per field, since Init
 };

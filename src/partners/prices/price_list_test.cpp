@@ -13,6 +13,7 @@
 #include "core/program/core_test_fixture.h"
 #include "core/program/program_options.h"
 #include "core/program_ini.h"
+#include "partners/prices/price_list_prices.h"
 #include "platform/host_path.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -261,6 +262,34 @@ TEST_F(PriceListTest, PricesAndMarkupsWrittenAtOnceByTwoStationsBothLand) {
         EXPECT_EQ(PriceListFile->Record.prices[4].ToDouble(), 495 + j);
         EXPECT_EQ(PriceListFile->Record.markups[0].ToDouble(), 495 + j);
     }
+}
+
+// The prices read at once are the ones a keyed read finds, and the list is
+// free for another station's price change while they are in use.
+TEST_F(PriceListTest, PricesReadAtOnceMatchKeyedReadsAndLeaveTheListFree) {
+    WriteItems(ActivePriceListName("01/005"),
+               {Item("B2", {2, 3, 4, 5, 6}), Item("A1", {1, 0, 0, 0, 7.5}),
+                Item("A10", {10, 11, 12, 13, 14}), Item("C3", {0, 0, 0, 0, 0})});
+    OpenPriceList("01/005");
+    ASSERT_NE(PriceListFile, nullptr);
+    const PriceListPrices prices(PriceListFile);
+    ASSERT_TRUE(prices.Whole());
+    for (const char* key : {"A1", "A10", "B2", "C3", "A", "A100", "D4"}) {
+        SCOPED_TRACE(key);
+        const bool found = PriceListFile->ReadItem(key);
+        const PriceListPrices::Prices* p = prices.Find(key);
+        ASSERT_EQ(p != nullptr, found);
+        if (p == nullptr) continue;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ((*p)[static_cast<std::size_t>(i)].ToDouble(),
+                      PriceListFile->Record.prices[i].ToDouble());
+    }
+    testing::ChildProcess writer("PriceWriter", {"prices"});
+    ASSERT_EQ(writer.ReadLine(), "open");
+    writer.WriteLine("go");
+    EXPECT_EQ(writer.Wait(), 0);
+    ASSERT_TRUE(PriceListFile->ReadItem("I4"));
+    EXPECT_EQ(PriceListFile->Record.prices[0].ToDouble(), 499);
 }
 
 // ---------------------------------------------------------------- supplier price lists

@@ -16,6 +16,7 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "partners/prices/price_list.h"
+#include "partners/prices/price_list_prices.h"
 #include "platform/file_system.h"
 #include "reports/exports/dbf_export.h"
 #include "stock/cards/barcode_table.h"
@@ -44,22 +45,6 @@ std::string WarehouseDigits(const std::string& warehouse) {
         warehouse.size() >= 3 ? warehouse.substr(warehouse.size() - 3) : warehouse;
     return IntToStrZero(TextToInt(plant) * 1000 + TextToInt(centre), 5);
 }
-
-// Holds the price list's update lock while it lives.
-class PriceListRun {
-public:
-    explicit PriceListRun(TIndexedFile* list) : list_(list) {
-        if (list_) list_->LockWhole();
-    }
-    ~PriceListRun() {
-        if (list_) list_->UnlockWhole();
-    }
-    PriceListRun(const PriceListRun&) = delete;
-    PriceListRun& operator=(const PriceListRun&) = delete;
-
-private:
-    TIndexedFile* list_;
-};
 
 }  // namespace
 
@@ -115,11 +100,12 @@ bool WriteCardTable(const std::string& warehouse, const std::string& name, int c
     if (!table.Open(kCardColumns, name)) return false;
     const TKody codes;
     OpenPriceList(warehouse);
-    // The prices are read under the price list's update lock for the whole
-    // run: its header is read once, and a block of keys once for all the
-    // cards in it, where each look-up outside the lock reads both afresh.
-    // Another station's price change waits for the run's end.
-    PriceListRun prices(PriceListFile);
+    // The prices of every item at once, under a short lock of the list: a
+    // look-up per card would read the list's header and a block of keys
+    // afresh each time, and a lock for the whole run would keep every other
+    // station's price look-up waiting for its end.
+    const PriceListPrices prices(PriceListFile);
+    if (!prices.Whole()) return false;
     OpenProgressWindow("Generování "_kam.str() + ScreenToFile(name), 0, cards->TotalRecords());
     auto text = [&](const char* field, std::string_view value) {
         table->SetField(field, ExportText(value, coding));
@@ -134,7 +120,7 @@ bool WriteCardTable(const std::string& warehouse, const std::string& name, int c
             SetProgressWindowPos(++count);
             if (!withZero && IsZeroAmount(card.balanceQuantity)) continue;
             const std::string item = ItemKeyText(card.item.View());
-            const bool priced = PriceListFile != nullptr && PriceListFile->ReadItem(item);
+            const PriceListPrices::Prices* price = prices.Find(item);
             table->BlankRecord();
             table->SetField("Sklad", WarehouseDigits(warehouse));
             text("Ident", item);
@@ -152,11 +138,13 @@ bool WriteCardTable(const std::string& warehouse, const std::string& name, int c
             table.SetNumber("Vydej_MN", card.issuesQuantity, 3);
             table.SetNumber("Vydej_KC", StockCardValue(card), 3);
             for (int i = 0; i < 5; ++i) {
-                const long double price =
-                    priced ? static_cast<long double>(PriceListFile->Record.prices[i]) : 0.0L;
-                table.SetNumber(std::string("Cena_") + static_cast<char>('A' + i), price, 3);
+                const long double level =
+                    price != nullptr ? static_cast<long double>((*price)[i]) : 0.0L;
+                table.SetNumber(std::string("Cena_") + static_cast<char>('A' + i), level, 3);
             }
             if (!table->AppendRecord()) {
+                // The old table stays: the user hears why the new one is not there.
+                ShowIOError(name, table->IoResult());
                 whole = false;
                 break;
             }

@@ -1,6 +1,7 @@
 // The export table as stations write it: a run killed at any write leaves
-// the previous table or the whole new one, and two stations exporting into
-// one folder at once leave one whole table.
+// the previous table or the whole new one, a run whose write fails leaves the
+// previous one and says so, and two stations exporting into one folder at
+// once leave one whole table.
 
 #include "reports/exports/dbf_export.h"
 
@@ -8,7 +9,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "base/messages/message_box_script.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -84,6 +87,61 @@ TEST(ExportTableTest, AKilledRunLeavesThePreviousTableOrTheWholeNewOne) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         if (entry.path().filename() != "KARTY.DBF") std::filesystem::remove(entry.path());
+}
+
+// A write that fails anywhere in a run of rows enough for more than one block
+// of new records: an append answers false, or the commit does and says why;
+// either way the previous table stays and no passing table is left.
+TEST(ExportTableTest, AFailedWriteLeavesThePreviousTableAndTheCommitSaysWhy) {
+    testing::TempDir dir;
+    const std::string path = dir.Path() + "/KARTY.DBF";
+    ASSERT_TRUE(WriteTable(path, "OLD", 3));
+    MessageBoxScript boxes;
+    std::vector<std::string> messages;
+    const DbfMessageRoutine saved = DbfCalls.message;
+    DbfCalls.message = [&messages](std::string_view text, std::int32_t) {
+        messages.emplace_back(text);
+    };
+    int closingFailures = 0;
+    bool through = false;
+    for (int n = 1; n <= 40 && !through; ++n) {
+        SCOPED_TRACE(n);
+        messages.clear();
+        const std::size_t boxesBefore = boxes.Boxes().size();
+        SetWriteFault(n, WriteFault::kFail);
+        bool appended = false;
+        {
+            ExportTable table;
+            appended = table.Open(kColumns, path);  // its own writes count too
+            for (int i = 0; i < 3000 && appended; ++i) {
+                table->BlankRecord();
+                table->SetField("Ident", "NEW");
+                table.SetNumber("Mnoz", i, 3);
+                appended = table->AppendRecord();
+            }
+            if (appended) through = table.Commit();
+        }
+        const bool failed = WritesCounted() >= n;
+        SetWriteFault(0, WriteFault::kNone);
+        EXPECT_EQ(through, !failed);
+        if (through) {
+            EXPECT_EQ(Summary(path), "3000 NEW\n");
+            break;
+        }
+        EXPECT_EQ(Summary(path), "3 OLD\n");
+        if (appended) {
+            ++closingFailures;
+            EXPECT_TRUE(!messages.empty() || boxes.Boxes().size() > boxesBefore)
+                << "the commit says why it failed";
+        }
+        int files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            ++files;
+        EXPECT_EQ(files, 1) << "no passing table is left behind";
+    }
+    DbfCalls.message = saved;
+    EXPECT_TRUE(through);
+    EXPECT_GE(closingFailures, 2) << "the last block and the header fail in the commit";
 }
 
 TEST(ExportTableTest, TwoStationsExportingIntoOneFolderLeaveOneWholeTable) {
