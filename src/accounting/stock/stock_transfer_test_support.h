@@ -40,7 +40,9 @@ struct Line {
     std::int16_t secondPerformance = 0;
     double salePrice = 0;
     std::uint8_t unit = 0;
-    int type = -1;  // -1: the document's
+    int type = -1;     // -1: the document's
+    std::string item;  // the stored key; empty: 12345
+    std::int16_t job = 0;
 };
 
 struct Doc {
@@ -82,7 +84,8 @@ inline void WriteMonth(const std::string& letter, const std::vector<Doc>& docs) 
             r.accountDal2 = l.dal2;
             r.kindWord130 = l.secondPerformance;
             r.unit = l.unit;
-            r.item = std::string("\x12\x34\x5F", 3);
+            r.item = l.item.empty() ? std::string("\x12\x34\x5F", 3) : l.item;
+            r.job = l.job;
             r.name = "Zbozi";
             r.documentLink = -1;
             r.cardLink = -1;

@@ -27,6 +27,7 @@
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
@@ -739,6 +740,73 @@ TEST_F(StockJournalEntriesTest, TheJournalPrintsToPdf) {
                                  "504000/132000", "132000/321000", "120.00", "33.00"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// The printed text with the print date of each page heading as 00.00.0000.
+std::string WithoutPrintDates(std::string text) {
+    const std::string mark = " list:";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+        if (at >= 10) text.replace(at - 10, 10, "00.00.0000");
+    return text;
+}
+
+// A month of several hundred lines of the six movement types in two
+// warehouses, with cancelled lines, transfers, invoices shared by two
+// documents, second account pairs, jobs and units.
+std::vector<Doc> LargeJournalMonth(std::int32_t first, int documents) {
+    const int types[] = {5, 10, 30, 80, 6, 7};
+    std::vector<Doc> docs;
+    for (int d = 0; d < documents; ++d) {
+        Doc doc;
+        doc.number = first + d;
+        doc.type = types[d % 6];
+        doc.invoice = 500 + d / 2;
+        doc.invoicedPrice = doc.type == 10 ? 40.0 + d % 7 : 0;
+        doc.warehouse = d % 5 == 0 ? 2003 : 1001;
+        doc.dayMonth = static_cast<std::int16_t>(100 * (1 + d % 28) + 3);
+        for (int k = 0; k < 1 + d % 4; ++k) {
+            Line l;
+            l.quantity = 1 + (d + k) % 5;
+            l.amount = 10 + (d * 7 + k * 3) % 90 + 0.25 * k;
+            l.md1 = doc.type == 10 ? 132000 : 504000;
+            l.dal1 = doc.type == 10 ? 321000 : 132000;
+            if (doc.type == 30) {
+                l.md2 = 132100;
+                l.dal2 = 604000;
+                l.salePrice = l.amount * 1.5 / l.quantity;
+            }
+            if ((d + k) % 17 == 0)
+                l.flags = static_cast<std::int16_t>(kDocMovement | kDocCancelled);
+            l.item = ItemKeyFromText(std::to_string(100100 + (d * 13 + k * 7) % 41));
+            l.job = static_cast<std::int16_t>((d + k) % 3);
+            l.unit = static_cast<std::uint8_t>(doc.type == 7 ? 1 + k % 2 : 0);
+            doc.lines.push_back(l);
+        }
+        docs.push_back(doc);
+    }
+    return docs;
+}
+
+// Every variant of the journal over a large month of two station letters
+// prints the text kept in the test data, byte for byte but for the date of
+// the print.
+TEST_F(StockJournalEntriesTest, EveryVariantPrintsALargeMonthAsKept) {
+    THlavni window;
+    Start(window);
+    WriteMonth(UserLetter, LargeJournalMonth(1000, 160));
+    WriteMonth("C", LargeJournalMonth(3000, 90));
+    MessageBoxScript script;
+    std::string printed;
+    for (int tag : {1310, 1311, 413, 4131, 1320, 1321, 437, 486, 4132}) {
+        testing::NextReportToFile("C:\\OUT\\DENIK.TXT");
+        window.Dispatch(tag);
+        printed += "--- " + std::to_string(tag) + "\n" +
+                   WithoutPrintDates(testing::ReadFileBytes(HostPath("C:\\OUT\\DENIK.TXT")));
+    }
+    const std::string kept =
+        testing::ReadFileBytes(KAVLEN_TEST_DATA_DIR "/stock_journal_large_month.txt");
+    EXPECT_TRUE(printed == kept) << printed;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
