@@ -1,7 +1,9 @@
 #include "accounting/stock/stock_journal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "base/condition.h"
 #include "base/files/file_helpers.h"
@@ -85,21 +87,47 @@ Heads JournalHeads(bool reduced) {
     return h;
 }
 
+// The journal's records as the sort takes them, each with the text that
+// orders records of one movement type: the item key as shown (by items, by
+// jobs) or the material group (the reduced journal), made once per record
+// rather than at every comparison.
+struct JournalSortItem {
+    DocumentRecord record;
+    std::uint8_t textLength;
+    char text[23];  // the item key as shown has 15 characters at most
+
+    std::string_view Text() const { return {text, textLength}; }
+};
+
+void TakeSortText(JournalSortItem& item) {
+    std::string text;
+    if (Journal.byJobs || Journal.byItems)
+        text = ItemKeyText(item.record.item.View());
+    else if (Journal.mode == 2)
+        text = LineMaterialGroupText(item.record);
+    item.textLength = static_cast<std::uint8_t>(std::min(text.size(), sizeof item.text));
+    std::memcpy(item.text, text.data(), item.textLength);
+}
+
 // The journal's sort orders.
-bool JournalByJobsLess(const DocumentRecord& a, const DocumentRecord& b) {
+bool JournalByJobsLess(const JournalSortItem& x, const JournalSortItem& y) {
+    const DocumentRecord& a = x.record;
+    const DocumentRecord& b = y.record;
     if (a.warehouse != b.warehouse) return a.warehouse < b.warehouse;
     if (a.job != b.job) return a.job < b.job;
     if (a.movementType != b.movementType) return a.movementType < b.movementType;
-    return ItemKeyText(a.item.View()) < ItemKeyText(b.item.View());
+    return x.Text() < y.Text();
 }
 
-bool JournalLess(const DocumentRecord& a, const DocumentRecord& b) {
+bool JournalLess(const JournalSortItem& x, const JournalSortItem& y) {
+    const DocumentRecord& a = x.record;
+    const DocumentRecord& b = y.record;
     if (a.warehouse != b.warehouse) return a.warehouse < b.warehouse;
     if (a.movementType != b.movementType) return a.movementType < b.movementType;
-    if (Journal.byItems) return ItemKeyText(a.item.View()) < ItemKeyText(b.item.View());
+    if (Journal.byItems) return x.Text() < y.Text();
     if (Journal.mode == 2 && Journal.byFirm && a.firm != b.firm) return a.firm < b.firm;
     if (a.number != b.number) return a.number < b.number;
-    if (Journal.mode == 2) return LineMaterialGroupText(a) < LineMaterialGroupText(b);
+    if (Journal.mode == 2) return x.Text() < y.Text();
     return a.ordinal < b.ordinal;
 }
 
@@ -184,7 +212,11 @@ void TStockJournalReport::AddJournalRecord(const DocumentRecord& record) {
     const bool cancelled = (copy.flags & kDocCancelled) != 0;
     if (ByDocuments ? cancelled : !cancelled) taken = false;
     Rec = copy;
-    if (taken && EvalActiveCondition()) work_.Write();
+    if (!taken || !EvalActiveCondition()) return;
+    if (collected_ != nullptr)
+        collected_->Write(Rec);
+    else
+        work_.Write();
 }
 
 void TStockJournalReport::CollectJournalRecords(TDocumentFile& file) {
@@ -201,32 +233,50 @@ void TStockJournalReport::CollectJournalRecords(TDocumentFile& file) {
     }
     const std::int32_t records = file.RecordCount();
     SetProgressMax(records);
+    RecordRunReader<DocumentRecord> reader(file);
     DocumentRecord r{};
     for (std::int32_t n = 0; n < records; ++n) {
-        file.ReadRecordInto(n, r);
+        reader.Read(n, r);
         AddJournalRecord(r);
     }
 }
 
 void TStockJournalReport::PrepareData() {
     work_.Rewrite();
-    ForEachMonthDocumentFile(Scope, [this](TDocumentFile& file) { CollectJournalRecords(file); });
+    {
+        RecordRunWriter<DocumentRecord> out(work_, 0);
+        collected_ = &out;
+        struct Gathered {
+            TStockJournalReport* report;
+            ~Gathered() { report->collected_ = nullptr; }
+        } gathered{this};
+        ForEachMonthDocumentFile(Scope,
+                                 [this](TDocumentFile& file) { CollectJournalRecords(file); });
+        out.Flush();
+    }
     const std::int32_t count = work_.FileSize();
     const bool reduced = Reduced();
     const std::int32_t rc = SortRecords(
-        sizeof(DocumentRecord),
+        sizeof(JournalSortItem),
         [&] {
+            RecordRunReader<DocumentRecord> in(work_);
+            JournalSortItem item{};
             for (std::int32_t i = 0; i < count; ++i) {
-                work_.ReadAt(i);
-                SortPut(&Rec);
+                in.Read(i, Rec);
+                item.record = Rec;
+                TakeSortText(item);
+                SortPut(&item);
             }
         },
         [&] {
             work_.Rewrite();
+            RecordRunWriter<DocumentRecord> out(work_, 0);
             std::int32_t previousDocument = 0, previousInvoice = 0;
-            DocumentRecord held{}, next{};
+            DocumentRecord held{};
+            JournalSortItem item{};
             while (!SortEnd()) {
-                SortGet(&next);
+                SortGet(&item);
+                DocumentRecord& next = item.record;
                 if (next.number == previousDocument && next.invoiceNumber == previousInvoice) {
                     next.invoicedPrice = 0.0;
                 } else {
@@ -235,7 +285,7 @@ void TStockJournalReport::PrepareData() {
                 }
                 if (!reduced) {
                     Rec = next;
-                    work_.Write();
+                    out.Write(Rec);
                     continue;
                 }
                 if (SameAccounts(held, next)) {
@@ -245,28 +295,30 @@ void TStockJournalReport::PrepareData() {
                 }
                 if (held.movementType != 0) {
                     Rec = held;
-                    work_.Write();
+                    out.Write(Rec);
                 }
                 held = next;
                 held.quantity = SaleValue(next);
             }
             if (reduced && held.movementType != 0) {
                 Rec = held;
-                work_.Write();
+                out.Write(Rec);
             }
+            out.Flush();
         },
         [](const void* a, const void* b) {
-            const auto& x = *static_cast<const DocumentRecord*>(a);
-            const auto& y = *static_cast<const DocumentRecord*>(b);
+            const auto& x = *static_cast<const JournalSortItem*>(a);
+            const auto& y = *static_cast<const JournalSortItem*>(b);
             return Journal.byJobs ? JournalByJobsLess(x, y) : JournalLess(x, y);
         });
     if (rc != kSortOk) FatalError("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
     count_ = work_.FileSize();
     next_ = 0;
+    printed_ = std::make_unique<RecordRunReader<DocumentRecord>>(work_);
 }
 
 void TStockJournalReport::ReadRecord() {
-    work_.ReadAt(next_++);
+    printed_->Read(next_++, Rec);
     if (Reduced()) {
         Quantity = Rec.quantity;
         Rec.salePrice = 1.0;

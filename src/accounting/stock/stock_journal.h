@@ -11,6 +11,8 @@
 
 #include "accounting/stock/stock_link_file.h"
 #include "base/numbers/real48.h"
+#include "base/storage/record_run_reader.h"
+#include "base/storage/record_run_writer.h"
 #include "base/storage/work_file.h"
 #include "core/program/document_record.h"
 #include "print/report_run.h"
@@ -61,6 +63,10 @@ protected:
 
     TPriceDifference difference_;
     TWorkFile work_;
+    // The work file is the run's own: its records go to it, into the sort,
+    // back and to the print a run of records to one write or read.
+    RecordRunWriter<DocumentRecord>* collected_ = nullptr;  // while gathering
+    std::unique_ptr<RecordRunReader<DocumentRecord>> printed_;
     std::int32_t next_ = 0;
     std::int32_t count_ = 0;
     bool byUnit_ = false;  // consumption types totalled per unit of measure

@@ -31,6 +31,7 @@
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_run_reader.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -138,23 +139,43 @@ bool TPriceDifference::IsPending(std::int32_t current) const {
 void WalkDocumentFile(TDocumentFile& file, const DocumentWalk& walk) {
     const int count = file.DocumentCount();
     const std::int32_t records = file.RecordCount();
+    // The records come a run at a time, checked once a run against other
+    // stations' locks: a document's records mostly follow one another.
+    DocumentRunReader reader(file);
+    std::int32_t known = records;  // the file's size as the walk last asked
+    auto read = [&](std::int32_t n, DocumentRecord& into) {
+        if (n >= known) known = file.FileSize();
+        if (n < 0 || n >= known) return false;
+        reader.Read(n, into);
+        return true;
+    };
     for (int p = 1; p <= count; ++p) {
-        file.GoToDocument(p);
-        if (walk.documentStart) walk.documentStart(p, file.Rec);
+        DocumentRecord record{};
+        std::int32_t at = file.Index ? file.Index->HeaderRecordAt(p - 1) : -2;
+        if (!read(at, record)) {
+            file.GoToDocument(p);  // the empty header the registry's position stands for
+            record = file.Rec;
+            at = -1;
+        }
+        if (walk.documentStart) walk.documentStart(p, record);
         // A chain longer than the file is a damaged file: stop at its length.
         for (std::int32_t visited = 0; visited <= records; ++visited) {
-            DocumentRecord record = file.Rec;
-            const std::int32_t at = file.LastRead;
-            if (record.movementType == kMovementCentreTransferIssue && at >= 0 &&
+            const std::int32_t next = record.documentLink;
+            DocumentRecord visitedRecord = record;
+            if (visitedRecord.movementType == kMovementCentreTransferIssue && at >= 0 &&
                 at + 1 < records) {
                 DocumentRecord receiving{};
-                file.ReadRecordInto(at + 1, receiving);
-                if (walk.record) walk.record(record, &receiving);
+                reader.Read(at + 1, receiving);
+                if (walk.record) walk.record(visitedRecord, &receiving);
             } else if (walk.record) {
-                walk.record(record, nullptr);
+                walk.record(visitedRecord, nullptr);
             }
-            if (file.IsLastOfDocument()) break;
-            file.NextOfDocument();
+            if (next == -1) break;
+            if (read(next, record)) {
+                at = next;
+            } else {
+                TDocumentFile::InitRecord(record);  // a link out of the file ends the chain
+            }
         }
         if (walk.documentEnd) walk.documentEnd();
     }
