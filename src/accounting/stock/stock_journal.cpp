@@ -1,6 +1,7 @@
 #include "accounting/stock/stock_journal.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -98,6 +99,13 @@ struct JournalSortItem {
 
     std::string_view Text() const { return {text, textLength}; }
 };
+static_assert(offsetof(JournalSortItem, record) == 0, "the record is the item's first bytes");
+
+// Whether the sort order needs the text; without it the sort takes the
+// records alone (the item's first bytes).
+bool JournalSortsByText() {
+    return Journal.byJobs || Journal.byItems || Journal.mode == 2;
+}
 
 void TakeSortText(JournalSortItem& item) {
     std::string text;
@@ -256,15 +264,16 @@ void TStockJournalReport::PrepareData() {
     }
     const std::int32_t count = work_.FileSize();
     const bool reduced = Reduced();
+    const bool byText = JournalSortsByText();
     const std::int32_t rc = SortRecords(
-        sizeof(JournalSortItem),
+        byText ? sizeof(JournalSortItem) : sizeof(DocumentRecord),
         [&] {
             RecordRunReader<DocumentRecord> in(work_);
             JournalSortItem item{};
             for (std::int32_t i = 0; i < count; ++i) {
                 in.Read(i, Rec);
                 item.record = Rec;
-                TakeSortText(item);
+                if (byText) TakeSortText(item);
                 SortPut(&item);
             }
         },
