@@ -237,6 +237,8 @@ void TDbfFile::Release() {
     record_.clear();
     appended_.clear();
     recordsFailure_ = 0;
+    namesUnique_ = -1;
+    nextField_ = 0;
     recordCount_ = headerLength_ = recordLength_ = currentRecord_ = 0;
     state_ = kClosed;
 }
@@ -297,8 +299,25 @@ const TDbfField* TDbfFile::FindField(std::string_view name) const {
 int TDbfFile::FieldIndex(std::string_view name) const {
     std::string wanted(name.substr(0, kNameSize));
     std::transform(wanted.begin(), wanted.end(), wanted.begin(), UpperAscii);
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (DescriptorNameIs(fields_[i], wanted)) return static_cast<int>(i + 1);
+    const std::size_t count = fields_.size();
+    if (namesUnique_ < 0) {
+        namesUnique_ = 1;
+        for (std::size_t i = 0; i < count && namesUnique_ == 1; ++i) {
+            std::string upper(StoredName(fields_[i]));
+            std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
+            for (std::size_t j = i + 1; j < count; ++j)
+                if (DescriptorNameIs(fields_[j], upper)) namesUnique_ = 0;
+        }
+    }
+    // A record's fields are mostly set in one order: the search starts after
+    // the field found last, unless two fields share a name (the first wins).
+    const std::size_t start = namesUnique_ == 1 && nextField_ < count ? nextField_ : 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = start + k < count ? start + k : start + k - count;
+        if (DescriptorNameIs(fields_[i], wanted)) {
+            nextField_ = i + 1;
+            return static_cast<int>(i + 1);
+        }
     }
     return 0;
 }

@@ -180,6 +180,8 @@ private:
     std::int32_t recordsFailure_ = 0;  // the failed write of records since Init
     DbfFieldDefRoutine fieldDefs_;
     std::vector<bool> overflowReported_;  // per field, since Init
+    mutable int namesUnique_ = -1;        // no two fields share a name; -1 not known yet
+    mutable std::size_t nextField_ = 0;   // after the field FieldIndex found last
 };
 
 }  // namespace kavlen

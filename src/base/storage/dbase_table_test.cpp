@@ -257,6 +257,25 @@ TEST_F(DbaseTableTest, TableWeWriteReadsBackInDbfread) {
     EXPECT_TRUE(messages_.empty());
 }
 
+// Fields looked up in any order, again and again, and with two of one name
+// the first one.
+TEST_F(DbaseTableTest, FieldsAreFoundInAnyOrderAndTheFirstOfTwoNamesWins) {
+    TDbfFile unique;
+    ASSERT_TRUE(unique.Init('W', Fields({{"A", 'C', 1, 0}, {"B", 'C', 1, 0}, {"C", 'C', 1, 0}}),
+                            dir_.File("U.DBF")));
+    const std::pair<const char*, int> lookups[] = {{"a", 1}, {"B", 2}, {"C", 3}, {"A", 1},
+                                                   {"c", 3}, {"b", 2}, {"D", 0}, {"B", 2}};
+    for (const auto& [name, index] : lookups) EXPECT_EQ(unique.FieldIndex(name), index) << name;
+    unique.Done();
+    TDbfFile twice;
+    ASSERT_TRUE(twice.Init('W', Fields({{"A", 'C', 1, 0}, {"B", 'C', 1, 0}, {"a", 'C', 1, 0}}),
+                           dir_.File("T.DBF")));
+    EXPECT_EQ(twice.FieldIndex("B"), 2);
+    EXPECT_EQ(twice.FieldIndex("A"), 1);
+    EXPECT_EQ(twice.FieldIndex("A"), 1);
+    twice.Done();
+}
+
 TEST_F(DbaseTableTest, OpenedTableReadsBackAndTakesNewRecordsAfterItsOwn) {
     const std::string path = dir_.File("CENIK.DBF");
     {
