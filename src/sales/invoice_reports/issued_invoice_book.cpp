@@ -6,6 +6,8 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/storage/external_sort.h"
+#include "base/storage/record_run_reader.h"
+#include "base/storage/record_run_writer.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/revenue_accounts.h"
@@ -25,6 +27,7 @@
 #include "sales/invoices/station_walk.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/document_run_reader.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
@@ -170,6 +173,10 @@ std::int32_t KofBookReport::Collect() {
     collected_ = true;
     work_.InitNamed("KOF.$$$", &buffer_, sizeof buffer_);
     if (!work_.OK()) return 0;
+    printed_.reset();
+    // The work file is this run's own: its records go to it in runs.
+    RecordRunWriter<KofWorkRecord> out(work_, 0);
+    out_ = &out;
     std::int32_t progress = 0;
     for (int month = 1; month <= 12 && !ReportPrintAborted; ++month) {
         if ((Months & (1u << (month - 1))) == 0) continue;
@@ -180,6 +187,8 @@ std::int32_t KofBookReport::Collect() {
             if (!ReportPrintAborted) CollectStationMonth(list, progress);
         });
     }
+    out.Flush();
+    out_ = nullptr;
     SortWorkFile();
     next_ = 0;
     return count_;
@@ -188,11 +197,14 @@ std::int32_t KofBookReport::Collect() {
 void KofBookReport::CollectStationMonth(TSeznamFAK& list, std::int32_t& progress) {
     SetProgressMax(list.Count());
     progress = 0;
+    // One walk over the station's month: headers and document records in runs.
+    TSeznamFAK::HeaderRunReader headers = list.HeaderRun();
+    DocumentRunReader lines(*DocumentFile);
     for (int i = 0; i < list.Count() && !ReportPrintAborted; ++i) {
         ReportProgress(++progress);
         if (list.Entries[static_cast<std::size_t>(i)].record < 0) continue;
         InvoiceHeaderRecord h{};
-        list.ReadHeader(i, h);
+        list.ReadHeader(i, h, headers);
         if (h.number == 0 || IsProForma(h)) continue;
         KofWorkRecord r{};
         r.number = h.number;
@@ -214,9 +226,8 @@ void KofBookReport::CollectStationMonth(TSeznamFAK& list, std::int32_t& progress
         {
             DocumentRecord line{};
             std::int32_t n = h.ownItems;
-            for (int guard = 0; n >= 0 && n < DocumentFile->RecordCount() && guard < 100000;
-                 ++guard) {
-                DocumentFile->ReadRecordInto(n, line);
+            for (int guard = 0; lines.InFile(n) && guard < 100000; ++guard) {
+                lines.Read(n, line);
                 if (firstOwn < 0) firstOwn = n;
                 if (IsPre2004NegativeLine(line))
                     stored.bases[5] =
@@ -227,7 +238,7 @@ void KofBookReport::CollectStationMonth(TSeznamFAK& list, std::int32_t& progress
         long double before = 0;
         for (int k = 0; k < 6; ++k) before += static_cast<long double>(stored.bases[k]);
         r.baseBefore = static_cast<double>(before);
-        OpenInvoiceItems(h);
+        OpenInvoiceItems(h, lines);
         InvoiceHeaderRecord recomputed = h;
         InvoiceVatRecap(*CurrentItems, recomputed);
         RecalcInvoiceVatRecap(recomputed, PricesWithVat(*CurrentItems));
@@ -241,10 +252,13 @@ void KofBookReport::CollectStationMonth(TSeznamFAK& list, std::int32_t& progress
         if (Mode == 1 || specification_) {
             const NumberList documents = ExpandDocumentList(h);
             DocumentRecord first{};
-            if (documents[0] > 0 && DocumentFile->ReadDocumentHeader(documents[0], first))
+            const std::int32_t head =
+                documents[0] > 0 ? DocumentFile->FindDocument(documents[0]) : -1;
+            if (lines.InFile(head)) {
+                lines.Read(head, first);
                 TakeSpecification(first, r.deliveryText);
-            else if (firstOwn >= 0) {
-                DocumentFile->ReadRecordInto(firstOwn, first);
+            } else if (firstOwn >= 0) {
+                lines.Read(firstOwn, first);
                 TakeSpecification(first, r.deliveryText);
             } else {
                 r.deliveryText.Assign(Spaces(30), true);
@@ -252,9 +266,7 @@ void KofBookReport::CollectStationMonth(TSeznamFAK& list, std::int32_t& progress
         }
         Cond = r;
         if (EvalActiveCondition()) {
-            buffer_ = r;
-            work_.Write();
-            ++count_;
+            Emit(r);
             if (Mode == 2) WriteItemRecords(r, h);
         }
         CloseInvoiceItems();
@@ -278,9 +290,7 @@ void KofBookReport::WriteItemRecords(const KofWorkRecord& invoice,
             static_cast<std::int16_t>(SeznamJak ? QualityGradeOf(*SeznamJak, warehouse, group) : 1);
         r.itemBefore = LineValueWithoutInvoiceDiscounts(item.record, header);
         r.itemAfter = LineValueAfterInvoiceDiscounts(item.record, header);
-        buffer_ = r;
-        work_.Write();
-        ++count_;
+        Emit(r);
     }
     if (ownList) FreeQualityGrades();
 }
@@ -298,18 +308,20 @@ void KofBookReport::SortWorkFile() {
             ++itemCount;
             if (!((next && SameInvoice(*next, r)) || itemCount > 1 || r.grade > 1)) return;
         }
-        buffer_ = r;
-        work_.Write();
-        ++count_;
+        Emit(r);
     };
     const auto input = [&] {
+        RecordRunReader<KofWorkRecord> in(work_);
+        KofWorkRecord r{};
         for (std::int32_t i = 0; i < n; ++i) {
-            work_.ReadAt(i);
-            SortPut(&buffer_);
+            in.Read(i, r);
+            SortPut(&r);
         }
     };
     const auto output = [&] {
         work_.Rewrite();
+        RecordRunWriter<KofWorkRecord> out(work_, 0);
+        out_ = &out;
         KofWorkRecord r{};
         while (!SortEnd()) {
             SortGet(&r);
@@ -325,6 +337,8 @@ void KofBookReport::SortWorkFile() {
             hasPrev = true;
         }
         if (hasPrev) passOn(prev, nullptr);
+        out.Flush();
+        out_ = nullptr;
     };
     const int mode = Mode;
     const std::int32_t rc =
@@ -335,9 +349,14 @@ void KofBookReport::SortWorkFile() {
     if (rc != kSortOk) ShowErrorBox("Tříděné ukončeno s chybou "_kam.str() + std::to_string(rc));
 }
 
+void KofBookReport::Emit(const KofWorkRecord& record) {
+    out_->Write(record);
+    ++count_;
+}
+
 void KofBookReport::ReadRecord() {
-    work_.ReadAt(next_++);
-    Rec = buffer_;
+    if (!printed_) printed_ = std::make_unique<RecordRunReader<KofWorkRecord>>(work_);
+    printed_->Read(next_++, Rec);
     if (Rec.grade == 0) Cond = Rec;
     for (int k = 1; k <= kGradeColumns; ++k) gradeBefore_[k] = gradeDiff_[k] = gradeAfter_[k] = 0.0;
     total_ = Rec.total;

@@ -37,6 +37,10 @@ namespace kavlen {
 
 class TRadioButtons;
 class TSeznamFAK;
+template <typename Record>
+class RecordRunReader;
+template <typename Record>
+class RecordRunWriter;
 
 #pragma pack(push, 1)
 struct KofWorkRecord {
@@ -98,6 +102,8 @@ private:
     void CollectStationMonth(TSeznamFAK& list, std::int32_t& progress);
     void WriteItemRecords(const KofWorkRecord& invoice, const InvoiceHeaderRecord& header);
     void SortWorkFile();
+    // Writes the record to the work file, counted.
+    void Emit(const KofWorkRecord& record);
     void GroupFooter(TLineReport& report);
     std::string GradeLine(int grade, bool fromRecord);
     std::string TextColumn() const;
@@ -106,6 +112,8 @@ private:
 
     TWorkFile work_;
     KofWorkRecord buffer_{};
+    RecordRunWriter<KofWorkRecord>* out_ = nullptr;            // while the file is written
+    std::unique_ptr<RecordRunReader<KofWorkRecord>> printed_;  // the sorted records read
     std::int32_t next_ = 0;
     std::int32_t count_ = 0;
     bool specification_ = false;

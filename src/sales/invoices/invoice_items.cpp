@@ -1,6 +1,7 @@
 #include "sales/invoices/invoice_items.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
@@ -47,13 +48,14 @@ NumberList ExpandDocumentList(const InvoiceHeaderRecord& header) {
 }
 
 TSeznamPOL::TSeznamPOL(const NumberList& documents, std::int32_t ownHead, std::int32_t receivables,
-                       bool proForma, std::uint16_t vatPeriod, std::int32_t revenue, bool allLines)
+                       bool proForma, std::uint16_t vatPeriod, std::int32_t revenue, bool allLines,
+                       DocumentRunReader* reader)
     : OwnHead(ownHead),
       ReceivablesAccount(receivables),
       RevenueAccount(revenue),
       VatPeriod(vatPeriod),
       ProForma(proForma) {
-    Load(documents, allLines);
+    Load(documents, allLines, reader);
 }
 
 TSeznamPOL::TSeznamPOL(SortedBy sort, const NumberList& documents, std::uint16_t vatPeriod,
@@ -63,7 +65,7 @@ TSeznamPOL::TSeznamPOL(SortedBy sort, const NumberList& documents, std::uint16_t
       RevenueAccount(revenue),
       VatPeriod(vatPeriod) {
     SortMode = sort.mode;
-    Load(documents, false);
+    Load(documents, false, nullptr);
 }
 
 namespace {
@@ -102,13 +104,14 @@ void TSeznamPOL::Add(const TInvoiceLine& line) {
     Items.insert(it, line);
 }
 
-std::unique_ptr<TSeznamPOL> TSeznamPOL::OfHeader(const InvoiceHeaderRecord& header, bool allLines) {
+std::unique_ptr<TSeznamPOL> TSeznamPOL::OfHeader(const InvoiceHeaderRecord& header, bool allLines,
+                                                 DocumentRunReader* reader) {
     const std::int32_t own = header.ownItems, receivables = header.receivablesAccount;
     const std::int32_t revenue = header.revenueAccount;
     const std::uint16_t period = header.vatPeriod;
-    auto list =
-        std::make_unique<TSeznamPOL>(ExpandDocumentList(header), own, receivables,
-                                     !allLines && header.type == 3, period, revenue, allLines);
+    auto list = std::make_unique<TSeznamPOL>(ExpandDocumentList(header), own, receivables,
+                                             !allLines && header.type == 3, period, revenue,
+                                             allLines, reader);
     list->NewItemFirm = header.partner;
     list->NewItemInvoice = header.number;
     return list;
@@ -118,21 +121,21 @@ TSeznamPOL::TSeznamPOL(std::int32_t value) : ReceivablesAccount(value) {
     VatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);
 }
 
-void TSeznamPOL::Load(const NumberList& documents, bool allLines) {
+void TSeznamPOL::Load(const NumberList& documents, bool allLines, DocumentRunReader* shared) {
     Documents = documents;
     if (!DocumentFile) return;
     TDocumentFile& f = *DocumentFile;
-    const std::int32_t records = f.FileSize();
-    DocumentRunReader reader(f);
+    std::optional<DocumentRunReader> own;
+    DocumentRunReader& reader = shared ? *shared : own.emplace(f);
     for (std::int32_t& number : Documents) {
         if (number == 0) continue;
         std::int32_t n = f.FindDocument(number);
-        if (n < 0 || n >= records) {
+        if (!reader.InFile(n)) {
             number = 0;  // gone from the month: skipped for this load
             continue;
         }
         std::int64_t visited = 0;
-        while (n >= 0 && n < records && ++visited <= records) {
+        while (reader.InFile(n) && ++visited <= reader.KnownRecords()) {
             TInvoiceLine line;
             reader.Read(n, line.record);
             line.recno = n;
@@ -144,7 +147,7 @@ void TSeznamPOL::Load(const NumberList& documents, bool allLines) {
                           [](std::int32_t n) { return n != 0; });
     DocumentLines = Count();
     std::int64_t visited = 0;
-    for (std::int32_t n = OwnHead; n != -1 && n >= 0 && n < records && ++visited <= records;) {
+    for (std::int32_t n = OwnHead; reader.InFile(n) && ++visited <= reader.KnownRecords();) {
         TInvoiceLine line;
         reader.Read(n, line.record);
         line.recno = n;
@@ -249,6 +252,10 @@ void TSeznamPOL::Delete(int index) {
 
 void OpenInvoiceItems(const InvoiceHeaderRecord& header) {
     CurrentItems = TSeznamPOL::OfHeader(header, false);
+}
+
+void OpenInvoiceItems(const InvoiceHeaderRecord& header, DocumentRunReader& reader) {
+    CurrentItems = TSeznamPOL::OfHeader(header, false, &reader);
 }
 
 void OpenInvoiceItemsAll(const InvoiceHeaderRecord& header) {

@@ -27,6 +27,7 @@
 #include "core/program/invoice_header_record.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_run_reader.h"
 
 namespace kavlen {
 
@@ -37,9 +38,11 @@ struct TInvoiceLine {
 
 class TSeznamPOL {
 public:
-    // Loads the live items (or with allLines every line, cancelled ones too).
+    // Loads the live items (or with allLines every line, cancelled ones too),
+    // through the reader of the caller's walk over the month when given.
     TSeznamPOL(const NumberList& documents, std::int32_t ownHead, std::int32_t receivables,
-               bool proForma, std::uint16_t vatPeriod, std::int32_t revenue, bool allLines = false);
+               bool proForma, std::uint16_t vatPeriod, std::int32_t revenue, bool allLines = false,
+               DocumentRunReader* reader = nullptr);
     // The list for printing, its items in a sort mode: 0 load order, 1 item
     // name (Czech order), 2 item code as displayed, 3 shelf position.
     struct SortedBy {
@@ -48,7 +51,8 @@ public:
     TSeznamPOL(SortedBy sort, const NumberList& documents, std::uint16_t vatPeriod,
                std::int32_t revenue, std::int32_t receivables, std::int32_t ownHead);
     // The items of an invoice header (proForma from its kind).
-    static std::unique_ptr<TSeznamPOL> OfHeader(const InvoiceHeaderRecord& header, bool allLines);
+    static std::unique_ptr<TSeznamPOL> OfHeader(const InvoiceHeaderRecord& header, bool allLines,
+                                                DocumentRunReader* reader = nullptr);
     // An empty list of sales-slip lines.
     explicit TSeznamPOL(std::int32_t value);
 
@@ -84,7 +88,7 @@ public:
     NumberList Documents{};
 
 private:
-    void Load(const NumberList& documents, bool allLines);
+    void Load(const NumberList& documents, bool allLines, DocumentRunReader* reader);
     void Add(const TInvoiceLine& line);
     int editIndex_ = -1;
     std::int32_t editRecno_ = -1;
@@ -96,6 +100,9 @@ extern std::unique_ptr<TSeznamPOL> CurrentItems;
 // The document list of a header expanded to 36 numbers.
 NumberList ExpandDocumentList(const InvoiceHeaderRecord& header);
 void OpenInvoiceItems(const InvoiceHeaderRecord& header);
+// The same, its lines read through the reader of one walk over the month's
+// document file (a report over many invoices).
+void OpenInvoiceItems(const InvoiceHeaderRecord& header, DocumentRunReader& reader);
 void OpenInvoiceItemsAll(const InvoiceHeaderRecord& header);
 void CloseInvoiceItems();
 

@@ -3,6 +3,9 @@
 // (RecordRunReader) for one walk along links that mostly lead to the next record
 // (a document's lines, an own invoice's items, a card's movements of a
 // month), or for one list built at once; not kept across operations.
+// InFile answers whether a record lies in the file: the file only grows, so
+// its size is asked once and again only for a record beyond the size known,
+// which no record appended meanwhile can escape.
 
 #include <cstdint>
 #include <functional>
@@ -26,8 +29,18 @@ public:
     // a link outside the file ends the walk, a read that fails too.
     void ForEachOfCardChain(std::int32_t first, const Visit& visit);
 
+    // Whether record n (0-based) lies in the file.
+    bool InFile(std::int32_t n) {
+        if (n < 0) return false;
+        if (n >= records_) records_ = file_.FileSize();
+        return n < records_;
+    }
+    // The number of records the file held when last asked (InFile).
+    std::int32_t KnownRecords() const { return records_; }
+
 private:
     TDocumentFile& file_;
+    std::int32_t records_ = -1;
 };
 
 }  // namespace kavlen

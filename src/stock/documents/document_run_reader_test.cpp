@@ -53,5 +53,29 @@ TEST_F(DocumentRunReaderTest, ReadsAlongTheFileAndStepsAroundAnotherStationsLock
     EXPECT_TRUE(f.OK());
 }
 
+TEST_F(DocumentRunReaderTest, AsksTheSizeAgainForARecordBeyondTheOneKnown) {
+    testing::WriteDocumentRecords({Movement(100, 1), Movement(101, 1)});
+    TDocumentFile f;
+    f.Init("03", 0);
+    ASSERT_TRUE(f.OK());
+    DocumentRunReader reader(f);
+    EXPECT_FALSE(reader.InFile(-1));
+    EXPECT_TRUE(reader.InFile(1));
+    EXPECT_FALSE(reader.InFile(2));
+    EXPECT_EQ(reader.KnownRecords(), 2);
+
+    // Another station appends a record: the same reader finds it.
+    FileHandle other;
+    ASSERT_EQ(other.OpenHost(testing::DocumentHost(), kOpenReadWrite | kShareDenyNone, false),
+              kNoError);
+    const DocumentRecord appended = Movement(102, 1);
+    ASSERT_EQ(other.Write(2 * sizeof(DocumentRecord), &appended, sizeof appended), kNoError);
+    ASSERT_TRUE(reader.InFile(2));
+    EXPECT_EQ(reader.KnownRecords(), 3);
+    DocumentRecord r{};
+    reader.Read(2, r);
+    EXPECT_EQ(std::int32_t{r.number}, 102);
+}
+
 }  // namespace
 }  // namespace kavlen
