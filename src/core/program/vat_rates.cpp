@@ -1,5 +1,6 @@
 #include "core/program/vat_rates.h"
 
+#include <map>
 #include <optional>
 
 #include "base/numbers/real48.h"
@@ -53,12 +54,41 @@ void AddVatRateEntry(std::string_view monthText, VatRateTable& table, double rat
     table.push_back({text, rate});
 }
 
+namespace {
+
+// The days of a table's entries, read from their texts once and kept for as
+// long as the table holds the same texts (checked at every use).
+const std::vector<std::optional<DateNum>>& EntryDays(const VatRateTable& table) {
+    struct Parsed {
+        std::vector<std::string> texts;
+        std::vector<std::optional<DateNum>> days;
+    };
+    static std::map<const VatRateTable*, Parsed> parsed;
+    if (parsed.size() > 8 && parsed.find(&table) == parsed.end()) parsed.clear();  // passing tables
+    Parsed& p = parsed[&table];
+    bool same = p.texts.size() == table.size();
+    for (std::size_t i = 0; same && i < table.size(); ++i) same = p.texts[i] == table[i].monthText;
+    if (!same) {
+        p.texts.clear();
+        p.days.clear();
+        for (const VatRateEntry& entry : table) {
+            p.texts.push_back(entry.monthText);
+            p.days.push_back(EntryDay(entry.monthText));
+        }
+    }
+    return p.days;
+}
+
+}  // namespace
+
 void ApplyVatRateTable(const VatRateTable& table, DateNum date, double& rate) {
     // The entry with the latest month wins, whatever its place in the table,
     // so that an entry added for an earlier month never overrides a later law.
+    const std::vector<std::optional<DateNum>>& days = EntryDays(table);
     std::optional<DateNum> best;
-    for (const VatRateEntry& entry : table) {
-        std::optional<DateNum> day = EntryDay(entry.monthText);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const VatRateEntry& entry = table[i];
+        const std::optional<DateNum> day = days[i];
         if (day && *day <= date && (!best || *day >= *best)) {
             best = day;
             rate = entry.rate;

@@ -63,6 +63,21 @@ TEST_F(VatRatesTest, AddedEntriesReplaceByTextAndTheLatestMonthWins) {
     EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 114), 21);
 }
 
+TEST_F(VatRatesTest, AMonthTextChangedInPlaceCountsAtOnce) {
+    EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 114), 21);
+    BasicVatRates.back().monthText = "01.2015";
+    EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 114), 20);
+    EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 115), 21);
+    VatRateTable passing = {{"00.0000", 7}, {"01.2014", 8}};
+    double rate = 0;
+    ApplyVatRateTable(passing, EncodeDateNum(1, 2, 2014), rate);
+    EXPECT_DOUBLE_EQ(rate, 8);
+    passing[1].monthText = "01.2015";
+    ApplyVatRateTable(passing, EncodeDateNum(1, 2, 2014), rate);
+    EXPECT_DOUBLE_EQ(rate, 7);
+    ResetVatRateTables();
+}
+
 TEST_F(VatRatesTest, ApplyKeepsTheRateWhenNoEntryApplies) {
     VatRateTable table = {{"01.2010", 20}};
     double rate = 7;

@@ -193,6 +193,11 @@ long double DiscountFactorOfKind(int discount, int mask, int kind) {
 
 void ComputeVatOfRate(double& base, double& vat, int discount, int mask, int kind, int period,
                       bool withVat) {
+    if (base == 0 && vat == 0) {
+        // Nothing of the kind: every rounding below gives +0 whatever the rate.
+        base = vat = 0.0;
+        return;
+    }
     const long double f = DiscountFactorOfKind(discount, mask, kind);
     const long double pct = VatRateForPeriod(kind, period);
     if (!withVat) {
