@@ -6,7 +6,10 @@
 //     order as a 60-byte record; SQLite joins the orders with their lines
 //     on an index and writes the same records to a file.
 //   BM_SupplierOrderLookup: the pick list of one supplier's open orders
-//     (TLookupObjO); SQLite selects them through an index on the supplier.
+//     (TLookupObjO). The order file is keyed by order number only, so ours
+//     reads every order; SQLite is held to the same work: it scans the
+//     whole table (NOT INDEXED) instead of going through an index on the
+//     supplier that our file does not have.
 //
 //   ratio BM_OpenOrderExtract / BM_SqliteOrderExtract,
 //         BM_SupplierOrderLookup / BM_SqliteOrderLookup
@@ -143,10 +146,8 @@ struct Fixture {
                 sqlite3_reset(line);
             }
         }
-        sqlite3_exec(
-            db,
-            "COMMIT; CREATE INDEX bynumber ON lines(number, seq); CREATE INDEX bypartner ON orders(partner);",
-            nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT; CREATE INDEX bynumber ON lines(number, seq);", nullptr, nullptr,
+                     nullptr);
         sqlite3_finalize(order);
         sqlite3_finalize(line);
         sqlite3_prepare_v2(
@@ -157,7 +158,8 @@ struct Fixture {
             -1, &extract, nullptr);
         sqlite3_prepare_v2(
             db,
-            "SELECT number, issued FROM orders WHERE partner = ? AND flags & 1 AND NOT flags & 4"
+            "SELECT number, issued FROM orders NOT INDEXED WHERE partner = ? AND flags & 1"
+            " AND NOT flags & 4"
             " AND lines > 0 ORDER BY number",
             -1, &lookup, nullptr);
     }
