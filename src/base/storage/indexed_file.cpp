@@ -27,6 +27,9 @@ namespace {
 // Slots read in one go while a scan or a search walks records that lie
 // physically in key order.
 constexpr std::int32_t kReadAheadBytes = 64 * 1024;
+// The stretch of slots a read scope reads around a record it finds outside
+// the window (FetchScopeSlots).
+constexpr std::int32_t kScopeStretchBytes = 16 * 1024;
 constexpr std::size_t kMaxErrorMessage = 100;
 constexpr std::size_t kMaxLibErrorText = 40;
 constexpr std::int32_t kErrorTextGroup = 6;
@@ -393,7 +396,7 @@ bool TIndexedFile::ReadHeaderWords() {
         return false;
     }
     header_ = h;
-    headerFresh_ = wholeLocked_ || exclusive_ || !Shared;
+    headerFresh_ = wholeLocked_ || exclusive_ || !Shared || readScopes_ > 0;
     return true;
 }
 
@@ -401,7 +404,7 @@ bool TIndexedFile::WriteHeaderWords() {
     std::uint8_t bytes[kIndexedHeaderSize];
     HeaderToBytes(header_, bytes);
     if (!WriteBytes(0, bytes, sizeof bytes)) return false;
-    headerFresh_ = wholeLocked_ || exclusive_ || !Shared;
+    headerFresh_ = wholeLocked_ || exclusive_ || !Shared || readScopes_ > 0;
     return true;
 }
 
@@ -877,7 +880,7 @@ std::int32_t TIndexedFile::SearchBlock(std::string_view key) const {
 
 bool TIndexedFile::First() {
     if (!Start(kIxOpBofSE, Mode::kAny)) return true;
-    if (Shared && !wholeLocked_) ForgetReads();
+    if (Shared && !wholeLocked_ && (readScopes_ == 0 || !headerFresh_)) ForgetReads();
     if (!FreshHeader() || !RepairAsReader()) return true;
     CurPos = header_.Head;
     chainReads_ = 0;
@@ -1056,8 +1059,9 @@ void TIndexedFile::ReadIS(void* record, bool& found) {
     Steps = 0;
     chainReads_ = 0;  // a keyed search starts a new walk for ReadSE
     // Other stations may have added records: the header and the records are
-    // read afresh, unless this station holds the update lock since it read them.
-    if (Shared && !wholeLocked_) ForgetReads();
+    // read afresh, unless this station holds the update lock since it read
+    // them or a read scope read them (the slots never before the header).
+    if (Shared && !wholeLocked_ && (readScopes_ == 0 || !headerFresh_)) ForgetReads();
     if (Shared && (!FreshHeader() || !RepairAsReader())) return;
     if (header_.Head == 0) {
         eofFlag_ = true;
@@ -1073,7 +1077,7 @@ void TIndexedFile::ReadIS(void* record, bool& found) {
         eofFlag_ = false;
         return;
     }
-    if (!FetchSlot(at, 1)) return;
+    if (!FetchScopeSlots(at) || !FetchSlot(at, 1)) return;
     lastPos_ = at;
     eofFlag_ = at == header_.Tail;
     // After a miss CurPos is where a walk would have stopped: the next
@@ -1086,6 +1090,15 @@ void TIndexedFile::ReadIS(void* record, bool& found) {
         return;
     }
     if (CurPos == 0) CurPos = header_.Head;
+}
+
+bool TIndexedFile::FetchScopeSlots(std::int32_t position) {
+    if (readScopes_ == 0 || BlockSlot(position) != nullptr) return true;
+    // The slots of a fixed stretch of the file around it, into the window.
+    const std::int32_t stretch = std::max(1, kScopeStretchBytes / slotSize_);
+    const std::int32_t first = (position - 1) / stretch * stretch + 1;
+    windowCount_ = 0;
+    return FetchSlot(first, std::max(2, stretch));
 }
 
 bool TIndexedFile::PassInsertedBelow() {
@@ -1608,6 +1621,15 @@ void TIndexedFile::LockWhole() {
 
 void TIndexedFile::UnlockWhole() {
     if (wholeLocked_) UnlockRec(0);
+}
+
+void TIndexedFile::BeginReadScope() {
+    // The scope's first read takes the header and its block afresh.
+    if (readScopes_++ == 0 && !wholeLocked_) ForgetReads();
+}
+
+void TIndexedFile::EndReadScope() {
+    if (readScopes_ > 0 && --readScopes_ == 0 && !wholeLocked_) ForgetReads();
 }
 
 void TIndexedFile::SetBlockCount(std::int32_t record, std::int32_t value) {

@@ -27,17 +27,17 @@
 // lets go, and a station that has just let go steps back while others wait;
 // the lock-wait hint is shown every LockRetryDelay meanwhile. Reads take no
 // lock: a read over bytes another station locks waits and reads again. A
-// keyed search re-reads the header first and finds the records appended
-// since the ordered part through an in-memory index of them (key, slot),
-// which catches up from the header's Total: a search is a binary search over
-// the blocks, one block read and a look-up in that index, however many
-// records were added. Logical numbers (ReadInd) follow the block counts;
-// FoundLogicalNo counts this station's own view until the file is opened
-// again. Inserts change the block counts of the file (block 0's count in the
-// header) under the update lock, so no station's increment is lost. A record
-// that a user edits carries an edit mark inside the record (SetLocked /
-// IsLocked of the descendant): TryLockRecord refuses a marked record to
-// every other station.
+// keyed search re-reads the header first (once for a read scope, below) and
+// finds the records appended since the ordered part through an in-memory
+// index of them (key, slot), which catches up from the header's Total: a
+// search is a binary search over the blocks, one block read and a look-up in
+// that index, however many records were added. Logical numbers (ReadInd)
+// follow the block counts; FoundLogicalNo counts this station's own view
+// until the file is opened again. Inserts change the block counts of the file
+// (block 0's count in the header) under the update lock, so no station's
+// increment is lost. A record that a user edits carries an edit mark inside
+// the record (SetLocked / IsLocked of the descendant): TryLockRecord refuses
+// a marked record to every other station.
 //
 // Crashes. A station may die, or a write may fail, between any two writes.
 // An insert writes (1) the new record beyond Total, (2) at the tail, the
@@ -301,6 +301,14 @@ public:
     void LockWhole();
     void UnlockWhole();
     bool HoldsWholeLock() const { return wholeLocked_; }
+
+    // --- read scopes (IndexedReadScope)
+    // Within a scope the header and the block read last are read once, at the
+    // scope's first read, and serve every search and walk until the scope
+    // ends (or this station's update lock is taken and released). Scopes nest.
+    void BeginReadScope();
+    void EndReadScope();
+    bool InReadScope() const { return readScopes_ > 0; }
     // Under the lock of slot n (when Shared): its block count := value, or +1
     // when the value is negative.
     void SetBlockCount(std::int32_t record, std::int32_t value);
@@ -411,6 +419,10 @@ private:
     // linked to the predecessor since the search read the header, while their
     // keys lie below the key searched (Locate's).
     bool PassInsertedBelow();
+    // Within a read scope, for a record found outside the window: the slots
+    // of its stretch of the file into the window, so that the scope's later
+    // searches find them read (records inserted one by one lie in no block).
+    bool FetchScopeSlots(std::int32_t position);
     // Brings the index of the appended records up to the header's Total.
     bool CatchUpAppended();
     // The slot of an ordered record of the block read last (see Locate).
@@ -473,8 +485,33 @@ private:
     std::unique_ptr<AppendedIndex> appended_;
     // The Total that the last complete insert or repair of this station left.
     std::int32_t verifiedTotal_ = -1;
-    bool repaired_ = false;      // RepairLastInsert wrote to the file
-    std::string locateKeys_[3];  // Locate's key texts: searched, appended and ordered neighbour
+    bool repaired_ = false;        // RepairLastInsert wrote to the file
+    std::int32_t readScopes_ = 0;  // open read scopes (not cleared by a reopen)
+    std::string locateKeys_[3];    // Locate's key texts: searched, appended and ordered neighbour
+};
+
+// IndexedReadScope: one list or report run (or one operation) over a shared
+// indexed file that makes many keyed searches:
+//
+//     IndexedReadScope scope(cards);     // before the run's first search
+//     for (...) cards.ReadIS(&card, found);
+//
+// Without a scope each search re-reads the header and its block, so that it
+// sees what other stations wrote up to that moment. Within a scope the first
+// search reads them (waiting out a station that holds the update lock, as
+// every read does) and the later ones reuse them: the run sees every write
+// another station finished before the scope began, and of the writes made
+// meanwhile those that its later reads meet. No lock is held for the scope,
+// so the other stations go on updating the file while the run lasts.
+class IndexedReadScope {
+public:
+    explicit IndexedReadScope(TIndexedFile& file) : file_(file) { file_.BeginReadScope(); }
+    ~IndexedReadScope() { file_.EndReadScope(); }
+    IndexedReadScope(const IndexedReadScope&) = delete;
+    IndexedReadScope& operator=(const IndexedReadScope&) = delete;
+
+private:
+    TIndexedFile& file_;
 };
 
 // Rebuilds an indexed file from its raw slots, also when its chain or header

@@ -1034,6 +1034,55 @@ TEST_F(IndexedFileTest, TheUpdateLockIsWaitedForWithTheHint) {
     EXPECT_EQ(station.Wait(), 0);
 }
 
+// A station that stores args[1] with the data fill args[2] under the update
+// protocol (an insert, or a rewrite in place) and ends.
+KAVLEN_TEST_CHILD(StoreStation) {
+    FlaggedFile file;
+    std::uint8_t header[kRecLen] = {};
+    file.InitResetIS(args.at(0), header);
+    const bool stored = StoreKey(file, args.at(1), args.at(2).at(0));
+    file.CloseIS();
+    return stored && file.errors.empty() ? 0 : 1;
+}
+
+// A read scope reads the header and its block once; the next scope begins
+// with what other stations stored meanwhile: an insert and a record of the
+// block the first scope read, rewritten in place.
+TEST_F(IndexedFileTest, AReadScopeSeesWhatAnotherStationStoredBeforeItBegan) {
+    Load(45);  // Key(10) .. Key(450)
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    auto look = [&](const std::string& key) {
+        Rec r = MakeRec(key, '?');
+        bool found = false;
+        file.ReadIS(&r, found);
+        EXPECT_TRUE(file.OK()) << file.ErrorMessage;
+        return found ? std::string(r.data, sizeof r.data) : std::string();
+    };
+    {
+        IndexedReadScope scope(file);
+        EXPECT_EQ(look(Key(15)), "");
+        EXPECT_EQ(look(Key(20)), "dddddd");
+        EXPECT_EQ(look(Key(30)), "dddddd");
+    }
+    for (const auto& [key, fill] : {std::pair{Key(15), "n"}, std::pair{Key(20), "u"}}) {
+        ChildProcess station("StoreStation", {Host(), key, fill});
+        ASSERT_EQ(station.Wait(), 0);
+    }
+    {
+        IndexedReadScope scope(file);
+        EXPECT_EQ(look(Key(15)), "nnnnnn");
+        EXPECT_EQ(look(Key(20)), "uuuuuu");
+        EXPECT_EQ(look(Key(30)), "dddddd");
+        // A walk from a search follows the chain as the scope read it.
+        look(Key(10));
+        std::string next;
+        file.ReadSEKey(next);
+        EXPECT_EQ(next, Key(15));
+    }
+    EXPECT_TRUE(file.errors.empty()) << file.ErrorMessage;
+}
+
 // A station that searches args[1], a key the file lacks, and walks on from
 // where the search leaves it: says "waiting" when a read waits for another
 // station's lock, then the key its walk reads first.
