@@ -191,7 +191,10 @@ int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create)
             return rc;
         }
     }
-    if (create && ftruncate(fd, 0) != 0) {
+    // An empty file is not truncated: on ext4 a truncation to nothing makes
+    // the close write the file out at once (and its delete then free and
+    // discard its blocks), which a work file made afresh does not need.
+    if (create && st.st_size != 0 && ftruncate(fd, 0) != 0) {
         int err = errno;
         ::close(fd);
         return WindowsErrorFromErrno(err);
