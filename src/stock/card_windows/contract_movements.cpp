@@ -64,24 +64,28 @@ public:
     ContractFiles(const ContractFiles&) = delete;
     ContractFiles& operator=(const ContractFiles&) = delete;
     ~ContractFiles() {
-        for (auto& [period, cards] : cards_)
-            if (cards) cards->Done();
+        for (auto& [period, cards] : cards_) {
+            cards.scope.reset();
+            if (cards.file) cards.file->Done();
+        }
         for (auto& [period, documents] : documents_)
             if (documents.file) documents.file->Done();
     }
 
-    // The card file of the warehouse in the period set in WorkingPeriod.
+    // The card file of the warehouse in the period set in WorkingPeriod, read
+    // within one read scope for the run: its header and blocks are read once.
     TStockCardFile* Cards(const std::string& warehouse) {
         auto [at, added] = cards_.try_emplace({WorkingPeriod.Year, WorkingPeriod.Month, warehouse});
-        if (!added) return at->second.get();
+        if (!added) return at->second.file.get();
         // A missing card file would end the program in the card file's opening.
         if (!StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
             return nullptr;
         auto cards = std::make_unique<TStockCardFile>();
         if (!cards->InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
             return nullptr;
-        at->second = std::move(cards);
-        return at->second.get();
+        at->second.file = std::move(cards);
+        at->second.scope.emplace(*at->second.file);
+        return at->second.file.get();
     }
     // The records of the document file of the month set in WorkingPeriod,
     // through one reader for the run: the cards of a partner's contracts
@@ -96,11 +100,15 @@ public:
     }
 
 private:
+    struct MonthCards {
+        std::unique_ptr<TStockCardFile> file;
+        std::optional<IndexedReadScope> scope;
+    };
     struct MonthDocuments {
         std::unique_ptr<TDocumentFile> file;
         std::optional<DocumentRunReader> runs;
     };
-    std::map<std::tuple<int, int, std::string>, std::unique_ptr<TStockCardFile>> cards_;
+    std::map<std::tuple<int, int, std::string>, MonthCards> cards_;
     std::map<std::pair<int, int>, MonthDocuments> documents_;
 };
 

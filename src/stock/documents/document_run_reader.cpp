@@ -15,13 +15,12 @@ void DocumentRunReader::ForEachOfDocument(std::int32_t first, const Visit& visit
 }
 
 void DocumentRunReader::ForEachOfCardChain(std::int32_t first, const Visit& visit) {
-    // The file only grows: its size is asked again only for a link beyond it.
-    std::int32_t records = file_.FileSize();
+    // The file only grows: its size is asked at the reader's first walk and
+    // again only for a link beyond it (InFile).
     std::int64_t visited = 0;
     for (std::int32_t n = first; n >= 0 && file_.OK();) {
-        if (n >= records) records = file_.FileSize();
-        if (n >= records) return;
-        file_.CheckChainLength(++visited, records);
+        if (!InFile(n)) return;
+        file_.CheckChainLength(++visited, records_);
         DocumentRecord r{};
         Read(n, r);
         if (!file_.OK()) return;

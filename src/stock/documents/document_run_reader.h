@@ -40,7 +40,7 @@ public:
 
 private:
     TDocumentFile& file_;
-    std::int32_t records_ = -1;
+    std::int32_t records_ = -1;  // the file's size in records as last asked
 };
 
 }  // namespace kavlen

@@ -77,5 +77,37 @@ TEST_F(DocumentRunReaderTest, AsksTheSizeAgainForARecordBeyondTheOneKnown) {
     EXPECT_EQ(std::int32_t{r.number}, 102);
 }
 
+// A reader kept for a list of several cards follows a chain into records
+// another station appended after its first walk.
+TEST_F(DocumentRunReaderTest, AKeptReaderWalksAChainOfRecordsAppendedAfterItsFirstWalk) {
+    std::vector<DocumentRecord> records;
+    for (int n = 0; n < 3; ++n) {
+        records.push_back(Movement(100 + n, 1));
+        records.back().cardLink = n < 2 ? n + 1 : -1;
+    }
+    testing::WriteDocumentRecords(records);
+    TDocumentFile f;
+    f.Init("03", 0);
+    ASSERT_TRUE(f.OK());
+    DocumentRunReader reader(f);
+    auto walk = [&](std::int32_t first) {
+        std::vector<std::int32_t> numbers;
+        reader.ForEachOfCardChain(first, [&](std::int32_t, const DocumentRecord& r) {
+            numbers.push_back(std::int32_t{r.number});
+            return true;
+        });
+        return numbers;
+    };
+    EXPECT_EQ(walk(0), (std::vector<std::int32_t>{100, 101, 102}));
+
+    for (int n = 3; n < 5; ++n) {
+        DocumentRecord r = Movement(100 + n, 1);
+        r.cardLink = n < 4 ? n + 1 : -1;
+        f.WriteRecordFrom(n, r);
+    }
+    EXPECT_EQ(walk(3), (std::vector<std::int32_t>{103, 104}));
+    EXPECT_TRUE(f.OK());
+}
+
 }  // namespace
 }  // namespace kavlen
