@@ -132,12 +132,11 @@ void TRdaListFile::Locate(std::string_view tableName) {
 }
 
 void TRdaListFile::ForEachRecord(const std::function<void(TRdaFile&)>& onRecord) {
-    const std::int32_t count = RecordCount();
-    for (std::int32_t n = 0; n < count && OK(); ++n) {
-        Seek(n);
-        Read();
-        if (OK() && IsActive()) onRecord(*this);
-    }
+    // Many records to one read (ReadEach).
+    ReadEach(0, [&](std::int32_t) {
+        if (IsActive()) onRecord(*this);
+        return OK();
+    });
 }
 
 bool ReadRdaTableRecords(std::string_view tableName,
