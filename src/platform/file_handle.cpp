@@ -132,6 +132,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         openMode_ = other.openMode_;
         fdWritable_ = other.fdWritable_;
+        sole_ = other.sole_;
         host_ = std::move(other.host_);
         locks_ = std::move(other.locks_);
         other.Reset();
@@ -143,6 +144,7 @@ void FileHandle::Reset() {
     fd_ = -1;
     openMode_ = 0;
     fdWritable_ = false;
+    sole_ = false;
     host_.clear();
     locks_.clear();
 }
@@ -202,6 +204,7 @@ int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create)
     fd_ = fd;
     openMode_ = create ? (kOpenReadWrite | (openMode & kOpenShareMask)) : openMode;
     fdWritable_ = writable;
+    sole_ = readable && (openMode & kOpenShareMask) == kShareExclusive;
     host_ = hostPath;
     locks_.clear();
     Register();
@@ -212,6 +215,7 @@ void FileHandle::Adopt(int fd, const std::string& hostPath, int openMode, bool w
     fd_ = fd;
     openMode_ = openMode;
     fdWritable_ = writable;
+    sole_ = false;
     host_ = hostPath;
     locks_.clear();
     Register();
@@ -468,7 +472,7 @@ bool FileHandle::HoldsLockOver(std::uint64_t position, std::uint64_t length) con
 }
 
 bool FileHandle::LockedElsewhere(std::uint64_t position, std::uint64_t length) const {
-    if (fd_ < 0 || length == 0 || position >= kShareLockBase) return false;
+    if (fd_ < 0 || length == 0 || position >= kShareLockBase || sole_) return false;
     if (length > kShareLockBase - position) length = kShareLockBase - position;
     // A range inside one this handle holds needs no question to the kernel:
     // the held lock is exclusive, so while it stands no other open (of this

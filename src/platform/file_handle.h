@@ -145,6 +145,9 @@ private:
     int fd_ = -1;
     int openMode_ = 0;
     bool fdWritable_ = false;
+    // Opened exclusively with its share-mode locks taken: while it is open no
+    // other open of the file exists, so none can hold a lock of its bytes.
+    bool sole_ = false;
     std::string host_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> locks_;  // position, length
     // The range let go of last, and when.
