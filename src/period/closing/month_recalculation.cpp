@@ -392,7 +392,7 @@ std::vector<std::string> MonthRunFiles(int scope) {
 
 // Every warehouse of the scope rebuilt, the month's documents open for period
 // work and their update lock held; false when one failed.
-bool RecalculateScope(TPrepocetView& view, int scope, int choice, bool& negative) {
+bool RecalculateWarehouses(TPrepocetView& view, int scope, int choice, bool& negative) {
     const MonthSelection selection = SelectMonthLines(*DocumentFile);
     StationDocuments stations(selection);
     const auto one = [&](std::string_view warehouse) {
@@ -407,6 +407,20 @@ bool RecalculateScope(TPrepocetView& view, int scope, int choice, bool& negative
         view.SlideBar2->SetPos(n);
     }
     return true;
+}
+
+// The same with the month's records held in memory for the whole run where
+// its update lock is held for the whole run, and written back, changed ones
+// only, once every warehouse is done.
+bool RecalculateScope(TPrepocetView& view, int scope, int choice, bool& negative) {
+    if (StationRules()) return RecalculateWarehouses(view, scope, choice, negative);
+    DocumentFile->HoldRecords();
+    if (!RecalculateWarehouses(view, scope, choice, negative)) {
+        DocumentFile->DropHeldRecords();
+        return false;
+    }
+    DocumentFile->WriteHeldRecords();
+    return DocumentFile->OK();
 }
 
 void ReportFailedRecalculation(const std::string& file) {

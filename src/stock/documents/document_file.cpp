@@ -9,6 +9,7 @@
 #include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/storage/record_run_reader.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_sections.h"
@@ -130,6 +131,7 @@ std::unique_ptr<TDocumentFile> TDocumentFile::InitNoIndex(std::string_view month
 }
 
 void TDocumentFile::Done() {
+    DropHeldRecords();
     Index.reset();
     const bool wasOpen = IsOpen();
     TStdFile::CloseSilently();
@@ -175,16 +177,67 @@ void TDocumentFile::InitRecord(DocumentRecord& record) {
 }
 
 void TDocumentFile::ReadRecord(std::int32_t n) {
-    ReadRecAt(n, &Rec);
+    ReadRecordInto(n, Rec);
     LastRead = n;
 }
 
 void TDocumentFile::ReadRecordInto(std::int32_t n, DocumentRecord& record) {
+    if (holding_ && n >= 0 && static_cast<std::size_t>(n) < held_.size()) {
+        record = held_[static_cast<std::size_t>(n)];
+        return;
+    }
     ReadRecAt(n, &record);
 }
 
 void TDocumentFile::WriteRecordFrom(std::int32_t n, const DocumentRecord& record) {
+    if (holding_ && n >= 0 && static_cast<std::size_t>(n) < held_.size()) {
+        DocumentRecord& held = held_[static_cast<std::size_t>(n)];
+        if (std::memcmp(&held, &record, sizeof held) == 0) return;
+        held = record;
+        heldChanged_[static_cast<std::size_t>(n)] = 1;
+        return;
+    }
     WriteRecAt(n, &record);
+}
+
+void TDocumentFile::HoldRecords() {
+    DropHeldRecords();
+    const std::int32_t count = FileSize();
+    if (!OK() || count <= 0) return;
+    held_.resize(static_cast<std::size_t>(count));
+    RecordRunReader<DocumentRecord> reader(*this);
+    for (std::int32_t n = 0; n < count && Status == 0; ++n)
+        reader.Read(n, held_[static_cast<std::size_t>(n)]);
+    if (Status != 0) {
+        held_.clear();
+        return;
+    }
+    heldChanged_.assign(held_.size(), 0);
+    holding_ = true;
+}
+
+void TDocumentFile::WriteHeldRecords() {
+    if (!holding_) return;
+    holding_ = false;
+    const std::size_t count = held_.size();
+    for (std::size_t first = 0; first < count && Status == 0;) {
+        if (heldChanged_[first] == 0) {
+            ++first;
+            continue;
+        }
+        std::size_t end = first;
+        while (end < count && heldChanged_[end] != 0) ++end;
+        Seek(static_cast<std::int32_t>(first));
+        if (Status == 0) WriteRecs(&held_[first], static_cast<std::uint32_t>(end - first));
+        first = end;
+    }
+    DropHeldRecords();
+}
+
+void TDocumentFile::DropHeldRecords() {
+    holding_ = false;
+    held_ = {};
+    heldChanged_ = {};
 }
 
 void TDocumentFile::ReadRecordOrEmpty(std::int32_t n) {
@@ -437,7 +490,7 @@ void TDocumentFile::RepriceCardChain(std::int32_t start, double& total, int ware
         ReadRecord(n);
         if ((Rec.flags & kDocCancelled) == 0 && RepriceIssueLine(Rec, warehouseGroup, price)) {
             sum += static_cast<long double>(Rec.amount);
-            WriteRecAt(n, &Rec);
+            WriteRecordFrom(n, Rec);
             if (Rec.movementType == kMovementCentreTransferIssue &&
                 IsFirstWarehouse(Rec.warehouse) && n + 1 < records) {
                 DocumentRecord receiving{};
@@ -456,7 +509,7 @@ void TDocumentFile::RepriceCardChain(std::int32_t start, double& total, int ware
 void TDocumentFile::RepriceRecord(std::int32_t n, double price) {
     ReadRecord(n);
     SetPriceAndAmount(Rec, price);
-    WriteRecAt(n, &Rec);
+    WriteRecordFrom(n, Rec);
 }
 
 // --- texts and number lists

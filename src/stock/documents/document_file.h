@@ -138,6 +138,23 @@ public:
     void ReadRecordOrEmpty(std::int32_t n);
     std::int32_t RecordCount() { return FileSize(); }
 
+    // --- the records held in memory for a run over the whole month
+    // Reads every record of the file into memory, in runs. Until
+    // WriteHeldRecords or DropHeldRecords, ReadRecord, ReadRecordInto,
+    // WriteRecordFrom and the re-pricing of card chains work on that copy,
+    // and a record written with the bytes it holds already is not written
+    // at all. Only for a run that has the file open for period work (no
+    // other station writes it) and holds the update lock from before
+    // HoldRecords until after WriteHeldRecords; nothing else of the run may
+    // read or write the file's records meanwhile.
+    void HoldRecords();
+    // Writes the records changed since HoldRecords, each run of neighbours
+    // in one write, and lets the copy go.
+    void WriteHeldRecords();
+    // Lets the copy go unwritten (the run failed; its files are put back).
+    void DropHeldRecords();
+    bool HoldsRecords() const { return holding_; }
+
     // --- documents
     bool GoToDocument(int p);  // 1-based registry position
     void NextOfDocument();
@@ -266,6 +283,9 @@ private:
     bool withIndex_ = true;
     std::int64_t cardWalkVisited_ = 0;
     std::int32_t cardWalkRecords_ = 0;  // the file's records as the walk last asked
+    bool holding_ = false;
+    std::vector<DocumentRecord> held_;       // the records while held
+    std::vector<std::uint8_t> heldChanged_;  // 1 for a record written since HoldRecords
 };
 
 // Set by TDocumentFile::Done: program option 1 is on and the file changed
