@@ -1,6 +1,8 @@
 #include "base/numbers/real48.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "base/text/code_page_literal.h"
 
@@ -17,8 +19,8 @@ const char* RangeErrorText(int errorNumber) {
                                                    : "přetečení v pohyblivé čárce"_win.c_str();
 }
 
-// The 6-byte form of `value`, or the run-time error number that storing it gives.
-int Store(long double value, Real48& out) noexcept {
+// Store on any long double, through frexp and ldexp.
+int StoreByScaling(long double value, Real48& out) noexcept {
     out = Real48{};
     if (std::isnan(value)) return RealRangeError::kInvalid;
     if (std::isinf(value)) return RealRangeError::kOverflow;
@@ -47,6 +49,79 @@ int Store(long double value, Real48& out) noexcept {
     return 0;
 }
 
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+// The 80-bit extended type taken apart: the 64-bit mantissa with its
+// explicit leading one and the sign with the exponent biased by 16383.
+constexpr int kExtendedBias = 16383;
+
+struct Extended {
+    std::uint64_t mantissa;
+    std::uint16_t signAndExponent;
+};
+
+Extended Parts(long double value) noexcept {
+    Extended parts;
+    std::memcpy(&parts.mantissa, &value, sizeof parts.mantissa);
+    std::memcpy(&parts.signAndExponent, reinterpret_cast<const char*>(&value) + 8,
+                sizeof parts.signAndExponent);
+    return parts;
+}
+
+// The same as StoreByScaling, from the bits of the extended value.
+int Store(long double value, Real48& out) noexcept {
+    const Extended parts = Parts(value);
+    const int exponentField = parts.signAndExponent & 0x7FFF;
+    // Infinities, not-a-numbers and encodings without the leading one take
+    // the general way; a zero or a denormal lies below the smallest
+    // magnitude and stores as +0.
+    if (exponentField == 0x7FFF || (exponentField != 0 && (parts.mantissa >> 63) == 0))
+        return StoreByScaling(value, out);
+    out = Real48{};
+    if (exponentField == 0) return 0;
+    // frexp's exponent, and the 40 leading bits rounded half away from zero.
+    int exponent = exponentField - kExtendedBias + 1;
+    std::uint64_t bits = (parts.mantissa >> 24) + ((parts.mantissa >> 23) & 1);
+    if (bits == 2 * kImpliedOne) {
+        bits = kImpliedOne;
+        ++exponent;
+    }
+    const int biased = exponent - 1 + kExponentBias;
+    if (biased <= 0) return 0;
+    if (biased > 255) return RealRangeError::kOverflow;
+    const std::uint64_t fraction = bits - kImpliedOne;
+    out.bytes[0] = static_cast<std::uint8_t>(biased);
+    for (int i = 0; i < 5; ++i) out.bytes[1 + i] = static_cast<std::uint8_t>(fraction >> (8 * i));
+    if ((parts.signAndExponent & 0x8000) != 0) out.bytes[5] |= 0x80;
+    return 0;
+}
+
+long double Load(const Real48& stored) noexcept {
+    std::uint64_t fraction = 0;
+    for (int i = 4; i >= 0; --i) fraction = (fraction << 8) | stored.bytes[1 + i];
+    fraction &= kImpliedOne - 1;
+    const std::uint64_t mantissa = (kImpliedOne | fraction) << 24;
+    const auto signAndExponent = static_cast<std::uint16_t>(
+        (stored.bytes[0] - kExponentBias + kExtendedBias) | ((stored.bytes[5] & 0x80) << 8));
+    long double value = 0;
+    std::memcpy(&value, &mantissa, sizeof mantissa);
+    std::memcpy(reinterpret_cast<char*>(&value) + 8, &signAndExponent, sizeof signAndExponent);
+    return value;
+}
+#else
+int Store(long double value, Real48& out) noexcept {
+    return StoreByScaling(value, out);
+}
+
+long double Load(const Real48& stored) noexcept {
+    std::uint64_t fraction = 0;
+    for (int i = 4; i >= 0; --i) fraction = (fraction << 8) | stored.bytes[1 + i];
+    fraction &= kImpliedOne - 1;
+    const long double magnitude = std::ldexp(static_cast<long double>(kImpliedOne | fraction),
+                                             stored.bytes[0] - kExponentBias - kFractionBits);
+    return (stored.bytes[5] & 0x80) ? -magnitude : magnitude;
+}
+#endif
+
 }  // namespace
 
 RealRangeError::RealRangeError(int errorNumber)
@@ -64,12 +139,7 @@ std::optional<Real48> Real48::TryFrom(long double value) noexcept {
 
 Real48::operator long double() const noexcept {
     if (bytes[0] == 0) return 0.0L;
-    std::uint64_t fraction = 0;
-    for (int i = 4; i >= 0; --i) fraction = (fraction << 8) | bytes[1 + i];
-    fraction &= kImpliedOne - 1;
-    const long double magnitude = std::ldexp(static_cast<long double>(kImpliedOne | fraction),
-                                             bytes[0] - kExponentBias - kFractionBits);
-    return (bytes[5] & 0x80) ? -magnitude : magnitude;
+    return Load(*this);
 }
 
 }  // namespace kavlen

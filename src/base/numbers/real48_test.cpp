@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -90,6 +91,62 @@ TEST(Real48, RoundsExtendedValuesAtTheThirtyNinthBit) {
     const Real48 negativeZero(-0.0L);
     EXPECT_EQ(Hex(negativeZero), "000000000000");
     EXPECT_FALSE(std::signbit(static_cast<long double>(FromHex("000000000080"))));
+}
+
+// The storage form by its definition: the value scaled to 40 bits with the
+// implied one, rounded half away from zero; empty when out of range.
+std::optional<std::string> StoredByDefinition(long double value) {
+    if (value == 0) return "000000000000";
+    int exponent = 0;
+    const long double scaled = std::ldexp(std::frexp(std::fabs(value), &exponent), 40);
+    auto bits = static_cast<std::uint64_t>(scaled);
+    if (scaled - static_cast<long double>(bits) >= 0.5L) ++bits;
+    if (bits == std::uint64_t{1} << 40) {
+        bits >>= 1;
+        ++exponent;
+    }
+    const int biased = exponent + 128;
+    if (biased <= 0) return "000000000000";
+    if (biased > 255) return std::nullopt;
+    Real48 r;
+    r.bytes[0] = static_cast<std::uint8_t>(biased);
+    for (int i = 0; i < 5; ++i) r.bytes[1 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    r.bytes[5] = static_cast<std::uint8_t>((r.bytes[5] & 0x7F) | (value < 0 ? 0x80 : 0));
+    return Hex(r);
+}
+
+TEST(Real48, StoresAndReadsEveryExtendedValueByTheDefinition) {
+    std::mt19937_64 random(48);
+    for (int i = 0; i < 200000; ++i) {
+        // Every mantissa, exponents across the range and beyond both ends;
+        // every eighth value a half unit of the 39th bit away from a carry.
+        std::uint64_t mantissa = random() | std::uint64_t{1} << 63;
+        if (i % 8 == 0) mantissa |= (std::uint64_t{1} << 24) - 1;
+        const int exponent = static_cast<int>(random() % 280) - 140 - 63;
+        long double value = std::ldexp(static_cast<long double>(mantissa), exponent);
+        if (random() & 1) value = -value;
+        const std::optional<Real48> stored = Real48::TryFrom(value);
+        const std::optional<std::string> expected = StoredByDefinition(value);
+        ASSERT_EQ(stored.has_value(), expected.has_value()) << static_cast<double>(value);
+        if (!stored) continue;
+        ASSERT_EQ(Hex(*stored), *expected) << static_cast<double>(value);
+        Real48 bytes;
+        for (std::uint8_t& b : bytes.bytes) b = static_cast<std::uint8_t>(random());
+        const long double magnitude = std::ldexp(
+            static_cast<long double>(
+                std::uint64_t{bytes.bytes[1]} | std::uint64_t{bytes.bytes[2]} << 8 |
+                std::uint64_t{bytes.bytes[3]} << 16 | std::uint64_t{bytes.bytes[4]} << 24 |
+                std::uint64_t{bytes.bytes[5] & 0x7Fu} << 32 | std::uint64_t{1} << 39),
+            bytes.bytes[0] - 129 - 39);
+        const long double read = static_cast<long double>(bytes);
+        if (bytes.bytes[0] == 0)
+            ASSERT_EQ(read, 0.0L);
+        else
+            ASSERT_EQ(read, (bytes.bytes[5] & 0x80) ? -magnitude : magnitude) << Hex(bytes);
+    }
+    // Denormal extended values are far below the smallest magnitude.
+    EXPECT_TRUE(Real48(std::numeric_limits<long double>::denorm_min()).IsZero());
+    EXPECT_TRUE(Real48(-std::numeric_limits<long double>::denorm_min()).IsZero());
 }
 
 TEST(Real48, OutOfRangeIsAnErrorTheCallerCanHandle) {
