@@ -31,6 +31,7 @@
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/document_run_reader.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
@@ -115,17 +116,33 @@ std::string AmountText(double value) {
     return GlobalSettings.cashDeskMode ? std::string(13, ' ') : RealToStr(value, 13, 2);
 }
 
+namespace {
+
+void AddIssueInPeriod(double& total, DateNum from, DateNum to, const std::string& year2,
+                      const DocumentRecord& r) {
+    if (!IsIssueMovement(r.movementType) || !Counts(r)) return;
+    const DateNum d = LineDate(r, year2);
+    if (d >= from && d <= to) total += static_cast<double>(StockQuantityOfLine(r));
+}
+
+}  // namespace
+
 void AddIssuesInPeriod(double& total, DateNum from, DateNum to, const std::string& year2,
                        std::int32_t chainStart, TDocumentFile& file) {
     file.StartCardChain(chainStart);
     while (!file.CardChainEnded()) {
         file.NextOfCardChain();
         if (!file.OK()) break;
-        const DocumentRecord& r = file.Rec;
-        if (!IsIssueMovement(r.movementType) || !Counts(r)) continue;
-        const DateNum d = LineDate(r, year2);
-        if (d >= from && d <= to) total += static_cast<double>(StockQuantityOfLine(r));
+        AddIssueInPeriod(total, from, to, year2, file.Rec);
     }
+}
+
+void AddIssuesInPeriod(double& total, DateNum from, DateNum to, const std::string& year2,
+                       std::int32_t chainStart, DocumentRunReader& documents) {
+    documents.ForEachOfCardChain(chainStart, [&](std::int32_t, const DocumentRecord& r) {
+        AddIssueInPeriod(total, from, to, year2, r);
+        return true;
+    });
 }
 
 ItemStateSums SumItemState(const StockCardRecord& card, const std::string& warehouse) {

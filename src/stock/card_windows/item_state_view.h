@@ -23,6 +23,7 @@ class QLabel;
 namespace kavlen {
 
 class TDocumentFile;
+class DocumentRunReader;
 
 // The issue period of the state view; 0 = not set. The stock-card agenda's
 // "Výdej v období" sets them.
@@ -36,6 +37,9 @@ std::string AmountText(double value);
 // Adds the stock quantity of the chain's live issues dated within from..to.
 void AddIssuesInPeriod(double& total, DateNum from, DateNum to, const std::string& year2,
                        std::int32_t chainStart, TDocumentFile& file);
+// The same, the chain read in runs through a reader kept for a whole report.
+void AddIssuesInPeriod(double& total, DateNum from, DateNum to, const std::string& year2,
+                       std::int32_t chainStart, DocumentRunReader& documents);
 
 struct ItemStateSums {
     double monthReceiptsQuantity = 0, monthIssuesQuantity = 0;

@@ -26,6 +26,7 @@
 #include "print/report_run.h"
 #include "stock/card_windows/item_state_view.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_run_reader.h"
 #include "stock/documents/item_partner_file.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -59,6 +60,7 @@ struct PeriodMonth {
     int month = 0;
     std::string year2;
     std::unique_ptr<TDocumentFile> documents;
+    std::unique_ptr<DocumentRunReader> reader;  // the month's records for the whole report
     std::unique_ptr<TStockCardFile> cards;
     bool working = false;
 };
@@ -88,6 +90,7 @@ std::vector<PeriodMonth> OpenPeriodMonths(DateNum from, DateNum to) {
         pm.documents = TDocumentFile::InitNoIndex(month);
         WorkingPeriod.YearText2 = saved;
         if (!pm.documents) continue;
+        pm.reader = std::make_unique<DocumentRunReader>(*pm.documents);
         months.push_back(std::move(pm));
     }
     return months;
@@ -167,7 +170,7 @@ std::vector<IssuePeriodRecord> PrepareIssuePeriodRows(DateNum from, DateNum to,
                     if (!pm.cards->Found) continue;
                     start = pm.cards->Card.monthLinks[pm.month - 1];
                 }
-                AddIssuesInPeriod(issued, from, to, pm.year2, start, *pm.documents);
+                AddIssuesInPeriod(issued, from, to, pm.year2, start, *pm.reader);
             }
             const double balance = card.balanceQuantity.ToDouble();
             r.balance = balance;
