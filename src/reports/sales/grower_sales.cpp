@@ -27,6 +27,7 @@
 #include "platform/write_faults.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_run_reader.h"
 #include "stock/documents/movement_type_link.h"
 
 namespace kavlen {
@@ -127,12 +128,15 @@ void GrowerSalesRun::CollectMonth(int month) {
     // An untouched item field hands over no key at all: every item too.
     const bool allItems = itemFilter.empty() || itemFilter == EmptyItemKey();
 
+    // The month's records read in runs for the whole collection.
+    DocumentRunReader reader(*file);
+
     // The growers' turnover: the customer of each delivery note.
     std::map<std::int32_t, std::uint16_t> noteCustomers;
     if (reportKind == 1 && side == 1) {
         for (int p = 1; p <= documents; ++p) {
-            if (!file->GoToDocument(p)) continue;
-            const DocumentRecord& h = file->Rec;
+            DocumentRecord h{};
+            if (reader.ReadHeaderAt(p, h) < 0) continue;
             if (h.warehouse != warehouse || !IsCooperativeMovement(h.movementType)) continue;
             auto [it, fresh] =
                 noteCustomers.emplace(h.headerValue, static_cast<std::uint16_t>(h.firm));
@@ -143,8 +147,9 @@ void GrowerSalesRun::CollectMonth(int month) {
     for (int p = 1; p <= documents; ++p) {
         if (progress.position) progress.position(p);
         if (progress.cancelled && progress.cancelled()) break;
-        if (!file->GoToDocument(p) || file->HeaderRecordNo < 0) continue;
-        const DocumentRecord header = file->Rec;
+        DocumentRecord header{};
+        const std::int32_t headerRecord = reader.ReadHeaderAt(p, header);
+        if (headerRecord < 0) continue;
         if (header.warehouse != warehouse) continue;
         const int type = header.movementType;
         const bool receivedInvoice = MovementCharacteristic(type) == 1;
@@ -176,45 +181,44 @@ void GrowerSalesRun::CollectMonth(int month) {
         }
 
         bool first = true;
-        file->ForEachRecordOfDocument(
-            file->HeaderRecordNo, [&](std::int32_t, const DocumentRecord& line) {
-                if (!allItems && line.item.View() != itemFilter) return true;
-                const auto flags = static_cast<std::uint16_t>(line.flags);
-                if ((flags & kDocMovement) == 0 || (flags & kDocCancelled) != 0) return true;
-                GrowerSaleRecord r = base;
-                r.item.Assign(ItemKeyText(line.item.View()), true);
-                r.quantity = LineStockQuantity(line);
-                const double value =
-                    r.issue ? LineSaleValue(line, nullptr) : static_cast<double>(line.amount);
-                r.value = value;
-                r.vat = RoundVat(static_cast<long double>(value) *
-                                 VatRateForPeriod(line.vatRateCode, periodCode) / 100.0L);
-                r.signedValue = r.issue ? value : -value;
-                if (first && books != nullptr) {
-                    // A payment dated in a month before the document's does not count.
-                    DateNum paid = 0;
-                    if (r.issue) {
-                        const auto it = books->issued.find(Trim(FullInvoiceNumberText(r.invoice)));
-                        if (it != books->issued.end()) paid = it->second;
-                    } else {
-                        const auto it = books->received.find(std::int32_t{r.invoice});
-                        if (it != books->received.end()) {
-                            paid = it->second.paid;
-                            base.variableSymbol.Assign(
-                                PadLeft(10, it->second.variableSymbol.substr(0, 10)), true);
-                            r.variableSymbol = base.variableSymbol;
-                        }
+        reader.ForEachOfDocument(headerRecord, [&](std::int32_t, const DocumentRecord& line) {
+            if (!allItems && line.item.View() != itemFilter) return true;
+            const auto flags = static_cast<std::uint16_t>(line.flags);
+            if ((flags & kDocMovement) == 0 || (flags & kDocCancelled) != 0) return true;
+            GrowerSaleRecord r = base;
+            r.item.Assign(ItemKeyText(line.item.View()), true);
+            r.quantity = LineStockQuantity(line);
+            const double value =
+                r.issue ? LineSaleValue(line, nullptr) : static_cast<double>(line.amount);
+            r.value = value;
+            r.vat = RoundVat(static_cast<long double>(value) *
+                             VatRateForPeriod(line.vatRateCode, periodCode) / 100.0L);
+            r.signedValue = r.issue ? value : -value;
+            if (first && books != nullptr) {
+                // A payment dated in a month before the document's does not count.
+                DateNum paid = 0;
+                if (r.issue) {
+                    const auto it = books->issued.find(Trim(FullInvoiceNumberText(r.invoice)));
+                    if (it != books->issued.end()) paid = it->second;
+                } else {
+                    const auto it = books->received.find(std::int32_t{r.invoice});
+                    if (it != books->received.end()) {
+                        paid = it->second.paid;
+                        base.variableSymbol.Assign(
+                            PadLeft(10, it->second.variableSymbol.substr(0, 10)), true);
+                        r.variableSymbol = base.variableSymbol;
                     }
-                    const DateParts p = DecodeDateNum(paid), d = DecodeDateNum(r.date);
-                    if (paid != 0 && (p.year < d.year || (p.year == d.year && p.month < d.month)))
-                        paid = 0;
-                    base.paid = paid;
-                    r.paid = paid;
                 }
-                first = false;
-                records.push_back(r);
-                return true;
-            });
+                const DateParts p = DecodeDateNum(paid), d = DecodeDateNum(r.date);
+                if (paid != 0 && (p.year < d.year || (p.year == d.year && p.month < d.month)))
+                    paid = 0;
+                base.paid = paid;
+                r.paid = paid;
+            }
+            first = false;
+            records.push_back(r);
+            return true;
+        });
     }
     file->Done();
 }

@@ -2,11 +2,17 @@
 
 namespace kavlen {
 
+std::int32_t DocumentRunReader::ReadHeaderAt(int p, DocumentRecord& header) {
+    const std::int32_t n = file_.Index ? file_.Index->HeaderRecordAt(p - 1) : -1;
+    if (!InFile(n)) return -1;
+    Read(n, header);
+    return n;
+}
+
 void DocumentRunReader::ForEachOfDocument(std::int32_t first, const Visit& visit) {
-    const std::int32_t records = file_.FileSize();
     std::int64_t visited = 0;
-    for (std::int32_t n = first; n >= 0 && n < records;) {
-        file_.CheckChainLength(++visited, records);
+    for (std::int32_t n = first; InFile(n);) {
+        file_.CheckChainLength(++visited, records_);
         DocumentRecord r{};
         Read(n, r);
         if (!visit(n, r)) return;
@@ -15,11 +21,8 @@ void DocumentRunReader::ForEachOfDocument(std::int32_t first, const Visit& visit
 }
 
 void DocumentRunReader::ForEachOfCardChain(std::int32_t first, const Visit& visit) {
-    // The file only grows: its size is asked at the reader's first walk and
-    // again only for a link beyond it (InFile).
     std::int64_t visited = 0;
-    for (std::int32_t n = first; n >= 0 && file_.OK();) {
-        if (!InFile(n)) return;
+    for (std::int32_t n = first; file_.OK() && InFile(n);) {
         file_.CheckChainLength(++visited, records_);
         DocumentRecord r{};
         Read(n, r);

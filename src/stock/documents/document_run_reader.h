@@ -21,6 +21,10 @@ public:
 
     explicit DocumentRunReader(TDocumentFile& file) : RecordRunReader(file), file_(file) {}
 
+    // The header of the document at registry position p (1-based) into
+    // `header`, as GoToDocument reads it; its record number, or -1 (nothing
+    // read) when the file has no registry or the record is not in the file.
+    std::int32_t ReadHeaderAt(int p, DocumentRecord& header);
     // One document's records from `first` along the document links, as
     // TDocumentFile::ForEachRecordOfDocument visits them.
     void ForEachOfDocument(std::int32_t first, const Visit& visit);
