@@ -55,6 +55,7 @@ struct Channel {
     int fd = -1;
     std::string pending;       // text-channel bytes not yet written (see WriteToPrinter)
     std::string assignedName;  // the text channel's name as the program spells it
+    bool printerPort = false;  // assignedName names a printer port ("PRN:", "LPT1:" to "LPT3:")
     PrinterSetupRecord setup = DefaultPrinterSetup();
     std::uint16_t lastStyle = 1;
     std::uint16_t accumulatedStyle = 0;
@@ -97,6 +98,9 @@ std::int32_t OpenTextChannel(const std::string& hostPath, std::string assignedNa
     channel.fd = fd;
     channel.open = true;
     channel.assignedName = std::move(assignedName);
+    const std::string upper = UpperStr(channel.assignedName);
+    channel.printerPort =
+        upper == "PRN:" || upper == "LPT1:" || upper == "LPT2:" || upper == "LPT3:";
     try {
         WriteToPrinter(channel.setup.Init.View());
         ReloadCzechCharacters();
@@ -306,6 +310,7 @@ std::int32_t OpenWindowsPrinterOutput(std::string_view jobTitle) {
     }
     channel.open = true;
     channel.assignedName.clear();
+    channel.printerPort = false;
     channel.dpiX = device.DpiX();
     channel.dpiY = device.DpiY();
     channel.x = channel.y = 0;
@@ -344,9 +349,7 @@ bool IsGraphicPrinter() {
 }
 
 bool OutputIsPrinterPort() {
-    if (channel.graphic) return true;
-    std::string upper = UpperStr(channel.assignedName);
-    return upper == "PRN:" || upper == "LPT1:" || upper == "LPT2:" || upper == "LPT3:";
+    return channel.graphic || channel.printerPort;
 }
 
 void ApplyPrintStartSwitch(int argc, const char* const* argv, std::string_view programFile) {
@@ -452,14 +455,19 @@ void WriteToPrinter(std::string_view bytes) {
 }
 
 void PrintText(std::string_view text) {
-    std::string blanked = Blanked(text);
     if (channel.graphic) {
         if (!channel.open) return;
-        channel.x += CurrentPrinterDevice().DrawText(channel.x, channel.y, blanked);
+        channel.x += CurrentPrinterDevice().DrawText(channel.x, channel.y, Blanked(text));
     } else if (OutputIsPrinterPort()) {
-        PrintCzechString(blanked);
+        PrintCzechString(Blanked(text));
     } else {
-        WriteToPrinter(blanked);
+        // Blanked where it is gathered, without a copy of its own.
+        const std::size_t from = channel.pending.size();
+        GatherForPrinter(text);
+        for (auto c = channel.pending.begin() + static_cast<std::ptrdiff_t>(from);
+             c != channel.pending.end(); ++c)
+            if (static_cast<unsigned char>(*c) < 32 && *c != 12) *c = ' ';
+        WriteToPrinter({});
     }
 }
 

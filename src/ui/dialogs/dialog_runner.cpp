@@ -1,13 +1,14 @@
 #include "ui/dialogs/dialog_runner.h"
 
+#include <time.h>
 #include <QApplication>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -78,7 +79,10 @@ qint64 lastPump = 0;
 // operation runs; at most every 50 ms, so that tight loops stay fast. The
 // progress window is modal: input to the other windows waits.
 void PumpProgress(bool now) {
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    // The coarse clock: a few milliseconds fine, and read without a system call.
+    timespec clock{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &clock);
+    const qint64 ms = qint64{clock.tv_sec} * 1000 + clock.tv_nsec / 1000000;
     if (!now && ms - lastPump < 50) return;
     lastPump = ms;
     QCoreApplication::processEvents();
