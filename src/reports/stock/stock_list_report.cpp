@@ -11,6 +11,7 @@
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
 #include "base/storage/external_sort.h"
+#include "base/storage/record_run_writer.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -172,6 +173,7 @@ void TStockListReport::PrepareWarehouse(const std::string& warehouse) {
     if (!MatchesSelectionCondition(&Rec.warehouse)) return;
     cards_ = NewCardFileObject(warehouse);
     if (!cards_) return;
+    RecordRunWriter<StockListRecord> out(work_, work_.FileSize());
     OpenPriceList(warehouse);
     SetProgressMax(cards_->TotalRecords());
     const bool noAccountTest = FirmWithoutStockAccounts() || StockReportConfig.accountTestExempt;
@@ -275,7 +277,7 @@ void TStockListReport::PrepareWarehouse(const std::string& warehouse) {
         if (run.kind == kKindGoodsOffer && Rec.balanceQuantity <= 0) continue;
         if (!KeepCard(card)) continue;
         if (!EvalActiveCondition()) continue;
-        work_.WriteRec(&Rec);
+        out.Write(Rec);
     }
 }
 
@@ -307,8 +309,10 @@ void TStockListReport::AddSalesStatistics() {
     }
     const std::int32_t n = statFile.FileSize();
     const std::string zeros(15, '0');
+    RecordRunReader<StatRecord> sorted(statFile);
+    RecordRunWriter<StockListRecord> out(work_, work_.FileSize());
     for (std::int32_t i = 0; i < n; ++i) {
-        statFile.ReadRecAt(i, &stat);
+        sorted.Read(i, stat);
         std::memset(static_cast<void*>(&Rec), 0, sizeof Rec);
         Rec.live = 1;
         const std::string warehouse = WarehouseNumberText(stat.warehouse);
@@ -320,8 +324,9 @@ void TStockListReport::AddSalesStatistics() {
         Rec.source = 1;
         Rec.salesQuantity = stat.quantity;
         Rec.salesValue = stat.value;
-        if (EvalActiveCondition()) work_.WriteRec(&Rec);
+        if (EvalActiveCondition()) out.Write(Rec);
     }
+    out.Flush();
     statFile.Done();
 }
 
@@ -331,13 +336,15 @@ bool TStockListReport::SortWorkFile() {
     auto input = [this] {
         const std::int32_t n = work_.FileSize();
         StockListRecord r{};
+        RecordRunReader<StockListRecord> records(work_);
         for (std::int32_t i = 0; i < n; ++i) {
-            work_.ReadRecAt(i, &r);
+            records.Read(i, r);
             if (r.live == 1) SortPut(&r);
         }
         work_.Rewrite();
     };
     auto output = [this, merging, duplicates] {
+        RecordRunWriter<StockListRecord> out(work_, 0);
         StockListRecord held{}, r{};
         bool holding = false;
         int counter = 0;
@@ -351,20 +358,20 @@ bool TStockListReport::SortWorkFile() {
                     held.salesValue = static_cast<long double>(held.salesValue) + r.salesValue;
                     continue;
                 }
-                if (holding) work_.WriteRec(&held);
+                if (holding) out.Write(held);
             } else if (holding) {
                 bool due = true;
                 if (duplicates) {
                     if (held.item.View() == r.item.View()) counter = 2;
                     due = counter > 0;
                 }
-                if (due) work_.WriteRec(&held);
+                if (due) out.Write(held);
                 --counter;
             }
             held = r;
             holding = true;
         }
-        if (holding && (merging || !duplicates || counter > 0)) work_.WriteRec(&held);
+        if (holding && (merging || !duplicates || counter > 0)) out.Write(held);
     };
     const std::int32_t rc =
         SortRecords(sizeof(StockListRecord), input, output, [](const void* a, const void* b) {
@@ -373,6 +380,7 @@ bool TStockListReport::SortWorkFile() {
         });
     recordCount_ = rc == kSortOk ? work_.FileSize() : 0;
     readPosition_ = 0;
+    printed_ = std::make_unique<RecordRunReader<StockListRecord>>(work_);
     if (rc != kSortOk) {
         ShowSortFailure(rc);
         work_.Rewrite();
@@ -383,7 +391,8 @@ bool TStockListReport::SortWorkFile() {
 }
 
 void TStockListReport::ReadRecord() {
-    work_.ReadRecAt(readPosition_++, &Rec);
+    if (!printed_) printed_ = std::make_unique<RecordRunReader<StockListRecord>>(work_);
+    printed_->Read(readPosition_++, Rec);
     if (Rec.lastIssue == 0) Rec.lastIssue = 0xFFFF;
     if (StockRun.priceChosen && StockRun.flags == kListBalance) {
         const std::string warehouse(Rec.warehouse.View());

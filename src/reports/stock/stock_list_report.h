@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "base/condition.h"
+#include "base/storage/record_run_reader.h"
 #include "base/storage/work_file.h"
 #include "print/report_run.h"
 #include "reports/stock/stock_list_record.h"
@@ -172,6 +173,7 @@ protected:
 
     std::uint16_t columnMask_ = 0;
     TWorkFile work_;
+    std::unique_ptr<RecordRunReader<StockListRecord>> printed_;  // the sorted work file
     std::int32_t readPosition_ = 0;
     std::int32_t recordCount_ = 0;
     std::unique_ptr<TStockCardFile> cards_;
