@@ -139,9 +139,9 @@ TEST_F(StockListStationsTest, TwoStationsPrintAtOnceEachWithItsOwnWorkFiles) {
 
 TEST_F(StockListStationsTest, ARunKilledInItsSortLeavesOnlyItsWorkFolderForTheNextStart) {
     const std::set<std::string> before = FilesOutsideWork();
-    // 21 cards, the statistics' record and its merge, the sales record: the
-    // next write is the output of the work file's sort.
-    testing::ChildProcess child("PrintKilledInTheSort", {"25"});
+    // The 21 cards in one write, the statistics' record and its merge, the
+    // sales record: the next write is the output of the work file's sort.
+    testing::ChildProcess child("PrintKilledInTheSort", {"5"});
     const std::string folder = child.ReadLine();
     ASSERT_FALSE(folder.empty());
     child.WriteLine("go");
