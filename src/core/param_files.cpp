@@ -44,6 +44,9 @@ namespace {
 TParamRecord gRecord{};
 FileVar gParamFile;
 bool gLocked = false;
+// The file as ReadParamFile found it last (its first bytes and its size).
+std::vector<std::uint8_t> gReadBytes;
+std::int64_t gReadSize = -1;
 
 constexpr int kTextSlot = 77;
 constexpr int kShortSlot = 36;
@@ -203,6 +206,8 @@ void ReadParamFile() {
     const int result = ReadParamBytes(bytes.data(), bytes.size(), &done);
     if (result != kNoError) ParamFileFatal(result);
     bytes.resize(done);
+    gReadBytes = bytes;
+    gReadSize = size;
 
     std::size_t at = 0;
     auto have = [&](std::size_t n) { return at + n <= bytes.size(); };
@@ -237,19 +242,30 @@ void ReadParamFile() {
     if (ParamValues.shelfMode != 3) ParamValues.shelfMode = (options & kOptShelfModeWeight) ? 2 : 1;
 }
 
-void WriteParamFile() {
+namespace {
+
+// The whole file as WriteParamFile writes it, the option words copied into
+// the record first.
+std::vector<std::uint8_t> ParamFileBytes() {
     gRecord.optionsLow = ProgramOptionsLow;
     gRecord.optionsHigh = ProgramOptionsHigh;
+    std::vector<std::uint8_t> bytes(kParamRecordSize);
+    std::memcpy(bytes.data(), &gRecord, kParamRecordSize);
+    std::vector<std::uint8_t> tail = TailBytes();
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+}  // namespace
+
+void WriteParamFile() {
     if (!gParamFile.handle.IsOpen()) {
         AssignFile(gParamFile, ParamFileName());
         int result = ResetFile(gParamFile, 1);
         if (result == kErrorFileNotFound) result = RewriteFile(gParamFile, 1);
         if (result != kNoError) ParamFileFatal(result);
     }
-    std::vector<std::uint8_t> bytes(kParamRecordSize);
-    std::memcpy(bytes.data(), &gRecord, kParamRecordSize);
-    std::vector<std::uint8_t> tail = TailBytes();
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    const std::vector<std::uint8_t> bytes = ParamFileBytes();
     int result = gParamFile.handle.Write(0, bytes.data(), bytes.size());
     if (result == kNoError)
         result = gParamFile.handle.Truncate(static_cast<std::int64_t>(bytes.size()));
@@ -545,7 +561,14 @@ void LoadConfiguration() {
         SetProgramOption(kOptOldEightDigitDocNumbers, 0);
         AppendPorizAToken(",CisDok8");
     }
-    WriteParamFile();
+    // Every start stores the migrated and defaulted record. A file read under
+    // the lock with those very bytes holds it already: it is let go of as it
+    // stands, so that the stations starting together do not each write it.
+    const std::vector<std::uint8_t> bytes = ParamFileBytes();
+    if (gLocked && gReadSize == static_cast<std::int64_t>(bytes.size()) && gReadBytes == bytes)
+        ReleaseParamFile();
+    else
+        WriteParamFile();
 
     ItemKeyConfig.defaultKeyType = gRecord.itemKeyType;
     for (int w = 0; w < 10; ++w)

@@ -7,6 +7,7 @@
 #include "base/numbers/real48.h"
 #include "base/text/code_page_literal.h"
 #include "core/config_test_fixture.h"
+#include "platform/write_faults.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 
@@ -149,6 +150,27 @@ TEST_F(ParamFileTest, LoadingAgainKeepsTheFileAndTheRecord) {
     Load();
     EXPECT_EQ(ParamBytes(), first);
     EXPECT_EQ(std::memcmp(&before, &ParamRecord(), sizeof before), 0);
+}
+
+TEST_F(ParamFileTest, StartWritesTheFileOnlyWhenItsBytesChange) {
+    Load();
+    const std::string stored = ParamBytes();
+    ResetConfiguration();
+    SetWriteFault(0, WriteFault::kNone);
+    Load();
+    EXPECT_EQ(WritesCounted(), 0);  // the file held the stored record already
+    EXPECT_EQ(ParamBytes(), stored);
+    // A byte the start resets, and bytes behind the file's end, are written over.
+    std::string reset = stored;
+    reset[446] = 3;
+    for (const std::string& changed : {reset, stored + "junk"}) {
+        WriteFileBytes(File("FIRMA/KS3PAR.000"), changed);
+        ResetConfiguration();
+        SetWriteFault(0, WriteFault::kNone);
+        Load();
+        EXPECT_GT(WritesCounted(), 0);
+        EXPECT_EQ(ParamBytes(), stored);
+    }
 }
 
 TEST_F(ParamFileTest, BytesNoFieldNamesSurviveARewrite) {
