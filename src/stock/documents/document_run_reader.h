@@ -2,7 +2,7 @@
 // DocumentRunReader: the records of a document file read in runs
 // (RecordRunReader) for one walk along links that mostly lead to the next record
 // (a document's lines, an own invoice's items, a card's movements of a
-// month), or for one list built at once; not kept across operations.
+// month), kept for one list or report run at most; not kept across operations.
 // InFile answers whether a record lies in the file: the file only grows, so
 // its size is asked once and again only for a record beyond the size known,
 // which no record appended meanwhile can escape.
