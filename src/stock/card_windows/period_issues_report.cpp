@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "base/condition.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/storage/indexed_file.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -62,6 +64,7 @@ struct PeriodMonth {
     std::unique_ptr<TDocumentFile> documents;
     std::unique_ptr<DocumentRunReader> reader;  // the month's records for the whole report
     std::unique_ptr<TStockCardFile> cards;
+    std::unique_ptr<IndexedReadScope> cardReads;  // the cards' header read once for the report
     bool working = false;
 };
 
@@ -82,7 +85,10 @@ std::vector<PeriodMonth> OpenPeriodMonths(DateNum from, DateNum to) {
         const std::string month = IntToStrZero(m, 2);
         if (!pm.working && StockCardFileExists(CardWarehouse, month, pm.year2)) {
             pm.cards = std::make_unique<TStockCardFile>();
-            if (!pm.cards->InitKeyed(CardWarehouse, month, pm.year2)) pm.cards.reset();
+            if (!pm.cards->InitKeyed(CardWarehouse, month, pm.year2))
+                pm.cards.reset();
+            else
+                pm.cardReads = std::make_unique<IndexedReadScope>(*pm.cards);
         }
         if (!pm.cards && y != workY) continue;  // another year without its cards adds nothing
         const std::string saved = WorkingPeriod.YearText2;
@@ -148,6 +154,9 @@ std::vector<IssuePeriodRecord> PrepareIssuePeriodRows(DateNum from, DateNum to,
     const DateNum today = TodayNum();
     std::size_t next = 0;
     StockCardRecord card{};
+    // Every card's price is looked up: the price list's header is read once.
+    std::optional<IndexedReadScope> priceReads;
+    if (PriceListFile) priceReads.emplace(*PriceListFile);
     OpenProgressWindow("Příprava před tiskem"_kam, 0, cards.TotalRecords());
     std::int32_t done = 0;
     if (!cards.First()) {
@@ -182,7 +191,9 @@ std::vector<IssuePeriodRecord> PrepareIssuePeriodRows(DateNum from, DateNum to,
         }
     }
     CloseProgressWindow();
+    priceReads.reset();
     for (PeriodMonth& pm : months) {
+        pm.cardReads.reset();
         if (pm.documents) pm.documents->Done();
         if (pm.cards) pm.cards->Done();
     }
