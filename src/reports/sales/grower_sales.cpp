@@ -109,17 +109,26 @@ PaymentBooks PaymentBooks::Load() {
 }
 
 void GrowerSalesRun::Collect(std::uint16_t months) {
+    // The cooperative's movement types, read from the configuration once.
+    CooperativeTypes cooperative{};
+    for (std::size_t type = 0; type < cooperative.size(); ++type)
+        cooperative[type] = IsCooperativeMovement(static_cast<int>(type));
     for (int m = 1; m <= 12; ++m) {
         if ((months & (1u << (m - 1))) == 0) continue;
         if (progress.cancelled && progress.cancelled()) return;
-        CollectMonth(m);
+        CollectMonth(m, cooperative);
     }
 }
 
-void GrowerSalesRun::CollectMonth(int month) {
+void GrowerSalesRun::CollectMonth(int month, const CooperativeTypes& cooperative) {
     auto file = std::make_unique<TDocumentFile>();
     file->Init(IntToStrZero(month, 2), 1);
     if (!file->OK()) return;
+    // A month adds at most one record per record of its file: room for that
+    // at once, still growing geometrically over the months.
+    const std::size_t room =
+        records.size() + static_cast<std::size_t>(std::max<std::int32_t>(file->RecordCount(), 0));
+    if (room > records.capacity()) records.reserve(std::max(room, 2 * records.capacity()));
     const int periodCode = month * 100 + WorkingPeriod.Year % 100;
     const std::int32_t warehouse = BusinessConfig.cooperativeWarehouse;
     const int documents = file->DocumentCount();
@@ -137,7 +146,7 @@ void GrowerSalesRun::CollectMonth(int month) {
         for (int p = 1; p <= documents; ++p) {
             DocumentRecord h{};
             if (reader.ReadHeaderAt(p, h) < 0) continue;
-            if (h.warehouse != warehouse || !IsCooperativeMovement(h.movementType)) continue;
+            if (h.warehouse != warehouse || !cooperative[h.movementType]) continue;
             auto [it, fresh] =
                 noteCustomers.emplace(h.headerValue, static_cast<std::uint16_t>(h.firm));
             if (!fresh) it->second = std::min(it->second, static_cast<std::uint16_t>(h.firm));
@@ -153,8 +162,8 @@ void GrowerSalesRun::CollectMonth(int month) {
         if (header.warehouse != warehouse) continue;
         const int type = header.movementType;
         const bool receivedInvoice = MovementCharacteristic(type) == 1;
-        const bool considered = reportKind == 0 ? IsCooperativeMovement(type) || receivedInvoice
-                                : side == 0     ? IsCooperativeMovement(type)
+        const bool considered = reportKind == 0 ? cooperative[type] || receivedInvoice
+                                : side == 0     ? cooperative[type]
                                                 : receivedInvoice;
         if (!considered) continue;
 

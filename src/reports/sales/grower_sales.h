@@ -19,6 +19,7 @@
 //     run.CarryOpenDeliveries(month, year);
 //     run.Sort();                            // run.records: the report's rows
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -105,7 +106,9 @@ struct GrowerSalesRun {
     void Sort();
 
 private:
-    void CollectMonth(int month);
+    // Per movement type 0..255: whether the cooperative counts it.
+    using CooperativeTypes = std::array<bool, 256>;
+    void CollectMonth(int month, const CooperativeTypes& cooperative);
 };
 
 // KS3M04.M<mm> of the month's year directory.
