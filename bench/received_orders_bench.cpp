@@ -294,7 +294,7 @@ void BM_OrdersWindowScreen(benchmark::State& state) {
         for (std::int32_t i = orders.Count() - kScreen; i < orders.Count(); ++i) {
             std::string line;
             orders.GetText(i, line);
-            TPolozkyObj lines(26, orders.CurrentOrder);
+            TPolozkyObj lines(orders.LineFile(), orders.CurrentOrder);
             int stock = 0;
             benchmark::DoNotOptimize(lines.OrderValueAndState(stock));
             benchmark::DoNotOptimize(line);

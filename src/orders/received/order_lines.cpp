@@ -50,8 +50,10 @@ std::string NoteText(std::string_view text) {
 }  // namespace
 
 bool ReadLineCard(std::int32_t warehouse, std::string_view item) {
-    if (!StockCardFileExists(WarehouseNumberText(warehouse), WorkingPeriod.MonthText,
-                             WorkingPeriod.YearText2))
+    const std::string code = WarehouseNumberText(warehouse);
+    // An open card file of the month needs no look for the file first.
+    if (!CardFileOpenFor(code) &&
+        !StockCardFileExists(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
         return false;
     return ReadStockCard(warehouse, item) && CardFile && CardFile->Found;
 }
@@ -62,8 +64,20 @@ double NetPrice(double price, double discount, double surcharge) {
 }
 
 TPolozkyObj::TPolozkyObj(int yy, const OrderRecord& order, OrderFile* orders)
-    : TAccessCollection(20, 20), file_(yy), order_(order), yy_(yy), orders_(orders) {
+    : TAccessCollection(20, 20),
+      ownFile_(std::make_unique<OrderLineFile>(yy)),
+      file_(*ownFile_),
+      order_(order),
+      yy_(yy),
+      orders_(orders) {
     file_.Orders = orders;
+    number_ = OrderKeyNumber(order_.key.View());
+    CreateCache(50);
+    Load();
+}
+
+TPolozkyObj::TPolozkyObj(OrderLineFile& file, const OrderRecord& order)
+    : TAccessCollection(20, 20), file_(file), order_(order), yy_(file.Year2) {
     number_ = OrderKeyNumber(order_.key.View());
     CreateCache(50);
     Load();

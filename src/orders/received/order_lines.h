@@ -60,6 +60,9 @@ public:
     // `orders`, when given, is the order file in which the order's first-line
     // link is kept current as lines come and go.
     TPolozkyObj(int yy, const OrderRecord& order, OrderFile* orders = nullptr);
+    // The order's lines read through a line file the caller keeps open (a
+    // list showing many orders opens it once).
+    TPolozkyObj(OrderLineFile& file, const OrderRecord& order);
     ~TPolozkyObj() override;
 
     void FreeItem(Item) override {}
@@ -138,7 +141,8 @@ private:
     void DeleteLine(std::int32_t record, OrderLineRecord& line);
     std::int32_t SortedIndexOf(const OrderLineRecord& line);
 
-    OrderLineFile file_;
+    std::unique_ptr<OrderLineFile> ownFile_;  // none when reading through the caller's
+    OrderLineFile& file_;
     OrderRecord order_{};
     int yy_ = 0;
     std::int32_t number_ = 0;

@@ -145,6 +145,11 @@ void TObjednavky::RemoveOrderCards(const OrderRecord& order) {
     BlockingCards->FreeAll();
 }
 
+OrderLineFile& TObjednavky::LineFile() {
+    if (!lineFile_) lineFile_ = std::make_unique<OrderLineFile>(yy_);
+    return *lineFile_;
+}
+
 void TObjednavky::GetText(std::int32_t index, std::string& line) {
     line.clear();
     OrderRecord order{};
@@ -153,7 +158,7 @@ void TObjednavky::GetText(std::int32_t index, std::string& line) {
     file_->ReadIS(&order, found);
     if (!found) return;
     CurrentOrder = order;
-    TPolozkyObj lines(yy_, order);
+    TPolozkyObj lines(LineFile(), order);
     const int state = lines.CoverageState();
     line = state == kOrderAllCovered ? "\x05" : state == kOrderPartlyCovered ? "\x01" : " ";
     if (order.flags & kOrderCovered) {

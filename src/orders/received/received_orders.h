@@ -43,6 +43,7 @@
 
 namespace kavlen {
 
+class OrderLineFile;
 class TPolozkyObj;
 
 class TObjednavky : public TAccessCollectionF {
@@ -68,11 +69,15 @@ public:
     std::string ProposedKey() const;
     OrderFile& Orders() { return *file_; }
     int Year2() const { return yy_; }
+    // The year's line file, opened at the first use and kept open while the
+    // list lives: the lines of every order shown are read through it.
+    OrderLineFile& LineFile();
 
     OrderRecord CurrentOrder{};
 
 private:
     OrderFile* file_ = nullptr;
+    std::unique_ptr<OrderLineFile> lineFile_;
     int yy_ = 0;
 };
 

@@ -100,6 +100,31 @@ TEST_F(ReceivedOrdersTest, TheNextNumberFollowsTheHighestKeyOfThePrefix) {
     EXPECT_EQ(orders.ProposedKey(), "       1");
 }
 
+// The list reads the lines of every order it shows through one line file it
+// keeps open: lines another station appends later still show.
+TEST_F(ReceivedOrdersTest, TheListShowsLinesAppendedAfterItOpenedItsLineFile) {
+    OrderRecord order{};
+    {
+        auto file = OpenOrderFile(26);
+        order = testing::StoreOrder(*file, 7, 15);
+    }
+    TObjednavky orders(26, false);
+    ASSERT_EQ(orders.Count(), 1);
+    std::string text;
+    orders.GetText(0, text);
+    EXPECT_EQ(text.substr(0, 3), "   ");
+    {
+        auto file = OpenOrderFile(26);  // as another station holds it
+        TPolozkyObj lines(26, order, file.get());
+        testing::EnterLine(lines, 1001, "100", 2, "poznamka");
+        testing::EnterLine(lines, 1001, "200", 1);
+    }
+    orders.GetText(0, text);
+    EXPECT_EQ(text.substr(0, 3), " ! ");
+    TPolozkyObj shown(orders.LineFile(), orders.CurrentOrder);
+    EXPECT_EQ(shown.Count(), 2);
+}
+
 TEST_F(ReceivedOrdersTest, ABatchIsCheckedTakenInAndArchived) {
     OpenBlockingCards();
     Batch()

@@ -333,12 +333,15 @@ std::int32_t TStockCardFile::FindCardPosition(std::string_view item, bool byName
 
 // ------------------------------------------------------------ program-wide
 
+bool CardFileOpenFor(std::string_view warehouse) {
+    return CardFile && CardFile->Warehouse == warehouse &&
+           CardFile->MonthText == WorkingPeriod.MonthText &&
+           CardFile->YearText == WorkingPeriod.YearText2 && CardFile->OK() && CardFile->IsOpen() &&
+           CardFile->IndexedMode();
+}
+
 bool OpenCardFile(std::string_view warehouse) {
-    if (CardFile && CardFile->Warehouse == warehouse &&
-        CardFile->MonthText == WorkingPeriod.MonthText &&
-        CardFile->YearText == WorkingPeriod.YearText2 && CardFile->OK() && CardFile->IsOpen() &&
-        CardFile->IndexedMode())
-        return true;
+    if (CardFileOpenFor(warehouse)) return true;
     CloseCardFile();
     auto file = std::make_unique<TStockCardFile>();
     if (!file->InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) return false;

@@ -116,6 +116,8 @@ struct CardFileCallTable {
 };
 extern CardFileCallTable CardFileCalls;
 
+// CardFile is the warehouse's card file of the working month, open for keyed access.
+bool CardFileOpenFor(std::string_view warehouse);
 bool OpenCardFile(std::string_view warehouse);
 bool OpenCardFileOfWarehouse(int number);
 bool ReadStockCard(int warehouseNumber, std::string_view item);
