@@ -20,6 +20,7 @@
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
+#include "bench_firm.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
 #include "codelists/own_lists/movement_types.h"
@@ -57,16 +58,8 @@ struct Firm {
         path = mkdtemp(name);
         setenv("KAVLEN_DRIVES", ("C=" + path + ";F=" + path).c_str(), 1);
         ReloadDriveMap();
-        DataDirectory = "F:\\FIRMA";
+        bench::UseBenchFirmPeriod();
         ProgramDirectory = "C:\\PRG\\";
-        UserLetter = "A";
-        WorkingPeriod.Month = 3;
-        WorkingPeriod.MonthText = "03";
-        WorkingPeriod.Year = 2026;
-        WorkingPeriod.Year2 = 26;
-        WorkingPeriod.YearText2 = "26";
-        WorkingPeriod.YearText4 = "2026";
-        WorkingPeriod.YearDataDir = YearDataDir("26");
         LockRetryDelay = 0;
         fs::create_directories(HostPath(WorkingPeriod.YearDataDir));
         fs::create_directories(HostPath(ProgramDirectory));
