@@ -1,5 +1,6 @@
 #include "base/text/code_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -50,26 +51,7 @@ consteval ConvertTable BuildConvertTable() {
 }
 constexpr ConvertTable kConvert = BuildConvertTable();
 
-void AppendUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out += static_cast<char>(u);
-    } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
-
 using code_page_tables::Koi8Digraph;
-
-const Koi8Digraph* DigraphOfByte(unsigned char byte) {
-    for (const Koi8Digraph& d : code_page_tables::kKoi8Digraphs)
-        if (d.byte == byte) return &d;
-    return nullptr;
-}
 
 // ZERO WIDTH JOINER in UTF-8.
 constexpr std::string_view kJoiner = "\xE2\x80\x8D";
@@ -187,38 +169,155 @@ std::string InputToKoi8(std::string_view text) {
     return ConvertCP(text, InputCodePage, kKoi8Cs);
 }
 
-std::string CodePageToUtf8(int page, std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (const Koi8Digraph* digraph = page == kKoi8Cs ? DigraphOfByte(byte) : nullptr) {
-            out += digraph->first;
-            AppendUtf8(out, code_page_tables::kZeroWidthJoiner);
-            out += digraph->second;
-            continue;
+namespace {
+
+// Every byte of a page as CodePageToUtf8 writes it: at most five bytes (the
+// KOI8-CS "ch" with its joiner), its length in `size`.
+struct Utf8OfByte {
+    std::uint8_t size;
+    char bytes[7];
+};
+struct Utf8Table {
+    Utf8OfByte of[kSourcePageCount][256];
+};
+consteval Utf8Table BuildUtf8Table() {
+    Utf8Table t{};
+    auto put = [](Utf8OfByte& e, char32_t u) {
+        if (u < 0x80) {
+            e.bytes[e.size++] = static_cast<char>(u);
+        } else if (u < 0x800) {
+            e.bytes[e.size++] = static_cast<char>(0xC0 | (u >> 6));
+            e.bytes[e.size++] = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            e.bytes[e.size++] = static_cast<char>(0xE0 | (u >> 12));
+            e.bytes[e.size++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            e.bytes[e.size++] = static_cast<char>(0x80 | (u & 0x3F));
         }
-        const char32_t u = code_page_tables::ByteToUnicode(page, byte);
-        AppendUtf8(out, (u == 0 && c != 0) ? U'?' : u);
+    };
+    for (int page = 0; page < kSourcePageCount; ++page)
+        for (int b = 0; b < 256; ++b) {
+            Utf8OfByte& e = t.of[page][b];
+            const auto byte = static_cast<unsigned char>(b);
+            bool digraph = false;
+            if (page == kKoi8Cs)
+                for (const Koi8Digraph& d : code_page_tables::kKoi8Digraphs)
+                    if (d.byte == byte) {
+                        e.bytes[e.size++] = d.first;
+                        put(e, code_page_tables::kZeroWidthJoiner);
+                        e.bytes[e.size++] = d.second;
+                        digraph = true;
+                    }
+            if (digraph) continue;
+            const char32_t u = code_page_tables::ByteToUnicode(page, byte);
+            put(e, (u == 0 && b != 0) ? U'?' : u);
+        }
+    return t;
+}
+constexpr Utf8Table kUtf8 = BuildUtf8Table();
+
+// The byte of a character of the two-byte UTF-8 range (80 to 7FF hexadecimal)
+// in each target page, and the characters above it that a page has, by
+// character: what UnicodeToByte finds, 0 where it gives -1.
+constexpr char32_t kFirstThreeByte = 0x800;
+struct WideChar {
+    char16_t u;
+    std::uint8_t byte;
+};
+struct ByteOfCharTable {
+    std::uint8_t narrow[kTargetPageCount][kFirstThreeByte - 0x80];
+    WideChar wide[kTargetPageCount][128];
+    std::uint8_t wideCount[kTargetPageCount];
+};
+consteval ByteOfCharTable BuildByteOfChar() {
+    ByteOfCharTable t{};
+    for (int page = 0; page < kTargetPageCount; ++page) {
+        // Page 4 takes the Kamenický characters to their bytes without accents.
+        const int source = page == kPlainAscii ? kKamenicky : page;
+        // From the top byte down, so that of two bytes of a character the
+        // lower one stays, as the search from the bottom finds it.
+        for (int b = 0xFF; b >= 0x80; --b) {
+            const char32_t u = code_page_tables::kHighHalf[source][b - 0x80];
+            if (u == 0) continue;
+            std::uint8_t out = static_cast<std::uint8_t>(b);
+            if (page == kPlainAscii) {
+                const int id = kTables.identity[kKamenicky][b];
+                out = id ? kTables.byteOf[id][kPlainAscii] : 0;
+            }
+            if (u < kFirstThreeByte) {
+                t.narrow[page][u - 0x80] = out;
+                continue;
+            }
+            std::uint8_t at = 0;
+            while (at < t.wideCount[page] && t.wide[page][at].u != u) ++at;
+            if (at == t.wideCount[page]) ++t.wideCount[page];
+            t.wide[page][at] = {static_cast<char16_t>(u), out};
+        }
+        // Sorted by character for the binary search.
+        WideChar* w = t.wide[page];
+        for (int i = 1; i < t.wideCount[page]; ++i)
+            for (int j = i; j > 0 && w[j - 1].u > w[j].u; --j) std::swap(w[j - 1], w[j]);
     }
+    return t;
+}
+constexpr ByteOfCharTable kByteOfChar = BuildByteOfChar();
+
+// UnicodeToByte through the tables: -1 when the page lacks the character.
+int ByteOfChar(int page, char32_t u) {
+    if (u < 0x80) return static_cast<int>(u);
+    if (!IsTargetPage(page)) return -1;
+    if (u < kFirstThreeByte) {
+        const std::uint8_t b = kByteOfChar.narrow[page][u - 0x80];
+        return b ? b : -1;
+    }
+    const WideChar* first = kByteOfChar.wide[page];
+    const WideChar* last = first + kByteOfChar.wideCount[page];
+    const WideChar* at = std::lower_bound(first, last, u, [](const WideChar& w, char32_t c) {
+        return static_cast<char32_t>(w.u) < c;
+    });
+    return at != last && at->u == u && at->byte != 0 ? at->byte : -1;
+}
+
+}  // namespace
+
+std::string CodePageToUtf8(int page, std::string_view bytes) {
+    const Utf8OfByte* table = kUtf8.of[IsSourcePage(page) ? page : kKamenicky];
+    std::size_t size = 0;
+    for (char c : bytes) size += table[static_cast<unsigned char>(c)].size;
+    // Each character is copied with all its table entry's bytes: the room of
+    // one entry past the end is cut off again.
+    std::string out(size + sizeof(Utf8OfByte), '\0');
+    char* to = out.data();
+    for (char c : bytes) {
+        const Utf8OfByte& e = table[static_cast<unsigned char>(c)];
+        std::memcpy(to, e.bytes, sizeof e.bytes);
+        to += e.size;
+    }
+    out.resize(size);
     return out;
 }
 
 std::string Utf8ToCodePage(int page, std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+    // Each character or malformed byte gives one byte: never more than the input.
+    std::string out(utf8.size(), '\0');
+    char* to = out.data();
     for (std::size_t pos = 0; pos < utf8.size();) {
-        if (page == kKoi8Cs) {
+        const char c = utf8[pos];
+        if (page == kKoi8Cs && (c == 'c' || c == 'C')) {
             if (const Koi8Digraph* digraph = DigraphAt(utf8, pos)) {
-                out += static_cast<char>(digraph->byte);
+                *to++ = static_cast<char>(digraph->byte);
                 pos += 2 + kJoinerBytes;
                 continue;
             }
         }
-        const int b =
-            code_page_tables::UnicodeToByte(page, code_page_tables::DecodeUtf8(utf8, pos));
-        out += b < 0 ? '?' : static_cast<char>(b);
+        if (static_cast<unsigned char>(c) < 0x80) {
+            *to++ = c;
+            ++pos;
+            continue;
+        }
+        const int b = ByteOfChar(page, code_page_tables::DecodeUtf8(utf8, pos));
+        *to++ = b < 0 ? '?' : static_cast<char>(b);
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

@@ -355,6 +355,48 @@ TEST(Utf8, UnmappableAndMalformedInputBecomesQuestionMarks) {
     EXPECT_EQ(CodePageToUtf8(kKamenicky, std::string("\0", 1)), std::string("\0", 1));
 }
 
+// The characters of the basic plane in one text, each between two letters,
+// against the tables' own search: the byte the page has for it, else "?".
+// Pages 4 and 7 read their bytes as Kamenický.
+TEST(Utf8, EveryCharacterOfTheBasicPlaneAsTheTablesGiveIt) {
+    auto encode = [](char32_t u) {
+        std::string out;
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+        return out;
+    };
+    for (int page : {-1, 0, 1, 2, 3, 4, 7}) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        std::string utf8, expected;
+        for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF) continue;
+            const int b = code_page_tables::UnicodeToByte(page, u);
+            utf8 += "x" + encode(u);
+            expected += "x";
+            expected += b < 0 ? '?' : static_cast<char>(b);
+        }
+        EXPECT_EQ(Utf8ToCodePage(page, utf8 + "y"), expected + "y");
+
+        std::string bytes, shown;
+        for (int b = 0; b < 256; ++b) {
+            bytes += static_cast<char>(b);
+            const char32_t u = code_page_tables::ByteToUnicode(page, static_cast<unsigned char>(b));
+            shown += (page == kKoi8Cs && (b == 0xC7 || b == 0xE7))
+                         ? (b == 0xC7 ? "c\u200Dh" : "C\u200DH")
+                         : encode(u == 0 && b != 0 ? U'?' : u);
+        }
+        EXPECT_EQ(CodePageToUtf8(page, bytes), shown);
+    }
+}
+
 // --- upper-casing
 
 TEST(UpCaseCz, EveryAccentedLetterInEveryPage) {
