@@ -1,9 +1,11 @@
 #include "base/storage/rda_field_value.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/text_routines.h"
 
@@ -338,6 +340,44 @@ std::string RdaValueToText(std::span<const std::uint8_t> record, int type, int w
         default:
             return {};
     }
+}
+
+bool RdaDecimalWordsReal(std::span<const std::uint8_t> record, int type, int wordIndex, int format,
+                         int length, double& value) {
+    length = std::abs(length);
+    if (type != kRdaDecimalWords || !FieldInside(record.size(), type, wordIndex, format, length))
+        return false;
+    // The text is each word's magnitude in at least four digits, one after
+    // another; its number is read here as those digits make it.
+    std::uint16_t words[4] = {};
+    if (length > 4) return false;
+    for (int i = 0; i < length; ++i) RdaGetWord(record, wordIndex + i, words[i]);
+    const bool negative = length > 0 && (words[0] & 0x8000) != 0;
+    if (negative) {
+        std::uint32_t carry = 1;
+        for (int i = length - 1; i >= 0; --i) {
+            const std::uint32_t t = (~static_cast<std::uint32_t>(words[i]) & 0xFFFFu) + carry;
+            carry = t >> 16;
+            words[i] = static_cast<std::uint16_t>(t);
+        }
+    }
+    std::uint64_t digits = 0;
+    int count = 0;
+    for (int i = 0; i < length; ++i) {
+        const int wide = words[i] >= 10000 ? 5 : 4;
+        count += wide;
+        if (count > 19) return false;
+        digits = digits * (wide == 5 ? 100000u : 10000u) + words[i];
+    }
+    // A point before fewer digits than the decimals stands before them all.
+    const int decimals = std::min(std::max(Decimals(format), 0), count);
+    long double scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    // Both operands are exact, so the quotient is the decimal text correctly
+    // rounded, as reading the text gives it.
+    const long double number = static_cast<long double>(digits) / scale;
+    value = Real48(negative ? -number : number).ToDouble();
+    return true;
 }
 
 int RdaTextToValue(std::span<std::uint8_t> record, int type, int wordIndex, std::string_view text,

@@ -60,6 +60,13 @@ std::uint32_t RdaGetBits(std::span<const std::uint8_t> record, int wordIndex, in
 std::string RdaValueToText(std::span<const std::uint8_t> record, int type, int wordIndex,
                            int format, int width, int length);
 
+// The number the text form of a decimal-words field reads as (StrToReal of
+// RdaValueToText), made from the words without the text. False for another
+// type, a field outside the record, or words whose text has more than 19
+// digits: their text is to be read then.
+bool RdaDecimalWordsReal(std::span<const std::uint8_t> record, int type, int wordIndex, int format,
+                         int length, double& value);
+
 // Stores the text into the field: kRdaStored, or kRdaNotConverted when the
 // type has no text form, the text is not a number where one is needed, or the
 // value does not fit (see above). A refused value leaves the field as it was,

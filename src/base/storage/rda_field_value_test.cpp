@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "base/numbers/real48.h"
 
 namespace kavlen {
 namespace {
@@ -132,6 +136,52 @@ TEST(RdaFieldValue, NormalizeDigitsCutsDecimalsAndPads) {
     ASSERT_TRUE(RdaNormalizeDigits("000123", 3, 0, d));
     EXPECT_EQ(d, "123");
     EXPECT_FALSE(RdaNormalizeDigits("1123", 3, 0, d));
+}
+
+// The number of a decimal-words field read from its words is the number its
+// text reads as, for signs, words of five digits, more decimals than digits
+// and a spread of values; a text of more than 19 digits is left to the text.
+TEST(RdaFieldValue, DecimalWordsReadAsTheirText) {
+    auto check = [](const std::vector<std::uint16_t>& words, int decimals) {
+        Record r{};
+        for (std::size_t i = 0; i < words.size(); ++i)
+            RdaPutWord(r, static_cast<int>(i) + 2, words[i]);
+        const int length = static_cast<int>(words.size());
+        const std::string text = RdaValueToText(r, kRdaDecimalWords, 2, decimals * 100, 0, length);
+        double value = -1;
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(RdaDecimalWordsReal(r, kRdaDecimalWords, 2, decimals * 100, length, value));
+        EXPECT_EQ(value, StrToReal(text));
+        EXPECT_EQ(std::signbit(value), std::signbit(StrToReal(text)));
+    };
+    const std::vector<std::vector<std::uint16_t>> words = {{},
+                                                           {0},
+                                                           {7},
+                                                           {0, 2512, 3400},
+                                                           {0xFFFF, 0xFFFF, 0xFFFE},
+                                                           {0x8000, 0},
+                                                           {65535},
+                                                           {12345, 99},
+                                                           {1, 0, 1},
+                                                           {9999, 9999, 9999, 9999},
+                                                           {0, 0, 1},
+                                                           {0x7FFF, 9999, 65535, 9999}};
+    for (const auto& w : words)
+        for (int decimals : {0, 1, 2, 3, 4, 7, 13, 25}) check(w, decimals);
+    std::mt19937 rng(11);
+    for (int i = 0; i < 20000; ++i) {
+        const std::vector<std::uint16_t> w = {static_cast<std::uint16_t>(rng()),
+                                              static_cast<std::uint16_t>(rng() % 10000),
+                                              static_cast<std::uint16_t>(rng())};
+        check(w, static_cast<int>(rng() % 9));
+    }
+
+    Record r{};
+    for (int i = 0; i < 4; ++i) RdaPutWord(r, i + 1, 50000);  // 20 digits
+    double value = 0;
+    EXPECT_FALSE(RdaDecimalWordsReal(r, kRdaDecimalWords, 1, 0, 4, value));
+    EXPECT_FALSE(RdaDecimalWordsReal(r, kRdaDecimalWords, 7, 0, 3, value));  // past the record
+    EXPECT_FALSE(RdaDecimalWordsReal(r, kRdaText, 1, 0, 3, value));
 }
 
 }  // namespace

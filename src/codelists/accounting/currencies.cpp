@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/files/path_parts.h"
@@ -133,14 +135,60 @@ bool FreshRates() {
     RunRdaQuietly(table, [&] {
         table.Init('R', ProductFolder + "KURS", VjDataDirectory + "KURS.X01");
         if (!table.OK() || !table.HasField("KODM")) return;
+        // The fields are found once for the run. A day's date and a code come
+        // from the same stored bytes again and again (a day's rates stand
+        // together, every code recurs): each is made into its value once.
+        const RdaFieldDef* codeField = table.FindField("KODM");
+        const RdaFieldDef* dateField = table.FindField("PL");
+        const RdaFieldDef* rateField = table.FindField("SDEV");
+        auto direct = [](const RdaFieldDef* f) {
+            return f != nullptr && f->type != kRdaVariablePart && RdaTypeHasTextForm(f->type);
+        };
+        const bool byFields = direct(codeField) && direct(dateField) && direct(rateField);
+        auto textOf = [&](const RdaFieldDef* f) {
+            return RdaValueToText(table.RecordBuffer(), f->type, f->wordIndex, f->format, f->width,
+                                  f->length);
+        };
+        const bool dayWord =
+            byFields && (dateField->type == kRdaDay1900 || dateField->type == kRdaDay1830);
+        std::unordered_map<std::uint16_t, DateNum> days;
+        std::vector<std::pair<std::string, std::vector<Rate>*>> lists;  // by stored code
+        std::size_t lastList = 0;
+        auto listOf = [&](const std::string& code) -> std::vector<Rate>& {
+            if (lastList < lists.size() && lists[lastList].first == code)
+                return *lists[lastList].second;
+            for (lastList = 0; lastList < lists.size(); ++lastList)
+                if (lists[lastList].first == code) return *lists[lastList].second;
+            lists.emplace_back(code, &t.rates[CodeKey(code)]);
+            return *lists.back().second;
+        };
+        auto dateOf = [&](const std::string& text) { return DateTextToNum(TrimLeft(text), 2); };
         std::string code, text;
         table.ReadEach(0, [&](std::int32_t n) {
             if (!table.IsActive()) return true;
-            table.GetText("KODM", code);
-            table.GetText("PL", text);
-            const DateNum valid = DateTextToNum(TrimLeft(text), 2);
-            table.GetText("SDEV", text);
-            t.rates[CodeKey(code)].push_back({valid, n, StrToReal(TrimLeft(text))});
+            if (!byFields) {
+                table.GetText("KODM", code);
+                table.GetText("PL", text);
+                const DateNum valid = dateOf(text);
+                table.GetText("SDEV", text);
+                t.rates[CodeKey(code)].push_back({valid, n, StrToReal(TrimLeft(text))});
+                return true;
+            }
+            std::vector<Rate>& list = listOf(textOf(codeField));
+            DateNum valid = 0;
+            std::uint16_t day = 0;
+            if (dayWord && RdaGetWord(table.RecordBuffer(), dateField->wordIndex, day)) {
+                const auto [at, added] = days.try_emplace(day, 0);
+                if (added) at->second = dateOf(textOf(dateField));
+                valid = at->second;
+            } else {
+                valid = dateOf(textOf(dateField));
+            }
+            double rate = 0;
+            if (!RdaDecimalWordsReal(table.RecordBuffer(), rateField->type, rateField->wordIndex,
+                                     rateField->format, rateField->length, rate))
+                rate = StrToReal(TrimLeft(textOf(rateField)));
+            list.push_back({valid, n, rate});
             return true;
         });
         for (auto& [key, list] : t.rates)
