@@ -74,10 +74,17 @@ std::string FitLeft(std::string_view text, std::size_t width, char fill) {
     return result;
 }
 
-// The text cut to `width` bytes and right-aligned with spaces.
-std::string FitRight(std::string_view text, std::size_t width) {
-    text = text.substr(0, width);
-    return std::string(width - text.size(), ' ') + std::string(text);
+// The text cut to `width` bytes and written at `target` left-aligned, or
+// right-aligned, with spaces.
+void PutLeft(char* target, std::string_view text, std::size_t width) {
+    const std::size_t size = std::min(width, text.size());
+    if (size > 0) std::memcpy(target, text.data(), size);
+    std::memset(target + size, ' ', width - size);
+}
+void PutRight(char* target, std::string_view text, std::size_t width) {
+    const std::size_t size = std::min(width, text.size());
+    std::memset(target, ' ', width - size);
+    if (size > 0) std::memcpy(target + width - size, text.data(), size);
 }
 
 void StampToday(TDbfHeader& header) {
@@ -323,43 +330,43 @@ int TDbfFile::FieldIndex(std::string_view name) const {
 }
 
 void TDbfFile::SetField(std::string_view name, std::string_view value) {
-    const TDbfField* field = FindField(name);
-    if (field == nullptr) return;
-    const std::size_t length = field->length;
-    std::string stored;
-    switch (field->type) {
-        case 'C':
-            stored = FitLeft(value, length, ' ');
-            break;
+    SetFieldAt(FieldIndex(name), value);
+}
+
+void TDbfFile::SetFieldAt(int fieldNumber, std::string_view value) {
+    if (fieldNumber < 1 || static_cast<std::size_t>(fieldNumber) > fields_.size()) return;
+    const TDbfField& field = fields_[static_cast<std::size_t>(fieldNumber - 1)];
+    const std::size_t length = field.length;
+    char* target = record_.data() + field.offset;
+    switch (field.type) {
         case 'D': {
             auto part = [&](std::size_t from, std::size_t count) {
                 return from < value.size() ? value.substr(from, count) : std::string_view{};
             };
             std::string date;
             date.append(part(6, 4)).append(part(3, 2)).append(part(0, 2));
-            stored = FitLeft(date, length, ' ');
+            std::string stored = FitLeft(date, length, ' ');
             std::replace(stored.begin(), stored.end(), ' ', '0');
-            break;
+            std::memcpy(target, stored.data(), length);
+            return;
         }
         case 'N':
-            StoreNumber(*field, value);
+            StoreNumber(field, value);
             return;
         case 'L':
-            stored = FitRight(value, length);
-            break;
-        default:
-            stored = FitLeft(value, length, ' ');
-            break;
+            PutRight(target, value, length);
+            return;
+        default:  // 'C' and the types without rules of their own
+            PutLeft(target, value, length);
+            return;
     }
-    std::memcpy(record_.data() + field->offset, stored.data(), length);
 }
 
 void TDbfFile::StoreNumber(const TDbfField& field, std::string_view value) {
     const std::string_view digits = TrimSpaces(value);
     char* target = record_.data() + field.offset;
     if (digits.size() <= field.length) {
-        const std::string stored = FitRight(digits, field.length);
-        std::memcpy(target, stored.data(), field.length);
+        PutRight(target, digits, field.length);
         return;
     }
     // Too wide: the field shows the overflow as dBase readers expect it, and

@@ -116,6 +116,9 @@ public:
     //   any other type: padded with spaces or cut.
     // A name that is not in the table changes nothing.
     void SetField(std::string_view name, std::string_view value);
+    // The same for the field of a number FieldIndex gave (1-based); a number
+    // outside the table changes nothing. A run of records finds its fields once.
+    void SetFieldAt(int fieldNumber, std::string_view value);
     // Writes the record buffer as the record after the current one (a new
     // record at the end of the table); false, current record unchanged, when
     // the write fails. New last records are gathered and written in blocks

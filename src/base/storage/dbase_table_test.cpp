@@ -152,13 +152,19 @@ TEST_F(DbaseTableTest, FieldValuesByType) {
         table.BlankRecord();
         table.SetField(c.field, c.value);
         EXPECT_EQ(table.FieldText(c.field), c.stored) << c.field << " <- '" << c.value << "'";
+        // The same by the field's number, found once.
+        table.BlankRecord();
+        table.SetFieldAt(table.FieldIndex(c.field), c.value);
+        EXPECT_EQ(table.FieldText(c.field), c.stored) << c.field << " by number";
     }
     EXPECT_TRUE(messages_.empty());
 
     table.BlankRecord();
     table.SetField("CHYBI", "x");
+    table.SetFieldAt(0, "x");
+    table.SetFieldAt(static_cast<int>(table.FieldCount()) + 1, "x");
     EXPECT_EQ(table.RecordBuffer(), std::string(table.RecordLength(), ' '))
-        << "a name that is not in the table changes nothing";
+        << "a name or number that is not in the table changes nothing";
 }
 
 // Start-up makes every table failure end the program; a number too wide for

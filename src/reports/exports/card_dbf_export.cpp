@@ -107,9 +107,34 @@ bool WriteCardTable(const std::string& warehouse, const std::string& name, int c
     const PriceListPrices prices(PriceListFile);
     if (!prices.Whole()) return false;
     OpenProgressWindow("Generování "_kam.str() + ScreenToFile(name), 0, cards->TotalRecords());
-    auto text = [&](const char* field, std::string_view value) {
-        table->SetField(field, ExportText(value, coding));
+    // The columns' field numbers, found once for the run: kCardColumns in order.
+    std::vector<int> field;
+    for (const DbfColumn& column : kCardColumns) field.push_back(table->FieldIndex(column.name));
+    enum Column {
+        kSklad,
+        kIdent,
+        kIdent2,
+        kNazev,
+        kRegal,
+        kJednotka,
+        kCenaJedn,
+        kKonecneMn,
+        kKonecneKc,
+        kPocatekMn,
+        kPocatekKc,
+        kPrijemMn,
+        kPrijemKc,
+        kVydejMn,
+        kVydejKc,
+        kCenaA,
     };
+    auto text = [&](Column column, std::string_view value) {
+        table->SetFieldAt(field[column], ExportText(value, coding));
+    };
+    auto number = [&](Column column, long double value, int decimals) {
+        table.SetNumberAt(field[column], value, decimals);
+    };
+    const std::string warehouseDigits = WarehouseDigits(warehouse);
     StockCardRecord card{};
     std::int32_t count = 0;
     bool whole = true;
@@ -122,25 +147,25 @@ bool WriteCardTable(const std::string& warehouse, const std::string& name, int c
             const std::string item = ItemKeyText(card.item.View());
             const PriceListPrices::Prices* price = prices.Find(item);
             table->BlankRecord();
-            table->SetField("Sklad", WarehouseDigits(warehouse));
-            text("Ident", item);
-            table->SetField("Ident2", codes.KodOf(item));
-            text("Nazev", card.name.View());
-            table.SetNumber("Regal", card.weight, 0);
-            text("Jednotka", UnitOfMeasureName(card.unit));
-            table.SetNumber("Cena_Jedn", card.averagePrice, 3);
-            table.SetNumber("Konecne_MN", card.balanceQuantity, 3);
-            table.SetNumber("Konecne_KC", card.balanceValue, 3);
-            table.SetNumber("Pocatek_MN", card.monthOpeningQuantity, 3);
-            table.SetNumber("Pocatek_KC", card.monthOpeningValue, 3);
-            table.SetNumber("Prijem_MN", card.receiptsQuantity, 3);
-            table.SetNumber("Prijem_KC", card.receiptsValue, 3);
-            table.SetNumber("Vydej_MN", card.issuesQuantity, 3);
-            table.SetNumber("Vydej_KC", StockCardValue(card), 3);
+            table->SetFieldAt(field[kSklad], warehouseDigits);
+            text(kIdent, item);
+            table->SetFieldAt(field[kIdent2], codes.KodOf(item));
+            text(kNazev, card.name.View());
+            number(kRegal, card.weight, 0);
+            text(kJednotka, UnitOfMeasureName(card.unit));
+            number(kCenaJedn, card.averagePrice, 3);
+            number(kKonecneMn, card.balanceQuantity, 3);
+            number(kKonecneKc, card.balanceValue, 3);
+            number(kPocatekMn, card.monthOpeningQuantity, 3);
+            number(kPocatekKc, card.monthOpeningValue, 3);
+            number(kPrijemMn, card.receiptsQuantity, 3);
+            number(kPrijemKc, card.receiptsValue, 3);
+            number(kVydejMn, card.issuesQuantity, 3);
+            number(kVydejKc, StockCardValue(card), 3);
             for (int i = 0; i < 5; ++i) {
                 const long double level =
                     price != nullptr ? static_cast<long double>((*price)[i]) : 0.0L;
-                table.SetNumber(std::string("Cena_") + static_cast<char>('A' + i), level, 3);
+                number(static_cast<Column>(kCenaA + i), level, 3);
             }
             if (!table->AppendRecord()) {
                 // The old table stays: the user hears why the new one is not there.

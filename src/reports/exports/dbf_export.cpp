@@ -151,7 +151,12 @@ bool ExportTable::Commit() {
 }
 
 void ExportTable::SetNumber(std::string_view field, long double value, int decimals) {
-    table_.SetField(field, StripChar('B', ' ', RealToStr(value, 20, decimals)));
+    SetNumberAt(table_.FieldIndex(field), value, decimals);
+}
+
+void ExportTable::SetNumberAt(int fieldNumber, long double value, int decimals) {
+    // The text without padding: the number's characters, which hold no blank.
+    table_.SetFieldAt(fieldNumber, RealToStr(value, 0, decimals));
 }
 
 std::string ExportText(std::string_view fileText, int coding) {

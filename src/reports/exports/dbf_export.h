@@ -83,6 +83,8 @@ public:
     TDbfFile* operator->() { return &table_; }
     // A number in the field's width and decimals.
     void SetNumber(std::string_view field, long double value, int decimals);
+    // The same for the field of a number TDbfFile::FieldIndex gave.
+    void SetNumberAt(int fieldNumber, long double value, int decimals);
 
 private:
     void Drop();
