@@ -578,12 +578,33 @@ bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& positio
     const std::string forms = byForms ? NameSearchForms() : std::string();
     std::vector<std::string> names;  // of the records from runFirst on
     std::string runForms;            // kShownNameWidth bytes a record, from runFirst on
+    std::string runName;             // a stored name read as text
     std::int32_t runFirst = 0, runCount = 0;
     auto appendForm = [&](std::string_view stored) {
         const std::size_t at = runForms.size();
         runForms.append(kShownNameWidth, ' ');
         for (std::size_t i = 0; i < std::min(stored.size(), kShownNameWidth); ++i)
             runForms[at + i] = forms[static_cast<unsigned char>(stored[i])];
+    };
+    // A stored name is a text field: the same bytes of every record, taken
+    // from the record buffer as they stand.
+    const RdaFieldDef* name = byForms ? FieldDef("ZNAZ") : nullptr;
+    const bool nameInPlace = name != nullptr && name->type == kRdaText;
+    const std::size_t nameStart = nameInPlace ? static_cast<std::size_t>(name->wordIndex - 1) * 2 +
+                                                    static_cast<std::size_t>(name->format)
+                                              : 0;
+    std::size_t nameSize = 0;
+    bool nameSized = false;
+    auto storedName = [&]() -> std::string_view {
+        if (!nameInPlace) {
+            runName = FieldText("ZNAZ");
+            return runName;
+        }
+        if (!nameSized) {
+            nameSize = FieldText("ZNAZ").size();
+            nameSized = true;
+        }
+        return {reinterpret_cast<const char*>(file_->RecordBuffer().data()) + nameStart, nameSize};
     };
     auto readRun = [&](std::int32_t recNo) {
         names.clear();
@@ -592,7 +613,7 @@ bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& positio
         runCount = 0;
         file_->ReadEach(recNo, [&](std::int32_t) {
             if (byForms)
-                appendForm(FieldText("ZNAZ"));
+                appendForm(storedName());
             else
                 names.push_back(BufferName());
             return ++runCount < 256;
