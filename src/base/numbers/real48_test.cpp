@@ -195,6 +195,41 @@ TEST(Real48, LimitsAndRecordLayout) {
 
 // --- decimal text
 
+// Values that are whole numbers of halves, quarters, ... down to the last
+// decimal asked for have a text with every digit exact: it is the C library's
+// text of the value. Above 18 digits the 18 significant ones are rounded.
+TEST(RealText, FixedPointTextOfBinaryFractions) {
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = static_cast<int>(rng() % 8);
+        const int bits = static_cast<int>(rng() % (decimals + 1));
+        const int magnitude = static_cast<int>(rng() % 40) + 1;
+        const auto units = static_cast<long double>(rng() >> (64 - magnitude));
+        long double value = std::ldexp(units, -bits);
+        if (rng() % 2) value = -value;
+        if (value == 0) continue;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.*Lf", decimals, value);
+        ASSERT_EQ(RealToStr(value, 0, decimals), expected) << static_cast<double>(value);
+    }
+    const struct {
+        long double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.0625L, 4, "0.0625"},
+        {0.0625L, 3, "0.063"},
+        {-0.5L, 0, "-1"},
+        {std::ldexp(1.0L, 59), 0, "576460752303423488"},
+        {std::ldexp(1.0L, 59), 1, "576460752303423488.0"},
+        {std::ldexp(1.0L, 60), 0, "1152921504606846980"},
+        {std::ldexp(1.0L, 60) + std::ldexp(1.0L, 22), 2, "1152921504611041280.00"},
+        {99999999999.5L, 6, "99999999999.500000"},
+        {std::ldexp(549755813887.0L, -39), 17, "0.99999999999818101"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RealToStr(c.value, 0, c.decimals), c.text);
+}
+
 TEST(RealText, FixedPointText) {
     struct Case {
         long double value;

@@ -2,6 +2,7 @@
 // the text (RoundReal works them out in numbers where they fit).
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -137,10 +138,54 @@ SignificantDigits DigitsOf(const Real48& stored) {
 
 // --- fixed-point text
 
+// The text of a value that is a whole number of units of its last decimal
+// (whole numbers, halves, quarters, ... as far as the decimals reach) below
+// 10^18 such units: all its digits are exact, so neither the 18 significant
+// digits nor the rounding at the last decimal changes one, and the text is
+// the number of units with the point set in. Returns the length, or -1 for
+// any other value.
+int FormatFixedExact(const Real48& stored, int decimals, char* out) {
+    constexpr std::uint64_t kUnitLimit = 1'000'000'000'000'000'000;  // 10^18
+    if (stored.IsZero() || decimals > 17) return -1;
+    std::uint64_t mantissa = 0;
+    for (int i = 4; i >= 0; --i) mantissa = (mantissa << 8) | stored.bytes[1 + i];
+    mantissa = (mantissa & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
+    int exponent = stored.bytes[0] - 129 - 39;
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    exponent += zeros;
+    if (-exponent > decimals || exponent > 24) return -1;
+    // units = mantissa * 2^exponent * 10^decimals, within 128 bits
+    unsigned __int128 units = mantissa;
+    if (exponent >= 0) {
+        units <<= exponent;
+        for (int i = 0; i < decimals && units < kUnitLimit; ++i) units *= 10;
+    } else {
+        for (int i = 0; i < -exponent && units < kUnitLimit; ++i) units *= 5;
+        for (int i = 0; i < decimals + exponent && units < kUnitLimit; ++i) units *= 10;
+    }
+    if (units >= kUnitLimit) return -1;
+
+    char digits[24];
+    int count = 0;
+    for (auto rest = static_cast<std::uint64_t>(units); rest != 0 || count <= decimals; rest /= 10)
+        digits[count++] =
+            static_cast<char>('0' + rest % 10);  // backwards, one at least before the point
+    int length = 0;
+    if (stored.IsNegative()) out[length++] = '-';
+    for (int i = count - 1; i >= decimals; --i) out[length++] = digits[i];
+    if (decimals > 0) {
+        out[length++] = '.';
+        for (int i = decimals - 1; i >= 0; --i) out[length++] = digits[i];
+    }
+    return length;
+}
+
 // Writes the text of the stored value with the given decimals (no padding)
 // into `out` (kTextBufferSize bytes) and returns its length, at most 255.
 int FormatFixed(const Real48& stored, int decimals, char* out) {
     decimals = std::clamp(decimals, 0, kMaxDecimals);
+    if (const int length = FormatFixedExact(stored, decimals, out); length >= 0) return length;
     const SignificantDigits value = DigitsOf(stored);
 
     // The digits kept: the significant ones down to the last decimal asked
