@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <clocale>
 #include <map>
 #include <optional>
@@ -527,6 +528,39 @@ TEST(SortKeyCz, OrdersAsCompareCz) {
     }
     EXPECT_EQ(SortKeyCz("Cha", kKamenicky), std::string("\x5E\x42", 2));  // "Ch" weighs 94, "a" 66
     EXPECT_EQ(SortKeyCz(std::string(300, 'x'), kKamenicky).size(), 255u);
+}
+
+// Every pair of bytes, alone and after beginnings that a "c" ends or that
+// are longer than eight bytes, in every page, against the order of the
+// units' weights (SortKeyCz) with a shorter text read on as spaces.
+TEST(CompareCz, EveryPairOfBytesAsTheWeightsOfTheirUnits) {
+    auto byWeights = [](std::string ka, std::string kb) {
+        const std::size_t size = std::max(ka.size(), kb.size());
+        ka.resize(size, ' ');
+        kb.resize(size, ' ');
+        return ka < kb ? -1 : (ka == kb ? 0 : 1);
+    };
+    const std::string beginnings[] = {"", "c", "C", "ch", "Dlouhý c", "Dlouhý text "};
+    const std::string endings[] = {"", "h"};
+    for (int page : {0, 1, 2, 3, 7}) {
+        for (const std::string& start : beginnings) {
+            // every byte pair after the shorter beginnings, a choice of them after the others
+            std::string bytes;
+            for (int b = 0; b < 256; ++b)
+                if (start.size() <= 1 || b % 5 == 0 || b == 'c' || b == 'C' || b == 'h' || b == 'H')
+                    bytes += static_cast<char>(b);
+            std::vector<std::string> texts;
+            for (char x : bytes)
+                for (const std::string& end : endings) texts.push_back(start + x + end);
+            std::vector<std::string> keys;
+            for (const std::string& t : texts) keys.push_back(SortKeyCz(t, page));
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                for (std::size_t j = 0; j < texts.size(); ++j)
+                    if (CompareCz(texts[i], texts[j], page) != byWeights(keys[i], keys[j]))
+                        ADD_FAILURE()
+                            << "page " << page << ": '" << texts[i] << "' vs '" << texts[j] << "'";
+        }
+    }
 }
 
 // --- top-row digits
