@@ -50,8 +50,12 @@ unsigned char NextWeight(std::string_view text, std::size_t& pos, int page) {
     return kWeights.weight[page][static_cast<unsigned char>(c)];
 }
 
-// The length of the texts' common beginning, eight bytes to a step.
-std::size_t CommonPrefixLength(std::string_view a, std::string_view b) {
+// Where the texts part inside a word of eight bytes read from both, and
+// both go on there with a unit of one byte (no "c" before or at the parting),
+// the weights of those two bytes taken from the words decide: -1 or 1, or 0
+// when they do not (the walk then starts at `start`).
+int CompareAtParting(std::string_view a, std::string_view b, const unsigned char* weight,
+                     std::size_t& start) {
     const std::size_t shorter = std::min(a.size(), b.size());
     std::size_t at = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -59,11 +63,22 @@ std::size_t CommonPrefixLength(std::string_view a, std::string_view b) {
             std::uint64_t x, y;
             std::memcpy(&x, a.data() + at, 8);
             std::memcpy(&y, b.data() + at, 8);
-            if (x != y) return at + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+            if (x == y) continue;
+            const int bit = std::countr_zero(x ^ y) & ~7;
+            start = at + static_cast<std::size_t>(bit / 8);
+            const auto before =
+                static_cast<unsigned char>(bit > 0 ? x >> (bit - 8) : (at > 0 ? a[at - 1] : 0));
+            const auto bx = static_cast<unsigned char>(x >> bit);
+            const auto by = static_cast<unsigned char>(y >> bit);
+            if ((before | 0x20) == 'c' || (bx | 0x20) == 'c' || (by | 0x20) == 'c') return 0;
+            const unsigned char wx = weight[bx];
+            const unsigned char wy = weight[by];
+            return wx == wy ? 0 : (wx < wy ? -1 : 1);
         }
     }
     while (at < shorter && a[at] == b[at]) ++at;
-    return at;
+    start = at;
+    return 0;
 }
 
 }  // namespace
@@ -83,11 +98,11 @@ void UpperCaseCzAnsi(std::string& text, int page) {
     UpperCaseCz(text, page);
 }
 
-int CompareCz(std::string_view a, std::string_view b, int page) {
-    page = CollationPage(page);
-    // Equal bytes weigh the same: the walk starts where the texts part, or a
-    // byte before when that byte is a "c" that may make a "ch" with the next.
-    std::size_t start = CommonPrefixLength(a, b);
+namespace {
+
+// The walk unit by unit from `start`, where the texts part or a "c" before it.
+[[gnu::noinline]] int CompareCzFrom(std::string_view a, std::string_view b, int page,
+                                    std::size_t start) {
     if (start > 0 && (a[start - 1] == 'c' || a[start - 1] == 'C')) --start;
     std::size_t pa = start;
     std::size_t pb = start;
@@ -97,6 +112,17 @@ int CompareCz(std::string_view a, std::string_view b, int page) {
         if (wa != wb) return wa < wb ? -1 : 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int CompareCz(std::string_view a, std::string_view b, int page) {
+    page = CollationPage(page);
+    // Equal bytes weigh the same: the walk starts where the texts part, or a
+    // byte before when that byte is a "c" that may make a "ch" with the next.
+    std::size_t start = 0;
+    if (const int decided = CompareAtParting(a, b, kWeights.weight[page], start)) return decided;
+    return CompareCzFrom(a, b, page, start);
 }
 
 std::string SortKeyCz(std::string_view text, int page) {
