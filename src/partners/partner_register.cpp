@@ -578,7 +578,6 @@ bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& positio
     const std::string forms = byForms ? NameSearchForms() : std::string();
     std::vector<std::string> names;  // of the records from runFirst on
     std::string runForms;            // kShownNameWidth bytes a record, from runFirst on
-    std::string runName;             // a stored name read as text
     std::int32_t runFirst = 0, runCount = 0;
     auto appendForm = [&](std::string_view stored) {
         const std::size_t at = runForms.size();
@@ -587,37 +586,34 @@ bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& positio
             runForms[at + i] = forms[static_cast<unsigned char>(stored[i])];
     };
     // A stored name is a text field: the same bytes of every record, taken
-    // from the record buffer as they stand.
+    // where the record was read, as they stand.
     const RdaFieldDef* name = byForms ? FieldDef("ZNAZ") : nullptr;
     const bool nameInPlace = name != nullptr && name->type == kRdaText;
     const std::size_t nameStart = nameInPlace ? static_cast<std::size_t>(name->wordIndex - 1) * 2 +
                                                     static_cast<std::size_t>(name->format)
                                               : 0;
-    std::size_t nameSize = 0;
-    bool nameSized = false;
-    auto storedName = [&]() -> std::string_view {
-        if (!nameInPlace) {
-            runName = FieldText("ZNAZ");
-            return runName;
-        }
-        if (!nameSized) {
-            nameSize = FieldText("ZNAZ").size();
-            nameSized = true;
-        }
-        return {reinterpret_cast<const char*>(file_->RecordBuffer().data()) + nameStart, nameSize};
-    };
     auto readRun = [&](std::int32_t recNo) {
         names.clear();
         runForms.clear();
         runFirst = recNo;
         runCount = 0;
-        file_->ReadEach(recNo, [&](std::int32_t) {
-            if (byForms)
-                appendForm(storedName());
-            else
-                names.push_back(BufferName());
-            return ++runCount < 256;
-        });
+        if (nameInPlace) {
+            // The name's size is the same for every record.
+            const std::size_t nameSize = FieldText("ZNAZ").size();
+            const std::size_t at = nameSize > 0 ? nameStart : 0;
+            file_->ReadEachInPlace(recNo, [&](std::int32_t, std::span<const std::uint8_t> record) {
+                appendForm({reinterpret_cast<const char*>(record.data()) + at, nameSize});
+                return ++runCount < 256;
+            });
+        } else {
+            file_->ReadEach(recNo, [&](std::int32_t) {
+                if (byForms)
+                    appendForm(FieldText("ZNAZ"));
+                else
+                    names.push_back(BufferName());
+                return ++runCount < 256;
+            });
+        }
         return FileOK() && runCount > 0;
     };
     // The record of entry i in the run, or -1 when it is to be read alone.

@@ -769,7 +769,8 @@ void TRdaFile::Read() {
     previous_ = buffer_;
 }
 
-void TRdaFile::ReadEach(std::int32_t first, const std::function<bool(std::int32_t)>& each) {
+template <class Each>
+void TRdaFile::ReadRuns(std::int32_t first, Each&& each) {
     constexpr std::int32_t kRun = 256;  // records per read
     const std::size_t length = buffer_.size();
     std::vector<std::uint8_t>& run = run_;
@@ -788,21 +789,35 @@ void TRdaFile::ReadEach(std::int32_t first, const std::function<bool(std::int32_
         if (!read) {
             Seek(n);
             Read();
-            if (!OK() || !each(n)) return;
+            if (!OK() || !each(n, buffer_)) return;
             ++n;
             continue;
         }
         step_ = kStepRead;
         for (std::int32_t i = 0; i < count; ++i, ++n) {
-            std::copy_n(
-                run.begin() + static_cast<std::ptrdiff_t>(length * static_cast<std::size_t>(i)),
-                length, buffer_.begin());
-            previous_ = buffer_;
             currentRecord_ = n;
             file_.position = recordStart_ + static_cast<std::int64_t>(n + 1) * layout_.recordLength;
-            if (!each(n)) return;
+            if (!each(n, std::span<const std::uint8_t>(run).subspan(
+                             length * static_cast<std::size_t>(i), length)))
+                return;
         }
     }
+}
+
+void TRdaFile::ReadEach(std::int32_t first, const std::function<bool(std::int32_t)>& each) {
+    ReadRuns(first, [&](std::int32_t n, std::span<const std::uint8_t> record) {
+        if (record.data() != buffer_.data()) {
+            std::copy(record.begin(), record.end(), buffer_.begin());
+            previous_ = buffer_;
+        }
+        return each(n);
+    });
+}
+
+void TRdaFile::ReadEachInPlace(
+    std::int32_t first,
+    const std::function<bool(std::int32_t, std::span<const std::uint8_t>)>& each) {
+    ReadRuns(first, each);
 }
 
 void TRdaFile::Update() {

@@ -149,6 +149,12 @@ public:
     // at a failure or when each returns false. A plain file's records come
     // many to one read, so a scan of a whole table costs few system calls.
     void ReadEach(std::int32_t first, const std::function<bool(std::int32_t)>& each);
+    // The same, handing each record's bytes where they were read instead of
+    // copying them into the buffer (which then holds none of them): for a
+    // scan that only looks at the records. The bytes last until each returns.
+    void ReadEachInPlace(
+        std::int32_t first,
+        const std::function<bool(std::int32_t, std::span<const std::uint8_t>)>& each);
     void Update();
     void Append(std::int32_t& n);
     void Write(bool append);
@@ -195,6 +201,9 @@ private:
     void WriteEndRecord();
     bool WriteHeadPart();
     bool ReadRecordAt(std::int64_t offset, std::span<std::uint8_t> into, int& rc);
+    // ReadEachInPlace for any callable each(n, bytes).
+    template <class Each>
+    void ReadRuns(std::int32_t first, Each&& each);
     bool DirectoryPosition(std::int32_t n, std::int64_t& position);
     bool AllocateDirectorySlot(std::int32_t n, std::int64_t& position);
     void LockEndRegion();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <set>
 
@@ -90,6 +92,22 @@ TEST(RdaPlainTable, ReadEachGivesTheRecordsSeekAndReadGive) {
         return true;
     });
     EXPECT_EQ(seen, expected);
+    // In place: the same bytes, the record buffer left as it was.
+    std::vector<std::vector<std::uint8_t>> images;
+    t.ReadEach(2, [&](std::int32_t) {
+        images.emplace_back(t.RecordBuffer().begin(), t.RecordBuffer().end());
+        return true;
+    });
+    const std::vector<std::uint8_t> buffer(t.RecordBuffer().begin(), t.RecordBuffer().end());
+    std::size_t at = 0;
+    t.ReadEachInPlace(2, [&](std::int32_t n, std::span<const std::uint8_t> record) {
+        EXPECT_EQ(t.CurrentRecord(), n);
+        EXPECT_TRUE(at < images.size() && std::ranges::equal(record, images[at])) << n;
+        ++at;
+        return true;
+    });
+    EXPECT_EQ(at, images.size());
+    EXPECT_TRUE(std::ranges::equal(t.RecordBuffer(), buffer));
     int calls = 0;
     t.ReadEach(0, [&](std::int32_t n) {
         ++calls;
