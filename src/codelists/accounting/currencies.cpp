@@ -155,8 +155,10 @@ bool FreshRates() {
         std::vector<std::pair<std::string, std::vector<Rate>*>> lists;  // by stored code
         std::size_t lastList = 0;
         auto listOf = [&](const std::string& code) -> std::vector<Rate>& {
-            if (lastList < lists.size() && lists[lastList].first == code)
-                return *lists[lastList].second;
+            // The code of the record before, or the one that followed it before.
+            for (std::size_t next : {lastList, lastList + 1})
+                if (next < lists.size() && lists[next].first == code)
+                    return *lists[lastList = next].second;
             for (lastList = 0; lastList < lists.size(); ++lastList)
                 if (lists[lastList].first == code) return *lists[lastList].second;
             lists.emplace_back(code, &t.rates[CodeKey(code)]);
