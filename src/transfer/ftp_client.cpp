@@ -1,16 +1,14 @@
 #include "transfer/ftp_client.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string_view>
 
 #include "base/text/code_page_literal.h"
+#include "platform/system/curl_library.h"
 
 namespace kavlen {
 
@@ -41,13 +39,14 @@ std::size_t ReadFromMemory(char* buffer, std::size_t size, std::size_t count, vo
 }
 
 struct ListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlRoutines* curl;
+    void operator()(curl_slist* list) const { curl->slist_free_all(list); }
 };
 using QuoteList = std::unique_ptr<curl_slist, ListFree>;
 
-QuoteList Quote(std::initializer_list<std::string> commands) {
-    QuoteList list;
-    for (const std::string& c : commands) list.reset(curl_slist_append(list.release(), c.c_str()));
+QuoteList Quote(const CurlRoutines& curl, std::initializer_list<std::string> commands) {
+    QuoteList list(nullptr, ListFree{&curl});
+    for (const std::string& c : commands) list.reset(curl.slist_append(list.release(), c.c_str()));
     return list;
 }
 
@@ -219,19 +218,18 @@ bool FtpNameMatches(const std::string& name, const std::string& pattern) {
 }
 
 struct TFTP::Session {
+    const CurlRoutines* curl = nullptr;  // nullptr when libcurl cannot be loaded
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     FtpAccount account;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     ~Session() {
-        if (easy) curl_easy_cleanup(easy);  // QUIT on the open connection
-        if (multi) curl_multi_cleanup(multi);
+        if (easy) curl->easy_cleanup(easy);  // QUIT on the open connection
+        if (multi) curl->multi_cleanup(multi);
     }
 };
 
 TFTP::TFTP(const std::string& address, const FtpAccount& account) : session_(new Session) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     const std::size_t slash = address.find('/');
     server_ = address.substr(0, slash);
     if (slash != std::string::npos) {
@@ -239,11 +237,21 @@ TFTP::TFTP(const std::string& address, const FtpAccount& account) : session_(new
         if (!baseDir_.empty() && baseDir_.back() != '/') baseDir_ += '/';
     }
     session_->account = account;
-    session_->multi = curl_multi_init();
-    session_->easy = curl_easy_init();
+    std::string reason;
+    session_->curl = Curl(&reason);
+    if (!session_->curl) {
+        curlMissing_ = true;
+        detail_ = reason;
+        error_ = kConnect;
+        return;
+    }
+    session_->multi = session_->curl->multi_init();
+    session_->easy = session_->curl->easy_init();
     // Connect and log in, nothing transferred.
     if (server_.empty() || !session_->multi || !session_->easy ||
-        !Perform("", [](void* c) { curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L); }))
+        !Perform("", [](const CurlRoutines& curl, void* c) {
+            curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
+        }))
         error_ = kConnect;
 }
 
@@ -256,10 +264,10 @@ std::string TFTP::Url(const std::string& path) const {
     std::string segment;
     auto flush = [&] {
         if (segment.empty()) return;
-        char* escaped =
-            curl_easy_escape(session_->easy, segment.c_str(), static_cast<int>(segment.size()));
+        char* escaped = session_->curl->easy_escape(session_->easy, segment.c_str(),
+                                                    static_cast<int>(segment.size()));
         url += escaped ? escaped : "";
-        curl_free(escaped);
+        session_->curl->free(escaped);
         segment.clear();
     };
     for (char c : path) {
@@ -274,48 +282,50 @@ std::string TFTP::Url(const std::string& path) const {
     return url;
 }
 
-bool TFTP::Perform(const std::string& path, const std::function<void(void* curl)>& setup) {
+bool TFTP::Perform(const std::string& path,
+                   const std::function<void(const CurlRoutines&, void* curl)>& setup) {
     CURL* c = session_->easy;
     if (!c || !session_->multi) return false;
-    curl_easy_reset(c);  // keeps the open connection
+    const CurlRoutines& curl = *session_->curl;
+    curl.easy_reset(c);  // keeps the open connection
     const FtpAccount& a = session_->account;
     session_->errorBuffer[0] = 0;
-    curl_easy_setopt(c, CURLOPT_URL, Url(path).c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_USERNAME, a.user.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, a.password.c_str());
-    curl_easy_setopt(
+    curl.easy_setopt(c, CURLOPT_URL, Url(path).c_str());
+    curl.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl.easy_setopt(c, CURLOPT_USERNAME, a.user.c_str());
+    curl.easy_setopt(c, CURLOPT_PASSWORD, a.password.c_str());
+    curl.easy_setopt(
         c, CURLOPT_USE_SSL,
         a.plain ? static_cast<long>(CURLUSESSL_NONE) : static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!a.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, a.caFile.c_str());
-    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, a.connectTimeoutMs);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, a.stallTimeoutS);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, session_->errorBuffer);
-    setup(c);
+    curl.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!a.caFile.empty()) curl.easy_setopt(c, CURLOPT_CAINFO, a.caFile.c_str());
+    curl.easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, a.connectTimeoutMs);
+    curl.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, a.stallTimeoutS);
+    curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(c, CURLOPT_ERRORBUFFER, session_->errorBuffer);
+    setup(curl, c);
 
-    curl_multi_add_handle(session_->multi, c);
+    curl.multi_add_handle(session_->multi, c);
     int running = 1;
     CURLcode code = CURLE_OK;
     while (running) {
-        if (curl_multi_perform(session_->multi, &running) != CURLM_OK) {
+        if (curl.multi_perform(session_->multi, &running) != CURLM_OK) {
             code = CURLE_OUT_OF_MEMORY;
             break;
         }
         if (!running) break;
-        curl_multi_poll(session_->multi, nullptr, 0, 50, nullptr);
+        curl.multi_poll(session_->multi, nullptr, 0, 50, nullptr);
         if (FtpClientCalls.tick) FtpClientCalls.tick();
     }
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(session_->multi, &left))
+    while (CURLMsg* message = curl.multi_info_read(session_->multi, &left))
         if (message->msg == CURLMSG_DONE) code = message->data.result;
-    curl_multi_remove_handle(session_->multi, c);
+    curl.multi_remove_handle(session_->multi, c);
     if (code == CURLE_OK) return true;
-    detail_ = session_->errorBuffer[0] ? session_->errorBuffer : curl_easy_strerror(code);
+    detail_ = session_->errorBuffer[0] ? session_->errorBuffer : curl.easy_strerror(code);
     return false;
 }
 
@@ -326,9 +336,9 @@ bool TFTP::Download(const std::string& remote, const std::string& localFile) {
     std::FILE* out = std::fopen(part.c_str(), "wb");
     bool ok = out != nullptr;
     if (ok) {
-        ok = Perform(remote, [out](void* c) {
-            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, WriteToFile);
-            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, out);
+        ok = Perform(remote, [out](const CurlRoutines& curl, void* c) {
+            curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, WriteToFile);
+            curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, out);
         });
         ok = (std::fclose(out) == 0) && ok;
         ok = ok && std::rename(part.c_str(), localFile.c_str()) == 0;
@@ -346,10 +356,10 @@ bool TFTP::Upload(const std::string& localFile, const std::string& remote) {
         std::fseek(in, 0, SEEK_END);
         const long size = std::ftell(in);
         std::fseek(in, 0, SEEK_SET);
-        ok = size >= 0 && Perform(remote, [in, size](void* c) {
-                 curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_UPLOAD, 1L);
-                 curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_READDATA, in);
-                 curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE,
+        ok = size >= 0 && Perform(remote, [in, size](const CurlRoutines& curl, void* c) {
+                 curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_UPLOAD, 1L);
+                 curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_READDATA, in);
+                 curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE,
                                   static_cast<curl_off_t>(size));
              });
         std::fclose(in);
@@ -360,19 +370,19 @@ bool TFTP::Upload(const std::string& localFile, const std::string& remote) {
 
 bool TFTP::DownloadToMemory(const std::string& remote, std::string& bytes) {
     bytes.clear();
-    return Perform(remote, [&bytes](void* c) {
-        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, AppendTo);
-        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &bytes);
+    return Perform(remote, [&bytes](const CurlRoutines& curl, void* c) {
+        curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, AppendTo);
+        curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &bytes);
     });
 }
 
 bool TFTP::UploadFromMemory(const std::string& bytes, const std::string& remote) {
     MemorySource source{&bytes};
-    return Perform(remote, [&source, &bytes](void* c) {
-        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_READFUNCTION, ReadFromMemory);
-        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_READDATA, &source);
-        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE,
+    return Perform(remote, [&source, &bytes](const CurlRoutines& curl, void* c) {
+        curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_UPLOAD, 1L);
+        curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_READFUNCTION, ReadFromMemory);
+        curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_READDATA, &source);
+        curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE,
                          static_cast<curl_off_t>(bytes.size()));
     });
 }
@@ -382,9 +392,9 @@ bool TFTP::List(const std::string& directory, std::vector<FtpEntry>& entries) {
     std::string text;
     std::string dir = directory;
     if (!dir.empty() && dir.back() != '/') dir += '/';
-    if (!Perform(dir, [&text](void* c) {
-            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, AppendTo);
-            curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &text);
+    if (!Perform(dir, [&text](const CurlRoutines& curl, void* c) {
+            curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, AppendTo);
+            curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &text);
         }))
         return false;
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
@@ -408,27 +418,30 @@ bool TFTP::FindRemote(const std::string& remotePath) {
 }
 
 bool TFTP::DeleteRemote(const std::string& remotePath) {
-    QuoteList quote = Quote({"DELE " + remotePath});
-    const bool ok = quote && Perform("", [&quote](void* c) {
-                        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
-                        curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_QUOTE, quote.get());
+    QuoteList quote = Quote(*session_->curl, {"DELE " + remotePath});
+    const bool ok = quote && Perform("", [&quote](const CurlRoutines& curl, void* c) {
+                        curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
+                        curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_QUOTE, quote.get());
                     });
     if (!ok) error_ = kDelete;
     return ok;
 }
 
 bool TFTP::Rename(const std::string& from, const std::string& to) {
-    QuoteList quote = Quote({"RNFR " + from, "RNTO " + to});
-    return quote && Perform("", [&quote](void* c) {
-               curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
-               curl_easy_setopt(static_cast<CURL*>(c), CURLOPT_QUOTE, quote.get());
+    QuoteList quote = Quote(*session_->curl, {"RNFR " + from, "RNTO " + to});
+    return quote && Perform("", [&quote](const CurlRoutines& curl, void* c) {
+               curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
+               curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_QUOTE, quote.get());
            });
 }
 
 std::string TFTP::ErrorText() const {
     switch (error_) {
         case kConnect:
-            return "Připojení na server "_kam.str() + server_ + " se nezdařil."_kam.str();
+            return "Připojení na server "_kam.str() + server_ + " se nezdařil."_kam.str() +
+                   (curlMissing_ ? "\rKnihovnu "_kam.str() + kCurlLibraryName +
+                                       " nelze načíst, nainstalujte balíček libcurl4."_kam.str()
+                                 : std::string());
         case kDownload:
             return "Chyba kopírování ze schránky: "_kam.str() + localName_;
         case kUpload:

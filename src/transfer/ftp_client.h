@@ -17,6 +17,8 @@
 
 namespace kavlen {
 
+struct CurlRoutines;
+
 struct FtpAccount {
     std::string user;
     std::string password;
@@ -91,11 +93,13 @@ public:
 
 private:
     struct Session;
-    bool Perform(const std::string& path, const std::function<void(void* curl)>& setup);
+    bool Perform(const std::string& path,
+                 const std::function<void(const CurlRoutines&, void* curl)>& setup);
     std::string Url(const std::string& path) const;
 
     std::string server_, baseDir_, localName_, detail_;
     std::int32_t error_ = kNoError;
+    bool curlMissing_ = false;  // libcurl could not be loaded
     Session* session_ = nullptr;
 };
 

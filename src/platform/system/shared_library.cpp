@@ -22,10 +22,24 @@ bool SharedLibrary::Open(const std::string& absoluteHostPath) {
         lastError_ = "not an absolute path: " + absoluteHostPath;
         return false;
     }
-    handle_ = dlopen(absoluteHostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return Load(absoluteHostPath);
+}
+
+bool SharedLibrary::OpenInstalled(const std::string& sharedObjectName) {
+    Close();
+    lastError_.clear();
+    if (sharedObjectName.empty() || sharedObjectName.find('/') != std::string::npos) {
+        lastError_ = "not a shared-object name: " + sharedObjectName;
+        return false;
+    }
+    return Load(sharedObjectName);
+}
+
+bool SharedLibrary::Load(const std::string& name) {
+    handle_ = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* reason = dlerror();
-        lastError_ = reason ? reason : "cannot load " + absoluteHostPath;
+        lastError_ = reason ? reason : "cannot load " + name;
         return false;
     }
     return true;

@@ -19,7 +19,7 @@ struct EetPostResult {
     } outcome = kNoAnswer;
     long httpStatus = 0;
     std::string body;
-    std::string error;  // libcurl's text for the user
+    std::string error;  // libcurl's text, or why it could not be loaded (file code page)
 };
 
 using EetWaitTick = std::function<void()>;
