@@ -26,6 +26,7 @@
 #include "print/report_print_dialog.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_index.h"
 #include "stock/documents/document_registry.h"
 
 namespace kavlen {
@@ -258,6 +259,9 @@ void TStockJournalReport::PrepareData() {
             TStockJournalReport* report;
             ~Gathered() { report->collected_ = nullptr; }
         } gathered{this};
+        // The letters' registries load without windows of their own: the
+        // report's progress window counts their documents.
+        QuietRegistryLoads quiet;
         ForEachMonthDocumentFile(Scope,
                                  [this](TDocumentFile& file) { CollectJournalRecords(file); });
         out.Flush();

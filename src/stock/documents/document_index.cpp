@@ -31,6 +31,8 @@ void SetHeldMark(DocumentIndexRecord& e, bool held) {
 
 }  // namespace
 
+bool RegistryLoadProgress = true;
+
 std::string DocumentSideFileName(const std::string& documentFileName, std::string_view letter) {
     std::string name = documentFileName;
     const std::size_t dot = name.rfind(".M");
@@ -61,11 +63,12 @@ TSeznamDokladu::TSeznamDokladu(std::string indexName, int positionMode, bool kee
     }
     Open();
     const std::int32_t records = FileRecords();
-    OpenProgressWindow("Natažení indexů seznamu dokladů do paměti"_kam, 0, records);
+    const bool progress = RegistryLoadProgress;
+    if (progress) OpenProgressWindow("Natažení indexů seznamu dokladů do paměti"_kam, 0, records);
     Items.reserve(static_cast<std::size_t>(records));
     std::vector<std::string> duplicates;
-    ReadTail(&duplicates, true);
-    CloseProgressWindow();
+    ReadTail(&duplicates, progress);
+    if (progress) CloseProgressWindow();
     Close();
     if (!duplicates.empty()) ShowTextList(duplicates, "Zdvojené doklady"_kam.str());
 }

@@ -56,6 +56,23 @@ struct TDocumentIndexItem {
     std::uint16_t mark = 0;     // selection mark of the document list
 };
 
+// Whether loading a registry shows its progress window: on, unless a report
+// turns it off while it reads one registry after another (their loads take
+// moments; its own progress window runs meanwhile).
+extern bool RegistryLoadProgress;
+
+// Turns the registries' load progress off for its lifetime.
+class QuietRegistryLoads {
+public:
+    QuietRegistryLoads() : saved_(RegistryLoadProgress) { RegistryLoadProgress = false; }
+    ~QuietRegistryLoads() { RegistryLoadProgress = saved_; }
+    QuietRegistryLoads(const QuietRegistryLoads&) = delete;
+    QuietRegistryLoads& operator=(const QuietRegistryLoads&) = delete;
+
+private:
+    bool saved_;
+};
+
 class TSeznamDokladu {
 public:
     // Loads the registry from the index file; a missing file leaves Status 1

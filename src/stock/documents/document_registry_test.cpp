@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/messages/message_box_script.h"
+#include "base/messages/status_hints.h"
 #include "base/text/code_page_literal.h"
 #include "core/param_files.h"
 #include "stock/documents/document_test_support.h"
@@ -77,6 +79,33 @@ TEST_F(DocumentRegistryTest, TwoHeadersOfOneNumberAreShownAsDuplicates) {
     EXPECT_EQ(texts, QStringList{QStringLiteral("      12")});
     EXPECT_FALSE(unblockVisible);
     EXPECT_EQ(f.DocumentCount(), 3);
+}
+
+TEST_F(DocumentRegistryTest, AReportCanLoadRegistriesWithoutTheirProgressWindow) {
+    testing::WriteDocumentRecords({Header(10, -1), Header(11, -1)});
+    {
+        TDocumentFile made;  // the index made once
+        made.Init("03", 1);
+    }
+    int opened = 0;
+    const ProgressWindowCallTable installed = ProgressWindowCalls;
+    ProgressWindowCalls.open = [&](const std::string& caption, std::int32_t low,
+                                   std::int32_t high) {
+        ++opened;
+        if (installed.open) installed.open(caption, low, high);
+    };
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        opened = 0;
+        std::optional<QuietRegistryLoads> off;
+        if (quiet) off.emplace();
+        TDocumentFile f;
+        f.Init("03", 1);
+        EXPECT_EQ(f.DocumentCount(), 2);
+        EXPECT_EQ(opened, quiet ? 0 : 1);
+    }
+    EXPECT_TRUE(RegistryLoadProgress) << "back on after the report";
+    ProgressWindowCalls = installed;
 }
 
 TEST_F(DocumentRegistryTest, AWidthBeforeTheCaptionWidensTheTextList) {
