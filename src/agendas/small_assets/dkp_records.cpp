@@ -1,6 +1,7 @@
 #include "agendas/small_assets/dkp_records.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "base/text/code_page_literal.h"
 
@@ -8,13 +9,17 @@ namespace kavlen {
 
 namespace {
 
-// Appends the number as `width` decimal digits; false when it does not fit.
-bool AppendDigits(std::string& digits, std::int32_t n, int width) {
+// Writes the number as `width` decimal digits at `out` and moves past them;
+// false when it does not fit.
+bool PutDigits(char*& out, std::int32_t n, int width) {
     if (n < 0) return false;
-    std::string text = std::to_string(n);
-    if (static_cast<int>(text.size()) > width) return false;
-    digits.append(static_cast<std::size_t>(width) - text.size(), '0');
-    digits += text;
+    char* const end = out + width;
+    for (char* p = end; p != out;) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    if (n != 0) return false;
+    out = end;
     return true;
 }
 
@@ -32,16 +37,17 @@ DkpItemKey DkpHighSentinel() {
 
 std::optional<DkpItemKey> MakeDkpKey(std::int32_t plant, std::int32_t centre, std::int32_t place,
                                      std::int32_t inventory) {
-    std::string digits;
-    if (!AppendDigits(digits, plant, 2) || !AppendDigits(digits, centre, 3) ||
-        !AppendDigits(digits, place, 6) || !AppendDigits(digits, inventory, 6))
+    char digits[18];
+    char* out = digits;
+    if (!PutDigits(out, plant, 2) || !PutDigits(out, centre, 3) || !PutDigits(out, place, 6) ||
+        !PutDigits(out, inventory, 6))
         return std::nullopt;
-    digits += static_cast<char>('0' + 15);  // the closing nibble F
-    std::string packed(9, '\0');
+    *out = static_cast<char>('0' + 15);  // the closing nibble F
+    char packed[9];
     for (std::size_t i = 0; i < 9; ++i)
         packed[i] = static_cast<char>(((digits[2 * i] - '0') << 4) | (digits[2 * i + 1] - '0'));
     DkpItemKey key;
-    key.Assign(packed, true);
+    key.Assign(std::string_view(packed, sizeof packed), true);
     return key;
 }
 
