@@ -37,7 +37,25 @@ bool ValidShare(int share) {
            share == kShareDenyRead || share == kShareDenyNone;
 }
 
-// Takes the share-mode locks of an open and checks them against every other open.
+// Calls `each(first, count)` for every run of neighbouring reserved bytes
+// whose bit is set in `bytes` (bit 0: kHasRead ... bit 3: kDeniesWrite).
+template <typename Each>
+bool ForEachByteRun(unsigned bytes, Each each) {
+    for (unsigned b = 0; b < 4;) {
+        if (!(bytes & (1u << b))) {
+            ++b;
+            continue;
+        }
+        unsigned end = b;
+        while (end < 4 && (bytes & (1u << end))) ++end;
+        if (!each(kShareLockBase + b, std::uint64_t{end - b})) return false;
+        b = end;
+    }
+    return true;
+}
+
+// Takes the share-mode locks of an open and checks them against every other
+// open. Neighbouring bytes are locked, and looked at, by one call each.
 int TakeShareLocks(int fd, int openMode) {
     int access = openMode & kOpenAccessMask;
     int share = openMode & kOpenShareMask;
@@ -45,17 +63,20 @@ int TakeShareLocks(int fd, int openMode) {
     bool hasWrite = access != kOpenRead;
     bool deniesRead = share == kShareExclusive || share == kShareDenyRead;
     bool deniesWrite = share == kShareExclusive || share == kShareDenyWrite;
+    const unsigned own = (hasRead ? 1u : 0u) | (hasWrite ? 2u : 0u) | (deniesRead ? 4u : 0u) |
+                         (deniesWrite ? 8u : 0u);
+    // The bytes whose holders keep this open out: what it has is denied by
+    // the byte two above, what it denies is had by the byte two below.
+    const unsigned against = ((own & 3u) << 2) | ((own >> 2) & 3u);
     // First announce, then look: of two opens racing, at least the later one sees the other.
-    if ((hasRead && !OfdSetLock(fd, F_RDLCK, kHasRead, 1)) ||
-        (hasWrite && !OfdSetLock(fd, F_RDLCK, kHasWrite, 1)) ||
-        (deniesRead && !OfdSetLock(fd, F_RDLCK, kDeniesRead, 1)) ||
-        (deniesWrite && !OfdSetLock(fd, F_RDLCK, kDeniesWrite, 1)))
+    if (!ForEachByteRun(own, [fd](std::uint64_t first, std::uint64_t count) {
+            return OfdSetLock(fd, F_RDLCK, first, count);
+        }))
         return errno == EAGAIN || errno == EACCES ? kErrorSharingViolation
                                                   : WindowsErrorFromErrno(errno);
-    if ((hasRead && OfdHeldByOther(fd, kDeniesRead, 1)) ||
-        (hasWrite && OfdHeldByOther(fd, kDeniesWrite, 1)) ||
-        (deniesRead && OfdHeldByOther(fd, kHasRead, 1)) ||
-        (deniesWrite && OfdHeldByOther(fd, kHasWrite, 1)))
+    if (!ForEachByteRun(against, [fd](std::uint64_t first, std::uint64_t count) {
+            return !OfdHeldByOther(fd, first, count);
+        }))
         return kErrorSharingViolation;
     return kNoError;
 }
@@ -178,8 +199,10 @@ int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create)
     }
     if (fd < 0) return WindowsErrorForPath(errno, hostPath.c_str());
 
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // A folder never opens for writing (EISDIR): only a descriptor opened
+    // otherwise, or one whose size matters, is looked at.
+    struct stat st {};
+    if ((create || !writable) && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
         ::close(fd);
         return kErrorAccessDenied;
     }
@@ -234,13 +257,8 @@ int FileHandle::OpenHostWaiting(const std::string& hostPath, int openMode, int w
         (openMode & ~(kOpenAccessMask | kOpenShareMask)) != 0)
         return kErrorInvalidAccess;
     int fd = open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return OpenHost(hostPath, openMode, false);  // a file we may only read or write: no queue
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return kErrorAccessDenied;
-    }
+    if (fd < 0)  // a file we may only read or write: no queue; a folder is refused there
+        return OpenHost(hostPath, openMode, false);
     auto dropShareLocks = [fd] { OfdSetLock(fd, F_UNLCK, kShareLockBase, 8); };
     const int share = openMode & kOpenShareMask;
     const bool own[4] = {access != kOpenWrite, access != kOpenRead,

@@ -150,6 +150,9 @@ TEST_F(FileHandleTest, OpenErrorsAndAccess) {
     EXPECT_EQ(f.OpenHost(tmp_.File("NONE.DAT"), 66, false), kErrorFileNotFound);
     EXPECT_EQ(f.OpenHost(tmp_.File("NODIR/NONE.DAT"), 66, false), kErrorPathNotFound);
     EXPECT_EQ(f.OpenHost(tmp_.Path(), 64, false), kErrorAccessDenied);
+    EXPECT_EQ(f.OpenHostWaiting(tmp_.Path(), 64, 10, nullptr), kErrorAccessDenied);
+    EXPECT_NE(f.OpenHostWaiting(tmp_.Path(), 66, 10, nullptr), kNoError);
+    EXPECT_FALSE(f.IsOpen());
     EXPECT_EQ(f.OpenHost(path_, 3, false), kErrorInvalidAccess);
     EXPECT_EQ(f.OpenHost(path_, 0x50, false), kErrorInvalidAccess);
 
