@@ -115,6 +115,10 @@ bool SameFileName(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool HostEntryExists(const std::string& hostPath) {
+    return Exists(hostPath);
+}
+
 void ReloadDriveMap() {
     std::lock_guard lock(gMapMutex);
     gMap = LoadDriveMap();
@@ -162,7 +166,10 @@ std::string ProgramPathOf(const std::string& hostPath) {
     return std::string(1, d) + ":\\" + rest;
 }
 
-std::string HostPath(std::string_view programPath) {
+namespace {
+
+// HostPath; with `exactOnly` nothing unless the entry exists spelled as given.
+std::optional<std::string> ResolveHostPath(std::string_view programPath, bool exactOnly) {
     std::string p(programPath);
     for (char& c : p)
         if (c == '\\') c = '/';
@@ -212,11 +219,14 @@ std::string HostPath(std::string_view programPath) {
         const std::string folder = JoinParts(root, parts, parts.size() - 1);
         const std::string full = JoinParts(folder, parts, parts.size(), parts.size() - 1);
         if (Exists(full)) return finish(full);
+        if (exactOnly) return std::nullopt;
         if (parts.size() == 1 || Exists(folder)) {
             const auto found = FindCaseBlind(folder, parts.back());
             return finish(JoinParts(folder, {found ? *found : parts.back()}, 1));
         }
     }
+
+    if (exactOnly) return std::nullopt;
 
     // Walk the parts, matching existing entries case-blind.
     std::string result = root;
@@ -236,6 +246,16 @@ std::string HostPath(std::string_view programPath) {
         result = JoinParts(result, {name}, 1);
     }
     return finish(result);
+}
+
+}  // namespace
+
+std::string HostPath(std::string_view programPath) {
+    return *ResolveHostPath(programPath, false);
+}
+
+std::optional<std::string> ExactHostPath(std::string_view programPath) {
+    return ResolveHostPath(programPath, true);
 }
 
 }  // namespace kavlen

@@ -23,6 +23,14 @@ namespace kavlen {
 // letter gives a path under a folder that does not exist, "/nonexistent-drive-X".
 std::string HostPath(std::string_view programPath);
 
+// The host path of a program path whose entry exists spelled exactly as
+// given (one look); nothing when it does not, without a search whatever the case.
+std::optional<std::string> ExactHostPath(std::string_view programPath);
+
+// True when an entry of exactly this host path exists: one look, without a
+// search of its folder whatever the case.
+bool HostEntryExists(const std::string& hostPath);
+
 // The folder that a drive letter maps to, or nothing when the drive is not mapped.
 std::optional<std::string> DriveFolder(char drive);
 

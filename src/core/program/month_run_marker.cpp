@@ -1,17 +1,40 @@
 #include "core/program/month_run_marker.h"
 
+#include <optional>
+
 #include "base/files/file_set_rollback.h"
 #include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "platform/host_path.h"
 
 namespace kavlen {
+namespace {
+
+// Whether a marker may lie in the year's folder. Only the program writes the
+// marker, under the spelling its name has here, so in a folder that keeps the
+// program's spelling of names (the station's document file of the month is
+// there so spelled) one look at that name tells; a folder whose names came
+// in another case is searched whatever the case.
+bool MarkerMayExist(std::string_view monthText, std::string_view yy) {
+    const std::string programFolder = YearDataDir(yy);
+    const std::optional<std::string> documents =
+        ExactHostPath(DocumentFileName(monthText, yy, UserLetter));
+    const std::size_t slash = documents ? documents->rfind('/') : std::string::npos;
+    if (slash == std::string::npos) return true;
+    return HostEntryExists(documents->substr(0, slash + 1) +
+                           MonthRunMarkerName(monthText, yy).substr(programFolder.size()));
+}
+
+}  // namespace
 
 std::string MonthRunMarkerName(std::string_view monthText, std::string_view yy) {
     return YearDataDir(yy) + "KVSADA.M" + std::string(monthText);
 }
 
 bool RestoreUnfinishedMonthRun(std::string_view monthText, std::string_view yy) {
+    if (!MarkerMayExist(monthText, yy)) return true;
     if (RestoreUnfinishedFileSet(MonthRunMarkerName(monthText, yy))) return true;
     ShowErrorBox(
         "Nedokončený běh měsíce nelze vrátit, soubory měsíce nejsou v pořádku:\r"_kam.str() +
