@@ -542,22 +542,21 @@ bool TIndexedFile::OpenExisting(std::string_view name, void* header, std::int32_
         CloseNoUpdate();
         return false;
     }
-    file_.CloseSilently();
     header_ = HeaderFromBytes(bytes);
     if (!CheckHeader(header_, true)) {
         FailOpen(kIxBadHeader);
         return false;
     }
 
-    // Then with the slot size of the records.
+    // Then with the slot size of the records, through the same open.
     recLen_ = header_.RecLen;
     slotSize_ = recLen_ + kIndexedSlotExtra;
     BlockSize = header_.BlockFactor;
     buffer_.assign(static_cast<std::size_t>(slotSize_), 0);
     scratch_.assign(static_cast<std::size_t>(slotSize_), 0);
-    file_.Init(name_, nullptr, static_cast<std::uint16_t>(slotSize_));
+    file_.ChangeRecordSize(static_cast<std::uint16_t>(slotSize_));
     if (file_.Status != 0) {
-        FailOpen(file_.Status == kErrorFileNotFound ? kIxFileNotFound : file_.Status);
+        FailOpen(file_.Status);
         return false;
     }
     if (!ReadBytes(0, buffer_.data(), buffer_.size(), &got)) {

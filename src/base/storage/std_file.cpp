@@ -119,6 +119,14 @@ void TStdFile::Reopen() {
     Reset();
 }
 
+void TStdFile::ChangeRecordSize(std::uint16_t recSize) {
+    RecSize = recSize;
+    if (!IsOpen()) return;
+    file_.recSize = recSize;
+    file_.position = 0;
+    FileSize();
+}
+
 void TStdFile::Erase() {
     // As on the platform the files come from, an open file cannot be deleted.
     CheckIO(kOpErase, IsOpen() ? kErrorSharingViolation : DeleteFile(FileName()));

@@ -109,6 +109,9 @@ public:
     void CloseSilently();
     // Close, then Reset.
     void Reopen();
+    // The open file taken in records of another size from its start, as a
+    // Reset with that size would give it, without opening it again.
+    void ChangeRecordSize(std::uint16_t recSize);
     // Deletes the closed file (code 12).
     void Erase();
     // Renames the closed file and binds the new name (code 4).
