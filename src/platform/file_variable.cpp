@@ -47,6 +47,14 @@ int ResetFile(FileVar& file, std::uint32_t recSize) {
     return OpenVar(file, recSize, false);
 }
 
+int ResetFileAt(FileVar& file, const std::string& hostPath, std::uint32_t recSize) {
+    if (hostPath.empty()) return ResetFile(file, recSize);
+    const int rc =
+        OpenVarWith(file, recSize, [&] { return file.handle.OpenHost(hostPath, FileMode, false); });
+    if (rc == kErrorFileNotFound || rc == kErrorPathNotFound) return ResetFile(file, recSize);
+    return rc;
+}
+
 int RewriteFile(FileVar& file, std::uint32_t recSize) {
     return OpenVar(file, recSize, true);
 }

@@ -50,6 +50,10 @@ struct FileVar {
 void AssignFile(FileVar& file, std::string_view name);
 // Opens the existing file with FileMode (an open file is closed first).
 int ResetFile(FileVar& file, std::uint32_t recSize = 128);
+// ResetFile of a file this variable had open a moment ago, by the host path
+// it had then (FileHandle::HostName): no new look for the name, unless the
+// file is no longer there.
+int ResetFileAt(FileVar& file, const std::string& hostPath, std::uint32_t recSize = 128);
 // ResetFile, waiting while other opens keep it out (FileHandle::OpenWaiting).
 int ResetFileWaiting(FileVar& file, std::uint32_t recSize, int wakeMs,
                      const std::function<bool()>& tick);

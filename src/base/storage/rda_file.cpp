@@ -364,6 +364,16 @@ bool TRdaFile::WriteHeadPart() {
 // --- opening, counting, the end record
 
 void TRdaFile::Reset() {
+    if (!OpenDataFile(std::string())) return;
+    CountRecords();
+    if (!OK()) return;
+    ScanEndRecord(true);
+    if (!OK()) return;
+    Seek(0);
+    currentRecord_ = -1;
+}
+
+bool TRdaFile::OpenDataFile(const std::string& hostPath) {
     step_ = kStepReset;
     errorCode_ = 0;
     headLocked_ = false;
@@ -373,18 +383,13 @@ void TRdaFile::Reset() {
     AssignFile(file_, dataFileName_);
     int rc = 0;
     do {
-        rc = ResetFile(file_, 1);
+        rc = ResetFileAt(file_, hostPath, 1);
     } while (!RdaWaitOnShareConflict(dataFileName_, rc));
     if (rc != 0) {
         ReportOsError(rc);
-        return;
+        return false;
     }
-    CountRecords();
-    if (!OK()) return;
-    ScanEndRecord(true);
-    if (!OK()) return;
-    Seek(0);
-    currentRecord_ = -1;
+    return true;
 }
 
 void TRdaFile::CountRecords() {
@@ -574,6 +579,21 @@ void TRdaFile::CloseAll() {
 void TRdaFile::Reopen() {
     CloseFile();
     Reset();
+}
+
+void TRdaFile::ReopenAfterWrite() {
+    // The counts are what the write left under its lock: an append another
+    // station makes after it is seen by the next operation, as if it came
+    // after this reopen.
+    const std::string hostPath = file_.handle.HostName();
+    const std::int32_t count = recordCount_, total = checksumTotal_, appended = appendCounter_;
+    CloseFile();
+    if (!OpenDataFile(hostPath)) return;
+    recordCount_ = count;
+    checksumTotal_ = total;
+    appendCounter_ = appended;
+    Seek(0);
+    currentRecord_ = -1;
 }
 
 void TRdaFile::CatchUp() {
@@ -888,7 +908,7 @@ void TRdaFile::Write(bool append) {
     if (mode_ == 'U') {
         WriteEndRecord();
         UnlockEndRegion();
-        if (OK()) Reopen();
+        if (OK()) ReopenAfterWrite();
     }
 }
 

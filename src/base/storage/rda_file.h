@@ -195,6 +195,12 @@ private:
               bool createNew = false);
     bool TakeLayout(std::string_view definitionName);
     int ReadHeadLayout(const std::string& fileName, bool& isNew);
+    // Opens the data file (by that host path when one is given), waiting
+    // while others' sharing keeps it out; false after reporting a failure.
+    bool OpenDataFile(const std::string& hostPath);
+    // The reopen that ends a write of mode U, so that other stations see it
+    // at once (as Reopen, without reading the end anew).
+    void ReopenAfterWrite();
     void CountRecords();
     void ScanEndRecord(bool release);
     bool RecoverEndRecord();

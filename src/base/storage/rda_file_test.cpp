@@ -619,6 +619,10 @@ KAVLEN_TEST_CHILD(RdaAppendRows) {
         std::int32_t n = 0;
         t.Append(n);
         if (!t.OK()) return 4;
+        // The number an append gives is its own record's, whatever the other appended since.
+        t.Seek(n);
+        t.Read();
+        if (!t.OK() || t.GetInt("CISLO") != tag * 1000 + i) return 5;
     }
     return 0;
 }
