@@ -300,7 +300,9 @@ bool IsFlaggedCashSaleLine(const DocumentRecord& line) {
 }
 
 bool LineInSecondUnit(const DocumentRecord& line) {
-    return IsInvoicedDP(line.movementType) && line.plotOrCategory != 0 && LineCategory(line) != 0;
+    // The line's own fields first: most lines have no category, and the
+    // movement type's look-up is not needed for them.
+    return line.plotOrCategory != 0 && LineCategory(line) != 0 && IsInvoicedDP(line.movementType);
 }
 
 long double LineStockQuantity(const DocumentRecord& line) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "base/files/shared_access.h"
@@ -34,7 +35,11 @@ constexpr std::uint16_t kRecordSize = sizeof(DocumentRecord);
 constexpr const char* kWorkFolder = "C:\\WORK";
 
 double RoundDecimals(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
+    // The powers of ten a quantity is rounded to, exact as doubles (as pow gives them).
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double scale = decimals >= 0 && decimals < static_cast<int>(std::size(kScales))
+                             ? kScales[decimals]
+                             : std::pow(10.0, decimals);
     return std::round(value * scale) / scale;
 }
 
