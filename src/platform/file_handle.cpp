@@ -29,8 +29,13 @@ constexpr std::uint64_t kWaiting = kShareLockBase + 4;
 // Held shared by every open that waits for the sharing to let it in.
 constexpr std::uint64_t kOpenWaiting = kShareLockBase + 5;
 // A handle that let go of a range this recently, while others wait for it,
-// steps back until one of them has it (or this long has passed).
+// steps back until one of them has it (or this long has passed)...
 constexpr auto kCourtesy = std::chrono::milliseconds(20);
+// ... once its turn is over: a handle that takes the range again and again,
+// each time right after letting go, keeps it for this long before the others
+// waiting have theirs. A turn of many short holds spares every hold a hand-over
+// to another process, and no waiting station waits longer than the others' turns.
+constexpr auto kTurn = std::chrono::milliseconds(2);
 
 bool ValidShare(int share) {
     return share == kShareCompat || share == kShareExclusive || share == kShareDenyWrite ||
@@ -441,7 +446,8 @@ int FileHandle::LockWaiting(std::uint64_t position, std::uint64_t length, int wa
     const auto now = std::chrono::steady_clock::now();
     const bool justReleased =
         releasedAt_ == position && releasedLength_ == length && now - releasedTime_ < kCourtesy;
-    if (justReleased && OfdHeldByOther(fd_, kWaiting, 1)) {
+    if (!justReleased) turnStart_ = now;
+    if (justReleased && now - turnStart_ >= kTurn && OfdHeldByOther(fd_, kWaiting, 1)) {
         // Others wait: one of them is woken by our release; let it take the range.
         while (std::chrono::steady_clock::now() - now < kCourtesy &&
                !OfdHeldByOther(fd_, position, length) && OfdHeldByOther(fd_, kWaiting, 1)) {
@@ -464,6 +470,7 @@ int FileHandle::LockWaiting(std::uint64_t position, std::uint64_t length, int wa
     if (announced) OfdSetLock(fd_, F_UNLCK, kWaiting, 1);
     if (!got)
         return err == EAGAIN || err == EACCES ? kErrorLockViolation : WindowsErrorFromErrno(err);
+    turnStart_ = std::chrono::steady_clock::now();  // a new turn after the wait
     locks_.emplace_back(position, length);
     return kNoError;
 }

@@ -116,7 +116,8 @@ public:
     // once says so (a shared lock on a reserved byte) and waits in the
     // kernel's queue, which grants the range the moment its holder lets go;
     // a handle that let go of the range a moment ago and sees others waiting
-    // lets one of them have it first. `tick` runs after the first failed
+    // lets one of them have it first, once it has had the range for a short
+    // turn of such holds. `tick` runs after the first failed
     // attempt and then every `wakeMs` milliseconds of waiting; when it
     // answers false the wait ends with 33.
     int LockWaiting(std::uint64_t position, std::uint64_t length, int wakeMs,
@@ -154,6 +155,8 @@ private:
     std::uint64_t releasedAt_ = 0;
     std::uint64_t releasedLength_ = 0;
     std::chrono::steady_clock::time_point releasedTime_{};
+    // When this handle's turn with that range began (LockWaiting).
+    std::chrono::steady_clock::time_point turnStart_{};
 };
 
 }  // namespace kavlen

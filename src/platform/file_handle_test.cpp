@@ -214,6 +214,42 @@ TEST_F(FileHandleTest, AWaitingHandleGetsTheRangeBeforeItsHolderTakesItAgain) {
     EXPECT_EQ(waiter.LockWaiting(0, 10, 1, [] { return false; }), kErrorLockViolation);
 }
 
+// A handle that takes the range again and again right after letting go (a
+// station inserting in a loop) lets the one waiting for it in after a short
+// turn, not only when it stops.
+TEST_F(FileHandleTest, AHolderTakingTheRangeInALoopLetsTheWaitingOneIn) {
+    const std::string path = tmp_.File("shared.dat");
+    WriteFileBytes(path, std::string(64, 'x'));
+    FileHandle holder, waiter;
+    ASSERT_EQ(holder.OpenHost(path, kOpenReadWrite | kShareDenyNone, false), kNoError);
+    ASSERT_EQ(waiter.OpenHost(path, kOpenReadWrite | kShareDenyNone, false), kNoError);
+    ASSERT_EQ(holder.LockWaiting(0, 10, 5, {}), kNoError);
+
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> got{false};
+    std::thread station([&] {
+        EXPECT_EQ(waiter.LockWaiting(0, 10, 5,
+                                     [&] {
+                                         waiting = true;
+                                         return true;
+                                     }),
+                  kNoError);
+        got = true;
+        EXPECT_EQ(waiter.Unlock(0, 10), kNoError);
+    });
+    while (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = start + std::chrono::seconds(5);
+    while (!got && std::chrono::steady_clock::now() < limit) {
+        ASSERT_EQ(holder.Unlock(0, 10), kNoError);
+        ASSERT_EQ(holder.LockWaiting(0, 10, 5, {}), kNoError);
+    }
+    EXPECT_TRUE(got) << "the waiting handle never had the range while the holder looped";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(holder.Unlock(0, 10), kNoError);
+    station.join();
+}
+
 // A read over bytes another station locks waits in the kernel's queue and
 // reads the moment the lock goes; a handle's own lock over the bytes is
 // never changed by it.
