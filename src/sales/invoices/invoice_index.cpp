@@ -1,5 +1,7 @@
 #include "sales/invoices/invoice_index.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -44,11 +46,14 @@ void TRocniSeznam::CheckIO(int result) {
     if (result == 0) return;
     CloseIfOpen(file_);
     depth_ = 0;
+    ForgetNumbers();
     FatalIOError(name_, result);
 }
 
 void TRocniSeznam::Open() {
     if (depth_++ > 0) return;
+    keptChecked_ = false;
+    wroteKept_ = false;
     const int result = OpenExclusiveWaiting(file_, name_, sizeof(InvoiceIndexEntry), true);
     if (result != 0) {
         depth_ = 0;
@@ -58,7 +63,80 @@ void TRocniSeznam::Open() {
 
 void TRocniSeznam::Close() {
     if (depth_ == 0) return;
-    if (--depth_ == 0) CheckIO(CloseFile(file_));
+    if (--depth_ > 0) return;
+    // The kept numbers follow this open's writes: the stamp they now match.
+    if (keptValid_ && wroteKept_ && !TakeStamp(stamp_)) ForgetNumbers();
+    CheckIO(CloseFile(file_));
+}
+
+bool TRocniSeznam::TakeStamp(FileStamp& stamp) {
+    struct stat st {};
+    if (fstat(file_.handle.Descriptor(), &st) != 0) return false;
+    const auto ns = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = ns(st.st_mtim);
+    stamp.changed = ns(st.st_ctim);
+    std::memset(stamp.header, 0, sizeof stamp.header);
+    std::size_t done = 0;
+    return file_.handle.Read(0, stamp.header, sizeof stamp.header, &done) == 0;
+}
+
+void TRocniSeznam::CheckKept() {
+    if (keptChecked_) return;
+    keptChecked_ = true;
+    FileStamp now;
+    if (keptValid_ && (!TakeStamp(now) || !(now == stamp_))) ForgetNumbers();
+}
+
+const std::vector<std::int32_t>& TRocniSeznam::KeptNumbers(std::int32_t from,
+                                                           std::int32_t records) {
+    CheckKept();
+    const std::int32_t count = std::max(records - from, 0);
+    if (keptValid_ && keptFrom_ == from && static_cast<std::int32_t>(kept_.size()) == count)
+        return kept_;
+    kept_.clear();
+    kept_.reserve(static_cast<std::size_t>(count));
+    std::vector<InvoiceIndexEntry> block;
+    for (std::int32_t p = from; p < records; p += kChunk) {
+        const std::int32_t n = ReadEntries(p, std::min(kChunk, records - p), block);
+        for (std::int32_t i = 0; i < n; ++i)
+            kept_.push_back(+block[static_cast<std::size_t>(i)]
+                                 .number);  // a copy: the packed field is unaligned
+        if (n < std::min(kChunk, records - p)) break;
+    }
+    keptFrom_ = from;
+    keptMax_ = -1;
+    keptValid_ = TakeStamp(stamp_);
+    return kept_;
+}
+
+const std::int32_t* TRocniSeznam::KeptNumberAt(std::int32_t position) const {
+    if (!keptValid_ || !keptChecked_ || position < keptFrom_ ||
+        position - keptFrom_ >= static_cast<std::int32_t>(kept_.size()))
+        return nullptr;
+    return &kept_[static_cast<std::size_t>(position - keptFrom_)];
+}
+
+void TRocniSeznam::KeepWritten(std::int32_t position, std::int32_t number) {
+    // Numbers not compared with the file in this open might be stale already.
+    if (!keptValid_ || !keptChecked_) {
+        ForgetNumbers();
+        return;
+    }
+    wroteKept_ = true;
+    const auto end = keptFrom_ + static_cast<std::int32_t>(kept_.size());
+    if (position >= keptFrom_ && position < end) {
+        kept_[static_cast<std::size_t>(position - keptFrom_)] = number;
+        keptMax_ = -1;
+    } else if (position == end) {
+        kept_.push_back(number);
+        if (keptMax_ >= 0) keptMax_ = std::max(keptMax_, number);
+    } else if (position > end)
+        ForgetNumbers();
 }
 
 std::int32_t TRocniSeznam::RecordCount() {
@@ -73,6 +151,7 @@ void TRocniSeznam::ReadEntry(std::int32_t position, InvoiceIndexEntry& entry) {
 }
 
 void TRocniSeznam::WriteEntry(std::int32_t position, const InvoiceIndexEntry& entry) {
+    KeepWritten(position, entry.number);
     CheckIO(SeekFile(file_, position));
     CheckIO(BlockWrite(file_, &entry, 1));
 }
@@ -97,6 +176,7 @@ InvoiceIndexHeader TRocniSeznam::ReadHeader() {
 }
 
 void TRocniSeznam::WriteHeader(const InvoiceIndexHeader& header) {
+    KeepWritten(0, 0);  // the header is in the stamp, taken again at close
     CheckIO(SeekFile(file_, 0));
     CheckIO(BlockWrite(file_, &header, 1));
 }
@@ -125,10 +205,21 @@ void TRocniSeznam::CountAndSample(const InvoiceIndexEntry&, std::int32_t positio
 
 std::int32_t TRocniSeznam::Search(std::int32_t number) {
     Open();
+    CheckKept();
     const std::int32_t records = RecordCount();
     std::int32_t found = 0;
     std::vector<InvoiceIndexEntry> block;
     auto scan = [&](std::int32_t from, std::int32_t to) {  // positions, inclusive
+        if (from > to) return;
+        if (KeptNumberAt(from) != nullptr && KeptNumberAt(to) != nullptr) {
+            const std::int32_t* kept = KeptNumberAt(from);
+            for (std::int32_t p = from; p <= to; ++p)
+                if (kept[p - from] == number) {
+                    found = p;
+                    break;
+                }
+            return;
+        }
         for (std::int32_t p = from; p <= to && found == 0; p += kChunk) {
             const std::int32_t n = ReadEntries(p, std::min(kChunk, to - p + 1), block);
             for (std::int32_t i = 0; i < n; ++i)
@@ -148,7 +239,12 @@ std::int32_t TRocniSeznam::Search(std::int32_t number) {
         const std::int32_t to = it == samples_.end() ? sorted : std::min(it->position, sorted);
         scan(from, to);
     }
-    if (found == 0) scan(std::max(sorted, 0) + 1, records - 1);
+    if (found == 0) {
+        // The appended entries are read (and kept) with the highest sorted ones.
+        const std::int32_t tail = std::max(sorted, 0) + 1;
+        KeptNumbers(std::min(TailFrom(), tail), records);
+        scan(tail, records - 1);
+    }
     Close();
     return found;
 }
@@ -156,17 +252,10 @@ std::int32_t TRocniSeznam::Search(std::int32_t number) {
 std::int32_t TRocniSeznam::MaxNumber() {
     Open();
     const std::int32_t records = RecordCount();
-    std::int32_t best = 0;
-    std::vector<InvoiceIndexEntry> block;
-    for (std::int32_t p = samples_.empty() ? 1 : samples_.back().position; p < records;
-         p += kChunk) {
-        const std::int32_t n = ReadEntries(p, std::min(kChunk, records - p), block);
-        for (std::int32_t i = 0; i < n; ++i) {
-            const std::int32_t number = block[static_cast<std::size_t>(i)].number;
-            best = std::max(best, number);
-        }
-        if (n == 0) break;
-    }
+    const std::vector<std::int32_t>& kept = KeptNumbers(TailFrom(), records);
+    if (keptMax_ < 0)
+        keptMax_ = kept.empty() ? 0 : std::max(*std::max_element(kept.begin(), kept.end()), 0);
+    const std::int32_t best = keptMax_;
     Close();
     return best;
 }
@@ -200,6 +289,7 @@ void TRocniSeznam::MarkDeleted(std::int32_t number, std::int32_t position) {
 
 void TRocniSeznam::Rebuild() {
     Open();
+    ForgetNumbers();
     CheckIO(SeekFile(file_, 0));
     CheckIO(TruncateFile(file_));
     WriteHeader(InvoiceIndexHeader{});
@@ -243,6 +333,7 @@ void TRocniSeznam::Rebuild() {
 
 void TRocniSeznam::Sort() {
     Open();
+    ForgetNumbers();
     OpenProgressWindow("Třídění souboru indexů faktur"_kam, 0, 0);
     const std::int32_t records = RecordCount();
     std::vector<InvoiceIndexEntry> entries;

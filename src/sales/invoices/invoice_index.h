@@ -22,10 +22,18 @@
 // writing entries: an index found in that state (a station died) is rebuilt
 // from the month files by the next station that opens it.
 //
+// The numbers of the entries from the last sample to the end (where the
+// highest numbers and every appended one lie) are kept between operations:
+// an operation uses them only when the file shows the stamp it had when they
+// were last read or written here (its header, its size, its identity and its
+// change times, taken under the exclusive open); otherwise they are read
+// afresh, so every write of another station is seen.
+//
 // Failures. Any input/output error on the index ends the program with the
 // file name and the error text.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,6 +113,32 @@ public:
     const std::vector<IndexSample>& Samples() const { return samples_; }
 
 private:
+    // What the file showed when the kept numbers were last read or written.
+    struct FileStamp {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, modified = 0, changed = 0;  // bytes; nanoseconds
+        std::uint8_t header[sizeof(InvoiceIndexHeader)] = {};
+        bool operator==(const FileStamp& o) const {
+            return device == o.device && inode == o.inode && size == o.size &&
+                   modified == o.modified && changed == o.changed &&
+                   std::memcmp(header, o.header, sizeof header) == 0;
+        }
+    };
+    // Once within an open: the kept numbers stay only while the stamp holds.
+    void CheckKept();
+    // The numbers of the entries `from` to `records` - 1 (records = RecordCount()
+    // now), from memory when they are kept, else read afresh and kept.
+    const std::vector<std::int32_t>& KeptNumbers(std::int32_t from, std::int32_t records);
+    // The kept number of the entry, or nullptr when it is not kept.
+    const std::int32_t* KeptNumberAt(std::int32_t position) const;
+    // Where the kept numbers begin: the last sample, behind which the
+    // highest sorted numbers and the appended ones lie.
+    std::int32_t TailFrom() const { return samples_.empty() ? 1 : samples_.back().position; }
+    bool TakeStamp(FileStamp& stamp);
+    // The number of the entry at `position` in memory follows a write of it.
+    void KeepWritten(std::int32_t position, std::int32_t number);
+    void ForgetNumbers() { keptValid_ = false; }
+
     void CheckIO(int result);
     void SetSampleStep();
     std::string year_;
@@ -113,6 +147,14 @@ private:
     int depth_ = 0;
     int sampleCounter_ = 0;
     std::vector<IndexSample> samples_;
+    // The kept numbers: entry keptFrom_ + i holds kept_[i].
+    std::vector<std::int32_t> kept_;
+    std::int32_t keptFrom_ = 0;
+    std::int32_t keptMax_ = -1;  // the highest kept number (never below 0), -1 not known
+    bool keptValid_ = false;
+    bool keptChecked_ = false;  // the stamp was compared within this open
+    bool wroteKept_ = false;    // this open wrote: the stamp is taken again at close
+    FileStamp stamp_;
 };
 
 // Header flag word as the index entry keeps it.

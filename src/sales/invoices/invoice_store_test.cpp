@@ -13,6 +13,7 @@
 #include "base/text/code_page_literal.h"
 #include "platform/write_faults.h"
 #include "sales/invoices/invoice_doc.h"
+#include "sales/invoices/invoice_index.h"
 #include "sales/invoices/invoice_series.h"
 #include "sales/invoices/sales_test_support.h"
 #include "stock/documents/document_registry.h"
@@ -105,6 +106,35 @@ KAVLEN_TEST_CHILD(SortDying) {
     SetWriteFault(std::stoi(args.at(0)), WriteFault::kKill);
     SortInvoiceIndexIfNeeded();
     testing::TellParent(std::to_string(WritesCounted()));
+    return 0;
+}
+
+// Writes the index as another station does, one command at a time:
+// "delete <number>", "restore <number> <position>" (the entry's number written
+// back in place, the header untouched) or "append <number>".
+KAVLEN_TEST_CHILD(IndexWriter) {
+    testing::SetUpInvoiceStation();
+    TRocniSeznam index(WorkingPeriod.YearText2, InvoiceIndexFileName());
+    testing::TellParent("ready");
+    for (std::string line; !(line = testing::WaitForParent()).empty() && line != "end";) {
+        std::istringstream in(line);
+        std::string what;
+        std::int32_t number = 0, position = 0;
+        in >> what >> number >> position;
+        index.Open();
+        if (what == "delete") {
+            index.MarkDeleted(number, 0);
+        } else if (what == "restore") {
+            InvoiceIndexEntry e{};
+            index.ReadEntry(position, e);
+            e.number = number;
+            index.WriteEntry(position, e);
+        } else {
+            index.Append({number, 0, 1, 3, -1});
+        }
+        index.Close();
+        testing::TellParent("done");
+    }
     return 0;
 }
 
@@ -255,6 +285,45 @@ TEST_F(InvoiceStoreTest, NumbersDeletionsRebuildSortAndSearch) {
     CreateInvoiceList("03");
     EXPECT_EQ(live(ReadBack()), before);
     EXPECT_EQ(InvoiceList->Count(), 3);
+}
+
+// The highest number and the search answer what the index holds after every
+// write of another station between two questions: a delete, a number written
+// back in place with the header unchanged, an append.
+TEST_F(InvoiceStoreTest, TheHighestNumberAndTheSearchSeeEveryWriteOfAnotherStation) {
+    CreateInvoiceList("03");
+    std::int32_t below = 0;
+    for (int i = 0; i < 3; ++i) below = testing::NewInvoice(5);
+    const std::int32_t top = testing::NewInvoice(6);
+    FreeCurrentInvoiceList();
+    TRocniSeznam index(WorkingPeriod.YearText2, InvoiceIndexFileName());
+    ASSERT_EQ(index.MaxNumber(), top);
+    const std::int32_t at = index.Search(top);
+    ASSERT_GT(at, 0);
+
+    ChildProcess writer("IndexWriter");
+    ASSERT_EQ(writer.ReadLine(), "ready");
+    const auto write = [&](const std::string& command) {
+        writer.WriteLine(command);
+        ASSERT_EQ(writer.ReadLine(), "done") << command;
+    };
+    write("delete " + std::to_string(top));
+    EXPECT_EQ(index.MaxNumber(), below);
+    EXPECT_FALSE(index.NumberExists(top));
+    write("restore " + std::to_string(top) + " " + std::to_string(at));
+    EXPECT_EQ(index.MaxNumber(), top);
+    EXPECT_EQ(index.Search(top), at);
+    write("append " + std::to_string(top + 50));
+    EXPECT_EQ(index.MaxNumber(), top + 50);
+    EXPECT_TRUE(index.NumberExists(top + 50));
+    writer.WriteLine("end");
+    EXPECT_EQ(writer.Wait(), 0);
+
+    // This station's own append is kept with the rest.
+    index.Append({top + 60, 0, 1, 3, -1});
+    EXPECT_EQ(index.MaxNumber(), top + 60);
+    EXPECT_TRUE(index.NumberExists(top + 60));
+    EXPECT_TRUE(index.NumberExists(top + 50));
 }
 
 TEST_F(InvoiceStoreTest, ADeleteReleasesItsDocumentsAndGivesBackOnlyTheLastNumberGiven) {
