@@ -196,6 +196,7 @@ void TRdaFile::Done() {
 
 void TRdaFile::Open(char mode, std::string_view definitionName, std::string_view dataFileName,
                     bool createNew) {
+    CloseFile();  // a table opened again: what it gathered goes to its old file first
     step_ = kStepOpen;
     errorCode_ = 0;
     layout_ = RdaLayout{};
@@ -364,6 +365,7 @@ bool TRdaFile::WriteHeadPart() {
 // --- opening, counting, the end record
 
 void TRdaFile::Reset() {
+    WriteGathered();
     if (!OpenDataFile(std::string())) return;
     CountRecords();
     if (!OK()) return;
@@ -393,6 +395,7 @@ bool TRdaFile::OpenDataFile(const std::string& hostPath) {
 }
 
 void TRdaFile::CountRecords() {
+    if (!WriteGathered()) return;
     step_ = kStepCount;
     if (format_ == kRdaFormatNew) {
         recordCount_ = static_cast<std::int32_t>(head_.recordCount);
@@ -537,7 +540,7 @@ void TRdaFile::UnlockEndRegion() {
 }
 
 void TRdaFile::WriteEndRecord() {
-    if (!OK()) return;
+    if (!WriteGathered() || !OK()) return;
     int rc = 0;
     if (format_ == kRdaFormatNew) {
         step_ = kStepWriteHead;
@@ -567,6 +570,7 @@ void TRdaFile::OpenIndexed(int access) {
 }
 
 void TRdaFile::CloseFile() {
+    WriteGathered();
     headLocked_ = false;
     if (file_.IsOpen()) kavlen::CloseFile(file_);
 }
@@ -622,6 +626,10 @@ void TRdaFile::Close() {
 // --- positioning, reading, writing
 
 bool TRdaFile::ReadRecordAt(std::int64_t offset, std::span<std::uint8_t> into, int& rc) {
+    if (!WriteGathered()) {
+        rc = kErrorWriteFault;
+        return false;
+    }
     std::size_t done = 0;
     rc = file_.handle.Read(offset, into.data(), into.size(), &done);
     if (rc == 0 && done != into.size()) rc = kErrorDiskRead;
@@ -840,6 +848,22 @@ void TRdaFile::ReadEachInPlace(
     ReadRuns(first, each);
 }
 
+bool TRdaFile::Gathering() const {
+    return mode_ == 'W' && !shared_ && directory_ == 0 && !index_;
+}
+
+bool TRdaFile::WriteGathered() {
+    if (gathered_.empty()) return true;
+    std::vector<std::uint8_t> records;
+    records.swap(gathered_);
+    if (!file_.IsOpen()) return true;  // a failed open left nothing to write to
+    const int rc = file_.handle.Write(gatheredAt_, records.data(), records.size());
+    if (rc == 0) return true;
+    step_ = kStepWrite;
+    Error(rc == kErrorDiskWrite ? kRdaErrNoSpace : -rc);
+    return false;
+}
+
 void TRdaFile::Update() {
     if (OK()) Write(false);
 }
@@ -893,7 +917,17 @@ void TRdaFile::Write(bool append) {
     std::uint16_t checksum = ChecksumOf(buffer_);
     PutWordAt(buffer_, buffer_.size() / 2 - 1, checksum);
     checksumTotal_ = (checksumTotal_ + checksum) & 0xFFFF;
-    int rc = file_.handle.Write(position, buffer_.data(), buffer_.size());
+    int rc = 0;
+    if (append && Gathering() &&
+        (gathered_.empty() ||
+         gatheredAt_ + static_cast<std::int64_t>(gathered_.size()) == position)) {
+        if (gathered_.empty()) gatheredAt_ = position;
+        gathered_.insert(gathered_.end(), buffer_.begin(), buffer_.end());
+        if (gathered_.size() >= kGatherBytes && !WriteGathered()) return;
+    } else {
+        if (!WriteGathered()) return;
+        rc = file_.handle.Write(position, buffer_.data(), buffer_.size());
+    }
     if (rc != 0) {
         Error(rc == kErrorDiskWrite ? kRdaErrNoSpace : -rc);
         UnlockEndRegion();
@@ -946,6 +980,8 @@ void TRdaFile::LockUpdate() {
 std::int64_t TRdaFile::DataSize() const {
     std::int64_t size = 0;
     if (file_.IsOpen()) file_.handle.Size(&size);
+    if (!gathered_.empty())
+        size = std::max(size, gatheredAt_ + static_cast<std::int64_t>(gathered_.size()));
     return size;
 }
 

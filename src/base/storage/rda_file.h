@@ -19,6 +19,9 @@
 // end record until the end record is written, then reopens, so that others see
 // the change at once. Modes A and W take no locks and write the end record at
 // Close; their callers make sure first that no other station uses the file.
+// Mode W gathers the records it appends (without a directory or an index) and
+// writes them many to one write, and the rest before anything else touches
+// the file: at the latest before the head or end record at Close.
 
 #include <cstdint>
 #include <functional>
@@ -220,6 +223,10 @@ private:
     bool IndexKeyHit(std::int32_t recNo, const std::string& probeText, std::size_t fields,
                      bool& active);
     void ReportOsError(int windowsError);
+    // Appends of mode W are gathered (see above); WriteGathered writes them
+    // out, false (with the error reported) when the write failed.
+    bool Gathering() const;
+    bool WriteGathered();
 
     FileVar file_;
     RdaFormat format_ = kRdaFormatUnknown;
@@ -247,6 +254,9 @@ private:
     std::int64_t lockedAt_ = 0;
     std::uint32_t directory_ = 0;  // offset of the level-1 block; 0 without directory
     std::string lastBadText_;
+    std::vector<std::uint8_t> gathered_;  // appended records not yet written
+    std::int64_t gatheredAt_ = 0;         // where the first of them goes
+    static constexpr std::size_t kGatherBytes = 64 * 1024;
 };
 
 }  // namespace kavlen

@@ -9,6 +9,8 @@
 
 #include "base/storage/rda_test_support.h"
 #include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "platform/write_faults.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -468,6 +470,53 @@ TEST(RdaNewTable, CreatedFromADefinitionReopensWithTheSameLayout) {
     ASSERT_TRUE(c.Layout().fields[1].codeList);
     EXPECT_EQ(c.Layout().fields[1].codeList->items[1].text, "dobropis  ");
     EXPECT_TRUE(log.messages.empty());
+}
+
+// Mode W writes its appended records many to one write: all of them reach
+// the file, in order, and a write that fails is reported, not lost in silence.
+TEST(RdaNewTable, RecordsAppendedInModeWAllReachTheFileAndAFailedWriteIsReported) {
+    testing::TempDir dir;
+    WriteFileBytes(dir.File("KODY.RDF"), kKodyRdf);
+    constexpr int kCount = 5000;  // more than one write's worth
+    {
+        MessageLog log;
+        TRdaFile t;
+        t.InitCreateNew(dir.File("KODY.RDF"), dir.File("KODY.RDA"));
+        for (int i = 0; i < kCount; ++i) {
+            t.ClearRecord();
+            t.SetText("KOD", std::to_string(i));
+            t.Update();
+        }
+        EXPECT_GE(t.DataSize(), static_cast<std::int64_t>(kCount) * 16) << "gathered ones count";
+        t.Done();
+        EXPECT_TRUE(t.OK());
+        EXPECT_TRUE(log.messages.empty());
+    }
+    TRdaFile r;
+    r.Init('R', "", dir.File("KODY"));
+    ASSERT_TRUE(r.OK()) << r.NameText();
+    ASSERT_EQ(r.RecordCount(), kCount);
+    for (int i : {0, 1, 4095, 4096, kCount - 1}) {
+        r.Seek(i);
+        r.Read();
+        EXPECT_EQ(GetText(r, "KOD"), PadRight(4, std::to_string(i))) << i;
+    }
+    r.Done();
+
+    MessageLog log;
+    TRdaFile t;
+    t.InitCreateNew(dir.File("KODY.RDF"), dir.File("CHYBA.RDA"));
+    ASSERT_TRUE(t.OK());
+    SetWriteFault(1, WriteFault::kFail);
+    for (int i = 0; i < 3; ++i) {
+        t.ClearRecord();
+        t.SetText("KOD", std::to_string(i));
+        t.Update();
+    }
+    t.Done();
+    SetWriteFault(0, WriteFault::kNone);
+    EXPECT_FALSE(t.OK());
+    EXPECT_EQ(log.messages.size(), 1u);
 }
 
 TEST(RdaNewTable, ModeWOnAnExistingNewFileKeepsItsDescriptorsAndCodeLists) {
