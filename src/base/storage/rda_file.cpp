@@ -1129,15 +1129,57 @@ bool TRdaFile::FindByFields(std::string_view fieldList, std::string_view valueLi
     }
     if (compared.empty()) return false;
 
+    // The halving reads record by record until what is left of the range
+    // fits one read; the rest of it is read at once and halved in memory.
+    constexpr std::size_t kWindowBytes = 8192;
+    const std::size_t length = buffer_.size();
+    const bool windowed = directory_ == 0 && mode_ != 'W' && length > 0 &&
+                          length == static_cast<std::size_t>(layout_.recordLength);
+    std::int32_t windowFirst = 0, windowCount = 0, lastInWindow = -1;
+    bool windowTried = false;
     std::int32_t sorted = SortedCount();
     std::int32_t lo = 0, hi = sorted - 1, place = 0;
-    while (lo <= hi) {
-        std::int32_t mid = lo + (hi - lo) / 2;
+    auto probeAt = [&](std::int32_t mid) -> std::span<const std::uint8_t> {
+        if (!windowTried && windowed &&
+            static_cast<std::size_t>(hi - lo + 1) * length <= kWindowBytes) {
+            windowTried = true;
+            run_.resize(static_cast<std::size_t>(hi - lo + 1) * length);
+            int rc = 0;
+            if (ReadRecordAt(recordStart_ + static_cast<std::int64_t>(lo) * layout_.recordLength,
+                             run_, rc)) {
+                windowFirst = lo;
+                windowCount = hi - lo + 1;
+            }
+        }
+        if (mid >= windowFirst && mid < windowFirst + windowCount) {
+            lastInWindow = mid;
+            return std::span<const std::uint8_t>(run_).subspan(
+                static_cast<std::size_t>(mid - windowFirst) * length, length);
+        }
+        lastInWindow = -1;
         Seek(mid);
         Read();
+        return buffer_;
+    };
+    // The record probed last stands in the buffer as if read by Seek and Read.
+    auto settle = [&] {
+        if (lastInWindow < 0) return;
+        step_ = kStepRead;
+        auto at = run_.begin() + static_cast<std::ptrdiff_t>(
+                                     static_cast<std::size_t>(lastInWindow - windowFirst) * length);
+        std::copy_n(at, length, buffer_.begin());
+        previous_ = buffer_;
+        currentRecord_ = lastInWindow;
+        file_.position =
+            recordStart_ + static_cast<std::int64_t>(lastInWindow + 1) * layout_.recordLength;
+    };
+    while (lo <= hi) {
+        std::int32_t mid = lo + (hi - lo) / 2;
+        std::span<const std::uint8_t> record = probeAt(mid);
         if (!OK()) return false;
-        int c = Compare(buffer_, probe, compared);
+        int c = Compare(record, probe, compared);
         if (c == 0) {
+            settle();
             n = foundRecord_ = mid;
             return found_ = true;
         }
@@ -1149,15 +1191,16 @@ bool TRdaFile::FindByFields(std::string_view fieldList, std::string_view valueLi
             place = mid;
         }
     }
-    for (std::int32_t r = std::max(sorted, 0); r < recordCount_; ++r) {
-        Seek(r);
-        Read();
-        if (!OK()) return false;
-        if (Compare(buffer_, probe, compared) == 0) {
-            n = foundRecord_ = r;
-            return found_ = true;
-        }
-    }
+    settle();
+    bool matched = false;
+    ReadEach(std::max(sorted, 0), [&](std::int32_t r) {
+        if (Compare(buffer_, probe, compared) != 0) return true;
+        n = foundRecord_ = r;
+        matched = true;
+        return false;
+    });
+    if (!OK()) return false;
+    if (matched) return found_ = true;
     n = std::clamp(place, 0, std::max(sorted - 1, 0));
     return false;
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cstdio>
 #include <set>
 
@@ -311,6 +310,68 @@ TEST(RdaPlainTable, FindByFieldsSearchesTheSortedPartAndTheAppendedRecords) {
     EXPECT_EQ(n, 9);
     EXPECT_FALSE(t.FindByFields("CISLO,DATUM", "60;2.1.2005", n));
     EXPECT_FALSE(t.FindByFields("NEZNAMA,CISLO", "1;20", n));
+    EXPECT_TRUE(log.messages.empty());
+}
+
+// A sorted part many reads long: the search ends in memory, and the record it
+// found stands in the buffer and at the position as after Seek and Read.
+TEST(RdaPlainTable, FindByFieldsOverALongSortedPartAgreesWithALowerBound) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    {
+        TRdaFile t;
+        t.Init('A', d.File("KNIHA"), d.File("KNIHA"));
+        for (int i = 0; i < 1000; ++i) {
+            t.ClearRecord();
+            t.SetText("CISLO", std::to_string(100 + 3 * i));
+            t.SetText("NAZEV", "N" + std::to_string(100 + 3 * i));
+            std::int32_t n = 0;
+            t.Append(n);
+        }
+        t.ClearAppendCounter();
+        ASSERT_TRUE(t.OK());
+    }
+    TRdaFile t;
+    t.Init('U', d.File("KNIHA"), d.File("KNIHA"));
+    for (int c : {3200, 101, 50}) {  // appended after the sorted part
+        t.ClearRecord();
+        t.SetText("CISLO", std::to_string(c));
+        t.SetText("NAZEV", "N" + std::to_string(c));
+        std::int32_t n = 0;
+        t.Append(n);
+    }
+    ASSERT_TRUE(t.OK());
+    const std::int32_t sorted = t.SortedCount();
+    ASSERT_EQ(sorted, 1003);
+    std::vector<std::int32_t> values;
+    for (std::int32_t r = 0; r < t.RecordCount(); ++r) {
+        t.Seek(r);
+        t.Read();
+        values.push_back(t.GetInt("CISLO"));
+    }
+    ASSERT_TRUE(std::is_sorted(values.begin(), values.begin() + sorted));
+    for (int v = 0; v <= 3300; ++v) {
+        SCOPED_TRACE(v);
+        const auto end = values.begin() + sorted;
+        const auto low = std::lower_bound(values.begin(), end, v);
+        const auto appended = std::find(end, values.end(), v);
+        std::int32_t expected =
+            static_cast<std::int32_t>((low != end && *low == v ? low : appended) - values.begin());
+        const bool present = expected < t.RecordCount();
+        if (!present)
+            expected = std::min(static_cast<std::int32_t>(low - values.begin()), sorted - 1);
+        std::int32_t n = -1;
+        ASSERT_EQ(t.FindByFields("CISLO", std::to_string(v), n), present);
+        ASSERT_EQ(n, expected);
+        if (!present) continue;
+        EXPECT_EQ(t.CurrentRecord(), n);
+        EXPECT_EQ(t.GetInt("CISLO"), v);
+        if (n + 1 < t.RecordCount()) {
+            t.Read();  // goes on behind the record found
+            EXPECT_EQ(t.GetInt("CISLO"), values[static_cast<std::size_t>(n + 1)]);
+        }
+    }
+    EXPECT_TRUE(t.OK());
     EXPECT_TRUE(log.messages.empty());
 }
 
