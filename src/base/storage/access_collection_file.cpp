@@ -42,6 +42,7 @@ void TAccessCollectionF::LoadKeys(bool clearStaleMarks) {
     for (std::int32_t i = 0; i < records && File->OK() && !File->Eof(); ++i) {
         const bool live = File->ReadSEKey(key);
         if (!File->OK()) break;
+        RecordLoaded(File->Buffer(), live);
         if (!live) continue;
         AddKey(key);
         // The record just read is in the buffer and is the last one read.
@@ -58,6 +59,8 @@ void TAccessCollectionF::AddKey(std::string_view key) {
 }
 
 bool TAccessCollectionF::AcceptKey(std::string_view key) {
+    // Keys mostly come in ascending order: one past the last is no duplicate.
+    if (Count() > 0 && std::string_view(KeyAt(Count() - 1)) < key) return true;
     std::string probe(key);
     std::int32_t index = 0;
     return !Search(&probe, index);

@@ -35,7 +35,8 @@ public:
     ~TAccessCollectionF() override;
 
     // Reads the keys of the live records under the update lock; with
-    // clearStaleMarks also clears every edit mark it meets.
+    // clearStaleMarks also clears every edit mark it meets. Each record read
+    // is shown to RecordLoaded first.
     void LoadKeys(bool clearStaleMarks);
     // Inserts a copy of the key when AcceptKey allows it.
     void AddKey(std::string_view key);
@@ -77,6 +78,11 @@ public:
     std::string ItemName;  // file code page, at most 40 characters: "Objednávku;ji"
     std::int16_t LockState = kLockNotFound;
     bool Found = false;
+
+protected:
+    // A record LoadKeys read (as the file holds it, before its edit mark is
+    // cleared), live or not; for a list that notes more of its records.
+    virtual void RecordLoaded(const void* /*record*/, bool /*live*/) {}
 
 private:
     std::string ItemNamePart(int part) const;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "base/messages/exclusive_file.h"
+#include "base/storage/record_run_reader.h"
 #include "base/storage/std_file.h"
 #include "orders/blocking_cards/order_records.h"
 
@@ -61,6 +62,29 @@ public:
 
 private:
     std::unique_ptr<ExclusiveFile> lock_;
+};
+
+// The lines of one walk over the file (an order's chain, a list's screen):
+// read in runs of records at once, as ReadLine gives them, with the file's
+// size taken once at the start. It holds what it read for its walk only.
+class OrderLineWalk {
+public:
+    explicit OrderLineWalk(OrderLineFile& file) : records_(file.Records()), reader_(file) {}
+
+    // A record beyond the end reads as zeros and false.
+    bool Read(std::int32_t record, OrderLineRecord& line) {
+        if (record < 0 || record >= records_) {
+            line = OrderLineRecord{};
+            return false;
+        }
+        reader_.Read(record, line);
+        return true;
+    }
+    std::int32_t Records() const { return records_; }
+
+private:
+    std::int32_t records_;
+    RecordRunReader<OrderLineRecord> reader_;
 };
 
 }  // namespace kavlen

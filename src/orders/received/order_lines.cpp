@@ -91,12 +91,12 @@ TPolozkyObj::~TPolozkyObj() {
 void TPolozkyObj::Load() {
     FirstLine = order_.firstLine;
     HasNote = HasForeignLine = false;
-    const std::int32_t size = file_.Records();
+    OrderLineWalk walk(file_);
     std::vector<std::int32_t> seen;
     std::int32_t record = FirstLine;
-    while (record >= 0 && record < size) {
+    while (record >= 0 && record < walk.Records()) {
         OrderLineRecord line{};
-        file_.ReadLine(record, line);
+        walk.Read(record, line);
         AtInsert(Count(), AsItem(record));
         seen.push_back(record);
         if (line.orderNumber != number_) HasForeignLine = true;
@@ -461,9 +461,10 @@ void TPolozkyObj::GetText(std::int32_t index, std::string& text) {
 double TPolozkyObj::OrderValueAndState(int& state) {
     double value = 0, coveredSum = 0;
     bool allCovered = true, allInStock = true;
+    OrderLineWalk walk(file_);
     for (std::int32_t i = 0; i < Count(); ++i) {
         OrderLineRecord line{};
-        file_.ReadLine(RecordAt(i), line);
+        walk.Read(RecordAt(i), line);
         const double quantity = line.quantity.ToDouble();
         const double lineValue =
             RoundMoney(static_cast<long double>(quantity) * line.price.ToDouble() *
@@ -492,9 +493,10 @@ double TPolozkyObj::OrderValueAndState(int& state) {
 }
 
 bool TPolozkyObj::AllInStock() {
+    OrderLineWalk walk(file_);
     for (std::int32_t i = 0; i < Count(); ++i) {
         OrderLineRecord line{};
-        file_.ReadLine(RecordAt(i), line);
+        walk.Read(RecordAt(i), line);
         const double balance = ReadLineCard(line.warehouse, line.item.View())
                                    ? CardFile->Card.balanceQuantity.ToDouble()
                                    : 0.0;
@@ -524,9 +526,10 @@ void TPolozkyObj::RepriceFromPriceList() {
 int TPolozkyObj::CoverageState() {
     double coveredSum = 0;
     bool allCovered = true;
+    OrderLineWalk walk(file_);
     for (std::int32_t i = 0; i < Count(); ++i) {
         OrderLineRecord line{};
-        file_.ReadLine(RecordAt(i), line);
+        walk.Read(RecordAt(i), line);
         coveredSum += line.covered.ToDouble();
         if (line.quantity.ToDouble() > line.covered.ToDouble()) allCovered = false;
     }

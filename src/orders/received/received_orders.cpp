@@ -56,8 +56,11 @@ TObjednavky::TObjednavky(int yy, bool takeInBatches)
     ItemName = "Objednávku;ji"_kam;
     CreateCache(50);
     const bool alone = StaleLockClearFlag() != 0;
+    std::vector<std::string> unfinished;
+    if (alone) unfinished_ = &unfinished;
     LoadKeys(alone);
-    if (alone) UndoUnfinishedTakeIns(*this);
+    unfinished_ = nullptr;
+    if (alone) UndoUnfinishedTakeIns(*this, unfinished);
     if (!takeInBatches) return;
     const std::string dir = YearDataDir(IntToStrZero(yy, 2));
     const std::string batch = OrderBatchFileName();
@@ -70,6 +73,14 @@ TObjednavky::TObjednavky(int yy, bool takeInBatches)
 
 TObjednavky::~TObjednavky() {
     FreeCache();
+}
+
+void TObjednavky::RecordLoaded(const void* record, bool live) {
+    if (!unfinished_ || !live) return;
+    OrderRecord order{};
+    std::memcpy(static_cast<void*>(&order), record, sizeof order);
+    if ((order.flags & kOrderTakingIn) && order.firstLine >= 0)
+        unfinished_->emplace_back(order.key.View());
 }
 
 std::string TObjednavky::ProposedKey() const {
@@ -512,20 +523,10 @@ bool CheckOrderBatch(const std::string& bytes, std::size_t* orders) {
     return whole;
 }
 
-void UndoUnfinishedTakeIns(TObjednavky& orders) {
+void UndoUnfinishedTakeIns(TObjednavky& orders, const std::vector<std::string>& keys) {
     OrderFile& file = orders.Orders();
-    // One reading of the file in key order finds the orders left taking in.
-    std::vector<std::string> unfinished;
     OrderRecord order{};
-    if (!file.First()) {
-        while (!file.Eof() && file.OK()) {
-            file.ReadSE(&order);
-            if (!file.OK()) break;
-            if ((order.flags & kOrderTakingIn) && order.firstLine >= 0)
-                unfinished.emplace_back(order.key.View());
-        }
-    }
-    for (const std::string& key : unfinished) {
+    for (const std::string& key : keys) {
         std::string probe = key;
         std::int32_t index = 0;
         if (!orders.Search(&probe, index)) continue;  // only the orders of the list

@@ -75,8 +75,14 @@ public:
 
     OrderRecord CurrentOrder{};
 
+protected:
+    void RecordLoaded(const void* record, bool live) override;
+
 private:
     OrderFile* file_ = nullptr;
+    // While the keys load at a lone station's opening: the keys of the live
+    // orders left taking in.
+    std::vector<std::string>* unfinished_ = nullptr;
     std::unique_ptr<OrderLineFile> lineFile_;
     int yy_ = 0;
 };
@@ -114,8 +120,9 @@ bool RestoreLostLines(TObjednavky& orders, std::int32_t index);
 // above 0 on the sheet the order's lines take their prices from the price
 // list, all under the order file's update lock.
 void RepriceOrderByRate(TObjednavky& orders, std::int32_t index);
-// Unlinks the lines of every order still carrying the taking-in mark and
-// books 0 on its cards (a lone station's opening).
-void UndoUnfinishedTakeIns(TObjednavky& orders);
+// Unlinks the lines of every order of these keys that still carries the
+// taking-in mark and books 0 on its cards (a lone station's opening, with the
+// keys noted while the list loaded).
+void UndoUnfinishedTakeIns(TObjednavky& orders, const std::vector<std::string>& keys);
 
 }  // namespace kavlen
