@@ -1,6 +1,8 @@
 #include "orders/sent/sent_orders.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "base/numbers/date_num.h"
 #include "base/text/code_page_literal.h"
@@ -63,14 +65,23 @@ void TObjednavkyO::GetText(std::int32_t index, std::string& line) {
 TLookupObjO::TLookupObjO(std::int32_t partner) : TLookupColl(21, 2, 6) {
     Caption = "objednávka   ze dne─"_kam;
     auto orders = OpenSentOrdersToRead(WorkingPeriod.Year2);
-    SentOrderRecord order{};
     if (!orders || orders->First()) return;
+    // Each order is looked at where the walk read it; only a chosen one is copied.
+    std::string noKey;
+    auto field = [&](std::size_t at, auto value) {
+        std::memcpy(&value, orders->Buffer() + at, sizeof value);
+        return value;
+    };
     while (!orders->Eof() && orders->OK()) {
-        orders->ReadSE(&order);
+        orders->ReadSEKey(noKey, 0);
         if (!orders->OK()) break;
-        if ((order.flags & kSentOrderActive) == 0 || (order.flags & kSentOrderCovered) != 0 ||
-            order.firstLine < 0 || order.partner != partner)
+        const auto flags = field(offsetof(SentOrderRecord, flags), std::uint8_t{});
+        if ((flags & kSentOrderActive) == 0 || (flags & kSentOrderCovered) != 0 ||
+            field(offsetof(SentOrderRecord, firstLine), std::int32_t{}) < 0 ||
+            field(offsetof(SentOrderRecord, partner), std::int16_t{}) != partner)
             continue;
+        SentOrderRecord order{};
+        std::memcpy(static_cast<void*>(&order), orders->Buffer(), sizeof order);
         std::string key = order.key.Str();
         std::replace(key.begin(), key.end(), ' ', '0');
         Insert(new std::string(" " + key + "   " + DateNumToShortText(order.issued)));
