@@ -1,6 +1,7 @@
 #include "base/storage/access_collection_file.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "base/messages/message_box.h"
@@ -55,7 +56,15 @@ void TAccessCollectionF::LoadKeys(bool clearStaleMarks) {
 }
 
 void TAccessCollectionF::AddKey(std::string_view key) {
-    if (AcceptKey(key)) InsertOrFree(new std::string(key));
+    if (!AcceptKey(key)) return;
+    // Keys mostly come in ascending order: one past the last goes to the end.
+    if (Count() > 0 && std::string_view(KeyAt(Count() - 1)) < key) {
+        auto item = std::make_unique<std::string>(key);
+        AtInsert(Count(), item.get());
+        item.release();
+        return;
+    }
+    InsertOrFree(new std::string(key));
 }
 
 bool TAccessCollectionF::AcceptKey(std::string_view key) {
