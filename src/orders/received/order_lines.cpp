@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
+#include "base/storage/indexed_file.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
@@ -46,6 +48,22 @@ std::string NoteText(std::string_view text) {
     if (note.size() > 60) note.resize(60);
     return note;
 }
+
+// The cards of one walk over an order's lines: the open card file's header
+// is read once for them. The scope ends before a line of another warehouse
+// has the card file replaced.
+class LineCardReads {
+public:
+    bool Read(std::int32_t warehouse, std::string_view item) {
+        const bool open = CardFileOpenFor(WarehouseNumberText(warehouse));
+        if (!open) scope_.reset();
+        if (open && !scope_) scope_.emplace(*CardFile);
+        return ReadLineCard(warehouse, item);
+    }
+
+private:
+    std::optional<IndexedReadScope> scope_;
+};
 
 }  // namespace
 
@@ -462,6 +480,7 @@ double TPolozkyObj::OrderValueAndState(int& state) {
     double value = 0, coveredSum = 0;
     bool allCovered = true, allInStock = true;
     OrderLineWalk walk(file_);
+    LineCardReads cards;
     for (std::int32_t i = 0; i < Count(); ++i) {
         OrderLineRecord line{};
         walk.Read(RecordAt(i), line);
@@ -472,7 +491,7 @@ double TPolozkyObj::OrderValueAndState(int& state) {
         value += lineValue;
         coveredSum += line.covered.ToDouble();
         if (quantity > line.covered.ToDouble()) allCovered = false;
-        if (ReadLineCard(line.warehouse, line.item.View())) {
+        if (cards.Read(line.warehouse, line.item.View())) {
             if (GlobalSettings.ordersValuesWithVat) {
                 // The VAT of the card's kind in the month of delivery.
                 double base = lineValue, vat = 0;
@@ -494,10 +513,11 @@ double TPolozkyObj::OrderValueAndState(int& state) {
 
 bool TPolozkyObj::AllInStock() {
     OrderLineWalk walk(file_);
+    LineCardReads cards;
     for (std::int32_t i = 0; i < Count(); ++i) {
         OrderLineRecord line{};
         walk.Read(RecordAt(i), line);
-        const double balance = ReadLineCard(line.warehouse, line.item.View())
+        const double balance = cards.Read(line.warehouse, line.item.View())
                                    ? CardFile->Card.balanceQuantity.ToDouble()
                                    : 0.0;
         if (line.quantity.ToDouble() > balance) return false;
