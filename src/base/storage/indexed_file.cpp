@@ -495,7 +495,21 @@ std::int32_t TIndexedFile::ScanAhead(std::int32_t position) const {
     return std::min(header_.SortedCount - position + 1, std::max(1, kReadAheadBytes / slotSize_));
 }
 
-bool TIndexedFile::ReadChainSlot(std::int32_t ahead) {
+bool TIndexedFile::FetchAppendedRun(std::int32_t position) {
+    if (position <= header_.SortedCount || BlockSlot(position) != nullptr) return true;
+    // The appended records lie in the order they were added, not in key
+    // order: their stretch of the file around the position is read at once,
+    // so that the walk meets the others there.
+    const std::int32_t run = std::max(1, kReadAheadBytes / slotSize_);
+    const std::int32_t first =
+        header_.SortedCount + 1 + (position - header_.SortedCount - 1) / run * run;
+    const std::int32_t count = std::min(run, header_.Total - first + 1);
+    if (count < 2) return true;
+    windowCount_ = 0;
+    return FetchSlot(first, count);
+}
+
+bool TIndexedFile::ReadChainSlot(bool walk) {
     // Another station's insert in the middle counts its record in the header
     // before the predecessor's link leads to it: a link beyond the Total this
     // station read is checked against the header as it is now.
@@ -505,7 +519,8 @@ bool TIndexedFile::ReadChainSlot(std::int32_t ahead) {
         Error(kIxBadStructure);
         return false;
     }
-    if (!FetchSlot(CurPos, ahead)) return false;
+    if (walk && !FetchAppendedRun(CurPos)) return false;
+    if (!FetchSlot(CurPos, walk ? ScanAhead(CurPos) : 1)) return false;
     eofFlag_ = CurPos == header_.Tail;
     CurPos = LinkOf(buffer_.data());
     return true;
@@ -571,20 +586,32 @@ bool TIndexedFile::OpenExisting(std::string_view name, void* header, std::int32_
     // A header that counts more records than the file holds follows the
     // file, under the update lock. Slots beyond Total (an insert that stopped
     // before it counted its record) are left to the repair of the next insert.
-    bool locked = Shared && LockSlot(0, true);
-    if (Shared && !locked) {
-        CloseNoUpdate();
-        return false;
-    }
-    if (!ReadHeaderWords()) {
-        CloseNoUpdate();
-        return false;
-    }
+    // The header was read after any holder of the update lock let go, and an
+    // insert writes its record before the header that counts it: a file that
+    // holds what that header counts needs no lock for this.
     std::int32_t slots = file_.FileSize();
     if (file_.Status != 0) {
         Error(file_.Status);
         CloseNoUpdate();
         return false;
+    }
+    bool locked = false;
+    if (slots < header_.Total + 1) {
+        locked = Shared && LockSlot(0, true);
+        if (Shared && !locked) {
+            CloseNoUpdate();
+            return false;
+        }
+        if (!ReadHeaderWords()) {
+            CloseNoUpdate();
+            return false;
+        }
+        slots = file_.FileSize();
+        if (file_.Status != 0) {
+            Error(file_.Status);
+            CloseNoUpdate();
+            return false;
+        }
     }
     if (slots < header_.Total + 1) {
         IndexedFileHeader corrected = header_;
@@ -894,7 +921,7 @@ bool TIndexedFile::ReadNext() {
         return false;
     }
     lastPos_ = CurPos;
-    return ReadChainSlot(ScanAhead(CurPos));
+    return ReadChainSlot(true);
 }
 
 void TIndexedFile::ReadSE(void* record) {
@@ -1154,7 +1181,7 @@ void TIndexedFile::ReadInd(std::int32_t logical, void* record) {
     CurPos = position;
     lastPos_ = position;
     chainReads_ = 0;
-    if (!ReadChainSlot(1)) return;
+    if (!ReadChainSlot(false)) return;
     std::memmove(record, buffer_.data(), static_cast<std::size_t>(recLen_));
 }
 
@@ -1254,29 +1281,28 @@ bool TIndexedFile::RepairLastInsert() {
             const std::int32_t predecessor = place.predecessor;
             if (predecessor == 0) {
                 if (header_.Head != position) {
+                    if (!Mend()) return true;
                     PutLink(last.data(), header_.Head == 0 ? kIndexedNoLink : header_.Head);
                     if (header_.Head == 0) header_.Tail = static_cast<std::uint16_t>(position);
                     header_.Head = static_cast<std::uint16_t>(position);
-                    repaired_ = true;
                     if (!WriteSlot(position, last.data()) || !WriteHeaderWords()) return false;
                 }
             } else {
                 if (!ReadSlotInto(predecessor, before.data())) return false;
                 if (predecessor == header_.Tail) {
                     // Linked behind the tail, not yet the tail.
+                    if (!Mend()) return true;
                     PutLink(before.data(), static_cast<std::uint16_t>(position));
                     header_.Tail = static_cast<std::uint16_t>(position);
-                    repaired_ = true;
                     if (!WriteSlot(predecessor, before.data()) || !WriteHeaderWords()) return false;
                 } else if (LinkOf(before.data()) != position) {
                     // Counted, not linked: the link the insert did not write.
+                    if (!Mend()) return true;
                     if (LinkOf(last.data()) != LinkOf(before.data())) {
                         PutLink(last.data(), LinkOf(before.data()));
-                        repaired_ = true;
                         if (!WriteSlot(position, last.data())) return false;
                     }
                     PutLink(before.data(), static_cast<std::uint16_t>(position));
-                    repaired_ = true;
                     if (!WriteSlot(predecessor, before.data())) return false;
                 }
             }
@@ -1285,7 +1311,7 @@ bool TIndexedFile::RepairLastInsert() {
                 const std::int32_t expected = ExpectedBlockCount(place.block);
                 if (!ReadSlotInto(head, before.data())) return false;
                 if (CountOf(before.data()) != expected) {
-                    repaired_ = true;
+                    if (!Mend()) return true;
                     SetBlockCount(head, expected);
                     if (!OK()) return false;
                 }
@@ -1294,8 +1320,8 @@ bool TIndexedFile::RepairLastInsert() {
                     LastEntry() >= 1 ? AppendedBelow(Entries[1].Key)
                                      : static_cast<std::int32_t>(appended_->keys.size());
                 if (header_.Block0Count != expected) {
+                    if (!Mend()) return true;
                     header_.Block0Count = static_cast<std::uint16_t>(expected);
-                    repaired_ = true;
                     if (!WriteHeaderWords()) return false;
                 }
             }
@@ -1311,11 +1337,14 @@ bool TIndexedFile::RepairLastInsert() {
         }
         const std::int32_t next = header_.Total + 1;
         if (bytes < static_cast<std::int64_t>(next + 1) * slotSize_ || next > kIndexedMaxRecords) {
-            if (bytes > static_cast<std::int64_t>(next) * slotSize_) repaired_ = true;
-            if (bytes > static_cast<std::int64_t>(next) * slotSize_)
+            if (bytes > static_cast<std::int64_t>(next) * slotSize_) {
+                if (!Mend()) return true;
                 file_.File().handle.Truncate(static_cast<std::int64_t>(next) * slotSize_);
+            }
             break;
         }
+        // The slot is cut off or taken in: a write either way.
+        if (!Mend()) return true;
         std::size_t got = 0;
         if (!ReadBytes(static_cast<std::int64_t>(next) * slotSize_, last.data(), size, &got))
             return false;
@@ -1330,7 +1359,6 @@ bool TIndexedFile::RepairLastInsert() {
             reached = LinkOf(before.data()) == next;
         }
         if (!reached) {
-            repaired_ = true;
             if (int rc =
                     file_.File().handle.Truncate(static_cast<std::int64_t>(next) * slotSize_)) {
                 Error(rc);
@@ -1340,7 +1368,6 @@ bool TIndexedFile::RepairLastInsert() {
         }
         header_.Total = static_cast<std::uint16_t>(next);
         if (place.predecessor == header_.Tail) header_.Tail = static_cast<std::uint16_t>(next);
-        repaired_ = true;
         if (!WriteHeaderWords() || !CatchUpAppended()) return false;
         adopted = true;
     }
@@ -1351,12 +1378,23 @@ bool TIndexedFile::RepairLastInsert() {
 bool TIndexedFile::RepairAsReader() {
     if (!Shared || wholeLocked_ || !indexedMode_ || header_.Total == verifiedTotal_) return true;
     // The header disagrees with what this station verified: an insert of
-    // another station, or one that died half-way. Under the update lock the
-    // insert is either complete or dead, and what it left is set right.
+    // another station, or one that died half-way. The header was read after
+    // any station holding the update lock let go (a read waits it out), and
+    // every write an insert still owes shows in what the repair looks at: a
+    // slot beyond Total, the last record's link from its predecessor or its
+    // block's count. So the look is taken first without the lock; only when
+    // it finds something to set right (or meets a later insert half-way) is
+    // it taken again under the lock, where the insert is either complete or
+    // dead, and what it left is set right.
+    checkOnly_ = true;
+    wouldMend_ = false;
+    bool ok = RepairLastInsert();
+    checkOnly_ = false;
+    if (!ok || !wouldMend_) return ok;
     if (!LockSlot(0, true)) return false;
     ForgetReads();
     repaired_ = false;
-    bool ok = ReadHeaderWords() && RepairLastInsert();
+    ok = ReadHeaderWords() && RepairLastInsert();
     // Block counts that the repair set right change the logical numbers.
     if (ok && repaired_) {
         ok = Build(header_.SortedCount, header_.Head) && LastError == 0;
@@ -1364,6 +1402,15 @@ bool TIndexedFile::RepairAsReader() {
     }
     UnlockSlot(0);
     return ok;
+}
+
+bool TIndexedFile::Mend() {
+    if (checkOnly_) {
+        wouldMend_ = true;
+        return false;
+    }
+    repaired_ = true;
+    return true;
 }
 
 bool TIndexedFile::InsertRecord(const void* record) {

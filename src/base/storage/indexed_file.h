@@ -400,7 +400,11 @@ private:
     bool WriteSlot(std::int32_t position, const std::uint8_t* slot);
     bool ValidPosition(std::int32_t position) const;
     // Reads the chain slot at CurPos into Buffer: EofFlag, CurPos := its link.
-    bool ReadChainSlot(std::int32_t ahead);
+    // A walk reads ahead: the ordered part onwards, the appended part around it.
+    bool ReadChainSlot(bool walk);
+    // For an appended record not yet read: the run of appended slots around it
+    // into the window.
+    bool FetchAppendedRun(std::int32_t position);
     // Rewrites the data of a record in place.
     bool RewriteRecord(std::int32_t position, const void* record);
     bool InsertRecord(const void* record);
@@ -433,8 +437,12 @@ private:
     // its block count right, and cuts off or takes in a slot beyond Total.
     bool RepairLastInsert();
     // RepairLastInsert for a station that only reads: when the header's Total
-    // is not the one this station verified, under the update lock.
+    // is not the one this station verified; under the update lock when a look
+    // without it finds something to set right.
     bool RepairAsReader();
+    // Before each write of RepairLastInsert: false when it only looks (the
+    // look then ends with wouldMend_ set), else notes the repair.
+    bool Mend();
     // The block count that block k (from 1) must hold.
     std::int32_t ExpectedBlockCount(std::int32_t block);
     std::int32_t AppendedBelow(std::string_view key) const;
@@ -486,6 +494,8 @@ private:
     // The Total that the last complete insert or repair of this station left.
     std::int32_t verifiedTotal_ = -1;
     bool repaired_ = false;        // RepairLastInsert wrote to the file
+    bool checkOnly_ = false;       // RepairLastInsert only looks, writing nothing
+    bool wouldMend_ = false;       // the look found something to set right
     std::int32_t readScopes_ = 0;  // open read scopes (not cleared by a reopen)
     std::string locateKeys_[3];    // Locate's key texts: searched, appended and ordered neighbour
 };

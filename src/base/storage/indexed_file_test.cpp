@@ -265,6 +265,27 @@ TEST_F(IndexedFileTest, RandomInsertsKeepKeyOrderAndLogicalNumbers) {
     EXPECT_EQ(file.LastError, kIxOutsideFile);
 }
 
+// A walk reads the appended records in runs of the file around them: more of
+// them than one run holds, added in no order, are each met once in key order.
+TEST_F(IndexedFileTest, AWalkMeetsManyAppendedRecordsOnceInKeyOrder) {
+    Load(10);
+    std::vector<int> added(3600);
+    for (int i = 0; i < 3600; ++i) added[static_cast<std::size_t>(i)] = 3 * i + 1;
+    std::shuffle(added.begin(), added.end(), std::mt19937(5));
+    FlaggedFile file;
+    file.InitResetIS(name_, header_);
+    std::set<std::string> keys;
+    for (int n = 1; n <= 10; ++n) keys.insert(Key(10 * n));
+    for (int n : added) {
+        ASSERT_TRUE(StoreKey(file, Key(n))) << file.ErrorMessage;
+        keys.insert(Key(n));
+    }
+    FlaggedFile reader;
+    reader.InitResetIS(name_, header_);
+    EXPECT_EQ(ChainKeys(reader), std::vector<std::string>(keys.begin(), keys.end()));
+    EXPECT_TRUE(reader.errors.empty()) << reader.ErrorMessage;
+}
+
 TEST_F(IndexedFileTest, CzechOrderSearchesInItsOwnOrder) {
     FlaggedFile file;
     file.InitRewrite(name_, kRecLen, 2, header_);
