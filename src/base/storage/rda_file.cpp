@@ -219,7 +219,11 @@ void TRdaFile::Open(char mode, std::string_view definitionName, std::string_view
         Error(kRdaErrOpenMode);
         return;
     }
-    shared_ = (FileMode & kOpenShareMask) != 0;
+    // Opened exclusively, the file has no other opener: no station waits for
+    // its locks or reads what it appends before the table lets go of it.
+    const int share = FileMode & kOpenShareMask;
+    alone_ = share == kShareExclusive && (FileMode & kOpenAccessMask) != kOpenWrite;
+    shared_ = share != 0 && !alone_;
     openFileMode_ = FileMode;
 
     bool indexed = false;
@@ -379,6 +383,7 @@ bool TRdaFile::OpenDataFile(const std::string& hostPath) {
     step_ = kStepReset;
     errorCode_ = 0;
     headLocked_ = false;
+    endKnown_ = false;
     // With the share mode the table was opened with: a run that holds it
     // exclusively keeps it so across its lookups and writes.
     FileModeScope opened(openFileMode_ >= 0 ? openFileMode_ : FileMode);
@@ -531,6 +536,22 @@ bool TRdaFile::RecoverEndRecord() {
     return true;
 }
 
+bool TRdaFile::TakeWrittenEnd() {
+    // The counts as a scan would read them back from what WriteEndRecord wrote.
+    if (format_ == kRdaFormatNew) {
+        const std::int32_t sorted = recordCount_ - appendCounter_;
+        const std::int32_t read = sorted == -1 ? 0 : sorted;
+        if (read < 0 || read > recordCount_) return false;
+        appendCounter_ = recordCount_ - read;
+        return true;
+    }
+    const std::size_t length = static_cast<std::size_t>(layout_.recordLength);
+    checksumTotal_ = length >= 4 ? checksumTotal_ & 0xFFFF : 0;
+    const std::uint16_t appended = length >= 6 ? static_cast<std::uint16_t>(appendCounter_) : 0;
+    appendCounter_ = std::min<std::int32_t>(appended == 0xFFFF ? 0 : appended, recordCount_);
+    return true;
+}
+
 void TRdaFile::UnlockEndRegion() {
     if (!headLocked_) return;
     headLocked_ = false;
@@ -572,6 +593,7 @@ void TRdaFile::OpenIndexed(int access) {
 void TRdaFile::CloseFile() {
     WriteGathered();
     headLocked_ = false;
+    endKnown_ = false;
     if (file_.IsOpen()) kavlen::CloseFile(file_);
 }
 
@@ -886,9 +908,13 @@ void TRdaFile::Write(bool append) {
     }
     std::int32_t recNo = currentRecord_;
     std::int64_t position = -1;
+    // What the last write left on the disk of a table no other station can open.
+    const bool endKnown = endKnown_;
+    endKnown_ = false;
     if (mode_ == 'U') {
         std::uint16_t oldChecksum = WordAt(buffer_, buffer_.size() / 2 - 1);
-        if (!headLocked_) ScanEndRecord(false);  // else LockUpdate holds it, and the end is current
+        // Else LockUpdate holds it, or this table's last write left it, and the end is current.
+        if (!headLocked_ && !endKnown) ScanEndRecord(false);
         if (!OK()) {
             Error(kRdaErrNoEndRecord);
             return;
@@ -942,7 +968,17 @@ void TRdaFile::Write(bool append) {
     if (mode_ == 'U') {
         WriteEndRecord();
         UnlockEndRegion();
-        if (OK()) ReopenAfterWrite();
+        if (!OK()) return;
+        if (alone_) {
+            // No other station can open the file to see the write: the open
+            // handle stays, placed as the reopen would place it, and the
+            // next write starts from the end this one wrote.
+            Seek(0);
+            currentRecord_ = -1;
+            endKnown_ = OK() && TakeWrittenEnd();
+        } else {
+            ReopenAfterWrite();
+        }
     }
 }
 

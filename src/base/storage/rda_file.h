@@ -17,11 +17,12 @@
 // Stations share a table through the data file: mode U takes a region lock on
 // the head (NEW) or on the end record's place (plain) from the scan for the
 // end record until the end record is written, then reopens, so that others see
-// the change at once. Modes A and W take no locks and write the end record at
-// Close; their callers make sure first that no other station uses the file.
-// Mode W gathers the records it appends (without a directory or an index) and
-// writes them many to one write, and the rest before anything else touches
-// the file: at the latest before the head or end record at Close.
+// the change at once; a table opened exclusively needs neither the locks nor
+// the reopen, as no other station can open it meanwhile. Modes A and W take no locks and write the
+// end record at Close; their callers make sure first that no other station uses the file. Mode W
+// gathers the records it appends (without a directory or an index) and writes them many to one
+// write, and the rest before anything else touches the file: at the latest before the head or end
+// record at Close.
 
 #include <cstdint>
 #include <functional>
@@ -118,7 +119,10 @@ public:
     std::int32_t RecordCount() const { return recordCount_; }
     std::int32_t AppendCounter() const { return appendCounter_; }
     // The append counter Close writes (a writer that wrote its records in key order sets 0).
-    void SetAppendCounter(std::int32_t n) { appendCounter_ = n; }
+    void SetAppendCounter(std::int32_t n) {
+        appendCounter_ = n;
+        endKnown_ = false;
+    }
     std::uint16_t ChecksumTotal() const { return static_cast<std::uint16_t>(checksumTotal_); }
     std::int32_t CurrentRecord() const { return currentRecord_; }
     std::int32_t FoundRecord() const { return foundRecord_; }
@@ -174,7 +178,10 @@ public:
     std::int64_t DataSize() const;
     std::int32_t SortedCount() const { return recordCount_ - appendCounter_; }
     // A file written in key order counts its records as sorted, not appended.
-    void ClearAppendCounter() { appendCounter_ = 0; }
+    void ClearAppendCounter() {
+        appendCounter_ = 0;
+        endKnown_ = false;
+    }
 
     // --- fields
     const RdaFieldDef* FindField(std::string_view identifier) const;
@@ -207,6 +214,9 @@ private:
     void CountRecords();
     void ScanEndRecord(bool release);
     bool RecoverEndRecord();
+    // After a write of mode U to a table opened exclusively: takes the counts
+    // as the next scan would read them back; false when it would not find them.
+    bool TakeWrittenEnd();
     void WriteEndRecord();
     bool WriteHeadPart();
     bool ReadRecordAt(std::int64_t offset, std::span<std::uint8_t> into, int& rc);
@@ -241,7 +251,9 @@ private:
     std::int32_t checksumTotal_ = 0;
     std::int32_t recordCount_ = 0;
     std::int32_t appendCounter_ = 0;
-    bool shared_ = false;
+    bool shared_ = false;    // other stations may open the file: region locks, reopens
+    bool alone_ = false;     // opened exclusively: no other open of the file exists
+    bool endKnown_ = false;  // the end on disk is what the last write of mode U left
     int openFileMode_ = -1;  // FileMode at Open, for every later Reset; -1 before
     std::unique_ptr<TRdaIndexList> index_;
     bool found_ = false;

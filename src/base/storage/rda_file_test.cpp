@@ -708,6 +708,87 @@ TEST(RdaNewTable, RecordDirectoryGrowsLeavesAndFindsEveryRecord) {
     EXPECT_TRUE(log.messages.empty());
 }
 
+// A table opened exclusively keeps its file open across its writes in mode
+// U (no other station can open it to see them) and starts each write from the
+// end its last one wrote: the same appends and rewrites leave the same bytes
+// as on a shared table, also where the append counter passes FFFF hex, and
+// every record reads back through the open table at once.
+TEST(RdaModeU, AnExclusiveTableWritesTheBytesOfASharedOne) {
+    testing::TempDir dir;
+    MessageLog log;
+    WriteFileBytes(dir.File("KNIHA.RDF"), Fixture("KNIHA.RDF"));
+    WriteFileBytes(dir.File("KODY.RDF"), kKodyRdf);
+    {
+        TRdaFile created;
+        created.InitCreateNew(dir.File("KODY.RDF"), dir.File("KODY.RDA"));
+        ASSERT_TRUE(created.OK()) << created.NameText();
+    }
+    // 65534 records, their end record counting as many appended.
+    const std::string kniha = Fixture("KNIHA.RDA");
+    std::string full;
+    for (int i = 0; i < 0xFFFE; ++i) full += kniha.substr(0, kKnihaRecord);
+    std::string end = kniha.substr(3 * kKnihaRecord, kKnihaRecord);
+    end[4] = '\xFE';
+    end[5] = '\xFF';
+    full += end;
+    struct Case {
+        const char* definition;
+        const char* data;
+        std::string bytes;
+        const char* number;  // the field each record's number goes to
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"KNIHA", "KNIHA", kniha, "CISLO", "NAZEV"},
+          Case{"KNIHA", "KNIHA", full, "CISLO", "NAZEV"},
+          Case{"NIC", "KODY", ReadFileBytes(dir.File("KODY.RDA")), "DRUH", "KOD"}}) {
+        SCOPED_TRACE(std::string(c.data) + " of " + std::to_string(c.bytes.size()));
+        const std::string file = dir.File(std::string(c.data) + ".RDA");
+        std::string written[2];
+        for (int exclusive = 0; exclusive < 2; ++exclusive) {
+            WriteFileBytes(file, c.bytes);
+            FileModeScope mode(kOpenReadWrite | (exclusive ? kShareExclusive : kShareDenyNone));
+            TRdaFile t;
+            t.Init('U', dir.File(c.definition), dir.File(c.data));
+            ASSERT_TRUE(t.OK()) << t.NameText();
+            const std::int32_t before = t.RecordCount();
+            for (int i = 1; i <= 4; ++i) {
+                t.ClearRecord();
+                t.SetText(c.number, std::to_string(i));
+                t.SetText(c.text, "A" + std::to_string(i));
+                std::int32_t n = -1;
+                t.Append(n);
+                ASSERT_TRUE(t.OK()) << t.NameText();
+                EXPECT_EQ(n, before + i - 1);
+                EXPECT_EQ(t.CurrentRecord(), -1);
+                if (i == 2) {  // a rewrite between the appends
+                    t.Seek(before);
+                    t.Read();
+                    t.SetText(c.text, "B1");
+                    t.Seek(before);
+                    t.Update();
+                    ASSERT_TRUE(t.OK()) << t.NameText();
+                }
+            }
+            EXPECT_EQ(t.RecordCount(), before + 4);
+            std::vector<std::string> texts;
+            t.ReadEach(before, [&](std::int32_t) {
+                texts.push_back(StripChar('B', ' ', GetText(t, c.text)));
+                return true;
+            });
+            EXPECT_EQ(texts, (std::vector<std::string>{"B1", "A2", "A3", "A4"}));
+            t.Done();
+            written[exclusive] = ReadFileBytes(file);
+        }
+        EXPECT_TRUE(written[1] == written[0]);  // no diff of whole files
+        EXPECT_TRUE(written[0] != c.bytes);
+        if (c.bytes.size() == full.size()) {  // FFFF hex read back as 0, then three more
+            EXPECT_EQ(Word(written[0], written[0].size() - kKnihaRecord + 4), 3);
+        }
+    }
+    EXPECT_TRUE(log.messages.empty());
+}
+
 // --- two stations
 
 KAVLEN_TEST_CHILD(RdaAppendRows) {
