@@ -718,6 +718,10 @@ bool THlavni::event(QEvent* e) {
         ShowHint(QStringToScreen(static_cast<QStatusTipEvent*>(e)->tip()));
         return true;
     }
+    // The window fits the screen with its frame before it is first painted,
+    // where the frame is known as soon as the window exists; otherwise the
+    // first paint fits it again (and paints it whole once more).
+    if (e->type() == QEvent::Show && !firstPaint_) FitToScreen();
     return QMainWindow::event(e);
 }
 

@@ -53,6 +53,16 @@
 namespace kavlen {
 namespace {
 
+// The sizes a widget was painted at.
+class PaintSizes : public QObject {
+public:
+    std::vector<QSize> sizes;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) sizes.push_back(static_cast<QWidget*>(watched)->size());
+        return false;
+    }
+};
+
 class MainWindowTest : public testing::ConfigTest {
 protected:
     void SetUp() override {
@@ -300,11 +310,17 @@ TEST_F(MainWindowTest, F1OpensTheTopicOfContext3OrSaysThatTheHelpFileIsMissing) 
     viewer->close();
 }
 
-TEST_F(MainWindowTest, TheWindowCoversTheAvailableAreaAndItsToolBarShowsPictures) {
+TEST_F(MainWindowTest, TheWindowCoversTheAvailableAreaFromItsFirstPaintAndItsToolBarShowsPictures) {
     testing::WritePeriod(3, 26);
     THlavni window;
+    PaintSizes painted;
+    window.centralWidget()->installEventFilter(&painted);
     Start(window);
     EXPECT_EQ(window.frameGeometry(), testing::AvailableScreenArea());
+    // Fitted with its frame before it shows: never painted whole at a size
+    // it then leaves.
+    ASSERT_FALSE(painted.sizes.empty());
+    for (const QSize& size : painted.sizes) EXPECT_EQ(size, window.centralWidget()->size());
     for (const char* name :
          {"PrinterSB", "DokladySB", "FakturySB", "PartneriSB", "KartySB", "CalculSB", "BarvySB"}) {
         QToolButton* button = window.ToolButton(name);
