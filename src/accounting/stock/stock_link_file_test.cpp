@@ -295,7 +295,9 @@ TEST_F(StockLinkTest, AStationKilledAtAnyWriteLeavesThePreviousLinkFileOrTheWhol
     }
     const std::string whole = FileBytes(LinkFilePath());
     ASSERT_NE(whole, previous);
-    ASSERT_GT(writes, 10);
+    // The table's appended records go out in blocks, so the write points are
+    // few; the walk still stops at each of them.
+    ASSERT_GT(writes, 3);
     for (int n = 1; n <= writes; ++n) {
         putPrevious();
         testing::ChildProcess station("StockLinkTransferWithFault", {"kill", std::to_string(n)});

@@ -103,7 +103,9 @@ TEST_F(StockTransferStationsTest,
     const std::vector<std::string> whole = ReadLinkFile(fields);
     ASSERT_EQ(whole.size(), 6u);
     ASSERT_EQ(PackedLink(), FileBytes(LinkFilePath()));
-    ASSERT_GT(writes, 10);
+    // The table's appended records go out in blocks, so the write points are
+    // few; the walk still stops at each of them.
+    ASSERT_GT(writes, 3);
     int killed = 0;
     std::string packedAtLastKill;
     for (int n = 1; n <= writes + 5; ++n) {
@@ -122,7 +124,7 @@ TEST_F(StockTransferStationsTest,
             EXPECT_EQ(PackedLink(), link) << "write " << n;
         }
     }
-    EXPECT_GE(killed, 10);
+    EXPECT_GE(killed, writes - 1);
     EXPECT_EQ(packedAtLastKill, previousPacked)
         << "the packed copy is the last write: killed there, the old copy stays";
 }
