@@ -167,15 +167,18 @@ void BM_Bare_NameScan(benchmark::State& state) {
 
 BENCHMARK(BM_Ours_LookupFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Bare_NameScan)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Ours_CheckedLines)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Bare_PostMovement)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed number of documents: both runs post into one month's document file,
+// which a machine fast enough for many more iterations would fill.
+BENCHMARK(BM_Ours_CheckedLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_Bare_PostMovement)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rc = kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_Ours_CheckedLines/real_time", "BM_Bare_PostMovement/real_time"},
+        {{"BM_Ours_CheckedLines/iterations:40/real_time",
+          "BM_Bare_PostMovement/iterations:40/real_time"},
          {"BM_Ours_LookupFilter/real_time", "BM_Bare_NameScan/real_time"}});
     std::printf("lines posted: checked %d, bare %d\n", posted[0], posted[1]);
     CloseItemIndex();
