@@ -1,7 +1,7 @@
 // FileToScreen runs for every text of every list-window line, CompareCz for
 // every comparison of a sorted name list, and the UTF-8 pair at the widget
-// edge for every shown text. The baselines copy the same line and compare it
-// byte by byte.
+// edge for every shown text. The baselines convert the same line through a
+// plain table, copy it, and compare it byte by byte.
 
 #include <benchmark/benchmark.h>
 #include <iconv.h>
@@ -28,6 +28,23 @@ void BM_FileToScreen_CopyBaseline(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(std::string(kLine));
 }
 BENCHMARK(BM_FileToScreen_CopyBaseline);
+
+// The same conversion written the plain way: a table of the 256 bytes, and
+// each byte of the line looked up in it.
+void BM_FileToScreen_TableBaseline(benchmark::State& state) {
+    unsigned char table[256];
+    for (int b = 0; b < 256; ++b)  // the conversion looks at 80 hexadecimal and above, and 25
+        table[b] = static_cast<unsigned char>(
+            b >= 0x80 || b == 25 ? ConvertCharCP(static_cast<char>(b), FileCodePage, ScreenCodePage)
+                                 : b);
+    for (auto _ : state) {
+        std::string out(kLine.size(), '\0');
+        for (std::size_t i = 0; i < kLine.size(); ++i)
+            out[i] = static_cast<char>(table[static_cast<unsigned char>(kLine[i])]);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_FileToScreen_TableBaseline);
 
 void BM_CompareCz(benchmark::State& state) {
     const std::string a = "Čermák Jindřich, Chrudim"_kam.str();
@@ -78,7 +95,8 @@ BENCHMARK(BM_ScreenTextToUtf8AndBack_IconvBaseline);
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_FileToScreen", "BM_FileToScreen_CopyBaseline"},
+        {{"BM_FileToScreen", "BM_FileToScreen_TableBaseline"},
+         {"BM_FileToScreen", "BM_FileToScreen_CopyBaseline"},
          {"BM_CompareCz", "BM_CompareCz_BytewiseBaseline"},
          {"BM_ScreenTextToUtf8AndBack", "BM_ScreenTextToUtf8AndBack_IconvBaseline"}});
 }

@@ -108,6 +108,68 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapBytesWide(
     }
 }
 
+// The same 32 bytes at a time with AVX2, whose byte shuffle looks up only 16
+// entries: the table's upper half is taken as eight slices of 16, and each
+// byte takes the entry of the slice its high bits name. A run of 32 bytes
+// below 80 hexadecimal without the byte 25 stays as it stands. The last bytes
+// of a text are its last 32 again or, converted in place or shorter, go
+// through a buffer of 32, so nothing past either end is touched.
+struct Avx2Table {
+    __m256i slices[8];
+    __m256i entry25;
+};
+
+__attribute__((target("avx2"))) inline __m256i Map32Avx2(__m256i bytes, const Avx2Table& t) {
+    const __m256i is25 = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(25));
+    if (_mm256_movemask_epi8(_mm256_or_si256(bytes, is25)) == 0) return bytes;
+    // A blend takes each byte's top bit: shifted left by 3, 2 and 1 the byte's
+    // bits 4, 5 and 6 stand there and pick the slice in three rounds.
+    const __m256i index = _mm256_and_si256(bytes, _mm256_set1_epi8(0x0F));
+    const __m256i bit4 = _mm256_slli_epi16(bytes, 3);
+    const __m256i bit5 = _mm256_slli_epi16(bytes, 2);
+    const __m256i bit6 = _mm256_slli_epi16(bytes, 1);
+    __m256i pairs[4];
+    for (int p = 0; p < 4; ++p)
+        pairs[p] = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.slices[2 * p], index),
+                                      _mm256_shuffle_epi8(t.slices[2 * p + 1], index), bit4);
+    const __m256i lower = _mm256_blendv_epi8(pairs[0], pairs[1], bit5);
+    const __m256i upper = _mm256_blendv_epi8(pairs[2], pairs[3], bit5);
+    const __m256i mapped = _mm256_blendv_epi8(bytes, _mm256_blendv_epi8(lower, upper, bit6), bytes);
+    return _mm256_blendv_epi8(mapped, t.entry25, is25);
+}
+
+__attribute__((target("avx2"))) void MapBytesAvx2(const char* in, char* out, std::size_t size,
+                                                  const unsigned char* table) {
+    Avx2Table t;
+    for (int g = 0; g < 8; ++g)
+        t.slices[g] = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 0x80 + 16 * g)));
+    t.entry25 = _mm256_set1_epi8(static_cast<char>(table[25]));
+    std::size_t at = 0;
+    for (; size - at >= 32; at += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), Map32Avx2(bytes, t));
+    }
+    if (at == size) return;
+    if (in != out && size >= 32) {
+        // The last 32 bytes again, from the source, which the writes left alone.
+        at = size - 32;
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), Map32Avx2(bytes, t));
+    } else {
+        alignas(32) char rest[32] = {};
+        std::memcpy(rest, in + at, size - at);
+        const __m256i bytes = _mm256_load_si256(reinterpret_cast<const __m256i*>(rest));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rest), Map32Avx2(bytes, t));
+        std::memcpy(out + at, rest, size - at);
+    }
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
 bool HasWideBytePermutes() {
     static const bool has = __builtin_cpu_supports("avx512f") &&
                             __builtin_cpu_supports("avx512bw") &&
@@ -119,6 +181,7 @@ bool HasWideBytePermutes() {
 void MapBytes(const char* in, char* out, std::size_t size, const unsigned char* table) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (size >= 16 && HasWideBytePermutes()) return MapBytesWide(in, out, size, table);
+    if (size >= 16 && HasAvx2()) return MapBytesAvx2(in, out, size, table);
 #endif
     MapBytesOneByOne(in, out, size, table);
 }

@@ -255,6 +255,32 @@ TEST(ConvertCP, LongTextsAsTheirBytes) {
         }
 }
 
+// Every byte at every place of texts around the lengths the converter takes
+// in blocks (16, 32, 64 bytes), copied and in place, converts as it does alone.
+TEST(ConvertCP, EveryByteAtEveryPlaceOfBlockSizedTexts) {
+    for (int from = 0; from < kSourcePageCount; ++from)
+        for (int to = 0; to < kTargetPageCount; ++to) {
+            std::string alone[256];
+            for (int b = 0; b < 256; ++b)
+                alone[b] = ConvertCP(std::string(1, static_cast<char>(b)), from, to);
+            for (const std::size_t length : {15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 84, 100})
+                for (int first = 0; first < 256; first += 3) {
+                    std::string text(length, '\0');
+                    std::string expected;
+                    for (std::size_t i = 0; i < length; ++i) {
+                        const int b = (first + static_cast<int>(i)) & 0xFF;
+                        text[i] = static_cast<char>(b);
+                        expected += alone[b];
+                    }
+                    ASSERT_EQ(ConvertCP(text, from, to), expected)
+                        << "from " << from << " to " << to << ", " << length << " bytes from "
+                        << first;
+                    ConvertCPVar(text, from, to);
+                    ASSERT_EQ(text, expected) << "in place, from " << from << " to " << to;
+                }
+        }
+}
+
 struct SymbolRow {
     const char* name;
     int page0, page1, page2Read, page2Write, page4;
