@@ -1,6 +1,7 @@
 #include "stock/cards/stock_item_lookup.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
@@ -433,21 +434,29 @@ void TLookupSklPol::FilterButtonState(bool& visible, bool& enabled) {
 
 void TLookupSklPol::ApplyFilter(std::string_view text) {
     const std::string wanted = StockItemFilterText(text, true);
+    // A name's filter form is made in place, byte by byte (StockItemFilterText).
+    const std::array<char, 256> fold = PlainUpperTable(kKamenicky);
+    const auto nameHolds = [&](std::string_view name) {
+        std::array<char, 256> form;
+        const std::size_t size = std::min(name.size(), form.size());
+        for (std::size_t i = 0; i < size; ++i) form[i] = fold[static_cast<unsigned char>(name[i])];
+        return std::string_view(form.data(), size).find(wanted) != std::string_view::npos;
+    };
     std::vector<MemoryLine> kept;
     const auto keep = [&](const StockCardRecord& card, bool valid, std::string_view warehouseKey,
                           std::int32_t position) {
         // The name is looked at first: only the kept lines are built.
-        if (StockItemFilterText(card.name.View(), false).find(wanted) == std::string::npos) return;
+        if (!nameHolds(card.name.View())) return;
         kept.push_back(
             {BuildLine(card, valid, 0, 0, warehouseKey), std::string(card.item.View()), position});
     };
     if (InMemory) {
         const std::size_t nameAt = 1 + static_cast<std::size_t>(CodeWidth) + 1;
         for (const MemoryLine& line : memory_) {
-            const std::string name =
-                line.text.size() > nameAt ? line.text.substr(nameAt, 30) : std::string();
-            if (StockItemFilterText(name, false).find(wanted) != std::string::npos)
-                kept.push_back(line);
+            const std::string_view name = line.text.size() > nameAt
+                                              ? std::string_view(line.text).substr(nameAt, 30)
+                                              : std::string_view();
+            if (nameHolds(name)) kept.push_back(line);
         }
     } else if (!AllWarehouses && CardFile && !ByName) {
         // The cards in key order, read one after another.

@@ -62,6 +62,17 @@ TEST_F(StockItemLookupTest, TheFilterIgnoresCaseAndAccentsAndAnEmptyResultStaysE
     EXPECT_EQ(list.Count(), 0);
 }
 
+TEST_F(StockItemLookupTest, AFilterOverFilteredLinesNarrowsThemByTheirShownNames) {
+    TLookupSklPol list(0, 10);
+    list.ApplyFilter("m6");
+    ASSERT_EQ(list.Count(), 2);
+    ASSERT_TRUE(list.InMemory);
+    list.ApplyFilter("ŠROUB"_win);  // typed in the screen's code page
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.ItemOfLine(0), TextToItemKey("200", ItemKeyType()));
+    EXPECT_EQ(Line(list, 0).substr(1 + 15 + 1, 8), std::string("Šroub M6"_kam));
+}
+
 TEST_F(StockItemLookupTest, APromotedItemShowsItsPromotionPriceAndMark) {
     ASSERT_NE(PriceListFile, nullptr);
     PriceListRecord r{};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,26 @@ TEST_F(DocumentLineRulesTest, TransferSidesAndFind) {
     EXPECT_EQ(FindLineByName(lines, -1, "mat"), 1);
     EXPECT_TRUE(LinesHaveItem(lines, lines[1].item.View()));
     EXPECT_FALSE(LinesHaveItem(lines, CardLine(1, 50, "4", 1, 1).item.View()));
+}
+
+TEST(PlainUpperTableTest, ATextThroughTheTableIsItsPlainUpperText) {
+    // Every page the program converts from, one it does not know, and texts of
+    // every byte, shorter and longer than the conversion's 16-byte stride.
+    for (const int page : {int{kKamenicky}, 1, int{kWin1250}, int{kKoi8Cs}, 9}) {
+        const std::array<char, 256> table = PlainUpperTable(page);
+        for (int first = 0; first < 256; first += 5) {
+            for (const std::size_t size : {std::size_t{1}, std::size_t{12}, std::size_t{40}}) {
+                std::string text, mapped;
+                for (std::size_t i = 0; i < size; ++i) {
+                    text += static_cast<char>((first + static_cast<int>(i)) % 256);
+                    mapped += table[static_cast<unsigned char>(text.back())];
+                }
+                ASSERT_EQ(mapped, PlainUpperText(text, page))
+                    << "page " << page << ", from byte " << first << ", " << size << " bytes";
+            }
+        }
+    }
+    EXPECT_EQ(PlainUpperTable(kKamenicky)[static_cast<unsigned char>("š"_kam.str()[0])], 'S');
 }
 
 TEST_F(DocumentLineRulesTest, PackagesAndExtraCosts) {
