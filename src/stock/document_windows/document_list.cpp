@@ -215,18 +215,21 @@ double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& hea
     RecapArray bases{}, vats{};
     const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
     int visited = 0;
-    file.ForEachRecordOfDocument(
-        headerRecord >= 0 ? headerRecord : file.FindDocument(header.number),
-        [&](std::int32_t, const DocumentRecord& r) {
-            if ((Flags(r) & kDocMovement) != 0 && (Flags(r) & kDocCancelled) == 0) {
-                if (characteristic == 2)
-                    sum += static_cast<long double>(r.quantity) *
-                           static_cast<long double>(r.unitPrice);
-                else
-                    AddLineToVatRecap(bases, vats, r, 255, period, nullptr);
-            }
-            return ++visited <= 255;
-        });
+    const auto visit = [&](std::int32_t, const DocumentRecord& r) {
+        if ((Flags(r) & kDocMovement) != 0 && (Flags(r) & kDocCancelled) == 0) {
+            if (characteristic == 2)
+                sum += static_cast<long double>(r.quantity) * static_cast<long double>(r.unitPrice);
+            else
+                AddLineToVatRecap(bases, vats, r, 255, period, nullptr);
+        }
+        return ++visited <= 255;
+    };
+    // The header record is the document's first line: where the caller has
+    // just read it, the walk starts from that record.
+    if (headerRecord >= 0)
+        file.ForEachRecordOfDocument(headerRecord, header, visit);
+    else
+        file.ForEachRecordOfDocument(file.FindDocument(header.number), visit);
     if (characteristic == 2) return RoundMoney(sum);
     ComputeVatRecapNoDiscount(bases, vats, period, (Flags(header) & kDocPricesWithVat) != 0);
     // [Global] SEZNAMDOKLADU FACENABEZDPH: the value without the VAT parts.

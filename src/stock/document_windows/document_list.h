@@ -54,8 +54,8 @@ extern DocumentListCallTable DocumentListCalls;
 // What a sale (characteristic 4, 5) or an uninvoiced receipt (2) is worth by
 // its live lines: the receipt quantity x unit price to hellers, a sale the
 // rounded total of its VAT recapitulation.
-// `headerRecord`: where the header is when the caller knows it (else the
-// index is asked).
+// `headerRecord`: where the caller has just read `header` from, when it knows
+// it (the walk takes `header` as that record); else -1 and the index is asked.
 double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header,
                                   std::int32_t headerRecord = -1);
 

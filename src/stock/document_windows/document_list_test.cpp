@@ -203,6 +203,37 @@ TEST_F(DocumentListTest, AnEditedHeaderGoesIntoEveryRecordWithTheCashPurchaseLin
     }
 }
 
+// A sale's and an uninvoiced receipt's rows show what their live lines are
+// worth now, as a walk that reads every record of the document from the file.
+TEST_F(DocumentListTest, ARevaluedRowShowsWhatItsLiveLinesAreWorth) {
+    testing::UseMovementTypes({{61, 4}, {12, 2}});
+    for (const int type : {61, 12}) {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(DocumentFile->RegisterDocument(type, testing::kCardWarehouse, 0));
+        std::int32_t previous = -1;
+        for (int ordinal = 1; ordinal <= 3; ++ordinal) {
+            DocumentRecord line =
+                testing::CardLine(type, type, std::to_string(ordinal), ordinal, ordinal * 100.0);
+            line.ordinal = static_cast<std::uint8_t>(ordinal);
+            line.flags = kDocMovement | kDocNoCardEffect | (ordinal == 2 ? kDocCancelled : 0);
+            line.salePrice = ordinal * 121.0;
+            std::int32_t recno = -1;
+            DocumentFile->WriteMovementRecord(line, recno, previous, kOpNew, true);
+            previous = recno;
+        }
+        DocumentFile->ReleaseDocument(type);
+        DocumentRecord header{};
+        ASSERT_TRUE(DocumentFile->ReadDocumentHeader(type, header));
+        header.invoicedPrice = ComputeHeaderInvoicedPrice(*DocumentFile, header);
+        if (type == 12) EXPECT_DOUBLE_EQ(header.invoicedPrice.ToDouble(), 1 * 100 + 3 * 100);
+        EXPECT_NE(header.invoicedPrice.ToDouble(), 0);
+        TSeznamA list;
+        std::string shown;
+        list.GetText(list.RowOfNumber(type), shown);
+        EXPECT_EQ(shown, " " + TDocumentFile::HeaderListLine(header, DocumentNumberLength()));
+    }
+}
+
 TEST_F(DocumentListTest, ANewSaleCarriesTheLoggedInCashierWhenCashiersAreBlocked) {
     Pokladnici = new TPokladnici();
     Pokladnici->CurrentRecord.name = "Eva";

@@ -305,9 +305,31 @@ int TDocumentFile::CountLiveRecords() {
 void TDocumentFile::ForEachRecordOfDocument(
     std::int32_t first,
     const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit) {
-    const std::int32_t records = FileSize();
+    WalkDocument(first, nullptr, visit);
+}
+
+void TDocumentFile::ForEachRecordOfDocument(
+    std::int32_t first, const DocumentRecord& firstAsRead,
+    const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit) {
+    WalkDocument(first, &firstAsRead, visit);
+}
+
+void TDocumentFile::WalkDocument(
+    std::int32_t first, const DocumentRecord* firstAsRead,
+    const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit) {
     std::int64_t visited = 0;
-    for (std::int32_t n = first; n >= 0 && n < records;) {
+    std::int32_t n = first;
+    if (firstAsRead != nullptr) {
+        // Read from inside the file: the file's size is asked only when a
+        // link leads on from it.
+        if (n < 0) return;
+        ++visited;
+        if (!visit(n, *firstAsRead)) return;
+        n = firstAsRead->documentLink;
+        if (n < 0) return;
+    }
+    const std::int32_t records = FileSize();
+    while (n >= 0 && n < records) {
         CheckChainLength(++visited, records);
         DocumentRecord r{};
         ReadRecordInto(n, r);

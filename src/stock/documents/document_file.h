@@ -173,6 +173,12 @@ public:
     void ForEachRecordOfDocument(
         std::int32_t first,
         const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit);
+    // The same walk when the caller holds the record at `first` (a record
+    // inside the file) as it has just read it: that record is visited as
+    // held, not read again.
+    void ForEachRecordOfDocument(
+        std::int32_t first, const DocumentRecord& firstAsRead,
+        const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit);
 
     // --- card chain
     void StartCardChain(std::int32_t n);
@@ -280,6 +286,9 @@ public:
 
 private:
     [[noreturn]] void FatalFileError(const std::string& message);
+    void WalkDocument(
+        std::int32_t first, const DocumentRecord* firstAsRead,
+        const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit);
     bool withIndex_ = true;
     std::int64_t cardWalkVisited_ = 0;
     std::int32_t cardWalkRecords_ = 0;  // the file's records as the walk last asked
