@@ -109,7 +109,9 @@ void TSeznamA::Collect() {
 // records); an entry appended after the read is asked for on its own.
 void TSeznamA::CollectFiltered(std::vector<int>& positions) {
     if (!file_.Index || file_.Index->Count() == 0) return;
-    std::vector<DocumentIndexRecord> entries;
+    // The read entries only: the buffer is not cleared before the read.
+    std::unique_ptr<DocumentIndexRecord[]> entries;
+    std::size_t read = 0;
     {
         const int saved = FileMode;
         FileMode = kOpenRead | kShareDenyNone;
@@ -118,25 +120,31 @@ void TSeznamA::CollectFiltered(std::vector<int>& positions) {
         if (ResetFile(index, sizeof(DocumentIndexRecord)) == 0) {
             std::int64_t count = 0;
             RecordCount(index, &count);
-            entries.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
-            std::uint32_t done = 0;
-            if (count > 0 &&
-                BlockRead(index, entries.data(), static_cast<std::uint32_t>(count), &done) != 0)
-                done = 0;
-            entries.resize(done);
+            if (count > 0) {
+                entries = std::make_unique_for_overwrite<DocumentIndexRecord[]>(
+                    static_cast<std::size_t>(count));
+                std::uint32_t done = 0;
+                if (BlockRead(index, entries.get(), static_cast<std::uint32_t>(count), &done) != 0)
+                    done = 0;
+                read = done;
+            }
         }
         CloseIfOpen(index);
         FileMode = saved;
     }
     const auto& items = file_.Index->Items;
+    const std::int32_t warehouse = Warehouse;
     for (int p = 0; p < static_cast<int>(items.size()); ++p) {
         const auto record = static_cast<std::size_t>(items[static_cast<std::size_t>(p)].position);
-        DocumentIndexRecord entry{};
-        if (record < entries.size())
-            entry = entries[record];
-        else if (!file_.Index->EntryAt(p, entry))
-            continue;
-        if (entry.warehouse % kHeldMark == Warehouse) positions.push_back(p);
+        std::int32_t entryWarehouse = 0;
+        if (record < read) {
+            entryWarehouse = entries[record].warehouse;
+        } else {
+            DocumentIndexRecord entry{};
+            if (!file_.Index->EntryAt(p, entry)) continue;
+            entryWarehouse = entry.warehouse;
+        }
+        if (entryWarehouse % kHeldMark == warehouse) positions.push_back(p);
     }
 }
 
