@@ -62,6 +62,15 @@ void TCollection::AtInsert(std::int32_t index, Item item) {
     items_.insert(items_.begin() + index, item);
 }
 
+void TCollection::AppendEmpty(std::int32_t count) {
+    if (count <= 0) return;
+    items_.reserve(items_.size() + static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        Grow();
+        items_.push_back(nullptr);
+    }
+}
+
 void TCollection::DeleteAll() {
     items_.clear();
 }

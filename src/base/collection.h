@@ -91,6 +91,9 @@ public:
     void AtFree(std::int32_t index);
     // Grows when full, then inserts at the position (0 to Count).
     void AtInsert(std::int32_t index, Item item);
+    // `count` positions holding no item added at the end: the same as that
+    // many AtInsert(Count(), nullptr), Limit growing by the same steps.
+    void AppendEmpty(std::int32_t count);
     // Count := 0; no item is freed.
     void DeleteAll();
     // Removes the first position holding that very reference, then FreeItem.

@@ -115,6 +115,28 @@ TEST_F(CollectionTest, GrowthFollowsDeltaOrTheListsOwnRule) {
         EXPECT_EQ(c.Limit(), k.grown) << "limit " << k.limit << " delta " << k.delta;
     }
 
+    // Empty positions added at once grow the list by the same steps as
+    // single inserts, from an empty list and from one holding items.
+    for (const Case& k : {Case{5, 10, 0}, Case{8, 0, 0}, Case{70, 10, 0}, Case{0, 0, 0}}) {
+        for (const std::int32_t held : {0, 3}) {
+            for (const std::int32_t added : {0, 1, 7, 65, 1000}) {
+                TCollection one(k.limit, k.delta), all(k.limit, k.delta);
+                for (int i = 0; i < held; ++i) {
+                    one.AtInsert(0, nullptr);
+                    all.AtInsert(0, nullptr);
+                }
+                for (int i = 0; i < added; ++i) one.AtInsert(one.Count(), nullptr);
+                all.AppendEmpty(added);
+                EXPECT_EQ(all.Count(), held + added);
+                EXPECT_EQ(all.Limit(), one.Limit())
+                    << "limit " << k.limit << " delta " << k.delta << " adding " << added;
+            }
+        }
+    }
+    TCollection capped(1, -1);
+    EXPECT_THROW(capped.AppendEmpty(2), EListError);
+    EXPECT_EQ(capped.Count(), 1) << "the positions before the refused one stay";
+
     TCollection shrinking(2, -1);
     shrinking.Insert(new TNumber(1));
     shrinking.Insert(new TNumber(2));

@@ -70,7 +70,7 @@ void TLookupCIF::FreeItem(Item) {}
 void TLookupCIF::SyncCount() {
     DeleteAll();
     const std::int32_t count = PartnerRegister ? PartnerRegister->Count() : 0;
-    for (std::int32_t i = 0; i < count; ++i) AtInsert(i, nullptr);
+    AppendEmpty(count);
     ClearCache();
 }
 

@@ -180,7 +180,7 @@ void TSeznamKaret::Recount() {
     const std::int32_t n = CardListByName ? file_.NameIndexCount() : file_.TotalRecords();
     DeleteAll();
     SetLimit(std::max(n, 1));
-    for (std::int32_t i = 0; i < n; ++i) AtInsert(i, nullptr);
+    AppendEmpty(n);
     ClearCache();
 }
 

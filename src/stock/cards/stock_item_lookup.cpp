@@ -170,7 +170,7 @@ void TLookupSklPol::PlainFill() {
 
 void TLookupSklPol::SyncCount(std::int32_t count) {
     DeleteAll();
-    for (std::int32_t i = 0; i < count; ++i) AtInsert(i, nullptr);
+    AppendEmpty(count);
     ClearCache();
 }
 
