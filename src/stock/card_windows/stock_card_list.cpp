@@ -118,6 +118,22 @@ std::string PlainUpperName(std::string_view fileText) {
     return plain;
 }
 
+namespace {
+
+// PlainUpperName of every single byte, by the byte's value.
+const std::array<char, 256>& PlainUpperBytes() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> bytes{};
+        for (int b = 0; b < 256; ++b)
+            bytes[static_cast<std::size_t>(b)] =
+                PlainUpperName(std::string(1, static_cast<char>(b)))[0];
+        return bytes;
+    }();
+    return table;
+}
+
+}  // namespace
+
 std::string CardListLine(const StockCardRecord& card, int nameWidth, char mark, bool secondName) {
     std::string name(card.name.View());
     if (secondName) {
@@ -266,6 +282,21 @@ std::int32_t TSeznamKaret::FindNameFrom(std::int32_t current, std::string_view s
     // first hit from the top (the walk wraps and ends at the current line).
     const std::int32_t start = std::clamp(current, 0, Count() - 1);
     std::int32_t firstHit = -1;
+    // Each name is compared byte by byte through the table of plain upper
+    // bytes, where it lies: the walk makes no copy of any name.
+    const std::array<char, 256>& plain = PlainUpperBytes();
+    const auto holds = [&plain, &wanted](std::string_view text) {
+        if (text.size() < wanted.size()) return false;
+        const std::size_t last = text.size() - wanted.size();
+        for (std::size_t at = 0; at <= last; ++at) {
+            std::size_t i = 0;
+            while (i < wanted.size() &&
+                   plain[static_cast<unsigned char>(text[at + i])] == wanted[i])
+                ++i;
+            if (i == wanted.size()) return true;
+        }
+        return false;
+    };
     StockCardRecord card{};
     std::int32_t logical = 0;
     if (file_.First()) return -1;
@@ -273,7 +304,7 @@ std::int32_t TSeznamKaret::FindNameFrom(std::int32_t current, std::string_view s
         file_.ReadSE(&card);
         if (!file_.OK()) break;
         const std::int32_t row = logical++;
-        if (PlainUpperName(card.name.View()).find(wanted) == std::string::npos) continue;
+        if (!holds(card.name.View())) continue;
         if (row > start) return row;
         if (firstHit < 0) firstHit = row;
     }

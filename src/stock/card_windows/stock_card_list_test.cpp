@@ -124,8 +124,8 @@ TEST_F(CardListTest, SearchesInBothOrdersAndTheSwitchKeepsTheItem) {
         std::int32_t from;
         std::string text;
         std::string found;
-    } cases[] = {
-        {0, "SROUB V", "200"}, {0, "sroub", "200"}, {1, "SROUB", "100"}, {3, "ATIC", "300"}};
+    } cases[] = {{0, "SROUB V", "200"}, {0, "sroub", "200"},       {1, "SROUB", "100"},
+                 {3, "ATIC", "300"},    {0, "sroub velky", "200"}, {0, "LOZKA", "400"}};
     for (const Case& c : cases) {
         window.SelectItem(c.from);
         script.AnswerInput(kResultOk, c.text);
