@@ -1,6 +1,7 @@
 // A list report of 100,000 records with a filter condition and two break
 // levels (group, subgroup) and one sum, run through the print loop to a text
-// file, against writing the same detail lines with snprintf/fwrite; and the
+// file, against the same records filtered the same way and their detail
+// lines written with snprintf/fwrite; and the
 // text preview of a 100,000-line report: loading it, jumping to its end and
 // painting the window.
 //
@@ -129,24 +130,36 @@ void BM_ReportToFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportToFile)->Unit(benchmark::kMillisecond);
 
-// The same detail lines, formatted and written with the C library.
+// The same records made the same way (the group text formatted for each),
+// the same condition, and the detail lines of the records it keeps formatted
+// and written with the C library. The report's group and page lines are left
+// out.
 void BM_PlainLinesToFile(benchmark::State& state) {
     const std::string path = ScratchFolder() + "/PLAIN.TXT";
+    std::int64_t lines = 0;
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         char line[128];
-        for (std::int32_t i = 0; i < kPreviewLines; ++i) {
-            std::snprintf(line, sizeof line, "    %8d %12.2f", i, (i % 97) * 1.25);
+        char group[16];
+        lines = 0;
+        for (std::int32_t i = 0; i < kRecords; ++i) {
+            std::snprintf(group, sizeof group, "G%05d", i / kGroupSize);
+            benchmark::DoNotOptimize(group);
+            const double quantity = (i % 97) * 1.25;
+            if (!(quantity < 100)) continue;
+            std::snprintf(line, sizeof line, "    %8d %12.2f", i, quantity);
             std::string padded(line);
             padded.resize(80, ' ');
             padded += "\r\n";
             std::fwrite(padded.data(), 1, padded.size(), f);
+            ++lines;
         }
         std::fclose(f);
     }
-    state.counters["lines/s"] = benchmark::Counter(
-        static_cast<double>(kPreviewLines) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainLinesToFile)->Unit(benchmark::kMillisecond);
 
