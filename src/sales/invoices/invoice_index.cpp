@@ -100,11 +100,10 @@ const std::vector<std::int32_t>& TRocniSeznam::KeptNumbers(std::int32_t from,
         return kept_;
     kept_.clear();
     kept_.reserve(static_cast<std::size_t>(count));
-    std::vector<InvoiceIndexEntry> block;
     for (std::int32_t p = from; p < records; p += kChunk) {
-        const std::int32_t n = ReadEntries(p, std::min(kChunk, records - p), block);
+        const std::int32_t n = ReadChunk(p, std::min(kChunk, records - p));
         for (std::int32_t i = 0; i < n; ++i)
-            kept_.push_back(+block[static_cast<std::size_t>(i)]
+            kept_.push_back(+chunk_[static_cast<std::size_t>(i)]
                                  .number);  // a copy: the packed field is unaligned
         if (n < std::min(kChunk, records - p)) break;
     }
@@ -167,6 +166,19 @@ std::int32_t TRocniSeznam::ReadEntries(std::int32_t position, std::int32_t count
     return static_cast<std::int32_t>(done);
 }
 
+std::int32_t TRocniSeznam::ReadChunk(std::int32_t position, std::int32_t count) {
+    count = std::min(count, kChunk);
+    if (count <= 0) return 0;
+    // Left uninitialised: a search reads a stretch at every call, and the
+    // read fills every entry it counts.
+    if (!chunk_) chunk_.reset(new InvoiceIndexEntry[static_cast<std::size_t>(kChunk)]);
+    CheckIO(SeekFile(file_, position));
+    std::uint32_t done = 0;
+    CheckIO(BlockRead(file_, chunk_.get(), static_cast<std::uint32_t>(count), &done));
+    return static_cast<std::int32_t>(
+        std::min<std::uint32_t>(done, static_cast<std::uint32_t>(count)));
+}
+
 InvoiceIndexHeader TRocniSeznam::ReadHeader() {
     InvoiceIndexHeader header{};
     if (RecordCount() < 1) return header;
@@ -208,7 +220,6 @@ std::int32_t TRocniSeznam::Search(std::int32_t number) {
     CheckKept();
     const std::int32_t records = RecordCount();
     std::int32_t found = 0;
-    std::vector<InvoiceIndexEntry> block;
     auto scan = [&](std::int32_t from, std::int32_t to) {  // positions, inclusive
         if (from > to) return;
         if (KeptNumberAt(from) != nullptr && KeptNumberAt(to) != nullptr) {
@@ -221,9 +232,9 @@ std::int32_t TRocniSeznam::Search(std::int32_t number) {
             return;
         }
         for (std::int32_t p = from; p <= to && found == 0; p += kChunk) {
-            const std::int32_t n = ReadEntries(p, std::min(kChunk, to - p + 1), block);
+            const std::int32_t n = ReadChunk(p, std::min(kChunk, to - p + 1));
             for (std::int32_t i = 0; i < n; ++i)
-                if (block[static_cast<std::size_t>(i)].number == number) {
+                if (chunk_[static_cast<std::size_t>(i)].number == number) {
                     found = p + i;
                     break;
                 }

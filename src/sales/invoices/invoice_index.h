@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,10 @@ private:
     void KeepWritten(std::int32_t position, std::int32_t number);
     void ForgetNumbers() { keptValid_ = false; }
 
+    // Reads up to `count` entries (at most one chunk) from `position` on into
+    // chunk_, which is not cleared first; returns how many were read.
+    std::int32_t ReadChunk(std::int32_t position, std::int32_t count);
+
     void CheckIO(int result);
     void SetSampleStep();
     std::string year_;
@@ -155,6 +160,7 @@ private:
     bool keptChecked_ = false;  // the stamp was compared within this open
     bool wroteKept_ = false;    // this open wrote: the stamp is taken again at close
     FileStamp stamp_;
+    std::unique_ptr<InvoiceIndexEntry[]> chunk_;  // the entries of the last ReadChunk
 };
 
 // Header flag word as the index entry keeps it.

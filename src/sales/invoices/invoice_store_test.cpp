@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
@@ -324,6 +326,41 @@ TEST_F(InvoiceStoreTest, TheHighestNumberAndTheSearchSeeEveryWriteOfAnotherStati
     EXPECT_EQ(index.MaxNumber(), top + 60);
     EXPECT_TRUE(index.NumberExists(top + 60));
     EXPECT_TRUE(index.NumberExists(top + 50));
+}
+
+// A sorted part whose stretches between samples are longer than one read,
+// with deleted entries in it, and a tail longer than one read: the search
+// finds the first entry of the number in each, as a walk over the file does.
+TEST_F(InvoiceStoreTest, ASearchOverStretchesAndATailLongerThanOneReadFindsTheFirstEntry) {
+    constexpr std::int32_t kSorted = 450'000, kTail = 5'000;
+    std::vector<InvoiceIndexEntry> entries;
+    for (std::int32_t i = 0; i < kSorted; ++i)
+        entries.push_back({i % 1000 == 7 ? 0 : 2 * i + 10, 0, 1, 3, i});
+    for (std::int32_t i = 0; i < kTail; ++i)
+        entries.push_back({(i * 7919) % kTail * 2 + 1, 0, 1, 3, i});  // odd, shuffled
+    entries[kSorted + 4500].number = 2 * 300'000 + 10;                // also in the sorted part
+    entries[kSorted + 4600].number = entries[kSorted + 4100].number;  // twice in the tail
+    InvoiceIndexHeader header{};
+    header.sorted = 1;
+    header.sortedCount = kSorted;
+    {
+        std::ofstream out(testing::IndexFileHost(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write(reinterpret_cast<const char*>(entries.data()),
+                  static_cast<std::streamsize>(entries.size() * sizeof(InvoiceIndexEntry)));
+    }
+    const auto walk = [&](std::int32_t number) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].number == number) return static_cast<std::int32_t>(i + 1);
+        return 0;
+    };
+    TRocniSeznam index(WorkingPeriod.YearText2, InvoiceIndexFileName());
+    ASSERT_GT(index.sampleStep, 4096);
+    for (const std::int32_t number :
+         {10, 2 * 8606 + 10, 2 * 300'000 + 10, 2 * (kSorted - 1) + 10, 2 * 7 + 10,
+          +entries[kSorted + 4100].number, +entries[kSorted].number,
+          +entries[kSorted + kTail - 1].number, 2 * kSorted + 10, 11'111})
+        EXPECT_EQ(index.Search(number), walk(number)) << number;
 }
 
 TEST_F(InvoiceStoreTest, ADeleteReleasesItsDocumentsAndGivesBackOnlyTheLastNumberGiven) {
