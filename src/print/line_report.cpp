@@ -274,8 +274,14 @@ void TLineReport::PrintLine(std::string_view text) {
 
 void TLineReport::WriteLine(std::string_view line) {
     if (!PagePrinted) return;
-    std::string out(static_cast<std::size_t>(std::max(Indent, 0)), ' ');
-    out += PadRightCh(line, Width, ' ');
+    // Made in one buffer that every line reuses: the indent, then the line
+    // cut or padded with spaces to the width, as PadRightCh makes it.
+    const auto indent = static_cast<std::size_t>(std::max(Indent, 0));
+    const auto width = static_cast<std::size_t>(std::clamp<std::int32_t>(Width, 0, kMaxTextLength));
+    const std::string_view kept = line.substr(0, std::min(line.size(), width));
+    std::string& out = lineBuffer_;
+    out.assign(indent + width, ' ');
+    if (!kept.empty()) std::memcpy(out.data() + indent, kept.data(), kept.size());
     if (LinesLeft() == 1 && OutputIsPrinterPort()) {
         PrintTextNoFeed(out);
     } else {

@@ -178,6 +178,7 @@ private:
     void GroupFooters(std::int32_t from);
     void GroupHeaders(std::int32_t from);
     bool PageInRange() const { return FirstPage <= PageNumber && PageNumber <= LastPage; }
+    std::string lineBuffer_;  // the line WriteLine makes, kept for the next one
 };
 
 // At most n lines (up to 255 characters each) of a text file into n + 1

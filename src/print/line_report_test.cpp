@@ -137,5 +137,27 @@ TEST_F(LineReportTest, TitleFillIndentAndLevels) {
     EXPECT_EQ(std::count(first.begin(), first.end(), '='), 57);
 }
 
+TEST_F(LineReportTest, LinesAreIndentedAndCutOrPaddedToTheWidth) {
+    struct Narrow : TLineReport {
+        Narrow() : TLineReport("X", "", 10, 60, "", "", "", "") {}
+        void PrintRecord() override {
+            PrintLine("0123456789ABC");
+            PrintLine("ab");
+        }
+    } report;
+    report.SetIndent(2);
+    PrinterSetupRecord setup = DefaultPrinterSetup();
+    setup.Init = "";
+    SetPrinterSetup(setup);
+    ASSERT_EQ(OpenFileOutput("C:\\T.TXT"), 0);
+    report.ProcessRecord();
+    report.ProcessRecord();
+    report.Finish();
+    ClosePrintOutput();
+    const std::string text = testing::ReadFileBytes(tmp_.File("T.TXT"));
+    const std::string lines = "\r\n  0123456789\r\n  ab        \r\n";
+    EXPECT_NE(text.find(lines + "  0123456789\r\n  ab        \r\n"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace kavlen

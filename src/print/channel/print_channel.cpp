@@ -464,9 +464,11 @@ void PrintText(std::string_view text) {
         // Blanked where it is gathered, without a copy of its own.
         const std::size_t from = channel.pending.size();
         GatherForPrinter(text);
-        for (auto c = channel.pending.begin() + static_cast<std::ptrdiff_t>(from);
-             c != channel.pending.end(); ++c)
-            if (static_cast<unsigned char>(*c) < 32 && *c != 12) *c = ' ';
+        // Every byte stored back, changed or not, so that the loop runs on
+        // whole vectors.
+        char* const end = channel.pending.data() + channel.pending.size();
+        for (char* c = channel.pending.data() + from; c != end; ++c)
+            *c = static_cast<unsigned char>(*c) < 32 && *c != 12 ? ' ' : *c;
         WriteToPrinter({});
     }
 }

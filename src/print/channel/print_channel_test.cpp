@@ -46,9 +46,14 @@ TEST_F(PrintChannelTest, DiskFileGetsInitAndTheBytesUnconverted) {
     ASSERT_EQ(OpenPrintOutput("C:\\WORK\\SESTAVA.LST"), 0);
     EXPECT_FALSE(OutputIsPrinterPort());
     PrintLine("aČb"_win);
+    // Control bytes other than the form feed become spaces; the rest stay.
+    std::string every, kept = std::string(12, ' ') + "\x0c" + std::string(19, ' ');
+    for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+    kept += every.substr(32);
+    PrintLine(every);
     ClosePrintOutput();
     EXPECT_EQ(ReadFileBytes(tmp_.File("WORK/SESTAVA.LST")),
-              kInit + std::string("aČb"_win) + "\r\n");
+              kInit + std::string("aČb"_win) + "\r\n" + kept + "\r\n");
 }
 
 struct CzechCase {
