@@ -110,7 +110,16 @@ const std::vector<std::int32_t>& TRocniSeznam::KeptNumbers(std::int32_t from,
     keptFrom_ = from;
     keptMax_ = -1;
     keptValid_ = TakeStamp(stamp_);
+    if (!keptValid_) keptStretches_.clear();
     return kept_;
+}
+
+const std::int32_t* TRocniSeznam::KeptStretch(std::int32_t from, std::int32_t to) const {
+    if (!keptValid_ || !keptChecked_) return nullptr;
+    const auto it = keptStretches_.find(from);
+    if (it == keptStretches_.end() || static_cast<std::int32_t>(it->second.size()) != to - from + 1)
+        return nullptr;
+    return it->second.data();
 }
 
 const std::int32_t* TRocniSeznam::KeptNumberAt(std::int32_t position) const {
@@ -127,6 +136,10 @@ void TRocniSeznam::KeepWritten(std::int32_t position, std::int32_t number) {
         return;
     }
     wroteKept_ = true;
+    // Neighbouring stretches share their end position: each one is followed.
+    for (auto& [first, numbers] : keptStretches_)
+        if (position >= first && position - first < static_cast<std::int32_t>(numbers.size()))
+            numbers[static_cast<std::size_t>(position - first)] = number;
     const auto end = keptFrom_ + static_cast<std::int32_t>(kept_.size());
     if (position >= keptFrom_ && position < end) {
         kept_[static_cast<std::size_t>(position - keptFrom_)] = number;
@@ -231,15 +244,30 @@ std::int32_t TRocniSeznam::Search(std::int32_t number) {
                 }
             return;
         }
-        for (std::int32_t p = from; p <= to && found == 0; p += kChunk) {
-            const std::int32_t n = ReadChunk(p, std::min(kChunk, to - p + 1));
-            for (std::int32_t i = 0; i < n; ++i)
-                if (chunk_[static_cast<std::size_t>(i)].number == number) {
-                    found = p + i;
+        if (const std::int32_t* kept = KeptStretch(from, to)) {
+            for (std::int32_t p = from; p <= to; ++p)
+                if (kept[p - from] == number) {
+                    found = p;
                     break;
                 }
+            return;
+        }
+        std::vector<std::int32_t> numbers;
+        for (std::int32_t p = from; p <= to && found == 0; p += kChunk) {
+            const std::int32_t n = ReadChunk(p, std::min(kChunk, to - p + 1));
+            for (std::int32_t i = 0; i < n; ++i) {
+                // A copy: the packed field is unaligned.
+                const std::int32_t at = +chunk_[static_cast<std::size_t>(i)].number;
+                numbers.push_back(at);
+                if (at == number && found == 0) found = p + i;
+            }
             if (n == 0) break;
         }
+        // A stretch read whole is kept for the next search while the file
+        // shows the stamp of the kept numbers.
+        if (keptValid_ && keptChecked_ &&
+            static_cast<std::int32_t>(numbers.size()) == to - from + 1)
+            keptStretches_[from] = std::move(numbers);
     };
     const std::int32_t sorted = std::min(sortedCount, records - 1);
     if (sorted > 0) {

@@ -23,17 +23,19 @@
 // from the month files by the next station that opens it.
 //
 // The numbers of the entries from the last sample to the end (where the
-// highest numbers and every appended one lie) are kept between operations:
-// an operation uses them only when the file shows the stamp it had when they
-// were last read or written here (its header, its size, its identity and its
-// change times, taken under the exclusive open); otherwise they are read
-// afresh, so every write of another station is seen.
+// highest numbers and every appended one lie) are kept between operations,
+// and with them those of each stretch between two samples that a search read
+// whole: an operation uses them only when the file shows the stamp it had
+// when they were last read or written here (its header, its size, its
+// identity and its change times, taken under the exclusive open); otherwise
+// they are read afresh, so every write of another station is seen.
 //
 // Failures. Any input/output error on the index ends the program with the
 // file name and the error text.
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,7 +140,13 @@ private:
     bool TakeStamp(FileStamp& stamp);
     // The number of the entry at `position` in memory follows a write of it.
     void KeepWritten(std::int32_t position, std::int32_t number);
-    void ForgetNumbers() { keptValid_ = false; }
+    void ForgetNumbers() {
+        keptValid_ = false;
+        keptStretches_.clear();
+    }
+    // The kept numbers of the stretch of the sorted part from `from` to `to`,
+    // or nullptr when it is not kept.
+    const std::int32_t* KeptStretch(std::int32_t from, std::int32_t to) const;
 
     // Reads up to `count` entries (at most one chunk) from `position` on into
     // chunk_, which is not cleared first; returns how many were read.
@@ -160,6 +168,10 @@ private:
     bool keptChecked_ = false;  // the stamp was compared within this open
     bool wroteKept_ = false;    // this open wrote: the stamp is taken again at close
     FileStamp stamp_;
+    // The numbers of the sorted part's stretches that searches read, by the
+    // stretch's first position: kept only while the kept numbers are, and
+    // followed by this station's writes as they are.
+    std::map<std::int32_t, std::vector<std::int32_t>> keptStretches_;
     std::unique_ptr<InvoiceIndexEntry[]> chunk_;  // the entries of the last ReadChunk
 };
 

@@ -328,6 +328,63 @@ TEST_F(InvoiceStoreTest, TheHighestNumberAndTheSearchSeeEveryWriteOfAnotherStati
     EXPECT_TRUE(index.NumberExists(top + 50));
 }
 
+// The stretches of the sorted part that searches keep follow every write:
+// another station's, and this station's own, also at a position that ends one
+// stretch and begins the next.
+TEST_F(InvoiceStoreTest, KeptStretchesOfTheSortedPartFollowEveryWrite) {
+    constexpr std::int32_t kSorted = 2000;  // a sample at every 20th entry
+    InvoiceIndexHeader header{};
+    header.sorted = 1;
+    header.sortedCount = kSorted;
+    {
+        std::ofstream out(testing::IndexFileHost(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        for (std::int32_t i = 0; i < kSorted; ++i) {
+            const InvoiceIndexEntry e{2 * i + 10, 0, 1, 3, i};
+            out.write(reinterpret_cast<const char*>(&e), sizeof e);
+        }
+    }
+    TRocniSeznam index(WorkingPeriod.YearText2, InvoiceIndexFileName());
+    ASSERT_EQ(index.sampleStep, 20);
+    const std::int32_t n = 210, m = 270;  // at 101 (stretch 100-120), at 131 (120-140)
+    EXPECT_FALSE(index.NumberExists(1));  // the tail's numbers are kept from here on
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(index.Search(n), 101);
+        EXPECT_EQ(index.Search(m), 131);
+    }
+
+    ChildProcess writer("IndexWriter");
+    ASSERT_EQ(writer.ReadLine(), "ready");
+    const auto write = [&](const std::string& command) {
+        writer.WriteLine(command);
+        ASSERT_EQ(writer.ReadLine(), "done") << command;
+    };
+    write("delete " + std::to_string(n));
+    EXPECT_EQ(index.Search(n), 0);
+    write("restore " + std::to_string(n) + " 101");
+    EXPECT_EQ(index.Search(n), 101);
+    EXPECT_EQ(index.Search(m), 131);
+    writer.WriteLine("end");
+    EXPECT_EQ(writer.Wait(), 0);
+
+    // Kept again once the tail is read afresh.
+    EXPECT_FALSE(index.NumberExists(1));
+    EXPECT_EQ(index.Search(n), 101);
+    EXPECT_EQ(index.Search(m), 131);
+    // Writes within an open that compared the stamp (a delete that searches
+    // for its entry; a search before the write) keep the stretches.
+    index.MarkDeleted(n, 0);
+    EXPECT_EQ(index.Search(n), 0);
+    index.Open();
+    EXPECT_EQ(index.Search(m), 131);
+    InvoiceIndexEntry e{};
+    index.ReadEntry(120, e);
+    e.number = m;
+    index.WriteEntry(120, e);
+    index.Close();
+    EXPECT_EQ(index.Search(m), 120);
+}
+
 // A sorted part whose stretches between samples are longer than one read,
 // with deleted entries in it, and a tail longer than one read: the search
 // finds the first entry of the number in each, as a walk over the file does.
