@@ -67,12 +67,21 @@ void TBreakField::Save() {
 }
 
 bool TBreakField::Unchanged() const {
-    if (SourceSize(kind, width) == 0) return false;
+    const std::size_t size = SourceSize(kind, width);
+    if (size == 0) return false;
     if (kind == 'R') {
         return static_cast<long double>(ReadAs<Real48>(saved.data())) ==
                static_cast<long double>(ReadAs<Real48>(source));
     }
-    return Current() == saved;
+    // Current() == saved, compared where the value lies: every record asks.
+    if (source == nullptr) return saved.empty();
+    const auto* bytes = static_cast<const std::uint8_t*>(source);
+    if (kind == 'S') {
+        const std::size_t length = std::min<std::size_t>(bytes[0], width);
+        return saved.size() == 1 + length && saved[0] == length &&
+               std::equal(bytes + 1, bytes + 1 + length, saved.begin() + 1);
+    }
+    return saved.size() == size && std::equal(bytes, bytes + size, saved.begin());
 }
 
 std::string TBreakField::Format() const {

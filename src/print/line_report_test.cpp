@@ -137,6 +137,54 @@ TEST_F(LineReportTest, TitleFillIndentAndLevels) {
     EXPECT_EQ(std::count(first.begin(), first.end(), '='), 57);
 }
 
+// A text break field compares its length and at most `width` characters; a
+// number field its bytes.
+TEST(BreakFieldTest, UnchangedComparesWhatTheGroupShows) {
+    struct Case {
+        char kind;
+        std::string saved, now;  // 'S': length byte then the characters
+        bool unchanged;
+    } cases[] = {
+        {'S',
+         "\x03"
+         "ABC",
+         "\x03"
+         "ABC",
+         true},
+        {'S',
+         "\x03"
+         "ABC",
+         "\x03"
+         "ABD",
+         false},
+        {'S',
+         "\x02"
+         "AB",
+         "\x03"
+         "ABC",
+         false},
+        {'S',
+         "\x05"
+         "ABCxy",
+         "\x04"
+         "ABCz",
+         true},  // beyond the width of 3
+        {'S', "\x00", "\x00", true},
+        {'L', std::string("\x07\x00\x00\x00", 4), std::string("\x07\x00\x00\x00", 4), true},
+        {'L', std::string("\x07\x00\x00\x00", 4), std::string("\x07\x00\x00\x01", 4), false},
+    };
+    for (const Case& c : cases) {
+        std::string value = c.saved + std::string(8, 'q');
+        TBreakField field;
+        field.kind = c.kind;
+        field.width = 3;
+        field.source = value.data();
+        field.Save();
+        value.replace(0, c.now.size(), c.now);
+        EXPECT_EQ(field.Unchanged(), c.unchanged) << c.kind << " " << c.now;
+    }
+}
+
 TEST_F(LineReportTest, LinesAreIndentedAndCutOrPaddedToTheWidth) {
     struct Narrow : TLineReport {
         Narrow() : TLineReport("X", "", 10, 60, "", "", "", "") {}
