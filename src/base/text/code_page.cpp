@@ -201,6 +201,19 @@ std::string ConvertCP(std::string_view text, int from, int to) {
     return out;
 }
 
+std::array<char, 256> PlainUpperTable(int page) {
+    std::string bytes(256, '\0');
+    for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    // The conversion and the upper-casing both go byte by byte.
+    ConvertCPVar(bytes, page, kPlainAscii);
+    std::array<char, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        const char c = bytes[b];
+        table[b] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return table;
+}
+
 std::string FileToScreen(std::string_view text) {
     return ConvertCP(text, FileCodePage, ScreenCodePage);
 }

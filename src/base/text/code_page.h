@@ -7,6 +7,7 @@
 // only); see code_page_tables.h. No routine fails: an unknown page leaves a
 // text unchanged, collates as Kamenický and upper-cases only a to z.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ char ConvertCharCP(char c, int from, int to);
 // or `to` is above 4.
 std::string ConvertCP(std::string_view text, int from, int to);
 void ConvertCPVar(std::string& text, int from, int to);
+// Every byte of the page without its accent (ConvertCP to plain ASCII), the
+// ASCII letters upper-cased: a text's plain upper form is its bytes through
+// the table, without a string made for every text compared.
+std::array<char, 256> PlainUpperTable(int page);
 
 std::string FileToScreen(std::string_view text);
 std::string ScreenToFile(std::string_view text);

@@ -118,22 +118,6 @@ std::string PlainUpperName(std::string_view fileText) {
     return plain;
 }
 
-namespace {
-
-// PlainUpperName of every single byte, by the byte's value.
-const std::array<char, 256>& PlainUpperBytes() {
-    static const std::array<char, 256> table = [] {
-        std::array<char, 256> bytes{};
-        for (int b = 0; b < 256; ++b)
-            bytes[static_cast<std::size_t>(b)] =
-                PlainUpperName(std::string(1, static_cast<char>(b)))[0];
-        return bytes;
-    }();
-    return table;
-}
-
-}  // namespace
-
 std::string CardListLine(const StockCardRecord& card, int nameWidth, char mark, bool secondName) {
     std::string name(card.name.View());
     if (secondName) {
@@ -284,7 +268,7 @@ std::int32_t TSeznamKaret::FindNameFrom(std::int32_t current, std::string_view s
     std::int32_t firstHit = -1;
     // Each name is compared byte by byte through the table of plain upper
     // bytes, where it lies: the walk makes no copy of any name.
-    const std::array<char, 256>& plain = PlainUpperBytes();
+    static const std::array<char, 256> plain = PlainUpperTable(kKamenicky);
     const auto holds = [&plain, &wanted](std::string_view text) {
         if (text.size() < wanted.size()) return false;
         const std::size_t last = text.size() - wanted.size();

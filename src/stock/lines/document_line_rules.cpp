@@ -21,16 +21,6 @@ std::string PlainUpperText(std::string_view text, int page) {
     return s;
 }
 
-std::array<char, 256> PlainUpperTable(int page) {
-    std::string bytes(256, '\0');
-    for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
-    // The conversion and the upper-casing both go byte by byte.
-    const std::string forms = PlainUpperText(bytes, page);
-    std::array<char, 256> table{};
-    for (std::size_t b = 0; b < table.size(); ++b) table[b] = forms[b];
-    return table;
-}
-
 bool IsTwoRecordTransferType(int type) {
     return type == kMovementItemTransferIssue || type == kMovementItemTransferReceipt ||
            type == kMovementWholeItemTransferIssue || type == kMovementWholeItemTransferReceipt;

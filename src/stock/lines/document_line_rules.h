@@ -6,7 +6,6 @@
 // goods line and the spread of extra costs over a receipt. The line list
 // (TSeznamB) and its window call them; none writes a file.
 
-#include <array>
 #include <cstdint>
 #include <set>
 #include <string_view>
@@ -50,9 +49,6 @@ bool TransferSidesAgree(const std::vector<DocumentRecord>& lines, bool bySiteQua
 // ASCII upper case, contains the text (screen code page); -1 when none.
 // The text without accents, ASCII letters upper-cased (page: its code page).
 std::string PlainUpperText(std::string_view text, int page);
-// PlainUpperText of each single byte of the page: a text's form is its bytes
-// through the table, without a string made for every text compared.
-std::array<char, 256> PlainUpperTable(int page);
 int FindLineByName(const std::vector<DocumentRecord>& lines, int current,
                    std::string_view screenText);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "stock/posting/stock_card_test_support.h"
 
