@@ -33,6 +33,11 @@ int GroupOfCard(const StockCardRecord& card, std::string_view warehouse) {
     return group;
 }
 
+bool AnySpecialGroup() {
+    return Ks3ParConfig.activitiesGroup != 0 || Ks3ParConfig.discountsGroup != 0 ||
+           Ks3ParConfig.reportsGroup != 0;
+}
+
 bool InSpecialGroup(int group) {
     for (int special :
          {Ks3ParConfig.activitiesGroup, Ks3ParConfig.discountsGroup, Ks3ParConfig.reportsGroup})
@@ -47,7 +52,9 @@ bool SelectCardForNewPeriod(const TReorgSkladu& carry, StockCardRecord& card) {
     if (carry.YearChange && marked && carry.Choice == kDropZeroCards &&
         IsZeroAmount(card.balanceQuantity) && IsZeroAmount(card.balanceValue))
         marked = false;
-    if (InSpecialGroup(GroupOfCard(card, carry.Warehouse))) marked = true;
+    // The card's group (a key-text look-up per card) matters only where
+    // special groups are set up.
+    if (AnySpecialGroup() && InSpecialGroup(GroupOfCard(card, carry.Warehouse))) marked = true;
     if (carry.YearChange && CarryOverUnmarksAll(carry.OldYear)) marked = false;
     card.flags = static_cast<std::uint8_t>(marked ? (card.flags | 1) : (card.flags & ~1));
     if (!marked) return false;

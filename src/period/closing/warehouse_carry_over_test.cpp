@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/messages/message_box_script.h"
+#include "core/param_sections.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/item_keys.h"
 #include "period/closing/passing_card_file.h"
@@ -143,6 +144,48 @@ TEST_F(WarehouseCarryOverTest, CardsMetByTheKeyConversionAreMergedAtTheRecompute
     EXPECT_DOUBLE_EQ(merged[0].yearOpeningValue.ToDouble(), 71);
     EXPECT_NEAR(merged[0].averagePrice.ToDouble(), 10.17,
                 1e-9);  // (71 + 10 - 20) / (5 + 1), rounded
+}
+
+// At the year's change with "drop cards without stock" a card without stock
+// is dropped unless its material group (here the first two digits of its
+// key) is one of the special groups; cards with stock are always kept.
+TEST_F(WarehouseCarryOverTest, ACardWithoutStockIsKeptOnlyInASpecialGroup) {
+    const Ks3ParSettings saved = Ks3ParConfig;
+    struct Case {
+        double balance;
+        int activities, discounts, reports;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, false},   // no special group set up
+        {0, 12, 0, 0, false},  // a special group, but another one
+        {0, 0, 45, 0, true},  {0, 0, 0, 45, true}, {0, 45, 12, 0, true},
+        {3, 0, 0, 0, true},   {3, 12, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        Ks3ParConfig.activitiesGroup = c.activities;
+        Ks3ParConfig.discountsGroup = c.discounts;
+        Ks3ParConfig.reportsGroup = c.reports;
+        TReorgSkladu carry;
+        carry.Choice = kDropZeroCards;
+        carry.Warehouse = "01/001";
+        carry.YearChange = true;
+        carry.OldMonth = 12;
+        carry.OldYear = 25;
+        carry.NewMonth = 1;
+        carry.NewYear = 26;
+        StockCardRecord card{};
+        card.item = TextToItemKey("4512", 1);
+        card.flags = 1;
+        card.balanceQuantity = c.balance;
+        card.balanceValue = 10 * c.balance;
+        for (int k = 0; k < 12; ++k) card.monthLinks[k] = -1;
+        card.tail = -1;
+        EXPECT_EQ(SelectCardForNewPeriod(carry, card), c.kept)
+            << c.balance << " " << c.activities << "/" << c.discounts << "/" << c.reports;
+        EXPECT_EQ((card.flags & 1) != 0, c.kept);
+    }
+    Ks3ParConfig = saved;
 }
 
 }  // namespace
