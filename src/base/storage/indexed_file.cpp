@@ -1219,7 +1219,11 @@ void TIndexedFile::WriteSE(const void* record) {
         return;
     }
     // Nobody else may open the file while it is loaded: the slots go in batches.
-    if (pending_.empty()) pendingFirst_ = header_.Total;
+    if (pending_.empty()) {
+        pendingFirst_ = header_.Total;
+        // The batch is taken whole in one buffer rather than grown slot by slot.
+        pending_.reserve(static_cast<std::size_t>(kReadAheadBytes + slotSize_));
+    }
     pending_.insert(pending_.end(), slot, slot + slotSize_);
     filePos_ = header_.Total + 1;
     if (pending_.size() >= static_cast<std::size_t>(kReadAheadBytes)) FlushPending();
