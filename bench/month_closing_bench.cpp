@@ -2,7 +2,8 @@
 // doing the same work in the same run, no fsync anywhere:
 //  - the new month's carry-over of the card files (one warehouse of 65,000
 //    cards, 40 warehouses of 1,600) against SQLite carrying the same cards
-//    by the same rules in one transaction, and against `cp` of the card files;
+//    by the same rules in one transaction, against `cp` of the card files,
+//    and against plain C++ reading, carrying and writing the same card files;
 //  - the recalculation of a month of 40 warehouses over 60,000 lines (a
 //    month's document file takes at most 64,000 records), of 10 warehouses,
 //    and of 30,000 lines, to see what it grows with,
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -159,6 +162,51 @@ void BM_NewMonthCp(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
+// The carry in plain C++ over the same files: each March card file read
+// whole, every card's slot given the month's opening from its balance, the
+// issues at the rest of the value and the month's links cleared, the whole
+// file written to a passing name and renamed over its target, no fsync, as
+// ours. `cp` above copies inside the kernel (copy_file_range): no card comes
+// into memory and none is written from it, so it is the floor, not the same
+// work.
+void BM_NewMonthPlain(benchmark::State& state) {
+    CarryFirm f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    constexpr std::size_t kSlot = kCardRecLen + 4;  // a record and its chain word
+    std::vector<char> file;
+    for (auto _ : state) {
+        for (const std::string& march : f.march) {
+            std::FILE* in = std::fopen(march.c_str(), "rb");
+            if (in == nullptr) std::abort();
+            std::fseek(in, 0, SEEK_END);
+            file.resize(static_cast<std::size_t>(std::ftell(in)));
+            std::fseek(in, 0, SEEK_SET);
+            if (std::fread(file.data(), 1, file.size(), in) != file.size()) std::abort();
+            std::fclose(in);
+            for (std::size_t at = kSlot; at + kSlot <= file.size(); at += kSlot) {
+                StockCardRecord c;
+                std::memcpy(&c, file.data() + at, sizeof c);
+                c.monthOpeningQuantity = c.balanceQuantity;
+                c.monthOpeningValue = c.balanceValue;
+                c.settledIssueValue = static_cast<long double>(c.balanceValue) -
+                                      static_cast<long double>(c.yearOpeningValue) -
+                                      static_cast<long double>(c.receiptsValue);
+                c.averageIssueQuantity = c.averageIssueValue = 0.0L;
+                c.monthLinks[3] = c.tail = -1;
+                std::memcpy(file.data() + at, &c, sizeof c);
+            }
+            const std::string target =
+                f.copies + "/" + std::filesystem::path(march).filename().string();
+            const std::string passing = target + ".~";
+            std::FILE* out = std::fopen(passing.c_str(), "wb");
+            if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size())
+                std::abort();
+            std::fclose(out);
+            if (std::rename(passing.c_str(), target.c_str()) != 0) std::abort();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
 // February's cards of `warehouses` warehouses (100 items each) and March's
 // documents of `lines` lines spread over them, written as they stand.
 struct RecalculationFirm {
@@ -233,6 +281,7 @@ void BM_SortAndMerge(benchmark::State& state) {
 BENCHMARK(BM_NewMonthCarry)->Args({1, 65000})->Args({40, 1600})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewMonthSqlite)->Args({1, 65000})->Args({40, 1600})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewMonthCp)->Args({1, 65000})->Args({40, 1600})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewMonthPlain)->Args({1, 65000})->Args({40, 1600})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalculateMonth)
     ->Args({40, 60000})
     ->Args({10, 60000})
@@ -257,5 +306,6 @@ int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(argc, argv,
                                         {{"BM_NewMonthCarry", "BM_NewMonthSqlite"},
                                          {"BM_NewMonthCarry", "BM_NewMonthCp"},
+                                         {"BM_NewMonthCarry", "BM_NewMonthPlain"},
                                          {"BM_RecalculateMonth", "BM_SortAndMerge"}});
 }
