@@ -25,10 +25,16 @@ std::string SortKey(const StockCardRecord& card, int keyType) {
 }  // namespace
 
 void SortCardsByKey(std::vector<StockCardRecord>& cards, int keyType) {
+    // Cards read from a card file come in key order already; a plain key is
+    // its stored text, so that order is seen without making the keys.
+    if (keyType != 3 && std::is_sorted(cards.begin(), cards.end(),
+                                       [](const StockCardRecord& a, const StockCardRecord& b) {
+                                           return a.item.View() < b.item.View();
+                                       }))
+        return;
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(cards.size());
     for (std::size_t i = 0; i < cards.size(); ++i) keys.emplace_back(SortKey(cards[i], keyType), i);
-    // Cards read from a card file come in key order already.
     const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (std::is_sorted(keys.begin(), keys.end(), byKey)) return;
     std::stable_sort(keys.begin(), keys.end(), byKey);

@@ -146,6 +146,36 @@ TEST_F(WarehouseCarryOverTest, CardsMetByTheKeyConversionAreMergedAtTheRecompute
                 1e-9);  // (71 + 10 - 20) / (5 + 1), rounded
 }
 
+// Cards out of key order are put in order, equal keys keeping their order;
+// cards in order stay as they are.
+TEST_F(WarehouseCarryOverTest, CardsAreOrderedByTheirStoredKey) {
+    const auto cards = [](std::initializer_list<std::pair<const char*, int>> keys) {
+        std::vector<StockCardRecord> out;
+        for (const auto& [key, n] : keys) {
+            StockCardRecord c{};
+            c.item = key;
+            c.balanceQuantity = n;
+            out.push_back(c);
+        }
+        return out;
+    };
+    const auto order = [](const std::vector<StockCardRecord>& v) {
+        std::string text;
+        for (const StockCardRecord& c : v)
+            text += std::string(c.item.View()) + ":" +
+                    std::to_string(c.balanceQuantity.ToDouble()).substr(0, 1) + " ";
+        return text;
+    };
+    for (int keyType : {1, 2}) {
+        std::vector<StockCardRecord> mixed = cards({{"B2", 1}, {"A1", 2}, {"B2", 3}, {"A", 4}});
+        SortCardsByKey(mixed, keyType);
+        EXPECT_EQ(order(mixed), "A:4 A1:2 B2:1 B2:3 ") << keyType;
+        std::vector<StockCardRecord> sorted = cards({{"A", 1}, {"A", 2}, {"B", 3}});
+        SortCardsByKey(sorted, keyType);
+        EXPECT_EQ(order(sorted), "A:1 A:2 B:3 ") << keyType;
+    }
+}
+
 // At the year's change with "drop cards without stock" a card without stock
 // is dropped unless its material group (here the first two digits of its
 // key) is one of the special groups; cards with stock are always kept.
