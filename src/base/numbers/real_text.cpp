@@ -2,6 +2,7 @@
 // the text (RoundReal works them out in numbers where they fit).
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -318,7 +319,22 @@ long double ExtendedFromText(std::string_view text) {
     return value;
 }
 
+// 10^0 to 10^27 are exact in the extended type (5^27 takes 63 bits), so a
+// table gives what the multiplications give; higher powers are multiplied
+// out as ever, rounding at each step.
+constexpr int kExactPowers = 28;
+constexpr std::array<long double, kExactPowers> kPowersOfTen = [] {
+    std::array<long double, kExactPowers> powers{};
+    long double power = 1;
+    for (long double& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
 long double PowerOfTen(int n) {
+    if (n >= 0 && n < kExactPowers) return kPowersOfTen[static_cast<std::size_t>(n)];
     long double power = 1;
     for (int i = 0; i < n; ++i) power *= 10;
     return power;
@@ -328,7 +344,19 @@ long double PowerOfTen(int n) {
 
 using Wide = unsigned __int128;
 
+constexpr int kWidePowers = 39;  // 10^38 is the last below 2^128
+constexpr std::array<Wide, kWidePowers> kWidePowersOfTen = [] {
+    std::array<Wide, kWidePowers> powers{};
+    Wide power = 1;
+    for (Wide& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
 constexpr Wide WidePowerOfTen(int n) {
+    if (n >= 0 && n < kWidePowers) return kWidePowersOfTen[static_cast<std::size_t>(n)];
     Wide power = 1;
     for (int i = 0; i < n; ++i) power *= 10;
     return power;
