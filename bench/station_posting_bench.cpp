@@ -61,6 +61,7 @@
 #include "stock/documents/document_registry.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/movement_posting.h"
+#include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace {
@@ -88,6 +89,9 @@ struct Firm : bench::BenchFirm {
         ProgramDirectory = "C:\\PRG\\";
         fs::create_directories(HostPath(ProgramDirectory));
         bench::UseMovementTypes({{10, 1}, {60, 0}});
+        // As the program's start installs it: the outermost update of a
+        // station first completes a posting left in flight.
+        InstallPostingCalls();
         MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
             std::fprintf(stderr, "%s\n", box.text.c_str());
             return kResultOk;
