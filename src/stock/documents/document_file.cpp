@@ -75,6 +75,7 @@ std::string DocumentLockFileName() {
 TDocumentLock::TDocumentLock(std::string name) : name_(std::move(name)) {}
 
 TDocumentLock::~TDocumentLock() {
+    IntentFile.Close();
     CloseIfOpen(file_);
 }
 

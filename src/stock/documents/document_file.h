@@ -54,6 +54,7 @@
 
 #include "base/storage/std_file.h"
 #include "core/program/document_record.h"
+#include "platform/file_handle.h"
 #include "platform/file_variable.h"
 #include "stock/documents/document_index.h"
 
@@ -89,6 +90,11 @@ public:
     void Leave() { --Counter; }
     std::int32_t Counter = 1;
     std::int32_t Buffer = -1;
+    // The posting intent file, opened by the posting engine at its first
+    // read or write under this lock and kept for the rest of the hold, so
+    // that the intent's writes of one update open the file once. It closes
+    // before the lock file does.
+    FileHandle IntentFile;
 
 private:
     std::string name_;

@@ -46,16 +46,25 @@ void Check(const std::string& name, int result) {
     if (result != kNoError) FatalIOError(name, result);
 }
 
-// One write at `offset`: the file is opened, written and closed.
+// The handle through which the intent is read and written: under the update
+// lock the one the lock keeps (opened here at its first use), else `own`.
+// Only the holder of the update lock writes the intent, so a handle opened
+// under it sees the file every write of the hold would open afresh.
+FileHandle& IntentHandle(TDocumentFile& documents, FileHandle& own) {
+    return documents.Lock ? documents.Lock->IntentFile : own;
+}
+
+// One write at `offset`, through the file as opened for the update lock's
+// hold (or opened, written and closed without the lock).
 void WriteIntent(TDocumentFile& documents, std::int64_t offset, const void* data,
                  std::size_t count) {
     const std::string name = IntentName(documents);
-    FileHandle file;
+    FileHandle own;
+    FileHandle& file = IntentHandle(documents, own);
     // Create empties the file: only for a file not there yet.
-    if (file.Open(name, kOpenReadWrite | kShareDenyNone) != kNoError)
+    if (!file.IsOpen() && file.Open(name, kOpenReadWrite | kShareDenyNone) != kNoError)
         Check(name, file.Create(name, kOpenReadWrite | kShareDenyNone));
     Check(name, file.Write(offset, data, count));
-    file.Close();
 }
 
 void MarkInFlight() {
@@ -69,8 +78,11 @@ bool ReadAt(FileHandle& file, std::int64_t offset, void* into, std::size_t count
 
 // The intent of the file; false when it is clear, missing or unreadable.
 bool ReadIntent(TDocumentFile& documents, Intent& intent) {
-    FileHandle file;
-    if (file.Open(IntentName(documents), kOpenReadWrite | kShareDenyNone) != kNoError) return false;
+    FileHandle own;
+    FileHandle& file = IntentHandle(documents, own);
+    if (!file.IsOpen() &&
+        file.Open(IntentName(documents), kOpenReadWrite | kShareDenyNone) != kNoError)
+        return false;
     if (!ReadAt(file, 0, &intent.header, sizeof intent.header)) return false;
     if (std::memcmp(intent.header.magic, kMagic, sizeof kMagic) != 0) return false;
     if (intent.header.stepActive && !ReadAt(file, kStepOffset, &intent.step, sizeof intent.step))
