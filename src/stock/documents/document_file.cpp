@@ -21,6 +21,7 @@
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "platform/host_path.h"
 #include "platform/system/system_clock.h"
 #include "platform/windows_error.h"
 #include "stock/documents/document_registry.h"
@@ -362,6 +363,20 @@ void TDocumentFile::NextOfCardChain() {
     ReadRecord(NextCard);
     if (Rec.cardLink >= cardWalkRecords_) cardWalkRecords_ = FileSize();
     NextCard = Rec.cardLink >= 0 && Rec.cardLink < cardWalkRecords_ ? Rec.cardLink : -1;
+}
+
+bool TDocumentFile::ProgramFileMayExist(std::string_view programPath) const {
+    const std::string& own = FileName();
+    const std::string& host = file_.handle.HostName();
+    const std::size_t ownSlash = own.find_last_of("\\/");
+    const std::size_t hostSlash = host.rfind('/');
+    const std::size_t slash = programPath.find_last_of("\\/");
+    if (!IsOpen() || ownSlash == std::string::npos || hostSlash == std::string::npos ||
+        slash != ownSlash || programPath.compare(0, slash, own, 0, ownSlash) != 0 ||
+        host.compare(hostSlash + 1, std::string::npos, own, ownSlash + 1) != 0)
+        return true;
+    return HostEntryExists(host.substr(0, hostSlash + 1) +
+                           std::string(programPath.substr(slash + 1)));
 }
 
 // --- updates

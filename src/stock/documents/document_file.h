@@ -136,6 +136,14 @@ public:
     bool OK() const override;
     void Error(const std::string& message) override;
 
+    // Whether `programPath`, a file that only the program writes and under
+    // its own spelling, may lie in this file's folder. Where the open file's
+    // name stands there as the program spells it, the folder keeps the
+    // program's spelling and one look at the exact name tells; elsewhere (a
+    // file of another folder, names that came in another case, a closed
+    // file) true, and the caller looks for it whatever the case.
+    bool ProgramFileMayExist(std::string_view programPath) const;
+
     // --- records
     static void InitRecord(DocumentRecord& record);
     void ReadRecord(std::int32_t n);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -154,6 +156,41 @@ TEST_F(DocumentFileTest, ClosingSaysWhetherTheFileChangedSinceItWasOpened) {
         if (changed) f.Stamp -= 2;  // as if opened two seconds before the last write
         f.Done();
         EXPECT_EQ(DocumentsChanged, changed);
+    }
+}
+
+TEST_F(DocumentFileTest, AFileOfTheProgramIsLookedForWhateverTheCaseOnlyWhereNamesCameInAnother) {
+    namespace fs = std::filesystem;
+    const std::string folder = fs::path(testing::DocumentHost()).parent_path().string();
+    const std::string documents = fs::path(testing::DocumentHost()).filename().string();
+    std::string lower = documents;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string slots = WorkingPeriod.YearDataDir + "KVD01AW.M03";
+    struct Case {
+        const char* what;
+        bool lowerDocuments;  // the document file's name came in another case
+        const char* stored;   // the file looked for as it lies in the folder, or ""
+        std::string asked;    // its program name
+        bool mayExist;
+    } cases[] = {
+        {"missing beside the program's spelling", false, "", slots, false},
+        {"there", false, "KVD01AW.M03", slots, true},
+        {"in another case", true, "kvd01aw.m03", slots, true},
+        {"missing where the names came in another case", true, "", slots, true},
+        {"of another folder", false, "", "F:\\FIRMA\\KVD01AW.M03", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.lowerDocuments) fs::rename(folder + "/" + documents, folder + "/" + lower);
+        if (*c.stored) std::ofstream(folder + "/" + c.stored, std::ios::binary);
+        TDocumentFile f;
+        EXPECT_TRUE(f.ProgramFileMayExist(c.asked)) << "a closed file tells nothing";
+        f.Init("03", 0);
+        ASSERT_TRUE(f.OK());
+        EXPECT_EQ(f.ProgramFileMayExist(c.asked), c.mayExist);
+        f.Done();
+        if (*c.stored) fs::remove(folder + "/" + c.stored);
+        if (c.lowerDocuments) fs::rename(folder + "/" + lower, folder + "/" + documents);
     }
 }
 

@@ -18,6 +18,8 @@
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "platform/file_system.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -376,7 +378,12 @@ void MakeItemIndexRecord(const StockCardRecord& card, ItemIndexRecord& record) {
 
 void OpenItemIndexForUpdate() {
     if (NoItemIndex() || ItemIndex) return;
-    if (!FileOrFolderExists(CardIndexFileName(WorkingPeriod.MonthText, 1))) return;
+    const std::string name = CardIndexFileName(WorkingPeriod.MonthText, 1);
+    // The program makes the index under its own spelling of the name: beside
+    // the month's document file so spelled one look tells that it is missing,
+    // for every posting while it is.
+    if (DocumentFile && !DocumentFile->ProgramFileMayExist(name)) return;
+    if (!FileOrFolderExists(name)) return;
     auto index = std::make_unique<TItemIndexFile>();
     if (index->Open(false) && index->OK()) ItemIndex = std::move(index);
 }

@@ -115,6 +115,9 @@ void FreeOpenTransfer(TDocumentFile& documents) {
 void ForEachAbandonedTransfer(TDocumentFile& documents,
                               const std::function<void(const OpenTransferSlot&)>& undo) {
     const std::string name = SlotFileName(documents);
+    // Only the program makes the slot file, under its own spelling of the
+    // name: where the document file is so spelled one look tells it is not there.
+    if (!documents.ProgramFileMayExist(name)) return;
     FileHandle file;
     if (file.Open(name, kOpenReadWrite | kShareDenyNone) != kNoError) return;
     const std::int64_t size = SizeOf(name, file);
