@@ -55,6 +55,17 @@ int ResetFileAt(FileVar& file, const std::string& hostPath, std::uint32_t recSiz
     return rc;
 }
 
+int ResetFileWaitingAt(FileVar& file, const std::string& hostPath, std::uint32_t recSize,
+                       int wakeMs, const std::function<bool()>& tick) {
+    if (hostPath.empty()) return ResetFileWaiting(file, recSize, wakeMs, tick);
+    const int rc = OpenVarWith(file, recSize, [&] {
+        return file.handle.OpenHostWaiting(hostPath, FileMode, wakeMs, tick);
+    });
+    if (rc == kErrorFileNotFound || rc == kErrorPathNotFound)
+        return ResetFileWaiting(file, recSize, wakeMs, tick);
+    return rc;
+}
+
 int RewriteFile(FileVar& file, std::uint32_t recSize) {
     return OpenVar(file, recSize, true);
 }

@@ -57,6 +57,10 @@ int ResetFileAt(FileVar& file, const std::string& hostPath, std::uint32_t recSiz
 // ResetFile, waiting while other opens keep it out (FileHandle::OpenWaiting).
 int ResetFileWaiting(FileVar& file, std::uint32_t recSize, int wakeMs,
                      const std::function<bool()>& tick);
+// ResetFileWaiting by the host path the file had at an earlier open, as
+// ResetFileAt: an empty path, or a file no longer there, is looked for by its name.
+int ResetFileWaitingAt(FileVar& file, const std::string& hostPath, std::uint32_t recSize,
+                       int wakeMs, const std::function<bool()>& tick);
 // Creates or empties the file for reading and writing, with FileMode's sharing.
 int RewriteFile(FileVar& file, std::uint32_t recSize = 128);
 int CloseFile(FileVar& file);

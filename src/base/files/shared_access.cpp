@@ -64,9 +64,10 @@ int LockWaitTickMs() {
     return LockRetryDelay > 50 ? LockRetryDelay : 50;
 }
 
-int ResetFileWaitingShown(FileVar& file, std::uint32_t recSize, std::string_view hint) {
+int ResetFileWaitingShown(FileVar& file, std::uint32_t recSize, std::string_view hint,
+                          const std::string& hostPath) {
     bool shown = false;
-    const int result = ResetFileWaiting(file, recSize, LockWaitTickMs(), [&] {
+    const int result = ResetFileWaitingAt(file, hostPath, recSize, LockWaitTickMs(), [&] {
         NotifyLockWait(hint, kLockWaitShow);
         shown = true;
         return true;

@@ -60,8 +60,10 @@ int LockWaitTickMs();
 // ResetFile with FileMode, waiting in the kernel's queue while other opens
 // keep it out (another station's exclusive open, its test of whether anyone
 // has the file open): the hint is shown from the first refusal until the
-// open passes. Any other result is returned at once.
-int ResetFileWaitingShown(FileVar& file, std::uint32_t recSize, std::string_view hint);
+// open passes. Any other result is returned at once. With `hostPath`, the
+// file is opened where an earlier open found it (ResetFileWaitingAt).
+int ResetFileWaitingShown(FileVar& file, std::uint32_t recSize, std::string_view hint,
+                          const std::string& hostPath = {});
 
 // Opens the file with record size 128 for reading and writing with open mode
 // 18 (0x12: others may neither write nor read, so any other open of the file

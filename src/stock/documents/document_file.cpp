@@ -73,7 +73,16 @@ std::string DocumentLockFileName() {
     return YearDataDir(WorkingPeriod.YearText2) + "KVD01Z.M" + WorkingPeriod.MonthText;
 }
 
-TDocumentLock::TDocumentLock(std::string name) : name_(std::move(name)) {}
+TDocumentLock::TDocumentLock(std::string name, UpdateLockPlaces places)
+    : Places(std::move(places)), name_(std::move(name)) {}
+
+UpdateLockPlaces TDocumentLock::PlacesFound() const {
+    UpdateLockPlaces found = Places;
+    found.lockName = name_;
+    found.lockHost = file_.handle.HostName();
+    if (IntentFile.IsOpen()) found.intentHost = IntentFile.HostName();
+    return found;
+}
 
 TDocumentLock::~TDocumentLock() {
     IntentFile.Close();
@@ -82,7 +91,8 @@ TDocumentLock::~TDocumentLock() {
 
 void TDocumentLock::Open() {
     Buffer = -1;
-    const int result = OpenExclusiveWaiting(file_, name_, 4, true);
+    const int result = OpenExclusiveWaiting(file_, name_, 4, true,
+                                            Places.lockName == name_ ? Places.lockHost : "");
     if (result != kNoError) {
         FatalIOError(name_, result);
         EndProgram(1);
@@ -386,7 +396,7 @@ void TDocumentFile::BeginUpdate() {
         Lock->Enter();
         return;
     }
-    auto lock = std::make_unique<TDocumentLock>(DocumentLockFileName());
+    auto lock = std::make_unique<TDocumentLock>(DocumentLockFileName(), lockPlaces_);
     lock->Open();
     Lock = std::move(lock);
     // What a station that died inside a posting left is completed first.
@@ -397,7 +407,9 @@ void TDocumentFile::BeginUpdate() {
 void TDocumentFile::EndUpdate() {
     if (!Lock) return;
     Lock->Leave();
-    if (Lock->Counter <= 0) Lock.reset();
+    if (Lock->Counter > 0) return;
+    lockPlaces_ = Lock->PlacesFound();
+    Lock.reset();
 }
 
 void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32_t& recno,

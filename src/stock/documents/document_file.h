@@ -76,10 +76,18 @@ void MakeTextRecord(DocumentRecord& record, std::string_view text, std::int32_t 
 NumberList NumberListOf(const DocumentRecord& record);
 void MakeNumberListRecord(DocumentRecord& record, const NumberList& list);
 
+// Where a hold of the update lock found the lock file and the posting intent
+// file (host paths), by their program names: the next hold opens them there
+// without a new look for the names, and looks again for a file no longer there.
+struct UpdateLockPlaces {
+    std::string lockName, lockHost;
+    std::string intentName, intentHost;
+};
+
 // The update lock: the exclusive open of the month's lock file.
 class TDocumentLock {
 public:
-    explicit TDocumentLock(std::string name);
+    explicit TDocumentLock(std::string name, UpdateLockPlaces places = {});
     ~TDocumentLock();
     TDocumentLock(const TDocumentLock&) = delete;
     TDocumentLock& operator=(const TDocumentLock&) = delete;
@@ -95,6 +103,10 @@ public:
     // that the intent's writes of one update open the file once. It closes
     // before the lock file does.
     FileHandle IntentFile;
+    // Where the last hold found the files (the posting engine opens the
+    // intent file there), and where this hold found them, for the next.
+    UpdateLockPlaces Places;
+    UpdateLockPlaces PlacesFound() const;
 
 private:
     std::string name_;
@@ -306,6 +318,7 @@ private:
     bool withIndex_ = true;
     std::int64_t cardWalkVisited_ = 0;
     std::int32_t cardWalkRecords_ = 0;  // the file's records as the walk last asked
+    UpdateLockPlaces lockPlaces_;       // of the last hold of the update lock
     bool holding_ = false;
     std::vector<DocumentRecord> held_;       // the records while held
     std::vector<std::uint8_t> heldChanged_;  // 1 for a record written since HoldRecords

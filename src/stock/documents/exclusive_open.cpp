@@ -6,12 +6,13 @@
 
 namespace kavlen {
 
-int OpenExclusiveWaiting(FileVar& file, std::string_view name, std::uint32_t recSize, bool create) {
+int OpenExclusiveWaiting(FileVar& file, std::string_view name, std::uint32_t recSize, bool create,
+                         const std::string& hostPath) {
     const int saved = FileMode;
     FileMode = kOpenReadWrite | kShareExclusive;  // 18
     AssignFile(file, name);
     const std::string hint = LockWaitHint(name, 0);
-    int result = ResetFileWaitingShown(file, recSize, hint);
+    int result = ResetFileWaitingShown(file, recSize, hint, hostPath);
     if (result == kErrorFileNotFound && create) {
         // A new lock or index file: others may be making it at the same moment.
         FileMode = kOpenReadWrite | kShareDenyNone;

@@ -16,7 +16,10 @@ namespace kavlen {
 
 // Opens the existing file `name` exclusively, waiting as above; with `create`
 // a missing file is created first. Returns the last input/output result
-// (0 on success); the program-wide open mode is restored.
-int OpenExclusiveWaiting(FileVar& file, std::string_view name, std::uint32_t recSize, bool create);
+// (0 on success); the program-wide open mode is restored. With `hostPath`
+// (where an earlier open found the file) it is opened there, without a new
+// look for the name, unless it is no longer there.
+int OpenExclusiveWaiting(FileVar& file, std::string_view name, std::uint32_t recSize, bool create,
+                         const std::string& hostPath = {});
 
 }  // namespace kavlen

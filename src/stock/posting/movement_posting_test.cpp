@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_test_support.h"
 
 namespace kavlen {
@@ -199,6 +202,39 @@ TEST_F(MovementPostingTest, CanCancelAsksWithoutWriting) {
     ASSERT_EQ(script.Boxes().size(), 2u);
     EXPECT_EQ(script.Boxes()[1].text, std::string("Pohyb nelze zrušit; karta neexistuje!"_win));
     EXPECT_EQ(CardBytes(), cards);
+}
+
+// The files of the update lock are opened where the last hold found them;
+// one gone from there meanwhile (here: its name now in another case) is
+// looked for again, and the posting its intent holds is completed.
+TEST_F(MovementPostingTest, APostingLeftInFlightIsCompletedWhereverItsFilesWentMeanwhile) {
+    namespace fs = std::filesystem;
+    std::int32_t first = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), first));
+    // A station stopped right after the intent of its posting.
+    TDocumentFile& documents = *DocumentFile;
+    documents.BeginUpdate();
+    PostingStep step;
+    ASSERT_TRUE(
+        PreparePosting(*CardFile, CardLine(2, 10, "100", 5, 500), -1, -1, kOpNew, true, step));
+    BeginPostingStep(documents, step);
+    CardFile->UnlockWhole();
+    documents.EndUpdate();
+    const fs::path folder = fs::path(testing::DocumentHost()).parent_path();
+    for (const char* name : {"KVD01AJ.M03", "KVD01Z.M03"}) {
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        fs::rename(folder / name, folder / lower);
+    }
+
+    std::int32_t third = -1;
+    ASSERT_TRUE(Post(CardLine(3, 10, "100", 1, 100), third));
+    EXPECT_EQ(+Stored(step.recno).number, 2) << "the stopped posting completed";
+    EXPECT_EQ(third, step.recno + 1);
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 16);
+    EXPECT_FALSE(PostingLeftInFlight(documents.FileName()));
+    EXPECT_FALSE(fs::exists(folder / "KVD01AJ.M03")) << "no second intent file";
+    EXPECT_FALSE(fs::exists(folder / "KVD01Z.M03")) << "no second lock file";
 }
 
 }  // namespace

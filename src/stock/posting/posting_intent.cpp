@@ -54,6 +54,21 @@ FileHandle& IntentHandle(TDocumentFile& documents, FileHandle& own) {
     return documents.Lock ? documents.Lock->IntentFile : own;
 }
 
+// Opens the intent file `name` into `file`: where the last hold of the update
+// lock found it, else (or when it is no longer there) by its name.
+int OpenIntent(TDocumentFile& documents, FileHandle& file, const std::string& name) {
+    constexpr int kMode = kOpenReadWrite | kShareDenyNone;
+    if (!documents.Lock) return file.Open(name, kMode);
+    UpdateLockPlaces& places = documents.Lock->Places;
+    if (places.intentName == name && !places.intentHost.empty()) {
+        const int rc = file.OpenHost(places.intentHost, kMode, false);
+        if (rc != kErrorFileNotFound && rc != kErrorPathNotFound) return rc;
+    }
+    places.intentName = name;
+    places.intentHost.clear();
+    return file.Open(name, kMode);
+}
+
 // One write at `offset`, through the file as opened for the update lock's
 // hold (or opened, written and closed without the lock).
 void WriteIntent(TDocumentFile& documents, std::int64_t offset, const void* data,
@@ -62,7 +77,7 @@ void WriteIntent(TDocumentFile& documents, std::int64_t offset, const void* data
     FileHandle own;
     FileHandle& file = IntentHandle(documents, own);
     // Create empties the file: only for a file not there yet.
-    if (!file.IsOpen() && file.Open(name, kOpenReadWrite | kShareDenyNone) != kNoError)
+    if (!file.IsOpen() && OpenIntent(documents, file, name) != kNoError)
         Check(name, file.Create(name, kOpenReadWrite | kShareDenyNone));
     Check(name, file.Write(offset, data, count));
 }
@@ -80,8 +95,7 @@ bool ReadAt(FileHandle& file, std::int64_t offset, void* into, std::size_t count
 bool ReadIntent(TDocumentFile& documents, Intent& intent) {
     FileHandle own;
     FileHandle& file = IntentHandle(documents, own);
-    if (!file.IsOpen() &&
-        file.Open(IntentName(documents), kOpenReadWrite | kShareDenyNone) != kNoError)
+    if (!file.IsOpen() && OpenIntent(documents, file, IntentName(documents)) != kNoError)
         return false;
     if (!ReadAt(file, 0, &intent.header, sizeof intent.header)) return false;
     if (std::memcmp(intent.header.magic, kMagic, sizeof kMagic) != 0) return false;
