@@ -121,12 +121,18 @@ TSeznamPOL::TSeznamPOL(std::int32_t value) : ReceivablesAccount(value) {
     VatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);
 }
 
+namespace {
+constexpr std::size_t kUsualLineCount = 16;
+}  // namespace
+
 void TSeznamPOL::Load(const NumberList& documents, bool allLines, DocumentRunReader* shared) {
     Documents = documents;
     if (!DocumentFile) return;
     TDocumentFile& f = *DocumentFile;
     std::optional<DocumentRunReader> own;
     DocumentRunReader& reader = shared ? *shared : own.emplace(f);
+    // Room for the lines of a usual invoice at once, instead of growing by ones.
+    Items.reserve(Items.size() + kUsualLineCount);
     for (std::int32_t& number : Documents) {
         if (number == 0) continue;
         std::int32_t n = f.FindDocument(number);
@@ -143,8 +149,8 @@ void TSeznamPOL::Load(const NumberList& documents, bool allLines, DocumentRunRea
             n = line.record.documentLink;
         }
     }
-    std::stable_partition(Documents.begin(), Documents.end(),
-                          [](std::int32_t n) { return n != 0; });
+    // The documents still there to the front, in their order.
+    std::fill(std::remove(Documents.begin(), Documents.end(), 0), Documents.end(), 0);
     DocumentLines = Count();
     std::int64_t visited = 0;
     for (std::int32_t n = OwnHead; reader.InFile(n) && ++visited <= reader.KnownRecords();) {
