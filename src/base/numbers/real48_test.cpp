@@ -493,6 +493,10 @@ TEST(RealRounding, NumbersGiveTheTextsResultNextToHalves) {
         }
     for (const long double value : {2.675L, -1.005L, 0.0049L, 1e-30L, -1e-11L, 1.7e38L, 0.5L})
         for (int decimals = 0; decimals <= 9; ++decimals) ExpectSameAsText(Real48(value), decimals);
+    for (const long double zero : {0.0L, -0.0L})
+        for (int decimals = -1; decimals <= 10; ++decimals)
+            EXPECT_EQ(Bits(RoundReal(decimals, zero)), Bits(RoundRealByText(decimals, zero)))
+                << decimals << " decimals of " << static_cast<double>(zero);
 }
 
 // A stored value less than 10^-18 of itself below a half at one decimal more

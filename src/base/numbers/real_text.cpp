@@ -423,12 +423,14 @@ std::optional<double> RoundedByNumbers(const Real48& stored, int decimals) {
     mantissa = (mantissa & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
     const int exponent = stored.bytes[0] - 129 - 39;
 
-    // Below 10^-(decimals + 2) even the text's two roundings leave no unit.
-    if (std::ldexp(1.0L, exponent + 40) * PowerOfTen(decimals + 2) <= 1) return 0.0;
+    // Below 10^-(decimals + 2) even the text's two roundings leave no unit:
+    // the magnitude is below 2^bound, and 2^bound * 10^(decimals + 2) <= 1.
+    const int bound = exponent + 40;
+    if (bound <= 0 && (Wide{1} << -bound) >= WidePowerOfTen(decimals + 2)) return 0.0;
 
     // q decimals keep the 18 significant digits: 10^17 <= whole < 10^18.
     constexpr Wide low = WidePowerOfTen(17), high = WidePowerOfTen(18);
-    const long double magnitude = std::ldexp(static_cast<long double>(mantissa), exponent);
+    const long double magnitude = std::fabs(static_cast<long double>(stored));
     int q = 17 - static_cast<int>(std::floor(std::log10(magnitude)));
     std::optional<ScaledMagnitude> scaled;
     for (int tries = 0; tries < 3; ++tries) {
@@ -516,6 +518,7 @@ double RoundRealByText(int decimals, long double value) {
 }
 
 double RoundReal(int decimals, long double value) {
+    if (value == 0 && decimals <= 8) return 0.0;  // either zero is stored as +0
     const Real48 stored(value);
     decimals = std::clamp(decimals, 0, kMaxDecimals - 1);
     if (const auto whole = WholeUnits(stored, decimals)) return *whole;
