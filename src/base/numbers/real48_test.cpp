@@ -493,10 +493,33 @@ TEST(RealRounding, NumbersGiveTheTextsResultNextToHalves) {
         }
     for (const long double value : {2.675L, -1.005L, 0.0049L, 1e-30L, -1e-11L, 1.7e38L, 0.5L})
         for (int decimals = 0; decimals <= 9; ++decimals) ExpectSameAsText(Real48(value), decimals);
-    for (const long double zero : {0.0L, -0.0L})
+    // Zeros and whole numbers, taken without storing them first where the
+    // 6-byte form holds them exactly: around 2^39, where times 10^decimals
+    // they reach 10^15, and fractions too small for the 6-byte form to keep.
+    for (const long double whole : {0.0L,
+                                    -0.0L,
+                                    1.0L,
+                                    -7.0L,
+                                    100.0L,
+                                    123456789.0L,
+                                    0x1p39L - 1,
+                                    -(0x1p39L - 1),
+                                    0x1p39L,
+                                    0x1p39L + 1,
+                                    0x1p40L + 1,
+                                    9999999.0L,
+                                    10000000.0L,
+                                    10000001.0L,
+                                    999999999999999.0L,
+                                    1e15L,
+                                    1e20L + 1,
+                                    1000000.0L + 0x1p-30L,
+                                    -(3.0L - 0x1p-50L),
+                                    0.5L,
+                                    2.0L + 0x1p-20L})
         for (int decimals = -1; decimals <= 10; ++decimals)
-            EXPECT_EQ(Bits(RoundReal(decimals, zero)), Bits(RoundRealByText(decimals, zero)))
-                << decimals << " decimals of " << static_cast<double>(zero);
+            EXPECT_EQ(Bits(RoundReal(decimals, whole)), Bits(RoundRealByText(decimals, whole)))
+                << decimals << " decimals of " << static_cast<double>(whole);
 }
 
 // A stored value less than 10^-18 of itself below a half at one decimal more

@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -362,14 +363,25 @@ constexpr Wide WidePowerOfTen(int n) {
     return power;
 }
 
+// Whether a magnitude below 2^62 has no fraction: it is a double exactly and
+// that double survives the truncating conversion to a 64-bit integer. Neither
+// step changes the x87 rounding mode, which std::trunc switches twice at a
+// cost above the rest of a rounding.
+bool IsWholeMagnitude(long double magnitude) {
+    const double narrow = static_cast<double>(magnitude);
+    return static_cast<long double>(narrow) == magnitude &&
+           static_cast<double>(static_cast<std::int64_t>(narrow)) == narrow;
+}
+
 // A value that is a whole number of units already (zero, whole quantities,
 // halves) comes back as it is stored, which is what its text gives too: its
 // decimal digits end before the cut, all of them among the significant ones.
 // Times 10^8 at most the product is exact.
-std::optional<double> WholeUnits(const Real48& stored, int decimals) {
+// `value` is the stored value as it converts (Real48 to long double).
+std::optional<double> WholeUnits(long double value, int decimals) {
     if (decimals > 8) return std::nullopt;
-    const long double scaled = static_cast<long double>(stored) * PowerOfTen(decimals);
-    if (std::fabs(scaled) < 1e15L && scaled == std::trunc(scaled)) return stored.ToDouble();
+    const long double scaled = std::fabs(value * PowerOfTen(decimals));
+    if (scaled < 1e15L && IsWholeMagnitude(scaled)) return static_cast<double>(value);
     return std::nullopt;
 }
 
@@ -415,7 +427,7 @@ std::optional<ScaledMagnitude> ScaleMagnitude(std::uint64_t mantissa, int expone
 // more than asked, then at the decimals asked, and the result built with the
 // same extended-precision steps as the text's reading. Nothing where the
 // numbers would not fit; the text does those.
-std::optional<double> RoundedByNumbers(const Real48& stored, int decimals) {
+std::optional<double> RoundedByNumbers(const Real48& stored, long double value, int decimals) {
     if (decimals > 8) return std::nullopt;
     const bool negative = stored.IsNegative();
     std::uint64_t mantissa = 0;
@@ -430,8 +442,15 @@ std::optional<double> RoundedByNumbers(const Real48& stored, int decimals) {
 
     // q decimals keep the 18 significant digits: 10^17 <= whole < 10^18.
     constexpr Wide low = WidePowerOfTen(17), high = WidePowerOfTen(18);
-    const long double magnitude = std::fabs(static_cast<long double>(stored));
-    int q = 17 - static_cast<int>(std::floor(std::log10(magnitude)));
+    // The magnitude's decimal exponent from its binary one: 2^(bound - 1) <=
+    // magnitude < 2^bound, so floor(log10) is (bound - 1) * log10(2) rounded
+    // down (1233 / 2^12 for log10(2)) or one more, which the exact powers of
+    // ten tell apart. Where they cannot, the steps below correct q.
+    int decimalExponent = ((bound - 1) * 1233) >> 12;
+    if (decimalExponent + 1 >= 0 && decimalExponent + 1 < kExactPowers &&
+        std::fabs(value) >= kPowersOfTen[static_cast<std::size_t>(decimalExponent + 1)])
+        ++decimalExponent;
+    int q = 17 - decimalExponent;
     std::optional<ScaledMagnitude> scaled;
     for (int tries = 0; tries < 3; ++tries) {
         scaled = ScaleMagnitude(mantissa, exponent, q);
@@ -502,7 +521,7 @@ double StrToReal(std::string_view text) {
 double RoundRealByText(int decimals, long double value) {
     const Real48 stored(value);
     decimals = std::clamp(decimals, 0, kMaxDecimals - 1);
-    if (const auto whole = WholeUnits(stored, decimals)) return *whole;
+    if (const auto whole = WholeUnits(static_cast<long double>(stored), decimals)) return *whole;
 
     // The text with one decimal more, rounded there by the text itself.
     char text[kTextBufferSize];
@@ -518,11 +537,23 @@ double RoundRealByText(int decimals, long double value) {
 }
 
 double RoundReal(int decimals, long double value) {
-    if (value == 0 && decimals <= 8) return 0.0;  // either zero is stored as +0
+    // A whole number below 2^39 is held exactly by the 6-byte form (40
+    // significant bits), so that storing it first would change nothing; either
+    // zero is stored as +0.
+    if (decimals <= 8) {
+        const long double magnitude = std::fabs(value);
+        if (magnitude < 0x1p39L && IsWholeMagnitude(magnitude)) {
+            if (magnitude == 0) return 0.0;
+            // Times 10^decimals still whole: WholeUnits asks only the size.
+            if (magnitude * PowerOfTen(std::max(decimals, 0)) < 1e15L)
+                return static_cast<double>(value);
+        }
+    }
     const Real48 stored(value);
     decimals = std::clamp(decimals, 0, kMaxDecimals - 1);
-    if (const auto whole = WholeUnits(stored, decimals)) return *whole;
-    if (const auto rounded = RoundedByNumbers(stored, decimals)) return *rounded;
+    const long double held = stored;
+    if (const auto whole = WholeUnits(held, decimals)) return *whole;
+    if (const auto rounded = RoundedByNumbers(stored, held, decimals)) return *rounded;
     return RoundRealByText(decimals, value);
 }
 
