@@ -76,7 +76,8 @@ TSeznamPoh::TSeznamPoh(int viewKind, double openingQuantity, double openingValue
     : TAccessCollection(20, 10),
       kind_(viewKind),
       openingQuantity_(openingQuantity),
-      openingValue_(openingValue) {
+      openingValue_(openingValue),
+      balancesOnly_(balancesOnly) {
     if (SalesKind()) openingQuantity_ = openingValue_ = 0;
     RunningQuantity = openingQuantity_;
     RunningValue = openingValue_;
@@ -179,6 +180,14 @@ void TSeznamPoh::AddCardMonthMovements(const StockCardRecord& card, int month, s
     documents.ForEachOfCardChain(
         card.monthLinks[month - 1], [&](std::int32_t recno, const DocumentRecord& record) {
             if (!TakesRecord(record)) return true;
+            ++taken_;
+            if (balancesOnly_) {
+                // No entry: the balances alone, as the entry would have them.
+                TCardMovementItem item;
+                if (SalesKind()) item.price = record.salePrice.ToDouble();
+                UpdateRunningBalance(record, item);
+                return true;
+            }
             auto* item = new TCardMovementItem;
             if (copies) {
                 copies->Write(record);
@@ -269,6 +278,8 @@ void TSeznamPoh::ReadMovement(std::int32_t position, DocumentRecord& record, boo
 }
 
 double TSeznamPoh::FinalQuantity() const {
+    // The entries lie in the order taken: the last one holds the balance now.
+    if (balancesOnly_) return taken_ > 0 ? RunningQuantity : 0;
     for (std::int32_t i = Count() - 1; i >= 0; --i)
         if (!ItemOf(i).totals) return ItemOf(i).runningQuantity;
     return 0;
@@ -276,6 +287,7 @@ double TSeznamPoh::FinalQuantity() const {
 
 void TSeznamPoh::LoadAgain() {
     FreeAll();
+    taken_ = 0;
     if (work_) {
         work_->Rewrite();
     }

@@ -74,8 +74,8 @@ extern CardMovementCallTable CardMovementCalls;
 class TSeznamPoh : public TAccessCollection {
 public:
     // `balancesOnly`: a list read for its running balances alone, whose
-    // records are never read back; the work-file kinds make no work file and
-    // keep the record numbers of the month files.
+    // records are never read back: it makes no work file and keeps no entry
+    // of a movement, only the running balances and the count of movements.
     TSeznamPoh(int viewKind, double openingQuantity, double openingValue,
                bool balancesOnly = false);
     ~TSeznamPoh() override;
@@ -97,6 +97,8 @@ public:
     // Reads the item's record; `editLocked` tells whether the card may change it.
     void ReadMovement(std::int32_t position, DocumentRecord& record, bool& editLocked);
     double FinalQuantity() const;
+    // The movements the list took so far.
+    std::int32_t TakenCount() const { return taken_; }
     void SetDateOrder(bool byDate);
     void SetDateRange(DateNum from, DateNum to) {
         dateFrom_ = from;
@@ -144,6 +146,8 @@ private:
     bool withCancelled_ = false;
     DateNum dateFrom_ = 0, dateTo_ = 0;
     bool byDate_ = false;
+    bool balancesOnly_ = false;
+    std::int32_t taken_ = 0;
     // The taken-out line.
     std::int32_t takenPosition_ = -1;
     double takenQuantity_ = 0, takenValue_ = 0, takenPrice_ = 0;

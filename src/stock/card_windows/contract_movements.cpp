@@ -72,16 +72,38 @@ public:
             if (documents.file) documents.file->Done();
     }
 
-    // The card file of the warehouse in the period set in WorkingPeriod, read
-    // within one read scope for the run: its header and blocks are read once.
-    TStockCardFile* Cards(const std::string& warehouse) {
+    // Sets WorkingPeriod to the month, its texts made once for the run.
+    void EnterMonth(int year, int month) {
+        auto [at, added] = years_.try_emplace(year);
+        YearTexts& texts = at->second;
+        if (added) {
+            texts.text2 = IntToStrZero(year % 100, 2);
+            texts.text4 = IntToStrZero(year, 4);
+            texts.dataDir = YearDataDir(texts.text2);
+        }
+        WorkingPeriod.Year = year;
+        WorkingPeriod.Year2 = year % 100;
+        WorkingPeriod.YearText2 = texts.text2;
+        WorkingPeriod.YearText4 = texts.text4;
+        WorkingPeriod.YearDataDir = texts.dataDir;
+        WorkingPeriod.Month = month;
+        static const char* const kMonthTexts[] = {"01", "02", "03", "04", "05", "06",
+                                                  "07", "08", "09", "10", "11", "12"};
+        WorkingPeriod.MonthText = month >= 1 && month <= 12 ? std::string(kMonthTexts[month - 1])
+                                                            : IntToStrZero(month, 2);
+    }
+
+    // The card file of the warehouse (its number and text) in the month set
+    // in WorkingPeriod, read within one read scope for the run: its header and
+    // blocks are read once.
+    TStockCardFile* Cards(int warehouse, const std::string& warehouseText) {
         auto [at, added] = cards_.try_emplace({WorkingPeriod.Year, WorkingPeriod.Month, warehouse});
         if (!added) return at->second.file.get();
         // A missing card file would end the program in the card file's opening.
-        if (!StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+        if (!StockCardFileExists(warehouseText, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
             return nullptr;
         auto cards = std::make_unique<TStockCardFile>();
-        if (!cards->InitKeyed(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+        if (!cards->InitKeyed(warehouseText, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
             return nullptr;
         at->second.file = std::move(cards);
         at->second.scope.emplace(*at->second.file);
@@ -100,6 +122,9 @@ public:
     }
 
 private:
+    struct YearTexts {
+        std::string text2, text4, dataDir;
+    };
     struct MonthCards {
         std::unique_ptr<TStockCardFile> file;
         std::optional<IndexedReadScope> scope;
@@ -108,29 +133,20 @@ private:
         std::unique_ptr<TDocumentFile> file;
         std::optional<DocumentRunReader> runs;
     };
-    std::map<std::tuple<int, int, std::string>, MonthCards> cards_;
+    std::map<int, YearTexts> years_;
+    std::map<std::tuple<int, int, int>, MonthCards> cards_;
     std::map<std::pair<int, int>, MonthDocuments> documents_;
 };
 
 // Adds the item's card of that warehouse in the month set in WorkingPeriod.
-void AddWarehouseMonth(TPohyby& list, int warehouse, const std::string& item, std::int32_t partner,
-                       ContractFiles& files) {
-    TStockCardFile* cards = files.Cards(WarehouseNumberText(warehouse));
+void AddWarehouseMonth(TPohyby& list, int warehouse, const std::string& warehouseText,
+                       const std::string& item, std::int32_t partner, ContractFiles& files) {
+    TStockCardFile* cards = files.Cards(warehouse, warehouseText);
     if (!cards) return;
     cards->ReadCard(item);
     if (!cards->Found) return;
     if (DocumentRunReader* documents = files.Documents())
         list.AddCardMonthMovements(cards->Card, WorkingPeriod.Month, partner, false, *documents);
-}
-
-void SetPeriodTexts(int year, int month) {
-    WorkingPeriod.Year = year;
-    WorkingPeriod.Year2 = year % 100;
-    WorkingPeriod.YearText2 = IntToStrZero(year % 100, 2);
-    WorkingPeriod.YearText4 = IntToStrZero(year, 4);
-    WorkingPeriod.YearDataDir = YearDataDir(WorkingPeriod.YearText2);
-    WorkingPeriod.Month = month;
-    WorkingPeriod.MonthText = IntToStrZero(month, 2);
 }
 
 // The contract's sales month by month over its period up to the working
@@ -141,6 +157,11 @@ double CollectContract(TPohyby& list, std::int32_t partner, const CustomerPriceR
     const WorkingPeriodValues saved = WorkingPeriod;
     const std::string_view key = contract.key.View();
     const int warehouse = CustomerPriceKeyWarehouse(key);
+    const std::string warehouseText = WarehouseNumberText(warehouse);
+    // The second warehouse's card of the item counts too where recipes are made.
+    const bool second = SiteSwitches.recipeProduction && WarehouseCount() >= 2;
+    const int secondWarehouse = second ? WarehouseNumberAt(2) : 0;
+    const std::string secondText = second ? WarehouseNumberText(secondWarehouse) : std::string();
     const std::string item = CustomerPriceItemKey(key);
     const int startYear = YearOfDateNum(contract.start), endYear = YearOfDateNum(contract.end);
     const int lastYear = std::min(endYear, saved.Year);
@@ -149,15 +170,14 @@ double CollectContract(TPohyby& list, std::int32_t partner, const CustomerPriceR
         int last = y == endYear ? MonthOfDateNum(contract.end) : 12;
         if (y == saved.Year) last = std::min(last, saved.Month);
         for (int m = first; m <= last; ++m) {
-            SetPeriodTexts(y, m);
-            AddWarehouseMonth(list, warehouse, item, partner, files);
-            if (SiteSwitches.recipeProduction && WarehouseCount() >= 2)
-                AddWarehouseMonth(list, WarehouseNumberAt(2), item, partner, files);
+            files.EnterMonth(y, m);
+            AddWarehouseMonth(list, warehouse, warehouseText, item, partner, files);
+            if (second) AddWarehouseMonth(list, secondWarehouse, secondText, item, partner, files);
         }
     }
     WorkingPeriod = saved;
     list.EndLoad();
-    return list.Count() > 1 ? list.FinalQuantity() : contract.contracted.ToDouble();
+    return list.TakenCount() > 0 ? list.FinalQuantity() : contract.contracted.ToDouble();
 }
 
 }  // namespace

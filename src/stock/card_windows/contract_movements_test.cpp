@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "base/text/code_page_literal.h"
+#include "core/program/core_test_fixture.h"
+#include "platform/host_path.h"
 #include "stock/posting/stock_card_test_support.h"
 
 namespace kavlen {
@@ -38,6 +43,32 @@ protected:
         line.dayMonth = static_cast<std::int16_t>(day * 100 + WorkingPeriod.Month);
         std::int32_t n = -1;
         ASSERT_TRUE(Post(line, n));
+    }
+    void Receive(double quantity) {
+        DocumentRecord receipt = CardLine(1, 10, "100", quantity, quantity * 10);
+        receipt.firm = 1;
+        std::int32_t n = -1;
+        ASSERT_TRUE(Post(receipt, n));
+    }
+    // Runs `post` on the cards and documents of another month, made for it,
+    // and comes back to the working month.
+    void InMonth(int month, int year, const std::function<void()>& post) {
+        const WorkingPeriodValues saved = WorkingPeriod;
+        CloseCardFile();
+        CloseMonthDocumentFile();
+        testing::SetPeriod(month, year);
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText,
+                            WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+        post();
+        CloseCardFile();
+        CloseMonthDocumentFile();
+        WorkingPeriod = saved;
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
     }
 };
 
@@ -94,6 +125,46 @@ TEST_F(ContractMovementsTest, OneRunOverThePartnersContractsCountsAsEachAlone) {
                          StockContractRemainings(12, {contract}).front());
     EXPECT_EQ(WorkingPeriod.Year, 2026);
     EXPECT_EQ(WorkingPeriod.Month, 3);
+}
+
+// Sales over a turn of the year: each month and year reads its own files,
+// and the remaining quantity is the balance after the partner's last sale
+// within the dates, whatever other lines follow it on the card.
+TEST_F(ContractMovementsTest, ARunOverMonthsOfTwoYearsCountsAsTheWindow) {
+    InMonth(11, 2025, [&] {
+        Receive(100);
+        Sell(2, 4, 12, 10);  // before the first contract's start
+    });
+    InMonth(12, 2025, [&] {
+        Receive(100);
+        Sell(2, 6, 12, 3);
+        Sell(3, 2.5, 12, 28);
+        Sell(4, 1, 13, 29);  // another partner, after the partner's last sale
+    });
+    InMonth(1, 2026, [&] { Receive(50); });
+    InMonth(2, 2026, [&] {
+        Receive(50);
+        Sell(2, 0.25, 12, 14);
+    });
+    Receive(100);
+    Sell(2, 10, 12, 2);
+    Sell(3, 3, 12, 25);  // after the second contract's end
+    const std::vector<CustomerPriceRecord> contracts = {
+        Contract(100, EncodeDateNum(1, 12, 2025), EncodeDateNum(31, 12, 2026)),
+        Contract(50, EncodeDateNum(15, 11, 2025), EncodeDateNum(20, 3, 2026)),
+        Contract(20, EncodeDateNum(1, 1, 2026), EncodeDateNum(31, 1, 2026)),
+        Contract(30, EncodeDateNum(1, 2, 2026), EncodeDateNum(31, 12, 2026)),
+    };
+    const std::vector<double> remaining = StockContractRemainings(12, contracts);
+    EXPECT_EQ(remaining, (std::vector<double>{78.25, 31.25, 20, 16.75}));
+    for (std::size_t i = 0; i < contracts.size(); ++i) {
+        EXPECT_DOUBLE_EQ(StockContractRemaining(12, contracts[i]), remaining[i]) << i;
+        EXPECT_EQ(ContractMovements->Count(), (std::vector<int>{6, 5, 1, 4})[i]) << i;
+    }
+    EXPECT_EQ(WorkingPeriod.Year, 2026);
+    EXPECT_EQ(WorkingPeriod.Month, 3);
+    EXPECT_EQ(WorkingPeriod.YearDataDir, YearDataDir("26"));
+    EXPECT_EQ(WorkingPeriod.MonthText, "03");
 }
 
 }  // namespace
