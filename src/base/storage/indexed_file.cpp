@@ -1042,10 +1042,12 @@ bool TIndexedFile::Locate(std::string_view key, Place& place) {
     // nothing once they have grown (the stock lists search once a line).
     std::string& wanted = locateKeys_[0];
     wanted.assign(key);
-    auto at = keys.lower_bound(wanted);
+    const std::int32_t below = static_cast<std::int32_t>(keys.order_of_key(wanted));
+    // The first appended key not below the searched one, by its order: no
+    // second descent comparing keys.
+    auto at = keys.find_by_order(static_cast<std::size_t>(below));
     if (place.found == 0 && at != keys.end() && CompareKeys(at->first, key, kKeyEqual))
         place.found = at->second;
-    const std::int32_t below = static_cast<std::int32_t>(keys.order_of_key(wanted));
     place.steps = sortedBefore + below;
     if (place.block >= 1)
         place.steps -= AppendedBelow(Entries[static_cast<std::size_t>(place.block)].Key);
