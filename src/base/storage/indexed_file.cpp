@@ -968,23 +968,24 @@ bool TIndexedFile::CatchUpAppended() {
     if (index.to >= total) return true;
     const auto slot = static_cast<std::size_t>(slotSize_);
     const std::int32_t perRead = std::max(1, kReadAheadBytes / slotSize_);
-    std::vector<std::uint8_t> chunk;
+    // The first read is the largest; the buffer is read into, never cleared.
+    const std::unique_ptr<std::uint8_t[]> chunk(
+        new std::uint8_t[static_cast<std::size_t>(std::min(perRead, total - index.to)) * slot]);
     while (index.to < total) {
         const std::int32_t first = index.to + 1;
         const std::int32_t count = std::min(perRead, total - index.to);
-        chunk.resize(static_cast<std::size_t>(count) * slot);
+        const std::size_t bytes = static_cast<std::size_t>(count) * slot;
         std::size_t got = 0;
-        if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, chunk.data(), chunk.size(),
-                       &got))
+        if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, chunk.get(), bytes, &got))
             return false;
-        if (got < chunk.size()) {
+        if (got < bytes) {
             CurrentOp = kIxOpReadBuf;
             Error(kErrorDiskRead);
             return false;
         }
         for (std::int32_t i = 0; i < count; ++i)
             index.keys.insert(
-                {std::string(KeyOfSlot(chunk.data() + static_cast<std::size_t>(i) * slot)),
+                {std::string(KeyOfSlot(chunk.get() + static_cast<std::size_t>(i) * slot)),
                  first + i});
         index.to += count;
     }
