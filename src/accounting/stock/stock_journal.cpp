@@ -11,8 +11,10 @@
 #include "base/files/library_twins.h"
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
+#include "base/numbers/real_line_text.h"
 #include "base/storage/external_sort.h"
 #include "base/text/code_page_literal.h"
+#include "base/text/line_append.h"
 #include "base/text/text_routines.h"
 #include "base/text_block_file.h"
 #include "codelists/own_lists/movement_types.h"
@@ -371,23 +373,41 @@ void TStockJournalReport::PrintRecord() {
     std::int32_t invoice = Rec.invoiceNumber;
     if (c == 5) invoice /= 10;
     if (!invoiceLike && SeznamDP && SeznamDP->HasHeaderField(type, 2)) invoice = Rec.headerValue;
-    std::string line =
-        IntToStrWidth(type, 2) + IntToStrWidth(Rec.number, DocumentNumberLength() + 1);
-    if (!Reduced()) line += " " + FormatItemCode(Rec.item.View());
-    line += RealToStr(Rec.dayMonth / 100.0L, 7, 2) + "." + IntToStrWidth(invoice, 11) + " ";
-    if (Reduced()) {
-        line += "    " + (invoiceLike ? IntToStrWidth(Rec.firm, 6) : Spaces(6));
-    } else {
-        line += CostPart();
-        line += IntToStrWidth(Rec.job, 6);
-        line += SeznamDP && SeznamDP->HasLineField(type, 64) ? IntToStrWidth(Rec.plotOrCategory, 6)
-                                                             : Spaces(6);
-        line += RealToStr(Quantity.ToDouble(), 10, QuantityDecimals()) +
-                RealToStr(Rec.unitPrice.ToDouble(), 11, StockPriceDecimals());
+    std::string& line = line_;
+    line.clear();
+    AppendIntWidth(line, type, 2);
+    AppendIntWidth(line, Rec.number, DocumentNumberLength() + 1);
+    if (!Reduced()) {
+        line += ' ';
+        line += FormatItemCode(Rec.item.View());
     }
-    line += RealToStr(Rec.amount.ToDouble(), 12, 2);
-    if (!ParamValues.kofOnlyMode)
-        line += "  " + Account6(Rec.accountMd1) + "/" + Account6(Rec.accountDal1);
+    AppendRealText(line, Rec.dayMonth / 100.0L, 7, 2);
+    line += '.';
+    AppendIntWidth(line, invoice, 11);
+    line += ' ';
+    if (Reduced()) {
+        AppendSpaces(line, 4);
+        if (invoiceLike)
+            AppendIntWidth(line, Rec.firm, 6);
+        else
+            AppendSpaces(line, 6);
+    } else {
+        AppendCostPart(line);
+        AppendIntWidth(line, Rec.job, 6);
+        if (SeznamDP && SeznamDP->HasLineField(type, 64))
+            AppendIntWidth(line, Rec.plotOrCategory, 6);
+        else
+            AppendSpaces(line, 6);
+        AppendRealText(line, Quantity, 10, QuantityDecimals());
+        AppendRealText(line, Rec.unitPrice, 11, StockPriceDecimals());
+    }
+    AppendRealText(line, Rec.amount, 12, 2);
+    if (!ParamValues.kofOnlyMode) {
+        line += "  ";
+        AppendIntZero(line, Rec.accountMd1, 6);
+        line += '/';
+        AppendIntZero(line, Rec.accountDal1, 6);
+    }
     PrintLine(line);
     if (Rec.accountMd2 != 0 && Rec.accountDal2 != 0) {
         std::string second;
@@ -402,11 +422,18 @@ void TStockJournalReport::PrintRecord() {
     if (Rec.unit >= 1 && Rec.unit <= 99) unitTotals_[Rec.unit] += Rec.quantity.ToDouble();
 }
 
-std::string TStockJournalReport::CostPart() const {
+void TStockJournalReport::AppendCostPart(std::string& line) const {
     const int c = CharacteristicOf(Rec.movementType);
-    if (c == 1 || c == 3) return RealToStr(Rec.invoicedPrice.ToDouble(), 12, 2) + Spaces(3);
-    return IntToStrZero(Rec.costPlant, 2) + "/" + IntToStrZero(Rec.costCentre, 3) +
-           IntToStrWidth(Rec.performance, 4) + IntToStrWidth(Rec.machine, 5);
+    if (c == 1 || c == 3) {
+        AppendRealText(line, Rec.invoicedPrice, 12, 2);
+        AppendSpaces(line, 3);
+        return;
+    }
+    AppendIntZero(line, Rec.costPlant, 2);
+    line += '/';
+    AppendIntZero(line, Rec.costCentre, 3);
+    AppendIntWidth(line, Rec.performance, 4);
+    AppendIntWidth(line, Rec.machine, 5);
 }
 
 void TStockJournalReport::GroupHeader() {
@@ -427,10 +454,10 @@ void TStockJournalReport::GroupFooter() {
     const int documentField = BreakCount(), invoiceField = BreakCount() - 1, typeField = 2;
     // The record buffer already holds the next group's first record: the
     // closing group's movement type is the saved break value.
+    const std::vector<std::uint8_t>& savedType =
+        BreakFields[static_cast<std::size_t>(typeField - 1)].saved;
     const int closingType =
-        Journal.byJobs
-            ? Rec.movementType
-            : static_cast<int>(TextToLong(StripChar('L', ' ', FormatBreakField(typeField))));
+        Journal.byJobs ? Rec.movementType : (savedType.empty() ? 0 : savedType[0]);
     if (level == 1 && !Journal.byJobs && !Journal.byItems &&
         difference_.IsPending(std::numeric_limits<std::int32_t>::max())) {
         const TPriceDifference& d = difference_;

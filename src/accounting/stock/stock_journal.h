@@ -56,7 +56,8 @@ protected:
     void SetUpBreaks();
     void GroupHeader();
     void GroupFooter();
-    std::string CostPart() const;
+    // The cost columns of a line: invoiced price, or cost plant/centre, performance, machine.
+    void AppendCostPart(std::string& line) const;
     std::string Totals(int level, bool withQuantity) const;
     int WarehouseLevel() const;
     int TypeLevel() const;
@@ -73,6 +74,7 @@ protected:
     double unitTotals_[100] = {};
     double totalDifference_ = 0;
     int itemHeading_ = 0;
+    std::string line_;  // the detail line being made, kept for the next one
 };
 
 // Flags: mode in the low four bits, 0x80 by items, 0x40 by jobs.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/text/line_append.h"
 #include "base/text/text_routines.h"
 #include "base/text/text_width.h"
 
@@ -77,6 +78,28 @@ std::string IntToStrPadCh(std::int32_t value, int width, char fill) {
 
 std::string IntToStrZero(std::int32_t value, int width) {
     return IntToStrPadCh(value, width, '0');
+}
+
+void AppendIntWidth(std::string& line, std::int32_t value, int width) {
+    const Decimal decimal(value);
+    const std::string_view digits = decimal.View();
+    const std::size_t n = ClampWidth(width);
+    if (digits.size() < n) line.append(n - digits.size(), ' ');
+    line.append(digits);
+}
+
+void AppendIntZero(std::string& line, std::int32_t value, int width) {
+    // As PadLeftCh: the digits' first `width` characters, zeros in front.
+    const Decimal decimal(value);
+    const std::string_view digits = decimal.View();
+    const std::size_t n = ClampWidth(width);
+    const std::string_view kept = digits.substr(0, std::min(digits.size(), n));
+    line.append(n - kept.size(), '0');
+    line.append(kept);
+}
+
+void AppendSpaces(std::string& line, int n) {
+    line.append(ClampWidth(n), ' ');
 }
 
 std::string IntToPCharWidth(std::int32_t value, int width) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "base/text/line_append.h"
+
 namespace kavlen {
 namespace {
 
@@ -225,6 +227,24 @@ TEST(IntegerText, FormatsIntegers) {
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
     EXPECT_EQ(IntToStrWidth(1, 999).size(), 255u);
     EXPECT_EQ(IntToStrZero(1, 999).size(), 255u);
+}
+
+TEST(IntegerText, AppendsWhatTheTextRoutinesReturn) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t values[] = {0, 7, -5, 42, 12345, -2147483647, kMin, 2147483647};
+    const int widths[] = {-3, 0, 1, 3, 5, 11, 12, 999};
+    for (std::int32_t value : values)
+        for (int width : widths) {
+            std::string line = "ab";
+            AppendIntWidth(line, value, width);
+            EXPECT_EQ(line, "ab" + IntToStrWidth(value, width)) << value << " " << width;
+            line = "ab";
+            AppendIntZero(line, value, width);
+            EXPECT_EQ(line, "ab" + IntToStrZero(value, width)) << value << " " << width;
+            line = "ab";
+            AppendSpaces(line, width);
+            EXPECT_EQ(line, "ab" + Spaces(width)) << width;
+        }
 }
 
 TEST(IntegerText, ReadsIntegers) {
