@@ -392,7 +392,7 @@ void TStockJournalReport::PrintRecord() {
         else
             AppendSpaces(line, 6);
     } else {
-        AppendCostPart(line);
+        AppendCostPart(line, c);
         AppendIntWidth(line, Rec.job, 6);
         if (SeznamDP && SeznamDP->HasLineField(type, 64))
             AppendIntWidth(line, Rec.plotOrCategory, 6);
@@ -422,8 +422,7 @@ void TStockJournalReport::PrintRecord() {
     if (Rec.unit >= 1 && Rec.unit <= 99) unitTotals_[Rec.unit] += Rec.quantity.ToDouble();
 }
 
-void TStockJournalReport::AppendCostPart(std::string& line) const {
-    const int c = CharacteristicOf(Rec.movementType);
+void TStockJournalReport::AppendCostPart(std::string& line, int c) const {
     if (c == 1 || c == 3) {
         AppendRealText(line, Rec.invoicedPrice, 12, 2);
         AppendSpaces(line, 3);
@@ -434,6 +433,20 @@ void TStockJournalReport::AppendCostPart(std::string& line) const {
     AppendIntZero(line, Rec.costCentre, 3);
     AppendIntWidth(line, Rec.performance, 4);
     AppendIntWidth(line, Rec.machine, 5);
+}
+
+void TStockJournalReport::AppendBreakField(std::string& line, int n) const {
+    const TBreakField& field = BreakFields[static_cast<std::size_t>(n - 1)];
+    const std::vector<std::uint8_t>& saved = field.saved;
+    if (field.kind == 'L' && saved.size() == sizeof(std::int32_t)) {
+        std::int32_t value = 0;
+        std::memcpy(&value, saved.data(), sizeof value);
+        AppendIntWidth(line, value, field.width);
+    } else if (field.kind == 'B' && saved.size() == 1) {
+        AppendIntWidth(line, saved[0], field.width);
+    } else {
+        line += FormatBreakField(n);
+    }
 }
 
 void TStockJournalReport::GroupHeader() {
@@ -462,23 +475,40 @@ void TStockJournalReport::GroupFooter() {
         difference_.IsPending(std::numeric_limits<std::int32_t>::max())) {
         const TPriceDifference& d = difference_;
         totalDifference_ += d.difference;
-        std::string line = FormatBreakField(typeField) + " " + FormatBreakField(documentField);
+        std::string& line = line_;
+        line.clear();
+        AppendBreakField(line, typeField);
+        line += ' ';
+        AppendBreakField(line, documentField);
         if (reduced) {
-            line += Spaces(9) + FormatBreakField(invoiceField) + Spaces(11);
+            AppendSpaces(line, 9);
+            AppendBreakField(line, invoiceField);
+            AppendSpaces(line, 11);
         } else {
-            line += " cenový rozdíl"_kam.str() + Spaces(std::max(itemHeading_ - 4, 0)) +
-                    FormatBreakField(invoiceField);
-            if (d.debit2 != 0 && d.credit2 != 0)
-                line += " " + IntToStrZero(Rec.warehouse, 5).substr(0, 2) + "/" +
-                        IntToStrZero(d.centre, 3) + " " + IntToStrWidth(d.performanceOrJob, 3) +
-                        Spaces(8);
-            else
-                line += Spaces(19);
-            line += Spaces(9) + Spaces(21);
+            line += " cenový rozdíl"_kam.str();
+            AppendSpaces(line, std::max(itemHeading_ - 4, 0));
+            AppendBreakField(line, invoiceField);
+            if (d.debit2 != 0 && d.credit2 != 0) {
+                line += ' ';
+                line += IntToStrZero(Rec.warehouse, 5).substr(0, 2);
+                line += '/';
+                AppendIntZero(line, d.centre, 3);
+                line += ' ';
+                AppendIntWidth(line, d.performanceOrJob, 3);
+                AppendSpaces(line, 8);
+            } else {
+                AppendSpaces(line, 19);
+            }
+            AppendSpaces(line, 9 + 21);
         }
-        line += RealToStr(d.difference, 12, 2) + "  ";
-        if (d.debit1 != 0 && d.credit1 != 0)
-            line += Account6(d.debit1) + "/" + Account6(d.credit1) + "  ";
+        AppendRealText(line, d.difference, 12, 2);
+        line += "  ";
+        if (d.debit1 != 0 && d.credit1 != 0) {
+            AppendIntZero(line, d.debit1, 6);
+            line += '/';
+            AppendIntZero(line, d.credit1, 6);
+            line += "  ";
+        }
         PrintLine(line);
         if (d.debit2 != 0 && d.credit2 != 0)
             PrintLine(PadLeft(Width, Account6(d.debit2) + "/" + Account6(d.credit2)));

@@ -57,7 +57,9 @@ protected:
     void GroupHeader();
     void GroupFooter();
     // The cost columns of a line: invoiced price, or cost plant/centre, performance, machine.
-    void AppendCostPart(std::string& line) const;
+    void AppendCostPart(std::string& line, int characteristic) const;
+    // FormatBreakField(n) onto the end of the line.
+    void AppendBreakField(std::string& line, int n) const;
     std::string Totals(int level, bool withQuantity) const;
     int WarehouseLevel() const;
     int TypeLevel() const;
