@@ -43,6 +43,7 @@ std::optional<DateNum> StartMonthDay(std::string_view text) {
 // the text is used up), other characters are copied.
 std::string ApplyMask(std::string_view mask, std::string_view text) {
     std::string result;
+    result.reserve(mask.size());  // one character for each of the mask's
     std::size_t next = 0;
     for (char m : mask) {
         if (m == '$')
@@ -223,7 +224,9 @@ bool IncrementItemCode(std::string& text, int length, std::string_view reference
 // --- masks
 
 std::string FormatItemCode(std::string_view storedKey) {
-    return Cut(ApplyMask(ItemKeyConfig.itemCodeMask, ItemKeyText(storedKey)), 20);
+    // Every character of the mask gives one: the mask's first 20 make the 20 kept.
+    return ApplyMask(std::string_view(ItemKeyConfig.itemCodeMask).substr(0, 20),
+                     ItemKeyText(storedKey));
 }
 
 std::string FormatJkpovCode(std::string_view code, int n) {
