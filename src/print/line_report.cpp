@@ -62,8 +62,17 @@ std::vector<std::uint8_t> TBreakField::Current() const {
 }
 
 void TBreakField::Save() {
-    saved = Current();
+    // Current() into the bytes the field already holds: every group's end asks.
     groupCount = 0;
+    std::size_t size = SourceSize(kind, width);
+    if (size == 0 || source == nullptr) {
+        saved.clear();
+        return;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(source);
+    if (kind == 'S') size = 1 + std::min<std::size_t>(bytes[0], width);
+    saved.assign(bytes, bytes + size);
+    if (kind == 'S') saved[0] = static_cast<std::uint8_t>(size - 1);
 }
 
 bool TBreakField::Unchanged() const {

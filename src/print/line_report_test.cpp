@@ -182,6 +182,9 @@ TEST(BreakFieldTest, UnchangedComparesWhatTheGroupShows) {
         field.Save();
         value.replace(0, c.now.size(), c.now);
         EXPECT_EQ(field.Unchanged(), c.unchanged) << c.kind << " " << c.now;
+        field.Save();  // over the value saved before, of another length for a text
+        EXPECT_EQ(field.saved, field.Current()) << c.kind << " " << c.now;
+        EXPECT_TRUE(field.Unchanged());
     }
 }
 
