@@ -30,8 +30,8 @@ bool UnitsOf(const Real48& stored, int decimals, std::uint64_t& units) {
     for (int i = 4; i >= 0; --i) mantissa = (mantissa << 8) | stored.bytes[1 + i];
     mantissa = (mantissa & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
     const int exponent = stored.bytes[0] - 129 - 39;
-    std::uint64_t scale = 1;
-    for (int i = 0; i < decimals; ++i) scale *= 10;
+    constexpr std::uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const std::uint64_t scale = kScales[decimals];
     if (exponent >= 0) {
         if (exponent > 24) return false;
         const unsigned __int128 whole =
@@ -41,17 +41,21 @@ bool UnitsOf(const Real48& stored, int decimals, std::uint64_t& units) {
         return true;
     }
     const int shift = -exponent;
-    if (shift > 100) return false;
     // mantissa * scale < 2^60: the exact value times 10^decimals is that over 2^shift.
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * scale;
+    const std::uint64_t scaled = mantissa * scale;
+    if (shift < 64) {
+        const std::uint64_t one = std::uint64_t{1} << shift;
+        const std::uint64_t rest = scaled & (one - 1);
+        const std::uint64_t doubled = rest * 2;
+        if (doubled < one && one - doubled <= one / 100) return false;
+        units = (scaled >> shift) + (doubled >= one ? 1 : 0);
+        return units < kUnitLimit;
+    }
+    if (shift > 100) return false;
     const unsigned __int128 one = static_cast<unsigned __int128>(1) << shift;
-    const unsigned __int128 whole = scaled >> shift;
-    const unsigned __int128 rest = scaled & (one - 1);
-    const unsigned __int128 doubled = rest * 2;
-    if (doubled < one && (one - doubled) * 100 <= one) return false;
-    const unsigned __int128 rounded = whole + (doubled >= one ? 1 : 0);
-    if (rounded >= kUnitLimit) return false;
-    units = static_cast<std::uint64_t>(rounded);
+    const unsigned __int128 doubled = static_cast<unsigned __int128>(scaled) * 2;
+    if (doubled < one && one - doubled <= one / 100) return false;
+    units = doubled >= one ? 1 : 0;  // scaled < 2^60 <= one: no whole unit
     return true;
 }
 
