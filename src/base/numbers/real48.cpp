@@ -95,30 +95,9 @@ int Store(long double value, Real48& out) noexcept {
     return 0;
 }
 
-long double Load(const Real48& stored) noexcept {
-    std::uint64_t fraction = 0;
-    for (int i = 4; i >= 0; --i) fraction = (fraction << 8) | stored.bytes[1 + i];
-    fraction &= kImpliedOne - 1;
-    const std::uint64_t mantissa = (kImpliedOne | fraction) << 24;
-    const auto signAndExponent = static_cast<std::uint16_t>(
-        (stored.bytes[0] - kExponentBias + kExtendedBias) | ((stored.bytes[5] & 0x80) << 8));
-    long double value = 0;
-    std::memcpy(&value, &mantissa, sizeof mantissa);
-    std::memcpy(reinterpret_cast<char*>(&value) + 8, &signAndExponent, sizeof signAndExponent);
-    return value;
-}
 #else
 int Store(long double value, Real48& out) noexcept {
     return StoreByScaling(value, out);
-}
-
-long double Load(const Real48& stored) noexcept {
-    std::uint64_t fraction = 0;
-    for (int i = 4; i >= 0; --i) fraction = (fraction << 8) | stored.bytes[1 + i];
-    fraction &= kImpliedOne - 1;
-    const long double magnitude = std::ldexp(static_cast<long double>(kImpliedOne | fraction),
-                                             stored.bytes[0] - kExponentBias - kFractionBits);
-    return (stored.bytes[5] & 0x80) ? -magnitude : magnitude;
 }
 #endif
 
@@ -127,19 +106,14 @@ long double Load(const Real48& stored) noexcept {
 RealRangeError::RealRangeError(int errorNumber)
     : std::runtime_error(RangeErrorText(errorNumber)), errorNumber_(errorNumber) {}
 
-Real48::Real48(long double value) {
+void Real48::StoreExtended(long double value) {
     if (const int error = Store(value, *this)) throw RealRangeError(error);
 }
 
-std::optional<Real48> Real48::TryFrom(long double value) noexcept {
+std::optional<Real48> Real48::TryFromExtended(long double value) noexcept {
     Real48 stored;
     if (Store(value, stored) != 0) return std::nullopt;
     return stored;
-}
-
-Real48::operator long double() const noexcept {
-    if (bytes[0] == 0) return 0.0L;
-    return Load(*this);
 }
 
 }  // namespace kavlen

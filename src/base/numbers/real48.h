@@ -28,8 +28,10 @@
 // plain ASCII; the words of AmountInWords and ThreeDigitsInWords are in CP1250,
 // as the base library keeps its texts.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,22 +61,70 @@ struct Real48 {
 
     Real48() = default;
     // Stores the value (rounded as above). Throws RealRangeError.
-    Real48(long double value);  // NOLINT: storing into a record field converts, as assignment does
+    Real48(long double value) {  // NOLINT: storing into a record field converts, as assignment does
+        if (!StoreThroughDouble(value)) StoreExtended(value);
+    }
 
     // The stored value, exactly (+0 for a zero exponent byte).
-    operator long double() const noexcept;  // NOLINT: reading a record field converts
+    operator long double() const noexcept {  // NOLINT: reading a record field converts
+        return ToDouble();
+    }
+    // Every stored value is a double, so the bits are put together as one.
     double ToDouble() const noexcept {
-        return static_cast<double>(static_cast<long double>(*this));
+        std::uint64_t raw = 0;  // exponent byte, 39 fraction bits, sign
+        std::memcpy(&raw, bytes, sizeof bytes);
+        if ((raw & 0xFF) == 0) return 0.0;
+        return std::bit_cast<double>((raw & 0x8000'0000'0000) << 16 |
+                                     ((raw & 0xFF) + kDoubleBiasLessOurs) << 52 |
+                                     (raw >> 8 & kFractionMask) << 13);
     }
 
     // The 6-byte form of the value, or nothing when it is out of range.
-    static std::optional<Real48> TryFrom(long double value) noexcept;
+    static std::optional<Real48> TryFrom(long double value) noexcept {
+        Real48 stored;
+        if (stored.StoreThroughDouble(value)) return stored;
+        return TryFromExtended(value);
+    }
 
     bool IsZero() const noexcept { return bytes[0] == 0; }
     bool IsNegative() const noexcept { return bytes[0] != 0 && (bytes[5] & 0x80) != 0; }
+
+private:
+    static constexpr std::uint64_t kDoubleBiasLessOurs = 1023 - 129;
+    static constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 39) - 1;
+
+    // Stores the value where its nearest double tells the 6-byte form: the
+    // double's 53 bits round to the same 39 fraction bits as the value's 64
+    // unless the double lies exactly half way between two stored values (the
+    // halves are doubles, so rounding to the double never crosses one). Those,
+    // values whose double is out of the stored range, infinities and
+    // not-a-numbers are left to the extended routines; false then.
+    bool StoreThroughDouble(long double value) noexcept {
+        const auto narrow = std::bit_cast<std::uint64_t>(static_cast<double>(value));
+        if ((narrow << 1) == 0) {  // either zero, or far below the smallest magnitude
+            std::memset(bytes, 0, sizeof bytes);
+            return true;
+        }
+        const std::uint64_t exponent = narrow >> 52 & 0x7FF;
+        const std::uint64_t below = narrow & 0x1FFF;  // the 13 bits that fall off
+        if (exponent <= kDoubleBiasLessOurs || exponent >= kDoubleBiasLessOurs + 255 ||
+            below == 0x1000)
+            return false;
+        // Rounded half away from zero; a carry out of the fraction goes into
+        // the exponent, which stays within the range as it was below 255.
+        const std::uint64_t magnitude =
+            ((narrow & 0x7FFF'FFFF'FFFF'FFFF) >> 13) + (below >> 12) - (kDoubleBiasLessOurs << 39);
+        const std::uint64_t raw =
+            (magnitude >> 39) | (magnitude & kFractionMask) << 8 | (narrow >> 63) << 47;
+        std::memcpy(bytes, &raw, sizeof bytes);
+        return true;
+    }
+    void StoreExtended(long double value);
+    static std::optional<Real48> TryFromExtended(long double value) noexcept;
 };
 #pragma pack(pop)
 static_assert(sizeof(Real48) == 6, "the 6-byte real of the data records");
+static_assert(std::endian::native == std::endian::little, "the bytes are taken as one number");
 
 // Largest value of the 6-byte form (2^127 - 2^87) and smallest non-zero one (2^-128).
 constexpr double kReal48Max = 0x1.fffffffffep126;
@@ -115,9 +165,35 @@ double StrToReal(std::string_view text);
 // value is first written with one more decimal, so that an amount held a little
 // below a half (2.675 held as 2.67499999999927...) still rounds up. A zero
 // result is +0.
-double RoundReal(int decimals, long double value);
+inline double RoundReal(int decimals, long double value);
 // RoundReal to two decimals (hellers).
-double RoundMoney(long double value);
+inline double RoundMoney(long double value);
+// RoundReal past its first step: the value stored and rounded as its text is.
+double RoundRealOfStored(int decimals, long double value);
+
+inline double RoundReal(int decimals, long double value) {
+    // A whole number below 2^39 is held exactly by the 6-byte form (40
+    // significant bits), so that storing it first would change nothing, and
+    // while it stays below 10^15 times 10^decimals all its digits are written
+    // and read back as they are; either zero is stored as +0. Whole and below
+    // 2^39 it is a double exactly, which a truncating conversion keeps.
+    if (decimals <= 8) {
+        constexpr double kWholeLimit[] = {0x1p39, 0x1p39, 0x1p39, 0x1p39, 1e11,
+                                          1e10,   1e9,    1e8,    1e7};
+        const double narrow = static_cast<double>(value);
+        const double magnitude = narrow < 0 ? -narrow : narrow;
+        if (static_cast<long double>(narrow) == value &&
+            magnitude < kWholeLimit[decimals < 0 ? 0 : decimals] &&
+            static_cast<double>(static_cast<std::int64_t>(magnitude)) == magnitude)
+            return magnitude == 0 ? 0.0 : narrow;
+    }
+    return RoundRealOfStored(decimals, value);
+}
+
+inline double RoundMoney(long double value) {
+    return RoundReal(2, value);
+}
+
 // A value of at most one decimal made a multiple of 0.5 by its tenths digit:
 // 1, 2 -> 0; 3 to 7 -> 5; 8, 9 -> 0 and one more unit; the sign kept
 // (12.2 -> 12.0, 12.3 -> 12.5, 12.8 -> 13.0, -12.8 -> -13.0). The hundredths

@@ -149,6 +149,47 @@ TEST(Real48, StoresAndReadsEveryExtendedValueByTheDefinition) {
     EXPECT_TRUE(Real48(-std::numeric_limits<long double>::denorm_min()).IsZero());
 }
 
+// Values whose nearest double lies on, next to or away from a half of the
+// 39th fraction bit: the 24 bits below the stored ones taken from the edges
+// of the double's rounding, with random stored bits, over the exponents of
+// the range, its ends and far beyond them.
+TEST(Real48, StoresValuesNextToHalvesOfTheDoubleByTheDefinition) {
+    const std::uint64_t lowEdges[] = {0x000000, 0x000001, 0x7FF7FF, 0x7FF800, 0x7FFBFF, 0x7FFC00,
+                                      0x7FFFFF, 0x800000, 0x800001, 0x8003FF, 0x800400, 0x8007FF,
+                                      0x800800, 0x801000, 0xFFF7FF, 0xFFFC00, 0xFFFFFF};
+    std::vector<int> exponents;  // of the value's leading bit
+    for (int e = -140; e <= 140; ++e) exponents.push_back(e);
+    for (const int e : {-16000, -1075, -1074, -1023, -1022, 1023, 1024, 16000})
+        exponents.push_back(e);
+    std::mt19937_64 random(53);
+    for (const int exponent : exponents)
+        for (const std::uint64_t low : lowEdges)
+            for (int n = 0; n < 6; ++n) {
+                std::uint64_t top = random() >> 24 | std::uint64_t{1} << 39;
+                if (n == 0) top = (std::uint64_t{1} << 40) - 1;  // a carry into the exponent
+                if (n == 1) top = std::uint64_t{1} << 39;
+                const long double magnitude =
+                    std::ldexp(static_cast<long double>(top << 24 | low), exponent - 63);
+                for (const long double value : {magnitude, -magnitude}) {
+                    const std::optional<std::string> expected = StoredByDefinition(value);
+                    const std::optional<Real48> stored = Real48::TryFrom(value);
+                    ASSERT_EQ(stored.has_value(), expected.has_value())
+                        << exponent << " " << std::hex << top << " " << low;
+                    if (!stored) {
+                        EXPECT_THROW(Real48{value}, RealRangeError);
+                        continue;
+                    }
+                    ASSERT_EQ(Hex(*stored), *expected)
+                        << exponent << " " << std::hex << top << " " << low;
+                    ASSERT_EQ(Hex(Real48(value)), *expected);
+                    // Read back it is the value the bytes define, stored again the same bytes.
+                    const long double read = *stored;
+                    ASSERT_EQ(Hex(Real48(read)), *expected);
+                    ASSERT_EQ(static_cast<long double>(stored->ToDouble()), read);
+                }
+            }
+}
+
 TEST(Real48, OutOfRangeIsAnErrorTheCallerCanHandle) {
     struct Case {
         long double value;
@@ -496,27 +537,12 @@ TEST(RealRounding, NumbersGiveTheTextsResultNextToHalves) {
     // Zeros and whole numbers, taken without storing them first where the
     // 6-byte form holds them exactly: around 2^39, where times 10^decimals
     // they reach 10^15, and fractions too small for the 6-byte form to keep.
-    for (const long double whole : {0.0L,
-                                    -0.0L,
-                                    1.0L,
-                                    -7.0L,
-                                    100.0L,
-                                    123456789.0L,
-                                    0x1p39L - 1,
-                                    -(0x1p39L - 1),
-                                    0x1p39L,
-                                    0x1p39L + 1,
-                                    0x1p40L + 1,
-                                    9999999.0L,
-                                    10000000.0L,
-                                    10000001.0L,
-                                    999999999999999.0L,
-                                    1e15L,
-                                    1e20L + 1,
-                                    1000000.0L + 0x1p-30L,
-                                    -(3.0L - 0x1p-50L),
-                                    0.5L,
-                                    2.0L + 0x1p-20L})
+    for (const long double whole :
+         {0.0L, -0.0L, 1.0L, -7.0L, 100.0L, 123456789.0L, 0x1p39L - 1, -(0x1p39L - 1), 0x1p39L,
+          0x1p39L + 1, 0x1p40L + 1, 9999999.0L, 10000000.0L, 10000001.0L, 999999999999999.0L, 1e15L,
+          1e20L + 1, 1000000.0L + 0x1p-30L, -(3.0L - 0x1p-50L), 0.5L, 2.0L + 0x1p-20L,
+          // whole as a double, not as the value
+          1.0L + 0x1p-60L, -(1e6L - 0x1p-40L), 0x1p38L + 0.5L, 1e11L - 1, 1e11L, 1e7L - 1, 1e7L})
         for (int decimals = -1; decimals <= 10; ++decimals)
             EXPECT_EQ(Bits(RoundReal(decimals, whole)), Bits(RoundRealByText(decimals, whole)))
                 << decimals << " decimals of " << static_cast<double>(whole);

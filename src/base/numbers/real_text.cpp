@@ -536,29 +536,13 @@ double RoundRealByText(int decimals, long double value) {
     return Real48(rounded).ToDouble();  // a zero result is stored as +0
 }
 
-double RoundReal(int decimals, long double value) {
-    // A whole number below 2^39 is held exactly by the 6-byte form (40
-    // significant bits), so that storing it first would change nothing; either
-    // zero is stored as +0.
-    if (decimals <= 8) {
-        const long double magnitude = std::fabs(value);
-        if (magnitude < 0x1p39L && IsWholeMagnitude(magnitude)) {
-            if (magnitude == 0) return 0.0;
-            // Times 10^decimals still whole: WholeUnits asks only the size.
-            if (magnitude * PowerOfTen(std::max(decimals, 0)) < 1e15L)
-                return static_cast<double>(value);
-        }
-    }
+double RoundRealOfStored(int decimals, long double value) {
     const Real48 stored(value);
     decimals = std::clamp(decimals, 0, kMaxDecimals - 1);
     const long double held = stored;
     if (const auto whole = WholeUnits(held, decimals)) return *whole;
     if (const auto rounded = RoundedByNumbers(stored, held, decimals)) return *rounded;
     return RoundRealByText(decimals, value);
-}
-
-double RoundMoney(long double value) {
-    return RoundReal(2, value);
 }
 
 double RoundToHalfUnit(long double value) {
