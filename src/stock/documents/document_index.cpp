@@ -122,10 +122,16 @@ void TSeznamDokladu::WriteEntry(std::int32_t record, const DocumentIndexRecord& 
 }
 
 int TSeznamDokladu::LowerBound(std::int32_t number) const {
-    auto it = std::lower_bound(
-        Items.begin(), Items.end(), number,
-        [](const TDocumentIndexItem& item, std::int32_t n) { return item.number < n; });
-    return static_cast<int>(it - Items.begin());
+    // Halved without a branch on the comparison: the numbers looked for
+    // differ from invoice to invoice, so a branch would go wrong half the time.
+    if (Items.empty()) return 0;
+    const TDocumentIndexItem* base = Items.data();
+    for (std::size_t length = Items.size(); length > 1;) {
+        const std::size_t half = length / 2;
+        base = base[half].number < number ? base + half : base;
+        length -= half;
+    }
+    return static_cast<int>(base - Items.data()) + (base->number < number ? 1 : 0);
 }
 
 void TSeznamDokladu::Insert(const TDocumentIndexItem& item, std::vector<std::string>* duplicates) {

@@ -10,6 +10,7 @@
 #include "base/messages/status_hints.h"
 #include "base/text/code_page_literal.h"
 #include "core/param_files.h"
+#include "stock/documents/document_index.h"
 #include "stock/documents/document_test_support.h"
 #include "ui/screen/ui_test_support.h"
 #include "ui/text_list_window.h"
@@ -207,6 +208,29 @@ TEST_F(DocumentRegistryTest, ListLinesEndEveryNumberWithItsSign) {
     header.movementType = 88;
     EXPECT_EQ(TDocumentFile::HeaderListLine(header, 8).substr(10, 6), "      ")
         << "no warehouse for 88";
+}
+
+// A number's list position is its first entry, over lists of every small
+// length with runs of one number, gaps, and numbers before, between and after
+// the ones held.
+TEST_F(DocumentRegistryTest, ANumberIsFoundAtItsFirstEntry) {
+    TSeznamDokladu registry("missing.idx", 1);
+    for (int length = 0; length <= 40; ++length) {
+        registry.Items.clear();
+        std::int32_t number = 10;
+        for (int i = 0; i < length; ++i) {
+            if (i % 4 != 1) number += 2;  // every fourth entry repeats its number
+            TDocumentIndexItem item;
+            item.number = number;
+            registry.Items.push_back(item);
+        }
+        for (std::int32_t wanted = 0; wanted <= number + 3; ++wanted) {
+            int first = -1;
+            for (int i = length - 1; i >= 0; --i)
+                if (registry.Items[static_cast<std::size_t>(i)].number == wanted) first = i;
+            ASSERT_EQ(registry.IndexOfNumber(wanted), first) << length << " entries, " << wanted;
+        }
+    }
 }
 
 }  // namespace
