@@ -193,7 +193,7 @@ TIndexedFile::~TIndexedFile() {
 void TIndexedFile::Begin(std::int32_t operation) {
     LastError = 0;
     CurrentOp = operation;
-    if (operation != kIxOpWriteSE && !pending_.empty()) FlushPending();
+    if (operation != kIxOpWriteSE && pendingFirst_ != 0) FlushPending();
 }
 
 bool TIndexedFile::Start(std::int32_t operation, Mode needed) {
@@ -214,11 +214,17 @@ bool TIndexedFile::Start(std::int32_t operation, Mode needed) {
 }
 
 bool TIndexedFile::FlushPending() {
-    if (pending_.empty()) return true;
-    std::vector<std::uint8_t> slots;
-    slots.swap(pending_);
-    return WriteBytes(static_cast<std::int64_t>(pendingFirst_) * slotSize_, slots.data(),
-                      slots.size());
+    // A batch holds the slots from pendingFirst_ to the last one loaded, in a
+    // buffer of its whole size kept for the next batch; none is gathered
+    // while pendingFirst_ is 0.
+    if (pendingFirst_ == 0) return true;
+    const auto bytes = static_cast<std::size_t>(header_.Total - pendingFirst_ + 1) *
+                       static_cast<std::size_t>(slotSize_);
+    const std::int32_t first = pendingFirst_;
+    // It counts as written before the write, which may report a failure
+    // that closes the file.
+    pendingFirst_ = 0;
+    return WriteBytes(static_cast<std::int64_t>(first) * slotSize_, pending_.data(), bytes);
 }
 
 void TIndexedFile::ForgetReads() {
@@ -796,6 +802,7 @@ void TIndexedFile::ReleaseMemory() {
     scratch_.clear();
     window_.clear();
     pending_.clear();
+    pendingFirst_ = 0;
     ForgetReads();
     bufferPos_ = -1;
     headerDirty_ = false;
@@ -926,6 +933,45 @@ bool TIndexedFile::ReadNext() {
 
 void TIndexedFile::ReadSE(void* record) {
     if (ReadNext()) std::memmove(record, buffer_.data(), static_cast<std::size_t>(recLen_));
+}
+
+const std::uint8_t* TIndexedFile::ReadAheadChainSlot() const {
+    // What ReadChainSlot would take from the window without a read, a header
+    // look or an error of its checks.
+    if (eofFlag_ || !ValidPosition(CurPos) || chainReads_ + 1 > header_.Total + 1) return nullptr;
+    return BlockSlot(CurPos);
+}
+
+std::int32_t TIndexedFile::ReadSERun(void* records, std::int32_t count, std::size_t stride) {
+    auto* into = static_cast<std::uint8_t*>(records);
+    const auto data = static_cast<std::size_t>(recLen_);
+    const std::uint8_t* taken = nullptr;  // the slot read last from the window, not yet in Buffer
+    const auto keepInBuffer = [&] {
+        if (taken == nullptr) return;
+        std::memcpy(buffer_.data(), taken, static_cast<std::size_t>(slotSize_));
+        bufferPos_ = lastPos_;
+        taken = nullptr;
+    };
+    std::int32_t n = 0;
+    for (; n < count; ++n, into += stride) {
+        if (n > 0 && eofFlag_) break;
+        const std::uint8_t* slot = n > 0 ? ReadAheadChainSlot() : nullptr;
+        if (slot == nullptr) {
+            keepInBuffer();
+            if (!ReadNext()) break;
+            std::memmove(into, buffer_.data(), data);
+            continue;
+        }
+        lastPos_ = CurPos;
+        ++chainReads_;
+        filePos_ = CurPos + 1;
+        eofFlag_ = CurPos == header_.Tail;
+        CurPos = LinkOf(slot);
+        std::memcpy(into, slot, data);
+        taken = slot;
+    }
+    keepInBuffer();
+    return n;
 }
 
 bool TIndexedFile::ReadSEKey(std::string& key, std::int32_t maxLength) {
@@ -1201,35 +1247,57 @@ std::int32_t TIndexedFile::FilePos() {
 // --- writing
 
 void TIndexedFile::WriteSE(const void* record) {
+    if (Start(kIxOpWriteSE, Mode::kSequential)) LoadRecord(record);
+}
+
+void TIndexedFile::WriteSERun(const void* records, std::int32_t count, std::size_t stride) {
     if (!Start(kIxOpWriteSE, Mode::kSequential)) return;
+    const auto* from = static_cast<const std::uint8_t*>(records);
+    for (std::int32_t n = 0; n < count; ++n, from += stride)
+        if (!LoadRecord(from)) return;
+}
+
+bool TIndexedFile::LoadRecord(const void* record) {
     if (header_.Total + 1 > kIndexedMaxRecords) {
         Error(kIxFileTooBig);
-        return;
+        return false;
     }
     if (CurPos == 0) CurPos = 1;
     ++header_.Tail;
     ++header_.SortedCount;
     ++header_.Total;
     ++CurPos;
-    std::uint8_t* slot = scratch_.data();
-    std::memcpy(slot, record, static_cast<std::size_t>(recLen_));
-    PutCount(slot, static_cast<std::int16_t>((header_.Total - 1) % BlockSize == 0 ? BlockSize : 0));
-    PutLink(slot, static_cast<std::uint16_t>(CurPos));
+    const auto count =
+        static_cast<std::int16_t>((header_.Total - 1) % BlockSize == 0 ? BlockSize : 0);
+    const auto link = static_cast<std::uint16_t>(CurPos);
     if (header_.Head == 0) header_.Head = 1;
     headerDirty_ = true;
+    const auto* data = static_cast<const std::uint8_t*>(record);
     if (!exclusive_) {
-        WriteSlot(header_.Total, slot);
-        return;
+        std::uint8_t* slot = scratch_.data();
+        std::memcpy(slot, data, static_cast<std::size_t>(recLen_));
+        PutCount(slot, count);
+        PutLink(slot, link);
+        return WriteSlot(header_.Total, slot);
     }
-    // Nobody else may open the file while it is loaded: the slots go in batches.
-    if (pending_.empty()) {
+    // Nobody else may open the file while it is loaded: the slots go in
+    // batches, each made in its place there.
+    if (pendingFirst_ == 0) {
         pendingFirst_ = header_.Total;
         // The batch is taken whole in one buffer rather than grown slot by slot.
-        pending_.reserve(static_cast<std::size_t>(kReadAheadBytes + slotSize_));
+        const auto batch = static_cast<std::size_t>(kReadAheadBytes + slotSize_);
+        if (pending_.size() < batch) pending_.resize(batch);
     }
-    pending_.insert(pending_.end(), slot, slot + slotSize_);
+    const auto used = static_cast<std::size_t>(header_.Total - pendingFirst_) *
+                      static_cast<std::size_t>(slotSize_);
+    std::uint8_t* slot = pending_.data() + used;
+    std::memcpy(slot, data, static_cast<std::size_t>(recLen_));
+    PutCount(slot, count);
+    PutLink(slot, link);
     filePos_ = header_.Total + 1;
-    if (pending_.size() >= static_cast<std::size_t>(kReadAheadBytes)) FlushPending();
+    if (used + static_cast<std::size_t>(slotSize_) >= static_cast<std::size_t>(kReadAheadBytes))
+        return FlushPending();
+    return true;
 }
 
 bool TIndexedFile::RewriteRecord(std::int32_t position, const void* record) {

@@ -224,6 +224,11 @@ public:
     bool First();
     // The next record in chain order (L bytes); -13 after the tail.
     void ReadSE(void* record);
+    // As ReadSE for up to `count` records one after another, `stride` bytes
+    // apart from `records` on; those the walk has read ahead go from there
+    // straight to their place. The number read: fewer at the tail or after a
+    // failure (OK() tells which).
+    std::int32_t ReadSERun(void* records, std::int32_t count, std::size_t stride);
     // As ReadSE, but only the key (cut to maxLength) and whether the record is live.
     bool ReadSEKey(std::string& key, std::int32_t maxLength = 255);
     // The record at a physical position (nothing for position 0).
@@ -260,6 +265,9 @@ public:
     // --- writing
     // Appends in sequential load mode; records must come in ascending key order.
     void WriteSE(const void* record);
+    // As WriteSE for `count` records `stride` bytes apart, each loaded from
+    // its place; it stops at the first failure.
+    void WriteSERun(const void* records, std::int32_t count, std::size_t stride);
     // Stores a record right after ReadIS of its key: in place when found,
     // else inserted into the chain.
     void WriteIS(const void* record, bool found);
@@ -402,6 +410,11 @@ private:
     // Reads the chain slot at CurPos into Buffer: EofFlag, CurPos := its link.
     // A walk reads ahead: the ordered part onwards, the appended part around it.
     bool ReadChainSlot(bool walk);
+    // The chain slot at CurPos when a walk has it read ahead and may take it
+    // without a check failing, else nullptr.
+    const std::uint8_t* ReadAheadChainSlot() const;
+    // WriteSE after its start.
+    bool LoadRecord(const void* record);
     // For an appended record not yet read: the run of appended slots around it
     // into the window.
     bool FetchAppendedRun(std::int32_t position);

@@ -286,6 +286,86 @@ TEST_F(IndexedFileTest, AWalkMeetsManyAppendedRecordsOnceInKeyOrder) {
     EXPECT_TRUE(reader.errors.empty()) << reader.ErrorMessage;
 }
 
+// Runs of records read and loaded in place give what one record at a time
+// gives: over several read-ahead windows and load batches, with records
+// appended among the ordered ones, runs of any length and records spaced
+// wider than the record length.
+TEST_F(IndexedFileTest, RunsOfRecordsReadAndLoadAsOneAtATime) {
+    Load(4000, 20, 10, 10);
+    {
+        FlaggedFile file;
+        file.InitResetIS(name_, header_);
+        for (int n : {5, 12345, 20001, 39995, 40005})
+            ASSERT_TRUE(StoreKey(file, Key(n), 'a')) << file.ErrorMessage;
+    }
+    struct Step {
+        Rec record;
+        std::int32_t lastPos;
+    };
+    std::vector<Step> single;
+    {
+        FlaggedFile file;
+        file.ResetSE(name_, header_);
+        file.First();
+        while (!file.Eof() && file.OK()) {
+            Rec r;
+            file.ReadSE(&r);
+            ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+            single.push_back({r, file.LastPos()});
+        }
+        ASSERT_EQ(single.size(), 4005u);
+    }
+    struct Spaced {
+        Rec record;
+        char gap[3];
+    };
+    std::vector<Spaced> runs(single.size() + 1);
+    FlaggedFile file;
+    file.ResetSE(name_, header_);
+    file.First();
+    std::size_t n = 0;
+    for (std::int32_t length : {1, 7, 3300, 64, 1, 5000}) {
+        const std::int32_t got = file.ReadSERun(&runs[n], length, sizeof(Spaced));
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        ASSERT_EQ(got,
+                  std::min<std::int32_t>(length, static_cast<std::int32_t>(single.size() - n)));
+        n += static_cast<std::size_t>(got);
+        // The last record read stands in Buffer with its position, as after ReadSE.
+        EXPECT_EQ(file.LastPos(), single[n - 1].lastPos);
+        EXPECT_EQ(std::memcmp(file.Buffer(), &single[n - 1].record, kRecLen), 0);
+    }
+    ASSERT_EQ(n, single.size());
+    EXPECT_TRUE(file.Eof());
+    for (std::size_t i = 0; i < n; ++i)
+        ASSERT_EQ(std::memcmp(&runs[i].record, &single[i].record, kRecLen), 0) << i;
+    // Past the tail a run reads nothing and fails as ReadSE does.
+    EXPECT_EQ(file.ReadSERun(&runs[n], 1, sizeof(Spaced)), 0);
+    EXPECT_EQ(file.LastError, kIxReadPastEnd);
+    file.CloseIS();
+
+    // Loaded in runs, the records give the file loaded one by one.
+    std::vector<Rec> records;
+    for (const Step& s : single) records.push_back(s.record);
+    const auto loadInto = [&](const std::string& name, bool inRuns) {
+        FlaggedFile out;
+        out.InitRewrite(name, kRecLen, 20, header_);
+        if (!inRuns)
+            for (const Rec& r : records) out.WriteSE(&r);
+        else
+            for (std::size_t at = 0; at < n; at += 1000)
+                out.WriteSERun(&runs[at],
+                               static_cast<std::int32_t>(std::min<std::size_t>(1000, n - at)),
+                               sizeof(Spaced));
+        EXPECT_TRUE(out.OK()) << out.ErrorMessage;
+        out.CloseIS();
+        EXPECT_TRUE(out.errors.empty());
+        return ReadFileBytes(HostPath(name));
+    };
+    const std::string oneByOne = loadInto("C:\\DATA\\KVO02.DAT", false);
+    EXPECT_EQ(oneByOne.size(), Slot(4006));
+    EXPECT_EQ(loadInto("C:\\DATA\\KVO03.DAT", true), oneByOne);
+}
+
 TEST_F(IndexedFileTest, CzechOrderSearchesInItsOwnOrder) {
     FlaggedFile file;
     file.InitRewrite(name_, kRecLen, 2, header_);
