@@ -70,6 +70,12 @@ void TPassingCardFile::Append(const StockCardRecord& card) {
     if (!OK()) ok_ = false;
 }
 
+void TPassingCardFile::Append(const std::vector<StockCardRecord>& cards) {
+    if (!ok_) return;
+    WriteSERun(cards.data(), static_cast<std::int32_t>(cards.size()), sizeof(StockCardRecord));
+    if (!OK()) ok_ = false;
+}
+
 bool TPassingCardFile::Commit() {
     if (!open_) return false;
     if (!ok_) {

@@ -162,15 +162,18 @@ std::vector<StockCardRecord> TReorgSkladu::ReadOldCards() {
     const std::string title =
         SinglePlantMode && Warehouse.size() >= 6 ? Warehouse.substr(3) : Warehouse;
     OpenProgressWindow(title, 0, old.TotalRecords());
-    cards.reserve(static_cast<std::size_t>(std::max<std::int32_t>(old.TotalRecords(), 0)));
-    StockCardRecord card{};
+    // The cards are read in runs straight into their places; the last run's
+    // room is taken with the rest.
+    constexpr std::int32_t kRun = 256;
+    cards.reserve(static_cast<std::size_t>(std::max<std::int32_t>(old.TotalRecords(), 0) + kRun));
     if (!old.First()) {
         std::int32_t n = 0;
         while (!old.Eof() && old.OK()) {
-            old.ReadSE(&card);
-            if (!old.OK()) break;
-            SetProgressWindowPos(++n);
-            cards.push_back(card);
+            cards.resize(static_cast<std::size_t>(n) + kRun);
+            const std::int32_t got = old.ReadSERun(cards.data() + n, kRun, sizeof(StockCardRecord));
+            for (std::int32_t k = 0; k < got; ++k) SetProgressWindowPos(++n);
+            cards.resize(static_cast<std::size_t>(n));
+            if (got < kRun && !old.Eof()) break;
         }
     }
     CloseProgressWindow();
@@ -203,8 +206,8 @@ bool TReorgSkladu::CarryCards(bool& negativeFound) {
     for (StockCardRecord& card : cards) {
         if (HasNegativeBalance(card, Warehouse)) negativeFound = true;
         limits.Apply(card);
-        out.Append(card);
     }
+    out.Append(cards);
     Ok = out.Commit();
     return Ok;
 }
