@@ -70,9 +70,9 @@ void TPassingCardFile::Append(const StockCardRecord& card) {
     if (!OK()) ok_ = false;
 }
 
-void TPassingCardFile::Append(const std::vector<StockCardRecord>& cards) {
+void TPassingCardFile::Append(const StockCardRecord* cards, std::size_t count) {
     if (!ok_) return;
-    WriteSERun(cards.data(), static_cast<std::int32_t>(cards.size()), sizeof(StockCardRecord));
+    WriteSERun(cards, static_cast<std::int32_t>(count), sizeof(StockCardRecord));
     if (!OK()) ok_ = false;
 }
 

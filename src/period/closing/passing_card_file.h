@@ -30,8 +30,8 @@ public:
     // Creates the passing file for the warehouse's month (1..13) and year.
     bool Begin(std::string_view warehouse, int month, int year2);
     void Append(const StockCardRecord& card);
-    // The cards in turn, each written from its place.
-    void Append(const std::vector<StockCardRecord>& cards);
+    // `count` cards in turn, each written from its place.
+    void Append(const StockCardRecord* cards, std::size_t count);
     // Closes the passing file and renames it over the card file; false (the
     // card file unchanged, the passing file deleted) after any failure.
     bool Commit();

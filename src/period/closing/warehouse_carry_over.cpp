@@ -162,17 +162,17 @@ std::vector<StockCardRecord> TReorgSkladu::ReadOldCards() {
     const std::string title =
         SinglePlantMode && Warehouse.size() >= 6 ? Warehouse.substr(3) : Warehouse;
     OpenProgressWindow(title, 0, old.TotalRecords());
-    // The cards are read in runs straight into their places; the last run's
-    // room is taken with the rest.
-    constexpr std::int32_t kRun = 256;
-    cards.reserve(static_cast<std::size_t>(std::max<std::int32_t>(old.TotalRecords(), 0) + kRun));
+    cards.reserve(static_cast<std::size_t>(std::max<std::int32_t>(old.TotalRecords(), 0)));
     if (!old.First()) {
+        // The cards are read in runs into a buffer that stays in the cache
+        // and join the list a run at a time.
+        constexpr std::int32_t kRun = 256;
+        std::vector<StockCardRecord> run(kRun);
         std::int32_t n = 0;
         while (!old.Eof() && old.OK()) {
-            cards.resize(static_cast<std::size_t>(n) + kRun);
-            const std::int32_t got = old.ReadSERun(cards.data() + n, kRun, sizeof(StockCardRecord));
+            const std::int32_t got = old.ReadSERun(run.data(), kRun, sizeof(StockCardRecord));
             for (std::int32_t k = 0; k < got; ++k) SetProgressWindowPos(++n);
-            cards.resize(static_cast<std::size_t>(n));
+            cards.insert(cards.end(), run.begin(), run.begin() + got);
             if (got < kRun && !old.Eof()) break;
         }
     }
@@ -203,11 +203,16 @@ bool TReorgSkladu::CarryCards(bool& negativeFound) {
         Ok = false;
         return false;
     }
-    for (StockCardRecord& card : cards) {
-        if (HasNegativeBalance(card, Warehouse)) negativeFound = true;
-        limits.Apply(card);
+    // A run of cards is written while it is still in the cache.
+    constexpr std::size_t kRun = 256;
+    for (std::size_t at = 0; at < cards.size(); at += kRun) {
+        const std::size_t count = std::min(kRun, cards.size() - at);
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (HasNegativeBalance(cards[i], Warehouse)) negativeFound = true;
+            limits.Apply(cards[i]);
+        }
+        out.Append(cards.data() + at, count);
     }
-    out.Append(cards);
     Ok = out.Commit();
     return Ok;
 }
