@@ -119,6 +119,19 @@ bool HostEntryExists(const std::string& hostPath) {
     return Exists(hostPath);
 }
 
+bool ProgramFileMayExistBeside(std::string_view knownProgramPath, std::string_view knownHostPath,
+                               std::string_view programPath) {
+    const std::size_t knownSlash = knownProgramPath.find_last_of("\\/");
+    const std::size_t hostSlash = knownHostPath.rfind('/');
+    const std::size_t slash = programPath.find_last_of("\\/");
+    if (knownSlash == std::string_view::npos || hostSlash == std::string_view::npos ||
+        slash != knownSlash || programPath.substr(0, slash) != knownProgramPath.substr(0, slash) ||
+        knownHostPath.substr(hostSlash + 1) != knownProgramPath.substr(knownSlash + 1))
+        return true;
+    return HostEntryExists(std::string(knownHostPath.substr(0, hostSlash + 1)) +
+                           std::string(programPath.substr(slash + 1)));
+}
+
 void ReloadDriveMap() {
     std::lock_guard lock(gMapMutex);
     gMap = LoadDriveMap();

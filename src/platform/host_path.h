@@ -31,6 +31,16 @@ std::optional<std::string> ExactHostPath(std::string_view programPath);
 // search of its folder whatever the case.
 bool HostEntryExists(const std::string& hostPath);
 
+// Whether `programPath`, a file that only the program writes and under its own
+// spelling, may exist in the folder of a file known by its program path and
+// the host path it was found at. Where that file stands in the same program
+// folder and its host name is spelled as the program spells it, the folder
+// keeps the program's spelling and one look at the exact name tells; else
+// (another folder, no host path, names that came in another case) true, and
+// the caller looks for the file whatever the case.
+bool ProgramFileMayExistBeside(std::string_view knownProgramPath, std::string_view knownHostPath,
+                               std::string_view programPath);
+
 // The folder that a drive letter maps to, or nothing when the drive is not mapped.
 std::optional<std::string> DriveFolder(char drive);
 

@@ -5,6 +5,7 @@
 
 #include "base/messages/status_hints.h"
 #include "base/text/code_page.h"
+#include "base/text/line_append.h"
 #include "base/text/text_routines.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
@@ -52,27 +53,27 @@ bool IsBlank(std::string_view line) {
 // --- break fields
 
 std::vector<std::uint8_t> TBreakField::Current() const {
-    std::size_t size = SourceSize(kind, width);
-    if (size == 0 || source == nullptr) return {};
-    const auto* bytes = static_cast<const std::uint8_t*>(source);
-    if (kind == 'S') size = 1 + std::min<std::size_t>(bytes[0], width);
-    std::vector<std::uint8_t> value(bytes, bytes + size);
-    if (kind == 'S') value[0] = static_cast<std::uint8_t>(size - 1);
+    std::vector<std::uint8_t> value;
+    CopyCurrent(value);
     return value;
 }
 
-void TBreakField::Save() {
-    // Current() into the bytes the field already holds: every group's end asks.
-    groupCount = 0;
+void TBreakField::CopyCurrent(std::vector<std::uint8_t>& value) const {
     std::size_t size = SourceSize(kind, width);
     if (size == 0 || source == nullptr) {
-        saved.clear();
+        value.clear();
         return;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(source);
     if (kind == 'S') size = 1 + std::min<std::size_t>(bytes[0], width);
-    saved.assign(bytes, bytes + size);
-    if (kind == 'S') saved[0] = static_cast<std::uint8_t>(size - 1);
+    value.assign(bytes, bytes + size);
+    if (kind == 'S') value[0] = static_cast<std::uint8_t>(size - 1);
+}
+
+void TBreakField::Save() {
+    // Into the bytes the field already holds: every group's end asks.
+    groupCount = 0;
+    CopyCurrent(saved);
 }
 
 bool TBreakField::Unchanged() const {
@@ -94,22 +95,34 @@ bool TBreakField::Unchanged() const {
 }
 
 std::string TBreakField::Format() const {
-    if (saved.empty()) return {};
+    std::string text;
+    AppendFormatted(text);
+    return text;
+}
+
+void TBreakField::AppendFormatted(std::string& line) const {
+    if (saved.empty()) return;
     switch (kind) {
         case 'B':
-            return IntToStrWidth(saved[0], width);
+            AppendIntWidth(line, saved[0], width);
+            return;
         case 'D':
-            return DateNumToShortText(ReadAs<std::uint16_t>(saved.data()));
+            line += DateNumToShortText(ReadAs<std::uint16_t>(saved.data()));
+            return;
         case 'I':
-            return IntToStrWidth(ReadAs<std::int16_t>(saved.data()), width);
+            AppendIntWidth(line, ReadAs<std::int16_t>(saved.data()), width);
+            return;
         case 'L':
-            return IntToStrWidth(ReadAs<std::int32_t>(saved.data()), width);
+            AppendIntWidth(line, ReadAs<std::int32_t>(saved.data()), width);
+            return;
         case 'R':
-            return RealToStr(ReadAs<Real48>(saved.data()), width, 0);
+            line += RealToStr(ReadAs<Real48>(saved.data()), width, 0);
+            return;
         case 'S':
-            return std::string(reinterpret_cast<const char*>(saved.data() + 1), saved.size() - 1);
+            line.append(reinterpret_cast<const char*>(saved.data() + 1), saved.size() - 1);
+            return;
         default:
-            return {};
+            return;
     }
 }
 

@@ -45,9 +45,13 @@ struct TBreakField {
 
     // The watched value's bytes (a text: length byte and at most width bytes).
     std::vector<std::uint8_t> Current() const;
+    // Current() into `value`, reusing its room.
+    void CopyCurrent(std::vector<std::uint8_t>& value) const;
     void Save();
     bool Unchanged() const;
     std::string Format() const;
+    // Format() onto the end of the line.
+    void AppendFormatted(std::string& line) const;
 };
 
 // One summed field: 'I' 16-bit, 'L' 32-bit or 'R' six-byte real.

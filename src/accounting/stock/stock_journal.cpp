@@ -436,17 +436,8 @@ void TStockJournalReport::AppendCostPart(std::string& line, int c) const {
 }
 
 void TStockJournalReport::AppendBreakField(std::string& line, int n) const {
-    const TBreakField& field = BreakFields[static_cast<std::size_t>(n - 1)];
-    const std::vector<std::uint8_t>& saved = field.saved;
-    if (field.kind == 'L' && saved.size() == sizeof(std::int32_t)) {
-        std::int32_t value = 0;
-        std::memcpy(&value, saved.data(), sizeof value);
-        AppendIntWidth(line, value, field.width);
-    } else if (field.kind == 'B' && saved.size() == 1) {
-        AppendIntWidth(line, saved[0], field.width);
-    } else {
-        line += FormatBreakField(n);
-    }
+    if (n >= 1 && n <= BreakCount())
+        BreakFields[static_cast<std::size_t>(n - 1)].AppendFormatted(line);
 }
 
 void TStockJournalReport::GroupHeader() {

@@ -88,6 +88,14 @@ struct Real48 {
 
     bool IsZero() const noexcept { return bytes[0] == 0; }
     bool IsNegative() const noexcept { return bytes[0] != 0 && (bytes[5] & 0x80) != 0; }
+    // A non-zero value is Mantissa() * 2^BinaryExponent(): the 39 fraction
+    // bits under the implied leading one, 2^39 <= Mantissa() < 2^40.
+    std::uint64_t Mantissa() const noexcept {
+        std::uint64_t raw = 0;
+        std::memcpy(&raw, bytes, sizeof bytes);
+        return (raw >> 8 & kFractionMask) | (std::uint64_t{1} << 39);
+    }
+    int BinaryExponent() const noexcept { return bytes[0] - 129 - 39; }
 
 private:
     static constexpr std::uint64_t kDoubleBiasLessOurs = 1023 - 129;

@@ -26,10 +26,8 @@ void AppendPadded(std::string& line, const char* text, int length, int width) {
 // 18 significant digits followed by the one at the last decimal (a remainder
 // within a hundredth of a unit below the half), or the value is out of reach.
 bool UnitsOf(const Real48& stored, int decimals, std::uint64_t& units) {
-    std::uint64_t mantissa = 0;
-    for (int i = 4; i >= 0; --i) mantissa = (mantissa << 8) | stored.bytes[1 + i];
-    mantissa = (mantissa & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
-    const int exponent = stored.bytes[0] - 129 - 39;
+    std::uint64_t mantissa = stored.Mantissa();
+    const int exponent = stored.BinaryExponent();
     constexpr std::uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     const std::uint64_t scale = kScales[decimals];
     if (exponent >= 0) {

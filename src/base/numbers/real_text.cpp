@@ -83,10 +83,8 @@ SignificantDigits DigitsOf(const Real48& stored) {
     out.zero = false;
     out.negative = stored.IsNegative();
 
-    std::uint64_t mantissa = 0;
-    for (int i = 4; i >= 0; --i) mantissa = (mantissa << 8) | stored.bytes[1 + i];
-    mantissa = (mantissa & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
-    const int exponent = stored.bytes[0] - 129 - 39;  // value = mantissa * 2^exponent, -167..87
+    std::uint64_t mantissa = stored.Mantissa();
+    const int exponent = stored.BinaryExponent();  // value = mantissa * 2^exponent, -167..87
 
     // One digit more than kept, for the rounding.
     char raw[kSignificantDigits + 1];
@@ -149,10 +147,8 @@ SignificantDigits DigitsOf(const Real48& stored) {
 int FormatFixedExact(const Real48& stored, int decimals, char* out) {
     constexpr std::uint64_t kUnitLimit = 1'000'000'000'000'000'000;  // 10^18
     if (stored.IsZero() || decimals > 17) return -1;
-    std::uint64_t mantissa = 0;
-    for (int i = 4; i >= 0; --i) mantissa = (mantissa << 8) | stored.bytes[1 + i];
-    mantissa = (mantissa & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
-    int exponent = stored.bytes[0] - 129 - 39;
+    std::uint64_t mantissa = stored.Mantissa();
+    int exponent = stored.BinaryExponent();
     const int zeros = std::countr_zero(mantissa);
     mantissa >>= zeros;
     exponent += zeros;
@@ -430,10 +426,8 @@ std::optional<ScaledMagnitude> ScaleMagnitude(std::uint64_t mantissa, int expone
 std::optional<double> RoundedByNumbers(const Real48& stored, long double value, int decimals) {
     if (decimals > 8) return std::nullopt;
     const bool negative = stored.IsNegative();
-    std::uint64_t mantissa = 0;
-    for (int i = 4; i >= 0; --i) mantissa = (mantissa << 8) | stored.bytes[1 + i];
-    mantissa = (mantissa & ((std::uint64_t{1} << 39) - 1)) | (std::uint64_t{1} << 39);
-    const int exponent = stored.bytes[0] - 129 - 39;
+    std::uint64_t mantissa = stored.Mantissa();
+    const int exponent = stored.BinaryExponent();
 
     // Below 10^-(decimals + 2) even the text's two roundings leave no unit:
     // the magnitude is below 2^bound, and 2^bound * 10^(decimals + 2) <= 1.

@@ -214,6 +214,19 @@ std::array<char, 256> PlainUpperTable(int page) {
     return table;
 }
 
+bool ContainsThrough(const std::array<char, 256>& table, std::string_view text,
+                     std::string_view wanted) {
+    if (text.size() < wanted.size()) return false;
+    const std::size_t last = text.size() - wanted.size();
+    for (std::size_t at = 0; at <= last; ++at) {
+        std::size_t i = 0;
+        while (i < wanted.size() && table[static_cast<unsigned char>(text[at + i])] == wanted[i])
+            ++i;
+        if (i == wanted.size()) return true;
+    }
+    return false;
+}
+
 std::string FileToScreen(std::string_view text) {
     return ConvertCP(text, FileCodePage, ScreenCodePage);
 }

@@ -35,6 +35,10 @@ void ConvertCPVar(std::string& text, int from, int to);
 // ASCII letters upper-cased: a text's plain upper form is its bytes through
 // the table, without a string made for every text compared.
 std::array<char, 256> PlainUpperTable(int page);
+// Whether the text, each of its bytes through the table, contains `wanted`
+// (given in the table's form already); no converted copy is made.
+bool ContainsThrough(const std::array<char, 256>& table, std::string_view text,
+                     std::string_view wanted);
 
 std::string FileToScreen(std::string_view text);
 std::string ScreenToFile(std::string_view text);

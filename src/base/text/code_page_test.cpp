@@ -281,6 +281,26 @@ TEST(ConvertCP, EveryByteAtEveryPlaceOfBlockSizedTexts) {
         }
 }
 
+// A text is looked through the plain upper table, wherever the wanted part stands.
+TEST(ContainsThrough, FindsThePlainUpperFormAnywhereInTheText) {
+    const std::array<char, 256> plain = PlainUpperTable(kKamenicky);
+    const struct {
+        const char* text;
+        const char* wanted;
+        bool found;
+    } cases[] = {{"šroub M8", "SROUB", true},
+                 {"velký šroub", "SROUB", true},
+                 {"šroub", "SROUBY", false},
+                 {"matice", "SROUB", false},
+                 {"", "", true},
+                 {"žluťoučký", "", true},
+                 {"Příliš žluťoučký kůň", "KUN", true}};
+    for (const auto& c : cases) {
+        const std::string text = Utf8ToCodePage(kKamenicky, c.text);
+        EXPECT_EQ(ContainsThrough(plain, text, c.wanted), c.found) << c.text << " / " << c.wanted;
+    }
+}
+
 struct SymbolRow {
     const char* name;
     int page0, page1, page2Read, page2Write, page4;

@@ -48,18 +48,35 @@ private:
     std::size_t begin_ = sizeof buffer_;
 };
 
+// The digits after spaces up to the width.
+void AppendWidthText(std::string& line, std::int64_t value, long long width) {
+    const Decimal decimal(value);
+    const std::string_view digits = decimal.View();
+    const std::size_t n = ClampWidth(width);
+    if (digits.size() < n) line.append(n - digits.size(), ' ');
+    line.append(digits);
+}
+
+// As PadLeftCh with '0': the digits' first `width` characters, zeros in front.
+void AppendZeroText(std::string& line, std::int64_t value, long long width) {
+    const Decimal decimal(value);
+    const std::string_view digits = decimal.View();
+    const std::size_t n = ClampWidth(width);
+    const std::string_view kept = digits.substr(0, std::min(digits.size(), n));
+    line.append(n - kept.size(), '0');
+    line.append(kept);
+}
+
 std::string WidthText(std::int64_t value, long long width) {
-    Decimal decimal(value);
-    std::string_view digits = decimal.View();
-    std::size_t n = ClampWidth(width);
-    if (digits.size() >= n) return std::string(digits);
-    std::string result(n - digits.size(), ' ');
-    result.append(digits);
-    return result;
+    std::string text;
+    AppendWidthText(text, value, width);
+    return text;
 }
 
 std::string ZeroText(std::int64_t value, long long width) {
-    return PadLeftCh(Decimal(value).View(), static_cast<int>(ClampWidth(width)), '0');
+    std::string text;
+    AppendZeroText(text, value, width);
+    return text;
 }
 
 }  // namespace
@@ -81,21 +98,11 @@ std::string IntToStrZero(std::int32_t value, int width) {
 }
 
 void AppendIntWidth(std::string& line, std::int32_t value, int width) {
-    const Decimal decimal(value);
-    const std::string_view digits = decimal.View();
-    const std::size_t n = ClampWidth(width);
-    if (digits.size() < n) line.append(n - digits.size(), ' ');
-    line.append(digits);
+    AppendWidthText(line, value, width);
 }
 
 void AppendIntZero(std::string& line, std::int32_t value, int width) {
-    // As PadLeftCh: the digits' first `width` characters, zeros in front.
-    const Decimal decimal(value);
-    const std::string_view digits = decimal.View();
-    const std::size_t n = ClampWidth(width);
-    const std::string_view kept = digits.substr(0, std::min(digits.size(), n));
-    line.append(n - kept.size(), '0');
-    line.append(kept);
+    AppendZeroText(line, value, width);
 }
 
 void AppendSpaces(std::string& line, int n) {

@@ -18,13 +18,10 @@ namespace {
 // there so spelled) one look at that name tells; a folder whose names came
 // in another case is searched whatever the case.
 bool MarkerMayExist(std::string_view monthText, std::string_view yy) {
-    const std::string programFolder = YearDataDir(yy);
-    const std::optional<std::string> documents =
-        ExactHostPath(DocumentFileName(monthText, yy, UserLetter));
-    const std::size_t slash = documents ? documents->rfind('/') : std::string::npos;
-    if (slash == std::string::npos) return true;
-    return HostEntryExists(documents->substr(0, slash + 1) +
-                           MonthRunMarkerName(monthText, yy).substr(programFolder.size()));
+    const std::string documents = DocumentFileName(monthText, yy, UserLetter);
+    const std::optional<std::string> found = ExactHostPath(documents);
+    return !found ||
+           ProgramFileMayExistBeside(documents, *found, MonthRunMarkerName(monthText, yy));
 }
 
 }  // namespace

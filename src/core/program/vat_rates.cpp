@@ -1,7 +1,5 @@
 #include "core/program/vat_rates.h"
 
-#include <bit>
-#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -98,51 +96,13 @@ void ApplyVatRateTable(const VatRateTable& table, DateNum date, double& rate) {
     }
 }
 
-namespace {
-
-bool SameBits(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool SameTable(const VatRateTable& a, const VatRateTable& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].monthText != b[i].monthText || !SameBits(a[i].rate, b[i].rate)) return false;
-    return true;
-}
-
-// The last rate of a dated kind with all it was worked out from: the period,
-// the parameter record's rate and a copy of the table. A rate asked again for
-// the same period is taken from here while all of them are unchanged.
-struct DatedRateMemo {
-    bool valid = false;
-    int periodCode = 0;
-    double parameterRate = 0;
-    VatRateTable table;
-    double rate = 0;
-};
-
-}  // namespace
-
 double VatRateForPeriod(int kind, int periodCode) {
     if (kind < 0 || kind > 5) return 0;
-    const double parameterRate = VatKinds[static_cast<std::size_t>(kind)].rate;
-    if (kind != 4 && kind != 5) return parameterRate;
-    const VatRateTable& table = kind == 4 ? ReducedVatRates : BasicVatRates;
-    static DatedRateMemo memos[2];
-    DatedRateMemo& memo = memos[kind - 4];
-    if (memo.valid && memo.periodCode == periodCode &&
-        SameBits(memo.parameterRate, parameterRate) && SameTable(memo.table, table))
-        return memo.rate;
-    double rate = parameterRate;
+    double rate = VatKinds[static_cast<std::size_t>(kind)].rate;
     DateNum date = EncodeDateNum(1, static_cast<std::uint16_t>(periodCode / 100),
                                  ExpandYear(static_cast<std::uint16_t>(periodCode % 100)));
-    ApplyVatRateTable(table, date, rate);
-    memo.valid = true;
-    memo.periodCode = periodCode;
-    memo.parameterRate = parameterRate;
-    if (!SameTable(memo.table, table)) memo.table = table;
-    memo.rate = rate;
+    if (kind == 4) ApplyVatRateTable(ReducedVatRates, date, rate);
+    if (kind == 5) ApplyVatRateTable(BasicVatRates, date, rate);
     return rate;
 }
 

@@ -63,22 +63,6 @@ TEST_F(VatRatesTest, AddedEntriesReplaceByTextAndTheLatestMonthWins) {
     EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 114), 21);
 }
 
-// A rate asked again for the same period sees every change made in between:
-// a table rate changed in place, the table emptied, the parameter record's rate.
-TEST_F(VatRatesTest, ARateAskedAgainSeesChangesMadeInBetween) {
-    EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 114), 21);
-    BasicVatRates.back().rate = 22;
-    EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 114), 22);
-    BasicVatRates.clear();
-    VatKinds[5].rate = 17;
-    EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 114), 17);
-    VatKinds[5].rate = 18;
-    EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 114), 18);
-    EXPECT_DOUBLE_EQ(VatRateForPeriod(4, 114), 15) << "the other kind keeps its own";
-    ResetVatRateTables();
-    EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 114), 21);
-}
-
 TEST_F(VatRatesTest, AMonthTextChangedInPlaceCountsAtOnce) {
     EXPECT_DOUBLE_EQ(VatRateForPeriod(5, 114), 21);
     BasicVatRates.back().monthText = "01.2015";

@@ -171,7 +171,8 @@ std::vector<StockCardRecord> TReorgSkladu::ReadOldCards() {
         std::int32_t n = 0;
         while (!old.Eof() && old.OK()) {
             const std::int32_t got = old.ReadSERun(run.data(), kRun, sizeof(StockCardRecord));
-            for (std::int32_t k = 0; k < got; ++k) SetProgressWindowPos(++n);
+            n += got;
+            SetProgressWindowPos(n);
             cards.insert(cards.end(), run.begin(), run.begin() + got);
             if (got < kRun && !old.Eof()) break;
         }

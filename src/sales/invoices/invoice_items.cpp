@@ -121,40 +121,16 @@ TSeznamPOL::TSeznamPOL(std::int32_t value) : ReceivablesAccount(value) {
     VatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);
 }
 
-namespace {
-constexpr std::size_t kUsualLineCount = 16;
-}  // namespace
-
 void TSeznamPOL::Load(const NumberList& documents, bool allLines, DocumentRunReader* shared) {
     Documents = documents;
     if (!DocumentFile) return;
     TDocumentFile& f = *DocumentFile;
     std::optional<DocumentRunReader> own;
     DocumentRunReader& reader = shared ? *shared : own.emplace(f);
-    // Room for the lines of a usual invoice at once, instead of growing by ones.
-    Items.reserve(Items.size() + kUsualLineCount);
-    // Record n read straight into a new line at the end, which stays there
-    // when `wanted` says so (taken to its place in a sort mode); the record's
-    // document link.
-    const auto readLine = [&](std::int32_t n, auto wanted) {
-        TInvoiceLine& line = Items.emplace_back();
-        try {
-            reader.Read(n, line.record);
-        } catch (...) {
-            Items.pop_back();
-            throw;
-        }
-        line.recno = n;
-        const std::int32_t next = line.record.documentLink;
-        if (!wanted(line.record)) {
-            Items.pop_back();
-        } else if (SortMode != 0) {
-            const TInvoiceLine placed = std::move(Items.back());
-            Items.pop_back();
-            Add(placed);
-        }
-        return next;
-    };
+    // Room for the lines of a usual invoice at once, instead of growing by
+    // ones; each record is read into the one line, which Add copies.
+    Items.reserve(Items.size() + 16);
+    TInvoiceLine line;
     for (std::int32_t& number : Documents) {
         if (number == 0) continue;
         std::int32_t n = f.FindDocument(number);
@@ -163,17 +139,23 @@ void TSeznamPOL::Load(const NumberList& documents, bool allLines, DocumentRunRea
             continue;
         }
         std::int64_t visited = 0;
-        while (reader.InFile(n) && ++visited <= reader.KnownRecords())
-            n = readLine(n, [allLines](const DocumentRecord& r) {
-                return allLines || !IsSet(r, kDocCancelled);
-            });
+        while (reader.InFile(n) && ++visited <= reader.KnownRecords()) {
+            reader.Read(n, line.record);
+            line.recno = n;
+            if (allLines || !IsSet(line.record, kDocCancelled)) Add(line);
+            n = line.record.documentLink;
+        }
     }
     // The documents still there to the front, in their order.
     std::fill(std::remove(Documents.begin(), Documents.end(), 0), Documents.end(), 0);
     DocumentLines = Count();
     std::int64_t visited = 0;
-    for (std::int32_t n = OwnHead; reader.InFile(n) && ++visited <= reader.KnownRecords();)
-        n = readLine(n, [](const DocumentRecord& r) { return IsSet(r, kDocOwnInvoiceItem); });
+    for (std::int32_t n = OwnHead; reader.InFile(n) && ++visited <= reader.KnownRecords();) {
+        reader.Read(n, line.record);
+        line.recno = n;
+        if (IsSet(line.record, kDocOwnInvoiceItem)) Add(line);
+        n = line.record.documentLink;
+    }
 }
 
 void RewriteLinesKeepingLinks(const std::vector<TInvoiceLine*>& lines) {

@@ -266,21 +266,9 @@ std::int32_t TSeznamKaret::FindNameFrom(std::int32_t current, std::string_view s
     // first hit from the top (the walk wraps and ends at the current line).
     const std::int32_t start = std::clamp(current, 0, Count() - 1);
     std::int32_t firstHit = -1;
-    // Each name is compared byte by byte through the table of plain upper
-    // bytes, where it lies: the walk makes no copy of any name.
+    // Each name is compared through the table of plain upper bytes where it
+    // lies: the walk makes no copy of any name.
     static const std::array<char, 256> plain = PlainUpperTable(kKamenicky);
-    const auto holds = [&plain, &wanted](std::string_view text) {
-        if (text.size() < wanted.size()) return false;
-        const std::size_t last = text.size() - wanted.size();
-        for (std::size_t at = 0; at <= last; ++at) {
-            std::size_t i = 0;
-            while (i < wanted.size() &&
-                   plain[static_cast<unsigned char>(text[at + i])] == wanted[i])
-                ++i;
-            if (i == wanted.size()) return true;
-        }
-        return false;
-    };
     StockCardRecord card{};
     std::int32_t logical = 0;
     if (file_.First()) return -1;
@@ -288,7 +276,7 @@ std::int32_t TSeznamKaret::FindNameFrom(std::int32_t current, std::string_view s
         file_.ReadSE(&card);
         if (!file_.OK()) break;
         const std::int32_t row = logical++;
-        if (!holds(card.name.View())) continue;
+        if (!ContainsThrough(plain, card.name.View(), wanted)) continue;
         if (row > start) return row;
         if (firstHit < 0) firstHit = row;
     }

@@ -434,13 +434,10 @@ void TLookupSklPol::FilterButtonState(bool& visible, bool& enabled) {
 
 void TLookupSklPol::ApplyFilter(std::string_view text) {
     const std::string wanted = StockItemFilterText(text, true);
-    // A name's filter form is made in place, byte by byte (StockItemFilterText).
+    // A name's filter form (StockItemFilterText) is compared where it lies.
     const std::array<char, 256> fold = PlainUpperTable(kKamenicky);
     const auto nameHolds = [&](std::string_view name) {
-        std::array<char, 256> form;
-        const std::size_t size = std::min(name.size(), form.size());
-        for (std::size_t i = 0; i < size; ++i) form[i] = fold[static_cast<unsigned char>(name[i])];
-        return std::string_view(form.data(), size).find(wanted) != std::string_view::npos;
+        return ContainsThrough(fold, name, wanted);
     };
     std::vector<MemoryLine> kept;
     const auto keep = [&](const StockCardRecord& card, bool valid, std::string_view warehouseKey,

@@ -376,17 +376,7 @@ void TDocumentFile::NextOfCardChain() {
 }
 
 bool TDocumentFile::ProgramFileMayExist(std::string_view programPath) const {
-    const std::string& own = FileName();
-    const std::string& host = file_.handle.HostName();
-    const std::size_t ownSlash = own.find_last_of("\\/");
-    const std::size_t hostSlash = host.rfind('/');
-    const std::size_t slash = programPath.find_last_of("\\/");
-    if (!IsOpen() || ownSlash == std::string::npos || hostSlash == std::string::npos ||
-        slash != ownSlash || programPath.compare(0, slash, own, 0, ownSlash) != 0 ||
-        host.compare(hostSlash + 1, std::string::npos, own, ownSlash + 1) != 0)
-        return true;
-    return HostEntryExists(host.substr(0, hostSlash + 1) +
-                           std::string(programPath.substr(slash + 1)));
+    return !IsOpen() || ProgramFileMayExistBeside(FileName(), file_.handle.HostName(), programPath);
 }
 
 // --- updates
