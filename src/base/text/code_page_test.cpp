@@ -7,6 +7,7 @@
 #include <clocale>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -576,16 +577,19 @@ TEST(SortKeyCz, OrdersAsCompareCz) {
     EXPECT_EQ(SortKeyCz(std::string(300, 'x'), kKamenicky).size(), 255u);
 }
 
+// The order of two texts' unit weights (SortKeyCz), the shorter read on as
+// spaces.
+int ByWeights(std::string ka, std::string kb) {
+    const std::size_t size = std::max(ka.size(), kb.size());
+    ka.resize(size, ' ');
+    kb.resize(size, ' ');
+    return ka < kb ? -1 : (ka == kb ? 0 : 1);
+}
+
 // Every pair of bytes, alone and after beginnings that a "c" ends or that
 // are longer than eight bytes, in every page, against the order of the
-// units' weights (SortKeyCz) with a shorter text read on as spaces.
+// units' weights.
 TEST(CompareCz, EveryPairOfBytesAsTheWeightsOfTheirUnits) {
-    auto byWeights = [](std::string ka, std::string kb) {
-        const std::size_t size = std::max(ka.size(), kb.size());
-        ka.resize(size, ' ');
-        kb.resize(size, ' ');
-        return ka < kb ? -1 : (ka == kb ? 0 : 1);
-    };
     const std::string beginnings[] = {"", "c", "C", "ch", "Dlouhý c", "Dlouhý text "};
     const std::string endings[] = {"", "h"};
     for (int page : {0, 1, 2, 3, 7}) {
@@ -602,9 +606,52 @@ TEST(CompareCz, EveryPairOfBytesAsTheWeightsOfTheirUnits) {
             for (const std::string& t : texts) keys.push_back(SortKeyCz(t, page));
             for (std::size_t i = 0; i < texts.size(); ++i)
                 for (std::size_t j = 0; j < texts.size(); ++j)
-                    if (CompareCz(texts[i], texts[j], page) != byWeights(keys[i], keys[j]))
+                    if (CompareCz(texts[i], texts[j], page) != ByWeights(keys[i], keys[j]))
                         ADD_FAILURE()
                             << "page " << page << ": '" << texts[i] << "' vs '" << texts[j] << "'";
+        }
+    }
+}
+
+// Texts of up to 200 bytes, mostly the letters of "ch" and spaces among
+// bytes of every value, against the same texts changed at one place: they
+// part anywhere in and across the blocks read at once, often at a "c" or an
+// "h" or right after a "c", or one ends where the other goes on.
+TEST(CompareCz, ChangedLongTextsAsTheWeightsOfTheirUnits) {
+    std::mt19937 random(1250);
+    auto anyByte = [&random] {
+        const std::string_view common = "cChH aA";
+        return random() % 3 == 0 ? static_cast<char>(random() % 256)
+                                 : common[random() % common.size()];
+    };
+    for (int round = 0; round < 4000; ++round) {
+        std::string a(random() % 200, ' ');
+        for (char& c : a) c = anyByte();
+        std::string b = a;
+        const std::size_t at = random() % (a.size() + 1);
+        switch (round % 4) {
+            case 0:  // one byte changed, or a byte added at the end
+                if (at < b.size())
+                    b[at] = anyByte();
+                else
+                    b += anyByte();
+                break;
+            case 1:  // one byte put in
+                b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), anyByte());
+                break;
+            case 2:  // cut short
+                b.resize(at);
+                break;
+            case 3:  // spaces added
+                b.append(random() % 3, ' ');
+                break;
+        }
+        for (int page : {0, 1, 2, 3, 7}) {
+            const int expected = ByWeights(SortKeyCz(a, page), SortKeyCz(b, page));
+            ASSERT_EQ(CompareCz(a, b, page), expected)
+                << "page " << page << ": '" << a << "' vs '" << b << "'";
+            ASSERT_EQ(CompareCz(b, a, page), -expected)
+                << "page " << page << ": '" << b << "' vs '" << a << "'";
         }
     }
 }

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/text/code_page.h"
 
 namespace kavlen {
@@ -50,35 +54,64 @@ unsigned char NextWeight(std::string_view text, std::size_t& pos, int page) {
     return kWeights.weight[page][static_cast<unsigned char>(c)];
 }
 
-// Where the texts part inside a word of eight bytes read from both, and
-// both go on there with a unit of one byte (no "c" before or at the parting),
-// the weights of those two bytes taken from the words decide: -1 or 1, or 0
-// when they do not (the walk then starts at `start`).
-int CompareAtParting(std::string_view a, std::string_view b, const unsigned char* weight,
-                     std::size_t& start) {
-    const std::size_t shorter = std::min(a.size(), b.size());
-    std::size_t at = 0;
+// A byte's weight with marks for the two letters of "ch": the weight in the
+// high byte, so that two entries of different weights order as the weights.
+constexpr unsigned kStartsCh = 1;  // "C" or "c"
+constexpr unsigned kEndsCh = 2;    // "H" or "h"
+struct UnitTable {
+    std::uint16_t entry[kSourcePageCount][256];
+};
+consteval UnitTable BuildUnits() {
+    UnitTable t{};
+    for (int page = 0; page < kSourcePageCount; ++page)
+        for (int b = 0; b < 256; ++b)
+            t.entry[page][b] = static_cast<std::uint16_t>(kWeights.weight[page][b] << 8 |
+                                                          (b == 'C' || b == 'c' ? kStartsCh : 0) |
+                                                          (b == 'H' || b == 'h' ? kEndsCh : 0));
+    return t;
+}
+constexpr UnitTable kUnits = BuildUnits();
+
+// The number of the lowest set bit (the width when none is).
+template <typename Bits>
+std::size_t Lowest(Bits bits) {
+    return static_cast<unsigned>(std::countr_zero(bits));
+}
+
+// The first of the `shorter` bytes where the texts part, or `shorter`. The
+// last block read ends at `shorter` and may overlap the one before it, whose
+// bytes are equal; a block of no differing byte counts its whole length.
+std::size_t PartingByte(const char* a, const char* b, std::size_t shorter) {
+#if defined(__SSE2__)
+    if (shorter >= 16) {
+        auto differing = [a, b](std::size_t at) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) ^ 0xFFFFu;
+        };
+        const std::size_t last = shorter - 16;
+        for (std::size_t at = 0; at < last; at += 16)
+            if (const unsigned d = differing(at)) return at + Lowest(d);
+        return last + Lowest(differing(last) | 0x10000u);
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
-        for (; at + 8 <= shorter; at += 8) {
-            std::uint64_t x, y;
-            std::memcpy(&x, a.data() + at, 8);
-            std::memcpy(&y, b.data() + at, 8);
-            if (x == y) continue;
-            const int bit = std::countr_zero(x ^ y) & ~7;
-            start = at + static_cast<std::size_t>(bit / 8);
-            const auto before =
-                static_cast<unsigned char>(bit > 0 ? x >> (bit - 8) : (at > 0 ? a[at - 1] : 0));
-            const auto bx = static_cast<unsigned char>(x >> bit);
-            const auto by = static_cast<unsigned char>(y >> bit);
-            if ((before | 0x20) == 'c' || (bx | 0x20) == 'c' || (by | 0x20) == 'c') return 0;
-            const unsigned char wx = weight[bx];
-            const unsigned char wy = weight[by];
-            return wx == wy ? 0 : (wx < wy ? -1 : 1);
+        if (shorter >= 8) {
+            auto differing = [a, b](std::size_t at) {
+                std::uint64_t x, y;
+                std::memcpy(&x, a + at, 8);
+                std::memcpy(&y, b + at, 8);
+                return x ^ y;
+            };
+            const std::size_t last = shorter - 8;
+            for (std::size_t at = 0; at < last; at += 8)
+                if (const std::uint64_t d = differing(at)) return at + Lowest(d) / 8;
+            return last + Lowest(differing(last)) / 8;
         }
     }
+    std::size_t at = 0;
     while (at < shorter && a[at] == b[at]) ++at;
-    start = at;
-    return 0;
+    return at;
 }
 
 }  // namespace
@@ -117,12 +150,25 @@ namespace {
 }  // namespace
 
 int CompareCz(std::string_view a, std::string_view b, int page) {
+    // Equal bytes weigh the same. Where the texts part, two bytes that are
+    // units of their own decide by their weights; a "c" there, an "h" after a
+    // "c" or equal weights leave it to the walk.
+    const std::size_t shorter = std::min(a.size(), b.size());
+    const std::size_t at = PartingByte(a.data(), b.data(), shorter);
     page = CollationPage(page);
-    // Equal bytes weigh the same: the walk starts where the texts part, or a
-    // byte before when that byte is a "c" that may make a "ch" with the next.
-    std::size_t start = 0;
-    if (const int decided = CompareAtParting(a, b, kWeights.weight[page], start)) return decided;
-    return CompareCzFrom(a, b, page, start);
+    if (at < shorter) {
+        const std::uint16_t* units = kUnits.entry[page];
+        const unsigned x = units[static_cast<unsigned char>(a[at])];
+        const unsigned y = units[static_cast<unsigned char>(b[at])];
+        const unsigned marks = (x | y) & (kStartsCh | kEndsCh);
+        if (marks == 0) {
+            if (x != y) return x < y ? -1 : 1;
+        } else if ((marks & kStartsCh) == 0 && (x ^ y) >= 0x100 &&
+                   (at == 0 || (a[at - 1] | 0x20) != 'c')) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return CompareCzFrom(a, b, page, at);
 }
 
 std::string SortKeyCz(std::string_view text, int page) {
