@@ -161,6 +161,9 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
         sole_ = other.sole_;
         host_ = std::move(other.host_);
         locks_ = std::move(other.locks_);
+        identityKnown_ = other.identityKnown_;
+        device_ = other.device_;
+        inode_ = other.inode_;
         other.Reset();
     }
     return *this;
@@ -173,6 +176,7 @@ void FileHandle::Reset() {
     sole_ = false;
     host_.clear();
     locks_.clear();
+    identityKnown_ = false;
 }
 
 int FileHandle::Open(std::string_view programPath, int openMode) {
@@ -235,6 +239,10 @@ int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create)
     sole_ = readable && (openMode & kOpenShareMask) == kShareExclusive;
     host_ = hostPath;
     locks_.clear();
+    // The file was looked at above: its identity comes with it.
+    identityKnown_ = create || !writable;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
     Register();
     return kNoError;
 }
@@ -246,6 +254,7 @@ void FileHandle::Adopt(int fd, const std::string& hostPath, int openMode, bool w
     sole_ = false;
     host_ = hostPath;
     locks_.clear();
+    identityKnown_ = false;
     Register();
 }
 
@@ -408,6 +417,20 @@ int FileHandle::Size(std::int64_t* size) const {
     if (fstat(fd_, &st) != 0) return WindowsErrorFromErrno(errno);
     *size = st.st_size;
     return kNoError;
+}
+
+bool FileHandle::Identity(std::uint64_t* device, std::uint64_t* inode) const {
+    if (fd_ < 0) return false;
+    if (!identityKnown_) {
+        struct stat st;
+        if (fstat(fd_, &st) != 0) return false;
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+        identityKnown_ = true;
+    }
+    *device = device_;
+    *inode = inode_;
+    return true;
 }
 
 int FileHandle::Truncate(std::int64_t size) {

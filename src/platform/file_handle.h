@@ -129,6 +129,10 @@ public:
     int OpenMode() const { return openMode_; }
     const std::string& HostName() const { return host_; }
     int Descriptor() const { return fd_; }
+    // The device and inode of the open file; false when the handle is closed
+    // or the system cannot say. An open file keeps them while it is open, so
+    // they are asked for once per open.
+    bool Identity(std::uint64_t* device, std::uint64_t* inode) const;
 
 private:
     void Reset();
@@ -157,6 +161,10 @@ private:
     std::chrono::steady_clock::time_point releasedTime_{};
     // When this handle's turn with that range began (LockWaiting).
     std::chrono::steady_clock::time_point turnStart_{};
+    // Identity's answer for the open file, once asked.
+    mutable bool identityKnown_ = false;
+    mutable std::uint64_t device_ = 0;
+    mutable std::uint64_t inode_ = 0;
 };
 
 }  // namespace kavlen

@@ -5,12 +5,11 @@
 namespace kavlen {
 
 bool HandleStillAtPath(const FileHandle& handle) {
-    if (!handle.IsOpen()) return false;
-    struct stat open {};
+    std::uint64_t device = 0, inode = 0;
+    if (!handle.Identity(&device, &inode)) return false;
     struct stat named {};
-    if (fstat(handle.Descriptor(), &open) != 0) return false;
     if (stat(handle.HostName().c_str(), &named) != 0) return false;
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return named.st_dev == device && named.st_ino == inode;
 }
 
 }  // namespace kavlen

@@ -7,7 +7,8 @@
 
 namespace kavlen {
 
-// True when the handle is open and its file is the one at its host path now.
+// True when the handle is open and its file is the one at its host path now:
+// one look at the path (the handle's own identity is known from its open on).
 bool HandleStillAtPath(const FileHandle& handle);
 
 }  // namespace kavlen

@@ -81,6 +81,11 @@ bool ReadsFollowLocksOn(std::string_view fsType, std::string_view mountOptions) 
 bool ReadsFollowLocks(std::string_view programPath) {
     dev_t device{};
     if (!DeviceOf(HostPath(programPath), device)) return false;
+    return ReadsFollowLocksOnDevice(device);
+}
+
+bool ReadsFollowLocksOnDevice(std::uint64_t id) {
+    const auto device = static_cast<dev_t>(id);
     static std::mutex guard;
     static std::map<dev_t, bool> answers;
     const std::lock_guard<std::mutex> lock(guard);

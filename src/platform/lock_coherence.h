@@ -15,6 +15,7 @@
 //   before another client's write or lock; "cache=loose" keeps the pause.
 // - Anything else (FUSE, 9p, file systems not known here): the pause stays.
 
+#include <cstdint>
 #include <string_view>
 
 namespace kavlen {
@@ -23,6 +24,10 @@ namespace kavlen {
 // path; a part that does not exist yet is judged by its nearest existing
 // folder). Answered once per file system.
 bool ReadsFollowLocks(std::string_view programPath);
+
+// The same for the file system of a device (st_dev of a file on it), as a
+// caller that holds an open file of it knows it.
+bool ReadsFollowLocksOnDevice(std::uint64_t device);
 
 // What the answer rests on: the file-system type and its mount options, as
 // /proc/self/mountinfo gives them.
