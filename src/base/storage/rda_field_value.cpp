@@ -218,19 +218,19 @@ int StoreDecimalWords(std::span<std::uint8_t> record, int wordIndex, std::string
     if (negative) plain.erase(minus, 1);
     std::string digits;
     if (!RdaNormalizeDigits(plain, 4 * words, Decimals(format), digits)) return kRdaNotConverted;
-    std::vector<std::uint16_t> value(static_cast<std::size_t>(words));
-    for (int i = 0; i < words; ++i)
-        value[i] = static_cast<std::uint16_t>(
-            ParseDigits(std::string_view(digits).substr(4 * i, 4)).value_or(0));
-    if (negative) {
-        std::uint32_t carry = 1;
-        for (int i = words - 1; i >= 0; --i) {
-            std::uint32_t t = (~static_cast<std::uint32_t>(value[i]) & 0xFFFFu) + carry;
-            carry = t >> 16;
-            value[i] = static_cast<std::uint16_t>(t);
+    // Four digits to a word, the last word first: a negative value is the
+    // two's complement of all of them, its carry running towards the first.
+    std::uint32_t carry = 1;
+    for (int i = words - 1; i >= 0; --i) {
+        std::uint32_t value = static_cast<std::uint16_t>(
+            ParseDigits(std::string_view(digits).substr(4 * static_cast<std::size_t>(i), 4))
+                .value_or(0));
+        if (negative) {
+            value = (~value & 0xFFFFu) + carry;
+            carry = value >> 16;
         }
+        RdaPutWord(record, wordIndex + i, static_cast<std::uint16_t>(value));
     }
-    for (int i = 0; i < words; ++i) RdaPutWord(record, wordIndex + i, value[i]);
     return kRdaStored;
 }
 
