@@ -14,6 +14,8 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "platform/file_identity.h"
+#include "platform/lock_coherence.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {
@@ -384,6 +386,7 @@ bool TRdaFile::OpenDataFile(const std::string& hostPath) {
     errorCode_ = 0;
     headLocked_ = false;
     endKnown_ = false;
+    readsFollowLocks_ = -1;
     // With the share mode the table was opened with: a run that holds it
     // exclusively keeps it so across its lookups and writes.
     FileModeScope opened(openFileMode_ >= 0 ? openFileMode_ : FileMode);
@@ -470,7 +473,8 @@ void TRdaFile::ScanEndRecord(bool release) {
         }
         return;
     }
-    std::vector<std::uint8_t> record(static_cast<std::size_t>(layout_.recordLength));
+    std::vector<std::uint8_t>& record = endRecord_;
+    record.resize(static_cast<std::size_t>(layout_.recordLength));
     while (true) {
         std::int64_t at = EndRegion();
         if (shared_)
@@ -573,11 +577,19 @@ void TRdaFile::WriteEndRecord() {
         step_ = kStepWriteEnd;
         // A copy: the record buffer keeps the caller's field values for the
         // next record (a mode U append writes the end record after each one).
-        std::vector<std::uint8_t> end = buffer_;
+        std::vector<std::uint8_t>& end = endRecord_;
+        end.assign(buffer_.begin(), buffer_.end());
         PutWordAt(end, 0, kRdaEndMark);
         if (end.size() >= 4) PutWordAt(end, 1, static_cast<std::uint16_t>(checksumTotal_));
         if (end.size() >= 6) PutWordAt(end, 2, static_cast<std::uint16_t>(appendCounter_));
-        rc = file_.handle.Write(EndRegion(), end.data(), end.size());
+        const std::int64_t at = EndRegion();
+        // Right after the place this write holds locked, where the end was:
+        // a station locks a place only once its scan has passed every place
+        // before it, so no other handle can hold a lock over the new end's
+        // place, and the kernel need not be asked.
+        const bool next = headLocked_ && lockedAt_ + static_cast<std::int64_t>(end.size()) == at;
+        rc = next ? file_.handle.WriteHolding(at, end.data(), end.size())
+                  : file_.handle.Write(at, end.data(), end.size());
     }
     if (rc != 0) Error(rc == kErrorDiskWrite ? kRdaErrNoSpace : -rc);
 }
@@ -622,6 +634,15 @@ void TRdaFile::ReopenAfterWrite() {
     currentRecord_ = -1;
 }
 
+bool TRdaFile::FileFollowsLocks() {
+    if (readsFollowLocks_ < 0) {
+        std::uint64_t device = 0, inode = 0;
+        readsFollowLocks_ =
+            file_.handle.Identity(&device, &inode) && ReadsFollowLocksOnDevice(device) ? 1 : 0;
+    }
+    return readsFollowLocks_ == 1;
+}
+
 void TRdaFile::CatchUp() {
     if (!file_.IsOpen()) {
         Reset();
@@ -642,6 +663,7 @@ void TRdaFile::Close() {
     buffer_.clear();
     previous_.clear();
     run_ = {};
+    endRecord_ = {};
     index_.reset();
 }
 
@@ -976,6 +998,16 @@ void TRdaFile::Write(bool append) {
             Seek(0);
             currentRecord_ = -1;
             endKnown_ = OK() && TakeWrittenEnd();
+        } else if (!HandleStillAtPath(file_.handle)) {
+            // Replaced or deleted under its name since the open: the table
+            // becomes the file the name names now, counted afresh.
+            Reopen();
+        } else if (FileFollowsLocks()) {
+            // Letting go of the lock has handed the write to the next station
+            // that takes it, and the handle holds the file a reopen would
+            // open: it stays, placed as the reopen would place it.
+            Seek(0);
+            currentRecord_ = -1;
         } else {
             ReopenAfterWrite();
         }
@@ -1028,9 +1060,19 @@ void TRdaFile::ClearRecord() {
 // --- fields
 
 const RdaFieldDef* TRdaFile::FindField(std::string_view identifier) const {
-    std::string wanted = UpperStr(identifier);
+    // The identifiers of the layout are upper case: each is compared with the
+    // one asked for as UpperStr would make it, without making it.
+    auto same = [identifier](const std::string& known) {
+        if (known.size() != identifier.size()) return false;
+        for (std::size_t i = 0; i < known.size(); ++i) {
+            const char c = identifier[i];
+            if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != known[i])
+                return false;
+        }
+        return true;
+    };
     for (const RdaFieldDef& f : layout_.fields)
-        if (f.identifier == wanted) return &f;
+        if (same(f.identifier)) return &f;
     return nullptr;
 }
 

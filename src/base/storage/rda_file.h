@@ -17,8 +17,12 @@
 // Stations share a table through the data file: mode U takes a region lock on
 // the head (NEW) or on the end record's place (plain) from the scan for the
 // end record until the end record is written, then reopens, so that others see
-// the change at once; a table opened exclusively needs neither the locks nor
-// the reopen, as no other station can open it meanwhile. Modes A and W take no locks and write the
+// the change at once. Where the file system hands every write made under a
+// lock to the next station that takes it (platform/lock_coherence.h), the
+// letting go has done that already: the handle stays open as long as it holds
+// the file its name names, and a file replaced under the name is opened and
+// counted afresh. A table opened exclusively needs neither the locks nor the
+// reopen, as no other station can open it meanwhile. Modes A and W take no locks and write the
 // end record at Close; their callers make sure first that no other station uses the file. Mode W
 // gathers the records it appends (without a directory or an index) and writes them many to one
 // write, and the rest before anything else touches the file: at the latest before the head or end
@@ -208,9 +212,14 @@ private:
     // Opens the data file (by that host path when one is given), waiting
     // while others' sharing keeps it out; false after reporting a failure.
     bool OpenDataFile(const std::string& hostPath);
-    // The reopen that ends a write of mode U, so that other stations see it
-    // at once (as Reopen, without reading the end anew).
+    // The reopen that ends a write of mode U where the file system does not
+    // hand writes over with its locks, so that other stations see it at once
+    // (as Reopen of the same file, without reading the end anew).
     void ReopenAfterWrite();
+    // Whether, on the file system of the open data file, a station that takes
+    // a lock reads what others wrote before letting go of theirs (asked once
+    // per open).
+    bool FileFollowsLocks();
     void CountRecords();
     void ScanEndRecord(bool release);
     bool RecoverEndRecord();
@@ -248,6 +257,8 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::vector<std::uint8_t> previous_;
     std::vector<std::uint8_t> run_;  // ReadEach's records of one read
+    // The place the end-record scan reads, and the end record written.
+    std::vector<std::uint8_t> endRecord_;
     std::int32_t checksumTotal_ = 0;
     std::int32_t recordCount_ = 0;
     std::int32_t appendCounter_ = 0;
@@ -255,6 +266,8 @@ private:
     bool alone_ = false;     // opened exclusively: no other open of the file exists
     bool endKnown_ = false;  // the end on disk is what the last write of mode U left
     int openFileMode_ = -1;  // FileMode at Open, for every later Reset; -1 before
+    // FileFollowsLocks: 1 or 0; -1 not asked since the data file was opened.
+    std::int8_t readsFollowLocks_ = -1;
     std::unique_ptr<TRdaIndexList> index_;
     bool found_ = false;
     std::int32_t currentRecord_ = -1;

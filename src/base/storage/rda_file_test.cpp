@@ -789,6 +789,56 @@ TEST(RdaModeU, AnExclusiveTableWritesTheBytesOfASharedOne) {
     EXPECT_TRUE(log.messages.empty());
 }
 
+// A shared table keeps its handle across its writes in mode U only while the
+// handle holds the file its name names: once another program has put a new
+// file in its place, the table takes that file, counted afresh, and its next
+// append lands there behind the new file's own records.
+TEST(RdaModeU, ATableReplacedUnderItsNameIsTakenAfresh) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    const std::string fixture = ReadFileBytes(d.File("KNIHA.RDA"));
+    TRdaFile t;
+    t.Init('U', d.File("KNIHA"), d.File("KNIHA"));
+    ASSERT_TRUE(t.OK()) << t.NameText();
+    auto append = [&](int number) {
+        t.ClearRecord();
+        t.SetText("CISLO", std::to_string(number));
+        t.SetText("NAZEV", "R" + std::to_string(number));
+        std::int32_t n = -1;
+        t.Append(n);
+        EXPECT_TRUE(t.OK()) << t.NameText();
+        return n;
+    };
+    EXPECT_EQ(append(41), 3);
+    EXPECT_EQ(append(42), 4);
+
+    // The table as another program leaves it: written beside, renamed over.
+    WriteFileBytes(d.File("KNIHA.NEW"), fixture);
+    ASSERT_EQ(std::rename(d.File("KNIHA.NEW").c_str(), d.File("KNIHA.RDA").c_str()), 0);
+    append(43);
+    const std::int32_t n = append(44);
+    t.Done();
+
+    // The file at the name: its own records, then what the table appended to
+    // it, the last of them 44, under an end record that counts them all.
+    const std::string after = ReadFileBytes(d.File("KNIHA.RDA"));
+    ASSERT_EQ(after.size() % kKnihaRecord, 0u);
+    const std::size_t records = after.size() / kKnihaRecord - 1;
+    ASSERT_GE(records, 4u);
+    EXPECT_EQ(static_cast<std::size_t>(n), records - 1);
+    EXPECT_EQ(after.substr(0, 3 * kKnihaRecord), fixture.substr(0, 3 * kKnihaRecord));
+    EXPECT_EQ(Word(after, (records - 1) * kKnihaRecord), 44);
+    std::uint16_t total = 0;
+    for (std::size_t r = 0; r < records; ++r)
+        total =
+            static_cast<std::uint16_t>(total + ChecksumWord(after, r * kKnihaRecord, kKnihaRecord));
+    const std::size_t end = records * kKnihaRecord;
+    EXPECT_EQ(Word(after, end), 0xFFFF);
+    EXPECT_EQ(Word(after, end + 2), total);
+    EXPECT_EQ(Word(after, end + 4), Word(fixture, 3 * kKnihaRecord + 4) + records - 3);
+    EXPECT_TRUE(log.messages.empty());
+}
+
 // --- two stations
 
 KAVLEN_TEST_CHILD(RdaAppendRows) {
