@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "base/files/shared_access.h"
@@ -11,6 +12,8 @@
 #include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
 #include "core/program/invoice_header_record.h"
+#include "platform/host_path.h"
+#include "platform/windows_error.h"
 #include "stock/documents/exclusive_open.h"
 
 namespace kavlen {
@@ -47,6 +50,7 @@ void TRocniSeznam::CheckIO(int result) {
     CloseIfOpen(file_);
     depth_ = 0;
     ForgetNumbers();
+    ForgetLook();
     FatalIOError(name_, result);
 }
 
@@ -54,10 +58,21 @@ void TRocniSeznam::Open() {
     if (depth_++ > 0) return;
     keptChecked_ = false;
     wroteKept_ = false;
-    const int result = OpenExclusiveWaiting(file_, name_, sizeof(InvoiceIndexEntry), true);
+    ForgetLook();
+    const int result = OpenExclusiveWaiting(file_, name_, sizeof(InvoiceIndexEntry), true,
+                                            hostExact_ ? host_ : std::string());
     if (result != 0) {
         depth_ = 0;
         CheckIO(result);
+        return;
+    }
+    // The next open goes straight to where this one found the file when the
+    // name there is spelled as the program spells it: there every station's
+    // look for the name finds it first, and a file gone from there is looked
+    // for by its name again.
+    if (file_.handle.HostName() != host_) {
+        host_ = file_.handle.HostName();
+        hostExact_ = ExactHostPath(name_) == host_;
     }
 }
 
@@ -66,23 +81,77 @@ void TRocniSeznam::Close() {
     if (--depth_ > 0) return;
     // The kept numbers follow this open's writes: the stamp they now match.
     if (keptValid_ && wroteKept_ && !TakeStamp(stamp_)) ForgetNumbers();
+    ForgetLook();
     CheckIO(CloseFile(file_));
 }
 
-bool TRocniSeznam::TakeStamp(FileStamp& stamp) {
+int TRocniSeznam::LookAtFile() {
+    if (!file_.IsOpen()) return kErrorFileNotOpen;
     struct stat st {};
-    if (fstat(file_.handle.Descriptor(), &st) != 0) return false;
+    if (fstat(file_.handle.Descriptor(), &st) != 0) return WindowsErrorFromErrno(errno);
     const auto ns = [](const timespec& t) {
         return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
     };
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = st.st_size;
-    stamp.modified = ns(st.st_mtim);
-    stamp.changed = ns(st.st_ctim);
-    std::memset(stamp.header, 0, sizeof stamp.header);
-    std::size_t done = 0;
-    return file_.handle.Read(0, stamp.header, sizeof stamp.header, &done) == 0;
+    look_.device = st.st_dev;
+    look_.inode = st.st_ino;
+    look_.size = st.st_size;
+    look_.modified = ns(st.st_mtim);
+    look_.changed = ns(st.st_ctim);
+    size_ = st.st_size;
+    lookedAtFile_ = true;
+    return kNoError;
+}
+
+bool TRocniSeznam::TakeStamp(FileStamp& stamp) {
+    // Within the exclusive open only this station writes: what this open saw
+    // stands until it writes itself, and the header follows its writes.
+    if (!lookedAtFile_ && LookAtFile() != kNoError) return false;
+    if (!knowHeader_) {
+        std::memset(look_.header, 0, sizeof look_.header);
+        std::size_t done = 0;
+        if (file_.handle.ReadHolding(0, look_.header, sizeof look_.header, &done) != kNoError)
+            return false;
+        knowHeader_ = true;
+    }
+    stamp = look_;
+    return true;
+}
+
+int TRocniSeznam::ReadRecords(std::int32_t position, void* into, std::uint32_t count,
+                              std::uint32_t* done) {
+    if (done) *done = 0;
+    if (!file_.IsOpen()) return kErrorFileNotOpen;
+    if (position < 0) return kErrorInvalidParameter;
+    const std::size_t bytes = std::size_t{count} * sizeof(InvoiceIndexEntry);
+    std::size_t got = 0;
+    if (const int rc = file_.handle.ReadHolding(
+            std::int64_t{position} * static_cast<std::int64_t>(sizeof(InvoiceIndexEntry)), into,
+            bytes, &got))
+        return rc;
+    if (done) {
+        *done = static_cast<std::uint32_t>(got / sizeof(InvoiceIndexEntry));
+        return kNoError;
+    }
+    return got == bytes ? kNoError : kErrorDiskRead;
+}
+
+int TRocniSeznam::WriteRecords(std::int32_t position, const void* from, std::uint32_t count) {
+    if (!file_.IsOpen()) return kErrorFileNotOpen;
+    if (position < 0) return kErrorInvalidParameter;
+    const std::int64_t offset =
+        std::int64_t{position} * static_cast<std::int64_t>(sizeof(InvoiceIndexEntry));
+    const std::size_t bytes = std::size_t{count} * sizeof(InvoiceIndexEntry);
+    const int rc = file_.handle.WriteHolding(offset, from, bytes);
+    Wrote(rc == kNoError ? offset + static_cast<std::int64_t>(bytes) : -1);
+    return rc;
+}
+
+void TRocniSeznam::Wrote(std::int64_t end) {
+    lookedAtFile_ = false;  // the change times moved
+    if (end < 0)
+        size_ = -1;
+    else if (size_ >= 0)
+        size_ = std::max(size_, end);
 }
 
 void TRocniSeznam::CheckKept() {
@@ -100,18 +169,28 @@ const std::vector<std::int32_t>& TRocniSeznam::KeptNumbers(std::int32_t from,
         return kept_;
     kept_.clear();
     kept_.reserve(static_cast<std::size_t>(count));
+    std::int32_t highest = 0;
     for (std::int32_t p = from; p < records; p += kChunk) {
         const std::int32_t n = ReadChunk(p, std::min(kChunk, records - p));
-        for (std::int32_t i = 0; i < n; ++i)
-            kept_.push_back(+chunk_[static_cast<std::size_t>(i)]
-                                 .number);  // a copy: the packed field is unaligned
+        for (std::int32_t i = 0; i < n; ++i) {
+            // A copy: the packed field is unaligned.
+            const std::int32_t number = +chunk_[static_cast<std::size_t>(i)].number;
+            kept_.push_back(number);
+            highest = std::max(highest, number);
+        }
         if (n < std::min(kChunk, records - p)) break;
     }
     keptFrom_ = from;
-    keptMax_ = -1;
+    keptMax_ = highest;
     keptValid_ = TakeStamp(stamp_);
     if (!keptValid_) keptStretches_.clear();
     return kept_;
+}
+
+std::int32_t TRocniSeznam::KeptMax() {
+    if (keptMax_ < 0)
+        keptMax_ = kept_.empty() ? 0 : std::max(*std::max_element(kept_.begin(), kept_.end()), 0);
+    return keptMax_;
 }
 
 const std::int32_t* TRocniSeznam::KeptStretch(std::int32_t from, std::int32_t to) const {
@@ -142,8 +221,13 @@ void TRocniSeznam::KeepWritten(std::int32_t position, std::int32_t number) {
             numbers[static_cast<std::size_t>(position - first)] = number;
     const auto end = keptFrom_ + static_cast<std::int32_t>(kept_.size());
     if (position >= keptFrom_ && position < end) {
-        kept_[static_cast<std::size_t>(position - keptFrom_)] = number;
-        keptMax_ = -1;
+        std::int32_t& kept = kept_[static_cast<std::size_t>(position - keptFrom_)];
+        // Only a write that lowers the highest number leaves it to be found again.
+        if (keptMax_ >= 0 && kept == keptMax_ && number < kept)
+            keptMax_ = -1;
+        else if (keptMax_ >= 0)
+            keptMax_ = std::max(keptMax_, number);
+        kept = number;
     } else if (position == end) {
         kept_.push_back(number);
         if (keptMax_ >= 0) keptMax_ = std::max(keptMax_, number);
@@ -152,29 +236,26 @@ void TRocniSeznam::KeepWritten(std::int32_t position, std::int32_t number) {
 }
 
 std::int32_t TRocniSeznam::RecordCount() {
-    std::int64_t records = 0;
-    CheckIO(kavlen::RecordCount(file_, &records));
+    if (size_ < 0) CheckIO(LookAtFile());
+    const std::int64_t records = std::max<std::int64_t>(size_, 0) / sizeof(InvoiceIndexEntry);
     return static_cast<std::int32_t>(std::min<std::int64_t>(records, 2147483647));
 }
 
 void TRocniSeznam::ReadEntry(std::int32_t position, InvoiceIndexEntry& entry) {
-    CheckIO(SeekFile(file_, position));
-    CheckIO(BlockRead(file_, &entry, 1));
+    CheckIO(ReadRecords(position, &entry, 1));
 }
 
 void TRocniSeznam::WriteEntry(std::int32_t position, const InvoiceIndexEntry& entry) {
     KeepWritten(position, entry.number);
-    CheckIO(SeekFile(file_, position));
-    CheckIO(BlockWrite(file_, &entry, 1));
+    CheckIO(WriteRecords(position, &entry, 1));
 }
 
 std::int32_t TRocniSeznam::ReadEntries(std::int32_t position, std::int32_t count,
                                        std::vector<InvoiceIndexEntry>& out) {
     out.resize(static_cast<std::size_t>(std::max(count, 0)));
     if (count <= 0) return 0;
-    CheckIO(SeekFile(file_, position));
     std::uint32_t done = 0;
-    CheckIO(BlockRead(file_, out.data(), static_cast<std::uint32_t>(count), &done));
+    CheckIO(ReadRecords(position, out.data(), static_cast<std::uint32_t>(count), &done));
     out.resize(done);
     return static_cast<std::int32_t>(done);
 }
@@ -185,9 +266,8 @@ std::int32_t TRocniSeznam::ReadChunk(std::int32_t position, std::int32_t count) 
     // Left uninitialised: a search reads a stretch at every call, and the
     // read fills every entry it counts.
     if (!chunk_) chunk_.reset(new InvoiceIndexEntry[static_cast<std::size_t>(kChunk)]);
-    CheckIO(SeekFile(file_, position));
     std::uint32_t done = 0;
-    CheckIO(BlockRead(file_, chunk_.get(), static_cast<std::uint32_t>(count), &done));
+    CheckIO(ReadRecords(position, chunk_.get(), static_cast<std::uint32_t>(count), &done));
     return static_cast<std::int32_t>(
         std::min<std::uint32_t>(done, static_cast<std::uint32_t>(count)));
 }
@@ -195,15 +275,15 @@ std::int32_t TRocniSeznam::ReadChunk(std::int32_t position, std::int32_t count) 
 InvoiceIndexHeader TRocniSeznam::ReadHeader() {
     InvoiceIndexHeader header{};
     if (RecordCount() < 1) return header;
-    CheckIO(SeekFile(file_, 0));
-    CheckIO(BlockRead(file_, &header, 1));
+    CheckIO(ReadRecords(0, &header, 1));
     return header;
 }
 
 void TRocniSeznam::WriteHeader(const InvoiceIndexHeader& header) {
     KeepWritten(0, 0);  // the header is in the stamp, taken again at close
-    CheckIO(SeekFile(file_, 0));
-    CheckIO(BlockWrite(file_, &header, 1));
+    CheckIO(WriteRecords(0, &header, 1));
+    std::memcpy(look_.header, &header, sizeof header);
+    knowHeader_ = true;
 }
 
 void TRocniSeznam::SetSampleStep() {
@@ -236,6 +316,7 @@ std::int32_t TRocniSeznam::Search(std::int32_t number) {
     auto scan = [&](std::int32_t from, std::int32_t to) {  // positions, inclusive
         if (from > to) return;
         if (KeptNumberAt(from) != nullptr && KeptNumberAt(to) != nullptr) {
+            if (number > KeptMax()) return;  // above every kept number: a new one
             const std::int32_t* kept = KeptNumberAt(from);
             for (std::int32_t p = from; p <= to; ++p)
                 if (kept[p - from] == number) {
@@ -291,10 +372,8 @@ std::int32_t TRocniSeznam::Search(std::int32_t number) {
 std::int32_t TRocniSeznam::MaxNumber() {
     Open();
     const std::int32_t records = RecordCount();
-    const std::vector<std::int32_t>& kept = KeptNumbers(TailFrom(), records);
-    if (keptMax_ < 0)
-        keptMax_ = kept.empty() ? 0 : std::max(*std::max_element(kept.begin(), kept.end()), 0);
-    const std::int32_t best = keptMax_;
+    KeptNumbers(TailFrom(), records);
+    const std::int32_t best = KeptMax();
     Close();
     return best;
 }
@@ -331,6 +410,8 @@ void TRocniSeznam::Rebuild() {
     ForgetNumbers();
     CheckIO(SeekFile(file_, 0));
     CheckIO(TruncateFile(file_));
+    Wrote(-1);
+    knowHeader_ = false;
     WriteHeader(InvoiceIndexHeader{});
     std::vector<InvoiceIndexEntry> entries;
     std::vector<InvoiceHeaderRecord> headers(256);
@@ -362,8 +443,7 @@ void TRocniSeznam::Rebuild() {
         CloseProgressWindow();
     }
     if (!entries.empty()) {
-        CheckIO(SeekFile(file_, 1));
-        CheckIO(BlockWrite(file_, entries.data(), static_cast<std::uint32_t>(entries.size())));
+        CheckIO(WriteRecords(1, entries.data(), static_cast<std::uint32_t>(entries.size())));
     }
     count = 0;
     Sort();
@@ -387,8 +467,7 @@ void TRocniSeznam::Sort() {
                          return a.number != b.number ? a.number < b.number : a.record < b.record;
                      });
     if (!entries.empty()) {
-        CheckIO(SeekFile(file_, 1));
-        CheckIO(BlockWrite(file_, entries.data(), static_cast<std::uint32_t>(entries.size())));
+        CheckIO(WriteRecords(1, entries.data(), static_cast<std::uint32_t>(entries.size())));
     }
     header = InvoiceIndexHeader{};
     header.sorted = 1;

@@ -18,17 +18,22 @@
 // allowed) and closes it again; a station that meets it open waits with the
 // lock-wait hint and tries again, so every read-modify-write of an entry is
 // serialized across stations. Operations of several steps keep it open
-// (Open/Close nest). The header's flag is 0 while a rebuild or sort is
+// (Open/Close nest). An open goes straight to where the last one found the
+// file when it is spelled there as the program spells it (where every
+// station's look for the name lands first). The header's flag is 0 while a rebuild or sort is
 // writing entries: an index found in that state (a station died) is rebuilt
 // from the month files by the next station that opens it.
 //
 // The numbers of the entries from the last sample to the end (where the
 // highest numbers and every appended one lie) are kept between operations,
-// and with them those of each stretch between two samples that a search read
-// whole: an operation uses them only when the file shows the stamp it had
-// when they were last read or written here (its header, its size, its
-// identity and its change times, taken under the exclusive open); otherwise
-// they are read afresh, so every write of another station is seen.
+// with the highest of them, and with them those of each stretch between two
+// samples that a search read whole: an operation uses them only when the file
+// shows the stamp it had when they were last read or written here (its
+// header, its size, its identity and its change times, taken under the
+// exclusive open); otherwise they are read afresh, so every write of another
+// station is seen. Within one open no other station can write, so the file's
+// size, change times and header are looked at once and then follow this
+// station's own writes; the change times are looked at again after a write.
 //
 // Failures. Any input/output error on the index ends the program with the
 // file name and the error text.
@@ -129,6 +134,9 @@ private:
     };
     // Once within an open: the kept numbers stay only while the stamp holds.
     void CheckKept();
+    // The highest kept number (never below 0), found again when a write took
+    // the highest one away.
+    std::int32_t KeptMax();
     // The numbers of the entries `from` to `records` - 1 (records = RecordCount()
     // now), from memory when they are kept, else read afresh and kept.
     const std::vector<std::int32_t>& KeptNumbers(std::int32_t from, std::int32_t records);
@@ -137,7 +145,24 @@ private:
     // Where the kept numbers begin: the last sample, behind which the
     // highest sorted numbers and the appended ones lie.
     std::int32_t TailFrom() const { return samples_.empty() ? 1 : samples_.back().position; }
+    // The stamp of the file now, from what this open has seen of it where it can.
     bool TakeStamp(FileStamp& stamp);
+    // Looks at the file's size, identity and change times (fstat): 0 or the error.
+    int LookAtFile();
+    // Reads and writes of `count` records from `position` on (record 0 the
+    // header), as BlockRead and BlockWrite. The index is only ever open
+    // exclusively, so no other handle of it exists meanwhile to hold a lock
+    // of its bytes: no one's locks are asked for first.
+    int ReadRecords(std::int32_t position, void* into, std::uint32_t count,
+                    std::uint32_t* done = nullptr);
+    int WriteRecords(std::int32_t position, const void* from, std::uint32_t count);
+    // This open wrote bytes up to `end` (-1: the size is no longer known).
+    void Wrote(std::int64_t end);
+    void ForgetLook() {
+        lookedAtFile_ = false;
+        knowHeader_ = false;
+        size_ = -1;
+    }
     // The number of the entry at `position` in memory follows a write of it.
     void KeepWritten(std::int32_t position, std::int32_t number);
     void ForgetNumbers() {
@@ -157,6 +182,10 @@ private:
     std::string year_;
     std::string name_;
     FileVar file_;
+    // Where the last open found the file, and whether it is spelled there as
+    // the program spells it (only then is the next open made there).
+    std::string host_;
+    bool hostExact_ = false;
     int depth_ = 0;
     int sampleCounter_ = 0;
     std::vector<IndexSample> samples_;
@@ -168,6 +197,13 @@ private:
     bool keptChecked_ = false;  // the stamp was compared within this open
     bool wroteKept_ = false;    // this open wrote: the stamp is taken again at close
     FileStamp stamp_;
+    // What this open has seen of the file: its stat until this open writes,
+    // its header as read or written, and its size in bytes (-1 not known)
+    // as this open's writes have left it.
+    FileStamp look_;
+    bool lookedAtFile_ = false;
+    bool knowHeader_ = false;
+    std::int64_t size_ = -1;
     // The numbers of the sorted part's stretches that searches read, by the
     // stretch's first position: kept only while the kept numbers are, and
     // followed by this station's writes as they are.

@@ -315,7 +315,7 @@ bool TSeznamFAK::ReserveNumber(std::int32_t number, std::int16_t customer,
         MonthFullMessage();
         return false;
     }
-    PauseAfterLock(InvoiceIndexFileName(), GlobalSettings.duplicateTestDelayMs);
+    PauseAfterLock(Index->Name(), GlobalSettings.duplicateTestDelayMs);
     const bool free = !Index->NumberExists(number) && IndexOfNumber(number) < 0;
     if (free) {
         const InvoiceIndexEntry e{

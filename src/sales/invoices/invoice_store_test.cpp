@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -418,6 +419,82 @@ TEST_F(InvoiceStoreTest, ASearchOverStretchesAndATailLongerThanOneReadFindsTheFi
           +entries[kSorted + 4100].number, +entries[kSorted].number,
           +entries[kSorted + kTail - 1].number, 2 * kSorted + 10, 11'111})
         EXPECT_EQ(index.Search(number), walk(number)) << number;
+}
+
+// This station's own writes between and within opens: the highest number
+// follows an entry written in place above it and the highest one deleted,
+// and appends in one open land one behind another and are found at once.
+TEST_F(InvoiceStoreTest, TheHighestNumberAndTheSearchFollowThisStationsOwnWrites) {
+    CreateInvoiceList("03");
+    std::int32_t below = 0, top = 0;
+    for (int i = 0; i < 3; ++i) {
+        below = top;
+        top = testing::NewInvoice(5);
+    }
+    FreeCurrentInvoiceList();
+    TRocniSeznam index(WorkingPeriod.YearText2, InvoiceIndexFileName());
+    ASSERT_EQ(index.MaxNumber(), top);
+    const std::int32_t at = index.Search(top);
+    ASSERT_GT(at, 0);
+
+    // Each write follows a search in its open, which compared the stamp: the
+    // kept numbers follow the write in memory.
+    index.Open();
+    ASSERT_EQ(index.Search(top), at);
+    InvoiceIndexEntry e{};
+    index.ReadEntry(at, e);
+    e.number = top + 100;
+    index.WriteEntry(at, e);
+    index.Close();
+    EXPECT_EQ(index.MaxNumber(), top + 100);
+    EXPECT_EQ(index.Search(top + 100), at);
+
+    index.MarkDeleted(top + 100, 0);
+    EXPECT_EQ(index.MaxNumber(), below);
+    EXPECT_EQ(index.Search(top + 100), 0);
+
+    index.Open();
+    const std::int32_t first = index.Append({top + 200, 0, 1, 3, -1});
+    const std::int32_t second = index.Append({top + 201, 0, 1, 3, -1});
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(index.RecordCount(), second + 1);
+    EXPECT_EQ(index.Search(top + 201), second);
+    index.Close();
+    EXPECT_EQ(index.MaxNumber(), top + 201);
+    const Dump d = ReadBack(false);
+    ASSERT_EQ(d.entries.size(), static_cast<std::size_t>(second));
+    EXPECT_EQ(d.entries[static_cast<std::size_t>(first - 1)][0], top + 200);
+    EXPECT_EQ(d.entries[static_cast<std::size_t>(second - 1)][0], top + 201);
+}
+
+// An index found under a name spelled otherwise than the program spells it:
+// once a file of the program's spelling stands beside it, where every
+// station's look for the name lands first, the index is read from that one.
+TEST_F(InvoiceStoreTest, AnIndexFoundUnderAnotherSpellingGivesWayToTheProgramsSpelling) {
+    const std::string exact = testing::IndexFileHost();
+    ASSERT_FALSE(std::filesystem::exists(exact));
+    const std::size_t slash = exact.rfind('/');
+    std::string variant = exact;
+    std::transform(variant.begin() + static_cast<std::ptrdiff_t>(slash) + 1, variant.end(),
+                   variant.begin() + static_cast<std::ptrdiff_t>(slash) + 1,
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    ASSERT_NE(variant, exact);
+    const auto write = [](const std::string& path, std::int32_t highest) {
+        InvoiceIndexHeader header{};
+        header.sorted = 1;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        for (const std::int32_t number : {5, highest}) {
+            const InvoiceIndexEntry e{number, 0, 1, 3, -1};
+            out.write(reinterpret_cast<const char*>(&e), sizeof e);
+        }
+    };
+    write(variant, 20);
+    TRocniSeznam index(WorkingPeriod.YearText2, InvoiceIndexFileName());
+    ASSERT_EQ(index.MaxNumber(), 20);
+    write(exact, 30);
+    EXPECT_EQ(index.MaxNumber(), 30);
+    EXPECT_GT(index.Search(30), 0);
 }
 
 TEST_F(InvoiceStoreTest, ADeleteReleasesItsDocumentsAndGivesBackOnlyTheLastNumberGiven) {
