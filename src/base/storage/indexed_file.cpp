@@ -178,6 +178,8 @@ struct TIndexedFile::AppendedIndex {
     std::int32_t to;           // slots sorted + 1 .. to are in `keys`
     std::int32_t sorted;       // the SortedCount they follow
     std::int32_t compareMode;  // the order they were sorted in
+    // The first slot that the last catch-up read (into the window), 0 when it read none.
+    std::int32_t readFrom = 0;
 };
 
 // --- construction and state
@@ -633,6 +635,9 @@ bool TIndexedFile::OpenExisting(std::string_view name, void* header, std::int32_
         }
     }
     if (locked) UnlockSlot(0);
+    // Within a read scope begun before the open, this header is the one the
+    // scope's first read would take.
+    headerFresh_ = readScopes_ > 0;
 
     headerBuf_ = header;
     if (headerBuf_ != nullptr) {
@@ -834,14 +839,17 @@ void TIndexedFile::ReadBlockHead(std::int32_t entryNo, std::int32_t position, Bl
     entry.HeadPhys = position;
     entry.Key.clear();
     entry.Count = entryNo == 0 ? header_.Block0Count : 0;
-    if (position == 0 || LastError != 0) return;
+    // Entry 0 holds the keys below physical record 1: no search compares
+    // with its first key (SearchBlock, Locate and the block counts look at
+    // entries 1 on), so its head is not read.
+    if (entryNo == 0 || position == 0 || LastError != 0) return;
     // The heads of the ordered blocks lie at a fixed stride: where several
     // fit one read-ahead, a run of slots is read once and the next heads are
     // taken from it, not read one by one.
-    const bool strided = entryNo != 0 && BlockSize * slotSize_ <= kReadAheadBytes / 2;
+    const bool strided = BlockSize * slotSize_ <= kReadAheadBytes / 2;
     if (!FetchSlot(position, strided ? ScanAhead(position) : 1)) return;
     entry.Key.assign(KeyOfSlot(buffer_.data()));
-    if (entryNo != 0) entry.Count = CountOf(buffer_.data());
+    entry.Count = CountOf(buffer_.data());
 }
 
 std::int32_t TIndexedFile::NextOf(std::int32_t position) {
@@ -1011,18 +1019,22 @@ bool TIndexedFile::CatchUpAppended() {
         appended_->to > total)
         appended_ = std::make_unique<AppendedIndex>(this, sorted, CompareMode);
     AppendedIndex& index = *appended_;
+    index.readFrom = 0;
     if (index.to >= total) return true;
+    index.readFrom = index.to + 1;
     const auto slot = static_cast<std::size_t>(slotSize_);
     const std::int32_t perRead = std::max(1, kReadAheadBytes / slotSize_);
-    // The first read is the largest; the buffer is read into, never cleared.
-    const std::unique_ptr<std::uint8_t[]> chunk(
-        new std::uint8_t[static_cast<std::size_t>(std::min(perRead, total - index.to)) * slot]);
+    // The slots are read into the window, where they stay as read after the
+    // header that counts them: the search that caught up finds its record
+    // there, and so do the later searches of a read scope.
+    windowCount_ = 0;
     while (index.to < total) {
         const std::int32_t first = index.to + 1;
         const std::int32_t count = std::min(perRead, total - index.to);
         const std::size_t bytes = static_cast<std::size_t>(count) * slot;
+        if (window_.size() < bytes) window_.resize(bytes);
         std::size_t got = 0;
-        if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, chunk.get(), bytes, &got))
+        if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, window_.data(), bytes, &got))
             return false;
         if (got < bytes) {
             CurrentOp = kIxOpReadBuf;
@@ -1031,9 +1043,11 @@ bool TIndexedFile::CatchUpAppended() {
         }
         for (std::int32_t i = 0; i < count; ++i)
             index.keys.insert(
-                {std::string(KeyOfSlot(chunk.get() + static_cast<std::size_t>(i) * slot)),
+                {std::string(KeyOfSlot(window_.data() + static_cast<std::size_t>(i) * slot)),
                  first + i});
         index.to += count;
+        windowFirst_ = first;
+        windowCount_ = count;
     }
     return true;
 }
@@ -1340,12 +1354,25 @@ bool TIndexedFile::RepairLastInsert() {
     if (!CatchUpAppended()) return false;
     const auto size = static_cast<std::size_t>(slotSize_);
     std::vector<std::uint8_t> last(size), before(size);
+    // The look without the lock takes the records the catch-up has just read
+    // (after the header it checks) from the window instead of reading them
+    // again; what it finds wrong is looked at again under the lock, afresh.
+    const std::int32_t readNow = checkOnly_ ? appended_->readFrom : 0;
+    const auto readSlot = [&](std::int32_t position, std::uint8_t* into) {
+        if (readNow != 0 && position >= readNow) {
+            if (const std::uint8_t* slot = BlockSlot(position)) {
+                std::memcpy(into, slot, size);
+                return true;
+            }
+        }
+        return ReadSlotInto(position, into);
+    };
     bool adopted = false;
     for (;;) {
         const std::int32_t position = header_.Total;
         if (position > header_.SortedCount) {
             // The last record: is the chain through it, is its block counted?
-            if (!ReadSlotInto(position, last.data())) return false;
+            if (!readSlot(position, last.data())) return false;
             const std::string key(KeyOfSlot(last.data()));
             Place place;
             if (!Locate(key, place)) return false;
@@ -1363,7 +1390,7 @@ bool TIndexedFile::RepairLastInsert() {
                     if (!WriteSlot(position, last.data()) || !WriteHeaderWords()) return false;
                 }
             } else {
-                if (!ReadSlotInto(predecessor, before.data())) return false;
+                if (!readSlot(predecessor, before.data())) return false;
                 if (predecessor == header_.Tail) {
                     // Linked behind the tail, not yet the tail.
                     if (!Mend()) return true;

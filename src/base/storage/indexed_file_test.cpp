@@ -1184,6 +1184,53 @@ TEST_F(IndexedFileTest, AReadScopeSeesWhatAnotherStationStoredBeforeItBegan) {
     EXPECT_TRUE(file.errors.empty()) << file.ErrorMessage;
 }
 
+// A scope begun before the open searches with the header the open read, and
+// its first search still finds and sets right a record another station
+// counted but did not link (a station that died in the middle of an insert),
+// looked at among the appended records the search has just read.
+TEST_F(IndexedFileTest, AScopeBegunBeforeTheOpenMendsAHalfDoneInsertAtItsFirstSearch) {
+    Load(45);  // Key(10) .. Key(450)
+    {
+        FlaggedFile other;
+        other.InitResetIS(name_, header_);
+        ASSERT_TRUE(StoreKey(other, Key(15)));  // appended as record 46
+        other.CloseIS();
+    }
+    // Record 47, Key(16), counted in the header but not linked from Key(15).
+    std::string bytes = Bytes();
+    std::string slot(kRecLen + 4, '\0');
+    Rec r = MakeRec(Key(16));
+    std::memcpy(slot.data(), &r, kRecLen);
+    PutLE(slot, kRecLen, GetLE(bytes, Slot(46) + kRecLen));
+    bytes += slot;
+    PutLE(bytes, 6, 47);  // Total
+    WriteFileBytes(Host(), bytes);
+
+    FlaggedFile file;
+    {
+        IndexedReadScope scope(file);
+        file.InitResetIS(name_, header_);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        for (int key : {16, 15, 450, 10}) {
+            Rec probe = MakeRec(Key(key), '?');
+            bool found = false;
+            file.ReadIS(&probe, found);
+            EXPECT_TRUE(found && file.OK()) << key << file.ErrorMessage;
+        }
+        Rec miss = MakeRec(Key(17), '?');
+        bool found = true;
+        file.ReadIS(&miss, found);
+        EXPECT_FALSE(found);
+    }
+    EXPECT_EQ(GetLE(Bytes(), Slot(46) + kRecLen), 47) << "Key(15) links the mended record";
+    std::vector<std::string> chain = ChainKeys(file);
+    ASSERT_EQ(chain.size(), 47u);
+    EXPECT_EQ(chain[1], Key(15));
+    EXPECT_EQ(chain[2], Key(16));
+    EXPECT_EQ(chain[3], Key(20));
+    EXPECT_TRUE(file.errors.empty()) << file.ErrorMessage;
+}
+
 // A station that searches args[1], a key the file lacks, and walks on from
 // where the search leaves it: says "waiting" when a read waits for another
 // station's lock, then the key its walk reads first.
