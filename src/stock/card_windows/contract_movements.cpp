@@ -94,20 +94,23 @@ public:
     }
 
     // The card file of the warehouse (its number and text) in the month set
-    // in WorkingPeriod, read within one read scope for the run: its header and
-    // blocks are read once.
+    // in WorkingPeriod, read within one read scope for the run, begun before
+    // the file opens: the header the open reads and the blocks are read once.
     TStockCardFile* Cards(int warehouse, const std::string& warehouseText) {
         auto [at, added] = cards_.try_emplace({WorkingPeriod.Year, WorkingPeriod.Month, warehouse});
-        if (!added) return at->second.file.get();
+        MonthCards& cards = at->second;
+        if (!added) return cards.file.get();
         // A missing card file would end the program in the card file's opening.
         if (!StockCardFileExists(warehouseText, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
             return nullptr;
-        auto cards = std::make_unique<TStockCardFile>();
-        if (!cards->InitKeyed(warehouseText, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
-            return nullptr;
-        at->second.file = std::move(cards);
-        at->second.scope.emplace(*at->second.file);
-        return at->second.file.get();
+        cards.file = std::make_unique<TStockCardFile>();
+        cards.scope.emplace(*cards.file);
+        if (!cards.file->InitKeyed(warehouseText, WorkingPeriod.MonthText,
+                                   WorkingPeriod.YearText2)) {
+            cards.scope.reset();
+            cards.file.reset();
+        }
+        return cards.file.get();
     }
     // The records of the document file of the month set in WorkingPeriod,
     // through one reader for the run: the cards of a partner's contracts
