@@ -19,6 +19,7 @@
 #include "partners/prices/price_list.h"
 #include "platform/file_system.h"
 #include "platform/file_variable.h"
+#include "platform/host_path.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/card_indexes.h"
 
@@ -423,7 +424,10 @@ void CreateCardFileOfWarehouse(int n, std::string_view month, std::string_view y
 
 bool StockCardFileExists(std::string_view warehouse, std::string_view month,
                          std::string_view year) {
-    return FileOrFolderExists(StockCardFileName(warehouse, month, year));
+    const std::string name = StockCardFileName(warehouse, month, year);
+    // Card files keep the program's spelling: one look at that name mostly
+    // tells, and only a miss searches the folder whatever the case.
+    return ExactHostPath(name).has_value() || FileOrFolderExists(name);
 }
 
 }  // namespace kavlen
