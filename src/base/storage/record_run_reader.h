@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "base/storage/std_file.h"
@@ -21,18 +22,23 @@ template <typename Record>
 class RecordRunReader {
 public:
     static constexpr std::int32_t kRun = 64;
+    static constexpr std::int32_t kNoEnd = std::numeric_limits<std::int32_t>::max();
 
     explicit RecordRunReader(TStdFile& file) : file_(file) {}
 
-    void Read(std::int32_t n, Record& record) {
+    // `end`: the number of records the caller knows the file holds (record n
+    // among them); a new run stops there instead of reading past the file's
+    // end. A record beyond it starts a run of its own.
+    void Read(std::int32_t n, Record& record, std::int32_t end = kNoEnd) {
         if (n >= first_ && n - first_ < count_) {
             record = run_[static_cast<std::size_t>(n - first_)];
             return;
         }
         run_.resize(static_cast<std::size_t>(kRun));
         first_ = n;
+        const std::int32_t count = end > n ? std::min(kRun, end - n) : kRun;
         count_ =
-            file_.RecSize == sizeof(Record) ? std::max(0, file_.ReadRun(n, kRun, run_.data())) : 0;
+            file_.RecSize == sizeof(Record) ? std::max(0, file_.ReadRun(n, count, run_.data())) : 0;
         if (count_ > 0) {
             record = run_.front();
             return;

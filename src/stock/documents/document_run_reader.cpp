@@ -5,7 +5,7 @@ namespace kavlen {
 std::int32_t DocumentRunReader::ReadHeaderAt(int p, DocumentRecord& header) {
     const std::int32_t n = file_.Index ? file_.Index->HeaderRecordAt(p - 1) : -1;
     if (!InFile(n)) return -1;
-    Read(n, header);
+    Read(n, header, records_);
     return n;
 }
 
@@ -14,7 +14,7 @@ void DocumentRunReader::ForEachOfDocument(std::int32_t first, const Visit& visit
     for (std::int32_t n = first; InFile(n);) {
         file_.CheckChainLength(++visited, records_);
         DocumentRecord r{};
-        Read(n, r);
+        Read(n, r, records_);
         if (!visit(n, r)) return;
         n = r.documentLink;
     }
@@ -25,7 +25,7 @@ void DocumentRunReader::ForEachOfCardChain(std::int32_t first, const Visit& visi
     for (std::int32_t n = first; file_.OK() && InFile(n);) {
         file_.CheckChainLength(++visited, records_);
         DocumentRecord r{};
-        Read(n, r);
+        Read(n, r, records_);
         if (!file_.OK()) return;
         if (!visit(n, r)) return;
         n = r.cardLink;
