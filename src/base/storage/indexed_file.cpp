@@ -596,13 +596,9 @@ bool TIndexedFile::OpenExisting(std::string_view name, void* header, std::int32_
     // before it counted its record) are left to the repair of the next insert.
     // The header was read after any holder of the update lock let go, and an
     // insert writes its record before the header that counts it: a file that
-    // holds what that header counts needs no lock for this.
-    std::int32_t slots = file_.FileSize();
-    if (file_.Status != 0) {
-        Error(file_.Status);
-        CloseNoUpdate();
-        return false;
-    }
+    // holds what that header counts needs no lock for this. The size is the
+    // one the change to the slot size took, after the header was read.
+    std::int32_t slots = file_.CachedSize;
     bool locked = false;
     if (slots < header_.Total + 1) {
         locked = Shared && LockSlot(0, true);

@@ -119,7 +119,9 @@ public:
         auto [at, added] = documents_.try_emplace({WorkingPeriod.Year, WorkingPeriod.Month});
         if (added) {
             at->second.file = TDocumentFile::InitNoIndex(WorkingPeriod.MonthText);
-            if (at->second.file) at->second.runs.emplace(*at->second.file);
+            // The size the open has just taken is where the reader starts.
+            if (at->second.file)
+                at->second.runs.emplace(*at->second.file, at->second.file->CachedSize);
         }
         return at->second.runs ? &*at->second.runs : nullptr;
     }

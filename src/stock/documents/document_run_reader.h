@@ -19,7 +19,11 @@ class DocumentRunReader : public RecordRunReader<DocumentRecord> {
 public:
     using Visit = std::function<bool(std::int32_t recno, const DocumentRecord& record)>;
 
-    explicit DocumentRunReader(TDocumentFile& file) : RecordRunReader(file), file_(file) {}
+    // `knownRecords`: the size in records the file had at a moment of this
+    // run (its open's), when the caller knows it; else it is asked at the
+    // first record.
+    explicit DocumentRunReader(TDocumentFile& file, std::int32_t knownRecords = -1)
+        : RecordRunReader(file), file_(file), records_(knownRecords > 0 ? knownRecords : -1) {}
 
     // The header of the document at registry position p (1-based) into
     // `header`, as GoToDocument reads it; its record number, or -1 (nothing

@@ -63,6 +63,12 @@ TEST_F(DocumentRunReaderTest, AsksTheSizeAgainForARecordBeyondTheOneKnown) {
     EXPECT_TRUE(reader.InFile(1));
     EXPECT_FALSE(reader.InFile(2));
     EXPECT_EQ(reader.KnownRecords(), 2);
+    // A size known from earlier in the run is where a reader starts: a record
+    // beyond it is looked for in the file as it is now.
+    DocumentRunReader told(f, 1);
+    EXPECT_EQ(told.KnownRecords(), 1);
+    EXPECT_TRUE(told.InFile(1));
+    EXPECT_EQ(told.KnownRecords(), 2);
 
     // Another station appends a record: the same reader finds it.
     FileHandle other;
