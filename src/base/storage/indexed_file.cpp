@@ -165,6 +165,8 @@ struct TIndexedFile::AppendedIndex {
     struct Less {
         const TIndexedFile* file;
         bool operator()(const std::string& a, const std::string& b) const {
+            // The bytes of ordinal keys compare here, without the call.
+            if (file->CompareMode == kCompareOrdinal) return a < b;
             return file->CompareKeys(a, b, kKeyLess);
         }
     };
