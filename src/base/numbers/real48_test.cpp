@@ -570,6 +570,46 @@ TEST(RealRounding, EighteenDigitsReachAHalfBelowThem) {
     }
 }
 
+// RoundReal takes most amounts in 64-bit steps; they give bit for bit what the
+// 128-bit numbers (checked against the text above) give: amounts in tenths to
+// ten-thousandths of every length, both signs, the halves at the decimals
+// asked and at one more with their stored neighbours, and random bit patterns
+// of every exponent.
+TEST(RealRounding, SixtyFourBitStepsGiveTheWideNumbersResult) {
+    std::mt19937_64 random(81);
+    const auto expectSame = [](const Real48& stored, int decimals) {
+        const long double value = stored;
+        ASSERT_EQ(Bits(RoundReal(decimals, value)), Bits(RoundRealInWideNumbers(decimals, stored)))
+            << decimals << " decimals of " << Hex(stored) << " = " << RealToStrDec(value, 255);
+    };
+    const auto anyLength = [&random] {
+        const int digits = 1 + static_cast<int>(random() % 15);
+        return static_cast<long double>(random() %
+                                        static_cast<std::uint64_t>(std::pow(10, digits)));
+    };
+    for (int decimals = -1; decimals <= 8; ++decimals) {
+        SCOPED_TRACE(decimals);
+        for (int n = 0; n < 40000; ++n) {
+            const long double sign = random() % 2 == 0 ? 1.0L : -1.0L;
+            const int places = 1 + static_cast<int>(random() % 4);
+            const Real48 amount(sign * anyLength() / std::pow(10.0L, places));
+            for (int step = -1; step <= 1; ++step) expectSame(Neighbour(amount, step), decimals);
+            for (const int more : {0, 1}) {
+                const long double half =
+                    (anyLength() + 0.5L) / std::pow(10.0L, std::max(decimals, 0) + more);
+                const Real48 stored(sign * half);
+                for (int step = -2; step <= 2; ++step)
+                    expectSame(Neighbour(stored, step), decimals);
+            }
+            Real48 pattern;
+            const std::uint64_t bits = random();
+            for (int i = 0; i < 6; ++i)
+                pattern.bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+            expectSame(pattern, decimals);
+        }
+    }
+}
+
 TEST(RealRounding, ZeroAmount) {
     EXPECT_TRUE(IsZeroAmount(0));
     EXPECT_TRUE(IsZeroAmount(0.0089L));

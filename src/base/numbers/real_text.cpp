@@ -418,6 +418,20 @@ std::optional<ScaledMagnitude> ScaleMagnitude(std::uint64_t mantissa, int expone
     return out;
 }
 
+// The rounding of the text written with one decimal more, read as the whole
+// number `text` of those units: its last digit cut off and read in the
+// extended type, a unit at the decimals asked added away from zero when the
+// cut digit is 5 or more, and the sum stored.
+double RoundedFromLongerText(std::uint64_t text, int decimals, bool negative) {
+    long double rounded = static_cast<long double>(text / 10) / PowerOfTen(decimals);
+    if (negative) rounded = -rounded;
+    if (text % 10 >= 5) {
+        const long double unit = 1 / PowerOfTen(decimals);
+        rounded += negative ? -unit : unit;
+    }
+    return Real48(rounded).ToDouble();  // a zero result is stored as +0
+}
+
 // RoundRealByText worked out on the stored value's exact binary form: the 18
 // significant digits rounded half up, rounded half up again at one decimal
 // more than asked, then at the decimals asked, and the result built with the
@@ -460,25 +474,51 @@ std::optional<double> RoundedByNumbers(const Real48& stored, long double value, 
     if (scaled->whole < low || scaled->whole >= high) return std::nullopt;
     const Wide significant = scaled->whole + (scaled->halfOrMore ? 1 : 0);
 
-    long double rounded = 0;
-    bool addUnit = false;
     if (q > decimals) {
         const Wide divisor = WidePowerOfTen(q - decimals - 1);
         Wide text = significant / divisor;  // the digits written with one decimal more
         if (divisor > 1 && significant % divisor >= divisor / 2) ++text;
-        addUnit = text % 10 >= 5;
-        rounded =
-            static_cast<long double>(static_cast<std::uint64_t>(text / 10)) / PowerOfTen(decimals);
-    } else {
-        const auto digits = static_cast<long double>(static_cast<std::uint64_t>(significant));
-        rounded = q >= 0 ? digits / PowerOfTen(q) : digits * PowerOfTen(-q);
+        return RoundedFromLongerText(static_cast<std::uint64_t>(text), decimals, negative);
     }
+    const auto digits = static_cast<long double>(static_cast<std::uint64_t>(significant));
+    long double rounded = q >= 0 ? digits / PowerOfTen(q) : digits * PowerOfTen(-q);
     if (negative) rounded = -rounded;
-    if (addUnit) {
-        const long double unit = 1 / PowerOfTen(decimals);
-        rounded += negative ? -unit : unit;
-    }
     return Real48(rounded).ToDouble();  // a zero result is stored as +0
+}
+
+// RoundedByNumbers where the stored value has a fraction and its magnitude
+// times 10^(decimals + 1) fits in 64 bits: mantissa * 10^(decimals + 1) /
+// 2^shift, whose whole part and rest give the text with one decimal more,
+// rounded half up there, without the 18 significant digits. Those round the
+// same way unless the rest lies below a half by at most half a unit of the
+// 18th digit, which is 10^-k of a half for the k digits written past the one
+// decimal more; such values (and all others) are left to RoundedByNumbers.
+constexpr int kScaledDecimals = 6;  // 2^40 * 10^7 < 2^64
+constexpr std::array<std::uint64_t, kScaledDecimals + 2> kSmallPowersOfTen = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+std::optional<double> RoundedByScaledMantissa(const Real48& stored, int decimals) {
+    const int shift = -stored.BinaryExponent();
+    if (decimals > kScaledDecimals || stored.IsZero() || shift <= 0 || shift >= 64)
+        return std::nullopt;
+    const std::uint64_t scaled =
+        stored.Mantissa() * kSmallPowersOfTen[static_cast<std::size_t>(decimals + 1)];
+    std::uint64_t text = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest >= half) {
+        ++text;
+    } else {
+        // The magnitude lies below 2^bound, so its decimal exponent is at most
+        // bound * log10(2) rounded down, which the fraction 1233 / 2^12 gives
+        // or misses by one; k is 16 - decimals less that exponent.
+        const int bound = 40 - shift;
+        const int fewestPast = 15 - decimals - ((bound * 1233) >> 12);
+        if (fewestPast < 1) return std::nullopt;
+        if (static_cast<Wide>(half - rest) * WidePowerOfTen(std::min(fewestPast, 18)) <= half)
+            return std::nullopt;
+    }
+    return RoundedFromLongerText(text, decimals, stored.IsNegative());
 }
 
 }  // namespace
@@ -533,10 +573,16 @@ double RoundRealByText(int decimals, long double value) {
 double RoundRealOfStored(int decimals, long double value) {
     const Real48 stored(value);
     decimals = std::clamp(decimals, 0, kMaxDecimals - 1);
+    if (const auto rounded = RoundedByScaledMantissa(stored, decimals)) return *rounded;
+    return RoundRealInWideNumbers(decimals, stored);
+}
+
+double RoundRealInWideNumbers(int decimals, const Real48& stored) {
+    decimals = std::clamp(decimals, 0, kMaxDecimals - 1);
     const long double held = stored;
     if (const auto whole = WholeUnits(held, decimals)) return *whole;
     if (const auto rounded = RoundedByNumbers(stored, held, decimals)) return *rounded;
-    return RoundRealByText(decimals, value);
+    return RoundRealByText(decimals, held);
 }
 
 double RoundToHalfUnit(long double value) {
