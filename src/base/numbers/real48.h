@@ -134,6 +134,19 @@ private:
 static_assert(sizeof(Real48) == 6, "the 6-byte real of the data records");
 static_assert(std::endian::native == std::endian::little, "the bytes are taken as one number");
 
+// Real48(value).ToDouble(), worked out on the value's nearest double where
+// that tells the stored value: adding half of the 13 bits that fall off rounds
+// the magnitude half away from zero, a carry going into the exponent as it
+// does in the 6-byte form. Throws RealRangeError.
+inline double StoredDouble(long double value) {
+    const auto narrow = std::bit_cast<std::uint64_t>(static_cast<double>(value));
+    const std::uint64_t exponent = narrow >> 52 & 0x7FF;
+    constexpr std::uint64_t kBiasLessOurs = 1023 - 129;
+    if (exponent > kBiasLessOurs && exponent < kBiasLessOurs + 255 && (narrow & 0x1FFF) != 0x1000)
+        return std::bit_cast<double>((narrow + 0x1000) & ~std::uint64_t{0x1FFF});
+    return Real48(value).ToDouble();
+}
+
 // Largest value of the 6-byte form (2^127 - 2^87) and smallest non-zero one (2^-128).
 constexpr double kReal48Max = 0x1.fffffffffep126;
 constexpr double kReal48Min = 0x1p-128;

@@ -36,6 +36,10 @@ double Stored(long double value) {
     return Real48(value).ToDouble();
 }
 
+std::uint64_t Bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
 // --- storage form against the vectors written by testdata/real48_vectors.pas
 
 TEST(Real48, MatchesGoldenVectorsBothWays) {
@@ -177,6 +181,7 @@ TEST(Real48, StoresValuesNextToHalvesOfTheDoubleByTheDefinition) {
                         << exponent << " " << std::hex << top << " " << low;
                     if (!stored) {
                         EXPECT_THROW(Real48{value}, RealRangeError);
+                        EXPECT_THROW(StoredDouble(value), RealRangeError);
                         continue;
                     }
                     ASSERT_EQ(Hex(*stored), *expected)
@@ -186,8 +191,12 @@ TEST(Real48, StoresValuesNextToHalvesOfTheDoubleByTheDefinition) {
                     const long double read = *stored;
                     ASSERT_EQ(Hex(Real48(read)), *expected);
                     ASSERT_EQ(static_cast<long double>(stored->ToDouble()), read);
+                    ASSERT_EQ(Bits(StoredDouble(value)), Bits(stored->ToDouble()))
+                        << exponent << " " << std::hex << top << " " << low;
                 }
             }
+    for (const long double zero : {0.0L, -0.0L, std::ldexp(1.0L, -129), -std::ldexp(1.0L, -5000)})
+        EXPECT_EQ(Bits(StoredDouble(zero)), Bits(0.0));
 }
 
 TEST(Real48, OutOfRangeIsAnErrorTheCallerCanHandle) {
@@ -471,9 +480,6 @@ TEST(RealRounding, HalfUnitsOfCashTotals) {
 
 // RoundReal in numbers gives bit for bit what the rounding through the text
 // gives, over the whole 6-byte range and for every count of decimals in use.
-std::uint64_t Bits(double value) {
-    return std::bit_cast<std::uint64_t>(value);
-}
 
 // The stored value `steps` units of the last mantissa bit away (same exponent).
 Real48 Neighbour(Real48 r, int steps) {

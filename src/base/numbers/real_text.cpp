@@ -429,7 +429,7 @@ double RoundedFromLongerText(std::uint64_t text, int decimals, bool negative) {
         const long double unit = 1 / PowerOfTen(decimals);
         rounded += negative ? -unit : unit;
     }
-    return Real48(rounded).ToDouble();  // a zero result is stored as +0
+    return StoredDouble(rounded);  // a zero result is stored as +0
 }
 
 // RoundRealByText worked out on the stored value's exact binary form: the 18
@@ -497,12 +497,16 @@ constexpr int kScaledDecimals = 6;  // 2^40 * 10^7 < 2^64
 constexpr std::array<std::uint64_t, kScaledDecimals + 2> kSmallPowersOfTen = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-std::optional<double> RoundedByScaledMantissa(const Real48& stored, int decimals) {
-    const int shift = -stored.BinaryExponent();
-    if (decimals > kScaledDecimals || stored.IsZero() || shift <= 0 || shift >= 64)
+// `held` is the stored value, a double of at most 40 significant bits.
+std::optional<double> RoundedByScaledMantissa(double held, int decimals) {
+    const auto bits = std::bit_cast<std::uint64_t>(held);
+    const int shift = 1023 + 39 - static_cast<int>(bits >> 52 & 0x7FF);
+    if (decimals > kScaledDecimals || (bits << 1) == 0 || shift <= 0 || shift >= 64)
         return std::nullopt;
+    constexpr std::uint64_t kLeadingOne = std::uint64_t{1} << 39;
+    const std::uint64_t mantissa = (bits >> 13 & (kLeadingOne - 1)) | kLeadingOne;
     const std::uint64_t scaled =
-        stored.Mantissa() * kSmallPowersOfTen[static_cast<std::size_t>(decimals + 1)];
+        mantissa * kSmallPowersOfTen[static_cast<std::size_t>(decimals + 1)];
     std::uint64_t text = scaled >> shift;
     const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
@@ -518,7 +522,7 @@ std::optional<double> RoundedByScaledMantissa(const Real48& stored, int decimals
         if (static_cast<Wide>(half - rest) * WidePowerOfTen(std::min(fewestPast, 18)) <= half)
             return std::nullopt;
     }
-    return RoundedFromLongerText(text, decimals, stored.IsNegative());
+    return RoundedFromLongerText(text, decimals, (bits >> 63) != 0);
 }
 
 }  // namespace
@@ -571,10 +575,10 @@ double RoundRealByText(int decimals, long double value) {
 }
 
 double RoundRealOfStored(int decimals, long double value) {
-    const Real48 stored(value);
+    const double held = StoredDouble(value);
     decimals = std::clamp(decimals, 0, kMaxDecimals - 1);
-    if (const auto rounded = RoundedByScaledMantissa(stored, decimals)) return *rounded;
-    return RoundRealInWideNumbers(decimals, stored);
+    if (const auto rounded = RoundedByScaledMantissa(held, decimals)) return *rounded;
+    return RoundRealInWideNumbers(decimals, Real48(held));  // stored again as it is
 }
 
 double RoundRealInWideNumbers(int decimals, const Real48& stored) {
