@@ -25,6 +25,7 @@
 
 #include "base/files/program_values.h"
 #include "base/storage/rda_file.h"
+#include "bench_partners.h"
 #include "bench_ratio.h"
 #include "core/param_sections.h"
 #include "core/program/data_file_names.h"
@@ -39,13 +40,6 @@ using namespace kavlen;
 
 constexpr int kPartners = 9999;
 
-std::string NameOf(int n) {
-    return "Firma " + std::to_string(n * 7919 % 10007) + " s.r.o.";
-}
-std::string PlaceOf(int n) {
-    return "Misto " + std::to_string(n % 97);
-}
-
 struct Fixture {
     Fixture() {
         dir = std::filesystem::temp_directory_path() /
@@ -57,28 +51,7 @@ struct Fixture {
         VjDataDirectory = "F:\\VJ\\";
         ProductFolder = "F:\\PRG\\";
         DataDirectory = "F:\\FIRMA";
-        Ks3ParConfig.salesPriceLevels = 5;
-        const std::string rdf = partner_test::Nazvy11Definition(true);
-        Write(dir / "PRG" / "NAZVY11.RDF", rdf);
-        std::string end(static_cast<std::size_t>(partner_test::Nazvy11Words(true)) * 2, '\0');
-        end[0] = end[1] = '\xff';
-        Write(dir / "VJ" / "NAZVY11.RDA", end);
-        {
-            TRdaFile t;
-            t.Init('A', PartnerDefinitionName(), VjDataDirectory + "NAZVY11.RDA");
-            for (int n = 1; n <= kPartners; ++n) {
-                t.ClearRecord();
-                for (const RdaFieldDef& f : t.Layout().fields)
-                    if (f.type == 2) t.SetText(f.identifier, "");
-                t.SetText("VM", "0");
-                t.SetText("CIF", std::to_string(n));
-                t.SetText("ZNAZ", NameOf(n));
-                t.SetText("ADR4", PlaceOf(n));
-                t.SetText("UN5", "   3120550");
-                std::int32_t at = 0;
-                t.Append(at);
-            }
-        }
+        bench::WriteBenchPartners(kPartners);
         sqlite3_open((dir / "partners.db").c_str(), &db);
         sqlite3_exec(
             db,
@@ -99,7 +72,8 @@ struct Fixture {
             -1, &insert, nullptr);
         for (int n = 1; n <= kPartners; ++n) {
             sqlite3_bind_int(insert, 1, n);
-            const std::string name = NameOf(n), place = PlaceOf(n);
+            const std::string name = bench::BenchPartnerName(n),
+                              place = bench::BenchPartnerPlace(n);
             sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(insert, 3, place.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_step(insert);
@@ -113,11 +87,6 @@ struct Fixture {
     ~Fixture() {
         ClosePartnerRegister();
         std::filesystem::remove_all(dir);
-    }
-    static void Write(const std::filesystem::path& path, const std::string& bytes) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
     }
     sqlite3* Open() {
         sqlite3* handle = nullptr;

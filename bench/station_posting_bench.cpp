@@ -22,8 +22,11 @@
 // before its first posting: the configuration of the firm (KAVLEN.PAR, the
 // period, KAVLEN.INI with [Global] NET=DELAY:100 as firms from elsewhere
 // carry it), the work folder, the first-paint files (semaphore, period lock,
-// station file), the code lists, the month's document file with its index
-// and the warehouse's card file; then it posts a document's worth of lines.
+// station file), the code lists with the accounting system's partner
+// register (2,000 partners beside the firm's data, where a station started
+// in the data directory finds them), the month's document file with its
+// index and the warehouse's card file; then it posts a document's worth of
+// lines. The station installs the program's own calls, as its start does.
 // A station that posts opens no window: the application object and the main
 // window are the start-to-paint benchmark's (main_window_bench).
 // SQLite's station opens the database and does the same lines as above.
@@ -31,10 +34,12 @@
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +51,7 @@
 #include "base/files/work_folder.h"
 #include "base/messages/message_box.h"
 #include "bench_firm.h"
+#include "bench_partners.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
 #include "codelists/code_list_loading.h"
@@ -54,6 +60,7 @@
 #include "core/program/item_keys.h"
 #include "platform/host_path.h"
 #include "run_program.h"
+#include "shell/installers/subsystem_hooks.h"
 #include "shell/shell_test_fixture.h"
 #include "shell/startup_environment.h"
 #include "sqlite_statement.h"
@@ -70,6 +77,7 @@ namespace fs = std::filesystem;
 using namespace kavlen;
 
 constexpr int kCards = 2000;
+constexpr int kPartners = 2000;
 const std::string kWarehouse = "01/001";
 
 using bench::StockLine;
@@ -115,6 +123,13 @@ struct Firm : bench::BenchFirm {
         ReleaseParamFile();
         std::ofstream(HostPath(DataDirectory + "\\KAVLEN.INI"), std::ios::binary)
             << "[Global]\r\nNET=DELAY:100\r\nCISUZIV=A\r\n";
+        // The accounting system's partner register, which the code-list
+        // loading opens: beside the firm's data, as an installation has it
+        // (a station started in the data directory finds it there).
+        VjDataDirectory = ProductFolder = DataDirectory + "\\";
+        bench::WriteBenchPartners(kPartners);
+        VjDataDirectory.clear();
+        ProductFolder.clear();
     }
 };
 
@@ -340,6 +355,32 @@ void BM_Sqlite_Stations(benchmark::State& state) {
 
 // --- stations as programs started afresh
 
+// The processor seconds (user and system) of the ended child processes so
+// far: what the stations cost, whatever else the machine runs meanwhile.
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs of started stations, reported as Report does, and with the
+// stations' own processor time per line of all runs ("station_cpu_us"),
+// which the load of a shared machine moves less than the wall time.
+template <class Run>
+void TimeStationProcesses(benchmark::State& state, int lines, Run run) {
+    double cpu = 0;
+    std::int64_t linesRun = 0;
+    for (auto _ : state) {
+        const double before = ChildrenCpuSeconds();
+        const double seconds = run();
+        cpu += ChildrenCpuSeconds() - before;
+        linesRun += lines;
+        Report(state, seconds, lines);
+    }
+    if (linesRun > 0) state.counters["station_cpu_us"] = cpu * 1e6 / static_cast<double>(linesRun);
+}
+
 // Starts `stations` copies of this program with "--station <kind> <s> <each>
 // <database>" and waits for all; the seconds from the first start to the
 // last end, or -1 when one failed.
@@ -375,7 +416,9 @@ double RunStationProcesses(int stations, const char* kind, int each, const std::
 bool OursStationProcess(int station, int each) {
     ProgramDirectory = "C:\\PRG\\";
     DataDirectory = "F:\\FIRMA";
-    testing::InstallHooksForTestFirm();
+    std::error_code ec;
+    std::filesystem::current_path(HostPath(DataDirectory), ec);  // started in the data directory
+    InstallSubsystemHooks();
     MessageBoxCalls.messageBox = [](const MessageBoxRequest& box) -> std::int16_t {
         std::fprintf(stderr, "%s\n", box.text.c_str());
         return kResultOk;
@@ -428,20 +471,20 @@ void BM_Ours_StationProcesses(benchmark::State& state) {
     const int each = LinesPerStation(100);
     // Once untimed: the first start of a month builds its indexes.
     if (RunStationProcesses(1, "ours", each, "-") < 0) state.SkipWithError("a station failed");
-    for (auto _ : state)
-        Report(state, RunStationProcesses(stations, "ours", each, "-"), stations * each);
+    TimeStationProcesses(state, stations * each,
+                         [&] { return RunStationProcesses(stations, "ours", each, "-"); });
 }
 
 void BM_Sqlite_StationProcesses(benchmark::State& state) {
     TheFirm();
     const int stations = static_cast<int>(state.range(0));
     const int each = LinesPerStation(100);
-    for (auto _ : state) {
+    TimeStationProcesses(state, stations * each, [&] {
         state.PauseTiming();
         const std::string name = FreshDatabase();
         state.ResumeTiming();
-        Report(state, RunStationProcesses(stations, "sqlite", each, name), stations * each);
-    }
+        return RunStationProcesses(stations, "sqlite", each, name);
+    });
 }
 
 void ProcessArgs(benchmark::internal::Benchmark* b) {
