@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "base/text/code_page_literal.h"
-#include "core/program/core_test_fixture.h"
-#include "platform/host_path.h"
 #include "stock/posting/stock_card_test_support.h"
 
 namespace kavlen {
@@ -54,15 +51,8 @@ protected:
     // and comes back to the working month.
     void InMonth(int month, int year, const std::function<void()>& post) {
         const WorkingPeriodValues saved = WorkingPeriod;
-        CloseCardFile();
-        CloseMonthDocumentFile();
-        testing::SetPeriod(month, year);
-        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-        CreateDocumentFile();
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText,
-                            WorkingPeriod.YearText2);
-        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+        EnterFreshMonth(month, year);
+        if (HasFatalFailure()) return;
         post();
         CloseCardFile();
         CloseMonthDocumentFile();

@@ -21,15 +21,8 @@ protected:
     // files; the card of `item` is carried into it as the month's opening
     // does, when given.
     void EnterMonth(int month, int year, const StockCardRecord* carried = nullptr) {
-        CloseCardFile();
-        CloseMonthDocumentFile();
-        testing::SetPeriod(month, year);
-        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-        CreateDocumentFile();
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        CreateStockCardFile(testing::CardWarehouseCode(), WorkingPeriod.MonthText,
-                            WorkingPeriod.YearText2);
-        ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+        EnterFreshMonth(month, year);
+        if (HasFatalFailure()) return;
         if (carried != nullptr) {
             StockCardRecord card = *carried;
             CarryCardIntoMonth(card, month, ItemKeyType(), ItemKeyType(), month == 1);

@@ -133,6 +133,18 @@ protected:
     bool Post(const DocumentRecord& line, std::int32_t& recno, int op = kOpNew) {
         return PostMovement(*CardFile, line, recno, -1, op, true);
     }
+    // Moves the station into another month with its own new document file
+    // and warehouse 01/001's new card file open.
+    void EnterFreshMonth(int month, int year) {
+        CloseCardFile();
+        CloseMonthDocumentFile();
+        SetPeriod(month, year);
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateStockCardFile(CardWarehouseCode(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        ASSERT_TRUE(OpenCardFile(CardWarehouseCode()));
+    }
 };
 
 }  // namespace kavlen::testing
