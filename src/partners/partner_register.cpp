@@ -173,28 +173,39 @@ const RdaFieldDef* TSeznamODB::FieldDef(const char* id) {
 }
 
 std::string TSeznamODB::FieldText(const char* id) {
-    const RdaFieldDef* d = FieldDef(id);
-    if (!d) return {};
-    return RdaValueToText(file_->RecordBuffer(), d->type, d->wordIndex, d->format, d->width,
-                          d->length);
+    return FieldText(file_->RecordBuffer(), id);
 }
 
 std::int32_t TSeznamODB::FieldNumber(const char* id) {
+    return FieldNumber(file_->RecordBuffer(), id);
+}
+
+bool TSeznamODB::IsLive() {
+    return IsLive(file_->RecordBuffer());
+}
+
+std::string TSeznamODB::FieldText(std::span<const std::uint8_t> record, const char* id) {
+    const RdaFieldDef* d = FieldDef(id);
+    if (!d) return {};
+    return RdaValueToText(record, d->type, d->wordIndex, d->format, d->width, d->length);
+}
+
+std::int32_t TSeznamODB::FieldNumber(std::span<const std::uint8_t> record, const char* id) {
     const RdaFieldDef* d = FieldDef(id);
     if (!d) return 0;
     if (d->type == kRdaBits || d->type == kRdaCodeListBits)
         return static_cast<std::int32_t>(
-            RdaGetBits(file_->RecordBuffer(), d->wordIndex, d->format % 100, d->length));
-    return static_cast<std::int32_t>(LeadingNumber(FieldText(id)));
+            RdaGetBits(record, d->wordIndex, d->format % 100, d->length));
+    return static_cast<std::int32_t>(LeadingNumber(FieldText(record, id)));
 }
 
 // VM 0: the record is live (a missing VM keeps every record live).
-bool TSeznamODB::IsLive() {
+bool TSeznamODB::IsLive(std::span<const std::uint8_t> record) {
     const RdaFieldDef* d = FieldDef("VM");
     if (!d) return true;
     if (d->type == kRdaBits || d->type == kRdaCodeListBits)
-        return RdaGetBits(file_->RecordBuffer(), d->wordIndex, d->format % 100, d->length) == 0;
-    return TextToLong(Trimmed(FieldText("VM"))) == 0;
+        return RdaGetBits(record, d->wordIndex, d->format % 100, d->length) == 0;
+    return TextToLong(Trimmed(FieldText(record, "VM"))) == 0;
 }
 
 bool TSeznamODB::FileOK() const {
@@ -210,15 +221,19 @@ void TSeznamODB::LoadIndex() {
 
 void TSeznamODB::LoadNew() {
     if (!FileOK()) return;
-    file_->ReadEach(scanned_, [&](std::int32_t recNo) {
+    // The records are taken where the run read them, without a copy each.
+    file_->ReadEachInPlace(scanned_, [&](std::int32_t recNo, std::span<const std::uint8_t> record) {
         scanned_ = recNo + 1;
-        if (ownAppends_.erase(recNo) > 0) return true;  // inserted when this station appended it
-        if (!IsLive()) return true;
+        // inserted when this station appended it
+        if (!ownAppends_.empty() && ownAppends_.erase(recNo) > 0) return true;
+        if (!IsLive(record)) return true;
         // Only the sort order's own key text is made.
         std::string name, place;
-        if (sortOrder_ == kPartnerOrderName) name = PadRight(20, Koi8ToInput(FieldText("ZNAZ")));
-        if (sortOrder_ == kPartnerOrderPlace) place = PadRight(30, Koi8ToInput(FieldText("ADR4")));
-        Insert(MakeEntry(FieldNumber("CIF"), name, place, recNo));
+        if (sortOrder_ == kPartnerOrderName)
+            name = PadRight(20, Koi8ToInput(FieldText(record, "ZNAZ")));
+        if (sortOrder_ == kPartnerOrderPlace)
+            place = PadRight(30, Koi8ToInput(FieldText(record, "ADR4")));
+        Insert(MakeEntry(FieldNumber(record, "CIF"), name, place, recNo));
         return true;
     });
 }

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -128,6 +129,10 @@ private:
     std::string FieldText(const char* id);
     std::int32_t FieldNumber(const char* id);
     bool IsLive();
+    // The same of a record given by its bytes (a run read in place).
+    std::string FieldText(std::span<const std::uint8_t> record, const char* id);
+    std::int32_t FieldNumber(std::span<const std::uint8_t> record, const char* id);
+    bool IsLive(std::span<const std::uint8_t> record);
 
     std::unique_ptr<TRdaFile> file_;
     std::uint16_t sortOrder_ = 0;
