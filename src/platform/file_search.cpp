@@ -47,6 +47,18 @@ bool Match(std::string_view mask, std::string_view name) {
     return m == mask.size();
 }
 
+// The attributes FindFirst reports for an entry.
+int EntryAttributes(std::string_view name, const struct stat& st) {
+    int attr = S_ISDIR(st.st_mode) ? kFaDirectory : kFaArchive;
+    if ((st.st_mode & S_IWUSR) == 0 && !S_ISLNK(st.st_mode)) attr |= kFaReadOnly;
+    if (!name.empty() && name[0] == '.') attr |= kFaHidden;
+    return attr;
+}
+
+int ExcludedAttributes(int attr) {
+    return ~attr & (kFaHidden | kFaSysFile | kFaVolumeID | kFaDirectory);
+}
+
 bool LessCaseBlind(const SearchRec& a, const SearchRec& b) {
     return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
                                         [](char x, char y) { return Upper(x) < Upper(y); });
@@ -77,7 +89,7 @@ int FindFirst(std::string_view programMask, int attr, SearchRec& rec) {
     if (!dir)
         return errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound
                                                    : WindowsErrorFromErrno(errno);
-    int excluded = ~attr & (kFaHidden | kFaSysFile | kFaVolumeID | kFaDirectory);
+    const int excluded = ExcludedAttributes(attr);
     auto state = std::make_shared<SearchState>();
     while (dirent* e = readdir(dir)) {
         std::string_view name = e->d_name;
@@ -89,9 +101,7 @@ int FindFirst(std::string_view programMask, int attr, SearchRec& rec) {
         found.name = std::string(name);
         found.size = S_ISREG(st.st_mode) ? st.st_size : 0;
         found.time = DosStampOf(st.st_mtime);
-        found.attr = S_ISDIR(st.st_mode) ? kFaDirectory : kFaArchive;
-        if ((st.st_mode & S_IWUSR) == 0 && !S_ISLNK(st.st_mode)) found.attr |= kFaReadOnly;
-        if (name[0] == '.') found.attr |= kFaHidden;
+        found.attr = EntryAttributes(name, st);
         if ((found.attr & excluded) != 0) continue;
         state->entries.push_back(std::move(found));
     }
@@ -100,6 +110,27 @@ int FindFirst(std::string_view programMask, int attr, SearchRec& rec) {
     std::sort(state->entries.begin(), state->entries.end(), LessCaseBlind);
     rec.state = std::move(state);
     return FindNext(rec);
+}
+
+bool EntryFound(std::string_view programMask, int attr) {
+    const std::size_t cut = programMask.find_last_of("\\/:");
+    const std::string_view mask =
+        cut == std::string_view::npos ? programMask : programMask.substr(cut + 1);
+    if (!mask.empty() && mask.find_first_of("*?") == std::string_view::npos && mask != "." &&
+        mask != ".." && mask != kRunMarkerName) {
+        const std::string_view folder = programMask.substr(0, programMask.size() - mask.size());
+        std::string path = folder.empty() ? std::string(".") : HostPath(folder);
+        path += '/';
+        path += mask;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 &&
+            (EntryAttributes(mask, st) & ExcludedAttributes(attr)) == 0)
+            return true;
+    }
+    SearchRec rec;
+    const bool found = FindFirst(programMask, attr, rec) == kNoError;
+    FindClose(rec);
+    return found;
 }
 
 int FindNext(SearchRec& rec) {

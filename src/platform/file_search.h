@@ -39,6 +39,10 @@ int FindFirst(std::string_view programMask, int attr, SearchRec& rec);
 int FindNext(SearchRec& rec);
 void FindClose(SearchRec& rec);
 
+// Whether FindFirst would find an entry. A name without wildcards is looked
+// at in its own spelling first; the folder is read only when that misses.
+bool EntryFound(std::string_view programMask, int attr);
+
 // The Windows mask rule above, for one name.
 bool MatchFileMask(std::string_view mask, std::string_view name);
 

@@ -84,6 +84,44 @@ TEST_F(FileSearchTest, AttributesDecideWhatIsFound) {
     EXPECT_EQ(FindFirst(tmp_.File("NODIR/*.*"), kFaAnyFile, rec), kErrorPathNotFound);
 }
 
+// The look at a name's own spelling answers as the folder's listing would.
+TEST_F(FileSearchTest, EntryFoundAnswersAsTheSearch) {
+    const struct {
+        const char* name;
+        int attr;
+    } cases[] = {
+        {"b.dat", 0},
+        {"B.DAT", 0},
+        {"a.dat", 0},
+        {"A.DAT", 0},
+        {"SUB.DAT", 0},
+        {"SUB.DAT", kFaDirectory},
+        {"sub.dat", kFaDirectory},
+        {".hidden.dat", 0},
+        {".hidden.dat", kFaHidden},
+        {kRunMarkerName, kFaAnyFile},
+        {"LINK.DAT", 0},
+        {"*.TXT", 0},
+        {"?.DAT", 0},
+        {"MISSING.DAT", kFaAnyFile},
+        {"NODIR/A.DAT", kFaAnyFile},
+        {".", kFaAnyFile},
+        {"..", kFaAnyFile},
+    };
+    for (const auto& c : cases) {
+        const std::string mask = tmp_.File(c.name);
+        EXPECT_EQ(EntryFound(mask, c.attr), !Names(mask, c.attr).empty())
+            << c.name << " " << c.attr;
+    }
+    setenv("KAVLEN_DRIVES", ("F=" + tmp_.Path()).c_str(), 1);
+    ReloadDriveMap();
+    EXPECT_TRUE(EntryFound("F:\\b.dat", 0));
+    EXPECT_TRUE(EntryFound("f:\\B.DAT", 0));
+    EXPECT_FALSE(EntryFound("F:\\D.TXT", kFaAnyFile));
+    unsetenv("KAVLEN_DRIVES");
+    ReloadDriveMap();
+}
+
 TEST_F(FileSearchTest, ProgramPathsGoThroughTheDriveMap) {
     setenv("KAVLEN_DRIVES", ("F=" + tmp_.Path()).c_str(), 1);
     ReloadDriveMap();

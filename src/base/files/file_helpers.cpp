@@ -14,10 +14,7 @@
 namespace kavlen {
 
 bool FileFound(std::string_view nameOrMask) {
-    SearchRec rec;
-    bool found = FindFirst(nameOrMask, kFaAnyFile, rec) == kNoError;
-    FindClose(rec);
-    return found;
+    return EntryFound(nameOrMask, kFaAnyFile);
 }
 
 bool DirExists(std::string_view path) {
