@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
 #include <utility>
 
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include "base/files/shared_access.h"
 #include "base/messages/error_text.h"
 #include "base/messages/ui_language.h"
+#include "base/storage/appended_key_index.h"
 #include "base/storage/external_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
@@ -162,21 +161,19 @@ void SetRecordKey(void* record, std::int32_t recLen, std::string_view key) {
 // The records appended after the ordered part, key to slot, in the order of
 // the file's CompareMode, with the rank of a key in logarithmic time.
 struct TIndexedFile::AppendedIndex {
-    struct Less {
-        const TIndexedFile* file;
-        bool operator()(const std::string& a, const std::string& b) const {
-            // The bytes of ordinal keys compare here, without the call.
-            if (file->CompareMode == kCompareOrdinal) return a < b;
-            return file->CompareKeys(a, b, kKeyLess);
-        }
-    };
-    using Tree = __gnu_pbds::tree<std::string, std::int32_t, Less, __gnu_pbds::rb_tree_tag,
-                                  __gnu_pbds::tree_order_statistics_node_update>;
+    static bool Less(const void* file, std::string_view a, std::string_view b) {
+        return static_cast<const TIndexedFile*>(file)->CompareKeys(a, b, kKeyLess);
+    }
+    // The bytes of ordinal keys compare in the index, without the call.
+    static AppendedKeyIndex::Order OrderOf(const TIndexedFile* file, std::int32_t mode) {
+        if (mode == kCompareOrdinal) return {};
+        return {&Less, file};
+    }
 
     AppendedIndex(const TIndexedFile* file, std::int32_t sortedCount, std::int32_t mode)
-        : keys(Less{file}), to(sortedCount), sorted(sortedCount), compareMode(mode) {}
+        : keys(OrderOf(file, mode)), to(sortedCount), sorted(sortedCount), compareMode(mode) {}
 
-    Tree keys;
+    AppendedKeyIndex keys;
     std::int32_t to;           // slots sorted + 1 .. to are in `keys`
     std::int32_t sorted;       // the SortedCount they follow
     std::int32_t compareMode;  // the order they were sorted in
@@ -1025,40 +1022,41 @@ bool TIndexedFile::CatchUpAppended() {
     // The slots are read into the window, where they stay as read after the
     // header that counts them: the search that caught up finds its record
     // there, and so do the later searches of a read scope.
+    // The keys of all the reads are taken into the index in one batch, also
+    // those read before a read fails: the index holds the slots up to `to`.
     windowCount_ = 0;
-    while (index.to < total) {
+    bool ok = true;
+    while (ok && index.to < total) {
         const std::int32_t first = index.to + 1;
         const std::int32_t count = std::min(perRead, total - index.to);
         const std::size_t bytes = static_cast<std::size_t>(count) * slot;
         if (window_.size() < bytes) window_.resize(bytes);
         std::size_t got = 0;
-        if (!ReadBytes(static_cast<std::int64_t>(first) * slotSize_, window_.data(), bytes, &got))
-            return false;
-        if (got < bytes) {
+        ok = ReadBytes(static_cast<std::int64_t>(first) * slotSize_, window_.data(), bytes, &got);
+        if (ok && got < bytes) {
             CurrentOp = kIxOpReadBuf;
             Error(kErrorDiskRead);
-            return false;
+            ok = false;
         }
+        if (!ok) break;
         for (std::int32_t i = 0; i < count; ++i)
-            index.keys.insert(
-                {std::string(KeyOfSlot(window_.data() + static_cast<std::size_t>(i) * slot)),
-                 first + i});
+            index.keys.Stage(KeyOfSlot(window_.data() + static_cast<std::size_t>(i) * slot),
+                             first + i);
         index.to += count;
         windowFirst_ = first;
         windowCount_ = count;
     }
-    return true;
+    index.keys.Settle();
+    return ok;
 }
 
 std::int32_t TIndexedFile::AppendedBelow(std::string_view key) const {
-    return appended_ ? static_cast<std::int32_t>(appended_->keys.order_of_key(std::string(key)))
-                     : 0;
+    return appended_ ? static_cast<std::int32_t>(appended_->keys.Below(key)) : 0;
 }
 
 bool TIndexedFile::Locate(std::string_view key, Place& place) {
     place = {};
     if (!CatchUpAppended()) return false;
-    const AppendedIndex::Tree& keys = appended_->keys;
     place.block = SearchBlock(key);
 
     // The ordered part: the records of one block lie physically in key order
@@ -1096,35 +1094,24 @@ bool TIndexedFile::Locate(std::string_view key, Place& place) {
         }
     }
 
-    // The appended part.
-    // The key texts live in buffers of the file, so that a search allocates
-    // nothing once they have grown (the stock lists search once a line).
-    std::string& wanted = locateKeys_[0];
-    wanted.assign(key);
-    const std::int32_t below = static_cast<std::int32_t>(keys.order_of_key(wanted));
-    // The first appended key not below the searched one, by its order: no
-    // second descent comparing keys.
-    auto at = keys.find_by_order(static_cast<std::size_t>(below));
-    if (place.found == 0 && at != keys.end() && CompareKeys(at->first, key, kKeyEqual))
-        place.found = at->second;
-    place.steps = sortedBefore + below;
+    // The appended part. The key texts live in buffers of the file, so that
+    // a search allocates nothing once they have grown (the stock lists search
+    // once a line); PassInsertedBelow compares with the searched one.
+    locateKeys_[0].assign(key);
+    const AppendedKeyIndex::Around near = appended_->keys.Near(key);
+    if (place.found == 0 && near.next.slot != 0 && CompareKeys(near.next.text, key, kKeyEqual))
+        place.found = near.next.slot;
+    place.steps = sortedBefore + static_cast<std::int32_t>(near.below);
     if (place.block >= 1)
         place.steps -= AppendedBelow(Entries[static_cast<std::size_t>(place.block)].Key);
 
     // The predecessor: the higher of the two candidates.
-    std::int32_t appendedLess = 0;
-    std::string& appendedKey = locateKeys_[1];
-    appendedKey.clear();
-    if (at != keys.begin()) {
-        auto before = std::prev(at);
-        appendedLess = before->second;
-        appendedKey.assign(before->first);
-    }
+    const std::int32_t appendedLess = near.previous.slot;
     if (sortedLess == 0 || appendedLess == 0) {
         place.predecessor = sortedLess != 0 ? sortedLess : appendedLess;
         return true;
     }
-    std::string& sortedKey = locateKeys_[2];
+    std::string& sortedKey = locateKeys_[1];
     sortedKey.clear();
     if (const std::uint8_t* slot = BlockSlot(sortedLess)) {
         sortedKey.assign(KeyOfSlot(slot));
@@ -1134,7 +1121,8 @@ bool TIndexedFile::Locate(std::string_view key, Place& place) {
         bufferPos_ = sortedLess;
         sortedKey.assign(KeyOfSlot(buffer_.data()));
     }
-    place.predecessor = CompareKeys(sortedKey, appendedKey, kKeyLess) ? appendedLess : sortedLess;
+    place.predecessor =
+        CompareKeys(sortedKey, near.previous.text, kKeyLess) ? appendedLess : sortedLess;
     return true;
 }
 
@@ -1339,7 +1327,7 @@ std::int32_t TIndexedFile::ExpectedBlockCount(std::int32_t block) {
         std::max(0, std::min<std::int32_t>(block * BlockSize, header_.SortedCount) - first + 1);
     const std::int32_t upTo =
         block < LastEntry() ? AppendedBelow(Entries[static_cast<std::size_t>(block + 1)].Key)
-                            : static_cast<std::int32_t>(appended_ ? appended_->keys.size() : 0);
+                            : static_cast<std::int32_t>(appended_ ? appended_->keys.Size() : 0);
     const std::int32_t appended =
         upTo - AppendedBelow(Entries[static_cast<std::size_t>(block)].Key);
     // A sequential load gives every block head, the last one too, a whole block.
@@ -1418,7 +1406,7 @@ bool TIndexedFile::RepairLastInsert() {
             } else {
                 const std::int32_t expected =
                     LastEntry() >= 1 ? AppendedBelow(Entries[1].Key)
-                                     : static_cast<std::int32_t>(appended_->keys.size());
+                                     : static_cast<std::int32_t>(appended_->keys.Size());
                 if (header_.Block0Count != expected) {
                     if (!Mend()) return true;
                     header_.Block0Count = static_cast<std::uint16_t>(expected);
@@ -1585,7 +1573,7 @@ bool TIndexedFile::InsertRecord(const void* record) {
         NoteInsert(place.block);
         if (predecessor == 0 && !Entries.empty()) Entries[0].HeadPhys = position;  // the new head
         if (appended_ && appended_->to == position - 1) {
-            appended_->keys.insert({key, position});
+            appended_->keys.Add(key, position);
             appended_->to = position;
         }
         lastPos_ = position;

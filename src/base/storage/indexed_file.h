@@ -510,7 +510,7 @@ private:
     bool checkOnly_ = false;       // RepairLastInsert only looks, writing nothing
     bool wouldMend_ = false;       // the look found something to set right
     std::int32_t readScopes_ = 0;  // open read scopes (not cleared by a reopen)
-    std::string locateKeys_[3];    // Locate's key texts: searched, appended and ordered neighbour
+    std::string locateKeys_[2];    // Locate's key texts: searched and ordered neighbour
 };
 
 // IndexedReadScope: one list or report run (or one operation) over a shared
