@@ -10,10 +10,6 @@ namespace kavlen {
 
 namespace {
 
-// The tree is merged into the array once it holds this many keys and more
-// than the array does: a long run of single inserts rebuilds the array at
-// doubling sizes, a few inserts never.
-constexpr std::size_t kFoldAt = 64;
 // A batch goes into the tree key by key while the index holds this many
 // times its keys: a tree insert costs about as much as copying that many
 // entries of the array.
@@ -50,8 +46,6 @@ void AppendedKeyIndex::Add(std::string_view key, std::int32_t slot) {
     if (at < sorted_.size() && !order_(key, TextOf(sorted_[at]))) return;  // held already
     if (!tree_) tree_ = std::make_unique<Tree>(order_);
     tree_->keys.insert({std::string(key), slot});
-    const std::size_t inTree = tree_->keys.size();
-    if (inTree >= kFoldAt && inTree > sorted_.size() && staged_.empty()) Rebuild();
 }
 
 void AppendedKeyIndex::Stage(std::string_view key, std::int32_t slot) {

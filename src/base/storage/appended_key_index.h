@@ -10,19 +10,22 @@
 //     index.Add(key, slot);               // this station's own insert
 //     AppendedKeyIndex::Around near = index.Near(key);
 //
-// The keys live in one sorted array, built in bulk: a catch-up stages the
-// keys it reads and Settle sorts them once and merges them in. Single keys
-// (an insert, a catch-up of a few records) go into a small tree beside the
-// array, which is merged into the array when it grows as large as the array;
-// a batch much smaller than the index goes into the tree key by key, so that
-// a station catching up one record at a time never rebuilds the array.
+// The keys live in a sorted array, built in bulk: a catch-up stages the keys
+// it reads, and Settle sorts them once and merges them with the array. Single
+// keys (this station's inserts) go into an order-statistics tree beside the
+// array, as does a batch much smaller than the index, key by key, so that a
+// station catching up a record at a time never rebuilds the array. The tree
+// is merged into the array by the next large batch.
 //
 // A key is held once, with the first slot it came with: a key equal to a
 // held one under the order (or to an earlier key of the same batch) is
 // dropped. Slots come in rising order, so the slot kept is the lowest.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,9 +42,27 @@ public:
         LessFunction less = nullptr;
         const void* context = nullptr;
         bool operator()(std::string_view a, std::string_view b) const {
-            return less != nullptr ? less(context, a, b) : a < b;
+            return less != nullptr ? less(context, a, b) : BytesLess(a, b);
         }
     };
+    // a < b for bytes, eight at a time, without a call: the array and the
+    // tree compare keys in every step of a search.
+    static bool BytesLess(std::string_view a, std::string_view b) {
+        const std::size_t common = std::min(a.size(), b.size());
+        std::size_t i = 0;
+        for (; i + 8 <= common; i += 8) {
+            std::uint64_t x;
+            std::uint64_t y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) return ToBigEndian(x) < ToBigEndian(y);
+        }
+        for (; i < common; ++i) {
+            if (a[i] != b[i])
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        }
+        return a.size() < b.size();
+    }
     // A held key with its slot; slot 0 when there is none. The text stays
     // valid until the next Add or Settle.
     struct Key {
@@ -72,6 +93,11 @@ public:
     Around Near(std::string_view key) const;
 
 private:
+    static std::uint64_t ToBigEndian(std::uint64_t word) {
+        if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+        return word;
+    }
+
     struct Entry {
         std::uint32_t at;  // the key's bytes in the text beside the entries
         std::uint32_t length;

@@ -19,11 +19,14 @@ bool FileLess(const void* file, std::string_view a, std::string_view b) {
     return static_cast<const TIndexedFile*>(file)->CompareKeys(a, b, kKeyLess);
 }
 
-// The plain ordered reference: a key inserted while an equal one is held is
-// dropped, as a key met again in the index is.
+// The plain ordered reference: the strings' own order for bytes. A key
+// inserted while an equal one is held is dropped, as a key met again in the
+// index is.
 struct ModelLess {
     AppendedKeyIndex::Order order;
-    bool operator()(const std::string& a, const std::string& b) const { return order(a, b); }
+    bool operator()(const std::string& a, const std::string& b) const {
+        return order.less != nullptr ? order.less(order.context, a, b) : a < b;
+    }
 };
 using Model = std::map<std::string, std::int32_t, ModelLess>;
 
@@ -52,11 +55,13 @@ void ExpectAnswersOfModel(const AppendedKeyIndex& index, const Model& model,
 }
 
 // Keys of a few pieces that the orders tell apart differently: case, "ch"
-// after "h" in Czech order, accented letters, a space, and lengths from 0.
+// after "h" in Czech order, accented letters, a space, the lowest and the
+// highest byte, long common beginnings, and lengths from 0.
 std::string RandomKey(std::mt19937& random) {
     static const std::vector<std::string> pieces{
-        "a", "A", "c",    "C",    "h",           "ch",          "CH",          "i",
-        " ", "z", "\x01", "\xff", "á"_kam.str(), "č"_kam.str(), "Č"_kam.str(), "ř"_kam.str()};
+        "a",           "A",           "c",           "C",           "h",        "ch",
+        "CH",          "i",           " ",           "z",           "\x01",     "\xff",
+        "á"_kam.str(), "č"_kam.str(), "Č"_kam.str(), "ř"_kam.str(), "CZ000012", "CZ0000123"};
     std::string key;
     const int count = static_cast<int>(random() % 5);
     for (int i = 0; i < count; ++i) key += pieces[random() % pieces.size()];

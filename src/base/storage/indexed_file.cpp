@@ -38,6 +38,14 @@ constexpr std::string_view kOperationNames[] = {
     "EofSE", "BofSE",   "ReadInd",   "Lock",    "UnLock", "ReOpen", "ReadBuf", "FilePos",
 };
 
+// A buffer of slots to the size a read or a batch needs, out of line: the
+// paths that may grow a buffer run mostly on the branch that finds it large
+// enough (a window hit, a slot added to a batch), and that branch then
+// keeps to the few registers it needs.
+[[gnu::noinline]] void ResizeSlots(std::vector<std::uint8_t>& slots, std::size_t bytes) {
+    slots.resize(bytes);
+}
+
 std::string_view CzechErrorText(std::int32_t code) {
     switch (code) {
         case kIxOutsideFile:
@@ -460,7 +468,7 @@ bool TIndexedFile::FetchSlot(std::int32_t position, std::int32_t ahead) {
             return false;
         }
         std::int32_t count = std::min(ahead, header_.Total - position + 1);
-        window_.resize(static_cast<std::size_t>(count) * slot);
+        ResizeSlots(window_, static_cast<std::size_t>(count) * slot);
         std::size_t got = 0;
         windowCount_ = 0;
         if (!ReadBytes(static_cast<std::int64_t>(position) * slotSize_, window_.data(),
@@ -1030,7 +1038,7 @@ bool TIndexedFile::CatchUpAppended() {
         const std::int32_t first = index.to + 1;
         const std::int32_t count = std::min(perRead, total - index.to);
         const std::size_t bytes = static_cast<std::size_t>(count) * slot;
-        if (window_.size() < bytes) window_.resize(bytes);
+        if (window_.size() < bytes) ResizeSlots(window_, bytes);
         std::size_t got = 0;
         ok = ReadBytes(static_cast<std::int64_t>(first) * slotSize_, window_.data(), bytes, &got);
         if (ok && got < bytes) {
@@ -1286,7 +1294,7 @@ bool TIndexedFile::LoadRecord(const void* record) {
         pendingFirst_ = header_.Total;
         // The batch is taken whole in one buffer rather than grown slot by slot.
         const auto batch = static_cast<std::size_t>(kReadAheadBytes + slotSize_);
-        if (pending_.size() < batch) pending_.resize(batch);
+        if (pending_.size() < batch) ResizeSlots(pending_, batch);
     }
     const auto used = static_cast<std::size_t>(header_.Total - pendingFirst_) *
                       static_cast<std::size_t>(slotSize_);
