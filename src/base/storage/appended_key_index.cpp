@@ -10,9 +10,9 @@ namespace kavlen {
 
 namespace {
 
-// A batch goes into the tree key by key while the index holds this many
-// times its keys: a tree insert costs about as much as copying that many
-// entries of the array.
+// A batch goes into the tree key by key while the index holds more than this
+// many times as many keys as the batch: a tree insert costs about as much as
+// copying that many entries of the array in a merge.
 constexpr std::size_t kBatchShare = 32;
 
 }  // namespace
