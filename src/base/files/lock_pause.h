@@ -6,9 +6,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/file_handle.h"
+
 namespace kavlen {
 
 void PauseAfterLock(std::string_view fileName, std::int32_t milliseconds);
 void PauseAfterLock(std::string_view fileName);  // LockRetryDelay
+// The LockRetryDelay pause for a file whose file system the caller has judged
+// already: `readsFollowLocks` is ReadsFollowLocks of the place it lies in,
+// asked when first needed (the pause wants it only when there is a delay) and
+// kept by the caller. -1 (not asked yet) asks it of the open file's device.
+void PauseAfterLockOn(const FileHandle& file, int& readsFollowLocks);
 
 }  // namespace kavlen

@@ -91,13 +91,14 @@ TDocumentLock::~TDocumentLock() {
 
 void TDocumentLock::Open() {
     Buffer = -1;
-    const int result = OpenExclusiveWaiting(file_, name_, 4, true,
-                                            Places.lockName == name_ ? Places.lockHost : "");
+    const bool known = Places.lockName == name_;
+    const int result = OpenExclusiveWaiting(file_, name_, 4, true, known ? Places.lockHost : "");
     if (result != kNoError) {
         FatalIOError(name_, result);
         EndProgram(1);
     }
-    PauseAfterLock(name_);
+    if (!known || file_.handle.HostName() != Places.lockHost) Places.lockReadsFollow = -1;
+    PauseAfterLockOn(file_.handle, Places.lockReadsFollow);
 }
 
 // --- the file

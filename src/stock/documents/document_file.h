@@ -79,8 +79,13 @@ void MakeNumberListRecord(DocumentRecord& record, const NumberList& list);
 // Where a hold of the update lock found the lock file and the posting intent
 // file (host paths), by their program names: the next hold opens them there
 // without a new look for the names, and looks again for a file no longer there.
+// With the lock file's place goes whether reads follow locks on its file
+// system (lock_coherence.h; -1 not asked yet), which the DELAY pause after
+// every hold's open wants: asked again only where a hold finds the file
+// elsewhere.
 struct UpdateLockPlaces {
     std::string lockName, lockHost;
+    int lockReadsFollow = -1;
     std::string intentName, intentHost;
 };
 
