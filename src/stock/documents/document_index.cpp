@@ -79,7 +79,7 @@ TSeznamDokladu::~TSeznamDokladu() {
 
 void TSeznamDokladu::Open() {
     CloseIfOpen(file_);
-    const int result = OpenExclusiveWaiting(file_, name_, 16, false);
+    const int result = OpenExclusiveWaiting(file_, name_, 16, false, hostName_);
     Status = result;
     CheckIO(result);
 }
@@ -216,6 +216,12 @@ void TSeznamDokladu::RefreshTail() {
     CloseAfterOperation(opened);
 }
 
+bool TSeznamDokladu::RegisteredAfterRefresh(std::int32_t number) {
+    if (IndexOfNumber(number) >= 0) return true;
+    RefreshTail();
+    return IndexOfNumber(number) >= 0;
+}
+
 bool TSeznamDokladu::Exists(std::int32_t number) {
     const bool inMemory = IndexOfNumber(number) >= 0;
     if (!inMemory) RefreshTail();
@@ -273,8 +279,8 @@ bool TSeznamDokladu::EntryAt(int p, DocumentIndexRecord& entry) {
 }
 
 bool TSeznamDokladu::SetHeaderRecord(std::int32_t number, std::int32_t record) {
+    if (!RegisteredAfterRefresh(number)) return false;
     const bool opened = OpenForOperation();
-    if (IndexOfNumber(number) < 0) RefreshTail();
     const int i = Find(number);
     if (i >= 0) {
         Buffer.headerRecord = record;
@@ -285,8 +291,8 @@ bool TSeznamDokladu::SetHeaderRecord(std::int32_t number, std::int32_t record) {
 }
 
 bool TSeznamDokladu::AddToCount(std::int32_t number, int delta) {
+    if (!RegisteredAfterRefresh(number)) return false;
     const bool opened = OpenForOperation();
-    if (IndexOfNumber(number) < 0) RefreshTail();
     const int i = Find(number);
     if (i >= 0) {
         Buffer.liveCount = static_cast<std::int16_t>(Buffer.liveCount + delta);
@@ -297,8 +303,8 @@ bool TSeznamDokladu::AddToCount(std::int32_t number, int delta) {
 }
 
 bool TSeznamDokladu::SetLiveCount(std::int32_t number, int count) {
+    if (!RegisteredAfterRefresh(number)) return false;
     const bool opened = OpenForOperation();
-    if (IndexOfNumber(number) < 0) RefreshTail();
     const int i = Find(number);
     if (i >= 0 && Buffer.liveCount != count) {
         Buffer.liveCount = static_cast<std::int16_t>(count);

@@ -14,7 +14,9 @@
 // Stations. Every operation opens the file exclusively (open mode 18) and
 // closes it again, waiting with the lock-wait hint while another station has
 // it, so registrations, hold changes and counts of all stations are
-// serialised; the open dies with its process. Entries appended elsewhere are
+// serialised; the open dies with its process. An operation on the entry of a
+// number that is not registered, not even with what other stations appended,
+// has nothing to change and opens nothing. Entries appended elsewhere are
 // read lazily (RefreshTail) whenever a number is not found in memory. Held
 // marks of a station that ended without releasing them are cleared by the
 // next station that loads the registry alone in the network.
@@ -140,6 +142,10 @@ public:
     bool KeepHolds = false;
 
 private:
+    // The number is in memory, or is once what other stations appended is
+    // read (RefreshTail). A number not registered has no entry to change: the
+    // operations on an entry then leave the file unopened.
+    bool RegisteredAfterRefresh(std::int32_t number);
     // Opens when every operation opens and closes itself; true when it did.
     bool OpenForOperation();
     void CloseAfterOperation(bool opened);

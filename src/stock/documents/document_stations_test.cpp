@@ -283,6 +283,26 @@ TEST_F(DocumentStationsTest, ADocumentHeldElsewhereIsRefusedUntilAStationAloneCl
     EXPECT_EQ(testing::IndexEntries().at(0).warehouse, 1001);
 }
 
+// A document another station registered after this one read the registry:
+// its header and its line, written here, land in that station's entry.
+TEST_F(DocumentStationsTest, ADocumentRegisteredElsewhereSinceTheRegistryWasReadTakesItsRecords) {
+    TDocumentFile f;
+    f.Init("03", 0);
+    ChildProcess a("RegisterOnGo", {"57"});
+    ASSERT_EQ(a.ReadLine(), "ready");
+    a.WriteLine("go");
+    ASSERT_EQ(a.ReadLine(), "true");
+    std::int32_t header = -1, line = -1;
+    f.WriteMovementRecord(Movement(57, 1), header, -1, kOpNew, true);
+    f.WriteMovementRecord(Movement(57, 2), line, header, kOpNew, true);
+    a.WriteLine("quit");
+    EXPECT_EQ(a.Wait(), 0);
+    const auto entries = testing::IndexEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].headerRecord, header);
+    EXPECT_EQ(entries[0].liveCount, 2);
+}
+
 // The records of a document's chain that are live, -1 when the chain holds
 // a record of another document.
 int LiveInChain(TDocumentFile& f, std::int32_t number) {
