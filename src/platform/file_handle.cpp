@@ -161,6 +161,8 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
         sole_ = other.sole_;
         host_ = std::move(other.host_);
         locks_ = std::move(other.locks_);
+        sizeKnown_ = other.sizeKnown_;
+        knownSize_ = other.knownSize_;
         identityKnown_ = other.identityKnown_;
         device_ = other.device_;
         inode_ = other.inode_;
@@ -176,6 +178,7 @@ void FileHandle::Reset() {
     sole_ = false;
     host_.clear();
     locks_.clear();
+    sizeKnown_ = false;
     identityKnown_ = false;
 }
 
@@ -239,6 +242,7 @@ int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create)
     sole_ = readable && (openMode & kOpenShareMask) == kShareExclusive;
     host_ = hostPath;
     locks_.clear();
+    sizeKnown_ = false;
     // The file was looked at above: its identity comes with it.
     identityKnown_ = create || !writable;
     device_ = st.st_dev;
@@ -254,6 +258,7 @@ void FileHandle::Adopt(int fd, const std::string& hostPath, int openMode, bool w
     sole_ = false;
     host_ = hostPath;
     locks_.clear();
+    sizeKnown_ = false;
     identityKnown_ = false;
     Register();
 }
@@ -402,11 +407,16 @@ int FileHandle::WriteAt(std::int64_t offset, const void* data, std::size_t count
             pwrite(fd_, in + written, count - written, offset + static_cast<off_t>(written));
         if (n < 0) {
             if (errno == EINTR) continue;
+            sizeKnown_ = false;  // some of it may have been written
             return errno == EIO ? kErrorWriteFault : WindowsErrorFromErrno(errno);
         }
-        if (n == 0) return kErrorDiskWrite;
+        if (n == 0) {
+            sizeKnown_ = false;
+            return kErrorDiskWrite;
+        }
         written += static_cast<std::size_t>(n);
     }
+    knownSize_ = std::max<std::int64_t>(knownSize_, offset + static_cast<std::int64_t>(count));
     return kNoError;
 }
 
@@ -416,6 +426,17 @@ int FileHandle::Size(std::int64_t* size) const {
     struct stat st;
     if (fstat(fd_, &st) != 0) return WindowsErrorFromErrno(errno);
     *size = st.st_size;
+    knownSize_ = st.st_size;
+    sizeKnown_ = true;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    identityKnown_ = true;
+    return kNoError;
+}
+
+int FileHandle::SizeHolding(std::int64_t* size) {
+    if (fd_ < 0 || !sizeKnown_) return Size(size);
+    *size = knownSize_;
     return kNoError;
 }
 
@@ -437,7 +458,11 @@ int FileHandle::Truncate(std::int64_t size) {
     if (fd_ < 0) return kErrorInvalidHandle;
     if ((openMode_ & kOpenAccessMask) == kOpenRead || !fdWritable_) return kErrorAccessDenied;
     if (size < 0) return kErrorInvalidParameter;
-    if (ftruncate(fd_, size) != 0) return WindowsErrorFromErrno(errno);
+    if (ftruncate(fd_, size) != 0) {
+        sizeKnown_ = false;
+        return WindowsErrorFromErrno(errno);
+    }
+    knownSize_ = size;
     return kNoError;
 }
 

@@ -109,6 +109,13 @@ public:
                     int wakeMs, const std::function<bool()>& tick);
     int WriteHolding(std::int64_t offset, const void* data, std::size_t count);
     int Size(std::int64_t* size) const;
+    // The size the last Size() of this handle found, grown by the handle's
+    // own writes since and cut by its Truncate: Size() without a question to
+    // the kernel, for a caller that holds the lock which keeps every other
+    // writer from changing the file's size (the update lock of a record file)
+    // and has asked Size() once under it. A handle that has not asked since
+    // it opened (or since a write of its failed) asks.
+    int SizeHolding(std::int64_t* size);
     int Truncate(std::int64_t size);
 
     int Lock(std::uint64_t position, std::uint64_t length);
@@ -161,6 +168,9 @@ private:
     std::chrono::steady_clock::time_point releasedTime_{};
     // When this handle's turn with that range began (LockWaiting).
     std::chrono::steady_clock::time_point turnStart_{};
+    // The size as Size() found it and the handle's own writes grew it since.
+    mutable bool sizeKnown_ = false;
+    mutable std::int64_t knownSize_ = 0;
     // Identity's answer for the open file, once asked.
     mutable bool identityKnown_ = false;
     mutable std::uint64_t device_ = 0;

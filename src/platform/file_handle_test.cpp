@@ -380,6 +380,36 @@ TEST_F(FileHandleTest, FileVariableReadsAndWritesWholeRecords) {
     EXPECT_EQ(n, 0);
 }
 
+// SizeHolding starts from the size Size() last found and follows the
+// handle's own writes and cuts; another handle's growth shows only at the
+// next Size(), and a handle opened again asks afresh.
+TEST_F(FileHandleTest, SizeHoldingFollowsTheHandlesOwnWritesFromItsLastSize) {
+    FileHandle file, other;
+    ASSERT_EQ(file.OpenHost(path_, 66, false), kNoError);
+    ASSERT_EQ(other.OpenHost(path_, 66, false), kNoError);
+    auto holding = [&] {
+        std::int64_t size = -1;
+        EXPECT_EQ(file.SizeHolding(&size), kNoError);
+        return size;
+    };
+    EXPECT_EQ(holding(), 100);
+    ASSERT_EQ(file.Write(100, "abc", 3), kNoError);
+    ASSERT_EQ(file.Write(10, "abc", 3), kNoError);
+    EXPECT_EQ(holding(), 103);
+    ASSERT_EQ(other.Write(103, "de", 2), kNoError);
+    EXPECT_EQ(holding(), 103);
+    std::int64_t size = -1;
+    ASSERT_EQ(file.Size(&size), kNoError);
+    EXPECT_EQ(size, 105);
+    ASSERT_EQ(file.Truncate(50), kNoError);
+    EXPECT_EQ(holding(), 50);
+    ASSERT_EQ(other.Write(200, "x", 1), kNoError);
+    ASSERT_EQ(file.OpenHost(path_, 66, false), kNoError);
+    EXPECT_EQ(holding(), 201);
+    file.Close();
+    EXPECT_EQ(file.SizeHolding(&size), kErrorInvalidHandle);
+}
+
 // The list of open files follows every open, move and close of a handle,
 // also while other threads open and close files of their own.
 TEST_F(FileHandleTest, OpenFileListFollowsOpensMovesAndCloses) {

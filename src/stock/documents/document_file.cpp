@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "base/files/file_helpers.h"
 #include "base/files/lock_pause.h"
@@ -187,6 +188,18 @@ void TDocumentFile::InitRecord(DocumentRecord& record) {
     record.item = EmptyItemKey();
     record.cardLink = -1;
     record.documentLink = -1;
+}
+
+std::int32_t TDocumentFile::RecordCount() {
+    if (!Lock || !sizeAskedInHold_ || !IsOpen()) {
+        sizeAskedInHold_ = Lock != nullptr;
+        return FileSize();
+    }
+    std::int64_t bytes = 0;
+    CheckIO(kOpFileSize, File().handle.SizeHolding(&bytes));
+    CachedSize = static_cast<std::int32_t>(
+        std::min<std::int64_t>(bytes / RecSize, std::numeric_limits<std::int32_t>::max()));
+    return CachedSize;
 }
 
 void TDocumentFile::ReadRecord(std::int32_t n) {
@@ -390,6 +403,7 @@ void TDocumentFile::BeginUpdate() {
     auto lock = std::make_unique<TDocumentLock>(DocumentLockFileName(), lockPlaces_);
     lock->Open();
     Lock = std::move(lock);
+    sizeAskedInHold_ = false;
     // What a station that died inside a posting left is completed first.
     if (DocumentFileCalls.completeInterruptedPosting)
         DocumentFileCalls.completeInterruptedPosting(*this);
@@ -401,6 +415,7 @@ void TDocumentFile::EndUpdate() {
     if (Lock->Counter > 0) return;
     lockPlaces_ = Lock->PlacesFound();
     Lock.reset();
+    sizeAskedInHold_ = false;
 }
 
 void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32_t& recno,
@@ -408,7 +423,7 @@ void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32
     Rec = record;
     if (withLock) BeginUpdate();
     if (op == kOpNew) {
-        recno = FileSize();
+        recno = RecordCount();
         WriteRecAt(recno, &Rec);
     } else {
         // The stored card link stays, whatever the caller's copy says.
@@ -440,7 +455,7 @@ void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32
 }
 
 void TDocumentFile::LinkToDocumentChain(std::int32_t prevRecno, std::int32_t recno) {
-    if (prevRecno < 0 || prevRecno >= FileSize()) return;
+    if (prevRecno < 0 || prevRecno >= RecordCount()) return;
     DocumentRecord prev{};
     ReadRecordInto(prevRecno, prev);
     prev.documentLink = recno;

@@ -167,7 +167,10 @@ public:
     void ReadRecordInto(std::int32_t n, DocumentRecord& record);
     void WriteRecordFrom(std::int32_t n, const DocumentRecord& record);
     void ReadRecordOrEmpty(std::int32_t n);
-    std::int32_t RecordCount() { return FileSize(); }
+    // The records of the file. Under the update lock no other station
+    // appends: the file is asked once per hold, and after that its handle
+    // counts this station's own writes (FileHandle::SizeHolding).
+    std::int32_t RecordCount();
 
     // --- the records held in memory for a run over the whole month
     // Reads every record of the file into memory, in runs. Until
@@ -321,6 +324,8 @@ private:
         std::int32_t first, const DocumentRecord* firstAsRead,
         const std::function<bool(std::int32_t recno, const DocumentRecord& record)>& visit);
     bool withIndex_ = true;
+    // The file's size has been asked under the update lock held now.
+    bool sizeAskedInHold_ = false;
     std::int64_t cardWalkVisited_ = 0;
     std::int32_t cardWalkRecords_ = 0;  // the file's records as the walk last asked
     UpdateLockPlaces lockPlaces_;       // of the last hold of the update lock
