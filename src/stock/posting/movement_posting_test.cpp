@@ -237,5 +237,18 @@ TEST_F(MovementPostingTest, APostingLeftInFlightIsCompletedWhereverItsFilesWentM
     EXPECT_FALSE(fs::exists(folder / "KVD01Z.M03")) << "no second lock file";
 }
 
+// A hold of the update lock keeps the intent file's bytes locked: a station
+// that reads the intent outside the lock meanwhile takes a posting for in
+// flight, whatever the file says; after the hold it reads the file.
+TEST_F(MovementPostingTest, AnIntentReadDuringAnotherStationsHoldCountsAsInFlight) {
+    std::int32_t recno = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), recno));
+    TDocumentFile& documents = *DocumentFile;
+    documents.BeginUpdate();
+    EXPECT_TRUE(PostingLeftInFlight(documents.FileName()));
+    documents.EndUpdate();
+    EXPECT_FALSE(PostingLeftInFlight(documents.FileName()));
+}
+
 }  // namespace
 }  // namespace kavlen

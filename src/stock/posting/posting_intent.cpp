@@ -54,6 +54,16 @@ FileHandle& IntentHandle(TDocumentFile& documents, FileHandle& own) {
     return documents.Lock ? documents.Lock->IntentFile : own;
 }
 
+// The intent file opened for a hold of the update lock keeps all its bytes
+// locked until the hold closes it. Only the holder writes the file and no
+// station locks its bytes otherwise, so the lock is had at once; with it the
+// hold's reads and writes need no question about other stations' locks. A
+// station that reads the intent outside the lock meanwhile meets it
+// (PostingLeftInFlight). A lock not had leaves those questions as they were.
+void HoldIntentBytes(TDocumentFile& documents, FileHandle& file) {
+    if (documents.Lock && file.IsOpen()) file.Lock(0, kShareLockBase);
+}
+
 // Opens the intent file `name` into `file`: where the last hold of the update
 // lock found it, else (or when it is no longer there) by its name.
 int OpenIntent(TDocumentFile& documents, FileHandle& file, const std::string& name) {
@@ -62,11 +72,14 @@ int OpenIntent(TDocumentFile& documents, FileHandle& file, const std::string& na
     UpdateLockPlaces& places = documents.Lock->Places;
     if (places.intentName == name && !places.intentHost.empty()) {
         const int rc = file.OpenHost(places.intentHost, kMode, false);
+        if (rc == kNoError) HoldIntentBytes(documents, file);
         if (rc != kErrorFileNotFound && rc != kErrorPathNotFound) return rc;
     }
     places.intentName = name;
     places.intentHost.clear();
-    return file.Open(name, kMode);
+    const int rc = file.Open(name, kMode);
+    if (rc == kNoError) HoldIntentBytes(documents, file);
+    return rc;
 }
 
 // One write at `offset`, through the file as opened for the update lock's
@@ -77,8 +90,10 @@ void WriteIntent(TDocumentFile& documents, std::int64_t offset, const void* data
     FileHandle own;
     FileHandle& file = IntentHandle(documents, own);
     // Create empties the file: only for a file not there yet.
-    if (!file.IsOpen() && OpenIntent(documents, file, name) != kNoError)
+    if (!file.IsOpen() && OpenIntent(documents, file, name) != kNoError) {
         Check(name, file.Create(name, kOpenReadWrite | kShareDenyNone));
+        HoldIntentBytes(documents, file);
+    }
     Check(name, file.Write(offset, data, count));
 }
 
@@ -347,7 +362,12 @@ bool PostingLeftInFlight(const std::string& documentFileName) {
     if (file.Open(PostingIntentFileName(documentFileName), kOpenRead | kShareDenyNone) != kNoError)
         return false;
     PostingIntentHeader header;
-    return ReadAt(file, 0, &header, sizeof header) &&
+    std::size_t done = 0;
+    const int rc = file.Read(0, &header, sizeof header, &done);
+    // Locked: a station holds the update lock and may be writing it; taken
+    // for in flight, which keeps every hold mark.
+    if (rc == kErrorSharingViolation) return true;
+    return rc == kNoError && done == sizeof header &&
            std::memcmp(header.magic, kMagic, sizeof kMagic) == 0;
 }
 

@@ -7,7 +7,9 @@
 // index KVD01<u>I.M<mm> has its "I" at the same place). One file per document
 // file, for all stations: it is read and written only under the document
 // file's update lock (KVD01Z.M<mm>), so at most one posting of the month is
-// in flight at any time and the station that holds the lock owns the file.
+// in flight at any time and the station that holds the lock owns the file:
+// it keeps every byte of it locked for the hold, and a station that reads it
+// outside the lock meanwhile takes a posting for in flight.
 // Little-endian, packed:
 //
 //     0    PostingIntentHeader (16 bytes): magic "KVPJ" when a posting or an
