@@ -50,24 +50,20 @@ TSeznamDokladu::TSeznamDokladu(std::string indexName, int positionMode, bool kee
       name_(std::move(indexName)),
       hostName_(HostPath(name_)) {
     AssignFile(file_, name_);
-    FileVar probe;
-    AssignFile(probe, name_);
-    const int saved = FileMode;
-    FileMode = 0x40;  // reading, others allowed everything: only whether it exists
-    const int result = ResetFile(probe, 16);
-    FileMode = saved;
-    CloseIfOpen(probe);
+    // The exclusive open tells whether the file is there.
+    const int result = OpenExclusiveWaiting(file_, name_, 16, false, hostName_);
     if (result == kErrorFileNotFound || result == kErrorPathNotFound) {
         Status = 1;
         return;
     }
-    Open();
+    Status = result;
+    CheckIO(result);
     const std::int32_t records = FileRecords();
     const bool progress = RegistryLoadProgress;
     if (progress) OpenProgressWindow("Natažení indexů seznamu dokladů do paměti"_kam, 0, records);
     Items.reserve(static_cast<std::size_t>(records));
     std::vector<std::string> duplicates;
-    ReadTail(&duplicates, progress);
+    ReadTailTo(records, &duplicates, progress);
     if (progress) CloseProgressWindow();
     Close();
     if (!duplicates.empty()) ShowTextList(duplicates, "Zdvojené doklady"_kam.str());
@@ -151,9 +147,14 @@ void TSeznamDokladu::ReadNext(std::vector<std::string>* duplicates) {
 }
 
 void TSeznamDokladu::ReadTail(std::vector<std::string>* duplicates, bool progress) {
+    ReadTailTo(FileRecords(), duplicates, progress);
+}
+
+void TSeznamDokladu::ReadTailTo(std::int32_t records, std::vector<std::string>* duplicates,
+                                bool progress) {
     constexpr std::int32_t kChunk = 4096;
     std::vector<DocumentIndexRecord> chunk;
-    for (std::int32_t records = FileRecords(); RecordsRead < records;) {
+    while (RecordsRead < records) {
         const std::int32_t n = std::min(kChunk, records - RecordsRead);
         chunk.resize(static_cast<std::size_t>(n));
         CheckIO(SeekFile(file_, RecordsRead));

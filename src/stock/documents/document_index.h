@@ -150,6 +150,8 @@ private:
     bool OpenForOperation();
     void CloseAfterOperation(bool opened);
     void CheckIO(int result);
+    // ReadTail up to `records`, the file's records as the open file has them.
+    void ReadTailTo(std::int32_t records, std::vector<std::string>* duplicates, bool progress);
     // Takes the entry in Buffer, read at index record p, into the list.
     void TakeEntry(std::int32_t p, std::vector<std::string>* duplicates);
     std::int32_t FileRecords();
