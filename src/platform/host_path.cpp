@@ -1,6 +1,7 @@
 #include "platform/host_path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,19 +71,30 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// Finds the entry of a folder whose name equals `name` whatever the case.
-std::optional<std::string> FindCaseBlind(const std::string& folder, const std::string& name) {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return std::nullopt;
-    std::optional<std::string> found;
-    while (dirent* e = readdir(dir)) {
-        if (SameFileName(e->d_name, name)) {
-            found = e->d_name;
-            break;
+// Reads the folder for the entry whose name equals `name` whatever the case:
+// false when the folder cannot be read, else true with the entry's name in
+// `found` (nothing when there is none). The folder is read with getdents64 on
+// a plain descriptor, without the fstat that opendir adds.
+bool FindCaseBlind(const std::string& folder, const std::string& name,
+                   std::optional<std::string>& found) {
+    found.reset();
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    alignas(dirent64) char buffer[32768];
+    while (!found) {
+        const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+            at += e->d_reclen;
+            if (SameFileName(e->d_name, name)) {
+                found = e->d_name;
+                break;
+            }
         }
     }
-    closedir(dir);
-    return found;
+    close(fd);
+    return true;
 }
 
 // `base` followed by parts[from .. count - 1], joined with "/".
@@ -181,8 +193,14 @@ std::string ProgramPathOf(const std::string& hostPath) {
 
 namespace {
 
-// HostPath; with `exactOnly` nothing unless the entry exists spelled as given.
-std::optional<std::string> ResolveHostPath(std::string_view programPath, bool exactOnly) {
+enum class Look {
+    kAny,    // the path found whatever the case, else as spelled
+    kExact,  // only an entry spelled exactly as given
+    kFound,  // only an entry found whatever the case
+};
+
+// HostPath; nothing when `look` asks for an entry that is not there.
+std::optional<std::string> ResolveHostPath(std::string_view programPath, Look look) {
     std::string p(programPath);
     for (char& c : p)
         if (c == '\\') c = '/';
@@ -219,7 +237,9 @@ std::optional<std::string> ResolveHostPath(std::string_view programPath, bool ex
         if (!part.empty() && part != ".") parts.push_back(std::move(part));
     }
     const bool trailingSlash = !rest.empty() && rest.back() == '/';
-    const auto finish = [trailingSlash](std::string result) {
+    const auto finish = [trailingSlash, look](std::string result,
+                                              bool found) -> std::optional<std::string> {
+        if (look == Look::kFound && !found) return std::nullopt;
         if (result.empty()) result = ".";
         if (trailingSlash && result != "/") result += "/";
         return result;
@@ -227,29 +247,32 @@ std::optional<std::string> ResolveHostPath(std::string_view programPath, bool ex
 
     // Most paths name an existing entry exactly, or a new one in a folder
     // that exists exactly: one look at the whole path (and one reading of the
-    // folder) instead of one per part. The walk below gives the same then.
+    // folder) instead of one per part. The walk below gives the same then;
+    // it runs when the folder cannot be read as spelled.
     if (!parts.empty() && parts.back() != "..") {
         const std::string folder = JoinParts(root, parts, parts.size() - 1);
         const std::string full = JoinParts(folder, parts, parts.size(), parts.size() - 1);
-        if (Exists(full)) return finish(full);
-        if (exactOnly) return std::nullopt;
-        if (parts.size() == 1 || Exists(folder)) {
-            const auto found = FindCaseBlind(folder, parts.back());
-            return finish(JoinParts(folder, {found ? *found : parts.back()}, 1));
-        }
+        if (Exists(full)) return finish(full, true);
+        if (look == Look::kExact) return std::nullopt;
+        std::optional<std::string> found;
+        if (FindCaseBlind(folder, parts.back(), found) || parts.size() == 1)
+            return finish(JoinParts(folder, {found ? *found : parts.back()}, 1), found.has_value());
     }
 
-    if (exactOnly) return std::nullopt;
+    if (look == Look::kExact) return std::nullopt;
 
     // Walk the parts, matching existing entries case-blind.
     std::string result = root;
     bool exists = true;
+    if (parts.empty() && look == Look::kFound) exists = Exists(root.empty() ? "." : root);
     for (const std::string& part : parts) {
         std::string name = part;
         if (exists && part != "..") {
             std::string candidate = JoinParts(result, {part}, 1);
             if (!Exists(candidate)) {
-                if (auto found = FindCaseBlind(result, part)) {
+                std::optional<std::string> found;
+                FindCaseBlind(result, part, found);
+                if (found) {
                     name = *found;
                 } else {
                     exists = false;
@@ -258,17 +281,21 @@ std::optional<std::string> ResolveHostPath(std::string_view programPath, bool ex
         }
         result = JoinParts(result, {name}, 1);
     }
-    return finish(result);
+    return finish(result, exists);
 }
 
 }  // namespace
 
 std::string HostPath(std::string_view programPath) {
-    return *ResolveHostPath(programPath, false);
+    return *ResolveHostPath(programPath, Look::kAny);
 }
 
 std::optional<std::string> ExactHostPath(std::string_view programPath) {
-    return ResolveHostPath(programPath, true);
+    return ResolveHostPath(programPath, Look::kExact);
+}
+
+std::optional<std::string> FoundHostPath(std::string_view programPath) {
+    return ResolveHostPath(programPath, Look::kFound);
 }
 
 }  // namespace kavlen

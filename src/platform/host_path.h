@@ -27,6 +27,11 @@ std::string HostPath(std::string_view programPath);
 // given (one look); nothing when it does not, without a search whatever the case.
 std::optional<std::string> ExactHostPath(std::string_view programPath);
 
+// The host path of a program path whose entry exists, found whatever the case
+// as HostPath finds it; nothing when there is none, so that a caller need not
+// look again for a file that was just found missing.
+std::optional<std::string> FoundHostPath(std::string_view programPath);
+
 // True when an entry of exactly this host path exists: one look, without a
 // search of its folder whatever the case.
 bool HostEntryExists(const std::string& hostPath);

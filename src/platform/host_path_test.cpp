@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "testing/temp_dir.h"
 
@@ -58,6 +59,32 @@ TEST_F(HostPathTest, MapsDrivesAndFindsExistingNamesWhateverTheirCase) {
         {"/etc/hostname", "/etc/hostname"},
     };
     for (const auto& c : cases) EXPECT_EQ(HostPath(c.program), c.host) << c.program;
+}
+
+// FoundHostPath answers where HostPath found the entry, and nothing where
+// HostPath gives only the program's spelling; ExactHostPath only for the
+// exact spelling.
+TEST_F(HostPathTest, FoundAndExactPathsOnlyForEntriesThatExist) {
+    WriteFileBytes(f_ + "/DATA/plain", "");  // a file where a folder is named
+    struct Case {
+        const char* program;
+        std::optional<std::string> found, exact;
+    } cases[] = {
+        {"C:\\Work12\\SoWrk.$$$", c_ + "/Work12/SoWrk.$$$", c_ + "/Work12/SoWrk.$$$"},
+        {"c:\\work12\\sowrk.$$$", c_ + "/Work12/SoWrk.$$$", std::nullopt},  // by the walk
+        {"C:\\Work12\\SOWRK.$$$", c_ + "/Work12/SoWrk.$$$", std::nullopt},  // in its folder
+        {"C:\\Work12\\NEW.DAT", std::nullopt, std::nullopt},
+        {"C:\\NOPE\\Sub\\X.DAT", std::nullopt, std::nullopt},
+        {"F:\\data\\PLAIN\\X", std::nullopt, std::nullopt},
+        {"F:\\data\\", f_ + "/DATA/", std::nullopt},
+        {"C:\\Work12\\..", c_ + "/Work12/..", std::nullopt},
+        {"Q:\\X", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FoundHostPath(c.program), c.found) << c.program;
+        EXPECT_EQ(ExactHostPath(c.program), c.exact) << c.program;
+    }
+    EXPECT_EQ(HostPath("F:\\data\\PLAIN\\X"), f_ + "/DATA/plain/X");
 }
 
 TEST_F(HostPathTest, RelativeAndRootedPathsFollowTheCurrentDirectory) {
