@@ -235,6 +235,9 @@ void InitCurrentWarehouse() {
 }
 
 void StartUpEnvironment(const std::vector<std::string>& args) {
+    // The settings of the INI files are gathered here in one go: each file is
+    // read once, as this start finds it (the program's own writes read back).
+    IniReadScope iniReads;
     InstallErrorReporters();  // 1
     InstallPeriodStateCalls();
     LoadConfiguration();                                                                        // 2

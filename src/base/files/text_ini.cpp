@@ -1,8 +1,15 @@
 #include "base/files/text_ini.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/text/text_routines.h"
@@ -10,6 +17,99 @@
 #include "platform/host_path.h"
 
 namespace kavlen {
+
+namespace {
+
+// The INI files read while an IniReadScope of the thread lives: the text of
+// each by the name it was read under, or null for one that could not be opened.
+struct IniReads {
+    int scopes = 0;
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> files;
+};
+thread_local IniReads gIniReads;
+
+// The whole file from disk; null when it cannot be opened. A name that the
+// path layer does not find in any case is not opened at all.
+std::shared_ptr<const std::string> ReadIniFile(std::string_view fileName) {
+    const std::optional<std::string> host = FoundHostPath(fileName);
+    if (!host) return nullptr;
+    const int fd = open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    auto text = std::make_shared<std::string>();
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        text->append(chunk, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return text;
+}
+
+std::shared_ptr<const std::string> IniFileText(std::string_view fileName) {
+    if (gIniReads.scopes == 0) return ReadIniFile(fileName);
+    auto kept = gIniReads.files.find(fileName);
+    if (kept == gIniReads.files.end())
+        kept = gIniReads.files.emplace(std::string(fileName), ReadIniFile(fileName)).first;
+    return kept->second;
+}
+
+// Puts the entries of the first section named `section` into `buffer` as
+// ReadIniSection describes, as far as whole entries fit in `capacity` bytes
+// (without a buffer: all of them, counted only). The bytes the entries take.
+std::int64_t SectionEntries(std::string_view text, std::string_view section, char* buffer,
+                            std::int64_t capacity) {
+    const std::string header = "[" + UpperStr(section) + "]";
+    std::int64_t used = 0;
+    bool reading = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t newline = text.find('\n', at);
+        std::string_view line = text.substr(
+            at, newline == std::string_view::npos ? std::string_view::npos : newline - at);
+        at = newline == std::string_view::npos ? text.size() : newline + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > static_cast<std::size_t>(kMaxTextLength))
+            line = line.substr(0, kMaxTextLength);
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        if (line.empty()) continue;
+        if (line[0] == '[') {
+            if (reading) break;
+            if (UpperStr(line) == header) reading = true;
+            continue;
+        }
+        if (!reading || line.find('=') == std::string_view::npos) continue;
+        const auto length = static_cast<std::int64_t>(line.size());
+        if (buffer) {
+            if (capacity < used + length + 2) break;
+            std::memcpy(buffer + used, line.data(), line.size());
+            buffer[used + length] = 0;
+        }
+        used += length + 1;
+    }
+    return used;
+}
+
+// Every entry of the section, each followed by a zero byte, and one more zero
+// byte after the last; null when the file cannot be opened.
+std::unique_ptr<std::string> SectionBuffer(std::string_view fileName, std::string_view section) {
+    const std::shared_ptr<const std::string> text = IniFileText(fileName);
+    if (!text) return nullptr;
+    const std::int64_t size = SectionEntries(*text, section, nullptr, 0) + 1;
+    auto buffer = std::make_unique<std::string>(static_cast<std::size_t>(size), '\0');
+    SectionEntries(*text, section, buffer->data(), size);
+    return buffer;
+}
+
+}  // namespace
+
+IniReadScope::IniReadScope() {
+    ++gIniReads.scopes;
+}
+
+IniReadScope::~IniReadScope() {
+    if (--gIniReads.scopes == 0) gIniReads.files.clear();
+}
 
 void ReadIniSection(std::string_view fileName, std::string_view section, char* buffer,
                     std::int32_t& size) {
@@ -20,32 +120,9 @@ void ReadIniSection(std::string_view fileName, std::string_view section, char* b
         capacity = size;
         if (capacity > 0) buffer[0] = 0;
     }
-    const std::string header = "[" + UpperStr(section) + "]";
-    std::ifstream file(HostPath(fileName), std::ios::binary);
-    if (!file) return;
-
-    std::int64_t used = 0;
-    bool reading = false;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > static_cast<std::size_t>(kMaxTextLength)) line.resize(kMaxTextLength);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        if (line.empty()) continue;
-        if (line[0] == '[') {
-            if (reading) break;
-            if (UpperStr(line) == header) reading = true;
-            continue;
-        }
-        if (!reading || line.find('=') == std::string::npos) continue;
-        auto length = static_cast<std::int64_t>(line.size());
-        if (buffer) {
-            if (capacity < used + length + 2) break;
-            std::memcpy(buffer + used, line.data(), line.size());
-            buffer[used + length] = 0;
-        }
-        used += length + 1;
-    }
+    const std::shared_ptr<const std::string> text = IniFileText(fileName);
+    if (!text) return;
+    const std::int64_t used = SectionEntries(*text, section, buffer, capacity);
     if (buffer && used < capacity) buffer[used] = 0;
     size = static_cast<std::int32_t>(used + 1);
 }
@@ -73,12 +150,9 @@ void NextIniEntry(const char*& entry, std::string& key, int keyCapacity, int val
 std::vector<std::pair<std::string, std::string>> ReadIniEntries(std::string_view fileName,
                                                                 std::string_view section) {
     std::vector<std::pair<std::string, std::string>> entries;
-    std::int32_t size = 0;
-    ReadIniSection(fileName, section, nullptr, size);
-    if (size <= 1) return entries;
-    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, 0);
-    ReadIniSection(fileName, section, buffer.data(), size);
-    const char* entry = buffer.data();
+    const std::unique_ptr<std::string> buffer = SectionBuffer(fileName, section);
+    if (!buffer) return entries;
+    const char* entry = buffer->data();
     std::string key, value;
     while (*entry != 0) {
         NextIniEntry(entry, key, kMaxTextLength, kMaxTextLength, value);
@@ -90,13 +164,10 @@ std::vector<std::pair<std::string, std::string>> ReadIniEntries(std::string_view
 bool ReadIniValue(std::string_view fileName, std::string_view section, std::string_view key,
                   int capacity, std::string& value) {
     value.clear();
-    std::int32_t size = 0;
-    ReadIniSection(fileName, section, nullptr, size);
-    if (size <= 0) return false;
-    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, 0);
-    ReadIniSection(fileName, section, buffer.data(), size);
+    const std::unique_ptr<std::string> buffer = SectionBuffer(fileName, section);
+    if (!buffer) return false;
     const std::string wanted = UpperStr(key);
-    const char* entry = buffer.data();
+    const char* entry = buffer->data();
     std::string entryKey, entryValue;
     while (*entry != 0) {
         NextIniEntry(entry, entryKey, kMaxTextLength, kMaxTextLength, entryValue);
@@ -218,7 +289,9 @@ bool ChangeIniKey(std::string_view fileName, std::string_view section, std::stri
 
     std::string out;
     for (const IniLine& line : lines) out += line.text + line.end;
-    return ReplaceFileContents(host, out) == 0;
+    const bool written = ReplaceFileContents(host, out) == 0;
+    gIniReads.files.clear();  // what a read scope kept of any INI file is read again
+    return written;
 }
 
 }  // namespace

@@ -36,6 +36,20 @@ bool ReadIniValue(std::string_view fileName, std::string_view section, std::stri
 std::vector<std::pair<std::string, std::string>> ReadIniEntries(std::string_view fileName,
                                                                 std::string_view section);
 
+// While a scope lives in a thread, each INI file that the thread reads is read
+// from disk once: its text, or that it is missing, is kept and used again
+// until the outermost scope ends. WriteIniString and DeleteIniKey drop all that
+// was kept, so that the scope reads what the program wrote. For one step that
+// reads many settings at once, such as the start-up; never for the program's
+// life, in which other stations and programs change the files.
+class IniReadScope {
+public:
+    IniReadScope();
+    ~IniReadScope();
+    IniReadScope(const IniReadScope&) = delete;
+    IniReadScope& operator=(const IniReadScope&) = delete;
+};
+
 // --- writing, as WritePrivateProfileString does it
 //
 // The first section whose name matches (compared in capitals, as the reader

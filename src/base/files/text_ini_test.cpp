@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "testing/temp_dir.h"
@@ -70,6 +71,43 @@ TEST_F(TextIniTest, ReadIniValueGivesTheFirstKeyInCapitals) {
     EXPECT_FALSE(ReadIniValue(path_, "Jazyk", "missing", 255, value));
     EXPECT_EQ(value, "");
     EXPECT_FALSE(ReadIniValue(tmp_.File("NONE.INI"), "Jazyk", "DESTINATION", 255, value));
+    // A file is found whatever the case of its name; a last line needs no line end.
+    EXPECT_TRUE(ReadIniValue(tmp_.File("kavlen.ini"), "Other", "Destination", 255, value));
+    EXPECT_EQ(value, "OTHER");
+    WriteFileBytes(tmp_.File("LAST.INI"), "[A]\r\nK=first\r\n[B]\nK=no end  ");
+    EXPECT_TRUE(ReadIniValue(tmp_.File("LAST.INI"), "b", "k", 255, value));
+    EXPECT_EQ(value, "NO END");
+    EXPECT_EQ(ReadIniEntries(tmp_.File("LAST.INI"), "A"),
+              (std::vector<std::pair<std::string, std::string>>{{"K", "first"}}));
+}
+
+// Inside a read scope a file is read once, its absence too; the program's own
+// writes are read back at once, and every change once the scope ends.
+TEST_F(TextIniTest, AReadScopeKeepsEachFileUntilItEndsOrTheProgramWrites) {
+    const std::string missing = tmp_.File("NEW.INI");
+    std::string value;
+    {
+        IniReadScope scope;
+        ASSERT_TRUE(ReadIniValue(path_, "Global", "WIN", 255, value));
+        EXPECT_FALSE(ReadIniValue(missing, "A", "K", 255, value));
+        WriteFileBytes(path_, "[Global]\r\nWIN=CHANGED\r\n");
+        WriteFileBytes(missing, "[A]\r\nK=1\r\n");
+        {
+            IniReadScope inner;
+            EXPECT_TRUE(ReadIniValue(path_, "Global", "WIN", 255, value));
+            EXPECT_EQ(value, "LPT,NOBEEP");
+        }
+        EXPECT_FALSE(ReadIniValue(missing, "A", "K", 255, value));  // still kept
+        ASSERT_TRUE(WriteIniString(path_, "Global", "Delay", "5"));
+        std::int32_t size = 0;
+        ReadIniSection(path_, "Global", nullptr, size);
+        EXPECT_EQ(size, static_cast<std::int32_t>(sizeof "WIN=CHANGED\0Delay=5\0"));
+        EXPECT_TRUE(ReadIniValue(missing, "A", "K", 255, value));
+        EXPECT_EQ(value, "1");
+        WriteFileBytes(path_, "[Global]\r\nWIN=AGAIN\r\n");
+    }
+    EXPECT_TRUE(ReadIniValue(path_, "Global", "WIN", 255, value));
+    EXPECT_EQ(value, "AGAIN");
 }
 
 TEST_F(TextIniTest, SmallBuffersAndMissingFilesStayInBounds) {
