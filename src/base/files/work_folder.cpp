@@ -6,7 +6,6 @@
 #include <random>
 
 #include "platform/file_search.h"
-#include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/run_folder.h"
 #include "platform/windows_error.h"
@@ -42,17 +41,20 @@ bool IsRunFolderName(std::string_view name) {
 int MakeWorkFolder() {
     WorkFolder = WorkRoot() + "WORK";
     gWorkFolderLock.Release();
-    if (int rc = EnsurePrivateFolder(WithoutTrailingSlashes(HostPath(WorkRoot())))) return rc;
+    const std::string root = WithoutTrailingSlashes(HostPath(WorkRoot()));
+    if (int rc = EnsurePrivateFolder(root)) return rc;
     std::mt19937 random(static_cast<std::uint32_t>(
         std::chrono::system_clock::now().time_since_epoch().count() ^ (getpid() << 16)));
     std::uniform_int_distribution<int> number(0, 9998);
     for (int attempt = 0; attempt < 100000; ++attempt) {
-        std::string candidate = WorkRoot() + "WORK" + std::to_string(number(random));
-        if (FileOrFolderExists(candidate)) continue;
-        int rc = CreateRunFolder(HostPath(candidate), gWorkFolderLock);
+        const std::string name = "WORK" + std::to_string(number(random));
+        // A number is taken by an entry of its name in any case; a free one
+        // is made in the program's spelling, in one look at the drive folder.
+        if (FoundHostPath(WorkRoot() + name)) continue;
+        int rc = CreateRunFolder((root == "/" ? root : root + "/") + name, gWorkFolderLock);
         if (rc == kErrorFileExists) continue;
         if (rc != kNoError) return rc;
-        WorkFolder = candidate;
+        WorkFolder = WorkRoot() + name;
         return kNoError;
     }
     return kErrorFileExists;
