@@ -58,16 +58,42 @@ void ResetHardwareBuffers() {
     archiveBytes[0] = archiveBytes[1] = ' ';
 }
 
+namespace {
+
+// Installs the set-up of the buffer as the printer set-up of the run.
+void UseSetupBuffer() {
+    const HardwareSetupSlot& s = setupBuffer;
+    PrinterSetupRecord r;
+    ForEachControlString(r, s, CopyString);
+    r.pageWidth = s.pageWidth;
+    r.pageLength = s.pageLength;
+    r.leftIndent = s.leftIndent;
+    r.MaxSize132 = s.maxSize132 != 0;
+    r.reservedText.assign(s.carriedText, strnlen(s.carriedText, 40));
+    CzechSettings.mode = s.czechMode;
+    CzechSettings.variant = s.downloadVariant;
+    header.czech.mode = s.czechMode;
+    header.czech.variant = s.downloadVariant;
+    SetPrinterSetup(r);
+}
+
+}  // namespace
+
 void LoadHardwareFile() {
     const std::string name = HardwareFileName();
-    ForceFileDir(name);
     header.czech = CzechSettings;
     StorePrinterSetup();
     archiveBytes[0] = archiveBytes[1] = ' ';
-    if (!FileFound(name)) WriteHardwareFile();
 
+    // One opening reads the header, the ports and set-up 1; a file that is
+    // not there (in any case of its name) is first made from the built-in set-up.
     FileHandle file;
     std::int32_t result = file.Open(name, kReadMode);
+    if (result == kErrorFileNotFound || result == kErrorPathNotFound) {
+        ForceFileDir(name);
+        WriteHardwareFile();
+        result = file.Open(name, kReadMode);
+    }
     if (result == 0) {
         std::int64_t size = 0;
         result = file.Size(&size);
@@ -77,6 +103,9 @@ void LoadHardwareFile() {
     std::uint8_t tail[4] = {};
     if (result == 0) result = ReadAt(file, 0, &read, sizeof read);
     if (result == 0) result = ReadAt(file, kHardwarePortsOffset, tail, sizeof tail);
+    HardwareSetupSlot slot;
+    const std::int32_t slotResult =
+        result == 0 ? ReadAt(file, SetupOffset(1), &slot, sizeof slot) : 0;
     file.Close();
     if (result != 0) {
         ShowIOError(name, result);
@@ -90,7 +119,11 @@ void LoadHardwareFile() {
     header.extra[3] = 0;
     if (header.czech.reserved2 < 16) header.czech.reserved2 = 0;
     CzechSettings = header.czech;
-    LoadPrinterSetup(1);
+    if (slotResult == 0)
+        setupBuffer = slot;
+    else
+        ShowIOError(name, slotResult);
+    UseSetupBuffer();
 }
 
 void LoadPrinterSetup(int n) {
@@ -106,19 +139,7 @@ void LoadPrinterSetup(int n) {
         else
             ShowIOError(name, result);
     }
-    const HardwareSetupSlot& s = setupBuffer;
-    PrinterSetupRecord r;
-    ForEachControlString(r, s, CopyString);
-    r.pageWidth = s.pageWidth;
-    r.pageLength = s.pageLength;
-    r.leftIndent = s.leftIndent;
-    r.MaxSize132 = s.maxSize132 != 0;
-    r.reservedText.assign(s.carriedText, strnlen(s.carriedText, 40));
-    CzechSettings.mode = s.czechMode;
-    CzechSettings.variant = s.downloadVariant;
-    header.czech.mode = s.czechMode;
-    header.czech.variant = s.downloadVariant;
-    SetPrinterSetup(r);
+    UseSetupBuffer();
 }
 
 void StorePrinterSetup() {

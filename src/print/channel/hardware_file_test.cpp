@@ -1,6 +1,8 @@
 #include "print/channel/hardware_file.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "print/channel/print_test_fixture.h"
 
@@ -68,11 +70,17 @@ TEST_F(HardwareFileTest, PortMaskAndHeaderAreNormalisedOnLoad) {
     bytes[3027] = '\xff';
     bytes[3028] = '\xff';
     bytes[3029] = 'F';
-    bytes[8] = 15;  // reserved word below 16 reads as 0
-    bytes[12] = 7;  // cash-desk word reads as 1
-    WriteFileBytes(File(), bytes);
+    bytes[8] = 15;         // reserved word below 16 reads as 0
+    bytes[12] = 7;         // cash-desk word reads as 1
+    bytes[18 + 553] = 96;  // set-up 1 is 96 wide
+    // The file is found whatever the case of its name, and not made again.
+    std::remove(File().c_str());
+    const std::string lower = ProgramFile("hardware.ini");
+    WriteFileBytes(lower, bytes);
     ResetHardwareBuffers();
     LoadHardwareFile();
+    EXPECT_FALSE(std::filesystem::exists(File()));
+    EXPECT_EQ(PageWidth, 96);
     EXPECT_EQ(ActivePorts, 7);
     char first = 0, second = 0;
     GetArchiveDriveBytes(first, second);
@@ -83,7 +91,7 @@ TEST_F(HardwareFileTest, PortMaskAndHeaderAreNormalisedOnLoad) {
     GetHardwareExtra(extra);
     EXPECT_EQ(extra[2], 1);
     ASSERT_EQ(SaveHardwarePortFlags(), 0);
-    EXPECT_EQ(Word(ReadFileBytes(File()), 3027), 7);
+    EXPECT_EQ(Word(ReadFileBytes(lower), 3027), 7);
 }
 
 TEST_F(HardwareFileTest, ChangedSetupRoundTripsByteForByte) {

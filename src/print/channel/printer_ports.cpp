@@ -42,16 +42,7 @@ std::optional<std::string> PortHostPath(std::string_view port) {
     std::string key = PrinterPortName(port);
     if (key.empty()) return std::nullopt;
     key.pop_back();  // the colon
-    const std::string file = StationSettingsFile();
-    std::int32_t size = 0;
-    ReadIniSection(file, "Ports", nullptr, size);
-    if (size <= 1) return std::nullopt;
-    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, 0);
-    ReadIniSection(file, "Ports", buffer.data(), size);
-    const char* entry = buffer.data();
-    std::string entryKey, value;
-    while (*entry != 0) {
-        NextIniEntry(entry, entryKey, kMaxTextLength, kMaxTextLength, value);
+    for (const auto& [entryKey, value] : ReadIniEntries(StationSettingsFile(), "Ports")) {
         if (Trimmed(entryKey) != key) continue;
         std::string path = Trimmed(value);
         if (path.empty() || path[0] != '/')
