@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "base/files/program_values.h"
 #include "base/files/text_ini.h"
@@ -71,11 +72,17 @@ bool FileExists(const std::string& hostPath) {
 }
 
 void ReadProvoz(EetSettings& s) {
-    std::string companyFolder = DataDirectory + "\\EET\\";
-    s.settingsFolder = FileExists(HostPath(companyFolder + "Provoz.txt"))
-                           ? companyFolder
-                           : std::string("\\Kavlen_EET\\temp\\");
-    std::ifstream in(HostPath(s.settingsFolder + "Provoz.txt"), std::ios::binary);
+    // The file is looked for once in each place, whatever the case of its name.
+    const std::string companyFolder = DataDirectory + "\\EET\\";
+    std::optional<std::string> file = FoundHostPath(companyFolder + "Provoz.txt");
+    if (file && FileExists(*file)) {
+        s.settingsFolder = companyFolder;
+    } else {
+        s.settingsFolder = "\\Kavlen_EET\\temp\\";
+        file = FoundHostPath(s.settingsFolder + "Provoz.txt");
+    }
+    if (!file) return;
+    std::ifstream in(*file, std::ios::binary);
     if (!in) return;
     std::string line;
     std::getline(in, line);

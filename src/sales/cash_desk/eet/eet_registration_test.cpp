@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <regex>
 
@@ -323,6 +324,22 @@ TEST_F(EetRegistrationTest, ProvozTxtSwitchesAndAbsence) {
         EXPECT_EQ(EETSettings.endpoint, c.endpoint) << c.text;
         EXPECT_EQ(EETSettings.verify, c.verify) << c.text;
     }
+    // The company's file is found whatever the case of its name; without it,
+    // the file of the folder beside the firms is read.
+    ASSERT_EQ(std::rename(drives_.File("FIRMA/EET/Provoz.txt").c_str(),
+                          drives_.File("FIRMA/EET/PROVOZ.TXT").c_str()),
+              0);
+    WriteFileBytes(drives_.File("FIRMA/EET/PROVOZ.TXT"), "21\n");
+    ::mkdir(drives_.File("Kavlen_EET").c_str(), 0755);
+    ::mkdir(drives_.File("Kavlen_EET/temp").c_str(), 0755);
+    WriteFileBytes(drives_.File("Kavlen_EET/temp/provoz.txt"), "22\n");
+    LoadEETSettings();
+    EXPECT_EQ(EETSettings.premisesId, 21);
+    EXPECT_EQ(EETSettings.settingsFolder, DataDirectory + "\\EET\\");
+    std::remove(drives_.File("FIRMA/EET/PROVOZ.TXT").c_str());
+    LoadEETSettings();
+    EXPECT_EQ(EETSettings.premisesId, 22);
+    EXPECT_EQ(EETSettings.settingsFolder, "\\Kavlen_EET\\temp\\");
     EXPECT_EQ(EETSettings.storePath, "F:\\FIRMA\\Data.R19\\eTrzby.M08");
     testing::SetPeriod(9, 2020);
     IsRegisteredEET(Header(1, 1), 0);  // a look-up follows the working month
