@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
@@ -72,29 +74,31 @@ bool Exists(const std::string& path) {
 }
 
 // Reads the folder for the entry whose name equals `name` whatever the case:
-// false when the folder cannot be read, else true with the entry's name in
-// `found` (nothing when there is none). The folder is read with getdents64 on
-// a plain descriptor, without the fstat that opendir adds.
-bool FindCaseBlind(const std::string& folder, const std::string& name,
-                   std::optional<std::string>& found) {
+// 0 with the entry's name in `found` (nothing when there is none), or the
+// errno when the folder cannot be read. With `preferExact` an entry spelled
+// exactly as `name` wins over the others; without, the caller knows that
+// there is none. The folder is read with getdents64 on a plain descriptor,
+// without the fstat that opendir adds.
+int FindCaseBlind(const std::string& folder, const std::string& name,
+                  std::optional<std::string>& found, bool preferExact = false) {
     found.reset();
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     alignas(dirent64) char buffer[32768];
-    while (!found) {
+    bool done = false;
+    while (!done) {
         const ssize_t got = getdents64(fd, buffer, sizeof buffer);
         if (got <= 0) break;
-        for (ssize_t at = 0; at < got;) {
+        for (ssize_t at = 0; at < got && !done;) {
             const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
             at += e->d_reclen;
-            if (SameFileName(e->d_name, name)) {
-                found = e->d_name;
-                break;
-            }
+            if (!SameFileName(e->d_name, name)) continue;
+            done = !preferExact || name == e->d_name;
+            if (!found || done) found = e->d_name;
         }
     }
     close(fd);
-    return true;
+    return 0;
 }
 
 // `base` followed by parts[from .. count - 1], joined with "/".
@@ -247,25 +251,44 @@ std::optional<std::string> ResolveHostPath(std::string_view programPath, Look lo
 
     // Most paths name an existing entry exactly, or a new one in a folder
     // that exists exactly: one look at the whole path (and one reading of the
-    // folder) instead of one per part. The walk below gives the same then;
-    // it runs when the folder cannot be read as spelled.
+    // folder) instead of one per part. The walk below gives the same then.
+    std::size_t from = 0;  // the walk's first part
+    std::string result = root;
+    bool exists = true;
+    const bool climbs = std::find(parts.begin(), parts.end(), "..") != parts.end();
     if (!parts.empty() && parts.back() != "..") {
         const std::string folder = JoinParts(root, parts, parts.size() - 1);
         const std::string full = JoinParts(folder, parts, parts.size(), parts.size() - 1);
         if (Exists(full)) return finish(full, true);
         if (look == Look::kExact) return std::nullopt;
         std::optional<std::string> found;
-        if (FindCaseBlind(folder, parts.back(), found) || parts.size() == 1)
+        int error = FindCaseBlind(folder, parts.back(), found);
+        if (error == 0 || parts.size() == 1)
             return finish(JoinParts(folder, {found ? *found : parts.back()}, 1), found.has_value());
+        // The folder is not there as spelled: the deepest folder of the path
+        // that is there as spelled is read for its next part, and the walk
+        // goes on from there (it would have found every part above as
+        // spelled). A folder that cannot be read for another reason (no right
+        // to read it) leaves the path to the walk, and so does a path with "..".
+        for (std::size_t k = parts.size() - 1; !climbs && (error == ENOENT || error == ENOTDIR);) {
+            if (k-- == 0)  // not even the root is there
+                return finish(JoinParts(root, parts, parts.size()), false);
+            const std::string above = JoinParts(root, parts, k);
+            error = FindCaseBlind(above, parts[k], found, true);
+            if (error != 0) continue;
+            if (!found) return finish(JoinParts(above, parts, parts.size(), k), false);
+            result = JoinParts(above, {*found}, 1);
+            from = k + 1;
+            break;
+        }
     }
 
     if (look == Look::kExact) return std::nullopt;
 
     // Walk the parts, matching existing entries case-blind.
-    std::string result = root;
-    bool exists = true;
     if (parts.empty() && look == Look::kFound) exists = Exists(root.empty() ? "." : root);
-    for (const std::string& part : parts) {
+    for (std::size_t i = from; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
         std::string name = part;
         if (exists && part != "..") {
             std::string candidate = JoinParts(result, {part}, 1);

@@ -66,6 +66,11 @@ TEST_F(HostPathTest, MapsDrivesAndFindsExistingNamesWhateverTheirCase) {
 // exact spelling.
 TEST_F(HostPathTest, FoundAndExactPathsOnlyForEntriesThatExist) {
     WriteFileBytes(f_ + "/DATA/plain", "");  // a file where a folder is named
+    std::filesystem::create_directories(c_ + "/Work12/Sub");
+    WriteFileBytes(c_ + "/Work12/Sub/Deep.Dat", "");
+    // Beside a folder, a file of the same name in another case: the name as
+    // spelled wins, as the walk from the root finds it.
+    WriteFileBytes(c_ + "/Work12/sub", "");
     struct Case {
         const char* program;
         std::optional<std::string> found, exact;
@@ -75,6 +80,10 @@ TEST_F(HostPathTest, FoundAndExactPathsOnlyForEntriesThatExist) {
         {"C:\\Work12\\SOWRK.$$$", c_ + "/Work12/SoWrk.$$$", std::nullopt},  // in its folder
         {"C:\\Work12\\NEW.DAT", std::nullopt, std::nullopt},
         {"C:\\NOPE\\Sub\\X.DAT", std::nullopt, std::nullopt},
+        {"C:\\Work12\\Nope\\Deeper\\X.DAT", std::nullopt, std::nullopt},
+        {"c:\\WORK12\\SUB\\DEEP.DAT", c_ + "/Work12/Sub/Deep.Dat", std::nullopt},
+        {"C:\\Work12\\Sub\\deep.dat", c_ + "/Work12/Sub/Deep.Dat", std::nullopt},
+        {"C:\\Work12\\sub\\Deep.Dat", std::nullopt, std::nullopt},
         {"F:\\data\\PLAIN\\X", std::nullopt, std::nullopt},
         {"F:\\data\\", f_ + "/DATA/", std::nullopt},
         {"C:\\Work12\\..", c_ + "/Work12/..", std::nullopt},
@@ -85,6 +94,9 @@ TEST_F(HostPathTest, FoundAndExactPathsOnlyForEntriesThatExist) {
         EXPECT_EQ(ExactHostPath(c.program), c.exact) << c.program;
     }
     EXPECT_EQ(HostPath("F:\\data\\PLAIN\\X"), f_ + "/DATA/plain/X");
+    EXPECT_EQ(HostPath("C:\\Work12\\sub\\Deep.Dat"), c_ + "/Work12/sub/Deep.Dat");
+    EXPECT_EQ(HostPath("C:\\Work12\\Nope\\Deeper\\X.DAT"), c_ + "/Work12/Nope/Deeper/X.DAT");
+    EXPECT_EQ(HostPath("Q:\\A\\B"), "/nonexistent-drive-Q/A/B");
 }
 
 TEST_F(HostPathTest, RelativeAndRootedPathsFollowTheCurrentDirectory) {
