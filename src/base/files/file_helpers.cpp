@@ -24,9 +24,12 @@ bool DirExists(std::string_view path) {
 bool ForceFileDir(std::string_view fileName) {
     std::string dir = FileDirectory(fileName);
     if (dir.empty()) return true;
+    // The folder is looked for once; a folder that is there needs one more look.
+    const std::string host = HostPath(dir);
     std::error_code ec;
-    std::filesystem::create_directories(HostPath(dir), ec);
-    return FolderExists(dir);
+    if (std::filesystem::is_directory(host, ec)) return true;
+    std::filesystem::create_directories(host, ec);
+    return std::filesystem::is_directory(host, ec);
 }
 
 std::int64_t FileSizeOf(std::string_view name) {

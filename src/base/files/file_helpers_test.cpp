@@ -67,6 +67,9 @@ TEST(FileHelpers, CopyRenameDeleteAndCreate) {
     std::string deep = tmp.File("X/Y/Z/FILE.DAT");
     EXPECT_TRUE(ForceFileDir(deep));
     EXPECT_TRUE(fs::is_directory(tmp.File("X/Y/Z")));
+    EXPECT_TRUE(ForceFileDir(tmp.File("x/y/z/OTHER.DAT")));  // found whatever the case
+    EXPECT_FALSE(fs::exists(tmp.File("x")));
+    EXPECT_FALSE(ForceFileDir(tmp.File("B.DAT/FILE.DAT")));  // a file where the folder is
 
     // Mass delete: files and links of the mask go, folders and other names stay.
     std::string outside = tmp.File("X/KEEP.DAT");
