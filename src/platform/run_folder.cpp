@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 
 #include "platform/ofd_lock.h"
@@ -30,20 +31,25 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Erases the non-folder entries of an open folder, then the folder from its parent.
+// Erases the non-folder entries of an open folder, then the folder from its
+// parent. The folder is read with getdents64 on its descriptor, without the
+// fstat and fcntl calls that fdopendir adds.
 void WipeAt(int parentFd, const std::string& name) {
     int fd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
-    if (DIR* dir = fdopendir(fd)) {
-        while (dirent* e = readdir(dir)) {
-            std::string_view entry = e->d_name;
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+            at += e->d_reclen;
+            const std::string_view entry = e->d_name;
             if (entry == "." || entry == "..") continue;
             unlinkat(fd, e->d_name, 0);  // fails, as it should, for a folder
         }
-        closedir(dir);  // closes fd
-    } else {
-        close(fd);
     }
+    close(fd);
     unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
 }
 

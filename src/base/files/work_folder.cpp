@@ -18,6 +18,7 @@ std::string WorkFolder = "C:\\WORK";
 namespace {
 
 RunFolderLock gWorkFolderLock;
+std::string gWorkFolderHost;  // the host path of the folder the run made
 
 std::string WorkRoot() {
     return WorkDriveLetter + ":\\";
@@ -51,10 +52,12 @@ int MakeWorkFolder() {
         // A number is taken by an entry of its name in any case; a free one
         // is made in the program's spelling, in one look at the drive folder.
         if (FoundHostPath(WorkRoot() + name)) continue;
-        int rc = CreateRunFolder((root == "/" ? root : root + "/") + name, gWorkFolderLock);
+        const std::string host = (root == "/" ? root : root + "/") + name;
+        int rc = CreateRunFolder(host, gWorkFolderLock);
         if (rc == kErrorFileExists) continue;
         if (rc != kNoError) return rc;
         WorkFolder = WorkRoot() + name;
+        gWorkFolderHost = host;
         return kNoError;
     }
     return kErrorFileExists;
@@ -80,7 +83,7 @@ void WipeWorkFolder() {
     // Before the run has a folder of its own, WorkFolder names the fixed
     // "C:\WORK" of the keyed files, which must stay.
     if (!gWorkFolderLock.Held()) return;
-    WipeFolder(WorkFolder);
+    WipeFolderNoFollow(gWorkFolderHost);
     gWorkFolderLock.Release();
 }
 
