@@ -1,6 +1,7 @@
 #include "print/channel/hardware_file.h"
 
 #include <cstring>
+#include <memory>
 
 #include "base/files/file_helpers.h"
 #include "base/files/path_parts.h"
@@ -85,8 +86,9 @@ void LoadHardwareFile() {
     StorePrinterSetup();
     archiveBytes[0] = archiveBytes[1] = ' ';
 
-    // One opening reads the header, the ports and set-up 1; a file that is
-    // not there (in any case of its name) is first made from the built-in set-up.
+    // One reading takes the whole file (the header, the ports and set-up 1
+    // among it); a file that is not there (in any case of its name) is first
+    // made from the built-in set-up.
     FileHandle file;
     std::int32_t result = file.Open(name, kReadMode);
     if (result == kErrorFileNotFound || result == kErrorPathNotFound) {
@@ -99,30 +101,22 @@ void LoadHardwareFile() {
         result = file.Size(&size);
         if (result == 0 && size < kHardwareFileSize) result = kErrorDiskRead;
     }
-    HardwareHeader read{};
-    std::uint8_t tail[4] = {};
-    if (result == 0) result = ReadAt(file, 0, &read, sizeof read);
-    if (result == 0) result = ReadAt(file, kHardwarePortsOffset, tail, sizeof tail);
-    HardwareSetupSlot slot;
-    const std::int32_t slotResult =
-        result == 0 ? ReadAt(file, SetupOffset(1), &slot, sizeof slot) : 0;
+    auto image = std::make_unique<HardwareFileImage>();
+    if (result == 0) result = ReadAt(file, 0, image.get(), sizeof(HardwareFileImage));
     file.Close();
     if (result != 0) {
         ShowIOError(name, result);
         return;
     }
-    header = read;
-    ActivePorts = static_cast<std::uint16_t>((tail[0] | (tail[1] << 8)) & 7);
-    archiveBytes[0] = static_cast<char>(tail[2]);
-    archiveBytes[1] = static_cast<char>(tail[3]);
+    header = image->header;
+    ActivePorts = static_cast<std::uint16_t>(image->activePorts & 7);
+    archiveBytes[0] = image->archiveDrive;
+    archiveBytes[1] = image->archiveOption;
     header.extra[2] = 1;
     header.extra[3] = 0;
     if (header.czech.reserved2 < 16) header.czech.reserved2 = 0;
     CzechSettings = header.czech;
-    if (slotResult == 0)
-        setupBuffer = slot;
-    else
-        ShowIOError(name, slotResult);
+    setupBuffer = image->setups[0];
     UseSetupBuffer();
 }
 
