@@ -31,12 +31,10 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Erases the non-folder entries of an open folder, then the folder from its
-// parent. The folder is read with getdents64 on its descriptor, without the
-// fstat and fcntl calls that fdopendir adds.
-void WipeAt(int parentFd, const std::string& name) {
-    int fd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
+// Erases the non-folder entries of the open folder and closes it. The folder
+// is read with getdents64 on its descriptor, without the fstat and fcntl
+// calls that fdopendir adds.
+void EraseEntriesAndClose(int fd) {
     alignas(dirent64) char buffer[32768];
     for (;;) {
         const ssize_t got = getdents64(fd, buffer, sizeof buffer);
@@ -50,6 +48,13 @@ void WipeAt(int parentFd, const std::string& name) {
         }
     }
     close(fd);
+}
+
+// Erases the non-folder entries of a folder of an open folder, then the folder.
+void WipeAt(int parentFd, const std::string& name) {
+    int fd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    EraseEntriesAndClose(fd);
     unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
 }
 
@@ -116,11 +121,13 @@ bool WipeAbandonedRunFolder(const std::string& hostPath) {
 void WipeFolderNoFollow(const std::string& hostPath) {
     std::string path = hostPath;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    std::string parent = ParentOf(path);
-    int parentFd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parentFd < 0) return;
-    WipeAt(parentFd, NameOf(path));
-    close(parentFd);
+    if (NameOf(path).empty()) return;
+    // O_NOFOLLOW keeps the last part from being a link, as an openat on the
+    // parent would; rmdir never follows one either.
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    EraseEntriesAndClose(fd);
+    rmdir(path.c_str());
 }
 
 int EnsurePrivateFolder(const std::string& hostPath) {

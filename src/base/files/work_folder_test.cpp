@@ -153,6 +153,11 @@ TEST_F(WorkFolderTest, TheWipeNeverFollowsASymbolicLink) {
     WipeFolder("C:\\TMP\\");
     EXPECT_FALSE(fs::exists(c_ + "/TMP"));
     EXPECT_TRUE(fs::exists(outside + "/PRECIOUS.DAT"));
+    // A folder named by a link is not wiped through it.
+    fs::create_directory_symlink(outside, c_ + "/LINKED");
+    WipeFolder("C:\\LINKED");
+    EXPECT_TRUE(fs::exists(outside + "/PRECIOUS.DAT"));
+    EXPECT_TRUE(fs::is_symlink(c_ + "/LINKED"));
 }
 
 TEST_F(WorkFolderTest, DriveCMustBeTheUsersOwn) {
