@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -118,12 +119,15 @@ bool EntryFound(std::string_view programMask, int attr) {
         cut == std::string_view::npos ? programMask : programMask.substr(cut + 1);
     if (!mask.empty() && mask.find_first_of("*?") == std::string_view::npos && mask != "." &&
         mask != ".." && mask != kRunMarkerName) {
-        const std::string_view folder = programMask.substr(0, programMask.size() - mask.size());
-        std::string path = folder.empty() ? std::string(".") : HostPath(folder);
-        path += '/';
-        path += mask;
+        // A name without wildcards matches only itself, whatever the case:
+        // the path layer's look (its own spelling, else one reading of the
+        // folder) is the search. Only an entry the attributes leave out
+        // sends the question on to the listing, where another spelling of
+        // the name may pass.
+        const std::optional<std::string> path = FoundHostPath(programMask);
+        if (!path) return false;
         struct stat st;
-        if (lstat(path.c_str(), &st) == 0 &&
+        if (lstat(path->c_str(), &st) == 0 &&
             (EntryAttributes(mask, st) & ExcludedAttributes(attr)) == 0)
             return true;
     }
