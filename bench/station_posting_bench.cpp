@@ -45,6 +45,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -364,23 +365,6 @@ double ChildrenCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Runs of started stations, reported as Report does, and with the
-// stations' own processor time per line of all runs ("station_cpu_us"),
-// which the load of a shared machine moves less than the wall time.
-template <class Run>
-void TimeStationProcesses(benchmark::State& state, int lines, Run run) {
-    double cpu = 0;
-    std::int64_t linesRun = 0;
-    for (auto _ : state) {
-        const double before = ChildrenCpuSeconds();
-        const double seconds = run();
-        cpu += ChildrenCpuSeconds() - before;
-        linesRun += lines;
-        Report(state, seconds, lines);
-    }
-    if (linesRun > 0) state.counters["station_cpu_us"] = cpu * 1e6 / static_cast<double>(linesRun);
-}
-
 // Starts `stations` copies of this program with "--station <kind> <s> <each>
 // <database>" and waits for all; the seconds from the first start to the
 // last end, or -1 when one failed.
@@ -411,9 +395,11 @@ double RunStationProcesses(int stations, const char* kind, int each, const std::
     return failed ? -1 : seconds;
 }
 
-// A station of ours: the program's start up to its first posting, then the
-// lines, each posted as the line dialog posts it.
-bool OursStationProcess(int station, int each) {
+// The program's start up to its first posting, the same on both sides: the
+// configuration, the station's files, the first paint and the code lists,
+// most of them the accounting system's files, which a program keeping its
+// own data in a database reads just the same.
+void ProgramStart() {
     ProgramDirectory = "C:\\PRG\\";
     DataDirectory = "F:\\FIRMA";
     std::error_code ec;
@@ -426,6 +412,12 @@ bool OursStationProcess(int station, int each) {
     StartUpEnvironment({});
     FirstPaintStartUp();
     RunCodeListLoading(nullptr);
+}
+
+// A station of ours: the program's start, then the lines, each posted as the
+// line dialog posts it.
+bool OursStationProcess(int station, int each) {
+    ProgramStart();
     OpenDocumentFile(WorkingPeriod.MonthText);
     if (!DocumentFile || !DocumentFile->OK() || !OpenCardFile(CurrentWarehouse)) {
         std::fprintf(stderr, "station %d: the files of %s did not open\n", station,
@@ -447,6 +439,15 @@ bool OursStationProcess(int station, int each) {
     return true;
 }
 
+// The peer's station: the same start, then the lines in the database, with
+// our card arithmetic as in the forked rows above.
+bool SqliteStationProcess(const std::string& database, int station, int each) {
+    ProgramStart();
+    const bool posted = SqliteStation(database, station, each);
+    WipeWorkFolder();
+    return posted;
+}
+
 // One run of the child's kind; its exit code.
 int StationMain(int argc, char** argv) {
     if (argc < 6) return 4;
@@ -459,10 +460,50 @@ int StationMain(int argc, char** argv) {
         return kResultOk;
     };
     if (kind == "ours") return OursStationProcess(station, each) ? 0 : 2;
-    // The peer's station: its arithmetic is ours, set up as in the rows above.
-    bench::UseBenchFirmPeriod();
-    LoadMovementTypes();
-    return SqliteStation(argv[5], station, each) ? 0 : 2;
+    return SqliteStationProcess(argv[5], station, each) ? 0 : 2;
+}
+
+// One run of started stations: its seconds (-1 when one failed) and the
+// stations' own processor seconds, which the load of a shared machine moves
+// less than the wall time.
+struct StationRun {
+    double seconds = -1;
+    double cpu = 0;
+};
+
+StationRun TimedStationRun(int stations, const char* kind, int each, const std::string& db) {
+    const double before = ChildrenCpuSeconds();
+    StationRun run;
+    run.seconds = RunStationProcesses(stations, kind, each, db);
+    run.cpu = ChildrenCpuSeconds() - before;
+    return run;
+}
+
+// Runs reported as Report does, with the stations' processor time per line
+// of all runs ("station_cpu_us").
+template <class NextRun>
+void ReportStationRuns(benchmark::State& state, int lines, NextRun next) {
+    double cpu = 0;
+    std::int64_t linesRun = 0;
+    for (auto _ : state) {
+        const StationRun run = next();
+        cpu += run.cpu;
+        linesRun += lines;
+        Report(state, run.seconds, lines);
+    }
+    if (linesRun > 0) state.counters["station_cpu_us"] = cpu * 1e6 / static_cast<double>(linesRun);
+}
+
+// The two kinds run in turn, so that the machine's drift over the seconds a
+// row takes falls on both alike: our row runs the peer's stations after each
+// run of ours and keeps them, by station count, for the peer's row to report.
+std::map<int, std::vector<StationRun>>& PeerRuns() {
+    static std::map<int, std::vector<StationRun>> runs;
+    return runs;
+}
+
+StationRun PeerRun(int stations, int each) {
+    return TimedStationRun(stations, "sqlite", each, FreshDatabase());
 }
 
 void BM_Ours_StationProcesses(benchmark::State& state) {
@@ -471,27 +512,31 @@ void BM_Ours_StationProcesses(benchmark::State& state) {
     const int each = LinesPerStation(100);
     // Once untimed: the first start of a month builds its indexes.
     if (RunStationProcesses(1, "ours", each, "-") < 0) state.SkipWithError("a station failed");
-    TimeStationProcesses(state, stations * each,
-                         [&] { return RunStationProcesses(stations, "ours", each, "-"); });
+    std::vector<StationRun>& peer = PeerRuns()[stations];
+    peer.clear();
+    ReportStationRuns(state, stations * each, [&] {
+        const StationRun ours = TimedStationRun(stations, "ours", each, "-");
+        peer.push_back(PeerRun(stations, each));
+        return ours;
+    });
 }
 
+// The runs our row kept; its own when it runs alone.
 void BM_Sqlite_StationProcesses(benchmark::State& state) {
     TheFirm();
     const int stations = static_cast<int>(state.range(0));
     const int each = LinesPerStation(100);
-    TimeStationProcesses(state, stations * each, [&] {
-        state.PauseTiming();
-        const std::string name = FreshDatabase();
-        state.ResumeTiming();
-        return RunStationProcesses(stations, "sqlite", each, name);
-    });
+    const std::vector<StationRun>& kept = PeerRuns()[stations];
+    std::size_t next = 0;
+    ReportStationRuns(state, stations * each,
+                      [&] { return next < kept.size() ? kept[next++] : PeerRun(stations, each); });
 }
 
 void ProcessArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"stations"})
         ->Arg(1)
         ->Arg(12)
-        ->Iterations(10)
+        ->Iterations(30)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }
