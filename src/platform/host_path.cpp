@@ -1,6 +1,5 @@
 #include "platform/host_path.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+
+#include "platform/folder_entries.h"
 
 namespace kavlen {
 namespace {
@@ -77,26 +78,18 @@ bool Exists(const std::string& path) {
 // 0 with the entry's name in `found` (nothing when there is none), or the
 // errno when the folder cannot be read. With `preferExact` an entry spelled
 // exactly as `name` wins over the others; without, the caller knows that
-// there is none. The folder is read with getdents64 on a plain descriptor,
-// without the fstat that opendir adds.
+// there is none.
 int FindCaseBlind(const std::string& folder, const std::string& name,
                   std::optional<std::string>& found, bool preferExact = false) {
     found.reset();
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
-    alignas(dirent64) char buffer[32768];
-    bool done = false;
-    while (!done) {
-        const ssize_t got = getdents64(fd, buffer, sizeof buffer);
-        if (got <= 0) break;
-        for (ssize_t at = 0; at < got && !done;) {
-            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
-            at += e->d_reclen;
-            if (!SameFileName(e->d_name, name)) continue;
-            done = !preferExact || name == e->d_name;
-            if (!found || done) found = e->d_name;
-        }
-    }
+    ForEachFolderEntry(fd, [&](const char* entry) {
+        if (!SameFileName(entry, name)) return true;
+        const bool exact = !preferExact || name == entry;
+        if (!found || exact) found = entry;
+        return !exact;
+    });
     close(fd);
     return 0;
 }

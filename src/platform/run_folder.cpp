@@ -1,6 +1,5 @@
 #include "platform/run_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/folder_entries.h"
 #include "platform/ofd_lock.h"
 #include "platform/windows_error.h"
 
@@ -31,22 +31,14 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Erases the non-folder entries of the open folder and closes it. The folder
-// is read with getdents64 on its descriptor, without the fstat and fcntl
-// calls that fdopendir adds.
+// Erases the non-folder entries of the open folder and closes it.
 void EraseEntriesAndClose(int fd) {
-    alignas(dirent64) char buffer[32768];
-    for (;;) {
-        const ssize_t got = getdents64(fd, buffer, sizeof buffer);
-        if (got <= 0) break;
-        for (ssize_t at = 0; at < got;) {
-            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
-            at += e->d_reclen;
-            const std::string_view entry = e->d_name;
-            if (entry == "." || entry == "..") continue;
-            unlinkat(fd, e->d_name, 0);  // fails, as it should, for a folder
-        }
-    }
+    ForEachFolderEntry(fd, [fd](const char* name) {
+        const std::string_view entry = name;
+        if (entry != "." && entry != "..")
+            unlinkat(fd, name, 0);  // fails, as it should, for a folder
+        return true;
+    });
     close(fd);
 }
 
