@@ -42,6 +42,12 @@ bool ValidShare(int share) {
            share == kShareDenyRead || share == kShareDenyNone;
 }
 
+bool ValidOpenMode(int openMode) {
+    return (openMode & kOpenAccessMask) <= kOpenReadWrite &&
+           ValidShare(openMode & kOpenShareMask) &&
+           (openMode & ~(kOpenAccessMask | kOpenShareMask)) == 0;
+}
+
 // Calls `each(first, count)` for every run of neighbouring reserved bytes
 // whose bit is set in `bytes` (bit 0: kHasRead ... bit 3: kDeniesWrite).
 template <typename Each>
@@ -183,7 +189,14 @@ void FileHandle::Reset() {
 }
 
 int FileHandle::Open(std::string_view programPath, int openMode) {
-    return OpenHost(HostPath(programPath), openMode, false);
+    // A file the path layer's look found missing from its folder is not
+    // opened as well: the open would answer the same.
+    const HostLook look = LookUpHostPath(programPath);
+    if (look.missing && ValidOpenMode(openMode)) {
+        Close();
+        return kErrorFileNotFound;
+    }
+    return OpenHost(look.path, openMode, false);
 }
 
 int FileHandle::Create(std::string_view programPath, int openMode) {
@@ -193,9 +206,7 @@ int FileHandle::Create(std::string_view programPath, int openMode) {
 int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create) {
     Close();
     int access = openMode & kOpenAccessMask;
-    if (access > kOpenReadWrite || !ValidShare(openMode & kOpenShareMask) ||
-        (openMode & ~(kOpenAccessMask | kOpenShareMask)) != 0)
-        return kErrorInvalidAccess;
+    if (!ValidOpenMode(openMode)) return kErrorInvalidAccess;
     if (create) access = kOpenReadWrite;
 
     // The descriptor is opened for reading and writing whenever the file allows
@@ -272,9 +283,7 @@ int FileHandle::OpenHostWaiting(const std::string& hostPath, int openMode, int w
                                 const std::function<bool()>& tick) {
     Close();
     const int access = openMode & kOpenAccessMask;
-    if (access > kOpenReadWrite || !ValidShare(openMode & kOpenShareMask) ||
-        (openMode & ~(kOpenAccessMask | kOpenShareMask)) != 0)
-        return kErrorInvalidAccess;
+    if (!ValidOpenMode(openMode)) return kErrorInvalidAccess;
     int fd = open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)  // a file we may only read or write: no queue; a folder is refused there
         return OpenHost(hostPath, openMode, false);

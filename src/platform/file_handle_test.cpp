@@ -149,6 +149,13 @@ TEST_F(FileHandleTest, OpenErrorsAndAccess) {
     FileHandle f;
     EXPECT_EQ(f.OpenHost(tmp_.File("NONE.DAT"), 66, false), kErrorFileNotFound);
     EXPECT_EQ(f.OpenHost(tmp_.File("NODIR/NONE.DAT"), 66, false), kErrorPathNotFound);
+    // By the program's path the answers are the same; a handle left open
+    // before is closed whatever the answer.
+    ASSERT_EQ(f.OpenHost(path_, 64, false), kNoError);
+    EXPECT_EQ(f.Open(tmp_.File("NONE.DAT"), 66), kErrorFileNotFound);
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(f.Open(tmp_.File("NONE.DAT"), 3), kErrorInvalidAccess);
+    EXPECT_EQ(f.Open(tmp_.File("NODIR/NONE.DAT"), 66), kErrorPathNotFound);
     EXPECT_EQ(f.OpenHost(tmp_.Path(), 64, false), kErrorAccessDenied);
     EXPECT_EQ(f.OpenHostWaiting(tmp_.Path(), 64, 10, nullptr), kErrorAccessDenied);
     EXPECT_NE(f.OpenHostWaiting(tmp_.Path(), 66, 10, nullptr), kNoError);

@@ -196,8 +196,10 @@ enum class Look {
     kFound,  // only an entry found whatever the case
 };
 
-// HostPath; nothing when `look` asks for an entry that is not there.
-std::optional<std::string> ResolveHostPath(std::string_view programPath, Look look) {
+// HostPath; nothing when `look` asks for an entry that is not there. With
+// `missing`, set when the entry's folder was read and holds no such entry.
+std::optional<std::string> ResolveHostPath(std::string_view programPath, Look look,
+                                           bool* missing = nullptr) {
     std::string p(programPath);
     for (char& c : p)
         if (c == '\\') c = '/';
@@ -256,6 +258,7 @@ std::optional<std::string> ResolveHostPath(std::string_view programPath, Look lo
         if (look == Look::kExact) return std::nullopt;
         std::optional<std::string> found;
         int error = FindCaseBlind(folder, parts.back(), found);
+        if (missing) *missing = error == 0 && !found;
         if (error == 0 || parts.size() == 1)
             return finish(JoinParts(folder, {found ? *found : parts.back()}, 1), found.has_value());
         // The folder is not there as spelled: the deepest folder of the path
@@ -312,6 +315,12 @@ std::optional<std::string> ExactHostPath(std::string_view programPath) {
 
 std::optional<std::string> FoundHostPath(std::string_view programPath) {
     return ResolveHostPath(programPath, Look::kFound);
+}
+
+HostLook LookUpHostPath(std::string_view programPath) {
+    HostLook look;
+    look.path = *ResolveHostPath(programPath, Look::kAny, &look.missing);
+    return look;
 }
 
 }  // namespace kavlen

@@ -32,6 +32,14 @@ std::optional<std::string> ExactHostPath(std::string_view programPath);
 // look again for a file that was just found missing.
 std::optional<std::string> FoundHostPath(std::string_view programPath);
 
+// HostPath, and whether its look found the entry missing: the entry's folder
+// was read and holds no entry of that name whatever the case.
+struct HostLook {
+    std::string path;
+    bool missing = false;
+};
+HostLook LookUpHostPath(std::string_view programPath);
+
 // True when an entry of exactly this host path exists: one look, without a
 // search of its folder whatever the case.
 bool HostEntryExists(const std::string& hostPath);

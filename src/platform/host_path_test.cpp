@@ -63,7 +63,8 @@ TEST_F(HostPathTest, MapsDrivesAndFindsExistingNamesWhateverTheirCase) {
 
 // FoundHostPath answers where HostPath found the entry, and nothing where
 // HostPath gives only the program's spelling; ExactHostPath only for the
-// exact spelling.
+// exact spelling; LookUpHostPath tells an entry missing only where its
+// folder was read.
 TEST_F(HostPathTest, FoundAndExactPathsOnlyForEntriesThatExist) {
     WriteFileBytes(f_ + "/DATA/plain", "");  // a file where a folder is named
     std::filesystem::create_directories(c_ + "/Work12/Sub");
@@ -74,15 +75,17 @@ TEST_F(HostPathTest, FoundAndExactPathsOnlyForEntriesThatExist) {
     struct Case {
         const char* program;
         std::optional<std::string> found, exact;
+        bool missing = false;
     } cases[] = {
         {"C:\\Work12\\SoWrk.$$$", c_ + "/Work12/SoWrk.$$$", c_ + "/Work12/SoWrk.$$$"},
         {"c:\\work12\\sowrk.$$$", c_ + "/Work12/SoWrk.$$$", std::nullopt},  // by the walk
         {"C:\\Work12\\SOWRK.$$$", c_ + "/Work12/SoWrk.$$$", std::nullopt},  // in its folder
-        {"C:\\Work12\\NEW.DAT", std::nullopt, std::nullopt},
+        {"C:\\Work12\\NEW.DAT", std::nullopt, std::nullopt, true},
         {"C:\\NOPE\\Sub\\X.DAT", std::nullopt, std::nullopt},
         {"C:\\Work12\\Nope\\Deeper\\X.DAT", std::nullopt, std::nullopt},
         {"c:\\WORK12\\SUB\\DEEP.DAT", c_ + "/Work12/Sub/Deep.Dat", std::nullopt},
         {"C:\\Work12\\Sub\\deep.dat", c_ + "/Work12/Sub/Deep.Dat", std::nullopt},
+        {"C:\\Work12\\Sub\\NEW.DAT", std::nullopt, std::nullopt, true},
         {"C:\\Work12\\sub\\Deep.Dat", std::nullopt, std::nullopt},
         {"F:\\data\\PLAIN\\X", std::nullopt, std::nullopt},
         {"F:\\data\\", f_ + "/DATA/", std::nullopt},
@@ -92,6 +95,9 @@ TEST_F(HostPathTest, FoundAndExactPathsOnlyForEntriesThatExist) {
     for (const auto& c : cases) {
         EXPECT_EQ(FoundHostPath(c.program), c.found) << c.program;
         EXPECT_EQ(ExactHostPath(c.program), c.exact) << c.program;
+        const HostLook look = LookUpHostPath(c.program);
+        EXPECT_EQ(look.path, HostPath(c.program)) << c.program;
+        EXPECT_EQ(look.missing, c.missing) << c.program;
     }
     EXPECT_EQ(HostPath("F:\\data\\PLAIN\\X"), f_ + "/DATA/plain/X");
     EXPECT_EQ(HostPath("C:\\Work12\\sub\\Deep.Dat"), c_ + "/Work12/sub/Deep.Dat");
