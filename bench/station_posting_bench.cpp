@@ -494,9 +494,13 @@ void ReportStationRuns(benchmark::State& state, int lines, NextRun next) {
     if (linesRun > 0) state.counters["station_cpu_us"] = cpu * 1e6 / static_cast<double>(linesRun);
 }
 
-// The two kinds run in turn, so that the machine's drift over the seconds a
-// row takes falls on both alike: our row runs the peer's stations after each
+// The two kinds run in pairs, so that the machine's drift over the seconds a
+// row takes falls on both alike: our row runs the peer's stations beside each
 // run of ours and keeps them, by station count, for the peer's row to report.
+// Each pair's fresh database is made before both, and the pair's order
+// alternates: a started process costs more or less by what the machine did
+// just before (the writes of the database, another station's end), and so
+// neither kind always takes the same place.
 std::map<int, std::vector<StationRun>>& PeerRuns() {
     static std::map<int, std::vector<StationRun>> runs;
     return runs;
@@ -515,8 +519,12 @@ void BM_Ours_StationProcesses(benchmark::State& state) {
     std::vector<StationRun>& peer = PeerRuns()[stations];
     peer.clear();
     ReportStationRuns(state, stations * each, [&] {
-        const StationRun ours = TimedStationRun(stations, "ours", each, "-");
-        peer.push_back(PeerRun(stations, each));
+        const std::string database = FreshDatabase();
+        const bool oursFirst = peer.size() % 2 == 0;
+        StationRun ours;
+        if (oursFirst) ours = TimedStationRun(stations, "ours", each, "-");
+        peer.push_back(TimedStationRun(stations, "sqlite", each, database));
+        if (!oursFirst) ours = TimedStationRun(stations, "ours", each, "-");
         return ours;
     });
 }
