@@ -18,8 +18,6 @@
 
 namespace kavlen {
 
-class TDialogFAK;
-
 struct InvoiceMailState {
     bool on = false;                       // the print's mail switch
     std::string subject;                   // file code page
@@ -36,6 +34,4 @@ void TakeMailCustomer(const PartnerRecord& customer);
 std::vector<std::string> MailRecipients();
 
 // "Tisk do Mailu" over the window's selected invoices.
-void RunInvoiceMailPrint(TDialogFAK& window);
-
 }  // namespace kavlen

@@ -37,8 +37,6 @@
 #include "sales/print_blocks/printed_item_table.h"
 #include "sales/print_blocks/vat_recap_block.h"
 #include "sales/prints/invoice_mail.h"
-#include "sales/prints/print_currency_dialog.h"
-#include "sales/prints/print_currency_items.h"
 
 namespace kavlen {
 
@@ -68,57 +66,6 @@ std::string CutRight(std::string_view text) {
 
 bool CashLike(const InvoiceHeaderRecord& header) {
     return IsCashLikePayment(header.paymentForm);
-}
-
-// Runs an item-list operation of the invoice layer over the print's own
-// copy of the items (the stored items stay as they are).
-void OnPrintItems(TPrintedDoc& print, const std::function<void(TSeznamPOL&)>& operation) {
-    TSeznamPOL list(print.Header.receivablesAccount);
-    list.RevenueAccount = print.Header.revenueAccount;
-    list.VatPeriod = print.Header.vatPeriod;
-    for (const DocumentRecord& r : print.ItemList) list.Items.push_back({r, -1});
-    operation(list);
-    print.ItemList.resize(list.Items.size());  // an item edited to quantity 0 leaves the list
-    for (std::size_t i = 0; i < list.Items.size(); ++i) print.ItemList[i] = list.Items[i].record;
-}
-
-// The recapitulation of the header as it stands, for the second block.
-void BuildSecondRecap(TInvoicePrint& print) {
-    BuildVatRecap(print.Header, print.SecondRecapLines, false, kRecapForPrint, true,
-                  print.PricesWithVat, NegativeOldItemsTotal(print.ItemList));
-    print.SecondRecapCount = RecapLineCount;
-}
-
-// The chosen print currency: the total converted, or with the whole invoice
-// the items repriced and the totals computed from them. False (after the
-// message) when the currency has no rate.
-bool PrintInOtherCurrency(TInvoicePrint& print, const PrintCurrencyRecord& choice) {
-    ExchangeRate rate{};
-    ReadExchangeRate(IntToStrZero(choice.currency, 2), print.Header.issueDate, rate);
-    if (IsZeroAmount(rate.rate)) {
-        ShowErrorBox("Zvolená měna nemá kurz ke dni vystavení faktury."_kam);
-        return false;
-    }
-    const long double units = rate.unitCount > 0 ? rate.unitCount : 1;
-    const long double perUnit = static_cast<long double>(rate.rate) / units;
-    print.Header.currencyOrDesk = static_cast<std::uint8_t>(choice.currency);
-    if (choice.way != kPrintWholeInCurrency) {
-        print.TotalInPrintCurrency =
-            static_cast<double>(RoundMoney(print.Header.total.ToDouble() / perUnit));
-        return true;
-    }
-    BuildSecondRecap(print);
-    const std::uint16_t flags = print.Header.flags;
-    OnPrintItems(print, [&print, perUnit](TSeznamPOL& list) {
-        RepriceItems(
-            list, [perUnit](double price) { return static_cast<double>(price / perUnit); },
-            nullptr);
-        if (PrintCurrencyPriceCheck) RunPrintCurrencyItemWindow(print.Header, list);
-        RecalcIntoCopy(print.Header, print.Header, nullptr, list);
-    });
-    print.Header.flags = flags;
-    PrintCurrency = CurrencyLabel(&rate);
-    return true;
 }
 
 // Site 206: the ordered items not yet delivered, on request, ending just
@@ -152,6 +99,22 @@ void ReplaceAll(std::string& line, std::string_view from, std::string_view to) {
 }
 
 }  // namespace
+
+void OnPrintItems(TPrintedDoc& print, const std::function<void(TSeznamPOL&)>& operation) {
+    TSeznamPOL list(print.Header.receivablesAccount);
+    list.RevenueAccount = print.Header.revenueAccount;
+    list.VatPeriod = print.Header.vatPeriod;
+    for (const DocumentRecord& r : print.ItemList) list.Items.push_back({r, -1});
+    operation(list);
+    print.ItemList.resize(list.Items.size());  // an item edited to quantity 0 leaves the list
+    for (std::size_t i = 0; i < list.Items.size(); ++i) print.ItemList[i] = list.Items[i].record;
+}
+
+void BuildSecondRecap(TInvoicePrint& print) {
+    BuildVatRecap(print.Header, print.SecondRecapLines, false, kRecapForPrint, true,
+                  print.PricesWithVat, NegativeOldItemsTotal(print.ItemList));
+    print.SecondRecapCount = RecapLineCount;
+}
 
 SupplierRecord OwnFirmSupplier() {
     SupplierRecord s;
@@ -696,122 +659,6 @@ void TInvoicePrint::PrintInvoiceBody() {
     }
     if (UndeliveredOrderLinesOnInvoice()) PrintUndeliveredOrderLines(*this);
     PrintInvoiceFooter();
-}
-
-// --- the command
-
-void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
-    TInvoicePrint print;
-    print.AccountingRecapSwitch = accountingRecap;
-    print.Header = invoice.Header;
-    const InvoiceHeaderRecord saved = invoice.Header;
-    print.InOtherCurrency = false;
-    // An invoice in the home currency may be printed in another one.
-    const std::unique_ptr<ExchangeRate> invoiceRate = InvoiceExchangeRate(print.Header);
-    PrintCurrencyRecord printCurrency{};
-    if ((GlobalSettings.totalInForeign || GlobalSettings.linePricesInForeign) &&
-        !CashLike(print.Header) && !invoiceRate) {
-        printCurrency.way =
-            GlobalSettings.totalInForeign ? kPrintTotalInCurrency : kPrintWholeInCurrency;
-        if (!RunPrintCurrencyDialog(printCurrency, print.Header.issueDate)) return;
-        print.InOtherCurrency = printCurrency.currency != 0;
-    }
-    print.ShowOtherVatPrice = false;
-    print.PrintPackagingReturn = false;
-    if ((Ks3ParConfig.invoicePrintFlags & kPrintPackagingReturn) != 0)
-        print.PrintPackagingReturn = AskYesNo("Tisknout vratku obalů?"_kam);
-    if (print.Header.vatPeriod == 0) {
-        const DateParts d = DecodeDateNum(print.Header.supplyDate);
-        print.Header.vatPeriod = static_cast<std::uint16_t>(d.month * 100 + d.year % 100);
-    }
-    if (PartnerRegister) {
-        ReadPartner(print.Header.partner, print.Customer);
-        print.CustomerName = LastPartnerFullName();
-    }
-    if (!print.BuildPrintItems()) return;
-    {
-        const auto items = TSeznamPOL::OfHeader(print.Header, false);
-        if (!InvoiceTotalMatches(print.Header, *items)) {
-            ShowErrorBox("Na faktuře chybí některé položky"_kam);
-            return;
-        }
-    }
-    const bool missingVat = std::any_of(print.ItemList.begin(), print.ItemList.end(),
-                                        [](const DocumentRecord& r) { return r.vatRateCode == 0; });
-    if (missingVat) WarnOkCancel("Na některé položce chybí sazba DPH."_kam);
-    PrintCurrency = HomeCurrencyLabel;
-    print.InForeignCurrency = false;
-    if (print.InOtherCurrency && !PrintInOtherCurrency(print, printCurrency)) return;
-    if (invoiceRate) {
-        if (AskYesNo("Tisknout fakturu v cizí měně"_kam)) {
-            // The amounts of the invoice's own currency, from its items.
-            print.InForeignCurrency = true;
-            BuildSecondRecap(print);
-            const std::uint16_t flags = print.Header.flags;
-            OnPrintItems(print, [&print](TSeznamPOL& list) {
-                RecalcIntoCopy(print.Header, print.Header, nullptr, list);
-            });
-            print.Header.flags = flags;
-            PrintCurrency = InvoiceCurrencyLabel(print.Header);
-        } else {
-            print.CurrencyRate = invoiceRate.get();  // printed in crowns
-        }
-    }
-    print.BuildInvoiceHeaderLines();
-    print.PrepareVatRecap(print.PricesWithVat);
-
-    // EET: asked and registered once, before the first copy.
-    const bool cash = CashLike(print.Header);
-    bool eetUsed = false;
-    if (cash) {
-        eetUsed = (EetPrintCalls.saleRegistered && EetPrintCalls.saleRegistered(print.Header, 0)) ||
-                  AskYesNo("EET");
-    }
-    const std::string title = "Faktura "_kam.str() + InvoiceNumberText(print.Header.number);
-    TakeMailInvoiceNumber(InvoiceNumberText(print.Header.number));
-    if (!OpenDocumentPrinter(4, title)) return;
-    TakeMailCustomer(print.Customer);
-    // The accounting recapitulation posts each item to its revenue account.
-    if (GlobalSettings.recapWithoutVat || GlobalSettings.recapWithVat || accountingRecap) {
-        const int partner = CooperativePartnerCode(print.Header);
-        OnPrintItems(print, [partner](TSeznamPOL& list) { AssignRevenueAccounts(list, partner); });
-    }
-    SetLSTFont(kStyleElite | kStyleCondensedOff | kStyleUser1);
-    print.SetupWindowsGeometry();
-    LoadFormLayout();
-    print.Indent = FormIndent();
-    const bool formOk = FormLayoutOk();
-    EetPrintCodes answer;
-    if (formOk && cash && eetUsed)
-        answer = RegisterPrintWithEet(print.Header, 0, ParamValues.firmTaxNumber);
-    print.EetTextLines = EetPrintLines(answer);
-    // An unusable form prints nothing, and the invoice stays unprinted.
-    const int copies = formOk ? std::max(Ks3ParConfig.copies, 0) + 1 : 0;
-    int printed = 0;
-    for (int copy = 0; copy < copies; ++copy) {
-        print.PrintInvoiceBody();
-        ++printed;
-        const bool last = copy + 1 == copies;
-        if (!(last && IsGraphicPrinter())) PrintNewPage();
-    }
-    FreeFormLayout();
-    ClosePrintOutput();
-    invoice.Header = saved;
-    PrintCurrency = HomeCurrencyLabel;
-    if (printed == 0) return;
-    invoice.Header.flags = static_cast<std::uint16_t>(invoice.Header.flags | kInvPrinted);
-    if (InvoiceListEntry* entry = invoice.Entry())
-        entry->flags = static_cast<std::uint16_t>(entry->flags | kInvPrinted);
-    if (cash && (answer.state == 1 || answer.state == 2) &&
-        (invoice.Header.flags & kInvPosted) == 0) {
-        invoice.Header.flags =
-            static_cast<std::uint16_t>(invoice.Header.flags | kInvPosted | kInvReleased);
-        if (auto items = TSeznamPOL::OfHeader(invoice.Header, false)) {
-            MarkItemsPosted(*items, true);
-            items->WriteBack();
-        }
-    }
-    invoice.SaveHeader();
 }
 
 }  // namespace kavlen

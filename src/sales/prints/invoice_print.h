@@ -5,7 +5,8 @@
 // item table, the VAT recapitulation and totals, the EET codes of a cash
 // sale, discounts, the message and the footer; PocKop further copies.
 //
-//     PrintInvoiceDocument(invoice, false);   // commands 204 and 802 of the invoice agenda
+// The command that asks the print's questions and prints the open invoice
+// is PrintInvoiceDocument (invoice_print_command.h).
 //
 // Marking. The invoice is marked printed (0x1000), and a cash invoice that
 // got an EET answer posted, only when at least one copy was printed.
@@ -27,6 +28,7 @@
 namespace kavlen {
 
 class TInvoiceDoc;
+class TSeznamPOL;
 
 // The calls up to the folders above, filled by their installers at start-up.
 struct InvoicePrintCallTable {
@@ -103,7 +105,10 @@ public:
 // and the first "Kč" too.
 std::vector<std::string> BuildFooterLines(const InvoiceHeaderRecord& header, bool packagingReturn);
 
-// The print command (204, 802) on the open invoice object.
-void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap);
+// Runs an item-list operation of the invoice layer over the print's own
+// copy of the items (the stored items stay as they are).
+void OnPrintItems(TPrintedDoc& print, const std::function<void(TSeznamPOL&)>& operation);
+// The recapitulation of the header as it stands, for the second block.
+void BuildSecondRecap(TInvoicePrint& print);
 
 }  // namespace kavlen

@@ -2,6 +2,7 @@
 // codes registered once and printed on every copy, and the footer texts.
 
 #include "sales/prints/invoice_print.h"
+#include "sales/prints/invoice_print_command.h"
 
 #include <gtest/gtest.h>
 

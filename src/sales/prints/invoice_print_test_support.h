@@ -18,6 +18,7 @@
 #include "sales/print_blocks/eet_print.h"
 #include "sales/print_blocks/print_doc_test_support.h"
 #include "sales/prints/invoice_print.h"
+#include "sales/prints/invoice_print_command.h"
 #include "stock/documents/document_registry.h"
 
 namespace kavlen::testing {

@@ -3,6 +3,7 @@
 #include "sales/invoices/invoice_doc.h"
 #include "sales/prints/delivery_note_print.h"
 #include "sales/prints/invoice_print.h"
+#include "sales/prints/invoice_print_command.h"
 #include "shell/installers/installers.h"
 
 namespace kavlen {

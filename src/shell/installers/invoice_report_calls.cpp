@@ -1,7 +1,7 @@
 
 #include "sales/invoice_agenda/invoice_agenda_hooks.h"
 #include "sales/invoice_agenda/invoice_month_work.h"
-#include "sales/prints/invoice_mail.h"
+#include "sales/prints/invoice_mail_print.h"
 #include "shell/installers/installers.h"
 
 namespace kavlen {
