@@ -22,10 +22,10 @@
 #include "bench_ratio.h"
 #include "core/program/item_keys.h"
 #include "orders/blocking_cards/blocking_card_file.h"
-#include "orders/received/blocking_card_reinstall.h"
 #include "orders/received/order_line_file.h"
 #include "orders/received/received_order_file.h"
 #include "sort_awk_peer.h"
+#include "windows/orders/received/blocking_card_reinstall.h"
 
 namespace kavlen::bench {
 namespace {

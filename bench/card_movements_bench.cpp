@@ -34,15 +34,15 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
-#include "partners/partners_agenda.h"
 #include "partners/prices/customer_prices.h"
 #include "platform/host_path.h"
-#include "stock/card_windows/card_movements.h"
-#include "stock/card_windows/contract_movements.h"
+#include "stock/cards/card_movements.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
+#include "windows/partners/partners_agenda.h"
+#include "windows/stock/cards/contract_movements.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "base/text/text_routines.h"
 #include "bench_ratio.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
-#include "codelists/code_list_loading.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
+#include "windows/codelists/code_list_loading.h"
 
 namespace {
 

@@ -34,10 +34,10 @@
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
-#include "stock/document_windows/document_list.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/exclusive_open.h"
+#include "windows/stock/documents/document_list.h"
 
 namespace {
 

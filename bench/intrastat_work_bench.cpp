@@ -18,7 +18,6 @@
 #include <string>
 
 #include "accounting/statutory/intrastat_file.h"
-#include "accounting/statutory/intrastat_work.h"
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
 #include "bench_firm.h"
@@ -32,6 +31,7 @@
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "ui/dialogs/dialog_runner.h"
+#include "windows/accounting/statutory/intrastat_work.h"
 
 namespace {
 

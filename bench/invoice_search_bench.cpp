@@ -20,8 +20,8 @@
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoices/invoice_list.h"
+#include "windows/sales/invoices/invoice_agenda_window.h"
 
 namespace {
 

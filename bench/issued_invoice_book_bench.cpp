@@ -33,11 +33,11 @@
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
-#include "sales/invoice_reports/issued_invoice_book.h"
 #include "sales/invoices/invoice_index.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "windows/sales/invoice_reports/issued_invoice_book.h"
 
 namespace {
 

@@ -34,12 +34,12 @@
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
 #include "bench_ratio.h"
-#include "codelists/code_list_loading.h"
 #include "platform/host_path.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_menu_model.h"
 #include "shell/main_window.h"
 #include "shell/shell_test_fixture.h"
+#include "windows/codelists/code_list_loading.h"
 
 namespace {
 

@@ -29,13 +29,13 @@
 #include "codelists/own_lists/warehouses.h"
 #include "core/period_state.h"
 #include "core/program/item_keys.h"
-#include "period/closing/month_recalculation.h"
 #include "period/closing/passing_card_file.h"
 #include "period/closing/warehouse_carry_over.h"
 #include "run_program.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
 #include "stock/posting/stock_card_file.h"
+#include "windows/period/closing/month_recalculation.h"
 
 namespace kavlen {
 namespace {

@@ -36,12 +36,12 @@
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
-#include "orders/received_agenda/order_lookup.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
+#include "windows/orders/received/order_lookup.h"
 
 namespace kavlen::bench {
 namespace {

@@ -42,11 +42,11 @@
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "print/report_run.h"
-#include "reports/sales/purchase_sales_recap.h"
 #include "sales/invoices/invoice_index.h"
 #include "sqlite_statement.h"
 #include "stock/documents/document_file.h"
 #include "ui/dialogs/dialog_runner.h"
+#include "windows/reports/sales/purchase_sales_recap.h"
 
 namespace {
 

@@ -55,7 +55,6 @@
 #include "bench_partners.h"
 #include "bench_ratio.h"
 #include "bench_stock.h"
-#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
@@ -71,6 +70,7 @@
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_file.h"
+#include "windows/codelists/code_list_loading.h"
 
 namespace {
 

@@ -34,11 +34,11 @@
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
-#include "stock/card_windows/period_issues_report.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
+#include "windows/stock/cards/period_issues_report.h"
+#include "windows/stock/cards/stock_card_list.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "bench_firm.h"
 #include "bench_ratio.h"
-#include "period/archive/archive_job.h"
 #include "period/archive/archive_sets.h"
+#include "windows/period/archive/archive_job.h"
 
 extern char** environ;
 

@@ -37,6 +37,24 @@ function(_kavlen_moc_follows_new_sources target)
   endif()
 endfunction()
 
+# The test program `exe` of a folder: its *_test.cpp files linked with `lib`,
+# registered with CTest test by test.
+function(_kavlen_test_program exe lib qt test_data test_deps)
+  set(_tests ${ARGN})
+  add_executable(${exe} ${_tests})
+  _kavlen_moc_follows_new_sources(${exe} ${_tests})
+  if(qt)
+    target_link_libraries(${exe} PRIVATE ${lib} kavlen_testing_qt ${test_deps})
+  else()
+    target_link_libraries(${exe} PRIVATE ${lib} kavlen_testing ${test_deps})
+  endif()
+  target_compile_definitions(${exe} PRIVATE
+    KAVLEN_TEST_DATA_DIR="${test_data}"
+    KAVLEN_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    NO_PRETTY_VALUES PROPERTIES TIMEOUT 900)
+endfunction()
+
 # kavlen_module(NAME name [DEPS targets...] [TEST_DEPS targets...] [QT_TESTS])
 #   Builds kavlen_<name> from the folder's *.cpp files (tests excluded) and,
 #   when the folder has *_test.cpp files, the test program <name>_tests.
@@ -67,18 +85,49 @@ function(kavlen_module)
   endif()
   set_property(GLOBAL APPEND PROPERTY KAVLEN_LIBRARIES ${_lib})
   if(KAVLEN_TESTS AND _tests)
-    set(_exe ${M_NAME}_tests)
-    add_executable(${_exe} ${_tests})
-    _kavlen_moc_follows_new_sources(${_exe} ${_tests})
-    if(M_QT_TESTS)
-      target_link_libraries(${_exe} PRIVATE ${_lib} kavlen_testing_qt ${M_TEST_DEPS})
-    else()
-      target_link_libraries(${_exe} PRIVATE ${_lib} kavlen_testing ${M_TEST_DEPS})
+    _kavlen_test_program(${M_NAME}_tests ${_lib} "${M_QT_TESTS}" "${M_TEST_DATA}" "${M_TEST_DEPS}"
+      ${_tests})
+  endif()
+endfunction()
+
+# kavlen_tier(NAME name [DEPS targets...])
+#   One static library kavlen_<name> from every *.cpp below the folder (tests
+#   excluded): its sub-folders form one layer and call each other freely. Like
+#   a module it links every library listed before it and joins the list.
+#   Each sub-folder with tests names its test program with kavlen_tier_tests.
+function(kavlen_tier)
+  cmake_parse_arguments(M "" "NAME" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER _srcs EXCLUDE REGEX "_test\\.cpp$")
+  set(_lib kavlen_${M_NAME})
+  add_library(${_lib} STATIC ${_srcs})
+  target_link_libraries(${_lib} PUBLIC kavlen_options ${KAVLEN_LOWER_LIBRARIES} ${M_DEPS})
+  _kavlen_moc_follows_new_sources(${_lib} ${_srcs})
+  set_property(GLOBAL APPEND PROPERTY KAVLEN_LIBRARIES ${_lib})
+endfunction()
+
+# kavlen_tier_tests(TIER name NAME name [TEST_DATA dir] [TEST_DEPS targets...] [QT_TESTS])
+#   The test program <NAME>_tests of one sub-folder of a tier, from the
+#   folder's *_test.cpp files, linked with the tier's library and given the
+#   test string library.
+function(kavlen_tier_tests)
+  cmake_parse_arguments(M "QT_TESTS" "TIER;NAME;TEST_DATA" "TEST_DEPS" ${ARGN})
+  if(NOT KAVLEN_TESTS)
+    return()
+  endif()
+  if(NOT M_TEST_DATA)
+    set(M_TEST_DATA ${CMAKE_CURRENT_SOURCE_DIR}/testdata)
+  endif()
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(_tests)
+    _kavlen_test_program(${M_NAME}_tests kavlen_${M_TIER} "${M_QT_TESTS}" "${M_TEST_DATA}"
+      "${M_TEST_DEPS}" ${_tests})
+    # The string library of the base library's tests, for the windows'
+    # English interface.
+    if(TARGET test_string_library)
+      add_dependencies(${M_NAME}_tests test_string_library)
+      target_compile_definitions(${M_NAME}_tests PRIVATE
+        KAVLEN_TEST_STRING_LIBRARY="$<TARGET_FILE:test_string_library>")
     endif()
-    target_compile_definitions(${_exe} PRIVATE
-      KAVLEN_TEST_DATA_DIR="${M_TEST_DATA}"
-      KAVLEN_BUILD_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      NO_PRETTY_VALUES PROPERTIES TIMEOUT 900)
   endif()
 endfunction()

@@ -5,8 +5,10 @@ src/CMakeLists.txt lists the folders from the bottom up; a file may include
 files of its own folder and of folders listed before it, never of one listed
 after it. The test support in src/testing sits right above src/platform, and every
 test may include it.
-platform and base, sub-folders included, use no Qt. Prints each offending include and
-exits with 1; prints nothing and exits with 0 when the tree keeps the order.
+platform and base, sub-folders included, use no Qt. The windows of every
+subsystem sit in one folder, windows/, above every model: a model that includes
+a window header is named as such. Prints each offending include and exits with
+1; prints nothing and exits with 0 when the tree keeps the order.
 """
 import os
 import re
@@ -20,6 +22,7 @@ listed = re.search(r'set\(_kavlen_folders\s*\n(.*?)\n\s*\)', text, re.S).group(1
 order = listed[:1] + ['testing'] + listed[1:]
 rank = {folder: i for i, folder in enumerate(order)}
 no_qt = ('platform', 'base')  # and their sub-folders
+windows = 'windows'  # every subsystem's windows, above every model
 
 
 def folder_of(path):
@@ -54,7 +57,10 @@ for dirpath, dirnames, filenames in os.walk(root):
             theirs = folder_of(target)
             if theirs == 'testing' and '_test' in name:
                 continue
-            if theirs is not None and rank[theirs] > rank[own]:
+            if theirs == windows and rank[own] < rank[windows]:
+                problems.append(f'src/{path}: the model {own}/ includes the window header '
+                                f'"{target}"; the window calls the model, never the other way')
+            elif theirs is not None and rank[theirs] > rank[own]:
                 problems.append(f'src/{path}: includes "{target}", but {theirs}/ lies above {own}/')
 
 for p in problems:

@@ -36,7 +36,6 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
@@ -62,7 +61,6 @@
 #include "shell/window_close_request.h"
 #include "stock/documents/month_document_file.h"
 #include "stock/posting/stock_card_file.h"
-#include "tools/file_status.h"
 #include "ui/dialogs/calculator.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/input_field.h"
@@ -75,6 +73,8 @@
 #include "ui/screen/status_panel.h"
 #include "ui/screen/ui_translation.h"
 #include "ui/screen/zoom_dialog.h"
+#include "windows/codelists/code_list_loading.h"
+#include "windows/tools/file_status.h"
 
 namespace kavlen {
 

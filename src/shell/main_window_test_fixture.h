@@ -20,7 +20,6 @@
 #include "base/storage/dbase_table.h"
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
-#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
@@ -35,6 +34,7 @@
 #include "shell/shell_test_fixture.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/codelists/code_list_loading.h"
 
 namespace kavlen {
 

@@ -16,55 +16,39 @@
 #include "codelists/accounting/performance_links.h"
 #include "codelists/accounting/revenue_accounts.h"
 #include "codelists/accounting_link_tools.h"
-#include "codelists/code_list_loading.h"
-#include "codelists/number_series_dialogs.h"
 #include "codelists/own_lists/warehouses.h"
-#include "codelists/posting_rules.h"
 #include "core/param_files.h"
 #include "core/period_state.h"
 #include "core/program/extension_hooks.h"
 #include "core/program/period_lock.h"
 #include "orders/received/received_orders.h"
-#include "partners/line_prices.h"
-#include "partners/partner_edit_dialog.h"
-#include "partners/partners_agenda.h"
 #include "partners/prices/annual_contracts.h"
 #include "partners/prices/card_access.h"
 #include "partners/prices/price_list.h"
 #include "partners/supplier_goods.h"
 #include "period/closing/period_calls.h"
-#include "period/closing/working_period_choice.h"
 #include "platform/system/beep.h"
 #include "platform/system/main_window_post.h"
 #include "print/forms/label_printer.h"
 #include "reports/exports/dkp_dbf_export.h"
-#include "sales/cash_desk/barcode_bridge.h"
 #include "sales/cash_desk/eet/eet_transport.h"
-#include "sales/invoice_agenda/invoice_agenda_hooks.h"
-#include "sales/invoice_agenda/invoice_month_work.h"
+#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_list.h"
+#include "sales/invoices/invoice_month_work.h"
 #include "sales/invoices/invoice_totals.h"
 #include "sales/print_blocks/eet_print.h"
 #include "sales/print_blocks/excise_note.h"
 #include "sales/prints/invoice_print.h"
-#include "sales/prints/mail_composer.h"
 #include "shell/dialogs/cashier_login.h"
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/dialogs/program_files_window.h"
-#include "stock/card_windows/card_movements.h"
-#include "stock/card_windows/stock_card_list.h"
+#include "stock/cards/card_movements.h"
 #include "stock/cards/stock_item_lookup.h"
-#include "stock/document_windows/cash_sale_hooks.h"
-#include "stock/document_windows/dkp_stock_hooks.h"
-#include "stock/document_windows/document_agenda_commands.h"
-#include "stock/document_windows/document_file_reduction.h"
-#include "stock/document_windows/document_list.h"
-#include "stock/document_windows/document_list_window.h"
-#include "stock/document_windows/job_sheet_step.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_invoice_link.h"
 #include "stock/documents/month_document_file.h"
 #include "stock/lines/document_line_list.h"
+#include "stock/posting/document_file_reduction.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/order_link.h"
@@ -75,19 +59,35 @@
 #include "ui/dialogs/item_index_tree.h"
 #include "ui/save_file_dialog.h"
 #include "ui/screen/main_window_hooks.h"
+#include "windows/codelists/code_list_loading.h"
+#include "windows/codelists/number_series_dialogs.h"
+#include "windows/codelists/posting_rules.h"
+#include "windows/partners/line_prices.h"
+#include "windows/partners/partner_edit_dialog.h"
+#include "windows/partners/partners_agenda.h"
+#include "windows/period/closing/working_period_choice.h"
+#include "windows/sales/cash_desk/barcode_bridge.h"
+#include "windows/sales/prints/mail_composer.h"
+#include "windows/stock/cards/stock_card_list.h"
+#include "windows/stock/documents/cash_sale_hooks.h"
+#include "windows/stock/documents/dkp_stock_hooks.h"
+#include "windows/stock/documents/document_agenda_commands.h"
+#include "windows/stock/documents/document_list.h"
+#include "windows/stock/documents/document_list_window.h"
+#include "windows/stock/documents/job_sheet_step.h"
 
 namespace kavlen::testing {
 
 std::vector<WiringSlot> LowerLayerSlots() {
     return {
-        // sales/cash_desk/barcode_bridge.h
+        // windows/sales/cash_desk/barcode_bridge.h
         KAVLEN_WIRING_SLOT(BarcodeBridgeCalls.labelJobEnded),
         // sales/print_blocks/eet_print.h
         KAVLEN_WIRING_SLOT(EetPrintCalls.saleRegistered),
         KAVLEN_WIRING_SLOT(EetPrintCalls.registerSale),
         // sales/print_blocks/excise_note.h
         KAVLEN_WIRING_SLOT(ExciseNoteCalls.exciseDutyOfItems),
-        // sales/invoice_agenda/invoice_agenda_hooks.h
+        // sales/invoices/invoice_agenda_hooks.h
         KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.runKofWrite),
         KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.repeatKofWrite),
         KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.testKofIntegrity),
@@ -105,7 +105,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(InvoiceListCalls.invoiceInKof),
         KAVLEN_WIRING_SLOT(InvoiceListCalls.checkInvoiceCashEntry),
         KAVLEN_WIRING_SLOT(InvoiceListCalls.showDuplicateInvoices),
-        // sales/invoice_agenda/invoice_month_work.h
+        // sales/invoices/invoice_month_work.h
         KAVLEN_WIRING_SLOT(InvoiceMonthWorkCalls.cashBookHasEntry),
         KAVLEN_WIRING_SLOT(InvoiceMonthWorkCalls.cashBookNextNumber),
         KAVLEN_WIRING_SLOT(InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip),
@@ -114,7 +114,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(InvoicePrintCalls.undeliveredOrderLines),
         // sales/invoices/invoice_totals.h
         KAVLEN_WIRING_SLOT(InvoiceTotalsCalls.partnerNameOf),
-        // sales/prints/mail_composer.h
+        // windows/sales/prints/mail_composer.h
         KAVLEN_WIRING_SLOT(MailComposerCalls.openMailLink),
         // ui/dialogs/input_field.h
         KAVLEN_WIRING_SLOT(InputFieldCalls.lookupPick),
@@ -162,13 +162,13 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(PeriodLockCalls.periodState),
         // codelists/accounting_link_tools.h
         KAVLEN_WIRING_SLOT(AccountingLinkCalls.walkWarehouseCards),
-        // codelists/code_list_loading.h
+        // windows/codelists/code_list_loading.h
         KAVLEN_WIRING_SLOT(CodeListLoadingCalls.openPartnerRegister),
         KAVLEN_WIRING_SLOT(CodeListLoadingCalls.loadCountryLists),
         KAVLEN_WIRING_SLOT(CodeListLoadingCalls.freeCountryLists),
         // codelists/accounting/performance_links.h
         KAVLEN_WIRING_SLOT(PerformanceLinkCalls.itemCardName),
-        // codelists/posting_rules.h
+        // windows/codelists/posting_rules.h
         KAVLEN_WIRING_SLOT(PostingRuleCalls.readMarginCoefficient),
         KAVLEN_WIRING_SLOT(PostingRuleCalls.storeMarginCoefficient),
         // codelists/accounting/revenue_accounts.h
@@ -180,11 +180,11 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(AnnualContractCalls.customerPriceCard),
         KAVLEN_WIRING_SLOT(AnnualContractCalls.contractRemainings),
         KAVLEN_WIRING_SLOT(AnnualContractCalls.contractItemsWindow),
-        // partners/line_prices.h
+        // windows/partners/line_prices.h
         KAVLEN_WIRING_SLOT(LinePriceCalls.foreignPriceConversion),
-        // partners/partner_edit_dialog.h
+        // windows/partners/partner_edit_dialog.h
         KAVLEN_WIRING_SLOT(PartnerEditCalls.invoiceTotals),
-        // partners/partners_agenda.h
+        // windows/partners/partners_agenda.h
         KAVLEN_WIRING_SLOT(PartnersAgendaCalls.formulaPartners),
         // partners/prices/price_list.h
         KAVLEN_WIRING_SLOT(PriceListCalls.openExtension),
@@ -208,15 +208,15 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(LabelPrinterCalls.materialGroupStorage),
         KAVLEN_WIRING_SLOT(LabelPrinterCalls.itemBarcode),
         KAVLEN_WIRING_SLOT(LabelPrinterCalls.currentCardFile),
-        // stock/card_windows/card_movements.h
+        // stock/cards/card_movements.h
         KAVLEN_WIRING_SLOT(CardMovementCalls.cancelWholeDocument),
-        // stock/document_windows/cash_sale_hooks.h
+        // windows/stock/documents/cash_sale_hooks.h
         KAVLEN_WIRING_SLOT(CashSaleCalls.showSaleOnDisplay),
         KAVLEN_WIRING_SLOT(CashSaleCalls.openSalesSlip),
-        // stock/document_windows/document_agenda_commands.h
+        // windows/stock/documents/document_agenda_commands.h
         KAVLEN_WIRING_SLOT(PurchaseCashBookCalls.find),
         KAVLEN_WIRING_SLOT(PurchaseCashBookCalls.create),
-        // stock/document_windows/document_file_reduction.h
+        // stock/posting/document_file_reduction.h
         KAVLEN_WIRING_SLOT(DocumentFileReductionCalls.reduceInvoiceRecords),
         KAVLEN_WIRING_SLOT(DocumentFileReductionCalls.commitInvoiceRecords),
         // stock/documents/document_invoice_link.h
@@ -260,14 +260,14 @@ std::vector<WiringSlot> LowerLayerSlots() {
         // stock/documents/document_file.h
         KAVLEN_WIRING_SLOT(DocumentFileCalls.completeInterruptedPosting),
         KAVLEN_WIRING_SLOT(DocumentFileCalls.postingInFlight),
-        // stock/document_windows/dkp_stock_hooks.h
+        // windows/stock/documents/dkp_stock_hooks.h
         KAVLEN_WIRING_SLOT(DkpStockCalls.placeLookup),
         KAVLEN_WIRING_SLOT(DkpStockCalls.itemInUse),
         KAVLEN_WIRING_SLOT(DkpStockCalls.takeOver),
         // reports/exports/dkp_dbf_export.h
         KAVLEN_WIRING_SLOT(DkpRegisterReaderCalls.forEachItem),
         KAVLEN_WIRING_SLOT(DkpRegisterReaderCalls.forEachPlace),
-        // stock/document_windows/document_list.h
+        // windows/stock/documents/document_list.h
         KAVLEN_WIRING_SLOT(DocumentListCalls.runLines),
         KAVLEN_WIRING_SLOT(DocumentListCalls.createFromPurchaseOrder),
         KAVLEN_WIRING_SLOT(DocumentListCalls.hasIntrastat),
@@ -278,7 +278,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.chooseCustomerOrder),
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.orderLookup),
         KAVLEN_WIRING_SLOT(DocumentJobSheetCalls.choose),
-        // stock/document_windows/document_list_window.h
+        // windows/stock/documents/document_list_window.h
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.print),
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.otherCommand),
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.showEet),
@@ -298,7 +298,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(CardFileCalls.openKvi),
         KAVLEN_WIRING_SLOT(CardFileCalls.closeKvi),
         KAVLEN_WIRING_SLOT(CardFileCalls.refreshCaption),
-        // stock/card_windows/stock_card_list.h
+        // windows/stock/cards/stock_card_list.h
         KAVLEN_WIRING_SLOT(StockCardListCalls.cardCommand),
         KAVLEN_WIRING_SLOT(StockCardListCalls.openAgendaLists),
         KAVLEN_WIRING_SLOT(StockCardListCalls.closeAgendaLists),
@@ -309,7 +309,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         // stock/cards/stock_item_lookup.h
         KAVLEN_WIRING_SLOT(StockItemLookupCalls.showItemState),
         KAVLEN_WIRING_SLOT(StockItemLookupCalls.showMonthMoves),
-        // period/closing/working_period_choice.h
+        // windows/period/closing/working_period_choice.h
         KAVLEN_WIRING_SLOT(WorkingPeriodChoiceCalls.closeDocumentFileWithBackup),
         KAVLEN_WIRING_SLOT(WorkingPeriodChoiceCalls.ensureInvoiceFile),
         KAVLEN_WIRING_SLOT(WorkingPeriodChoiceCalls.ensureOrderFiles),
@@ -332,7 +332,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(ProgressWindowCalls.setMax),
         KAVLEN_WIRING_SLOT(ProgressWindowCalls.setPos),
         KAVLEN_WIRING_SLOT(ProgressWindowCalls.cancelled),
-        // codelists/number_series_dialogs.h
+        // windows/codelists/number_series_dialogs.h
         KAVLEN_WIRING_SLOT(DocumentSeriesCalls.Open),
         KAVLEN_WIRING_SLOT(DocumentSeriesCalls.Close),
         KAVLEN_WIRING_SLOT(DocumentSeriesCalls.Count),

@@ -10,12 +10,12 @@
 
 #include "base/text/code_page.h"
 #include "base/text/text_routines.h"
-#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
 #include "core/program/param_record.h"
 #include "platform/host_path.h"
 #include "shell/installers/subsystem_hooks.h"
+#include "windows/codelists/code_list_loading.h"
 
 namespace kavlen::testing {
 

@@ -20,7 +20,7 @@
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "platform/file_variable.h"
-#include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
 

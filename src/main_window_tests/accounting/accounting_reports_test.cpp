@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "accounting/books/accounting_test_support.h"
 #include "accounting/handover/batch_history_window.h"
 #include "accounting/handover/batch_journal.h"
 #include "accounting/handover/cash_sales_recap.h"
@@ -28,10 +27,8 @@
 #include "platform/host_path.h"
 #include "print/channel/windows_printer.h"
 #include "print/report_print_dialog.h"
-#include "sales/invoice_reports/invoice_book_test_support.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
@@ -39,6 +36,9 @@
 #include "testing/temp_dir.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/books/accounting_test_support.h"
+#include "windows/sales/invoice_reports/invoice_book_test_support.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 

@@ -14,9 +14,7 @@
 #include <set>
 #include <sstream>
 
-#include "accounting/books/accounting_test_support.h"
 #include "accounting/books/cash_book.h"
-#include "accounting/handover/invoice_link_window.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/real48.h"
 #include "base/text/code_page_literal.h"
@@ -26,8 +24,7 @@
 #include "core/program/working_period.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
-#include "sales/invoice_agenda/invoice_agenda_hooks.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
+#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -37,6 +34,9 @@
 #include "testing/program_output.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/books/accounting_test_support.h"
+#include "windows/accounting/handover/invoice_link_window.h"
+#include "windows/sales/invoices/invoice_agenda_window.h"
 
 namespace kavlen {
 

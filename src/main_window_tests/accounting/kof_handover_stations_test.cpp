@@ -14,7 +14,6 @@
 #include <map>
 #include <set>
 
-#include "accounting/books/accounting_test_support.h"
 #include "accounting/handover/kof_handover_run.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
@@ -30,13 +29,14 @@
 #include "core/transfer_targets.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
-#include "sales/invoice_agenda/invoice_month_work.h"
 #include "sales/invoices/invoice_items.h"
+#include "sales/invoices/invoice_month_work.h"
 #include "sales/invoices/sales_test_support.h"
 #include "shell/shell_test_fixture.h"
 #include "stock/documents/document_registry.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
+#include "windows/accounting/books/accounting_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -9,7 +9,6 @@
 
 #include <zip.h>
 #include <sstream>
-#include "accounting/books/accounting_test_support.h"
 #include "accounting/books/cash_book.h"
 #include "accounting/handover/invoice_batches.h"
 #include "accounting/handover/kof_handover_run.h"
@@ -28,9 +27,7 @@
 #include "core/program_ini.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
-#include "sales/invoice_agenda/invoice_agenda_hooks.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
-#include "sales/invoice_agenda/invoice_documents.h"
+#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_totals.h"
@@ -44,6 +41,9 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/books/accounting_test_support.h"
+#include "windows/sales/invoices/invoice_agenda_window.h"
+#include "windows/sales/invoices/invoice_documents.h"
 
 namespace kavlen {
 

@@ -7,10 +7,7 @@
 
 #include <filesystem>
 
-#include "accounting/books/accounting_test_support.h"
 #include "accounting/stock/stock_link_file.h"
-#include "accounting/stock/stock_transfer.h"
-#include "accounting/stock/stock_transfer_test_support.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "core/program_ini.h"
@@ -21,6 +18,9 @@
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
 #include "testing/program_output.h"
+#include "windows/accounting/books/accounting_test_support.h"
+#include "windows/accounting/stock/stock_transfer.h"
+#include "windows/accounting/stock/stock_transfer_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -24,15 +24,15 @@
 #include "print/channel/windows_printer.h"
 #include "print/forms/barcode.h"
 #include "print/forms/form_printer_test_support.h"
-#include "sales/cash_desk/barcode_bridge.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "stock/cards/barcode_list_window.h"
 #include "stock/cards/barcode_table.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/sales/cash_desk/barcode_bridge.h"
+#include "windows/stock/cards/barcode_list_window.h"
 
 namespace kavlen {
 

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <filesystem>
 
-#include "accounting/books/accounting_test_support.h"
 #include "accounting/books/cash_book.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
@@ -23,11 +22,12 @@
 #include "print/channel/windows_printer.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/books/accounting_test_support.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 namespace {

@@ -17,7 +17,6 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "platform/host_path.h"
-#include "sales/cash_desk/cashier_list.h"
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -25,6 +24,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/sales/cash_desk/cashier_list.h"
 
 namespace kavlen {
 namespace {

@@ -19,12 +19,8 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
-#include "sales/cash_desk/cash_desk_parameters.h"
 #include "sales/cash_desk/eet/eet_receipt_store.h"
-#include "sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "sales/cash_desk/eet/eet_registration.h"
-#include "sales/cash_desk/station_choice.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/installers/installers.h"
 #include "shell/main_window.h"
@@ -34,6 +30,10 @@
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/sales/cash_desk/cash_desk_parameters.h"
+#include "windows/sales/cash_desk/eet/eet_receipt_viewer.h"
+#include "windows/sales/cash_desk/station_choice.h"
+#include "windows/sales/invoices/invoice_agenda_window.h"
 
 namespace kavlen {
 

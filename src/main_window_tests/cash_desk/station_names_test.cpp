@@ -16,13 +16,13 @@
 #include "core/param_files.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
-#include "sales/cash_desk/station_names.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/sales/cash_desk/station_names.h"
 
 namespace kavlen {
 namespace {

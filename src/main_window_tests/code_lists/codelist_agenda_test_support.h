@@ -11,19 +11,19 @@
 #include <string_view>
 
 #include "base/messages/message_box_script.h"
-#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
 #include "core/period_state.h"
 #include "core/program/station_files.h"
 #include "core/semaphore_file.h"
-#include "period/closing/working_period_choice.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/codelists/code_list_loading.h"
+#include "windows/period/closing/working_period_choice.h"
 
 namespace kavlen::testing {
 

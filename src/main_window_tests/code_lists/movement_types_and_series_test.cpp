@@ -16,8 +16,6 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "codelists/movement_type_dialog.h"
-#include "codelists/number_series_dialogs.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/origin_balances.h"
@@ -32,7 +30,6 @@
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
 #include "main_window_tests/code_lists/codelist_agenda_test_support.h"
-#include "period/closing/working_period_choice.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_series.h"
 #include "shell/installers/installers.h"
@@ -45,6 +42,9 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/codelists/movement_type_dialog.h"
+#include "windows/codelists/number_series_dialogs.h"
+#include "windows/period/closing/working_period_choice.h"
 
 namespace kavlen {
 namespace {

@@ -1,9 +1,9 @@
 // The partner side of the new firm's road test, kept apart from the main
 // window's entries (whose names the partner register's routines share).
 
-#include "partners/partner_edit_dialog.h"
 #include "partners/partner_register.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/partners/partner_edit_dialog.h"
 
 namespace kavlen::testing {
 

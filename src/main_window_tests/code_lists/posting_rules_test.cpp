@@ -21,12 +21,9 @@
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
 #include "codelists/accounting_link_tools.h"
-#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
-#include "codelists/posting_rules.h"
-#include "codelists/warehouse_edit_dialog.h"
 #include "core/config_test_fixture.h"
 #include "core/param_files.h"
 #include "core/period_state.h"
@@ -36,7 +33,6 @@
 #include "core/semaphore_file.h"
 #include "main_window_tests/code_lists/codelist_agenda_test_support.h"
 #include "main_window_tests/support/card_probe_test_support.h"
-#include "period/closing/working_period_choice.h"
 #include "platform/host_path.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
@@ -46,6 +42,10 @@
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/codelists/code_list_loading.h"
+#include "windows/codelists/posting_rules.h"
+#include "windows/codelists/warehouse_edit_dialog.h"
+#include "windows/period/closing/working_period_choice.h"
 
 namespace kavlen {
 namespace {

@@ -29,10 +29,6 @@
 #include "partners/partner_calls.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
-#include "sales/invoice_agenda/invoice_grid.h"
-#include "sales/invoice_agenda/invoice_header_editor.h"
-#include "sales/invoice_agenda/invoice_item_editor.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/installers/installers.h"
@@ -47,6 +43,10 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
 #include "ui/screen/widget_scale.h"
+#include "windows/sales/invoices/invoice_agenda_window.h"
+#include "windows/sales/invoices/invoice_grid.h"
+#include "windows/sales/invoices/invoice_header_editor.h"
+#include "windows/sales/invoices/invoice_item_editor.h"
 
 namespace kavlen {
 

@@ -28,11 +28,9 @@
 #include "print/channel/print_channel.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/prints/invoice_mail.h"
-#include "sales/prints/mail_composer.h"
 #include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -41,6 +39,8 @@
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/sales/invoices/invoice_agenda_window.h"
+#include "windows/sales/prints/mail_composer.h"
 
 namespace kavlen {
 

@@ -21,7 +21,6 @@
 #include "print/channel/print_channel.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/installers/installers.h"
@@ -31,6 +30,7 @@
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/sales/invoices/invoice_agenda_window.h"
 
 namespace kavlen {
 

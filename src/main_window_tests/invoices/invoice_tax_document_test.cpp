@@ -34,9 +34,6 @@
 #include "print/channel/print_channel.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
-#include "sales/invoice_agenda/invoice_discounts.h"
-#include "sales/invoice_agenda/invoice_header_editor.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -46,6 +43,9 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/sales/invoices/invoice_agenda_window.h"
+#include "windows/sales/invoices/invoice_discounts.h"
+#include "windows/sales/invoices/invoice_header_editor.h"
 
 namespace kavlen {
 

@@ -21,13 +21,13 @@
 #include "main_window_tests/support/stock_report_test_support.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/blocking_cards/blocking_card_list.h"
-#include "orders/blocking_cards/goods_offer.h"
-#include "sales/invoice_reports/invoice_book_test_support.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_test_support.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/orders/blocking_cards/goods_offer.h"
+#include "windows/sales/invoice_reports/invoice_book_test_support.h"
 
 namespace kavlen {
 namespace {

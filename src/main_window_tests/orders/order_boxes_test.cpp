@@ -25,7 +25,6 @@
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
-#include "orders/received_agenda/order_batches.h"
 #include "partners/partner_calls.h"
 #include "platform/host_path.h"
 #include "shell/main_window_test_fixture.h"
@@ -34,6 +33,7 @@
 #include "testing/temp_dir.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/orders/received/order_batches.h"
 
 namespace kavlen {
 namespace {

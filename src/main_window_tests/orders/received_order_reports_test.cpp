@@ -24,7 +24,6 @@
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
-#include "orders/received_agenda/received_order_reports.h"
 #include "platform/host_path.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -34,6 +33,7 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/orders/received/received_order_reports.h"
 
 namespace kavlen {
 namespace {

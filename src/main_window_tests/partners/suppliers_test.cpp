@@ -21,7 +21,6 @@
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
 #include "base/text/code_page_literal.h"
-#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
 #include "core/period_state.h"
@@ -33,9 +32,6 @@
 #include "partners/nazvy11_fixture.h"
 #include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_calls.h"
-#include "partners/prices/price_list_excel.h"
-#include "partners/prices/promotions.h"
-#include "partners/suppliers_agenda.h"
 #include "print/report_print_dialog.h"
 #include "print/report_run.h"
 #include "shell/installers/installers.h"
@@ -50,6 +46,10 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/save_file_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/codelists/code_list_loading.h"
+#include "windows/partners/prices/price_list_excel.h"
+#include "windows/partners/prices/promotions.h"
+#include "windows/partners/suppliers_agenda.h"
 
 namespace kavlen {
 

@@ -26,9 +26,7 @@
 #include "core/program/data_file_names.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
-#include "period/archive/archive_dialogs.h"
 #include "period/archive/archive_sets.h"
-#include "period/archive/foreign_files_window.h"
 #include "platform/host_path.h"
 #include "print/channel/hardware_file.h"
 #include "shell/installers/installers.h"
@@ -39,6 +37,8 @@
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/period/archive/archive_dialogs.h"
+#include "windows/period/archive/foreign_files_window.h"
 
 namespace kavlen {
 namespace {

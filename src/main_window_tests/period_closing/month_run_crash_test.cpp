@@ -19,7 +19,6 @@
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "main_window_tests/period_closing/period_repair_test_support.h"
-#include "period/archive/archive_dialogs.h"
 #include "period/closing/passing_card_file.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
@@ -30,6 +29,7 @@
 #include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/period/archive/archive_dialogs.h"
 
 namespace kavlen {
 

@@ -14,7 +14,6 @@
 #include <sstream>
 
 #include <QAction>
-#include "accounting/stock/stock_transfer.h"
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
 #include "base/messages/message_box_script.h"
@@ -31,23 +30,24 @@
 #include "core/semaphore_file.h"
 #include "main_window_tests/period_closing/period_repair_test_support.h"
 #include "main_window_tests/support/card_probe_test_support.h"
-#include "period/archive/archive_dialogs.h"
-#include "period/closing/annual_recalculation.h"
-#include "period/closing/new_month.h"
 #include "period/closing/passing_card_file.h"
-#include "period/closing/price_list_repricing.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "stock/documents/month_document_file.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "ui/condition_builder.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/stock/stock_transfer.h"
+#include "windows/period/archive/archive_dialogs.h"
+#include "windows/period/closing/annual_recalculation.h"
+#include "windows/period/closing/new_month.h"
+#include "windows/period/closing/price_list_repricing.h"
+#include "windows/stock/cards/stock_card_list.h"
 
 namespace kavlen {
 namespace {

@@ -30,20 +30,20 @@
 #include "core/program/working_period.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "main_window_tests/support/document_entry_test_support.h"
-#include "period/archive/archive_dialogs.h"
 #include "platform/host_path.h"
 #include "print/channel/hardware_file.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
-#include "stock/document_windows/document_line_dialog.h"
-#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/period/archive/archive_dialogs.h"
+#include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 

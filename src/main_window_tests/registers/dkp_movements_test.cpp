@@ -13,8 +13,6 @@
 
 #include "agendas/small_assets/dkp_change_run.h"
 #include "agendas/small_assets/dkp_files.h"
-#include "agendas/small_assets/dkp_movements_agenda.h"
-#include "agendas/small_assets/dkp_reports.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
 #include "agendas/small_assets/dkp_test_support.h"
 #include "base/messages/message_box_script.h"
@@ -30,6 +28,8 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/agendas/small_assets/dkp_movements_agenda.h"
+#include "windows/agendas/small_assets/dkp_reports.h"
 
 namespace kavlen {
 namespace {

@@ -10,7 +10,6 @@
 #include <fstream>
 
 #include "agendas/small_assets/dkp_files.h"
-#include "agendas/small_assets/dkp_reports.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
 #include "agendas/small_assets/dkp_test_support.h"
 #include "base/messages/message_box_script.h"
@@ -19,7 +18,6 @@
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
 #include "main_window_tests/registers/dkp_firm_test_support.h"
-#include "period/archive/archive_dialogs.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "print/channel/hardware_file.h"
@@ -31,6 +29,8 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/agendas/small_assets/dkp_reports.h"
+#include "windows/period/archive/archive_dialogs.h"
 
 namespace kavlen {
 namespace {

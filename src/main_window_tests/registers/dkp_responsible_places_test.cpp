@@ -9,7 +9,6 @@
 
 #include "agendas/small_assets/dkp_files.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
-#include "agendas/small_assets/dkp_responsible_places_agenda.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/code_list_files.h"
@@ -22,6 +21,7 @@
 #include "stock/documents/document_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/agendas/small_assets/dkp_responsible_places_agenda.h"
 
 namespace kavlen {
 namespace {

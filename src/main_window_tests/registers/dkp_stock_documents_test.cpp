@@ -15,7 +15,6 @@
 
 #include "agendas/small_assets/dkp_change_run.h"
 #include "agendas/small_assets/dkp_files.h"
-#include "agendas/small_assets/dkp_movements_agenda.h"
 #include "agendas/small_assets/dkp_test_support.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
@@ -29,10 +28,6 @@
 #include "platform/host_path.h"
 #include "shell/main_window.h"
 #include "stock/cards/stock_item_fields.h"
-#include "stock/document_windows/document_header_dialog.h"
-#include "stock/document_windows/document_line_dialog.h"
-#include "stock/document_windows/document_lines_window.h"
-#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
 #include "stock/lines/document_line_list.h"
 #include "testing/program_output.h"
@@ -41,6 +36,11 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/agendas/small_assets/dkp_movements_agenda.h"
+#include "windows/stock/documents/document_header_dialog.h"
+#include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/document_lines_window.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 namespace {

@@ -12,8 +12,6 @@
 
 #include "agendas/packaging/packaging_cards.h"
 #include "agendas/packaging/packaging_excluded.h"
-#include "agendas/packaging/packaging_goods.h"
-#include "agendas/packaging/packaging_windows.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/business_predicates.h"
@@ -31,6 +29,8 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/agendas/packaging/packaging_goods.h"
+#include "windows/agendas/packaging/packaging_windows.h"
 
 namespace kavlen {
 namespace {

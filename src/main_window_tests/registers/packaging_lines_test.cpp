@@ -13,7 +13,6 @@
 #include <filesystem>
 
 #include "agendas/packaging/packaging_cards.h"
-#include "agendas/packaging/packaging_goods.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
 #include "base/text/code_page_literal.h"
@@ -29,10 +28,6 @@
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
-#include "stock/document_windows/document_header_dialog.h"
-#include "stock/document_windows/document_line_dialog.h"
-#include "stock/document_windows/document_lines_window.h"
-#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
 #include "stock/lines/document_line_list.h"
 #include "testing/program_output.h"
@@ -40,6 +35,11 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/agendas/packaging/packaging_goods.h"
+#include "windows/stock/documents/document_header_dialog.h"
+#include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/document_lines_window.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 

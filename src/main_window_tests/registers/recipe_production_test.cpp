@@ -38,14 +38,14 @@
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
-#include "stock/document_windows/document_header_dialog.h"
-#include "stock/document_windows/document_line_dialog.h"
-#include "stock/document_windows/document_lines_window.h"
-#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/stock/documents/document_header_dialog.h"
+#include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/document_lines_window.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 namespace {

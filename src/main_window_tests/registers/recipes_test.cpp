@@ -12,7 +12,6 @@
 
 #include "agendas/recipes/recipe_assignment.h"
 #include "agendas/recipes/recipe_list.h"
-#include "agendas/recipes/recipe_windows.h"
 #include "base/files/program_values.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
@@ -28,7 +27,6 @@
 #include "sales/invoices/invoice_list.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
@@ -36,6 +34,8 @@
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/agendas/recipes/recipe_windows.h"
+#include "windows/stock/cards/stock_card_list.h"
 
 namespace kavlen {
 namespace {

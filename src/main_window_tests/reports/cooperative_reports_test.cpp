@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "accounting/books/accounting_test_support.h"
 #include "base/messages/message_box.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
@@ -28,8 +27,6 @@
 #include "platform/write_faults.h"
 #include "print/report_print_dialog.h"
 #include "reports/sales/grower_sales.h"
-#include "reports/sales/grower_turnover_report.h"
-#include "sales/invoice_reports/invoice_book_test_support.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
@@ -40,6 +37,9 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/month_choice.h"
+#include "windows/accounting/books/accounting_test_support.h"
+#include "windows/reports/sales/grower_turnover_report.h"
+#include "windows/sales/invoice_reports/invoice_book_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -18,7 +18,6 @@
 #include "main_window_tests/support/dbf_read_test_support.h"
 #include "main_window_tests/support/report_file_test_support.h"
 #include "platform/host_path.h"
-#include "reports/analyses/material_cost_analysis.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
@@ -26,6 +25,7 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/reports/analyses/material_cost_analysis.h"
 
 namespace kavlen {
 namespace testing {

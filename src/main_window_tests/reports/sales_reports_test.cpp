@@ -26,12 +26,7 @@
 #include "partners/prices/customer_prices.h"
 #include "print/channel/windows_printer.h"
 #include "print/report_print_dialog.h"
-#include "reports/sales/chart_window.h"
-#include "reports/sales/purchase_sales_recap.h"
-#include "reports/sales/sales_pie_chart.h"
-#include "reports/sales/sales_statistics.h"
 #include "reports/stock/stat_work_test_support.h"
-#include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_window_test_fixture.h"
@@ -40,6 +35,11 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/reports/sales/chart_window.h"
+#include "windows/reports/sales/purchase_sales_recap.h"
+#include "windows/reports/sales/sales_pie_chart.h"
+#include "windows/reports/sales/sales_statistics.h"
+#include "windows/sales/invoice_reports/invoice_book_test_support.h"
 
 namespace kavlen {
 namespace {

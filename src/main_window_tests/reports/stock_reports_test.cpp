@@ -23,16 +23,16 @@
 #include "print/report_print_dialog.h"
 #include "reports/stock/inventory_report.h"
 #include "reports/stock/stock_list_report.h"
-#include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/main_window_test_fixture.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/sales/invoice_reports/invoice_book_test_support.h"
+#include "windows/stock/cards/stock_card_list.h"
 
 namespace kavlen {
 namespace {

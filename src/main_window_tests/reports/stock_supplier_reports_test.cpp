@@ -17,11 +17,6 @@
 #include "core/program/working_period.h"
 #include "print/report_print_dialog.h"
 #include "print/text_preview.h"
-#include "reports/analyses/beverage_supplier_files.h"
-#include "reports/analyses/feed_consumption.h"
-#include "reports/analyses/regional_oil_reports.h"
-#include "reports/analyses/turnover_list.h"
-#include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/command_dispatcher.h"
 #include "shell/main_window_test_fixture.h"
@@ -33,6 +28,11 @@
 #include "ui/removable_location.h"
 #include "ui/screen/english_test_support.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/reports/analyses/beverage_supplier_files.h"
+#include "windows/reports/analyses/feed_consumption.h"
+#include "windows/reports/analyses/regional_oil_reports.h"
+#include "windows/reports/analyses/turnover_list.h"
+#include "windows/sales/invoice_reports/invoice_book_test_support.h"
 
 namespace kavlen {
 namespace testing {

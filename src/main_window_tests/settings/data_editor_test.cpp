@@ -19,9 +19,9 @@
 #include "core/program/document_record.h"
 #include "core/program/working_period.h"
 #include "shell/main_window_test_fixture.h"
-#include "tools/column_choice.h"
-#include "tools/data_editor_window.h"
 #include "ui/dialogs/edit_dialog.h"
+#include "windows/tools/column_choice.h"
+#include "windows/tools/data_editor_window.h"
 
 namespace kavlen {
 namespace {

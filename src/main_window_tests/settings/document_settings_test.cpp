@@ -22,8 +22,8 @@
 #include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_registry.h"
 #include "testing/temp_dir.h"
-#include "tools/document_settings_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/tools/document_settings_dialog.h"
 
 namespace kavlen {
 namespace {

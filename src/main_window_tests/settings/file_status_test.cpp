@@ -20,7 +20,7 @@
 #include "platform/host_path.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "tools/file_status.h"
+#include "windows/tools/file_status.h"
 
 namespace kavlen {
 namespace {

@@ -21,8 +21,8 @@
 #include "shell/main_window_test_fixture.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
-#include "tools/ini_text_editor.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/tools/ini_text_editor.h"
 
 namespace kavlen {
 namespace {

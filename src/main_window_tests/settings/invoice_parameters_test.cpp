@@ -10,8 +10,8 @@
 #include "base/files/text_ini.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "tools/invoice_parameters_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/tools/invoice_parameters_dialog.h"
 
 namespace kavlen {
 namespace {

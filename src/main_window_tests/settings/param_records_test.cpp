@@ -25,8 +25,8 @@
 #include "shell/main_window_test_fixture.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
-#include "tools/param_record_dialogs.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/tools/param_record_dialogs.h"
 
 namespace kavlen {
 namespace {

@@ -21,9 +21,9 @@
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "testing/temp_dir.h"
-#include "tools/editable_table.h"
-#include "tools/program_parameters_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/tools/editable_table.h"
+#include "windows/tools/program_parameters_dialog.h"
 
 namespace kavlen {
 namespace {

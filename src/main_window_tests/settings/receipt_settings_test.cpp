@@ -14,13 +14,13 @@
 #include "core/program/business_predicates.h"
 #include "core/program_ini.h"
 #include "platform/host_path.h"
-#include "sales/cash_desk/receipt_settings.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/layout_test_support.h"
 #include "ui/screen/english_test_support.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/sales/cash_desk/receipt_settings.h"
 
 namespace kavlen {
 namespace {

@@ -22,12 +22,12 @@
 #include "core/period_state.h"
 #include "core/program/station_files.h"
 #include "core/semaphore_file.h"
-#include "period/closing/working_period_choice.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/period/closing/working_period_choice.h"
 
 namespace kavlen {
 namespace {

@@ -19,9 +19,9 @@
 #include "print/channel/print_test_fixture.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "stock/documents/document_registry.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/stock/cards/stock_card_list.h"
 
 namespace kavlen {
 namespace {

@@ -36,16 +36,12 @@
 #include "main_window_tests/support/document_entry_test_support.h"
 #include "main_window_tests/support/packaging_probe_test_support.h"
 #include "partners/partner_calls.h"
-#include "partners/price_dialogs.h"
 #include "partners/prices/customer_prices.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
-#include "stock/document_windows/document_line_dialog.h"
-#include "stock/document_windows/document_lines_window.h"
-#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_consistency_check.h"
@@ -53,6 +49,10 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/screen_text.h"
+#include "windows/partners/price_dialogs.h"
+#include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/document_lines_window.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 namespace {

@@ -30,15 +30,15 @@
 #include "shell/command_dispatcher.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "stock/cards/stock_item_fields.h"
-#include "stock/document_windows/document_header_dialog.h"
-#include "stock/document_windows/document_line_dialog.h"
-#include "stock/document_windows/document_lines_window.h"
-#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/stock/cards/stock_card_list.h"
+#include "windows/stock/documents/document_header_dialog.h"
+#include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/document_lines_window.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 namespace {

@@ -20,10 +20,10 @@
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
-#include "stock/document_windows/document_line_dialog.h"
 #include "stock/documents/document_registry.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
+#include "windows/stock/documents/document_line_dialog.h"
 
 namespace kavlen {
 namespace {

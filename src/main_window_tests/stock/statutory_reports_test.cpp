@@ -13,21 +13,19 @@
 #include <fstream>
 
 #include "accounting/statutory/excise_items.h"
-#include "accounting/statutory/intrastat_editor.h"
 #include "accounting/statutory/intrastat_file.h"
-#include "accounting/statutory/oro_notification.h"
+#include "windows/accounting/statutory/intrastat_editor.h"
+#include "windows/accounting/statutory/oro_notification.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <utility>
-#include "accounting/statutory/excise_item_list.h"
 #include "base/files/program_values.h"
 #include "base/messages/message_box_script.h"
 #include "base/messages/status_hints.h"
 #include "base/text/code_page.h"
-#include "codelists/exchange_rate_sheet.h"
 #include "core/param_files.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
@@ -40,21 +38,23 @@
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
 #include "print/report_print_dialog.h"
-#include "sales/invoice_agenda/invoice_agenda_window.h"
-#include "sales/invoice_reports/invoice_book_test_support.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "shell/program_services.h"
-#include "stock/card_windows/stock_card_list.h"
-#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/statutory/excise_item_list.h"
+#include "windows/codelists/exchange_rate_sheet.h"
+#include "windows/sales/invoice_reports/invoice_book_test_support.h"
+#include "windows/sales/invoices/invoice_agenda_window.h"
+#include "windows/stock/cards/stock_card_list.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 namespace testing {

@@ -20,9 +20,7 @@
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "partners/price_dialogs.h"
 #include "partners/prices/price_list_ext.h"
-#include "partners/prices/price_list_ext_dialog.h"
 #include "platform/host_path.h"
 #include "print/report_print_dialog.h"
 #include "reports/stock/stock_list_report.h"
@@ -32,10 +30,7 @@
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "stock/card_windows/card_movements.h"
-#include "stock/card_windows/stock_card_list.h"
-#include "stock/card_windows/stock_card_view.h"
-#include "stock/document_windows/document_list_window.h"
+#include "stock/cards/card_movements.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
@@ -43,6 +38,11 @@
 #include "ui/screen/english_test_support.h"
 #include "ui/screen/ui_test_support.h"
 #include "ui/screen/widget_scale.h"
+#include "windows/partners/price_dialogs.h"
+#include "windows/partners/prices/price_list_ext_dialog.h"
+#include "windows/stock/cards/stock_card_list.h"
+#include "windows/stock/cards/stock_card_view.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 namespace testing {

@@ -14,7 +14,6 @@
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
 #include "base/text/code_page_literal.h"
-#include "codelists/code_list_loading.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
@@ -30,6 +29,7 @@
 #include "shell/main_window_test_fixture.h"
 #include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
+#include "windows/codelists/code_list_loading.h"
 
 namespace kavlen {
 namespace {

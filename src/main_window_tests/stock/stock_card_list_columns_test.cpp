@@ -22,10 +22,10 @@
 #include "sales/invoices/invoice_list.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "stock/documents/document_registry.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/stock/cards/stock_card_list.h"
 
 namespace kavlen {
 namespace {

@@ -16,11 +16,11 @@
 #include <QTest>
 
 #include "shell/main_window_test_fixture.h"
-#include "stock/document_windows/document_header_dialog.h"
-#include "stock/document_windows/document_line_dialog.h"
-#include "stock/document_windows/document_lines_window.h"
-#include "stock/document_windows/document_list_window.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/stock/documents/document_header_dialog.h"
+#include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/document_lines_window.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen::testing {
 

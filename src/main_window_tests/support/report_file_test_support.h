@@ -14,11 +14,11 @@
 
 #include "platform/host_path.h"
 #include "print/report_print_dialog.h"
-#include "sales/invoice_reports/invoice_book_test_support.h"
 #include "testing/program_output.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/sales/invoice_reports/invoice_book_test_support.h"
 
 namespace kavlen::testing {
 

@@ -20,10 +20,10 @@
 #include "shell/main_window_test_fixture.h"
 #include "testing/program_output.h"
 #include "transfer/ftp_test_server.h"
-#include "transfer/mailbox_window.h"
 #include "transfer/station_transfer.h"
-#include "transfer/transfer_output_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/transfer/mailbox_window.h"
+#include "windows/transfer/transfer_output_dialog.h"
 
 namespace kavlen {
 namespace {

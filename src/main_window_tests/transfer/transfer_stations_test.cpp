@@ -30,16 +30,16 @@
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
-#include "stock/document_windows/document_lines_window.h"
-#include "stock/document_windows/document_list_window.h"
 #include "stock/documents/document_registry.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "transfer/ftp_test_server.h"
-#include "transfer/mailbox_window.h"
-#include "transfer/transfer_output_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/stock/documents/document_lines_window.h"
+#include "windows/stock/documents/document_list_window.h"
+#include "windows/transfer/mailbox_window.h"
+#include "windows/transfer/transfer_output_dialog.h"
 
 namespace kavlen {
 namespace {

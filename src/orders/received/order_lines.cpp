@@ -20,7 +20,7 @@
 #include "orders/received/order_line_intent.h"
 #include "orders/received/received_order_file.h"
 #include "partners/prices/price_list.h"
-#include "sales/invoice_agenda/invoice_header_checks.h"
+#include "sales/invoices/invoice_header_checks.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/note_files.h"

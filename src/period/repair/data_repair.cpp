@@ -15,8 +15,8 @@
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
 #include "platform/file_system.h"
-#include "stock/document_windows/document_file_reduction.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/document_file_reduction.h"
 
 namespace kavlen {
 

@@ -10,8 +10,8 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "platform/write_faults.h"
-#include "stock/document_windows/document_file_reduction.h"
 #include "stock/documents/document_test_support.h"
+#include "stock/posting/document_file_reduction.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The invoices' part of the reduction of the month's document file
-// (stock/document_windows/document_file_reduction.h): what each invoice of
+// (stock/posting/document_file_reduction.h): what each invoice of
 // the month keeps in the document file, its own items (header offset 269,
 // a chain), its message text (273, a chain) and its overflow list of
 // documents (a negative first document slot, one record), is copied into
@@ -13,7 +13,7 @@
 // file back as it was (base/files/file_set_rollback.h). A deleted invoice
 // (number 0) is left as it is: nothing reads it again.
 
-#include "stock/document_windows/document_file_reduction.h"
+#include "stock/posting/document_file_reduction.h"
 
 namespace kavlen {
 

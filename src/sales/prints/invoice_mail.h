@@ -2,7 +2,7 @@
 // The mail print of the invoice agenda ("Tisk do Mailu", Ctrl+F3): the
 // selected invoices printed once each in mail mode, then the desktop's mail
 // program opened for the customer with the subject "Faktura <number>" and an
-// empty body (sales/prints/mail_composer.h). The user attaches the printed file.
+// empty body (windows/sales/prints/mail_composer.h). The user attaches the printed file.
 //
 // While the mail mode is on, the invoice print names the subject and hands
 // over the customer of each invoice it prints; the last one printed counts.

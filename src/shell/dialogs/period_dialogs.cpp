@@ -14,10 +14,10 @@
 #include "core/program/password_hash.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
-#include "period/closing/working_period_choice.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "windows/period/closing/working_period_choice.h"
 
 namespace kavlen {
 

@@ -15,11 +15,11 @@
 #include "core/program/core_test_fixture.h"
 #include "core/program/password_hash.h"
 #include "core/program_ini.h"
-#include "period/closing/working_period_choice_test_support.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/month_choice.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/period/closing/working_period_choice_test_support.h"
 
 namespace kavlen {
 namespace {

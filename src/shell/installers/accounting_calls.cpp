@@ -1,13 +1,13 @@
 
-#include "accounting/handover/accounting_services.h"
 #include "accounting/handover/cash_sales_recap.h"
 #include "accounting/handover/cash_sales_transfer.h"
 #include "accounting/handover/invoice_batches.h"
 #include "base/storage/zip_layer.h"
-#include "period/archive/archive_job.h"
 #include "shell/installers/installers.h"
-#include "stock/document_windows/document_list_window.h"
 #include "transfer/station_transfer.h"
+#include "windows/accounting/handover/accounting_services.h"
+#include "windows/period/archive/archive_job.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 

@@ -2,9 +2,9 @@
 #include "base/text/text_routines.h"
 #include "core/program/station_files.h"
 #include "period/archive/archive_sets.h"
-#include "period/archive/period_archives.h"
 #include "shell/installers/installers.h"
 #include "stock/documents/month_document_file.h"
+#include "windows/period/archive/period_archives.h"
 
 namespace kavlen {
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "stock/card_windows/stock_card_list.h"
+#include "windows/stock/cards/stock_card_list.h"
 
 namespace kavlen {
 

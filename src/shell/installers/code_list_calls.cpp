@@ -1,11 +1,11 @@
 
 #include <cstring>
 
-#include "codelists/code_list_loading.h"
-#include "codelists/number_series_dialogs.h"
 #include "codelists/own_lists/countries_of_origin.h"
 #include "shell/installers/installers.h"
 #include "stock/documents/document_series.h"
+#include "windows/codelists/code_list_loading.h"
+#include "windows/codelists/number_series_dialogs.h"
 
 namespace kavlen {
 

@@ -1,11 +1,11 @@
 
 #include "agendas/small_assets/dkp_change_run.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
-#include "agendas/small_assets/dkp_responsible_places_agenda.h"
 #include "core/program/working_period.h"
 #include "reports/exports/dkp_dbf_export.h"
 #include "shell/installers/installers.h"
-#include "stock/document_windows/dkp_stock_hooks.h"
+#include "windows/agendas/small_assets/dkp_responsible_places_agenda.h"
+#include "windows/stock/documents/dkp_stock_hooks.h"
 
 namespace kavlen {
 

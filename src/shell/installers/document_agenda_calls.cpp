@@ -1,9 +1,9 @@
 
-#include "period/closing/working_period_choice.h"
 #include "shell/installers/installers.h"
-#include "stock/card_windows/card_movements.h"
+#include "stock/cards/card_movements.h"
 #include "stock/documents/month_document_file.h"
 #include "stock/posting/document_cancellation.h"
+#include "windows/period/closing/working_period_choice.h"
 
 namespace kavlen {
 

@@ -2,11 +2,11 @@
 #include <QApplication>
 
 #include "shell/installers/installers.h"
-#include "stock/document_windows/document_lines_window.h"
-#include "stock/document_windows/document_list.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/document_lines.h"
+#include "windows/stock/documents/document_lines_window.h"
+#include "windows/stock/documents/document_list.h"
 
 namespace kavlen {
 

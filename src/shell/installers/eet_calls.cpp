@@ -3,14 +3,14 @@
 
 #include "base/messages/message_box.h"
 #include "sales/cash_desk/customer_display.h"
-#include "sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/cash_desk/eet/eet_transport.h"
-#include "sales/cash_desk/sales_slip.h"
-#include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/print_blocks/eet_print.h"
 #include "shell/installers/installers.h"
-#include "stock/document_windows/cash_sale_hooks.h"
+#include "windows/sales/cash_desk/eet/eet_receipt_viewer.h"
+#include "windows/sales/cash_desk/sales_slip.h"
+#include "windows/stock/documents/cash_sale_hooks.h"
 
 namespace kavlen {
 

@@ -11,8 +11,8 @@
 #include "platform/host_path.h"
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/cash_desk/eet/eet_test_support.h"
-#include "sales/prints/invoice_print_test_support.h"
 #include "shell/installers/installers.h"
+#include "windows/sales/prints/invoice_print_test_support.h"
 
 namespace kavlen {
 namespace {

@@ -1,7 +1,7 @@
 
 #include "base/messages/message_box.h"
 #include "platform/host_path.h"
-#include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "sales/invoices/invoice_agenda_hooks.h"
 #include "shell/dialogs/transfer_media.h"
 #include "shell/installers/installers.h"
 

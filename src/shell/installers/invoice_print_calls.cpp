@@ -1,10 +1,10 @@
 
-#include "sales/invoice_agenda/invoice_agenda_hooks.h"
+#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/prints/delivery_note_print.h"
 #include "sales/prints/invoice_print.h"
-#include "sales/prints/invoice_print_command.h"
 #include "shell/installers/installers.h"
+#include "windows/sales/prints/invoice_print_command.h"
 
 namespace kavlen {
 

@@ -1,8 +1,8 @@
 
-#include "sales/invoice_agenda/invoice_agenda_hooks.h"
-#include "sales/invoice_agenda/invoice_month_work.h"
-#include "sales/prints/invoice_mail_print.h"
+#include "sales/invoices/invoice_agenda_hooks.h"
+#include "sales/invoices/invoice_month_work.h"
 #include "shell/installers/installers.h"
+#include "windows/sales/prints/invoice_mail_print.h"
 
 namespace kavlen {
 

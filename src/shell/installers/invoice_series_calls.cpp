@@ -2,11 +2,11 @@
 #include <cstring>
 #include <memory>
 
-#include "codelists/number_series_dialogs.h"
-#include "period/closing/working_period_choice.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_series.h"
 #include "shell/installers/installers.h"
+#include "windows/codelists/number_series_dialogs.h"
+#include "windows/period/closing/working_period_choice.h"
 
 namespace kavlen {
 

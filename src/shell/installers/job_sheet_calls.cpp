@@ -1,7 +1,7 @@
 
-#include "agendas/job_sheets/job_sheet_link.h"
 #include "shell/installers/installers.h"
-#include "stock/document_windows/job_sheet_step.h"
+#include "windows/agendas/job_sheets/job_sheet_link.h"
+#include "windows/stock/documents/job_sheet_step.h"
 
 namespace kavlen {
 

@@ -1,21 +1,21 @@
 
 #include "orders/blocking_cards/blocking_card_file.h"
-#include "orders/blocking_cards/blocking_card_windows.h"
-#include "orders/blocking_cards/order_stock_hooks.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
-#include "orders/received_agenda/order_links.h"
-#include "orders/received_agenda/order_lookup.h"
-#include "period/closing/working_period_choice.h"
 #include "sales/prints/invoice_print.h"
 #include "shell/installers/card_list_commands.h"
 #include "shell/installers/installers.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/posting_intent.h"
-#include "transfer/mailbox_window.h"
+#include "windows/orders/blocking_cards/blocking_card_windows.h"
+#include "windows/orders/blocking_cards/order_stock_hooks.h"
+#include "windows/orders/received/order_links.h"
+#include "windows/orders/received/order_lookup.h"
+#include "windows/period/closing/working_period_choice.h"
+#include "windows/stock/cards/stock_card_list.h"
+#include "windows/transfer/mailbox_window.h"
 
 namespace kavlen {
 

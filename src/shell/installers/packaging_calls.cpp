@@ -1,12 +1,12 @@
 
 #include "agendas/packaging/packaging_cards.h"
 #include "agendas/packaging/packaging_carry_over.h"
-#include "agendas/packaging/packaging_goods.h"
 #include "period/closing/period_calls.h"
 #include "shell/installers/installers.h"
 #include "stock/documents/document_file.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
+#include "windows/agendas/packaging/packaging_goods.h"
 
 namespace kavlen {
 

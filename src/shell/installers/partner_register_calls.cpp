@@ -1,7 +1,7 @@
 
-#include "codelists/code_list_loading.h"
 #include "partners/partner_calls.h"
 #include "shell/installers/installers.h"
+#include "windows/codelists/code_list_loading.h"
 
 namespace kavlen {
 

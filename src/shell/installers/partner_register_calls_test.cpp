@@ -7,12 +7,12 @@
 #include <string>
 
 #include "base/files/shared_access.h"
-#include "codelists/code_list_loading.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/data_file_names.h"
 #include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "testing/temp_dir.h"
+#include "windows/codelists/code_list_loading.h"
 
 namespace kavlen {
 namespace {

@@ -1,13 +1,13 @@
 
-#include "accounting/stock/stock_transfer.h"
 #include "core/program/data_file_names.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/received/received_order_file.h"
-#include "period/closing/month_recalculation.h"
 #include "period/closing/period_calls.h"
 #include "shell/installers/card_list_commands.h"
 #include "shell/installers/installers.h"
-#include "stock/card_windows/stock_card_list.h"
+#include "windows/accounting/stock/stock_transfer.h"
+#include "windows/period/closing/month_recalculation.h"
+#include "windows/stock/cards/stock_card_list.h"
 
 namespace kavlen {
 

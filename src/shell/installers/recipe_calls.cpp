@@ -3,8 +3,8 @@
 #include "agendas/recipes/recipe_issue.h"
 #include "shell/installers/card_list_commands.h"
 #include "shell/installers/installers.h"
-#include "stock/card_windows/stock_card_list.h"
 #include "stock/posting/document_line_posting.h"
+#include "windows/stock/cards/stock_card_list.h"
 
 namespace kavlen {
 

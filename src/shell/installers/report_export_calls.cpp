@@ -6,8 +6,8 @@
 #include "reports/sales/grower_sales.h"
 #include "shell/installers/card_list_commands.h"
 #include "shell/installers/installers.h"
-#include "stock/card_windows/stock_card_list.h"
-#include "stock/document_windows/document_list_window.h"
+#include "windows/stock/cards/stock_card_list.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 

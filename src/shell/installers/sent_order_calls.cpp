@@ -1,10 +1,10 @@
 
-#include "orders/sent/sent_order_coverage.h"
 #include "orders/sent/sent_orders.h"
 #include "shell/installers/installers.h"
-#include "stock/document_windows/document_list.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/posting_intent.h"
+#include "windows/orders/sent/sent_order_coverage.h"
+#include "windows/stock/documents/document_list.h"
 
 namespace kavlen {
 

@@ -4,8 +4,8 @@
 #include "core/program_ini.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/installers/installers.h"
-#include "stock/card_windows/material_group_index.h"
-#include "stock/card_windows/stock_card_list.h"
+#include "windows/stock/cards/material_group_index.h"
+#include "windows/stock/cards/stock_card_list.h"
 
 namespace kavlen {
 

@@ -1,8 +1,8 @@
 
 #include "sales/prints/delivery_note_print.h"
 #include "shell/installers/installers.h"
-#include "stock/document_windows/document_list_window.h"
 #include "stock/prints/stock_document_print.h"
+#include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
 

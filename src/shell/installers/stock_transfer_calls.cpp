@@ -1,9 +1,9 @@
 
 #include "core/param_files.h"
-#include "period/archive/archive_dialogs.h"
 #include "period/archive/archive_sets.h"
 #include "shell/installers/installers.h"
 #include "transfer/code_list_transfer.h"
+#include "windows/period/archive/archive_dialogs.h"
 
 namespace kavlen {
 

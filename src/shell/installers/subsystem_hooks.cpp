@@ -5,9 +5,9 @@
 #include "core/program/item_keys.h"
 #include "print/forms/label_printer.h"
 #include "shell/installers/installers.h"
-#include "stock/card_windows/contract_movements.h"
 #include "stock/cards/stock_card_calls.h"
 #include "stock/posting/posting_intent.h"
+#include "windows/stock/cards/contract_movements.h"
 
 namespace kavlen {
 

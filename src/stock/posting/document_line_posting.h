@@ -24,9 +24,9 @@
 // PostingFollowUpCalls, posting_intent.h). With one, the line is an action
 // of the intent whose end applies the follow-up, so the delivery and its
 // coverage survive a kill together or not at all. Walked write by write in
-// orders/received_agenda/order_coverage_crash_test.cpp (customer orders),
-// orders/sent/sent_order_coverage_crash_test.cpp (sent orders) and
-// orders/blocking_cards/line_booking_crash_test.cpp (blocking cards).
+// windows/orders/received/order_coverage_crash_test.cpp (customer orders),
+// windows/orders/sent/sent_order_coverage_crash_test.cpp (sent orders) and
+// windows/orders/blocking_cards/line_booking_crash_test.cpp (blocking cards).
 
 #include <cstdint>
 #include <functional>
@@ -168,7 +168,7 @@ extern DocumentLineDialogCallTable DocumentLineDialogCalls;
 // their own. A produced line names no order (own production is no type of
 // DPLinksOrder), so what follows it is at most the blocking cards of an
 // outgoing one. Walked write by write in
-// orders/blocking_cards/line_booking_crash_test.cpp.
+// windows/orders/blocking_cards/line_booking_crash_test.cpp.
 bool PostProducedLine(TStockCardFile& file, DocumentRecord& line, std::int32_t& recno,
                       std::int32_t predecessor, const std::vector<RecipeMaterial>& materials,
                       std::int32_t& consumption,

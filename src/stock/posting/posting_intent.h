@@ -100,9 +100,9 @@
 //   again: the line with all of its follow-up;
 // - at the clearing write: all is in; the completion applies the follow-up
 //   once more, which changes nothing.
-// Walked write by write in orders/received_agenda/order_coverage_crash_test.cpp,
-// orders/sent/sent_order_coverage_crash_test.cpp and
-// orders/blocking_cards/line_booking_crash_test.cpp (a produced line's as
+// Walked write by write in windows/orders/received/order_coverage_crash_test.cpp,
+// windows/orders/sent/sent_order_coverage_crash_test.cpp and
+// windows/orders/blocking_cards/line_booking_crash_test.cpp (a produced line's as
 // well).
 // A card recalculation is an action too: its plan names the card, and a
 // station that dies inside it leaves the next station to rebuild that card

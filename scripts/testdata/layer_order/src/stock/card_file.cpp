@@ -1,0 +1,2 @@
+#include "platform/files.h"
+#include "windows/stock/card_window.h"

@@ -1,7 +1,0 @@
-#include "sales/invoice_agenda/invoice_agenda_hooks.h"
-
-namespace kavlen {
-
-InvoiceAgendaCallTable InvoiceAgendaCalls;
-
-}  // namespace kavlen

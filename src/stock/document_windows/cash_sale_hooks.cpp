@@ -1,7 +1,0 @@
-#include "stock/document_windows/cash_sale_hooks.h"
-
-namespace kavlen {
-
-CashSaleCallTable CashSaleCalls;
-
-}  // namespace kavlen

@@ -1,0 +1,522 @@
+// The lines window of a stock document driven with keys: lines entered in
+// the line dialog are posted on OK, refused ones write nothing, an edit
+// moves the card by the difference only.
+
+#include "windows/stock/documents/document_lines_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program_ini.h"
+#include "stock/cards/stock_item_fields.h"
+#include "stock/lines/document_line_list.h"
+#include "stock/lines/line_clipboard.h"
+#include "stock/posting/document_line_posting.h"
+#include "stock/posting/stock_card_test_support.h"
+#include "ui/dialogs/input_field.h"
+#include "ui/screen/screen_text.h"
+#include "ui/screen/ui_test_support.h"
+#include "windows/stock/documents/document_line_dialog.h"
+#include "windows/stock/documents/line_clipboard_window.h"
+
+namespace kavlen {
+namespace {
+
+using testing::CardLine;
+using testing::FileBytes;
+
+void Enter(QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+// Types into the field that holds the cursor and leaves it with Enter.
+void Type(TInpStr* field, std::string_view screenText) {
+    QWidget* f = QApplication::focusWidget();
+    EXPECT_TRUE(field->hasFocus()) << (f ? f->metaObject()->className() : "none") << " "
+                                   << (f ? f->y() : -1) << " wanted " << field->y();
+    field->selectAll();
+    testing::TypeScreenText(field, screenText);
+    Enter(field);
+}
+
+class DocumentLinesWindowTest : public testing::CardTest {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        testing::UseMovementTypes({{10, 1}, {50, 0}, {40, 0}, {80, 0}, {81, 0}, {41, 0}});
+        // Every material group has its revenue account, as invoiced sales need.
+        for (int group = 1; group < 100; ++group)
+            ParamRecord().groupRevenueAccounts[group] = 604000 + group;
+    }
+    // Registers document `number` of `type` and makes it the agenda's current one.
+    int OpenDocument(std::int32_t number, int type) {
+        EXPECT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 12));
+        CurrentLineRecord = testing::Movement(number, 1, type, testing::kCardWarehouse);
+        CurrentLineRecord.dayMonth = 1503;
+        return DocumentFile->PositionOfDocument(number) + 1;
+    }
+    std::string Bytes() {
+        return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost());
+    }
+    // Runs the window; `work` drives it and closes it.
+    void RunWindow(int position, std::function<void(TDialogVetyB*)> work) {
+        bool ran = false;
+        testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* w) {
+            work(w);
+            ran = true;
+            QTest::keyClick(w->ListBox, Qt::Key_Escape);
+        });
+        RunDocumentLinesWindow(nullptr, position);
+        EXPECT_TRUE(ran);
+    }
+    // Opens the next line dialog with `open`, runs `fill` in it.
+    static void InDialog(const std::function<void()>& open,
+                         const std::function<void(TPoriVetaB*)>& fill) {
+        bool done = false;
+        testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* d) {
+            fill(d);
+            done = true;
+        });
+        if (open) open();
+        for (int i = 0; i < 400 && !done; ++i) QTest::qWait(5);
+        EXPECT_TRUE(done);
+    }
+};
+
+TEST_F(DocumentLinesWindowTest, AReceiptEnteredInTheDialogIsPostedOnOk) {
+    const int position = OpenDocument(7, 10);
+    RunWindow(position, [&](TDialogVetyB* w) {
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     Type(d->SklPol, "100");
+                     Type(d->Nazev, "Sroub M6");
+                     Type(d->MJ, "1");  // a new card takes its unit and VAT class here
+                     Type(d->Sazba, "2");
+                     Type(d->CenaJe, "100");
+                     Type(d->Mnoz, "10");
+                     EXPECT_EQ(d->KC->text().trimmed(), QStringLiteral("1000.00"));
+                     // The card as the line leaves it; a received invoice (type 10)
+                     // shows what was received so far against its invoiced price.
+                     EXPECT_EQ(d->RastrZust->text(),
+                               QStringLiteral("       100.00 \n        10.00 "));
+                     EXPECT_EQ(d->NoteCenRo->text(), QStringLiteral("     1000.00\n    -1000.00"));
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->isVisible());
+                 });
+        EXPECT_EQ(w->Lines->Count(), 1);
+        // The next new line opens by itself; Esc leaves it.
+        InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    });
+    const StockCardRecord c = Card("100");
+    EXPECT_DOUBLE_EQ(c.balanceQuantity.ToDouble(), 10);
+    EXPECT_DOUBLE_EQ(c.balanceValue.ToDouble(), 1000);
+    EXPECT_DOUBLE_EQ(c.averagePrice.ToDouble(), 100);
+    EXPECT_EQ(c.name.View().substr(0, 8), "Sroub M6");
+    DocumentRecord stored{};
+    DocumentFile->ReadRecordInto(+c.tail, stored);
+    EXPECT_EQ(+stored.number, 7);
+    EXPECT_EQ(+stored.ordinal, 1);
+    EXPECT_DOUBLE_EQ(stored.amount.ToDouble(), 1000);
+}
+
+TEST_F(DocumentLinesWindowTest, AnIssueBeyondTheBalanceIsRefusedAndAnEditMovesOnlyTheDifference) {
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), n));
+    const int position = OpenDocument(8, 50);
+    const std::string before = Bytes();
+    RunWindow(position, [&](TDialogVetyB* w) {
+        MessageBoxScript script;
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     Type(d->SklPol, "100");
+                     EXPECT_EQ(d->Nazev->ScreenText().substr(0, 5), "Zbozi")
+                         << "the name comes from the card";
+                     Enter(d->Nazev);
+                     Enter(d->CenaJe);
+                     Type(d->Mnoz, "11");
+                     ASSERT_EQ(script.Boxes().size(), 1u);
+                     EXPECT_EQ(script.Boxes()[0].text,
+                               std::string("Zůstatek nesmí být záporný!"_win));
+                     EXPECT_TRUE(d->Mnoz->hasFocus()) << "the cursor stays in the quantity";
+                     QTest::keyClick(d, Qt::Key_Escape);
+                 });
+        EXPECT_EQ(w->Lines->Count(), 0);
+        EXPECT_EQ(Bytes(), before) << "a refused line writes nothing";
+
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     Type(d->SklPol, "100");
+                     Enter(d->Nazev);
+                     Enter(d->CenaJe);
+                     Type(d->Mnoz, "10");
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                 });
+        InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 0);
+
+        w->SelectItem(0);
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Return); },
+                 [&](TPoriVetaB* d) {
+                     EXPECT_FALSE(d->NewRecord);
+                     Enter(d->SklPol);
+                     Enter(d->Nazev);
+                     Enter(d->CenaJe);
+                     Type(d->Mnoz, "8");
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->isVisible());
+                 });
+        EXPECT_EQ(w->Lines->Count(), 1);
+    });
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 2);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// The heading: "  č.d. 60" in front for a single-centre sale, two blanks
+// for the country of origin, two at the end (and the list window's two).
+TEST_F(DocumentLinesWindowTest, TheHeadingMakesRoomForTheCountryAndNamesTheSingleCentreSale) {
+    const bool plants = SinglePlantMode;
+    SinglePlantMode = true;
+    GlobalSettings.intrastatRecords = true;
+    DocumentEntryRecord.flags = static_cast<std::int16_t>(DocumentEntryRecord.flags | kDocMarkB);
+    const int position = OpenDocument(9, 10);
+    CurrentLineRecord.costPlant = 2001;  // a country of origin in the plant part
+    QString heading;
+    RunWindow(position, [&](TDialogVetyB* w) { heading = w->Nadpis->text(); });
+    SinglePlantMode = plants;
+    GlobalSettings.intrastatRecords = false;
+    DocumentEntryRecord = DocumentRecord{};
+    EXPECT_TRUE(heading.startsWith(QString::fromUtf8("  č.d. 60  střed"))) << heading.toStdString();
+    EXPECT_TRUE(
+        heading.contains(ScreenToQString(ItemCodeHeading()) + QStringLiteral("   cena/jedn")))
+        << heading.toStdString();
+    EXPECT_TRUE(heading.endsWith(QString::fromUtf8("množství    "))) << heading.toStdString();
+}
+
+TEST_F(DocumentLinesWindowTest, CopiedLinesArePastedOneByOneIntoAnotherDocument) {
+    std::int32_t n = -1;
+    for (const char* item : {"1", "2", "3"}) ASSERT_TRUE(Post(CardLine(1, 10, item, 10, 100), n));
+    FreeClipboard();
+    // A document of three lines copied; a second copy appended after "Ne".
+    const std::vector<DocumentRecord> source = {CardLine(1, 50, "1", 1, 10, "Prvni"),
+                                                CardLine(1, 50, "2", 2, 20, "Druha"),
+                                                CardLine(1, 50, "3", 3, 30, "Treti")};
+    ASSERT_TRUE(CopyLinesToClipboard({source[0]}));
+    // The form's three answers: leave, empty first, append.
+    const struct {
+        QPushButton* TShrankaExist::*button;
+        bool copied;
+        std::size_t entries;
+    } answers[] = {{&TShrankaExist::Opustit, false, 1},
+                   {&TShrankaExist::Vymazat, true, 2},
+                   {&TShrankaExist::Pridat, true, 3}};
+    for (const auto& a : answers) {
+        bool asked = false;
+        testing::OnNextModalOf<TShrankaExist>([&](TShrankaExist* form) {
+            asked = true;
+            EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Schránka není prázdná"));
+            EXPECT_EQ(form->Vymazat->text(), QString::fromUtf8("&Vymazat"));
+            EXPECT_EQ(form->Pridat->text(), QString::fromUtf8("&Přidat"));
+            EXPECT_EQ(form->Opustit->text(), QString::fromUtf8("&Opustit"));
+            QTest::mouseClick(form->*a.button, Qt::LeftButton);
+        });
+        const std::vector<DocumentRecord> copy =
+            a.entries == 2 ? std::vector<DocumentRecord>{source[0], source[1]}
+                           : std::vector<DocumentRecord>{source[2]};
+        EXPECT_EQ(CopyLinesToClipboard(copy), a.copied);
+        EXPECT_TRUE(asked);
+        ASSERT_EQ(LineClipboard->Entries.size(), a.entries);
+    }
+    ASSERT_EQ(LineClipboard->Entries.size(), 3u);
+    EXPECT_EQ(LineClipboard->Text(0).substr(16, 5), "Prvni");
+
+    const int position = OpenDocument(9, 50);
+    RunWindow(position, [&](TDialogVetyB* w) {
+        // Cancel keeps the entry.
+        InDialog([&] { w->HandleCommand(208); },
+                 [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        ASSERT_TRUE(LineClipboard);
+        EXPECT_EQ(LineClipboard->Entries.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            InDialog([&] { w->HandleCommand(208); },
+                     [&](TPoriVetaB* d) {
+                         EXPECT_EQ(d->Nazev->ScreenText().substr(0, 5), i == 0   ? "Prvni"
+                                                                        : i == 1 ? "Druha"
+                                                                                 : "Treti");
+                         QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                         EXPECT_FALSE(d->isVisible());
+                     });
+        }
+        ASSERT_EQ(w->Lines->Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const DocumentRecord& r = w->Lines->Line(i)->Record;
+            EXPECT_EQ(+r.number, 9) << "the target's document";
+            EXPECT_EQ(+r.movementType, 50);
+            EXPECT_EQ(+r.dayMonth, 1503);
+            EXPECT_DOUBLE_EQ(r.quantity.ToDouble(), i + 1);
+        }
+    });
+    EXPECT_FALSE(LineClipboard) << "three pastes used it up";
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, ATransferWritesItsReceiptAndItsDeleteRestoresBothCards) {
+    testing::UseWarehouses({{testing::CardWarehouseCode(), 0}, {WarehouseNumberText(1002), 0}});
+    CreateStockCardFile(WarehouseNumberText(1002), WorkingPeriod.MonthText,
+                        WorkingPeriod.YearText2);
+    ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 100), n));
+    const auto targetCard = [] {
+        TStockCardFile target;
+        EXPECT_TRUE(target.InitKeyed(WarehouseNumberText(1002), WorkingPeriod.MonthText,
+                                     WorkingPeriod.YearText2));
+        target.ReadCard(TextToItemKey("100", ItemKeyType()));
+        return target.Card;
+    };
+    const int position = OpenDocument(10, 80);
+    RunWindow(position, [&](TDialogVetyB* w) {
+        {
+            MessageBoxScript script;
+            InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                     [&](TPoriVetaB* d) {
+                         Type(d->Zavod, "1");
+                         Type(d->Stred, "1");
+                         ASSERT_EQ(script.Boxes().size(), 1u);
+                         EXPECT_EQ(script.Boxes()[0].text,
+                                   std::string("Převod sám na sebe je nesmysl!"_win));
+                         Type(d->Stred, "2");
+                         Type(d->SklPol, "100");
+                         Enter(d->Nazev);
+                         Enter(d->CenaJe);
+                         Type(d->Mnoz, "5");
+                         QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                         EXPECT_FALSE(d->isVisible());
+                     });
+            InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        }
+        ASSERT_EQ(w->Lines->Count(), 1);
+        const std::int32_t recno = w->Lines->Line(0)->RecordNumber;
+        DocumentRecord receipt{};
+        DocumentFile->ReadRecordInto(recno + 1, receipt);
+        EXPECT_EQ(+receipt.movementType, 40);
+        EXPECT_EQ(+receipt.warehouse, 1002);
+        EXPECT_EQ(+receipt.costPlant, 1);
+        EXPECT_EQ(+receipt.costCentre, 1);
+        EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 5);
+        EXPECT_DOUBLE_EQ(targetCard().balanceQuantity.ToDouble(), 5);
+
+        MessageBoxScript script;
+        script.Answer(kResultYes);
+        w->SelectItem(0);
+        QTest::keyClick(w->ListBox, Qt::Key_Delete);
+        EXPECT_EQ(w->Lines->Count(), 0);
+        EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 10);
+        EXPECT_DOUBLE_EQ(targetCard().balanceQuantity.ToDouble(), 0);
+
+        // The target's card exists now: the transfer asks before it goes on it.
+        MessageBoxScript answers;
+        answers.Answer(kResultCancel).Answer(kResultOk);
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     Type(d->Zavod, "1");
+                     Type(d->Stred, "2");
+                     Type(d->SklPol, "100");
+                     Enter(d->Nazev);
+                     Enter(d->CenaJe);
+                     Type(d->Mnoz, "4");
+                     ASSERT_EQ(answers.Boxes().size(), 1u);
+                     const std::string& text = answers.Boxes()[0].text;
+                     EXPECT_EQ(text.rfind(std::string("Převod na položku:\r\r"_win), 0), 0u)
+                         << text;
+                     EXPECT_NE(text.find(" / "), std::string::npos) << text;
+                     EXPECT_TRUE(d->Mnoz->hasFocus()) << "Cancel refuses";
+                     Type(d->Mnoz, "4");
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->isVisible());
+                     EXPECT_EQ(answers.Boxes().size(), 2u) << "OK does not ask again";
+                 });
+        InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    });
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 6);
+    EXPECT_DOUBLE_EQ(targetCard().balanceQuantity.ToDouble(), 4);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, AnItemTransferLeftWithOneLineLosesItAtClosing) {
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 100), n));
+    const int position = OpenDocument(11, 81);
+    DocumentRecord line = CardLine(11, 81, "100", 4, 40);
+    line.ordinal = 1;
+    std::int32_t recno = -1;
+    ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
+    ASSERT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 6);
+    RunWindow(position, [](TDialogVetyB* w) { EXPECT_EQ(w->Lines->Count(), 1); });
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 10);
+    DocumentRecord stored{};
+    DocumentFile->ReadRecordInto(recno, stored);
+    EXPECT_TRUE(stored.flags & kDocCancelled);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, AFrozenLineOpensReadOnlyAndItsOkWritesNothing) {
+    const int position = OpenDocument(12, 10);
+    DocumentRecord line = CardLine(12, 10, "100", 4, 40);
+    line.ordinal = 1;
+    line.flags = static_cast<std::int16_t>(line.flags | kDocTransferred);
+    std::int32_t recno = -1;
+    ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
+    const std::string before = Bytes();
+    RunWindow(position, [&](TDialogVetyB* w) {
+        w->SelectItem(0);
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Return); },
+                 [](TPoriVetaB* d) {
+                     EXPECT_FALSE(d->SklPol->isEnabled());
+                     EXPECT_FALSE(d->Mnoz->isEnabled());
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->Posted);
+                 });
+    });
+    EXPECT_EQ(Bytes(), before);
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, TheClipboardViewDeletesOneEntryOrEmptiesItAll) {
+    FreeClipboard();
+    ASSERT_TRUE(CopyLinesToClipboard({CardLine(1, 50, "1", 1, 10, "Prvni"),
+                                      CardLine(1, 50, "2", 2, 20, "Druha"),
+                                      CardLine(1, 50, "3", 3, 30, "Treti")}));
+    const int position = OpenDocument(9, 50);
+    RunWindow(position, [&](TDialogVetyB* w) {
+        bool viewed = false;
+        testing::OnNextModalOf<TViewShranka>([&](TViewShranka* v) {
+            EXPECT_EQ(v->ItemCount(), 3);
+            EXPECT_FALSE(v->Nova->isVisible());
+            MessageBoxScript script;
+            script.Answer(kResultYes);
+            v->SelectItem(1);
+            QTest::keyClick(v->ListBox, Qt::Key_Delete);  // "Opravdu zrušit ?"
+            ASSERT_EQ(LineClipboard->Entries.size(), 2u);
+            EXPECT_EQ(LineClipboard->Entries[1].name, "Treti");
+            EXPECT_EQ(v->ItemCount(), 2);
+            QTest::mouseClick(v->Oprava, Qt::LeftButton);  // "&Výmaz"
+            EXPECT_EQ(v->ItemCount(), 0);
+            viewed = true;
+            QTest::keyClick(v->ListBox, Qt::Key_Escape);
+        });
+        w->HandleCommand(209);
+        EXPECT_TRUE(viewed);
+    });
+    EXPECT_FALSE(LineClipboard) << "an emptied clipboard is freed with its window";
+}
+
+TEST_F(DocumentLinesWindowTest, InALockedPeriodOnlyEditPasses) {
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), n));
+    const int position = OpenDocument(8, 50);
+    PeriodSettings.periodLockSwitch = 1;
+    RunWindow(position, [&](TDialogVetyB* w) {
+        EXPECT_FALSE(w->Nabidka->isEnabled());
+        EXPECT_FALSE(w->Nova->isEnabled());
+        // A line dialog that opened anyway is closed once, so the test ends.
+        bool opened = false;
+        QTimer::singleShot(150, [&opened] {
+            if (auto* d = dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget())) {
+                opened = true;
+                d->reject();
+            }
+        });
+        QTest::keyClick(w->ListBox, Qt::Key_Insert);
+        w->HandleCommand(201);
+        QTest::qWait(300);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(w->Lines->Count(), 0);
+    });
+    PeriodSettings.periodLockSwitch = 0;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
+    testing::UseMovementTypes({{10, 1}, {61, 4}});
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 100, 1000), n));
+    ASSERT_TRUE(Post(CardLine(1, 10, "900", 50, 250, "Bedna"), n));
+    double perPackage = 12;
+    DocumentLineDialogCalls.goodsInPackaging = [&](const DocumentRecord& goods, std::string& item,
+                                                   double& per) {
+        if (goods.item.View() != TextToItemKey("100", ItemKeyType())) return false;
+        item = TextToItemKey("900", ItemKeyType());
+        per = perPackage;
+        return true;
+    };
+    const auto sell = [&](TDialogVetyB* w, const char* quantity) {
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     Type(d->SklPol, "100");
+                     Type(d->CenaPro, "15");
+                     Type(d->Mnoz, quantity);
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->isVisible());
+                 });
+        InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    };
+    RunWindow(OpenDocument(11, 61), [&](TDialogVetyB* w) {
+        sell(w, "25");
+        ASSERT_EQ(w->Lines->Count(), 2);
+        const DocumentRecord& packaging = w->Lines->Line(1)->Record;
+        EXPECT_EQ(packaging.item.View(), TextToItemKey("900", ItemKeyType()));
+        EXPECT_DOUBLE_EQ(packaging.quantity.ToDouble(), 2);  // 25 div 12
+        EXPECT_DOUBLE_EQ(packaging.unitPrice.ToDouble(), 5);
+        perPackage = 11;
+        sell(w, "10");
+        EXPECT_EQ(w->Lines->Count(), 3) << "10 pieces fill no package of 11";
+    });
+    EXPECT_DOUBLE_EQ(Card("900").balanceQuantity.ToDouble(), 48);
+    DocumentLineDialogCalls = {};
+}
+
+}  // namespace
+}  // namespace kavlen
