@@ -190,7 +190,7 @@ TEST_F(ServiceWiringTest, TheWalkKnowsEverySlotTheHeadersDeclare) {
 // function pointers, setters and tables of other names are not used; the
 // two test seams below are not calls of the program.
 TEST(ServiceWiring, CallsUpwardsHaveOneForm) {
-    const std::set<std::string> testSeams = {"ReplaceTempSuffixForTest", "CashSalesRecapSort"};
+    const std::set<std::string> testSeams = {"ReplaceTempSuffixForTest", "WorkFileSorter"};
     const std::vector<std::regex> otherForms = {
         std::regex(R"(extern\s+std::function<[\s\S]*?>\s*(\w+)\s*;)"),
         std::regex(R"(extern\s+\w+(?:Proc|Hook|Routine|Runner|Tick)\s+(\w+)\s*;)"),

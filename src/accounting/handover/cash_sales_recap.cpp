@@ -10,8 +10,8 @@
 #include "base/files/library_twins.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
-#include "base/storage/external_sort.h"
 #include "base/storage/rda_file.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -27,10 +27,6 @@
 #include "stock/documents/movement_type_link.h"
 
 namespace kavlen {
-
-std::int32_t (*CashSalesRecapSort)(
-    std::int32_t, const std::function<void()>&, const std::function<void()>&,
-    const std::function<bool(const void*, const void*)>&) = SortRecords;
 
 namespace {
 
@@ -160,7 +156,6 @@ void TCashSalesRecapReport::PrepareData() {
     AddPostings(AccountingLinkFileOfKind(2));
     AddCashBook();
 
-    const std::int32_t n = count_;
     std::vector<CashSalesRecapRecord> group;
     const auto flush = [&] {
         const bool slip =
@@ -169,33 +164,19 @@ void TCashSalesRecapReport::PrepareData() {
             for (const CashSalesRecapRecord& r : group) Append(r);
         group.clear();
     };
-    const std::int32_t rc = CashSalesRecapSort(
-        sizeof(CashSalesRecapRecord),
-        [&] {
-            for (std::int32_t i = 0; i < n; ++i) {
-                work_.ReadAt(i);
-                SortPut(&buffer_);
-            }
-        },
-        [&] {
-            work_.Rewrite();
-            count_ = 0;
-            CashSalesRecapRecord r{};
-            while (!SortEnd()) {
-                SortGet(&r);
-                if (!group.empty() && (group.front().variableSymbol != r.variableSymbol ||
-                                       group.front().cashDocument != r.cashDocument))
-                    flush();
-                group.push_back(r);
-            }
-            flush();
-        },
-        [](const void* pa, const void* pb) {
-            const auto& a = *static_cast<const CashSalesRecapRecord*>(pa);
-            const auto& b = *static_cast<const CashSalesRecapRecord*>(pb);
+    const std::int32_t rc = SortWorkFile<CashSalesRecapRecord>(
+        work_, count_,
+        [](const CashSalesRecapRecord& a, const CashSalesRecapRecord& b) {
             if (a.variableSymbol != b.variableSymbol) return a.variableSymbol < b.variableSymbol;
             return a.cashDocument < b.cashDocument;
+        },
+        [&](CashSalesRecapRecord& r) {
+            if (!group.empty() && (group.front().variableSymbol != r.variableSymbol ||
+                                   group.front().cashDocument != r.cashDocument))
+                flush();
+            group.push_back(r);
         });
+    flush();
     if (rc != kSortOk) {
         SortFailed = true;
         count_ = 0;

@@ -67,11 +67,6 @@ private:
 // the VAT of VAT codes 4 and 5.
 double SlipValueWithoutVat(const DocumentRecord& header);
 
-// The sort of the work file; a test may put a failing one in its place.
-extern std::int32_t (*CashSalesRecapSort)(
-    std::int32_t itemSize, const std::function<void()>& input, const std::function<void()>& output,
-    const std::function<bool(const void*, const void*)>& less);
-
 void PrintCashSalesRecap();
 
 }  // namespace kavlen

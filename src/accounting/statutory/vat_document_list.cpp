@@ -6,7 +6,7 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
-#include "base/storage/external_sort.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/business_predicates.h"
@@ -127,27 +127,8 @@ void TVatDocumentReport::PrepareData() {
             Append(r);
         }
     }
-    const std::int32_t n = count_;
-    const std::int32_t rc = SortRecords(
-        sizeof(VatDocumentRecord),
-        [&] {
-            for (std::int32_t i = 0; i < n; ++i) {
-                work_.ReadAt(i);
-                SortPut(&buffer_);
-            }
-        },
-        [&] {
-            work_.Rewrite();
-            count_ = 0;
-            VatDocumentRecord r{};
-            while (!SortEnd()) {
-                SortGet(&r);
-                Append(r);
-            }
-        },
-        [](const void* pa, const void* pb) {
-            const auto& a = *static_cast<const VatDocumentRecord*>(pa);
-            const auto& b = *static_cast<const VatDocumentRecord*>(pb);
+    const std::int32_t rc = SortWorkFile<VatDocumentRecord>(
+        work_, count_, [](const VatDocumentRecord& a, const VatDocumentRecord& b) {
             if (a.kind != b.kind) return a.kind < b.kind;
             if (a.letter.Str() != b.letter.Str()) return a.letter.Str() < b.letter.Str();
             if (a.number != b.number) return a.number < b.number;

@@ -6,7 +6,7 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
-#include "base/storage/external_sort.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -265,63 +265,49 @@ void TPackagingTurnoverReport::PrepareData() {
                 Put(TurnoverRecord(card, date, line.number, line.movementType, false));
             });
     }
-    const std::int32_t n = count_;
     const DateNum firstDay = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month),
                                            static_cast<std::uint16_t>(WorkingPeriod.Year));
-    const std::int32_t rc = SortRecords(
-        sizeof(PackagingTurnoverRecord),
-        [&] {
-            for (std::int32_t i = 0; i < n; ++i) {
-                work_.ReadAt(i);
-                SortPut(&buffer_);
-            }
-        },
-        [&] {
-            work_.Rewrite();
-            count_ = 0;
-            PackagingTurnoverRecord r{}, held{};
-            bool holding = false, heldWritten = false;
-            while (!SortEnd()) {
-                SortGet(&r);
-                if (Mode == 2) {
-                    Put(r);
-                    continue;
-                }
-                // The month: everything before its first day folds into the opening.
-                if (!holding || r.key.View() != held.key.View()) {
-                    if (holding && !heldWritten) Put(held);
-                    held = r;
-                    held.document = 0;
-                    held.date = firstDay;
-                    holding = true;
-                    heldWritten = false;
-                    continue;
-                }
-                if (r.date < firstDay) {
-                    const auto add = [](Real48& a, const Real48& b) {
-                        a = RoundMoney(static_cast<long double>(a) + static_cast<long double>(b));
-                    };
-                    add(held.received, r.received);
-                    add(held.receivedAmount, r.receivedAmount);
-                    add(held.provided, r.provided);
-                    add(held.providedAmount, r.providedAmount);
-                    continue;
-                }
-                if (!heldWritten) {
-                    Put(held);
-                    heldWritten = true;
-                }
-                Put(r);
-            }
-            if (holding && !heldWritten) Put(held);
-        },
-        [](const void* pa, const void* pb) {
-            const auto& a = *static_cast<const PackagingTurnoverRecord*>(pa);
-            const auto& b = *static_cast<const PackagingTurnoverRecord*>(pb);
+    PackagingTurnoverRecord held{};
+    bool holding = false, heldWritten = false;
+    const std::int32_t rc = SortWorkFile<PackagingTurnoverRecord>(
+        work_, count_,
+        [](const PackagingTurnoverRecord& a, const PackagingTurnoverRecord& b) {
             if (a.key.View() != b.key.View()) return a.key.View() < b.key.View();
             if (a.date != b.date) return a.date < b.date;
             return a.document < b.document;
+        },
+        [&](PackagingTurnoverRecord& r) {
+            if (Mode == 2) {
+                Put(r);
+                return;
+            }
+            // The month: everything before its first day folds into the opening.
+            if (!holding || r.key.View() != held.key.View()) {
+                if (holding && !heldWritten) Put(held);
+                held = r;
+                held.document = 0;
+                held.date = firstDay;
+                holding = true;
+                heldWritten = false;
+                return;
+            }
+            if (r.date < firstDay) {
+                const auto add = [](Real48& a, const Real48& b) {
+                    a = RoundMoney(static_cast<long double>(a) + static_cast<long double>(b));
+                };
+                add(held.received, r.received);
+                add(held.receivedAmount, r.receivedAmount);
+                add(held.provided, r.provided);
+                add(held.providedAmount, r.providedAmount);
+                return;
+            }
+            if (!heldWritten) {
+                Put(held);
+                heldWritten = true;
+            }
+            Put(r);
         });
+    if (holding && !heldWritten) Put(held);
     if (rc != kSortOk) ShowErrorBox("Tříděné ukončeno s chybou "_kam.str() + std::to_string(rc));
 }
 

@@ -9,6 +9,7 @@
 #include "base/storage/append_lock.h"
 #include "base/storage/external_sort.h"
 #include "base/storage/std_file.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/data_file_names.h"
@@ -175,16 +176,9 @@ void TRecipeReport::PrepareData() {
         SetProgress(n + 1);
     }
     if (!resort_) return;
-    const std::int32_t n = count_;
-    SortRecords(
-        sizeof(RecipeWorkRecord),
-        [this, n] {
-            for (std::int32_t i = 0; i < n && work_.OK(); ++i) {
-                work_.ReadAt(i);
-                SortPut(&buffer_);
-            }
-        },
-        output, LessByProduct);
+    SortWorkFile<RecipeWorkRecord>(
+        work_, count_,
+        [](const RecipeWorkRecord& a, const RecipeWorkRecord& b) { return LessByProduct(&a, &b); });
 }
 
 void TRecipeReport::ReadRecord() {

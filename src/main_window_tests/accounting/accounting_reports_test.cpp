@@ -17,6 +17,7 @@
 #include "base/messages/message_box_script.h"
 #include "base/numbers/real48.h"
 #include "base/storage/external_sort.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "core/param_files.h"
@@ -57,7 +58,7 @@ protected:
     }
     void TearDown() override {
         ParamValues.remoteTransferOn = false;
-        CashSalesRecapSort = SortRecords;
+        WorkFileSorter = SortRecords;
         CloseMonthDocumentFile();
         MainWindowFirmTest::TearDown();
     }
@@ -197,9 +198,10 @@ TEST_F(AccountingReportsEntryTest, TheRecapitulationSetsTheThreeSourcesOfASaleSi
 
     // A failed sort: its message, and no print dialog at all.
     std::filesystem::remove(HostPath("C:\\OUT\\PREVOD.TXT"));
-    CashSalesRecapSort =
-        [](std::int32_t, const std::function<void()>&, const std::function<void()>&,
-           const std::function<bool(const void*, const void*)>&) { return kSortWriteFailed; };
+    WorkFileSorter = [](std::int32_t, const std::function<void()>&, const std::function<void()>&,
+                        const std::function<bool(const void*, const void*)>&) {
+        return kSortWriteFailed;
+    };
     MessageBoxScript failed;
     recap([] {});
     ASSERT_EQ(failed.Boxes().size(), 1u);

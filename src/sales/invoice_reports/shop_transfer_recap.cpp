@@ -1,7 +1,7 @@
 #include "sales/invoice_reports/shop_transfer_recap.h"
 
 #include "base/messages/message_box.h"
-#include "base/storage/external_sort.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/document_record.h"
@@ -108,27 +108,8 @@ void TShopTransferReport::PrepareData() {
     if (!work_.OK()) return;
     for (int month = 1; month <= WorkingPeriod.Month && !ReportPrintAborted; ++month)
         if ((Months & (1u << (month - 1))) != 0) ScanMonth(month);
-    const std::int32_t n = count_;
-    const std::int32_t rc = SortRecords(
-        sizeof(ShopTransferWorkRecord),
-        [&] {
-            for (std::int32_t i = 0; i < n; ++i) {
-                work_.ReadAt(i);
-                SortPut(&buffer_);
-            }
-        },
-        [&] {
-            work_.Rewrite();
-            count_ = 0;
-            while (!SortEnd()) {
-                SortGet(&buffer_);
-                work_.Write();
-                ++count_;
-            }
-        },
-        [](const void* pa, const void* pb) {
-            const auto& a = *static_cast<const ShopTransferWorkRecord*>(pa);
-            const auto& b = *static_cast<const ShopTransferWorkRecord*>(pb);
+    const std::int32_t rc = SortWorkFile<ShopTransferWorkRecord>(
+        work_, count_, [](const ShopTransferWorkRecord& a, const ShopTransferWorkRecord& b) {
             if (a.centre != b.centre) return a.centre < b.centre;
             if (a.document != b.document) return a.document < b.document;
             return a.date < b.date;

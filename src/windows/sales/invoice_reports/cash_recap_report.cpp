@@ -7,6 +7,7 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/storage/external_sort.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -428,43 +429,33 @@ void CashRecapReport::CollectReceipts() {
     }
 }
 
-void CashRecapReport::SortInto(const std::function<void()>& input, bool merge) {
-    const std::int32_t rc = SortRecords(
-        sizeof(RecapWorkRecord), input,
-        [&] {
-            work_.Rewrite();
-            count_ = 0;
-            RecapWorkRecord prev{}, r{};
-            bool has = false;
-            const auto flush = [&](RecapWorkRecord rec) {
-                if (rec.pricesWithVat != 0) {
-                    RecapArray b{}, v{};
-                    b[4] = L(rec.base4);
-                    b[5] = L(rec.base5);
-                    ComputeVatRecapNoDiscount(b, v, rec.vatPeriod, true);
-                    rec.base4 = b[4];
-                    rec.base5 = b[5];
-                }
-                buffer_ = rec;
-                work_.Write();
-                ++count_;
-            };
-            while (!SortEnd()) {
-                SortGet(&r);
-                if (merge && has && (SameKey(prev, r) || r.account == kVatLineAccount)) {
-                    MergeInto(prev, r);
-                    continue;
-                }
-                if (has) flush(prev);
-                prev = r;
-                has = true;
+void CashRecapReport::SortAndMerge() {
+    RecapWorkRecord prev{};
+    bool has = false;
+    const auto flush = [&](RecapWorkRecord rec) {
+        if (rec.pricesWithVat != 0) {
+            RecapArray b{}, v{};
+            b[4] = L(rec.base4);
+            b[5] = L(rec.base5);
+            ComputeVatRecapNoDiscount(b, v, rec.vatPeriod, true);
+            rec.base4 = b[4];
+            rec.base5 = b[5];
+        }
+        buffer_ = rec;
+        work_.Write();
+        ++count_;
+    };
+    const std::int32_t rc =
+        SortWorkFile<RecapWorkRecord>(work_, count_, RecapLess, [&](RecapWorkRecord& r) {
+            if (has && (SameKey(prev, r) || r.account == kVatLineAccount)) {
+                MergeInto(prev, r);
+                return;
             }
             if (has) flush(prev);
-        },
-        [](const void* a, const void* b) {
-            return RecapLess(*static_cast<const RecapWorkRecord*>(a),
-                             *static_cast<const RecapWorkRecord*>(b));
+            prev = r;
+            has = true;
         });
+    if (has) flush(prev);
     if (rc != kSortOk) ShowErrorBox("Tříděné ukončeno s chybou "_kam.str() + std::to_string(rc));
 }
 
@@ -476,15 +467,7 @@ void CashRecapReport::PrepareData() {
         CollectDocuments();
         if (withReceipts_) CollectReceipts();
     }
-    const std::int32_t n = count_;
-    SortInto(
-        [&] {
-            for (std::int32_t i = 0; i < n; ++i) {
-                work_.ReadAt(i);
-                SortPut(&buffer_);
-            }
-        },
-        true);
+    SortAndMerge();
     next_ = 0;
 }
 

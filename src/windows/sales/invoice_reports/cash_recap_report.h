@@ -118,7 +118,8 @@ public:
 
 protected:
     CashRecapReport(std::string_view name, const RecapSettings& settings, bool receiptsReport, int);
-    void SortInto(const std::function<void()>& input, bool merge);
+    // Sorts the work file, merging the lines of one key (and VAT lines into the one before).
+    void SortAndMerge();
     // Sum fields 1 to 12 (sum 8 of the given width).
     void AddRecapSums(int beforeWidth);
     void ReadInto(RecapWorkRecord& r);
