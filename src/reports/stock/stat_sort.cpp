@@ -9,6 +9,7 @@
 #include "base/storage/record_run_writer.h"
 #include "base/storage/std_file.h"
 #include "base/storage/work_file.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page_literal.h"
 #include "reports/stock/stat_work.h"
 
@@ -55,28 +56,42 @@ void AddValues(StatRecord& held, const StatRecord& r) {
     held.cumulative = static_cast<long double>(held.cumulative) + r.cumulative;
 }
 
-// Feeds every record of the file from its start, the warehouse cleared unless by warehouses.
+// A record on its way into a sort: the progress moves on, and the warehouse
+// is cleared unless by warehouses.
+bool StatFeedOne(StatRecord& r, std::int32_t& fed) {
+    SetProgressWindowPos(++fed);
+    if ((StatParams.byWarehouses & 1) == 0) r.warehouse = 0;
+    return true;
+}
+
+// Feeds every record of the file from its start (the pass whose sorted
+// records go elsewhere).
 void StatFeed(TStdFile& file) {
     const std::int32_t n = file.FileSize();
     RecordRunReader<StatRecord> run(file);
     StatRecord r{};
+    std::int32_t fed = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         run.Read(i, r);
-        SetProgressWindowPos(i + 1);
-        if ((StatParams.byWarehouses & 1) == 0) r.warehouse = 0;
+        StatFeedOne(r, fed);
         SortPut(&r);
     }
 }
 
-std::int32_t Pass(const char* caption, TStdFile& file, const SortRoutine& output,
-                  bool (*less)(const StatRecord&, const StatRecord&)) {
+using StatOrder = bool (*)(const StatRecord&, const StatRecord&);
+
+void StartPass(const char* caption, TStdFile& file) {
     SetProgressWindowCaption(caption);
     SetProgressWindowMax(file.FileSize());
-    return SortRecords(
-        sizeof(StatRecord), [&file] { StatFeed(file); }, output,
-        [less](const void* a, const void* b) {
-            return less(*static_cast<const StatRecord*>(a), *static_cast<const StatRecord*>(b));
-        });
+}
+
+// A pass whose sorted records go back into the file.
+std::int32_t PassInPlace(const char* caption, TStdFile& file, StatOrder less,
+                         const WorkFileTake<StatRecord>& take = nullptr) {
+    StartPass(caption, file);
+    std::int32_t count = file.FileSize(), fed = 0;
+    return SortWorkFile<StatRecord>(file, count, less, take,
+                                    [&fed](StatRecord& r) { return StatFeedOne(r, fed); });
 }
 
 }  // namespace
@@ -93,36 +108,30 @@ std::int32_t SortStatWorkFile() {
         return rc;
     };
     // Pass 1: sort and merge.
-    std::int32_t rc = Pass(
-        "Třídění"_kam.c_str(), file,
-        [&file] {
-            file.Rewrite();
-            RecordRunWriter<StatRecord> out(file, 0);
-            StatRecord held{}, r{};
-            bool holding = false;
-            while (!SortEnd()) {
-                SortGet(&r);
-                if (holding && StatSameGroup(held, r)) {
-                    AddValues(held, r);
-                    if (!IsBlank(r.name.View())) held.name = r.name;
-                    continue;
-                }
-                if (holding) out.Write(held);
-                held = r;
-                holding = true;
-            }
-            if (holding) out.Write(held);
-            out.Flush();
-        },
-        StatLess);
+    RecordRunWriter<StatRecord> merged(file, 0);
+    StatRecord held{};
+    bool holding = false;
+    std::int32_t rc = PassInPlace("Třídění"_kam.c_str(), file, StatLess, [&](StatRecord& r) {
+        if (holding && StatSameGroup(held, r)) {
+            AddValues(held, r);
+            if (!IsBlank(r.name.View())) held.name = r.name;
+            return;
+        }
+        if (holding) merged.Write(held);
+        held = r;
+        holding = true;
+    });
+    if (holding) merged.Write(held);
+    merged.Flush();
     if (rc != kSortOk) return fail(rc);
     if (StatParams.sort != 1) return kSortOk;
     // Pass 2: the total of every key into KLIC.DAT.
     StatRecord key{};
     TWorkFile keys;
     keys.InitNamed("KLIC.DAT", &key, sizeof key);
-    rc = Pass(
-        "Třídění a výpočet váhy"_kam.c_str(), file,
+    StartPass("Třídění a výpočet váhy"_kam.c_str(), file);
+    rc = SortRecords(
+        sizeof(StatRecord), [&file] { StatFeed(file); },
         [&keys] {
             RecordRunWriter<StatRecord> out(keys, keys.FileSize());
             StatRecord held{}, r{};
@@ -140,7 +149,10 @@ std::int32_t SortStatWorkFile() {
             if (holding) out.Write(held);
             out.Flush();
         },
-        [](const StatRecord& a, const StatRecord& b) { return CompareWeighKey(a, b) < 0; });
+        [](const void* a, const void* b) {
+            return CompareWeighKey(*static_cast<const StatRecord*>(a),
+                                   *static_cast<const StatRecord*>(b)) < 0;
+        });
     if (rc != kSortOk) {
         keys.Done();
         return fail(rc);
@@ -171,23 +183,12 @@ std::int32_t SortStatWorkFile() {
     }
     keys.Done();
     // Pass 3: largest weight first, then the key, then the largest value.
-    rc = Pass(
-        "Třídění dle váhy"_kam.c_str(), file,
-        [&file] {
-            file.Rewrite();
-            RecordRunWriter<StatRecord> out(file, 0);
-            StatRecord r{};
-            while (!SortEnd()) {
-                SortGet(&r);
-                out.Write(r);
-            }
-            out.Flush();
-        },
-        [](const StatRecord& a, const StatRecord& b) {
-            if (a.weight != b.weight) return a.weight > b.weight;
-            if (int c = CompareWeighKey(a, b)) return c < 0;
-            return a.value > b.value;
-        });
+    rc = PassInPlace("Třídění dle váhy"_kam.c_str(), file,
+                     [](const StatRecord& a, const StatRecord& b) {
+                         if (a.weight != b.weight) return a.weight > b.weight;
+                         if (int c = CompareWeighKey(a, b)) return c < 0;
+                         return a.value > b.value;
+                     });
     if (rc != kSortOk) return fail(rc);
     return kSortOk;
 }

@@ -15,8 +15,8 @@
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
 #include "base/storage/dbase_table.h"
-#include "base/storage/external_sort.h"
 #include "base/storage/work_file.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -199,46 +199,35 @@ bool CollectSupplierMonth(const TMinethPol& list,
             return true;
         });
     }
-    const std::int32_t rc = SortRecords(
-        sizeof(SupplierItemRecord),
-        [&] {
-            const std::int32_t n = work.FileSize();
-            SupplierItemRecord r{};
-            for (std::int32_t i = 0; i < n; ++i) {
-                work.ReadRecAt(i, &r);
-                SortPut(&r);
-            }
-        },
-        [&] {
-            SupplierItemRecord held{}, r{};
-            bool holding = false;
-            const auto flush = [&] {
-                if (holding && held.partner != 0) merged(held);
-            };
-            while (!SortEnd()) {
-                SortGet(&r);
-                if (holding && held.partner == r.partner && held.item.View() == r.item.View()) {
-                    held.quantity = static_cast<long double>(held.quantity) + r.quantity;
-                    held.amount = static_cast<long double>(held.amount) + r.amount;
-                    continue;
-                }
-                flush();
-                held = r;
-                holding = true;
-            }
-            flush();
-        },
-        [](const void* pa, const void* pb) {
-            const auto& a = *static_cast<const SupplierItemRecord*>(pa);
-            const auto& b = *static_cast<const SupplierItemRecord*>(pb);
+    // The sorted records go to `merged` only: the emptied work file is done with.
+    SupplierItemRecord held{};
+    bool holding = false;
+    const auto flush = [&] {
+        if (holding && held.partner != 0) merged(held);
+    };
+    std::int32_t records = work.FileSize();
+    const std::int32_t rc = SortWorkFile<SupplierItemRecord>(
+        work, records,
+        [](const SupplierItemRecord& a, const SupplierItemRecord& b) {
             if (a.partner != b.partner) return a.partner < b.partner;
             return a.item.View() < b.item.View();
+        },
+        [&](SupplierItemRecord& r) {
+            if (holding && held.partner == r.partner && held.item.View() == r.item.View()) {
+                held.quantity = static_cast<long double>(held.quantity) + r.quantity;
+                held.amount = static_cast<long double>(held.amount) + r.amount;
+                return;
+            }
+            flush();
+            held = r;
+            holding = true;
         });
+    flush();
     work.Done();
     FreeCurrentInvoiceList();
     CloseMonthDocumentFile();
     if (rc != kSortOk) {
-        ShowErrorBox("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
+        ShowWorkFileSortError(rc);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -16,7 +17,6 @@
 #include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
-#include "reports/analyses/work_file_sort.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "ui/dialogs/choice_controls.h"
@@ -162,9 +162,7 @@ void TFeedConsumptionReport::PrepareData() {
         return;
     }
     const bool byStables = byStables_;
-    const auto less = [byStables](const void* pa, const void* pb) {
-        const auto& a = *static_cast<const FeedRecord*>(pa);
-        const auto& b = *static_cast<const FeedRecord*>(pb);
+    const auto less = [byStables](const FeedRecord& a, const FeedRecord& b) {
         if (a.plant != b.plant) return a.plant < b.plant;
         if (a.centre != b.centre) return a.centre < b.centre;
         if (byStables && a.stable != b.stable) return a.stable < b.stable;
@@ -172,8 +170,10 @@ void TFeedConsumptionReport::PrepareData() {
         return a.item.View() < b.item.View();
     };
     // Plants are cleared before the sort.
-    if (!SortWorkFileInPlace(work_, sizeof(FeedRecord), less,
-                             [](void* r) { static_cast<FeedRecord*>(r)->plant = 0; })) {
+    if (!SortWorkFileInPlace<FeedRecord>(work_, less, [](FeedRecord& r) {
+            r.plant = 0;
+            return true;
+        })) {
         DataFailed = true;
         return;
     }

@@ -10,6 +10,7 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -23,7 +24,6 @@
 #include "core/program_ini.h"
 #include "print/report_print_dialog.h"
 #include "reports/analyses/station_month_documents.h"
-#include "reports/analyses/work_file_sort.h"
 #include "reports/exports/dbf_export.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
@@ -232,9 +232,7 @@ bool SelectCostRecords(const CostParams& params, TWorkFile& work, CostRecord& re
         if (stopped) return false;
     }
     const int key = params.key;
-    const auto less = [key](const void* pa, const void* pb) {
-        const auto& a = *static_cast<const CostRecord*>(pa);
-        const auto& b = *static_cast<const CostRecord*>(pb);
+    const auto less = [key](const CostRecord& a, const CostRecord& b) {
         if (a.plant != b.plant) return a.plant < b.plant;
         if (a.centre != b.centre) return a.centre < b.centre;
         if (KeyValue(a, key) != KeyValue(b, key)) return KeyValue(a, key) < KeyValue(b, key);
@@ -242,7 +240,7 @@ bool SelectCostRecords(const CostParams& params, TWorkFile& work, CostRecord& re
         if (a.dayMonth % 100 != b.dayMonth % 100) return a.dayMonth % 100 < b.dayMonth % 100;
         return a.document < b.document;
     };
-    return SortWorkFileInPlace(work, sizeof(CostRecord), less);
+    return SortWorkFileInPlace<CostRecord>(work, less);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -18,7 +19,6 @@
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
 #include "reports/analyses/station_month_documents.h"
-#include "reports/analyses/work_file_sort.h"
 #include "sales/invoices/station_walk.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_file.h"
@@ -240,14 +240,12 @@ void TPurchaseAnalysisReport::PrepareData() {
         return;
     }
     if (PeriodText.size() >= 2) PeriodText.erase(0, 2);
-    const auto less = [](const void* pa, const void* pb) {
-        const auto& a = *static_cast<const PurchaseRecord*>(pa);
-        const auto& b = *static_cast<const PurchaseRecord*>(pb);
+    const auto less = [](const PurchaseRecord& a, const PurchaseRecord& b) {
         if (a.warehouse != b.warehouse) return a.warehouse < b.warehouse;
         if (const int c = a.item.View().compare(b.item.View())) return c < 0;
         return a.period < b.period;
     };
-    if (!SortWorkFileInPlace(work_, sizeof(PurchaseRecord), less)) {
+    if (!SortWorkFileInPlace<PurchaseRecord>(work_, less)) {
         DataFailed = true;
         return;
     }

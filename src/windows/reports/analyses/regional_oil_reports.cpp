@@ -4,6 +4,7 @@
 
 #include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -18,7 +19,6 @@
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
 #include "reports/analyses/station_month_documents.h"
-#include "reports/analyses/work_file_sort.h"
 #include "sales/invoices/station_walk.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
@@ -218,14 +218,12 @@ void TRegionalReport::PrepareData() {
         if (month > 0) AddBalances(month);
     }
     const bool byPartners = choice_.byPartners != 0;
-    const auto less = [byPartners](const void* pa, const void* pb) {
-        const auto& a = *static_cast<const RegionalRecord*>(pa);
-        const auto& b = *static_cast<const RegionalRecord*>(pb);
+    const auto less = [byPartners](const RegionalRecord& a, const RegionalRecord& b) {
         if (byPartners && a.partner != b.partner) return a.partner < b.partner;
         if (const int c = a.key.View().compare(b.key.View())) return c < 0;
         return !byPartners && a.date < b.date;
     };
-    if (!SortWorkFileInPlace(work_, sizeof(RegionalRecord), less)) {
+    if (!SortWorkFileInPlace<RegionalRecord>(work_, less)) {
         DataFailed = true;
         return;
     }

@@ -6,6 +6,7 @@
 #include "base/messages/message_box.h"
 #include "base/messages/ui_language.h"
 #include "base/numbers/date_num.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -22,7 +23,6 @@
 #include "platform/file_system.h"
 #include "print/report_print_dialog.h"
 #include "reports/analyses/station_month_documents.h"
-#include "reports/analyses/work_file_sort.h"
 #include "sales/invoices/station_walk.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/documents/document_file.h"
@@ -254,10 +254,7 @@ void TStockTurnoverReport::PrepareData() {
         DataFailed = true;
         return;
     }
-    if (!SortWorkFileInPlace(work_, sizeof(TurnoverRecord), [](const void* a, const void* b) {
-            return TurnoverLess(*static_cast<const TurnoverRecord*>(a),
-                                *static_cast<const TurnoverRecord*>(b));
-        })) {
+    if (!SortWorkFileInPlace<TurnoverRecord>(work_, TurnoverLess)) {
         DataFailed = true;
         return;
     }

@@ -7,7 +7,7 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
-#include "base/storage/external_sort.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -147,25 +147,22 @@ void TMarketPriceReport::ScanMonth(int month, bool chosen) {
 }
 
 void TMarketPriceReport::Aggregate() {
-    auto less = [](const void* a, const void* b) {
-        const auto& x = *static_cast<const MarketPriceWorkRecord*>(a);
-        const auto& y = *static_cast<const MarketPriceWorkRecord*>(b);
-        if (x.warehouse != y.warehouse) return x.warehouse < y.warehouse;
-        return x.item.View() < y.item.View();
-    };
-    auto input = [this] { PutWorkFileIntoSort(work_, sizeof(MarketPriceWorkRecord)); };
     auto flush = [this](MarketPriceWorkRecord& item) {
         const long double price =
             L(item.soldQuantity) != 0 ? RoundMoney(L(item.soldValue) / L(item.soldQuantity)) : 0;
         item.marketValue = static_cast<double>(L(item.producedQuantity) * price);
         if (!IsZeroAmount(L(item.producedQuantity))) work_.WriteRec(&item);
     };
-    auto output = [&] {
-        work_.Rewrite();
-        MarketPriceWorkRecord current{}, next{};
-        bool any = false;
-        while (!SortEnd()) {
-            SortGet(&next);
+    MarketPriceWorkRecord current{};
+    bool any = false;
+    std::int32_t count = work_.FileSize();
+    const std::int32_t rc = SortWorkFile<MarketPriceWorkRecord>(
+        work_, count,
+        [](const MarketPriceWorkRecord& x, const MarketPriceWorkRecord& y) {
+            if (x.warehouse != y.warehouse) return x.warehouse < y.warehouse;
+            return x.item.View() < y.item.View();
+        },
+        [&](MarketPriceWorkRecord& next) {
             if (any && next.warehouse == current.warehouse &&
                 next.item.View() == current.item.View()) {
                 current.producedQuantity =
@@ -175,15 +172,13 @@ void TMarketPriceReport::Aggregate() {
                 current.soldQuantity =
                     static_cast<double>(L(current.soldQuantity) + L(next.soldQuantity));
                 current.soldValue = static_cast<double>(L(current.soldValue) + L(next.soldValue));
-                continue;
+                return;
             }
             if (any) flush(current);
             current = next;
             any = true;
-        }
-        if (any) flush(current);
-    };
-    const std::int32_t rc = SortRecords(sizeof(MarketPriceWorkRecord), input, output, less);
+        });
+    if (any) flush(current);
     DataFailed = !SortedWorkFileReady(work_, rc);
 }
 

@@ -10,7 +10,7 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
-#include "base/storage/external_sort.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -390,21 +390,10 @@ void TRecapReport::PrepareData() {
     Rec = PurchaseSalesRecapRecord{};
     Collect(false);
     const int kind = run_.kind;
-    auto input = [this] { PutWorkFileIntoSort(work_, sizeof(PurchaseSalesRecapRecord)); };
-    auto output = [this] {
-        work_.Rewrite();
-        RecordRunWriter<PurchaseSalesRecapRecord> out(work_, 0);
-        PurchaseSalesRecapRecord r{};
-        while (!SortEnd()) {
-            SortGet(&r);
-            out.Write(r);
-        }
-        out.Flush();
-    };
-    const std::int32_t rc = SortRecords(
-        sizeof(PurchaseSalesRecapRecord), input, output, [kind](const void* a, const void* b) {
-            return RecapLess(*static_cast<const PurchaseSalesRecapRecord*>(a),
-                             *static_cast<const PurchaseSalesRecapRecord*>(b), kind);
+    std::int32_t count = work_.FileSize();
+    const std::int32_t rc = SortWorkFile<PurchaseSalesRecapRecord>(
+        work_, count, [kind](const PurchaseSalesRecapRecord& a, const PurchaseSalesRecapRecord& b) {
+            return RecapLess(a, b, kind);
         });
     DataFailed = !SortedWorkFileReady(work_, rc);
     StartReading();
@@ -591,32 +580,24 @@ void TTurnoverReport::PrepareData() {
     run_.lineSources = 7;
     Collect(true);
     SetReportName("Obraty zboží"_kam);
-    auto input = [this] { PutWorkFileIntoSort(work_, sizeof(PurchaseSalesRecapRecord)); };
-    auto output = [this] {
-        work_.Rewrite();
-        PurchaseSalesRecapRecord pending{}, r{};
-        bool any = false;
-        while (!SortEnd()) {
-            SortGet(&r);
+    PurchaseSalesRecapRecord pending{};
+    bool any = false;
+    std::int32_t count = work_.FileSize();
+    const std::int32_t rc = SortWorkFile<PurchaseSalesRecapRecord>(
+        work_, count, TurnoverLess, [&](PurchaseSalesRecapRecord& r) {
             SplitPurchase(r);
             if (any && r.warehouse == pending.warehouse && r.item.View() == pending.item.View()) {
                 Add(pending.purchaseQuantity, r.purchaseQuantity);
                 Add(pending.purchaseValue, r.purchaseValue);
                 Add(pending.quantity, r.quantity);
                 Add(pending.net, r.net);
-                continue;
+                return;
             }
             if (any && !StripChar('B', ' ', pending.item.View()).empty()) work_.WriteRec(&pending);
             pending = r;
             any = true;
-        }
-        if (any && !StripChar('B', ' ', pending.item.View()).empty()) work_.WriteRec(&pending);
-    };
-    const std::int32_t rc = SortRecords(
-        sizeof(PurchaseSalesRecapRecord), input, output, [](const void* a, const void* b) {
-            return TurnoverLess(*static_cast<const PurchaseSalesRecapRecord*>(a),
-                                *static_cast<const PurchaseSalesRecapRecord*>(b));
         });
+    if (any && !StripChar('B', ' ', pending.item.View()).empty()) work_.WriteRec(&pending);
     DataFailed = !SortedWorkFileReady(work_, rc);
     StartReading();
 }
