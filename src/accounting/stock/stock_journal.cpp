@@ -13,6 +13,7 @@
 #include "base/messages/message_box.h"
 #include "base/numbers/real_line_text.h"
 #include "base/storage/external_sort.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/line_append.h"
 #include "base/text/text_routines.h"
@@ -326,7 +327,7 @@ void TStockJournalReport::PrepareData() {
             const auto& y = *static_cast<const JournalSortItem*>(b);
             return Journal.byJobs ? JournalByJobsLess(x, y) : JournalLess(x, y);
         });
-    if (rc != kSortOk) FatalError("Třídění prac. souboru\r"_kam.str() + SortErrorText(rc));
+    if (rc != kSortOk) FatalError(WorkFileSortErrorText(rc));
     count_ = work_.FileSize();
     next_ = 0;
     printed_ = std::make_unique<RecordRunReader<DocumentRecord>>(work_);

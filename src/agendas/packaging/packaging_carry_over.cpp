@@ -7,8 +7,8 @@
 #include "agendas/packaging/packaging_excluded.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
-#include "base/storage/external_sort.h"
 #include "base/storage/work_file.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/business_predicates.h"
@@ -118,37 +118,30 @@ void RecalculateMonth(TPrepocetView& view) {
     for (const PackagingCardRecord& card : carried) put(card);
     const std::int32_t count = work.FileSize();
     view.SlideBar2->SetHigh(std::max(count, 1));
-    const std::int32_t rc = SortRecords(
-        sizeof(PackagingCardRecord),
-        [&] {
-            for (std::int32_t i = 0; i < count && !failed; ++i) {
-                get(i);
-                SortPut(&buffer);
-                view.SlideBar2->SetPos(i + 1);
-            }
+    // Equal keys become one card with the sums of their values.
+    PackagingCardRecord held{};
+    bool holding = false;
+    std::int32_t sorted = count, fed = 0;
+    const std::int32_t rc = SortWorkFile<PackagingCardRecord>(
+        work, sorted,
+        [](const PackagingCardRecord& a, const PackagingCardRecord& b) {
+            return a.key.View() < b.key.View();
         },
-        [&] {
-            // Equal keys become one card with the sums of their values.
-            work.Rewrite();
-            failed = failed || !work.OK();
-            PackagingCardRecord held{}, next{};
-            bool holding = false;
-            while (!SortEnd()) {
-                SortGet(&next);
-                if (holding && held.key.View() == next.key.View()) {
-                    AddValues(held, next);
-                    continue;
-                }
-                if (holding) put(held);
-                held = next;
-                holding = true;
+        [&](PackagingCardRecord& next) {
+            if (holding && held.key.View() == next.key.View()) {
+                AddValues(held, next);
+                return;
             }
             if (holding) put(held);
+            held = next;
+            holding = true;
         },
-        [](const void* a, const void* b) {
-            return static_cast<const PackagingCardRecord*>(a)->key.View() <
-                   static_cast<const PackagingCardRecord*>(b)->key.View();
+        [&](PackagingCardRecord&) {
+            view.SlideBar2->SetPos(++fed);
+            return true;
         });
+    if (holding) put(held);
+    failed = failed || !work.OK();
     if (rc != kSortOk || failed) {
         ShowRecalculationFailed();
         return;

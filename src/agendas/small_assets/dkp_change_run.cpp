@@ -9,9 +9,9 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/real48.h"
-#include "base/storage/external_sort.h"
 #include "base/storage/record_run_reader.h"
 #include "base/storage/record_run_writer.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/movement_types.h"
@@ -110,10 +110,6 @@ bool PutsAssetsIntoUse(int type) {
     return SeznamDP != nullptr && SeznamDP->CharacteristicOf(type) == 7;
 }
 
-void ShowSortFailure(std::int32_t code) {
-    ShowErrorBox("Třídění prac. souboru"_kam.str() + "\r" + SortErrorText(code));
-}
-
 }  // namespace
 
 DkpPeriod DkpPreviousPeriod(std::string_view month, std::string_view year) {
@@ -198,25 +194,10 @@ std::int32_t SortDkpWorkFile(bool (*order)(const void*, const void*)) {
     BuildDkpWorkFile(WorkingPeriod.Month, 'W');
     TDKPMovementFile work;
     work.InitWork();
-    const std::int32_t count = work.FileSize();
-    const std::int32_t result = SortRecords(
-        sizeof(DkpMovementRecord),
-        [&] {
-            RecordRunReader<DkpMovementRecord> in(work);
-            for (std::int32_t n = 0; n < count && work.OK(); ++n) {
-                in.Read(n, work.Record);
-                SortPut(&work.Record);
-            }
-        },
-        [&] {
-            MovementWriter out(work, 0);
-            while (!SortEnd() && work.OK()) {
-                SortGet(&work.Record);
-                out.Write(work.Record);
-            }
-            out.Flush();
-        },
-        order);
+    std::int32_t count = work.FileSize();
+    const std::int32_t result = SortWorkFile<DkpMovementRecord>(
+        work, count,
+        [order](const DkpMovementRecord& a, const DkpMovementRecord& b) { return order(&a, &b); });
     work.Done();
     return result;
 }
@@ -298,7 +279,7 @@ bool RunDkpChangeRun() {
     }
     if (const std::int32_t sorted = SortDkpWorkFile(DkpChangeRunOrder); sorted != kSortOk) {
         DeleteFile(DkpWorkFileName());
-        ShowSortFailure(sorted);
+        ShowWorkFileSortError(sorted);
         return false;
     }
     const DkpPeriod previous = DkpPreviousPeriod(month, year);

@@ -10,8 +10,8 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
-#include "base/storage/external_sort.h"
 #include "base/storage/record_run_writer.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -333,30 +333,21 @@ void TStockListReport::AddSalesStatistics() {
 bool TStockListReport::SortWorkFile() {
     const bool merging = StockRun.withSales;
     const bool duplicates = StockRun.duplicatesOnly;
-    auto input = [this] {
-        const std::int32_t n = work_.FileSize();
-        StockListRecord r{};
-        RecordRunReader<StockListRecord> records(work_);
-        for (std::int32_t i = 0; i < n; ++i) {
-            records.Read(i, r);
-            if (r.live == 1) SortPut(&r);
-        }
-        work_.Rewrite();
-    };
-    auto output = [this, merging, duplicates] {
-        RecordRunWriter<StockListRecord> out(work_, 0);
-        StockListRecord held{}, r{};
-        bool holding = false;
-        int counter = 0;
-        while (!SortEnd()) {
-            SortGet(&r);
+    RecordRunWriter<StockListRecord> out(work_, 0);
+    StockListRecord held{};
+    bool holding = false;
+    int counter = 0;
+    std::int32_t count = work_.FileSize();
+    const std::int32_t rc = kavlen::SortWorkFile<StockListRecord>(
+        work_, count, StockListLess,
+        [&](StockListRecord& r) {
             if (merging) {
                 if (holding && held.warehouse.View() == r.warehouse.View() &&
                     held.item.View() == r.item.View()) {
                     held.salesQuantity =
                         static_cast<long double>(held.salesQuantity) + r.salesQuantity;
                     held.salesValue = static_cast<long double>(held.salesValue) + r.salesValue;
-                    continue;
+                    return;
                 }
                 if (holding) out.Write(held);
             } else if (holding) {
@@ -370,14 +361,10 @@ bool TStockListReport::SortWorkFile() {
             }
             held = r;
             holding = true;
-        }
-        if (holding && (merging || !duplicates || counter > 0)) out.Write(held);
-    };
-    const std::int32_t rc =
-        SortRecords(sizeof(StockListRecord), input, output, [](const void* a, const void* b) {
-            return StockListLess(*static_cast<const StockListRecord*>(a),
-                                 *static_cast<const StockListRecord*>(b));
-        });
+        },
+        [](StockListRecord& r) { return r.live == 1; });
+    if (holding && (merging || !duplicates || counter > 0)) out.Write(held);
+    out.Flush();
     recordCount_ = rc == kSortOk ? work_.FileSize() : 0;
     readPosition_ = 0;
     printed_ = std::make_unique<RecordRunReader<StockListRecord>>(work_);

@@ -8,6 +8,7 @@
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
 #include "base/storage/external_sort.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -37,10 +38,6 @@ long double Value(const Real48& r) {
 
 std::string Place(int plant, int centre) {
     return IntToStrZero(plant, 2) + "/" + IntToStrZero(centre, 3);
-}
-
-void ShowSortFailure(std::int32_t code) {
-    ShowErrorBox("Třídění prac. souboru"_kam.str() + "\r" + SortErrorText(code));
 }
 
 std::string Rule(char c, int width) {
@@ -154,7 +151,7 @@ void TDkpJournalReport::PrepareData() {
     const std::int32_t rc = SortDkpWorkFile(JournalOrder);
     if (rc != kSortOk) {
         DeleteFile(DkpWorkFileName());
-        ShowSortFailure(rc);
+        ShowWorkFileSortError(rc);
         DataFailed = true;
         return;
     }
@@ -298,7 +295,7 @@ void TDkpInventoryReport::PrepareData() {
         },
         InventoryOrder);
     if (rc != kSortOk) {
-        ShowSortFailure(rc);
+        ShowWorkFileSortError(rc);
         DataFailed = true;
     }
 }
@@ -566,25 +563,11 @@ void TDkpTurnoverReport::PrepareData() {
         }
         december.CloseIS();
     }
-    const std::int32_t n = count_;
-    const std::int32_t rc = SortRecords(
-        sizeof(DkpTurnoverRecord),
-        [&] {
-            for (std::int32_t i = 0; i < n; ++i) {
-                work_.ReadAt(i);
-                SortPut(&Rec);
-            }
-        },
-        [&] {
-            std::int32_t i = 0;
-            while (!SortEnd()) {
-                SortGet(&Rec);
-                work_.WriteAt(i++);
-            }
-        },
-        TurnoverOrder);
-    if (rc != kSortOk)
-        FatalError("\x03"_kam.str() + "Třídění prac. souboru"_kam.str() + "\r" + SortErrorText(rc));
+    const std::int32_t rc = SortWorkFile<DkpTurnoverRecord>(
+        work_, count_, [](const DkpTurnoverRecord& a, const DkpTurnoverRecord& b) {
+            return TurnoverOrder(&a, &b);
+        });
+    if (rc != kSortOk) FatalError("\x03"_kam.str() + WorkFileSortErrorText(rc));
 }
 
 void TDkpTurnoverReport::ReadRecord() {

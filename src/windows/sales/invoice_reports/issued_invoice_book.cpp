@@ -5,9 +5,9 @@
 #include "base/condition.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
-#include "base/storage/external_sort.h"
 #include "base/storage/record_run_reader.h"
 #include "base/storage/record_run_writer.h"
+#include "base/storage/work_file_sort.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/revenue_accounts.h"
@@ -296,7 +296,8 @@ void KofBookReport::WriteItemRecords(const KofWorkRecord& invoice,
 }
 
 void KofBookReport::SortWorkFile() {
-    const std::int32_t n = count_;
+    // The records kept are counted in count_ as they are written back.
+    std::int32_t records = count_;
     count_ = 0;
     std::int32_t itemCount = 0;
     KofWorkRecord prev{};
@@ -310,42 +311,27 @@ void KofBookReport::SortWorkFile() {
         }
         Emit(r);
     };
-    const auto input = [&] {
-        RecordRunReader<KofWorkRecord> in(work_);
-        KofWorkRecord r{};
-        for (std::int32_t i = 0; i < n; ++i) {
-            in.Read(i, r);
-            SortPut(&r);
-        }
-    };
-    const auto output = [&] {
-        work_.Rewrite();
-        RecordRunWriter<KofWorkRecord> out(work_, 0);
-        out_ = &out;
-        KofWorkRecord r{};
-        while (!SortEnd()) {
-            SortGet(&r);
+    RecordRunWriter<KofWorkRecord> out(work_, 0);
+    out_ = &out;
+    const int mode = Mode;
+    const std::int32_t rc = kavlen::SortWorkFile<KofWorkRecord>(
+        work_, records,
+        [mode](const KofWorkRecord& a, const KofWorkRecord& b) { return KofLess(mode, a, b); },
+        [&](KofWorkRecord& r) {
             if (hasPrev && prev.grade != 0 && r.grade == prev.grade && SameInvoice(r, prev)) {
                 prev.itemBefore =
                     static_cast<double>(prev.itemBefore) + static_cast<double>(r.itemBefore);
                 prev.itemAfter =
                     static_cast<double>(prev.itemAfter) + static_cast<double>(r.itemAfter);
-                continue;
+                return;
             }
             if (hasPrev) passOn(prev, &r);
             prev = r;
             hasPrev = true;
-        }
-        if (hasPrev) passOn(prev, nullptr);
-        out.Flush();
-        out_ = nullptr;
-    };
-    const int mode = Mode;
-    const std::int32_t rc =
-        SortRecords(sizeof(KofWorkRecord), input, output, [mode](const void* a, const void* b) {
-            return KofLess(mode, *static_cast<const KofWorkRecord*>(a),
-                           *static_cast<const KofWorkRecord*>(b));
         });
+    if (hasPrev) passOn(prev, nullptr);
+    out.Flush();
+    out_ = nullptr;
     if (rc != kSortOk) ShowErrorBox("Tříděné ukončeno s chybou "_kam.str() + std::to_string(rc));
 }
 
