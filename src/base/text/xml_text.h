@@ -4,6 +4,7 @@
 // keeps its code page (UTF-8, CP1250, ...).
 //
 //     line += " znaz=\"" + XmlEscaped(name, XmlApostrophe::kKept) + "\"";
+//     out += XmlCanonicalAttribute(value);      // in a text that is signed
 //     name = XmlUnescaped(value);
 
 #include <string>
@@ -18,6 +19,12 @@ enum class XmlApostrophe { kKept, kEscaped };
 // & < > " as &amp; &lt; &gt; &quot;, and ' as the choice says: for element
 // content and for attribute values between double quotes.
 std::string XmlEscaped(std::string_view text, XmlApostrophe apostrophe);
+
+// An attribute value between double quotes as exclusive XML canonicalisation
+// writes it, so that a text the program hashes is the one a verifier hashes:
+// & < " as &amp; &lt; &quot;, tab, line feed and carriage return as &#x9;
+// &#xA; &#xD; (a parser keeps them so), > and ' as they are.
+std::string XmlCanonicalAttribute(std::string_view text);
 
 // &amp; &lt; &gt; &quot; &apos; back to their characters, in one pass (so
 // "&amp;lt;" gives "&lt;"); any other "&" stays as it is.

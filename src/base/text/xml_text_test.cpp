@@ -25,6 +25,19 @@ TEST(XmlText, EscapesTheMarkupCharactersAndNothingElse) {
     }
 }
 
+TEST(XmlText, CanonicalAttributesEscapeWhatCanonicalisationEscapes) {
+    struct Case {
+        std::string text, want;
+    } cases[] = {
+        {"", ""},
+        {"a<b>&\"'", "a&lt;b>&amp;&quot;'"},
+        {"1\t2\n3\r4", "1&#x9;2&#xA;3&#xD;4"},
+        {"&amp;", "&amp;amp;"},
+        {"\xC5\xBE\xC3\xA1k", "\xC5\xBE\xC3\xA1k"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(XmlCanonicalAttribute(c.text), c.want) << c.text;
+}
+
 TEST(XmlText, UnescapesInOnePass) {
     struct Case {
         std::string text, want;

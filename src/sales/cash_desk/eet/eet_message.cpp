@@ -31,7 +31,7 @@ void Attr(std::string& out, const char* name, const std::string& value) {
     out += ' ';
     out += name;
     out += "=\"";
-    out += XmlEscaped(value, XmlApostrophe::kKept);
+    out += XmlCanonicalAttribute(value);
     out += '"';
 }
 
