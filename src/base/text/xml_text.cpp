@@ -5,64 +5,60 @@
 
 namespace kavlen {
 
-std::string XmlEscaped(std::string_view text, XmlApostrophe apostrophe) {
+namespace {
+
+// The text with every character for which `entity` names a replacement
+// replaced by it.
+template <class EntityOf>
+std::string Replaced(std::string_view text, EntityOf entity) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                if (apostrophe == XmlApostrophe::kEscaped)
-                    out += "&apos;";
-                else
-                    out += c;
-                break;
-            default:
-                out += c;
-        }
+        if (const char* e = entity(c))
+            out += e;
+        else
+            out += c;
     }
     return out;
 }
 
-std::string XmlCanonicalAttribute(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\t':
-                out += "&#x9;";
-                break;
-            case '\n':
-                out += "&#xA;";
-                break;
-            case '\r':
-                out += "&#xD;";
-                break;
-            default:
-                out += c;
-        }
+// What both forms escape: & < ".
+const char* MarkupEntity(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '"':
+            return "&quot;";
+        default:
+            return nullptr;
     }
-    return out;
+}
+
+}  // namespace
+
+std::string XmlEscaped(std::string_view text, XmlApostrophe apostrophe) {
+    return Replaced(text, [apostrophe](char c) -> const char* {
+        if (c == '>') return "&gt;";
+        if (c == '\'') return apostrophe == XmlApostrophe::kEscaped ? "&apos;" : nullptr;
+        return MarkupEntity(c);
+    });
+}
+
+std::string XmlCanonicalAttribute(std::string_view text) {
+    return Replaced(text, [](char c) -> const char* {
+        switch (c) {
+            case '\t':
+                return "&#x9;";
+            case '\n':
+                return "&#xA;";
+            case '\r':
+                return "&#xD;";
+            default:
+                return MarkupEntity(c);
+        }
+    });
 }
 
 std::string XmlUnescaped(std::string_view text) {
