@@ -121,7 +121,7 @@ struct Data {
                 r.amount = quantity * 10;
                 r.cardLink = r.documentLink = -1;
                 std::int32_t recno = -1;
-                if (!PostMovement(*CardFile, r, recno, -1, kOpNew, true)) std::abort();
+                if (!PostMovement(*CardFile, r, recno, -1, kOpNew)) std::abort();
                 movements.push_back({item, m, seq, type, r.firm, day, quantity, quantity * 10});
             };
             for (int i = 0; i < kPerMonth; ++i)

@@ -73,7 +73,7 @@ struct Firm {
         OpenCardFile(kWarehouse);
         for (int c = 0; c < kCards; ++c) {
             std::int32_t recno = -1;
-            PostMovement(*CardFile, Line(c, 10, 1000000, 10), recno, -1, kOpNew, true);
+            PostMovement(*CardFile, Line(c, 10, 1000000, 10), recno, -1, kOpNew);
         }
     }
     ~Firm() { fs::remove_all(path); }
@@ -127,7 +127,7 @@ void BM_Bare_PostMovement(benchmark::State& state) {
         std::int32_t previous = -1;
         for (const DocumentRecord& line : lines) {
             std::int32_t recno = -1;
-            if (PostMovement(*CardFile, line, recno, previous, kOpNew, true)) {
+            if (PostMovement(*CardFile, line, recno, previous, kOpNew)) {
                 previous = recno;
                 ++posted[1];
             }

@@ -28,6 +28,7 @@
 #include "accounting/handover/invoice_links.h"
 #include "base/files/program_values.h"
 #include "base/text/text_routines.h"
+#include "base/text/xml_text.h"
 #include "bench_firm.h"
 #include "bench_ratio.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
@@ -104,7 +105,8 @@ struct Firm {
         // whole journal after every batch, which would dominate the set-up).
         journal = kavlen::HostPath(kavlen::BatchJournalFileName());
         std::ofstream out(journal, std::ios::binary);
-        const std::string name = kavlen::EscapeJournalValue("Odberatel & syn");
+        const std::string name =
+            kavlen::XmlEscaped("Odberatel & syn", kavlen::XmlApostrophe::kKept);
         for (int b = 0; b < kBatches; ++b) {
             out << "<davka stanice=\"" << static_cast<char>('0' + b % 10)
                 << "\" datum=\"15.03.2026 10:" << kavlen::IntToStrZero(b / 60 % 60, 2) << ":"
@@ -114,7 +116,8 @@ struct Firm {
                 out << "<faktura cislo=\"" << 2600000 + b * kBatchInvoices + i << "\" znaz=\""
                     << name << "\" cif=\"" << 1 + i % 500 << "\" zpusob=\""
                     << kavlen::InvoiceChangeKind(changes) << "\" udaj=\""
-                    << kavlen::EscapeJournalValue(kavlen::InvoiceChangeLabels(changes))
+                    << kavlen::XmlEscaped(kavlen::InvoiceChangeLabels(changes),
+                                          kavlen::XmlApostrophe::kKept)
                     << "\" />\r\n";
             }
             out << "</davka>\r\n";

@@ -150,7 +150,7 @@ void BM_Ours_Posting(benchmark::State& state) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i % kLinesPerDocument == 0) previous = -1;
             std::int32_t recno = -1;
-            if (PostMovement(*CardFile, lines[i], recno, previous, kOpNew, true)) previous = recno;
+            if (PostMovement(*CardFile, lines[i], recno, previous, kOpNew)) previous = recno;
         }
         state.PauseTiming();
         Results& r = ours[hot];

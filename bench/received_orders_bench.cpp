@@ -119,7 +119,7 @@ struct Fixture {
             if (BalanceOf(c) == 0) continue;  // no card: a line of it is not in stock
             DocumentRecord r = StockLine(c, 10, BalanceOf(c), 10, c + 1);  // item ItemOf(c)
             std::int32_t recno = -1;
-            if (!PostMovement(*CardFile, r, recno, -1, kOpNew, true)) std::abort();
+            if (!PostMovement(*CardFile, r, recno, -1, kOpNew)) std::abort();
         }
     }
 

@@ -111,7 +111,7 @@ struct Firm : bench::BenchFirm {
         OpenCardFile(kWarehouse);
         for (int c = 0; c < kCards; ++c) {
             std::int32_t recno = -1;
-            PostMovement(*CardFile, StockLine(c, 10, 1000000, 10), recno, -1, kOpNew, true);
+            PostMovement(*CardFile, StockLine(c, 10, 1000000, 10), recno, -1, kOpNew);
         }
         CloseCardFile();
         DocumentFile.reset();

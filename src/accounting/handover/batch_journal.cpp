@@ -17,6 +17,7 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "base/text/xml_text.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "platform/system/regional_settings.h"
@@ -93,7 +94,7 @@ std::string Tag(std::string_view name,
                 bool empty) {
     std::string line = "<" + std::string(name);
     for (const auto& [key, value] : attributes)
-        line += " " + std::string(key) + "=\"" + EscapeJournalValue(value) + "\"";
+        line += " " + std::string(key) + "=\"" + XmlEscaped(value, XmlApostrophe::kKept) + "\"";
     return line + (empty ? " />" : " >");
 }
 
@@ -129,50 +130,6 @@ char InvoiceChangeKind(std::uint64_t changeSet) {
     return BitSet(changeSet, 0) ? 'd' : 'o';
 }
 
-std::string EscapeJournalValue(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string UnescapeJournalValue(std::string_view text) {
-    static const std::array<std::pair<std::string_view, char>, 5> entities = {
-        {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}}};
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        bool replaced = false;
-        if (text[i] == '&')
-            for (const auto& [entity, c] : entities)
-                if (text.substr(i, entity.size()) == entity) {
-                    out += c;
-                    i += entity.size();
-                    replaced = true;
-                    break;
-                }
-        if (!replaced) out += text[i++];
-    }
-    return out;
-}
-
 std::string NextTag(std::string& text) {
     std::size_t open = text.find('<');
     std::size_t close = std::string::npos;
@@ -203,7 +160,7 @@ std::string AttributeValue(std::string_view name, std::string_view tag) {
     const std::size_t open = at + key.size();
     const std::size_t close = tag.find('"', open);
     if (close == std::string_view::npos) return {};
-    return UnescapeJournalValue(tag.substr(open, close - open));
+    return XmlUnescaped(tag.substr(open, close - open));
 }
 
 TReportFakXML::TReportFakXML(std::string fileName) : FileName(std::move(fileName)) {}

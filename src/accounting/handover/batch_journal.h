@@ -46,9 +46,6 @@ std::string InvoiceChangeLabels(std::uint64_t changeSet);
 // "n" new (empty set), "d" the invoice number changed (bit 0), "o" otherwise.
 char InvoiceChangeKind(std::uint64_t changeSet);
 
-std::string EscapeJournalValue(std::string_view text);
-std::string UnescapeJournalValue(std::string_view text);
-
 // The tag reader: the text from the first "<" through the first ">" (control
 // characters as blanks), cut off the text with the blanks and line ends after
 // it; empty when the text holds no whole tag. A "<" without its ">" before

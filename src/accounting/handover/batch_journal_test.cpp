@@ -101,7 +101,7 @@ TEST_F(BatchJournalTest, ChangeLabelsAndKinds) {
 }
 
 TEST_F(BatchJournalTest, NamesWithQuotesAmpersandsAndBracketsRoundTripAndTheFileIsXml) {
-    const std::string name = "A \"B\" & <C> > D";
+    const std::string name = "A \"B\" & <C> > D 'E'";
     {
         TReportFakXML journal(Journal());
         journal.Init(0);
@@ -117,6 +117,9 @@ TEST_F(BatchJournalTest, NamesWithQuotesAmpersandsAndBracketsRoundTripAndTheFile
         EXPECT_NE(journal.HistoryLine(0).find("       B ("), std::string::npos)
             << journal.HistoryLine(0);
     }
+    EXPECT_NE(testing::ReadFileBytes(Journal()).find(
+                  " znaz=\"A &quot;B&quot; &amp; &lt;C&gt; &gt; D 'E'\" "),
+              std::string::npos);
     // What a reader of XML sees: the journal in a root, converted from CP1250.
     const std::string wrapped = dir_.File("wrapped.xml");
     testing::WriteFileBytes(dir_.File("cp1250.xml"),

@@ -7,6 +7,7 @@
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
+#include "base/storage/record_field.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr std::int32_t kBlockFactor = 20;
 constexpr std::uint8_t kActive = 0x01;
 constexpr std::uint8_t kEditMark = 0x02;
+using ExciseFlags = RecordField<&ExciseItemRecord::flags>;
 
 const char* const kTypeNames[] = {"lihoviny    ", "pivo        ", "šumivá vína ", "tichá vína  ",
                                   "meziprodukty", "cigarety    ", "doutníky    ", "tabák       ",
@@ -94,21 +96,19 @@ TExciseItemFile::~TExciseItemFile() {
 }
 
 void TExciseItemFile::SetLocked(void* record, bool locked) {
-    auto& r = *static_cast<ExciseItemRecord*>(record);
-    r.flags = static_cast<std::uint8_t>(locked ? (r.flags | kEditMark) : (r.flags & ~kEditMark));
+    ExciseFlags::Put(record, kEditMark, locked);
 }
 
 bool TExciseItemFile::IsLocked(const void* record) {
-    return (static_cast<const ExciseItemRecord*>(record)->flags & kEditMark) != 0;
+    return ExciseFlags::Has(record, kEditMark);
 }
 
 bool TExciseItemFile::IsActive(const void* record) {
-    return (static_cast<const ExciseItemRecord*>(record)->flags & kActive) != 0;
+    return ExciseFlags::Has(record, kActive);
 }
 
 void TExciseItemFile::SetActive(void* record, bool active) {
-    auto& r = *static_cast<ExciseItemRecord*>(record);
-    r.flags = static_cast<std::uint8_t>(active ? (r.flags | kActive) : (r.flags & ~kActive));
+    ExciseFlags::Put(record, kActive, active);
 }
 
 void TExciseItemFile::InitRecord(void* record) {

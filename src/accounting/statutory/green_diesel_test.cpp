@@ -64,7 +64,7 @@ protected:
     }
     void Post(DocumentRecord line) {
         std::int32_t recno = -1;
-        ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
+        ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew));
     }
     std::string Table(const char* name) {
         return ReadTable(HostPath("C:\\PASMAR\\" + std::string(name) + ".DBF"));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/messages/message_box.h"
+#include "base/storage/record_field.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/customs_codes.h"
@@ -63,11 +64,11 @@ void WithStationMonth(int letterNumber, const std::function<void()>& routine) {
 }
 
 bool TIntrastatFile::IsActive(const void* record) {
-    return static_cast<const IntrastatRecord*>(record)->deleted == 0;
+    return RecordField<&IntrastatRecord::deleted>::Get(record) == 0;
 }
 
 void TIntrastatFile::SetActive(void* record, bool active) {
-    static_cast<IntrastatRecord*>(record)->deleted = active ? 0 : 1;
+    RecordField<&IntrastatRecord::deleted>::Set(record, active ? 0 : 1);
 }
 
 void TIntrastatFile::ErrorNotify(std::int32_t code) {

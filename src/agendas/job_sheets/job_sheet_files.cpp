@@ -9,6 +9,7 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/storage/append_lock.h"
+#include "base/storage/record_field.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/data_file_names.h"
@@ -29,6 +30,8 @@ JobSheetRecord& AsSheet(void* record) {
 const JobSheetRecord& AsSheet(const void* record) {
     return *static_cast<const JobSheetRecord*>(record);
 }
+
+using SheetFlags = RecordField<&JobSheetRecord::flags>;
 
 }  // namespace
 
@@ -86,21 +89,19 @@ TJobSheetFile::~TJobSheetFile() {
 }
 
 bool TJobSheetFile::IsActive(const void* record) {
-    return (AsSheet(record).flags & kJobSheetActive) != 0;
+    return SheetFlags::Has(record, kJobSheetActive);
 }
 
 void TJobSheetFile::SetActive(void* record, bool active) {
-    auto& r = AsSheet(record);
-    r.flags = active ? (r.flags | kJobSheetActive) : (r.flags & ~kJobSheetActive);
+    SheetFlags::Put(record, kJobSheetActive, active);
 }
 
 bool TJobSheetFile::IsLocked(const void* record) {
-    return (AsSheet(record).flags & kJobSheetLocked) != 0;
+    return SheetFlags::Has(record, kJobSheetLocked);
 }
 
 void TJobSheetFile::SetLocked(void* record, bool locked) {
-    auto& r = AsSheet(record);
-    r.flags = locked ? (r.flags | kJobSheetLocked) : (r.flags & ~kJobSheetLocked);
+    SheetFlags::Put(record, kJobSheetLocked, locked);
 }
 
 void TJobSheetFile::InitRecord(void* record) {

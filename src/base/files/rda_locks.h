@@ -1,7 +1,8 @@
 #pragma once
 // The region locks and the share wait of the accounting-table engine: the
-// same calls as base/files/shared_access.h, with a hook of their own (which nothing
-// installs yet) and a fixed pause of 100 ms.
+// same calls as base/files/shared_access.h, with a hook of their own and a
+// fixed pause of 100 ms. The main window installs the hook at its creation
+// (THlavni::FormCreate), with the same lock-wait hint as the record files.
 
 #include <cstdint>
 #include <string_view>

@@ -19,6 +19,7 @@
 #include "base/files/work_folder.h"
 #include "base/storage/access_collection_file.h"
 #include "base/storage/indexed_file.h"
+#include "base/storage/record_field.h"
 #include "platform/host_path.h"
 #include "testing/temp_dir.h"
 
@@ -50,21 +51,14 @@ inline Rec MakeRec(const std::string& key, char fill = 'd', std::uint8_t flags =
 // agendas' files do.
 class MarkedFile : public TIndexedFile {
 public:
-    void SetLocked(void* record, bool locked) override { SetBit(record, 2, locked); }
-    bool IsLocked(const void* record) override {
-        return (static_cast<const Rec*>(record)->flags & 2) != 0;
-    }
-    bool IsActive(const void* record) override {
-        return (static_cast<const Rec*>(record)->flags & 1) != 0;
-    }
-    void SetActive(void* record, bool active) override { SetBit(record, 1, active); }
+    void SetLocked(void* record, bool locked) override { Flags::Put(record, 2, locked); }
+    bool IsLocked(const void* record) override { return Flags::Has(record, 2); }
+    bool IsActive(const void* record) override { return Flags::Has(record, 1); }
+    void SetActive(void* record, bool active) override { Flags::Put(record, 1, active); }
     void InitRecord(void* record) override { *static_cast<Rec*>(record) = MakeRec("", ' '); }
 
 private:
-    static void SetBit(void* record, std::uint8_t bit, bool on) {
-        auto& flags = static_cast<Rec*>(record)->flags;
-        flags = static_cast<std::uint8_t>(on ? flags | bit : flags & ~bit);
-    }
+    using Flags = RecordField<&Rec::flags>;
 };
 
 // An edit dialog whose run is a test routine: it may change the record and

@@ -28,6 +28,7 @@
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/barcode_table.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/screen/ui_test_support.h"
@@ -42,8 +43,6 @@ class TStockCardFile;
 extern std::unique_ptr<TStockCardFile> CardFile;
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 bool OpenCardFile(std::string_view warehouse);
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
-                  std::int32_t previous, int op, bool withLock);
 
 namespace {
 
@@ -96,7 +95,7 @@ protected:
             line.vatRateCode = 2;
             line.cardLink = line.documentLink = -1;
             std::int32_t recno = -1;
-            EXPECT_TRUE(PostMovement(*CardFile, line, recno, -1, 201, true));
+            EXPECT_TRUE(PostMovement(*CardFile, line, recno, -1, 201));
             std::string code = "859500123450";
             code[11] = static_cast<char>('0' + n);
             code += Ean13CheckDigit(code);

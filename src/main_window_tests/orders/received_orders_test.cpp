@@ -101,8 +101,6 @@ class TStockCardFile;
 extern std::unique_ptr<TStockCardFile> CardFile;
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 bool OpenCardFile(std::string_view warehouse);
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
-                  std::int32_t previous, int op, bool withLock);
 std::string PartnerDefinitionName();
 namespace testing {
 // Item 100's card of the warehouse gets a second unit (document_agenda_cards_test.cpp).

@@ -72,8 +72,6 @@ bool OpenCardFile(std::string_view warehouse);
 namespace testing {
 void GiveItem100ASecondUnit(const std::string& code, std::uint8_t unit, double coefficient);
 }  // namespace testing
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
-                  std::int32_t previous, int op, bool withLock);
 std::string PartnerDefinitionName();
 
 namespace {

@@ -45,6 +45,7 @@
 #include "shell/shell_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
@@ -69,8 +70,6 @@ class TStockCardFile;
 extern std::unique_ptr<TStockCardFile> CardFile;
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 bool OpenCardFile(std::string_view warehouse);
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
-                  std::int32_t previous, int op, bool withLock);
 // The register's calls.
 bool PartnerExists(std::int32_t number);
 std::string PartnerDefinitionName();
@@ -206,7 +205,7 @@ protected:
             r.vatRateCode = 2;
             r.cardLink = r.documentLink = -1;
             std::int32_t n = -1;
-            ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
+            ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201));
         }
     }
     // Opens "Partneři"; `act` gets the list window.

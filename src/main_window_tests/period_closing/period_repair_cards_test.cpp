@@ -61,7 +61,7 @@ void Post(std::int32_t number, int type, std::int32_t warehouse, double quantity
     if (ordinal == 1) EXPECT_TRUE(DocumentFile->RegisterDocument(number, warehouse, 0));
     auto cards = NewKeyedCardFileObject(WarehouseNumberText(warehouse));
     std::int32_t recno = -1;
-    EXPECT_TRUE(PostMovement(*cards, r, recno, -1, kOpNew, true)) << number << " " << type;
+    EXPECT_TRUE(PostMovement(*cards, r, recno, -1, kOpNew)) << number << " " << type;
     cards->Done();
     if (ordinal == 1) DocumentFile->ReleaseDocument(number);
 }

@@ -73,8 +73,6 @@ class TStockCardFile;
 extern std::unique_ptr<TStockCardFile> CardFile;
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 bool OpenCardFile(std::string_view warehouse);
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
-                  std::int32_t previous, int op, bool withLock);
 std::string PartnerDefinitionName();
 
 namespace {

@@ -29,7 +29,7 @@ void WriteSaleOfTheMonth() {
     {
         auto cards = NewKeyedCardFileObject("01/001");
         std::int32_t recno = -1;
-        PostMovement(*cards, CardLine(90, 10, "100", 30, 300, "Pivo"), recno, -1, kOpNew, true);
+        PostMovement(*cards, CardLine(90, 10, "100", 30, 300, "Pivo"), recno, -1, kOpNew);
     }
     CloseMonthDocumentFile();
     EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);

@@ -52,7 +52,7 @@ bool PostOneLineDocument(std::int32_t warehouse, std::int32_t number, int type, 
     line.amount = amount;
     line.unitPrice = amount / quantity;
     std::int32_t recno = -1;
-    const bool posted = PostMovement(*CardFile, line, recno, -1, kOpNew, true);
+    const bool posted = PostMovement(*CardFile, line, recno, -1, kOpNew);
     DocumentFile->ReleaseDocument(number);
     return posted;
 }

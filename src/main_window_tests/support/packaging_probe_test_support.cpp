@@ -52,7 +52,7 @@ std::int32_t PostPackagingDocument(std::int32_t number, int type, int partner,
     r.dayMonth = static_cast<std::int16_t>(day * 100 + WorkingPeriod.Month);
     r.cardLink = r.documentLink = -1;
     std::int32_t recno = -1;
-    EXPECT_TRUE(PostMovement(*CardFile, r, recno, headerRecno, kOpNew, true));
+    EXPECT_TRUE(PostMovement(*CardFile, r, recno, headerRecno, kOpNew));
     DocumentFile->ReleaseDocument(number);
     return recno;
 }
@@ -60,7 +60,7 @@ std::int32_t PostPackagingDocument(std::int32_t number, int type, int partner,
 bool CancelPostedLine(std::int32_t recno) {
     DocumentRecord line{};
     DocumentFile->ReadRecordInto(recno, line);
-    return PostMovement(*CardFile, line, recno, -1, kOpCancel, true);
+    return PostMovement(*CardFile, line, recno, -1, kOpCancel);
 }
 
 void WritePartnerRegister(const std::string& driveFolder, int number) {

@@ -15,12 +15,8 @@
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
-
-namespace kavlen {
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
-                  std::int32_t previous, int op, bool withLock);
-}  // namespace kavlen
 
 namespace kavlen::testing {
 
@@ -50,7 +46,7 @@ inline void PostReceiptOfItem100() {
     r.vatRateCode = 2;
     r.cardLink = r.documentLink = -1;
     std::int32_t n = -1;
-    ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
+    ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201));
     CloseCardFile();
     CloseMonthDocumentFile();
 }

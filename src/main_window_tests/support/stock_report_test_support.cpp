@@ -42,7 +42,7 @@ void PostStockLines(const std::vector<StockLine>& lines) {
         r.cardLink = -1;
         r.documentLink = -1;
         std::int32_t recno = -1;
-        EXPECT_TRUE(PostMovement(*cards[l.warehouse], r, recno, -1, kOpNew, true)) << l.item;
+        EXPECT_TRUE(PostMovement(*cards[l.warehouse], r, recno, -1, kOpNew)) << l.item;
     }
     for (auto& [n, file] : cards) file->Done();
     CloseMonthDocumentFile();

@@ -12,6 +12,7 @@
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
+#include "base/storage/record_field.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
@@ -68,11 +69,11 @@ void BlockingCardFile::Open() {
 }
 
 bool BlockingCardFile::IsActive(const void* record) {
-    return static_cast<const BlockingCardRecord*>(record)->live == 1;
+    return RecordField<&BlockingCardRecord::live>::Get(record) == 1;
 }
 
 void BlockingCardFile::SetActive(void* record, bool active) {
-    static_cast<BlockingCardRecord*>(record)->live = active ? 1 : 0;
+    RecordField<&BlockingCardRecord::live>::Set(record, active ? 1 : 0);
 }
 
 void BlockingCardFile::InitRecord(void* record) {

@@ -10,6 +10,7 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
+#include "base/storage/record_field.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/data_file_names.h"
@@ -22,6 +23,10 @@
 
 namespace kavlen {
 
+namespace {
+using OrderFlags = RecordField<&OrderRecord::flags>;
+}  // namespace
+
 // ---------------------------------------------------------------- the file
 
 OrderFile::~OrderFile() {
@@ -29,23 +34,19 @@ OrderFile::~OrderFile() {
 }
 
 void OrderFile::SetLocked(void* record, bool locked) {
-    auto* order = static_cast<OrderRecord*>(record);
-    order->flags =
-        static_cast<std::int16_t>(locked ? order->flags | kOrderHeld : order->flags & ~kOrderHeld);
+    OrderFlags::Put(record, kOrderHeld, locked);
 }
 
 bool OrderFile::IsLocked(const void* record) {
-    return (static_cast<const OrderRecord*>(record)->flags & kOrderHeld) != 0;
+    return OrderFlags::Has(record, kOrderHeld);
 }
 
 bool OrderFile::IsActive(const void* record) {
-    return (static_cast<const OrderRecord*>(record)->flags & kOrderActive) != 0;
+    return OrderFlags::Has(record, kOrderActive);
 }
 
 void OrderFile::SetActive(void* record, bool active) {
-    auto* order = static_cast<OrderRecord*>(record);
-    order->flags = static_cast<std::int16_t>(active ? order->flags | kOrderActive
-                                                    : order->flags & ~kOrderActive);
+    OrderFlags::Put(record, kOrderActive, active);
 }
 
 void OrderFile::InitRecord(void* record) {

@@ -12,6 +12,7 @@
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
+#include "base/storage/record_field.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
@@ -22,6 +23,10 @@
 
 namespace kavlen {
 
+namespace {
+using SentOrderFlags = RecordField<&SentOrderRecord::flags>;
+}  // namespace
+
 // ---------------------------------------------------------------- order file
 
 SentOrderFile::~SentOrderFile() {
@@ -29,23 +34,19 @@ SentOrderFile::~SentOrderFile() {
 }
 
 void SentOrderFile::SetLocked(void* record, bool locked) {
-    auto* order = static_cast<SentOrderRecord*>(record);
-    order->flags = static_cast<std::uint8_t>(locked ? order->flags | kSentOrderHeld
-                                                    : order->flags & ~kSentOrderHeld);
+    SentOrderFlags::Put(record, kSentOrderHeld, locked);
 }
 
 bool SentOrderFile::IsLocked(const void* record) {
-    return (static_cast<const SentOrderRecord*>(record)->flags & kSentOrderHeld) != 0;
+    return SentOrderFlags::Has(record, kSentOrderHeld);
 }
 
 bool SentOrderFile::IsActive(const void* record) {
-    return (static_cast<const SentOrderRecord*>(record)->flags & kSentOrderActive) != 0;
+    return SentOrderFlags::Has(record, kSentOrderActive);
 }
 
 void SentOrderFile::SetActive(void* record, bool active) {
-    auto* order = static_cast<SentOrderRecord*>(record);
-    order->flags = static_cast<std::uint8_t>(active ? order->flags | kSentOrderActive
-                                                    : order->flags & ~kSentOrderActive);
+    SentOrderFlags::Put(record, kSentOrderActive, active);
 }
 
 void SentOrderFile::InitRecord(void* record) {

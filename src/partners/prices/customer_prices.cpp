@@ -8,6 +8,7 @@
 
 #include "base/files/network_presence.h"
 #include "base/messages/message_box.h"
+#include "base/storage/record_field.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
@@ -110,11 +111,11 @@ void TCustomerPriceFile::InitSequential() {
 }
 
 bool TCustomerPriceFile::IsActive(const void* record) {
-    return static_cast<const std::uint8_t*>(record)[offsetof(CustomerPriceRecord, active)] == 1;
+    return RecordField<&CustomerPriceRecord::active>::Get(record) == 1;
 }
 
 void TCustomerPriceFile::SetActive(void* record, bool active) {
-    static_cast<std::uint8_t*>(record)[offsetof(CustomerPriceRecord, active)] = active ? 1 : 0;
+    RecordField<&CustomerPriceRecord::active>::Set(record, active ? 1 : 0);
 }
 
 void TCustomerPriceFile::ErrorNotify(std::int32_t) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text/xml_text.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
 #include "print/forms/form_printer.h"
@@ -46,11 +47,7 @@ inline std::vector<PdfWord> PdfWords(const std::string& pdf, int page = 1) {
         w.top = (std::stod(m[2]) - paint.top()) / unit;
         w.right = (std::stod(m[3]) - paint.left()) / unit;
         w.bottom = (std::stod(m[4]) - paint.top()) / unit;
-        w.text = m[5];
-        for (auto [entity, ch] :
-             {std::pair{"&amp;", "&"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}})
-            for (std::size_t at; (at = w.text.find(entity)) != std::string::npos;)
-                w.text.replace(at, std::string(entity).size(), ch);
+        w.text = XmlUnescaped(m[5].str());
         words.push_back(w);
     }
     return words;

@@ -1,5 +1,6 @@
 #include "sales/print_blocks/eet_print.h"
 
+#include "sales/print_blocks/printed_document.h"
 #include "sales/print_blocks/vat_recap_block.h"
 
 namespace kavlen {
@@ -32,15 +33,16 @@ std::vector<std::string> EetPrintLines(const EetPrintCodes& codes) {
     return lines;
 }
 
-EetPrintCodes RegisterPrintWithEet(const InvoiceHeaderRecord& header, int numberOffset,
+EetPrintCodes RegisterPrintWithEet(const TPrintedDoc& doc, int numberOffset,
                                    std::string_view sellerVatId) {
     if (!EetPrintCalls.registerSale) return {};
     // The recapitulation keeps its amounts by VAT code (1..7), the header by
     // code - 1.
-    InvoiceHeaderRecord copy = header;
+    const RecapAmounts recap = doc.VatRecapAmounts(doc.PricesWithVat);
+    InvoiceHeaderRecord copy = doc.Header;
     for (int k = 1; k <= 7; ++k) {
-        copy.bases[k - 1] = EetRecapAmounts.bases[static_cast<std::size_t>(k)];
-        copy.vats[k - 1] = EetRecapAmounts.vats[static_cast<std::size_t>(k)];
+        copy.bases[k - 1] = recap.bases[static_cast<std::size_t>(k)];
+        copy.vats[k - 1] = recap.vats[static_cast<std::size_t>(k)];
     }
     return EetPrintCalls.registerSale(copy, numberOffset, sellerVatId);
 }

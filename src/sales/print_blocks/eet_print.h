@@ -3,7 +3,7 @@
 // registers the sale once, before its first copy, and every copy prints the
 // lines that follow from the answer.
 //
-//   const EetPrintCodes codes = RegisterPrintWithEet(header, 0, ParamValues.firmTaxNumber);
+//   const EetPrintCodes codes = RegisterPrintWithEet(print, 0, ParamValues.firmTaxNumber);
 //   print.EetTextLines = EetPrintLines(codes);
 //
 // The registration itself lies above the printing (sales/eet) and is reached
@@ -18,6 +18,8 @@
 #include "core/program/invoice_header_record.h"
 
 namespace kavlen {
+
+class TPrintedDoc;
 
 struct EetPrintCodes {
     int state = 0;  // 0 no codes, 1 a FIK, 2 a PKP only
@@ -47,10 +49,10 @@ extern EetPrintCallTable EetPrintCalls;
 // (state 2); none without codes.
 std::vector<std::string> EetPrintLines(const EetPrintCodes& codes);
 
-// A copy of the header with the VAT bases and amounts of the last printed
-// recapitulation block is registered; no codes when no registration is
-// installed.
-EetPrintCodes RegisterPrintWithEet(const InvoiceHeaderRecord& header, int numberOffset,
+// A copy of the document's header with the VAT bases and amounts of its own
+// recapitulation block (TPrintedDoc::VatRecapAmounts with its PricesWithVat)
+// is registered; no codes when no registration is installed.
+EetPrintCodes RegisterPrintWithEet(const TPrintedDoc& doc, int numberOffset,
                                    std::string_view sellerVatId);
 
 }  // namespace kavlen

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sales/print_blocks/vat_recap_block.h"
+#include "sales/print_blocks/print_doc_test_support.h"
+#include "sales/print_blocks/printed_document.h"
 
 namespace kavlen {
 namespace {
@@ -29,7 +30,29 @@ TEST(EetPrint, LinesFollowTheCodes) {
     EXPECT_TRUE(EetPrintLines(MakeEetPrintCodes("", "", "", "mode")).empty());
 }
 
-TEST(EetPrint, RegistrationGetsTheRecapAmountsByVatCode) {
+// A sale of March 2026 with one base and its VAT at a VAT code.
+InvoiceHeaderRecord Sale(std::int32_t number, int code, double base, double vat) {
+    InvoiceHeaderRecord h{};
+    h.number = number;
+    h.vatPeriod = 326;
+    h.vatKindOverride = 255;
+    h.bases[code - 1] = base;
+    h.vats[code - 1] = vat;
+    h.total = base + vat;
+    return h;
+}
+
+class EetPrintRecapTest : public testing::PrintedDocFixture {
+protected:
+    void TearDown() override {
+        EetPrintCalls.registerSale = nullptr;
+        testing::PrintedDocFixture::TearDown();
+    }
+};
+
+// The registration sends the recapitulation of the document it registers,
+// by VAT code at index code - 1, whatever block was built last.
+TEST_F(EetPrintRecapTest, TheRegistrationSendsItsOwnDocumentsRecap) {
     InvoiceHeaderRecord seen{};
     EetPrintCalls.registerSale = [&](const InvoiceHeaderRecord& h, int offset,
                                      std::string_view vat) {
@@ -38,17 +61,26 @@ TEST(EetPrint, RegistrationGetsTheRecapAmountsByVatCode) {
         EXPECT_EQ(vat, "CZ1");
         return MakeEetPrintCodes("", "b", "f", "m");
     };
-    EetRecapAmounts.bases[5] = 100;  // VAT code 5
-    EetRecapAmounts.vats[5] = 21;
-    InvoiceHeaderRecord header{};
-    header.number = 5;
-    EXPECT_EQ(RegisterPrintWithEet(header, 1000000, "CZ1").state, 1);
-    EXPECT_EQ(static_cast<double>(seen.bases[4]), 100) << "the header keeps code 5 at index 4";
-    EXPECT_EQ(static_cast<double>(seen.vats[4]), 21);
-    EXPECT_EQ(static_cast<double>(seen.bases[5]), 0);
+    TPrintedDoc a, b;
+    a.Header = Sale(4, 5, 1000, 210);
+    b.Header = Sale(5, 4, 100, 15);
+    b.PrepareVatRecap(false);
+    a.PrepareVatRecap(false);  // A's block is the last one built
+    ASSERT_EQ(RegisterPrintWithEet(b, 1000000, "CZ1").state, 1);
+    EXPECT_EQ(static_cast<int>(seen.number), 5);
+    EXPECT_EQ(static_cast<double>(seen.bases[3]), 100) << "code 4 at index 3";
+    EXPECT_EQ(static_cast<double>(seen.vats[3]), 15);
+    EXPECT_EQ(static_cast<double>(seen.bases[4]), 0) << "nothing of A's code 5";
+    EXPECT_EQ(static_cast<double>(seen.vats[4]), 0);
+
+    // A credit note registers its amounts negative, as its block shows them.
+    b.Header.type = 1;
+    ASSERT_EQ(RegisterPrintWithEet(b, 1000000, "CZ1").state, 1);
+    EXPECT_EQ(static_cast<double>(seen.bases[3]), -100);
+    EXPECT_EQ(static_cast<double>(seen.vats[3]), -15);
+
     EetPrintCalls.registerSale = nullptr;
-    EetRecapAmounts = {};
-    EXPECT_EQ(RegisterPrintWithEet(header, 0, "CZ1").state, 0) << "nothing installed: no codes";
+    EXPECT_EQ(RegisterPrintWithEet(b, 0, "CZ1").state, 0) << "nothing installed: no codes";
 }
 
 }  // namespace

@@ -36,6 +36,8 @@
 
 namespace kavlen {
 
+struct RecapAmounts;
+
 // Print modes of the item table.
 inline constexpr char kPrintNormal = ' ';
 inline constexpr char kPrintOffer = 'N';
@@ -78,6 +80,15 @@ public:
     virtual void PrintItemTableHead(bool wide);
     virtual void PrintItemLine(const DocumentRecord& line, bool show, char mode, int vatPeriod,
                                double coefficient, const ExchangeRate* rate);
+
+    // --- the VAT recapitulation block (vat_recap_block.cpp)
+    // The header PrepareVatRecap builds the block from: Header here; a print
+    // in another currency computes with the default flag word.
+    virtual InvoiceHeaderRecord RecapHeader() const;
+    // The bases and VAT amounts of the document's own block, as
+    // PrepareVatRecap with the same choice builds it, whatever block was
+    // built last.
+    RecapAmounts VatRecapAmounts(bool pricesWithVat) const;
 
     // --- the items
     // Takes the document's items as the object's own list: in the order

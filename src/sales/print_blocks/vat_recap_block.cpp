@@ -22,7 +22,6 @@ namespace kavlen {
 
 std::int32_t RecapLineCount = 0;
 std::string RecapCurrencyColumn;
-EetRecapValues EetRecapAmounts;
 
 namespace {
 
@@ -62,28 +61,67 @@ std::string TotalLine(std::string_view label, int purpose, double amount) {
     return PadLeft(65, text + RecapCurrencyColumn) + TotalAmountText(purpose, amount);
 }
 
+namespace {
+
+// The amounts the block starts from: the header's by slot 1..7 with the
+// advance off the base of slot 6, all of them, the total and the advance
+// signed for a credit note; `copy` carries them in the header's places.
+struct SignedRecap {
+    InvoiceHeaderRecord copy;
+    RecapArray bases{}, vats{};
+    double total = 0;
+    double advance = 0;
+};
+
+SignedRecap SignRecap(const InvoiceHeaderRecord& header, double advance) {
+    SignedRecap s{header};
+    const int coefficient = header.type == kCreditNote ? -1 : 1;
+    for (int k = 1; k <= 7; ++k) {
+        s.bases[k] = header.bases[k - 1];
+        s.vats[k] = header.vats[k - 1];
+    }
+    s.bases[6] -= advance;
+    s.total = (static_cast<double>(header.total) - advance) * coefficient;
+    s.advance = advance * coefficient;
+    for (int k = 1; k <= 7; ++k) {
+        s.bases[k] *= coefficient;
+        s.vats[k] *= coefficient;
+    }
+    for (int k = 1; k <= 7; ++k) {
+        s.copy.bases[k - 1] = s.bases[k];
+        s.copy.vats[k - 1] = s.vats[k];
+    }
+    s.copy.total = s.total;
+    return s;
+}
+
+RecapAmounts AmountsOf(const InvoiceHeaderRecord& recapped) {
+    RecapAmounts amounts;
+    for (int k = 1; k <= 7; ++k) {
+        amounts.bases[static_cast<std::size_t>(k)] = recapped.bases[k - 1];
+        amounts.vats[static_cast<std::size_t>(k)] = recapped.vats[k - 1];
+    }
+    return amounts;
+}
+
+}  // namespace
+
+RecapAmounts VatRecapAmounts(const InvoiceHeaderRecord& header, bool pricesWithVat,
+                             double advance) {
+    InvoiceHeaderRecord copy = SignRecap(header, advance).copy;
+    RecalcInvoiceVatRecap(copy, pricesWithVat);
+    return AmountsOf(copy);
+}
+
 void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24>& lines,
                    bool packagingReturn, int purpose, bool secondCurrency, bool pricesWithVat,
                    double advance) {
-    InvoiceHeaderRecord copy = header;
-    const int coefficient = copy.type == kCreditNote ? -1 : 1;
-    RecapArray bases{}, vats{};
-    for (int k = 1; k <= 7; ++k) {
-        bases[k] = copy.bases[k - 1];
-        vats[k] = copy.vats[k - 1];
-    }
-    bases[6] -= advance;
-    double total = (static_cast<double>(copy.total) - advance) * coefficient;
-    advance *= coefficient;
-    for (int k = 1; k <= 7; ++k) {
-        bases[k] *= coefficient;
-        vats[k] *= coefficient;
-    }
-    for (int k = 1; k <= 7; ++k) {
-        copy.bases[k - 1] = bases[k];
-        copy.vats[k - 1] = vats[k];
-    }
-    copy.total = total;
+    SignedRecap signedRecap = SignRecap(header, advance);
+    InvoiceHeaderRecord& copy = signedRecap.copy;
+    RecapArray& bases = signedRecap.bases;
+    RecapArray& vats = signedRecap.vats;
+    const double total = signedRecap.total;
+    advance = signedRecap.advance;
     bool onlyMainRates = true;
     for (int k = 1; k <= 7; ++k)
         if (k != 4 && k != 5 && (!IsZeroAmount(bases[k]) || !IsZeroAmount(vats[k])))
@@ -212,10 +250,6 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
         add(PadLeft(kRecapWidth,
                     RepeatChar('-', static_cast<int>(RecapCurrencyColumn.size()) + 32)));
     }
-    for (int k = 1; k <= 7; ++k) {
-        EetRecapAmounts.bases[static_cast<std::size_t>(k)] = copy.bases[k - 1];
-        EetRecapAmounts.vats[static_cast<std::size_t>(k)] = copy.vats[k - 1];
-    }
     // A packaging return printed under the block makes this the delivery's total.
     const std::string label =
         packagingReturn ? std::string("Celkem dodávka  "_kam) : TotalLabel(copy.type);
@@ -228,11 +262,27 @@ void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24
     RecapLineCount = count;
 }
 
+namespace {
+
+// The advance received that a document's block takes off.
+double AdvanceOf(const TPrintedDoc& doc) {
+    return doc.Items ? NegativeOldItemsTotal(*doc.Items) : 0;
+}
+
+}  // namespace
+
 void TPrintedDoc::PrepareVatRecap(bool pricesWithVat) {
-    const double advance = Items ? NegativeOldItemsTotal(*Items) : 0;
-    BuildVatRecap(Header, VatRecapLines, PrintPackagingReturn, kRecapForPrint, false, pricesWithVat,
-                  advance);
+    BuildVatRecap(RecapHeader(), VatRecapLines, PrintPackagingReturn, kRecapForPrint, false,
+                  pricesWithVat, AdvanceOf(*this));
     VatRecapCount = RecapLineCount;
+}
+
+InvoiceHeaderRecord TPrintedDoc::RecapHeader() const {
+    return Header;
+}
+
+RecapAmounts TPrintedDoc::VatRecapAmounts(bool pricesWithVat) const {
+    return kavlen::VatRecapAmounts(RecapHeader(), pricesWithVat, AdvanceOf(*this));
 }
 
 void PrintCurrencyTotals(TPrintedDoc& doc) {

@@ -33,17 +33,21 @@ extern std::int32_t RecapLineCount;
 // Six blanks in the labels when the block has other codes than the main
 // rates and no discount (or is the second block of a print), else empty.
 extern std::string RecapCurrencyColumn;
-// The bases and VAT amounts of the last block, for the EET registration.
-struct EetRecapValues {
+// The bases and VAT amounts of a block by VAT code (1..7).
+struct RecapAmounts {
     RecapArray bases{}, vats{};
 };
-extern EetRecapValues EetRecapAmounts;
 
 // packagingReturn: a packaging return follows on the same page, and the
 // total line reads "Celkem dodávka  ".
 void BuildVatRecap(const InvoiceHeaderRecord& header, std::array<std::string, 24>& lines,
                    bool packagingReturn, int purpose, bool secondCurrency, bool pricesWithVat,
                    double advance);
+// The bases and VAT amounts the block of that header shows (what the EET
+// registration of a printed sale sends): the advance off the base of code 6,
+// signed for a credit note, the invoice's discounts applied. No global
+// changes.
+RecapAmounts VatRecapAmounts(const InvoiceHeaderRecord& header, bool pricesWithVat, double advance);
 // "Celkem k  dobru " for a credit note, else "Celkem k úhradě ".
 std::string TotalLabel(int kind);
 std::string TotalAmountText(int purpose, double amount);

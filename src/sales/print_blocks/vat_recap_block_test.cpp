@@ -47,7 +47,8 @@ bool Holds(const std::vector<std::string>& lines, const std::string& text) {
 class VatRecapTest : public testing::PrintedDocFixture {};
 
 TEST_F(VatRecapTest, BasicRateOnlyGivesCodeLineRuleBaseVatRuleAndTotal) {
-    const auto lines = Build(Header({{5, 1000}}, {{5, 210}}, 1210));
+    const InvoiceHeaderRecord header = Header({{5, 1000}}, {{5, 210}}, 1210);
+    const auto lines = Build(header);
     const std::vector<std::string> expected = {
         PadLeft(78, std::string("5 - Základ 21%     "_kam) + RealToStr(1000, 13, 2)),
         Spaces(46) + std::string(32, '-'),
@@ -58,8 +59,9 @@ TEST_F(VatRecapTest, BasicRateOnlyGivesCodeLineRuleBaseVatRuleAndTotal) {
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(RecapCurrencyColumn, "");
-    EXPECT_EQ(EetRecapAmounts.bases[5], 1000);
-    EXPECT_EQ(EetRecapAmounts.vats[5], 210);
+    const RecapAmounts amounts = VatRecapAmounts(header, false, 0);
+    EXPECT_EQ(amounts.bases[5], 1000);
+    EXPECT_EQ(amounts.vats[5], 210);
 }
 
 // The rounding of the total is no tax base: "Celkem bez daně" sums the bases

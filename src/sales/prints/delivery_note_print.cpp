@@ -493,8 +493,7 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
           EetPrintCalls.saleRegistered(note.Header, kSalesSlipEetOffset)) ||
          AskYesNo("EET"))) {
         note.PrepareVatRecap(note.PricesWithVat);
-        note.EetCodes =
-            RegisterPrintWithEet(note.Header, kSalesSlipEetOffset, ParamValues.firmTaxNumber);
+        note.EetCodes = RegisterPrintWithEet(note, kSalesSlipEetOffset, ParamValues.firmTaxNumber);
     }
     note.EetTextLines = EetPrintLines(note.EetCodes);
     const bool wide = (Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0;

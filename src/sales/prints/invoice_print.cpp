@@ -307,12 +307,15 @@ void TInvoicePrint::ShortHeaderLines() {
     l[16] = from(22, a + 2, b) + separator;
 }
 
+InvoiceHeaderRecord TInvoicePrint::RecapHeader() const {
+    InvoiceHeaderRecord header = Header;
+    if (InOtherCurrency || InForeignCurrency) header.flags = InvoiceFlagDefault();
+    return header;
+}
+
 void TInvoicePrint::PrepareVatRecap(bool pricesWithVat) {
     const bool currency = InOtherCurrency || InForeignCurrency;
-    const std::uint16_t flags = Header.flags;
-    if (currency) Header.flags = InvoiceFlagDefault();
     TPrintedDoc::PrepareVatRecap(pricesWithVat);
-    Header.flags = flags;
     if (!currency || SecondRecapCount <= 0) return;
     // Below the last line with text in its first 20 columns, as many lines
     // as the second block has; each second line laid over one from column 1.

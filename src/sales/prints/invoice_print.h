@@ -59,6 +59,8 @@ public:
     // The home block; printed in two currencies, the second block laid
     // over its left side.
     void PrepareVatRecap(bool pricesWithVat) override;
+    // In another currency the block computes with the default flag word.
+    InvoiceHeaderRecord RecapHeader() const override;
 
     void BuildInvoiceHeaderLines();
     void PlaceSupplierAndCustomer();

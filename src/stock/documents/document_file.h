@@ -20,9 +20,12 @@
 //
 // Stations. Every station opens the file shared. Every update of more than
 // one record runs between BeginUpdate and EndUpdate: the exclusive open of
-// KVD01Z.M<mm> (waiting with the lock-wait hint, DELAY ms per try; it dies
-// with its process). Nested calls only count. An append takes the record
-// count from the file size under that lock.
+// KVD01Z.M<mm> (exclusive_open.h). A station that meets it open elsewhere
+// waits in the kernel's queue of the file, with the lock-wait hint shown,
+// until the holder closes it, and gets it in its turn; once open, it pauses
+// DELAY ms, which a file system whose reads follow locks skips
+// (lock_pause.h). The open dies with its process. Nested calls only count.
+// An append takes the record count from the file size under that lock.
 // The outermost BeginUpdate of the working month's file first completes a
 // posting that a station which died holding the lock left in flight (the
 // posting intent KVD01<u>J.M<mm>, posting_intent.h). Opening the working
@@ -96,8 +99,9 @@ public:
     ~TDocumentLock();
     TDocumentLock(const TDocumentLock&) = delete;
     TDocumentLock& operator=(const TDocumentLock&) = delete;
-    // Creates the file when missing, opens it exclusively (waiting), then
-    // waits DELAY ms once more.
+    // Creates the file when missing, opens it exclusively (waiting in the
+    // kernel's queue while another station has it), then pauses DELAY ms
+    // once unless reads follow locks there.
     void Open();
     void Enter() { ++Counter; }
     void Leave() { --Counter; }

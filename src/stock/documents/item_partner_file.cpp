@@ -2,6 +2,7 @@
 
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
+#include "base/storage/record_field.h"
 #include "base/text/text_routines.h"
 #include "core/program/item_keys.h"
 
@@ -24,11 +25,11 @@ bool TItemPartnerFile::Init() {
 }
 
 bool TItemPartnerFile::IsActive(const void* record) {
-    return static_cast<const ItemPartnerRecord*>(record)->state != 0;
+    return RecordField<&ItemPartnerRecord::state>::Get(record) != 0;
 }
 
 void TItemPartnerFile::SetActive(void* record, bool active) {
-    static_cast<ItemPartnerRecord*>(record)->state = active ? 1 : 0;
+    RecordField<&ItemPartnerRecord::state>::Set(record, active ? 1 : 0);
 }
 
 std::string ItemPartnerFileName() {

@@ -204,7 +204,7 @@ bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
     r.ordinal = static_cast<std::uint8_t>(line.ordinal + 1);
     std::int32_t recno = -1;
     // A line is formed only once its posting went through.
-    if (!PostMovement(*CardFile, r, recno, LastLineRecordNumber(), kOpNew, false)) return false;
+    if (!PostMovement(*CardFile, r, recno, LastLineRecordNumber(), kOpNew)) return false;
     Insert(new TDocumentLine(r, recno));
     if (HasPackagingMaterialGroups() && DocumentLineDialogCalls.packagingPost)
         DocumentLineDialogCalls.packagingPost(r, r, kOpNew);

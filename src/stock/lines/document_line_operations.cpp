@@ -115,7 +115,7 @@ bool DistributeExtraCosts(TSeznamB& lines, double k) {
         }
         std::int32_t recno = line.RecordNumber;
         // The card takes the line again; the month's issues follow its new average price.
-        if (!PostMovement(*CardFile, changed, recno, -1, kOpReplace, false)) {
+        if (!PostMovement(*CardFile, changed, recno, -1, kOpReplace)) {
             refused = true;
             break;
         }
@@ -128,7 +128,7 @@ bool DistributeExtraCosts(TSeznamB& lines, double k) {
             TDocumentLine& line = *lines.Line(it->first);
             std::int32_t recno = line.RecordNumber;
             if (OpenCardFileOfWarehouse(it->second.warehouse) && CardFile)
-                PostMovement(*CardFile, it->second, recno, -1, kOpReplace, false);
+                PostMovement(*CardFile, it->second, recno, -1, kOpReplace);
             line.Record = it->second;
         }
         lines.ClearCache();

@@ -26,7 +26,7 @@ protected:
             r.number = number;
             r.ordinal = ordinal++;
             std::int32_t n = -1;
-            EXPECT_TRUE(PostMovement(*CardFile, r, n, previous, kOpNew, true));
+            EXPECT_TRUE(PostMovement(*CardFile, r, n, previous, kOpNew));
             previous = n;
         }
         return DocumentFile->PositionOfDocument(number) + 1;

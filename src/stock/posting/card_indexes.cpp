@@ -9,6 +9,7 @@
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
+#include "base/storage/record_field.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -87,11 +88,11 @@ TCardNameIndex::~TCardNameIndex() {
 }
 
 bool TCardNameIndex::IsActive(const void* record) {
-    return static_cast<const CardNameIndexRecord*>(record)->position != kDeadNameEntry;
+    return RecordField<&CardNameIndexRecord::position>::Get(record) != kDeadNameEntry;
 }
 
 void TCardNameIndex::SetActive(void* record, bool active) {
-    if (!active) static_cast<CardNameIndexRecord*>(record)->position = kDeadNameEntry;
+    if (!active) RecordField<&CardNameIndexRecord::position>::Set(record, kDeadNameEntry);
 }
 
 void TCardNameIndex::ErrorNotify(std::int32_t) {

@@ -150,7 +150,7 @@ bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const Document
     } else if (!followUp.empty()) {
         if (!PostMovementWithFollowUp(file, posted, position, predecessor, op, followUp))
             return false;
-    } else if (!PostMovement(file, posted, position, predecessor, op, false)) {
+    } else if (!PostMovement(file, posted, position, predecessor, op)) {
         return false;
     }
     PostOriginBalances(line, oldLine, isNew);
@@ -169,7 +169,7 @@ bool CancelDocumentLine(TStockCardFile& file, const DocumentRecord& line, std::i
     else if (!byOrder && DocumentLineCalls.planReleaseReservations)
         followUp = DocumentLineCalls.planReleaseReservations(line);
     const bool posted = followUp.empty()
-                            ? PostMovement(file, line, recno, 0, kOpCancel, false)
+                            ? PostMovement(file, line, recno, 0, kOpCancel)
                             : PostMovementWithFollowUp(file, line, recno, 0, kOpCancel, followUp);
     if (!posted) return false;
     if (byOrder && !followUp.empty())

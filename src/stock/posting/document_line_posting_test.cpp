@@ -157,7 +157,7 @@ TEST_F(DocumentLinePostingTest, TransferWritesItsReceiptOrNothing) {
     DocumentRecord out = CardLine(3, 50, "9", 5, 50);
     out.warehouse = kTarget;
     std::int32_t o = -1;
-    ASSERT_TRUE(PostMovement(*target_, out, o, -1, kOpNew, true));
+    ASSERT_TRUE(PostMovement(*target_, out, o, -1, kOpNew));
     DocumentRecord lower = Stored(n);
     const DocumentRecord old = lower;
     lower.quantity = 2;

@@ -33,7 +33,7 @@ protected:
         for (DocumentRecord& line : lines) {
             line.number = number;
             std::int32_t recno = -1;
-            EXPECT_TRUE(PostMovement(*CardFile, line, recno, previous, kOpNew, true));
+            EXPECT_TRUE(PostMovement(*CardFile, line, recno, previous, kOpNew));
             out.push_back(recno);
             previous = recno;
         }
@@ -55,7 +55,7 @@ TEST_F(DocumentLinesTest, LoadListsLiveLinesAndCancelsAStrayReceivingSide) {
                                       recs[2]);  // a receiving side is chained by its transfer
     {                                            // the second line cancelled
         std::int32_t n = recs[1];
-        ASSERT_TRUE(PostMovement(*CardFile, Stored(n), n, -1, kOpCancel, true));
+        ASSERT_TRUE(PostMovement(*CardFile, Stored(n), n, -1, kOpCancel));
     }
     TSeznamB_ lines(Position(5));
     ASSERT_EQ(lines.Count(), 3) << "header, the first and the last line";

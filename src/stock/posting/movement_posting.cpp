@@ -541,8 +541,7 @@ void CommitPosting(TStockCardFile& file, PostingStep& step) {
 }
 
 bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
-                  std::int32_t previous, int op, bool withLock) {
-    (void)withLock;  // every posting holds the update lock throughout
+                  std::int32_t previous, int op) {
     TDocumentFile& documents = PostingDocumentFile();
     PostingLocks locks{documents, file};
     locks.TakeDocument();
@@ -558,7 +557,7 @@ bool PostMovementLocked(TStockCardFile& file, const DocumentRecord& record, std:
                         std::int32_t previous, int op) {
     TDocumentFile& documents = PostingDocumentFile();
     documents.BeginUpdate();
-    const bool ok = PostMovement(file, record, recno, previous, op, false);
+    const bool ok = PostMovement(file, record, recno, previous, op);
     documents.EndUpdate();
     return ok;
 }

@@ -2,7 +2,7 @@
 // Posting a movement (a line of a stock document) onto its stock card.
 //
 //     std::int32_t recno = -1;
-//     if (PostMovement(*CardFile, line, recno, previous, kOpNew, true)) ...
+//     if (PostMovement(*CardFile, line, recno, previous, kOpNew)) ...
 //
 // PostMovement writes the record into the month's document file and, unless
 // the record has no stock effect, reverses its stored version on the card,
@@ -13,8 +13,9 @@
 //
 // Locks, always in this order: the document file's update lock (nesting only
 // counts), the card file's update lock, then the item index's and the name
-// index's own locks. Every posting takes the document lock first, also with
-// with-lock, so that no two stations can wait on each other.
+// index's own locks. Every posting takes the document lock first, also when
+// its caller holds it already, so that no two stations can wait on each
+// other.
 //
 // Crash safety. Before its first write a posting writes its intent
 // (posting_intent.h): the record, the stored record it replaces and the card
@@ -47,7 +48,7 @@ class TDocumentFile;
 TDocumentFile& PostingDocumentFile();
 
 bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
-                  std::int32_t previous, int op, bool withLock);
+                  std::int32_t previous, int op);
 // The two halves of PostMovement, for the postings of an action
 // (posting_intent.h). The caller holds the document file's update lock.
 // PreparePosting fills the step (for 201 with recno < 0 the end of the file)

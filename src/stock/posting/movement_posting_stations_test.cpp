@@ -52,7 +52,7 @@ DocumentRecord RandomLine(std::mt19937& random, std::int32_t number, int item, b
 bool PostOne(const DocumentRecord& line, int i) {
     std::int32_t recno = -1;
     if (i % 2 != 0) return PostMovementLocked(*CardFile, line, recno, -1, kOpNew);
-    return PostMovement(*CardFile, line, recno, -1, kOpNew, true);
+    return PostMovement(*CardFile, line, recno, -1, kOpNew);
 }
 
 // Posts args[1] random movements onto the shared cards (seed args[0]); half

@@ -185,7 +185,7 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
         const std::string delivery = order.PlanDelivery(line);
         const bool posted =
             delivery.empty()
-                ? PostMovement(*CardFile, line, recno, previous, kOpNew, false)
+                ? PostMovement(*CardFile, line, recno, previous, kOpNew)
                 : PostMovementWithFollowUp(*CardFile, line, recno, previous, kOpNew, delivery);
         if (!posted) {
             --ordinal;

@@ -6,6 +6,7 @@
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
+#include "base/storage/record_field.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
@@ -115,12 +116,11 @@ bool TStockCardFile::InitNew(std::string_view warehouse, std::string_view month,
 }
 
 bool TStockCardFile::IsActive(const void* record) {
-    return (static_cast<const StockCardRecord*>(record)->flags & 1) != 0;
+    return RecordField<&StockCardRecord::flags>::Has(record, 1);
 }
 
 void TStockCardFile::SetActive(void* record, bool active) {
-    auto* card = static_cast<StockCardRecord*>(record);
-    card->flags = static_cast<std::uint8_t>(active ? (card->flags | 1) : (card->flags & ~1));
+    RecordField<&StockCardRecord::flags>::Put(record, 1, active);
 }
 
 void TStockCardFile::Done() {

@@ -131,7 +131,7 @@ protected:
         return CardFile->Card;
     }
     bool Post(const DocumentRecord& line, std::int32_t& recno, int op = kOpNew) {
-        return PostMovement(*CardFile, line, recno, -1, op, true);
+        return PostMovement(*CardFile, line, recno, -1, op);
     }
     // Moves the station into another month with its own new document file
     // and warehouse 01/001's new card file open.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/text/code_page_literal.h"
+#include "base/text/xml_text.h"
 #include "sales/cash_desk/eet/eet_values.h"
 
 namespace kavlen {
@@ -30,7 +31,7 @@ void Attr(std::string& out, const char* name, const std::string& value) {
     out += ' ';
     out += name;
     out += "=\"";
-    out += XmlEscape(value);
+    out += XmlCanonicalAttribute(value);
     out += '"';
 }
 

@@ -40,6 +40,20 @@ protected:
         ASSERT_TRUE(BuildEetRequest(testing::SampleTrzba(), *credentials_, request_, error))
             << error;
     }
+    // xmlsec1's verdict on the envelope written as the file of that name: its
+    // exit code.
+    int Verify(const std::string& envelope, const std::string& name) {
+        WriteFileBytes(dir_.File(name), envelope);
+        WriteFileBytes(dir_.File("cert.pem"),
+                       ProgramOutput({"openssl", "pkcs12", "-in", dir_.File("key.p12"), "-passin",
+                                      "pass:eet", "-nokeys", "-clcerts", "-legacy"}));
+        int exit = -1;
+        ProgramOutput({"xmlsec1", "--verify", "--id-attr:Id",
+                       "http://schemas.xmlsoap.org/soap/envelope/:Body", "--pubkey-cert-pem",
+                       dir_.File("cert.pem"), dir_.File(name)},
+                      &exit);
+        return exit;
+    }
     TempDir dir_;
     std::unique_ptr<EetCredentials> credentials_;
     EetRequest request_;
@@ -63,16 +77,7 @@ TEST_F(EetMessageTest, TrzbaPassesTheSchema) {
 TEST_F(EetMessageTest, SignatureVerifiesAndBodyIsCanonical) {
     ASSERT_EQ(request_.envelope.substr(request_.envelope.size() - 2), "\r\n");
     EXPECT_EQ(request_.envelope.find('\n'), request_.envelope.size() - 1);
-    WriteFileBytes(dir_.File("Uctenka.xml"), request_.envelope);
-    std::string pem = ProgramOutput({"openssl", "pkcs12", "-in", dir_.File("key.p12"), "-passin",
-                                     "pass:eet", "-nokeys", "-clcerts", "-legacy"});
-    WriteFileBytes(dir_.File("cert.pem"), pem);
-    int exit = -1;
-    ProgramOutput(
-        {"xmlsec1", "--verify", "--id-attr:Id", "http://schemas.xmlsoap.org/soap/envelope/:Body",
-         "--pubkey-cert-pem", dir_.File("cert.pem"), dir_.File("Uctenka.xml")},
-        &exit);
-    EXPECT_EQ(exit, 0);
+    EXPECT_EQ(Verify(request_.envelope, "Uctenka.xml"), 0);
 
     // The hashed body is the tool's canonical form of the envelope's body: the
     // envelope's canonical form holds it whole, less the soap declaration that
@@ -90,12 +95,7 @@ TEST_F(EetMessageTest, SignatureVerifiesAndBodyIsCanonical) {
     // A body changed after signing fails verification.
     std::string tampered = request_.envelope;
     tampered.replace(tampered.find("celk_trzba=\"100.00\""), 19, "celk_trzba=\"900.00\"");
-    WriteFileBytes(dir_.File("bad.xml"), tampered);
-    ProgramOutput(
-        {"xmlsec1", "--verify", "--id-attr:Id", "http://schemas.xmlsoap.org/soap/envelope/:Body",
-         "--pubkey-cert-pem", dir_.File("cert.pem"), dir_.File("bad.xml")},
-        &exit);
-    EXPECT_NE(exit, 0);
+    EXPECT_NE(Verify(tampered, "bad.xml"), 0);
 }
 
 TEST_F(EetMessageTest, PkpVerifiesWithOpensslAndBkpIsItsSha1) {
@@ -122,11 +122,18 @@ TEST_F(EetMessageTest, PkpVerifiesWithOpensslAndBkpIsItsSha1) {
     EXPECT_EQ(request_.pkp, Base64OneLine(request_.pkpSignature));
 }
 
-TEST(EetMessageText, ValuesAreEscaped) {
+// A value is written as exclusive canonicalisation writes it, so the body
+// that was hashed is the one the verifier hashes: with "&gt;" or a bare tab
+// the signature would not verify.
+TEST_F(EetMessageTest, AValueWithMarkupAndWhiteSpaceIsSignedInItsCanonicalForm) {
     TrzbaType t = testing::SampleTrzba();
-    t.Data.dic_popl = "CZ1\"&<>";
-    std::string trzba = TrzbaElement(t, "P", "B");
-    EXPECT_NE(trzba.find("dic_popl=\"CZ1&quot;&amp;&lt;&gt;\""), std::string::npos);
+    t.Data.id_pokl = "1>'\"&<\t2";
+    std::string error;
+    ASSERT_TRUE(BuildEetRequest(t, *credentials_, request_, error)) << error;
+    EXPECT_NE(request_.bodyCanonical.find(" id_pokl=\"1>'&quot;&amp;&lt;&#x9;2\" "),
+              std::string::npos)
+        << request_.bodyCanonical;
+    EXPECT_EQ(Verify(request_.envelope, "Uctenka.xml"), 0);
 }
 
 TEST(EetValues, AmountsUseAPointUnderAnyLocale) {

@@ -84,28 +84,4 @@ std::string EETModeLine(int premisesId, int cashDesk, std::string_view iso) {
            at(11, 8);
 }
 
-std::string XmlEscape(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (char c : value) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace kavlen

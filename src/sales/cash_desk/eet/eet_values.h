@@ -23,7 +23,5 @@ std::string NormalizeVatId(std::string_view text);
 // "běžný režim, prov." + premises + " pokl." + cash desk + ", " + the sale's
 // date and time as dd.mm.yyyy hh:mm:ss, in the file code page.
 std::string EETModeLine(int premisesId, int cashDesk, std::string_view isoDateTime);
-// Escapes & < > " for an attribute value or element content.
-std::string XmlEscape(std::string_view value);
 
 }  // namespace kavlen

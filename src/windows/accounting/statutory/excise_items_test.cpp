@@ -141,7 +141,7 @@ protected:
         GlobalSettings.exciseProofOn = true;
         std::int32_t recno = -1;
         ASSERT_TRUE(PostMovement(*CardFile, CardLine(1, 10, "100", 5, 500, "Slivovice"), recno, -1,
-                                 kOpNew, true));
+                                 kOpNew));
     }
     void TearDown() override {
         GlobalSettings.exciseProofOn = false;

@@ -18,6 +18,7 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "base/text/xml_text.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
@@ -55,7 +56,7 @@ std::string Trimmed(std::string_view text) {
 
 // A stored (file code page) text as UTF-8, escaped.
 std::string Xml(std::string_view stored) {
-    return XmlEscaped(CodePageToUtf8(kWin1250, FileToScreen(stored)));
+    return XmlEscaped(CodePageToUtf8(kWin1250, FileToScreen(stored)), XmlApostrophe::kEscaped);
 }
 
 bool HasNonZero(std::string_view text) {
@@ -103,32 +104,6 @@ std::string OroSenderTaxNumber() {
 std::string AlcoholFileName(const QDate& day) {
     return "CZL002 _" + day.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "_" +
            OroSenderTaxNumber() + ".XML";
-}
-
-std::string XmlEscaped(std::string_view utf8) {
-    std::string out;
-    for (char c : utf8) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 bool WriteAlcoholNotification(const QDate& day, const std::string& fileName) {
@@ -195,8 +170,9 @@ bool WriteAlcoholNotification(const QDate& day, const std::string& fileName) {
     std::string x;
     const auto line = [&x](const std::string& text) { x += text + "\r\n"; };
     line("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
-    line("<CZL002 xmlns:t=\"" + XmlEscaped(OroTypesNamespace()) + "\"");
-    line("        xmlns=\"" + XmlEscaped(OroNotificationNamespace()) + "\">");
+    line("<CZL002 xmlns:t=\"" + XmlEscaped(OroTypesNamespace(), XmlApostrophe::kEscaped) + "\"");
+    line("        xmlns=\"" + XmlEscaped(OroNotificationNamespace(), XmlApostrophe::kEscaped) +
+         "\">");
     line("  <Hlavicka>");
     line("    <t:IDOznameni>" + QUuid::createUuid().toString().toUpper().toStdString() +
          "</t:IDOznameni>");

@@ -29,7 +29,6 @@ std::string OroNotificationNamespace();
 // The firm's VAT number when it is sound, else empty.
 std::string OroSenderTaxNumber();
 std::string AlcoholFileName(const QDate& day);
-std::string XmlEscaped(std::string_view utf8);
 
 // The output folder (a path of this machine) and the day.
 class TOroDialog : public QDialog {

@@ -27,7 +27,7 @@ protected:
         CardTest::SetUp();
         ParamValues.firmTaxNumber = "CZ12345678";
         WritePartners({{"5", "Vinarstvi Dolni", "", ""},
-                       {"7", "Pivnice & Bar", "12345678", "CZ12345678"},
+                       {"7", "Pivnice & Bar's", "12345678", "CZ12345678"},
                        {"8", "Nula s.r.o.", "00000000", ""},
                        {"9", "Jen DIC", "", "CZ87654321"}});
         Link(5, "100", 700, 40.5, "8594000000001");
@@ -149,7 +149,7 @@ TEST_F(OroNotificationTest, TheDaysSalesOfRegisteredProductsAreNotified) {
         "      <Odberatel>\r\n"
         "        <t:IC>12345678</t:IC>\r\n"
         "        <t:DIC>CZ12345678</t:DIC>\r\n"
-        "        <t:Nazev>Pivnice &amp; Bar</t:Nazev>\r\n"
+        "        <t:Nazev>Pivnice &amp; Bar&apos;s</t:Nazev>\r\n"
         "      </Odberatel>\r\n"
         "      <VolnyObeh>\r\n"
         "        <t:PohybLihu>\r\n"
@@ -219,7 +219,6 @@ TEST_F(OroNotificationTest, WithoutTheFirmsVatNumberNoFileIsWritten) {
     }
     ParamValues.firmTaxNumber = "CZ1234567890";
     EXPECT_EQ(OroSenderTaxNumber(), "CZ1234567890");
-    EXPECT_EQ(XmlEscaped("a<b>&\"'"), "a&lt;b&gt;&amp;&quot;&apos;");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
 #include "base/storage/access_collection_file.h"
+#include "base/storage/record_field.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -203,11 +204,11 @@ void TGoodsPackagingFile::Init() {
 }
 
 bool TGoodsPackagingFile::IsActive(const void* record) {
-    return static_cast<const GoodsPackagingRecord*>(record)->active != 0;
+    return RecordField<&GoodsPackagingRecord::active>::Get(record) != 0;
 }
 
 void TGoodsPackagingFile::SetActive(void* record, bool active) {
-    static_cast<GoodsPackagingRecord*>(record)->active = active ? 1 : 0;
+    RecordField<&GoodsPackagingRecord::active>::Set(record, active ? 1 : 0);
 }
 
 void TGoodsPackagingFile::InitRecord(void* record) {

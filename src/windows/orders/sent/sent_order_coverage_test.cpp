@@ -13,6 +13,7 @@
 #include "orders/sent/sent_orders_test_support.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
@@ -24,9 +25,6 @@
 #include <QTest>
 
 namespace kavlen {
-
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
-                  std::int32_t previous, int op, bool withLock);
 
 namespace {
 
@@ -359,7 +357,7 @@ protected:
             DocumentRecord r =
                 testing::CardLine(1, 10, item, 50, 100, std::string("Zbozi ") + item);
             std::int32_t n = -1;
-            ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
+            ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201));
         }
     }
     void TearDown() override {

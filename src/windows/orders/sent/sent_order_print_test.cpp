@@ -22,6 +22,7 @@
 #include "platform/host_path.h"
 #include "print/channel/print_channel.h"
 #include "stock/documents/document_registry.h"
+#include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "windows/orders/sent/sent_order_editors.h"
 #include "windows/orders/sent/sent_order_form.h"
@@ -29,8 +30,6 @@
 namespace kavlen {
 
 std::string PartnerDefinitionName();
-bool PostMovement(TStockCardFile& file, const DocumentRecord& record, std::int32_t& recno,
-                  std::int32_t previous, int op, bool withLock);
 
 namespace {
 
@@ -52,7 +51,7 @@ protected:
                     testing::CardLine(1, 10, item, 50, 100, std::string("Zbozi ") + item);
                 r.warehouse = warehouse[5] == '1' ? 1001 : 1002;
                 std::int32_t n = -1;
-                ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201, true));
+                ASSERT_TRUE(PostMovement(*CardFile, r, n, -1, 201));
             }
         }
     }

@@ -113,7 +113,7 @@ void WriteOffWarehouse(std::string_view warehouse) {
         line.documentLink = -1;
         AssignLineAccounts(line, 0);
         std::int32_t recno = -1;
-        if (!PostMovement(*CardFile, line, recno, previous, kOpNew, true)) continue;
+        if (!PostMovement(*CardFile, line, recno, previous, kOpNew)) continue;
         previous = recno;
         ++lines;
     }

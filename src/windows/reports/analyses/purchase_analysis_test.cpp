@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(cards.InitKeyed("01/001", month, WorkingPeriod.YearText2));
         std::int32_t n = -1;
         ASSERT_TRUE(PostMovement(cards, testing::CardLine(92, 10, item, quantity, amount, "Sroub"),
-                                 n, -1, kOpNew, false));
+                                 n, -1, kOpNew));
     }
     static std::vector<std::string> Run(int variant, std::uint16_t months,
                                         std::string* period = nullptr) {

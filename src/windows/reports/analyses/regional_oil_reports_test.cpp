@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(may.InitKeyed("01/001", "05", WorkingPeriod.YearText2));
         std::int32_t n = -1;
         ASSERT_TRUE(PostMovement(may, testing::CardLine(93, 10, "0110101", 110, 55, "Olej A"), n,
-                                 -1, kOpNew, false));
+                                 -1, kOpNew));
         // The regions' file as Python's configparser writes it.
         const std::string ini = HostPath(TarmekIniFileName());
         const std::string script =

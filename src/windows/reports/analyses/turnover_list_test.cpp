@@ -36,7 +36,7 @@ protected:
         DocumentRecord other = testing::CardLine(91, 10, "100", 1, 1, "Sroub");
         other.warehouse = 1002;
         n = -1;
-        ASSERT_TRUE(PostMovement(*second, other, n, -1, kOpNew, true));
+        ASSERT_TRUE(PostMovement(*second, other, n, -1, kOpNew));
         second.reset();
 
         DocumentRecord cancelled = ReportLine(1, 10, 1001, "100", 99, 990, 203);

@@ -70,7 +70,7 @@ protected:
             CreateStockCardFile("01/002", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
             second_ = NewKeyedCardFileObject("01/002");
         }
-        ASSERT_TRUE(PostMovement(*second_, line, recno, -1, kOpNew, true));
+        ASSERT_TRUE(PostMovement(*second_, line, recno, -1, kOpNew));
     }
     // The balance list of the flags over every warehouse.
     std::vector<std::string> BalanceList(int flags, bool totalsOnly = false) {

@@ -137,7 +137,7 @@ TEST_F(InvoiceItemEditorTest, ThePickedCardFillsNameUnitAndVat) {
     receipt.unit = 3;
     receipt.vatRateCode = 2;
     std::int32_t recno = -1;
-    ASSERT_TRUE(PostMovement(*CardFile, receipt, recno, -1, kOpNew, true));
+    ASSERT_TRUE(PostMovement(*CardFile, receipt, recno, -1, kOpNew));
 
     TSeznamPOL list(testing::Numbers({102}), -1, 311000, false, 326, 0);
     TEditPOL dialog(nullptr, list, false);

@@ -150,7 +150,7 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     const bool formOk = FormLayoutOk();
     EetPrintCodes answer;
     if (formOk && cash && eetUsed)
-        answer = RegisterPrintWithEet(print.Header, 0, ParamValues.firmTaxNumber);
+        answer = RegisterPrintWithEet(print, 0, ParamValues.firmTaxNumber);
     print.EetTextLines = EetPrintLines(answer);
     // An unusable form prints nothing, and the invoice stays unprinted.
     const int copies = formOk ? std::max(Ks3ParConfig.copies, 0) + 1 : 0;

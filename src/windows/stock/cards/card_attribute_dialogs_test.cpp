@@ -30,7 +30,7 @@ KAVLEN_TEST_CHILD(LimitsPoster) {
     DocumentRecord line = CardLine(2, 10, "100", 5, 50);
     line.dayMonth = static_cast<std::int16_t>(200 + WorkingPeriod.Month);
     std::int32_t recno = -1;
-    if (!PostMovement(*CardFile, line, recno, -1, kOpNew, true)) return 3;
+    if (!PostMovement(*CardFile, line, recno, -1, kOpNew)) return 3;
     CloseCardFile();
     CloseMonthDocumentFile();
     testing::TellParent("posted");

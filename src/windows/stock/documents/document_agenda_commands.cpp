@@ -173,7 +173,7 @@ std::int32_t CopyReceiptAsIssue(TSeznamA& list, int p) {
         r.unitPrice = CardFile->Card.averagePrice;
         AssignLineAccounts(r, 0);
         std::int32_t recno = -1;
-        if (PostMovement(*CardFile, r, recno, previous, kOpNew, true)) previous = recno;
+        if (PostMovement(*CardFile, r, recno, previous, kOpNew)) previous = recno;
     }
     file.ReleaseDocument(number);
     file.EndUpdate();
@@ -226,7 +226,7 @@ bool DistributeExtraCosts(std::int32_t number, double k) {
         r.amount = RoundMoney(static_cast<long double>(r.unitPrice) * StockQuantityOfLine(r));
         // The stored line leaves the card and the new one comes on it.
         std::int32_t recno = line.recno;
-        if (!PostMovement(*CardFile, r, recno, -1, kOpReplace, true)) {
+        if (!PostMovement(*CardFile, r, recno, -1, kOpReplace)) {
             ok = false;
             break;
         }

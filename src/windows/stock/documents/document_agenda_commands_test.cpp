@@ -35,7 +35,7 @@ protected:
             DocumentRecord line = testing::CardLine(number, type, "100", quantity, amount);
             line.ordinal = static_cast<std::uint8_t>(++ordinal);
             std::int32_t recno = -1;
-            EXPECT_TRUE(PostMovement(*CardFile, line, recno, previous, kOpNew, true));
+            EXPECT_TRUE(PostMovement(*CardFile, line, recno, previous, kOpNew));
             records.push_back(recno);
             previous = recno;
         }

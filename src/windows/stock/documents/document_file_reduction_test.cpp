@@ -42,7 +42,7 @@ protected:
         DocumentRecord line = testing::CardLine(number, type, "100", quantity, quantity * 100);
         line.ordinal = 1;
         std::int32_t recno = -1;
-        EXPECT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
+        EXPECT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew));
         DocumentFile->ReleaseDocument(number);
         return recno;
     }

@@ -75,7 +75,7 @@ KAVLEN_TEST_CHILD(LinePoster) {
         if (i == count / 2) testing::WaitForParent();
         DocumentRecord line = CardLine(seed * 100 + i, i % 2 ? 60 : 10, "101", 1, 10);
         std::int32_t recno = -1;
-        PostMovement(*CardFile, line, recno, -1, kOpNew, true);
+        PostMovement(*CardFile, line, recno, -1, kOpNew);
     }
     testing::TellParent("ok");
     return 0;
@@ -87,8 +87,7 @@ KAVLEN_TEST_CHILD(LastUnitsIssuer) {
     LineStation station;
     DocumentRecord line = CardLine(77, 60, "101", std::stod(args.at(0)), 0);
     std::int32_t recno = -1;
-    testing::TellParent(PostMovement(*CardFile, line, recno, -1, kOpNew, true) ? "issued"
-                                                                               : "refused");
+    testing::TellParent(PostMovement(*CardFile, line, recno, -1, kOpNew) ? "issued" : "refused");
     return 0;
 }
 
@@ -163,7 +162,7 @@ TEST_F(DocumentLineStationsTest, StationKilledAtEveryWriteOfATransferLine) {
         DocumentRecord other = CardLine(2, 10, "555", 1, 1);
         other.warehouse = kTarget;
         std::int32_t n = -1;
-        ASSERT_TRUE(PostMovement(target, other, n, -1, kOpNew, true));
+        ASSERT_TRUE(PostMovement(target, other, n, -1, kOpNew));
     }
     KillTransferAtEveryWrite();
 }

@@ -377,7 +377,7 @@ TEST_F(DocumentLinesWindowTest, AnItemTransferLeftWithOneLineLosesItAtClosing) {
     DocumentRecord line = CardLine(11, 81, "100", 4, 40);
     line.ordinal = 1;
     std::int32_t recno = -1;
-    ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
+    ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew));
     ASSERT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 6);
     RunWindow(position, [](TDialogVetyB* w) { EXPECT_EQ(w->Lines->Count(), 1); });
     EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 10);
@@ -398,7 +398,7 @@ TEST_F(DocumentLinesWindowTest, AFrozenLineOpensReadOnlyAndItsOkWritesNothing) {
     line.ordinal = 1;
     line.flags = static_cast<std::int16_t>(line.flags | kDocTransferred);
     std::int32_t recno = -1;
-    ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
+    ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew));
     const std::string before = Bytes();
     RunWindow(position, [&](TDialogVetyB* w) {
         w->SelectItem(0);

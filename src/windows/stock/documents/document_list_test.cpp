@@ -26,7 +26,7 @@ protected:
         line.warehouse = warehouse;
         std::int32_t recno = -1;
         if (warehouse == testing::kCardWarehouse)
-            EXPECT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew, true));
+            EXPECT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew));
         else
             DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
         DocumentFile->ReleaseDocument(number);

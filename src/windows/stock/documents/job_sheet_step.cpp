@@ -57,7 +57,7 @@ void CreateFromJobSheet(DocumentRecord& header) {
         }
         line.ordinal = static_cast<std::uint8_t>(++ordinal);
         std::int32_t recno = -1;
-        if (!PostMovement(*CardFile, line, recno, previous, kOpNew, false)) {
+        if (!PostMovement(*CardFile, line, recno, previous, kOpNew)) {
             --ordinal;
             continue;
         }
