@@ -42,7 +42,6 @@
 #include "shell/dialogs/cashier_login.h"
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/dialogs/program_files_window.h"
-#include "stock/cards/card_movements.h"
 #include "stock/cards/stock_item_lookup.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_invoice_link.h"
@@ -68,12 +67,9 @@
 #include "windows/period/closing/working_period_choice.h"
 #include "windows/sales/cash_desk/barcode_bridge.h"
 #include "windows/sales/prints/mail_composer.h"
-#include "windows/stock/cards/stock_card_list.h"
 #include "windows/stock/documents/cash_sale_hooks.h"
 #include "windows/stock/documents/dkp_stock_hooks.h"
-#include "windows/stock/documents/document_agenda_commands.h"
 #include "windows/stock/documents/document_list.h"
-#include "windows/stock/documents/document_list_window.h"
 #include "windows/stock/documents/job_sheet_step.h"
 
 namespace kavlen::testing {
@@ -208,31 +204,13 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(LabelPrinterCalls.materialGroupStorage),
         KAVLEN_WIRING_SLOT(LabelPrinterCalls.itemBarcode),
         KAVLEN_WIRING_SLOT(LabelPrinterCalls.currentCardFile),
-        // stock/cards/card_movements.h
-        KAVLEN_WIRING_SLOT(CardMovementCalls.cancelWholeDocument),
         // windows/stock/documents/cash_sale_hooks.h
         KAVLEN_WIRING_SLOT(CashSaleCalls.showSaleOnDisplay),
         KAVLEN_WIRING_SLOT(CashSaleCalls.openSalesSlip),
-        // windows/stock/documents/document_agenda_commands.h
-        KAVLEN_WIRING_SLOT(PurchaseCashBookCalls.find),
-        KAVLEN_WIRING_SLOT(PurchaseCashBookCalls.create),
         // stock/posting/document_file_reduction.h
         KAVLEN_WIRING_SLOT(DocumentFileReductionCalls.reduceInvoiceRecords),
         KAVLEN_WIRING_SLOT(DocumentFileReductionCalls.commitInvoiceRecords),
         // stock/documents/document_invoice_link.h
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.useInvoiceList),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.proposeNumber),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.attach),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.lock),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.release),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.heldElsewhere),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.printed),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.update),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.afterLines),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.vatRecap),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.endWork),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.cashEntryState),
-        KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.otherCashDesk),
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.setDiscount),
         // stock/posting/document_line_posting.h
         KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.collectCustomerPrices),
@@ -269,8 +247,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DkpRegisterReaderCalls.forEachPlace),
         // windows/stock/documents/document_list.h
         KAVLEN_WIRING_SLOT(DocumentListCalls.runLines),
-        KAVLEN_WIRING_SLOT(DocumentListCalls.createFromPurchaseOrder),
-        KAVLEN_WIRING_SLOT(DocumentListCalls.hasIntrastat),
         // stock/posting/order_link.h
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.makeLineLink),
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.openByOrderNumber),
@@ -278,12 +254,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.chooseCustomerOrder),
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.orderLookup),
         KAVLEN_WIRING_SLOT(DocumentJobSheetCalls.choose),
-        // windows/stock/documents/document_list_window.h
-        KAVLEN_WIRING_SLOT(DocumentWindowCalls.print),
-        KAVLEN_WIRING_SLOT(DocumentWindowCalls.otherCommand),
-        KAVLEN_WIRING_SLOT(DocumentWindowCalls.showEet),
-        KAVLEN_WIRING_SLOT(DocumentWindowCalls.openAgendaLists),
-        KAVLEN_WIRING_SLOT(DocumentWindowCalls.closeAgendaLists),
         // stock/lines/document_line_list.h
         KAVLEN_WIRING_SLOT(DocumentLineListCalls.editExciseItem),
         // stock/documents/month_document_file.h
@@ -298,14 +268,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(CardFileCalls.openKvi),
         KAVLEN_WIRING_SLOT(CardFileCalls.closeKvi),
         KAVLEN_WIRING_SLOT(CardFileCalls.refreshCaption),
-        // windows/stock/cards/stock_card_list.h
-        KAVLEN_WIRING_SLOT(StockCardListCalls.cardCommand),
-        KAVLEN_WIRING_SLOT(StockCardListCalls.openAgendaLists),
-        KAVLEN_WIRING_SLOT(StockCardListCalls.closeAgendaLists),
-        KAVLEN_WIRING_SLOT(StockCardListCalls.useInvoiceList),
-        KAVLEN_WIRING_SLOT(StockCardListCalls.freeInvoiceList),
-        KAVLEN_WIRING_SLOT(StockCardListCalls.cardLines),
-        KAVLEN_WIRING_SLOT(StockCardListCalls.cardMark),
         // stock/cards/stock_item_lookup.h
         KAVLEN_WIRING_SLOT(StockItemLookupCalls.showItemState),
         KAVLEN_WIRING_SLOT(StockItemLookupCalls.showMonthMoves),

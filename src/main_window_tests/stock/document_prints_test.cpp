@@ -146,9 +146,8 @@ protected:
                 ADD_FAILURE() << box.text;
     }
     void TearDown() override {
-        ClosePrintOutput();
         DocumentListCalls = {};
-        DocumentWindowCalls = {};
+        ClosePrintOutput();
         testing::CloseProgramCardFile();
         CloseMonthDocumentFile();
         MainWindowFirmTest::TearDown();

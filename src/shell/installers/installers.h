@@ -17,12 +17,12 @@ void InstallCodeListCalls();
 // The small assets (DKP): the register reader of the dBase export and the
 // stock documents' take-over steps.
 void InstallDkpCalls();
-// The document agenda: the month file's close with its backup, the
-// cancellation of a whole document from the card movements.
+// The document agenda: the month file's close with its backup.
 void InstallDocumentAgendaCalls();
-// The invoice side of the document agenda: attaching an issued invoice to a
-// document, keeping the invoice in step with it, the month's invoice list
-// and the document list's EET viewer.
+// The invoice side of the stock documents: the invoices' records in the
+// reduction of the month's document file, the month's invoices for period
+// work, an issue's order discount on its invoice and the invoice header the
+// lines list reads.
 void InstallDocumentInvoiceCalls();
 // The lines window of a stock document behind the document list.
 void InstallDocumentLineCalls();
@@ -67,15 +67,12 @@ void InstallSentOrderCalls();
 // the partner editor's invoice totals, the customer's payment in the
 // invoice grid and the caption after a card file opens.
 void InstallServiceSlotCalls();
-// The statutory reports: the Intrastat supplements of the document list,
-// the excise items of the card list, of the document agenda and of a new
-// item's document line, and the excise duty of printed invoices.
+// The statutory reports: the excise items of a new item's document line,
+// and the excise duty of printed invoices.
 void InstallStatutoryCalls();
-// The stock-card agenda: the lists the card list opens with it, and the
-// material-group side window of the list windows' "Index" panels.
+// The stock-card agenda: the material-group side window of the list
+// windows' "Index" panels.
 void InstallStockCardAgendaCalls();
-// The document list's print (F3) and the delivery notes of a document.
-void InstallStockPrintCalls();
 // The code-list transfer's archive dialog.
 void InstallStockTransferCalls();
 // The suppliers: their goods files and cards, and the price list extension.

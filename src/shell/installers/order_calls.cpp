@@ -3,7 +3,6 @@
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
 #include "sales/prints/invoice_print.h"
-#include "shell/installers/card_list_commands.h"
 #include "shell/installers/installers.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
@@ -14,7 +13,6 @@
 #include "windows/orders/received/order_links.h"
 #include "windows/orders/received/order_lookup.h"
 #include "windows/period/closing/working_period_choice.h"
-#include "windows/stock/cards/stock_card_list.h"
 #include "windows/transfer/mailbox_window.h"
 
 namespace kavlen {
@@ -31,10 +29,8 @@ void InstallOrderCalls() {
     DocumentLineDialogCalls.checkBlockings = WarnBlockedAboveBalance;
     DocumentLineCalls.releaseReservations = ReleaseDeletedLine;
     DocumentLineCalls.planReleaseReservations = PlanReleaseDeletedLine;
-    StockCardListCalls.cardLines = CardListLinesWithBlockings;
     InvoicePrintCalls.undeliveredOrderLines = UndeliveredLineTexts;
     ReceivedOrderCalls.fetchOrderBatches = [] { return RunMailboxTransfer(2); };
-    AddCardListCommand(710, ShowBlockingCardsOfCurrentCard);
     DocumentOrderCalls.makeLineLink = MakeOrderLineLink;
     DocumentOrderCalls.openByOrderNumber = OpenCustomerOrderByNumber;
     DocumentOrderCalls.openByDeliveryNote = OpenCustomerOrderByDeliveryNote;

@@ -4,12 +4,10 @@
 #include "stock/posting/order_link.h"
 #include "stock/posting/posting_intent.h"
 #include "windows/orders/sent/sent_order_coverage.h"
-#include "windows/stock/documents/document_list.h"
 
 namespace kavlen {
 
 void InstallSentOrderCalls() {
-    DocumentListCalls.createFromPurchaseOrder = CreateFromPurchaseOrder;
     // Receipt lines link to sent orders; the received orders keep the link
     // of every other line.
     DocumentOrderCalls.makeLineLink = [received = DocumentOrderCalls.makeLineLink](

@@ -33,7 +33,6 @@ void InstallSubsystemHooks() {
     InstallInvoiceReportCalls();
     InstallDocumentLineCalls();
     InstallDocumentInvoiceCalls();
-    InstallStockPrintCalls();
     InstallStockCardAgendaCalls();
     InstallEetCalls();
     InstallSupplierCalls();

@@ -22,12 +22,11 @@
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_run_reader.h"
 #include "stock/documents/movement_type_link.h"
+#include "stock/posting/document_cancellation.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
-
-CardMovementCallTable CardMovementCalls;
 
 namespace {
 
@@ -465,9 +464,8 @@ bool TSeznamPoh::ConfirmDelete(void* record) {
     }
     // A work file holds copies: its movements are cancelled from the month's view.
     if (work_ || !DocumentFile || !CardFile) return false;
-    if (c == 10 && (r.flags & kDocMarkB) && r.inventoryNumber > 0 &&
-        CardMovementCalls.cancelWholeDocument)
-        CardMovementCalls.cancelWholeDocument(r.inventoryNumber);
+    if (c == 10 && (r.flags & kDocMarkB) && r.inventoryNumber > 0)
+        CancelWholeDocument(r.inventoryNumber);
     if (!AskYesNo("Opravdu zrušit ?"_kam)) return false;
     std::int32_t recno = takenPosition_;
     if (!PostMovementLocked(*CardFile, r, recno, 0, kOpCancel)) return false;

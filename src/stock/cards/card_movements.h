@@ -30,7 +30,6 @@
 // update lock (PostMovementLocked).
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,14 +61,6 @@ struct TCardMovementItem {
     bool editLocked = false;
     bool totals = false;  // the totals line of kinds 207 and 209, or 208's empty entry
 };
-
-// The calls up to the folders above, filled by their installers at start-up.
-struct CardMovementCallTable {
-    // Cancels a whole document (the own-production document linked to a
-    // movement); installed by the document lines.
-    std::function<void(std::int32_t number)> cancelWholeDocument;
-};
-extern CardMovementCallTable CardMovementCalls;
 
 class TSeznamPoh : public TAccessCollection {
 public:

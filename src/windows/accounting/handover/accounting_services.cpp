@@ -16,7 +16,6 @@
 #include "stock/documents/document_registry.h"
 #include "stock/posting/document_lines.h"
 #include "windows/accounting/handover/invoice_link_window.h"
-#include "windows/stock/documents/document_agenda_commands.h"
 
 namespace kavlen {
 
@@ -53,28 +52,6 @@ void InstallAccountingServices() {
     InvoiceMonthWorkCalls.writeInvoiceCashEntry = WriteInvoiceCashDocument;
     DocumentLineCalls.checkInvoiceCashEntry = [](const InvoiceHeaderRecord& header) {
         return CheckInvoiceCashEntryOf(header, nullptr);
-    };
-    PurchaseCashBookCalls.find = [](int desk, std::int32_t number, PurchaseCashEntry& entry) {
-        TCashBookFile book;
-        if (!book.Present() || !FindCashBookRecord(book, desk, number)) return false;
-        std::string text;
-        entry.number = number;
-        book.GetText("DATUM", text);
-        entry.date = DateTextToNum(text, 2);
-        book.GetText("KCS", text);
-        entry.amount = StrToReal(StripChar('B', ' ', text));
-        entry.firm = static_cast<std::int16_t>(RdaIntField(book, "CIF"));
-        return true;
-    };
-    PurchaseCashBookCalls.create = [](int desk, const DocumentRecord& header, double total,
-                                      PurchaseCashEntry& entry) {
-        std::int32_t number = 0;
-        if (!WriteReceiptCashDocument(desk, header, total, number)) return false;
-        entry.number = number;
-        entry.date = ReceiptDate(header);
-        entry.amount = total;
-        entry.firm = header.firm;
-        return true;
     };
     DocumentLineCalls.lastCashEntryNumber = [] { return LastCashEntryNumber; };
     DocumentLineCalls.documentCashEntryExists = [](std::int32_t number) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "accounting/books/cash_book.h"
+#include "accounting/books/purchase_cash_entries.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
@@ -13,7 +14,6 @@
 #include "core/program/business_predicates.h"
 #include "sales/invoices/sales_test_support.h"
 #include "windows/accounting/books/accounting_test_support.h"
-#include "windows/stock/documents/document_agenda_commands.h"
 
 namespace kavlen {
 namespace {
@@ -45,20 +45,19 @@ TEST_F(AccountingServicesTest, TheCashPurchaseVoucherMakesAndFindsItsCashDocumen
     row[1] = "1";
     row[4] = "10.03.26";
     ASSERT_TRUE(WriteRdaTable(ProductFolder, FinancialDir(), "POK", PokColumns(), {row}));
-    InstallAccountingServices();
     MessageBoxScript script;
     DocumentRecord header = testing::Movement(104, 1, 1);
     header.dayMonth = 1203;
     header.firm = 7;
     PurchaseCashEntry made;
-    ASSERT_TRUE(PurchaseCashBookCalls.create(1, header, 75.5, made));
+    ASSERT_TRUE(CreatePurchaseCashEntry(1, header, 75.5, made));
     EXPECT_EQ(made.number, 6);
     PurchaseCashEntry found;
-    ASSERT_TRUE(PurchaseCashBookCalls.find(1, 6, found));
+    ASSERT_TRUE(FindPurchaseCashEntry(1, 6, found));
     EXPECT_DOUBLE_EQ(found.amount, 75.5);
     EXPECT_EQ(found.firm, 7);
     EXPECT_EQ(found.date, EncodeDateNum(12, 3, 2026));
-    EXPECT_FALSE(PurchaseCashBookCalls.find(2, 6, found)) << "another desk";
+    EXPECT_FALSE(FindPurchaseCashEntry(2, 6, found)) << "another desk";
     const auto pok = Read("POK");
     ASSERT_EQ(pok.size(), 2u);
     EXPECT_EQ(Trim(pok[1].at("KU")), "1");

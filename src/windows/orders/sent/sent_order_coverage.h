@@ -120,7 +120,7 @@ bool ApplySentOrderCoverage(std::string_view bytes);
 // The coverage date of a document line: its DDMM in the working year.
 DateNum CoverageDate(const DocumentRecord& documentLine);
 
-// A receipt's lines from a sent order (DocumentListCalls.createFromPurchaseOrder):
+// A receipt's lines from a sent order (the document list calls it):
 // 211 when lines were made, 208 otherwise (the lines are typed in).
 int CreateFromPurchaseOrder(DocumentRecord& header);
 

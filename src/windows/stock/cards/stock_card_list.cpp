@@ -29,6 +29,7 @@
 #include "core/program_ini.h"
 #include "partners/prices/price_list.h"
 #include "print/forms/label_printer.h"
+#include "sales/invoices/invoice_list.h"
 #include "stock/cards/card_movements.h"
 #include "stock/cards/stock_item_index.h"
 #include "stock/documents/document_file.h"
@@ -44,9 +45,12 @@
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
 #include "ui/status_panel_button.h"
+#include "windows/accounting/statutory/excise_item_list.h"
+#include "windows/orders/blocking_cards/order_stock_hooks.h"
 #include "windows/partners/price_dialogs.h"
 #include "windows/partners/prices/price_list_ext_dialog.h"
 #include "windows/stock/cards/card_attribute_dialogs.h"
+#include "windows/stock/cards/card_list_commands.h"
 #include "windows/stock/cards/item_state_view.h"
 #include "windows/stock/cards/opening_balance_transfer.h"
 #include "windows/stock/cards/period_issues_report.h"
@@ -56,7 +60,6 @@ namespace kavlen {
 
 bool CardListByName = false;
 bool CardListSecondNames = false;
-StockCardListCallTable StockCardListCalls;
 
 namespace {
 
@@ -163,7 +166,7 @@ TSeznamKaret::TSeznamKaret(TStockCardFile& file, int warehouseNumber)
     CreateCache(100);
     Recount();
     SetSearchPrompt("");
-    if (StockCardListCalls.cardLines) lineBuilder_ = StockCardListCalls.cardLines(warehouseNumber);
+    lineBuilder_ = CardListLinesWithBlockings(warehouseNumber);
 }
 
 TSeznamKaret::~TSeznamKaret() {
@@ -193,9 +196,7 @@ bool TSeznamKaret::ReadLine(std::int32_t index) {
 void TSeznamKaret::GetText(std::int32_t index, std::string& line) {
     line.clear();
     if (!ReadLine(index)) return;
-    const char mark = StockCardListCalls.cardMark
-                          ? StockCardListCalls.cardMark(WarehouseNumber, file_.Card)
-                          : ' ';
+    const char mark = HasExciseItem(WarehouseNumber, file_.Card.item.View()) ? '*' : ' ';
     line = lineBuilder_ ? lineBuilder_(file_.Card, NameWidth)
                         : CardListLine(file_.Card, NameWidth, mark, CardListSecondNames);
     // A line another subsystem builds starts with the mark's place as well.
@@ -595,7 +596,7 @@ bool TDialogSklad::HandleCommand(int command) {
             ShelfLabels();
             return true;
         case 180:
-            if (StockCardListCalls.cardCommand) StockCardListCalls.cardCommand(command);
+            RunCardListCommand(command);
             CloseRequested = true;
             SetModalResult(QDialog::Rejected);
             return true;
@@ -624,8 +625,7 @@ bool TDialogSklad::HandleCommand(int command) {
         case 719:
         case 725:
             if (command != 713 && command != 719 && !CurrentCard()) return true;
-            if (StockCardListCalls.cardCommand)
-                StockCardListCalls.cardCommand(command == kCmRecipe ? 0 : command);
+            RunCardListCommand(command == kCmRecipe ? 0 : command);
             list_->ClearCache();
             Redraw();
             return true;
@@ -687,7 +687,7 @@ void SwitchToWarehouseStation(std::string_view warehouse) {
     if (letter == UserLetter) return;
     UserLetter = letter;
     CloseMonthDocumentsWithBackup();
-    if (StockCardListCalls.freeInvoiceList) StockCardListCalls.freeInvoiceList();
+    FreeCurrentInvoiceList();
 }
 
 }  // namespace
@@ -708,7 +708,7 @@ void OpenStockCardAgenda(int n) {
         CloseCardFile();
         return;
     }
-    if (StockCardListCalls.openAgendaLists) StockCardListCalls.openAgendaLists();
+    OpenCardAgendaLists();
     OpenItemSpecFile();
     {
         TSeznamKaret list(*CardFile, WarehouseNumberAt(n));
@@ -719,7 +719,7 @@ void OpenStockCardAgenda(int n) {
         delete window;
     }
     CloseItemSpecFile();
-    if (StockCardListCalls.closeAgendaLists) StockCardListCalls.closeAgendaLists();
+    CloseCardAgendaLists();
     CloseCardFile();
 }
 

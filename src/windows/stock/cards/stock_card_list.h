@@ -19,8 +19,10 @@
 //
 // Reports that belong to other agendas (181, 182, 183, 189, 213, 1390) are
 // posted to the main window; blocking cards, excise duty, recipes, the .DBF
-// export go through StockCardListCalls and do nothing until their agendas
-// install them; "Doplňky INTRASTAT" opens the item's price-list extension.
+// export and the warehouse recalculation are RunCardListCommand's
+// (card_list_commands.h); "Doplňky INTRASTAT" opens the item's price-list
+// extension. A card's line carries the excise-duty mark and, with blocking
+// cards, their blocked and free quantities (order_stock_hooks.h).
 
 #include <cstdint>
 #include <functional>
@@ -41,35 +43,6 @@ struct StockCardRecord;
 // The process-wide order flag (true: name order) and the second-name switch.
 extern bool CardListByName;
 extern bool CardListSecondNames;
-
-// Commands of the card list that other agendas carry out on the current card
-// (in the program-wide card buffer): 0 recipe, 710 blocking cards, 713 .DBF
-// export, 719 FORMULA, 725 excise duty, 180 the
-// warehouse recalculation. An empty entry does
-// nothing.
-struct StockCardListCallTable {
-    std::function<void(int command)> cardCommand;
-    // The lists the agenda keeps open while it runs (the excise-duty items,
-    // the Intrastat code lists, the invoice list of the working month), and
-    // their release when it ends.
-    std::function<void()> openAgendaLists;
-    std::function<void()> closeAgendaLists;
-    // Makes a month's invoice list current (the yearly sales card with
-    // foreign-currency invoices reads their sale prices).
-    std::function<void(const std::string& month)> useInvoiceList;
-    // Frees the current invoice list (the user letter changed under it).
-    std::function<void()> freeInvoiceList;
-    // The line of a card when another subsystem builds it (blocked and free
-    // quantities of the blocking cards): asked once when the list of a
-    // warehouse (ZZSSS) opens and dropped when it closes; an empty builder
-    // keeps the plain line.
-    using LineBuilder = std::function<std::string(const StockCardRecord& card, int nameWidth)>;
-    std::function<LineBuilder(int warehouseNumber)> cardLines;
-    // The mark before a card's line ('*' for an excise-duty item of the
-    // warehouse, ZZSSS); empty: a blank.
-    std::function<char(int warehouseNumber, const StockCardRecord& card)> cardMark;
-};
-extern StockCardListCallTable StockCardListCalls;
 
 class TSeznamKaret : public TAccessCollection {
 public:
@@ -106,7 +79,9 @@ public:
 
 private:
     TStockCardFile& file_;
-    StockCardListCallTable::LineBuilder lineBuilder_;
+    // The line of a card as the blocking cards build it (order_stock_hooks.h);
+    // empty: the plain line.
+    std::function<std::string(const StockCardRecord& card, int nameWidth)> lineBuilder_;
 };
 
 // The plain line of a card: mark, item code, name and balance quantity.

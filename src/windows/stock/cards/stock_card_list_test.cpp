@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "agendas/recipes/recipe_assignment.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "core/param_sections.h"
@@ -78,8 +79,11 @@ TEST_F(CardListTest, EveryCzechLetterOfACardNameReadsTheSameInEveryList) {
     ASSERT_TRUE(Post(CardLine(9, 10, "500", 1, 10, letters), recno));
     SetProgramOption(kOptItemsByName, 0);
     CardListByName = false;
+    // Without blocking cards the line is the plain one, with the whole name.
+    GlobalSettings.blockingCardsNotUsed = true;
     TSeznamKaret list(*CardFile, testing::kCardWarehouse);
     TDialogSklad window(nullptr, &list);
+    GlobalSettings.blockingCardsNotUsed = false;
     ASSERT_EQ(list.Count(), 5);
     std::string row;
     QColor fore, back;
@@ -221,23 +225,27 @@ TEST_F(CardListTest, CommandsRefusedForTheirSettings) {
     Ks3ParConfig.salesPriceLevels = levels;
 }
 
-// The recipe item runs the recipe of the current card; the window becoming
-// active again runs nothing.
+// The recipe item opens the recipe link of the current card; the window
+// becoming active again opens nothing.
 TEST_F(CardListTest, TheRecipeRunsFromItsItemNotOnActivation) {
     SiteSwitches.recipeProduction = true;
-    std::vector<int> commands;
-    StockCardListCalls.cardCommand = [&commands](int command) { commands.push_back(command); };
     TSeznamKaret list(*CardFile, testing::kCardWarehouse);
     TDialogSklad window(nullptr, &list);
     window.SelectItem(0);
     ASSERT_TRUE(testing::ShowActive(&window));
     QApplication::processEvents();
-    EXPECT_TRUE(commands.empty()) << "activation";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "activation opened nothing";
     QAction* recipe = window.PopupMenu->findChild<QAction*>(QStringLiteral("Receptura"));
     ASSERT_NE(recipe, nullptr);
+    std::string item;
+    testing::OnNextModalOf<TPriRecpEdi>([&item](TPriRecpEdi* d) {
+        item = d->Title->text().toStdString();
+        d->reject();
+    });
+    MessageBoxScript script;
     recipe->trigger();
-    EXPECT_EQ(commands, std::vector<int>{0});
-    StockCardListCalls.cardCommand = nullptr;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_FALSE(item.empty()) << "the recipe link of the current card opened";
     SiteSwitches.recipeProduction = false;
 }
 

@@ -22,6 +22,7 @@
 #include "partners/prices/price_list.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
+#include "sales/invoices/invoice_list.h"
 #include "stock/cards/card_movements.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
@@ -117,12 +118,10 @@ std::unique_ptr<TSeznamPoh> LoadCardMovements(int kind, bool skipCancelled) {
     } else {
         const bool invoices = kind == kCardViewYearSales && BusinessConfig.foreignCurrencyInvoices;
         for (int m = 1; m <= WorkingPeriod.Month; ++m) {
-            if (invoices && StockCardListCalls.useInvoiceList)
-                StockCardListCalls.useInvoiceList(IntToStrZero(m, 2));
+            if (invoices) UseInvoiceList(IntToStrZero(m, 2));
             list->AddMonthMovements(m, 0, !skipCancelled);
         }
-        if (invoices && StockCardListCalls.useInvoiceList)
-            StockCardListCalls.useInvoiceList(WorkingPeriod.MonthText);
+        if (invoices) UseInvoiceList(WorkingPeriod.MonthText);
     }
     list->EndLoad();
     return list;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "accounting/books/purchase_cash_entries.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/real48.h"
@@ -42,7 +43,6 @@
 namespace kavlen {
 
 double DepreciationCoefficient = 0;
-PurchaseCashBookCallTable PurchaseCashBookCalls;
 
 namespace {
 
@@ -394,8 +394,8 @@ void PrintPurchaseCashVoucher(int p) {
     const double total = RoundMoney(sum);
     const int desk = header.invoiceNumber;
     PurchaseCashEntry entry;
-    const bool held = header.accountMd2 > 0 && PurchaseCashBookCalls.find &&
-                      PurchaseCashBookCalls.find(desk, header.accountMd2, entry);
+    const bool held =
+        header.accountMd2 > 0 && FindPurchaseCashEntry(desk, header.accountMd2, entry);
     if (held) {
         const std::string prefix =
             "V Pokladně na dokladu č. "_kam.str() + std::to_string(entry.number);
@@ -409,9 +409,7 @@ void PrintPurchaseCashVoucher(int p) {
             return;
         }
     } else {
-        if (!PurchaseCashBookCalls.create ||
-            !PurchaseCashBookCalls.create(desk, header, total, entry))
-            return;
+        if (!CreatePurchaseCashEntry(desk, header, total, entry)) return;
         // Every line carries the number of its cash-book document.
         file.BeginUpdate();
         for (const StoredLine& line : LiveLines(file, number)) {

@@ -76,28 +76,9 @@ void SpreadExtraCosts(int p);
 // a card refused a line (the lines before it keep the new price).
 bool DistributeExtraCosts(std::int32_t number, double k);
 
-// The accounting cash book "Výkup druhotných surovin " of a cash desk, as
-// the cash voucher of a cash purchase needs it. The accounting subsystem
-// installs both entries; until then there is no cash book and no voucher.
-struct PurchaseCashEntry {
-    std::int32_t number = 0;
-    DateNum date = 0;
-    double amount = 0;  // KCS
-    std::int16_t firm = 0;
-};
-struct PurchaseCashBookCallTable {
-    // The entry of that number; false when the book does not hold it.
-    std::function<bool(int desk, std::int32_t number, PurchaseCashEntry& entry)> find;
-    // A new entry for the document's total; false when none was made.
-    std::function<bool(int desk, const DocumentRecord& header, double total,
-                       PurchaseCashEntry& entry)>
-        create;
-};
-extern PurchaseCashBookCallTable PurchaseCashBookCalls;
-
 // "Tiskni pokladní doklad" for the cash purchase (characteristic 11) at
-// registry position p: its cash-book entry checked or made, then the expense
-// voucher printed.
+// registry position p: its cash-book entry checked or made
+// (purchase_cash_entries.h), then the expense voucher printed.
 void PrintPurchaseCashVoucher(int p);
 
 }  // namespace kavlen

@@ -4,18 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QListView>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 #include <set>
 
+#include "accounting/books/purchase_cash_entries.h"
+#include "accounting/statutory/intrastat_file.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/business_predicates.h"
 #include "core/program_ini.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "stock/prints/stock_print_test_support.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/books/accounting_test_support.h"
+#include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list.h"
 #include "windows/stock/documents/document_list_window.h"
 
@@ -217,21 +223,41 @@ TEST_F(DocumentCommandsTest, AnUninvoicedReceiptRowShowsWhatItsLinesAreWorth) {
 namespace kavlen {
 namespace {
 
-// A cash purchase (type 12) of 2 x 50 at firm 12, cash desk 3.
+// A cash purchase (type 12) of 2 x 50 at firm 12, cash desk 1, naming the
+// cash-book document 40; the cash book holds entry 76 of that desk.
 class CashVoucherFlowTest : public DocumentCommandsTest {
 protected:
     void SetUp() override {
         DocumentCommandsTest::SetUp();
+        accounting_test::WriteAccountingTables();
+        accounting_test::WriteCashDesks();
+        BusinessConfig.par52Method = 1;
+        BusinessConfig.par52Range = 1;
+        std::vector<std::string> row(accounting_test::PokColumns().size());
+        row[0] = "76";
+        row[1] = "1";
+        row[4] = "10.03.26";
+        ASSERT_TRUE(accounting_test::WriteRdaTable(ProductFolder, FinancialDir(), "POK",
+                                                   accounting_test::PokColumns(), {row}));
         ResetPrintStation();
         SelectPdfPrinter(File("voucher.pdf"));
         testing::UseMovementTypes({{10, 1}, {12, 11}});
         DocumentRecord line = testing::CardLine(1, 12, "100", 1, 50);
-        line.invoiceNumber = 3;
+        line.invoiceNumber = 1;
         line.accountMd2 = 40;
         records = Unposted(1, 12, {line, line});
     }
+    // Every line names the cash-book document.
+    void NameCashDocument(std::int32_t number) {
+        for (std::int32_t recno : records) {
+            DocumentRecord r = Stored(recno);
+            r.accountMd2 = number;
+            DocumentFile->WriteRecordFrom(recno, r);
+        }
+    }
     void TearDown() override {
-        PurchaseCashBookCalls = {};
+        BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
+        FreeCashDesks();
         ClosePrintOutput();
         SetPrinterSetup(DefaultPrinterSetup());
         DocumentCommandsTest::TearDown();
@@ -245,37 +271,32 @@ TEST_F(CashVoucherFlowTest, AnEntryOfAnotherFirmOrAmountIsRefused) {
         double amount;
         std::string message;
     };
-    const Case cases[] = {{13, 100, "V Pokladně na dokladu č. 40 je jiné ČIF."_win.str()},
-                          {12, 99.99, "V Pokladně na dokladu č. 40 jsou jiné koruny."_win.str()},
-                          {12, 100.01, "V Pokladně na dokladu č. 40 jsou jiné koruny."_win.str()}};
+    const Case cases[] = {{13, 100, " je jiné ČIF."_win.str()},
+                          {12, 99.99, " jsou jiné koruny."_win.str()},
+                          {12, 100.01, " jsou jiné koruny."_win.str()}};
     for (const Case& c : cases) {
-        int desk = -1;
-        PurchaseCashBookCalls.find = [&](int d, std::int32_t number, PurchaseCashEntry& e) {
-            desk = d;
-            e = {number, 0, c.amount, c.firm};
-            return true;
-        };
+        DocumentRecord header = Stored(records[0]);
+        header.firm = c.firm;
+        PurchaseCashEntry entry;
+        ASSERT_TRUE(CreatePurchaseCashEntry(1, header, c.amount, entry));
+        NameCashDocument(entry.number);
         MessageBoxScript script;
         PrintPurchaseCashVoucher(0);
-        EXPECT_EQ(desk, 3);
         ASSERT_EQ(script.Boxes().size(), 1u);
-        EXPECT_EQ(script.Boxes()[0].text, c.message);
+        EXPECT_EQ(script.Boxes()[0].text,
+                  "V Pokladně na dokladu č. "_win.str() + std::to_string(entry.number) + c.message);
     }
 }
 
 // No entry 40 in the book: one is made, every line carries its number, and
 // the notice has an OK button only.
 TEST_F(CashVoucherFlowTest, AMissingEntryIsMadeAndItsNumberWrittenIntoEveryLine) {
-    PurchaseCashBookCalls.find = [](int, std::int32_t, PurchaseCashEntry&) { return false; };
-    double total = 0;
-    PurchaseCashBookCalls.create = [&](int, const DocumentRecord&, double t, PurchaseCashEntry& e) {
-        total = t;
-        e = {77, EncodeDateNum(5, 3, 2026), t, 12};
-        return true;
-    };
     MessageBoxScript script;
     PrintPurchaseCashVoucher(0);
-    EXPECT_DOUBLE_EQ(total, 100);
+    PurchaseCashEntry made;
+    ASSERT_TRUE(FindPurchaseCashEntry(1, 77, made));
+    EXPECT_DOUBLE_EQ(made.amount, 100);
+    EXPECT_EQ(made.firm, 12);
     for (std::int32_t recno : records) EXPECT_EQ(std::int32_t{Stored(recno).accountMd2}, 77);
     ASSERT_FALSE(script.Boxes().empty());
     EXPECT_EQ(script.Boxes()[0].text, "Vytvořen pokladní doklad č. 77"_win.str());
@@ -381,18 +402,26 @@ namespace kavlen {
 namespace {
 
 // With INTRASTAT evidence each row carries the mark column: "I" for a
-// document with statistics.
+// document whose invoice has a supplement.
 TEST_F(DocumentCommandsTest, RowsMarkDocumentsWithIntrastatStatistics) {
-    for (std::int32_t number : {1, 2})
-        Unposted(number, 0, {testing::CardLine(number, 10, "100", 1, 10)});
+    for (std::int32_t number : {1, 2}) {
+        DocumentRecord line = testing::CardLine(number, 10, "100", 1, 10);
+        line.invoiceNumber = number;
+        Unposted(number, 0, {line});
+    }
+    {
+        auto file = OpenIntrastatFile("A");
+        IntrastatRecord r;
+        ReadIntrastatRecord(*file, 2, r);
+        StoreIntrastatRecord(*file, r);
+        file->CloseIS();
+    }
     GlobalSettings.intrastatRecords = true;
-    DocumentListCalls.hasIntrastat = [](std::int32_t number) { return number == 2; };
     TSeznamA list;
     std::string first, second;
     list.GetText(0, first);
     list.GetText(1, second);
     GlobalSettings.intrastatRecords = false;
-    DocumentListCalls = {};
     EXPECT_EQ(first.substr(0, 3), "   ");
     EXPECT_EQ(second.substr(0, 3), " I ");
 }

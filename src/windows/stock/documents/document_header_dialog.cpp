@@ -37,8 +37,8 @@
 #include "core/program_ini.h"
 #include "partners/partner_record.h"
 #include "partners/partner_register.h"
+#include "sales/invoices/cashier_ownership.h"
 #include "stock/documents/document_header_rules.h"
-#include "stock/documents/document_invoice_link.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/documents/note_files.h"
@@ -50,6 +50,8 @@
 #include "ui/screen/widget_scale.h"
 #include "windows/partners/partner_edit_dialog.h"
 #include "windows/partners/partner_picker.h"
+#include "windows/stock/documents/document_invoice_attach.h"
+#include "windows/stock/documents/document_invoice_follow_up.h"
 #include "windows/stock/documents/job_sheet_step.h"
 
 namespace kavlen {
@@ -509,9 +511,8 @@ void TPoriVetaA::SetData(const void* record, std::size_t size) {
         dDP->Disable();
         // The number stays while another station has the month open, once
         // the slip is printed, or while the invoice's cash document exists.
-        const int cashState = c == 4 && Header.invoiceNumber > 0 && Par52CashInvoices() &&
-                                      DocumentInvoiceCalls.cashEntryState
-                                  ? DocumentInvoiceCalls.cashEntryState(Header.invoiceNumber)
+        const int cashState = c == 4 && Header.invoiceNumber > 0 && Par52CashInvoices()
+                                  ? DocumentInvoiceCashEntryState(Header.invoiceNumber)
                                   : 0;
         const bool cashDocument = cashState == 1 || cashState == 3;
         if ((DocumentFile && DocumentFile->InUseElsewhere()) || (flags & kDocSlipPrinted) != 0 ||
@@ -523,8 +524,7 @@ void TPoriVetaA::SetData(const void* record, std::size_t size) {
     if (!IsNewDocument && Header.movementType != 0 &&
         Header.movementType == GlobalSettings.cashSaleMovementType)
         dCisFak->Disable();
-    if (!IsNewDocument && (PeriodIsLocked() || (DocumentInvoiceCalls.otherCashDesk &&
-                                                DocumentInvoiceCalls.otherCashDesk(Header))))
+    if (!IsNewDocument && (PeriodIsLocked() || IsOtherCashDeskLine(Header)))
         for (TInpStr* f : AllFields()) f->Disable();
     // With cashiers logged in and blocked the status bar names the document's cashier.
     if (!IsNewDocument && (GlobalSettings.cashierLoginBits & 6) == 6 && Pokladnici) {
@@ -569,11 +569,9 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
     // An issued invoice: the next number of the type's series (or of the year).
     if (fieldNumber == kHfInvoice && TypedCharacteristic() == 4 &&
         (IsNewDocument || GlobalSettings.numberInvoicesOnCorrection) && DialogInvoice.number == 0 &&
-        TextToLong(ScreenToFile(dCisFak->ScreenText())) == 0 &&
-        DocumentInvoiceCalls.proposeNumber) {
+        TextToLong(ScreenToFile(dCisFak->ScreenText())) == 0) {
         invoiceAccount_ = 0;
-        const std::int32_t proposal =
-            DocumentInvoiceCalls.proposeNumber(TypedType(), invoiceAccount_);
+        const std::int32_t proposal = ProposeDocumentInvoiceNumber(TypedType(), invoiceAccount_);
         if (proposal > 0) dCisFak->ShowText(std::to_string(proposal));
     }
     if (fieldNumber == kHfDeliveryNote && IsNewDocument &&
@@ -799,8 +797,6 @@ bool TPoriVetaA::ValidCheck(int n) {
 }
 
 bool TPoriVetaA::AttachInvoice(std::int32_t number) {
-    // Without the invoice agenda a document names its invoice only.
-    if (!DocumentInvoiceCalls.attach) return true;
     AttachedInvoice a;
     a.number = number;
     a.deliveryNote = TextToLong(ScreenToFile(dDodLi->ScreenText()));
@@ -808,7 +804,7 @@ bool TPoriVetaA::AttachInvoice(std::int32_t number) {
     a.account = invoiceAccount_;
     a.movementType = TypedType();
     a.documentNumber = TypedNumber();
-    if (!DocumentInvoiceCalls.attach(a)) return false;
+    if (!AttachInvoiceToDocument(a)) return false;
     DialogInvoice = a;
     dCisFak->ShowText(std::to_string(a.number));
     InpStr2->ShowText(std::to_string(a.firm));

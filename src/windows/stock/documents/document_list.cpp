@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "accounting/statutory/intrastat_file.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
@@ -24,9 +25,9 @@
 #include "core/semaphore_file.h"
 #include "platform/file_handle.h"
 #include "platform/file_variable.h"
+#include "sales/invoices/document_invoice_intent.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_header_rules.h"
-#include "stock/documents/document_invoice_link.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/lines/document_line_operations.h"
@@ -34,13 +35,17 @@
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
+#include "windows/orders/sent/sent_order_coverage.h"
 #include "windows/stock/documents/document_agenda_commands.h"
+#include "windows/stock/documents/document_invoice_attach.h"
+#include "windows/stock/documents/document_invoice_follow_up.h"
 #include "windows/stock/documents/job_sheet_step.h"
 
 namespace kavlen {
 
-DocumentRecord CurrentDocumentHeader{};
 DocumentListCallTable DocumentListCalls;
+
+DocumentRecord CurrentDocumentHeader{};
 TSeznamA* SeznamA = nullptr;
 
 namespace {
@@ -195,8 +200,10 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
     else
         line += ' ';
     if (GlobalSettings.intrastatRecords) {
-        const bool statistics = DocumentListCalls.hasIntrastat &&
-                                DocumentListCalls.hasIntrastat(file_.DocumentNumberAt(p));
+        DocumentRecord header{};
+        const bool statistics =
+            DocumentFile && DocumentFile->ReadDocumentHeader(file_.DocumentNumberAt(p), header) &&
+            HasIntrastatData(header);
         line += statistics ? "I " : "  ";
     }
     if (r.ordinal == 0) {
@@ -339,9 +346,7 @@ void TSeznamA::TakeIn(void* record) {
             }
         } else {
             header.flags = static_cast<std::int16_t>(Flags(header) & ~kDocMarkB);
-            PendingCommand = DocumentListCalls.createFromPurchaseOrder
-                                 ? DocumentListCalls.createFromPurchaseOrder(header)
-                                 : 208;
+            PendingCommand = CreateFromPurchaseOrder(header);
             if (PendingCommand == 208) NewDocument = true;
         }
         if (HeaderJobSheet) {
@@ -376,9 +381,8 @@ void TSeznamA::TakeIn(void* record) {
     // The invoice is not held across the edit (the update takes and gives
     // its mark itself), so no mark is cleared here: it could be another
     // station's.
-    if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0 &&
-        DocumentInvoiceCalls.update)
-        DocumentInvoiceCalls.update(header, Accepted, !IsNew, IsNew ? 0 : OldNumber);
+    if (MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0)
+        UpdateInvoiceFromDocument(header, Accepted, !IsNew, IsNew ? 0 : OldNumber);
     // An order the take-in did not use is let go.
     CloseHeaderOrder();
     LastType = header.movementType;
@@ -396,18 +400,17 @@ bool TSeznamA::Edit(void* record, int command) {
     if (DialogInvoice.number > 0) {
         // The dialog left the attached invoice in use; the take-in and the
         // lines window take it again when they need it.
-        if (DocumentInvoiceCalls.release) DocumentInvoiceCalls.release(DialogInvoice.number);
+        ReleaseDocumentInvoice(DialogInvoice.number);
         if (!Accepted && DialogInvoice.created) {
             // The invoice made for a document that never came holds no document: it goes.
             DocumentRecord header = *static_cast<const DocumentRecord*>(record);
             header.invoiceNumber = DialogInvoice.number;
-            if (DocumentInvoiceCalls.update)
-                DocumentInvoiceCalls.update(header, false, !IsNew, OldNumber);
+            UpdateInvoiceFromDocument(header, false, !IsNew, OldNumber);
             DialogInvoice = {};
         }
     }
     // A new document goes on to its lines window, which ends the invoice work.
-    if (!(Accepted && IsNew) && DocumentInvoiceCalls.endWork) DocumentInvoiceCalls.endWork();
+    if (!(Accepted && IsNew)) EndDocumentInvoice();
     return accepted;
 }
 

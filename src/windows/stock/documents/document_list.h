@@ -35,19 +35,12 @@ class TDocumentFile;
 // The header of the document being worked on (lines window, line dialog, print).
 extern DocumentRecord CurrentDocumentHeader;
 
-// Services of later agendas the document list calls; each does nothing until
-// its agenda installs it.
+// The lines window behind the document list, which start-up installs (an
+// empty entry opens nothing): command 203 open, 208 new document (entry
+// mode), 211 generated lines; position is the registry position + 1 (0 for
+// a new document).
 struct DocumentListCallTable {
-    // Runs the lines window of a document: command 203 open, 208 new
-    // document (entry mode), 211 generated lines; position is the registry
-    // position + 1 (0 for a new document).
     std::function<void(int command, int position)> runLines;
-    // The lines of a receipt from a sent order (the lines of an issue from a
-    // received order are made by CreateFromCustomerOrder, order_link.h);
-    // unset, a document asking for order lines is entered by hand.
-    std::function<int(DocumentRecord& header)> createFromPurchaseOrder;  // 208 or 211
-    // The document has INTRASTAT statistics (the mark "I" of its row).
-    std::function<bool(std::int32_t number)> hasIntrastat;
 };
 extern DocumentListCallTable DocumentListCalls;
 

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QListView>
+#include <QTest>
+
 #include "base/messages/message_box_script.h"
 #include "codelists/own_lists/cashiers.h"
 #include "core/program/business_predicates.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
-#include "stock/documents/document_invoice_link.h"
+#include "sales/invoices/invoice_list.h"
+#include "sales/invoices/sales_test_support.h"
 #include "stock/posting/stock_card_test_support.h"
+#include "ui/screen/ui_test_support.h"
+#include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
@@ -117,33 +123,34 @@ TEST_F(DocumentListTest, FirmSearchStopsAtTheNextListedFirmAndWraps) {
 }
 
 // The lines window of an issued-invoice document marks its invoice in use
-// and releases it after; when another station holds the invoice, the lock is
-// refused and that station's mark is left alone.
+// and releases it after; when the invoice is held already, the lock is
+// refused and the holder's mark is left alone.
 TEST_F(DocumentListTest, TheLinesWindowReleasesOnlyTheInvoiceMarkItTook) {
     testing::UseMovementTypes({{61, 4}});
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    UseInvoiceList(WorkingPeriod.MonthText);
+    ASSERT_TRUE(InvoiceList && InvoiceList->MonthFileUsable());
+    const std::int32_t invoice = testing::NewInvoice(7, 5);
     ASSERT_TRUE(DocumentFile->RegisterDocument(7, testing::kCardWarehouse, 0));
     DocumentRecord head = testing::Movement(7, 1, 61, testing::kCardWarehouse);
     head.flags = kDocMovement | kDocNoCardEffect;
-    head.invoiceNumber = 5;
+    head.invoiceNumber = invoice;
     std::int32_t recno = -1;
     DocumentFile->WriteMovementRecord(head, recno, -1, kOpNew, true);
     DocumentFile->ReleaseDocument(7);
-    const DocumentInvoiceCallTable saved = DocumentInvoiceCalls;
-    std::vector<std::int32_t> released;
-    DocumentInvoiceCalls.release = [&](std::int32_t n) { released.push_back(n); };
     DocumentListCalls.runLines = [](int, int) {};
     TSeznamA list;
     TDialogVetyA window(nullptr, &list);
-    for (const bool free : {false, true}) {
-        released.clear();
-        DocumentInvoiceCalls.lock = [free](std::int32_t) { return free; };
+    for (const bool held : {true, false}) {
+        if (held) ASSERT_TRUE(InvoiceList->LockInvoice(invoice));
         CurrentDocumentHeader = head;
         window.OpenDocumentLines(203, 1);
-        EXPECT_EQ(released, free ? std::vector<std::int32_t>{5} : std::vector<std::int32_t>{})
-            << (free ? "its own mark goes" : "another station's mark stays");
+        const bool markedAfter = !InvoiceList->LockInvoice(invoice);
+        InvoiceList->UnlockInvoice(invoice);
+        EXPECT_EQ(markedAfter, held) << (held ? "the holder's mark stays" : "its own mark goes");
     }
-    DocumentInvoiceCalls = saved;
     DocumentListCalls.runLines = nullptr;
+    FreeCurrentInvoiceList();
 }
 
 TEST_F(DocumentListTest, ServiceCommandsDoNothingOutsideTheReservedMode) {

@@ -3,6 +3,7 @@
 #include "windows/stock/documents/cash_sale_hooks.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <algorithm>
@@ -28,25 +29,29 @@
 #include "core/program_ini.h"
 #include "core/semaphore_file.h"
 #include "partners/prices/customer_prices.h"
+#include "sales/invoices/document_invoice_intent.h"
 #include "stock/cards/stock_item_index.h"
 #include "stock/documents/document_header_rules.h"
-#include "stock/documents/document_invoice_link.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/document_file_reduction.h"
+#include "stock/posting/document_lines.h"
 #include "stock/posting/stock_consistency_check.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
 #include "windows/codelists/exchange_rate_sheet.h"
+#include "windows/sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "windows/stock/documents/document_agenda_commands.h"
 #include "windows/stock/documents/document_header_dialog.h"
+#include "windows/stock/documents/document_invoice_attach.h"
+#include "windows/stock/documents/document_invoice_follow_up.h"
+#include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list.h"
+#include "windows/stock/documents/document_list_commands.h"
 
 namespace kavlen {
-
-DocumentWindowCallTable DocumentWindowCalls;
 
 namespace {
 
@@ -294,8 +299,7 @@ bool TDialogVetyA::HandleCommand(int command) {
             file.GoToDocument(p + 1);
             CurrentDocumentHeader = file.Rec;
             if (MovementCharacteristic(file.Rec.movementType) == 4 && file.Rec.invoiceNumber > 0 &&
-                DocumentInvoiceCalls.heldElsewhere &&
-                DocumentInvoiceCalls.heldElsewhere(file.Rec.invoiceNumber)) {
+                DocumentInvoiceHeldElsewhere(file.Rec.invoiceNumber)) {
                 ShowErrorBox("Faktura je zabrána jinou stanicí"_kam);
                 return true;
             }
@@ -384,7 +388,7 @@ bool TDialogVetyA::HandleCommand(int command) {
                 ShowErrorBox("Daňová rekapitulace je jen pro nákup!!!"_kam);
                 return true;
             }
-            if (DocumentInvoiceCalls.vatRecap) DocumentInvoiceCalls.vatRecap(header);
+            ShowDocumentVatRecap(header);
             return true;
         }
         case kCmReceiptCopy:
@@ -398,7 +402,7 @@ bool TDialogVetyA::HandleCommand(int command) {
             MenuHledej->popup(mapToGlobal(rect().center()));
             return true;
         case kCmEet:
-            if (DocumentWindowCalls.showEet) DocumentWindowCalls.showEet();
+            ShowEetReceiptViewer();
             return true;
         case kCmFindReceivedInvoice:
             if (const std::int32_t number = FindReceivedInvoice(this); number > 0)
@@ -418,11 +422,9 @@ bool TDialogVetyA::HandleCommand(int command) {
                 return true;
             }
             if (file.IsHeldByOtherStation(p)) return true;
-            if (DocumentWindowCalls.otherCommand) {
-                file.HoldDocumentAt(p);
-                DocumentWindowCalls.otherCommand(command, p);
-                file.ReleaseDocumentAt(p);
-            }
+            file.HoldDocumentAt(p);
+            RunDocumentListCommand(command, p);
+            file.ReleaseDocumentAt(p);
             Redraw();
             return true;
         }
@@ -441,16 +443,16 @@ bool TDialogVetyA::HandleCommand(int command) {
             SetModalResult(QDialog::Rejected);
             return true;
         case kCmSlipTransfer:
-            if (DocumentWindowCalls.otherCommand) DocumentWindowCalls.otherCommand(command, p);
+            RunDocumentListCommand(command, p);
             SetModalResult(QDialog::Rejected);
             return true;
         default:
             if ((command >= 204 && command <= 207) || command == 222) {
-                if (DocumentWindowCalls.print) DocumentWindowCalls.print(command, p);
+                PrintFromDocumentList(command, p);
                 return true;
             }
-            if (DocumentWindowCalls.otherCommand && command != 0) {
-                DocumentWindowCalls.otherCommand(command, p);
+            if (command != 0) {
+                RunDocumentListCommand(command, p);
                 return true;
             }
             break;
@@ -476,8 +478,8 @@ void TDialogVetyA::RecalculateByRate(int p) {
     // The price list knows no supplier prices, so the rate moves no line
     // price; the invoice is brought up to date all the same.
     EditExchangeRateSheet(this);
-    if (c == 4 && header.invoiceNumber > 0 && DocumentInvoiceCalls.update)
-        DocumentInvoiceCalls.update(header, true, true, header.number);
+    if (c == 4 && header.invoiceNumber > 0)
+        UpdateInvoiceFromDocument(header, true, true, header.number);
     list_->ClearCache();
     Redraw();
     file.ReleaseDocument(header.number);
@@ -542,8 +544,7 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     file.HoldDocument(header.number);
     // The invoice's mark is released at the end only when this station took
     // it here: a refused lock leaves the holder's mark alone.
-    const bool invoiceHeld =
-        invoiced && DocumentInvoiceCalls.lock && DocumentInvoiceCalls.lock(header.invoiceNumber);
+    const bool invoiceHeld = invoiced && LockDocumentInvoice(header.invoiceNumber);
     if (MovementCharacteristic(header.movementType) == 4) TraceDocument(header);
     const auto before = DocumentRecords(file, header.number);
     if (DocumentListCalls.runLines) DocumentListCalls.runLines(command, position);
@@ -570,11 +571,10 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     if (empty) list_->RemoveEmptyDocument(header.number);
     const bool fresh = command == kCmNewLines || command == kCmGeneratedLines;
     if (fresh && !empty) CommitDocumentNumber(after.empty() ? header : after.front());
-    if (invoiced && (modified || empty) && !PeriodIsLocked() && DocumentInvoiceCalls.afterLines) {
+    if (invoiced && (modified || empty) && !PeriodIsLocked()) {
         const bool createdHere =
             DialogInvoice.created && DialogInvoice.number == header.invoiceNumber;
-        DocumentInvoiceCalls.afterLines(after.empty() ? header : after.front(), empty, fresh,
-                                        createdHere);
+        UpdateInvoiceAfterLines(after.empty() ? header : after.front(), empty, fresh, createdHere);
     }
     list_->Refresh();
     SelectDocument(header.number);
@@ -589,9 +589,8 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
         Redraw();
         file.ReleaseDocument(header.number);
     }
-    if (invoiceHeld && DocumentInvoiceCalls.release)
-        DocumentInvoiceCalls.release(header.invoiceNumber);
-    if (DocumentInvoiceCalls.endWork) DocumentInvoiceCalls.endWork();
+    if (invoiceHeld) ReleaseDocumentInvoice(header.invoiceNumber);
+    EndDocumentInvoice();
 }
 
 void OpenDocumentAgenda(int n) {
@@ -599,9 +598,7 @@ void OpenDocumentAgenda(int n) {
     CurrentWarehouse = WarehouseCodeAt(n);
     OpenDocumentFile(WorkingPeriod.MonthText);
     if (!DocumentFile || !DocumentFile->OK()) return;
-    if (DocumentInvoiceCalls.useInvoiceList &&
-        !DocumentInvoiceCalls.useInvoiceList(WorkingPeriod.MonthText))
-        return;
+    if (!UseDocumentInvoiceList(WorkingPeriod.MonthText)) return;
     if (!RunDailyConsistencyTest(CurrentWarehouse)) return;
     // The month's item index of every warehouse is built when missing.
     OpenStockItemIndex(false);
@@ -612,9 +609,9 @@ void OpenDocumentAgenda(int n) {
     window->PlaceWindow();
     bool reduce = false;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (DocumentWindowCalls.openAgendaLists) DocumentWindowCalls.openAgendaLists();
+    OpenDocumentAgendaLists();
     window->exec();
-    if (DocumentWindowCalls.closeAgendaLists) DocumentWindowCalls.closeAgendaLists();
+    CloseDocumentAgendaLists();
     reduce = window->ReductionRequested;
     delete window;
     SeznamA = nullptr;

@@ -7,9 +7,10 @@
 //
 //     OpenDocumentAgenda(2);     // main-menu command 102: the second warehouse
 //
-// What the window starts in other agendas (lines window, prints, invoices,
-// INTRASTAT, extra costs...) goes through DocumentListCalls and
-// DocumentWindowCalls; an empty entry does nothing.
+// What the window starts in other agendas it calls directly: the lines
+// window, the invoice of an issued-invoice document
+// (document_invoice_follow_up.h), and the prints, INTRASTAT, exports and
+// cash-book transfers of document_list_commands.h.
 
 #include <cstdint>
 #include <functional>
@@ -23,19 +24,6 @@ class QMenu;
 namespace kavlen {
 
 class TSeznamA;
-
-// Commands of the window's menus that other agendas carry out (command, the
-// document's registry position).
-struct DocumentWindowCallTable {
-    std::function<void(int command, int position)> print;         // 204..207, 222
-    std::function<void(int command, int position)> otherCommand;  // 221, 506, 507, 1751, 1752, ...
-    std::function<void()> showEet;                                // "&EET": the receipt viewer
-    // The lists of other agendas kept open while the window runs (the
-    // excise-duty items at sites 204 and 206), and their release.
-    std::function<void()> openAgendaLists;
-    std::function<void()> closeAgendaLists;
-};
-extern DocumentWindowCallTable DocumentWindowCalls;
 
 class TDialogVetyA : public TListBoxDialog {
 public:
