@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "accounting/books/cash_book.h"
+#include "accounting/handover/kof_handover.h"
 #include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -14,7 +16,6 @@
 #include "core/program_ini.h"
 #include "sales/invoices/cashier_ownership.h"
 #include "sales/invoices/document_invoice_intent.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_file_reduction.h"
 #include "sales/invoices/invoice_list.h"
@@ -24,6 +25,7 @@
 #include "stock/documents/document_invoice_link.h"
 #include "stock/documents/month_document_file.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "windows/sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "windows/sales/invoices/invoice_grid.h"
 #include "windows/sales/invoices/invoice_header_editor.h"
 #include "windows/stock/documents/document_list_window.h"
@@ -67,7 +69,7 @@ bool AttachNewInvoice(TSeznamFAK& list, AttachedInvoice& a) {
     }
     // Cancel on this warning keeps the number from being given twice in
     // the accounting system: the number is refused.
-    if (a.number > 0 && InvoiceListCalls.invoiceInKof && InvoiceListCalls.invoiceInKof(a.number) &&
+    if (a.number > 0 && InvoiceInFinancialKof(a.number) &&
         !WarnOkCancel("Tato faktura již existuje v KOF!"_kam))
         return false;
     InvoiceHeaderRecord h{};
@@ -113,8 +115,7 @@ bool AttachListedInvoice(TSeznamFAK& list, int index, AttachedInvoice& a) {
         refusal = "Faktura již vytištěna."_kam.str();
     else if (!slotFree)
         refusal = "Na fakturu nelze umístit více jak 5 dokladů"_kam.str();
-    else if (InvoiceListCalls.checkInvoiceCashEntry &&
-             InvoiceListCalls.checkInvoiceCashEntry(h) == 3)
+    else if (CheckInvoiceCashEntryOf(h, nullptr) == 3)
         refusal = "Faktura je převedena do pokladny"_kam.str();
     if (!refusal.empty()) {
         ShowErrorBox(refusal);
@@ -262,13 +263,11 @@ void InstallDocumentInvoiceCalls() {
     DocumentInvoiceCalls.vatRecap = VatRecapOfDocument;
     DocumentInvoiceCalls.setDiscount = SetInvoiceDiscount;
     DocumentInvoiceCalls.cashEntryState = [](std::int32_t n) {
-        if (!InvoiceList || InvoiceList->IndexOfNumber(n) < 0 ||
-            !InvoiceListCalls.checkInvoiceCashEntry)
-            return 0;
+        if (!InvoiceList || InvoiceList->IndexOfNumber(n) < 0) return 0;
         InvoiceHeaderRecord header{};
         header.number = n;
         InvoiceList->ReadByNumber(header);
-        return InvoiceListCalls.checkInvoiceCashEntry(header);
+        return CheckInvoiceCashEntryOf(header, nullptr);
     };
     DocumentInvoiceCalls.header = [](std::int32_t n, InvoiceHeaderRecord& header) {
         if (!InvoiceList) return false;
@@ -287,10 +286,8 @@ void InstallDocumentInvoiceCalls() {
         return IsOtherCashDeskLine(header);
     };
     DocumentInvoiceCalls.endWork = EndDocumentInvoice;
-    // The EET viewer of the sales agenda, when its subsystem installed one.
-    DocumentWindowCalls.showEet = [] {
-        if (InvoiceAgendaCalls.showEetReceipts) InvoiceAgendaCalls.showEetReceipts();
-    };
+    // The EET viewer of the sales agenda.
+    DocumentWindowCalls.showEet = [] { ShowEetReceiptViewer(); };
 }
 
 }  // namespace kavlen

@@ -29,15 +29,12 @@ void InstallSubsystemHooks() {
     InstallStockCardCalls();
     InstallDocumentAgendaCalls();
     InstallPartnerStockCalls();
-    InstallInvoiceAgendaCalls();
-    InstallInvoiceReportCalls();
     InstallDocumentLineCalls();
     InstallDocumentInvoiceCalls();
     InstallStockPrintCalls();
     InstallStockCardAgendaCalls();
     InstallEetCalls();
     InstallSupplierCalls();
-    InstallInvoicePrintCalls();
     InstallServiceSlotCalls();
     InstallArchiveCalls();
     InstallPackagingCalls();
