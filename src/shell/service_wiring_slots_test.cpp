@@ -32,10 +32,8 @@
 #include "print/forms/label_printer.h"
 #include "reports/exports/dkp_dbf_export.h"
 #include "sales/cash_desk/eet/eet_transport.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_month_work.h"
-#include "sales/invoices/invoice_totals.h"
 #include "sales/print_blocks/eet_print.h"
 #include "sales/print_blocks/excise_note.h"
 #include "sales/prints/invoice_print.h"
@@ -83,23 +81,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(EetPrintCalls.registerSale),
         // sales/print_blocks/excise_note.h
         KAVLEN_WIRING_SLOT(ExciseNoteCalls.exciseDutyOfItems),
-        // sales/invoices/invoice_agenda_hooks.h
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.runKofWrite),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.repeatKofWrite),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.testKofIntegrity),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.findCashBookEntry),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.printInvoice),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.printDeliveryNote),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.showEetReceipts),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.transferInvoicesToCashBook),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.reduceInvoiceData),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.recalculateAllInvoices),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.mailSelectedInvoices),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.paidByCustomer),
-        KAVLEN_WIRING_SLOT(InvoiceAgendaCalls.traceInvoiceLine),
         // sales/invoices/invoice_list.h
-        KAVLEN_WIRING_SLOT(InvoiceListCalls.invoiceInKof),
-        KAVLEN_WIRING_SLOT(InvoiceListCalls.checkInvoiceCashEntry),
         KAVLEN_WIRING_SLOT(InvoiceListCalls.showDuplicateInvoices),
         // sales/invoices/invoice_month_work.h
         KAVLEN_WIRING_SLOT(InvoiceMonthWorkCalls.cashBookHasEntry),
@@ -108,8 +90,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(InvoiceMonthWorkCalls.writeInvoiceCashEntry),
         // sales/prints/invoice_print.h
         KAVLEN_WIRING_SLOT(InvoicePrintCalls.undeliveredOrderLines),
-        // sales/invoices/invoice_totals.h
-        KAVLEN_WIRING_SLOT(InvoiceTotalsCalls.partnerNameOf),
         // windows/sales/prints/mail_composer.h
         KAVLEN_WIRING_SLOT(MailComposerCalls.openMailLink),
         // ui/dialogs/input_field.h

@@ -204,6 +204,29 @@ bool FindCashBookRecord(TRdaFile& table, int cashDesk, std::int32_t number) {
     return SeekEntry(table, cashDesk, number);
 }
 
+bool FindCashBookEntry(int cashDesk, std::int32_t number, CashBookEntry& entry) {
+    TCashBookFile book;
+    if (!book.Present() || !FindCashBookRecord(book, cashDesk, number)) return false;
+    std::string text;
+    book.GetText("DATUM", text);
+    entry.date = DateTextToNum(text, 2);
+    book.GetText("KCS", text);
+    entry.amount = StrToReal(StripChar('B', ' ', text));
+    book.GetText("VS", entry.variableSymbol);
+    return true;
+}
+
+bool CashBookHasEntry(int cashDesk, std::int32_t number) {
+    TCashBookFile book;
+    return book.Present() && FindCashBookRecord(book, cashDesk, number);
+}
+
+std::int32_t CashBookNextNumber(int cashDesk) {
+    TCashBookFile book;
+    book.CashDesk = cashDesk;
+    return book.NextDocumentNumber();
+}
+
 void DeleteCashBookEntry(TRdaFile& table, int cashDesk, std::int32_t number) {
     std::int32_t at = -1;
     if (SeekEntry(table, cashDesk, number, &at)) table.DeleteRec(at);

@@ -39,6 +39,7 @@
 #include <string_view>
 
 #include "base/messages/exclusive_file.h"
+#include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
@@ -92,6 +93,21 @@ private:
 // The first active entry of the number at the cash desk into the record
 // buffer (cleared when there is none).
 bool FindCashBookRecord(TRdaFile& table, int cashDesk, std::int32_t number);
+
+// One entry of the cash book POK: its "DATUM", "KCS" and "VS".
+struct CashBookEntry {
+    DateNum date = 0;
+    double amount = 0;
+    std::string variableSymbol;  // "VS", 10 characters
+};
+// The entry of a cash document of a cash desk; false when the book is missing
+// or has none.
+bool FindCashBookEntry(int cashDesk, std::int32_t number, CashBookEntry& entry);
+// The book holds document `number` of the cash desk.
+bool CashBookHasEntry(int cashDesk, std::int32_t number);
+// The next document number of the cash desk (1 in a missing book).
+std::int32_t CashBookNextNumber(int cashDesk);
+
 void DeleteCashBookEntry(TRdaFile& table, int cashDesk, std::int32_t number);
 
 class TCashBalanceFile : public TRdaFile {

@@ -19,8 +19,8 @@
 #include "codelists/accounting/accounting_tables.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
+#include "core/program/trace_protocol.h"
 #include "platform/file_variable.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
 
@@ -30,10 +30,6 @@ namespace {
 
 std::string Trimmed(std::string_view text) {
     return StripChar('B', ' ', text);
-}
-
-void Trace(const std::string& line) {
-    if (InvoiceAgendaCalls.traceInvoiceLine) InvoiceAgendaCalls.traceInvoiceLine(line);
 }
 
 std::string Count(std::size_t n) {
@@ -84,8 +80,8 @@ int MarkPostingsDeleted(TRdaFile& table, const std::string& caption, Match match
         std::string cd, vs;
         table.GetText("CD", cd);
         table.GetText("VS", vs);
-        Trace("Oductovani zaznamu " + IntToStrPlain(n) + " CD " + Trimmed(cd) + " VS " +
-              Trimmed(vs));
+        TraceInvoiceLine("Oductovani zaznamu " + IntToStrPlain(n) + " CD " + Trimmed(cd) + " VS " +
+                         Trimmed(vs));
     }
     CloseProgressWindow();
     return k;
@@ -124,10 +120,10 @@ bool ReconcileMarks(TSeznamFAK& list, const std::vector<FaultEntry>& faults) {
     for (const FaultEntry* f : changes) {
         if (f->kind == kFaultMissingInKof) {
             list.UnmarkNumberHandedOver(f->invoice);
-            Trace("Odblokovani faktury " + IntToStrPlain(f->invoice));
+            TraceInvoiceLine("Odblokovani faktury " + IntToStrPlain(f->invoice));
         } else {
             list.MarkNumberHandedOver(f->invoice);
-            Trace("Oznaceni faktury " + IntToStrPlain(f->invoice) + " jako zauctovane");
+            TraceInvoiceLine("Oznaceni faktury " + IntToStrPlain(f->invoice) + " jako zauctovane");
         }
     }
     return true;
@@ -165,7 +161,7 @@ bool UnpostFaultInvoices(TSeznamFAK& list, const std::vector<FaultEntry>& faults
     for (std::int32_t invoice : fromKof) {
         SetProgressWindowPos(k++);
         list.UnmarkNumberHandedOver(invoice);
-        Trace("Odblokovani faktury " + IntToStrPlain(invoice));
+        TraceInvoiceLine("Odblokovani faktury " + IntToStrPlain(invoice));
     }
     CloseProgressWindow();
 
@@ -199,7 +195,7 @@ bool UnpostFaultInvoices(TSeznamFAK& list, const std::vector<FaultEntry>& faults
     for (const auto& [n, fakt] : records) {
         kof.DeleteRec(n);
         if (!kof.OK()) break;
-        Trace("Vymazani faktury " + fakt + " z KOF");
+        TraceInvoiceLine("Vymazani faktury " + fakt + " z KOF");
     }
     kof.Done();
     return true;
@@ -226,7 +222,7 @@ bool PostMissingRevenue(TSeznamFAK& list, std::vector<FaultEntry>& faults) {
         const auto items = TSeznamPOL::OfHeader(header, false);
         if (items->Count() > 0) {
             WriteRevenuePostings(*table, header, *items, 0, 0);
-            Trace("Zauctovani trzeb faktury " + IntToStrPlain(header.number));
+            TraceInvoiceLine("Zauctovani trzeb faktury " + IntToStrPlain(header.number));
         }
         it = faults.erase(it);
     }
@@ -247,8 +243,8 @@ bool RepairCashFault(TSeznamFAK& list, const FaultEntry& fault) {
                 return false;
             const std::int32_t made = WriteInvoiceCashDocument(header, fault.document);
             if (made == 0) return false;
-            Trace("Vytvoren pokladni doklad " + IntToStrPlain(made) + " faktury " +
-                  IntToStrPlain(fault.invoice));
+            TraceInvoiceLine("Vytvoren pokladni doklad " + IntToStrPlain(made) + " faktury " +
+                             IntToStrPlain(fault.invoice));
             return true;
         }
         case kFaultOtherCashAmount: {
@@ -262,7 +258,8 @@ bool RepairCashFault(TSeznamFAK& list, const FaultEntry& fault) {
             TCashBookFile book;
             if (!book.Present()) return false;
             DeleteCashBookEntry(book, desk, fault.document);
-            Trace("Vymazan pokladni doklad " + document + " pokladny " + IntToStrPlain(desk));
+            TraceInvoiceLine("Vymazan pokladni doklad " + document + " pokladny " +
+                             IntToStrPlain(desk));
             return true;
         }
         case kFaultCashNotPosted: {
@@ -274,8 +271,8 @@ bool RepairCashFault(TSeznamFAK& list, const FaultEntry& fault) {
             if (!table) return false;
             WriteCashPostingPair(*table, header, CashDeskAccount(desk), fault.document, 311,
                                  CashDeskBookCode(desk));
-            Trace("Zauctovani trzeb pokladniho dokladu " + document + " faktury " +
-                  IntToStrPlain(fault.invoice));
+            TraceInvoiceLine("Zauctovani trzeb pokladniho dokladu " + document + " faktury " +
+                             IntToStrPlain(fault.invoice));
             return true;
         }
         case kFaultCashOtherRevenueXw: {

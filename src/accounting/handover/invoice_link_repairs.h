@@ -1,8 +1,8 @@
 #pragma once
 // The repairs of the link test's faults (invoice_links.h). Each asks
 // first, naming how many records change, and writes one trace line per
-// changed record (InvoiceAgendaCalls.traceInvoiceLine). KOF and the posting tables are opened
-// read-write, deny all (mode 18), as the hand-over opens them: while another
+// changed record (TraceInvoiceLine, Protokol51.CHB). KOF and the posting
+// tables are opened read-write, deny all (mode 18), as the hand-over opens them: while another
 // station has one open the repair refuses and changes nothing.
 //
 // Unposting (kinds 6 to 11), write order:

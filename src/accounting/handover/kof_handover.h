@@ -51,7 +51,7 @@ std::unique_ptr<TKofFile> OpenKofTarget(std::string_view batchFolder, int kind,
 
 // Whether the table holds a live record of the invoice in the configured book.
 bool KofHoldsInvoice(TRdaFile& kof, std::int32_t number);
-// InvoiceListCalls.invoiceInKof of the invoice agenda: the financial directory's KOF.
+// The invoice agenda's check of a new number: the financial directory's KOF.
 bool InvoiceInFinancialKof(std::int32_t number);
 
 struct KofRun {

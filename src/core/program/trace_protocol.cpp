@@ -37,4 +37,10 @@ void AppendProtocol51(std::string_view text) {
     if (!out) ShowIOError(Protocol51FileName(), 101);
 }
 
+void TraceInvoiceLine(std::string_view line) {
+    std::ofstream out(HostPath(Protocol51FileName()), std::ios::binary | std::ios::app);
+    out << line << "\r\n";
+    if (!out) ShowIOError(Protocol51FileName(), 101);
+}
+
 }  // namespace kavlen

@@ -24,7 +24,6 @@
 #include "core/program/working_period.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_list.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -289,8 +288,7 @@ TEST_F(InvoiceLinkEntryTest, RevenuePostingTheCashPopUpAndNoWindowWithoutFaults)
     watch.start(5);
     OpenDocumentFile(WorkingPeriod.MonthText);
     CreateInvoiceList(WorkingPeriod.MonthText);
-    ASSERT_TRUE(InvoiceAgendaCalls.testKofIntegrity);
-    InvoiceAgendaCalls.testKofIntegrity(0);
+    RunInvoiceLinkTest(false);
     watch.stop();
     EXPECT_FALSE(shown);
 }

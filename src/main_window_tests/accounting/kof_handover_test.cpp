@@ -27,7 +27,6 @@
 #include "core/program_ini.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_totals.h"
@@ -467,7 +466,7 @@ TEST_F(KofBatchTest, TheInvoicesOfACancellationBatchShowNegativeAmounts) {
         list->HandleCommand(402);
         list->close();
     });
-    InvoiceAgendaCalls.repeatKofWrite();
+    OldBatches();
     EXPECT_NE(shown.find("-"), std::string::npos) << shown;
     EXPECT_NE(shown.find(Trim(FullInvoiceNumberText(invoices[0]))), std::string::npos) << shown;
 }

@@ -32,6 +32,7 @@
 #include "core/config_test_fixture.h"
 #include "core/param_files.h"
 #include "core/period_state.h"
+#include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program/station_files.h"
@@ -61,6 +62,7 @@
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/modal_answer_test_support.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/books/accounting_test_support.h"
 #include "windows/codelists/code_list_loading.h"
 #include "windows/period/closing/working_period_choice.h"
 #include "windows/sales/cash_desk/sales_slip.h"
@@ -146,7 +148,6 @@ protected:
     void TearDown() override {
         DocumentListCalls = {};
         testing::CloseStationCards();
-        InvoiceListCalls.invoiceInKof = nullptr;
         GlobalSettings.blockPrintedInvoices = false;
         FreeCurrentInvoiceList();
         partner_calls::CloseRegister();
@@ -220,7 +221,8 @@ protected:
         partner_calls::OpenRegister();
     }
     // Document `number` of warehouse 2, type 61, naming invoice `invoice`.
-    static void WriteInvoicedDocument(std::int32_t number, std::int32_t invoice) {
+    static void WriteInvoicedDocument(std::int32_t number, std::int32_t invoice,
+                                      std::int32_t cashMark = 0) {
         TDocumentFile f;
         f.Init(WorkingPeriod.MonthText, 0);
         ASSERT_TRUE(f.RegisterDocument(number, 1002, 0));
@@ -233,6 +235,7 @@ protected:
         head.movementType = 61;
         head.invoiceNumber = invoice;
         head.dayMonth = 1503;
+        head.accountMd2 = cashMark;  // the invoice's cash document
         std::int32_t recno = -1;
         f.WriteMovementRecord(head, recno, -1, kOpNew, true);
         f.ReleaseDocument(number);
@@ -738,7 +741,11 @@ TEST_F(DocumentAgendaTest, FieldFourRefusalsAndTheNewInvoiceOfACancelledDialog) 
     SingleEntryBookkeeping = true;
     WritePartner7();
     GlobalSettings.blockPrintedInvoices = true;
-    InvoiceListCalls.invoiceInKof = [](std::int32_t n) { return n == 9; };
+    // Invoice 9 is in the accounting system's book already.
+    accounting_test::WriteAccountingTables();
+    accounting_test::WriteRows(
+        "KOF", FinancialDir() + "KOF.RDA",
+        {{{"FAKT", FullInvoiceNumberText(9)}, {"KNIFA", IntToStrPlain(BookNumber())}}});
     StoreInvoice(5, kInvPrinted);
     WriteInvoicedDocument(40, 5);
     MessageBoxScript script;
@@ -822,15 +829,18 @@ TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) 
     Start(window);
     SingleEntryBookkeeping = true;
     StoreInvoice(1, 0);
-    WriteInvoicedDocument(57, 1);
+    WriteInvoicedDocument(57, 1, 7);
     BusinessConfig.par52Method = 1;
     BusinessConfig.par52Range = 1;
-    const auto savedCheck = InvoiceListCalls.checkInvoiceCashEntry;
-    std::vector<std::int32_t> asked;
-    InvoiceListCalls.checkInvoiceCashEntry = [&asked](const InvoiceHeaderRecord& h) {
-        asked.push_back(std::int32_t{h.number});
-        return 3;
-    };
+    // Invoice 1 paid in cash at desk 1 with cash document 7, which the cash book holds.
+    InvoiceHeaderRecord h = StoredInvoice(1);
+    h.paymentForm = 1;
+    h.currencyOrDesk = 1;
+    h.links[0] = 57;
+    ASSERT_TRUE(InvoiceList->Store(h, false));
+    accounting_test::WriteAccountingTables();
+    accounting_test::WriteRows("POK", FinancialDir() + "POK.RDA",
+                               {{{"CD", "7"}, {"POKLA", "1"}, {"DATUM", "15.03.26"}}});
     bool numberFixed = false;
     OnAgendaWindow([&](TDialogVetyA* list) {
         AnswerHeaderDialog([&](TPoriVetaA* d) {
@@ -841,11 +851,8 @@ TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) 
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
     });
     OpenSecondWarehouse(window);
-    InvoiceListCalls.checkInvoiceCashEntry = savedCheck;
     BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
     EXPECT_TRUE(numberFixed);
-    EXPECT_FALSE(asked.empty());
-    for (std::int32_t n : asked) EXPECT_EQ(n, 1);
 }
 
 // The search menu opens from its button only: the window becoming active

@@ -57,8 +57,6 @@ std::int16_t CurrentPartnerNumber() {
 
 std::int32_t LastCashEntryNumber = 0;
 InvoiceListCallTable InvoiceListCalls{
-    .invoiceInKof = [](std::int32_t) { return false; },
-    .checkInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 0; },
     .showDuplicateInvoices =
         [](const std::vector<std::string>& numbers) {
             ShowTextList(numbers, "Zdvojené faktury"_kam);

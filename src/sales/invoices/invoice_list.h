@@ -234,14 +234,12 @@ void SortInvoiceIndexIfNeeded();
 // movement type, -1 when it is not in the file.
 int ReleaseInvoicedDocument(std::int32_t document);
 
-// The cash document number the last InvoiceListCalls.checkInvoiceCashEntry found (0 none).
+// The cash document number the last check of the accounting cash book found
+// (accounting/books/cash_book.h; 0 none).
 extern std::int32_t LastCashEntryNumber;
-// The calls up to the folders above, filled by their installers at start-up.
 struct InvoiceListCallTable {
-    // Upward services; defaults: not in the accounting system's book, no cash
-    // entry, the duplicates list shown in the text list window.
-    std::function<bool(std::int32_t number)> invoiceInKof;
-    std::function<int(const InvoiceHeaderRecord& header)> checkInvoiceCashEntry;
+    // The duplicate numbers the index check found; the default shows them in
+    // the text list window, tests that open the list leave it empty.
     std::function<void(const std::vector<std::string>& numbers)> showDuplicateInvoices;
 };
 extern InvoiceListCallTable InvoiceListCalls;

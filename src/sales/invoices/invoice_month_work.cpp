@@ -17,7 +17,6 @@
 #include "core/semaphore_file.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
@@ -26,12 +25,7 @@
 namespace kavlen {
 
 InvoiceMonthWorkCallTable InvoiceMonthWorkCalls{
-    .cashBookHasEntry =
-        [](int cashDesk, std::int32_t number) {
-            CashBookEntry entry;
-            return InvoiceAgendaCalls.findCashBookEntry &&
-                   InvoiceAgendaCalls.findCashBookEntry(cashDesk, number, entry);
-        },
+    .cashBookHasEntry = [](int, std::int32_t) { return false; },
     .cashBookNextNumber = [](int) { return 0; },
     .cashDocumentsNumberedBySlip = [] { return false; },
 };

@@ -15,9 +15,10 @@
 // the yearly index; a failure before the rename removes the work file, keeps
 // the month file as it was and says so.
 //
-// The cash book is the accounting subsystem's; it is reached through the
-// hooks below, whose defaults find no entry and write none. Without the
-// writer the transfer asks nothing and says that nothing was written.
+// The cash book is the accounting subsystem's, a folder above this one; it is
+// reached through the calls below, which start-up fills and whose defaults
+// find no entry and write none. Without the writer the transfer asks nothing
+// and says that nothing was written.
 
 #include <cstdint>
 #include <functional>
@@ -33,8 +34,7 @@ class TSeznamFAK;
 // The calls up to the folders above, filled by their installers at start-up.
 struct InvoiceMonthWorkCallTable {
     // --- the cash book (installed by the accounting subsystem)
-    // The cash book holds document `number` of the cash desk (default: the
-    // agenda's InvoiceAgendaCalls.findCashBookEntry hook).
+    // The cash book holds document `number` of the cash desk (default no).
     std::function<bool(int cashDesk, std::int32_t number)> cashBookHasEntry;
     // The cash book's next document number of the cash desk (default 0).
     std::function<std::int32_t(int cashDesk)> cashBookNextNumber;

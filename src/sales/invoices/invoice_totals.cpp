@@ -11,10 +11,6 @@
 
 namespace kavlen {
 
-InvoiceTotalsCallTable InvoiceTotalsCalls{
-    .partnerNameOf = [](std::int16_t partner) { return PartnerName(partner); },
-};
-
 namespace {
 
 RecapArray RecapOf(const Real48 (&values)[7]) {
@@ -78,10 +74,7 @@ void DocumentAsInvoiceHeader(const DocumentRecord& document, InvoiceHeaderRecord
                              bool keepCodes) {
     header = InvoiceHeaderRecord{};
     header.partner = document.firm;
-    header.customerName.Assign(InvoiceTotalsCalls.partnerNameOf
-                                   ? InvoiceTotalsCalls.partnerNameOf(document.firm)
-                                   : std::string(),
-                               true);
+    header.customerName.Assign(PartnerName(document.firm), true);
     header.links[0] = document.number;
     header.vatPeriod =
         static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year % 100);

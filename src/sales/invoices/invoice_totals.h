@@ -5,7 +5,6 @@
 // an invoice header for the invoice machinery's VAT recapitulation.
 
 #include <cstdint>
-#include <functional>
 
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
@@ -35,12 +34,5 @@ double RecomputedInvoiceTotal(const InvoiceHeaderRecord& header);
 bool InvoiceTotalMatches(const InvoiceHeaderRecord& header, const TSeznamPOL& items);
 void DocumentAsInvoiceHeader(const DocumentRecord& document, InvoiceHeaderRecord& header,
                              bool keepCodes);
-
-// The calls up to the folders above, filled by their installers at start-up.
-struct InvoiceTotalsCallTable {
-    // The partner's name for DocumentAsInvoiceHeader (the partner register's).
-    std::function<std::string(std::int16_t partner)> partnerNameOf;
-};
-extern InvoiceTotalsCallTable InvoiceTotalsCalls;
 
 }  // namespace kavlen

@@ -34,7 +34,8 @@ EetPrintCodes MakeEetPrintCodes(std::string pkp, std::string bkp, std::string fi
 
 // The calls up to the folders above, filled by their installers at start-up.
 struct EetPrintCallTable {
-    // Whether the sale (number + offset) is in the EET receipt store already.
+    // Whether the sale (number + offset) is in the EET receipt store already
+    // (the delivery note's print; the invoice window asks the store itself).
     std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> saleRegistered;
     // Registers the sale (the header with the bases and VAT of the printed
     // recapitulation) and gives its codes.

@@ -5,10 +5,8 @@
 #include "sales/cash_desk/customer_display.h"
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/cash_desk/eet/eet_transport.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/print_blocks/eet_print.h"
 #include "shell/installers/installers.h"
-#include "windows/sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "windows/sales/cash_desk/sales_slip.h"
 #include "windows/stock/documents/cash_sale_hooks.h"
 
@@ -31,7 +29,6 @@ void InstallEetCalls() {
     CashSaleCalls.showSaleOnDisplay = [](double total) {
         if (!CustomerDisplay.program.empty()) DisplayAmount(total);
     };
-    InvoiceAgendaCalls.showEetReceipts = [] { ShowEetReceiptViewer(); };
     // While a registration waits for the service the windows stay alive.
     EetTransportCalls.tick = [] {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

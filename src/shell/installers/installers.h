@@ -7,7 +7,8 @@
 namespace kavlen {
 
 // The accounting hand-over: the cash sales of the document list, its
-// archiver, ZIP tool and archive listing behind the invoice batches.
+// archiver, ZIP tool and archive listing behind the invoice batches, and the
+// cash book of the invoice agenda's cash transfer.
 void InstallAccountingCalls();
 // The archive of a period's data set that the document file's close asks for.
 void InstallArchiveCalls();
@@ -27,16 +28,8 @@ void InstallDocumentInvoiceCalls();
 // The lines window of a stock document behind the document list.
 void InstallDocumentLineCalls();
 // The EET registration and the cash desk: the sale's registration, the
-// sales slip, the customer display, the receipt viewer, the window ticks.
+// sales slip, the customer display, the window ticks.
 void InstallEetCalls();
-// The invoice agenda's trace file.
-void InstallInvoiceAgendaCalls();
-// The invoice agenda's prints: the invoice (204, 802), its delivery note
-// (159) and consignment notes (160, 161).
-void InstallInvoicePrintCalls();
-// The invoice agenda's month-wide work: the cash transfer, the
-// recalculation and reduction of the invoices, "Tisk do Mailu".
-void InstallInvoiceReportCalls();
 // The issued invoices' month file and the invoice series' editor access.
 void InstallInvoiceSeriesCalls();
 // The job sheet chosen in the header step of a stock document.
@@ -64,8 +57,8 @@ void InstallSentOrderCalls();
 // Single services of the stock and partner layers: the card walk of
 // NAZVY30, the balances by country of origin, the customer prices and
 // margin coefficients of the line dialog, the stock-item pick list's views,
-// the partner editor's invoice totals, the customer's payment in the
-// invoice grid and the caption after a card file opens.
+// the partner editor's invoice totals and the caption after a card file
+// opens.
 void InstallServiceSlotCalls();
 // The statutory reports: the excise items of a new item's document line,
 // and the excise duty of printed invoices.

@@ -6,7 +6,6 @@
 #include "core/program_ini.h"
 #include "partners/prices/customer_prices.h"
 #include "sales/invoice_reports/partner_invoice_totals.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/installers/installers.h"
 #include "stock/cards/margin_coefficients.h"
@@ -18,7 +17,6 @@
 #include "windows/codelists/posting_rules.h"
 #include "windows/partners/line_prices.h"
 #include "windows/partners/partner_edit_dialog.h"
-#include "windows/sales/cash_desk/sales_slip.h"
 #include "windows/stock/cards/item_state_view.h"
 #include "windows/stock/cards/stock_card_view.h"
 
@@ -84,16 +82,6 @@ void InstallServiceSlotCalls() {
         if (!CardFile) return;
         CardFile->ReadCard(ItemKeyText(item));
         ShowMonthlyMovements();
-    };
-
-    // "Placeno" of the invoice grid: the customer's payment in crowns, asked
-    // as at a cash sale (no choice of payment kind for an invoice).
-    InvoiceAgendaCalls.paidByCustomer = [](TInvoiceDoc&, double& paid) {
-        SlipPayment payment;  // in crowns
-        payment.czk = paid;
-        if (!SlipPaidByCustomer(payment, true)) return false;
-        paid = payment.czk;
-        return true;
     };
 
     // F2 of the partner editor: the partner's invoices of the year.

@@ -29,14 +29,11 @@ void InstallSubsystemHooks() {
     InstallStockCardCalls();
     InstallDocumentAgendaCalls();
     InstallPartnerStockCalls();
-    InstallInvoiceAgendaCalls();
-    InstallInvoiceReportCalls();
     InstallDocumentLineCalls();
     InstallDocumentInvoiceCalls();
     InstallStockCardAgendaCalls();
     InstallEetCalls();
     InstallSupplierCalls();
-    InstallInvoicePrintCalls();
     InstallServiceSlotCalls();
     InstallArchiveCalls();
     InstallPackagingCalls();

@@ -1,6 +1,6 @@
 #pragma once
-// Start-up installs the accounting hand-over and the cash book into the
-// slots through which the invoice and document agendas reach them.
+// Start-up installs the cash book into the slots through which the document
+// agendas reach it.
 
 namespace kavlen {
 

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/files/program_values.h"
 #include "base/messages/message_box_script.h"
 #include "core/param_sections.h"
+#include "core/program/trace_protocol.h"
 #include "core/program_ini.h"
+#include "platform/host_path.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/sales_test_support.h"
 #include "stock/documents/document_registry.h"
@@ -77,6 +80,29 @@ protected:
     void Attach(TInvoiceDoc& doc, const NumberList& list);
     std::vector<std::int32_t> doc101, doc102, doc103, receipt;
     std::int32_t invoice = 0;
+};
+
+// The invoice agenda's trace file (Protokol51.CHB) kept in the test's data
+// directory while this lives.
+class InvoiceTraceFile {
+public:
+    InvoiceTraceFile() : saved_(ProgramDirectory) { ProgramDirectory = DataDirectory; }
+    ~InvoiceTraceFile() { ProgramDirectory = saved_; }
+    InvoiceTraceFile(const InvoiceTraceFile&) = delete;
+    InvoiceTraceFile& operator=(const InvoiceTraceFile&) = delete;
+    // Its lines, each ended by CR LF.
+    std::vector<std::string> Lines() const {
+        std::ifstream in(HostPath(Protocol51FileName()), std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos;
+             at = end + 2)
+            lines.push_back(text.substr(at, end - at));
+        return lines;
+    }
+
+private:
+    std::string saved_;
 };
 
 inline NumberList Numbers(std::initializer_list<std::int32_t> numbers) {

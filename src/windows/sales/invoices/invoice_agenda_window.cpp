@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "accounting/handover/kof_handover_run.h"
+#include "accounting/handover/old_batches.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/messages/ui_language.h"
@@ -21,21 +23,26 @@
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
+#include "sales/invoices/invoice_month_work.h"
+#include "sales/prints/delivery_note_print.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
+#include "windows/accounting/handover/invoice_link_window.h"
 #include "windows/partners/partner_picker.h"
+#include "windows/sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "windows/sales/invoices/invoice_discounts.h"
 #include "windows/sales/invoices/invoice_documents.h"
 #include "windows/sales/invoices/invoice_grid.h"
 #include "windows/sales/invoices/invoice_header_editor.h"
 #include "windows/sales/invoices/invoice_posting_marks.h"
 #include "windows/sales/invoices/vat_discount_dialog.h"
+#include "windows/sales/prints/invoice_mail_print.h"
+#include "windows/sales/prints/invoice_print_command.h"
 
 namespace kavlen {
 
@@ -282,9 +289,7 @@ void TDialogFAK::BuildMenus() {
         connect(action, &QAction::triggered, this,
                 [this, action] { HandleCommand(action->property("tag").toInt()); });
     connect(Hledani, &QPushButton::clicked, this, [this] { PopupMenuCentered(MenuHledej); });
-    connect(Button1, &QPushButton::clicked, this, [] {
-        if (InvoiceAgendaCalls.showEetReceipts) InvoiceAgendaCalls.showEetReceipts();
-    });
+    connect(Button1, &QPushButton::clicked, this, [] { ShowEetReceiptViewer(); });
 }
 
 QAction* TDialogFAK::Action(int tag) const {
@@ -338,7 +343,7 @@ void TDialogFAK::ApplyMenuVisibility() {
 void TDialogFAK::MenuItemClick(QObject* sender) {
     auto* action = qobject_cast<QAction*>(sender);
     if (action == MailAction) {
-        if (InvoiceAgendaCalls.mailSelectedInvoices) InvoiceAgendaCalls.mailSelectedInvoices(*this);
+        RunInvoiceMailPrint(*this);
         return;
     }
     const int tag = sender ? sender->property("tag").toInt() : 0;
@@ -435,14 +440,12 @@ void TDialogFAK::RunInvoiceCommand(int command, int index, int& confirmation) {
                 break;
             case 204:
             case 802:
-                if (InvoiceAgendaCalls.printInvoice)
-                    InvoiceAgendaCalls.printInvoice(invoice, command == 802);
+                PrintInvoiceDocument(invoice, command == 802);
                 break;
             case 159:
             case 160:
             case 161:
-                if (InvoiceAgendaCalls.printDeliveryNote)
-                    InvoiceAgendaCalls.printDeliveryNote(invoice, command);
+                PrintInvoiceDeliveryNote(invoice.Header, command);
                 break;
             default:
                 break;  // 177, the exchange-rate list: nothing
@@ -526,20 +529,18 @@ bool TDialogFAK::HandleCommand(int command) {
             SetModalResult(command);
             return true;
         case 165:
-            if (InvoiceAgendaCalls.repeatKofWrite) InvoiceAgendaCalls.repeatKofWrite();
+            OldBatches();
             return true;
         case 175:
-            if (InvoiceAgendaCalls.testKofIntegrity) InvoiceAgendaCalls.testKofIntegrity(1);
+            RunInvoiceLinkTest(true);
             Redraw();
             return true;
         case 494:
-            if (InvoiceAgendaCalls.recalculateAllInvoices)
-                InvoiceAgendaCalls.recalculateAllInvoices();
+            ReportSkippedInvoices(RecalculateInvoices());
             Redraw();
             return true;
         case 176:
-            if (InvoiceAgendaCalls.transferInvoicesToCashBook)
-                InvoiceAgendaCalls.transferInvoicesToCashBook();
+            ReportSkippedInvoices(TransferCashInvoices());
             Redraw();
             if (Lines->Count() > 0) SelectItem(0);
             return true;
@@ -605,10 +606,9 @@ void RunInvoiceAgenda(QWidget* owner) {
     if (!OpenCardFile(CurrentWarehouse)) return;
     auto* window = new TDialogFAK(owner);
     const int result = ExecuteDialog(window);
-    if (result == 158 && InvoiceAgendaCalls.runKofWrite) InvoiceAgendaCalls.runKofWrite(0);
-    if (result == 164 && InvoiceAgendaCalls.runKofWrite) InvoiceAgendaCalls.runKofWrite(1);
-    if (result == 174 && InvoiceAgendaCalls.reduceInvoiceData)
-        InvoiceAgendaCalls.reduceInvoiceData();
+    if (result == 158) KofHandOver(false);
+    if (result == 164) KofHandOver(true);
+    if (result == 174) ReduceInvoiceMonth();
     CloseCardFile();
     FreeCurrentInvoiceList();
 }

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "accounting/books/cash_book.h"
 #include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
@@ -15,11 +16,11 @@
 #include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/site_rules.h"
+#include "core/program/trace_protocol.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "sales/invoices/cashier_ownership.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_header_checks.h"
 #include "ui/dialogs/choice_controls.h"
@@ -38,8 +39,7 @@ bool LockedInvoiceRefusesChange(const TInvoiceDoc& invoice) {
 
 bool InvoiceChangeLocked(const TInvoiceDoc& invoice, bool cashierTest) {
     const InvoiceHeaderRecord& h = invoice.Header;
-    if (InvoiceListCalls.checkInvoiceCashEntry && InvoiceListCalls.checkInvoiceCashEntry(h) == 3)
-        return true;
+    if (CheckInvoiceCashEntryOf(h, nullptr) == 3) return true;
     if ((h.flags & (kInvPosted | kInvReversal)) != 0) return true;
     if (OldPeriod) return true;
     if (GlobalSettings.blockPrintedInvoices && (h.flags & kInvPrinted) != 0) return true;
@@ -145,9 +145,7 @@ bool TEdiSazbaFAK::FormKeyDown(QKeyEvent* event) {
         if (ReservedMode) {
             Prepis->setEnabled(true);
             Radio->Enable();
-            if (InvoiceAgendaCalls.traceInvoiceLine)
-                InvoiceAgendaCalls.traceInvoiceLine("Shift+F9 sazba DPH faktury " +
-                                                    IntToStrPlain(invoice_.Header.number));
+            TraceInvoiceLine("Shift+F9 sazba DPH faktury " + IntToStrPlain(invoice_.Header.number));
         }
         return true;
     }
@@ -245,9 +243,7 @@ void EditInvoiceItems(TInvoiceDoc& invoice) {
     const std::uint16_t flags = entry ? entry->flags : invoice.Header.flags;
     if ((flags & kInvPosted) != 0 && (flags & kInvLocked) != 0) MarkItemsPosted(items, true);
     if (GlobalSettings.blockPrintedInvoices && (flags & kInvPrinted) != 0) items.ReadOnly = true;
-    SetCashBookState(items, InvoiceListCalls.checkInvoiceCashEntry
-                                ? InvoiceListCalls.checkInvoiceCashEntry(invoice.Header)
-                                : 0);
+    SetCashBookState(items, CheckInvoiceCashEntryOf(invoice.Header, nullptr));
     NumberList foreign{};
     if (DropForeignDocuments(items, invoice.Header, foreign))
         for (std::int32_t d : foreign)

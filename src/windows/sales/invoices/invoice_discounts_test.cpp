@@ -8,10 +8,11 @@
 #include <QTest>
 
 #include <QCheckBox>
+#include "core/program/business_predicates.h"
 #include "core/program/working_period.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/books/accounting_test_support.h"
 #include "windows/sales/invoices/invoice_agenda_test_support.h"
 #include "windows/sales/invoices/vat_discount_dialog.h"
 
@@ -31,8 +32,7 @@ protected:
     }
     void TearDown() override {
         doc.Done();
-        InvoiceListCalls.checkInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 0; };
-        InvoiceAgendaCalls.traceInvoiceLine = nullptr;
+        BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
         ReservedMode = false;
         InvoiceAgendaFixture::TearDown();
     }
@@ -76,13 +76,21 @@ TEST_F(InvoiceDiscountsTest, OverwritingRatesWithoutVatSetsCodeZeroOnEveryItem) 
 }
 
 TEST_F(InvoiceDiscountsTest, AnInvoicePaidThroughTheCashBookOpensTheRateDialogDisabled) {
-    InvoiceListCalls.checkInvoiceCashEntry = [](const InvoiceHeaderRecord&) { return 3; };
+    // Paid in cash at desk 2 with cash document 57, which the cash book holds.
+    BusinessConfig.par52Method = 1;
+    BusinessConfig.par52Range = 1;
+    doc.Header.paymentForm = 1;
+    doc.Header.currencyOrDesk = 2;
+    doc.OpenPrintItems();
+    SetCashBookMark(*doc.Items, 57);
+    doc.Items->WriteBack();
+    doc.FreePrintItems();
+    accounting_test::WriteAccountingTables();
+    accounting_test::WriteRows("POK", FinancialDir() + "POK.RDA",
+                               {{{"CD", "57"}, {"POKLA", "2"}, {"DATUM", "16.03.26"}}});
     doc.Header.vatKindOverride = 255;
     doc.Header.flags |= kInvForeignCurrency;
-    std::vector<std::string> traced;
-    InvoiceAgendaCalls.traceInvoiceLine = [&traced](std::string_view line) {
-        traced.emplace_back(line);
-    };
+    const testing::InvoiceTraceFile trace;
     bool disabled = false, stillDisabled = false, liftedInReservedMode = false;
     testing::OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TEdiSazbaFAK*>(modal);
@@ -104,6 +112,7 @@ TEST_F(InvoiceDiscountsTest, AnInvoicePaidThroughTheCashBookOpensTheRateDialogDi
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(stillDisabled) << "the hidden key does nothing outside the reserved mode";
     EXPECT_TRUE(liftedInReservedMode);
+    const std::vector<std::string> traced = trace.Lines();
     ASSERT_EQ(traced.size(), 1u);
     EXPECT_NE(traced[0].find(std::to_string(invoice)), std::string::npos);
     EXPECT_EQ(doc.Header.vatKindOverride, 255);

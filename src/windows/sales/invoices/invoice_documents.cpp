@@ -4,16 +4,17 @@
 #include <QMetaObject>
 #include <algorithm>
 
+#include "accounting/books/cash_book.h"
 #include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/dialog_fields.h"
 #include "core/period_state.h"
 #include "core/program/business_predicates.h"
+#include "core/program/trace_protocol.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "sales/invoices/cashier_ownership.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_registry.h"
@@ -170,9 +171,7 @@ bool TEditDokl::FormKeyDown(QKeyEvent* event) {
         // use is traced. Elsewhere it does nothing.
         if (ReservedMode) {
             EnableAll();
-            if (InvoiceAgendaCalls.traceInvoiceLine)
-                InvoiceAgendaCalls.traceInvoiceLine("Alt+F8 doklady faktury " +
-                                                    IntToStrPlain(invoice_));
+            TraceInvoiceLine("Alt+F8 doklady faktury " + IntToStrPlain(invoice_));
         }
         return true;
     }
@@ -183,9 +182,7 @@ void EditInvoiceDocuments(TInvoiceDoc& invoice) {
     const NumberList before = invoice.Documents();
     auto* dialog = new TEditDokl(nullptr, invoice.Header.number, invoice.DocumentSlots,
                                  invoice.Header.flags, invoice.Header.partner);
-    const int cash = InvoiceListCalls.checkInvoiceCashEntry
-                         ? InvoiceListCalls.checkInvoiceCashEntry(invoice.Header)
-                         : 0;
+    const int cash = CheckInvoiceCashEntryOf(invoice.Header, nullptr);
     if (cash == 3 || IsAdvanceOrProForma(invoice.Header) || InvoiceOfOtherCashier(invoice.Header))
         dialog->DisableAll();
     if (cash == 1) dialog->DisableField(1);

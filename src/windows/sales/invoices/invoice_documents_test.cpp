@@ -13,7 +13,6 @@
 
 #include "base/text/code_page_literal.h"
 #include "core/program/working_period.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/sales/invoices/invoice_agenda_test_support.h"
 #include "windows/sales/invoices/invoice_posting_marks.h"
@@ -147,10 +146,7 @@ TEST_F(InvoiceDocumentsTest, LockingBlocksEveryLineAndTheViewOnlyOkKeepsTheBlock
 }
 
 TEST_F(InvoiceDocumentsTest, AltF8LiftsTheViewOnlyStateOnlyInTheReservedMode) {
-    std::vector<std::string> traced;
-    InvoiceAgendaCalls.traceInvoiceLine = [&traced](std::string_view line) {
-        traced.emplace_back(line);
-    };
+    const testing::InvoiceTraceFile trace;
     for (const bool reserved : {false, true}) {
         ReservedMode = reserved;
         TEditDokl dialog(nullptr, invoice, 5, kInvLocked, 7);
@@ -163,7 +159,7 @@ TEST_F(InvoiceDocumentsTest, AltF8LiftsTheViewOnlyStateOnlyInTheReservedMode) {
         EXPECT_EQ(dialog.Inputs[0]->isEnabled(), reserved);
     }
     ReservedMode = false;
-    InvoiceAgendaCalls.traceInvoiceLine = nullptr;
+    const std::vector<std::string> traced = trace.Lines();
     ASSERT_EQ(traced.size(), 1u);
     EXPECT_NE(traced[0].find(std::to_string(invoice)), std::string::npos);
 }

@@ -12,12 +12,13 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/print_blocks/vat_recap_block.h"
 #include "ui/screen/screen_text.h"
+#include "windows/sales/cash_desk/sales_slip.h"
 #include "windows/sales/invoices/invoice_discounts.h"
+#include "windows/sales/prints/invoice_print_command.h"
 
 namespace kavlen {
 
@@ -135,6 +136,18 @@ void BuildGridLines(TInvoiceDoc& invoice, TPorFakDlg& window) {
                         lines.begin() + std::clamp<std::int32_t>(RecapLineCount, 0, 24));
 }
 
+namespace {
+
+// "Placeno": the customer's payment in crowns, asked as at a cash sale (no
+// choice of payment kind for an invoice); the amount stays when cancelled.
+void AskPaidByCustomer(double& paid) {
+    SlipPayment payment;  // in crowns
+    payment.czk = paid;
+    if (SlipPaidByCustomer(payment, true)) paid = payment.czk;
+}
+
+}  // namespace
+
 bool InvoiceGridCommand(int command, TDialogPorFak& window) {
     TInvoiceDoc& invoice = *window.Invoice;
     switch (command) {
@@ -151,14 +164,13 @@ bool InvoiceGridCommand(int command, TDialogPorFak& window) {
             EditInvoiceVatRate(invoice);
             break;
         case 163:
-            if (InvoiceAgendaCalls.paidByCustomer)
-                InvoiceAgendaCalls.paidByCustomer(invoice, window.Paid);
+            AskPaidByCustomer(window.Paid);
             break;
         case 203:
             EditInvoiceItems(invoice);
             break;
         case 204:
-            if (InvoiceAgendaCalls.printInvoice) InvoiceAgendaCalls.printInvoice(invoice, false);
+            PrintInvoiceDocument(invoice, false);
             break;
         default:
             return false;

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <cstring>
 
+#include "accounting/books/cash_book.h"
+#include "accounting/handover/kof_handover.h"
 #include "base/files/text_ini.h"
 #include "base/lookup_collection.h"
 #include "base/messages/message_box.h"
@@ -27,7 +29,6 @@
 #include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "sales/invoices/cashier_ownership.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/invoices/invoice_header_checks.h"
 #include "sales/invoices/invoice_list.h"
 #include "ui/dialogs/choice_controls.h"
@@ -227,8 +228,7 @@ void TEditFAK::ToFields(const InvoiceHeaderRecord& h, InvoiceHeaderFields& f) {
     f.dueDate = h.dueDate;
     f.dealer = h.dealer;
     f.deskOrCurrency = h.currencyOrDesk;
-    cashEntry_ =
-        InvoiceListCalls.checkInvoiceCashEntry && InvoiceListCalls.checkInvoiceCashEntry(h) > 0;
+    cashEntry_ = CheckInvoiceCashEntryOf(h, nullptr) > 0;
     ApplyStates();
     if (h.number < 0) DisableField(2);
     if (h.partner < 0) DisableField(3);
@@ -420,7 +420,7 @@ bool TEditFAK::ValidCheck(int n) {
                 ShowErrorBox("Faktura s tímto číslem již existuje!"_kam);
                 return false;
             }
-            if (new_ && InvoiceListCalls.invoiceInKof && InvoiceListCalls.invoiceInKof(number))
+            if (new_ && InvoiceInFinancialKof(number))
                 ShowError("Tato faktura již existuje v KOF!"_kam);
             break;
         }

@@ -143,8 +143,7 @@ bool TEdiUhradaFAK::ValidCheck(int fieldNumber) {
             std::strtol(QStringToScreen(PoklDokl->text()).c_str(), nullptr, 10));
         if (number > 0) {
             CashBookEntry entry;
-            if (!InvoiceAgendaCalls.findCashBookEntry ||
-                !InvoiceAgendaCalls.findCashBookEntry(cashDesk_, number, entry)) {
+            if (!FindCashBookEntry(cashDesk_, number, entry)) {
                 ShowErrorBox("Doklad "_kam.str() + IntToStrPlain(number) +
                              " nenalezen v pokladně "_kam.str() + IntToStrPlain(cashDesk_));
                 return false;
@@ -166,9 +165,7 @@ std::int32_t FindInvoiceCashPayment(TInvoiceDoc& invoice, CashBookEntry* entry) 
     std::int32_t number = InvoiceCashBookMark(invoice.Header, nullptr);
     if (number < 0) number = 0;
     if (number > 0 && entry) {
-        if (!InvoiceAgendaCalls.findCashBookEntry ||
-            !InvoiceAgendaCalls.findCashBookEntry(invoice.Header.currencyOrDesk, number, *entry))
-            return -number;
+        if (!FindCashBookEntry(invoice.Header.currencyOrDesk, number, *entry)) return -number;
     }
     return number;
 }

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
+#include "accounting/books/cash_book.h"
 #include "base/numbers/real48.h"
-#include "sales/invoices/invoice_agenda_hooks.h"
 #include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {

@@ -12,6 +12,7 @@
 #include "core/program/program_options.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/books/accounting_test_support.h"
 #include "windows/sales/invoices/invoice_agenda_test_support.h"
 #include "windows/sales/invoices/invoice_agenda_window.h"
 
@@ -27,7 +28,6 @@ protected:
     void TearDown() override {
         SetProgramOption(kOptInvoiceUnblocking, 0);
         BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
-        InvoiceAgendaCalls.findCashBookEntry = nullptr;
         testing::InvoiceAgendaFixture::TearDown();
     }
     // An invoice with flags, its lines posted (0x0010) when it is posted.
@@ -132,14 +132,19 @@ protected:
         PostingMarksTest::SetUp();
         BusinessConfig.par52Method = 1;
         BusinessConfig.par52Range = 1;
-        InvoiceAgendaCalls.findCashBookEntry = [](int desk, std::int32_t number,
-                                                  CashBookEntry& entry) {
-            if (desk != 2 || (number != 57 && number != 58)) return false;
-            entry.date = EncodeDateNum(16, 3, 2026);
-            entry.amount = 121.5;
-            entry.variableSymbol = number == 57 ? IntToStrZero(0, 10) : "0000000999";
-            return true;
-        };
+        // The cash book of desk 2: document 57 for this invoice (VS 0), 58 for another.
+        accounting_test::WriteAccountingTables();
+        accounting_test::WriteRows("POK", FinancialDir() + "POK.RDA",
+                                   {{{"CD", "57"},
+                                     {"POKLA", "2"},
+                                     {"DATUM", "16.03.26"},
+                                     {"KCS", "121.50"},
+                                     {"VS", IntToStrZero(0, 10)}},
+                                    {{"CD", "58"},
+                                     {"POKLA", "2"},
+                                     {"DATUM", "16.03.26"},
+                                     {"KCS", "121.50"},
+                                     {"VS", "0000000999"}}});
     }
     // The invoice paid in cash at desk 2, its items marked with `mark`.
     void CashInvoice(TInvoiceDoc& doc, std::int32_t mark) {

@@ -17,6 +17,7 @@
 #include "partners/partner_register.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
+#include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
@@ -131,8 +132,7 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     const bool cash = IsCashLikePayment(print.Header.paymentForm);
     bool eetUsed = false;
     if (cash) {
-        eetUsed = (EetPrintCalls.saleRegistered && EetPrintCalls.saleRegistered(print.Header, 0)) ||
-                  AskYesNo("EET");
+        eetUsed = IsRegisteredEET(print.Header, 0) || AskYesNo("EET");
     }
     const std::string title = "Faktura "_kam.str() + InvoiceNumberText(print.Header.number);
     TakeMailInvoiceNumber(InvoiceNumberText(print.Header.number));

@@ -244,7 +244,6 @@ TEST_F(InvoicePrintTest, AccountingRecapitulationUnderTheTotals) {
 TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes) {
     Ks3ParConfig.copies = 1;
     int registrations = 0;
-    EetPrintCalls.saleRegistered = [](const InvoiceHeaderRecord&, int) { return false; };
     EetPrintCalls.registerSale = [&](const InvoiceHeaderRecord&, int, std::string_view) {
         ++registrations;
         EetPrintCodes a;
@@ -271,7 +270,6 @@ TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes
 }
 
 TEST_F(InvoicePrintTest, CashInvoiceAlreadyInTheStoreIsNotAskedAgain) {
-    EetPrintCalls.saleRegistered = [](const InvoiceHeaderRecord&, int) { return true; };
     EetPrintCalls.registerSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
         EetPrintCodes a;
         a.state = 1;
@@ -280,6 +278,7 @@ TEST_F(InvoicePrintTest, CashInvoiceAlreadyInTheStoreIsNotAskedAgain) {
         return a;
     };
     const std::int32_t number = MakeInvoice(1);
+    testing::StoreRegisteredSale(number);
     TInvoiceDoc invoice;
     invoice.Open(number);
     PrintInvoiceDocument(invoice, false);
@@ -605,7 +604,6 @@ TEST_F(InvoiceGoldenTest, InvoiceOnPdfMatchesItsGoldenTextWithCzechLetters) {
 
 TEST_F(InvoiceGoldenTest, CashInvoiceOnPdfWithItsEetLines) {
     UsePrinter(PdfPrinterName());
-    EetPrintCalls.saleRegistered = [](const InvoiceHeaderRecord&, int) { return true; };
     EetPrintCalls.registerSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
         EetPrintCodes a;
         a.state = 1;
@@ -618,6 +616,7 @@ TEST_F(InvoiceGoldenTest, CashInvoiceOnPdfWithItsEetLines) {
     InvoiceHeaderRecord h = Stored(number);
     h.paymentForm = 1;
     InvoiceList->Store(h, false);
+    testing::StoreRegisteredSale(number);
     InvoiceTexts.footer[0] = K("Zboží převzal:"_kam);
     Print(number);
     const std::string text = testing::PdfText(PdfFile());

@@ -3,6 +3,8 @@
 // blocks, printing to port LPT1; MakeInvoice gives an invoice of one
 // document line (4 x 12.50 at VAT code 5) with a payment form.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -12,6 +14,9 @@
 #include "base/text/text_routines.h"
 #include "core/param_sections.h"
 #include "core/program/working_period.h"
+#include "platform/host_path.h"
+#include "sales/cash_desk/eet/eet_receipt_store.h"
+#include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/sales_test_support.h"
@@ -22,6 +27,15 @@
 #include "windows/sales/prints/invoice_print_command.h"
 
 namespace kavlen::testing {
+
+// The sale of invoice `number` in the EET receipt store, as an earlier print
+// of it left it.
+inline void StoreRegisteredSale(std::int32_t number) {
+    BuildEETStorePath();
+    TRecFile store(HostPath(EETSettings.storePath));
+    bool added = false;
+    ASSERT_EQ(store.AddIfAbsent({number, "2026-03-11T15:36:14+01:00", "b", "f"}, added), 0);
+}
 
 // How often `part` occurs in the text (overlapping ones counted).
 inline std::size_t Occurrences(const std::string& text, const std::string& part) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "accounting/books/cash_book.h"
+#include "accounting/handover/kof_handover.h"
 #include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -57,7 +59,7 @@ bool AttachNewInvoice(TSeznamFAK& list, AttachedInvoice& a) {
     }
     // Cancel on this warning keeps the number from being given twice in
     // the accounting system: the number is refused.
-    if (a.number > 0 && InvoiceListCalls.invoiceInKof && InvoiceListCalls.invoiceInKof(a.number) &&
+    if (a.number > 0 && InvoiceInFinancialKof(a.number) &&
         !WarnOkCancel("Tato faktura již existuje v KOF!"_kam))
         return false;
     InvoiceHeaderRecord h{};
@@ -103,8 +105,7 @@ bool AttachListedInvoice(TSeznamFAK& list, int index, AttachedInvoice& a) {
         refusal = "Faktura již vytištěna."_kam.str();
     else if (!slotFree)
         refusal = "Na fakturu nelze umístit více jak 5 dokladů"_kam.str();
-    else if (InvoiceListCalls.checkInvoiceCashEntry &&
-             InvoiceListCalls.checkInvoiceCashEntry(h) == 3)
+    else if (CheckInvoiceCashEntryOf(h, nullptr) == 3)
         refusal = "Faktura je převedena do pokladny"_kam.str();
     if (!refusal.empty()) {
         ShowErrorBox(refusal);

@@ -1,5 +1,6 @@
 #include "windows/stock/documents/document_invoice_follow_up.h"
 
+#include "accounting/books/cash_book.h"
 #include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -130,13 +131,11 @@ void ShowDocumentVatRecap(const DocumentRecord& header) {
 }
 
 int DocumentInvoiceCashEntryState(std::int32_t number) {
-    if (!InvoiceList || InvoiceList->IndexOfNumber(number) < 0 ||
-        !InvoiceListCalls.checkInvoiceCashEntry)
-        return 0;
+    if (!InvoiceList || InvoiceList->IndexOfNumber(number) < 0) return 0;
     InvoiceHeaderRecord header{};
     header.number = number;
     InvoiceList->ReadByNumber(header);
-    return InvoiceListCalls.checkInvoiceCashEntry(header);
+    return CheckInvoiceCashEntryOf(header, nullptr);
 }
 
 }  // namespace kavlen

@@ -1,7 +1,0 @@
-#include "sales/invoices/invoice_agenda_hooks.h"
-
-namespace kavlen {
-
-InvoiceAgendaCallTable InvoiceAgendaCalls;
-
-}  // namespace kavlen
