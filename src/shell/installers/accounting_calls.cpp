@@ -2,7 +2,6 @@
 #include "accounting/handover/cash_sales_recap.h"
 #include "accounting/handover/cash_sales_transfer.h"
 #include "accounting/handover/invoice_batches.h"
-#include "base/storage/zip_layer.h"
 #include "shell/installers/installers.h"
 #include "transfer/station_transfer.h"
 #include "windows/accounting/handover/accounting_services.h"
@@ -43,14 +42,6 @@ void InstallAccountingCalls() {
     AccountingArchiveCalls.runZipTool = [](std::string_view tool, std::string_view archive,
                                            std::string_view files, std::string_view directory) {
         return RunArchiverCommand(tool, {}, archive, files, directory);
-    };
-    AccountingArchiveCalls.listArchive = [](std::string_view archive,
-                                            std::vector<std::string>& names) {
-        std::vector<ZipEntryInfo> entries;
-        if (!ReadZipDirectory(archive, &entries)) return false;
-        names.clear();
-        for (const ZipEntryInfo& e : entries) names.push_back(e.name);
-        return true;
     };
 }
 

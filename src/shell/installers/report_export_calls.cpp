@@ -1,9 +1,6 @@
 
-#include "core/program/business_predicates.h"
-#include "period/closing/period_calls.h"
 #include "reports/exports/card_dbf_export.h"
 #include "reports/exports/document_dbf_export.h"
-#include "reports/sales/grower_sales.h"
 #include "shell/installers/card_list_commands.h"
 #include "shell/installers/installers.h"
 #include "windows/stock/cards/stock_card_list.h"
@@ -12,9 +9,6 @@
 namespace kavlen {
 
 void InstallReportExportCalls() {
-    PeriodClosingCalls.rebuildCooperativeMonth = [] {
-        if (BusinessConfig.cooperativeMode) BuildGrowerBalance();
-    };
     AddCardListCommand(713, ExportCardsDbf);
     auto previousDocumentCommand = DocumentWindowCalls.otherCommand;
     DocumentWindowCalls.otherCommand = [previousDocumentCommand](int command, int position) {

@@ -78,9 +78,7 @@ void InstallDocumentExciseCalls() {
         if (openedByAgenda) CloseExciseItems();
         openedByAgenda = false;
     };
-    DocumentLineListCalls.editExciseItem = [](std::int32_t warehouse, std::string_view item) {
-        EditExciseItemOf(warehouse, item);
-    };
+    DocumentLineListCalls.editExciseItem = EditExciseItemOf;
 }
 
 }  // namespace
