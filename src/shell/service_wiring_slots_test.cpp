@@ -16,17 +16,13 @@
 #include "codelists/accounting/performance_links.h"
 #include "codelists/accounting/revenue_accounts.h"
 #include "codelists/accounting_link_tools.h"
-#include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
 #include "core/period_state.h"
 #include "core/program/extension_hooks.h"
 #include "core/program/period_lock.h"
-#include "orders/received/received_orders.h"
 #include "partners/prices/annual_contracts.h"
 #include "partners/prices/card_access.h"
-#include "partners/prices/price_list.h"
 #include "partners/supplier_goods.h"
-#include "period/closing/period_calls.h"
 #include "platform/system/beep.h"
 #include "platform/system/main_window_post.h"
 #include "print/forms/label_printer.h"
@@ -57,12 +53,6 @@
 #include "ui/save_file_dialog.h"
 #include "ui/screen/main_window_hooks.h"
 #include "windows/codelists/code_list_loading.h"
-#include "windows/codelists/number_series_dialogs.h"
-#include "windows/codelists/posting_rules.h"
-#include "windows/partners/line_prices.h"
-#include "windows/partners/partner_edit_dialog.h"
-#include "windows/partners/partners_agenda.h"
-#include "windows/period/closing/working_period_choice.h"
 #include "windows/sales/cash_desk/barcode_bridge.h"
 #include "windows/sales/prints/mail_composer.h"
 #include "windows/stock/documents/cash_sale_hooks.h"
@@ -140,31 +130,13 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(AccountingLinkCalls.walkWarehouseCards),
         // windows/codelists/code_list_loading.h
         KAVLEN_WIRING_SLOT(CodeListLoadingCalls.openPartnerRegister),
-        KAVLEN_WIRING_SLOT(CodeListLoadingCalls.loadCountryLists),
-        KAVLEN_WIRING_SLOT(CodeListLoadingCalls.freeCountryLists),
         // codelists/accounting/performance_links.h
         KAVLEN_WIRING_SLOT(PerformanceLinkCalls.itemCardName),
-        // windows/codelists/posting_rules.h
-        KAVLEN_WIRING_SLOT(PostingRuleCalls.readMarginCoefficient),
-        KAVLEN_WIRING_SLOT(PostingRuleCalls.storeMarginCoefficient),
         // codelists/accounting/revenue_accounts.h
         KAVLEN_WIRING_SLOT(RevenueAccountCalls.materialGroupOf),
-        // codelists/own_lists/warehouses.h
-        KAVLEN_WIRING_SLOT(WarehouseCalls.cardFileExists),
-        KAVLEN_WIRING_SLOT(WarehouseCalls.createCardFile),
         // partners/prices/annual_contracts.h
         KAVLEN_WIRING_SLOT(AnnualContractCalls.customerPriceCard),
         KAVLEN_WIRING_SLOT(AnnualContractCalls.contractRemainings),
-        KAVLEN_WIRING_SLOT(AnnualContractCalls.contractItemsWindow),
-        // windows/partners/line_prices.h
-        KAVLEN_WIRING_SLOT(LinePriceCalls.foreignPriceConversion),
-        // windows/partners/partner_edit_dialog.h
-        KAVLEN_WIRING_SLOT(PartnerEditCalls.invoiceTotals),
-        // windows/partners/partners_agenda.h
-        KAVLEN_WIRING_SLOT(PartnersAgendaCalls.formulaPartners),
-        // partners/prices/price_list.h
-        KAVLEN_WIRING_SLOT(PriceListCalls.openExtension),
-        KAVLEN_WIRING_SLOT(PriceListCalls.closeExtension),
         // partners/supplier_goods.h
         KAVLEN_WIRING_SLOT(SupplierGoodsCalls.openFile),
         KAVLEN_WIRING_SLOT(SupplierGoodsCalls.rebuildFile),
@@ -241,25 +213,14 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(MonthDocumentFileCalls.openMonthInvoiceList),
         // transfer/code_list_transfer.h
         KAVLEN_WIRING_SLOT(CodeListTransferCalls.showArchiveDialog),
-        // period/closing/period_calls.h
-        KAVLEN_WIRING_SLOT(PeriodClosingCalls.packagingCarryOver),
-        KAVLEN_WIRING_SLOT(PeriodClosingCalls.packagingRecalculation),
         // stock/posting/stock_card_file.h
-        KAVLEN_WIRING_SLOT(CardFileCalls.openKvi),
-        KAVLEN_WIRING_SLOT(CardFileCalls.closeKvi),
         KAVLEN_WIRING_SLOT(CardFileCalls.refreshCaption),
         // stock/cards/stock_item_lookup.h
         KAVLEN_WIRING_SLOT(StockItemLookupCalls.showItemState),
         KAVLEN_WIRING_SLOT(StockItemLookupCalls.showMonthMoves),
-        // windows/period/closing/working_period_choice.h
-        KAVLEN_WIRING_SLOT(WorkingPeriodChoiceCalls.closeDocumentFileWithBackup),
-        KAVLEN_WIRING_SLOT(WorkingPeriodChoiceCalls.ensureInvoiceFile),
-        KAVLEN_WIRING_SLOT(WorkingPeriodChoiceCalls.ensureOrderFiles),
-        KAVLEN_WIRING_SLOT(ReceivedOrderCalls.fetchOrderBatches),
         // accounting/handover/invoice_batches.h
         KAVLEN_WIRING_SLOT(AccountingArchiveCalls.runArchiveJob),
         KAVLEN_WIRING_SLOT(AccountingArchiveCalls.runZipTool),
-        KAVLEN_WIRING_SLOT(AccountingArchiveCalls.listArchive),
         // base/messages/message_box.h
         KAVLEN_WIRING_SLOT(MessageBoxCalls.messageBox),
         KAVLEN_WIRING_SLOT(MessageBoxCalls.inputBox),
@@ -274,36 +235,10 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(ProgressWindowCalls.setMax),
         KAVLEN_WIRING_SLOT(ProgressWindowCalls.setPos),
         KAVLEN_WIRING_SLOT(ProgressWindowCalls.cancelled),
-        // windows/codelists/number_series_dialogs.h
-        KAVLEN_WIRING_SLOT(DocumentSeriesCalls.Open),
-        KAVLEN_WIRING_SLOT(DocumentSeriesCalls.Close),
-        KAVLEN_WIRING_SLOT(DocumentSeriesCalls.Count),
-        KAVLEN_WIRING_SLOT(DocumentSeriesCalls.Text),
-        KAVLEN_WIRING_SLOT(DocumentSeriesCalls.TakeOut),
-        KAVLEN_WIRING_SLOT(DocumentSeriesCalls.TakeIn),
-        KAVLEN_WIRING_SLOT(DocumentSeriesCalls.Delete),
-        KAVLEN_WIRING_SLOT(DocumentSeriesCalls.ResetAll),
-        KAVLEN_WIRING_SLOT(InvoiceSeriesCalls.Open),
-        KAVLEN_WIRING_SLOT(InvoiceSeriesCalls.Close),
-        KAVLEN_WIRING_SLOT(InvoiceSeriesCalls.Count),
-        KAVLEN_WIRING_SLOT(InvoiceSeriesCalls.Text),
-        KAVLEN_WIRING_SLOT(InvoiceSeriesCalls.TakeOut),
-        KAVLEN_WIRING_SLOT(InvoiceSeriesCalls.TakeIn),
-        KAVLEN_WIRING_SLOT(InvoiceSeriesCalls.Delete),
-        KAVLEN_WIRING_SLOT(InvoiceSeriesCalls.ResetAll),
         // core/period_state.h
         KAVLEN_WIRING_SLOT(PeriodStateCalls.currentWarehouseStationText),
         // partners/prices/card_access.h
         KAVLEN_WIRING_SLOT(CardAccessCalls.readCard),
-        KAVLEN_WIRING_SLOT(CardAccessCalls.walkCards),
-        KAVLEN_WIRING_SLOT(CardAccessCalls.cardFileExists),
-        KAVLEN_WIRING_SLOT(CardAccessCalls.itemPickList),
-        // period/closing/period_calls.h
-        KAVLEN_WIRING_SLOT(PeriodClosingCalls.reorganizeBlockingCards),
-        KAVLEN_WIRING_SLOT(PeriodClosingCalls.ensureOrderFiles),
-        KAVLEN_WIRING_SLOT(PeriodClosingCalls.monthStockLinkPath),
-        KAVLEN_WIRING_SLOT(PeriodClosingCalls.rebuildCooperativeMonth),
-        KAVLEN_WIRING_SLOT(PeriodClosingCalls.runAccountingTransfer),
         // platform/system/beep.h
         KAVLEN_WIRING_SLOT(BeepCalls.beep),
         // sales/cash_desk/eet/eet_transport.h

@@ -63,8 +63,6 @@ const std::map<std::string, std::string> EmptyByDesign = {
      "an observer of label pages; nothing to tell in the program"},
     {"StatusHintCalls.listBusy",
      "a lock wait happens inside a list window's command, which marks the window busy itself"},
-    {"InvoiceSeriesCalls.ResetAll",
-     "the invoice series' editor has no command that resets them all"},
     {"FtpClientCalls.tick", "set by the mailbox window while a transfer waits"},
 };
 

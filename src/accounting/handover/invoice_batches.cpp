@@ -8,6 +8,7 @@
 #include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
+#include "base/storage/zip_layer.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/working_period.h"
@@ -98,18 +99,17 @@ void EmptyBatchFolder() {
 }
 
 bool RestoreBatchFiles(std::string_view archive, const std::vector<std::string>& files) {
-    std::vector<std::string> names;
-    if (!AccountingArchiveCalls.listArchive || !AccountingArchiveCalls.runZipTool ||
-        !AccountingArchiveCalls.listArchive(archive, names)) {
+    std::vector<ZipEntryInfo> entries;
+    if (!AccountingArchiveCalls.runZipTool || !ReadZipDirectory(archive, &entries)) {
         ShowErrorBoxRaw("Dávku "_win.str() + std::string(archive) + " nelze přečíst."_win.str());
         return false;
     }
-    for (const std::string& name : names) {
-        const std::string upper = UpperStr(name);
+    for (const ZipEntryInfo& entry : entries) {
+        const std::string upper = UpperStr(entry.name);
         if (std::none_of(std::begin(kBatchFiles), std::end(kBatchFiles),
                          [&](const char* f) { return upper == f; })) {
             ShowErrorBoxRaw("Dávka "_win.str() + std::string(archive) +
-                            " obsahuje cizí soubor "_win.str() + name);
+                            " obsahuje cizí soubor "_win.str() + entry.name);
             return false;
         }
     }

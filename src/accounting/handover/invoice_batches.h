@@ -36,8 +36,6 @@ struct AccountingArchiveCallTable {
     std::function<bool(std::string_view tool, std::string_view archive, std::string_view files,
                        std::string_view directory)>
         runZipTool;
-    // The entry names of an archive; false when it cannot be read.
-    std::function<bool(std::string_view archive, std::vector<std::string>& names)> listArchive;
 };
 extern AccountingArchiveCallTable AccountingArchiveCalls;
 

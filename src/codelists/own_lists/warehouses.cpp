@@ -21,7 +21,6 @@
 namespace kavlen {
 
 TSeznamSkladu* SeznamSkladu = nullptr;
-WarehouseCallTable WarehouseCalls;
 
 namespace {
 

@@ -152,18 +152,6 @@ int ItemMaterialGroupNo(std::string_view storedItemKey, int number, int given);
 // True when another warehouse of the list has the code (ZZ/SSS).
 bool WarehouseCodeTaken(const TSeznamSkladu& list, std::string_view code);
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct WarehouseCallTable {
-    // --- the installation agenda
-    // The stock-card file of a warehouse for a month and year: the card agenda
-    // installs these; unset, nothing is created.
-    std::function<bool(std::string_view code, std::string_view month, std::string_view year)>
-        cardFileExists;
-    std::function<void(std::string_view code, std::string_view month, std::string_view year)>
-        createCardFile;
-};
-extern WarehouseCallTable WarehouseCalls;
-
 // Command 160: the list window "Seznam skladů" over a fresh list, KVC04.DAT
 // written when it closes with changes (or when there was none yet), the
 // first warehouse made current, missing card

@@ -22,7 +22,6 @@
 #include "core/program_ini.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "main_window_tests/support/report_file_test_support.h"
-#include "period/closing/period_calls.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "print/report_print_dialog.h"
@@ -169,8 +168,7 @@ TEST_F(CooperativeReportsTest, TheMonthClosingKeepsOneRecordPerDocumentWithItsPa
     StartCooperative(window);
     ASSERT_TRUE(BusinessConfig.cooperativeMode);
     WriteMarch();
-    ASSERT_TRUE(PeriodClosingCalls.rebuildCooperativeMonth) << "installed at start-up";
-    PeriodClosingCalls.rebuildCooperativeMonth();
+    RebuildCooperativeMonth();
     const std::string d = Day(15, 3, 2026);
     const std::string item = ItemKeyText(ItemKeyFromText("100"));
     // grower|note|customer|type|invoice|document|vs|date|item|qty|value|vat|signed|paid|kind|issue
@@ -195,7 +193,7 @@ TEST_F(CooperativeReportsTest, TheNextMonthsBalanceCarriesOnlyTheOpenDeliveryAnd
     THlavni window;
     StartCooperative(window);
     WriteMarch();
-    PeriodClosingCalls.rebuildCooperativeMonth();
+    RebuildCooperativeMonth();
     // April without documents of its own: 1455 shows what March left open.
     testing::SetPeriod(4, 2026);
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
@@ -223,7 +221,7 @@ TEST_F(CooperativeReportsTest, TheNextMonthsBalanceCarriesOnlyTheOpenDeliveryAnd
                                HostPath(GrowerBalanceFileName(12, 2025)));
     testing::SetPeriod(1, 2026);
     CreateDocumentFile();
-    PeriodClosingCalls.rebuildCooperativeMonth();
+    RebuildCooperativeMonth();
     const std::vector<std::string> january = BalanceRows(1, 2026);
     ASSERT_EQ(january.size(), 2u);
     EXPECT_EQ(january[0].substr(0, 16), "1234|1234000002|");
@@ -350,9 +348,9 @@ KAVLEN_TEST_CHILD(KeepGrowerBalanceUntilKilled) {
     THlavni window;
     if (!testing::ShowStarted(window)) return 3;
     accounting_test::UseAccountingDirectories();
-    if (!BusinessConfig.cooperativeMode || !PeriodClosingCalls.rebuildCooperativeMonth) return 4;
+    if (!BusinessConfig.cooperativeMode) return 4;
     SetWriteFault(std::stoll(args.at(0)), WriteFault::kKill);
-    PeriodClosingCalls.rebuildCooperativeMonth();
+    RebuildCooperativeMonth();
     testing::TellParent(std::to_string(WritesCounted()));
     testing::ResetAfterMainWindow();
     return 0;
@@ -367,7 +365,7 @@ TEST_F(CooperativeReportsTest,
         THlavni window;
         StartCooperative(window);
         WriteMarch();
-        PeriodClosingCalls.rebuildCooperativeMonth();
+        RebuildCooperativeMonth();
         before = BalanceRows(3, 2026);
         // A further sale of the open delivery: the next balance has one record more.
         WriteDocuments({{8, kSale, 1001, 79, 1234000002, 9004, {100}}});

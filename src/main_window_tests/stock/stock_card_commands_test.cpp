@@ -65,7 +65,7 @@ protected:
     // The warehouse's card file of the working month as if it held one card:
     // the header counts a record and a slot follows.
     static void WriteCards() {
-        WarehouseCalls.createCardFile(Code(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        CreateStockCardFile(Code(), WorkingPeriod.MonthText, WorkingPeriod.YearText2);
         std::fstream f(HostPath(CardName()), std::ios::binary | std::ios::in | std::ios::out);
         const char one[2] = {1, 0};
         for (std::streamoff at : {0, 2, 4, 6}) f.seekp(at).write(one, 2);

@@ -39,7 +39,6 @@
 namespace kavlen {
 
 TObjednavky* ReceivedOrders = nullptr;
-ReceivedOrderCallTable ReceivedOrderCalls;
 
 std::string OrderReferenceOfKey(int yy, std::string_view key) {
     return OrderReferenceText(yy, OrderKeyNumber(key));
@@ -569,12 +568,6 @@ bool TakeInBatches(TObjednavky& orders) {
     }
     orders.ClearCache();
     return ok;
-}
-
-bool FetchAndTakeInBatches(TObjednavky& orders) {
-    if (!ReceivedOrderCalls.fetchOrderBatches || !ReceivedOrderCalls.fetchOrderBatches())
-        return false;
-    return TakeInBatches(orders);
 }
 
 // ---------------------------------------------------------------- repairs

@@ -99,14 +99,6 @@ bool TakeInBatches(TObjednavky& orders);
 // Whether a batch's bytes pass the checks above as a whole batch; `orders`
 // takes the number of orders that would be taken in.
 bool CheckOrderBatch(const std::string& bytes, std::size_t* orders);
-// The calls up to the folders above, filled by their installers at start-up.
-struct ReceivedOrderCallTable {
-    // The mailbox fetch (installed by the shell; empty: nothing fetched), then
-    // TakeInBatches after a successful fetch.
-    std::function<bool()> fetchOrderBatches;
-};
-extern ReceivedOrderCallTable ReceivedOrderCalls;
-bool FetchAndTakeInBatches(TObjednavky& orders);
 // The text lines of the not fully delivered lines of the working year's
 // orders with these numbers (an invoice's order list).
 std::vector<std::string> UndeliveredLineTexts(const std::vector<std::int32_t>& orderNumbers);

@@ -37,10 +37,6 @@ struct AnnualContractCallTable {
     std::function<std::vector<double>(std::int32_t partner,
                                       const std::vector<CustomerPriceRecord>& contracts)>
         contractRemainings;
-    // Runs the "Po&ložky" window over the contract's sales (caption and heading
-    // are the contract window's).
-    std::function<void(std::int32_t partner, const CustomerPriceRecord& contract)>
-        contractItemsWindow;
 };
 extern AnnualContractCallTable AnnualContractCalls;
 

@@ -16,6 +16,7 @@
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "partners/prices/price_list_ext.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "platform/system/regional_settings.h"
@@ -24,7 +25,6 @@
 namespace kavlen {
 
 TPriceList* PriceListFile = nullptr;
-PriceListCallTable PriceListCalls;
 
 namespace {
 
@@ -285,14 +285,13 @@ void OpenPriceList(std::string_view warehouse) {
         PriceListFile = new TPriceList;
         PriceListFile->Init(warehouse);
     }
-    if (GlobalSettings.intrastatRecords && PriceListCalls.openExtension)
-        PriceListCalls.openExtension(warehouse);
+    if (GlobalSettings.intrastatRecords) OpenPriceListExt(warehouse);
 }
 
 void ClosePriceList() {
     delete PriceListFile;
     PriceListFile = nullptr;
-    if (PriceListCalls.closeExtension) PriceListCalls.closeExtension();
+    ClosePriceListExt();
 }
 
 bool EnsurePriceListFile(std::string_view warehouse) {

@@ -117,15 +117,9 @@ private:
 
 // The program-wide price list; null while none is open.
 extern TPriceList* PriceListFile;
-// The calls up to the folders above, filled by their installers at start-up.
-struct PriceListCallTable {
-    // The price-list extension of the warehouse, opened with the price list when
-    // Intrastat evidence is on; installed by the code that keeps it.
-    std::function<void(std::string_view warehouse)> openExtension;
-    std::function<void()> closeExtension;
-};
-extern PriceListCallTable PriceListCalls;
 
+// With Intrastat evidence on, the warehouse's price-list extension opens and
+// closes with the price list.
 void OpenPriceList(std::string_view warehouse);
 void ClosePriceList();
 

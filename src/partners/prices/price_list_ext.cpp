@@ -262,11 +262,6 @@ void ClosePriceListExt() {
     PriceListExt.reset();
 }
 
-void InstallPriceListExtension() {
-    PriceListCalls.openExtension = OpenPriceListExt;
-    PriceListCalls.closeExtension = ClosePriceListExt;
-}
-
 // ---------------------------------------------------------------- the reconstruction
 
 bool RebuildPriceListExt(std::string& message) {

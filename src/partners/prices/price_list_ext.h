@@ -125,8 +125,6 @@ private:
 extern std::unique_ptr<TPriceListExt> PriceListExt;
 void OpenPriceListExt(std::string_view warehouse);
 void ClosePriceListExt();
-// Makes the price list open and close the extension with itself.
-void InstallPriceListExtension();
 
 // The reconstruction of the current warehouse's extension (the common one
 // unless the price list is per warehouse). False with the message when it

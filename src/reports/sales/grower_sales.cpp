@@ -317,4 +317,8 @@ bool BuildGrowerBalance() {
     return true;
 }
 
+void RebuildCooperativeMonth() {
+    if (BusinessConfig.cooperativeMode) BuildGrowerBalance();
+}
+
 }  // namespace kavlen

@@ -117,5 +117,8 @@ std::string GrowerBalanceFileName(int month, int year);
 // merge, carry, sort, and the balance file replaced whole. False (after a
 // message) when it could not be written; the old file then stays.
 bool BuildGrowerBalance();
+// The closing's rebuild of the working month: the balance run under the
+// cooperative settings, nothing without them.
+void RebuildCooperativeMonth();
 
 }  // namespace kavlen

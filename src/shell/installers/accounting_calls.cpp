@@ -2,7 +2,6 @@
 #include "accounting/books/cash_book.h"
 #include "accounting/books/cash_documents.h"
 #include "accounting/handover/invoice_batches.h"
-#include "base/storage/zip_layer.h"
 #include "sales/invoices/invoice_month_work.h"
 #include "shell/installers/installers.h"
 #include "transfer/station_transfer.h"
@@ -25,14 +24,6 @@ void InstallAccountingCalls() {
     AccountingArchiveCalls.runZipTool = [](std::string_view tool, std::string_view archive,
                                            std::string_view files, std::string_view directory) {
         return RunArchiverCommand(tool, {}, archive, files, directory);
-    };
-    AccountingArchiveCalls.listArchive = [](std::string_view archive,
-                                            std::vector<std::string>& names) {
-        std::vector<ZipEntryInfo> entries;
-        if (!ReadZipDirectory(archive, &entries)) return false;
-        names.clear();
-        for (const ZipEntryInfo& e : entries) names.push_back(e.name);
-        return true;
     };
 }
 

@@ -6,20 +6,14 @@
 
 namespace kavlen {
 
-// The accounting hand-over: the cash sales of the document list, its
-// archiver, ZIP tool and archive listing behind the invoice batches, and the
-// cash book of the invoice agenda's cash transfer.
+// The accounting hand-over: the archiver and ZIP tool behind the invoice
+// batches, and the cash book of the invoice agenda's cash transfer.
 void InstallAccountingCalls();
 // The archive of a period's data set that the document file's close asks for.
 void InstallArchiveCalls();
-// The country lists loaded with the code lists and the document series'
-// editor access.
-void InstallCodeListCalls();
 // The small assets (DKP): the register reader of the dBase export and the
 // stock documents' take-over steps.
 void InstallDkpCalls();
-// The document agenda: the month file's close with its backup.
-void InstallDocumentAgendaCalls();
 // The invoice side of the stock documents: the invoices' records in the
 // reduction of the month's document file, the month's invoices for period
 // work, an issue's order discount on its invoice and the invoice header the
@@ -30,35 +24,25 @@ void InstallDocumentLineCalls();
 // The EET registration and the cash desk: the sale's registration, the
 // sales slip, the customer display, the window ticks.
 void InstallEetCalls();
-// The issued invoices' month file and the invoice series' editor access.
-void InstallInvoiceSeriesCalls();
 // The job sheet chosen in the header step of a stock document.
 void InstallJobSheetCalls();
-// The received orders and blocking cards: the order files of a period,
-// the document lines' blockings and reservations, the card list's order
-// lines, the invoice print's undelivered lines, the order batches.
+// The received and sent orders and blocking cards: the document lines'
+// blockings and reservations and the posted line's follow-up, the card
+// list's order lines, the invoice print's undelivered lines.
 void InstallOrderCalls();
-// The returnable packaging: the document lines' packaging steps and the
-// period closing's carry-over and recalculation.
+// The returnable packaging: the document lines' packaging steps.
 void InstallPackagingCalls();
 // The partner register opened with the code lists.
 void InstallPartnerRegisterCalls();
-// What the period closing asks of the orders and the accounting transfer,
-// and the card list's recalculation of its warehouse.
-void InstallPeriodClosingCalls();
 // The recipes: the production line's raw-material issue and the card list's
 // "Receptůra".
 void InstallRecipeCalls();
-// The cooperative's month rebuild, the card list's "Konverze .DBF" and the
-// document list's "Konverze do DBF".
-void InstallReportExportCalls();
 // The sent orders: the receipt made from a purchase order and its lines.
 void InstallSentOrderCalls();
 // Single services of the stock and partner layers: the card walk of
-// NAZVY30, the balances by country of origin, the customer prices and
-// margin coefficients of the line dialog, the stock-item pick list's views,
-// the partner editor's invoice totals and the caption after a card file
-// opens.
+// NAZVY30, the balances by country of origin, the customer prices of the
+// line dialog, the stock-item pick list's views and the caption after a card
+// file opens.
 void InstallServiceSlotCalls();
 // The statutory reports: the excise items of a new item's document line,
 // and the excise duty of printed invoices.
@@ -68,10 +52,8 @@ void InstallStatutoryCalls();
 void InstallStockCardAgendaCalls();
 // The code-list transfer's archive dialog.
 void InstallStockTransferCalls();
-// The suppliers: their goods files and cards, and the price list extension.
-void InstallSupplierCalls();
-// The calls of partners/supplier_goods.h over the stock side's item-partner
-// file and cards.
+// The suppliers: the calls of partners/supplier_goods.h over the stock side's
+// item-partner file and cards.
 void InstallSupplierStockCalls();
 
 }  // namespace kavlen

@@ -10,27 +10,20 @@
 #include "stock/posting/posting_intent.h"
 #include "windows/orders/blocking_cards/blocking_card_windows.h"
 #include "windows/orders/blocking_cards/order_stock_hooks.h"
+#include "windows/orders/posting_follow_up.h"
 #include "windows/orders/received/order_links.h"
 #include "windows/orders/received/order_lookup.h"
-#include "windows/period/closing/working_period_choice.h"
-#include "windows/transfer/mailbox_window.h"
 
 namespace kavlen {
 
 void InstallOrderCalls() {
-    WorkingPeriodChoiceCalls.ensureOrderFiles = EnsureReceivedOrderFiles;
     DocumentLineDialogCalls.updateBlockingCards = BookDocumentLine;
     DocumentLineDialogCalls.planBlockingCards = PlanBookDocumentLine;
-    // A line that delivers a customer order posts with the order's coverage,
-    // an outgoing line that delivers none with its blocking cards.
-    PostingFollowUpCalls.apply = [](std::string_view bytes) {
-        if (!ApplyBlockingCardBooking(bytes)) ApplyOrderCoverage(bytes);
-    };
+    PostingFollowUpCalls.apply = ApplyOrderPostingFollowUp;
     DocumentLineDialogCalls.checkBlockings = WarnBlockedAboveBalance;
     DocumentLineCalls.releaseReservations = ReleaseDeletedLine;
     DocumentLineCalls.planReleaseReservations = PlanReleaseDeletedLine;
     InvoicePrintCalls.undeliveredOrderLines = UndeliveredLineTexts;
-    ReceivedOrderCalls.fetchOrderBatches = [] { return RunMailboxTransfer(2); };
     DocumentOrderCalls.makeLineLink = MakeOrderLineLink;
     DocumentOrderCalls.openByOrderNumber = OpenCustomerOrderByNumber;
     DocumentOrderCalls.openByDeliveryNote = OpenCustomerOrderByDeliveryNote;

@@ -1,7 +1,6 @@
 
 #include "agendas/packaging/packaging_cards.h"
 #include "agendas/packaging/packaging_carry_over.h"
-#include "period/closing/period_calls.h"
 #include "shell/installers/installers.h"
 #include "stock/documents/document_file.h"
 #include "stock/posting/document_line_posting.h"
@@ -22,8 +21,6 @@ void InstallPackagingCalls() {
                                                   std::string& packaging, double& perPackage) {
         return GoodsInPackagingOf(goods.warehouse, goods.item.View(), packaging, perPackage);
     };
-    PeriodClosingCalls.packagingCarryOver = [] { return CarryOverPackagingWithProgress(); };
-    PeriodClosingCalls.packagingRecalculation = [] { RunPackagingRecalculation(); };
 }
 
 }  // namespace kavlen

@@ -2,7 +2,6 @@
 #include "orders/sent/sent_orders.h"
 #include "shell/installers/installers.h"
 #include "stock/posting/order_link.h"
-#include "stock/posting/posting_intent.h"
 #include "windows/orders/sent/sent_order_coverage.h"
 
 namespace kavlen {
@@ -25,10 +24,6 @@ void InstallSentOrderCalls() {
                                          std::int32_t partner) -> std::unique_ptr<TLookupColl> {
         if (kind != OrderLinkKind::kSent) return received ? received(kind, partner) : nullptr;
         return std::make_unique<TLookupObjO>(partner);
-    };
-    // A receipt line that covers a sent order posts with its coverage.
-    PostingFollowUpCalls.apply = [others = PostingFollowUpCalls.apply](std::string_view bytes) {
-        if (!ApplySentOrderCoverage(bytes) && others) others(bytes);
     };
 }
 

@@ -18,9 +18,7 @@ namespace {
 
 // The excise data of a new item entered on a document line.
 void InstallDocumentExciseCalls() {
-    DocumentLineListCalls.editExciseItem = [](std::int32_t warehouse, std::string_view item) {
-        EditExciseItemOf(warehouse, item);
-    };
+    DocumentLineListCalls.editExciseItem = EditExciseItemOf;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "shell/installers/subsystem_hooks.h"
 
-#include "base/text/text_routines.h"
-#include "core/program/extension_hooks.h"
 #include "core/program/item_keys.h"
 #include "print/forms/label_printer.h"
 #include "shell/installers/installers.h"
@@ -15,25 +13,17 @@ void InstallSubsystemHooks() {
     // The code lists loaded at start (the warehouse list is made with the
     // current warehouse at start-up).
     InstallPartnerRegisterCalls();
-    InstallCodeListCalls();
     // What the label printer asks of the stock layer.
     LabelPrinterCalls.materialGroupStorage = MaterialGroupStorage;
-    // Without an EAN prefix the label carries the item's own code, unless an
-    // extension gives its text.
-    LabelPrinterCalls.itemBarcode = [](const StockCardRecord& card, std::string& text) {
-        HookLabelText(&card, text);
-        if (text.empty()) text = StripChar('R', ' ', ItemKeyText(card.item.View()));
-    };
-    InstallInvoiceSeriesCalls();
+    LabelPrinterCalls.itemBarcode = LabelItemBarcode;
     InstallPostingCalls();
     InstallStockCardCalls();
-    InstallDocumentAgendaCalls();
     InstallPartnerStockCalls();
     InstallDocumentLineCalls();
     InstallDocumentInvoiceCalls();
     InstallStockCardAgendaCalls();
     InstallEetCalls();
-    InstallSupplierCalls();
+    InstallSupplierStockCalls();
     InstallServiceSlotCalls();
     InstallArchiveCalls();
     InstallPackagingCalls();
@@ -43,9 +33,7 @@ void InstallSubsystemHooks() {
     InstallJobSheetCalls();
     InstallStatutoryCalls();
     InstallOrderCalls();
-    InstallReportExportCalls();
     InstallSentOrderCalls();
-    InstallPeriodClosingCalls();
     InstallRecipeCalls();
 }
 

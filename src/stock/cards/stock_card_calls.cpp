@@ -2,9 +2,12 @@
 
 #include <string_view>
 
+#include "base/numbers/stock_card_record.h"
+#include "base/text/text_routines.h"
 #include "codelists/accounting/performance_links.h"
 #include "codelists/accounting/revenue_accounts.h"
-#include "codelists/own_lists/warehouses.h"
+#include "core/program/extension_hooks.h"
+#include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "print/forms/label_printer.h"
 #include "stock/cards/card_lookups.h"
@@ -23,14 +26,11 @@ void InstallStockCardCalls() {
         return CardFile->Found ? CardFile->Card.name.Str() : std::string();
     };
     LabelPrinterCalls.currentCardFile = []() -> TIndexedFile* { return CardFile.get(); };
-    WarehouseCalls.cardFileExists = [](std::string_view code, std::string_view month,
-                                       std::string_view year) {
-        return StockCardFileExists(code, month, year);
-    };
-    WarehouseCalls.createCardFile = [](std::string_view code, std::string_view month,
-                                       std::string_view year) {
-        CreateStockCardFile(code, month, year);
-    };
+}
+
+void LabelItemBarcode(const StockCardRecord& card, std::string& text) {
+    HookLabelText(&card, text);
+    if (text.empty()) text = StripChar('R', ' ', ItemKeyText(card.item.View()));
 }
 
 }  // namespace kavlen

@@ -73,6 +73,12 @@ std::vector<std::string> SupplierItems(int supplier, int warehouse) {
     return keys;
 }
 
+std::unique_ptr<TIndexedFile> OpenItemPartnerFile() {
+    auto file = std::make_unique<TItemPartnerFile>();
+    if (!file->Init()) return nullptr;
+    return file;
+}
+
 void RebuildItemPartnerFile() {
     const std::string name = ItemPartnerFileName();
     if (FileInUse(name)) return;

@@ -7,6 +7,7 @@
 // it open.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ public:
 };
 
 std::string ItemPartnerFileName();
+// The file opened (created empty when missing); null when it cannot be.
+std::unique_ptr<TIndexedFile> OpenItemPartnerFile();
 std::string ItemPartnerKey(int supplier, int warehouse, std::string_view storedItem);
 // Adds the link unless an active one exists; nothing for supplier 0.
 void StoreItemSupplier(int warehouse, std::string_view storedItem, int supplier);

@@ -9,6 +9,7 @@
 #include "base/storage/record_field.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/own_lists/origin_balances.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
@@ -352,7 +353,10 @@ bool OpenCardFile(std::string_view warehouse) {
     if (CardFileCalls.refreshCaption) CardFileCalls.refreshCaption();
     OpenPriceList(warehouse);
     if (!FileOrFolderExists(StockLimitsFileName(warehouse))) CreateLimitsFromCards(warehouse);
-    if (GlobalSettings.intrastatRecords && CardFileCalls.openKvi) CardFileCalls.openKvi(warehouse);
+    // "EVIDENCE": the warehouse's balances by country of origin open and
+    // close with its cards.
+    if (GlobalSettings.intrastatRecords)
+        OpenOriginFile(warehouse, WorkingPeriod.Month, WorkingPeriod.Year2);
     return true;
 }
 
@@ -389,7 +393,7 @@ bool LookupStockItem(std::string_view item, int warehouseNumber, int nameLength,
 void CloseCardFile() {
     CardFile.reset();
     CloseItemIndex();  // the postings keep it open with the cards
-    if (CardFileCalls.closeKvi) CardFileCalls.closeKvi();
+    CloseOriginFile();
 }
 
 void CloseCardFileAndDropNameIndexes() {
@@ -428,6 +432,39 @@ bool StockCardFileExists(std::string_view warehouse, std::string_view month,
     // Card files keep the program's spelling: one look at that name mostly
     // tells, and only a miss searches the folder whatever the case.
     return ExactHostPath(name).has_value() || FileOrFolderExists(name);
+}
+
+bool ReadStockCardOfPeriod(int warehouse, std::string_view item, std::string_view month,
+                           std::string_view year, StockCardRecord& card) {
+    const std::string code = WarehouseNumberText(warehouse);
+    if (!StockCardFileExists(code, month, year)) return false;
+    TStockCardFile file;
+    if (!file.InitKeyed(code, month, year)) return false;
+    file.ReadCard(item);
+    if (!file.Found) return false;
+    card = file.Card;
+    return true;
+}
+
+bool WalkWorkingStockCards(std::string_view warehouse, std::string_view fromItem,
+                           const std::function<bool(const StockCardRecord& card)>& visit) {
+    const std::string& month = WorkingPeriod.MonthText;
+    const std::string& year = WorkingPeriod.YearText2;
+    if (!StockCardFileExists(warehouse, month, year)) return false;
+    TStockCardFile file;
+    if (!file.InitKeyed(warehouse, month, year)) return false;
+    std::int32_t n = 0;
+    if (!fromItem.empty()) {
+        file.ReadCard(fromItem);
+        n = file.FoundLogicalNo();
+    }
+    for (; n < file.TotalRecords(); ++n) {
+        file.ReadCardAt(n);
+        if (!file.OK()) break;
+        if (!file.CardIsActive()) continue;
+        if (!visit(file.Card)) break;
+    }
+    return true;
 }
 
 }  // namespace kavlen

@@ -107,12 +107,10 @@ extern std::string CardWarehouse;  // the current warehouse of the cards, ZZ/SSS
 // The warehouse, month and year texts of the card file constructed last.
 extern std::string LastCardWarehouse, LastCardMonth, LastCardYear;
 
-// Steps of opening and closing that other subsystems own; empty does nothing.
+// The main window's caption, named after the warehouse when a card file
+// opens; empty does nothing.
 struct CardFileCallTable {
-    std::function<void(std::string_view warehouse)>
-        openKvi;  // "EVIDENCE": the warehouse's KVI file
-    std::function<void()> closeKvi;
-    std::function<void()> refreshCaption;  // the main window's caption
+    std::function<void()> refreshCaption;
 };
 extern CardFileCallTable CardFileCalls;
 
@@ -131,5 +129,17 @@ std::unique_ptr<TStockCardFile> NewKeyedCardFileObject(std::string_view warehous
 void CreateStockCardFile(std::string_view warehouse, std::string_view month, std::string_view year);
 void CreateCardFileOfWarehouse(int n, std::string_view month, std::string_view year);
 bool StockCardFileExists(std::string_view warehouse, std::string_view month, std::string_view year);
+// The card of an item (text as displayed) in warehouse ZZSSS for the period
+// given by its month and two-digit year texts, read from a file of its own
+// (the open card file stays as it is); false when the card file or the card
+// is missing.
+bool ReadStockCardOfPeriod(int warehouse, std::string_view item, std::string_view month,
+                           std::string_view year, StockCardRecord& card);
+// Walks the live cards of the warehouse (ZZ/SSS) of the working period in
+// card order from the first whose key is not below `fromItem` (text as
+// displayed; empty: from the first card) while `visit` answers true, in a
+// file of its own. False when the card file is missing.
+bool WalkWorkingStockCards(std::string_view warehouse, std::string_view fromItem,
+                           const std::function<bool(const StockCardRecord& card)>& visit);
 
 }  // namespace kavlen

@@ -15,6 +15,7 @@
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/accounting/revenue_accounts.h"
 #include "codelists/own_lists/cashiers.h"
+#include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/payment_forms.h"
 #include "codelists/own_lists/quality_grades.h"
@@ -165,7 +166,11 @@ void RunCodeListLoading(TCodeListForm* form) {
         if (!Off(n)) lists[n]();
     }
     optional();
-    if (GlobalSettings.intrastatRecords) Run(CodeListLoadingCalls.loadCountryLists);
+    // The country lists of the Intrastat evidence.
+    if (GlobalSettings.intrastatRecords) {
+        LoadCountriesOfOrigin();
+        LoadEUStates();
+    }
     LoadPerformanceLinks();
 }
 
@@ -244,7 +249,8 @@ void FreeAllCodeLists() {
     FreeQualityGrades();
     FreeRevenueAccounts();
     FreePaymentForms();
-    Run(CodeListLoadingCalls.freeCountryLists);
+    FreeCountriesOfOrigin();
+    FreeEUStates();
     FreePerformanceLinks();
     FreeAnalytics();
 }

@@ -32,13 +32,9 @@ extern std::array<bool, 9> OptionalCodeListOff;
 
 // The calls up to the folders above, filled by their installers at start-up.
 struct CodeListLoadingCallTable {
-    // What later parts of the program install (named apart from the routines
-    // they will hold): the partner register (loading step 9, closed by the main
-    // window), the country lists of the Intrastat evidence (step 12) and their
-    // freeing. Unset, nothing happens.
+    // The partner register (loading step 9, closed by the main window); a
+    // test firm without a register leaves it empty, and nothing happens.
     std::function<void()> openPartnerRegister;
-    std::function<void()> loadCountryLists;
-    std::function<void()> freeCountryLists;
 };
 extern CodeListLoadingCallTable CodeListLoadingCalls;
 

@@ -12,13 +12,11 @@
 #include "codelists/own_lists/movement_types.h"
 #include "core/param_files.h"
 #include "core/program/working_period.h"
+#include "stock/documents/document_series.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
-
-SeriesListCallTable DocumentSeriesCalls;
-SeriesListCallTable InvoiceSeriesCalls;
 
 namespace {
 
@@ -58,7 +56,7 @@ std::string SeriesRangeError(int field, std::int32_t first, std::int32_t last,
 
 // ---------------------------------------------------------------- the lines
 
-TSeriesLines::TSeriesLines(const SeriesListCallTable& access)
+TSeriesLines::TSeriesLines(const SeriesListAccess& access)
     : TAccessCollection(20, 10), access_(access) {
     Sync();
 }
@@ -166,7 +164,7 @@ void TCisRadyDlg::MenuItemClick(QObject* sender) {
 bool TCisRadyDlg::HandleCommand(int command) {
     if (command != kCmResetSeries) return TListBoxDialog::HandleCommand(command);
     if (AskYesNo("Nastaví číslo posledního dokladu na začátek řady pro všechny DP"_kam)) {
-        if (DocumentSeriesCalls.ResetAll) DocumentSeriesCalls.ResetAll();
+        SeriesList->ResetAll();
         if (auto* lines = dynamic_cast<TSeriesLines*>(GetCollection())) lines->Sync();
         SetItemCount(GetCollection()->Count());
         Redraw();
@@ -176,8 +174,8 @@ bool TCisRadyDlg::HandleCommand(int command) {
 
 void EditDocumentSeriesAgenda(QWidget* owner) {
     ReleaseParamFile();
-    SeriesListCallTable& access = DocumentSeriesCalls;
-    if (!access.Installed() || !access.Open()) return;
+    SeriesListAccess access = DocumentSeriesAccess();
+    if (!access.Open()) return;
     auto* window = new TCisRadyDlg(owner);
     window->setWindowTitle(ScreenToQString(FileToScreen("Číselné řady pro doklady"_kam)));
     window->SetCollection(new TSeriesLines(access));
@@ -193,7 +191,7 @@ void EditDocumentSeriesAgenda(QWidget* owner) {
     QObject::connect(window, &QDialog::finished, window,
                      [window, &current] { current = window->AktualniObdobi->isChecked(); });
     ExecuteDialog(window);
-    if (access.Close) access.Close();
+    access.Close();
     if (LockParamFile()) {
         ParamRecord().documentNumberingSwitch = current ? 1 : 0;
         WriteParamFile();
@@ -234,8 +232,12 @@ bool TCisRadaFEdi::ValidCheck(int fieldNumber) {
 }
 
 void EditInvoiceSeriesAgenda(QWidget* owner) {
-    SeriesListCallTable& access = InvoiceSeriesCalls;
-    if (!access.Installed() || !access.Open()) return;
+    SeriesListAccess access = InvoiceSeriesAccess();
+    RunInvoiceSeriesWindow(owner, access);
+}
+
+void RunInvoiceSeriesWindow(QWidget* owner, const SeriesListAccess& access) {
+    if (!access.Open()) return;
     auto* window =
         CreateListBoxDialog(owner, "Číselné řady pro faktury"_kam, new TSeriesLines(access),
                             " název řady            DP  poslední "_kam);
@@ -245,7 +247,7 @@ void EditInvoiceSeriesAgenda(QWidget* owner) {
         return WrapDialog(new TCisRadaFEdi(owner, list.IsNew));
     };
     ExecuteDialog(window);
-    if (access.Close) access.Close();
+    access.Close();
 }
 
 }  // namespace kavlen

@@ -4,9 +4,8 @@
 // (command 479, dialog TCisRadaFEdi).
 //
 // The series lists themselves belong to the stock documents (KVC05.DAT) and
-// to invoicing (KVC07.DAT), both above the code lists; the windows reach them
-// through SeriesListCallTable hooks that start-up installs. A hook set that is
-// not installed leaves its agenda doing nothing.
+// to invoicing (KVC07.DAT); the windows reach them through a SeriesListAccess
+// over each (series_access.cpp).
 //
 // Dialog records (little-endian, packed):
 //   document series: type byte, cash desk int32, first, end, last used int32
@@ -49,7 +48,7 @@ static_assert(sizeof(InvoiceSeriesDialogRecord) == 48);
 
 // A series list as its window sees it. The record passed is the dialog's
 // record at the start of a buffer of RecordSize bytes.
-struct SeriesListCallTable {
+struct SeriesListAccess {
     std::function<bool()> Open;  // false: the agenda stops
     std::function<void()> Close;
     std::function<int()> Count;
@@ -59,16 +58,15 @@ struct SeriesListCallTable {
     std::function<void(int)> Delete;
     std::function<void()> ResetAll;  // every series starts again
     int RecordSize = 0;
-    bool Installed() const { return Open && Count && Text && TakeOut && TakeIn; }
 };
-extern SeriesListCallTable DocumentSeriesCalls;
-extern SeriesListCallTable InvoiceSeriesCalls;
+SeriesListAccess DocumentSeriesAccess();
+SeriesListAccess InvoiceSeriesAccess();
 
-// The list window's collection over a SeriesListCallTable: one line per series,
+// The list window's collection over a SeriesListAccess: one line per series,
 // read again from the list after every command.
 class TSeriesLines : public TAccessCollection {
 public:
-    explicit TSeriesLines(const SeriesListCallTable& access);
+    explicit TSeriesLines(const SeriesListAccess& access);
     ~TSeriesLines() override;
     void Sync();
     void GetText(std::int32_t index, std::string& line) override;
@@ -79,7 +77,7 @@ public:
     std::int32_t RecordSize() override { return access_.RecordSize; }
 
 private:
-    const SeriesListCallTable& access_;
+    const SeriesListAccess access_;
     std::int32_t takenOut_ = -1;
 };
 
@@ -139,5 +137,7 @@ std::string SeriesRangeError(int field, std::int32_t first, std::int32_t last,
 // Command 372; command 479.
 void EditDocumentSeriesAgenda(QWidget* owner);
 void EditInvoiceSeriesAgenda(QWidget* owner);
+// The invoice series' list window over the given access.
+void RunInvoiceSeriesWindow(QWidget* owner, const SeriesListAccess& access);
 
 }  // namespace kavlen

@@ -45,7 +45,6 @@ protected:
     }
     void TearDown() override {
         FreeMovementTypes();
-        InvoiceSeriesCalls = SeriesListCallTable{};
         CoreTest::TearDown();
     }
     testing::MappedDrives drives;
@@ -71,14 +70,14 @@ TEST_F(InvoiceSeriesTest, OnlyASaleOnInvoiceTypeIsAcceptedForAnInvoiceSeries) {
     EXPECT_EQ(script.Boxes().size(), 1u);
 }
 
-TEST_F(InvoiceSeriesTest, TheListWindowRunsOverTheHookAndARefusedTakeInKeepsTheList) {
+TEST_F(InvoiceSeriesTest, TheListWindowRunsOverItsAccessAndARefusedTakeInKeepsTheList) {
     std::vector<InvoiceSeriesDialogRecord> series(1);
     series[0].name.Assign("Hlavni", true);
     series[0].movementType = 30;
     series[0].first = 1;
     series[0].last = 999;
     bool closed = false;
-    SeriesListCallTable& a = InvoiceSeriesCalls;
+    SeriesListAccess a;
     a.RecordSize = sizeof(InvoiceSeriesDialogRecord);
     a.Open = [] { return true; };
     a.Close = [&closed] { closed = true; };
@@ -103,7 +102,7 @@ TEST_F(InvoiceSeriesTest, TheListWindowRunsOverTheHookAndARefusedTakeInKeepsTheL
         EXPECT_EQ(window->ItemCount(), 1) << "the series stays in the list";
         QTest::keyClick(window->ListBox, Qt::Key_Escape);
     });
-    EditInvoiceSeriesAgenda(nullptr);
+    RunInvoiceSeriesWindow(nullptr, a);
     EXPECT_TRUE(closed);
 }
 

@@ -24,12 +24,12 @@
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "print/report_print_dialog.h"
+#include "stock/cards/margin_coefficients.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
 
-PostingRuleCallTable PostingRuleCalls;
 bool PostingRulesChanged = false;
 int PostingRulesView = 1;
 std::map<int, std::int32_t> PendingGroupRevenue;
@@ -77,8 +77,7 @@ std::string W(std::int32_t value, int width) {
 }
 
 bool MarginShown() {
-    return MarginCoefficientsUsed() && PostingRuleCalls.readMarginCoefficient &&
-           PostingRuleCalls.storeMarginCoefficient;
+    return MarginCoefficientsUsed();
 }
 
 std::int32_t StockAccountOf(int group) {
@@ -189,9 +188,8 @@ void TSeznamC05::TakeOut(std::int32_t index, void* record) {
     r.account = e.account;
     r.job = GroupJob(e.group);
     r.revenue = GroupRevenueAccount(e.group);
-    long double coefficient = 0;
-    if (MarginShown() && PostingRuleCalls.readMarginCoefficient(e.group, coefficient))
-        r.margin = coefficient;
+    // Site 220: the margin coefficient of the group, kept in KOEF.DAT.
+    if (MarginShown()) r.margin = MarginCoefficient(e.group);
     std::memcpy(record, &r, sizeof r);
     out_ = r;
     hasOut_ = true;
@@ -219,7 +217,7 @@ void TSeznamC05::TakeIn(void* record) {
         PendingGroupRevenue[r.group] = r.revenue;
         PendingGroupJobs[r.group] = r.job;
     }
-    if (MarginShown()) PostingRuleCalls.storeMarginCoefficient(r.group, r.margin);
+    if (MarginShown()) SetMarginCoefficient(r.group, static_cast<double>(r.margin));
 }
 
 bool TSeznamC05::ConfirmDelete(void* record) {

@@ -42,15 +42,6 @@ namespace kavlen {
 
 struct PostingRule;
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct PostingRuleCallTable {
-    // The margin coefficient of a material group at site 220, kept by the stock
-    // state view (KOEF.DAT); unset, the field stays hidden.
-    std::function<bool(int group, long double& coefficient)> readMarginCoefficient;
-    std::function<void(int group, long double coefficient)> storeMarginCoefficient;
-};
-extern PostingRuleCallTable PostingRuleCalls;
-
 // What the maintenance changed (program-wide, cleared when it starts).
 extern bool PostingRulesChanged;
 // 1: by material group, 2: by movement type.

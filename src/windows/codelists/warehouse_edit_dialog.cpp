@@ -15,6 +15,7 @@
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
@@ -236,11 +237,10 @@ void InstallWarehouses(QWidget* owner) {
     if (!fileExisted || WarehouseFileBytes(*list) != before) SaveWarehouseList(*list);
     CurrentWarehouse = WarehouseCodeAt(1);
     for (int n = 1; n <= WarehouseCount(); ++n) {
-        if (WarehouseCalls.cardFileExists && WarehouseCalls.createCardFile &&
-            !WarehouseCalls.cardFileExists(WarehouseCodeAt(n), WorkingPeriod.MonthText,
-                                           WorkingPeriod.YearText2))
-            WarehouseCalls.createCardFile(WarehouseCodeAt(n), WorkingPeriod.MonthText,
-                                          WorkingPeriod.YearText2);
+        if (!StockCardFileExists(WarehouseCodeAt(n), WorkingPeriod.MonthText,
+                                 WorkingPeriod.YearText2))
+            CreateStockCardFile(WarehouseCodeAt(n), WorkingPeriod.MonthText,
+                                WorkingPeriod.YearText2);
     }
     if (WarehouseCount() == 0) ShowErrorBox("Nutno zadat alespoň jeden sklad!"_kam);
 }

@@ -16,6 +16,10 @@
 #include "core/param_files.h"
 #include "core/period_state.h"
 #include "core/program/core_test_fixture.h"
+#include "core/program/data_file_names.h"
+#include "core/program/working_period.h"
+#include "platform/host_path.h"
+#include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
@@ -469,14 +473,12 @@ void AnswerEditDialog(std::function<void(TSkladEditDlg*)> act) {
 TEST_F(WarehouseDialogTest, InstallationAgendaSavesTheListAndCreatesMissingCardFiles) {
     MakeList(1);
     FreeWarehouseList();
-    std::vector<std::string> created;
-    WarehouseCalls.cardFileExists = [](std::string_view code, std::string_view, std::string_view) {
-        return code == "01/001";
-    };
-    WarehouseCalls.createCardFile = [&created](std::string_view code, std::string_view month,
-                                               std::string_view year) {
-        created.push_back(std::string(code) + " " + std::string(month) + "." + std::string(year));
-    };
+    // 01/001 has its cards already: a byte past them shows it is left alone.
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateStockCardFile("01/001", "03", "07");
+    const std::string kept = HostPath(StockCardFileName("01/001", "03", "07"));
+    std::ofstream(kept, std::ios::binary | std::ios::app) << 'x';
+    const auto keptSize = std::filesystem::file_size(kept);
     // A new warehouse typed in through the list window's Insert, then Esc.
     testing::OnNextModal([this](QWidget* list) {
         AnswerEditDialog([this](TSkladEditDlg* dialog) {
@@ -511,9 +513,8 @@ TEST_F(WarehouseDialogTest, InstallationAgendaSavesTheListAndCreatesMissingCardF
     added.name.Assign(PadRight(30, "Prodejna"), true);
     EXPECT_EQ(ReadFile(), Bytes(added) + Bytes(Warehouse("01/001", "Sklad")))
         << "a new warehouse lands before the selected line";
-    EXPECT_EQ(created, std::vector<std::string>{"00/007 03.07"});
-    WarehouseCalls.cardFileExists = nullptr;
-    WarehouseCalls.createCardFile = nullptr;
+    EXPECT_TRUE(StockCardFileExists("00/007", "03", "07")) << "the missing card file is made";
+    EXPECT_EQ(std::filesystem::file_size(kept), keptSize) << "an existing one stays as it was";
 }
 
 // Another station's installation agenda: adds warehouse 02/001 and saves.

@@ -15,12 +15,13 @@
 #include "partners/partner_register.h"
 #include "partners/prices/customer_prices.h"
 #include "partners/prices/price_list.h"
+#include "stock/cards/margin_coefficients.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/dialogs/input_field.h"
 
 namespace kavlen {
 
-LinePriceCallTable LinePriceCalls;
 bool CustomerPricesOfFirstWarehouse = false;
 
 namespace {
@@ -50,11 +51,9 @@ int LevelPriceKind(int level) {
 std::string ForeignLevelNote(double price) {
     std::string note = StripChar('R', ' ', ExchangeRateSheet.currency.View()).substr(0, 40);
     if (ExchangeRateSheet.rate.ToDouble() > 0) {
-        if (LinePriceCalls.foreignPriceConversion) {
-            LinePriceCalls.foreignPriceConversion(price);
-        } else {
-            ConvertToHomeInPlace(price);
-        }
+        const int markup = CardFile ? CardFile->Card.markup : 0;
+        const int group = CardFile ? CardFile->Card.materialGroup : 0;
+        ApplyMarginCoefficient(price, markup, group);
         note += " = " + StripChar('L', ' ', RealToStr(price, 0, 2)) + " Kč"_win.str();
     }
     return note;

@@ -24,14 +24,9 @@ inline constexpr int kLevelPricesForeign = 2;
 // How level 1..5 keeps its prices (PRODEJNICENASDANI).
 int LevelPriceKind(int level);
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct LinePriceCallTable {
-    // The foreign-currency note: the currency and, with a rate, " = " the price
-    // in crowns and " Kč". `convert` replaces the conversion (site "220" applies
-    // the margin coefficient too); empty converts by the rate sheet.
-    std::function<void(double& price)> foreignPriceConversion;
-};
-extern LinePriceCallTable LinePriceCalls;
+// The foreign-currency note: the currency and, with a rate, " = " the price
+// in crowns and " Kč", converted by the rate sheet (site "220" applies the
+// margin coefficient of the current card's markup or material group too).
 std::string ForeignLevelNote(double price);
 // The note beside a level's price field (screen code page).
 std::string LevelPriceNote(int level, double price, double vatRate);

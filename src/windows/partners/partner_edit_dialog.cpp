@@ -19,6 +19,7 @@
 #include "core/program/working_period.h"
 #include "partners/partner_register.h"
 #include "platform/file_system.h"
+#include "sales/invoice_reports/partner_invoice_totals.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
@@ -26,8 +27,6 @@
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
-
-PartnerEditCallTable PartnerEditCalls;
 
 namespace {
 
@@ -305,8 +304,7 @@ void TAktPolODB::EndProcs() {
 
 void TAktPolODB::ShowTotals() {
     double invoiced = 0, paid = 0;
-    if (PartnerEditCalls.invoiceTotals)
-        PartnerEditCalls.invoiceTotals(NumberOf(kPartnerFieldNumber), invoiced, paid);
+    SumPartnerInvoices(NumberOf(kPartnerFieldNumber), invoiced, paid);
     Totals = new TTrzby(this, invoiced, paid);
     if (MainWindowWidget)
         Totals->move(

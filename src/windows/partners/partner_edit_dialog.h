@@ -42,14 +42,6 @@ inline constexpr int kPartnerFieldDiscount = 40;
 inline constexpr int kPartnerFieldDealer = 41;
 inline constexpr int kPartnerFieldCount = 45;
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct PartnerEditCallTable {
-    // The sums of the partner's invoices behind F2; the invoicing installs it.
-    // Unset, both are 0.
-    std::function<void(std::int32_t number, double& invoiced, double& paid)> invoiceTotals;
-};
-extern PartnerEditCallTable PartnerEditCalls;
-
 class TAktPolODB1 : public TEditDialog {
     Q_OBJECT
 public:

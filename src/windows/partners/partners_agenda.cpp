@@ -10,23 +10,23 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/formula_settings.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "partners/prices/annual_contracts.h"
-#include "partners/prices/card_access.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
 #include "windows/partners/partner_edit_dialog.h"
 #include "windows/partners/partner_picker.h"
+#include "windows/partners/stock_item_field.h"
+#include "windows/stock/cards/contract_movements.h"
 
 namespace kavlen {
-
-PartnersAgendaCallTable PartnersAgendaCalls;
 
 namespace {
 
@@ -329,8 +329,7 @@ void RunCustomerPriceWindow(std::int32_t partner, std::string_view partnerName, 
         auto showItems = [window, list, partner] {
             const std::int32_t i = window->CurrentIndex();
             if (i < 0 || i >= list->Count()) return;
-            if (AnnualContractCalls.contractItemsWindow)
-                AnnualContractCalls.contractItemsWindow(partner, list->ItemOf(i).record);
+            ShowContractMovements(partner, list->ItemOf(i).record);
         };
         QObject::connect(items, &QPushButton::clicked, window, showItems);
         window->OnCommand = [showItems](int command, TListBoxDialog&) {
@@ -426,7 +425,7 @@ void RunPartnersAgenda() {
     window->Commands.Include(kCmSort);
     const bool locked = PeriodIsLocked();
     auto searchText = std::make_shared<std::string>();
-    if (PartnersAgendaCalls.formulaPartners && PartnersAgendaCalls.formulaPartners()) {
+    if (FormulaSettings.partners) {
         auto* popup = new QMenu(window);
         popup->addAction(QStringLiteral("Pro Formula"))->setProperty("tag", kCmFormula);
         TranslatePopupMenu(20, popup, 1);

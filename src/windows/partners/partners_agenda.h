@@ -24,13 +24,6 @@ namespace kavlen {
 inline constexpr int kModePrices = 1003;
 inline constexpr int kModeContracts = 1004;
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct PartnersAgendaCallTable {
-    // Whether the [Formula] section names "PARTNERI" (the stock side knows).
-    std::function<bool()> formulaPartners;
-};
-extern PartnersAgendaCallTable PartnersAgendaCalls;
-
 struct PolozkaItem {
     CustomerPriceRecord record;
     double remaining = 0;

@@ -17,13 +17,14 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "partners/partner_register.h"
-#include "partners/prices/card_access.h"
 #include "print/report_print_dialog.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 #include "windows/partners/partner_picker.h"
+#include "windows/partners/stock_item_field.h"
 
 namespace kavlen {
 
@@ -41,9 +42,8 @@ std::string Stripped(std::string_view text) {
 }
 
 bool ReadWorkingCard(int warehouse, std::string_view item, StockCardRecord& card) {
-    return CardAccessCalls.readCard &&
-           CardAccessCalls.readCard(warehouse, item, WorkingPeriod.MonthText,
-                                    WorkingPeriod.YearText2, card);
+    return ReadStockCardOfPeriod(warehouse, item, WorkingPeriod.MonthText, WorkingPeriod.YearText2,
+                                 card);
 }
 
 }  // namespace

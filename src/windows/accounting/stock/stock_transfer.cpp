@@ -21,10 +21,13 @@
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
+#include "transfer/station_transfer.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "windows/period/archive/archive_job.h"
+#include "windows/period/archive/period_archives.h"
 
 namespace kavlen {
 
@@ -70,18 +73,16 @@ void DeleteOlderPackedLinkFiles(const std::string& folder) {
 
 bool DeliverLinkFile(int kind, const std::string& path) {
     if (kind == kTargetDiskette) {
-        return !AccountingArchiveCalls.runArchiveJob ||
-               AccountingArchiveCalls.runArchiveJob(
-                   0, LinkFileName(), path + "\\" + LinkFileBaseName(), AccountingSourceDir());
+        return RunArchiveJob(0, LinkFileName(), path + "\\" + LinkFileBaseName(),
+                             AccountingSourceDir(), {}, {});
     }
     if (kind >= kTargetFolder && kind <= kTargetOtherDrive) {
         // Older packed link files go; this month's is replaced whole by the
         // ZIP layer, so a run stopped on the way leaves it as it was.
         DeleteOlderPackedLinkFiles(path);
         // The link file goes in as the one entry named, never as a pattern.
-        return !AccountingArchiveCalls.runZipTool ||
-               AccountingArchiveCalls.runZipTool("PkZip.Exe", path + "\\" + LinkArchiveName(),
-                                                 LinkFileName(), AccountingSourceDir());
+        return RunArchiverCommand("PkZip.Exe", {}, path + "\\" + LinkArchiveName(), LinkFileName(),
+                                  AccountingSourceDir());
     }
     return true;
 }
@@ -136,8 +137,7 @@ void RunStockTransfer(int medium, int lastItem, int mode) {
     CloseMonthDocumentFile();
     FreeCurrentInvoiceList();
     DocumentsChanged = false;
-    if ((changed || written) && MonthDocumentFileCalls.archivePeriodDataSet)
-        MonthDocumentFileCalls.archivePeriodDataSet(0, WorkingPeriod.Month, WorkingPeriod.Year2);
+    if (changed || written) ArchiveMonthDataSet(0, WorkingPeriod.Month, WorkingPeriod.Year2);
 }
 
 void TransferStockToAccounting(int mode) {

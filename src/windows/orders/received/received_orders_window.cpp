@@ -23,6 +23,7 @@
 #include "windows/orders/received/order_header_dialog.h"
 #include "windows/orders/received/order_lines_window.h"
 #include "windows/orders/received/received_order_reports.h"
+#include "windows/transfer/mailbox_window.h"
 
 namespace kavlen {
 
@@ -268,7 +269,8 @@ void ShowReceivedOrders() {
                 return true;
             case kCmFetchFromMailbox:
                 if (!GlobalSettings.ftpMailboxOn) return true;
-                FetchAndTakeInBatches(orders);
+                // The mailbox fetch, then every batch it brought.
+                if (RunMailboxTransfer(2)) TakeInBatches(orders);
                 w.SetItemCount(orders.Count());
                 w.Redraw();
                 return true;

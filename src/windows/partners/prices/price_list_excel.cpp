@@ -19,8 +19,8 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
-#include "partners/prices/card_access.h"
 #include "partners/prices/price_list.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/save_file_dialog.h"
@@ -129,7 +129,7 @@ std::string ExportWarehouse() {
 bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries,
                             const std::string& hostPath) {
     const std::string warehouse = ExportWarehouse();
-    if (!CardAccessCalls.cardFileExists || !CardAccessCalls.cardFileExists(warehouse)) {
+    if (!StockCardFileExists(warehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2)) {
         ShowErrorBox(std::string("Karty skladu "_kam) + warehouse +
                      std::string(" nejsou založeny"_kam));
         return false;
@@ -178,7 +178,7 @@ bool WritePriceListWorkbook(const std::vector<PriceListWorkbookEntry>& entries,
                 }
                 const PriceListWorkbookEntry& entry = entries[j];
                 lxw_row_t row = 1;
-                CardAccessCalls.walkCards(warehouse, entry.first, [&](const StockCardRecord& card) {
+                WalkWorkingStockCards(warehouse, entry.first, [&](const StockCardRecord& card) {
                     const std::string code = ItemKeyText(card.item.View());
                     if (code < entry.first || code > entry.last) return false;
                     prices.ReadItem(code);

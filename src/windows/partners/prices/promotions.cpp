@@ -23,9 +23,9 @@
 #include "base/text/text_routines.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
-#include "partners/prices/card_access.h"
 #include "partners/prices/price_list.h"
 #include "platform/system/regional_settings.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 
@@ -120,9 +120,8 @@ TAkcePol LoadPromotion(int n) {
         }
         const std::string code = ItemKeyText(r.key.View());
         StockCardRecord card{};
-        if (CardAccessCalls.readCard)
-            CardAccessCalls.readCard(warehouse, code, WorkingPeriod.MonthText,
-                                     WorkingPeriod.YearText2, card);
+        ReadStockCardOfPeriod(warehouse, code, WorkingPeriod.MonthText, WorkingPeriod.YearText2,
+                              card);
         list.Lines.push_back(PromotionLine(NameOfCard(card), code));
     }
     return list;
@@ -243,8 +242,7 @@ TAkceForm::~TAkceForm() {
 }
 
 void TAkceForm::FillStockItems() {
-    if (!CardAccessCalls.walkCards) return;
-    CardAccessCalls.walkCards(CurrentWarehouse, "", [this](const StockCardRecord& card) {
+    WalkWorkingStockCards(CurrentWarehouse, "", [this](const StockCardRecord& card) {
         auto* item =
             new QListWidgetItem(Cp1250ToQString(StripChar('R', ' ', NameOfCard(card))), SkladList);
         item->setData(kCodeRole, QByteArray::fromStdString(ItemKeyText(card.item.View())));

@@ -22,6 +22,7 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
 #include "core/program/working_period.h"
 #include "platform/drives.h"
 #include "platform/host_path.h"
@@ -374,6 +375,21 @@ TRocniArchivDlg::TRocniArchivDlg(bool restore, const std::string& directory) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+int RunCodeListArchiveDialog(const CodeListArchiveSet& s) {
+    RParArc set;
+    set.setName = s.setName;
+    set.fileMasks = s.fileMasks;
+    set.archivePath = s.archiveName;
+    set.sourceDir = s.sourceDir;
+    ArchiveMedium medium = ArchiveMediumOf(ParamRecord());
+    char drive = ' ', cd = ' ';
+    ArchiveDriveSetting(&drive, &cd);
+    medium.drive = std::string(1, drive == '\0' ? ' ' : drive);
+    medium.directory = ExpandArchiveDirMacros(medium.directory.Str(), 72);
+    TDialogArc dialog(0, &set, 0, medium, cd);
+    return dialog.exec() == QDialog::Accepted ? dialog.Direction() : -1;
 }
 
 }  // namespace kavlen

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "period/archive/archive_sets.h"
+#include "transfer/code_list_transfer.h"
 #include "ui/screen/opener_dialog.h"
 
 class QButtonGroup;
@@ -95,5 +96,10 @@ private:
     QLineEdit* path_;
     QButtonGroup* months_;
 };
+
+// The code-list transfer's archive dialog over its one set, on the medium
+// of the parameter record: the direction chosen, or -1 when it was closed
+// otherwise.
+int RunCodeListArchiveDialog(const CodeListArchiveSet& set);
 
 }  // namespace kavlen

@@ -9,6 +9,7 @@
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
+#include "core/program/station_files.h"
 #include "core/program/working_period.h"
 #include "partners/partner_register.h"
 #include "partners/prices/price_list.h"
@@ -135,6 +136,10 @@ void RunYearArchiveCommand(int command) {
             if (!restore) RunYearArchiveSet(sets[3], 3, m, restore);
         }
     }
+}
+
+void ArchiveMonthDataSet(int set, int month, int year2) {
+    ArchivePeriodDataSetRun(set, IntToStrZero(month, 2), IntToStrZero(year2, 2), ProgramEnding);
 }
 
 }  // namespace kavlen

@@ -12,6 +12,9 @@ namespace kavlen {
 // `mayCancel` (the backup of changed documents as the program ends).
 int ArchivePeriodDataSetRun(int set, std::string_view mm, std::string_view yy,
                             bool mayCancel = false);
+// The archive of a month's data set (two-digit year); the backup as the
+// program ends may be left out: nothing changes for good after it.
+void ArchiveMonthDataSet(int set, int month, int year2);
 void RunMainMenuArchive();
 void RunYearArchiveCommand(int command);
 

@@ -19,7 +19,7 @@
 #include "core/program/item_keys.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
-#include "period/closing/period_calls.h"
+#include "orders/blocking_cards/blocking_card_file.h"
 #include "stock/documents/document_file.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
@@ -27,6 +27,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "windows/accounting/stock/stock_transfer.h"
 #include "windows/period/closing/month_recalculation.h"
 #include "windows/period/closing/price_list_reconstruction.h"
 
@@ -168,15 +169,14 @@ std::string RecalculateYearFrom(int firstMonth, bool transfer, bool* failed) {
         }
         if (result == kRecalculationNegative) negative[month - 1] = true;
         PauseBetweenMonths();
-        if (transfer && PeriodClosingCalls.runAccountingTransfer)
-            PeriodClosingCalls.runAccountingTransfer(1);
+        if (transfer) TransferStockToAccounting(1);
     }
     FreeFirstReceiptPrices();
     SetWorkingMonth(workingMonth);
     if (failed) *failed = stopped;
     if (stopped) return {};
     ReconstructPriceList();
-    if (PeriodClosingCalls.reorganizeBlockingCards) PeriodClosingCalls.reorganizeBlockingCards();
+    ReorganizeBlockingCards();
     std::string months;
     for (int month = 1; month <= 12; ++month)
         if (negative[month - 1]) months += " " + MonthName(month);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "agendas/packaging/packaging_carry_over.h"
 #include "base/files/file_set_rollback.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
@@ -23,12 +24,13 @@
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "orders/blocking_cards/blocking_card_file.h"
 #include "partners/prices/price_list.h"
 #include "period/closing/passing_card_file.h"
-#include "period/closing/period_calls.h"
 #include "period/closing/transfer_bridge.h"
 #include "period/closing/warehouse_carry_over.h"
 #include "platform/file_system.h"
+#include "reports/sales/grower_sales.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
@@ -42,6 +44,7 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/recalculation_view.h"
 #include "ui/screen/main_window_hooks.h"
+#include "windows/period/archive/period_archives.h"
 #include "windows/period/closing/annual_recalculation.h"
 #include "windows/period/closing/new_month.h"
 #include "windows/period/closing/price_list_reconstruction.h"
@@ -484,25 +487,20 @@ int RecalculateMonth(int mode, int scope) {
     if (!quiet) {
         if (result == kRecalculationNegative)
             ShowErrorBox("Nalezena(y) položka(y) se záporným zůstatkem"_kam);
-        if (MonthDocumentFileCalls.archivePeriodDataSet)
-            for (int set : {0, 1})
-                MonthDocumentFileCalls.archivePeriodDataSet(set, WorkingPeriod.Month,
-                                                            WorkingPeriod.Year2);
+        for (int set : {0, 1}) ArchiveMonthDataSet(set, WorkingPeriod.Month, WorkingPeriod.Year2);
         if (scope == kAllWarehouses) ReconstructPriceList();
     }
     if (scope == kAllWarehouses) {
-        if (PeriodClosingCalls.packagingRecalculation) PeriodClosingCalls.packagingRecalculation();
-        if (PeriodClosingCalls.rebuildCooperativeMonth)
-            PeriodClosingCalls.rebuildCooperativeMonth();
+        RunPackagingRecalculation();
+        RebuildCooperativeMonth();
     }
     return result;
 }
 
 void RecalculateAllWarehouses() {
     const int result = RecalculateMonth(1, kAllWarehouses);
-    if (result != kRecalculationCancelled && result != kRecalculationFailed &&
-        PeriodClosingCalls.reorganizeBlockingCards)
-        PeriodClosingCalls.reorganizeBlockingCards();
+    if (result != kRecalculationCancelled && result != kRecalculationFailed)
+        ReorganizeBlockingCards();
 }
 
 int RecalculateCurrentWarehouse(int mode) {

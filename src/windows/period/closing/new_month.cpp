@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "agendas/packaging/packaging_carry_over.h"
 #include "base/files/file_helpers.h"
 #include "base/files/network_presence.h"
 #include "base/files/program_values.h"
@@ -29,12 +30,14 @@
 #include "core/program/param_record.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "orders/blocking_cards/blocking_card_file.h"
+#include "orders/received/received_order_file.h"
 #include "partners/prices/customer_prices.h"
 #include "partners/prices/price_list.h"
-#include "period/closing/period_calls.h"
 #include "period/closing/transfer_bridge.h"
 #include "period/closing/warehouse_carry_over.h"
 #include "platform/file_system.h"
+#include "reports/sales/grower_sales.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_series.h"
 #include "stock/documents/document_series.h"
@@ -42,6 +45,7 @@
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/screen/screen_text.h"
+#include "windows/period/archive/period_archives.h"
 #include "windows/period/closing/price_list_reconstruction.h"
 
 namespace kavlen {
@@ -58,9 +62,7 @@ std::string Two(int n) {
 
 // The compulsory archives of the closing month: documents, cards, code lists.
 void OfferClosingArchives() {
-    if (!MonthDocumentFileCalls.archivePeriodDataSet) return;
-    for (int set : {0, 1, 3})
-        MonthDocumentFileCalls.archivePeriodDataSet(set, WorkingPeriod.Month, WorkingPeriod.Year2);
+    for (int set : {0, 1, 3}) ArchiveMonthDataSet(set, WorkingPeriod.Month, WorkingPeriod.Year2);
 }
 
 // The bridge refuses the close before anything is written: a re-coding
@@ -99,8 +101,7 @@ void CarryIntoNewYear(int oldYear2) {
     CreateCashierList();
     CopySeriesFromYear(Two(oldYear2));
     CarrySeriesToYear(Two(oldYear2));
-    if (PeriodClosingCalls.ensureOrderFiles)
-        PeriodClosingCalls.ensureOrderFiles(WorkingPeriod.Year2);
+    EnsureReceivedOrderFiles();
 }
 
 }  // namespace
@@ -198,7 +199,7 @@ bool CarryWarehousesAndSwitchPeriod(int choice, int newMonth, int newYear2) {
             CarryOverOriginFile(warehouse, oldMonth, oldYear, newMonth, newYear2);
     }
     if (negative) ShowErrorBox("Nalezena(y) položka(y) se záporným zůstatkem"_kam);
-    if (PeriodClosingCalls.rebuildCooperativeMonth) PeriodClosingCalls.rebuildCooperativeMonth();
+    RebuildCooperativeMonth();
     // The small-asset register's month file of the new month starts from the closing one.
     const std::string dkp = DkpMonthFileName(Two(oldMonth), Two(oldYear));
     if (FileOrFolderExists(dkp))
@@ -225,10 +226,7 @@ void StartNewMonth() {
         ShowErrorBox("Nelze provést, nejsi v síti sám!"_kam);
         return;
     }
-    const std::string link =
-        PeriodClosingCalls.monthStockLinkPath
-            ? PeriodClosingCalls.monthStockLinkPath(WorkingPeriod.Month, WorkingPeriod.Year2)
-            : std::string();
+    const std::string link = LinkFilePath();
     if ((link.empty() || !FileOrFolderExists(link)) && !NoAccountingTransfer() &&
         !SingleEntryBookkeeping &&
         !AskYesNo("Dosud nebyl proveden převod do Sadvik. Je to v pořádku?"_kam))
@@ -249,8 +247,8 @@ void StartNewMonth() {
         switched = window.Switched();
     }
     if (!switched) return;
-    if (PeriodClosingCalls.packagingCarryOver) PeriodClosingCalls.packagingCarryOver();
-    if (PeriodClosingCalls.reorganizeBlockingCards) PeriodClosingCalls.reorganizeBlockingCards();
+    CarryOverPackagingWithProgress();
+    ReorganizeBlockingCards();
     CloseCardFileAndDropNameIndexes();
     DeleteItemIndexFiles();
     if (yearChange) CarryIntoNewYear(oldYear);

@@ -13,14 +13,16 @@
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "orders/received/received_order_file.h"
 #include "platform/file_system.h"
+#include "sales/invoices/invoice_list.h"
+#include "stock/documents/month_document_file.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
-
-WorkingPeriodChoiceCallTable WorkingPeriodChoiceCalls;
 
 namespace {
 
@@ -44,16 +46,11 @@ void EnsureFolder(std::string folder) {
 void EnsurePeriodFiles() {
     EnsureFolder(WorkingPeriod.YearDataDir);
     CreateEmptyFile(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
-    if (WorkingPeriodChoiceCalls.ensureInvoiceFile)
-        WorkingPeriodChoiceCalls.ensureInvoiceFile(WorkingPeriod.MonthText,
-                                                   WorkingPeriod.YearText2);
-    if (WarehouseCalls.cardFileExists && WarehouseCalls.createCardFile &&
-        !WarehouseCalls.cardFileExists(CurrentWarehouse, WorkingPeriod.MonthText,
-                                       WorkingPeriod.YearText2))
-        WarehouseCalls.createCardFile(CurrentWarehouse, WorkingPeriod.MonthText,
-                                      WorkingPeriod.YearText2);
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    if (!StockCardFileExists(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2))
+        CreateStockCardFile(CurrentWarehouse, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     EnsureFolder(YearDataDir(IntToStrZero((WorkingPeriod.Year2 + 99) % 100, 2)));
-    if (WorkingPeriodChoiceCalls.ensureOrderFiles) WorkingPeriodChoiceCalls.ensureOrderFiles();
+    EnsureReceivedOrderFiles();
 }
 
 }  // namespace
@@ -115,8 +112,7 @@ bool ChooseWorkingPeriod() {
     ParamRecord().currentYear = static_cast<std::int16_t>(year2);
     PeriodSettings.installationMonth = record.month;
     PeriodSettings.installationYear2 = year2;
-    if (WorkingPeriodChoiceCalls.closeDocumentFileWithBackup)
-        WorkingPeriodChoiceCalls.closeDocumentFileWithBackup();
+    CloseMonthDocumentsWithBackup();
     SetWorkingMonth(record.month);
     SetWorkingYear(year2);
     WriteParamFile();

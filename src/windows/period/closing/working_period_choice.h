@@ -40,21 +40,12 @@ protected:
 // month when the installation has none yet.
 PeriodChoiceRecord ProposedPeriod();
 
-// Lets the user choose the period; on OK stores it in the parameter file,
-// sets the working month and year and makes sure the period's files exist.
+// Lets the user choose the period; on OK closes the month's documents with
+// their backup, stores the period in the parameter file, sets the working
+// month and year and makes sure the period's files exist (the documents,
+// invoices, the current warehouse's cards, the working year's received
+// orders, in January born with the open orders of the year before).
 // True when a period was chosen.
 bool ChooseWorkingPeriod();
-
-// The calls up to the folders above, filled by their installers at start-up.
-struct WorkingPeriodChoiceCallTable {
-    // Services of the document and card agendas the choice calls; each does
-    // nothing until its agenda installs it.
-    std::function<void()> closeDocumentFileWithBackup;
-    std::function<void(std::string_view month, std::string_view year)> ensureInvoiceFile;
-    // The working year's received-order files (in January born with the open
-    // orders of the year before).
-    std::function<void()> ensureOrderFiles;
-};
-extern WorkingPeriodChoiceCallTable WorkingPeriodChoiceCalls;
 
 }  // namespace kavlen

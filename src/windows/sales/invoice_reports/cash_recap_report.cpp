@@ -31,6 +31,7 @@
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/station_walk.h"
+#include "stock/cards/card_lookups.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
@@ -229,10 +230,7 @@ void CashRecapReport::AddLine(const DocumentRecord& line, RecapWorkRecord r,
                               std::array<long double, 8>& bases,
                               const InvoiceHeaderRecord* invoice) {
     const char layout = LayoutLetter();
-    const int group = RevenueAccountCalls.materialGroupOf
-                          ? RevenueAccountCalls.materialGroupOf(line.item.Str(),
-                                                                WarehouseNumberText(line.warehouse))
-                          : 0;
+    const int group = CardMaterialGroupOf(line.item.Str(), WarehouseNumberText(line.warehouse));
     r.account = layout == 'J'
                     ? 0
                     : SalesRevenueAccount(false, group, line.movementType, line.performance,

@@ -25,6 +25,7 @@
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/station_walk.h"
+#include "stock/cards/card_lookups.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_run_reader.h"
@@ -282,10 +283,8 @@ void KofBookReport::WriteItemRecords(const KofWorkRecord& invoice,
         for (int k = 0; k < 7; ++k) r.bases[k] = r.vats[k] = 0.0;
         r.total = r.baseBefore = r.baseAfter = 0.0;
         const std::int32_t warehouse = item.record.warehouse;
-        const int group = RevenueAccountCalls.materialGroupOf
-                              ? RevenueAccountCalls.materialGroupOf(item.record.item.Str(),
-                                                                    WarehouseNumberText(warehouse))
-                              : 0;
+        const int group =
+            CardMaterialGroupOf(item.record.item.Str(), WarehouseNumberText(warehouse));
         r.grade =
             static_cast<std::int16_t>(SeznamJak ? QualityGradeOf(*SeznamJak, warehouse, group) : 1);
         r.itemBefore = LineValueWithoutInvoiceDiscounts(item.record, header);

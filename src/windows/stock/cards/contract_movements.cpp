@@ -10,7 +10,6 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
-#include "core/formula_settings.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
@@ -240,8 +239,6 @@ void InstallPartnerStockCalls() {
     };
     // The contract list only needs the quantities.
     AnnualContractCalls.contractRemainings = StockContractRemainings;
-    AnnualContractCalls.contractItemsWindow = ShowContractMovements;
-    PartnersAgendaCalls.formulaPartners = [] { return FormulaSettings.partners; };
 }
 
 }  // namespace kavlen

@@ -467,4 +467,10 @@ void ShowStockItemState() {
     ExecuteDialog(dialog);
 }
 
+void ShowStateOfItem(std::string_view storedItem) {
+    if (!CardFile) return;
+    CardFile->ReadCard(ItemKeyText(storedItem));
+    ShowStockItemState();
+}
+
 }  // namespace kavlen

@@ -112,5 +112,8 @@ private:
 
 // Shows the state view of the card in the program-wide card buffer.
 void ShowStockItemState();
+// F2 of the stock-item pick list: the item (as stored) read into the card
+// buffer of the open card file and its state shown; nothing without one.
+void ShowStateOfItem(std::string_view storedItem);
 
 }  // namespace kavlen

@@ -391,4 +391,10 @@ void ShowMonthlyMovements() {
     delete window;
 }
 
+void ShowMonthlyMovementsOfItem(std::string_view storedItem) {
+    if (!CardFile) return;
+    CardFile->ReadCard(ItemKeyText(storedItem));
+    ShowMonthlyMovements();
+}
+
 }  // namespace kavlen

@@ -81,5 +81,8 @@ void OpenCardView(int kind, bool skipCancelled);
 // The look-up's "Měsíční pohyby": the monthly view of the card in the card
 // buffer, only shown (no edit, cancel or print).
 void ShowMonthlyMovements();
+// F4 of the stock-item pick list: the same for the item (as stored) read
+// into the card buffer of the open card file; nothing without one.
+void ShowMonthlyMovementsOfItem(std::string_view storedItem);
 
 }  // namespace kavlen

@@ -1,7 +1,0 @@
-#include "period/closing/period_calls.h"
-
-namespace kavlen {
-
-PeriodClosingCallTable PeriodClosingCalls;
-
-}  // namespace kavlen
