@@ -49,7 +49,6 @@
 #include "stock/documents/month_document_file.h"
 #include "stock/lines/document_line_list.h"
 #include "stock/posting/document_file_reduction.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/posting_intent.h"
@@ -69,12 +68,9 @@
 #include "windows/sales/cash_desk/barcode_bridge.h"
 #include "windows/sales/prints/mail_composer.h"
 #include "windows/stock/cards/stock_card_list.h"
-#include "windows/stock/documents/cash_sale_hooks.h"
-#include "windows/stock/documents/dkp_stock_hooks.h"
 #include "windows/stock/documents/document_agenda_commands.h"
 #include "windows/stock/documents/document_list.h"
 #include "windows/stock/documents/document_list_window.h"
-#include "windows/stock/documents/job_sheet_step.h"
 
 namespace kavlen::testing {
 
@@ -210,9 +206,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(LabelPrinterCalls.currentCardFile),
         // stock/cards/card_movements.h
         KAVLEN_WIRING_SLOT(CardMovementCalls.cancelWholeDocument),
-        // windows/stock/documents/cash_sale_hooks.h
-        KAVLEN_WIRING_SLOT(CashSaleCalls.showSaleOnDisplay),
-        KAVLEN_WIRING_SLOT(CashSaleCalls.openSalesSlip),
         // windows/stock/documents/document_agenda_commands.h
         KAVLEN_WIRING_SLOT(PurchaseCashBookCalls.find),
         KAVLEN_WIRING_SLOT(PurchaseCashBookCalls.create),
@@ -234,18 +227,8 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.cashEntryState),
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.otherCashDesk),
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.setDiscount),
-        // stock/posting/document_line_posting.h
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.collectCustomerPrices),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.storeCustomerPrice),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.recipeJobCode),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.checkRawMaterialIssue),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.recipeMaterials),
+        // stock/posting/posting_intent.h
         KAVLEN_WIRING_SLOT(PostingFollowUpCalls.apply),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.updateBlockingCards),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.planBlockingCards),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.checkBlockings),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.goodsInPackaging),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.packagingPost),
         // stock/posting/document_lines.h
         KAVLEN_WIRING_SLOT(DocumentLineCalls.checkInvoiceCashEntry),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.lastCashEntryNumber),
@@ -257,13 +240,11 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineCalls.releaseReservations),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.planReleaseReservations),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.packagingCancel),
+        KAVLEN_WIRING_SLOT(DocumentLineCalls.packagingPost),
+        KAVLEN_WIRING_SLOT(DocumentLineCalls.goodsInPackaging),
         // stock/documents/document_file.h
         KAVLEN_WIRING_SLOT(DocumentFileCalls.completeInterruptedPosting),
         KAVLEN_WIRING_SLOT(DocumentFileCalls.postingInFlight),
-        // windows/stock/documents/dkp_stock_hooks.h
-        KAVLEN_WIRING_SLOT(DkpStockCalls.placeLookup),
-        KAVLEN_WIRING_SLOT(DkpStockCalls.itemInUse),
-        KAVLEN_WIRING_SLOT(DkpStockCalls.takeOver),
         // reports/exports/dkp_dbf_export.h
         KAVLEN_WIRING_SLOT(DkpRegisterReaderCalls.forEachItem),
         KAVLEN_WIRING_SLOT(DkpRegisterReaderCalls.forEachPlace),
@@ -273,11 +254,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentListCalls.hasIntrastat),
         // stock/posting/order_link.h
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.makeLineLink),
-        KAVLEN_WIRING_SLOT(DocumentOrderCalls.openByOrderNumber),
-        KAVLEN_WIRING_SLOT(DocumentOrderCalls.openByDeliveryNote),
-        KAVLEN_WIRING_SLOT(DocumentOrderCalls.chooseCustomerOrder),
-        KAVLEN_WIRING_SLOT(DocumentOrderCalls.orderLookup),
-        KAVLEN_WIRING_SLOT(DocumentJobSheetCalls.choose),
         // windows/stock/documents/document_list_window.h
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.print),
         KAVLEN_WIRING_SLOT(DocumentWindowCalls.otherCommand),

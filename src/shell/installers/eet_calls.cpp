@@ -2,15 +2,12 @@
 #include <QApplication>
 
 #include "base/messages/message_box.h"
-#include "sales/cash_desk/customer_display.h"
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/cash_desk/eet/eet_transport.h"
 #include "sales/invoices/invoice_agenda_hooks.h"
 #include "sales/print_blocks/eet_print.h"
 #include "shell/installers/installers.h"
 #include "windows/sales/cash_desk/eet/eet_receipt_viewer.h"
-#include "windows/sales/cash_desk/sales_slip.h"
-#include "windows/stock/documents/cash_sale_hooks.h"
 
 namespace kavlen {
 
@@ -26,10 +23,6 @@ void InstallEetCalls() {
                             EETSettings.verify, codes) == EetOutcome::kOff)
             ShowErrorBox(EetOffText());
         return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
-    };
-    CashSaleCalls.openSalesSlip = RunSalesSlipWindow;
-    CashSaleCalls.showSaleOnDisplay = [](double total) {
-        if (!CustomerDisplay.program.empty()) DisplayAmount(total);
     };
     InvoiceAgendaCalls.showEetReceipts = [] { ShowEetReceiptViewer(); };
     // While a registration waits for the service the windows stay alive.

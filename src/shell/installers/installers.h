@@ -14,8 +14,7 @@ void InstallArchiveCalls();
 // The country lists loaded with the code lists and the document series'
 // editor access.
 void InstallCodeListCalls();
-// The small assets (DKP): the register reader of the dBase export and the
-// stock documents' take-over steps.
+// The small assets (DKP): the register reader of the dBase export.
 void InstallDkpCalls();
 // The document agenda: the month file's close with its backup, the
 // cancellation of a whole document from the card movements.
@@ -27,7 +26,7 @@ void InstallDocumentInvoiceCalls();
 // The lines window of a stock document behind the document list.
 void InstallDocumentLineCalls();
 // The EET registration and the cash desk: the sale's registration, the
-// sales slip, the customer display, the receipt viewer, the window ticks.
+// receipt viewer, the window ticks.
 void InstallEetCalls();
 // The invoice agenda's trace file.
 void InstallInvoiceAgendaCalls();
@@ -39,31 +38,30 @@ void InstallInvoicePrintCalls();
 void InstallInvoiceReportCalls();
 // The issued invoices' month file and the invoice series' editor access.
 void InstallInvoiceSeriesCalls();
-// The job sheet chosen in the header step of a stock document.
-void InstallJobSheetCalls();
 // The received orders and blocking cards: the order files of a period,
-// the document lines' blockings and reservations, the card list's order
-// lines, the invoice print's undelivered lines, the order batches.
+// the posting's follow-ups, a deleted line's order and reservations, the
+// card list's order lines, the invoice print's undelivered lines, the
+// order batches.
 void InstallOrderCalls();
-// The returnable packaging: the document lines' packaging steps and the
-// period closing's carry-over and recalculation.
+// The returnable packaging: the document line list's packaging steps and
+// the period closing's carry-over and recalculation.
 void InstallPackagingCalls();
 // The partner register opened with the code lists.
 void InstallPartnerRegisterCalls();
 // What the period closing asks of the orders and the accounting transfer,
 // and the card list's recalculation of its warehouse.
 void InstallPeriodClosingCalls();
-// The recipes: the production line's raw-material issue and the card list's
-// "Receptůra".
+// The recipes: the card list's "Receptůra".
 void InstallRecipeCalls();
 // The cooperative's month rebuild, the card list's "Konverze .DBF" and the
 // document list's "Konverze do DBF".
 void InstallReportExportCalls();
-// The sent orders: the receipt made from a purchase order and its lines.
+// The sent orders: the receipt made from a purchase order and the
+// coverage that follows a receipt line's posting.
 void InstallSentOrderCalls();
 // Single services of the stock and partner layers: the card walk of
-// NAZVY30, the balances by country of origin, the customer prices and
-// margin coefficients of the line dialog, the stock-item pick list's views,
+// NAZVY30, the balances by country of origin, the margin coefficients of
+// the line dialog, the stock-item pick list's views,
 // the partner editor's invoice totals, the customer's payment in the
 // invoice grid and the caption after a card file opens.
 void InstallServiceSlotCalls();

@@ -4,7 +4,6 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
-#include "partners/prices/customer_prices.h"
 #include "sales/invoice_reports/partner_invoice_totals.h"
 #include "sales/invoices/invoice_agenda_hooks.h"
 #include "shell/dialogs/period_dialogs.h"
@@ -12,7 +11,6 @@
 #include "stock/cards/margin_coefficients.h"
 #include "stock/cards/nazvy30_cards.h"
 #include "stock/cards/stock_item_lookup.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/stock_card_file.h"
 #include "windows/codelists/posting_rules.h"
@@ -46,17 +44,6 @@ void InstallServiceSlotCalls() {
         if (CurrentOriginFile)
             ReverseOriginBalance(*CurrentOriginFile, item, country, type, quantity);
     };
-
-    // The line dialog of an issued invoice or cash sale: with the customer
-    // price list on, the partner's prices are collected for the new line (the
-    // price file stays open for the line's price until the document agenda
-    // ends), and its sale price is offered to the list once the line is in.
-    DocumentLineDialogCalls.collectCustomerPrices = [](int partner, std::int32_t warehouse) {
-        if (!GlobalSettings.customerPriceList) return false;
-        CollectCustomerPrices(partner, warehouse);
-        return true;
-    };
-    DocumentLineDialogCalls.storeCustomerPrice = OfferCustomerPriceUpdate;
 
     // Site 220: the margin coefficients of the material groups (KOEF.DAT),
     // kept in the posting-rule dialog and applied to the crown value of a

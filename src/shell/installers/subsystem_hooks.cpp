@@ -44,7 +44,6 @@ void InstallSubsystemHooks() {
     InstallAccountingCalls();
     InstallStockTransferCalls();
     InstallDkpCalls();
-    InstallJobSheetCalls();
     InstallStatutoryCalls();
     InstallOrderCalls();
     InstallReportExportCalls();

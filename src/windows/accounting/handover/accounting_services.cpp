@@ -77,11 +77,7 @@ void InstallAccountingServices() {
         return true;
     };
     DocumentLineCalls.lastCashEntryNumber = [] { return LastCashEntryNumber; };
-    DocumentLineCalls.documentCashEntryExists = [](std::int32_t number) {
-        DocumentRecord header{};
-        return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) &&
-               DocumentCashEntryExists(header);
-    };
+    DocumentLineCalls.documentCashEntryExists = DocumentNumberHasCashEntry;
 }
 
 }  // namespace kavlen
