@@ -42,7 +42,6 @@
 #include "stock/documents/month_document_file.h"
 #include "stock/lines/document_line_list.h"
 #include "stock/posting/document_file_reduction.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/posting_intent.h"
@@ -55,10 +54,7 @@
 #include "windows/codelists/code_list_loading.h"
 #include "windows/sales/cash_desk/barcode_bridge.h"
 #include "windows/sales/prints/mail_composer.h"
-#include "windows/stock/documents/cash_sale_hooks.h"
-#include "windows/stock/documents/dkp_stock_hooks.h"
 #include "windows/stock/documents/document_list.h"
-#include "windows/stock/documents/job_sheet_step.h"
 
 namespace kavlen::testing {
 
@@ -156,26 +152,13 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(LabelPrinterCalls.materialGroupStorage),
         KAVLEN_WIRING_SLOT(LabelPrinterCalls.itemBarcode),
         KAVLEN_WIRING_SLOT(LabelPrinterCalls.currentCardFile),
-        // windows/stock/documents/cash_sale_hooks.h
-        KAVLEN_WIRING_SLOT(CashSaleCalls.showSaleOnDisplay),
-        KAVLEN_WIRING_SLOT(CashSaleCalls.openSalesSlip),
         // stock/posting/document_file_reduction.h
         KAVLEN_WIRING_SLOT(DocumentFileReductionCalls.reduceInvoiceRecords),
         KAVLEN_WIRING_SLOT(DocumentFileReductionCalls.commitInvoiceRecords),
         // stock/documents/document_invoice_link.h
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.setDiscount),
-        // stock/posting/document_line_posting.h
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.collectCustomerPrices),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.storeCustomerPrice),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.recipeJobCode),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.checkRawMaterialIssue),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.recipeMaterials),
+        // stock/posting/posting_intent.h
         KAVLEN_WIRING_SLOT(PostingFollowUpCalls.apply),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.updateBlockingCards),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.planBlockingCards),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.checkBlockings),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.goodsInPackaging),
-        KAVLEN_WIRING_SLOT(DocumentLineDialogCalls.packagingPost),
         // stock/posting/document_lines.h
         KAVLEN_WIRING_SLOT(DocumentLineCalls.checkInvoiceCashEntry),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.lastCashEntryNumber),
@@ -187,13 +170,11 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentLineCalls.releaseReservations),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.planReleaseReservations),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.packagingCancel),
+        KAVLEN_WIRING_SLOT(DocumentLineCalls.packagingPost),
+        KAVLEN_WIRING_SLOT(DocumentLineCalls.goodsInPackaging),
         // stock/documents/document_file.h
         KAVLEN_WIRING_SLOT(DocumentFileCalls.completeInterruptedPosting),
         KAVLEN_WIRING_SLOT(DocumentFileCalls.postingInFlight),
-        // windows/stock/documents/dkp_stock_hooks.h
-        KAVLEN_WIRING_SLOT(DkpStockCalls.placeLookup),
-        KAVLEN_WIRING_SLOT(DkpStockCalls.itemInUse),
-        KAVLEN_WIRING_SLOT(DkpStockCalls.takeOver),
         // reports/exports/dkp_dbf_export.h
         KAVLEN_WIRING_SLOT(DkpRegisterReaderCalls.forEachItem),
         KAVLEN_WIRING_SLOT(DkpRegisterReaderCalls.forEachPlace),
@@ -201,11 +182,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentListCalls.runLines),
         // stock/posting/order_link.h
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.makeLineLink),
-        KAVLEN_WIRING_SLOT(DocumentOrderCalls.openByOrderNumber),
-        KAVLEN_WIRING_SLOT(DocumentOrderCalls.openByDeliveryNote),
-        KAVLEN_WIRING_SLOT(DocumentOrderCalls.chooseCustomerOrder),
-        KAVLEN_WIRING_SLOT(DocumentOrderCalls.orderLookup),
-        KAVLEN_WIRING_SLOT(DocumentJobSheetCalls.choose),
         // stock/lines/document_line_list.h
         KAVLEN_WIRING_SLOT(DocumentLineListCalls.editExciseItem),
         // stock/documents/month_document_file.h

@@ -19,6 +19,8 @@
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
 
 namespace kavlen {
 
@@ -352,6 +354,12 @@ int CheckDocumentCashEntry(const DocumentRecord& header) {
 
 bool DocumentCashEntryExists(const DocumentRecord& header) {
     return CheckDocumentCashEntry(header) == 3;
+}
+
+bool DocumentNumberHasCashEntry(std::int32_t number) {
+    DocumentRecord header{};
+    return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) &&
+           DocumentCashEntryExists(header);
 }
 
 int CheckInvoiceCashEntryOf(const InvoiceHeaderRecord& header, const TSeznamPOL* items) {

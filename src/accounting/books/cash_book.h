@@ -130,6 +130,10 @@ extern std::string LastCashEntryDate;
 int CheckCashEntryOfDesk(int cashDesk);
 int CheckDocumentCashEntry(const DocumentRecord& header);
 bool DocumentCashEntryExists(const DocumentRecord& header);
+// The same for the working month's document of that number (false when the
+// document file is closed or holds no such document): its lines may then be
+// neither added nor deleted.
+bool DocumentNumberHasCashEntry(std::int32_t number);
 int CheckInvoiceCashEntryOf(const InvoiceHeaderRecord& header, const TSeznamPOL* items);
 
 }  // namespace kavlen

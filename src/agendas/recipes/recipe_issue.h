@@ -76,7 +76,8 @@ bool CheckRawMaterialIssue(double produced);
 const TVydejka* CurrentIssue();
 void FreeRawMaterialIssue();
 
-// --- the document-line dialog's steps (DocumentLineDialogCalls)
+// --- the document-line dialog's steps (document_line_dialog.h, line_posting_flow.h
+// in windows/stock/documents)
 
 // When a new line's item is accepted: prepares the issue of a production
 // line (an item without a recipe number first gets one assigned) and returns

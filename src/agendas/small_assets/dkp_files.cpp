@@ -114,4 +114,14 @@ void TDKPMovementFile::Error(const std::string& message) {
     FatalError(FileName() + ":\r" + message);
 }
 
+bool DkpItemInUse(int plant, int centre, std::int32_t place, std::int32_t inventory) {
+    const auto key = MakeDkpKey(plant, centre, place, inventory);
+    if (!key) return false;
+    TDKPStateFile state;
+    state.Init(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    const bool found = state.Find(*key);
+    state.CloseIS();
+    return found;
+}
+
 }  // namespace kavlen

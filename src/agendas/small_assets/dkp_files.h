@@ -48,6 +48,11 @@ protected:
     void ErrorNotify(std::int32_t code) override;
 };
 
+// Whether the item (plant, centre, responsible place, inventory number) is
+// in the working month's state: the stock-document line of a movement that
+// puts small assets into use warns of one already there.
+bool DkpItemInUse(int plant, int centre, std::int32_t place, std::int32_t inventory);
+
 class TDKPMovementFile : public TStdFile {
 public:
     // DKPD01.M<mm> of the given month (the working month when empty).

@@ -88,6 +88,7 @@
 #include "windows/orders/received/blocking_card_reinstall.h"
 #include "windows/orders/received/order_header_dialog.h"
 #include "windows/orders/received/order_line_dialog.h"
+#include "windows/orders/received/order_links.h"
 #include "windows/stock/cards/stock_card_list.h"
 #include "windows/stock/documents/document_header_dialog.h"
 #include "windows/stock/documents/document_line_dialog.h"
@@ -894,7 +895,7 @@ TEST_F(OrderEntriesTest, AnInvoicedIssueMadeFromAnOrderCarriesItsDiscountToTheIn
     header.firm = 5;
     header.dayMonth = 503;
     ASSERT_TRUE(DocumentFile->RegisterDocument(58, 1001, 5));
-    HeaderOrder = DocumentOrderCalls.openByOrderNumber("12", 5);
+    HeaderOrder = OpenCustomerOrderByNumber("12", 5);
     ASSERT_EQ(HeaderOrder->Status, 0);
     CreateFromCustomerOrder(header);
     EXPECT_EQ(DocumentLineQuantities(58), (std::vector<double>{4}));

@@ -25,7 +25,7 @@
 #include "shell/main_window_test_fixture.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/documents/document_test_support.h"
-#include "stock/posting/document_line_posting.h"
+#include "stock/posting/document_lines.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
@@ -232,8 +232,8 @@ TEST_F(PackagingEntriesTest, GoodsInPackagingAreKeptPerWarehouse) {
     sale.item.Assign(Stored("12345"), true);
     std::string packaging;
     double perPackage = 0;
-    ASSERT_TRUE(DocumentLineDialogCalls.goodsInPackaging);
-    EXPECT_TRUE(DocumentLineDialogCalls.goodsInPackaging(sale, packaging, perPackage));
+    ASSERT_TRUE(DocumentLineCalls.goodsInPackaging);
+    EXPECT_TRUE(DocumentLineCalls.goodsInPackaging(sale, packaging, perPackage));
     EXPECT_EQ(packaging, Stored("500"));
     EXPECT_DOUBLE_EQ(perPackage, 20);
     file.Record.active = 0;
@@ -241,7 +241,7 @@ TEST_F(PackagingEntriesTest, GoodsInPackagingAreKeptPerWarehouse) {
     file.Store(&file.Record, true);
     file.UnlockWhole();
     file.CloseIS();
-    EXPECT_FALSE(DocumentLineDialogCalls.goodsInPackaging(sale, packaging, perPackage));
+    EXPECT_FALSE(DocumentLineCalls.goodsInPackaging(sale, packaging, perPackage));
 }
 
 TEST_F(PackagingEntriesTest, RecalculationAndTheAccountReportThroughTheMenu) {

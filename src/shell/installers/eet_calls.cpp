@@ -2,13 +2,10 @@
 #include <QApplication>
 
 #include "base/messages/message_box.h"
-#include "sales/cash_desk/customer_display.h"
 #include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/cash_desk/eet/eet_transport.h"
 #include "sales/print_blocks/eet_print.h"
 #include "shell/installers/installers.h"
-#include "windows/sales/cash_desk/sales_slip.h"
-#include "windows/stock/documents/cash_sale_hooks.h"
 
 namespace kavlen {
 
@@ -24,10 +21,6 @@ void InstallEetCalls() {
                             EETSettings.verify, codes) == EetOutcome::kOff)
             ShowErrorBox(EetOffText());
         return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
-    };
-    CashSaleCalls.openSalesSlip = RunSalesSlipWindow;
-    CashSaleCalls.showSaleOnDisplay = [](double total) {
-        if (!CustomerDisplay.program.empty()) DisplayAmount(total);
     };
     // While a registration waits for the service the windows stay alive.
     EetTransportCalls.tick = [] {

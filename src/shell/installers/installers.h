@@ -11,8 +11,7 @@ namespace kavlen {
 void InstallAccountingCalls();
 // The archive of a period's data set that the document file's close asks for.
 void InstallArchiveCalls();
-// The small assets (DKP): the register reader of the dBase export and the
-// stock documents' take-over steps.
+// The small assets (DKP): the register reader of the dBase export.
 void InstallDkpCalls();
 // The invoice side of the stock documents: the invoices' records in the
 // reduction of the month's document file, the month's invoices for period
@@ -21,28 +20,20 @@ void InstallDkpCalls();
 void InstallDocumentInvoiceCalls();
 // The lines window of a stock document behind the document list.
 void InstallDocumentLineCalls();
-// The EET registration and the cash desk: the sale's registration, the
-// sales slip, the customer display, the window ticks.
+// The EET registration: the sale's registration and the window ticks while
+// it waits.
 void InstallEetCalls();
-// The job sheet chosen in the header step of a stock document.
-void InstallJobSheetCalls();
-// The received and sent orders and blocking cards: the document lines'
-// blockings and reservations and the posted line's follow-up, the card
-// list's order lines, the invoice print's undelivered lines.
+// The received and sent orders and blocking cards: the posted line's
+// follow-up, a deleted line's order and reservations, the invoice print's
+// undelivered lines.
 void InstallOrderCalls();
-// The returnable packaging: the document lines' packaging steps.
+// The returnable packaging: the document line list's packaging steps.
 void InstallPackagingCalls();
 // The partner register opened with the code lists.
 void InstallPartnerRegisterCalls();
-// The recipes: the production line's raw-material issue and the card list's
-// "Receptůra".
-void InstallRecipeCalls();
-// The sent orders: the receipt made from a purchase order and its lines.
-void InstallSentOrderCalls();
 // Single services of the stock and partner layers: the card walk of
-// NAZVY30, the balances by country of origin, the customer prices of the
-// line dialog, the stock-item pick list's views and the caption after a card
-// file opens.
+// NAZVY30, the balances by country of origin, the stock-item pick list's
+// views and the caption after a card file opens.
 void InstallServiceSlotCalls();
 // The statutory reports: the excise items of a new item's document line,
 // and the excise duty of printed invoices.

@@ -4,7 +4,6 @@
 #include "orders/received/received_orders.h"
 #include "sales/prints/invoice_print.h"
 #include "shell/installers/installers.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/posting_intent.h"
@@ -12,29 +11,18 @@
 #include "windows/orders/blocking_cards/order_stock_hooks.h"
 #include "windows/orders/posting_follow_up.h"
 #include "windows/orders/received/order_links.h"
-#include "windows/orders/received/order_lookup.h"
+#include "windows/stock/documents/document_order_links.h"
 
 namespace kavlen {
 
 void InstallOrderCalls() {
-    DocumentLineDialogCalls.updateBlockingCards = BookDocumentLine;
-    DocumentLineDialogCalls.planBlockingCards = PlanBookDocumentLine;
     PostingFollowUpCalls.apply = ApplyOrderPostingFollowUp;
-    DocumentLineDialogCalls.checkBlockings = WarnBlockedAboveBalance;
     DocumentLineCalls.releaseReservations = ReleaseDeletedLine;
     DocumentLineCalls.planReleaseReservations = PlanReleaseDeletedLine;
     InvoicePrintCalls.undeliveredOrderLines = UndeliveredLineTexts;
-    DocumentOrderCalls.makeLineLink = MakeOrderLineLink;
-    DocumentOrderCalls.openByOrderNumber = OpenCustomerOrderByNumber;
-    DocumentOrderCalls.openByDeliveryNote = OpenCustomerOrderByDeliveryNote;
-    DocumentOrderCalls.chooseCustomerOrder = ChooseCustomerOrder;
-    // The customers' open orders (partner 0: of every customer); the sent
-    // orders' installer puts its own in front for receipts.
-    DocumentOrderCalls.orderLookup = [](OrderLinkKind kind,
-                                        std::int32_t partner) -> std::unique_ptr<TLookupColl> {
-        if (kind != OrderLinkKind::kReceived) return nullptr;
-        return std::make_unique<TLookupObjD>(partner, partner == 0);
-    };
+    // A deleted line gives its order the coverage back: received orders
+    // for issues, sent orders for receipts.
+    DocumentOrderCalls.makeLineLink = MakeDocumentOrderLineLink;
 }
 
 }  // namespace kavlen

@@ -2,12 +2,10 @@
 #include "codelists/accounting_link_tools.h"
 #include "codelists/own_lists/origin_balances.h"
 #include "core/program_ini.h"
-#include "partners/prices/customer_prices.h"
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/installers/installers.h"
 #include "stock/cards/nazvy30_cards.h"
 #include "stock/cards/stock_item_lookup.h"
-#include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/stock_card_file.h"
 #include "windows/stock/cards/item_state_view.h"
@@ -34,20 +32,12 @@ void InstallServiceSlotCalls() {
             ReverseOriginBalance(*CurrentOriginFile, item, country, type, quantity);
     };
 
-    // The line dialog of an issued invoice or cash sale: with the customer
-    // price list on, the partner's prices are collected for the new line (the
-    // price file stays open for the line's price until the document agenda
-    // ends), and its sale price is offered to the list once the line is in.
-    DocumentLineDialogCalls.collectCustomerPrices = [](int partner, std::int32_t warehouse) {
-        if (!GlobalSettings.customerPriceList) return false;
-        CollectCustomerPrices(partner, warehouse);
-        return true;
-    };
-    DocumentLineDialogCalls.storeCustomerPrice = OfferCustomerPriceUpdate;
+    return true;
+};
 
-    // F2 and F4 of the stock-item pick list: the item's state and its month.
-    StockItemLookupCalls.showItemState = ShowStateOfItem;
-    StockItemLookupCalls.showMonthMoves = ShowMonthlyMovementsOfItem;
+// F2 and F4 of the stock-item pick list: the item's state and its month.
+StockItemLookupCalls.showItemState = ShowStateOfItem;
+StockItemLookupCalls.showMonthMoves = ShowMonthlyMovementsOfItem;
 }
 
 }  // namespace kavlen

@@ -30,11 +30,8 @@ void InstallSubsystemHooks() {
     InstallAccountingCalls();
     InstallStockTransferCalls();
     InstallDkpCalls();
-    InstallJobSheetCalls();
     InstallStatutoryCalls();
     InstallOrderCalls();
-    InstallSentOrderCalls();
-    InstallRecipeCalls();
 }
 
 }  // namespace kavlen

@@ -24,7 +24,7 @@
 #include "stock/documents/document_invoice_link.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/lines/document_line_rules.h"
-#include "stock/posting/document_line_posting.h"
+#include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -157,7 +157,7 @@ void TSeznamB::TakeIn(void* record) {
 }
 
 void TSeznamB::NewSaleLineHook() {
-    if (Count() == 0 || !DocumentLineDialogCalls.goodsInPackaging) return;
+    if (Count() == 0 || !DocumentLineCalls.goodsInPackaging) return;
     TDocumentFile& f = PostingDocumentFile();
     f.BeginUpdate();
     DocumentRecord line = Line(Count() - 1)->Record;
@@ -171,7 +171,7 @@ void TSeznamB::NewSaleLineHook() {
 bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
     std::string packaging;
     double perPackage = 0;
-    if (!DocumentLineDialogCalls.goodsInPackaging(line, packaging, perPackage)) return false;
+    if (!DocumentLineCalls.goodsInPackaging(line, packaging, perPackage)) return false;
     if (!OpenCardFileOfWarehouse(line.warehouse) || !CardFile) return false;
     CardFile->ReadCard(packaging);
     if (!CardFile->Found) return false;
@@ -206,8 +206,8 @@ bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
     // A line is formed only once its posting went through.
     if (!PostMovement(*CardFile, r, recno, LastLineRecordNumber(), kOpNew)) return false;
     Insert(new TDocumentLine(r, recno));
-    if (HasPackagingMaterialGroups() && DocumentLineDialogCalls.packagingPost)
-        DocumentLineDialogCalls.packagingPost(r, r, kOpNew);
+    if (HasPackagingMaterialGroups() && DocumentLineCalls.packagingPost)
+        DocumentLineCalls.packagingPost(r, r, kOpNew);
     PreviousDocumentRecord = recno;
     line = r;
     return true;

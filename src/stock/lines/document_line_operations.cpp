@@ -13,7 +13,7 @@
 #include "stock/documents/document_file.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/lines/document_line_list.h"
-#include "stock/posting/document_line_posting.h"
+#include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -135,9 +135,9 @@ bool DistributeExtraCosts(TSeznamB& lines, double k) {
         return false;
     }
     RewriteDocumentLines(lines);
-    if (HasPackagingMaterialGroups() && DocumentLineDialogCalls.packagingPost)
+    if (HasPackagingMaterialGroups() && DocumentLineCalls.packagingPost)
         for (const auto& [i, before] : done)
-            DocumentLineDialogCalls.packagingPost(before, lines.Line(i)->Record, kOpReplace);
+            DocumentLineCalls.packagingPost(before, lines.Line(i)->Record, kOpReplace);
     lines.ClearCache();
     return true;
 }

@@ -22,8 +22,6 @@
 
 namespace kavlen {
 
-DocumentLineDialogCallTable DocumentLineDialogCalls;
-
 namespace {
 
 // Holds the document file's update lock for one line's postings.

@@ -1,5 +1,7 @@
 #pragma once
-// Posting one document line, the end of the line dialog's OK: the line goes
+// Posting one document line, the heart of the line dialog's OK (what
+// follows it, in order: PostLineWithFollowUps,
+// windows/stock/documents/line_posting_flow.h): the line goes
 // through PostMovement under the document file's update lock; a centre
 // transfer (type 80) writes its receiving side (type 40) directly after it in
 // the target warehouse.
@@ -90,55 +92,6 @@ struct RecipeMaterial {
     std::string item;            // stored item key
     double quantity = 0;
 };
-
-// The calls a line makes into subsystems above the stock documents; each is
-// "none" until that subsystem installs it.
-struct DocumentLineDialogCallTable {
-    // Issued invoices and cash sales: the partner's customer prices in the
-    // warehouse are collected when a new line opens (true when collected:
-    // the customer price list is on); the sale price of a line confirmed
-    // with OK is offered to the list.
-    std::function<bool(int partner, std::int32_t warehouse)> collectCustomerPrices;
-    std::function<void(int partner, std::int32_t warehouse, std::string_view item, double price)>
-        storeCustomerPrice;
-    // Production by a recipe. When a new line's item is accepted: the job
-    // code the line takes from its recipe (the job field then shows it and
-    // is not editable), 0 for a production line that issues nothing (the job
-    // field is cleared), -1 for any other line.
-    std::function<int(const DocumentRecord& line, int characteristic, bool hasCard)> recipeJobCode;
-    // When the quantity is left: the stock check of the raw materials; false
-    // keeps the dialog on the field (each shortage was shown).
-    std::function<bool(const DocumentRecord& line)> checkRawMaterialIssue;
-    // The raw materials of a produced item with the quantities of the last
-    // check; empty: not produced.
-    std::function<std::vector<RecipeMaterial>(const DocumentRecord& line)> recipeMaterials;
-    // After posting an outgoing line that delivers no order (an order's
-    // coverage goes through the line's TOrderLineLink, order_link.h) the
-    // blocking cards of its item follow (the line as it was before the
-    // edit; a new line has none).
-    std::function<void(const DocumentRecord& line, const DocumentRecord& old, bool isNew)>
-        updateBlockingCards;
-    // The same as a follow-up of the line's posting (PostDocumentLine's
-    // `planFollowUp`), so that the cards follow the line or neither does;
-    // empty when the cards are not used (updateBlockingCards then follows).
-    std::function<std::string(const DocumentRecord& line, const DocumentRecord& old, bool isNew)>
-        planBlockingCards;
-    // The stock check of an outgoing line: what other customers' blocking
-    // cards hold of the item above the balance the line leaves is said (a
-    // warning; the line stays accepted).
-    std::function<void(const DocumentRecord& line, const DocumentRecord& old, bool isNew,
-                       double balance, const std::function<void(std::string_view)>& say)>
-        checkBlockings;
-    // Goods in packaging: the packaging item (stored key) of a line's item
-    // in its warehouse and the pieces per package; false for none.
-    std::function<bool(const DocumentRecord& goods, std::string& packagingItem, double& perPackage)>
-        goodsInPackaging;
-    // After a line was posted (201 new, 200 changed) at a firm with
-    // packaging groups: the line reaches its partner's packaging card.
-    std::function<void(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command)>
-        packagingPost;
-};
-extern DocumentLineDialogCallTable DocumentLineDialogCalls;
 
 // Posting a produced line (a new line whose item a recipe makes) with its
 // consumption document (type 60, flags 0x0801): one line for each material

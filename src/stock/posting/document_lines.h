@@ -74,7 +74,16 @@ struct DocumentLineCallTable {
     // document file's update lock (CancelDocumentLine,
     // document_line_posting.h); empty when the cards are not used.
     std::function<std::string(const DocumentRecord& line)> planReleaseReservations;
+    // Returnable packaging. A deleted line leaves its partner's packaging
+    // card; a line the list posts itself (a packaging line, a copy, a
+    // changed price) reaches it (201 new, 200 changed).
     std::function<void(const DocumentRecord& line)> packagingCancel;
+    std::function<void(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command)>
+        packagingPost;
+    // Goods in packaging: the packaging item (stored key) of a line's item
+    // in its warehouse and the pieces per package; false for none.
+    std::function<bool(const DocumentRecord& goods, std::string& packagingItem, double& perPackage)>
+        goodsInPackaging;
 };
 extern DocumentLineCallTable DocumentLineCalls;
 

@@ -2,14 +2,17 @@
 // The orders a stock document delivers, as the document code sees them. The
 // orders themselves (received from customers, sent to suppliers) live above
 // the stock documents; these abstract links are what the header dialog, the
-// line dialog and the lines list hold, and DocumentOrderCalls makes them.
+// line dialog and the lines list hold. The windows make them directly
+// (windows/orders/received/order_links.h,
+// windows/stock/documents/document_order_links.h); this model opens a
+// deleted line's order through DocumentOrderCalls.makeLineLink.
 //
 // TOrderLink: the customer order named in a new issue document's header
 // ("&Objednávka", flag 0x0800). It is opened by the header dialog, held
 // (no other station edits the order) until the list has made the document's
 // lines from it (CreateFromCustomerOrder), and then let go with Done.
 //
-//     HeaderOrder = DocumentOrderCalls.openByOrderNumber("  000012", 7);
+//     HeaderOrder = OpenCustomerOrderByNumber("  000012", 7);
 //     if (HeaderOrder) ... OK may close; the list's take-in makes the lines.
 //
 // TOrderLineLink: the order of one document line (the line's order
@@ -31,8 +34,6 @@
 #include "core/program/document_record.h"
 
 namespace kavlen {
-
-class TLookupColl;
 
 enum class OrderLinkKind {
     kReceived,  // customer orders, delivered by issue documents
@@ -157,7 +158,8 @@ public:
     int ShowLinkStatus(std::string_view warehouseText);
 };
 
-// The calls into the order subsystems; each is empty until they install it.
+// The order subsystems, as a deleted line (TSeznamB_::ConfirmDelete,
+// document_lines.h) reaches them; empty until they install it.
 struct DocumentOrderCallTable {
     // A line link: `reference` is year × 1,000,000 + order number (the
     // plain number with the FTP mailbox); with `checkCovered` a covered
@@ -165,21 +167,6 @@ struct DocumentOrderCallTable {
     std::function<std::unique_ptr<TOrderLineLink>(OrderLinkKind kind, std::int32_t reference,
                                                   std::int32_t customer, bool checkCovered)>
         makeLineLink;
-    // The header's customer order by its number (key text as typed or
-    // chosen) or by its delivery-note reference (year × 1,000,000 +
-    // number, year 0 the working year). A status other than 0 has been
-    // shown; the link is returned all the same.
-    std::function<std::unique_ptr<TOrderLink>(std::string_view number, std::int32_t customer)>
-        openByOrderNumber;
-    std::function<std::unique_ptr<TOrderLink>(std::int32_t deliveryNote, std::int32_t customer)>
-        openByDeliveryNote;
-    // "Výběr objednávky": the customer's open orders to choose from; the
-    // chosen order's key, empty when none was chosen.
-    std::function<std::string(std::int32_t customer)> chooseCustomerOrder;
-    // The pick list of a line's order-number field: the partner's open
-    // orders of that kind (the key of each line is the order number).
-    std::function<std::unique_ptr<TLookupColl>(OrderLinkKind kind, std::int32_t partner)>
-        orderLookup;
 };
 extern DocumentOrderCallTable DocumentOrderCalls;
 

@@ -18,11 +18,7 @@ void InstallAccountingServices() {
         return CheckInvoiceCashEntryOf(header, nullptr);
     };
     DocumentLineCalls.lastCashEntryNumber = [] { return LastCashEntryNumber; };
-    DocumentLineCalls.documentCashEntryExists = [](std::int32_t number) {
-        DocumentRecord header{};
-        return DocumentFile && DocumentFile->ReadDocumentHeader(number, header) &&
-               DocumentCashEntryExists(header);
-    };
+    DocumentLineCalls.documentCashEntryExists = DocumentNumberHasCashEntry;
 }
 
 }  // namespace kavlen

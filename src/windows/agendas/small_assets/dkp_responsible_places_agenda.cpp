@@ -19,6 +19,25 @@ std::int32_t TypedNumber(std::string_view text) {
     return TextToLong(StripChar('B', ' ', text));
 }
 
+// Holds the shared places list open for as long as a look-up over it lives.
+class PlacesHold {
+public:
+    PlacesHold() : opened_(!ResponsiblePlaces) {
+        if (opened_) OpenResponsiblePlaces();
+    }
+    ~PlacesHold() {
+        if (opened_) CloseResponsiblePlaces();
+    }
+    PlacesHold(const PlacesHold&) = delete;
+    PlacesHold& operator=(const PlacesHold&) = delete;
+
+private:
+    bool opened_;
+};
+
+// The list is open before the look-up takes its lines.
+class HeldPlacesLookup : private PlacesHold, public TLookupOdpoMi {};
+
 }  // namespace
 
 TEditOdpoMi::TEditOdpoMi(QWidget* owner) : TEditDialog(owner, sizeof(ResponsiblePlaceRecord)) {
@@ -60,6 +79,10 @@ void TLookupOdpoMi::NameOfKey(std::string_view keyText, std::string& description
     if (!ResponsiblePlaces) return;
     const std::int32_t number = TypedNumber(keyText);
     if (ResponsiblePlaces->Contains(number)) description = ResponsiblePlaces->NameOf(number);
+}
+
+std::unique_ptr<TLookupColl> HeldResponsiblePlacesLookup() {
+    return std::make_unique<HeldPlacesLookup>();
 }
 
 void ResponsiblePlacesAgenda(QWidget* owner) {

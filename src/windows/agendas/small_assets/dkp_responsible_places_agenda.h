@@ -3,6 +3,7 @@
 // and the look-up of a responsible-place field over the shared list.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ public:
     bool CheckKey(std::string_view text) override;
     void NameOfKey(std::string_view keyText, std::string& description) override;
 };
+
+// The look-up of the stock-document header's responsible-place field: the
+// shared list held open (opened here when no one had it) for as long as the
+// look-up lives, so that it is there before the lines are taken.
+std::unique_ptr<TLookupColl> HeldResponsiblePlacesLookup();
 
 // Command 702: the shared list in its window; a deletion rewrites the file
 // when the window closes.

@@ -127,12 +127,15 @@ private:
 // line file does not hold) are left alone.
 void ApplyOrderCoverage(std::string_view bytes);
 
-// DocumentOrderCalls.makeLineLink: the received order for issue types; the
-// sent order's link is added by the sent-orders agenda.
+// The received order's line link for issue types (null for a receipt's
+// kind); MakeDocumentOrderLineLink (windows/stock/documents/document_order_links.h)
+// picks the kind.
 std::unique_ptr<TOrderLineLink> MakeOrderLineLink(OrderLinkKind kind, std::int32_t reference,
                                                   std::int32_t customer, bool checkCovered);
-// DocumentOrderCalls.openByOrderNumber and openByDeliveryNote: the status
-// has been shown when it is not 0.
+// The header dialog's customer order by its number (key text as typed or
+// chosen) or by its delivery-note reference (year × 1,000,000 + number,
+// year 0 the working year): the status has been shown when it is not 0;
+// the link is returned all the same.
 std::unique_ptr<TOrderLink> OpenCustomerOrderByNumber(std::string_view number,
                                                       std::int32_t customer);
 std::unique_ptr<TOrderLink> OpenCustomerOrderByDeliveryNote(std::int32_t deliveryNote,

@@ -1,5 +1,4 @@
 #include "windows/stock/documents/document_agenda_commands.h"
-#include "windows/stock/documents/cash_sale_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/accounting/books/accounting_test_support.h"
+#include "windows/sales/cash_desk/sales_slip.h"
 #include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list.h"
 #include "windows/stock/documents/document_list_window.h"
@@ -439,10 +439,11 @@ TEST_F(DocumentCommandsTest, ACashSaleAtADeskGoesOnToItsSalesSlip) {
     Unposted(1, 0, {testing::CardLine(1, 62, "100", 1, 10)});
     bool heldDuringSlip = false;
     int slips = 0;
-    CashSaleCalls.openSalesSlip = [&](std::int32_t number, const DocumentRecord&, bool, bool) {
+    testing::OnNextModalOf<TRekapProdejka>([&](TRekapProdejka* slip) {
         ++slips;
-        heldDuringSlip = DocumentFile->IsHeldAt(DocumentFile->PositionOfDocument(number));
-    };
+        heldDuringSlip = DocumentFile->IsHeldAt(DocumentFile->PositionOfDocument(1));
+        slip->reject();
+    });
     TSeznamA list;
     TDialogVetyA window(nullptr, &list);
     window.SelectItem(0);
@@ -451,7 +452,6 @@ TEST_F(DocumentCommandsTest, ACashSaleAtADeskGoesOnToItsSalesSlip) {
     EXPECT_EQ(slips, 1);
     EXPECT_TRUE(heldDuringSlip);
     EXPECT_FALSE(DocumentFile->IsHeldAt(0));
-    CashSaleCalls.openSalesSlip = nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "windows/stock/documents/document_header_dialog.h"
 
-#include "windows/stock/documents/dkp_stock_hooks.h"
-
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -48,10 +46,15 @@
 #include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/widget_scale.h"
+#include "windows/agendas/job_sheets/job_sheet_link.h"
+#include "windows/agendas/small_assets/dkp_responsible_places_agenda.h"
+#include "windows/orders/received/order_links.h"
+#include "windows/orders/received/order_lookup.h"
 #include "windows/partners/partner_edit_dialog.h"
 #include "windows/partners/partner_picker.h"
 #include "windows/stock/documents/document_invoice_attach.h"
 #include "windows/stock/documents/document_invoice_follow_up.h"
+#include "windows/stock/documents/document_order_links.h"
 #include "windows/stock/documents/job_sheet_step.h"
 
 namespace kavlen {
@@ -309,9 +312,7 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew)
 
 void TPoriVetaA::ShowOrderBox() {
     ObjednBox->clear();
-    std::unique_ptr<TLookupColl> orders;
-    if (DocumentOrderCalls.orderLookup)
-        orders = DocumentOrderCalls.orderLookup(OrderLinkKind::kReceived, 0);
+    const std::unique_ptr<TLookupColl> orders = DocumentOrderLookup(OrderLinkKind::kReceived, 0);
     if (!orders || orders->Count() == 0) {
         ObjednBox->addItem(ScreenToQString(FileToScreen("nejsou položky"_kam)));
         ObjednBox->setEnabled(false);
@@ -390,8 +391,7 @@ void TPoriVetaA::SetFieldsByDP() {
         {kHfCashDocument, dProdejka}};
     for (auto [n, field] : fields) ShowField(field, (shown & (1u << n)) != 0);
     // Small assets into use: the header field names the responsible place.
-    dOdpMi->SetLookupColl(c == 7 && DkpStockCalls.placeLookup ? DkpStockCalls.placeLookup()
-                                                              : nullptr);
+    dOdpMi->SetLookupColl(c == 7 ? HeldResponsiblePlacesLookup() : nullptr);
     if ((shown & (1u << kHfFirm)) == 0) InpStr2->ShowText("0");
     // A firm wanted and none given: the number a new partner would get.
     else if (PartnerRegister && TextToLong(ScreenToFile(InpStr2->ScreenText())) == 0)
@@ -845,16 +845,14 @@ bool TPoriVetaA::HandleCommand(int command, std::intptr_t argument) {
 
 bool TPoriVetaA::ChooseJobSheet() {
     CloseHeaderJobSheet();
-    if (!DocumentJobSheetCalls.choose) return false;
-    HeaderJobSheet = DocumentJobSheetCalls.choose(
-        static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr2->ScreenText()))));
+    HeaderJobSheet = ChooseJobSheetForDocument(
+        nullptr, static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr2->ScreenText()))));
     return HeaderJobSheet != nullptr;
 }
 
 bool TPoriVetaA::OpenCustomerOrder(std::string_view key, std::int32_t firm) {
     CloseHeaderOrder();
-    if (!DocumentOrderCalls.openByOrderNumber) return false;
-    HeaderOrder = DocumentOrderCalls.openByOrderNumber(ZeroPadded6Text(key), firm);
+    HeaderOrder = OpenCustomerOrderByNumber(ZeroPadded6Text(key), firm);
     if (!HeaderOrder || HeaderOrder->Status != 0) {
         CloseHeaderOrder();
         return false;
@@ -864,19 +862,14 @@ bool TPoriVetaA::OpenCustomerOrder(std::string_view key, std::int32_t firm) {
 }
 
 bool TPoriVetaA::OpenHeaderOrder() {
-    // Without the order agenda the lines are typed in.
-    if (!DocumentOrderCalls.openByOrderNumber) return true;
     const auto firm = static_cast<std::int32_t>(TextToLong(ScreenToFile(InpStr2->ScreenText())));
     if (GlobalSettings.pairIssueSlipsWithOrders) {
-        const std::string key = DocumentOrderCalls.chooseCustomerOrder
-                                    ? DocumentOrderCalls.chooseCustomerOrder(firm)
-                                    : "";
+        const std::string key = ChooseCustomerOrder(firm);
         return !key.empty() && OpenCustomerOrder(key, firm);
     }
     CloseHeaderOrder();
-    if (!DocumentOrderCalls.openByDeliveryNote) return false;
     HeaderOrder =
-        DocumentOrderCalls.openByDeliveryNote(TextToLong(ScreenToFile(dDodLi->ScreenText())), firm);
+        OpenCustomerOrderByDeliveryNote(TextToLong(ScreenToFile(dDodLi->ScreenText())), firm);
     if (!HeaderOrder || HeaderOrder->Status != 0) {
         CloseHeaderOrder();
         return false;

@@ -1,8 +1,6 @@
 #include "windows/stock/documents/document_line_dialog.h"
 
 #include "stock/lines/line_job.h"
-#include "windows/stock/documents/cash_sale_hooks.h"
-#include "windows/stock/documents/dkp_stock_hooks.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -14,6 +12,8 @@
 #include <cstring>
 
 #include <functional>
+#include "agendas/recipes/recipe_issue.h"
+#include "agendas/small_assets/dkp_files.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
 #include "base/messages/ui_language.h"
@@ -46,6 +46,7 @@
 #include "partners/prices/price_list.h"
 #include "platform/system/regional_settings.h"
 #include "print/forms/label_printer.h"
+#include "sales/cash_desk/customer_display.h"
 #include "stock/cards/barcode_table.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/cards/margin_coefficients.h"
@@ -69,10 +70,13 @@
 #include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
+#include "windows/orders/blocking_cards/order_stock_hooks.h"
 #include "windows/partners/line_prices.h"
 #include "windows/partners/price_dialogs.h"
 #include "windows/partners/prices/price_list_ext_dialog.h"
 #include "windows/stock/documents/document_agenda_commands.h"
+#include "windows/stock/documents/document_order_links.h"
+#include "windows/stock/documents/line_posting_flow.h"
 #include "windows/stock/documents/line_price_computation.h"
 
 namespace kavlen {
@@ -598,12 +602,12 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     if (isNew_) SetItemLookup();
     // F4 in the order number: the header partner's open orders. Any number
     // may be typed (0 none, an order of another year).
-    if (Objedn && isNew_ && DPLinksOrder(type_) && DocumentOrderCalls.orderLookup)
-        if (auto orders = DocumentOrderCalls.orderLookup(OrderLinkKindOf(type_), Working.firm)) {
-            orders->MustExist = false;
-            orders->ShowNotFound = false;
-            SetFieldLookup(FieldNumber(Objedn), std::move(orders));
-        }
+    if (Objedn && isNew_ && DPLinksOrder(type_)) {
+        auto orders = DocumentOrderLookup(OrderLinkKindOf(type_), Working.firm);
+        orders->MustExist = false;
+        orders->ShowNotFound = false;
+        SetFieldLookup(FieldNumber(Objedn), std::move(orders));
+    }
     ShowHeading();
     ShowLong(Objedn, Working.inventoryNumber);
     // A stored line keeps its order; the order is held while the dialog runs.
@@ -676,11 +680,14 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
         CardFound = false;
     }
     TraceSetData(15);
-    // Issued invoices and cash sales: the partner's customer prices.
+    // Issued invoices and cash sales: with the customer price list on, the
+    // partner's prices are collected for the new line (the price file stays
+    // open for the line's price until the document agenda ends).
     if (isNew_ && (characteristic_ == 4 || characteristic_ == 5) && Working.firm != 0 &&
-        DocumentLineDialogCalls.collectCustomerPrices)
-        customerPrices_ =
-            DocumentLineDialogCalls.collectCustomerPrices(Working.firm, Working.warehouse);
+        GlobalSettings.customerPriceList) {
+        CollectCustomerPrices(Working.firm, Working.warehouse);
+        customerPrices_ = true;
+    }
     if (type_ == kMovementCentreTransferIssue && Stred) Stred->Enable();
     ShowDiscountChoices();
     // Labels numbering shelves keep each shelf number of the warehouse once.
@@ -1019,9 +1026,9 @@ void TPoriVetaB::UpdateLineNotes() {
     if (characteristic_ == 4 || characteristic_ == 5 || characteristic_ == 8) {
         RunningTotal = InvoiceDocumentTotal(header_, bases_, vats_, Old, !isNew_, Working);
         // The customer display shows the same total, once for each change.
-        if (RunningTotal != displayedTotal_ && CashSaleCalls.showSaleOnDisplay) {
+        if (RunningTotal != displayedTotal_) {
             displayedTotal_ = RunningTotal;
-            CashSaleCalls.showSaleOnDisplay(RunningTotal);
+            if (!CustomerDisplay.program.empty()) DisplayAmount(RunningTotal);
         }
     } else
         RunningTotal = PlainDocumentTotal(otherLines_, Working.amount.ToDouble());
@@ -1168,7 +1175,7 @@ bool TPoriVetaB::CheckItem() {
     SetItemFieldStates();
     SetUnitPriceAccess();
     if (characteristic_ == 10) ApplyOwnProductionPrice(true);
-    if (isNew_ && DocumentLineDialogCalls.recipeJobCode) TakeRecipeJob(found);
+    if (isNew_) TakeRecipeJob(found);
     UpdateLineNotes();
     return true;
 }
@@ -1203,7 +1210,7 @@ void TPoriVetaB::SetJobLookup() {
 }
 
 void TPoriVetaB::TakeRecipeJob(bool cardFound) {
-    const int job = DocumentLineDialogCalls.recipeJobCode(Working, characteristic_, cardFound);
+    const int job = PrepareLineRecipeIssue(Working, characteristic_, cardFound);
     if (job < 0) return;
     Working.job = static_cast<std::int16_t>(job);
     ShowWord(Zakaz, static_cast<std::uint16_t>(job));
@@ -1311,9 +1318,8 @@ bool TPoriVetaB::CheckQuantity() {
     const auto say = [this](std::string_view t) { Say(t); };
     if (!TentativeLinePost(*CardFile, copy, Old, Working, isNew_, say)) return false;
     if (!ConfirmOrderCoverage()) return false;
-    if (IsOutgoingMovementRecord(Working) && DocumentLineDialogCalls.checkBlockings)
-        DocumentLineDialogCalls.checkBlockings(Working, Old, isNew_,
-                                               copy.balanceQuantity.ToDouble(), say);
+    if (IsOutgoingMovementRecord(Working))
+        WarnBlockedAboveBalance(Working, Old, isNew_, copy.balanceQuantity.ToDouble(), say);
     CardCopy = copy;
     UpdateLineNotes();
     if (type_ == kMovementCentreTransferIssue && targetCards_) {
@@ -1337,9 +1343,7 @@ bool TPoriVetaB::CheckQuantity() {
         if (!CheckCardBalance(*targetCards_, target, 40, "Přijímající sklad"_kam, say))
             return false;
     }
-    if (isNew_ && DocumentLineDialogCalls.checkRawMaterialIssue &&
-        !DocumentLineDialogCalls.checkRawMaterialIssue(Working))
-        return false;
+    if (isNew_ && !CheckLineRecipeIssue(Working)) return false;
     if (!closing_) WarnStockLimits(CardCopy);
     return true;
 }
@@ -1442,55 +1446,26 @@ bool TPoriVetaB::CheckWholeRecord() {
     const bool quantityAccepted = CheckQuantity();
     closing_ = false;
     if (!quantityAccepted) return false;
-    std::vector<RecipeMaterial> materials;
-    if (isNew_ && DocumentLineDialogCalls.recipeMaterials)
-        materials = DocumentLineDialogCalls.recipeMaterials(Working);
-    if (!materials.empty()) SetDocFlags(Working, kDocMarkB);
-    if (keepPromotion_) SetDocFlags(Working, kDocPromotionPrice);
+    // The order the line delivers is held by the dialog; the posting plans
+    // its coverage with the line.
+    if (DPLinksOrder(type_) && Working.inventoryNumber > 0) OpenLineOrder("");
     std::int32_t position = isNew_ ? -1 : RecordPosition;
-    // The order the line delivers: its coverage goes in with the line, as
-    // planned before the posting's first write.
-    if (DPLinksOrder(type_) && Working.inventoryNumber > 0 && DocumentOrderCalls.makeLineLink)
-        OpenLineOrder("");
-    std::string coverage;
-    if (orderLink_ && orderLink_->Status == 0)
-        coverage = orderLink_->PlanCoverage(
-            Working, isNew_, isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
-    // An outgoing line that delivers no order: its blocking cards go in with
-    // it, planned under the update lock the posting takes.
-    std::string booking;
-    std::function<std::string()> planBooking;
-    if (!orderLink_ && IsOutgoingMovementRecord(Working) &&
-        DocumentLineDialogCalls.planBlockingCards)
-        planBooking = [&] {
-            booking = DocumentLineDialogCalls.planBlockingCards(Working, Old, isNew_);
-            return booking;
-        };
-    // A produced line goes in with its consumption document and what
-    // follows it, all or nothing; its order field then names the document,
-    // so what follows is planned, and booked, on the line as entered.
-    const std::int32_t typedNumber = Working.inventoryNumber;
-    std::int32_t consumption = 0;
-    const bool posted =
-        materials.empty()
-            ? PostDocumentLine(*CardFile, Working, Old, position, Predecessor, isNew_,
-                               type_ == kMovementCentreTransferIssue ? &transfer_ : nullptr,
-                               coverage, planBooking)
-            : PostProducedLine(
-                  *CardFile, Working, position, Predecessor, materials, consumption,
-                  coverage.empty() ? planBooking : [&] { return coverage; });
-    if (!posted) {
-        ClearDocFlags(Working, kDocPromotionPrice);
-        return false;
-    }
+    LinePosting posting{
+        .line = Working,
+        .old = Old,
+        .isNew = isNew_,
+        .recno = position,
+        .predecessor = Predecessor,
+        .transfer = type_ == kMovementCentreTransferIssue ? &transfer_ : nullptr,
+        .order = orderLink_.get(),
+        .keepPromotion = keepPromotion_,
+        .offerCustomerPrice = customerPrices_ && CenaPro,
+        .batch = Sarze && Sarze->isEnabled() ? std::optional(BatchText()) : std::nullopt,
+        .hasShelfField = Regal != nullptr,
+    };
+    if (!PostLineWithFollowUps(*CardFile, posting)) return false;
     RecordPosition = position;
-    if (isNew_) LastPostedRecordNumber = position;
     Posted = true;
-    if (HasPackagingMaterialGroups() && DocumentLineDialogCalls.packagingPost)
-        DocumentLineDialogCalls.packagingPost(Old, Working, isNew_ ? kOpNew : kOpReplace);
-    DocumentRecord followed = Working;
-    followed.inventoryNumber = typedNumber;
-    AfterPosting(!coverage.empty() || !booking.empty(), followed);
     return true;
 }
 
@@ -1569,8 +1544,7 @@ int TPoriVetaB::OpenLineOrder(std::string_view warehouseText) {
         CloseLineOrder();
         return 0;
     }
-    if (!orderLink_) orderLink_ = OpenOrderLineLink(Working, isNew_);
-    if (!orderLink_) return 0;  // no order agenda: the number is kept as typed
+    if (!orderLink_) orderLink_ = OpenDocumentLineOrder(Working, isNew_);
     if (!isNew_ && orderLink_->Status == 4) orderLink_->Status = 0;
     return orderLink_->ShowLinkStatus(warehouseText);
 }
@@ -1578,30 +1552,6 @@ int TPoriVetaB::OpenLineOrder(std::string_view warehouseText) {
 void TPoriVetaB::CloseLineOrder() {
     if (orderLink_) orderLink_->Done();
     orderLink_.reset();
-}
-
-void TPoriVetaB::AfterPosting(bool followUpPosted, const DocumentRecord& line) {
-    // A line whose kind of order has no link (the slot serves the other
-    // kind only) books its blocking cards as without an order agenda.
-    if (orderLink_) {
-        if (orderLink_->Status == 0 && followUpPosted)
-            orderLink_->UpdateCoveredFlag();  // the order's mark as the posting left it
-        else if (orderLink_->Status == 0)
-            orderLink_->AddCoverage(line, isNew_,
-                                    isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old)));
-    } else if (!followUpPosted && IsOutgoingMovementRecord(line) &&
-               DocumentLineDialogCalls.updateBlockingCards)
-        DocumentLineDialogCalls.updateBlockingCards(line, Old, isNew_);
-    // A sale price reaches the customer's price list only once the line is in.
-    if (customerPrices_ && CenaPro && DocumentLineDialogCalls.storeCustomerPrice)
-        DocumentLineDialogCalls.storeCustomerPrice(
-            Working.firm, Working.warehouse, Working.item.View(), Working.salePrice.ToDouble());
-    // The batch becomes the item's detail text once the line is in.
-    if (Sarze && ItemSpecFile && Sarze->isEnabled())
-        ItemSpecFile->PutSpec(Working.item.View(), BatchText());
-    // Shelf mode "dodavatel": the supplier in field 12 delivers this item.
-    if (Regal && ParamValues.shelfMode == 3 && Working.weight != 0)
-        StoreItemSupplier(Working.warehouse, Working.item.View(), Working.weight);
 }
 
 double TPoriVetaB::ProposedSalePrice(const std::string& item) const {
@@ -1770,9 +1720,9 @@ bool TPoriVetaB::CheckLineField(int n) {
             ok = CheckOrderNumber();
         else if (control == Stred && type_ == kMovementCentreTransferIssue)
             ok = CheckTarget();
-        if (ok && control == Stred && characteristic_ == 7 && DkpStockCalls.itemInUse &&
-            DkpStockCalls.itemInUse(WordOf(Zavod), WordOf(Stred), Working.headerValue,
-                                    Objedn ? LongOf(Objedn) : 0))
+        if (ok && control == Stred && characteristic_ == 7 &&
+            DkpItemInUse(WordOf(Zavod), WordOf(Stred), Working.headerValue,
+                         Objedn ? LongOf(Objedn) : 0))
             ShowError("Položka DKP již existuje"_kam);  // a warning only
         else if (control == Str6 && (type_ == kMovementMultiWarehouseCashSale ||
                                      type_ == kMovementMultiWarehouseInvoiceSale))

@@ -2,7 +2,8 @@
 // TPoriVetaB: the dialog of one line of a stock document. It moves a
 // DocumentRecord to and from its fields, checks every field as the cursor
 // leaves it (document_line_checks.h) on a copy of the item's card, and on OK
-// posts the line (document_line_posting.h). A refused posting keeps the
+// posts the line with everything that follows it (CheckWholeRecord calls
+// PostLineWithFollowUps, line_posting_flow.h). A refused posting keeps the
 // dialog open on the working line; Cancel writes nothing.
 //
 //     auto* d = new TPoriVetaB(owner, type, index, isNew, editLocked);
@@ -199,11 +200,6 @@ private:
     bool ConfirmOrderCoverage();
     // The item pick list: the open order's items, else the warehouse's cards.
     void SetItemLookup();
-    // What follows a posted line. `followUpPosted`: the order's coverage or
-    // the blocking cards went in with the posting; `line`: the posted line
-    // with its order field as entered (a produced line's names its
-    // consumption document by then).
-    void AfterPosting(bool followUpPosted, const DocumentRecord& line);
     void ReadFields();
     void ShowAmount();
     void UpdateLineNotes();

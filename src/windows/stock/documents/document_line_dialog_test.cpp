@@ -102,7 +102,6 @@ protected:
         ASSERT_TRUE(Post(CardLine(1, 10, "200", 4, 60, "Sroub M6"), n));
     }
     void TearDown() override {
-        DocumentLineDialogCalls = {};
         ItemKeyConfig.tarmekMode = false;
         SiteCode = "";
         CloseBarcodeFile();

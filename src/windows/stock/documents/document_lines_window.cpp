@@ -1,6 +1,7 @@
 #include "windows/stock/documents/document_lines_window.h"
 
-#include "windows/stock/documents/dkp_stock_hooks.h"
+#include "accounting/books/cash_book.h"
+#include "agendas/small_assets/dkp_change_run.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -155,8 +156,7 @@ void TDialogVetyB::SetPermanentRefusals() {
         DisabledSet.Include(kCmDelete);
     };
     if ((flags & (kDocTransferred | kDocInvoiceBlocked)) != 0 || IsOtherStationData() ||
-        (DocumentLineCalls.documentCashEntryExists &&
-         DocumentLineCalls.documentCashEntryExists(CurrentLineRecord.number)))
+        DocumentNumberHasCashEntry(CurrentLineRecord.number))
         both();
     if (MovementType == kMovementDifferenceWriteOff) DisabledSet.Include(kCmNew);
     if (MovementType == kMovementNameChange) DisabledSet.Include(kCmDelete);
@@ -317,7 +317,7 @@ void RunDocumentLinesWindow(QWidget* owner, int position, bool entryMode) {
                         MovementCharacteristic(window->MovementType) == 7;
     });
     ExecuteDialogObject(window, nullptr, 0);
-    if (assetsChanged && DkpStockCalls.takeOver) DkpStockCalls.takeOver();
+    if (assetsChanged) dkp::TakeOverDKPFromStock();
 }
 
 }  // namespace kavlen

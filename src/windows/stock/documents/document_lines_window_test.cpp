@@ -485,8 +485,8 @@ TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
     ASSERT_TRUE(Post(CardLine(1, 10, "100", 100, 1000), n));
     ASSERT_TRUE(Post(CardLine(1, 10, "900", 50, 250, "Bedna"), n));
     double perPackage = 12;
-    DocumentLineDialogCalls.goodsInPackaging = [&](const DocumentRecord& goods, std::string& item,
-                                                   double& per) {
+    DocumentLineCalls.goodsInPackaging = [&](const DocumentRecord& goods, std::string& item,
+                                             double& per) {
         if (goods.item.View() != TextToItemKey("100", ItemKeyType())) return false;
         item = TextToItemKey("900", ItemKeyType());
         per = perPackage;
@@ -515,7 +515,7 @@ TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
         EXPECT_EQ(w->Lines->Count(), 3) << "10 pieces fill no package of 11";
     });
     EXPECT_DOUBLE_EQ(Card("900").balanceQuantity.ToDouble(), 48);
-    DocumentLineDialogCalls = {};
+    DocumentLineCalls.goodsInPackaging = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "windows/stock/documents/document_list_window.h"
 
-#include "windows/stock/documents/cash_sale_hooks.h"
+#include "windows/sales/cash_desk/sales_slip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -582,9 +582,9 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     const bool cashDesk = MovementCharacteristic(header.movementType) == 5 && SeznamDP &&
                           SeznamDP->Find(header.movementType) &&
                           (SeznamDP->Entry(SeznamDP->FoundIndex)->headerMask & 16) != 0;
-    if (cashDesk && !empty && CashSaleCalls.openSalesSlip) {
+    if (cashDesk && !empty) {
         file.HoldDocument(header.number);
-        CashSaleCalls.openSalesSlip(header.number, after.front(), !PeriodIsLocked(), true);
+        RunSalesSlipWindow(header.number, after.front(), !PeriodIsLocked(), true);
         list_->ClearCache();
         Redraw();
         file.ReleaseDocument(header.number);

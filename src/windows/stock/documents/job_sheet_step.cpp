@@ -12,7 +12,6 @@
 
 namespace kavlen {
 
-DocumentJobSheetCallTable DocumentJobSheetCalls;
 std::unique_ptr<TJobSheetItems> HeaderJobSheet;
 
 void CloseHeaderJobSheet() {

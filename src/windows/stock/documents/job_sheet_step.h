@@ -1,14 +1,14 @@
 #pragma once
 // The job sheet a new stock document is made from, as the document code
 // sees it. In job-sheet mode the header dialog's "&Zakáz.list" (122) asks
-// for a job sheet of the document's firm (DocumentJobSheetCalls.choose);
+// for a job sheet of the document's firm (ChooseJobSheetForDocument,
+// windows/agendas/job_sheets/job_sheet_link.h);
 // the one chosen is held (no other station uses it) in HeaderJobSheet until
 // the list's take-in has made the document's lines from its parts and work
 // (CreateFromJobSheet), which marks it invoiced and lets it go. A header
 // dialog closed without OK lets it go unchanged.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,13 +34,6 @@ public:
     // Stores the sheet without its held mark and closes its files.
     virtual void Release() = 0;
 };
-
-struct DocumentJobSheetCallTable {
-    // The header's job-sheet step for the firm: the chosen sheet, held; null
-    // when none was chosen or it cannot be used (the reason was shown).
-    std::function<std::unique_ptr<TJobSheetItems>(std::int32_t firm)> choose;
-};
-extern DocumentJobSheetCallTable DocumentJobSheetCalls;
 
 extern std::unique_ptr<TJobSheetItems> HeaderJobSheet;
 // Lets HeaderJobSheet go unchanged.

@@ -1,7 +1,0 @@
-#include "windows/stock/documents/cash_sale_hooks.h"
-
-namespace kavlen {
-
-CashSaleCallTable CashSaleCalls;
-
-}  // namespace kavlen

@@ -1,0 +1,81 @@
+#pragma once
+// Posting a document line with everything that follows it: the end of the
+// line dialog's OK (TPoriVetaB::CheckWholeRecord, document_line_dialog.h)
+// once every field was checked. The steps, in order, and what each writes:
+//
+//  1. A new line whose item a recipe produces takes the raw materials of the
+//     last stock check (LineRecipeMaterials, agendas/recipes/recipe_issue.h)
+//     and is marked (kDocMarkB). Writes nothing.
+//  2. The order the line delivers (the dialog's TOrderLineLink, opened by
+//     OpenDocumentLineOrder, document_order_links.h) plans the coverage the
+//     line gives it (PlanCoverage: TReceivedOrderLineLink,
+//     windows/orders/received/order_links.h: the order's lines in
+//     KVO01<u>.POL, its covered mark in KVO01<u>.IND and the line's blocking
+//     card in KVB01<u>.DAT; TSentOrderLineLink,
+//     windows/orders/sent/sent_order_coverage.h: the sent order's line in
+//     KVO02<u>A.M<mm>). Writes nothing yet.
+//  3. An outgoing line that delivers no order plans its blocking cards
+//     (PlanBookDocumentLine, windows/orders/blocking_cards/order_stock_hooks.h,
+//     KVB01<u>.DAT), asked by the posting under the document file's update
+//     lock. Writes nothing yet.
+//  4. The posting: PostDocumentLine, or PostProducedLine with the consumption
+//     document (stock/posting/document_line_posting.h, which gives the
+//     crash-safe write order): the document file KVD01<u>.M<mm> and its
+//     registry, the warehouse's card file KVM<ZZ><SSS>.M<mm> (a transfer's
+//     target warehouse's too; a produced line's consumption lines and their
+//     series), and the plan of 2 or 3 as the follow-up of the same action
+//     of the posting intent (PostingFollowUpCalls.apply, posting_intent.h).
+//     Refused: nothing was written, the promotion mark is cleared and the
+//     flow stops here.
+//  5. Packaging: at a firm with packaging groups the line reaches its
+//     partner's packaging card (PostPackagingLine,
+//     agendas/packaging/packaging_cards.h, KVK0.M<mm>).
+//  6. What 2 and 3 did not plan follows the posting: the order's coverage
+//     (TOrderLineLink::AddCoverage) or, for an outgoing line without an
+//     order, its blocking cards (BookDocumentLine, order_stock_hooks.h);
+//     a planned coverage only brings the order's covered mark up to date
+//     (UpdateCoveredFlag).
+//  7. The sale price goes to the customer's price list when the dialog
+//     collected it (OfferCustomerPriceUpdate, partners/prices/customer_prices.h,
+//     KVCEN.ODB, after the user's answer).
+//  8. The batch becomes the item's detail text (TItemSpecFile::PutSpec,
+//     stock/documents/note_files.h, KS3MSD.Dat).
+//  9. Shelf mode "dodavatel": the supplier in the shelf field delivers the
+//     item (StoreItemSupplier, stock/documents/item_partner_file.h, KS3M03.DAT).
+//
+// Outside this flow: the customer display follows the running total while
+// the fields change (the dialog's UpdateLineNotes, DisplaySaleTotal), and a
+// document that puts small assets into use takes the month's asset movements
+// over when its lines window closes (RunDocumentLinesWindow).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/program/document_record.h"
+#include "stock/posting/document_line_posting.h"
+
+namespace kavlen {
+
+class TOrderLineLink;
+class TStockCardFile;
+
+struct LinePosting {
+    DocumentRecord& line;       // as entered; posted: as the file holds it
+    const DocumentRecord& old;  // the line before the edit (a new line: none)
+    bool isNew = false;
+    std::int32_t& recno;                  // -1 for a new line; the record posted
+    std::int32_t predecessor = -1;        // a new line is chained after it
+    TransferReceipt* transfer = nullptr;  // type 80: the receiving side
+    TOrderLineLink* order = nullptr;      // the order the line delivers, held
+    bool keepPromotion = false;           // the line keeps its promotion price
+    bool offerCustomerPrice = false;      // the partner's price list was collected
+    std::optional<std::string> batch;     // the batch field, when open
+    bool hasShelfField = false;
+};
+
+// Steps 1 to 9 above on `cards`, the line's warehouse. False when the
+// posting refused (its message was shown): nothing was written.
+bool PostLineWithFollowUps(TStockCardFile& cards, LinePosting& posting);
+
+}  // namespace kavlen
