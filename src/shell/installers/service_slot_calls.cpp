@@ -32,12 +32,9 @@ void InstallServiceSlotCalls() {
             ReverseOriginBalance(*CurrentOriginFile, item, country, type, quantity);
     };
 
-    return true;
-};
-
-// F2 and F4 of the stock-item pick list: the item's state and its month.
-StockItemLookupCalls.showItemState = ShowStateOfItem;
-StockItemLookupCalls.showMonthMoves = ShowMonthlyMovementsOfItem;
+    // F2 and F4 of the stock-item pick list: the item's state and its month.
+    StockItemLookupCalls.showItemState = ShowStateOfItem;
+    StockItemLookupCalls.showMonthMoves = ShowMonthlyMovementsOfItem;
 }
 
 }  // namespace kavlen
