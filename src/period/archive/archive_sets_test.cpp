@@ -9,11 +9,24 @@
 #include "core/program/core_test_fixture.h"
 #include "core/program/program_options.h"
 #include "platform/file_variable.h"
+#include "platform/host_path.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
 namespace {
+
+// Holds the file args[0] open as another station does, until told.
+KAVLEN_TEST_CHILD(SetFileHolder) {
+    ReloadDriveMap();
+    FileVar file;
+    int rc = 0;
+    OpenDenyWrite(args.at(0), file, rc);
+    if (rc != 0) return 2;
+    testing::TellParent("open");
+    testing::WaitForParent();
+    return 0;
+}
 
 class ArchiveSetsTest : public testing::CoreTest {
 protected:
@@ -61,8 +74,7 @@ TEST_F(ArchiveSetsTest, StandardSetsOfAMonth) {
     ProgramOptionsLow = 1 | kOptNoAccountingTransfer;
 
     // The parameter file held by another station stays out of the code lists.
-    testing::ChildProcess holder("JobFileHolder" /* archive_job_test.cpp */,
-                                 {"F:\\FIRMA\\KS3PAR.000"});
+    testing::ChildProcess holder("SetFileHolder", {"F:\\FIRMA\\KS3PAR.000"});
     ASSERT_EQ(holder.ReadLine(), "open");
     BuildYearArchiveSets(sets, "01", "24", "", "");
     EXPECT_EQ(sets[3].fileMasks.rfind("KVC??.DAT/I1,", 0), 0u) << sets[3].fileMasks;
