@@ -42,7 +42,7 @@
 #include "period/repair/kof_payments.h"
 #include "print/channel/printer_dialogs.h"
 #include "print/channel/windows_printer.h"
-#include "reports/exports/dkp_dbf_export.h"
+#include "windows/agendas/small_assets/dkp_dbf_export.h"
 #include "reports/sales/customer_price_list_report.h"
 #include "reports/stock/market_sales_report.h"
 #include "reports/stock/stock_reports.h"

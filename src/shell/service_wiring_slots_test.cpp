@@ -26,7 +26,7 @@
 #include "platform/system/beep.h"
 #include "platform/system/main_window_post.h"
 #include "print/forms/label_printer.h"
-#include "reports/exports/dkp_dbf_export.h"
+#include "windows/agendas/small_assets/dkp_dbf_export.h"
 #include "sales/cash_desk/eet/eet_transport.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_month_work.h"

@@ -2,7 +2,7 @@
 #include "agendas/small_assets/dkp_files.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
 #include "core/program/working_period.h"
-#include "reports/exports/dkp_dbf_export.h"
+#include "windows/agendas/small_assets/dkp_dbf_export.h"
 #include "shell/installers/installers.h"
 
 namespace kavlen {

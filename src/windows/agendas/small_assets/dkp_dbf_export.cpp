@@ -1,4 +1,4 @@
-#include "reports/exports/dkp_dbf_export.h"
+#include "windows/agendas/small_assets/dkp_dbf_export.h"
 
 #include <vector>
 
