@@ -26,7 +26,6 @@
 #include "platform/system/beep.h"
 #include "platform/system/main_window_post.h"
 #include "print/forms/label_printer.h"
-#include "windows/agendas/small_assets/dkp_dbf_export.h"
 #include "sales/cash_desk/eet/eet_transport.h"
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_month_work.h"
@@ -175,11 +174,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         // stock/documents/document_file.h
         KAVLEN_WIRING_SLOT(DocumentFileCalls.completeInterruptedPosting),
         KAVLEN_WIRING_SLOT(DocumentFileCalls.postingInFlight),
-        // reports/exports/dkp_dbf_export.h
-        KAVLEN_WIRING_SLOT(DkpRegisterReaderCalls.forEachItem),
-        KAVLEN_WIRING_SLOT(DkpRegisterReaderCalls.forEachPlace),
-        // windows/stock/documents/document_list.h
-        KAVLEN_WIRING_SLOT(DocumentListCalls.runLines),
         // stock/posting/order_link.h
         KAVLEN_WIRING_SLOT(DocumentOrderCalls.makeLineLink),
         // stock/lines/document_line_list.h

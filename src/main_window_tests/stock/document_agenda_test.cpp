@@ -69,6 +69,7 @@
 #include "windows/sales/invoices/invoice_grid.h"
 #include "windows/sales/invoices/invoice_header_editor.h"
 #include "windows/stock/documents/document_header_dialog.h"
+#include "windows/stock/documents/document_line_dialog.h"
 #include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list.h"
 #include "windows/stock/documents/document_list_window.h"
@@ -146,7 +147,6 @@ protected:
         WriteFirm(2);
     }
     void TearDown() override {
-        DocumentListCalls = {};
         testing::CloseStationCards();
         GlobalSettings.blockPrintedInvoices = false;
         FreeCurrentInvoiceList();
@@ -185,6 +185,8 @@ protected:
         ASSERT_TRUE(window.Trace.startCheckPassed);
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         CreateDocumentFile();
+        // The second warehouse's cards, which a document's lines window opens.
+        CreateStockCardFile("01/002", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     }
     static std::string DataName() {
         return DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
@@ -292,6 +294,16 @@ protected:
             if (slot.magic[0] != 0) written.push_back(slot);
         return written;
     }
+    // A new document's lines window opens with its first line's dialog:
+    // `whileOpen` runs there, then the line and the window are left with Esc.
+    static void LeaveFirstLineWith(std::function<void()> whileOpen) {
+        testing::OnNextModalOf<TPoriVetaB>([whileOpen](TPoriVetaB* line) {
+            whileOpen();
+            testing::OnNextModalOf<TDialogVetyB>(
+                [](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
+            QTest::keyClick(line, Qt::Key_Escape);
+        });
+    }
     // The index entries of the month (from the file).
     static std::vector<DocumentIndexRecord> IndexEntries() {
         std::vector<DocumentIndexRecord> entries;
@@ -306,11 +318,11 @@ TEST_F(DocumentAgendaTest, Tag102InsertRegistersTheNumberAndAnEmptyDocumentLeave
     THlavni window;
     Start(window);
     std::vector<DocumentIndexRecord> whileLines;
-    int linesCommand = 0;
-    DocumentListCalls.runLines = [&](int command, int) {
-        linesCommand = command;
+    bool entryMode = false;
+    LeaveFirstLineWith([&] {
+        entryMode = true;
         whileLines = IndexEntries();
-    };
+    });
     MessageBoxScript script;
     bool listSeen = false;
     testing::OnNextModal([&](QWidget* modal) {
@@ -350,7 +362,7 @@ TEST_F(DocumentAgendaTest, Tag102InsertRegistersTheNumberAndAnEmptyDocumentLeave
     OpenSecondWarehouse(window);
     EXPECT_TRUE(listSeen);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
-    EXPECT_EQ(linesCommand, 208) << "the lines window opens in entry mode";
+    EXPECT_TRUE(entryMode) << "the lines window opens with the first line's dialog";
     ASSERT_EQ(whileLines.size(), 1u);
     EXPECT_EQ(whileLines[0].number, 57);
     EXPECT_EQ(whileLines[0].warehouse, 1002 + kHeldMark) << "held by this station";
@@ -468,8 +480,8 @@ TEST_F(DocumentAgendaTest, ANumberAnotherStationRegisteredIsRefused) {
     testing::ChildProcess other("DocumentStation",
                                 {SemaphoreFileName(), DocumentIndexFileName(DataName()), "57"});
     ASSERT_EQ(other.ReadLine(), "ready");
-    int lines = 0;
-    DocumentListCalls.runLines = [&](int, int) { ++lines; };
+    // No lines window opens: nothing here would close it, and the modal
+    // watchdog would fail the test naming it.
     testing::OnNextModal([&](QWidget* modal) {
         auto* list = dynamic_cast<TDialogVetyA*>(modal);
         ASSERT_NE(list, nullptr);
@@ -489,7 +501,6 @@ TEST_F(DocumentAgendaTest, ANumberAnotherStationRegisteredIsRefused) {
     OpenSecondWarehouse(window);
     ASSERT_FALSE(script.Boxes().empty());
     EXPECT_EQ(script.Boxes()[0].text, "Doklad již existuje!"_win.str());
-    EXPECT_EQ(lines, 0);
     const auto entries = IndexEntries();
     ASSERT_EQ(entries.size(), 1u) << "one registration";
     EXPECT_EQ(entries[0].warehouse, 1002 + kHeldMark);
@@ -609,7 +620,7 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
         const std::int32_t number = withLine ? 57 : 58;
         const std::int32_t invoice = withLine ? 1 : 2;
         std::vector<DocumentInvoiceSlot> work;
-        DocumentListCalls.runLines = [&](int, int) {
+        LeaveFirstLineWith([&] {
             work = WrittenInvoiceWork();
             if (!withLine) return;
             DocumentRecord line = CurrentDocumentHeader;
@@ -618,7 +629,7 @@ TEST_F(DocumentAgendaTest, AnIssuedInvoiceIsMadeInTheHeaderDialogAndFollowsItsDo
             line.cardLink = line.documentLink = -1;
             std::int32_t recno = -1;
             DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
-        };
+        });
         bool editorShown = false, gridShown = false;
         testing::OnNextModalOf<TEditFAK>([&](TEditFAK* editor) {
             editorShown = true;
@@ -943,14 +954,15 @@ TEST_F(DocumentAgendaTest, EmptyingAnInvoicedDocumentOffersToDeleteItsInvoice) {
         invoice.SaveHeader();
     }
     WriteInvoicedDocument(57, 1);
-    DocumentListCalls.runLines = [](int, int) {
+    testing::OnNextModalOf<TDialogVetyB>([](TDialogVetyB* lines) {
         // The user deletes the only line.
         const std::int32_t n = DocumentFile->FindDocument(57);
         DocumentRecord r{};
         DocumentFile->ReadRecordInto(n, r);
         r.flags = static_cast<std::int16_t>(r.flags | kDocCancelled);
         DocumentFile->WriteRecordFrom(n, r);
-    };
+        QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+    });
     MessageBoxScript script;
     script.Answer(kResultYes);
     OnAgendaWindow([&](TDialogVetyA* list) {

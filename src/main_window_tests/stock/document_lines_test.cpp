@@ -91,7 +91,6 @@ protected:
         testing::WritePeriod(3, 26);
     }
     void TearDown() override {
-        DocumentListCalls = {};
         testing::CloseProgramCardFile();
         CloseMonthDocumentFile();
         FreeCashierList();

@@ -146,7 +146,6 @@ protected:
                 ADD_FAILURE() << box.text;
     }
     void TearDown() override {
-        DocumentListCalls = {};
         ClosePrintOutput();
         testing::CloseProgramCardFile();
         CloseMonthDocumentFile();

@@ -12,14 +12,12 @@ void InstallAccountingCalls();
 // The archive of a period's data set that the document file's close asks for.
 void InstallArchiveCalls();
 // The small assets (DKP): the register reader of the dBase export.
-void InstallDkpCalls();
 // The invoice side of the stock documents: the invoices' records in the
 // reduction of the month's document file, the month's invoices for period
 // work, an issue's order discount on its invoice and the invoice header the
 // lines list reads.
 void InstallDocumentInvoiceCalls();
 // The lines window of a stock document behind the document list.
-void InstallDocumentLineCalls();
 // The EET registration: the sale's registration and the window ticks while
 // it waits.
 void InstallEetCalls();

@@ -19,7 +19,6 @@ void InstallSubsystemHooks() {
     InstallPostingCalls();
     InstallStockCardCalls();
     InstallPartnerStockCalls();
-    InstallDocumentLineCalls();
     InstallDocumentInvoiceCalls();
     InstallStockCardAgendaCalls();
     InstallEetCalls();
@@ -29,7 +28,6 @@ void InstallSubsystemHooks() {
     InstallPackagingCalls();
     InstallAccountingCalls();
     InstallStockTransferCalls();
-    InstallDkpCalls();
     InstallStatutoryCalls();
     InstallOrderCalls();
 }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "agendas/small_assets/dkp_register_walk.h"
 #include "base/files/program_values.h"
-#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
@@ -13,8 +13,6 @@
 #include "reports/exports/dbf_export.h"
 
 namespace kavlen {
-
-DkpRegisterReaderCallTable DkpRegisterReaderCalls;
 
 namespace {
 
@@ -32,10 +30,6 @@ std::string FolderOf(const std::string& name) {
 }  // namespace
 
 void ExportDkpDbf() {
-    if (!DkpRegisterReaderCalls.forEachItem || !DkpRegisterReaderCalls.forEachPlace) {
-        ShowErrorBox("Evidence DKP není k dispozici"_kam);
-        return;
-    }
     DbfExportParams params;
     params.coding = 1;
     params.name.Assign(DataDirectory + "\\MODO\\DKP.DBF");
@@ -46,7 +40,7 @@ void ExportDkpDbf() {
         if (!table.Open(kItemColumns, name)) return;
         bool whole = true;
         std::int32_t done = 0;
-        DkpRegisterReaderCalls.forEachItem(
+        ForEachDkpItem(
             [&](std::int32_t count) {
                 OpenProgressWindow("Generování "_kam.str() + ScreenToFile(name), 0, count);
             },
@@ -72,7 +66,7 @@ void ExportDkpDbf() {
     ExportTable places;
     if (!places.Open(kPlaceColumns, FolderOf(name) + "OdpoMi.DBF")) return;
     bool whole = true;
-    DkpRegisterReaderCalls.forEachPlace([&](std::int32_t number, const std::string& placeName) {
+    ForEachDkpPlace([&](std::int32_t number, const std::string& placeName) {
         places->BlankRecord();
         places.SetNumber("OdpoMi", number, 0);
         places->SetField("Nazev", ExportText(placeName, params.coding));

@@ -43,8 +43,6 @@
 
 namespace kavlen {
 
-DocumentListCallTable DocumentListCalls;
-
 DocumentRecord CurrentDocumentHeader{};
 TSeznamA* SeznamA = nullptr;
 

@@ -35,15 +35,6 @@ class TDocumentFile;
 // The header of the document being worked on (lines window, line dialog, print).
 extern DocumentRecord CurrentDocumentHeader;
 
-// The lines window behind the document list, which start-up installs (an
-// empty entry opens nothing): command 203 open, 208 new document (entry
-// mode), 211 generated lines; position is the registry position + 1 (0 for
-// a new document).
-struct DocumentListCallTable {
-    std::function<void(int command, int position)> runLines;
-};
-extern DocumentListCallTable DocumentListCalls;
-
 // What a sale (characteristic 4, 5) or an uninvoiced receipt (2) is worth by
 // its live lines: the receipt quantity x unit price to hellers, a sale the
 // rounded total of its VAT recapitulation.

@@ -138,18 +138,18 @@ TEST_F(DocumentListTest, TheLinesWindowReleasesOnlyTheInvoiceMarkItTook) {
     std::int32_t recno = -1;
     DocumentFile->WriteMovementRecord(head, recno, -1, kOpNew, true);
     DocumentFile->ReleaseDocument(7);
-    DocumentListCalls.runLines = [](int, int) {};
     TSeznamA list;
     TDialogVetyA window(nullptr, &list);
     for (const bool held : {true, false}) {
         if (held) ASSERT_TRUE(InvoiceList->LockInvoice(invoice));
         CurrentDocumentHeader = head;
+        testing::OnNextModalOf<TDialogVetyB>(
+            [](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
         window.OpenDocumentLines(203, 1);
         const bool markedAfter = !InvoiceList->LockInvoice(invoice);
         InvoiceList->UnlockInvoice(invoice);
         EXPECT_EQ(markedAfter, held) << (held ? "the holder's mark stays" : "its own mark goes");
     }
-    DocumentListCalls.runLines = nullptr;
     FreeCurrentInvoiceList();
 }
 

@@ -525,6 +525,17 @@ bool SameRecords(const std::vector<DocumentRecord>& a, const std::vector<Documen
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(DocumentRecord)) == 0);
 }
 
+// The lines window over the current document. A new document has no line
+// yet: its header is the first line's base, and the window opens in entry
+// mode. Position 0 means the document's first line.
+void RunLinesOfCurrentDocument(int command, int position) {
+    CurrentLineRecord = CurrentDocumentHeader;
+    if (position <= 0)
+        position = DocumentFile->PositionOfDocument(CurrentDocumentHeader.number) + 1;
+    if (position <= 0) return;
+    RunDocumentLinesWindow(QApplication::activeWindow(), position, command == kCmNewLines);
+}
+
 }  // namespace
 
 void TDialogVetyA::OpenDocumentLines(int command, int position) {
@@ -547,7 +558,7 @@ void TDialogVetyA::OpenDocumentLines(int command, int position) {
     const bool invoiceHeld = invoiced && LockDocumentInvoice(header.invoiceNumber);
     if (MovementCharacteristic(header.movementType) == 4) TraceDocument(header);
     const auto before = DocumentRecords(file, header.number);
-    if (DocumentListCalls.runLines) DocumentListCalls.runLines(command, position);
+    RunLinesOfCurrentDocument(command, position);
     const auto after = DocumentRecords(file, header.number);
     // Empty: no record written, or every line cancelled in the window.
     const bool empty = std::none_of(after.begin(), after.end(), [](const DocumentRecord& r) {

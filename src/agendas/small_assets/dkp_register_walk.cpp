@@ -1,13 +1,10 @@
+#include "agendas/small_assets/dkp_register_walk.h"
 
 #include "agendas/small_assets/dkp_files.h"
 #include "agendas/small_assets/dkp_responsible_places.h"
 #include "core/program/working_period.h"
-#include "windows/agendas/small_assets/dkp_dbf_export.h"
-#include "shell/installers/installers.h"
 
 namespace kavlen {
-
-namespace {
 
 void ForEachDkpItem(const std::function<void(std::int32_t)>& counted,
                     const std::function<bool(const DkpExportItem&)>& visit) {
@@ -41,12 +38,6 @@ void ForEachDkpPlace(const std::function<bool(std::int32_t, const std::string&)>
         if (!visit(record.number, std::string(record.name.View()))) break;
     }
     if (opened) CloseResponsiblePlaces();
-}
-
-}  // namespace
-
-void InstallDkpCalls() {
-    DkpRegisterReaderCalls = {ForEachDkpItem, ForEachDkpPlace};
 }
 
 }  // namespace kavlen
