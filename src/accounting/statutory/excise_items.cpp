@@ -16,6 +16,7 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "platform/file_system.h"
 
 namespace kavlen {
 
@@ -173,6 +174,16 @@ void ReorganizeExciseItems() {
     };
     RebuildIndexedFile(ExciseItemFileName(), sizeof(ExciseItemRecord), sizeof(ExciseItemRecord),
                        kBlockFactor, live, live);
+}
+
+std::array<double, kExciseTypes + 1> ExciseDutiesOfItems(const std::vector<DocumentRecord>& items) {
+    std::array<double, kExciseTypes + 1> duties{};
+    if (!FileOrFolderExists(ExciseItemFileName())) return duties;
+    TExciseItemFile file;
+    for (const DocumentRecord& line : items) file.AddExciseLine(line);
+    for (int t = 1; t <= kExciseTypes; ++t)
+        duties[static_cast<std::size_t>(t)] = file.Amounts[static_cast<std::size_t>(t)];
+    return duties;
 }
 
 }  // namespace kavlen

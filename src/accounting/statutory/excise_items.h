@@ -88,6 +88,11 @@ protected:
 // of no piece).
 double ExciseLineDuty(const ExciseItemRecord& r, long double stockQuantity);
 
+// The excise duty of the items, type by type (1..10), as the printed
+// document's excise note shows it; all zero while the firm keeps no excise
+// item file.
+std::array<double, kExciseTypes + 1> ExciseDutiesOfItems(const std::vector<DocumentRecord>& items);
+
 // 397: the reorganisation of KVC11.DAT.
 void ReorganizeExciseItems();
 

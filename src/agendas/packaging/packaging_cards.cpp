@@ -21,6 +21,7 @@
 #include "platform/ofd_lock.h"
 #include "platform/windows_error.h"
 #include "stock/cards/card_lookups.h"
+#include "stock/documents/document_file.h"
 
 namespace kavlen {
 
@@ -278,6 +279,10 @@ void PostPackagingLine(const DocumentRecord& oldLine, const DocumentRecord& newL
     if (!file.IsOpen()) return;
     PostPackagingMovement(file, oldLine, newLine, command);
     file.CloseIS();
+}
+
+void CancelPackagingLine(const DocumentRecord& line) {
+    PostPackagingLine(line, line, kOpCancel);
 }
 
 }  // namespace kavlen

@@ -135,6 +135,8 @@ void PostPackagingMovement(TPackagingCardFile& file, const DocumentRecord& oldLi
 // when the firm keeps packaging groups and the line's item is a packaging
 // item of its warehouse, the line reaches the working month's card.
 void PostPackagingLine(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command);
+// A deleted line leaves its partner's packaging card (202).
+void CancelPackagingLine(const DocumentRecord& line);
 // Whether a line's item is a packaging item of its warehouse.
 bool IsPackagingLine(const DocumentRecord& line);
 

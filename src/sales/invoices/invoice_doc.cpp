@@ -151,6 +151,19 @@ void TInvoiceDoc::Recalculate() {
     FreePrintItems();
 }
 
+bool ReadInvoiceHeaderOrNew(std::int32_t number, InvoiceHeaderRecord& header) {
+    if (!InvoiceList) return false;
+    if (InvoiceList->IndexOfNumber(number) < 0) {
+        InvoiceList->SetNew(header);
+        return true;
+    }
+    InvoiceHeaderRecord read{};
+    read.number = number;
+    InvoiceList->ReadByNumber(read);
+    header = read;
+    return true;
+}
+
 void SetInvoiceDiscount(std::int32_t number, double percent) {
     if (!InvoiceList) return;
     TInvoiceDoc invoice;

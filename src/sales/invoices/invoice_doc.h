@@ -68,6 +68,11 @@ private:
 // does not hold the number.
 void SetInvoiceDiscount(std::int32_t number, double percent);
 
+// The header of an invoice of the month's list, or a new invoice's settings
+// when the month no longer holds the number; false, the header untouched,
+// while no invoice list is in use.
+bool ReadInvoiceHeaderOrNew(std::int32_t number, InvoiceHeaderRecord& header);
+
 // The header recomputed from the items: flags 0x0800 and 0x0100, the entry's
 // flags, the VAT recapitulation, the total, the order numbers text.
 void RecalcInvoiceHeader(InvoiceHeaderRecord& header, InvoiceListEntry* entry,

@@ -774,6 +774,11 @@ void CreateInvoiceList(std::string_view month) {
     InvoiceList = std::make_unique<TSeznamFAK>(std::string(month));
 }
 
+bool OpenInvoiceListForPeriodWork(std::string_view month) {
+    CreateInvoiceList(month);
+    return InvoiceList->MonthFileUsable();
+}
+
 void FreeCurrentInvoiceList() {
     InvoiceList.reset();
 }

@@ -209,6 +209,9 @@ extern std::int16_t LastConstantSymbol;
 // The current invoice list (none until CreateInvoiceList).
 extern std::unique_ptr<TSeznamFAK> InvoiceList;
 void CreateInvoiceList(std::string_view month);
+// The month's list made current for period work, while the caller holds the
+// exclusive file mode; false when its file is unusable.
+bool OpenInvoiceListForPeriodWork(std::string_view month);
 void FreeCurrentInvoiceList();
 void UseInvoiceList(std::string_view month);
 

@@ -15,24 +15,9 @@ void InstallDocumentInvoiceCalls() {
     DocumentFileReductionCalls.commitInvoiceRecords = CommitInvoiceRecords;
     // Period work: the month's invoices opened while the caller holds the
     // exclusive file mode (no other station may write them meanwhile).
-    MonthDocumentFileCalls.openMonthInvoiceList = [](std::string_view month) {
-        CreateInvoiceList(month);
-        return InvoiceList->MonthFileUsable();
-    };
+    MonthDocumentFileCalls.openMonthInvoiceList = OpenInvoiceListForPeriodWork;
     DocumentInvoiceCalls.setDiscount = SetInvoiceDiscount;
-    DocumentInvoiceCalls.header = [](std::int32_t n, InvoiceHeaderRecord& header) {
-        if (!InvoiceList) return false;
-        // An invoice the month no longer holds: the settings of a new one.
-        if (InvoiceList->IndexOfNumber(n) < 0) {
-            InvoiceList->SetNew(header);
-            return true;
-        }
-        InvoiceHeaderRecord read{};
-        read.number = n;
-        InvoiceList->ReadByNumber(read);
-        header = read;
-        return true;
-    };
+    DocumentInvoiceCalls.header = ReadInvoiceHeaderOrNew;
 }
 
 }  // namespace kavlen

@@ -1,6 +1,5 @@
 
 #include "codelists/accounting_link_tools.h"
-#include "codelists/own_lists/origin_balances.h"
 #include "core/program_ini.h"
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/installers/installers.h"
@@ -17,20 +16,8 @@ void InstallServiceSlotCalls() {
     // NAZVY30 (386): the cards of every warehouse.
     AccountingLinkCalls.walkWarehouseCards = WalkNazvy30Cards;
 
-    // The card file: the caption names its warehouse; under Intrastat
-    // evidence every posted or deleted line moves the warehouse's balances by
-    // country of origin.
+    // The card file: the caption names its warehouse.
     CardFileCalls.refreshCaption = UpdateMainCaptionIfSet;
-    DocumentLineCalls.originBalanceOpen = [] { return CurrentOriginFile != nullptr; };
-    DocumentLineCalls.postOriginBalance = [](std::string_view item, int country, double quantity,
-                                             int type) {
-        PostCurrentOrigin(item, country, type, quantity);
-    };
-    DocumentLineCalls.reverseOriginBalance = [](std::string_view item, int country, double quantity,
-                                                int type) {
-        if (CurrentOriginFile)
-            ReverseOriginBalance(*CurrentOriginFile, item, country, type, quantity);
-    };
 
     // F2 and F4 of the stock-item pick list: the item's state and its month.
     StockItemLookupCalls.showItemState = ShowStateOfItem;

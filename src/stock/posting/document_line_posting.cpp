@@ -9,6 +9,7 @@
 #include "base/text/code_page_literal.h"
 #include "codelists/accounting/line_accounts.h"
 #include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/origin_balances.h"
 #include "core/program/movement_type_codes.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_index.h"
@@ -39,16 +40,12 @@ private:
 // Balances by country of origin: the old line off its country (only a
 // balance that exists), the new one on.
 void PostOriginBalances(const DocumentRecord& line, const DocumentRecord& oldLine, bool isNew) {
-    if (!DocumentLineCalls.originBalanceOpen || !DocumentLineCalls.originBalanceOpen() ||
-        !DocumentLineCalls.postOriginBalance)
-        return;
-    if (!isNew && DocumentLineCalls.reverseOriginBalance)
-        DocumentLineCalls.reverseOriginBalance(oldLine.item.View(), oldLine.costPlant % 1000,
-                                               static_cast<double>(LineStockQuantity(oldLine)),
-                                               oldLine.movementType);
-    DocumentLineCalls.postOriginBalance(line.item.View(), line.costPlant % 1000,
-                                        static_cast<double>(LineStockQuantity(line)),
-                                        line.movementType);
+    if (!CurrentOriginFile) return;
+    if (!isNew)
+        ReverseOriginBalance(*CurrentOriginFile, oldLine.item.View(), oldLine.costPlant % 1000,
+                             oldLine.movementType, static_cast<double>(LineStockQuantity(oldLine)));
+    PostCurrentOrigin(line.item.View(), line.costPlant % 1000, line.movementType,
+                      static_cast<double>(LineStockQuantity(line)));
 }
 
 // The prepared posting `step` of `record` and its follow-up, as one action.

@@ -11,6 +11,7 @@
 #include "base/text/text_routines.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/origin_balances.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
@@ -278,10 +279,9 @@ bool TSeznamB_::ConfirmDelete(void* record) {
     if (ok)
         ok = CancelDocumentLine(*CardFile, r, RecordNumber, link.get(),
                                 type != kMovementCentreTransferIssue);
-    if (ok && DocumentLineCalls.originBalanceOpen && DocumentLineCalls.originBalanceOpen() &&
-        DocumentLineCalls.postOriginBalance)
-        DocumentLineCalls.postOriginBalance(r.item.View(), r.costPlant % 1000,
-                                            -static_cast<double>(LineStockQuantity(r)), type);
+    if (ok && CurrentOriginFile)
+        PostCurrentOrigin(r.item.View(), r.costPlant % 1000, type,
+                          -static_cast<double>(LineStockQuantity(r)));
     f.EndUpdate();
     if (link) link->Done();
     if (!ok) return false;

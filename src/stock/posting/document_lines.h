@@ -59,13 +59,6 @@ struct DocumentLineCallTable {
     std::function<int(const InvoiceHeaderRecord&)> checkInvoiceCashEntry;  // 0 when unset
     std::function<std::int32_t()> lastCashEntryNumber;
     std::function<bool(std::int32_t number)> documentCashEntryExists;
-    // Balances by country of origin: item, country, quantity, type.
-    std::function<bool()> originBalanceOpen;
-    std::function<void(std::string_view item, int country, double quantity, int type)>
-        postOriginBalance;
-    // Takes a quantity off a balance that exists; a missing one stays missing.
-    std::function<void(std::string_view item, int country, double quantity, int type)>
-        reverseOriginBalance;
     // A deleted line that delivers no order (an order takes its coverage
     // back through the line's TOrderLineLink, order_link.h) gives its
     // blocking card back.

@@ -193,11 +193,9 @@ void CreateFromCustomerOrder(DocumentRecord& header) {
         }
         previous = recno;
         if (delivery.empty()) order.DeliverLine(line);
-        if (DocumentLineCalls.originBalanceOpen && DocumentLineCalls.originBalanceOpen() &&
-            DocumentLineCalls.postOriginBalance)
-            DocumentLineCalls.postOriginBalance(line.item.View(), line.costPlant % 1000,
-                                                static_cast<double>(LineStockQuantity(line)),
-                                                line.movementType);
+        if (CurrentOriginFile)
+            PostCurrentOrigin(line.item.View(), line.costPlant % 1000, line.movementType,
+                              static_cast<double>(LineStockQuantity(line)));
         if (ol.salePrice < 0.009) zeroPrice = true;
     }
     file.EndUpdate();

@@ -444,4 +444,9 @@ bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view
     return job.success;
 }
 
+bool RunBatchArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view target,
+                        std::string_view sourceDir) {
+    return RunArchiveJob(flags, masks, target, sourceDir, {}, {});
+}
+
 }  // namespace kavlen

@@ -27,6 +27,9 @@ inline constexpr std::uint16_t kJobPlainDirectory = 0x2000;
 bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view target,
                    std::string_view sourceDir, std::string_view diskLabel,
                    std::string_view acceptedNames);
+// A job of the accounting batches: no diskette label, every name accepted.
+bool RunBatchArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view target,
+                        std::string_view sourceDir);
 
 // True when the last job stopped because the user chose to swap the
 // diskette (the archive dialog then stays open for another try).

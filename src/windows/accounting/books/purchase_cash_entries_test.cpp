@@ -1,12 +1,11 @@
-// The services start-up installs for the document agendas: a cash purchase
-// voucher's cash document made in the cash book and found there again.
+// A cash purchase voucher's cash document made in the cash book and found
+// there again.
 
-#include "windows/accounting/handover/accounting_services.h"
+#include "accounting/books/purchase_cash_entries.h"
 
 #include <gtest/gtest.h>
 
 #include "accounting/books/cash_book.h"
-#include "accounting/books/purchase_cash_entries.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
@@ -20,7 +19,7 @@ namespace {
 
 using namespace accounting_test;
 
-class AccountingServicesTest : public testing::InvoiceTest {
+class PurchaseCashEntriesTest : public testing::InvoiceTest {
 protected:
     void SetUp() override {
         InvoiceTest::SetUp();
@@ -39,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(AccountingServicesTest, TheCashPurchaseVoucherMakesAndFindsItsCashDocument) {
+TEST_F(PurchaseCashEntriesTest, TheCashPurchaseVoucherMakesAndFindsItsCashDocument) {
     std::vector<std::string> row(PokColumns().size());
     row[0] = "5";
     row[1] = "1";
