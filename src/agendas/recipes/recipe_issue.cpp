@@ -10,7 +10,6 @@
 #include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "codelists/accounting/revenue_accounts.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_sections.h"
@@ -18,6 +17,7 @@
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
 #include "partners/prices/price_list.h"
+#include "stock/cards/card_lookups.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/stock_card_file.h"
 
@@ -29,9 +29,8 @@ std::unique_ptr<TVydejka> Current;
 
 bool IsActivity(const RecipeEntry& entry) {
     const int activities = Ks3ParConfig.activitiesGroup;
-    return activities != 0 && RevenueAccountCalls.materialGroupOf &&
-           RevenueAccountCalls.materialGroupOf(entry.item.View(),
-                                               WarehouseNumberText(entry.warehouse)) == activities;
+    return activities != 0 && CardMaterialGroupOf(entry.item.View(),
+                                                  WarehouseNumberText(entry.warehouse)) == activities;
 }
 
 std::string TrimRight(std::string text) {
