@@ -27,6 +27,7 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_month_work.h"
 #include "sales/prints/delivery_note_print.h"
+#include "sales/print_blocks/item_order_dialog.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -445,7 +446,8 @@ void TDialogFAK::RunInvoiceCommand(int command, int index, int& confirmation) {
             case 159:
             case 160:
             case 161:
-                PrintInvoiceDeliveryNote(invoice.Header, command);
+                if (const int order = AskItemOrder(nullptr); order >= 0)
+                    PrintInvoiceDeliveryNote(invoice.Header, command, order);
                 break;
             default:
                 break;  // 177, the exchange-rate list: nothing

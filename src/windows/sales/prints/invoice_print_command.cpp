@@ -23,6 +23,7 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_totals.h"
 #include "sales/print_blocks/invoice_form.h"
+#include "sales/print_blocks/item_order_dialog.h"
 #include "sales/print_blocks/printed_item_table.h"
 #include "sales/print_blocks/vat_recap_block.h"
 #include "sales/prints/invoice_mail.h"
@@ -96,7 +97,9 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
         ReadPartner(print.Header.partner, print.Customer);
         print.CustomerName = LastPartnerFullName();
     }
-    if (!print.BuildPrintItems()) return;
+    const int itemOrder = AskItemOrder(nullptr);
+    if (itemOrder < 0) return;
+    print.BuildPrintItems(itemOrder);
     {
         const auto items = TSeznamPOL::OfHeader(print.Header, false);
         if (!InvoiceTotalMatches(print.Header, *items)) {
