@@ -17,7 +17,7 @@
 #include "base/text/code_page_literal.h"
 #include "core/program_ini.h"
 #include "main_window_tests/code_lists/codelist_agenda_test_support.h"
-#include "sales/print_blocks/item_order_dialog.h"
+#include "windows/sales/print_blocks/item_order_dialog.h"
 #include "shell/main_window.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"

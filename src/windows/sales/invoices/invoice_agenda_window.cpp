@@ -27,7 +27,7 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_month_work.h"
 #include "sales/prints/delivery_note_print.h"
-#include "sales/print_blocks/item_order_dialog.h"
+#include "windows/sales/print_blocks/item_order_dialog.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"

@@ -23,7 +23,7 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_totals.h"
 #include "sales/print_blocks/invoice_form.h"
-#include "sales/print_blocks/item_order_dialog.h"
+#include "windows/sales/print_blocks/item_order_dialog.h"
 #include "sales/print_blocks/printed_item_table.h"
 #include "sales/print_blocks/vat_recap_block.h"
 #include "sales/prints/invoice_mail.h"

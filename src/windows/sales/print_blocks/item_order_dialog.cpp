@@ -1,4 +1,4 @@
-#include "sales/print_blocks/item_order_dialog.h"
+#include "windows/sales/print_blocks/item_order_dialog.h"
 
 #include <cstdint>
 
