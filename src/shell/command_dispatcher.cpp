@@ -58,7 +58,6 @@
 #include "stock/documents/month_document_file.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
-#include "stock/posting/stock_consistency_check.h"
 #include "transfer/code_list_transfer.h"
 #include "transfer/station_transfer.h"
 #include "ui/month_choice.h"
@@ -127,6 +126,7 @@
 #include "windows/sales/invoices/invoice_agenda_window.h"
 #include "windows/stock/cards/stock_card_list.h"
 #include "windows/stock/documents/document_list_window.h"
+#include "windows/stock/posting/stock_consistency_window.h"
 #include "windows/tools/data_editor_window.h"
 #include "windows/tools/document_settings_dialog.h"
 #include "windows/tools/file_status.h"
@@ -513,7 +513,7 @@ const std::vector<std::pair<std::string_view, Handler>>& Handlers() {
          }},
         {"Rontestintegritysklad1",
          [](Window&) {
-             for (int n = 1; n <= WarehouseCount(); ++n) TestWarehouseYear(WarehouseCodeAt(n));
+             for (int n = 1; n <= WarehouseCount(); ++n) RunWarehouseYearTest(WarehouseCodeAt(n));
          }},
         {"OpravaDP80", [](Window&) { RepairTransferDirections(); }},
         {"CenikExcel", [](Window&) { RunPriceListToExcel(); }},
