@@ -1,3 +1,4 @@
+#include "windows/codelists/customs_code_field.h"
 #include "windows/partners/prices/price_list_ext_dialog.h"
 
 #include <QLabel>
