@@ -1,4 +1,3 @@
-#include "windows/codelists/customs_code_field.h"
 #include "windows/partners/prices/price_list_ext_dialog.h"
 
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/customs_code_field.h"
 
 namespace kavlen {
 
