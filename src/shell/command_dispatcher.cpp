@@ -77,6 +77,7 @@
 #include "windows/agendas/small_assets/dkp_reports.h"
 #include "windows/agendas/small_assets/dkp_responsible_places_agenda.h"
 #include "windows/codelists/code_list_loading.h"
+#include "windows/codelists/material_groups_agenda.h"
 #include "windows/codelists/movement_type_dialog.h"
 #include "windows/codelists/number_series_dialogs.h"
 #include "windows/codelists/payment_form_dialog.h"
