@@ -27,7 +27,6 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_month_work.h"
 #include "sales/prints/delivery_note_print.h"
-#include "windows/sales/print_blocks/item_order_dialog.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -42,6 +41,7 @@
 #include "windows/sales/invoices/invoice_header_editor.h"
 #include "windows/sales/invoices/invoice_posting_marks.h"
 #include "windows/sales/invoices/vat_discount_dialog.h"
+#include "windows/sales/print_blocks/item_order_dialog.h"
 #include "windows/sales/prints/invoice_mail_print.h"
 #include "windows/sales/prints/invoice_print_command.h"
 

@@ -23,11 +23,11 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_totals.h"
 #include "sales/print_blocks/invoice_form.h"
-#include "windows/sales/print_blocks/item_order_dialog.h"
 #include "sales/print_blocks/printed_item_table.h"
 #include "sales/print_blocks/vat_recap_block.h"
 #include "sales/prints/invoice_mail.h"
 #include "sales/prints/invoice_print.h"
+#include "windows/sales/print_blocks/item_order_dialog.h"
 #include "windows/sales/prints/print_currency_dialog.h"
 #include "windows/sales/prints/print_currency_items.h"
 
