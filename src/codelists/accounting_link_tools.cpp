@@ -12,7 +12,6 @@
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/accounting/revenue_accounts.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
 #include "codelists/text_lines_report.h"
 #include "core/param_files.h"
@@ -20,8 +19,6 @@
 #include "core/program/working_period.h"
 #include "platform/file_variable.h"
 #include "print/report_print_dialog.h"
-#include "ui/dialogs/dialog_runner.h"
-#include "ui/dialogs/list_box_dialog.h"
 
 namespace kavlen {
 
@@ -205,31 +202,6 @@ bool TNazvyMS::ConfirmDelete(void* record) {
     std::memcpy(&r, record, sizeof r);
     if (MSNames) MSNames->SetName(r.group, "");
     return true;
-}
-
-TNazevMSEdi::TNazevMSEdi(QWidget* owner) : TEditDialog(owner, sizeof(GroupNameRecord)) {
-    using namespace codelist_dialog;
-    SetCaption("Materiálová skupina"_kam);
-    SetHelpContext(576);
-    resize(360, 110);
-    Skupina = Field(this, ioByte, 2, 130, 10, Label(this, "mater. skupina"_win, 10));
-    Nazev = Field(this, ioString, 30, 130, 38, Label(this, "n á z e v"_win, 38));
-    EnsureBuilt();
-}
-
-void RunMaterialGroupsAgenda(QWidget* owner) {
-    ReleaseParamFile();
-    auto* list = new TNazvyMS;
-    auto* window = CreateListBoxDialog(owner, "Materiálové skupiny"_kam, list,
-                                       "  MS  n á z e v"_kam.str() + Spaces(24));
-    window->CenterX = true;
-    window->SetHelpContext(483);
-    window->DialogFactory = [owner](TAccessCollection&) {
-        return WrapDialog(new TNazevMSEdi(owner));
-    };
-    ExecuteDialog(window);
-    if (MSNames) MSNames->Save();
-    if (LockParamFile()) WriteParamFile();
 }
 
 }  // namespace kavlen

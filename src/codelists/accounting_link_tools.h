@@ -4,7 +4,8 @@
 //   written anew from the active cards of every warehouse;
 // - the recapitulation of used accounts (157): every account the posting
 //   lists and the parameters use, with its name and where it is used;
-// - the material-group names (159), NAZVY03.
+// - the material-group names (159), NAZVY03: the list TNazvyMS (its window
+//   is windows/codelists/material_groups_agenda.h).
 //
 // The stock cards lie above the code lists: start-up installs the card walk
 // (AccountingLinkCalls.walkWarehouseCards); without it NAZVY30 is written empty.
@@ -17,7 +18,6 @@
 #include "base/access_collection.h"
 #include "base/base_object.h"
 #include "base/text/short_string.h"
-#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 
@@ -51,7 +51,8 @@ std::vector<std::int32_t> CollectUsedAccounts();
 std::vector<std::string> AccountRecapLines();
 void PrintUsedAccountRecap();
 
-// TNazvyMS: the groups 1..99 that have a name.
+// TNazvyMS: the groups 1..99 that have a name; the list window's record is
+// a GroupNameRecord.
 #pragma pack(push, 1)
 struct GroupNameRecord {
     std::uint8_t group = 0;
@@ -79,16 +80,5 @@ public:
     std::int32_t IndexOf(int group) const;
     std::int32_t RecordSize() override { return sizeof(GroupNameRecord); }
 };
-
-class TNazevMSEdi : public TEditDialog {
-    Q_OBJECT
-public:
-    explicit TNazevMSEdi(QWidget* owner);
-    TInpStr* Skupina = nullptr;
-    TInpStr* Nazev = nullptr;
-};
-
-// Command 159.
-void RunMaterialGroupsAgenda(QWidget* owner);
 
 }  // namespace kavlen

@@ -58,7 +58,6 @@
 #include "stock/documents/month_document_file.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
-#include "stock/posting/stock_consistency_check.h"
 #include "transfer/code_list_transfer.h"
 #include "transfer/station_transfer.h"
 #include "ui/month_choice.h"
@@ -78,6 +77,7 @@
 #include "windows/agendas/small_assets/dkp_reports.h"
 #include "windows/agendas/small_assets/dkp_responsible_places_agenda.h"
 #include "windows/codelists/code_list_loading.h"
+#include "windows/codelists/material_groups_agenda.h"
 #include "windows/codelists/movement_type_dialog.h"
 #include "windows/codelists/number_series_dialogs.h"
 #include "windows/codelists/payment_form_dialog.h"
@@ -127,6 +127,7 @@
 #include "windows/sales/invoices/invoice_agenda_window.h"
 #include "windows/stock/cards/stock_card_list.h"
 #include "windows/stock/documents/document_list_window.h"
+#include "windows/stock/posting/stock_consistency_window.h"
 #include "windows/tools/data_editor_window.h"
 #include "windows/tools/document_settings_dialog.h"
 #include "windows/tools/file_status.h"
@@ -513,7 +514,7 @@ const std::vector<std::pair<std::string_view, Handler>>& Handlers() {
          }},
         {"Rontestintegritysklad1",
          [](Window&) {
-             for (int n = 1; n <= WarehouseCount(); ++n) TestWarehouseYear(WarehouseCodeAt(n));
+             for (int n = 1; n <= WarehouseCount(); ++n) RunWarehouseYearTest(WarehouseCodeAt(n));
          }},
         {"OpravaDP80", [](Window&) { RepairTransferDirections(); }},
         {"CenikExcel", [](Window&) { RunPriceListToExcel(); }},

@@ -1,5 +1,5 @@
-// Countries of origin, EU states, regions, customs codes and the tariff-code
-// field check, over small text files in the program directory.
+// Countries of origin, EU states, regions and customs codes, over small text
+// files in the program directory.
 
 #include "codelists/own_lists/countries_of_origin.h"
 
@@ -9,13 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/customs_codes.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/core_test_fixture.h"
-#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 namespace {
@@ -109,41 +106,11 @@ TEST_F(CountriesTest, TheEuPickListNeverOffersCzAndIsKeyedByTheCode) {
     EXPECT_EQ(name, "Moravskoslezský kraj"_kam.str());
 }
 
-TEST_F(CountriesTest, CustomsCodeFilledAndTheFieldCheck) {
+TEST_F(CountriesTest, CustomsCodeFilled) {
     for (auto [text, filled] : std::vector<std::pair<std::string, bool>>{
              {"        ", false}, {"00000000", false}, {"0000000", true}, {"01012100", true}})
         EXPECT_EQ(IsCustomsCodeFilled(text), filled) << text;
 
-    Write("PRG/CIS_STAT.TXT", "01012100|10|a\r\n");
-    LoadStatisticalCodes();
-    TEditDialog dialog(nullptr, 14);
-    using namespace codelist_dialog;
-    TInpStr* code = Field(&dialog, ioString, 10, 10, 10, nullptr);
-    TInpStr* stat = Field(&dialog, ioString, 2, 10, 40, nullptr);
-    dialog.EnsureBuilt();
-    MessageBoxScript script;
-    struct Case {
-        std::string typed;
-        bool allowEmpty;
-        bool passes;
-        bool statEnabled;
-    };
-    for (const Case& c : {Case{"0101 21 00", false, true, true},
-                          Case{"02011000", false, true, false}, Case{"010121", true, false, false},
-                          Case{"", true, true, false}, Case{"", false, false, false}}) {
-        code->ShowText(c.typed);
-        stat->Enable();
-        const std::size_t boxes = script.Boxes().size();
-        EXPECT_EQ(ValidateCustomsCodeField(1, dialog, c.allowEmpty), c.passes) << c.typed;
-        if (c.passes) {
-            EXPECT_EQ(stat->isEnabled(), c.statEnabled) << c.typed;
-            EXPECT_EQ(script.Boxes().size(), boxes);
-        } else {
-            ASSERT_EQ(script.Boxes().size(), boxes + 1) << c.typed;
-            EXPECT_EQ(script.Boxes().back().text, "Vyplňte na 8 míst."_win.str());
-        }
-        EXPECT_EQ(code->ScreenText(), c.typed) << "the field's own text stays";
-    }
 }
 
 }  // namespace

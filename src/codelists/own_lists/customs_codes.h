@@ -1,7 +1,8 @@
 #pragma once
 // Customs tariff (combined nomenclature) codes, their statistical codes and
 // units of measure, read from the text files the customs administration
-// issues, and the check of a tariff-code field.
+// issues. The check of a tariff-code field in a dialog is
+// windows/codelists/customs_code_field.h.
 //
 // Files of the program directory (lines CR LF, at most 255 characters; none
 // is written by the program):
@@ -24,8 +25,6 @@
 #include "base/lookup_collection.h"
 
 namespace kavlen {
-
-class TEditDialog;
 
 struct TKodSazebniku {
     std::string code;         // at most 8 characters
@@ -88,9 +87,5 @@ private:
 std::unique_ptr<TLookupColl> NewCustomsCodeLookup(bool withEmpty);
 // The statistical codes of one tariff code; empty when the list is not loaded.
 std::unique_ptr<TLookupColl> NewStatisticalCodeLookup(std::string_view code);
-
-// The check of a tariff-code field n of an edit dialog whose field n + 1
-// takes the statistical code (see the .cpp).
-bool ValidateCustomsCodeField(int n, TEditDialog& dialog, bool allowEmpty);
 
 }  // namespace kavlen

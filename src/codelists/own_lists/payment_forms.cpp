@@ -1,6 +1,5 @@
 #include "codelists/own_lists/payment_forms.h"
 
-#include <QComboBox>
 #include <algorithm>
 #include <cstring>
 
@@ -10,7 +9,6 @@
 #include "base/text/text_routines.h"
 #include "core/param_files.h"
 #include "core/program/param_record.h"
-#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 
@@ -147,13 +145,6 @@ std::string PaymentFormAbbrev(int code) {
 
 bool IsValidPaymentForm(int code) {
     return UhradyFak != nullptr && code >= 0 && code < UhradyFak->Count();
-}
-
-void FillPaymentFormCombo(QComboBox* combo) {
-    if (UhradyFak == nullptr || combo == nullptr) return;
-    for (int i = 0; i < UhradyFak->Count(); ++i)
-        combo->addItem(ScreenToQString(
-            StripChar('R', ' ', FileToScreen(UhradyFak->Entry(i)->record.name.View()))));
 }
 
 }  // namespace kavlen

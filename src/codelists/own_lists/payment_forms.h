@@ -21,8 +21,6 @@
 #include "base/base_object.h"
 #include "base/text/short_string.h"
 
-class QComboBox;
-
 namespace kavlen {
 
 struct TParamRecord;
@@ -81,8 +79,5 @@ void SavePaymentForms(const TUhradyFak& list);
 std::string PaymentFormName(int code);
 std::string PaymentFormAbbrev(int code);
 bool IsValidPaymentForm(int code);
-// Adds every form's name (screen code page, trailing blanks removed) to the
-// combo box's items, in code order.
-void FillPaymentFormCombo(QComboBox* combo);
 
 }  // namespace kavlen

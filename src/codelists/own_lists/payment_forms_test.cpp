@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <cstring>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "core/param_files.h"
 #include "core/program/core_test_fixture.h"
-#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 namespace {
@@ -77,12 +75,6 @@ TEST_F(PaymentFormTest, BuiltInFormsThenOwnFormsByCode) {
     std::string line;
     UhradyFak->GetText(6, line);
     EXPECT_EQ(line, "   6    kartou               KA ");
-
-    QComboBox combo;
-    FillPaymentFormCombo(&combo);
-    ASSERT_EQ(combo.count(), 8);
-    EXPECT_EQ(combo.itemText(3), QString::fromUtf8("hotově - rozvoz"));
-    EXPECT_EQ(combo.itemText(7), QString::fromUtf8("zápočtem")) << "trailing blanks removed";
 
     // Deleting code 6 makes the former code 7 code 6.
     MessageBoxScript script;

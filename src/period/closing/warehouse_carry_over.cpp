@@ -19,7 +19,6 @@
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/card_recalculation.h"
 #include "stock/posting/stock_card_file.h"
-#include "stock/posting/stock_consistency_check.h"
 
 namespace kavlen {
 
@@ -194,7 +193,6 @@ std::vector<StockCardRecord> TReorgSkladu::CarriedCards() {
 
 bool TReorgSkladu::CarryCards(bool& negativeFound) {
     if (!Ok) return false;
-    if (YearChange) TestWarehouseYear(Warehouse);
     std::vector<StockCardRecord> cards = CarriedCards();
     if (!Ok) return false;
     TCardLimitsTable limits;

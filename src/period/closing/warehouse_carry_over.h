@@ -32,7 +32,8 @@ public:
     // refuses the warehouse.
     bool Init(int choice, std::string_view warehouse, int newMonth, int newYear2);
     // The new month's card file written; negativeFound set when a carried
-    // card's balance is negative.
+    // card's balance is negative. A year change tests the old year's cards
+    // before (TestWarehouseYear, the new month's window runs it).
     bool CarryCards(bool& negativeFound);
     // The carried cards, in key order, for a caller that posts onto them
     // before writing (the month recalculation) instead of CarryCards.

@@ -14,7 +14,6 @@
 #include "print/channel/print_channel.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/print_blocks/invoice_form.h"
-#include "sales/print_blocks/item_order_dialog.h"
 #include "sales/print_blocks/printed_item_table.h"
 #include "sales/print_blocks/vat_recap_block.h"
 
@@ -57,12 +56,7 @@ TPrintedDoc::TPrintedDoc() {
     PrintCurrency = HomeCurrencyLabel;
 }
 
-bool TPrintedDoc::BuildPrintItems(std::vector<DocumentRecord> items) {
-    int order = kOrderOfEntry;
-    if ((Ks3ParConfig.invoicePrintFlags & kPrintSortedLines) != 0) {
-        order = ItemOrderDialog(nullptr);
-        if (order < 0) return false;
-    }
+void TPrintedDoc::BuildPrintItems(std::vector<DocumentRecord> items, int order) {
     auto sortBy = [&items](auto less) { std::stable_sort(items.begin(), items.end(), less); };
     if (order == kOrderByName)
         sortBy([](const DocumentRecord& a, const DocumentRecord& b) {
@@ -80,15 +74,9 @@ bool TPrintedDoc::BuildPrintItems(std::vector<DocumentRecord> items) {
     Items = &ItemList;
     ListBorrowed = false;
     PricesWithVat = !ItemList.empty() && (ItemList.front().flags & kDocPricesWithVat) != 0;
-    return true;
 }
 
-bool TPrintedDoc::BuildPrintItems() {
-    int order = kOrderOfEntry;
-    if ((Ks3ParConfig.invoicePrintFlags & kPrintSortedLines) != 0) {
-        order = ItemOrderDialog(nullptr);
-        if (order < 0) return false;
-    }
+void TPrintedDoc::BuildPrintItems(int order) {
     const TSeznamPOL list(TSeznamPOL::SortedBy{order}, ExpandDocumentList(Header), Header.vatPeriod,
                           Header.revenueAccount, Header.receivablesAccount, Header.ownItems);
     ItemList = RecordsOf(list);
@@ -96,7 +84,6 @@ bool TPrintedDoc::BuildPrintItems() {
     ListBorrowed = false;
     ShelfOrder = order == kOrderByShelf;
     PricesWithVat = !ItemList.empty() && (ItemList.front().flags & kDocPricesWithVat) != 0;
-    return true;
 }
 
 void TPrintedDoc::OpenPrintItems() {

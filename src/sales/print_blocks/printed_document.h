@@ -62,6 +62,12 @@ inline constexpr char kCodeSeparator = '\x07';
 template <std::size_t N>
 void PutText(std::array<std::string, N>& lines, int line, int column, std::string_view text);
 
+// The item orders of a printed document ("Pořadí položek").
+inline constexpr int kOrderOfEntry = 0;
+inline constexpr int kOrderByName = 1;
+inline constexpr int kOrderByCode = 2;
+inline constexpr int kOrderByShelf = 3;  // offered with program option 32
+
 // Pre-printed form mode of the invoice print flag word.
 inline constexpr std::uint16_t kPrintPreprintedForm = 0x0400;
 
@@ -91,13 +97,13 @@ public:
     RecapAmounts VatRecapAmounts(bool pricesWithVat) const;
 
     // --- the items
-    // Takes the document's items as the object's own list: in the order
-    // chosen in "Pořadí položek" when the print flag POLABC is set (false
-    // when that dialog is cancelled), PricesWithVat from the first item.
-    bool BuildPrintItems(std::vector<DocumentRecord> items);
+    // Takes the document's items as the object's own list in the given item
+    // order (kOrderOfEntry unless the print flag POLABC has "Pořadí položek"
+    // asked), PricesWithVat from the first item.
+    void BuildPrintItems(std::vector<DocumentRecord> items, int order);
     // The same for the items of Header (its documents in the month's
-    // document file and its own items), in the chosen order.
-    bool BuildPrintItems();
+    // document file and its own items), in the given order.
+    void BuildPrintItems(int order);
     // Header's live items in their stored order as the object's own list;
     // the keyed form takes the cancelled document lines too.
     void OpenPrintItems();

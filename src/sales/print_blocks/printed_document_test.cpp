@@ -191,7 +191,7 @@ TEST_F(PrintedDocTest, ItemsOfTheHeaderFromItsDocuments) {
     EXPECT_FALSE(doc.ListBorrowed);
     doc.OpenPrintItemsKeyed();
     EXPECT_EQ(namesOf(), (Names{"Sroub", "Matice", "Podlozka"}));
-    ASSERT_TRUE(doc.BuildPrintItems());
+    doc.BuildPrintItems(kOrderOfEntry);
     EXPECT_EQ(namesOf(), (Names{"Sroub", "Podlozka"})) << "entry order without POLABC";
     doc.FreePrintItems();
     EXPECT_EQ(doc.Items, nullptr);

@@ -731,10 +731,10 @@ void PrintDocumentDeliveryNote(int command, int position) {
     ClosePrintOutput();
 }
 
-void PrintInvoiceDeliveryNote(const InvoiceHeaderRecord& header, int command) {
+void PrintInvoiceDeliveryNote(const InvoiceHeaderRecord& header, int command, int itemOrder) {
     TPrintedDoc built;
     built.Header = header;
-    if (!built.BuildPrintItems()) return;
+    built.BuildPrintItems(itemOrder);
     TDeliveryNotePrint note;
     note.InitFromInvoice(header, built.ItemList);
     const char mode = ModeOfCommand(command);

@@ -130,8 +130,9 @@ DateNum IssueDateOf(const InvoiceHeaderRecord& header);
 // number.
 void PrintDocumentDeliveryNote(int command, int position);
 // The invoice agenda's delivery note (159) or consignment note A (160) or
-// B (161) of an invoice: its items in the chosen order, printer kind 3.
-void PrintInvoiceDeliveryNote(const InvoiceHeaderRecord& header, int command);
+// B (161) of an invoice: its items in the given item order (printed_document.h),
+// printer kind 3.
+void PrintInvoiceDeliveryNote(const InvoiceHeaderRecord& header, int command, int itemOrder);
 // The document list's picking list (222); only for issued invoices.
 void PrintPickingList(int position);
 

@@ -1,12 +1,11 @@
 // The consistency test against the month's lines: a line that dropped out
 // of its card's chain (the next posting linked over it) and a card that
-// shows other figures than its lines are named in the test's window, and the
-// recalculation of the cards mends both.
+// shows other figures than its lines are named in the test's differences,
+// and the recalculation of the cards mends both.
 
 #include <gtest/gtest.h>
 
-#include <QListWidget>
-#include <QTest>
+#include <QStringList>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
@@ -18,8 +17,6 @@
 #include "stock/posting/stock_card_test_support.h"
 #include "stock/posting/stock_consistency_check.h"
 #include "ui/screen/screen_text.h"
-#include "ui/screen/ui_test_support.h"
-#include "ui/text_list_window.h"
 
 namespace kavlen {
 namespace {
@@ -50,18 +47,13 @@ protected:
         DocumentFile->ReleaseDocument(number);
         return recno;
     }
-    // The texts of the consistency test's window (it must open).
-    QStringList ConsistencyWindow() {
+    // The consistency test's caption and differences, as its window shows them.
+    QStringList ConsistencyTexts() {
+        const std::string warehouse = testing::CardWarehouseCode();
         QStringList texts;
-        testing::OnNextModal([&](QWidget* modal) {
-            auto* form = dynamic_cast<TZobrDokl*>(modal);
-            ASSERT_NE(form, nullptr);
-            texts << form->windowTitle();
-            for (int i = 0; i < form->ListBox->count(); ++i)
-                texts << form->ListBox->item(i)->text();
-            QTest::keyClick(form, Qt::Key_Escape);
-        });
-        TestWarehouseYear(testing::CardWarehouseCode());
+        const std::vector<std::string> differences = TestWarehouseYear(warehouse);
+        texts << ScreenToQString(FileToScreen(CardLineDifferencesCaption(warehouse)));
+        for (const std::string& text : differences) texts << ScreenToQString(FileToScreen(text));
         return texts;
     }
 };
@@ -89,8 +81,8 @@ TEST_F(CardLineCheckTest, AnOrphanedLineAndACardDifferenceAreNamedAndTheRecalcul
     }
 
     MessageBoxScript boxes;
-    const QStringList shown = ConsistencyWindow();
-    ASSERT_GE(shown.size(), 3) << "the window with its title and the differences";
+    const QStringList shown = ConsistencyTexts();
+    ASSERT_GE(shown.size(), 3) << "the caption and the differences";
     EXPECT_TRUE(shown[0].contains(QStringLiteral("01/001"))) << shown[0].toStdString();
     const QString all = shown.join(QLatin1Char('|'));
     const QString item101 =

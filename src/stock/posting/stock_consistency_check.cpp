@@ -23,7 +23,6 @@
 #include "stock/documents/exclusive_open.h"
 #include "stock/posting/card_line_check.h"
 #include "stock/posting/stock_card_file.h"
-#include "ui/text_list_window.h"
 
 namespace kavlen {
 
@@ -90,14 +89,14 @@ std::string DayKey(std::string_view warehouse) {
     return std::string(warehouse) + "-" + WorkingPeriod.MonthText + "." + WorkingPeriod.YearText2;
 }
 
-void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month, int year2,
-                     bool daily) {
-    if (file == nullptr || !file->OK()) return;
+std::vector<std::string> ConsistencyTest(TStockCardFile* file, std::string_view warehouse,
+                                         int month, int year2, bool daily) {
+    if (file == nullptr || !file->OK()) return {};
     TestLock lock;
-    if (!TestDue(month, year2)) return;
+    if (!TestDue(month, year2)) return {};
     const std::string key = DayKey(warehouse);
     std::string value;
-    if (daily && ReadIniValue(DayFileName(), kSection, key, 255, value)) return;
+    if (daily && ReadIniValue(DayFileName(), kSection, key, 255, value)) return {};
     int pm = month, py = year2;
     ShiftPeriod(-1, pm, py);
     bool previousFound = false;
@@ -124,26 +123,31 @@ void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month
     }
     // Cards against the month's lines: asked for from the menu, not on the
     // daily check that opening the documents runs (it reads every line).
+    std::vector<std::string> differences;
     if (!daily && month == WorkingPeriod.Month && year2 == WorkingPeriod.Year2)
-        CompareCardsWithLines(warehouse);
+        differences = CompareCardsWithLines(warehouse);
     if (daily) WriteIniString(DayFileName(), kSection, key, "");
+    return differences;
 }
 
-void CompareCardsWithLines(std::string_view warehouse) {
+std::vector<std::string> CompareCardsWithLines(std::string_view warehouse) {
     if (!DocumentFile || !DocumentFile->OK() || DocumentFile->Month != WorkingPeriod.MonthText ||
         DocumentFile->Year != WorkingPeriod.YearText2)
-        return;
+        return {};
     std::unique_ptr<TStockCardFile> cards = NewKeyedCardFileObject(warehouse);
-    if (!cards) return;
+    if (!cards) return {};
     // Under the update lock no posting is half way (and one a dead station
     // left is completed first).
     DocumentFile->BeginUpdate();
     const std::vector<std::string> differences = CardLineDifferences(*cards, *DocumentFile);
     DocumentFile->EndUpdate();
     cards->Done();
-    if (differences.empty()) return;
-    ShowTextList(differences, "70;Sklad "_kam.str() + std::string(warehouse) +
-                                  ": doklady nesouhlasí s kartami, proveďte Přepočítání"_kam.str());
+    return differences;
+}
+
+std::string CardLineDifferencesCaption(std::string_view warehouse) {
+    return "70;Sklad "_kam.str() + std::string(warehouse) +
+           ": doklady nesouhlasí s kartami, proveďte Přepočítání"_kam.str();
 }
 
 bool RunDailyConsistencyTest(std::string_view warehouse) {
@@ -157,19 +161,22 @@ bool RunDailyConsistencyTest(std::string_view warehouse) {
     return true;
 }
 
-void TestWarehouseYear(std::string_view warehouse) {
+std::vector<std::string> TestWarehouseYear(std::string_view warehouse) {
     const int last = WorkingPeriod.Month;
     int first = 0;
     for (int m = 1; m <= last && first == 0; ++m)
         if (StockCardFileExists(warehouse, TwoDigits(m), WorkingPeriod.YearText2)) first = m;
-    if (first == 0) return;
+    if (first == 0) return {};
+    // Only the working month, the last one tested, compares its lines.
+    std::vector<std::string> differences;
     for (int m = first; m <= last; ++m) {
         if (!StockCardFileExists(warehouse, TwoDigits(m), WorkingPeriod.YearText2)) continue;
         TStockCardFile file;
         if (file.Init(warehouse, TwoDigits(m), WorkingPeriod.YearText2))
-            ConsistencyTest(&file, warehouse, m, WorkingPeriod.Year2, false);
+            differences = ConsistencyTest(&file, warehouse, m, WorkingPeriod.Year2, false);
         file.Done();
     }
+    return differences;
 }
 
 void DropDayKey(std::string_view warehouse) {

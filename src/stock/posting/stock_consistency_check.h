@@ -15,8 +15,9 @@
 // For the working month the test also compares the cards with the month's
 // document lines (card_line_check.h) under the document file's update lock:
 // a line out of its card's chain, a card that is not the serial replay of
-// its lines. The differences are listed in a text window (TZobrDokl) that
-// names documents, records and items, and sends the user to "Přepočítání".
+// its lines. The differences name documents, records and items; the caller's
+// window lists them (TZobrDokl, under CardLineDifferencesCaption) and sends
+// the user to "Přepočítání".
 //
 // A missing or unusable card file tests nothing and reports nothing; the
 // test never changes data (beyond completing a posting a dead station left,
@@ -24,6 +25,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavlen {
 
@@ -35,17 +37,22 @@ std::string DayFileName();
 std::string DayKey(std::string_view warehouse);
 
 // Tests the card file of warehouse (ZZ/SSS) for month and two-digit year;
-// daily: once a day, noted in the day file.
-void ConsistencyTest(TStockCardFile* file, std::string_view warehouse, int month, int year2,
-                     bool daily);
+// daily: once a day, noted in the day file. A test asked for from the menu
+// (not daily) of the working month also compares the cards with the month's
+// lines: the differences it found (CompareCardsWithLines), none otherwise.
+std::vector<std::string> ConsistencyTest(TStockCardFile* file, std::string_view warehouse,
+                                         int month, int year2, bool daily);
 // The daily test of the warehouse's card file of the working period; false
 // when the card file is unusable.
 bool RunDailyConsistencyTest(std::string_view warehouse);
 // The working month's cards of the warehouse against the month's document
-// lines; the differences in the text window.
-void CompareCardsWithLines(std::string_view warehouse);
-// Every month of the working year with a card file of the warehouse.
-void TestWarehouseYear(std::string_view warehouse);
+// lines: the differences, one text each in the file code page.
+std::vector<std::string> CompareCardsWithLines(std::string_view warehouse);
+// The stored caption of the window that lists those differences.
+std::string CardLineDifferencesCaption(std::string_view warehouse);
+// Every month of the working year with a card file of the warehouse; the
+// working month's differences of the cards against the lines.
+std::vector<std::string> TestWarehouseYear(std::string_view warehouse);
 // Drops the warehouse's key of the working month from today's day file.
 void DropDayKey(std::string_view warehouse);
 // Deletes every *.TMS of the data directory.

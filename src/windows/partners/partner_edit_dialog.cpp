@@ -25,6 +25,7 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/payment_form_combo.h"
 
 namespace kavlen {
 

@@ -25,6 +25,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/customs_code_field.h"
 
 namespace kavlen {
 

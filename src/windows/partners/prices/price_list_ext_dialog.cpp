@@ -15,6 +15,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/customs_code_field.h"
 
 namespace kavlen {
 

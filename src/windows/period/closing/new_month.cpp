@@ -47,6 +47,7 @@
 #include "ui/screen/screen_text.h"
 #include "windows/period/archive/period_archives.h"
 #include "windows/period/closing/price_list_reconstruction.h"
+#include "windows/stock/posting/stock_consistency_window.h"
 
 namespace kavlen {
 
@@ -187,7 +188,11 @@ bool CarryWarehousesAndSwitchPeriod(int choice, int newMonth, int newYear2) {
     for (int n = 1; n <= WarehouseCount(); ++n) {
         const std::string warehouse = WarehouseCodeAt(n);
         TReorgSkladu carry;
-        if (carry.Init(choice, warehouse, newMonth, newYear2)) carry.CarryCards(negative);
+        if (carry.Init(choice, warehouse, newMonth, newYear2)) {
+            // A new year tests the old year's cards of the warehouse first.
+            if (carry.Ok && carry.YearChange) RunWarehouseYearTest(warehouse);
+            carry.CarryCards(negative);
+        }
         const bool ok = carry.Ok;
         carry.Done();
         if (!ok) {

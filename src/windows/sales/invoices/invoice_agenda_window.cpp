@@ -41,6 +41,7 @@
 #include "windows/sales/invoices/invoice_header_editor.h"
 #include "windows/sales/invoices/invoice_posting_marks.h"
 #include "windows/sales/invoices/vat_discount_dialog.h"
+#include "windows/sales/print_blocks/item_order_dialog.h"
 #include "windows/sales/prints/invoice_mail_print.h"
 #include "windows/sales/prints/invoice_print_command.h"
 
@@ -445,7 +446,8 @@ void TDialogFAK::RunInvoiceCommand(int command, int index, int& confirmation) {
             case 159:
             case 160:
             case 161:
-                PrintInvoiceDeliveryNote(invoice.Header, command);
+                if (const int order = AskItemOrder(nullptr); order >= 0)
+                    PrintInvoiceDeliveryNote(invoice.Header, command, order);
                 break;
             default:
                 break;  // 177, the exchange-rate list: nothing

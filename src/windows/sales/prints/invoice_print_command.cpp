@@ -27,6 +27,7 @@
 #include "sales/print_blocks/vat_recap_block.h"
 #include "sales/prints/invoice_mail.h"
 #include "sales/prints/invoice_print.h"
+#include "windows/sales/print_blocks/item_order_dialog.h"
 #include "windows/sales/prints/print_currency_dialog.h"
 #include "windows/sales/prints/print_currency_items.h"
 
@@ -96,7 +97,9 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
         ReadPartner(print.Header.partner, print.Customer);
         print.CustomerName = LastPartnerFullName();
     }
-    if (!print.BuildPrintItems()) return;
+    const int itemOrder = AskItemOrder(nullptr);
+    if (itemOrder < 0) return;
+    print.BuildPrintItems(itemOrder);
     {
         const auto items = TSeznamPOL::OfHeader(print.Header, false);
         if (!InvoiceTotalMatches(print.Header, *items)) {

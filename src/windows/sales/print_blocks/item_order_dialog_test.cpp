@@ -1,4 +1,4 @@
-#include "sales/print_blocks/item_order_dialog.h"
+#include "windows/sales/print_blocks/item_order_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST_F(ItemOrderDialogTest, PrintItemsTakeTheChosenOrderAndThePriceBasisOfTheFir
         return all;
     };
     TPrintedDoc entry;
-    ASSERT_TRUE(entry.BuildPrintItems(items));
+    entry.BuildPrintItems(items, AskItemOrder(nullptr));
     EXPECT_EQ(namesOf(entry), "Zelí,Čaj,Auto,") << "without POLABC nothing is asked";
     EXPECT_TRUE(entry.PricesWithVat);
     Ks3ParConfig.invoicePrintFlags |= kPrintSortedLines;
@@ -75,7 +75,7 @@ TEST_F(ItemOrderDialogTest, PrintItemsTakeTheChosenOrderAndThePriceBasisOfTheFir
             dialog->Poradi->Button(order)->click();
             dialog->accept();
         });
-        ASSERT_TRUE(doc.BuildPrintItems(items));
+        doc.BuildPrintItems(items, AskItemOrder(nullptr));
         EXPECT_EQ(namesOf(doc), expected) << order;
         EXPECT_EQ(doc.ShelfOrder, order == kOrderByShelf);
         EXPECT_FALSE(doc.PricesWithVat) << "the first item after sorting";

@@ -1,8 +1,9 @@
-#include "sales/print_blocks/item_order_dialog.h"
+#include "windows/sales/print_blocks/item_order_dialog.h"
 
 #include <cstdint>
 
 #include "base/text/code_page_literal.h"
+#include "core/param_sections.h"
 #include "core/program/program_options.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
@@ -27,6 +28,11 @@ int ItemOrderDialog(QWidget* owner) {
     auto* dialog = new TTrideniEdi(owner);
     if (ExecuteDialog(dialog, order) != kModalOk) return -1;
     return order;
+}
+
+int AskItemOrder(QWidget* owner) {
+    if ((Ks3ParConfig.invoicePrintFlags & kPrintSortedLines) == 0) return kOrderOfEntry;
+    return ItemOrderDialog(owner);
 }
 
 }  // namespace kavlen

@@ -2,6 +2,7 @@
 // "Pořadí položek": the order in which the items of a document are printed,
 // asked before the print when the invoice print flag POLABC is set.
 
+#include "sales/print_blocks/printed_document.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_set.h"
 
@@ -13,13 +14,13 @@ public:
     TRadioButtons* Poradi = nullptr;
 };
 
-// Item orders of the choice.
-inline constexpr int kOrderOfEntry = 0;
-inline constexpr int kOrderByName = 1;
-inline constexpr int kOrderByCode = 2;
-inline constexpr int kOrderByShelf = 3;  // offered with program option 32
-
-// The order chosen, or -1 when the dialog was cancelled.
+// The order chosen (kOrderOfEntry .. kOrderByShelf of printed_document.h),
+// or -1 when the dialog was cancelled.
 int ItemOrderDialog(QWidget* owner);
+
+// The item order of a print: the dialog's answer when the print flag POLABC
+// is set, otherwise the order of entry; -1 when the dialog was cancelled and
+// nothing is printed.
+int AskItemOrder(QWidget* owner);
 
 }  // namespace kavlen
