@@ -518,7 +518,7 @@ bool TakeOverInvoices(TakeOverRun& run) {
         run.invoices.push_back(r);
         if (r.number > 0) journal.WriteInvoice(r.number, r.partner, 0, r.customerName.Str());
     }
-    journal.EndBatch(false);
+    journal.EndBatch();
     journal.Done();
     if (incoming.size() < n)
         ShowErrorBox("Soubor faktur stanice "_kam.str() + std::string(1, s) +

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -51,6 +52,11 @@ private:
 
 // The report window over a batch, modal.
 void ShowBatchReport(const std::string& title, const std::vector<std::string>& lines);
+// The report of the journal's batch at the index (nothing outside the list),
+// and of the last batch of a date text ("Dávka ze dne ... nenalezena." when
+// none).
+void ShowBatchAt(const TReportFakXML& journal, int index);
+void ShowBatch(const TReportFakXML& journal, std::string_view date);
 // The lines printed on the current printer: pages of a header (90 "=", an
 // empty line, the title, an empty line, 90 "=") and up to 60 lines, each
 // printed line led by six blanks.

@@ -79,11 +79,11 @@ TEST_F(AccountingReportsEntryTest, TheHistoryListsTheYearsBatchesAndPrintsA61Lin
         journal.Init(0);
         ASSERT_TRUE(journal.BeginBatch('1'));
         journal.WriteInvoice(5, 3, 0, "Prvni");
-        journal.EndBatch(false);
+        journal.EndBatch();
         ASSERT_TRUE(journal.BeginBatch('B'));
         for (int i = 61; i >= 1; --i)
             journal.WriteInvoice(2603000 + i, 7, i % 2 ? 0 : (1u << 14), "Odberatel");
-        journal.EndBatch(false);
+        journal.EndBatch();
     }
     const std::string pdf = HostPath(DataDirectory + "\\historie.pdf");
     SelectPdfPrinter(pdf);
