@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "accounting/handover/batch_history_window.h"
 #include "accounting/statutory/excise_items.h"
 #include "accounting/statutory/green_diesel_items.h"
 #include "accounting/statutory/green_diesel_transfer.h"
@@ -64,6 +63,7 @@
 #include "ui/month_choice.h"
 #include "ui/screen/color_settings.h"
 #include "ui/screen/main_window_hooks.h"
+#include "windows/accounting/handover/batch_history_window.h"
 #include "windows/accounting/statutory/excise_items_window.h"
 #include "windows/accounting/statutory/intrastat_editor.h"
 #include "windows/accounting/statutory/intrastat_work.h"

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "accounting/handover/batch_history_window.h"
 #include "accounting/handover/batch_journal.h"
 #include "accounting/handover/cash_sales_recap.h"
 #include "accounting/statutory/vat_return_base.h"
@@ -38,6 +37,7 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/accounting/books/accounting_test_support.h"
+#include "windows/accounting/handover/batch_history_window.h"
 #include "windows/sales/invoice_reports/invoice_book_test_support.h"
 #include "windows/stock/documents/document_list_window.h"
 

@@ -1,4 +1,4 @@
-#include "accounting/handover/batch_history_window.h"
+#include "windows/accounting/handover/batch_history_window.h"
 
 #include <QApplication>
 #include <QFont>
