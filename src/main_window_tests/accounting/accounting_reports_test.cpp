@@ -12,7 +12,6 @@
 
 #include "accounting/handover/batch_journal.h"
 #include "accounting/handover/cash_sales_recap.h"
-#include "accounting/statutory/vat_return_base.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/real48.h"
 #include "base/storage/external_sort.h"
@@ -38,6 +37,7 @@
 #include "ui/screen/ui_test_support.h"
 #include "windows/accounting/books/accounting_test_support.h"
 #include "windows/accounting/handover/batch_history_window.h"
+#include "windows/accounting/statutory/vat_return_base_window.h"
 #include "windows/sales/invoice_reports/invoice_book_test_support.h"
 #include "windows/stock/documents/document_list_window.h"
 
