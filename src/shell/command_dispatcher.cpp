@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "accounting/statutory/excise_items.h"
-#include "accounting/statutory/green_diesel_items.h"
 #include "accounting/statutory/green_diesel_transfer.h"
 #include "accounting/statutory/vat_document_list.h"
 #include "accounting/stock/stock_accounting.h"
@@ -64,6 +63,7 @@
 #include "ui/screen/main_window_hooks.h"
 #include "windows/accounting/handover/batch_history_window.h"
 #include "windows/accounting/statutory/excise_items_window.h"
+#include "windows/accounting/statutory/green_diesel_items_window.h"
 #include "windows/accounting/statutory/intrastat_editor.h"
 #include "windows/accounting/statutory/intrastat_work.h"
 #include "windows/accounting/statutory/oro_notification.h"
