@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <functional>
+#include "agendas/recipes/recipe_assignment.h"
 #include "agendas/recipes/recipe_issue.h"
 #include "agendas/small_assets/dkp_files.h"
 #include "base/files/file_helpers.h"
