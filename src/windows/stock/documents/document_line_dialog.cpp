@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include <functional>
-#include "agendas/recipes/recipe_assignment.h"
 #include "agendas/recipes/recipe_issue.h"
 #include "agendas/small_assets/dkp_files.h"
 #include "base/files/file_helpers.h"
@@ -71,6 +70,7 @@
 #include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
+#include "windows/agendas/recipes/recipe_assignment.h"
 #include "windows/orders/blocking_cards/order_stock_hooks.h"
 #include "windows/partners/line_prices.h"
 #include "windows/partners/price_dialogs.h"

@@ -1,4 +1,4 @@
-#include "agendas/recipes/recipe_assignment.h"
+#include "windows/agendas/recipes/recipe_assignment.h"
 
 #include <QApplication>
 #include <QFrame>
