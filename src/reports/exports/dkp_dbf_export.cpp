@@ -31,16 +31,17 @@ std::string FolderOf(const std::string& name) {
 
 }  // namespace
 
-void ExportDkpDbf() {
-    if (!DkpRegisterReaderCalls.forEachItem || !DkpRegisterReaderCalls.forEachPlace) {
-        ShowErrorBox("Evidence DKP není k dispozici"_kam);
-        return;
-    }
-    DbfExportParams params;
-    params.coding = 1;
-    params.name.Assign(DataDirectory + "\\MODO\\DKP.DBF");
-    if (!ExecuteDbfFileDialog(params)) return;
-    const std::string name = FileToScreen(params.Name());
+bool DkpRegisterAvailable() {
+    if (DkpRegisterReaderCalls.forEachItem && DkpRegisterReaderCalls.forEachPlace) return true;
+    ShowErrorBox("Evidence DKP není k dispozici"_kam);
+    return false;
+}
+
+std::string DkpTableProposedName() {
+    return DataDirectory + "\\MODO\\DKP.DBF";
+}
+
+void WriteDkpTables(const std::string& name, int coding) {
     {
         ExportTable table;
         if (!table.Open(kItemColumns, name)) return;
@@ -56,7 +57,7 @@ void ExportDkpDbf() {
                 table.SetNumber("Stred", item.centre, 0);
                 table.SetNumber("OdpoMi", item.place, 0);
                 table.SetNumber("InvCi", item.inventory, 0);
-                table->SetField("Nazev", ExportText(item.name, params.coding));
+                table->SetField("Nazev", ExportText(item.name, coding));
                 table.SetNumber("CenaJe", item.unitPrice, 2);
                 table.SetNumber("Mnoz", item.quantity, 2);
                 if (item.included / 100 >= 1 && item.included / 100 <= 12)
@@ -75,7 +76,7 @@ void ExportDkpDbf() {
     DkpRegisterReaderCalls.forEachPlace([&](std::int32_t number, const std::string& placeName) {
         places->BlankRecord();
         places.SetNumber("OdpoMi", number, 0);
-        places->SetField("Nazev", ExportText(placeName, params.coding));
+        places->SetField("Nazev", ExportText(placeName, coding));
         whole = places->AppendRecord();
         return whole;
     });

@@ -36,6 +36,14 @@ struct DkpRegisterReaderCallTable {
 };
 extern DkpRegisterReaderCallTable DkpRegisterReaderCalls;
 
-void ExportDkpDbf();
+// False after "Evidence DKP není k dispozici" while the register has not
+// filled DkpRegisterReaderCalls.
+bool DkpRegisterAvailable();
+// "<data directory>\MODO\DKP.DBF", the name the file dialog proposes.
+std::string DkpTableProposedName();
+// The two tables: `name` (screen text) and OdpoMi.DBF beside it, texts in
+// DBF coding 0-4. Command 708 (windows/reports/exports/dbf_export_commands.h)
+// asks, then writes.
+void WriteDkpTables(const std::string& name, int coding);
 
 }  // namespace kavlen
