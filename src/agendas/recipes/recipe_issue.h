@@ -80,9 +80,10 @@ void FreeRawMaterialIssue();
 // in windows/stock/documents)
 
 // When a new line's item is accepted (PrepareLineRecipeIssue of
-// recipe_assignment.h, which first has a recipe assigned to an item without
-// one): whether the line is a production line whose item has no recipe
-// number in the price list (opened for the line's warehouse when none is).
+// windows/agendas/recipes/recipe_assignment.h, which first has a recipe
+// assigned to an item without one): whether the line is a production line
+// whose item has no recipe number in the price list (opened for the line's
+// warehouse when none is).
 bool LineLacksRecipe(const DocumentRecord& line, int characteristic);
 // Prepares the issue of a production line and returns its job code; 0 for a
 // production line without an issue, -1 for any other line.

@@ -1,8 +1,8 @@
 #pragma once
 // "Historie převedených dávek faktur": the batches of the working year's
-// journal of invoice batches (batch_journal.h), one line each; Enter or a
-// double click shows the report window of the chosen batch, which lists its
-// invoices in text order and prints them.
+// journal of invoice batches (accounting/handover/batch_journal.h), one line
+// each; Enter or a double click shows the report window of the chosen
+// batch, which lists its invoices in text order and prints them.
 
 #include <QDialog>
 #include <string>

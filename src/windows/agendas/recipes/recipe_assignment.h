@@ -49,8 +49,8 @@ void AssignRecipeToCurrentCard();
 // The document-line dialog's step when a new line's item is accepted: a
 // production line's item without a recipe number first gets one assigned
 // (the year locked without a card), then the line's issue is prepared
-// (recipe_issue.h). Its job code; 0 for a production line without an issue,
-// -1 for any other line.
+// (agendas/recipes/recipe_issue.h). Its job code; 0 for a production line
+// without an issue, -1 for any other line.
 int PrepareLineRecipeIssue(const DocumentRecord& line, int characteristic, bool hasCard);
 
 }  // namespace kavlen
