@@ -6,6 +6,7 @@
 #include "agendas/packaging/packaging_carry_over.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/working_period.h"
+#include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/recalculation_view.h"

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/program_options.h"
 #include "core/program_ini.h"

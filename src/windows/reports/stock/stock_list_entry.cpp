@@ -1,5 +1,6 @@
 #include "windows/reports/stock/stock_list_entry.h"
 
+#include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "core/param_sections.h"
 #include "core/program/program_options.h"
