@@ -6,7 +6,6 @@
 #include <set>
 
 #include "accounting/handover/batch_journal.h"
-#include "accounting/handover/invoice_links.h"
 #include "base/files/file_helpers.h"
 #include "base/files/network_presence.h"
 #include "base/files/work_folder.h"
@@ -366,42 +365,38 @@ void BlockInvoicesForTransfer() {
 
 // ------------------------------------------------------------- 232
 
-void SendStationData() {
-    if (!AloneInNetwork()) {
-        ShowErrorBox("Nelze provést.\rNejsem v síti sám !!!"_kam.str());
-        return;
-    }
-    if (!ChooseTransferOutput()) return;
+StationSend BeginStationSend() {
+    StationSend send;
     CloseStationFiles();
     // The partner register is written out before NAZVY11 is copied.
-    const bool partnersOpen = PartnerRegister != nullptr;
-    if (partnersOpen) ClosePartnerRegister();
-    const char letter = StationLetter();
-    const std::string l(1, letter), mm = WorkingPeriod.MonthText, year = WorkingPeriod.YearDataDir;
-    const std::string work = WorkFolder + "\\WORK\\";
-    DeleteFilesByMask(work + "*.*");
-    MakeFolder(work);
-    std::string list1 = " ", list2 = " ";
+    send.partnersOpen = PartnerRegister != nullptr;
+    if (send.partnersOpen) ClosePartnerRegister();
+    send.letter = StationLetter();
+    send.work = WorkFolder + "\\WORK\\";
+    DeleteFilesByMask(send.work + "*.*");
+    MakeFolder(send.work);
+    send.list1 = " ";
+    send.list2 = " ";
     const int content = BusinessConfig.remoteTransferContent;
-    if (content & 1) list1 += "DKPM01.M" + mm + " ";
-    if (content & 2) list1 += "KVM*.M" + mm + " ";
-    bool failed = false;
-    if (content & 8) {
-        if (!NoAccountingTransfer()) {
-            if (!TestLinksBeforeSend()) {
-                ShowErrorBox("Opravte chyby a opakujte přenos."_kam.str());
-                failed = true;
-            } else {
-                BlockInvoicesForTransfer();
-            }
-        }
-        if (!failed) {
-            if (CopyFile(InvoiceFileName(mm), work + "KVF01" + l + ".M" + mm, false) == 0)
-                list2 += work + "KVF01?.M" + mm + " ";
-            if (CopyFile(AccountingDataDirectory + "NAZVY11.RDA", work + "NAZVY11." + l, false) ==
-                0)
-                list2 += work + "NAZVY11." + l + " ";
-        }
+    const std::string mm = WorkingPeriod.MonthText;
+    if (content & 1) send.list1 += "DKPM01.M" + mm + " ";
+    if (content & 2) send.list1 += "KVM*.M" + mm + " ";
+    send.withInvoices = (content & 8) != 0;
+    return send;
+}
+
+void FinishStationSend(StationSend& send) {
+    const std::string l(1, send.letter), mm = WorkingPeriod.MonthText,
+                                         year = WorkingPeriod.YearDataDir;
+    const std::string& work = send.work;
+    std::string &list1 = send.list1, &list2 = send.list2;
+    const int content = BusinessConfig.remoteTransferContent;
+    const bool failed = send.failed;
+    if (send.withInvoices && !failed) {
+        if (CopyFile(InvoiceFileName(mm), work + "KVF01" + l + ".M" + mm, false) == 0)
+            list2 += work + "KVF01?.M" + mm + " ";
+        if (CopyFile(AccountingDataDirectory + "NAZVY11.RDA", work + "NAZVY11." + l, false) == 0)
+            list2 += work + "NAZVY11." + l + " ";
     }
     if ((content & 4) && !failed) {
         const std::string documents = DocumentFileName(mm, WorkingPeriod.YearText2, UserLetter);
@@ -415,15 +410,15 @@ void SendStationData() {
     if (GlobalSettings.deleteOldBatches)
         DeleteFilesByMask(TransferArchiveName(out, '*') + ".ZIP");
     else
-        DeleteFile(TransferArchiveName(out, letter) + ".ZIP");
+        DeleteFile(TransferArchiveName(out, send.letter) + ".ZIP");
     // Our ZIP layer writes an archive whole, so both lists go in one call.
     const std::string files = Trimmed(list1 + " " + list2);
     if (!files.empty()) {
-        MakeFolder(FolderOf(TransferArchiveName(out, letter)));
-        RunArchiverCommand("PkZip.Exe", "-b ", TransferArchiveName(out, letter), files, year);
+        MakeFolder(FolderOf(TransferArchiveName(out, send.letter)));
+        RunArchiverCommand("PkZip.Exe", "-b ", TransferArchiveName(out, send.letter), files, year);
     }
     WipeFolder(work.substr(0, work.size() - 1));
-    if (partnersOpen) OpenPartnerRegister();
+    if (send.partnersOpen) OpenPartnerRegister();
 }
 
 // ------------------------------------------------------------- 231
@@ -523,7 +518,7 @@ bool TakeOverInvoices(TakeOverRun& run) {
         run.invoices.push_back(r);
         if (r.number > 0) journal.WriteInvoice(r.number, r.partner, 0, r.customerName.Str());
     }
-    journal.EndBatch(false);
+    journal.EndBatch();
     journal.Done();
     if (incoming.size() < n)
         ShowErrorBox("Soubor faktur stanice "_kam.str() + std::string(1, s) +

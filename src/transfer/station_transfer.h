@@ -1,7 +1,8 @@
 #pragma once
 // Data transfer between stations: an outlying station packs its working
-// month into its transfer archive (command 232), the central station takes
-// in every station's archive (command 231).
+// month into its transfer archive (command 232, windows/transfer/
+// station_send.h), the central station takes in every station's archive
+// (command 231).
 //
 // Take-in and crashes. Nothing of the central data is written while an
 // archive is merged: the merged invoice file, the incoming document file with
@@ -90,8 +91,22 @@ void StoreFreeItems(const std::vector<std::vector<FreeItem>>& chains, std::size_
                     std::vector<InvoiceHeaderRecord>& invoices,
                     std::vector<DocumentRecord>& documents);
 
-// Command 232.
-void SendStationData();
+// Command 232 (windows/transfer/station_send.h) around the invoices' link
+// test, which shows its faults: the first step closes the station's files
+// and the partner register and empties the work folder; the last packs the
+// month's files (the invoices and NAZVY11 only with `withInvoices` and not
+// `failed`; nothing at all when `failed`) into the station's transfer
+// archive, wipes the work folder and opens the partner register again.
+struct StationSend {
+    char letter = '0';
+    std::string work;          // WORK of the work folder, with its "\"
+    std::string list1, list2;  // the files the archive takes
+    bool partnersOpen = false;
+    bool withInvoices = false;  // the transfer content holds the invoices
+    bool failed = false;        // the link test found faults
+};
+StationSend BeginStationSend();
+void FinishStationSend(StationSend& send);
 // Command 231.
 void ReceiveStationData();
 // 231 once the output is chosen: every archive of the source taken in.

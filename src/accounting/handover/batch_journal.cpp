@@ -11,7 +11,6 @@
 #include <iterator>
 #include <pugixml.hpp>
 
-#include "accounting/handover/batch_history_window.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
 #include "base/text/code_page.h"
@@ -242,11 +241,10 @@ void TReportFakXML::WriteInvoice(std::int32_t number, std::int32_t partner, std:
                   true));
 }
 
-void TReportFakXML::EndBatch(bool show) {
+void TReportFakXML::EndBatch() {
     WriteLine("</davka>");
     Done();
     Load();
-    if (show) ShowBatch(BatchDate);
 }
 
 bool TReportFakXML::Load() {
@@ -347,20 +345,6 @@ int TReportFakXML::FindBatch(std::string_view date) const {
     for (int i = BatchCount() - 1; i >= 0; --i)
         if (Attribute(Batches[static_cast<std::size_t>(i)].start, "datum") == date) return i;
     return -1;
-}
-
-void TReportFakXML::ShowBatchAt(int index) {
-    if (index < 0 || index >= BatchCount()) return;
-    ShowBatchReport(BatchTitle(index), BatchLines(index));
-}
-
-void TReportFakXML::ShowBatch(std::string_view date) {
-    const int index = FindBatch(date);
-    if (index < 0) {
-        ShowErrorBoxRaw("Dávka ze dne "_win.str() + std::string(date) + " nenalezena.");
-        return;
-    }
-    ShowBatchAt(index);
 }
 
 }  // namespace kavlen

@@ -24,7 +24,10 @@
 //     journal.Init(0);
 //     journal.BeginBatch('B');
 //     journal.WriteInvoice(2603001, 7, changeSet, partnerShortName);
-//     journal.EndBatch();      // closes, reloads and shows the batch's report
+//     journal.EndBatch();      // closes and reloads
+//
+// The history window (windows/accounting/handover/batch_history_window.h)
+// shows a batch's report.
 
 #include <cstdint>
 #include <map>
@@ -72,9 +75,8 @@ public:
     bool BeginBatch(char station);
     void WriteInvoice(std::int32_t number, std::int32_t partner, std::uint64_t changeSet,
                       std::string_view partnerShortName);  // the name in Kamenický
-    // Ends the batch, releases the journal, reloads it and (show) shows the
-    // batch's report.
-    void EndBatch(bool show = true);
+    // Ends the batch, releases the journal and reloads it.
+    void EndBatch();
 
     // "ParserXML: Soubor ... nenalezen." when the file cannot be read.
     bool Load();
@@ -85,8 +87,6 @@ public:
     std::vector<std::string> BatchLines(int index) const;
     // The last batch of that date text; -1 when none.
     int FindBatch(std::string_view date) const;
-    void ShowBatchAt(int index);
-    void ShowBatch(std::string_view date);
 
     std::vector<JournalBatch> Batches;
     std::string BatchDate;

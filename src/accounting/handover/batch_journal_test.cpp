@@ -38,7 +38,7 @@ KAVLEN_TEST_CHILD(WriteBatches) {
         if (!journal.BeginBatch(args.at(4)[0])) return 1;
         for (int i = 0; i < invoices; ++i)
             journal.WriteInvoice(first + b * invoices + i, 7, 0, "Odberatel");
-        journal.EndBatch(false);
+        journal.EndBatch();
     }
     testing::TellParent("ok");
     return 0;
@@ -67,7 +67,7 @@ TEST_F(BatchJournalTest, ATakeOverWritesItsLinesByteForByte) {
     ASSERT_TRUE(journal.BeginBatch('2'));
     journal.WriteInvoice(2603001, 7, 0, "  Novak  ");
     journal.WriteInvoice(2603002, 12, Bit(11) | Bit(14), "Dvorak");
-    journal.EndBatch(false);
+    journal.EndBatch();
     const std::string expected =
         "<davka stanice=\"2\" datum=\"" + journal.BatchDate + "\" >\r\n" +
         "<faktura cislo=\"2603001\" znaz=\"Novak\" cif=\"7\" zpusob=\"n\" udaj=\"\" />\r\n" +
@@ -108,7 +108,7 @@ TEST_F(BatchJournalTest, NamesWithQuotesAmpersandsAndBracketsRoundTripAndTheFile
         ASSERT_TRUE(journal.BeginBatch('B'));
         journal.WriteInvoice(1, 7, 0, name);
         journal.WriteInvoice(2, 8, Bit(0), "Žluťoučký"_kam);
-        journal.EndBatch(false);
+        journal.EndBatch();
         ASSERT_EQ(journal.BatchCount(), 1);
         ASSERT_EQ(journal.Batches[0].invoices.size(), 2u);
         EXPECT_EQ(journal.Batches[0].invoices[0].at("znaz"), name);
@@ -189,7 +189,7 @@ TEST_F(BatchJournalTest, AWriterKilledInsideABatchLeavesAJournalThatReads) {
         journal.Init(0);
         journal.BeginBatch('1');
         journal.WriteInvoice(1, 7, 0, "Prvni");
-        journal.EndBatch(false);
+        journal.EndBatch();
     }
     testing::ChildProcess dying("DieInsideBatch", {Journal()});
     ASSERT_EQ(dying.ReadLine(), "inside");
@@ -202,7 +202,7 @@ TEST_F(BatchJournalTest, AWriterKilledInsideABatchLeavesAJournalThatReads) {
     next.Init(0);
     ASSERT_TRUE(next.BeginBatch('2'));
     next.WriteInvoice(2, 7, 0, "Druha");
-    next.EndBatch(false);
+    next.EndBatch();
     ASSERT_EQ(next.BatchCount(), 3);
     EXPECT_EQ(next.Batches[0].invoices.size(), 1u);
     EXPECT_EQ(next.Batches[1].invoices.size(), 1u) << "the dead batch keeps its whole line";

@@ -25,7 +25,6 @@
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "ui/text_list_window.h"
 
 namespace kavlen {
 
@@ -265,9 +264,9 @@ std::vector<std::string> FaultLines(const TListCh& faults) {
     return lines;
 }
 
-bool TestLinksBeforeSend() {
+std::vector<std::string> LinkFaultsBeforeSend() {
     const std::string month = WorkingPeriod.MonthText;
-    if (!FileFound(InvoiceFileName(month))) return true;
+    if (!FileFound(InvoiceFileName(month))) return {};
     LinkTestRun run;
     const bool ownDocumentFile = !DocumentFile;
     if (ownDocumentFile) OpenDocumentFile(month);
@@ -276,9 +275,7 @@ bool TestLinksBeforeSend() {
         TestInvoiceLinks(list, run);
     }
     if (ownDocumentFile) CloseMonthDocumentFile();
-    if (run.faults.Empty()) return true;
-    ShowTextList(FaultLines(run.faults), "70;Chybne faktury");
-    return false;
+    return FaultLines(run.faults);
 }
 
 }  // namespace kavlen

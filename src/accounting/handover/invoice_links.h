@@ -82,9 +82,10 @@ double InvoiceRevenueValue(const InvoiceHeaderRecord& header, bool pricesWithVat
 void TestInvoiceLinks(TSeznamFAK& list, LinkTestRun& run);
 
 // The quiet test before a data send: the working month's invoices against
-// their documents only; the faults are shown in "Chybne faktury" and the
-// answer is false. True without faults or without the month's invoice file.
-bool TestLinksBeforeSend();
+// their documents only, the faults as lines (file code page); none without
+// faults or without the month's invoice file. The send shows them
+// (TestLinksBeforeSend, windows/accounting/handover/invoice_link_window.h).
+std::vector<std::string> LinkFaultsBeforeSend();
 // The faults as lines of the list (file code page).
 std::vector<std::string> FaultLines(const TListCh& faults);
 

@@ -4,7 +4,8 @@
 //
 // KVC06.DAT in the data directory: 22-byte GreenDieselItemRecords behind the
 // indexed files' header, block factor 10, written and read only in sequence.
-// The window "Zelená nafta" (463) keeps the list in memory and writes the
+// The window "Zelená nafta" (463, windows/accounting/statutory/
+// green_diesel_items_window.h) keeps the list in memory and writes the
 // whole file when it closes: beside the file under a passing name, which is
 // then renamed over it, so the file is always the old list or the new one.
 // While the window runs the station holds KVC06.LCK open exclusively, so a
@@ -20,7 +21,6 @@
 #include "base/numbers/real48.h"
 #include "base/text/short_string.h"
 #include "platform/file_handle.h"
-#include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {
 
@@ -54,26 +54,6 @@ public:
     bool Holds(const GreenDieselItemRecord& record);
 };
 
-class TInpSklPol;
-class TNote;
-
-// "Zelená nafta": one item of the list; the rate is shown, not edited.
-class TZelNaEdi : public TEditDialog {
-    Q_OBJECT
-public:
-    TZelNaEdi(QWidget* owner, TPolozkyZN& list);
-    void SetData(const void* record, std::size_t size) override;
-    bool ValidCheck(int fieldNumber) override;
-    TInpStr* Sklad = nullptr;
-    TInpSklPol* Polozka = nullptr;
-    TInpStr* Sazba = nullptr;
-    TNote* NoteNazev = nullptr;
-
-private:
-    GreenDieselItemRecord Typed();
-    TPolozkyZN& list_;
-};
-
 // The editor's hold on the list: KVC06.LCK of the data directory open with
 // no other open allowed, released with the object (or its process).
 class GreenDieselEditLock {
@@ -89,7 +69,5 @@ private:
 std::unique_ptr<TPolozkyZN> OpenGreenDieselItems();
 // Writes the whole list; false after an input/output error (reported).
 bool SaveGreenDieselItems(TPolozkyZN& list);
-// 463.
-void RunGreenDieselItems();
 
 }  // namespace kavlen

@@ -188,34 +188,6 @@ TEST_F(GreenDieselTest, TheFuelCodeFollowsTheMonth) {
 }  // namespace
 }  // namespace kavlen::testing
 
-namespace kavlen::testing {
-namespace {
-
-KAVLEN_TEST_CHILD(HoldGreenDieselList) {
-    SetUpStation();
-    GreenDieselEditLock lock;
-    TellParent(lock.Acquire() ? "held" : "refused");
-    WaitForParent();
-    return 0;
-}
-
-TEST_F(GreenDieselTest, ASecondStationsEditorIsRefused) {
-    ChildProcess other("HoldGreenDieselList");
-    ASSERT_EQ(other.ReadLine(), "held");
-    MessageBoxScript script;
-    RunGreenDieselItems();
-    ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(CodePageToUtf8(kWin1250, script.Boxes()[0].text).find("jiná stanice"),
-              std::string::npos);
-    other.WriteLine("end");
-    EXPECT_EQ(other.Wait(), 0);
-    GreenDieselEditLock mine;
-    EXPECT_TRUE(mine.Acquire()) << "the lock ends with its station";
-}
-
-}  // namespace
-}  // namespace kavlen::testing
-
 #include "testing/crash_walk.h"
 
 namespace kavlen::testing {

@@ -13,10 +13,6 @@
 
 #include "base/numbers/date_num.h"
 #include "core/program/invoice_header_record.h"
-#include "ui/dialogs/dialog_set.h"
-
-class QLabel;
-class QPushButton;
 
 namespace kavlen {
 
@@ -53,36 +49,5 @@ std::vector<std::string> VatBaseRows(const VatBaseSums& sums, DateNum start, Dat
 std::string VatBasePeriodText(DateNum start, DateNum end);
 // The printout on the printer of document kind 1.
 void PrintVatReturnBase(DateNum start, DateNum end);
-
-#pragma pack(push, 1)
-struct VatPeriodRecord {
-    std::uint16_t start;  // day numbers, 0 when empty
-    std::uint16_t end;
-};
-#pragma pack(pop)
-
-class TInpStr;
-
-// "Období": "Počátek:" and "Konec:".
-class TObdobiDPH : public TDialogSet {
-public:
-    explicit TObdobiDPH(QWidget* owner);
-    TInpStr* Pocatek;
-    TInpStr* Konec;
-};
-
-// The table in Plocha; "&Tisk" prints it.
-class TVykazDPHdlg : public TDialogSet {
-public:
-    TVykazDPHdlg(QWidget* owner, DateNum start, DateNum end);
-    QLabel* Plocha;
-    QPushButton* Tisk;
-
-private:
-    DateNum start_, end_;
-};
-
-// 4611: the period dialog, the run and the result window.
-void ShowVatReturnBase();
 
 }  // namespace kavlen

@@ -21,9 +21,6 @@
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
-#include "ui/dialogs/choice_controls.h"
-#include "ui/recalculation_view.h"
-#include "ui/screen/main_window_hooks.h"
 
 namespace kavlen {
 namespace {
@@ -79,13 +76,10 @@ void ShowRecalculationFailed() {
     ShowErrorBox("Přepočítání obalového konta\rukončeno s chybou!"_kam);
 }
 
-PackagingProgress BarProgress(TSlideBar* bar) {
-    return {[bar](std::int32_t n) { bar->SetHigh(std::max(n, 1)); },
-            [bar](std::int32_t n) { bar->SetPos(n); }};
-}
+}  // namespace
 
-// The recalculation's work routine.
-void RecalculateMonth(TPrepocetView& view) {
+void RecalculatePackagingCards(const PackagingProgress& selection,
+                               const PackagingProgress& sorting) {
     if (!HasPackagingMaterialGroups()) return;
     MonthRebuild rebuild;
     if (!rebuild.Begin()) {
@@ -113,11 +107,11 @@ void RecalculateMonth(TPrepocetView& view) {
         failed = failed || !work.OK();
     };
     ForEachPackagingLine(
-        WorkingPeriod.MonthText, BarProgress(view.SlideBar1),
+        WorkingPeriod.MonthText, selection,
         [&](const PackagingCardRecord& card, const DocumentRecord&) { put(card); });
     for (const PackagingCardRecord& card : carried) put(card);
     const std::int32_t count = work.FileSize();
-    view.SlideBar2->SetHigh(std::max(count, 1));
+    if (sorting.setMax) sorting.setMax(count);
     // Equal keys become one card with the sums of their values.
     PackagingCardRecord held{};
     bool holding = false;
@@ -137,7 +131,8 @@ void RecalculateMonth(TPrepocetView& view) {
             holding = true;
         },
         [&](PackagingCardRecord&) {
-            view.SlideBar2->SetPos(++fed);
+            ++fed;
+            if (sorting.setPos) sorting.setPos(fed);
             return true;
         });
     if (holding) put(held);
@@ -157,8 +152,6 @@ void RecalculateMonth(TPrepocetView& view) {
     if (failed) ShowRecalculationFailed();
     work.Done();
 }
-
-}  // namespace
 
 bool CloseCardForYear(PackagingCardRecord& c) {
     const auto sum = [](const Real48& a, const Real48& b) {
@@ -308,15 +301,6 @@ void ForEachPackagingLine(std::string_view month, const PackagingProgress& progr
         }
         if (own) own->Close();
     });
-}
-
-void RunPackagingRecalculation() {
-    if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) return;
-    std::string caption = "Přepočítání obalového konta - "_kam.str() + PeriodName();
-    if (caption.size() > 80) caption.resize(80);
-    TInformView* view = new TPrepocetView(MainWindowWidget, caption, RecalculateMonth);
-    RunInformView(view);
-    CloseMonthDocumentFile();
 }
 
 }  // namespace kavlen

@@ -5,7 +5,10 @@
 // again, then every packaging line of the month's documents added).
 //
 //     CarryOverPackagingWithProgress();   // the new-month run
-//     RunPackagingRecalculation();        // 343, and the month recalculation
+//     RecalculatePackagingCards(selection, sorting);   // the work of 343
+//
+// Command 343 and the month recalculation run the recalculation in their
+// window (windows/agendas/packaging/packaging_recalculation.h).
 //
 // Writes. Neither run writes into KVK0.M<mm>: the new file is loaded under
 // KVK0.M<mm>.~new in the year directory and renamed over KVK0.M<mm> after
@@ -60,9 +63,14 @@ using PackagingLineRoutine =
 void ForEachPackagingLine(std::string_view month, const PackagingProgress& progress,
                           const PackagingLineRoutine& routine);
 
-// Command 343: refused while another station uses the month's documents;
-// nothing without packaging groups (the window opens and closes).
-void RunPackagingRecalculation();
+// The recalculation of the working month, its documents held for period
+// work (OpenMonthDocumentsExclusive) by the caller: the carried cards and
+// every packaging line of the month, sorted and summed by key, loaded anew.
+// `selection` follows the pass over the documents, `sorting` the sort (its
+// length, then each card fed). Nothing without packaging groups; a failure
+// says "Přepočítání obalového konta\rukončeno s chybou!".
+void RecalculatePackagingCards(const PackagingProgress& selection = {},
+                               const PackagingProgress& sorting = {});
 
 // Loads `name` anew from the cards `load` writes (in ascending key order;
 // false: give up) and renames it over the month's file; false when it was

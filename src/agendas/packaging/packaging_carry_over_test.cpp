@@ -1,6 +1,6 @@
 // The carry-over of the packaging cards into a new month and the month's
 // recalculation from its documents: their results, the refusal while another
-// station holds the documents, and what a failing write or a killed station
+// station holds a card file, and what a failing write or a killed station
 // leaves behind.
 
 #include "agendas/packaging/packaging_carry_over.h"
@@ -30,6 +30,14 @@ using testing::PackagingLine;
 using testing::PutCards;
 using testing::ReadCards;
 using testing::WriteDocument;
+
+// The recalculation with the month's documents held for period work, as
+// command 343 holds them.
+void Recalculate() {
+    if (!OpenMonthDocumentsExclusive(WorkingPeriod.MonthText)) return;
+    RecalculatePackagingCards();
+    CloseMonthDocumentFile();
+}
 
 class PackagingCarryOverTest : public testing::PackagingTest {};
 
@@ -62,31 +70,9 @@ TEST_F(PackagingCarryOverTest, OtherMonthsCopyTheCardsOfPartnersNotExcluded) {
         (std::vector<std::string>{"001301001f4b31 7 1.00 10.00 2.00 20.00 3.00 30.00 4.00 40.00"}));
 }
 
-TEST_F(PackagingCarryOverTest, RecalculationAddsTheMonthsLinesOfEveryStationToTheCarriedCards) {
-    PutCards(
-        "02", "26",
-        {Card(12, "K1", {3, 30, 1, 10, 0, 0, 0, 0}), Card(12, "K3", {0, 0, 0, 0, 2, 20, 0, 0})});
-    // Cards the month held before: gone, the month is built anew.
-    PutCards("03", "26", {Card(14, "K1", {9, 9, 9, 9, 9, 9, 9, 9})});
-    WriteDocument({PackagingLine(10, 12, "K1", 5, 50), PackagingLine(55, 12, "K1", 2, 20, 10),
-                   PackagingLine(10, 12, "ZBOZI", 7, 70)});
-    DocumentRecord cancelled = PackagingLine(10, 12, "K2", 1, 1);
-    cancelled.flags = static_cast<std::int16_t>(kDocMovement | kDocCancelled);
-    WriteDocument({PackagingLine(10, 12, "K2", 4, 40), cancelled}, "B");
-    MessageBoxScript script;
-    RunPackagingRecalculation();
-    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
-    EXPECT_EQ(
-        ReadCards(CardFileHost()),
-        (std::vector<std::string>{"001201001f4b31 7 3.00 30.00 6.00 60.00 0.00 0.00 2.00 20.00",
-                                  "001201001f4b32 7 0.00 0.00 4.00 40.00 0.00 0.00 0.00 0.00",
-                                  "001201001f4b33 7 0.00 0.00 0.00 0.00 2.00 20.00 0.00 0.00"}));
-    EXPECT_FALSE(DocumentFile) << "the month's documents are let go";
-}
-
 TEST_F(PackagingCarryOverTest, RecalculationOfAMonthWithoutDocumentsIsTheCarryOver) {
     PutCards("02", "26", {Card(12, "K1", {1, 10, 2, 20, 3, 30, 4, 40})});
-    RunPackagingRecalculation();
+    Recalculate();
     const std::string recalculated = FileBytes(CardFileHost());
     std::filesystem::remove(CardFileHost());
     ASSERT_TRUE(CarryOverPackaging());
@@ -97,33 +83,8 @@ TEST_F(PackagingCarryOverTest, RecalculationOfAMonthWithoutDocumentsIsTheCarryOv
 TEST_F(PackagingCarryOverTest, WithoutPackagingGroupsTheRecalculationTouchesNoFile) {
     BusinessConfig.receivedPackagingGroup = 0;
     PutCards("02", "26", {Card(12, "K1", {1, 10, 2, 20, 3, 30, 4, 40})});
-    RunPackagingRecalculation();
+    Recalculate();
     EXPECT_FALSE(std::filesystem::exists(CardFileHost()));
-}
-
-// A station that holds the month's documents keeps the recalculation out.
-KAVLEN_TEST_CHILD(HoldMonthDocuments) {
-    testing::SetUpStation();
-    TDocumentFile file;
-    file.Init(WorkingPeriod.MonthText, 0);
-    testing::TellParent(file.OK() ? "open" : "failed");
-    testing::WaitForParent();
-    return 0;
-}
-
-TEST_F(PackagingCarryOverTest, RecalculationIsRefusedWhileAnotherStationHoldsTheDocuments) {
-    PutCards("02", "26", {Card(12, "K1", {1, 10, 2, 20, 3, 30, 4, 40})});
-    PutCards("03", "26", {Card(14, "K1", {9, 9, 9, 9, 9, 9, 9, 9})});
-    const std::string before = FileBytes(CardFileHost());
-    testing::ChildProcess other("HoldMonthDocuments");
-    ASSERT_EQ(other.ReadLine(), "open");
-    MessageBoxScript script;
-    RunPackagingRecalculation();
-    other.WriteLine("end");
-    EXPECT_EQ(other.Wait(), 0);
-    ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text, "Nelze provést\rdoklady sdíleny jinou stanicí"_win.str());
-    EXPECT_EQ(FileBytes(CardFileHost()), before);
 }
 
 TEST_F(PackagingCarryOverTest, CarryOverIsRefusedWhileAnotherStationHoldsACardFile) {
@@ -153,7 +114,7 @@ KAVLEN_TEST_CHILD(StoppedRebuild) {
         if (args.at(2) == "carry")
             CarryOverPackaging();
         else
-            RunPackagingRecalculation();
+            Recalculate();
     } catch (const ProgramEnded& end) {
         return end.exitCode;
     }
@@ -177,7 +138,7 @@ TEST_P(PackagingRebuildCrashTest, TheMonthsFileIsTheOldOrTheNewAndASecondRunComp
         if (what == "carry")
             ASSERT_TRUE(CarryOverPackaging());
         else
-            RunPackagingRecalculation();
+            Recalculate();
         for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     };
     rebuild();

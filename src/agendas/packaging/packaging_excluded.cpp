@@ -6,12 +6,8 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/code_list_files.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/working_period.h"
 #include "platform/file_system.h"
-#include "ui/dialogs/dialog_runner.h"
-#include "ui/dialogs/list_box_dialog.h"
-#include "ui/screen/main_window_hooks.h"
 
 namespace kavlen {
 
@@ -78,15 +74,6 @@ std::vector<std::uint16_t> TBlokObalKon::Numbers() const {
     return numbers;
 }
 
-TEditBlokOdb::TEditBlokOdb(QWidget* owner) : TEditDialog(owner, sizeof(std::uint16_t)) {
-    using namespace codelist_dialog;
-    SetCaption("CIF");
-    resize(200, 80);
-    InpStr1 = Field(this, ioWord, 4, 60, 12, Label(this, "CIF", 12));
-    InpStr1->SetAlignment(Qt::AlignRight);
-    EnsureBuilt();
-}
-
 void OpenExcludedCustomers() {
     ExcludedCustomers = std::make_unique<TBlokObalKon>();
     std::string bytes;
@@ -112,22 +99,6 @@ void SaveExcludedCustomers(const TBlokObalKon& list) {
         bytes.append(reinterpret_cast<const char*>(&partner), sizeof partner);
     const std::string name = ExcludedCustomersFileName();
     if (const int rc = ReplaceFileContents(name, bytes); rc != 0) ShowIOError(name, rc);
-}
-
-void EditExcludedCustomers() {
-    OpenExcludedCustomers();
-    auto* window = CreateListBoxDialog(MainWindowWidget, "Vyřazení odběratelé"_kam,
-                                       ExcludedCustomers.get(), "  CIF                    ");
-    window->SetHelpContext(474);
-    window->DialogFactory = [](TAccessCollection&) {
-        auto* dialog = new TEditBlokOdb(MainWindowWidget);
-        dialog->SetHelpContext(566);
-        return WrapDialog(dialog);
-    };
-    window->KeepCollection();
-    ExecuteDialog(window);
-    SaveExcludedCustomers(*ExcludedCustomers);
-    CloseExcludedCustomers();
 }
 
 }  // namespace kavlen

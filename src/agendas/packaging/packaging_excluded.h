@@ -4,7 +4,8 @@
 // record, no header. A missing or unreadable file is an empty list. The
 // cards of an excluded partner are not carried into the next month
 // (packaging_carry_over.h). Command 344 edits the list of the working month
-// ("Vyřazení odběratelé"); the file is rewritten whole (beside it, then
+// ("Vyřazení odběratelé", windows/agendas/packaging/
+// packaging_excluded_window.h); the file is rewritten whole (beside it, then
 // renamed over it) when the window closes, also when nothing changed.
 
 #include <cstdint>
@@ -13,13 +14,8 @@
 #include <vector>
 
 #include "base/access_collection.h"
-#include "ui/dialogs/edit_dialog.h"
-
-class QWidget;
 
 namespace kavlen {
-
-class TInpStr;
 
 // KVKOB.M<mm> of the working month and year.
 std::string ExcludedCustomersFileName();
@@ -44,14 +40,6 @@ public:
     std::vector<std::uint16_t> Numbers() const;
 };
 
-// The one-field dialog "CIF".
-class TEditBlokOdb : public TEditDialog {
-    Q_OBJECT
-public:
-    explicit TEditBlokOdb(QWidget* owner);
-    TInpStr* InpStr1 = nullptr;
-};
-
 // The program-wide list while it is open (the window of 344, a carry-over).
 extern std::unique_ptr<TBlokObalKon> ExcludedCustomers;
 void OpenExcludedCustomers();
@@ -59,7 +47,5 @@ void CloseExcludedCustomers();
 // False while the list is not open.
 bool IsExcludedFromPackaging(int partner);
 void SaveExcludedCustomers(const TBlokObalKon& list);
-// Command 344.
-void EditExcludedCustomers();
 
 }  // namespace kavlen

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include "agendas/recipes/recipe_assignment.h"
 #include "agendas/recipes/recipe_list.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
@@ -157,17 +156,33 @@ bool PreparedFor(const DocumentRecord& line) {
 
 }  // namespace
 
-int PrepareLineRecipeIssue(const DocumentRecord& line, int characteristic, bool hasCard) {
-    FreeRawMaterialIssue();
-    if (!SiteSwitches.recipeProduction || characteristic != 10) return -1;
+namespace {
+
+bool IsProductionLine(int characteristic) {
+    return SiteSwitches.recipeProduction && characteristic == 10;
+}
+
+// The recipe link of the line's item in the price list, opened for the
+// line's warehouse when none is.
+void ReadLineRecipeLink(const DocumentRecord& line, std::uint16_t& number, std::uint16_t& year) {
     if (!PriceListFile) OpenPriceList(WarehouseNumberText(line.warehouse));
-    const std::string keyText = ItemKeyText(line.item.View());
+    PriceListFile->ReadRecipeLink(ItemKeyText(line.item.View()), number, year);
+}
+
+}  // namespace
+
+bool LineLacksRecipe(const DocumentRecord& line, int characteristic) {
+    if (!IsProductionLine(characteristic)) return false;
     std::uint16_t number = 0, year = 0;
-    PriceListFile->ReadRecipeLink(keyText, number, year);
-    if (number == 0) {
-        AssignRecipeToItem(line.item.View(), line.name.View(), !hasCard);
-        PriceListFile->ReadRecipeLink(keyText, number, year);
-    }
+    ReadLineRecipeLink(line, number, year);
+    return number == 0;
+}
+
+int PrepareProductionLineIssue(const DocumentRecord& line, int characteristic) {
+    FreeRawMaterialIssue();
+    if (!IsProductionLine(characteristic)) return -1;
+    std::uint16_t number = 0, year = 0;
+    ReadLineRecipeLink(line, number, year);
     if (!PrepareRawMaterialIssue(number, year, characteristic)) return 0;
     PreparedWarehouse = line.warehouse;
     PreparedItem = line.item.View();

@@ -79,10 +79,15 @@ void FreeRawMaterialIssue();
 // --- the document-line dialog's steps (document_line_dialog.h, line_posting_flow.h
 // in windows/stock/documents)
 
-// When a new line's item is accepted: prepares the issue of a production
-// line (an item without a recipe number first gets one assigned) and returns
-// its job code; 0 for a production line without an issue, -1 for any other line.
-int PrepareLineRecipeIssue(const DocumentRecord& line, int characteristic, bool hasCard);
+// When a new line's item is accepted (PrepareLineRecipeIssue of
+// windows/agendas/recipes/recipe_assignment.h, which first has a recipe
+// assigned to an item without one): whether the line is a production line
+// whose item has no recipe number in the price list (opened for the line's
+// warehouse when none is).
+bool LineLacksRecipe(const DocumentRecord& line, int characteristic);
+// Prepares the issue of a production line and returns its job code; 0 for a
+// production line without an issue, -1 for any other line.
+int PrepareProductionLineIssue(const DocumentRecord& line, int characteristic);
 // When the quantity is left: the stock check of the line's issue.
 bool CheckLineRecipeIssue(const DocumentRecord& line);
 // What the issue document takes: the issue quantities of the last check.

@@ -10,10 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "accounting/handover/batch_history_window.h"
 #include "accounting/handover/batch_journal.h"
 #include "accounting/handover/cash_sales_recap.h"
-#include "accounting/statutory/vat_return_base.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/real48.h"
 #include "base/storage/external_sort.h"
@@ -38,6 +36,8 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/accounting/books/accounting_test_support.h"
+#include "windows/accounting/handover/batch_history_window.h"
+#include "windows/accounting/statutory/vat_return_base_window.h"
 #include "windows/sales/invoice_reports/invoice_book_test_support.h"
 #include "windows/stock/documents/document_list_window.h"
 
@@ -79,11 +79,11 @@ TEST_F(AccountingReportsEntryTest, TheHistoryListsTheYearsBatchesAndPrintsA61Lin
         journal.Init(0);
         ASSERT_TRUE(journal.BeginBatch('1'));
         journal.WriteInvoice(5, 3, 0, "Prvni");
-        journal.EndBatch(false);
+        journal.EndBatch();
         ASSERT_TRUE(journal.BeginBatch('B'));
         for (int i = 61; i >= 1; --i)
             journal.WriteInvoice(2603000 + i, 7, i % 2 ? 0 : (1u << 14), "Odberatel");
-        journal.EndBatch(false);
+        journal.EndBatch();
     }
     const std::string pdf = HostPath(DataDirectory + "\\historie.pdf");
     SelectPdfPrinter(pdf);

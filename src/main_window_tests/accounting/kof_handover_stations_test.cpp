@@ -14,7 +14,6 @@
 #include <map>
 #include <set>
 
-#include "accounting/handover/kof_handover_run.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
@@ -37,6 +36,7 @@
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
 #include "windows/accounting/books/accounting_test_support.h"
+#include "windows/accounting/handover/kof_handover_run.h"
 
 namespace kavlen {
 namespace {

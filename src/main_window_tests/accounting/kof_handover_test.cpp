@@ -11,8 +11,6 @@
 #include <sstream>
 #include "accounting/books/cash_book.h"
 #include "accounting/handover/invoice_batches.h"
-#include "accounting/handover/kof_handover_run.h"
-#include "accounting/handover/old_batches.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
@@ -41,6 +39,8 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/accounting/books/accounting_test_support.h"
+#include "windows/accounting/handover/kof_handover_run.h"
+#include "windows/accounting/handover/old_batches.h"
 #include "windows/sales/invoices/invoice_agenda_window.h"
 #include "windows/sales/invoices/invoice_documents.h"
 

@@ -21,7 +21,6 @@
 #include <iterator>
 
 #include "accounting/books/cash_book.h"
-#include "accounting/handover/kof_handover_run.h"
 #include "base/files/system_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
@@ -57,6 +56,7 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/handover/kof_handover_run.h"
 #include "windows/codelists/code_list_loading.h"
 #include "windows/codelists/posting_rules.h"
 #include "windows/period/closing/working_period_choice.h"

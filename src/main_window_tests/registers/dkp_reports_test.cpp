@@ -22,7 +22,6 @@
 #include "platform/host_path.h"
 #include "print/channel/hardware_file.h"
 #include "print/report_print_dialog.h"
-#include "reports/exports/dbf_export.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "testing/program_output.h"
@@ -31,6 +30,7 @@
 #include "ui/screen/ui_test_support.h"
 #include "windows/agendas/small_assets/dkp_reports.h"
 #include "windows/period/archive/archive_dialogs.h"
+#include "windows/reports/exports/dbf_file_dialog.h"
 
 namespace kavlen {
 namespace {

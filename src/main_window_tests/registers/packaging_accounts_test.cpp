@@ -29,6 +29,7 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/agendas/packaging/packaging_excluded_window.h"
 #include "windows/agendas/packaging/packaging_goods.h"
 #include "windows/agendas/packaging/packaging_windows.h"
 

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 
-#include "agendas/recipes/recipe_assignment.h"
 #include "agendas/recipes/recipe_list.h"
 #include "base/files/program_values.h"
 #include "base/messages/message_box_script.h"
@@ -34,6 +33,7 @@
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/agendas/recipes/recipe_assignment.h"
 #include "windows/agendas/recipes/recipe_windows.h"
 #include "windows/stock/cards/stock_card_list.h"
 

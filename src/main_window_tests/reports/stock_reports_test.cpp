@@ -31,6 +31,8 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/reports/stock/inventory_list.h"
+#include "windows/reports/stock/stock_list_entry.h"
 #include "windows/sales/invoice_reports/invoice_book_test_support.h"
 #include "windows/stock/cards/stock_card_list.h"
 

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "accounting/statutory/green_diesel_items.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/item_keys.h"
@@ -25,6 +24,7 @@
 #include "stock/documents/document_file.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/statutory/green_diesel_items_window.h"
 
 namespace kavlen {
 namespace testing {

@@ -78,18 +78,9 @@ std::string TKody::KodOf(std::string_view itemText) const {
     return it == codes_.end() ? kNoBarcode : it->second;
 }
 
-void ExportCardsDbf() {
-    const std::string warehouse = CurrentWarehouse;
-    DbfExportParams params;
-    params.coding = 1;
-    params.withZero = 0;
-    params.name.Assign(ExportFolder() + "\\Karty sklad " + WarehouseDigits(warehouse) + " " +
-                       ScreenToFile(MonthName(WorkingPeriod.Month)) + " " +
-                       WorkingPeriod.YearText4 + ".DBF");
-    if (!ExecuteDbfFileDialog(params)) return;
-    const std::string name = FileToScreen(params.Name());
-    RememberExportFolder(name);
-    WriteCardTable(warehouse, name, params.coding, params.withZero != 0);
+std::string CardTableProposedName(const std::string& warehouse) {
+    return ExportFolder() + "\\Karty sklad " + WarehouseDigits(warehouse) + " " +
+           ScreenToFile(MonthName(WorkingPeriod.Month)) + " " + WorkingPeriod.YearText4 + ".DBF";
 }
 
 bool WriteCardTable(const std::string& warehouse, const std::string& name, int coding,

@@ -21,8 +21,10 @@ private:
     std::map<std::string, std::string, std::less<>> codes_;
 };
 
-// 713: the file dialog, then the table.
-void ExportCardsDbf();
+// The name the file dialog proposes: "<export folder>\Karty sklad ZZSSS
+// <month> <year>.DBF" (file code page). Command 713
+// (windows/reports/exports/dbf_export_commands.h) asks, then writes.
+std::string CardTableProposedName(const std::string& warehouse);
 // The cards of a warehouse's working month (with zero balances or not) as the
 // table `name` (screen text), texts in DBF coding 0-4; the table is put in
 // place only when whole. False when it was not.

@@ -1,12 +1,13 @@
 #pragma once
-// What the dBase exports share: the file dialog "Otevření souboru" with the
-// coding of Czech texts, the table written under a passing name beside the
-// chosen one and put in its place only when whole, and the texts converted to
-// the chosen coding.
+// What the dBase exports share: the settings of the file dialog "Otevření
+// souboru" (windows/reports/exports/dbf_file_dialog.h) with the coding of
+// Czech texts, the table written under a passing name beside the chosen one
+// and put in its place only when whole, and the texts converted to the
+// chosen coding.
 //
 //     DbfExportParams params;                 // coding 1 "Latin 2"
 //     params.name.Assign(defaultName);
-//     if (!ExecuteDbfFileDialog(params)) return;
+//     if (!ExecuteDbfFileDialog(params)) return;   // the window's step
 //     ExportTable table;
 //     if (!table.Open(kFields, params.Name())) return;   // message shown
 //     table->BlankRecord(); table->SetField(...); table->AppendRecord();
@@ -23,15 +24,8 @@
 
 #include "base/storage/dbase_table.h"
 #include "base/text/short_string.h"
-#include "ui/dialogs/dialog_set.h"
-
-class QPushButton;
 
 namespace kavlen {
-
-class TInpStr;
-class TOneCheckBox;
-class TRadioButtons;
 
 #pragma pack(push, 1)
 struct DbfExportParams {
@@ -42,22 +36,6 @@ struct DbfExportParams {
     std::string Name() const;
 };
 #pragma pack(pop)
-
-// "Otevření souboru".
-class TSouborDBFEdi : public TDialogSet {
-public:
-    TSouborDBFEdi();
-    TInpStr* NazevSoub = nullptr;
-    TRadioButtons* RadioButtons1 = nullptr;
-    TOneCheckBox* VseBtn = nullptr;
-    QPushButton* Button1 = nullptr;  // "Procházet"
-
-private:
-    void Browse();
-};
-
-// Runs TSouborDBFEdi on the settings; true on OK.
-bool ExecuteDbfFileDialog(DbfExportParams& params);
 
 struct DbfColumn {
     const char* name;

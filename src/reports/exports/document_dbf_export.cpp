@@ -58,13 +58,11 @@ void WriteRow(ExportTable& table, const DocumentRecord& r, int coding) {
 
 }  // namespace
 
-void ExportDocumentItemsDbf() {
-    DbfExportParams params;
-    params.coding = 1;
-    params.name.Assign(WorkingPeriod.YearDataDir + "DATA" + IntToStrZero(WorkingPeriod.Month, 2) +
-                       ".DBF");
-    if (!ExecuteDbfFileDialog(params)) return;
-    const std::string name = FileToScreen(params.Name());
+std::string DocumentItemsProposedName() {
+    return WorkingPeriod.YearDataDir + "DATA" + IntToStrZero(WorkingPeriod.Month, 2) + ".DBF";
+}
+
+void WriteDocumentItemsTable(const std::string& name, int coding) {
     if (!DocumentFile) return;
     TDocumentFile& file = *DocumentFile;
     ExportTable table;
@@ -80,7 +78,7 @@ void ExportDocumentItemsDbf() {
         file.ForEachRecordOfDocument(
             file.HeaderRecordNo, [&](std::int32_t recno, const DocumentRecord& r) {
                 if ((r.flags & kDocCancelled) != 0) return true;
-                WriteRow(table, r, params.coding);
+                WriteRow(table, r, coding);
                 whole = table->AppendRecord();
                 // A transfer line: the other side is the record after it. The
                 // document's header carries the type too, but no side of its own.
@@ -88,7 +86,7 @@ void ExportDocumentItemsDbf() {
                     recno != file.HeaderRecordNo && recno + 1 < records) {
                     DocumentRecord other{};
                     file.ReadRecordInto(recno + 1, other);
-                    WriteRow(table, other, params.coding);
+                    WriteRow(table, other, coding);
                     whole = table->AppendRecord();
                 }
                 return whole;

@@ -6,16 +6,14 @@
 // signature texts of blocks 17 and 18 of KAVLEN.RES.
 //
 // With INVENTURA "NEZUST" the recorded columns stay blank; the choice "ANO"
-// of the sort dialog prints them for this run only.
+// of the sort dialog (windows/reports/stock/inventory_list.h) prints them
+// for this run only.
 
 #include <string>
 
 #include "reports/stock/stock_list_report.h"
-#include "ui/dialogs/dialog_set.h"
 
 namespace kavlen {
-
-class TRadioButtons;
 
 class TInventoryReport : public TStockListReport {
 public:
@@ -40,17 +38,5 @@ private:
     long double price_ = 0;
     Real48 countedValueSource_{};
 };
-
-// "Volba třídícího údaje": the sort ("regál", "položka") and whether the
-// balances print ("NE", "ANO").
-class TTriHleDlg : public TDialogSet {
-public:
-    TTriHleDlg(bool shelves, bool hideBalance);
-    TRadioButtons* Trideni = nullptr;
-    TRadioButtons* Zustatek = nullptr;
-};
-
-// 1350 (2), 417 (0x82: by the yearly opening) and the card list's 183 (1).
-void PrintInventoryList(int argument);
 
 }  // namespace kavlen

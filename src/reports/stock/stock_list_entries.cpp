@@ -1,5 +1,6 @@
-// The entries of the balance list family: the balance list and its
-// variants, the opening state, and the items without movement.
+// The entry of the items without movement. The balance list and its
+// variants and the opening state start from their window
+// (windows/reports/stock/stock_list_entry.h).
 
 #include "reports/stock/stock_reports.h"
 
@@ -13,44 +14,9 @@
 #include "core/program/working_period.h"
 #include "print/report_print_dialog.h"
 #include "reports/stock/account_stock_report.h"
-#include "reports/stock/inventory_report.h"
 #include "reports/stock/stock_list_report.h"
 
 namespace kavlen {
-
-void PrintStockList(int scope, int flags, int totalsOnly) {
-    StockRun = StockListRun{};
-    StockRun.withSales = (flags & kListWithSales) != 0;
-    StockRun.duplicatesOnly =
-        (flags & (kListDuplicatesOnly | kListByItems)) == (kListDuplicatesOnly | kListByItems);
-    StockRun.byShelf = (flags & kListByShelf) != 0 && ProgramOptionOn(kOptShelfLocations);
-    StockRun.byWarehouse = (flags & kListByItems) == 0;
-    StockRun.bySupplier = (flags & kListBySupplier) != 0;
-    StockRun.flags = static_cast<std::uint16_t>(flags & (kListOpeningState | kListBalance));
-    if (ProgramOptionOn(kOptNoAccountingTransfer) && Ks3ParConfig.salesPriceLevels > 0)
-        ChooseReportPrice();
-    TStockListReport report(scope);
-    report.Setup();
-    report.TotalsOnly = totalsOnly != 0;
-    StockListRecord& r = report.Rec;
-    if (StockRun.flags == kListBalance) {
-        CondFieldList extra;
-        if (StockRun.withSales) {
-            extra = NewCondField("Tržba celkem  - množ."_kam, 'R', &r.salesQuantity,
-                                 NewCondField("Tržba celkem  - Kč"_kam, 'R', &r.salesValue));
-        }
-        if (report.ColumnOn(0x4000))
-            extra = NewCondField("Dopln. INTRASTAT", 'B', &r.intrastat, std::move(extra));
-        RunReportDialog("Zůstatková soupiska"_kam, StockListFields(report, std::move(extra)),
-                        &report, 1);
-    } else {
-        CondFieldList extra =
-            NewCondField("Počát. stav   - množ."_kam, 'R', &r.openingQuantity,
-                         NewCondField("Počát. stav   - Kč"_kam, 'R', &r.openingValue));
-        RunReportDialog("Počáteční stav"_kam, StockListFields(report, std::move(extra)), &report,
-                        2);
-    }
-}
 
 void RunItemsWithoutMovement(int scope) {
     std::string value;

@@ -5,6 +5,8 @@
 // warehouse (stock_list_record.h).
 //
 //     StockRun = {...};                                 // the entry sets the run's switches
+//                                                       //
+//                                                       (windows/reports/stock/stock_list_entry.h)
 //     TStockListReport report(scope);                   // heads of the balance list
 //     RunReportDialog("Zůstatková soupiska", StockListFields(report), &report, 1);
 //
@@ -30,11 +32,9 @@
 #include "base/storage/work_file.h"
 #include "print/report_run.h"
 #include "reports/stock/stock_list_record.h"
-#include "ui/dialogs/dialog_set.h"
 
 namespace kavlen {
 
-class TRadioButtons;
 class TStockCardFile;
 struct StockCardRecord;
 
@@ -186,17 +186,5 @@ CondFieldList StockListFields(TStockListReport& report, CondFieldList extra = nu
 
 // Orders two work records (the stock-status sort).
 bool StockListLess(const StockListRecord& a, const StockListRecord& b);
-
-// "Volba ceny do sestavy": "Skladová cena" and one "Prodejní cena" per
-// configured sale-price level.
-class TSelekceCenyDlg : public TDialogSet {
-public:
-    TSelekceCenyDlg();
-    TRadioButtons* Cena = nullptr;
-};
-
-// Runs TSelekceCenyDlg: on OK with a sale price sets StockRun.priceChosen
-// and priceLevel.
-void ChooseReportPrice();
 
 }  // namespace kavlen

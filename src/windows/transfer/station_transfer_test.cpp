@@ -4,6 +4,7 @@
 // a take-in killed at every write.
 
 #include "transfer/station_transfer.h"
+#include "windows/transfer/station_send.h"
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,7 @@
 #include "base/text/text_routines.h"
 #include "sales/invoices/invoice_list.h"
 #include "ui/screen/screen_text.h"
+#include "ui/text_list_window.h"
 
 namespace kavlen {
 
@@ -150,6 +151,13 @@ void RunInvoiceLinkTest(bool showAlways) {
         default:
             break;
     }
+}
+
+bool TestLinksBeforeSend() {
+    const std::vector<std::string> faults = LinkFaultsBeforeSend();
+    if (faults.empty()) return true;
+    ShowTextList(faults, "70;Chybne faktury");
+    return false;
 }
 
 }  // namespace kavlen

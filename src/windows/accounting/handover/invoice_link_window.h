@@ -56,4 +56,9 @@ std::string FaultSumLine(int count, char mark, double sum);
 // The test with the window; showAlways false shows it only with faults.
 void RunInvoiceLinkTest(bool showAlways);
 
+// The quiet test before a data send (LinkFaultsBeforeSend): the faults are
+// shown in "Chybne faktury" and the answer is false. True without faults or
+// without the month's invoice file.
+bool TestLinksBeforeSend();
+
 }  // namespace kavlen

@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include "accounting/books/revenue_postings.h"
-#include "accounting/handover/kof_handover_run.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
@@ -25,6 +24,7 @@
 #include "stock/documents/document_registry.h"
 #include "ui/dialogs/choice_controls.h"
 #include "windows/accounting/books/accounting_test_support.h"
+#include "windows/accounting/handover/kof_handover_run.h"
 #include "windows/sales/invoices/invoice_documents.h"
 
 namespace kavlen {

@@ -1,7 +1,6 @@
 #include "windows/accounting/stock/stock_transfer.h"
 
 #include "accounting/handover/invoice_batches.h"
-#include "accounting/handover/kof_handover_run.h"
 #include "accounting/stock/stock_link_file.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
@@ -26,6 +25,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "windows/accounting/handover/kof_handover_run.h"
 #include "windows/period/archive/archive_job.h"
 #include "windows/period/archive/period_archives.h"
 

@@ -6,10 +6,10 @@
 #include <QItemSelectionModel>
 #include <QListView>
 
-#include "agendas/recipes/recipe_assignment.h"
 #include "agendas/recipes/recipe_raw_materials.h"
 #include "agendas/recipes/recipe_test_support.h"
 #include "base/text/code_page_literal.h"
+#include "windows/agendas/recipes/recipe_assignment.h"
 
 namespace kavlen {
 namespace {

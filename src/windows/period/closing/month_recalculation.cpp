@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "agendas/packaging/packaging_carry_over.h"
 #include "base/files/file_set_rollback.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
@@ -44,6 +43,7 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/recalculation_view.h"
 #include "ui/screen/main_window_hooks.h"
+#include "windows/agendas/packaging/packaging_recalculation.h"
 #include "windows/period/archive/period_archives.h"
 #include "windows/period/closing/annual_recalculation.h"
 #include "windows/period/closing/new_month.h"

@@ -1,6 +1,6 @@
 // The printed side of the balance list, the opening state and the items
 // without movement: the column layout, the detail line, the page header, the
-// group and total lines; and the price-choice dialog.
+// group and total lines.
 
 #include <cstring>
 
@@ -332,32 +332,6 @@ CondFieldList StockListFields(TStockListReport& report, CondFieldList extra) {
                         std::move(list));
     return NewCondField(SinglePlantMode ? "Sklad [XXX]" : "Sklad [XX/XXX]", 'S', r.warehouse,
                         std::move(list));
-}
-
-// --- the price choice
-
-TSelekceCenyDlg::TSelekceCenyDlg() : TDialogSet(nullptr, sizeof(std::uint16_t)) {
-    setObjectName(QStringLiteral("TSelekceCenyDlg"));
-    SetCaption("Volba ceny do sestavy"_kam);
-    resize(260, 120 + 20 * Ks3ParConfig.salesPriceLevels);
-    Cena = new TRadioButtons(this);
-    Cena->setObjectName(QStringLiteral("Cena"));
-    Cena->setTitle(ScreenToQString("Cena"));
-    std::string items = "Skladová cena"_win.str();
-    for (int i = 0; i < Ks3ParConfig.salesPriceLevels && i < 5; ++i)
-        items += ";" + "Prodejní cena "_win.str() + static_cast<char>('A' + i);
-    Cena->SetItemList(items);
-    Cena->move(12, 10);
-    EnsureBuilt();
-}
-
-void ChooseReportPrice() {
-    std::uint16_t choice = 0;
-    auto* dialog = new TSelekceCenyDlg();
-    if (ExecuteDialog(dialog, choice) == kResultOk && choice > 0) {
-        StockRun.priceChosen = true;
-        StockRun.priceLevel = choice;
-    }
 }
 
 }  // namespace kavlen

@@ -16,6 +16,7 @@ class QPlainTextEdit;
 namespace kavlen {
 
 class TInpStr;
+class TRadioButtons;
 
 #pragma pack(push, 1)
 struct OfferPriceOptions {

@@ -15,6 +15,7 @@
 namespace kavlen {
 
 class TCheckBoxes;
+class TRadioButtons;
 class TOneCheckBox;
 
 #pragma pack(push, 1)

@@ -13,6 +13,8 @@
 
 namespace kavlen {
 
+class TRadioButtons;
+
 #pragma pack(push, 1)
 struct StockLimitOptions {
     std::uint16_t kind = 0;       // 0 "minimum", 1 "maximum", 2 "oboje"

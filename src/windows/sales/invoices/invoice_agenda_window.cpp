@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <cstring>
 
-#include "accounting/handover/kof_handover_run.h"
-#include "accounting/handover/old_batches.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/messages/ui_language.h"
@@ -33,6 +31,8 @@
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
 #include "windows/accounting/handover/invoice_link_window.h"
+#include "windows/accounting/handover/kof_handover_run.h"
+#include "windows/accounting/handover/old_batches.h"
 #include "windows/partners/partner_picker.h"
 #include "windows/sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "windows/sales/invoices/invoice_discounts.h"

@@ -1,14 +1,14 @@
 #include "windows/stock/cards/card_list_commands.h"
 
 #include "accounting/statutory/intrastat_file.h"
-#include "agendas/recipes/recipe_assignment.h"
 #include "core/program/working_period.h"
-#include "reports/exports/card_dbf_export.h"
 #include "sales/invoices/invoice_list.h"
 #include "windows/accounting/statutory/excise_item_list.h"
 #include "windows/accounting/statutory/excise_items_window.h"
+#include "windows/agendas/recipes/recipe_assignment.h"
 #include "windows/orders/blocking_cards/blocking_card_windows.h"
 #include "windows/period/closing/month_recalculation.h"
+#include "windows/reports/exports/dbf_export_commands.h"
 
 namespace kavlen {
 

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "agendas/recipes/recipe_assignment.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "core/param_sections.h"
@@ -28,6 +27,7 @@
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
 #include "ui/status_panel_button.h"
+#include "windows/agendas/recipes/recipe_assignment.h"
 #include "windows/partners/price_dialogs.h"
 #include "windows/stock/cards/card_attribute_dialogs.h"
 #include "windows/stock/cards/material_group_index.h"

@@ -70,6 +70,7 @@
 #include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
+#include "windows/agendas/recipes/recipe_assignment.h"
 #include "windows/orders/blocking_cards/order_stock_hooks.h"
 #include "windows/partners/line_prices.h"
 #include "windows/partners/price_dialogs.h"

@@ -3,7 +3,6 @@
 #include "accounting/handover/cash_sales_recap.h"
 #include "accounting/handover/cash_sales_transfer.h"
 #include "core/program/site_rules.h"
-#include "reports/exports/document_dbf_export.h"
 #include "sales/prints/delivery_note_print.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
@@ -11,6 +10,7 @@
 #include "windows/accounting/statutory/excise_item_list.h"
 #include "windows/accounting/statutory/intrastat_editor.h"
 #include "windows/accounting/statutory/intrastat_work.h"
+#include "windows/reports/exports/dbf_export_commands.h"
 
 namespace kavlen {
 

@@ -1,9 +1,10 @@
-#include "agendas/recipes/recipe_assignment.h"
+#include "windows/agendas/recipes/recipe_assignment.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 
+#include "agendas/recipes/recipe_issue.h"
 #include "agendas/recipes/recipe_list.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
@@ -71,6 +72,13 @@ bool AssignRecipeToItem(std::string_view storedKey, std::string_view storedName,
 
 void AssignRecipeToCurrentCard() {
     if (CardFile) AssignRecipeToItem(CardFile->Card.item.View(), CardFile->Card.name.View(), false);
+}
+
+int PrepareLineRecipeIssue(const DocumentRecord& line, int characteristic, bool hasCard) {
+    FreeRawMaterialIssue();
+    if (LineLacksRecipe(line, characteristic))
+        AssignRecipeToItem(line.item.View(), line.name.View(), !hasCard);
+    return PrepareProductionLineIssue(line, characteristic);
 }
 
 }  // namespace kavlen

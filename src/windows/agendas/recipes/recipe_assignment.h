@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/lookup_collection.h"
+#include "core/program/document_record.h"
 #include "ui/dialogs/edit_dialog.h"
 
 class QLabel;
@@ -44,5 +45,12 @@ public:
 bool AssignRecipeToItem(std::string_view storedKey, std::string_view storedName, bool lockYear);
 // "Receptůra" of the card list: the card in the program-wide card buffer.
 void AssignRecipeToCurrentCard();
+
+// The document-line dialog's step when a new line's item is accepted: a
+// production line's item without a recipe number first gets one assigned
+// (the year locked without a card), then the line's issue is prepared
+// (agendas/recipes/recipe_issue.h). Its job code; 0 for a production line
+// without an issue, -1 for any other line.
+int PrepareLineRecipeIssue(const DocumentRecord& line, int characteristic, bool hasCard);
 
 }  // namespace kavlen

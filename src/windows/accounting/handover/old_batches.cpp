@@ -1,4 +1,4 @@
-#include "accounting/handover/old_batches.h"
+#include "windows/accounting/handover/old_batches.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 // window sends a batch again to a medium (400), shows the archive's contents
 // (401), lists the invoices of its KOF (402) and deletes an archive.
 // A batch's files reach the batch folder only through RestoreBatchFiles
-// (invoice_batches.h), under the batch folder's lock.
+// (accounting/handover/invoice_batches.h), under the batch folder's lock.
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,12 @@
 #pragma once
 // "Historie převedených dávek faktur": the batches of the working year's
-// journal of invoice batches (batch_journal.h), one line each; Enter or a
-// double click shows the report window of the chosen batch, which lists its
-// invoices in text order and prints them.
+// journal of invoice batches (accounting/handover/batch_journal.h), one line
+// each; Enter or a double click shows the report window of the chosen
+// batch, which lists its invoices in text order and prints them.
 
 #include <QDialog>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -51,6 +52,11 @@ private:
 
 // The report window over a batch, modal.
 void ShowBatchReport(const std::string& title, const std::vector<std::string>& lines);
+// The report of the journal's batch at the index (nothing outside the list),
+// and of the last batch of a date text ("Dávka ze dne ... nenalezena." when
+// none).
+void ShowBatchAt(const TReportFakXML& journal, int index);
+void ShowBatch(const TReportFakXML& journal, std::string_view date);
 // The lines printed on the current printer: pages of a header (90 "=", an
 // empty line, the title, an empty line, 90 "=") and up to 60 lines, each
 // printed line led by six blanks.

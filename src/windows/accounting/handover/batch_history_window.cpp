@@ -1,4 +1,4 @@
-#include "accounting/handover/batch_history_window.h"
+#include "windows/accounting/handover/batch_history_window.h"
 
 #include <QApplication>
 #include <QFont>
@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "accounting/handover/batch_journal.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "print/channel/print_channel.h"
@@ -101,6 +102,20 @@ void ShowBatchReport(const std::string& title, const std::vector<std::string>& l
     form.exec();
 }
 
+void ShowBatchAt(const TReportFakXML& journal, int index) {
+    if (index < 0 || index >= journal.BatchCount()) return;
+    ShowBatchReport(journal.BatchTitle(index), journal.BatchLines(index));
+}
+
+void ShowBatch(const TReportFakXML& journal, std::string_view date) {
+    const int index = journal.FindBatch(date);
+    if (index < 0) {
+        ShowErrorBoxRaw("Dávka ze dne "_win.str() + std::string(date) + " nenalezena.");
+        return;
+    }
+    ShowBatchAt(journal, index);
+}
+
 THistDavekForm::THistDavekForm(TReportFakXML& journal, QWidget* parent)
     : QDialog(parent), journal_(journal) {
     setObjectName(QStringLiteral("HistDavekForm"));
@@ -127,7 +142,7 @@ THistDavekForm::THistDavekForm(TReportFakXML& journal, QWidget* parent)
 void THistDavekForm::ListBoxClick() {
     const int row = ListBox->currentRow();
     if (row >= 0 && ListBox->currentItem() && ListBox->currentItem()->isSelected())
-        journal_.ShowBatchAt(row);
+        ShowBatchAt(journal_, row);
 }
 
 void THistDavekForm::keyPressEvent(QKeyEvent* event) {

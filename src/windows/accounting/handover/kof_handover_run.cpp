@@ -1,4 +1,4 @@
-#include "accounting/handover/kof_handover_run.h"
+#include "windows/accounting/handover/kof_handover_run.h"
 
 #include <QLabel>
 #include <QTimer>

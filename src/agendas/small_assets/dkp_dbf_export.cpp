@@ -1,4 +1,4 @@
-#include "windows/agendas/small_assets/dkp_dbf_export.h"
+#include "agendas/small_assets/dkp_dbf_export.h"
 
 #include <vector>
 
@@ -29,12 +29,11 @@ std::string FolderOf(const std::string& name) {
 
 }  // namespace
 
-void ExportDkpDbf() {
-    DbfExportParams params;
-    params.coding = 1;
-    params.name.Assign(DataDirectory + "\\MODO\\DKP.DBF");
-    if (!ExecuteDbfFileDialog(params)) return;
-    const std::string name = FileToScreen(params.Name());
+std::string DkpTableProposedName() {
+    return DataDirectory + "\\MODO\\DKP.DBF";
+}
+
+void WriteDkpTables(const std::string& name, int coding) {
     {
         ExportTable table;
         if (!table.Open(kItemColumns, name)) return;
@@ -50,7 +49,7 @@ void ExportDkpDbf() {
                 table.SetNumber("Stred", item.centre, 0);
                 table.SetNumber("OdpoMi", item.place, 0);
                 table.SetNumber("InvCi", item.inventory, 0);
-                table->SetField("Nazev", ExportText(item.name, params.coding));
+                table->SetField("Nazev", ExportText(item.name, coding));
                 table.SetNumber("CenaJe", item.unitPrice, 2);
                 table.SetNumber("Mnoz", item.quantity, 2);
                 if (item.included / 100 >= 1 && item.included / 100 <= 12)
@@ -69,7 +68,7 @@ void ExportDkpDbf() {
     ForEachDkpPlace([&](std::int32_t number, const std::string& placeName) {
         places->BlankRecord();
         places.SetNumber("OdpoMi", number, 0);
-        places->SetField("Nazev", ExportText(placeName, params.coding));
+        places->SetField("Nazev", ExportText(placeName, coding));
         whole = places->AppendRecord();
         return whole;
     });

@@ -4,7 +4,8 @@
 // "Zápis do KOF" asks where the invoices go and up to which date, the run
 // opens the month's documents and invoices exclusively, then the posting
 // table and KOF, and hands over every invoice of the month
-// (kof_handover.h). A repeated run writes only what was not written before.
+// (accounting/handover/kof_handover.h). A repeated run writes only what was
+// not written before.
 
 #include <cstdint>
 #include <string>
