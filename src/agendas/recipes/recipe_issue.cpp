@@ -28,8 +28,9 @@ std::unique_ptr<TVydejka> Current;
 
 bool IsActivity(const RecipeEntry& entry) {
     const int activities = Ks3ParConfig.activitiesGroup;
-    return activities != 0 && CardMaterialGroupOf(entry.item.View(),
-                                                  WarehouseNumberText(entry.warehouse)) == activities;
+    return activities != 0 &&
+           CardMaterialGroupOf(entry.item.View(), WarehouseNumberText(entry.warehouse)) ==
+               activities;
 }
 
 std::string TrimRight(std::string text) {

@@ -110,7 +110,6 @@ TEST_F(CountriesTest, CustomsCodeFilled) {
     for (auto [text, filled] : std::vector<std::pair<std::string, bool>>{
              {"        ", false}, {"00000000", false}, {"0000000", true}, {"01012100", true}})
         EXPECT_EQ(IsCustomsCodeFilled(text), filled) << text;
-
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/customs_codes.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/core_test_fixture.h"
 #include "ui/dialogs/edit_dialog.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 namespace {

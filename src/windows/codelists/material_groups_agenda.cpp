@@ -4,10 +4,10 @@
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting_link_tools.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/param_files.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -5,13 +5,13 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/param_files.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -8,13 +8,13 @@
 #include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/param_files.h"
 #include "core/program/working_period.h"
 #include "stock/documents/document_series.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -1,11 +1,11 @@
 #include "windows/codelists/payment_form_dialog.h"
 
 #include "base/text/code_page_literal.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/payment_forms.h"
 #include "core/param_files.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

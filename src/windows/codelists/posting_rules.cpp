@@ -15,7 +15,6 @@
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/posting_bindings.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/text_lines_report.h"
 #include "core/param_blocks.h"
@@ -27,6 +26,7 @@
 #include "stock/cards/margin_coefficients.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -3,13 +3,13 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/pick_lists.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/quality_grades.h"
 #include "core/param_files.h"
 #include "core/program/working_period.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -5,10 +5,10 @@
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/revenue_accounts.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/item_keys.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

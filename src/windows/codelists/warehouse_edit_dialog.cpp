@@ -9,7 +9,6 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/pick_lists.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/period_state.h"
 #include "core/program/business_predicates.h"
@@ -22,6 +21,7 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/widget_scale.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -11,7 +11,6 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/pick_lists.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
@@ -24,6 +23,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

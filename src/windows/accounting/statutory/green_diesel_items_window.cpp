@@ -8,7 +8,6 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/pick_lists.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/item_keys.h"
 #include "stock/cards/stock_item_fields.h"
@@ -17,6 +16,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

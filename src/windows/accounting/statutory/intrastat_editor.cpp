@@ -11,7 +11,6 @@
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/customs_codes.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/period_state.h"
 #include "core/program/data_file_names.h"
 #include "core/program/movement_type_codes.h"
@@ -26,6 +25,7 @@
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
 #include "windows/codelists/customs_code_field.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

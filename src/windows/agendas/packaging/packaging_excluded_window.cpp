@@ -2,11 +2,11 @@
 
 #include "agendas/packaging/packaging_excluded.h"
 #include "base/text/code_page_literal.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/main_window_hooks.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -8,13 +8,13 @@
 #include "agendas/recipes/recipe_list.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "partners/prices/price_list.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -15,7 +15,6 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/accounting/pick_lists.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
@@ -25,6 +24,7 @@
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -11,12 +11,12 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/pick_lists.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/working_period.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
 #include "windows/agendas/small_assets/dkp_responsible_places_agenda.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

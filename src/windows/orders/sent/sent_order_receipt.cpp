@@ -4,7 +4,6 @@
 #include "base/numbers/real48.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/accounting/line_accounts.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "orders/sent/sent_order_lines.h"
@@ -16,6 +15,7 @@
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/edit_dialog.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

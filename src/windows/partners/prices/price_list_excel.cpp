@@ -14,7 +14,6 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
@@ -26,6 +25,7 @@
 #include "ui/save_file_dialog.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

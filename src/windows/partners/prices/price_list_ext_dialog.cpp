@@ -8,7 +8,6 @@
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/customs_codes.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -16,6 +15,7 @@
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 #include "windows/codelists/customs_code_field.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

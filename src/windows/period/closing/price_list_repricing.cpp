@@ -8,7 +8,6 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/item_keys.h"
 #include "partners/prices/price_list.h"
 #include "stock/posting/stock_card_file.h"
@@ -18,6 +17,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 #include "windows/period/closing/price_list_reconstruction.h"
 
 namespace kavlen {

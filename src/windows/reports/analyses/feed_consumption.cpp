@@ -8,7 +8,6 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/param_files.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
@@ -23,6 +22,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 #include "windows/reports/analyses/movement_type_selection.h"
 
 namespace kavlen {

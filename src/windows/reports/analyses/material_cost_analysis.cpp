@@ -15,7 +15,6 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/param_files.h"
 #include "core/program/item_keys.h"
 #include "core/program/param_record.h"
@@ -32,6 +31,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 #include "windows/reports/analyses/movement_type_selection.h"
 
 namespace kavlen {

@@ -3,8 +3,8 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "ui/dialogs/input_field.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -10,7 +10,6 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
@@ -33,6 +32,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -6,10 +6,10 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/cashiers.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/password_hash.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -10,7 +10,6 @@
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/pick_lists.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/period_state.h"
@@ -26,6 +25,7 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 #include "windows/sales/invoices/invoice_item_editor.h"
 
 namespace kavlen {

@@ -8,7 +8,6 @@
 #include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/trace_protocol.h"
@@ -20,6 +19,7 @@
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
 #include "ui/dialogs/dialog_runner.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -22,7 +22,6 @@
 #include "codelists/accounting/line_accounts.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/revenue_accounts.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
@@ -47,6 +46,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

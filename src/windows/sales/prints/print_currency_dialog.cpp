@@ -9,11 +9,11 @@
 #include "base/text/text_routines.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/pick_lists.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program_ini.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -12,7 +12,6 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "codelists/own_lists/origin_balances.h"
 #include "core/param_files.h"
 #include "core/program/item_keys.h"
@@ -27,6 +26,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/opener_dialog.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 #include "windows/partners/partner_picker.h"
 
 namespace kavlen {

@@ -13,7 +13,6 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/short_string.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/document_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
@@ -27,6 +26,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 
 namespace kavlen {
 

@@ -17,7 +17,6 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
-#include "codelists/own_lists/dialog_fields.h"
 #include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
@@ -33,6 +32,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/screen/screen_text.h"
+#include "windows/codelists/dialog_fields.h"
 #include "windows/stock/cards/item_state_view.h"
 
 namespace kavlen {
