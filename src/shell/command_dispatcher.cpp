@@ -138,6 +138,7 @@
 #include "windows/tools/param_record_dialogs.h"
 #include "windows/tools/program_parameters_dialog.h"
 #include "windows/transfer/mailbox_window.h"
+#include "windows/transfer/station_receive.h"
 #include "windows/transfer/station_send.h"
 
 namespace kavlen {

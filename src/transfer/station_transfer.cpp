@@ -7,7 +7,6 @@
 
 #include "accounting/handover/batch_journal.h"
 #include "base/files/file_helpers.h"
-#include "base/files/network_presence.h"
 #include "base/files/work_folder.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
@@ -38,6 +37,8 @@
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
+
+int TransferOutputChoice = 0;
 
 namespace {
 
@@ -671,15 +672,9 @@ bool TakeOverStationArchive(const std::string& archive, char s) {
     return ok;
 }
 
-void ReceiveStationData() {
-    if (!AloneInNetwork()) {
-        ShowErrorBox("Nelze provést.\rNejsem v síti sám !!!"_kam.str());
-        return;
-    }
+void CloseFilesForReceive() {
     CloseStationFiles();
     CloseStockItemIndex();
-    if (!ChooseTransferOutput()) return;
-    ReceiveStationArchives();
 }
 
 void ReceiveStationArchives() {

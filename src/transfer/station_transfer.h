@@ -36,9 +36,6 @@ namespace kavlen {
 // 2 drive B:. It stays for the rest of the run.
 extern int TransferOutputChoice;
 
-// The dialog "Volba výstupu"; true on OK (TransferOutputChoice set).
-bool ChooseTransferOutput();
-
 // directory + "\KV" + letter + "_" + mmyy ("*" for the letter "*"), without
 // the extension.
 std::string TransferArchiveName(std::string_view directory, char letter);
@@ -107,8 +104,9 @@ struct StationSend {
 };
 StationSend BeginStationSend();
 void FinishStationSend(StationSend& send);
-// Command 231.
-void ReceiveStationData();
+// Before command 231 asks for its source: the station's month files and the
+// item index closed, as the take-over replaces them.
+void CloseFilesForReceive();
 // 231 once the output is chosen: every archive of the source taken in.
 void ReceiveStationArchives();
 // Takes one archive of station S in; false when nothing was taken.

@@ -118,7 +118,6 @@ public:
     void TakeIn(void* record) override;
     void TakeOut(std::int32_t index, void* record) override;
     std::int32_t RecordSize() override { return sizeof(IntrastatRecord); }
-    AccessDialogPtr GetDialog() override;
 
     // The collection holds the number with the direction (1 arrival, 0 dispatch).
     bool FindItem(std::int32_t number, int direction);

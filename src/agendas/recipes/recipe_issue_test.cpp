@@ -6,7 +6,6 @@
 #include "agendas/recipes/recipe_test_support.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
-#include "codelists/accounting/revenue_accounts.h"
 #include "core/param_sections.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
@@ -34,14 +33,14 @@ protected:
         ASSERT_TRUE(Post(CardLine(2, 60, "5", 1, 1, "E"), n));
         savedSite_ = SiteSwitches;
         savedParams_ = Ks3ParConfig;
-        savedGroupOf_ = RevenueAccountCalls.materialGroupOf;
+        savedItemKeys_ = ItemKeyConfig;
     }
     void TearDown() override {
         FreeRawMaterialIssue();
         CloseRecipeList();
         SiteSwitches = savedSite_;
         Ks3ParConfig = savedParams_;
-        RevenueAccountCalls.materialGroupOf = savedGroupOf_;
+        ItemKeyConfig = savedItemKeys_;
         CardTest::TearDown();
     }
     static std::string Key(const TIssueItem& item) {
@@ -58,7 +57,7 @@ protected:
 private:
     SiteSwitchValues savedSite_;
     Ks3ParSettings savedParams_;
-    std::function<int(std::string_view, std::string_view)> savedGroupOf_;
+    ItemKeySettings savedItemKeys_;
 };
 
 TEST_F(RawMaterialIssueTest, ChecksCoverTheQuantityAndReportEachShortage) {
@@ -127,10 +126,10 @@ TEST_F(RawMaterialIssueTest, EveryCheckStartsFromTheStock) {
 }
 
 TEST_F(RawMaterialIssueTest, ActivitiesAreNeverIssued) {
-    Ks3ParConfig.activitiesGroup = 7;
-    RevenueAccountCalls.materialGroupOf = [](std::string_view item, std::string_view) {
-        return ItemKeyText(item)[0] == '1' ? 7 : 3;
-    };
+    // Material groups kept in the item code's first two digits: item 1
+    // (code 10…) is in group 10, the activities' group; item 4 is not.
+    ItemKeyConfig.iniMaterialGroupStorage = 1;
+    Ks3ParConfig.activitiesGroup = 10;
     MessageBoxScript script;
     TVydejka issue(RecipeOf({{"1", 0, 100}, {"4", 0, 1}}));
     EXPECT_TRUE(issue.Check(5));

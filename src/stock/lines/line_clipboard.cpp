@@ -35,15 +35,10 @@ void FreeClipboard() {
     LineClipboard.reset();
 }
 
-bool CopyLinesToClipboard(const std::vector<DocumentRecord>& lines) {
-    if (LineClipboard && !LineClipboard->Entries.empty()) {
-        const int answer = AskNonEmptyClipboard();
-        if (answer == 3) return false;
-        if (answer == 1) LineClipboard->Entries.clear();
-    }
+void AddLinesToClipboard(const std::vector<DocumentRecord>& lines, bool emptyFirst) {
+    if (LineClipboard && emptyFirst) LineClipboard->Entries.clear();
     if (!LineClipboard) CreateClipboard();
     for (const DocumentRecord& line : lines) LineClipboard->Add(line);
-    return true;
 }
 
 bool PasteFirstEntry(DocumentRecord& record) {

@@ -35,12 +35,9 @@ public:
 extern std::unique_ptr<TShrankaB> LineClipboard;
 void CreateClipboard();
 void FreeClipboard();
-// The form "Schránka není prázdná" (line_clipboard_window.cpp): "&Vymazat"
-// 1 empties it first, "&Přidat" 2 appends, "&Opustit" (or Esc) 3 leaves.
-int AskNonEmptyClipboard();
-// The copy command: every line appended (after the question when the
-// clipboard holds entries); false when cancelled.
-bool CopyLinesToClipboard(const std::vector<DocumentRecord>& lines);
+// Every line appended, the clipboard made when there is none; with
+// `emptyFirst` its entries are dropped before.
+void AddLinesToClipboard(const std::vector<DocumentRecord>& lines, bool emptyFirst);
 // Writes the first entry into the line record (item, name, prices, quantity).
 bool PasteFirstEntry(DocumentRecord& record);
 // After an accepted paste: the first entry leaves; an empty clipboard is freed.

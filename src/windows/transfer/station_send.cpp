@@ -6,6 +6,7 @@
 #include "core/program/business_predicates.h"
 #include "transfer/station_transfer.h"
 #include "windows/accounting/handover/invoice_link_window.h"
+#include "windows/transfer/transfer_output_dialog.h"
 
 namespace kavlen {
 

@@ -40,8 +40,6 @@ int TPrenosModemDlg::Choice() const {
     return std::max(choice_->checkedId(), 0);
 }
 
-int TransferOutputChoice = 0;
-
 bool ChooseTransferOutput() {
     TPrenosModemDlg dialog(TransferOutputChoice);
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -22,4 +22,7 @@ private:
     QButtonGroup* choice_;
 };
 
+// The dialog "Volba výstupu"; true on OK (TransferOutputChoice set).
+bool ChooseTransferOutput();
+
 }  // namespace kavlen

@@ -443,10 +443,6 @@ void ShowIntrastatSupplements() {
     CloseDocumentSupplements();
 }
 
-AccessDialogPtr TIntraDoplnky::GetDialog() {
-    return WrapDialog(new TEditIntrData(nullptr));
-}
-
 void RebuildIntrastatDataCommand() {
     if (!AloneInNetwork()) {
         ShowErrorBox("Nemohu provést,\rnejsem v síti sám!"_kam);

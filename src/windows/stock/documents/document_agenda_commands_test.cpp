@@ -444,6 +444,9 @@ TEST_F(DocumentCommandsTest, ACashSaleAtADeskGoesOnToItsSalesSlip) {
         heldDuringSlip = DocumentFile->IsHeldAt(DocumentFile->PositionOfDocument(1));
         slip->reject();
     });
+    // The lines window opens over the sale first and is left at once.
+    testing::OnNextModalOf<TDialogVetyB>(
+        [](TDialogVetyB* lines) { QTest::keyClick(lines->ListBox, Qt::Key_Escape); });
     TSeznamA list;
     TDialogVetyA window(nullptr, &list);
     window.SelectItem(0);

@@ -39,6 +39,17 @@ int AskNonEmptyClipboard() {
     return result == 1 || result == 2 ? result : 3;
 }
 
+bool CopyLinesToClipboard(const std::vector<DocumentRecord>& lines) {
+    bool emptyFirst = false;
+    if (LineClipboard && !LineClipboard->Entries.empty()) {
+        const int answer = AskNonEmptyClipboard();
+        if (answer == 3) return false;
+        emptyFirst = answer == 1;
+    }
+    AddLinesToClipboard(lines, emptyFirst);
+    return true;
+}
+
 TShrankaList::TShrankaList() : TAccessCollection(10, 10) {
     CreateCache(30);
     SyncCount();

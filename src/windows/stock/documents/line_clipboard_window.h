@@ -7,10 +7,12 @@
 //     ViewClipboard(owner);
 
 #include <cstdint>
+#include <vector>
 
 #include <QDialog>
 
 #include "base/access_collection.h"
+#include "core/program/document_record.h"
 #include "ui/dialogs/list_box_dialog.h"
 
 class QPushButton;
@@ -53,5 +55,12 @@ public:
 };
 
 void ViewClipboard(QWidget* owner);
+
+// The form "Schránka není prázdná": "&Vymazat" 1 empties the clipboard
+// first, "&Přidat" 2 appends, "&Opustit" (or Esc) 3 leaves.
+int AskNonEmptyClipboard();
+// The copy command: every line appended (after the question when the
+// clipboard holds entries); false when cancelled.
+bool CopyLinesToClipboard(const std::vector<DocumentRecord>& lines);
 
 }  // namespace kavlen

@@ -24,10 +24,6 @@
 #include "reports/stock/stock_list_report.h"
 #include "stock/documents/note_files.h"
 #include "stock/posting/stock_card_file.h"
-#include "ui/dialogs/choice_controls.h"
-#include "ui/dialogs/dialog_runner.h"
-#include "ui/dialogs/dialog_set.h"
-#include "ui/screen/screen_text.h"
 
 namespace kavlen {
 
