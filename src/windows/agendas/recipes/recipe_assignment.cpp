@@ -75,7 +75,6 @@ void AssignRecipeToCurrentCard() {
 }
 
 int PrepareLineRecipeIssue(const DocumentRecord& line, int characteristic, bool hasCard) {
-    FreeRawMaterialIssue();
     if (LineLacksRecipe(line, characteristic))
         AssignRecipeToItem(line.item.View(), line.name.View(), !hasCard);
     return PrepareProductionLineIssue(line, characteristic);

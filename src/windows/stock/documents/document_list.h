@@ -21,7 +21,6 @@
 // stations appended.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
