@@ -14,10 +14,12 @@
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
+#include "core/program/invoice_header_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
 #include "platform/file_system.h"
+#include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_run_reader.h"
@@ -140,6 +142,26 @@ bool TSeznamPoh::TakesRecord(const DocumentRecord& r) const {
     return true;
 }
 
+double TSeznamPoh::EntryPrice(const DocumentRecord& r, int month, bool& foreign) const {
+    foreign = false;
+    if (!SalesKind()) return r.unitPrice.ToDouble();
+    const double salePrice = r.salePrice.ToDouble();
+    if (!BusinessConfig.foreignCurrencyInvoices || !invoiceReader_ || r.invoiceNumber <= 0)
+        return salePrice;
+    InvoiceHeaderRecord invoice{};
+    if (!invoiceReader_(month, r.invoiceNumber, invoice) || !InForeignCurrency(invoice.flags))
+        return salePrice;
+    const long double quantity = StockQuantityOfLine(r);
+    // A line without a quantity has no price per unit to convert.
+    if (quantity == 0) return salePrice;
+    const std::optional<ExchangeRate> rate = ExchangeRateOfInvoice(invoice);
+    const double value = LineSaleValueWithoutVat(r, invoice.vatKindOverride, invoice.vatPeriod,
+                                                 rate ? &*rate : nullptr);
+    const int kind = LineVatRateCode(r, invoice.vatKindOverride);
+    foreign = true;
+    return static_cast<double>(ApplyInvoiceDiscount(kind, invoice, value) / quantity);
+}
+
 void TSeznamPoh::AddMonthMovements(int month, std::int32_t partner, bool withCancelled) {
     if (!CardFile) return;
     AddCardMonthMovements(CardFile->Card, month, partner, withCancelled);
@@ -183,7 +205,7 @@ void TSeznamPoh::AddCardMonthMovements(const StockCardRecord& card, int month, s
             if (balancesOnly_) {
                 // No entry: the balances alone, as the entry would have them.
                 TCardMovementItem item;
-                if (SalesKind()) item.price = record.salePrice.ToDouble();
+                item.price = EntryPrice(record, month, item.foreignInvoice);
                 UpdateRunningBalance(record, item);
                 return true;
             }
@@ -195,7 +217,7 @@ void TSeznamPoh::AddCardMonthMovements(const StockCardRecord& card, int month, s
             } else {
                 item->position = recno;
             }
-            item->price = SalesKind() ? record.salePrice.ToDouble() : record.unitPrice.ToDouble();
+            item->price = EntryPrice(record, month, item->foreignInvoice);
             item->date = DayMonthToDate(record.dayMonth);
             UpdateRunningBalance(record, *item);
             Insert(item);
@@ -322,7 +344,9 @@ void TSeznamPoh::GetText(std::int32_t index, std::string& line) {
         const double v = index > 0 ? ItemOf(index - 1).runningValue : 0;
         const std::string average =
             q != 0 ? Num(v / q, 11, StockPriceDecimals()) : std::string(11, ' ');
-        line = PadLeft(numberLength + 67,
+        // One column more for the "$" mark of the lines.
+        const int foreignMark = BusinessConfig.foreignCurrencyInvoices ? 1 : 0;
+        line = PadLeft(numberLength + 67 + foreignMark,
                        average + Num(q, 11, QuantityDecimals()) + Num(v, 13, QuantityDecimals()));
         return;
     }
@@ -335,6 +359,7 @@ void TSeznamPoh::GetText(std::int32_t index, std::string& line) {
     else
         line.clear();
     line += PadLeft(2, std::to_string(r.movementType));
+    if (BusinessConfig.foreignCurrencyInvoices) line += item.foreignInvoice ? "$" : " ";
     line += PadLeft(numberLength + 2, std::to_string(r.number));
     line += Num(r.dayMonth / 100.0, 7, 2);
     if (!tarmek) {

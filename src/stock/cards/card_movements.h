@@ -17,6 +17,14 @@
 // life of the list (so the next list of any station takes the next name) and
 // is deleted with it.
 //
+// Sales of foreign-currency invoices. With [Global] FAKTURY CIZIMENA the sales
+// kinds (207, 209) price a sale taken into an invoice in a foreign currency,
+// whose lines hold their prices in that currency, at the line's sale value by
+// the invoice's rate, after the line's and the invoice's discounts, without
+// VAT, per stock unit; the line is marked "$". The list reads the invoice
+// through the reader its window gives it (the invoice lists lie above the
+// stock).
+//
 // A movement that may not be changed from the card (every record of a work
 // file; transfers 40, 41, 43, 80, 81, 83; an invoiced sale; a cash sale on
 // its printed slip) is marked edit-locked in the list item: the bound line
@@ -30,6 +38,7 @@
 // update lock (PostMovementLocked).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +52,12 @@ namespace kavlen {
 
 class TDocumentFile;
 class DocumentRunReader;
+struct InvoiceHeaderRecord;
+
+// The issued invoice of that number in that month's invoice list; false when
+// there is none.
+using CardInvoiceReader =
+    std::function<bool(int month, std::int32_t number, InvoiceHeaderRecord& header)>;
 
 inline constexpr int kCardViewMonth = 205;
 inline constexpr int kCardViewYear = 206;
@@ -59,7 +74,8 @@ struct TCardMovementItem {
     double price = 0;  // unit price; the sale price for sales kinds
     DateNum date = 0;
     bool editLocked = false;
-    bool totals = false;  // the totals line of kinds 207 and 209, or 208's empty entry
+    bool foreignInvoice = false;  // priced by its foreign-currency invoice ("$")
+    bool totals = false;          // the totals line of kinds 207 and 209, or 208's empty entry
 };
 
 class TSeznamPoh : public TAccessCollection {
@@ -91,6 +107,9 @@ public:
     // The movements the list took so far.
     std::int32_t TakenCount() const { return taken_; }
     void SetDateOrder(bool byDate);
+    // Sales kinds with foreign-currency invoices on read the sales' invoices
+    // through it; set before the first load.
+    void SetInvoiceReader(CardInvoiceReader reader) { invoiceReader_ = std::move(reader); }
     void SetDateRange(DateNum from, DateNum to) {
         dateFrom_ = from;
         dateTo_ = to;
@@ -124,6 +143,8 @@ public:
 private:
     bool SalesKind() const { return kind_ == kCardViewSales || kind_ == kCardViewYearSales; }
     bool TakesRecord(const DocumentRecord& record) const;
+    // The price of a line's entry; `foreign` when priced by its invoice's rate.
+    double EntryPrice(const DocumentRecord& record, int month, bool& foreign) const;
     void AddTotalsEntry();
     void LoadAgain();
 
@@ -147,6 +168,7 @@ private:
     bool holding_ = false;
     std::int32_t heldNumber_ = 0;
     StockCardRecord savedCard_{};
+    CardInvoiceReader invoiceReader_;
 };
 
 }  // namespace kavlen

@@ -15,6 +15,7 @@
 #include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
@@ -103,6 +104,27 @@ std::string ClosingLine(int kind, double quantity, double value) {
     return line + average + Num(quantity, 9, QuantityDecimals()) + Num(value, 13, 2);
 }
 
+// A sales view prices the sales of foreign-currency invoices in their currency.
+bool ReadsSaleInvoices(int kind) {
+    return IsSalesView(kind) && BusinessConfig.foreignCurrencyInvoices;
+}
+
+// The month's invoice list is made the current one while a view loads.
+bool ReadSaleInvoice(int month, std::int32_t number, InvoiceHeaderRecord& header) {
+    const std::string text = IntToStrZero(month, 2);
+    if (!InvoiceList || InvoiceList->Month != text) UseInvoiceList(text);
+    if (!InvoiceList) return false;
+    header = InvoiceHeaderRecord{};
+    header.number = number;
+    InvoiceList->ReadByNumber(header);
+    return header.number == number;
+}
+
+void UseWorkingMonthsInvoices() {
+    if (!InvoiceList || InvoiceList->Month != WorkingPeriod.MonthText)
+        UseInvoiceList(WorkingPeriod.MonthText);
+}
+
 }  // namespace
 
 bool CardViewSortsByDate() {
@@ -113,17 +135,15 @@ std::unique_ptr<TSeznamPoh> LoadCardMovements(int kind, bool skipCancelled) {
     const StockCardRecord& card = CardFile->Card;
     TakeOpening(card, kind);
     auto list = std::make_unique<TSeznamPoh>(kind, CardViewOpeningQuantity, CardViewOpeningValue);
+    if (ReadsSaleInvoices(kind)) list->SetInvoiceReader(ReadSaleInvoice);
     if (IsMonthView(kind)) {
         list->AddMonthMovements(WorkingPeriod.Month, 0, !skipCancelled);
     } else {
-        const bool invoices = kind == kCardViewYearSales && BusinessConfig.foreignCurrencyInvoices;
-        for (int m = 1; m <= WorkingPeriod.Month; ++m) {
-            if (invoices) UseInvoiceList(IntToStrZero(m, 2));
+        for (int m = 1; m <= WorkingPeriod.Month; ++m)
             list->AddMonthMovements(m, 0, !skipCancelled);
-        }
-        if (invoices) UseInvoiceList(WorkingPeriod.MonthText);
     }
     list->EndLoad();
+    if (ReadsSaleInvoices(kind)) UseWorkingMonthsInvoices();
     return list;
 }
 
@@ -190,6 +210,7 @@ TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled)
     list_ = LoadCardMovements(kind, skipCancelled);
     SortByDate = CardViewSortsByDate();
     if (SortByDate) list_->SetDateOrder(true);
+    if (ReadsSaleInvoices(kind)) UseWorkingMonthsInvoices();
     const StockCardRecord& card = CardFile->Card;
     setWindowTitle(ScreenToQString(CardCaption(card)));
     SetCollection(list_.get());
@@ -309,6 +330,7 @@ void TDialogKarta::ToggleSort() {
     SortByDate = !SortByDate;
     ShowStatusTexts();
     list_->SetDateOrder(SortByDate);
+    if (ReadsSaleInvoices(kind_)) UseWorkingMonthsInvoices();
     SetItemCount(list_->Count());
     Redraw();
 }

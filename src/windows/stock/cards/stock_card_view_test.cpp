@@ -14,14 +14,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/currencies.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
 #include "core/period_state.h"
+#include "core/program/business_predicates.h"
+#include "core/program/invoice_header_record.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
+#include "sales/invoices/invoice_list.h"
 #include "stock/cards/card_movements.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "stock/prints/stock_print_test_support.h"
@@ -203,6 +210,75 @@ TEST_F(CardViewTest, ClosingLineOfTheSalesCardShowsAnAverageOnlyWithAQuantity) {
             EXPECT_EQ(average, std::string(76, ' ')) << closing;
         }
     }
+}
+
+// With foreign-currency invoices on, the sales view prices a sale of an
+// invoice in euros (its line priced in euros) by the invoice's rate and marks
+// it "$"; the heading and the totals keep standing over the columns. A sale
+// without an invoice keeps its own price.
+TEST_F(CardViewTest, TheSalesViewPricesAForeignInvoicesSaleInItsCurrency) {
+    VjDataDirectory = ProductFolder = "F:\\VJ\\";
+    SetAccountingPaths(VjDataDirectory, VjDataDirectory);
+    std::filesystem::create_directories(HostPath("F:\\VJ"));
+    ForgetCurrencyTables();
+    ASSERT_TRUE(codelist_test::WriteRdaTable(
+        VjDataDirectory, VjDataDirectory, "NAZVY09",
+        {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
+        {{"01", "EUR", "1"}}));
+    ASSERT_TRUE(codelist_test::WriteRdaTable(
+        VjDataDirectory, VjDataDirectory, "KURS",
+        {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
+        {{"01", "01.01.07", "25.3"}}));
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    InvoiceHeaderRecord invoice{};
+    InvoiceList->SetNew(invoice);
+    invoice.number = 7;
+    invoice.flags |= kInvForeignCurrency;
+    invoice.currencyOrDesk = 1;
+    invoice.issueDate =
+        static_cast<std::uint16_t>(EncodeDateNum(2, static_cast<std::uint16_t>(WorkingPeriod.Month),
+                                                 static_cast<std::uint16_t>(WorkingPeriod.Year)));
+    ASSERT_TRUE(InvoiceList->ReserveNumber(7, 0, WorkingPeriod.MonthText));
+    ASSERT_TRUE(InvoiceList->Store(invoice, true));
+    InvoiceList->UnlockInvoice(7);
+
+    PostLine(CardLine(1, 10, "100", 10, 1000));
+    DocumentRecord invoiced = CardLine(2, 52, "100", 4, 400);
+    invoiced.salePrice = 10;  // euros: 253 Kč at 25.30
+    invoiced.invoiceNumber = 7;
+    PostLine(invoiced);
+    DocumentRecord cash = CardLine(3, 52, "100", 1, 100);
+    cash.salePrice = 150;
+    PostLine(cash);
+
+    std::vector<std::size_t> headingOffsets;
+    for (bool foreign : {false, true}) {
+        BusinessConfig.foreignCurrencyInvoices = foreign;
+        ReadCard100();
+        TDialogKarta view(nullptr, kCardViewSales, true);
+        ASSERT_EQ(view.Movements().Count(), 3) << foreign;  // two sales and the totals
+        std::string first, second, totals;
+        view.Movements().GetText(0, first);
+        view.Movements().GetText(1, second);
+        view.Movements().GetText(2, totals);
+        const std::string converted = RealToStr(253, 11, StockPriceDecimals());
+        const std::string own = RealToStr(10, 11, StockPriceDecimals());
+        EXPECT_NE(first.find(foreign ? converted : own), std::string::npos) << first;
+        EXPECT_EQ(first.substr(0, 3), foreign ? "52$" : "52 ") << first;
+        EXPECT_EQ(second.substr(0, 3), foreign ? "52 " : "52 ") << second;
+        EXPECT_NE(second.find(RealToStr(150, 11, StockPriceDecimals())), std::string::npos);
+        // "prod.cena" stands where it stood over the price column without the mark.
+        const std::string heading = QStringToScreen(view.Nadpis->text());
+        headingOffsets.push_back(heading.find("prod.cena") + 9 -
+                                 (second.find(RealToStr(150, 11, StockPriceDecimals())) + 11));
+        // The totals line stands under the lines' last columns.
+        EXPECT_EQ(totals.size(), second.size()) << totals << "\n" << second;
+    }
+    EXPECT_EQ(headingOffsets.front(), headingOffsets.back());
+    BusinessConfig.foreignCurrencyInvoices = false;
+    FreeCurrentInvoiceList();
+    ForgetCurrencyTables();
 }
 
 class CardPrintTest : public CardViewTest {
