@@ -177,9 +177,9 @@ protected:
         partner_calls::OpenRegister();
         return *window_;
     }
-    // Item 100 on warehouse 01/001's card: a receipt of 100 from partner 9
-    // and a sale of 10 to partner 5 on 5 March.
-    void PostCardOfItem100() {
+    // Item 100 (or another) on warehouse 01/001's card: a receipt of 100
+    // from partner 9 and a sale of 10 to partner 5 on 5 March.
+    void PostCardOfItem100(std::string_view itemText = "100") {
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         CreateDocumentFile();
         OpenDocumentFile(WorkingPeriod.MonthText);
@@ -195,7 +195,7 @@ protected:
             r.movementType = static_cast<std::uint8_t>(type);
             r.firm = static_cast<std::int16_t>(type == 61 ? 5 : 9);
             r.dayMonth = 503;
-            r.item = Item100();
+            r.item = TextToItemKey(itemText, ItemKeyType());
             r.name = "Hrebik";
             r.quantity = quantity;
             r.amount = quantity * 2;
@@ -527,6 +527,51 @@ TEST_F(PartnersAgendaTest, TheSortAndSearchDialogsStandOverTheList) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(sortParent, list);
     EXPECT_EQ(searchParent, list);
+}
+
+// The item of a customer price is typed as in every item field: a radix
+// key in lower case and short, a numeric key on the Czech digit row; the
+// price is stored under the card's own key.
+TEST_F(PartnersAgendaTest, ACustomerPricesItemIsTypedAsInEveryItemField) {
+    GlobalSettings.customerPriceList = true;
+    struct Case {
+        int keyType;
+        const char* card;
+        const char* typed;
+    } cases[] = {{3, "AB", "ab"}, {1, "100", "+00"}};
+    AppendPartner(5, "Pet");
+    Start();
+    const int ownType = WorkingPeriod.ItemKeyType;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        WorkingPeriod.ItemKeyType = c.keyType;
+        CloseCardFile();
+        CloseMonthDocumentFile();
+        PostCardOfItem100(c.card);
+        OpenPartners([&](TListBoxDialogODB* window) {
+            window->SelectItem(0);
+            OnDialog<TListBoxDialog>([&](TListBoxDialog* prices) {
+                OnDialog<TCeniOdbEdi>([&](TCeniOdbEdi* dialog) {
+                    Type(dialog->Polozka, c.typed);
+                    Type(dialog->Cena, "25.5");
+                    QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+                });
+                QTest::keyClick(prices->ListBox, Qt::Key_Insert);
+                EXPECT_EQ(prices->ItemCount(), 1);
+                QTest::keyClick(prices->ListBox, Qt::Key_Escape);
+            });
+            QTest::mouseClick(window->Cenik, Qt::LeftButton);
+        });
+        for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+        OpenCustomerPriceList();
+        double price = 0;
+        EXPECT_TRUE(CustomerPriceLookup(*CustomerPriceFile, 5, 1001,
+                                        TextToItemKey(c.card, c.keyType), price));
+        EXPECT_DOUBLE_EQ(price, 25.5);
+        CloseCustomerPriceList();
+        std::filesystem::remove(HostPath(CustomerPriceFileName(WorkingPeriod.Year2)));
+    }
+    WorkingPeriod.ItemKeyType = ownType;
 }
 
 TEST_F(PartnersAgendaTest, ALockedPeriodDisablesNewDeleteAndSort) {

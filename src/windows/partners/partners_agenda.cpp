@@ -156,7 +156,7 @@ namespace {
 
 #pragma pack(push, 1)
 struct PriceDialogBuffer {
-    ShortString<15> item;
+    ShortString<10> item;  // the stored item key
     Real48 value;
     std::uint16_t start;
     std::uint16_t end;
@@ -184,7 +184,13 @@ TCeniOdbEdi::TCeniOdbEdi(QWidget* owner, std::int32_t partner, int mode)
     : TEditDialog(owner, kDialogBufferSize), Partner(partner), Mode(mode) {
     SetCaption(mode == kModePrices ? "Položka do ceníku"_kam : "Položka kontraktu"_kam);
     resize(460, 200);
-    Polozka = NewField(this, ioString, 15, 10, FieldLabel(this, "Skladová položka:"_win, 10));
+    // The item input of every item field: the working period's key form,
+    // upper-cased and padded as the cards are keyed.
+    Polozka = new TInpSklPol(this);
+    Polozka->SetTypItem(ioString);
+    Polozka->SetSizeInChars(15);
+    Polozka->move(150, 10);
+    Polozka->SetMyLabel(FieldLabel(this, "Skladová položka:"_win, 10));
     Cena = NewField(this, ioReal, 10, 38,
                     FieldLabel(this,
                                mode == kModePrices ? std::string("Prodejní cena:"_win)
@@ -212,7 +218,7 @@ TCeniOdbEdi::TCeniOdbEdi(QWidget* owner, std::int32_t partner, int mode)
             Warehouse = CustomerPriceKeyWarehouse(key);
             Kind = CustomerPriceKind(key);
             b = PriceDialogBuffer{};
-            b.item.Assign(StripChar('R', ' ', ItemPartShown(key)), true);
+            b.item.Assign(ItemKeyFromText(ItemPartShown(key)), true);
             b.value = Mode == kModePrices ? r.price : r.contracted;
             b.start = r.start;
             b.end = r.end;
@@ -239,10 +245,9 @@ TCeniOdbEdi::TCeniOdbEdi(QWidget* owner, std::int32_t partner, int mode)
 }
 
 std::string TCeniOdbEdi::ItemKeyTyped() const {
-    std::string text = ScreenToInput(Polozka->ScreenText());
-    text.resize(15, ' ');
-    text[14] = kCustomerPriceKind;
-    return ItemKeyFromText(text);
+    ShortString<10> stored;
+    Polozka->GetData(reinterpret_cast<std::uint8_t*>(&stored));
+    return std::string(stored.View());
 }
 
 DateNum TCeniOdbEdi::DateOf(TInpStr* field) const {

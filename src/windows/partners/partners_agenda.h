@@ -16,6 +16,7 @@
 
 #include "base/access_collection.h"
 #include "partners/prices/customer_prices.h"
+#include "stock/cards/stock_item_fields.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/dialogs/list_box_dialog.h"
 
@@ -58,7 +59,7 @@ class TCeniOdbEdi : public TEditDialog {
 public:
     TCeniOdbEdi(QWidget* owner, std::int32_t partner, int mode);
 
-    TInpStr* Polozka = nullptr;
+    TInpSklPol* Polozka = nullptr;
     TInpStr* Cena = nullptr;
     TInpStr* Zacina = nullptr;
     TInpStr* Konci = nullptr;
