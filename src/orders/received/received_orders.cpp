@@ -371,7 +371,11 @@ void TakeInOrder(TObjednavky& orders, BatchOrder& batch) {
             buffer.line.orderNumber = OrderKeyNumber(key);
             buffer.line.noteLink = 0;
             buffer.line.nextLine = -1;
-            buffer.line.flags = kLineNew;  // a live line of this order; covered is recounted
+            // As sent (a set's component line stays one), but new here: a
+            // line of a new order is neither deleted nor of a deleted order,
+            // and whether it is covered is counted anew.
+            buffer.line.flags = static_cast<std::int16_t>(
+                (buffer.line.flags & ~(kLineOrderDeleted | kLineDeleted)) | kLineNew);
             buffer.note.Assign(l.note, true);
             if (BlockingCards) BlockingCards->ClearLineSums();
             lines.IsNew = true;

@@ -174,6 +174,31 @@ TEST_F(ReceivedOrdersTest, ABatchIsCheckedTakenInAndArchived) {
     EXPECT_DOUBLE_EQ(testing::CardQuantity(BlockingCardKey(1002, Item("400"), 26000014, 16)), 3);
 }
 
+// A batch line is taken in with the flags its sender set (a component line
+// stays one); it is new here, and whether it is covered is counted anew
+// (the sender's deletion marks go: see the test below).
+TEST_F(ReceivedOrdersTest, ABatchLineKeepsItsSendersFlagsWithCoverageCountedAnew) {
+    Batch()
+        .Order("  000021", 15)
+        .Line(1001, "100", 4, 5, static_cast<std::int16_t>(kLineSetComponent | kLineCovered))
+        .Write(BatchName());
+    MessageBoxScript script;
+    script.Answer(kResultOk);
+    { TObjednavky orders(26); }
+    TObjednavky orders(26, false);
+    ASSERT_EQ(orders.Count(), 1);
+    OrderRecord order{};
+    order.key.Assign(orders.KeyAt(0), true);
+    bool found = false;
+    orders.Orders().ReadIS(&order, found);
+    TPolozkyObj lines(26, order);
+    ASSERT_EQ(lines.Count(), 1);
+    OrderLineRecord line{};
+    lines.ReadLine(0, line);
+    const std::int16_t flags = line.flags;  // packed record
+    EXPECT_EQ(flags, kLineNew | kLineSetComponent);
+}
+
 TEST_F(ReceivedOrdersTest, ABatchOrderIsStoredAsEveryOrderWithItsDiscountOnItsLines) {
     // The order arrives with the marks 0x67 and a discount of 2.5 %; its
     // lines with the sender's flags 0x86.
