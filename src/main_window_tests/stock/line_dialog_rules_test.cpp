@@ -36,6 +36,8 @@
 #include "main_window_tests/support/document_entry_test_support.h"
 #include "main_window_tests/support/packaging_probe_test_support.h"
 #include "partners/partner_calls.h"
+#include "partners/partner_record.h"
+#include "partners/partner_test_support.h"
 #include "partners/prices/customer_prices.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_list.h"
@@ -74,10 +76,12 @@ protected:
     }
     // The firm's movement types; the centre transfer's header and line
     // masks as given.
-    void WriteMovementTypes(std::uint16_t transferHeader = 0, std::uint16_t transferLine = 0) {
+    void WriteMovementTypes(std::uint16_t transferHeader = 0, std::uint16_t transferLine = 0,
+                            std::uint16_t purchaseHeader = 0) {
         MovementTypeRecord r[7]{};
         r[0].code = kPurchase;
         r[0].name = "Nakup";
+        r[0].headerMask = purchaseHeader;
         r[0].characteristic = 1;
         r[1].code = kProduction;
         r[1].name = "Vyroba";
@@ -318,6 +322,38 @@ TEST_F(LineDialogRulesTest, AReceiptsUnitPriceOpensTheItemsSalePrices) {
     const auto prices = testing::SalePrices("01/001", "300");
     EXPECT_NEAR(prices[0], 3.5, 1e-9);
     EXPECT_NEAR(prices[1], 3.2, 1e-9);
+}
+
+// An item the price list has no markups for: its level A proposed from the
+// supplier's markup in the partner register.
+TEST_F(LineDialogRulesTest, AReceiptProposesLevelAFromTheSuppliersMarkup) {
+    WriteMovementTypes(0, 0, kHeaderPartner);
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    testing::WritePartnerRegister(File("."), 4);
+    partner_test::AppendRaw({{"CIF", "5"}, {"ZNAZ", "Dodavatel"}, {"BA5", EncodeBa5(20)}});
+    partner_calls::OpenRegister();
+    Ks3ParConfig.salesPriceLevels = 2;
+    std::string proposed;
+    EXPECT_TRUE(testing::EnterOneLineDocument(
+        62, kPurchase,
+        [&](TPoriVetaB* d) {
+            TypeAndEnter(d->SklPol, "300");
+            TypeAndEnter(d->Nazev, "Rohlik");
+            TypeAndEnter(d->MJ, "1");
+            TypeAndEnter(d->Sazba, "2");
+            testing::OnNextModalOf<TProCenyEdi>([&](TProCenyEdi* prices) {
+                proposed = StripChar('B', ' ', QStringToScreen(prices->Ceny[0]->text()));
+                QTest::mouseClick(prices->OKButton, Qt::LeftButton);
+            });
+            TypeAndEnter(d->CenaJe, "2.50");
+            TypeAndEnter(d->Mnoz, "10");
+        },
+        [](TPoriVetaA* d) { TypeAndEnter(d->InpStr2, "5"); }))
+        << testing::BoxTexts(script);
+    EXPECT_EQ(proposed, "3.00") << "2.50 and 20 %";
+    EXPECT_NEAR(testing::SalePrices("01/001", "300")[0], 3, 1e-9);
 }
 
 std::string ScreenValue(TInpStr* field) {
