@@ -940,6 +940,41 @@ TEST_F(DocumentAgendaTest, AReceiptCopiedFromThePopupIssuesItsGoods) {
     EXPECT_EQ(copy.movementType, 60);
 }
 
+// "Rekapitulace INTRASTAT" (Ctrl+F9) of the document list: a received
+// invoice's recapitulation in its window, with the total line; another type
+// is refused.
+TEST_F(DocumentAgendaTest, CtrlF9RecapitulatesAReceivedInvoiceOnly) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    ASSERT_TRUE(testing::PostOneLineDocument(1002, 5, 10, 10, 1000));  // received invoice
+    ASSERT_TRUE(testing::PostOneLineDocument(1002, 6, 60, 1, 100));    // an issue
+    GlobalSettings.intrastatRecords = true;
+    MessageBoxScript script;
+    QString caption, lines;
+    OnAgendaWindow([&](TDialogVetyA* list) {
+        ASSERT_EQ(list->ItemCount(), 2);
+        list->SelectItem(0);
+        testing::OnNextModal([&](QWidget* modal) {
+            caption = modal->windowTitle();
+            if (auto* box = modal->findChild<QLabel*>(QStringLiteral("Box"))) lines = box->text();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_F9, Qt::ControlModifier);
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        list->SelectItem(1);
+        QTest::keyClick(list->ListBox, Qt::Key_F9, Qt::ControlModifier);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    OpenSecondWarehouse(window);
+    GlobalSettings.intrastatRecords = false;
+    EXPECT_TRUE(caption.startsWith(QString::fromUtf8("Příjemka číslo "))) << caption.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("CELKEM"))) << lines.toStdString();
+    ASSERT_EQ(script.Boxes().size(), 1u) << testing::BoxTexts(script);
+    EXPECT_EQ(script.Boxes()[0].text, "Pouze pro nákup !!!"_win.str());
+}
+
 // An invoiced document emptied in its lines window leaves its invoice empty:
 // "Zrušit též fakturu" is asked, and Yes deletes the invoice.
 TEST_F(DocumentAgendaTest, EmptyingAnInvoicedDocumentOffersToDeleteItsInvoice) {
