@@ -32,6 +32,7 @@ inline const char* kMailboxTestPassword = "Tajne-heslo-7431";
 inline const char* kFtpServerScript = R"PY(import logging
 import os
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -84,7 +85,68 @@ def main():
                     for line in f.read().splitlines():
                         yield line + b"\r\n"
 
-    handler = HoldingHandler
+    hostile = root.rstrip("/") + ".hostile"
+
+    def hostile_rule(target):
+        if not os.path.exists(hostile):
+            return None
+        with open(hostile) as f:
+            for line in f.read().splitlines():
+                words = line.split()
+                if len(words) >= 2 and words[1] == target:
+                    return words
+        return None
+
+    class Endless:
+        def more(self):
+            return b"A" * 65536
+
+    class Drip:
+        def more(self):
+            time.sleep(0.25)
+            return b"A"
+
+    class Short:
+        def __init__(self, data):
+            self.data = data
+
+        def more(self):
+            data, self.data = self.data, b""
+            return data
+
+    def producer(rule, fsfile):
+        if rule[0] == "endless":
+            return Endless()
+        if rule[0] == "drip":
+            return Drip()
+        data = b""
+        if fsfile is not None:
+            with open(fsfile, "rb") as f:
+                data = f.read()
+        return Short(data[: int(rule[2])])
+
+    class HostileHandler(HoldingHandler):
+        def ftp_LIST(self, path):
+            rule = hostile_rule("LIST")
+            if rule is None:
+                return super().ftp_LIST(path)
+            self.push_dtp_data(producer(rule, None), isproducer=True, cmd="LIST")
+            return path
+
+        def ftp_RETR(self, file):
+            rule = hostile_rule(os.path.basename(file))
+            if rule is None:
+                return super().ftp_RETR(file)
+            self.push_dtp_data(producer(rule, file), isproducer=True, cmd="RETR")
+            return file
+
+        def ftp_SIZE(self, path):
+            if hostile_rule(os.path.basename(path)) is not None:
+                self.respond("502 SIZE not implemented.")
+                return None
+            return super().ftp_SIZE(path)
+
+    handler = HostileHandler
     handler.abstracted_fs = ListingFS
     handler.authorizer = authorizer
     handler.use_gmt_times = True
