@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -232,6 +233,30 @@ public:
 private:
     pid_t pid_ = -1;
     int port_ = 0;
+};
+
+// XDG_CONFIG_HOME pointed at `folder` (where station.ini is looked for)
+// while it lives, then set back.
+class ConfigHome {
+public:
+    explicit ConfigHome(const std::string& folder) {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    ~ConfigHome() {
+        if (had_)
+            setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    ConfigHome(const ConfigHome&) = delete;
+    ConfigHome& operator=(const ConfigHome&) = delete;
+
+private:
+    bool had_ = false;
+    std::string old_;
 };
 
 // Writes station.ini's [Mailbox] under `configHome`/kavlen (mode 0600).

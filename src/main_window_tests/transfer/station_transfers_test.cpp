@@ -102,9 +102,7 @@ TEST_F(TransferEntriesTest, CopyToWWWSendsTheCardsToTheMailboxThroughTheMainWind
     WriteFileBytes(File("ftp/Objednavky/Zamek.Dat"), "0");
     testing::FtpTestServer server(File("ftp"));
     ASSERT_NE(server.Port(), 0);
-    const std::string oldConfig =
-        std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-    setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
+    const testing::ConfigHome config(File("config"));
     testing::WriteMailboxSettings(File("config"), "127.0.0.1:" + std::to_string(server.Port()),
                                   true, "");
     THlavni window;
@@ -123,10 +121,6 @@ TEST_F(TransferEntriesTest, CopyToWWWSendsTheCardsToTheMailboxThroughTheMainWind
         w->Konec->click();
     });
     window.MenuAction("CopyToWWW")->trigger();
-    if (oldConfig.empty())
-        unsetenv("XDG_CONFIG_HOME");
-    else
-        setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
     GlobalSettings.ftpMailboxOn = false;
     EXPECT_TRUE(opened);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
@@ -145,9 +139,7 @@ TEST_F(TransferEntriesTest, AnEndlessListingStopsSchrankaAndTheWindowGoesOn) {
     testing::FtpTestServer server(File("ftp"));
     ASSERT_NE(server.Port(), 0);
     const std::string address = "127.0.0.1:" + std::to_string(server.Port());
-    const std::string oldConfig =
-        std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-    setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
+    const testing::ConfigHome config(File("config"));
     testing::WriteMailboxSettings(File("config"), address, true, "");
     THlavni window;
     Start(window);
@@ -161,10 +153,6 @@ TEST_F(TransferEntriesTest, AnEndlessListingStopsSchrankaAndTheWindowGoesOn) {
         QTest::mouseClick(w->Konec, Qt::LeftButton);
     });
     window.MenuAction("CopyToWWW")->trigger();
-    if (oldConfig.empty())
-        unsetenv("XDG_CONFIG_HOME");
-    else
-        setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
     GlobalSettings.ftpMailboxOn = false;
     EXPECT_EQ(pressed, 2);
     ASSERT_EQ(script.Boxes().size(), 2u);
