@@ -1,6 +1,7 @@
 #include "transfer/ftp_client.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -16,13 +17,51 @@ FtpClientCallTable FtpClientCalls;
 
 namespace {
 
+// An answer held in memory: at most `largest` bytes and, for a listing, no
+// line longer than `longestLine` (0: not a listing). Past a bound the
+// transfer stops with kTooLong.
+struct MemorySink {
+    std::string* bytes;
+    std::size_t largest;
+    std::size_t longestLine;
+    std::int32_t* stop;
+    std::size_t lineSoFar = 0;
+};
+
 std::size_t AppendTo(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<MemorySink*>(target);
+    const std::size_t n = size * count;
+    bool tooLong = n > sink->largest - sink->bytes->size();
+    for (std::size_t i = 0; sink->longestLine && !tooLong && i < n; ++i) {
+        sink->lineSoFar = data[i] == '\n' ? 0 : sink->lineSoFar + 1;
+        tooLong = sink->lineSoFar > sink->longestLine;
+    }
+    if (tooLong) {
+        *sink->stop = TFTP::kTooLong;
+        return 0;  // libcurl stops the transfer
+    }
+    sink->bytes->append(data, n);
+    return n;
 }
 
+// A download to disk, stopped with kTooLarge past `largest` bytes.
+struct FileSink {
+    std::FILE* file;
+    std::int64_t largest;
+    std::int32_t* stop;
+    std::int64_t written = 0;
+};
+
 std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* target) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(target)) * size;
+    auto* sink = static_cast<FileSink*>(target);
+    const std::size_t n = size * count;
+    if (static_cast<std::int64_t>(n) > sink->largest - sink->written) {
+        *sink->stop = TFTP::kTooLarge;
+        return 0;
+    }
+    const std::size_t done = std::fwrite(data, 1, n, sink->file);
+    sink->written += static_cast<std::int64_t>(done);
+    return done;
 }
 
 struct MemorySource {
@@ -308,43 +347,68 @@ bool TFTP::Perform(const std::string& path,
     curl.easy_setopt(c, CURLOPT_ERRORBUFFER, session_->errorBuffer);
     setup(curl, c);
 
+    stop_ = kNoError;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(a.transferTimeoutS);
     curl.multi_add_handle(session_->multi, c);
     int running = 1;
     CURLcode code = CURLE_OK;
-    while (running) {
+    while (running && stop_ == kNoError) {
         if (curl.multi_perform(session_->multi, &running) != CURLM_OK) {
             code = CURLE_OUT_OF_MEMORY;
             break;
         }
         if (!running) break;
         curl.multi_poll(session_->multi, nullptr, 0, 50, nullptr);
-        if (FtpClientCalls.tick) FtpClientCalls.tick();
+        if (FtpClientCalls.tick && !FtpClientCalls.tick()) stop_ = kCancelled;
+        if (std::chrono::steady_clock::now() > deadline) stop_ = kTimeout;
     }
     int left = 0;
     while (CURLMsg* message = curl.multi_info_read(session_->multi, &left))
         if (message->msg == CURLMSG_DONE) code = message->data.result;
+    // Removing a handle midway abandons its transfer and its connection.
     curl.multi_remove_handle(session_->multi, c);
+    if (stop_ == kNoError && code == CURLE_OPERATION_TIMEDOUT) stop_ = kTimeout;
+    if (stop_ != kNoError) {
+        error_ = stop_;
+        detail_ = ErrorText();
+        return false;
+    }
     if (code == CURLE_OK) return true;
     detail_ = session_->errorBuffer[0] ? session_->errorBuffer : curl.easy_strerror(code);
     return false;
 }
 
-bool TFTP::Download(const std::string& remote, const std::string& localFile) {
+bool TFTP::Download(const std::string& remote, const std::string& localFile,
+                    std::int64_t expectedSize) {
     localName_ = localFile;
+    remoteName_ = remote;
+    stop_ = kNoError;
     const std::string folder = localFile.substr(0, localFile.rfind('/') + 1);
     const std::string part = folder + "." + localFile.substr(folder.size()) + ".part";
     std::FILE* out = std::fopen(part.c_str(), "wb");
     bool ok = out != nullptr;
+    bool whole = true;
     if (ok) {
-        ok = Perform(remote, [out](const CurlRoutines& curl, void* c) {
+        FileSink sink{out, std::int64_t{session_->account.largestDownloadMB} << 20, &stop_};
+        ok = Perform(remote, [&sink](const CurlRoutines& curl, void* c) {
             curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, WriteToFile);
-            curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, out);
+            curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &sink);
         });
         ok = (std::fclose(out) == 0) && ok;
+        // A server may close the data connection early and still report success.
+        if (ok && expectedSize >= 0 && sink.written != expectedSize) {
+            whole = ok = false;
+            expected_ = expectedSize;
+            arrived_ = sink.written;
+        }
         ok = ok && std::rename(part.c_str(), localFile.c_str()) == 0;
         if (!ok) std::remove(part.c_str());
     }
-    if (!ok) error_ = kDownload;
+    if (!whole)
+        error_ = kSizeMismatch;
+    else if (!ok && stop_ == kNoError)
+        error_ = kDownload;
     return ok;
 }
 
@@ -368,11 +432,12 @@ bool TFTP::Upload(const std::string& localFile, const std::string& remote) {
     return ok;
 }
 
-bool TFTP::DownloadToMemory(const std::string& remote, std::string& bytes) {
+bool TFTP::DownloadToMemory(const std::string& remote, std::string& bytes, std::size_t largest) {
     bytes.clear();
-    return Perform(remote, [&bytes](const CurlRoutines& curl, void* c) {
+    MemorySink sink{&bytes, largest, 0, &stop_};
+    return Perform(remote, [&sink](const CurlRoutines& curl, void* c) {
         curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, AppendTo);
-        curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &bytes);
+        curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &sink);
     });
 }
 
@@ -392,9 +457,10 @@ bool TFTP::List(const std::string& directory, std::vector<FtpEntry>& entries) {
     std::string text;
     std::string dir = directory;
     if (!dir.empty() && dir.back() != '/') dir += '/';
-    if (!Perform(dir, [&text](const CurlRoutines& curl, void* c) {
+    MemorySink sink{&text, kLargestFtpListing, kLongestFtpListLine, &stop_};
+    if (!Perform(dir, [&sink](const CurlRoutines& curl, void* c) {
             curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, AppendTo);
-            curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &text);
+            curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &sink);
         }))
         return false;
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
@@ -448,6 +514,24 @@ std::string TFTP::ErrorText() const {
             return "Chyba kopírování do schránky: "_kam.str() + localName_;
         case kDelete:
             return "Chyba Delete: ";
+        case kTooLong:
+            return "Server "_kam.str() + server_ +
+                   " poslal delší odpověď, než je možné. Přenos byl zastaven."_kam.str();
+        case kTooLarge:
+            return "Soubor "_kam.str() + remoteName_ + " ze serveru "_kam.str() + server_ +
+                   " je větší než "_kam.str() +
+                   std::to_string(session_->account.largestDownloadMB) +
+                   " MB. Přenos byl zastaven."_kam.str();
+        case kTimeout:
+            return "Server "_kam.str() + server_ +
+                   " neodpovídá nebo posílá data příliš pomalu. Přenos byl zastaven."_kam.str();
+        case kCancelled:
+            return "Přenos se serverem "_kam.str() + server_ + " byl přerušen."_kam.str();
+        case kSizeMismatch:
+            return "Soubor "_kam.str() + remoteName_ + " ze serveru "_kam.str() + server_ +
+                   " nepřišel celý (seznam uvádí "_kam.str() + std::to_string(expected_) +
+                   " B, přišlo "_kam.str() + std::to_string(arrived_) +
+                   " B). Soubor zůstává na serveru, opakujte přenos."_kam.str();
         default:
             return "Chyba číslo "_kam.str() + std::to_string(error_);
     }

@@ -8,8 +8,19 @@
 // and host name verified is the default; plain FTP only when the account
 // says so. The password is handed to libcurl alone: no text of this client
 // contains it. While a command runs the wait tick is called every 50 ms, so
-// the window that started it repaints; nothing runs in a second thread.
+// the window that started it repaints and its Storno can stop the command;
+// nothing runs in a second thread.
+//
+// A server is outside input, so every command is bounded: a command that
+// moves no byte for stallTimeoutS or lasts longer than transferTimeoutS
+// stops; an answer held in memory stops past its bound (a listing line
+// kLongestFtpListLine, a listing kLargestFtpListing, a small file such as the
+// mailbox lock kLargestFtpMemoryFile); a download to disk stops past
+// largestDownloadMB and its partial file is removed. A stopped command sets
+// an error of its own (kTooLong .. kCancelled) whose text names the server,
+// memory transfers included, and the next command connects again.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,8 +36,14 @@ struct FtpAccount {
     bool plain = false;  // plain FTP, no TLS
     std::string caFile;  // host path of the CA bundle; empty = the system's store
     long connectTimeoutMs = 15000;
-    long stallTimeoutS = 30;  // a transfer that moves no byte this long fails
+    long stallTimeoutS = 30;        // a transfer that moves no byte this long fails
+    long transferTimeoutS = 600;    // a command that lasts longer stops, however it moves
+    long largestDownloadMB = 1024;  // a file downloaded to disk stops past this size
 };
+
+inline constexpr std::size_t kLongestFtpListLine = 4096;
+inline constexpr std::size_t kLargestFtpListing = std::size_t{16} << 20;
+inline constexpr std::size_t kLargestFtpMemoryFile = std::size_t{64} << 10;
 
 struct FtpEntry {
     std::string name;
@@ -40,10 +57,12 @@ struct FtpEntry {
 // since 1970) places a Unix date without a year in the last twelve months.
 bool ParseFtpListLine(const std::string& line, std::int64_t now, FtpEntry& entry);
 
-using FtpWaitTick = std::function<void()>;
+// Returns false when the user asked to stop the command that waits.
+using FtpWaitTick = std::function<bool()>;
 // The calls up to the folders above, filled by their installers at start-up.
 struct FtpClientCallTable {
-    // Installed by the window layer: repaints the windows while a command runs.
+    // Installed by the window layer: repaints the windows while a command
+    // runs and tells whether its Storno was pressed.
     FtpWaitTick tick;
 };
 extern FtpClientCallTable FtpClientCalls;
@@ -56,6 +75,12 @@ public:
         kDownload = 2,
         kUpload = 3,
         kDelete = 4,
+        // A command stopped by a bound (see the header).
+        kTooLong = 5,       // an answer held in memory outgrew its bound
+        kTooLarge = 6,      // a download outgrew largestDownloadMB
+        kTimeout = 7,       // stalled, or longer than transferTimeoutS
+        kCancelled = 8,     // Storno
+        kSizeMismatch = 9,  // a download's size differs from what the listing said
     };
     // address: server name (optionally ":port"), "/" and the base directory.
     // Connects and logs in; a failure sets error 1.
@@ -68,11 +93,15 @@ public:
     const std::string& BaseDir() const { return baseDir_; }
 
     // Local files are host paths. A download goes into a temporary file
-    // beside the target and is renamed over it once whole.
-    bool Download(const std::string& remote, const std::string& localFile);
+    // beside the target and is renamed over it once whole; `expectedSize`
+    // (the listing's, -1 unknown) must match what arrived, or the download
+    // is not whole (error kSizeMismatch) and the temporary is removed.
+    bool Download(const std::string& remote, const std::string& localFile,
+                  std::int64_t expectedSize = -1);
     bool Upload(const std::string& localFile, const std::string& remote);
-    // Memory transfers set no error code: the caller names its own.
-    bool DownloadToMemory(const std::string& remote, std::string& bytes);
+    // Memory transfers set no error code but a stop's: the caller names its own.
+    bool DownloadToMemory(const std::string& remote, std::string& bytes,
+                          std::size_t largest = kLargestFtpMemoryFile);
     bool UploadFromMemory(const std::string& bytes, const std::string& remote);
     // The entries of a directory ("dir/" or "" for the login directory).
     bool List(const std::string& directory, std::vector<FtpEntry>& entries);
@@ -84,6 +113,8 @@ public:
     bool Rename(const std::string& from, const std::string& to);
 
     bool HasError() const { return error_ != kNoError; }
+    // True when the last command was stopped by a bound or by Storno.
+    bool Stopped() const { return error_ >= kTooLong && error_ <= kCancelled; }
     std::int32_t ErrorCode() const { return error_; }
     void ClearError() { error_ = kNoError; }
     void SetError(std::int32_t code) { error_ = code; }
@@ -97,9 +128,11 @@ private:
                  const std::function<void(const CurlRoutines&, void* curl)>& setup);
     std::string Url(const std::string& path) const;
 
-    std::string server_, baseDir_, localName_, detail_;
+    std::string server_, baseDir_, localName_, remoteName_, detail_;
     std::int32_t error_ = kNoError;
-    bool curlMissing_ = false;  // libcurl could not be loaded
+    std::int32_t stop_ = kNoError;             // why the running command was stopped
+    std::int64_t expected_ = 0, arrived_ = 0;  // of a download that was not whole
+    bool curlMissing_ = false;                 // libcurl could not be loaded
     Session* session_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ inline const char* kMailboxTestPassword = "Tajne-heslo-7431";
 inline const char* kFtpServerScript = R"PY(import logging
 import os
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -84,7 +86,68 @@ def main():
                     for line in f.read().splitlines():
                         yield line + b"\r\n"
 
-    handler = HoldingHandler
+    hostile = root.rstrip("/") + ".hostile"
+
+    def hostile_rule(target):
+        if not os.path.exists(hostile):
+            return None
+        with open(hostile) as f:
+            for line in f.read().splitlines():
+                words = line.split()
+                if len(words) >= 2 and words[1] == target:
+                    return words
+        return None
+
+    class Endless:
+        def more(self):
+            return b"A" * 65536
+
+    class Drip:
+        def more(self):
+            time.sleep(0.25)
+            return b"A"
+
+    class Short:
+        def __init__(self, data):
+            self.data = data
+
+        def more(self):
+            data, self.data = self.data, b""
+            return data
+
+    def producer(rule, fsfile):
+        if rule[0] == "endless":
+            return Endless()
+        if rule[0] == "drip":
+            return Drip()
+        data = b""
+        if fsfile is not None:
+            with open(fsfile, "rb") as f:
+                data = f.read()
+        return Short(data[: int(rule[2])])
+
+    class HostileHandler(HoldingHandler):
+        def ftp_LIST(self, path):
+            rule = hostile_rule("LIST")
+            if rule is None:
+                return super().ftp_LIST(path)
+            self.push_dtp_data(producer(rule, None), isproducer=True, cmd="LIST")
+            return path
+
+        def ftp_RETR(self, file):
+            rule = hostile_rule(os.path.basename(file))
+            if rule is None:
+                return super().ftp_RETR(file)
+            self.push_dtp_data(producer(rule, file), isproducer=True, cmd="RETR")
+            return file
+
+        def ftp_SIZE(self, path):
+            if hostile_rule(os.path.basename(path)) is not None:
+                self.respond("502 SIZE not implemented.")
+                return None
+            return super().ftp_SIZE(path)
+
+    handler = HostileHandler
     handler.abstracted_fs = ListingFS
     handler.authorizer = authorizer
     handler.use_gmt_times = True
@@ -170,6 +233,30 @@ public:
 private:
     pid_t pid_ = -1;
     int port_ = 0;
+};
+
+// XDG_CONFIG_HOME pointed at `folder` (where station.ini is looked for)
+// while it lives, then set back.
+class ConfigHome {
+public:
+    explicit ConfigHome(const std::string& folder) {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    ~ConfigHome() {
+        if (had_)
+            setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    ConfigHome(const ConfigHome&) = delete;
+    ConfigHome& operator=(const ConfigHome&) = delete;
+
+private:
+    bool had_ = false;
+    std::string old_;
 };
 
 // Writes station.ini's [Mailbox] under `configHome`/kavlen (mode 0600).

@@ -53,6 +53,16 @@ bool PasswordFileIsPrivate(const std::string& file) {
            info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
+// A limit of the transfers: a whole number from 1 to 1,000,000; anything
+// else keeps the default.
+void ReadLimit(const std::string& value, long& limit) {
+    if (value.empty() || value.size() > 7 ||
+        value.find_first_not_of("0123456789") != std::string::npos)
+        return;
+    const long read = std::stol(value);
+    if (read >= 1 && read <= 1000000) limit = read;
+}
+
 }  // namespace
 
 bool ReadMailboxSettings(MailboxSettings& s, std::string& error) {
@@ -73,6 +83,10 @@ bool ReadMailboxSettings(MailboxSettings& s, std::string& error) {
             s.account.plain = UpperStr(value) == "ANO";
         else if (key == "CAFILE")
             s.account.caFile = value;
+        else if (key == "STALLTIMEOUT" || key == "TRANSFERTIMEOUT" || key == "LARGESTDOWNLOADMB")
+            ReadLimit(value, key == "STALLTIMEOUT"      ? s.account.stallTimeoutS
+                             : key == "TRANSFERTIMEOUT" ? s.account.transferTimeoutS
+                                                        : s.account.largestDownloadMB);
     }
     if (passwordInFile && !PasswordFileIsPrivate(file)) {
         error =
@@ -119,9 +133,13 @@ bool TFTPKV::Locked() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string bytes;
         if (DownloadToMemory(LockPath(), bytes)) return !bytes.empty() && bytes[0] == '1';
+        if (Stopped()) return false;  // its own error stands
         // No lock file: busy when a run has claimed it, else the mailbox is unsound.
         std::vector<FtpEntry> entries;
-        if (!List(BaseDir(), entries)) break;
+        if (!List(BaseDir(), entries)) {
+            if (Stopped()) return false;
+            break;
+        }
         for (const FtpEntry& e : entries)
             if (IsMailboxClaimName(e.name)) return true;
     }
@@ -136,8 +154,10 @@ TFTPKV::Claim TFTPKV::SetLocked() {
     bool renamed = false;
     for (int attempt = 0; attempt < 3 && !renamed; ++attempt) {
         renamed = Rename(LockPath(), claim);
+        if (Stopped()) return Claim::kFailed;
         std::string bytes;
-        if (!renamed && !DownloadToMemory(LockPath(), bytes)) return Claim::kBusy;
+        if (!renamed && !DownloadToMemory(LockPath(), bytes))
+            return Stopped() ? Claim::kFailed : Claim::kBusy;
         // Still there: given back meanwhile, or the server refuses; try again.
     }
     if (!renamed) {
@@ -147,8 +167,9 @@ TFTPKV::Claim TFTPKV::SetLocked() {
     holding_ = true;
     std::string bytes;
     if (!DownloadToMemory(claim, bytes)) {
+        const std::int32_t why = Stopped() ? ErrorCode() : std::int32_t{kLockedWrite};
         SetUnlocked();
-        SetError(kLockedWrite);
+        SetError(why);
         return Claim::kFailed;
     }
     if (bytes.empty() || bytes[0] != '0') {  // a site that writes "1" took it meanwhile
@@ -177,7 +198,8 @@ bool TFTPKV::ForceUnlock() {
     }
     holding_ = false;
     std::vector<FtpEntry> entries;
-    if (List(BaseDir(), entries))
+    if (!List(BaseDir(), entries) && Stopped()) return false;
+    if (!entries.empty())
         for (const FtpEntry& e : entries)
             if (IsMailboxClaimName(e.name) && !DeleteRemote(BaseDir() + e.name)) {
                 SetError(kLockedWrite);

@@ -6,7 +6,9 @@
 // (station.ini): Server (name, optionally ":port"), Path (default
 // "Objednavky/"), User and Password (default: the mailbox's own account,
 // kMailboxDefaultUser and kMailboxDefaultPassword), Plain (ANO = plain FTP,
-// the login unencrypted; otherwise explicit TLS is required) and CAFile.
+// the login unencrypted; otherwise explicit TLS is required), CAFile, and
+// the bounds of a transfer: StallTimeout and TransferTimeout (seconds) and
+// LargestDownloadMB (see FtpAccount for their defaults).
 // [Global] FTP of the shared KAVLEN.INI ("server/path,user") fills in what
 // the station file leaves out; a password there is read by every station
 // and is refused (a message, and the station's own account is used). A

@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +16,10 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <new>
+#include <set>
 
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
@@ -281,28 +284,100 @@ bool PlausibleEntrySize(const zip_stat_t& st, std::uint64_t archiveSize) {
     return st.size <= st.comp_size * kDeflateBestRatio + 64;
 }
 
-// The entry's bytes, grown as they arrive (never more than the claimed size),
-// with the CRC checked at the end.
-bool ReadEntry(zip_t* zip, zip_uint64_t index, std::uint64_t size, std::string* bytes) {
+// Streams the entry into `host` (a new file), never more than the claimed
+// size, with the CRC checked at the end; kZipDamaged when the entry is not
+// what its header says, kZipWriteError when the file cannot be written.
+int StageEntry(zip_t* zip, zip_uint64_t index, std::uint64_t size, const std::string& host) {
     zip_file_t* file = zip_fopen_index(zip, index, 0);
-    if (file == nullptr) return false;
-    bool ok = true;
-    try {
-        bytes->clear();
-        char chunk[65536];
-        while (ok) {
-            const zip_int64_t read = zip_fread(file, chunk, sizeof chunk);
-            if (read < 0 || bytes->size() + static_cast<std::uint64_t>(read) > size) ok = false;
-            if (read <= 0) break;
-            bytes->append(chunk, static_cast<std::size_t>(read));
+    if (file == nullptr) return kZipDamaged;
+    const int out = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int rc = out < 0 ? kZipWriteError : 0;
+    std::uint64_t got = 0;
+    char chunk[65536];
+    while (rc == 0) {
+        const zip_int64_t read = zip_fread(file, chunk, sizeof chunk);
+        if (read < 0 || got + static_cast<std::uint64_t>(read) > size) rc = kZipDamaged;
+        if (read <= 0) break;
+        for (zip_int64_t done = 0; rc == 0 && done < read;) {
+            const ssize_t w = write(out, chunk + done, static_cast<std::size_t>(read - done));
+            if (w < 0 && errno != EINTR) rc = kZipWriteError;
+            if (w > 0) done += w;
         }
-    } catch (const std::bad_alloc&) {
-        ok = false;
+        got += static_cast<std::uint64_t>(read);
     }
     zip_fclose(file);
-    if (!ok || bytes->size() != size) {
-        bytes->clear();
-        return false;
+    if (rc == 0 && got != size) rc = kZipDamaged;
+    // An empty file has no bytes to flush.
+    if (out >= 0 && ((rc == 0 && got > 0 && fsync(out) != 0) || close(out) != 0) && rc == 0)
+        rc = kZipWriteError;
+    return rc;
+}
+
+// The entries of one restore, read and checked into a hidden folder of the
+// target before the first file is replaced, so that no entry is held in
+// memory and a damaged one stops the restore with the target untouched. The
+// folder goes on every way out; one a killed station left goes at the next
+// restore into the same target.
+constexpr const char* kStagePrefix = ".kavlen-restore-";
+
+class RestoreStage {
+public:
+    explicit RestoreStage(const std::string& root) {
+        if (DIR* d = opendir(root.c_str())) {
+            std::vector<std::string> stale;
+            while (dirent* e = readdir(d))
+                if (std::strncmp(e->d_name, kStagePrefix, std::strlen(kStagePrefix)) == 0)
+                    stale.push_back(root + "/" + e->d_name);
+            closedir(d);
+            for (const std::string& folder : stale) Remove(folder);
+        }
+        path_ = root + "/" + kStagePrefix + "XXXXXX";
+        if (mkdtemp(path_.data()) == nullptr) path_.clear();
+    }
+    ~RestoreStage() {
+        if (!path_.empty()) Remove(path_);
+    }
+    RestoreStage(const RestoreStage&) = delete;
+    RestoreStage& operator=(const RestoreStage&) = delete;
+    bool Ready() const { return !path_.empty(); }
+    std::string File(std::size_t n) const { return path_ + "/" + std::to_string(n); }
+
+private:
+    static void Remove(const std::string& folder) {
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    unlink((folder + "/" + e->d_name).c_str());
+            closedir(d);
+        }
+        rmdir(folder.c_str());
+    }
+    std::string path_;
+};
+
+// Puts a staged entry in place of `host` through the fault seam (one counted
+// write per file): the copy takes an existing file's permissions and is
+// renamed over it, so the file holds its old bytes or the archive's.
+int PutInPlace(const std::string& staged, const std::string& host) {
+    if (int fault = WriteFaultCheck()) return fault;
+    struct stat existing {};
+    if (stat(host.c_str(), &existing) == 0 && chmod(staged.c_str(), existing.st_mode & 07777) != 0)
+        return kZipWriteError;
+    // rename replaces the name itself: a link standing there is replaced, not followed.
+    return rename(staged.c_str(), host.c_str()) == 0 ? 0 : kZipWriteError;
+}
+
+// Room kept in a name and a path for a copy written beside a file.
+constexpr std::size_t kNameRoom = 32;
+
+// Whether every part of the name and the whole target path fit the file system.
+bool FitsTheFileSystem(const std::string& relative, const std::string& host) {
+    if (host.size() + kNameRoom >= PATH_MAX) return false;
+    for (std::size_t from = 0; from <= relative.size();) {
+        std::size_t to = relative.find('/', from);
+        if (to == std::string::npos) to = relative.size();
+        if (to - from + kNameRoom > NAME_MAX) return false;
+        from = to + 1;
     }
     return true;
 }
@@ -333,7 +408,10 @@ bool TargetInside(const std::string& root, const std::string& relative, const st
     return !(lstat(host.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode));
 }
 
-bool MakeFoldersInside(const std::string& root, const std::string& relative) {
+// Makes the missing folders of `relative` under `root`; `made` takes each
+// folder made, so that a failed restore can take them back.
+bool MakeFoldersInside(const std::string& root, const std::string& relative,
+                       std::vector<std::string>* made) {
     std::string folderHost = root;
     for (std::size_t from = 0, to; (to = relative.find('/', from)) != std::string::npos;
          from = to + 1) {
@@ -341,6 +419,7 @@ bool MakeFoldersInside(const std::string& root, const std::string& relative) {
         struct stat st {};
         if (lstat(folderHost.c_str(), &st) != 0) {
             if (mkdir(folderHost.c_str(), 0777) != 0) return false;
+            made->push_back(folderHost);
         } else if (!S_ISDIR(st.st_mode)) {
             return false;
         }
@@ -595,13 +674,18 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
                      " nelze obnovit."_kam.str());
         rc = kZipDamaged;
     };
-    // Every target is checked, and every entry read and its CRC checked,
-    // before the first file is written: a restore is all or nothing.
+    // Every target is checked before anything is read into the target:
+    // names, lengths, links, a name that is both a file and a folder, names
+    // twice, and sizes the archive cannot hold (entries that share packed
+    // bytes among them). Then every entry is read into the stage and its CRC
+    // checked; only then is the first file replaced: all or nothing.
     struct Target {
         std::string relative;
         std::string programPath;
-        std::string bytes;
+        std::string host;
         bool held = false;
+        zip_uint64_t index = 0;
+        std::uint64_t size = 0;
         std::time_t archived = 0;  // the entry's time, 0 when the archive gives none
     };
     std::vector<Target> targets;
@@ -610,56 +694,98 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
                                       : stat(HostPath(archive).c_str(), &archiveStat) == 0
                                           ? static_cast<std::uint64_t>(archiveStat.st_size)
                                           : 0;
+    std::set<std::string> fileKeys, folderKeys;
+    std::uint64_t packedTotal = 0;
     for (std::size_t c = 0; rc == 0 && c < chosen.size(); ++c) {
         const Entry& e = chosen[c];
         Target t;
+        t.index = e.index;
         t.relative = (options & kArchiveFullNames) ? e.fullName : EntryFileName(e.fullName);
         std::string programRelative = t.relative;
         std::replace(programRelative.begin(), programRelative.end(), '/', '\\');
         t.programPath = JoinPath(targetDir, programRelative);
-        if (!TargetInside(root, t.relative, HostPath(t.programPath))) {
+        t.host = HostPath(t.programPath);
+        const std::string key = UpperStr(t.relative);
+        if (!FitsTheFileSystem(t.relative, t.host) || !TargetInside(root, t.relative, t.host)) {
             refuseName(t.relative);
             break;
         }
-        t.held = FileInUse(t.programPath);
-        if (!t.held) {
-            zip_stat_t st;
-            zip_stat_init(&st);
-            if (zip_stat_index(zip.get(), e.index, 0, &st) != 0 ||
-                !PlausibleEntrySize(st, archiveSize) ||
-                !ReadEntry(zip.get(), e.index, st.size, &t.bytes)) {
-                refuseDamaged(t.relative);
-                break;
-            }
-            if (st.valid & ZIP_STAT_MTIME) t.archived = st.mtime;
+        if (!fileKeys.insert(key).second) {
+            ShowErrorBox("Archiv "_kam.str() + archive + " obsahuje soubor "_kam.str() +
+                         t.relative + " dvakrát."_kam.str());
+            rc = kZipUnsafeEntry;
+            break;
         }
+        for (std::size_t slash = key.find('/'); slash != std::string::npos;
+             slash = key.find('/', slash + 1))
+            folderKeys.insert(key.substr(0, slash));
+        t.held = FileInUse(t.programPath);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip.get(), e.index, 0, &st) != 0 ||
+            !PlausibleEntrySize(st, archiveSize) || (packedTotal += st.comp_size) > archiveSize) {
+            refuseDamaged(t.relative);
+            break;
+        }
+        t.size = st.size;
+        if (st.valid & ZIP_STAT_MTIME) t.archived = st.mtime;
         targets.push_back(std::move(t));
     }
-    SetProgressWindowMax(static_cast<std::int32_t>(targets.size()));
+    for (std::size_t c = 0; rc == 0 && c < targets.size(); ++c)
+        if (folderKeys.count(UpperStr(targets[c].relative))) refuseName(targets[c].relative);
+    std::unique_ptr<RestoreStage> stage;
+    if (rc == 0 && !targets.empty()) {
+        stage = std::make_unique<RestoreStage>(root);
+        if (!stage->Ready()) rc = kZipWriteError;
+    }
     for (std::size_t c = 0; rc == 0 && c < targets.size(); ++c) {
         const Target& t = targets[c];
-        const std::string host = HostPath(t.programPath);
+        if (t.held) continue;
+        rc = StageEntry(zip.get(), t.index, t.size, stage->File(c));
+        if (rc == kZipDamaged) {
+            rc = 0;
+            refuseDamaged(t.relative);
+        } else if (rc != 0) {
+            ShowErrorBox("Archiv "_kam.str() + archive + ": soubor "_kam.str() + t.relative +
+                         " nelze zapsat do cílové složky."_kam.str());
+        }
+    }
+    SetProgressWindowMax(static_cast<std::int32_t>(targets.size()));
+    std::vector<std::string> madeFolders;
+    // Copies left beside files by a run that was cut off go first; each
+    // folder is read once.
+    std::map<std::string, std::vector<std::string>> leftovers;
+    for (std::size_t c = 0; rc == 0 && c < targets.size(); ++c) {
+        const Target& t = targets[c];
+        const std::string& host = t.host;
         // Folders of full names are made under the target, never through a
         // link, and the target is checked again after they are made.
-        if (!MakeFoldersInside(root, t.relative) || !TargetInside(root, t.relative, host)) {
+        if (!MakeFoldersInside(root, t.relative, &madeFolders) ||
+            !TargetInside(root, t.relative, host)) {
             refuseName(t.relative);
             break;
         }
         const std::size_t hostSlash = host.rfind('/');
-        // Copies left beside the file by a run that was cut off go first.
-        const std::string leftPrefix = host.substr(hostSlash + 1) + ".kavlen-new-";
-        if (DIR* d = opendir(host.substr(0, hostSlash).c_str())) {
-            while (dirent* de = readdir(d))
-                if (std::strncmp(de->d_name, leftPrefix.c_str(), leftPrefix.size()) == 0)
-                    unlink((host.substr(0, hostSlash + 1) + de->d_name).c_str());
-            closedir(d);
+        const std::string folder = host.substr(0, hostSlash);
+        auto [left, first] = leftovers.try_emplace(folder);
+        if (first) {
+            if (DIR* d = opendir(folder.c_str())) {
+                while (dirent* de = readdir(d))
+                    if (std::strstr(de->d_name, ".kavlen-new-") != nullptr)
+                        left->second.emplace_back(de->d_name);
+                closedir(d);
+            }
         }
+        const std::string leftPrefix = host.substr(hostSlash + 1) + ".kavlen-new-";
+        for (const std::string& name : left->second)
+            if (name.compare(0, leftPrefix.size(), leftPrefix) == 0)
+                unlink((folder + "/" + name).c_str());
         if (t.held) {
             gLines.push_back(ProgressLine(t.relative, " soubor zabrán jinou stanicí"_kam.str()));
             continue;
         }
-        gLines.push_back(ProgressLine(t.relative, SizeColumn(t.bytes.size())));
-        if (WriteWhole(t.programPath, t.bytes) != 0) {
+        gLines.push_back(ProgressLine(t.relative, SizeColumn(t.size)));
+        if (PutInPlace(stage->File(c), host) != 0) {
             rc = kZipWriteError;
             break;
         }
@@ -670,6 +796,10 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
         }
         SetProgressWindowPos(static_cast<std::int32_t>(c + 1));
     }
+    // Folders made for a restore that failed go again (those left empty).
+    if (rc != 0)
+        for (auto f = madeFolders.rbegin(); f != madeFolders.rend(); ++f) rmdir(f->c_str());
+    stage.reset();
     CloseProgressWindow();
     if (rc != 0)
         ShowErrorBox("Obnova z archivu se neprovedla v důsledku chyby č. "_kam.str() +

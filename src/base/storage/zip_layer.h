@@ -3,9 +3,13 @@
 // read. Archives are built in memory and written beside the old one, then
 // renamed over it, so a failed run leaves the previous archive whole.
 // Extraction refuses archives whose names would leave the target folder
-// (absolute paths, drive letters, backslashes, "..", links and devices) and
-// writes each file beside its old copy first, so a file holds its old bytes or
-// the archive's, never a part.
+// (absolute paths, drive letters, backslashes, "..", links and devices), do
+// not fit the file system, name one target twice or as both a file and a
+// folder, or whose entries share packed bytes, all before the first write.
+// Entries are then read and their checksums checked into a hidden stage
+// folder of the target (never held in memory) and renamed into place one by
+// one, so a file holds its old bytes or the archive's, never a part; a
+// refused restore leaves the target as it was, folders included.
 //
 // All names are program paths (platform/host_path.h). Lists are
 // blank-separated masks; an item "-x" + mask excludes.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -194,6 +195,64 @@ TEST_F(ZipLayerTest, APlantedLinkedFolderRefusesTheRestoreBeforeAnyWrite) {
     EXPECT_EQ(ZipExtractFiles("F:\\OUT\\GOOD.ZIP", "F:\\T\\IN", "", kArchiveFullNames), 0);
     EXPECT_EQ(ReadFileBytes(File("T/IN/A.DAT")), "first");
     EXPECT_EQ(ReadFileBytes(File("T/IN/SUB/B.DAT")), "second");
+}
+
+// Archives that a check must refuse, each after a good file that the target
+// already holds: a name too long for the file system, a name that is both a
+// file and a folder (in either order), a name twice, folders nested deeper
+// than a path can reach, and entries that share one packed stream (a small
+// archive that would unpack to many times its size). Each is refused before
+// the first write, naming the archive, and the target stays as it was,
+// folders included.
+TEST_F(ZipLayerTest, ARefusedRestoreLeavesTheTargetAsItWas) {
+    std::string deep;
+    for (int i = 0; i < 2100; ++i) deep += "a/";
+    const struct Case {
+        std::vector<std::string> tool;
+        int rc;
+    } cases[] = {
+        {{"entries", "P.DAT", std::string(300, 'N')}, kZipUnsafeEntry},
+        {{"entries", "P.DAT", "D", "D/X"}, kZipUnsafeEntry},
+        {{"entries", "P.DAT", "D/X", "D"}, kZipUnsafeEntry},
+        {{"entries", "P.DAT", "P.DAT"}, kZipUnsafeEntry},
+        {{"entries", "P.DAT", deep + "A.DAT"}, kZipUnsafeEntry},
+        {{"overlap", "4", "100000"}, kZipDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool[0] + " " + c.tool.back().substr(0, 20));
+        std::vector<std::string> args{c.tool[0], File("OUT/HOSTILE.ZIP")};
+        args.insert(args.end(), c.tool.begin() + 1, c.tool.end());
+        ZipTool(args);
+        std::filesystem::remove_all(File("T"));
+        std::filesystem::create_directories(File("T/IN"));
+        WriteFileBytes(File("T/IN/P.DAT"), "old");
+        WriteFileBytes(File("T/IN/E00001.DAT"), "old");
+        const std::size_t before = boxes_.Boxes().size();
+        EXPECT_EQ(ZipExtractFiles("F:\\OUT\\HOSTILE.ZIP", "F:\\T\\IN", "", kArchiveFullNames),
+                  c.rc);
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(File("T")))
+            left.push_back(e.path().string().substr(File("T").size()));
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"/IN", "/IN/E00001.DAT", "/IN/P.DAT"}));
+        EXPECT_EQ(ReadFileBytes(File("T/IN/P.DAT")), "old");
+        EXPECT_EQ(ReadFileBytes(File("T/IN/E00001.DAT")), "old");
+        ASSERT_EQ(boxes_.Boxes().size(), before + 2);
+        EXPECT_NE(boxes_.Boxes()[before].text.find("HOSTILE.ZIP"), std::string::npos)
+            << boxes_.Boxes()[before].text;
+    }
+}
+
+// Many empty entries into one folder: the folder is not read again for each
+// entry, so 8,000 restore in seconds (read again for each, minutes).
+TEST_F(ZipLayerTest, ManySmallEntriesRestoreInTimeThatGrowsWithThem) {
+    ZipTool({"empties", File("OUT/MANY.ZIP"), "8000"});
+    std::filesystem::create_directories(File("T/IN"));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(ZipExtractFiles("F:\\OUT\\MANY.ZIP", "F:\\T\\IN", "", 0), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(60));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("T/IN")), {}), 8000);
 }
 
 TEST_F(ZipLayerTest, AFailedWriteKeepsThePreviousArchive) {

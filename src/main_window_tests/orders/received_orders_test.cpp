@@ -5,6 +5,7 @@
 // blocked and free; the menu's rebuild, reinstallation and deletion.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -1366,6 +1367,17 @@ TEST_F(OrderEntriesTest, TheOrdersMenuFetchesNewOrdersFromTheMailbox) {
         unsetenv("XDG_CONFIG_HOME");
 }
 
+// Opens 145 and leaves it with Esc; the number of orders it showed.
+std::int32_t OpenOrderListAndCount() {
+    std::int32_t count = -1;
+    testing::OnNextModalOf<TListBoxDialog>([&count](TListBoxDialog* w) {
+        count = w->ItemCount();
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    return count;
+}
+
 // 145 with a batch waiting whose two lines of one item carry 1e38 each (their
 // sum leaves the range of the reals): the batch is refused with a message
 // naming where it was set aside, the list opens with the orders it had, and
@@ -1380,17 +1392,8 @@ TEST_F(OrderEntriesTest, ABatchOfImpossibleQuantitiesIsSetAsideAndTheListOpens) 
         .Line(1001, "100", 1e38)
         .Line(1001, "100", 1e38)
         .Write(WorkingPeriod.YearDataDir + "NOVEOB01.DAT");
-    const auto open145 = [] {
-        std::int32_t count = -1;
-        testing::OnNextModalOf<TListBoxDialog>([&count](TListBoxDialog* w) {
-            count = w->ItemCount();
-            QTest::keyClick(w->ListBox, Qt::Key_Escape);
-        });
-        testing::PostAndWait(145);
-        return count;
-    };
     script_.Answer(kResultOk);  // "Nalezeny nové objednávky, provedu jejich přihrání."
-    EXPECT_EQ(open145(), 1);
+    EXPECT_EQ(OpenOrderListAndCount(), 1);
     ASSERT_EQ(script_.Boxes().size(), 2u);
     EXPECT_EQ(script_.Boxes()[1].text.rfind(
                   "Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_win.str(), 0),
@@ -1398,8 +1401,43 @@ TEST_F(OrderEntriesTest, ABatchOfImpossibleQuantitiesIsSetAsideAndTheListOpens) 
     EXPECT_NE(script_.Boxes()[1].text.find(".BAD"), std::string::npos);
     EXPECT_FALSE(FileOrFolderExists(WorkingPeriod.YearDataDir + "NOVEOB01.DAT"));
     EXPECT_FALSE(FileFound(WorkingPeriod.YearDataDir + "NOVEOB01.K*"));
-    EXPECT_EQ(open145(), 1);
+    EXPECT_EQ(OpenOrderListAndCount(), 1);
     EXPECT_EQ(script_.Boxes().size(), 2u);
+}
+
+// 145 with a FIFO, or a link to a good batch outside the firm, named as the
+// batch: neither is opened (a FIFO would block the opening for ever, the link
+// would take in what lies outside), each is set aside with a message, the
+// list opens with the orders it had, and the next opening is quiet.
+TEST_F(OrderEntriesTest, ABatchThatIsNoRegularFileIsSetAsideUnopened) {
+    Start();
+    OrderSourceCode = "??";
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    WriteOrder(26, 12, 5, {});
+    const std::string outside = File("outside/NOVEOB01.DAT");
+    std::filesystem::create_directories(File("outside"));
+    testing::Batch().Order(OrderKeyOf(OrderKeyPrefix(), 21), 5).Line(1001, "100", 4).Write(outside);
+    const std::string batch = HostPath(WorkingPeriod.YearDataDir) + "NOVEOB01.DAT";
+    const std::function<void()> makes[] = {
+        [&] { ASSERT_EQ(::mkfifo(batch.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink(outside, batch); },
+    };
+    const std::string outsideBytes = testing::ReadFileBytes(outside);
+    for (const auto& make : makes) {
+        make();
+        const std::size_t before = script_.Boxes().size();
+        script_.Answer(kResultOk);  // "Nalezeny nové objednávky, provedu jejich přihrání."
+        EXPECT_EQ(OpenOrderListAndCount(), 1);
+        ASSERT_EQ(script_.Boxes().size(), before + 2);
+        const std::string& box = script_.Boxes()[before + 1].text;
+        EXPECT_EQ(box.rfind("Dávka nepřevzata - není to obyčejný soubor"_win.str(), 0), 0u) << box;
+        EXPECT_NE(box.find("Archiv.Obj"), std::string::npos) << box;
+        EXPECT_FALSE(FileOrFolderExists(WorkingPeriod.YearDataDir + "NOVEOB01.DAT"));
+        EXPECT_FALSE(FileFound(WorkingPeriod.YearDataDir + "NOVEOB01.K*"));
+        EXPECT_EQ(OpenOrderListAndCount(), 1);
+        EXPECT_EQ(script_.Boxes().size(), before + 2);
+    }
+    EXPECT_EQ(testing::ReadFileBytes(outside), outsideBytes);
 }
 
 // 145, F2 on the last order, which has no lines yet, opens its first line at

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 
 #include "base/messages/message_box_script.h"
@@ -101,9 +102,7 @@ TEST_F(TransferEntriesTest, CopyToWWWSendsTheCardsToTheMailboxThroughTheMainWind
     WriteFileBytes(File("ftp/Objednavky/Zamek.Dat"), "0");
     testing::FtpTestServer server(File("ftp"));
     ASSERT_NE(server.Port(), 0);
-    const std::string oldConfig =
-        std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-    setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
+    const testing::ConfigHome config(File("config"));
     testing::WriteMailboxSettings(File("config"), "127.0.0.1:" + std::to_string(server.Port()),
                                   true, "");
     THlavni window;
@@ -122,15 +121,47 @@ TEST_F(TransferEntriesTest, CopyToWWWSendsTheCardsToTheMailboxThroughTheMainWind
         w->Konec->click();
     });
     window.MenuAction("CopyToWWW")->trigger();
-    if (oldConfig.empty())
-        unsetenv("XDG_CONFIG_HOME");
-    else
-        setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
     GlobalSettings.ftpMailboxOn = false;
     EXPECT_TRUE(opened);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
     EXPECT_EQ(ReadFileBytes(File("ftp/Objednavky/KVM01001.M00")), "station cards");
     EXPECT_EQ(ReadFileBytes(File("ftp/Objednavky/Zamek.Dat")), "0");
+}
+
+// "Schránka" of the mailbox window opened from the main window, against a
+// server whose listing is one line without end: the listing stops with a
+// message naming the server, the window goes on (a second "Schránka", then
+// "Konec"), the program with it, and the mailbox is given back.
+TEST_F(TransferEntriesTest, AnEndlessListingStopsSchrankaAndTheWindowGoesOn) {
+    fs::create_directories(File("ftp/Objednavky"));
+    WriteFileBytes(File("ftp/Objednavky/Zamek.Dat"), "0");
+    WriteFileBytes(File("ftp.hostile"), "endless LIST");
+    testing::FtpTestServer server(File("ftp"));
+    ASSERT_NE(server.Port(), 0);
+    const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+    const testing::ConfigHome config(File("config"));
+    testing::WriteMailboxSettings(File("config"), address, true, "");
+    THlavni window;
+    Start(window);
+    MessageBoxScript script;
+    GlobalSettings.ftpMailboxOn = true;
+    window.UpdateMenuVisibility();
+    int pressed = 0;
+    testing::OnNextModalOf<TPrenosSouboruDoWWW>([&](TPrenosSouboruDoWWW* w) {
+        for (; pressed < 2; ++pressed) QTest::mouseClick(w->Schranka, Qt::LeftButton);
+        EXPECT_TRUE(w->isVisible());
+        QTest::mouseClick(w->Konec, Qt::LeftButton);
+    });
+    window.MenuAction("CopyToWWW")->trigger();
+    GlobalSettings.ftpMailboxOn = false;
+    EXPECT_EQ(pressed, 2);
+    ASSERT_EQ(script.Boxes().size(), 2u);
+    for (const auto& box : script.Boxes())
+        EXPECT_EQ(box.text,
+                  "Server "_win.str() + address +
+                      " poslal delší odpověď, než je možné. Přenos byl zastaven."_win.str());
+    EXPECT_EQ(ReadFileBytes(File("ftp/Objednavky/Zamek.Dat")), "0");
+    EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace

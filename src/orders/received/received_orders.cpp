@@ -1,5 +1,7 @@
 #include "orders/received/received_orders.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -442,22 +444,52 @@ bool ClaimBatch(const std::string& dir, const std::string& from, const std::stri
     probe.name = dir + from;
     // Hold the file under its old name first: a live claimer holds it.
     if (!HoldClaim(probe)) return false;
+    // What was checked may have been swapped before the open.
+    struct stat info {};
+    if (::fstat(probe.handle.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     if (MoveFile(dir + from, claim.name) != 0) return false;
     claim.handle = std::move(probe.handle);
     return true;
 }
 
-void ArchiveBatch(const std::string& dir, Claim& claim, bool whole) {
+// A new name in the archive folder of the year: the batch's base, the time
+// and, when that second already has one, a number.
+std::string ArchiveTarget(const std::string& dir, const std::string& base, const char* extension) {
     const std::string folder = dir + "Archiv.Obj";
     if (!FolderExists(folder)) CreateFolder(folder);
-    const std::string target =
-        folder + "\\" + claim.base + " " + NowStamp() + (whole ? ".DAT" : ".BAD");
+    const std::string stem = folder + "\\" + base + " " + NowStamp();
+    std::string target = stem + extension;
+    for (int n = 2; FileOrFolderExists(target); ++n)
+        target = stem + " " + std::to_string(n) + extension;
+    return target;
+}
+
+void ArchiveBatch(const std::string& dir, Claim& claim, bool whole) {
+    const std::string target = ArchiveTarget(dir, claim.base, whole ? ".DAT" : ".BAD");
     CopyFile(claim.name, target, false);
     claim.handle.Close();
     DeleteFile(claim.name);
     if (!whole)
         ShowErrorBox("Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_kam.str() +
                      "\r" + target);
+}
+
+// A batch is read only when it is a regular file of the year folder itself:
+// not a link (to a file out of the firm's folders, or anywhere), a FIFO that
+// would block every opening, a device or a socket.
+bool PlainBatchFile(const std::string& programPath) {
+    struct stat info {};
+    return ::lstat(HostPath(programPath).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Moves anything else named as a batch into the archive, never opening it,
+// and says so.
+void SetAsideOddBatch(const std::string& dir, const std::string& name, const std::string& base) {
+    const std::string target = ArchiveTarget(dir, base, ".BAD");
+    MoveFile(dir + name, target);
+    ShowErrorBox(
+        "Dávka nepřevzata - není to obyčejný soubor (odkaz, roura nebo zařízení)."_kam.str() +
+        "\r" + target);
 }
 
 // Takes back an order that an exception stopped halfway: its lines are
@@ -566,6 +598,11 @@ bool TakeInBatches(TObjednavky& orders) {
     FindClose(rec);
     bool ok = true;
     for (const auto& [name, base] : found) {
+        if (!PlainBatchFile(dir + name)) {
+            SetAsideOddBatch(dir, name, base);
+            ok = false;
+            continue;
+        }
         Claim claim;
         if (!ClaimBatch(dir, name, base, claim)) continue;
         ok = TakeInClaim(orders, dir, claim) && ok;

@@ -11,7 +11,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
@@ -326,6 +330,85 @@ TEST_F(MailboxTest, AHostileListingNeverEndsTheWindowAndLeavesTheMailboxFree) {
     EXPECT_EQ(ReadFileBytes(Year("NOVEOB01.DAT")), "nova 01");
     EXPECT_FALSE(fs::exists(Year("NOVEOB05.DAT")));
     mailboxIsFree();
+}
+
+// Servers that answer without end, drip, cut a file short or send a file
+// without end: each run stops with a message naming the server, nothing
+// half-fetched is left in the year folder, the mailbox copy stays, and the
+// mailbox is free afterwards.
+TEST_F(MailboxTest, AHostileServerIsStoppedWithAMessageAndTheMailboxIsFree) {
+    struct Case {
+        const char* hostile;  // the server's rule (see FtpTestServer)
+        const char* limits;   // more [Mailbox] lines
+        int mode;
+        bool openingStops;    // the window does not open at all
+        std::string message;  // in the box, after the server's address
+    } cases[] = {
+        {"endless LIST", "", 1, false, " poslal delší odpověď, než je možné."_win.str()},
+        {"endless LIST", "", 2, true, " poslal delší odpověď, než je možné."_win.str()},
+        {"endless Zamek.Dat", "", 1, false, " poslal delší odpověď, než je možné."_win.str()},
+        {"drip LIST", "TransferTimeout=2\n", 1, false, " neodpovídá nebo posílá data"_win.str()},
+        {"endless NOVEOB01.DAT", "LargestDownloadMB=1\n", 2, false,
+         " je větší než 1 MB."_win.str()},
+        {"short NOVEOB01.DAT 300", "", 2, false,
+         " nepřišel celý (seznam uvádí 450 B, přišlo 300 B)"_win.str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostile);
+        auto server = StartPlain();
+        std::ofstream(drives_.File("config/kavlen/station.ini"), std::ios::app) << c.limits;
+        WriteFileBytes(drives_.File("ftp.hostile"), c.hostile);
+        WriteFileBytes(Box("NOVEOB01.DAT"), std::string(450, 'x'));
+        MessageBoxScript script;
+        if (!c.openingStops)
+            testing::OnNextModalOf<TPrenosSouboruDoWWW>([&](TPrenosSouboruDoWWW* w) {
+                (c.mode == 1 ? w->Schranka : w->Prenos)->click();
+                EXPECT_TRUE(w->Storno->isHidden());
+                w->Konec->click();
+            });
+        EXPECT_TRUE(!RunMailboxTransfer(c.mode) || c.mode == 1);  // mode 1 lists only
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        const std::string& box = script.Boxes()[0].text;
+        EXPECT_NE(box.find("127.0.0.1:" + std::to_string(server->Port())), std::string::npos)
+            << box;
+        EXPECT_NE(box.find(c.message), std::string::npos) << box;
+        EXPECT_EQ(ReadFileBytes(Box("Zamek.Dat")), "0");
+        for (const auto& e : fs::directory_iterator(Box("")))
+            EXPECT_FALSE(IsMailboxClaimName(e.path().filename().string())) << e.path();
+        EXPECT_TRUE(fs::exists(Box("NOVEOB01.DAT")));
+        EXPECT_EQ(std::distance(fs::directory_iterator(Year("")), fs::directory_iterator()), 0);
+        server.reset();
+        fs::remove(drives_.File("ftp.hostile"));
+    }
+}
+
+// Storno stops a command that waits for a dripping server, while every other
+// click is dropped; the window stays and the mailbox is given back.
+TEST_F(MailboxTest, StornoStopsACommandThatWaitsAndOtherInputIsDropped) {
+    auto server = StartPlain();
+    WriteFileBytes(drives_.File("ftp.hostile"), "drip LIST");
+    MessageBoxScript script;
+    bool konecDropped = false;
+    const auto started = std::chrono::steady_clock::now();
+    RunWindow(1, [&](TPrenosSouboruDoWWW* w) {
+        QTimer::singleShot(500, w, [w, &konecDropped] {
+            EXPECT_FALSE(w->Storno->isHidden());
+            QTest::mouseClick(w->Konec, Qt::LeftButton);
+            QTest::keyClick(w->Schranka, Qt::Key_Space);
+            konecDropped = w->isVisible();
+            QTest::mouseClick(w->Storno, Qt::LeftButton);
+        });
+        w->Schranka->click();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->Storno->isHidden());
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_TRUE(konecDropped);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Přenos se serverem 127.0.0.1:"_win.str() +
+                                          std::to_string(server->Port()) +
+                                          " byl přerušen."_win.str());
+    EXPECT_EQ(ReadFileBytes(Box("Zamek.Dat")), "0");
 }
 
 TEST_F(MailboxTest, ConnectionAndSettingsFailuresNeverShowThePassword) {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -29,15 +30,72 @@ namespace kavlen {
 
 namespace {
 
-// Repaints the windows while a command of the client runs (no user input:
-// the buttons that could start another command are disabled meanwhile).
-struct RepaintWhileWaiting {
-    RepaintWhileWaiting() {
-        FtpClientCalls.tick = [] {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+// While a command of the client waits the windows repaint, and user input
+// reaches only the window's Storno: Esc and closing a window count as
+// Storno, anything else is dropped, so no button starts a second command and
+// no window goes away under the command. A pressed Storno stops the command
+// that waits (the next one, such as giving the mailbox back, runs).
+class WaitWithStorno : public QObject {
+public:
+    explicit WaitWithStorno(QPushButton* storno) : storno_(storno) {
+        qApp->installEventFilter(this);
+        FtpClientCalls.tick = [this] {
+            ticking_ = true;  // a message box between two commands takes its input
+            QCoreApplication::processEvents();
+            ticking_ = false;
+            const bool goOn = !pressed_;
+            pressed_ = false;
+            return goOn;
         };
+        pressing_ = connect(storno_, &QPushButton::clicked, this, [this] { pressed_ = true; });
+        storno_->show();
     }
-    ~RepaintWhileWaiting() { FtpClientCalls.tick = nullptr; }
+    ~WaitWithStorno() override {
+        FtpClientCalls.tick = nullptr;
+        qApp->removeEventFilter(this);
+        disconnect(pressing_);
+        storno_->hide();
+    }
+    WaitWithStorno(const WaitWithStorno&) = delete;
+    WaitWithStorno& operator=(const WaitWithStorno&) = delete;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (!ticking_) return false;
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) pressed_ = true;
+                break;
+            case QEvent::Close:
+                if (!target->isWidgetType()) return false;
+                pressed_ = true;
+                event->ignore();
+                return true;
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+            case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+                break;
+            default:
+                return false;
+        }
+        // The window system's events reach their widget next, and are judged there.
+        if (!target->isWidgetType()) return false;
+        return target != storno_;
+    }
+
+private:
+    QPushButton* storno_;
+    QMetaObject::Connection pressing_;
+    bool pressed_ = false;
+    bool ticking_ = false;
 };
 
 struct WaitCursor {
@@ -116,11 +174,14 @@ TPrenosSouboruDoWWW::TPrenosSouboruDoWWW(int mode, const MailboxSettings& settin
     Schranka = button("Schranka", "Schránka"_win);
     Odemkni = button("Odemkni", "Odemkni"_win);
     Konec = button("Konec", "Konec"_win);
+    Storno = button("Storno", "Storno"_win);
     Prenos->setDefault(true);
     Odemkni->hide();
-    connect(Prenos, &QPushButton::clicked, this, [this] { OnPrenos(); });
-    connect(Schranka, &QPushButton::clicked, this, [this] { MailboxRun(false); });
-    connect(Odemkni, &QPushButton::clicked, this, [this] { OnOdemkni(); });
+    Storno->hide();
+    connect(Prenos, &QPushButton::clicked, this, [this] { Guarded([this] { OnPrenos(); }); });
+    connect(Schranka, &QPushButton::clicked, this,
+            [this] { Guarded([this] { MailboxRun(false); }); });
+    connect(Odemkni, &QPushButton::clicked, this, [this] { Guarded([this] { OnOdemkni(); }); });
     connect(Konec, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -131,10 +192,10 @@ TPrenosSouboruDoWWW::TPrenosSouboruDoWWW(int mode, const MailboxSettings& settin
     layout->addWidget(LPopis);
     layout->addWidget(Status);
     auto* row = new QHBoxLayout;
-    for (QPushButton* b : {Prenos, Schranka, Odemkni, Konec}) row->addWidget(b);
+    for (QPushButton* b : {Prenos, Schranka, Odemkni, Konec, Storno}) row->addWidget(b);
     layout->addLayout(row);
 
-    RepaintWhileWaiting ticking;
+    WaitWithStorno waiting(Storno);
     ftp_ = std::make_unique<TFTPKV>(settings);
     connected_ = !ftp_->HasError();
     if (!connected_) return;
@@ -145,6 +206,10 @@ TPrenosSouboruDoWWW::TPrenosSouboruDoWWW(int mode, const MailboxSettings& settin
         setWindowTitle(Screen("Přenos dat ze schránky WWW"_win));
         for (QCheckBox* b : {Sklady, Registr, Objednavky, Ceniky}) b->setEnabled(false);
         if (!ftp_->FindRemote(ftp_->BaseDir() + OrderBatchFileName())) {
+            if (ftp_->Stopped()) {  // a server that would not give its listing
+                connected_ = false;
+                return;
+            }
             SetStatus("Ve schránce nejsou žádné nové objednávky."_win);
             Prenos->setEnabled(false);
         } else {
@@ -158,6 +223,10 @@ TPrenosSouboruDoWWW::TPrenosSouboruDoWWW(int mode, const MailboxSettings& settin
 }
 
 TPrenosSouboruDoWWW::~TPrenosSouboruDoWWW() = default;
+
+std::string TPrenosSouboruDoWWW::StopText() const {
+    return ftp_ && ftp_->Stopped() ? ftp_->ErrorText() : std::string();
+}
 
 void TPrenosSouboruDoWWW::SetStatus(const std::string& screenText) {
     status_ = screenText;
@@ -184,8 +253,21 @@ void TPrenosSouboruDoWWW::OnPrenos() {
     MailboxRun(true);
 }
 
+// Nothing a command throws may leave through the window's event loop: the
+// run ends with a message naming the server, and the claim is given back on
+// the way out.
+void TPrenosSouboruDoWWW::Guarded(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const std::exception&) {
+        result_ = false;
+        ShowErrorBox("Přenos se serverem "_kam.str() + ftp_->ServerName() +
+                     " byl přerušen chybou programu."_kam.str());
+    }
+}
+
 void TPrenosSouboruDoWWW::MailboxRun(bool transfer) {
-    RepaintWhileWaiting ticking;
+    WaitWithStorno waiting(Storno);
     Status->setFont(QFont(font().family()));
     Status->setStyleSheet(QString());
     SetStatus("Probíhá připojování na Internet"_win);
@@ -249,7 +331,7 @@ bool TPrenosSouboruDoWWW::UploadStep(const std::string& localHost, const std::st
 bool TPrenosSouboruDoWWW::FetchNewOrders() {
     std::vector<FtpEntry> entries;
     if (!ftp_->List(ftp_->BaseDir(), entries)) {
-        ftp_->SetError(TFTP::kDownload);
+        if (!ftp_->Stopped()) ftp_->SetError(TFTP::kDownload);
         ShowError();
         return false;
     }
@@ -266,7 +348,7 @@ bool TPrenosSouboruDoWWW::FetchNewOrders() {
                          " zůstávají ve schránce."_win.str());
             continue;
         }
-        if (!ftp_->Download(ftp_->BaseDir() + e.name, local) ||
+        if (!ftp_->Download(ftp_->BaseDir() + e.name, local, e.size) ||
             !ftp_->DeleteRemote(ftp_->BaseDir() + e.name)) {
             ShowError();
             return false;
@@ -334,7 +416,7 @@ void TPrenosSouboruDoWWW::Listing() {
     for (QCheckBox* b : {Sklady, Registr, Objednavky, Ceniky}) b->setChecked(mode_ == 1);
     std::vector<FtpEntry> entries;
     if (!ftp_->List(ftp_->BaseDir(), entries)) {
-        ftp_->SetError(TFTP::kDownload);
+        if (!ftp_->Stopped()) ftp_->SetError(TFTP::kDownload);
         return ShowError();
     }
     std::string lines;
@@ -374,7 +456,7 @@ void TPrenosSouboruDoWWW::Listing() {
 void TPrenosSouboruDoWWW::OnOdemkni() {
     if (!ConfirmOkCancel("Opravdu si přejete odemknout zablokovanou schránku?"_kam)) return;
     Odemkni->hide();
-    RepaintWhileWaiting ticking;
+    WaitWithStorno waiting(Storno);
     if (!ftp_->ForceUnlock()) return ShowError();
     Status->setStyleSheet(QString());
     SetStatus("");
@@ -394,8 +476,9 @@ bool RunMailboxTransfer(int mode) {
     if (!settings.warning.empty()) ShowErrorBox(settings.warning);
     TPrenosSouboruDoWWW window(mode, settings);
     if (!window.Connected()) {
-        ShowErrorBox("Připojení na server "_kam.str() + settings.Address() +
-                     " se nezdařil."_kam.str());
+        ShowErrorBox(window.StopText().empty() ? "Připojení na server "_kam.str() +
+                                                     settings.Address() + " se nezdařil."_kam.str()
+                                               : window.StopText());
         return false;
     }
     window.exec();

@@ -5,6 +5,7 @@
 // other sites left there and deletes them in the mailbox ("Přenos dat ze
 // schránky WWW").
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
     ~TPrenosSouboruDoWWW() override;
 
     bool Connected() const { return connected_; }
+    // Why the opening stopped when a bound or Storno stopped it (stored code page).
+    std::string StopText() const;
     // False when the last transfer failed.
     bool Result() const { return result_; }
 
@@ -32,8 +35,11 @@ public:
     // Shown when the connection is plain FTP.
     QLabel* Nesifrovano;
     QPushButton *Prenos, *Schranka, *Odemkni, *Konec;
+    // Shown while a command waits for the server: stops it.
+    QPushButton* Storno;
 
 private:
+    void Guarded(const std::function<void()>& run);
     void OnPrenos();
     void MailboxRun(bool transfer);
     bool Transfer();
