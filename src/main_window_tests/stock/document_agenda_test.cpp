@@ -866,6 +866,47 @@ TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) 
     EXPECT_TRUE(numberFixed);
 }
 
+// The lines of a cash-paid invoice's document: while the invoice's cash
+// document is missing from the cash book no line is deleted; once it is
+// there no line is added either.
+TEST_F(DocumentAgendaTest, TheInvoicesCashDocumentRefusesLineCommandsInTheLinesWindow) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    StoreInvoice(1, 0);
+    WriteInvoicedDocument(57, 1, 7);
+    BusinessConfig.par52Method = 1;
+    BusinessConfig.par52Range = 1;
+    InvoiceHeaderRecord h = StoredInvoice(1);
+    h.paymentForm = 1;
+    h.currencyOrDesk = 1;
+    h.links[0] = 57;
+    ASSERT_TRUE(InvoiceList->Store(h, false));
+    accounting_test::WriteAccountingTables();
+    for (const bool entered : {false, true}) {
+        SCOPED_TRACE(entered ? "cash document there" : "cash document missing");
+        accounting_test::WriteRows(
+            "POK", FinancialDir() + "POK.RDA",
+            {{{"CD", entered ? "7" : "8"}, {"POKLA", "1"}, {"DATUM", "15.03.26"}}});
+        bool add = false;
+        bool remove = true;
+        OnAgendaWindow([&](TDialogVetyA* list) {
+            testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+                lines->SelectItem(0);
+                add = lines->Nova->isEnabled();
+                remove = lines->Ruseni->isEnabled();
+                QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+            });
+            QTest::mouseClick(list->Doklad, Qt::LeftButton);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        OpenSecondWarehouse(window);
+        EXPECT_EQ(add, !entered);
+        EXPECT_FALSE(remove);
+    }
+    BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
+}
+
 // The search menu opens from its button only: the window becoming active
 // again (here after the header dialog closes) leaves it shut.
 TEST_F(DocumentAgendaTest, TheSearchMenuOpensFromItsButtonNotOnActivation) {
