@@ -261,6 +261,26 @@ protected:
         if (InvoiceList) InvoiceList->ReadByNumber(h);
         return h;
     }
+    // Cash invoices go to the cash book: document 57 of warehouse 2 on invoice
+    // 1, paid in cash at desk 1 with cash document 7.
+    void StoreCashPaidInvoice() {
+        SingleEntryBookkeeping = true;
+        StoreInvoice(1, 0);
+        WriteInvoicedDocument(57, 1, 7);
+        BusinessConfig.par52Method = 1;
+        BusinessConfig.par52Range = 1;
+        InvoiceHeaderRecord h = StoredInvoice(1);
+        h.paymentForm = 1;
+        h.currencyOrDesk = 1;
+        h.links[0] = 57;
+        ASSERT_TRUE(InvoiceList->Store(h, false));
+        accounting_test::WriteAccountingTables();
+    }
+    // The cash book of desk 1 with one cash document.
+    static void WriteCashBook(const char* document) {
+        accounting_test::WriteRows("POK", FinancialDir() + "POK.RDA",
+                                   {{{"CD", document}, {"POKLA", "1"}, {"DATUM", "15.03.26"}}});
+    }
     // The header dialog of a new issued-invoice document up to field 4.
     static void TypeInvoiceHeader(TPoriVetaA* d, std::string_view number) {
         d->activateWindow();
@@ -838,20 +858,8 @@ TEST_F(DocumentAgendaTest, RenumberingAnInvoicedDocumentMovesItOnItsInvoice) {
 TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) {
     THlavni window;
     Start(window);
-    SingleEntryBookkeeping = true;
-    StoreInvoice(1, 0);
-    WriteInvoicedDocument(57, 1, 7);
-    BusinessConfig.par52Method = 1;
-    BusinessConfig.par52Range = 1;
-    // Invoice 1 paid in cash at desk 1 with cash document 7, which the cash book holds.
-    InvoiceHeaderRecord h = StoredInvoice(1);
-    h.paymentForm = 1;
-    h.currencyOrDesk = 1;
-    h.links[0] = 57;
-    ASSERT_TRUE(InvoiceList->Store(h, false));
-    accounting_test::WriteAccountingTables();
-    accounting_test::WriteRows("POK", FinancialDir() + "POK.RDA",
-                               {{{"CD", "7"}, {"POKLA", "1"}, {"DATUM", "15.03.26"}}});
+    StoreCashPaidInvoice();
+    WriteCashBook("7");
     bool numberFixed = false;
     OnAgendaWindow([&](TDialogVetyA* list) {
         AnswerHeaderDialog([&](TPoriVetaA* d) {
@@ -872,22 +880,10 @@ TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) 
 TEST_F(DocumentAgendaTest, TheInvoicesCashDocumentRefusesLineCommandsInTheLinesWindow) {
     THlavni window;
     Start(window);
-    SingleEntryBookkeeping = true;
-    StoreInvoice(1, 0);
-    WriteInvoicedDocument(57, 1, 7);
-    BusinessConfig.par52Method = 1;
-    BusinessConfig.par52Range = 1;
-    InvoiceHeaderRecord h = StoredInvoice(1);
-    h.paymentForm = 1;
-    h.currencyOrDesk = 1;
-    h.links[0] = 57;
-    ASSERT_TRUE(InvoiceList->Store(h, false));
-    accounting_test::WriteAccountingTables();
+    StoreCashPaidInvoice();
     for (const bool entered : {false, true}) {
         SCOPED_TRACE(entered ? "cash document there" : "cash document missing");
-        accounting_test::WriteRows(
-            "POK", FinancialDir() + "POK.RDA",
-            {{{"CD", entered ? "7" : "8"}, {"POKLA", "1"}, {"DATUM", "15.03.26"}}});
+        WriteCashBook(entered ? "7" : "8");
         bool add = false;
         bool remove = true;
         OnAgendaWindow([&](TDialogVetyA* list) {
