@@ -131,6 +131,9 @@ protected:
     static std::string PrintFromMenu(TDialogVetyA* list, int tag, const std::string& pdf) {
         std::filesystem::remove(pdf);
         SelectPdfPrinter(pdf);
+        // The user picks the document: each print clears the selection.
+        const QRect row = list->ListBox->visualRect(list->ListBox->currentIndex());
+        QTest::mouseClick(list->ListBox->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
         for (QAction* action : list->PopupMenu->findChildren<QAction*>())
             if (action->property("tag").toInt() == tag) action->trigger();
         return std::filesystem::exists(pdf)
