@@ -524,6 +524,9 @@ protected:
         StockTransferEntriesTest::SetUp();
         // 6 cash sale, 7 consumption, beside the fixture's types.
         WriteTypes({{6, 5}, {7, 6}}, std::ios::app);
+        // A firm of accounting kind "A" (line 16): plants, performances, machines and plots.
+        std::ofstream(File("PRG/KAVLEN.PAR"), std::ios::binary | std::ios::app)
+            << "0\r\n0\r\nA\r\n";
     }
     void TearDown() override {
         SiteCode.clear();
@@ -683,7 +686,7 @@ TEST_F(StockJournalEntriesTest, AFirmOfKindFOrJPrintsItsOwnHeadsAndColumns) {
     MessageBoxScript script;
     // Nine characters, then the eighteen the journal drops, then the head's text.
     const auto head = [](const char* tail) {
-        return "DP doklad" + std::string(18, '-') + std::string(60, ' ') + tail;
+        return "DP doklad" + std::string(18, '-') + std::string(95, ' ') + tail;
     };
     std::ofstream(File("PRG/KAVLEN.RES"), std::ios::binary | std::ios::trunc)
         << testing::TextBlockFileBytes({{13, {head("A13end")}},
