@@ -77,6 +77,13 @@ protected:
     std::string Bytes() {
         return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost());
     }
+    // Posts `line` as the first line of its document; its record number.
+    std::int32_t PostFirstLine(DocumentRecord line) {
+        line.ordinal = 1;
+        std::int32_t recno = -1;
+        EXPECT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew));
+        return recno;
+    }
     // Runs the window; `work` drives it and closes it.
     void RunWindow(int position, std::function<void(TDialogVetyB*)> work) {
         bool ran = false;
@@ -553,10 +560,8 @@ TEST_F(DocumentLinesWindowTest, TheLineRefusesWhatLine21AndItsCashierForbid) {
     Pokladnici->CurrentIndex = 101;
     const int position = OpenDocument(20, 65);
     DocumentRecord line = CardLine(20, 65, "100", 1, 100);
-    line.ordinal = 1;
     line.kindWord130 = 102;
-    std::int32_t recno = -1;
-    ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew));
+    PostFirstLine(line);
     const struct {
         const char* name;
         bool line21;
@@ -591,10 +596,7 @@ TEST_F(DocumentLinesWindowTest, TheLineRefusesWhatLine21AndItsCashierForbid) {
 // the read-only mode keeps every line.
 TEST_F(DocumentLinesWindowTest, Line21AndTheReadOnlyModeOpenAStoredLineReadOnly) {
     const int position = OpenDocument(12, 10);
-    DocumentRecord line = CardLine(12, 10, "100", 4, 40);
-    line.ordinal = 1;
-    std::int32_t recno = -1;
-    ASSERT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew));
+    PostFirstLine(CardLine(12, 10, "100", 4, 40));
     const std::string before = Bytes();
     const struct {
         const char* name;
@@ -633,15 +635,9 @@ TEST_F(DocumentLinesWindowTest, AtSite201AReceiptOfAnotherStationsDataTakesANewU
     std::int32_t n = -1;
     ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), n));
     const int receipt = OpenDocument(12, 10);
-    DocumentRecord line = CardLine(12, 10, "100", 4, 400);
-    line.ordinal = 1;
-    std::int32_t receiptRecord = -1;
-    ASSERT_TRUE(PostMovement(*CardFile, line, receiptRecord, -1, kOpNew));
+    const std::int32_t receiptRecord = PostFirstLine(CardLine(12, 10, "100", 4, 400));
     const int issue = OpenDocument(13, 50);
-    line = CardLine(13, 50, "100", 2, 200);
-    line.ordinal = 1;
-    std::int32_t issueRecord = -1;
-    ASSERT_TRUE(PostMovement(*CardFile, line, issueRecord, -1, kOpNew));
+    PostFirstLine(CardLine(13, 50, "100", 2, 200));
     const long double receiptsBefore = Card("100").receiptsValue;
     PeriodSettings.storedUserLetter = UserLetter == "B" ? "C" : "B";
     const struct {
