@@ -4,7 +4,8 @@
 //
 // The line's own plant and centre; the plant is never the line's own while
 // the Intrastat records are kept ([Global] INTRASTAT lists EVIDENCE), for
-// the plant then names the line's country of origin. A zero plant or centre
+// the plant then names the line's country of origin, nor for an accounting
+// system of kind 1 ("F", "J"), which knows one plant. A zero plant or centre
 // comes from the line's warehouse in the warehouse list when it is listed.
 
 #include "core/program/document_record.h"

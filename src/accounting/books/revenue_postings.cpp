@@ -18,6 +18,7 @@
 #include "codelists/accounting/revenue_accounts.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/accounting_kind.h"
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
@@ -220,7 +221,10 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
     table.SetText("HS", par.roundingCentre != 0 ? IntToStrWidth(par.roundingCentre, 3)
                                                 : IntToStrZero(WarehouseCentreAt(1), 3));
     table.SetText("ZA", "0000");
-    table.SetText("VY", IntToStrWidth(par.roundingJob, 3));
+    if (CostByPerformance())
+        table.SetText("VY", IntToStrWidth(par.roundingJob, 3));
+    else
+        table.SetText("ZA", IntToStrWidth(par.roundingJob, 4));
     table.SetText("MD", customerAccountText);
     table.SetText("DL", IntToStrWidth(par.roundingAccount, 6));
     table.SetText("KM", Amount13(difference));

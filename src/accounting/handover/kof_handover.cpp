@@ -19,6 +19,7 @@
 #include "codelists/accounting/currencies.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/payment_forms.h"
+#include "core/accounting_kind.h"
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/site_rules.h"
@@ -247,10 +248,12 @@ void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL
                            FillKofItem(items.Items[static_cast<std::size_t>(i)].record, s, header));
     if (items.Count() > 0) {
         const DocumentRecord& first = items.Items[0].record;
-        // With the Intrastat records kept the line's plant is not a cost plant.
-        const int plant = first.costPlant != 0 && !GlobalSettings.intrastatRecords
-                              ? first.costPlant
-                              : first.warehouse / 1000;
+        // With the Intrastat records kept the line's plant is not a cost
+        // plant; a firm of one plant takes its warehouse's.
+        const int plant =
+            first.costPlant != 0 && !GlobalSettings.intrastatRecords && AccountingKind() == 0
+                ? first.costPlant
+                : first.warehouse / 1000;
         const int centre = first.costCentre != 0 ? first.costCentre : first.warehouse % 1000;
         kof.SetText("ZA", IntToStrZero(plant, 2));
         kof.SetText("STR", IntToStrZero(centre, 3));

@@ -19,6 +19,7 @@
 #include "base/text/text_routines.h"
 #include "base/text_block_file.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/accounting_kind.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/item_keys.h"
@@ -52,10 +53,14 @@ std::string DefaultHeadA() {
     return "          " + Spaces(18) +
            "         číslo                           fakturovaná"_kam.str();
 }
-std::string DefaultHeadB() {
+// Kind 1 ("F", "J") shows the firm, the centre and the order number where
+// kind 0 shows plant, centre, performance, machine and plot.
+std::string DefaultHeadB(int kind) {
+    const std::string cost =
+        kind == 0 ? PadRight(15, " ZV/STR VYK STR") + PadLeft(6, "zak.") + PadLeft(6, "parc.")
+                  : PadLeft(6, "firma") + PadRight(15, "    STR     obj.") + PadLeft(6, "zak.");
     return "DP doklad " + Spaces(18) + PadLeft(7, "datum") + " " + PadLeft(11, "faktura") + " " +
-           PadRight(15, " ZV/STR VYK STR") + PadLeft(6, "zak.") + PadLeft(6, "parc.") +
-           PadLeft(10, "množství"_kam.str()) + PadLeft(11, "cena") +
+           cost + PadLeft(10, "množství"_kam.str()) + PadLeft(11, "cena") +
            PadLeft(12, "částka"_kam.str()) + PadRight(15, "      MD/DAL");
 }
 
@@ -64,19 +69,21 @@ struct Heads {
 };
 
 Heads JournalHeads(bool reduced) {
-    Heads h{DefaultHeadA(), DefaultHeadB()};
+    const int kind = AccountingKind();
+    Heads h{DefaultHeadA(), DefaultHeadB(kind)};
     if (FileFound(ProgramDirectory + "KAVLEN.RES")) {
         TResKavlen texts;
-        ReadStockJournalTitle(texts, 0, h.a, 132);
-        ReadStockJournalCaption(texts, 0, h.b, 132);
+        ReadStockJournalTitle(texts, kind, h.a, 132);
+        ReadStockJournalCaption(texts, kind, h.b, 132);
     }
     for (std::string* head : {&h.a, &h.b})
         if (head->size() > 9) head->erase(9, 18);
     const std::string itemHeading = ItemCodeHeading();
     h.a = Spaces(static_cast<int>(itemHeading.size()) + 1) + h.a;
     if (reduced) {
-        const std::size_t n = 49;
-        if (h.b.size() >= 27 + n) h.b.replace(h.b.size() - 27 - n, n, "      firma");
+        const std::size_t n = kind == 0 ? 49 : 42;
+        if (h.b.size() >= 27 + n)
+            h.b.replace(h.b.size() - 27 - n, n, kind == 0 ? "      firma" : "    ");
         h.a = PadLeft(static_cast<int>(h.b.size()), "MD1   DAL1 ");
     } else {
         h.b.insert(std::min<std::size_t>(10, h.b.size()), " " + itemHeading);
@@ -359,6 +366,8 @@ void TStockJournalReport::PageHeader() {
                                   "D E N Í K   Z Á S O B   -   zrušené položky"_kam.str()};
     std::string warehouse = IntToStrZero(Rec.warehouse, 5);
     warehouse.insert(2, "/");
+    // One plant: the warehouse is named by its centre.
+    if (AccountingKind() == 1) warehouse = warehouse.substr(3);
     ReportName = titles[std::clamp(Journal.mode, 0, 3)] + "   sklad " + warehouse;
     TDataReport::PageHeader();
 }
@@ -386,19 +395,26 @@ void TStockJournalReport::PrintRecord() {
     line += '.';
     AppendIntWidth(line, invoice, 11);
     line += ' ';
-    if (Reduced()) {
-        AppendSpaces(line, 4);
+    const int kind = AccountingKind();
+    const auto appendFirm = [&] {
         if (invoiceLike)
             AppendIntWidth(line, Rec.firm, 6);
         else
             AppendSpaces(line, 6);
+    };
+    if (kind == 1) appendFirm();
+    if (Reduced()) {
+        AppendSpaces(line, 4);
+        if (kind == 0) appendFirm();
     } else {
         AppendCostPart(line, c);
         AppendIntWidth(line, Rec.job, 6);
-        if (SeznamDP && SeznamDP->HasLineField(type, 64))
-            AppendIntWidth(line, Rec.plotOrCategory, 6);
-        else
-            AppendSpaces(line, 6);
+        if (kind == 0) {
+            if (SeznamDP && SeznamDP->HasLineField(type, 64))
+                AppendIntWidth(line, Rec.plotOrCategory, 6);
+            else
+                AppendSpaces(line, 6);
+        }
         AppendRealText(line, Quantity, 10, QuantityDecimals());
         AppendRealText(line, Rec.unitPrice, 11, StockPriceDecimals());
     }
@@ -427,6 +443,12 @@ void TStockJournalReport::AppendCostPart(std::string& line, int c) const {
     if (c == 1 || c == 3) {
         AppendRealText(line, Rec.invoicedPrice, 12, 2);
         AppendSpaces(line, 3);
+        return;
+    }
+    if (AccountingKind() == 1) {
+        AppendSpaces(line, 3);
+        AppendIntZero(line, Rec.costCentre, 3);
+        AppendIntWidth(line, Rec.inventoryNumber, 9);
         return;
     }
     AppendIntZero(line, Rec.costPlant, 2);
@@ -480,7 +502,8 @@ void TStockJournalReport::GroupFooter() {
             line += " cenový rozdíl"_kam.str();
             AppendSpaces(line, std::max(itemHeading_ - 4, 0));
             AppendBreakField(line, invoiceField);
-            if (d.debit2 != 0 && d.credit2 != 0) {
+            const bool kind0 = AccountingKind() == 0;
+            if (d.debit2 != 0 && d.credit2 != 0 && kind0) {
                 line += ' ';
                 line += IntToStrZero(Rec.warehouse, 5).substr(0, 2);
                 line += '/';
@@ -488,10 +511,15 @@ void TStockJournalReport::GroupFooter() {
                 line += ' ';
                 AppendIntWidth(line, d.performanceOrJob, 3);
                 AppendSpaces(line, 8);
+            } else if (d.debit2 != 0 && d.credit2 != 0) {
+                AppendSpaces(line, 10);
+                AppendIntWidth(line, d.centre, 3);
+                AppendSpaces(line, 11);
+                AppendIntWidth(line, d.performanceOrJob, 4);
             } else {
-                AppendSpaces(line, 19);
+                AppendSpaces(line, kind0 ? 19 : 28);
             }
-            AppendSpaces(line, 9 + 21);
+            AppendSpaces(line, kind0 ? 9 + 21 : 21);
         }
         AppendRealText(line, d.difference, 12, 2);
         line += "  ";

@@ -5,6 +5,10 @@
 // cancelled lines. The month's document records of the chosen station
 // letters are gathered into a work file, sorted on disk (so a large month
 // costs no more memory than a small one) and printed warehouse by warehouse.
+// A firm of accounting kind "F" or "J" (core/accounting_kind.h) gets the
+// heads of its own text blocks (14 and 16), its warehouses named by their
+// centre, and the firm, centre and order number where kind "A" shows plant,
+// performance, machine and plot.
 
 #include <cstdint>
 #include <memory>

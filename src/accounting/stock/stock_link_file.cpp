@@ -17,11 +17,13 @@
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/accounting_kind.h"
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
+#include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "partners/prices/price_list.h"
@@ -397,14 +399,16 @@ void TStockLinkWriter::TransferDocuments(TDocumentFile& file,
         if (receiving) WriteMovement(*receiving);
         difference.Add(r);
         if (!difference.newDocument) r.invoicedPrice = 0.0;
-        // Accounting kind "A" (the only one here) always posts natural accounts.
-        WriteNaturalAccounts(r);
+        if (AccountingKind() == 0 || ProgramOptionOn(kOptNaturalAccounts)) WriteNaturalAccounts(r);
     };
     walk.documentEnd = [&] {
         if (!difference.IsPending(0)) return;
         table_.SetText("HS", IntToStrWidth(difference.centre, 3));
         table_.SetText("ZA", "0000");
-        table_.SetText("VY", IntToStrWidth(difference.performanceOrJob, 3));
+        if (CostByPerformance())
+            table_.SetText("VY", IntToStrWidth(difference.performanceOrJob, 3));
+        else
+            table_.SetText("ZA", IntToStrWidth(difference.performanceOrJob, 4));
         WriteLinkPostingPair(difference.debit1, difference.credit1, difference.difference);
         WriteLinkPostingPair(difference.debit2, difference.credit2, difference.difference);
     };

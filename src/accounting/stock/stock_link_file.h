@@ -3,8 +3,12 @@
 // SPKV<yy><mm>.RDA (or UCSPKV<mm>.R<yy>) of the accounting data directory, a
 // NEW-format table created from the definition UCSPO. Every live document
 // record gives one record pair (debit side, credit side) for each of its two
-// account pairs, a record for its natural account when VAZBY06 binds one, and
+// account pairs, a record for its natural account when VAZBY06 binds one
+// (accounting kind "A", or with the option "účtovat na naturální účty"), and
 // a received invoice one more pair per account pair for its price difference.
+// A firm of kind "F" or "J" posts no cost plant of a line (its warehouse's
+// stands instead), and a price difference's performance goes out as a job
+// unless the firm keeps performances (core/accounting_kind.h).
 //
 // Write order: the table is written whole as "<base>.$$$" beside the link
 // file, closed (its head and end written), and only then renamed over the

@@ -12,6 +12,7 @@
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/accounting_kind.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
@@ -129,7 +130,7 @@ void SetDifferenceAccounts(DocumentRecord& line, int materialGroup) {
                           ? p.salesPostingSetting1
                           : static_cast<std::int16_t>(line.warehouse % 1000);
     if (p.salesPostingSetting2 != 0) {
-        if (!SinglePlantMode || ParamValues.performanceFieldKept)
+        if (CostByPerformance())
             line.performance = p.salesPostingSetting2;
         else
             line.job = p.salesPostingSetting2;

@@ -94,6 +94,9 @@ bool PrintedSlipHeaderLocked() {
 bool OtherStationReceiptHeaderEditable() {
     return SiteCode == "201";
 }
+bool OtherStationReceiptPriceEditable() {
+    return SiteCode == "201";
+}
 bool Type52DocumentInvoicePaidInCash() {
     return SiteCode == "201";
 }

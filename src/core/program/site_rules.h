@@ -70,6 +70,8 @@ bool DocumentNotesLocked();
 bool PrintedSlipHeaderLocked();
 // Site 201: another station's received invoice keeps its invoice number, price and firm open
 bool OtherStationReceiptHeaderEditable();
+// Site 201: a receipt line of another station's data keeps its unit price open
+bool OtherStationReceiptPriceEditable();
 // Site 201: an invoice made from a document of its movement type 52 is paid in cash
 bool Type52DocumentInvoicePaidInCash();
 // Site 201: a transfer's sides must agree in quantity, not in crowns

@@ -44,6 +44,7 @@
 #include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/prints/stock_print_test_support.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
@@ -523,6 +524,9 @@ protected:
         StockTransferEntriesTest::SetUp();
         // 6 cash sale, 7 consumption, beside the fixture's types.
         WriteTypes({{6, 5}, {7, 6}}, std::ios::app);
+        // A firm of accounting kind "A" (line 16): plants, performances, machines and plots.
+        std::ofstream(File("PRG/KAVLEN.PAR"), std::ios::binary | std::ios::app)
+            << "0\r\n0\r\nA\r\n";
     }
     void TearDown() override {
         SiteCode.clear();
@@ -669,6 +673,61 @@ TEST_F(StockJournalEntriesTest, EachVariantPrintsWhatItSelects) {
     EXPECT_EQ(RuleWidth(kofOnly) + 15, width) << testing::Joined(kofOnly);
     EXPECT_TRUE(With(kofOnly, "504000/132000").empty());
     ParamValues.kofOnlyMode = false;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// A firm of kind "F" or "J" prints the heads of text blocks 14 and 16, names
+// the warehouse by its centre, and shows the firm, the centre and the order
+// number where kind "A" shows plant, performance, machine and plot.
+TEST_F(StockJournalEntriesTest, AFirmOfKindFOrJPrintsItsOwnHeadsAndColumns) {
+    THlavni window;
+    Start(window);
+    WriteJournalMonth();
+    MessageBoxScript script;
+    // Nine characters, then the eighteen the journal drops, then the head's text.
+    const auto head = [](const char* tail) {
+        return "DP doklad" + std::string(18, '-') + std::string(95, ' ') + tail;
+    };
+    std::ofstream(File("PRG/KAVLEN.RES"), std::ios::binary | std::ios::trunc)
+        << testing::TextBlockFileBytes({{13, {head("A13end")}},
+                                        {14, {head("A14end")}},
+                                        {15, {head("B15end")}},
+                                        {16, {head("B16end")}}});
+    const auto differenceLine = [](const std::vector<std::string>& lines) {
+        const auto found = With(lines, "cenový rozdíl");
+        return found.empty() ? std::string() : found[0];
+    };
+    const std::string kindA = differenceLine(Print(window, 1310));
+    SinglePlantMode = true;
+    const auto journal = Print(window, 1310);
+    const auto reduced = Print(window, 437);
+    SinglePlantMode = false;
+    const std::string all = testing::Joined(journal);
+    EXPECT_NE(all.find("D E N Í K   Z Á S O B   sklad 001"), std::string::npos) << all;
+    EXPECT_EQ(all.find("01/001"), std::string::npos) << all;
+    for (const char* text : {"A14end", "B16end"})
+        EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+    for (const char* text : {"A13end", "B15end"})
+        EXPECT_EQ(all.find(text), std::string::npos) << text << "\n" << all;
+    // The sale (invoice 7, firm 12), then the consumption, which names no firm:
+    // centre 000, order number 0, job 0.
+    const auto sale = With(journal, "100.00  504000/132000");
+    ASSERT_EQ(sale.size(), 1u) << all;
+    EXPECT_NE(sale[0].find("          7     12   000        0     0"), std::string::npos)
+        << sale[0];
+    const auto consumption = With(journal, "8.00  501000/132000");
+    ASSERT_EQ(consumption.size(), 1u) << all;
+    EXPECT_NE(consumption[0].find("          0" + std::string(10, ' ') + "000        0     0"),
+              std::string::npos)
+        << consumption[0];
+    // The difference keeps its columns where kind "A" has them.
+    const std::string kindF = differenceLine(journal);
+    ASSERT_FALSE(kindA.empty()) << all;
+    EXPECT_EQ(kindF.size(), kindA.size()) << kindA << "\n" << kindF;
+    // The reduced journal: the firm before the four blanks.
+    const auto reducedSale = With(reduced, "120.00  504000/132000");
+    ASSERT_EQ(reducedSale.size(), 1u) << testing::Joined(reduced);
+    EXPECT_NE(reducedSale[0].find("     12          120.00"), std::string::npos) << reducedSale[0];
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 

@@ -261,6 +261,26 @@ protected:
         if (InvoiceList) InvoiceList->ReadByNumber(h);
         return h;
     }
+    // Cash invoices go to the cash book: document 57 of warehouse 2 on invoice
+    // 1, paid in cash at desk 1 with cash document 7.
+    void StoreCashPaidInvoice() {
+        SingleEntryBookkeeping = true;
+        StoreInvoice(1, 0);
+        WriteInvoicedDocument(57, 1, 7);
+        BusinessConfig.par52Method = 1;
+        BusinessConfig.par52Range = 1;
+        InvoiceHeaderRecord h = StoredInvoice(1);
+        h.paymentForm = 1;
+        h.currencyOrDesk = 1;
+        h.links[0] = 57;
+        ASSERT_TRUE(InvoiceList->Store(h, false));
+        accounting_test::WriteAccountingTables();
+    }
+    // The cash book of desk 1 with one cash document.
+    static void WriteCashBook(const char* document) {
+        accounting_test::WriteRows("POK", FinancialDir() + "POK.RDA",
+                                   {{{"CD", document}, {"POKLA", "1"}, {"DATUM", "15.03.26"}}});
+    }
     // The header dialog of a new issued-invoice document up to field 4.
     static void TypeInvoiceHeader(TPoriVetaA* d, std::string_view number) {
         d->activateWindow();
@@ -838,20 +858,8 @@ TEST_F(DocumentAgendaTest, RenumberingAnInvoicedDocumentMovesItOnItsInvoice) {
 TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) {
     THlavni window;
     Start(window);
-    SingleEntryBookkeeping = true;
-    StoreInvoice(1, 0);
-    WriteInvoicedDocument(57, 1, 7);
-    BusinessConfig.par52Method = 1;
-    BusinessConfig.par52Range = 1;
-    // Invoice 1 paid in cash at desk 1 with cash document 7, which the cash book holds.
-    InvoiceHeaderRecord h = StoredInvoice(1);
-    h.paymentForm = 1;
-    h.currencyOrDesk = 1;
-    h.links[0] = 57;
-    ASSERT_TRUE(InvoiceList->Store(h, false));
-    accounting_test::WriteAccountingTables();
-    accounting_test::WriteRows("POK", FinancialDir() + "POK.RDA",
-                               {{{"CD", "7"}, {"POKLA", "1"}, {"DATUM", "15.03.26"}}});
+    StoreCashPaidInvoice();
+    WriteCashBook("7");
     bool numberFixed = false;
     OnAgendaWindow([&](TDialogVetyA* list) {
         AnswerHeaderDialog([&](TPoriVetaA* d) {
@@ -864,6 +872,35 @@ TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) 
     OpenSecondWarehouse(window);
     BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
     EXPECT_TRUE(numberFixed);
+}
+
+// The lines of a cash-paid invoice's document: while the invoice's cash
+// document is missing from the cash book no line is deleted; once it is
+// there no line is added either.
+TEST_F(DocumentAgendaTest, TheInvoicesCashDocumentRefusesLineCommandsInTheLinesWindow) {
+    THlavni window;
+    Start(window);
+    StoreCashPaidInvoice();
+    for (const bool entered : {false, true}) {
+        SCOPED_TRACE(entered ? "cash document there" : "cash document missing");
+        WriteCashBook(entered ? "7" : "8");
+        bool add = false;
+        bool remove = true;
+        OnAgendaWindow([&](TDialogVetyA* list) {
+            testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+                lines->SelectItem(0);
+                add = lines->Nova->isEnabled();
+                remove = lines->Ruseni->isEnabled();
+                QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+            });
+            QTest::mouseClick(list->Doklad, Qt::LeftButton);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        OpenSecondWarehouse(window);
+        EXPECT_EQ(add, !entered);
+        EXPECT_FALSE(remove);
+    }
+    BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
 }
 
 // The search menu opens from its button only: the window becoming active

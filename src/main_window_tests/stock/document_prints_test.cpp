@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+
 #include <filesystem>
 #include <fstream>
 
@@ -127,6 +131,9 @@ protected:
     static std::string PrintFromMenu(TDialogVetyA* list, int tag, const std::string& pdf) {
         std::filesystem::remove(pdf);
         SelectPdfPrinter(pdf);
+        // The user picks the document: each print clears the selection.
+        const QRect row = list->ListBox->visualRect(list->ListBox->currentIndex());
+        QTest::mouseClick(list->ListBox->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
         for (QAction* action : list->PopupMenu->findChildren<QAction*>())
             if (action->property("tag").toInt() == tag) action->trigger();
         return std::filesystem::exists(pdf)
@@ -290,6 +297,102 @@ TEST_F(StockPrintEntryTest, ConsignmentNotesFromTheDocumentListMenu) {
         EXPECT_NE(text.find(cases[i].shown), std::string::npos) << text;
         EXPECT_EQ(text.find(cases[i].notShown), std::string::npos) << text;
     }
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// The port's output of every job while the test holds the FIFO open.
+class PortPipe {
+public:
+    explicit PortPipe(const std::string& path) {
+        ::mkfifo(path.c_str(), 0600);
+        fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+    }
+    ~PortPipe() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    std::string Take() {
+        std::string out;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            out.append(buffer, static_cast<std::size_t>(n));
+        return out;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// F3 prints every selected document and clears its selection mark; with no
+// row selected it prints nothing.
+TEST_F(StockPrintEntryTest, F3PrintsEachSelectedDocumentAndClearsItsMark) {
+    THlavni window;
+    Start(window);
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    const char* names[] = {"Prvni", "Druha", "Treti", "Ctvrta"};
+    for (int i = 0; i < 4; ++i) {
+        const std::int32_t number = 61 + i;
+        ASSERT_TRUE(DocumentFile->RegisterDocument(number, 1001, 0));
+        DocumentRecord line{};
+        TDocumentFile::InitRecord(line);
+        line.flags = kDocMovement;
+        line.ordinal = 1;
+        line.number = number;
+        line.warehouse = 1001;
+        line.movementType = 1;
+        line.dayMonth = 503;
+        line.name = names[i];
+        line.item = TextToItemKey("100", ItemKeyType());
+        line.quantity = 1;
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+        DocumentFile->ReleaseDocument(number);
+    }
+    CloseMonthDocumentFile();
+    // The document printer is port LPT1, a pipe the test reads.
+    setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
+    std::filesystem::create_directories(File("config/kavlen"));
+    PortPipe port(File("lpt1.prn"));
+    std::ofstream(File("config/kavlen/station.ini"), std::ios::binary)
+        << "[Ports]\nLPT1=" << File("lpt1.prn") << "\n";
+    std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary | std::ios::trunc)
+        << DocumentKindName(kDocumentKindDoklady) << "=LPT1,0\r\n";
+    ResetPrintStation();
+
+    MessageBoxScript script;
+    std::string three, none;
+    bool marksLeft = true;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        ASSERT_EQ(list->ItemCount(), 4);
+        const auto click = [list](int row, Qt::KeyboardModifiers keys) {
+            const QRect r = list->ListBox->visualRect(list->ListBox->model()->index(row, 0));
+            QTest::mouseClick(list->ListBox->viewport(), Qt::LeftButton, keys, r.center());
+        };
+        // The first three rows: a click, a shift-click; the fourth stays out.
+        click(0, Qt::NoModifier);
+        click(2, Qt::ShiftModifier);
+        QTest::keyClick(list->ListBox, Qt::Key_F3);
+        three = port.Take();
+        marksLeft = false;
+        for (int i = 0; i < 4; ++i)
+            marksLeft = marksLeft || list->IsSelected(i) || list->GetCollection()->IsMarked(i);
+        QTest::keyClick(list->ListBox, Qt::Key_F3);
+        none = port.Take();
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    RunDocumentAgendaPrinting(script);
+    unsetenv("XDG_CONFIG_HOME");
+    for (const char* name : {"Prvni", "Druha", "Treti"})
+        EXPECT_NE(three.find(name), std::string::npos) << name << "\n" << three;
+    EXPECT_EQ(three.find("Ctvrta"), std::string::npos) << three;
+    EXPECT_FALSE(marksLeft);
+    EXPECT_EQ(none, "");
 }
 
 }  // namespace

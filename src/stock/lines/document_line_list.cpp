@@ -11,6 +11,7 @@
 #include "codelists/accounting/line_accounts.h"
 #include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
@@ -118,8 +119,13 @@ void TSeznamB::GetText(std::int32_t index, std::string& line) {
 }
 
 void TSeznamB::DisabledCommands(std::int32_t index, CommandSet& commands) {
+    LineCommandState state;
+    state.deletionsForbidden = ParamValues.lineEntrySwitch;
+    state.cashBookState = CashBookCheck;
+    if (OtherCashierLine && index >= 0 && index < Count())
+        state.otherCashierLine = OtherCashierLine(Line(index)->Record);
     commands = CommandSet();
-    for (int c : LineDisabledCommands(Records(), index, CommandState)) commands.Include(c);
+    for (int c : LineDisabledCommands(Records(), index, state)) commands.Include(c);
 }
 
 bool TSeznamB::Edit(void* record, int command) {

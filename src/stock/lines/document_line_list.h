@@ -62,7 +62,9 @@ public:
     // The document total of the lines other than `line` (by record number).
     double OtherLinesTotal(std::int32_t recordNumber) const;
 
-    LineCommandState CommandState;
+    // In cashier mode: the line belongs to another cashier than the logged-in
+    // one (the lines window installs the cash desk's test); unset, none does.
+    std::function<bool(const DocumentRecord&)> OtherCashierLine;
     bool PasteMode = false;
     // Set by the line dialog on OK: the new line's item had no card yet.
     bool NewItemCard = false;

@@ -12,6 +12,7 @@
 #include "base/files/text_ini.h"
 #include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
+#include "core/accounting_kind.h"
 #include "core/param_blocks.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
@@ -113,7 +114,7 @@ long Number(const TInpStr* field) {
 // Installations linked to the accounting system by performance rather than
 // by job order show "výkon" in place of the job order and take 3 digits.
 bool PerformanceInsteadOfJob() {
-    return !SinglePlantMode || ParamValues.performanceFieldKept;
+    return CostByPerformance();
 }
 
 TInpStr* JobField(QWidget* dialog, std::string_view jobCaption, int x, int y, int labelX) {

@@ -213,11 +213,12 @@ TEST_F(KofRecordTest, TheVatOfTheReducedAndBasicRatesLeavesNoRoundingPair) {
     EXPECT_EQ(Trim(ucspo[4].at("KM")), "200.00");
 }
 
-TEST_F(KofRecordTest, TheCostPlantOfKofAndPostingsFollowsTheIntrastatRecords) {
+TEST_F(KofRecordTest, TheCostPlantOfKofAndPostingsFollowsTheIntrastatRecordsAndTheKind) {
     MessageBoxScript script;
     // Warehouse 01/001 is listed with plant 5 and centre 7. KOF takes the
     // warehouse's own plant (number div 1000), the postings the listed one;
-    // with the Intrastat records kept the line's plant is never used.
+    // with the Intrastat records kept, or for a firm of kind "F" or "J", the
+    // line's plant is never used.
     {
         WarehouseFileRecord w{};
         w.code.Assign("01/001", true);
@@ -230,22 +231,53 @@ TEST_F(KofRecordTest, TheCostPlantOfKofAndPostingsFollowsTheIntrastatRecords) {
     }
     struct Case {
         int linePlant;
-        bool evidence;
+        bool evidence, kind1;
         const char *kofPlant, *postingPlant;
     };
-    for (const Case& c :
-         {Case{4, false, "04", "04"}, Case{0, false, "01", "05"}, Case{4, true, "01", "05"}}) {
+    for (const Case& c : {Case{4, false, false, "04", "04"}, Case{0, false, false, "01", "05"},
+                          Case{4, true, false, "01", "05"}, Case{4, false, true, "01", "05"}}) {
+        SCOPED_TRACE(::testing::Message() << c.linePlant << c.evidence << c.kind1);
         GlobalSettings.intrastatRecords = c.evidence;
+        SinglePlantMode = c.kind1;
         ASSERT_TRUE(HandOver(Invoice({{10, 1, 1, c.linePlant}})));
-        EXPECT_EQ(Kof().back().at("ZA"), c.kofPlant) << c.linePlant << c.evidence;
+        EXPECT_EQ(Kof().back().at("ZA"), c.kofPlant);
         const auto ucspo = Ucspo();
         ASSERT_GE(ucspo.size(), 2u);
-        EXPECT_EQ(ucspo[ucspo.size() - 2].at("ZV"), c.postingPlant) << c.linePlant << c.evidence;
+        EXPECT_EQ(ucspo[ucspo.size() - 2].at("ZV"), c.postingPlant);
         EXPECT_EQ(ucspo.back().at("ZV"), c.postingPlant);
         EXPECT_EQ(ucspo.back().at("HS"), "007");
     }
     GlobalSettings.intrastatRecords = false;
+    SinglePlantMode = false;
     FreeWarehouseList();
+}
+
+// The rounding pair's performance or job: a performance (VY) for kind "A"
+// and for a firm of kind "F" or "J" that keeps performances, else a job (ZA).
+TEST_F(KofRecordTest, TheRoundingPairNamesItsPerformanceOrJobByTheAccountingKind) {
+    MessageBoxScript script;
+    ParamRecord().roundingJob = 917;
+    const struct {
+        const char* name;
+        bool kind1, performances;
+        const char *vy, *za;
+    } cases[] = {{"A", false, false, "917", "0000"},
+                 {"J", true, false, "000", "917"},
+                 {"F keeping performances", true, true, "917", "0000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SinglePlantMode = c.kind1;
+        ParamValues.performanceFieldKept = c.performances;
+        ASSERT_TRUE(HandOver(Invoice({{10, 1, 1}}, 255, 0.01)));
+        const auto ucspo = Ucspo();
+        ASSERT_GE(ucspo.size(), 2u);
+        EXPECT_EQ(Trim(ucspo[ucspo.size() - 2].at("KM")), "0.01");
+        EXPECT_EQ(Trim(ucspo.back().at("KD")), "0.01");
+        EXPECT_EQ(Trim(ucspo.back().at("VY")), c.vy);
+        EXPECT_EQ(Trim(ucspo.back().at("ZA")), c.za);
+    }
+    SinglePlantMode = false;
+    ParamValues.performanceFieldKept = false;
 }
 
 TEST_F(KofRecordTest, RevenuePostingSwitchedOffWritesNone) {

@@ -8,9 +8,12 @@
 #include "accounting/stock/stock_link_file.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
+#include "codelists/accounting/posting_bindings.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
+#include "core/program/program_options.h"
+#include "core/program/working_period.h"
 #include "platform/write_faults.h"
 #include "stock/documents/document_registry.h"
 #include "testing/child_process.h"
@@ -241,6 +244,61 @@ TEST_F(StockLinkTest, TheDifferenceTakesTheCentreAndJobOfTheSettings) {
     ASSERT_EQ(records.size(), 6u);
     EXPECT_EQ(records[2], "12|917|0000|3.00");
     EXPECT_EQ(records[0], "7|0|0|30.00") << "the line keeps the warehouse's centre";
+}
+
+// A firm of kind "F" or "J" posts its warehouse's plant rather than the
+// line's, natural accounts only with their option, and the price
+// difference's performance as a job unless it keeps performances.
+TEST_F(StockLinkTest, TheAccountingKindChoosesPlantNaturalAccountsAndThePerformanceField) {
+    TNaturalAccounts natural;
+    natural.rows = {"1000990009999990014"};  // type 10, any group and performance: 999001, kind 4
+    NaturalAccounts = &natural;
+    const Doc receipt{.number = 7,
+                      .type = 10,
+                      .invoice = 56,
+                      .invoicedPrice = 33,
+                      .lines = {{.amount = 30, .md1 = 132000, .dal1 = 321000, .plant = 5}}};
+    const struct {
+        const char* name;
+        bool kind1, performances, naturalOption;
+        std::vector<std::string> records;  // ZV|VY|ZA|MD|KM
+    } cases[] = {
+        {"A",
+         false,
+         false,
+         false,
+         {"5|0|0|132000|30.00", "5|0|0|321000|0.00", "5|0|0|999001|30.00", "5|917|0000|111000|3.00",
+          "5|917|0000|131000|0.00", "5|917|0000|501000|3.00", "5|917|0000|504000|0.00"}},
+        {"J",
+         true,
+         false,
+         false,
+         {"1|0|0|132000|30.00", "1|0|0|321000|0.00", "1|0|917|111000|3.00", "1|0|917|131000|0.00",
+          "1|0|917|501000|3.00", "1|0|917|504000|0.00"}},
+        {"J keeping performances",
+         true,
+         true,
+         false,
+         {"1|0|0|132000|30.00", "1|0|0|321000|0.00", "1|917|0000|111000|3.00",
+          "1|917|0000|131000|0.00", "1|917|0000|501000|3.00", "1|917|0000|504000|0.00"}},
+        {"F with natural accounts",
+         true,
+         false,
+         true,
+         {"1|0|0|132000|30.00", "1|0|0|321000|0.00", "1|0|0|999001|30.00", "1|0|917|111000|3.00",
+          "1|0|917|131000|0.00", "1|0|917|501000|3.00", "1|0|917|504000|0.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SinglePlantMode = c.kind1;
+        ParamValues.performanceFieldKept = c.performances;
+        SetProgramOption(kOptNaturalAccounts, c.naturalOption ? 1 : 0);
+        EXPECT_EQ(Transfer({receipt}, "ZV|VY|ZA|MD|KM"), c.records);
+    }
+    SinglePlantMode = false;
+    ParamValues.performanceFieldKept = false;
+    SetProgramOption(kOptNaturalAccounts, 0);
+    NaturalAccounts = nullptr;
 }
 
 TEST_F(StockLinkTest, TheWalkOverTheLettersRestoresTheOwnLetterWhenAFileStopsIt) {

@@ -43,6 +43,7 @@ struct Line {
     int type = -1;     // -1: the document's
     std::string item;  // the stored key; empty: 12345
     std::int16_t job = 0;
+    std::int16_t plant = 0;
 };
 
 struct Doc {
@@ -86,6 +87,7 @@ inline void WriteMonth(const std::string& letter, const std::vector<Doc>& docs) 
             r.unit = l.unit;
             r.item = l.item.empty() ? std::string("\x12\x34\x5F", 3) : l.item;
             r.job = l.job;
+            r.costPlant = l.plant;
             r.name = "Zbozi";
             r.documentLink = -1;
             r.cardLink = -1;

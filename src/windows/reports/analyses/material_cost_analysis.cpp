@@ -15,6 +15,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "core/accounting_kind.h"
 #include "core/param_files.h"
 #include "core/program/item_keys.h"
 #include "core/program/param_record.h"
@@ -82,7 +83,7 @@ std::int16_t ColumnsOfKey(int key) {
 }
 
 bool SingleJobKey() {
-    return SinglePlantMode && !ParamValues.performanceFieldKept;
+    return !CostByPerformance();
 }
 
 void SetMask16(TCheckBoxes* boxes, std::uint16_t value) {

@@ -15,6 +15,7 @@
 #include "agendas/recipes/recipe_issue.h"
 #include "agendas/small_assets/dkp_files.h"
 #include "base/files/file_helpers.h"
+#include "base/files/program_values.h"
 #include "base/messages/message_box.h"
 #include "base/messages/ui_language.h"
 #include "base/numbers/date_num.h"
@@ -794,12 +795,19 @@ void TPoriVetaB::ApplyLineLocks() {
     const bool locked =
         editLocked_ ||
         (flags & (kDocCancelled | kDocInvoiceBlocked | kDocDependentLine | kDocTransferred)) != 0 ||
-        IsOtherStationData() || (!isNew_ && type_ == kMovementNameChange) || PeriodIsLocked() ||
+        (!isNew_ && ParamValues.lineEntrySwitch) || ReadOnlyMode != 0 ||
+        (!isNew_ && type_ == kMovementNameChange) || PeriodIsLocked() ||
         (!isNew_ && SecurityRestricts(1) && modeByte_ == 0);
-    if (locked) {
-        editLocked_ = true;
+    if (locked || IsOtherStationData()) {
         for (InputControl* control : Inputs())
             if (auto* f = dynamic_cast<TInpStr*>(control)) f->Disable();
+        // Where receipts of another station's data are priced here, the
+        // unit price of such a line stays open and OK posts it.
+        if (!locked && OtherStationReceiptPriceEditable() && IsReceiptMovement(type_) && CenaJe) {
+            CenaJe->Enable();
+            return;
+        }
+        editLocked_ = true;
         return;
     }
     // A line printed on its sales slip keeps everything from field 7 on.

@@ -23,6 +23,7 @@
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "sales/invoices/cashier_ownership.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/lines/document_line_list.h"
@@ -101,6 +102,7 @@ std::string LinesHeading(int type, bool countryOfOrigin) {
 
 TDialogVetyB::TDialogVetyB(QWidget* owner, int position) : TListBoxDialog(owner) {
     Lines = new TSeznamB(position);
+    Lines->OtherCashierLine = IsOtherCashDeskLine;
     MovementType = CurrentLineRecord.movementType;
     std::string caption = GetProgText(17, 1, "Doklad") + " " +
                           std::to_string(CurrentLineRecord.number) + "   - DP " +

@@ -12,15 +12,21 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
+#include "base/files/program_values.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/own_lists/cashiers.h"
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
+#include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "platform/host_path.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/lines/document_line_list.h"
 #include "stock/lines/line_clipboard.h"
@@ -70,6 +76,13 @@ protected:
     }
     std::string Bytes() {
         return FileBytes(testing::DocumentHost()) + FileBytes(testing::CardFileHost());
+    }
+    // Posts `line` as the first line of its document; its record number.
+    std::int32_t PostFirstLine(DocumentRecord line) {
+        line.ordinal = 1;
+        std::int32_t recno = -1;
+        EXPECT_TRUE(PostMovement(*CardFile, line, recno, -1, kOpNew));
+        return recno;
     }
     // Runs the window; `work` drives it and closes it.
     void RunWindow(int position, std::function<void(TDialogVetyB*)> work) {
@@ -516,6 +529,157 @@ TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
     });
     EXPECT_DOUBLE_EQ(Card("900").balanceQuantity.ToDouble(), 48);
     DocumentLineCalls.goodsInPackaging = nullptr;
+}
+
+}  // namespace
+}  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// What the settings and a line's cashier refuse, seen on the window's
+// buttons and keys: line 21 of the parameter file forbids deleting; in
+// cashier mode the line of another cashier is neither edited nor deleted
+// and no line is added beside it.
+TEST_F(DocumentLinesWindowTest, TheLineRefusesWhatLine21AndItsCashierForbid) {
+    testing::UseMovementTypes({{10, 1}, {65, 5}});
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), n));
+    // Cashiers 101 and 102; 101 is logged in.
+    std::string records;
+    for (std::uint16_t number : {101, 102}) {
+        CashierRecord r;
+        r.name.Assign("Pokladni " + std::to_string(number), true);
+        r.number = number;
+        records.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    std::ofstream(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.DAT"), std::ios::binary)
+        << records;
+    CreateCashierList();
+    Pokladnici->CurrentIndex = 101;
+    const int position = OpenDocument(20, 65);
+    DocumentRecord line = CardLine(20, 65, "100", 1, 100);
+    line.kindWord130 = 102;
+    PostFirstLine(line);
+    const struct {
+        const char* name;
+        bool line21;
+        int loginBits;
+        bool edit, add, remove;
+    } cases[] = {{"nothing forbidden", false, 0, true, true, true},
+                 {"line 21 forbids deleting", true, 0, true, true, false},
+                 {"another cashier's line", false, 4, false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParamValues.lineEntrySwitch = c.line21;
+        GlobalSettings.cashierLoginBits = c.loginBits;
+        RunWindow(position, [&](TDialogVetyB* w) {
+            w->SelectItem(0);
+            EXPECT_EQ(w->Oprava->isEnabled(), c.edit);
+            EXPECT_EQ(w->Nova->isEnabled(), c.add);
+            EXPECT_EQ(w->Ruseni->isEnabled(), c.remove);
+            if (c.remove) return;
+            MessageBoxScript script;
+            QTest::keyClick(w->ListBox, Qt::Key_Delete);
+            EXPECT_TRUE(script.Boxes().empty()) << "no question is asked";
+            EXPECT_EQ(w->Lines->Count(), 1);
+        });
+    }
+    ParamValues.lineEntrySwitch = false;
+    GlobalSettings.cashierLoginBits = 0;
+    FreeCashierList();
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 9) << "the line stayed posted";
+}
+
+// Line 21 keeps stored lines as they are (a new line is still entered);
+// the read-only mode keeps every line.
+TEST_F(DocumentLinesWindowTest, Line21AndTheReadOnlyModeOpenAStoredLineReadOnly) {
+    const int position = OpenDocument(12, 10);
+    PostFirstLine(CardLine(12, 10, "100", 4, 40));
+    const std::string before = Bytes();
+    const struct {
+        const char* name;
+        bool line21;
+        std::uint8_t readOnly;
+        bool newLineOpen;
+    } cases[] = {{"line 21", true, 0, true}, {"read-only mode", false, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParamValues.lineEntrySwitch = c.line21;
+        ReadOnlyMode = c.readOnly;
+        RunWindow(position, [&](TDialogVetyB* w) {
+            w->SelectItem(0);
+            InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Return); },
+                     [](TPoriVetaB* d) {
+                         EXPECT_FALSE(d->CenaJe->isEnabled());
+                         EXPECT_FALSE(d->Mnoz->isEnabled());
+                         QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                         EXPECT_FALSE(d->Posted);
+                     });
+            InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                     [&](TPoriVetaB* d) {
+                         EXPECT_EQ(d->SklPol->isEnabled(), c.newLineOpen);
+                         QTest::keyClick(d, Qt::Key_Escape);
+                     });
+        });
+    }
+    ParamValues.lineEntrySwitch = false;
+    ReadOnlyMode = 0;
+    EXPECT_EQ(Bytes(), before);
+}
+
+// Another station's data: its lines are locked, except at site 201 the unit
+// price of a receipt, which OK posts.
+TEST_F(DocumentLinesWindowTest, AtSite201AReceiptOfAnotherStationsDataTakesANewUnitPrice) {
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), n));
+    const int receipt = OpenDocument(12, 10);
+    const std::int32_t receiptRecord = PostFirstLine(CardLine(12, 10, "100", 4, 400));
+    const int issue = OpenDocument(13, 50);
+    PostFirstLine(CardLine(13, 50, "100", 2, 200));
+    const long double receiptsBefore = Card("100").receiptsValue;
+    PeriodSettings.storedUserLetter = UserLetter == "B" ? "C" : "B";
+    const struct {
+        const char* name;
+        const char* site;
+        int position;
+        bool priceOpen;
+    } cases[] = {{"a receipt elsewhere", "207", receipt, false},
+                 {"an issue at 201", "201", issue, false},
+                 {"a receipt at 201", "201", receipt, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SiteCode = c.site;
+        CurrentLineRecord.movementType = c.position == receipt ? 10 : 50;
+        CurrentLineRecord.number = c.position == receipt ? 12 : 13;
+        RunWindow(c.position, [&](TDialogVetyB* w) {
+            w->SelectItem(0);
+            InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Return); },
+                     [&](TPoriVetaB* d) {
+                         EXPECT_FALSE(d->SklPol->isEnabled());
+                         EXPECT_FALSE(d->Mnoz->isEnabled());
+                         EXPECT_EQ(d->CenaJe->isEnabled(), c.priceOpen);
+                         if (c.priceOpen) {
+                             d->CenaJe->setFocus();
+                             Type(d->CenaJe, "150");
+                         }
+                         if (d->isVisible()) QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                         EXPECT_EQ(d->Posted, c.priceOpen);
+                     });
+        });
+    }
+    SiteCode = "";
+    PeriodSettings.storedUserLetter = UserLetter;
+    DocumentRecord stored{};
+    DocumentFile->ReadRecordInto(receiptRecord, stored);
+    EXPECT_DOUBLE_EQ(stored.unitPrice.ToDouble(), 150);
+    EXPECT_DOUBLE_EQ(stored.amount.ToDouble(), 600);
+    const StockCardRecord c = Card("100");
+    EXPECT_DOUBLE_EQ(c.balanceQuantity.ToDouble(), 12);
+    EXPECT_NEAR(static_cast<double>(static_cast<long double>(c.receiptsValue) - receiptsBefore),
+                200, 0.005)
+        << "the receipt's value moved by 200";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <algorithm>
@@ -106,6 +108,8 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     setWindowTitle(ScreenToQString(FileToScreen("Seznam vystavených dokladů"_kam)));
     SetCollection(list);
     KeepCollection();
+    // Prints go to every selected document.
+    ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     SetHeading(FileToScreen(Heading()));
     SetHelpContext(627);
     Doklad = AddButton("&Doklad"_kam, 0, 0);
@@ -447,7 +451,11 @@ bool TDialogVetyA::HandleCommand(int command) {
             SetModalResult(QDialog::Rejected);
             return true;
         default:
-            if ((command >= 204 && command <= 207) || command == 222) {
+            if (command >= 204 && command <= 207) {
+                PrintSelectedDocuments(command);
+                return true;
+            }
+            if (command == 222) {
                 PrintFromDocumentList(command, p);
                 return true;
             }
@@ -458,6 +466,17 @@ bool TDialogVetyA::HandleCommand(int command) {
             break;
     }
     return TListBoxDialog::HandleCommand(command);
+}
+
+void TDialogVetyA::PrintSelectedDocuments(int command) {
+    for (std::int32_t i = 0; i < list_->Count(); ++i) list_->SetMarked(i, IsSelected(i));
+    for (std::int32_t i = 0; i < list_->Count(); ++i) {
+        if (!list_->IsMarked(i)) continue;
+        PrintFromDocumentList(command, list_->PositionAt(i));
+        list_->SetMarked(i, false);
+    }
+    ListBox->selectionModel()->clearSelection();
+    Redraw();
 }
 
 void TDialogVetyA::RecalculateByRate(int p) {

@@ -49,6 +49,9 @@ private:
     int CurrentPosition() const;
     void SearchNext();
     void RecalculateByRate(int p);
+    // 204 to 207: each document selected in the list, in list order; its
+    // selection mark is cleared once it is printed.
+    void PrintSelectedDocuments(int command);
     void UpdateMenu();
     TSeznamA* list_;
 };
