@@ -1,5 +1,7 @@
 #include "core/param_files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +32,8 @@
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "platform/file_handle.h"
+#include "platform/file_system.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "platform/windows_error.h"
@@ -291,10 +295,21 @@ void OpenParamFileHandle() {
     }
     const std::string name = ParamFileName();
     if (!FileFound(name)) {
-        AssignFile(gParamFile, name);
-        int created = RewriteFile(gParamFile, 1);
+        // Made whole beside it and put in place only while the name is still
+        // free: a station starting at the same moment may have made it
+        // already, and its file (with what it changed since) stays.
+        const std::string fresh = name + ".~" + std::to_string(getpid());
+        FileHandle made;
+        const std::vector<std::uint8_t> bytes = ParamFileBytes();
+        int created = made.Create(fresh, kOpenReadWrite | kShareDenyNone);
+        if (created == kNoError) created = made.Write(0, bytes.data(), bytes.size());
+        made.Close();
+        if (created == kNoError) {
+            created = MoveFile(fresh, name);
+            if (created == kErrorFileExists) created = kNoError;
+        }
+        if (created != kNoError || FileFound(fresh)) DeleteFile(fresh);
         if (created != kNoError) ParamFileFatal(created);
-        WriteParamFile();
     }
     AssignFile(gParamFile, name);
     int result = ResetFileWaitingShown(gParamFile, 1, ParamWaitText());

@@ -7,6 +7,7 @@
 #include "base/numbers/real48.h"
 #include "base/text/code_page_literal.h"
 #include "core/config_test_fixture.h"
+#include "platform/file_handle.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -31,6 +32,14 @@ std::string Str(const std::string& bytes, std::size_t at) {
 
 // A child station: loads the configuration of F:\FIRMA, then obeys the parent.
 KAVLEN_TEST_CHILD(ParamStation) {
+    // "held": the station stops just before it makes the parameter file
+    // (found missing), until the parent says so.
+    if (!args.empty() && args[0] == "held")
+        BeforeFileMadeForTest = [](const std::string& hostPath) {
+            if (hostPath.find("KS3PAR") == std::string::npos) return;
+            testing::TellParent("holding");
+            testing::WaitForParent();
+        };
     DataDirectory = "F:\\FIRMA";
     ProgramDirectory = "C:\\KAVLEN\\";  // no text parameter file needed
     LockRetryDelay = 5;
@@ -294,6 +303,22 @@ TEST_F(ParamFileTest, ChangeWrittenUnderTheLockReachesTheOtherStation) {
     other.WriteLine("quit");
     EXPECT_EQ(other.Wait(), 0);
     EXPECT_EQ(LE(ParamBytes(), 142, 2), 5);
+}
+
+// Two stations start at once on a new installation: the one that made the
+// file first, and has changed it since, keeps its change.
+TEST_F(ParamFileTest, AStationStartingAtTheSameMomentKeepsTheFileAnotherMade) {
+    testing::ChildProcess late("ParamStation", {"held"});
+    ASSERT_EQ(late.ReadLine(), "holding");
+    Load();
+    ASSERT_TRUE(LockParamFile());
+    ParamRecord().warehouseCount = 7;
+    WriteParamFile();
+    late.WriteLine("go");
+    ASSERT_EQ(late.ReadLine(), "loaded");
+    late.WriteLine("quit");
+    EXPECT_EQ(late.Wait(), 0);
+    EXPECT_EQ(LE(ParamBytes(), 142, 2), 7);
 }
 
 TEST_F(ParamFileTest, ParameterFileHeldClosedByAnotherStationEndsTheStart) {

@@ -200,14 +200,26 @@ int FileHandle::Open(std::string_view programPath, int openMode) {
 }
 
 int FileHandle::Create(std::string_view programPath, int openMode) {
-    return OpenHost(HostPath(programPath), openMode, true);
+    return OpenHostMaking(HostPath(programPath), openMode, Making::kEmptied);
+}
+
+int FileHandle::OpenAlways(std::string_view programPath, int openMode) {
+    return OpenHostMaking(HostPath(programPath), openMode, Making::kKept);
 }
 
 int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create) {
+    return OpenHostMaking(hostPath, openMode, create ? Making::kEmptied : Making::kNone);
+}
+
+void (*BeforeFileMadeForTest)(const std::string& hostPath) = nullptr;
+
+int FileHandle::OpenHostMaking(const std::string& hostPath, int openMode, Making making) {
     Close();
     int access = openMode & kOpenAccessMask;
     if (!ValidOpenMode(openMode)) return kErrorInvalidAccess;
+    const bool create = making != Making::kNone;
     if (create) access = kOpenReadWrite;
+    if (create && BeforeFileMadeForTest != nullptr) BeforeFileMadeForTest(hostPath);
 
     // The descriptor is opened for reading and writing whenever the file allows
     // it, so that locks of either kind can be taken; the access the caller asked
@@ -242,7 +254,7 @@ int FileHandle::OpenHost(const std::string& hostPath, int openMode, bool create)
     // An empty file is not truncated: on ext4 a truncation to nothing makes
     // the close write the file out at once (and its delete then free and
     // discard its blocks), which a work file made afresh does not need.
-    if (create && st.st_size != 0 && ftruncate(fd, 0) != 0) {
+    if (making == Making::kEmptied && st.st_size != 0 && ftruncate(fd, 0) != 0) {
         int err = errno;
         ::close(fd);
         return WindowsErrorFromErrno(err);

@@ -62,6 +62,11 @@ struct OpenFileEntry {
 // Every open FileHandle of the process, by descriptor; safe from any thread.
 std::vector<OpenFileEntry> OpenFileList();
 
+// Tests only: when set, runs just before a FileHandle makes a file (Create,
+// OpenAlways), with its host path, so that a test can hold a station between
+// its look for a file and the making of it.
+extern void (*BeforeFileMadeForTest)(const std::string& hostPath);
+
 class FileHandle {
 public:
     FileHandle() = default;
@@ -75,7 +80,11 @@ public:
     int Open(std::string_view programPath, int openMode);
     // Creates the file, or empties an existing one once the sharing allows it.
     int Create(std::string_view programPath, int openMode);
-    // The same for a path on this machine.
+    // Opens the file, making it empty when it is not there, in one step: a
+    // file another station made (and filled) after this one found it missing
+    // is opened as it stands, never emptied. Opened for reading and writing.
+    int OpenAlways(std::string_view programPath, int openMode);
+    // Open (create false) or Create for a path on this machine.
     int OpenHost(const std::string& hostPath, int openMode, bool create);
     // Open, waiting while other opens of the file keep this one out: the
     // handle waits in the kernel's queue of the share-mode bytes that stand
@@ -142,6 +151,8 @@ public:
     bool Identity(std::uint64_t* device, std::uint64_t* inode) const;
 
 private:
+    enum class Making { kNone, kEmptied, kKept };
+    int OpenHostMaking(const std::string& hostPath, int openMode, Making making);
     void Reset();
     // Enters the open descriptor in the list of open files, or takes it out.
     void Register() const;

@@ -56,7 +56,7 @@ std::unique_ptr<TUcspoFile> OpenUcspoTarget(std::string_view batchFolder, int ki
     } else {
         data = FinancialDir() + AccountingLinkFileName();
         ForceFileDir(data);
-        if (FileFound(data) && FileSizeOf(data) == 0) DeleteFile(data);
+        DeleteEmptyFile(data);
         if (FileFound(data) && FileInUse(data)) {
             ShowErrorBoxRaw("Nelze provést:\rÚčetní data používá jiná stanice"_win.str());
             return nullptr;

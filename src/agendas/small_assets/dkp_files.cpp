@@ -100,11 +100,8 @@ void TDKPMovementFile::InitWork() {
 void TDKPMovementFile::Open() {
     Status = 0;
     if (!FileOrFolderExists(FileName())) {
-        ForceFileDir(FileName());  // a month of a year no agenda has touched yet
-        Rewrite();
-        if (Status != 0) return;
-        Close();
-        if (Status != 0) return;
+        ForceFileDir(FileName());     // a month of a year no agenda has touched yet
+        CreateEmptyFile(FileName());  // a failure shows at the open
     }
     Reset();
 }

@@ -97,8 +97,19 @@ bool DeleteFilesByMask(std::string_view mask) {
 
 void CreateEmptyFile(std::string_view name) {
     if (FileFound(name)) return;
+    // Found missing, but another station may make and fill it before this
+    // one does: made in one step that keeps what stands there by then.
     FileHandle file;
-    file.Create(name, kOpenReadWrite | kShareDenyNone);
+    file.OpenAlways(name, kOpenReadWrite | kShareDenyNone);
+}
+
+bool DeleteEmptyFile(std::string_view name) {
+    FileHandle held;
+    std::int64_t size = -1;
+    if (held.Open(name, kOpenReadWrite | kShareExclusive) != kNoError ||
+        held.Size(&size) != kNoError || size != 0)
+        return false;
+    return DeleteFile(name) == kNoError;
 }
 
 }  // namespace kavlen

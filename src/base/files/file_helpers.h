@@ -35,7 +35,12 @@ bool RenameFileIO(std::string_view oldName, std::string_view newName);
 // Deletes every entry the mask finds, of any attribute (folders stay; links
 // go as links); true when the mask found at least one entry.
 bool DeleteFilesByMask(std::string_view mask);
-// Creates the file empty when FileFound says it is not there; errors are ignored.
+// Creates the file empty when it is not there; a file another station made
+// meanwhile is never emptied. Errors are ignored.
 void CreateEmptyFile(std::string_view name);
+// Deletes the file when it is empty, looked at and deleted while this station
+// holds it exclusively: a file another station has filled meanwhile, or put
+// in its place, stays. True when it was deleted.
+bool DeleteEmptyFile(std::string_view name);
 
 }  // namespace kavlen

@@ -9,6 +9,8 @@
 
 #include "base/files/path_parts.h"
 #include "platform/file_handle.h"
+#include "platform/windows_error.h"
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
@@ -90,6 +92,62 @@ TEST(FileHelpers, CopyRenameDeleteAndCreate) {
     CreateEmptyFile(tmp.File("new.dat"));  // there already, whatever the case
     EXPECT_EQ(testing::ReadFileBytes(tmp.File("NEW.DAT")), "data");
     CreateEmptyFile(tmp.File("NODIR/NEW.DAT"));  // errors are ignored
+}
+
+TEST(FileHelpers, DeleteEmptyFileTakesOnlyAnEmptyFileNobodyHolds) {
+    TempDir tmp;
+    WriteFileBytes(tmp.File("EMPTY.RDA"), "");
+    WriteFileBytes(tmp.File("FULL.RDA"), "data");
+    WriteFileBytes(tmp.File("HELD.RDA"), "");
+    FileHandle holder;
+    ASSERT_EQ(holder.Open(tmp.File("HELD.RDA"), kOpenReadWrite | kShareDenyNone), kNoError);
+    EXPECT_TRUE(DeleteEmptyFile(tmp.File("empty.rda")));
+    EXPECT_FALSE(DeleteEmptyFile(tmp.File("FULL.RDA")));
+    EXPECT_FALSE(DeleteEmptyFile(tmp.File("HELD.RDA")));
+    EXPECT_FALSE(DeleteEmptyFile(tmp.File("NONE.RDA")));
+    EXPECT_FALSE(fs::exists(tmp.File("EMPTY.RDA")));
+    EXPECT_TRUE(fs::exists(tmp.File("FULL.RDA")));
+    EXPECT_TRUE(fs::exists(tmp.File("HELD.RDA")));
+}
+
+// A station that has found args[0] missing and is held (as a loaded machine
+// holds it) just before it makes the file, until the parent says "go".
+KAVLEN_TEST_CHILD(MakeFileHeld) {
+    BeforeFileMadeForTest = [](const std::string&) {
+        testing::TellParent("holding");
+        testing::WaitForParent();
+    };
+    CreateEmptyFile(args.at(0));
+    testing::TellParent("made");
+    return 0;
+}
+
+// A station that makes args[0] and appends three records to it.
+KAVLEN_TEST_CHILD(MakeFileAndAppend) {
+    CreateEmptyFile(args.at(0));
+    FileHandle file;
+    int rc = file.Open(args.at(0), kOpenReadWrite | kShareDenyNone);
+    for (int i = 0; rc == kNoError && i < 3; ++i) {
+        std::int64_t size = 0;
+        rc = file.Size(&size);
+        if (rc == kNoError) rc = file.Write(size, "record", 6);
+    }
+    testing::TellParent(rc == kNoError ? "appended" : "error " + std::to_string(rc));
+    return 0;
+}
+
+TEST(FileHelpers, CreateEmptyFileNeverEmptiesAFileAnotherStationMadeMeanwhile) {
+    TempDir tmp;
+    const std::string name = tmp.File("KVOBJ.M05");
+    testing::ChildProcess held("MakeFileHeld", {name});
+    ASSERT_EQ(held.ReadLine(), "holding");
+    testing::ChildProcess other("MakeFileAndAppend", {name});
+    EXPECT_EQ(other.ReadLine(), "appended");
+    EXPECT_EQ(other.Wait(), 0);
+    held.WriteLine("go");
+    EXPECT_EQ(held.ReadLine(), "made");
+    EXPECT_EQ(held.Wait(), 0);
+    EXPECT_EQ(testing::ReadFileBytes(name), "recordrecordrecord");
 }
 
 }  // namespace

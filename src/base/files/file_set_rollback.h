@@ -13,15 +13,18 @@
 // On disk. The marker is a text file (CR LF lines): "KVSADA1", then one line
 // a file, "S <name>" for a file saved as "<name>.~SV" or "N <name>" for a
 // file that did not exist (restoring deletes it), then "KONEC". A marker
-// whose first byte is not "K...1" or that lacks "KONEC" is clear. The marker
-// file is never deleted, only cleared: its first line becomes "KVSADA0".
+// whose first byte is not "K...1" or that lacks "KONEC" is not in force:
+// "KVSADA0" is cleared, "KVSADA2" names the set of a run still making its
+// copies. The marker file is never deleted, only cleared: its first line
+// becomes "KVSADA0" and the set of its last run stays named.
 //
 // Write order and what a kill leaves at each write:
-// - the copies (CopyFile writes beside and renames, so a copy is whole or
-//   absent): the files of the set are untouched; stale copies are
-//   overwritten by the next Save;
-// - the marker, in one write: before it nothing of the set changed; after it
-//   the set is in force;
+// - the marker naming the set, not yet in force ("KVSADA2"): nothing of the
+//   set changed;
+// - the copies (CopyFile writes beside under a passing name and renames, so
+//   a copy is whole or absent): the files of the set are untouched;
+// - the marker's first line "KVSADA1", in one write: before it nothing of
+//   the set changed; after it the set is in force;
 // - the run's own writes: a kill anywhere leaves the marker, and the set is
 //   put back by whoever restores next;
 // - Commit's one write clearing the marker: before it the run is undone by a
@@ -30,6 +33,12 @@
 // each), deletes the files noted missing, then clears the marker: a kill
 // in between leaves the marker, and the next restore renames what is left,
 // so restoring is idempotent.
+// What a killed run leaves beside the files of its set goes with the next
+// restore, or with the next Save under the marker: its saved copies, the
+// copy it was writing ("<name>.~SV.kavlen-new-<16 hex>") and the files it
+// was loading under a passing name ("<name>.~<process id>", indexed files
+// made anew); a passing file some station holds open is kept. A restore
+// that finds the marker cleared with no copy left does nothing.
 //
 // Stations. The running station holds lock byte 0 of the marker from Save to
 // Commit or Restore; a station that restores holds byte 1 and takes byte 0

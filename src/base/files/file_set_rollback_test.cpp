@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <unistd.h>
 
+#include <filesystem>
+#include <set>
+
+#include "platform/file_system.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
@@ -24,9 +28,16 @@ KAVLEN_TEST_CHILD(RunOverSet) {
     SetWriteFault(std::stoll(args.at(1)), WriteFault::kKill);
     if (!set.Save({dir + "/a", dir + "/b", dir + "/c"})) return 2;
     for (const char* name : {"a", "b", "c"}) {
+        // a is made anew as an indexed file is: loaded under a passing name
+        // of this process and renamed over its own.
+        const std::string target = dir + "/" + name;
+        const std::string load =
+            name == std::string("a") ? target + ".~" + std::to_string(getpid()) : target;
         FileHandle f;
-        if (f.Create(dir + "/" + name, kOpenReadWrite | kShareDenyNone) != 0) return 3;
+        if (f.Create(load, kOpenReadWrite | kShareDenyNone) != 0) return 3;
         if (f.Write(0, "new-", 4) != 0) return 4;
+        f.Close();
+        if (load != target && RenameFileOver(load, target) != 0) return 6;
     }
     if (args.size() > 2) {
         testing::TellParent("running");
@@ -44,6 +55,12 @@ protected:
         WriteFileBytes(File("b"), "old-b");
     }
     std::string File(const std::string& name) const { return tmp_.File(name); }
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(tmp_.Path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
     void ExpectOld(std::int64_t n = 0) {
         EXPECT_EQ(ReadFileBytes(File("a")), "old-a") << n;
         EXPECT_EQ(ReadFileBytes(File("b")), "old-b") << n;
@@ -80,9 +97,12 @@ TEST_F(FileSetRollbackTest, RestorePutsBackEveryFileAndCommitKeepsTheRun) {
 }
 
 // A station killed at every write of the run: the next restore leaves the
-// set as it was before (the last write is the one that clears the marker).
-// A second restore changes nothing.
-TEST_F(FileSetRollbackTest, AKillAtAnyWriteIsUndoneByTheNextRestore) {
+// set as it was before (the last write is the one that clears the marker),
+// and a second restore changes nothing; or the next run goes through. Either
+// way nothing the killed run left stays beside the files (its copies, the
+// copy it was writing, the file it was loading), while a file that another
+// station is loading under a passing name beside them stays.
+TEST_F(FileSetRollbackTest, AKillAtAnyWriteIsUndoneByTheNextRestoreOrRun) {
     std::int64_t writes = 0;
     {
         testing::ChildProcess whole("RunOverSet", {tmp_.Path(), "0"});
@@ -90,6 +110,8 @@ TEST_F(FileSetRollbackTest, AKillAtAnyWriteIsUndoneByTheNextRestore) {
         ASSERT_EQ(whole.Wait(), 0);
     }
     ASSERT_GT(writes, 4);
+    FileHandle loading;
+    ASSERT_EQ(loading.Create(File("b.~1"), kOpenReadWrite | kShareDenyNone), 0);
     for (std::int64_t n = 1; n <= writes; ++n) {
         SetUp();
         fs::remove(File("c"));
@@ -97,11 +119,20 @@ TEST_F(FileSetRollbackTest, AKillAtAnyWriteIsUndoneByTheNextRestore) {
             testing::ChildProcess station("RunOverSet", {tmp_.Path(), std::to_string(n)});
             EXPECT_EQ(station.Wait(), 128 + 9) << n;
         }
-        ASSERT_TRUE(RestoreUnfinishedFileSet(File("MARK"))) << n;
-        ExpectOld(n);
-        const std::string a = ReadFileBytes(File("a"));
-        ASSERT_TRUE(RestoreUnfinishedFileSet(File("MARK"))) << n;
-        EXPECT_EQ(ReadFileBytes(File("a")), a) << n;
+        if (n % 2 == 1) {
+            ASSERT_TRUE(RestoreUnfinishedFileSet(File("MARK"))) << n;
+            ExpectOld(n);
+            const std::string a = ReadFileBytes(File("a"));
+            ASSERT_TRUE(RestoreUnfinishedFileSet(File("MARK"))) << n;
+            EXPECT_EQ(ReadFileBytes(File("a")), a) << n;
+            EXPECT_EQ(Entries(), (std::set<std::string>{"MARK", "a", "b", "b.~1"})) << n;
+        } else {
+            testing::ChildProcess next("RunOverSet", {tmp_.Path(), "0"});
+            next.ReadLine();
+            EXPECT_EQ(next.Wait(), 0) << n;
+            ExpectNew();
+            EXPECT_EQ(Entries(), (std::set<std::string>{"MARK", "a", "b", "b.~1", "c"})) << n;
+        }
     }
 }
 

@@ -559,7 +559,7 @@ void TKeyedFile::LockFile() {
             // step, so no delete can come between. A Done that holds it
             // this moment keeps the open out (32, a moment's wait below); one
             // that deletes it after the open is caught once the lock is ours.
-            rc = lock_.Create(path, kKeyedShareAll);
+            rc = lock_.OpenAlways(path, kKeyedShareAll);
         }
         if (IsMissing(rc)) {
             LockDepth = 0;

@@ -361,8 +361,7 @@ bool IsEmptyPriceRecord(const PriceListRecord& record) {
 void LogPriceChange(const PriceListRecord& old, const std::array<double, 5>& prices) {
     const std::string name = WorkingPeriod.YearDataDir + "CENIK.LOG";
     FileHandle log;
-    int rc = log.Open(name, kOpenReadWrite | kShareDenyNone);
-    if (rc == 2) rc = log.Create(name, kOpenReadWrite | kShareDenyNone);
+    int rc = log.OpenAlways(name, kOpenReadWrite | kShareDenyNone);
     if (rc != 0) return;
     auto stamp = [] {
         const std::string both = RegionalDateTimeText(std::time(nullptr));

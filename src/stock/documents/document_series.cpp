@@ -13,6 +13,7 @@
 #include "core/param_files.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
+#include "platform/file_system.h"
 #include "platform/windows_error.h"
 #include "stock/documents/movement_type_link.h"
 
@@ -246,7 +247,9 @@ bool OpenSeriesList() {
     if (!FileFound(name)) {
         const std::string old = OldSeriesFileName();
         if (FileFound(old)) {
-            if (CopyOneFile(old, name) != 0 || !FileFound(name)) {
+            // The first station to take it over wins; the others use its copy.
+            const int copied = CopyFile(old, name, true);
+            if ((copied != kNoError && copied != kErrorFileExists) || !FileFound(name)) {
                 ShowErrorBox("Číselné řady dokladů nelze převzít ze souboru "_kam.str() + old +
                              "\rdo souboru " + name + ".");
                 return false;

@@ -89,9 +89,9 @@ void WriteIntent(TDocumentFile& documents, std::int64_t offset, const void* data
     const std::string name = IntentName(documents);
     FileHandle own;
     FileHandle& file = IntentHandle(documents, own);
-    // Create empties the file: only for a file not there yet.
+    // Made when not there yet, never emptying one another station made meanwhile.
     if (!file.IsOpen() && OpenIntent(documents, file, name) != kNoError) {
-        Check(name, file.Create(name, kOpenReadWrite | kShareDenyNone));
+        Check(name, file.OpenAlways(name, kOpenReadWrite | kShareDenyNone));
         HoldIntentBytes(documents, file);
     }
     Check(name, file.Write(offset, data, count));

@@ -96,8 +96,7 @@ void KeepOpenTransfer(TDocumentFile& documents, const OpenTransferSlot& slot) {
     if (Own.name != name) Own.Let();
     if (!Own.file.IsOpen()) {
         Own.name = name;
-        if (Own.file.Open(name, kOpenReadWrite | kShareDenyNone) != kNoError)
-            Check(name, Own.file.Create(name, kOpenReadWrite | kShareDenyNone));
+        Check(name, Own.file.OpenAlways(name, kOpenReadWrite | kShareDenyNone));
     }
     if (Own.offset < 0) Own.offset = TakeFreeSlot();
     OpenTransferSlot written = slot;
