@@ -226,7 +226,7 @@ void InitCurrentWarehouse() {
         if (!station.empty() && station != UserLetter) UserLetter = station;
     }
     if (WorkingPeriod.Month > 0) {
-        RestoreUnfinishedMonthRun(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        RestoreUnfinishedMonthRuns(12, WorkingPeriod.YearText2);
         // A take-in (231) runs alone in the network: alone, this station is
         // sure that the station which left one half done is gone.
         if (AloneInNetwork()) CompleteInterruptedTakeIn();
