@@ -651,6 +651,7 @@ bool THlavni::StartCheck() {
     BuildYearMenu();
     Delay(100);
     LoadCodeListsWithForm(MainWindowWidget);
+    CompleteDeadStationsWork();
     return CashierLogin();
 }
 

@@ -50,6 +50,8 @@
 #include "print/forms/label_printer.h"
 #include "sales/cash_desk/customer_display.h"
 #include "sales/cash_desk/eet/eet_registration.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
 #include "stock/posting/stock_consistency_check.h"
 #include "transfer/station_transfer.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -224,7 +226,7 @@ void InitCurrentWarehouse() {
         if (!station.empty() && station != UserLetter) UserLetter = station;
     }
     if (WorkingPeriod.Month > 0) {
-        RestoreUnfinishedMonthRun(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        RestoreUnfinishedMonthRuns(12, WorkingPeriod.YearText2);
         // A take-in (231) runs alone in the network: alone, this station is
         // sure that the station which left one half done is gone.
         if (AloneInNetwork()) CompleteInterruptedTakeIn();
@@ -232,6 +234,17 @@ void InitCurrentWarehouse() {
             DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter));
         CreateEmptyFile(InvoiceFileName(WorkingPeriod.MonthText));
     }
+}
+
+void CompleteDeadStationsWork() {
+    if (WorkingPeriod.Month <= 0 || DocumentFile || !DocumentFileCalls.postingInFlight) return;
+    const std::string name =
+        DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
+    if (!DocumentFileCalls.postingInFlight(name)) return;
+    const bool changed = DocumentsChanged;
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    CloseMonthDocumentFile();
+    DocumentsChanged = changed;  // a dead station's work, not this one's
 }
 
 void StartUpEnvironment(const std::vector<std::string>& args) {

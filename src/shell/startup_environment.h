@@ -40,6 +40,12 @@ void ApplySiteOverrides();
 void ApplySite125();
 void InitCurrentWarehouse();
 
+// What stations that died left in the working month's documents (a posting
+// in flight, a whole-item transfer cut between its halves) completed once the
+// code lists are loaded, before this station reads anything: the month's
+// documents opened with their registry, which completes it, and closed again.
+void CompleteDeadStationsWork();
+
 // The first-paint sequence.
 void FirstPaintStartUp();
 // Where the error log of the station would lie; its folder is made.

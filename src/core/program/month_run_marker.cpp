@@ -1,10 +1,12 @@
 #include "core/program/month_run_marker.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/files/file_set_rollback.h"
 #include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
@@ -37,6 +39,13 @@ bool RestoreUnfinishedMonthRun(std::string_view monthText, std::string_view yy) 
         "Nedokončený běh měsíce nelze vrátit, soubory měsíce nejsou v pořádku:\r"_kam.str() +
         MonthRunMarkerName(monthText, yy));
     return false;
+}
+
+bool RestoreUnfinishedMonthRuns(int lastMonth, std::string_view yy) {
+    bool ok = true;
+    for (int month = 1; month <= std::min(lastMonth, 12); ++month)
+        ok = RestoreUnfinishedMonthRun(IntToStrZero(month, 2), yy) && ok;
+    return ok;
 }
 
 }  // namespace kavlen

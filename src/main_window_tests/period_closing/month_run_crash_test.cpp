@@ -3,7 +3,9 @@
 // seam at every write of another station's run, killed or its write failing,
 // and made to fail; after the next station has opened the month, the month is
 // the old one or the recalculated one, byte for byte, its cards agreeing with
-// their lines.
+// their lines. The year's recalculation (447) stopped the same way while a
+// station that had started goes on in a later month: that month, rebuilt
+// before anyone opens the earlier one, still follows it.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +14,14 @@
 #include <QTest>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "core/period_state.h"
 #include "core/program/data_file_names.h"
+#include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "main_window_tests/period_closing/period_repair_test_support.h"
@@ -24,12 +30,16 @@
 #include "platform/write_faults.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/card_line_check.h"
 #include "stock/posting/stock_card_file.h"
+#include "stock/posting/stock_consistency_check.h"
 #include "testing/child_process.h"
+#include "ui/dialogs/choice_controls.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/period/archive/archive_dialogs.h"
+#include "windows/period/closing/annual_recalculation.h"
 
 namespace kavlen {
 
@@ -92,6 +102,8 @@ std::vector<std::string> CardsAgainstLines() {
 // Another station recalculates the month (174) through its own main window,
 // the fault seam armed at its n-th write ("kill" or "fail"; 0: none); it
 // says how many writes the run made and the boxes it showed.
+// With args[3] "wait" it says "started" once its window has started and
+// runs only on the parent's word.
 KAVLEN_TEST_CHILD(RecalculateMonthStopped) {
     testing::PrepareSecondStation();
     UserLetter = args.at(2);  // the same documents as the parent
@@ -100,6 +112,10 @@ KAVLEN_TEST_CHILD(RecalculateMonthStopped) {
     THlavni window;
     if (!testing::ShowStarted(window)) return 3;
     ProgramOptionsLow &= ~1;
+    if (args.size() > 3 && args[3] == "wait") {
+        testing::TellParent("started");
+        testing::WaitForParent();
+    }
     const std::size_t shown = script.Boxes().size();
     testing::AnswerArchives(2);
     SetWriteFault(std::stoll(args.at(0)),
@@ -108,6 +124,30 @@ KAVLEN_TEST_CHILD(RecalculateMonthStopped) {
     testing::TellParent(std::to_string(WritesCounted()));
     for (std::size_t i = shown; i < script.Boxes().size(); ++i)
         testing::TellParent(script.Boxes()[i].text);
+    testing::ResetAfterMainWindow();
+    return 0;
+}
+
+// Another station runs the year's recalculation (447) from February,
+// handed over "Ne", the fault seam armed at its n-th write ("kill" or
+// "fail"; 0: none); it says how many writes the run made.
+KAVLEN_TEST_CHILD(RecalculateYearStopped) {
+    testing::PrepareSecondStation();
+    UserLetter = args.at(2);
+    MessageBoxScript script;
+    script.Answer(kResultYes);
+    THlavni window;
+    if (!testing::ShowStarted(window)) return 3;
+    ProgramOptionsLow &= ~1;
+    testing::OnNextModalOf<TRocniPrepDlg>([](TRocniPrepDlg* d) {
+        d->Mesice->SetItemIndex(1);
+        if (d->Prevod->isEnabled()) d->Prevod->SetItemIndex(1);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    SetWriteFault(std::stoll(args.at(0)),
+                  args.at(1) == "kill" ? WriteFault::kKill : WriteFault::kFail);
+    window.Dispatch(447);
+    testing::TellParent(std::to_string(WritesCounted()));
     testing::ResetAfterMainWindow();
     return 0;
 }
@@ -223,6 +263,131 @@ TEST_F(MonthRunCrashTest, AFailedRecalculationLeavesTheMonthAsItWas) {
         CloseMonthDocumentFile();
         EXPECT_EQ(Changed(Snapshot(), before), "") << damaged;
     }
+}
+
+// February's cards do not follow its lines, March is built from February:
+// the year's recalculation from February changes both.
+class YearRunCrashTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm(2);
+        THlavni window;
+        Start(window);
+        ProgramOptionsLow &= ~1;
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        for (const std::string& w : kWarehouses)
+            for (const char* mm : {"01", "03"}) CreateStockCardFile(w, mm, "26");
+        SetWorkingMonth(2);
+        CreateDocumentFile();
+        CloseMonthDocumentFile();
+        testing::PostTransferAtWrongPrice();
+        // February's cards close 50 above their lines: its recalculation
+        // lowers every warehouse's closing value.
+        for (const std::string& w : kWarehouses) {
+            TStockCardFile cards;
+            ASSERT_TRUE(cards.InitKeyed(w, "02", "26"));
+            cards.LockWhole();
+            cards.ReadCard(TextToItemKey("100", ItemKeyType()));
+            ASSERT_TRUE(cards.Found) << w;
+            cards.Card.balanceValue = cards.Card.balanceValue.ToDouble() + 50;
+            cards.Store(&cards.Card, true);
+            cards.UnlockWhole();
+            cards.Done();
+        }
+        SetWorkingMonth(3);
+        CreateDocumentFile();
+        CloseMonthDocumentFile();
+        CloseCardFile();
+        testing::ResetAfterMainWindow();
+    }
+    // February's and March's files.
+    static std::map<std::string, std::string> Snapshot() {
+        std::map<std::string, std::string> bytes;
+        for (int month : {2, 3}) {
+            std::vector<std::string> files{
+                DocumentFileName(IntToStrZero(month, 2), WorkingPeriod.YearText2, UserLetter)};
+            for (const std::string& w : kWarehouses)
+                files.push_back(CardFileNameOf(w, month, WorkingPeriod.Year2));
+            for (const std::string& f : files) bytes[f] = testing::ReadFileBytes(HostPath(f));
+        }
+        return bytes;
+    }
+    // A station that has started meanwhile recalculates March (174).
+    static void RecalculateMarch(testing::ChildProcess& station, const std::string& at) {
+        station.WriteLine("go");
+        EXPECT_NE(station.ReadLine(), "") << at;
+        for (std::string box = station.ReadLine(5000); !box.empty(); box = station.ReadLine(5000))
+            ADD_FAILURE() << at << ": " << box;
+        EXPECT_EQ(station.Wait(), 0) << at;
+    }
+    // February opened (which puts back what a dead run left of it), then
+    // March's openings tested against February's closings as the menu's
+    // test does it: the boxes it showed.
+    static std::vector<std::string> OpeningTest() {
+        if (auto february = TDocumentFile::InitNoIndex("02")) february->Done();
+        MessageBoxScript script;
+        for (const std::string& w : kWarehouses) {
+            TStockCardFile cards;
+            EXPECT_TRUE(cards.Init(w, "03", WorkingPeriod.YearText2)) << w;
+            ConsistencyTest(&cards, w, 3, WorkingPeriod.Year2, false);
+            cards.Done();
+        }
+        std::vector<std::string> boxes;
+        for (const auto& box : script.Boxes()) boxes.push_back(box.text);
+        return boxes;
+    }
+};
+
+// The year's recalculation from February killed (or its write failing) at
+// every write, while a station that started before goes on in March and
+// recalculates it before anyone opens February: February then opens as the
+// run left it put back, and March still follows it. The months end as
+// before the run or as after it, never a mixture.
+TEST_F(YearRunCrashTest, ALaterMonthRecalculatedAfterAStoppedYearRunFollowsTheEarlierOne) {
+    const testing::SavedDrives saved(std::filesystem::path(File("FIRMA")).parent_path());
+    const auto march = [] {
+        return std::make_unique<testing::ChildProcess>(
+            "RecalculateMonthStopped", std::vector<std::string>{"0", "count", UserLetter, "wait"});
+    };
+    // The test sees a March that does not follow February.
+    ASSERT_EQ(OpeningTest().size(), 2u);
+    std::unique_ptr<testing::ChildProcess> station = march();
+    ASSERT_EQ(station->ReadLine(), "started");
+    RecalculateMarch(*station, "before");
+    EXPECT_EQ(OpeningTest(), std::vector<std::string>{});
+    const std::map<std::string, std::string> before = Snapshot();
+    int writes = -1;
+    {
+        testing::ChildProcess year("RecalculateYearStopped", {"0", "count", UserLetter});
+        writes = std::stoi(year.ReadLine());
+        ASSERT_EQ(year.Wait(), 0);
+    }
+    EXPECT_EQ(OpeningTest(), std::vector<std::string>{});
+    const std::map<std::string, std::string> after = Snapshot();
+    ASSERT_NE(before, after);
+    ASSERT_GT(writes, 4);
+    for (const std::string kind : {"kill", "fail"})
+        for (int n = 1; n <= writes; ++n) {
+            const std::string at = kind + " " + std::to_string(n);
+            saved.Restore();
+            station = march();
+            ASSERT_EQ(station->ReadLine(), "started") << at;
+            {
+                testing::ChildProcess year("RecalculateYearStopped",
+                                           {std::to_string(n), kind, UserLetter});
+                year.ReadLine();
+                const int code = year.Wait();
+                if (kind == "kill") {
+                    EXPECT_EQ(code, 128 + 9) << at;
+                }
+            }
+            RecalculateMarch(*station, at);
+            EXPECT_EQ(OpeningTest(), std::vector<std::string>{}) << at;
+            const std::map<std::string, std::string> left = Snapshot();
+            EXPECT_TRUE(left == before || left == after) << at;
+            if (HasFailure()) return;
+        }
 }
 
 }  // namespace

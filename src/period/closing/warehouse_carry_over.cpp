@@ -11,6 +11,7 @@
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
+#include "core/program/month_run_marker.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "period/closing/passing_card_file.h"
@@ -138,6 +139,9 @@ bool TReorgSkladu::Init(int choice, std::string_view warehouse, int newMonth, in
     Ok = true;
     const std::string oldMonthText = IntToStrZero(OldMonth, 2),
                       oldYearText = IntToStrZero(OldYear, 2);
+    // Never built from a month that a dead station's run left half done and
+    // that is put back afterwards.
+    RestoreUnfinishedMonthRuns(OldMonth, oldYearText);
     if (!StockCardFileExists(Warehouse, oldMonthText, oldYearText))
         CreateStockCardFile(Warehouse, oldMonthText, oldYearText);
     if (NewMonth == 1 && BridgeExists(OldYear)) {

@@ -120,8 +120,9 @@ void TDocumentFile::Init(std::string_view month, int indexMode) {
     Stamp = FileStamp(FileName());
     LoadIndex(indexMode);
     if (Index && Index->KeepHolds && this == DocumentFile.get()) {
-        // A posting left in flight is completed under the update lock, and the
-        // registry read again with the document it posted in it.
+        // A posting left in flight (or a whole-item transfer a dead station
+        // left open) is completed under the update lock, and the registry
+        // read again with the document it posted in it.
         BeginUpdate();
         EndUpdate();
         LoadIndex(indexMode);

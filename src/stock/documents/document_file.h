@@ -133,8 +133,9 @@ class TDocumentFile;
 // nothing is completed.
 struct DocumentFileCallTable {
     std::function<void(TDocumentFile&)> completeInterruptedPosting;
-    // Whether the posting intent of the document file (its name) holds a
-    // posting in flight; read without the lock.
+    // Whether a station left something in the document file (its name) for
+    // the update lock to complete: a posting in flight, a whole-item transfer
+    // open with its station gone; read without the lock.
     std::function<bool(const std::string& documentFileName)> postingInFlight;
 };
 extern DocumentFileCallTable DocumentFileCalls;

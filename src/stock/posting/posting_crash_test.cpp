@@ -4,7 +4,9 @@
 // same cards before and after. After each stop the files must agree as if
 // the update had run through or never started: every live line in its card's
 // chain exactly once, every card equal to the serial replay of its lines,
-// the registry's live counts equal to the documents' live lines.
+// the registry's live counts equal to the documents' live lines. A
+// whole-item transfer stopped anywhere is read whole by a station that starts
+// right after the stop and only reads, before another posts again.
 
 #include <gtest/gtest.h>
 
@@ -82,7 +84,8 @@ std::string WholeItemTarget(int nth) {
 }
 
 // Receipts and issues of all items (args[1] of them, seed args[0]), half
-// before the parent's "more"; "ok" when no posting was refused.
+// before the parent's "more" (with args[2] "tell", saying "half" once that
+// half is done); "ok" when no posting was refused.
 KAVLEN_TEST_CHILD(BusyPoster) {
     MessageBoxScript boxes;
     PostingStation station;
@@ -92,7 +95,10 @@ KAVLEN_TEST_CHILD(BusyPoster) {
     bool all = true;
     try {
         for (int i = 0; i < count; ++i) {
-            if (i == count / 2) testing::WaitForParent();
+            if (i == count / 2) {
+                if (args.size() > 2 && args[2] == "tell") testing::TellParent("half");
+                testing::WaitForParent();
+            }
             const bool issue = i % 3 == 2;
             // Not 102, the transferred item: a re-pricing on the source card
             // rewrites the receiving side's amount but not the target's card.
@@ -185,6 +191,34 @@ KAVLEN_TEST_CHILD(StoppedPoster) {
                                                  ? std::string()
                                                  : FileToScreen(boxes.Boxes().back().text)));
     return 0;
+}
+
+// A station that starts after the stopped one and only reads, as a card
+// window does: it opens the month's documents and the cards and says what
+// the whole-item transfer of walk step args[0] left ("whole": the source card
+// holds the goods; "moved": the target card does; else the source card as
+// found), then how many differences the cards show against their lines.
+KAVLEN_TEST_CHILD(TransferReader) {
+    MessageBoxScript boxes;
+    PostingStation station;
+    const int nth = std::stoi(args.at(0));
+    CardFile->ReadCard(TextToItemKey(WholeItemTarget(nth), ItemKeyType()));
+    const bool moved = CardFile->Found && CardFile->Card.balanceQuantity.ToDouble() == 5;
+    CardFile->ReadCard(TextToItemKey(WholeItemSource(nth), ItemKeyType()));
+    const StockCardRecord& source = CardFile->Card;
+    const bool active = (source.flags & 1) != 0;
+    const double quantity = source.balanceQuantity.ToDouble();
+    if (CardFile->Found && moved && !active && quantity == 0)
+        testing::TellParent("moved");
+    else if (CardFile->Found && !moved && active && quantity == 5 &&
+             source.balanceValue.ToDouble() == 50)
+        testing::TellParent("whole");
+    else
+        testing::TellParent("source " + std::string(active ? "active" : "inactive") + " at " +
+                            std::to_string(quantity) + (moved ? ", target holding it" : ""));
+    testing::TellParent(std::to_string(CardLineDifferences(*CardFile, *DocumentFile).size()) +
+                        " differences");
+    return boxes.Boxes().empty() ? 0 : 2;
 }
 
 // A station that issues item args[0] whole (83) and, after the parent's
@@ -471,6 +505,54 @@ protected:
         }
         ADD_FAILURE() << kind << " never ran through";
     }
+    // The whole-item transfer stopped at write 1, 2, ... until it runs
+    // through, another station posting before the stop and after it; in
+    // between a station starts that only reads, as a card window does: it
+    // must find the transfer whole or not there at all, and every card
+    // agreeing with its lines.
+    void WalkWholeItemThenRead(const std::string& kind) {
+        for (int nth = 1; nth <= 120; ++nth) {
+            const std::int32_t number = 10000 + 2 * nth;
+            const std::string context =
+                "whole-item transfer " + kind + " at write " + std::to_string(nth);
+            ASSERT_TRUE(PostLineDocument(
+                CardLine(number + 20000, 10, WholeItemSource(nth).c_str(), 5, 50)));
+            testing::ChildProcess busy("BusyPoster", {std::to_string(2 * nth), "4", "tell"});
+            testing::ChildProcess stopped(
+                "StoppedPoster", {"wholeitem", kind, std::to_string(nth), std::to_string(number)});
+            ASSERT_EQ(busy.ReadLine(), "open") << context;
+            ASSERT_EQ(stopped.ReadLine(), "open") << context;
+            busy.WriteLine("go");
+            ASSERT_EQ(busy.ReadLine(), "half") << context;
+            stopped.WriteLine("go");
+            const std::string answer = stopped.ReadLine();
+            const int code = stopped.Wait();
+            {
+                testing::ChildProcess reader("TransferReader", {std::to_string(nth)});
+                const std::string left = reader.ReadLine();
+                EXPECT_TRUE(left == "whole" || left == "moved") << context << ": " << left;
+                EXPECT_EQ(reader.ReadLine(), "0 differences") << context;
+                EXPECT_EQ(reader.Wait(), 0) << context;
+            }
+            busy.WriteLine("more");
+            EXPECT_EQ(busy.ReadLine(), "ok") << context;
+            EXPECT_EQ(busy.Wait(), 0) << context;
+            Reopen();
+            ExpectFilesAgree(context);
+            if (HasFailure()) return;
+            if (code == 0) {
+                EXPECT_EQ(answer, "done") << context;
+                ExpectItemTransferred(nth, false, context);
+                return;
+            }
+            if (kind == "kill")
+                EXPECT_EQ(code, 128 + SIGKILL) << context << ": " << answer;
+            else
+                EXPECT_EQ(answer.rfind("ended: ", 0), 0u) << context << ": " << answer;
+            ExpectItemTransferred(nth, true, context);
+        }
+        ADD_FAILURE() << kind << " never ran through";
+    }
     FileVar semaphore_;
 };
 
@@ -523,6 +605,18 @@ class PostingCrashWalk : public PostingCrashTest, public ::testing::WithParamInt
 TEST_P(PostingCrashWalk, EveryWritePointLeavesFilesThatAgree) {
     Walk(GetParam().update, GetParam().kind);
 }
+
+class WholeItemReadWalk : public PostingCrashTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WholeItemReadWalk, AWholeItemTransferStoppedAnywhereIsWholeForAStationThatOnlyReads) {
+    WalkWholeItemThenRead(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, WholeItemReadWalk, ::testing::Values("kill", "fail"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Updates, PostingCrashWalk,

@@ -375,7 +375,12 @@ void InstallPostingCalls() {
     DocumentFileCalls.completeInterruptedPosting = [](TDocumentFile& documents) {
         CompleteInterruptedPosting(documents);
     };
-    DocumentFileCalls.postingInFlight = PostingLeftInFlight;
+    // What the update lock completes: a posting in flight, and as well a
+    // whole-item transfer whose station died between its two halves, so
+    // that opening the month's documents repairs that too.
+    DocumentFileCalls.postingInFlight = [](const std::string& documentFileName) {
+        return PostingLeftInFlight(documentFileName) || AbandonedTransferLeft(documentFileName);
+    };
 }
 
 }  // namespace kavlen

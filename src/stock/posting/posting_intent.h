@@ -110,6 +110,12 @@
 // recalculation would have ended.
 // Walked write by write, with stations killed and writes failing while other
 // stations post, in posting_crash_test.cpp.
+// A whole-item transfer cut between its two halves (83 posted, 43 not yet)
+// by its station's death is repaired the same way: the next station's update
+// lock, or its opening of the working month's documents with their registry
+// (a station's start, a card window, the daily test), cancels the 83 from
+// the stash its station kept (whole_item_transfer.h), so that no station
+// reads the source card emptied and its lines on no card meanwhile.
 // A whole-item transfer (83 and 43) is a posting like the others: its intent
 // carries the card the station had stashed, so that the next station
 // completes it from the file alone (the stash it computes stays in the

@@ -13,6 +13,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/param_files.h"
+#include "core/program/month_run_marker.h"
 #include "core/program/param_record.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
@@ -99,6 +100,9 @@ std::vector<std::string> ConsistencyTest(TStockCardFile* file, std::string_view 
     if (daily && ReadIniValue(DayFileName(), kSection, key, 255, value)) return {};
     int pm = month, py = year2;
     ShiftPeriod(-1, pm, py);
+    // Compared with the month as it stands once a dead station's run is
+    // put back, never with one half done.
+    RestoreUnfinishedMonthRuns(pm, TwoDigits(py));
     bool previousFound = false;
     double previous = 0;
     if (StockCardFileExists(warehouse, TwoDigits(pm), TwoDigits(py))) {

@@ -17,8 +17,8 @@ namespace {
 constexpr char kMagic[4] = {'K', 'V', 'P', 'W'};
 constexpr std::int64_t kSlot = sizeof(OpenTransferSlot);
 
-std::string SlotFileName(TDocumentFile& documents) {
-    return DocumentSideFileName(documents.FileName(), "W");
+std::string SlotFileName(const std::string& documentFileName) {
+    return DocumentSideFileName(documentFileName, "W");
 }
 
 void Check(const std::string& name, int result) {
@@ -92,7 +92,7 @@ std::int32_t LiveLineOf(TDocumentFile& documents, std::int32_t number, int type)
 }  // namespace
 
 void KeepOpenTransfer(TDocumentFile& documents, const OpenTransferSlot& slot) {
-    const std::string name = SlotFileName(documents);
+    const std::string name = SlotFileName(documents.FileName());
     if (Own.name != name) Own.Let();
     if (!Own.file.IsOpen()) {
         Own.name = name;
@@ -105,7 +105,7 @@ void KeepOpenTransfer(TDocumentFile& documents, const OpenTransferSlot& slot) {
 }
 
 void FreeOpenTransfer(TDocumentFile& documents) {
-    if (Own.offset < 0 || Own.name != SlotFileName(documents)) return;
+    if (Own.offset < 0 || Own.name != SlotFileName(documents.FileName())) return;
     const OpenTransferSlot free{};
     Check(Own.name, Own.file.Write(Own.offset, &free, sizeof free));
     Own.Let();
@@ -113,7 +113,7 @@ void FreeOpenTransfer(TDocumentFile& documents) {
 
 void ForEachAbandonedTransfer(TDocumentFile& documents,
                               const std::function<void(const OpenTransferSlot&)>& undo) {
-    const std::string name = SlotFileName(documents);
+    const std::string name = SlotFileName(documents.FileName());
     // Only the program makes the slot file, under its own spelling of the
     // name: where the document file is so spelled one look tells it is not there.
     if (!documents.ProgramFileMayExist(name)) return;
@@ -130,6 +130,20 @@ void ForEachAbandonedTransfer(TDocumentFile& documents,
         const OpenTransferSlot free{};
         Check(name, file.Write(offset, &free, sizeof free));
     }
+}
+
+bool AbandonedTransferLeft(const std::string& documentFileName) {
+    FileHandle file;
+    if (file.Open(SlotFileName(documentFileName), kOpenRead | kShareDenyNone) != kNoError)
+        return false;
+    std::int64_t size = 0;
+    if (file.Size(&size) != kNoError) return false;
+    for (std::int64_t offset = 0; offset + kSlot <= size; offset += kSlot) {
+        if (file.LockedElsewhere(static_cast<std::uint64_t>(offset), kSlot)) continue;
+        OpenTransferSlot slot;
+        if (ReadSlot(file, offset, slot) && Open(slot)) return true;
+    }
+    return false;
 }
 
 bool DocumentHasLiveWholeItemReceipt(TDocumentFile& documents, std::int32_t number) {

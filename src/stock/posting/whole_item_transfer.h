@@ -19,7 +19,10 @@
 //         posting with its intent (posting_intent.h)
 //     43 posted (201) or 83 cancelled (202): the posting, then the slot freed
 // Recovery. Every station that takes the update lock, after completing a
-// posting left in flight, looks at the slots no live station holds: such a
+// posting left in flight, looks at the slots no live station holds (and so
+// does every station that opens the working month's documents with their
+// registry, its start included, when it finds such a slot: it takes the
+// update lock for it, as for a posting left in flight): such a
 // slot's transfer is finished when its document has a live 43; else its 83,
 // still live, is cancelled with the slot's stash (the source card gets its
 // card and chain back, as "Zrušit" of the line would have done). Then the
@@ -36,6 +39,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "base/numbers/stock_card_record.h"
 #include "base/text/short_string.h"
@@ -67,6 +71,10 @@ void FreeOpenTransfer(TDocumentFile& documents);
 // freed. The caller holds the document file's update lock.
 void ForEachAbandonedTransfer(TDocumentFile& documents,
                               const std::function<void(const OpenTransferSlot&)>& undo);
+
+// The slot file beside the document file (its name) holds a transfer whose
+// station is gone; read without the update lock.
+bool AbandonedTransferLeft(const std::string& documentFileName);
 
 // The document holds a live type-43 line.
 bool DocumentHasLiveWholeItemReceipt(TDocumentFile& documents, std::int32_t number);

@@ -9,9 +9,13 @@
 //     AnnualRecalculation();                 // the dialog, the months, the message
 //     RecalculateYearFrom(3, false);         // March to the working month, no transfer
 //
-// Crashes. Each month is rebuilt by RecalculateMonth, whose card files are
-// replaced whole, so a run that dies leaves every month either rebuilt or as
-// it was; a repeated run from the same month gives the uninterrupted result.
+// Crashes. Each month is rebuilt by RecalculateMonth under its own marker,
+// so a run that dies leaves every month rebuilt, as it was, or (the month it
+// died in) to be put back: by any station's start, by any run that builds on
+// that month (another station's recalculation of a later month carries from
+// it) and by the opening of its documents, whichever comes first, so that no
+// later month is built from it half done. A repeated run from the same month
+// gives the uninterrupted result.
 
 #include <optional>
 #include <string>

@@ -27,7 +27,8 @@
 // - before the marker is written: the month untouched;
 // - from the marker up to the write that clears it: the month put back
 //   whole, byte for byte as it was, by the next station that opens the
-//   month's documents or invoices, or by this station's next start;
+//   month's documents or invoices, by any station's next start, or by the
+//   next run that carries a later month from it;
 // - after the clearing write: the recalculated month.
 // A warehouse that fails (an unreadable card file, a write refused) puts the
 // month back at once and the run reports "Přepočítání se nezdařilo, měsíc
