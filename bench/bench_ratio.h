@@ -4,7 +4,9 @@
 // names, the ratio of their real times per iteration ("ours / peer"), so that
 // one run gives the figure. A pair's names may stand for families: the pair
 // ("BM_Ours", "BM_Peer") compares "BM_Ours/1000" with "BM_Peer/1000" and so on
-// for every argument both ran with.
+// for every argument both ran with. A pair may say in a word what its peer is
+// ("SQLite with index", "plain C++", "floor": a peer that does less than we
+// must); the word ends the ratio line.
 //
 // Colours only on a terminal: redirected to a file or a pipe the output is
 // plain text.
@@ -20,7 +22,14 @@
 
 namespace kavlen::bench {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
+struct RatioPair {
+    RatioPair(std::string oursName, std::string peerName, std::string peerKind = {})
+        : ours(std::move(oursName)), peer(std::move(peerName)), kind(std::move(peerKind)) {}
+    std::string ours;
+    std::string peer;
+    std::string kind;  // what the peer is; empty when the names say it
+};
+using Pairs = std::vector<RatioPair>;
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -38,15 +47,15 @@ public:
     // ran; the number of ratio lines printed.
     int PrintRatios(const Pairs& pairs) const {
         int printed = 0;
-        for (const auto& [ours, peer] : pairs) {
+        for (const auto& [ours, peer, kind] : pairs) {
             for (const auto& [name, time] : times_) {
                 if (name.compare(0, ours.size(), ours) != 0) continue;
                 const std::string suffix = name.substr(ours.size());
                 if (!suffix.empty() && suffix[0] != '/') continue;
                 auto other = times_.find(peer + suffix);
                 if (other == times_.end() || other->second <= 0) continue;
-                std::printf("ratio %-40s / %-40s = %6.2f\n", name.c_str(), other->first.c_str(),
-                            time / other->second);
+                std::printf("ratio %-40s / %-40s = %6.2f%s%s\n", name.c_str(), other->first.c_str(),
+                            time / other->second, kind.empty() ? "" : "  ", kind.c_str());
                 ++printed;
             }
         }

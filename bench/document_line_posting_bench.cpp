@@ -2,7 +2,10 @@
 // of the same lines: 255 issue lines (a full document) on a warehouse of
 // 30,000 cards. Ours: the tentative posting on a copy of the card (the line
 // dialog's checks) and PostDocumentLine under the document file's update
-// lock. Peer: PostMovement of the same lines. Goal: at most twice the peer.
+// lock, the month's document file opened with its registry as the program
+// opens it, so that each line keeps the registry as a user's posting does.
+// Peer (a floor): PostMovement of the same lines, without the checks, the
+// lock or the registry. Goal: at most twice the floor.
 //
 // The stock-item look-up's filter over the same 30,000 cards (names without
 // accents and case) against a bare scan of the card file comparing the
@@ -68,7 +71,7 @@ struct Firm {
             return kResultOk;
         };
         CreateDocumentFile();
-        DocumentFile = TDocumentFile::InitNoIndex("03");
+        OpenDocumentFile(WorkingPeriod.MonthText);
         CreateStockCardFile(kWarehouse, "03", "26");
         OpenCardFile(kWarehouse);
         for (int c = 0; c < kCards; ++c) {
@@ -178,12 +181,12 @@ int main(int argc, char** argv) {
     const int rc = kavlen::bench::RunWithRatios(
         argc, argv,
         {{"BM_Ours_CheckedLines/iterations:40/real_time",
-          "BM_Bare_PostMovement/iterations:40/real_time"},
-         {"BM_Ours_LookupFilter/real_time", "BM_Bare_NameScan/real_time"}});
+          "BM_Bare_PostMovement/iterations:40/real_time", "floor"},
+         {"BM_Ours_LookupFilter/real_time", "BM_Bare_NameScan/real_time", "floor"}});
     std::printf("lines posted: checked %d, bare %d\n", posted[0], posted[1]);
     CloseItemIndex();
     CloseCardFile();
     ClosePriceList();
-    DocumentFile.reset();
+    CloseMonthDocumentFile();
     return rc;
 }

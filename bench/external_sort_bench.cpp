@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     auto name = [](const char* bench, std::int64_t count) {
         return std::string(bench) + "/" + std::to_string(count) + "/real_time";
     };
-    std::vector<std::pair<std::string, std::string>> pairs;
+    kavlen::bench::Pairs pairs;
     for (std::int64_t count : {kInMemory, kThroughFile}) {
         pairs.emplace_back(name("BM_SortRecords", count), name("BM_GnuSort", count));
         pairs.emplace_back(name("BM_SortRecords", count), name("BM_GnuSortSameMemory", count));

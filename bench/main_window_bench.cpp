@@ -1,16 +1,20 @@
 // Start of the program up to a painted main window whose start checks have
-// run (period open, code lists, cashier login), on a firm with 1 and with 40
-// warehouses: construction, first paint, first-paint steps. Each run gets a
-// data directory of its own, as a fresh start would.
+// run (period open, code lists with the accounting system's partner register
+// and tables, cashier login), on a firm as scripts/new_firm.sh makes it, with
+// 1 and with 40 warehouses and its working period chosen: construction, first
+// paint, first-paint steps. Each run gets a copy of that firm of its own, as
+// a fresh start would, and the program's own start-up calls.
 //
 // The peer (below) reads the same files and builds the same menus with
-// plain Qt, waiting the same fixed pause.
+// plain Qt. It does not pause: the pauses are ours.
 //
 // The start waits on purpose: the parameter file's protocol waits the
 // network delay ([Global] NET DELAY, 100 ms unless configured) after opening
 // and after writing the file, and the start checks pause 100 ms before the
 // code lists open. The second argument is that delay, so that a run with 0
-// shows the work alone (plus the fixed 100 ms).
+// shows the work alone plus the fixed 100 ms. The wall-clock ratio is thus
+// mostly our pause; "cpu_ms" gives each side's processor time per start,
+// which is the work itself.
 
 #include <benchmark/benchmark.h>
 
@@ -23,18 +27,21 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
 #include "bench_ratio.h"
+#include "partners/partner_calls.h"
 #include "platform/host_path.h"
+#include "run_program.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_menu_model.h"
 #include "shell/main_window.h"
@@ -43,21 +50,50 @@
 
 namespace {
 
-std::string MakeFirm(int warehouses) {
-    char pattern[] = "/tmp/kavlen-bench-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    std::filesystem::create_directories(root + "/FIRMA");
-    std::filesystem::create_directories(root + "/PRG");
+// A new firm as scripts/new_firm.sh makes it, with its warehouses and the
+// period 3/2026 chosen at its first start, made once for each number of
+// warehouses; every run starts on a fresh copy.
+const std::string& NewFirm(int warehouses) {
+    static std::map<int, std::string> made;
+    std::string& root = made[warehouses];
+    if (!root.empty()) return root;
+    char pattern[] = "/tmp/kavlen-bench-firm-XXXXXX";
+    root = mkdtemp(pattern);
+    kavlen::bench::RunProgram(
+        {"/bin/bash", KAVLEN_SOURCE_DIR "/scripts/new_firm.sh", root + "/PRG", root + "/FIRMA"});
     setenv("KAVLEN_DRIVES", ("C=" + root + ";F=" + root).c_str(), 1);
     kavlen::ReloadDriveMap();
     kavlen::DataDirectory = "F:\\FIRMA";
     kavlen::ProgramDirectory = "C:\\PRG\\";
-    kavlen::testing::WriteParFile(root + "/PRG/KAVLEN.PAR");
-    kavlen::testing::WriteEmptyTextBlocks(root + "/PRG/KAVLEN.RES");
     kavlen::testing::WriteWarehouses(root + "/FIRMA/KVC04.DAT", warehouses);
     kavlen::testing::WritePeriod(3, 26);
     kavlen::ReleaseParamFile();
     return root;
+}
+
+std::string MakeFirm(int warehouses) {
+    const std::string& firm = NewFirm(warehouses);
+    char pattern[] = "/tmp/kavlen-bench-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    std::filesystem::copy(firm, root, std::filesystem::copy_options::recursive);
+    setenv("KAVLEN_DRIVES", ("C=" + root + ";F=" + root).c_str(), 1);
+    kavlen::ReloadDriveMap();
+    kavlen::DataDirectory = "F:\\FIRMA";
+    kavlen::ProgramDirectory = "C:\\PRG\\";
+    return root;
+}
+
+// The processor seconds this process has used so far.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The processor time per start, in milliseconds.
+void ReportCpu(benchmark::State& state, double cpuSeconds) {
+    state.counters["cpu_ms"] =
+        benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 // The runs of both starts, so that their names pair up.
@@ -74,27 +110,37 @@ void StartRuns(benchmark::internal::Benchmark* b) {
 void BM_StartToPaintedMainWindow(benchmark::State& state) {
     const int warehouses = static_cast<int>(state.range(0));
     const auto delay = static_cast<std::int32_t>(state.range(1));
-    kavlen::testing::InstallHooksForTestFirm();
+    kavlen::InstallSubsystemHooks();
+    const std::filesystem::path saved = std::filesystem::current_path();
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         kavlen::LockRetryDelay = delay;
         const std::string root = MakeFirm(warehouses);
+        std::filesystem::current_path(root + "/FIRMA");  // started in the data directory
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
         {
             kavlen::THlavni window;
             window.show();
             while (!window.Trace.firstPaintDone)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             const auto end = std::chrono::steady_clock::now();
+            cpu += CpuSeconds() - cpuStart;
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
             state.PauseTiming();
             if (!window.Trace.startCheckPassed) state.SkipWithError("start checks failed");
             window.close();
         }
+        // What the next start opens afresh.
+        kavlen::partner_calls::CloseRegister();
+        kavlen::FreeAllCodeLists();
+        std::filesystem::current_path(saved);
         std::filesystem::remove_all(root);
         state.ResumeTiming();
     }
+    ReportCpu(state, cpu);
     state.SetLabel(delay == 0 ? "no network delay; the fixed 100 ms pause included"
                               : "two network delays and the fixed 100 ms pause included");
 }
@@ -107,27 +153,27 @@ std::string ReadWhole(const std::string& path) {
 }
 
 // The peer does the same work with plain Qt and the standard library: it
-// reads the files the start reads in this firm (the parameter file and the
-// text blocks of the program directory, the installation's period record,
-// KAVLEN.INI and the warehouse list of the data directory), makes and
-// removes a work folder, waits the start's fixed 100 ms pause before the
-// code lists (the network delay's pauses are skipped on this file system,
-// as ours skips them), and builds a QMainWindow with the same menu items
-// (and a sub-menu of the warehouses read from the list), a tool bar and a
-// status bar, shown and painted. The ratio is what our start costs over
-// that same work.
+// reads every file of the new firm's program and data directories whole (the
+// parameter file, text blocks, period record, KAVLEN.INI, the warehouse list,
+// the accounting system's partner register and tables), makes a work folder
+// and builds a QMainWindow with the same menu items (and a sub-menu of the
+// warehouses read from the list), a tool bar and a status bar, shown and
+// painted. It does not pause. The ratio is what our start costs over that
+// same work, our pauses included.
 void BM_PlainQtMainWindowToPaint(benchmark::State& state) {
     const int warehouses = static_cast<int>(state.range(0));
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string root = MakeFirm(warehouses);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
         {
-            std::size_t bytes = ReadWhole(root + "/PRG/KAVLEN.PAR").size();
-            bytes += ReadWhole(root + "/PRG/KAVLEN.RES").size();
-            bytes += ReadWhole(root + "/FIRMA/KS3PAR.000").size();
-            bytes += ReadWhole(root + "/FIRMA/KAVLEN.INI").size();
+            std::size_t bytes = 0;
+            for (const char* folder : {"/PRG", "/FIRMA"})
+                for (const auto& entry : std::filesystem::directory_iterator(root + folder))
+                    if (entry.is_regular_file()) bytes += ReadWhole(entry.path().string()).size();
             const std::string list = ReadWhole(root + "/FIRMA/KVC04.DAT");
             std::vector<std::string> stores;
             for (std::size_t at = 0; at + sizeof(kavlen::WarehouseFileRecord) <= list.size();
@@ -138,7 +184,6 @@ void BM_PlainQtMainWindowToPaint(benchmark::State& state) {
                                  std::string(record.name.View()));
             }
             std::filesystem::create_directory(root + "/WORK1");
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             QMainWindow window;
             std::vector<QMenu*> open;
             for (const kavlen::MenuItemDef& d : kavlen::MenuItems()) {
@@ -169,6 +214,7 @@ void BM_PlainQtMainWindowToPaint(benchmark::State& state) {
             QApplication::processEvents();
             window.repaint();
             const auto end = std::chrono::steady_clock::now();
+            cpu += CpuSeconds() - cpuStart;
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
             state.PauseTiming();
             if (bytes == 0 || stores.size() != static_cast<std::size_t>(warehouses))
@@ -178,6 +224,7 @@ void BM_PlainQtMainWindowToPaint(benchmark::State& state) {
         std::filesystem::remove_all(root);
         state.ResumeTiming();
     }
+    ReportCpu(state, cpu);
 }
 BENCHMARK(BM_PlainQtMainWindowToPaint)->Apply(StartRuns);
 
@@ -191,5 +238,5 @@ int main(int argc, char** argv) {
         return kavlen::EscapeResult(r);
     };
     return kavlen::bench::RunWithRatios(
-        argc, argv, {{"BM_StartToPaintedMainWindow", "BM_PlainQtMainWindowToPaint"}});
+        argc, argv, {{"BM_StartToPaintedMainWindow", "BM_PlainQtMainWindowToPaint", "plain Qt"}});
 }

@@ -2,8 +2,9 @@
 // documents of 10 lines onto 10,000 cards, spread evenly ("uniform") or with
 // nine movements of ten on a tenth of the cards ("hot").
 //
-// Ours: the production PostMovement into the month's document file and the
-// warehouse's card file, with the item index kept.
+// Ours: the production PostMovement into the month's document file, opened
+// with its registry as the program opens it, and the warehouse's card file,
+// with the item index kept.
 // SQLite: the same records, one transaction per posting that appends the
 // movement, reads and rewrites the card with the same refusals (the same
 // card arithmetic), links the previous line of the document and the card's
@@ -123,12 +124,12 @@ std::string CardHostName() {
 void FreshFiles() {
     CloseItemIndex();
     CloseCardFile();
-    DocumentFile.reset();
+    DeleteDocumentIndexFiles();
     fs::remove(HostPath(DocumentFileName("03", "26", "A")));
     fs::remove(HostPath(NameIndexFileName(kWarehouse)));
     fs::remove(HostPath(CardIndexFileName("03", 1)));
     CreateDocumentFile();
-    DocumentFile = TDocumentFile::InitNoIndex("03");
+    OpenDocumentFile(WorkingPeriod.MonthText);
     CreateStockCardFile(kWarehouse, "03", "26");
     OpenCardFile(kWarehouse);
     TItemIndexFile index;
@@ -316,9 +317,10 @@ bool SameResults(const Results& a, const Results& b) {
 int main(int argc, char** argv) {
     const int rc = kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_Ours_Posting/0/iterations:1/real_time", "BM_Sqlite_Posting/0/iterations:1/real_time"},
-         {"BM_Ours_Posting/1/iterations:1/real_time",
-          "BM_Sqlite_Posting/1/iterations:1/real_time"}});
+        {{"BM_Ours_Posting/0/iterations:1/real_time", "BM_Sqlite_Posting/0/iterations:1/real_time",
+          "SQLite, no flush"},
+         {"BM_Ours_Posting/1/iterations:1/real_time", "BM_Sqlite_Posting/1/iterations:1/real_time",
+          "SQLite, no flush"}});
     for (int hot = 0; hot < 2; ++hot) {
         if (ours[hot].empty() || theirs[hot].empty()) continue;
         if (!SameResults(ours[hot], theirs[hot])) {
@@ -332,6 +334,6 @@ int main(int argc, char** argv) {
     CloseItemIndex();
     CloseCardFile();
     ClosePriceList();
-    DocumentFile.reset();
+    CloseMonthDocumentFile();
     return rc;
 }

@@ -7,12 +7,14 @@
 //     on an index and writes the same records to a file.
 //   BM_SupplierOrderLookup: the pick list of one supplier's open orders
 //     (TLookupObjO). The order file is keyed by order number only, so ours
-//     reads every order; SQLite is held to the same work: it scans the
-//     whole table (NOT INDEXED) instead of going through an index on the
-//     supplier that our file does not have.
+//     reads every order. Twice against SQLite: once held to the same work,
+//     a scan of the whole table (NOT INDEXED), and once as a firm on SQLite
+//     would have it, through an index on the supplier, which our file's
+//     format cannot carry.
 //
 //   ratio BM_OpenOrderExtract / BM_SqliteOrderExtract,
-//         BM_SupplierOrderLookup / BM_SqliteOrderLookup
+//         BM_SupplierOrderLookup / BM_SqliteOrderLookup (a scan),
+//         BM_SupplierOrderLookup / BM_SqliteOrderLookupIndexed
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -100,6 +102,7 @@ struct Fixture {
     }
     ~Fixture() {
         sqlite3_finalize(lookup);
+        sqlite3_finalize(indexedLookup);
         sqlite3_finalize(extract);
         sqlite3_close(db);
     }
@@ -146,8 +149,10 @@ struct Fixture {
                 sqlite3_reset(line);
             }
         }
-        sqlite3_exec(db, "COMMIT; CREATE INDEX bynumber ON lines(number, seq);", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(db,
+                     "COMMIT; CREATE INDEX bynumber ON lines(number, seq);"
+                     " CREATE INDEX bypartner ON orders(partner);",
+                     nullptr, nullptr, nullptr);
         sqlite3_finalize(order);
         sqlite3_finalize(line);
         sqlite3_prepare_v2(
@@ -162,6 +167,11 @@ struct Fixture {
             " AND NOT flags & 4"
             " AND lines > 0 ORDER BY number",
             -1, &lookup, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "SELECT number, issued FROM orders INDEXED BY bypartner WHERE partner = ?"
+            " AND flags & 1 AND NOT flags & 4 AND lines > 0 ORDER BY number",
+            -1, &indexedLookup, nullptr);
     }
 
     // The peer's ObjPol.$$$: the same 60-byte records, written to a file.
@@ -188,26 +198,28 @@ struct Fixture {
         return rows;
     }
 
-    std::int64_t PeerLookup() {
+    // The pick list's lines, through the scan or through the index.
+    static std::int64_t PeerLookup(sqlite3_stmt* query) {
         std::int64_t rows = 0;
-        sqlite3_bind_int(lookup, 1, kWanted);
-        while (sqlite3_step(lookup) == SQLITE_ROW) {
-            std::string key = SentOrderKey(sqlite3_column_int(lookup, 0));
+        sqlite3_bind_int(query, 1, kWanted);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            std::string key = SentOrderKey(sqlite3_column_int(query, 0));
             std::replace(key.begin(), key.end(), ' ', '0');
             const std::string text =
                 " " + key + "   " +
-                DateNumToShortText(static_cast<DateNum>(sqlite3_column_int(lookup, 1)));
+                DateNumToShortText(static_cast<DateNum>(sqlite3_column_int(query, 1)));
             benchmark::DoNotOptimize(text);
             ++rows;
         }
-        sqlite3_reset(lookup);
+        sqlite3_reset(query);
         return rows;
     }
 
     BenchFirm firm;
     sqlite3* db = nullptr;
     sqlite3_stmt* extract = nullptr;
-    sqlite3_stmt* lookup = nullptr;
+    sqlite3_stmt* lookup = nullptr;         // a scan of the table
+    sqlite3_stmt* indexedLookup = nullptr;  // through the index on the supplier
 };
 
 Fixture& Shared() {
@@ -235,19 +247,27 @@ void BM_SupplierOrderLookup(benchmark::State& state) {
 
 void BM_SqliteOrderLookup(benchmark::State& state) {
     Fixture& f = Shared();
-    for (auto _ : state) benchmark::DoNotOptimize(f.PeerLookup());
+    for (auto _ : state) benchmark::DoNotOptimize(Fixture::PeerLookup(f.lookup));
+}
+
+void BM_SqliteOrderLookupIndexed(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) benchmark::DoNotOptimize(Fixture::PeerLookup(f.indexedLookup));
 }
 
 BENCHMARK(BM_OpenOrderExtract)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteOrderExtract)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SupplierOrderLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteOrderLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteOrderLookupIndexed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kavlen::bench
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_OpenOrderExtract", "BM_SqliteOrderExtract"},
-                                         {"BM_SupplierOrderLookup", "BM_SqliteOrderLookup"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_OpenOrderExtract", "BM_SqliteOrderExtract", "SQLite with index"},
+         {"BM_SupplierOrderLookup", "BM_SqliteOrderLookup", "SQLite scan"},
+         {"BM_SupplierOrderLookup", "BM_SqliteOrderLookupIndexed", "SQLite with index"}});
 }

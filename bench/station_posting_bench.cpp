@@ -5,11 +5,23 @@
 // line under the month's update lock and the card file's lock, with the
 // DELAY setting ([Global] NET=DELAY:n) at the program's default (100 ms)
 // and at the value a new installation carries (0).
-// SQLite: the same work per line in one transaction (WAL,
-// synchronous=NORMAL, a busy timeout): the line appended, the card read,
+// SQLite: the same work per line in one transaction (WAL, a busy timeout):
+// the line appended, the card read,
 // the same card arithmetic and refusals, the document's previous line and
 // the card's previous tail linked, on a receipt the month's issues of the
 // card re-priced, the card written back.
+//
+// Both sides write with the same durability: without a flush. Ours writes
+// its records into the page cache as the format's stations always did (no
+// fsync anywhere in a posting), so SQLite runs with synchronous=OFF, not
+// NORMAL, which would add an fdatasync at each checkpoint. A station that
+// dies loses nothing on either side (the kernel has the writes); a power
+// cut can lose the last seconds on both, which is what a firm's server is
+// kept on a UPS for. Flushing every line would cost either side more than
+// the posting itself and is asked nowhere.
+//
+// Ours opens the month's document file with its registry, as the program's
+// line dialog does, so that each posting also keeps the registry up to date.
 //
 // Each run forks its stations, lets them go at once and times the whole
 // from the go to the last station's end: "lines_per_s" is what all stations
@@ -29,7 +41,12 @@
 // lines. The station installs the program's own calls, as its start does.
 // A station that posts opens no window: the application object and the main
 // window are the start-to-paint benchmark's (main_window_bench).
-// SQLite's station opens the database and does the same lines as above.
+// SQLite's station starts as a program keeping its data in SQLite starts: it
+// opens its database and reads its settings there (the period and the
+// warehouse), then does the same lines as above. It borrows our card
+// arithmetic and re-pricing rule, so it also reads the movement types and
+// opens the card file and the month's document file for their rules: a few
+// opens more than a program of its own would make.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -106,7 +123,7 @@ struct Firm : bench::BenchFirm {
             return kResultOk;
         };
         CreateDocumentFile();
-        DocumentFile = TDocumentFile::InitNoIndex("03");
+        OpenDocumentFile(WorkingPeriod.MonthText);  // its registry made once, untimed
         CreateStockCardFile(kWarehouse, "03", "26");
         OpenCardFile(kWarehouse);
         for (int c = 0; c < kCards; ++c) {
@@ -114,7 +131,7 @@ struct Firm : bench::BenchFirm {
             PostMovement(*CardFile, StockLine(c, 10, 1000000, 10), recno, -1, kOpNew);
         }
         CloseCardFile();
-        DocumentFile.reset();
+        CloseMonthDocumentFile();
         // What the program's start reads: its parameter file and text blocks,
         // the warehouse list, the installation's period and KAVLEN.INI.
         testing::WriteParFile(HostPath(ProgramDirectory + "KAVLEN.PAR"));
@@ -195,8 +212,8 @@ void BM_Ours_Stations(benchmark::State& state) {
     for (auto _ : state) {
         const double seconds = RunStations(stations, [&](int s) {
             LockRetryDelay = delay;
-            DocumentFile = TDocumentFile::InitNoIndex("03");
-            if (!DocumentFile) return false;
+            OpenDocumentFile(WorkingPeriod.MonthText);
+            if (!DocumentFile || !DocumentFile->OK()) return false;
             OpenCardFile(kWarehouse);
             std::int32_t previous = -1;
             for (DocumentRecord line : StationLines(s, each)) {
@@ -206,7 +223,7 @@ void BM_Ours_Stations(benchmark::State& state) {
                 previous = recno;
             }
             CloseCardFile();
-            DocumentFile.reset();
+            CloseMonthDocumentFile();
             return true;
         });
         Report(state, seconds, stations * each);
@@ -224,9 +241,20 @@ std::string FreshDatabase() {
     sqlite3* db = nullptr;
     Check(sqlite3_open(name.c_str(), &db), db);
     Exec(db,
-         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+         "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
          "CREATE TABLE movements(id INTEGER PRIMARY KEY, rec BLOB NOT NULL);"
-         "CREATE TABLE cards(item BLOB PRIMARY KEY, rec BLOB NOT NULL) WITHOUT ROWID;");
+         "CREATE TABLE cards(item BLOB PRIMARY KEY, rec BLOB NOT NULL) WITHOUT ROWID;"
+         "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);");
+    {
+        Statement setting(db, "INSERT INTO settings VALUES(?, ?)");
+        for (const auto& [name, value] :
+             {std::pair<std::string, std::string>{"data", DataDirectory},
+              {"station", UserLetter},
+              {"month", WorkingPeriod.MonthText},
+              {"year", WorkingPeriod.YearText4},
+              {"warehouse", kWarehouse}})
+            setting.Text(1, name).Text(2, value).Run();
+    }
     OpenCardFile(kWarehouse);
     TStockCardFile& arithmetic = *CardFile;
     {  // the statements go before the database closes
@@ -254,12 +282,17 @@ std::string FreshDatabase() {
     return name;
 }
 
-// One station's lines, one transaction each.
-bool SqliteStation(const std::string& name, int station, int each) {
+// The database of a station, opened with its busy timeout and durability.
+sqlite3* OpenStationDatabase(const std::string& name) {
     sqlite3* db = nullptr;
     Check(sqlite3_open(name.c_str(), &db), db);
     sqlite3_busy_timeout(db, 60000);
-    Exec(db, "PRAGMA synchronous=NORMAL");
+    Exec(db, "PRAGMA synchronous=OFF");
+    return db;
+}
+
+// One station's lines, one transaction each; the database is closed after.
+bool SqliteStation(sqlite3* db, int station, int each) {
     DocumentFile = TDocumentFile::InitNoIndex("03");  // the re-pricing rule
     OpenCardFile(kWarehouse);                         // the card arithmetic
     TStockCardFile& arithmetic = *CardFile;
@@ -348,8 +381,8 @@ void BM_Sqlite_Stations(benchmark::State& state) {
         state.PauseTiming();
         const std::string name = FreshDatabase();
         state.ResumeTiming();
-        const double seconds =
-            RunStations(stations, [&](int s) { return SqliteStation(name, s, each); });
+        const double seconds = RunStations(
+            stations, [&](int s) { return SqliteStation(OpenStationDatabase(name), s, each); });
         Report(state, seconds, stations * each);
     }
 }
@@ -395,10 +428,9 @@ double RunStationProcesses(int stations, const char* kind, int each, const std::
     return failed ? -1 : seconds;
 }
 
-// The program's start up to its first posting, the same on both sides: the
-// configuration, the station's files, the first paint and the code lists,
-// most of them the accounting system's files, which a program keeping its
-// own data in a database reads just the same.
+// Our program's start up to its first posting: the configuration, the
+// station's files, the first paint and the code lists, most of them the
+// accounting system's files.
 void ProgramStart() {
     ProgramDirectory = "C:\\PRG\\";
     DataDirectory = "F:\\FIRMA";
@@ -439,13 +471,34 @@ bool OursStationProcess(int station, int each) {
     return true;
 }
 
-// The peer's station: the same start, then the lines in the database, with
-// our card arithmetic as in the forked rows above.
+// The peer's station: a program keeping its data in SQLite opens its
+// database and reads its settings there, then posts the lines with our card
+// arithmetic as in the forked rows above.
 bool SqliteStationProcess(const std::string& database, int station, int each) {
-    ProgramStart();
-    const bool posted = SqliteStation(database, station, each);
-    WipeWorkFolder();
-    return posted;
+    sqlite3* db = OpenStationDatabase(database);
+    std::map<std::string, std::string> read;
+    {
+        Statement settings(db, "SELECT name, value FROM settings");
+        while (settings.Row())
+            read[reinterpret_cast<const char*>(sqlite3_column_text(settings.s, 0))] =
+                reinterpret_cast<const char*>(sqlite3_column_text(settings.s, 1));
+    }
+    if (read["warehouse"] != kWarehouse || read["month"].empty()) {
+        std::fprintf(stderr, "station %d: the database has no settings\n", station);
+        sqlite3_close(db);
+        return false;
+    }
+    DataDirectory = read["data"];
+    UserLetter = read["station"];
+    WorkingPeriod.MonthText = read["month"];
+    WorkingPeriod.Month = std::atoi(read["month"].c_str());
+    WorkingPeriod.YearText4 = read["year"];
+    WorkingPeriod.Year = std::atoi(read["year"].c_str());
+    WorkingPeriod.Year2 = WorkingPeriod.Year % 100;
+    WorkingPeriod.YearText2 = WorkingPeriod.YearText4.substr(2);
+    WorkingPeriod.YearDataDir = YearDataDir(WorkingPeriod.YearText2);
+    LoadMovementTypes();  // the rules of our card arithmetic, which the peer borrows
+    return SqliteStation(db, station, each);
 }
 
 // One run of the child's kind; its exit code.
@@ -571,6 +624,6 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--station") == 0) return StationMain(argc, argv);
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_Ours_Stations", "BM_Sqlite_Stations"},
-         {"BM_Ours_StationProcesses", "BM_Sqlite_StationProcesses"}});
+        {{"BM_Ours_Stations", "BM_Sqlite_Stations", "SQLite, no flush"},
+         {"BM_Ours_StationProcesses", "BM_Sqlite_StationProcesses", "SQLite program, no flush"}});
 }

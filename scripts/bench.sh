@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the optimised benchmarks (without the tests), runs them and prints
-# one table: benchmark, our time, the peer's time and the ratio ours / peer,
-# taken from the "ratio ours / peer = x" lines every benchmark prints.
+# one table: benchmark, our time, the peer's time, the ratio ours / peer and,
+# where the pair says it, what the peer is (SQLite with index, plain C++,
+# floor), taken from the "ratio ours / peer = x [kind]" lines every benchmark
+# prints.
 #
 #   scripts/bench.sh                         every benchmark program
 #   scripts/bench.sh rda_file_bench ...      only the programs named
@@ -31,7 +33,7 @@ fi
 export QT_QPA_PLATFORM=offscreen
 read -r -a extra <<<"${BENCH_ARGS:-}"
 
-printf '%-58s %14s %14s %9s\n' benchmark ours peer ratio
+printf '%-58s %14s %14s %9s  %s\n' benchmark ours peer ratio 'peer is'
 for name in "${programs[@]}"; do
   prog="$build/bench/$name"
   if [ ! -x "$prog" ]; then
@@ -44,10 +46,12 @@ for name in "${programs[@]}"; do
     continue
   fi
   # A benchmark's line: name, real time, unit, CPU time, unit, iterations.
-  # A ratio line: "ratio <ours> / <peer> = <x>".
+  # A ratio line: "ratio <ours> / <peer> = <x> [what the peer is]".
   awk '
     $1 == "ratio" && $3 == "/" && $5 == "=" {
-      printf "%-58s %14s %14s %9s\n", $2, time[$2], time[$4], $6
+      kind = ""
+      for (i = 7; i <= NF; i++) kind = kind (i > 7 ? " " : "") $i
+      printf "%-58s %14s %14s %9s  %s\n", $2, time[$2], time[$4], $6, kind
       next
     }
     NF >= 6 && $3 ~ /^(ns|us|ms|s)$/ && $2 ~ /^[0-9.e+]+$/ { time[$1] = $2 " " $3 }

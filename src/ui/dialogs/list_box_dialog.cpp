@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -183,6 +184,43 @@ QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& /*option*/,
                                 const QModelIndex& /*index*/) const {
     return {window_->ListBox->viewport()->width(), window_->ListBox->property("rowHeight").toInt()};
 }
+
+// --- the commands' buttons
+
+class TListBoxDialog::CommandPass : public QObject {
+public:
+    explicit CommandPass(TListBoxDialog& window) : window_(window) {
+        if (window_.commandPass_) return;  // the outer pass holds the buttons
+        window_.commandPass_ = this;
+        for (QAbstractButton* button : window_.findChildren<QAbstractButton*>()) {
+            buttons_.push_back({button, button->isEnabled()});
+            button->installEventFilter(this);
+        }
+    }
+    ~CommandPass() override {
+        if (window_.commandPass_ != this) return;
+        window_.commandPass_ = nullptr;
+        for (const auto& [button, wasEnabled] : buttons_) {
+            if (!button) continue;
+            button->removeEventFilter(this);
+            if (button->isEnabled() != wasEnabled) {
+                QEvent changed(QEvent::EnabledChange);
+                QCoreApplication::sendEvent(button, &changed);
+            }
+        }
+    }
+    CommandPass(const CommandPass&) = delete;
+    CommandPass& operator=(const CommandPass&) = delete;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        return event->type() == QEvent::EnabledChange;
+    }
+
+private:
+    TListBoxDialog& window_;
+    std::vector<std::pair<QPointer<QAbstractButton>, bool>> buttons_;
+};
 
 // --- the window
 
@@ -508,6 +546,7 @@ void TListBoxDialog::SetCmdState(const CommandSet& commands, bool enable) {
 }
 
 void TListBoxDialog::UpdateItemCommands() {
+    const CommandPass pass(*this);
     EnableCommands(Commands);
     CommandSet refused = DisabledSet;
     if (collection_ && CurrentIndex() < collection_->Count()) {
@@ -522,6 +561,7 @@ void TListBoxDialog::UpdateItemCommands() {
 }
 
 void TListBoxDialog::UpdateCommands() {
+    const CommandPass pass(*this);
     ShowPosition();
     if (!collection_) return;
     if (collection_->Count() > 0) {
@@ -719,6 +759,7 @@ void TListBoxDialog::keyPressEvent(QKeyEvent* event) {
 void TListBoxDialog::paintEvent(QPaintEvent* event) {
     PostPendingCommand();
     if (collection_ && !BusyExecuting) {
+        const CommandPass pass(*this);
         UpdateItemCommands();
         UpdateCommands();
     }

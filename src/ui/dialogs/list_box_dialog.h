@@ -263,6 +263,14 @@ private:
     void HoldRow(int command);
     bool LineHeldOut() const;
 
+    // While the commands are worked out, a button's switch repaints nothing;
+    // when the outermost pass ends, each button that ended switched the other
+    // way repaints once. A button switched on and back off in one pass (the
+    // window's commands on, then those the line refuses off) would otherwise
+    // repaint the window, whose paint works the commands out again, without
+    // end: an idle list would burn a core.
+    class CommandPass;
+    CommandPass* commandPass_ = nullptr;
     TAccessCollection* collection_ = nullptr;
     ListRowsModel* model_ = nullptr;
     struct HeldRow {
