@@ -37,11 +37,7 @@ protected:
             QTest::keyClick(list->ListBox, Qt::Key_Insert);
             QTest::keyClick(list->ListBox, Qt::Key_Escape);
         });
-        LastDispatchedTag = 0;
-        PostToMainWindow(101);
-        ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-        ASSERT_TRUE(
-            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        testing::PostAndWait(101);
     }
     // Enter until the cursor is in `field`, short of OK, without failing
     // when it never gets there.

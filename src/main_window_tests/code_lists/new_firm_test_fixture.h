@@ -264,11 +264,7 @@ protected:
             }
             QTest::keyClick(list->ListBox, Qt::Key_Escape);
         });
-        LastDispatchedTag = 0;
-        PostToMainWindow(101);
-        ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag == 101; }, 20000));
-        ASSERT_TRUE(
-            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+        testing::PostAndWait(101);
     }
     // The lines of the VAT-rate pick list of the last new item's line.
     static inline std::vector<std::string> VatKindLines;

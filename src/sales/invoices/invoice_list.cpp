@@ -96,11 +96,6 @@ void TInvoiceMonthFile::Error(const std::string& message) {
 
 // --- the list
 
-namespace {
-
-// Today, or, when today lies outside the list's month of the working year
-// (a month entered late or early), that month's nearest day: an invoice
-// proposed in January is never dated in December.
 DateNum DefaultDateInMonth(int month, int year) {
     const DateNum today = TodayNum();
     if (month < 1 || month > 12 || year <= 0) return today;
@@ -110,8 +105,6 @@ DateNum DefaultDateInMonth(int month, int year) {
     const DateNum last = EncodeDateNum(DaysInMonth(m, y), m, y);
     return std::clamp(today, first, last);
 }
-
-}  // namespace
 
 TSeznamFAK::TSeznamFAK(std::string month)
     : Month(std::move(month)),
