@@ -177,7 +177,9 @@ TEST_F(InvoiceSellerHeadingTest, InvoiceCarriesTheSellerAsTheFirmWroteItAndTheRa
     EXPECT_NE(lineOf("Celkem k úhradě").find("132.00"), std::string::npos) << text;
     // The number, and the dates of issue and of the taxable supply.
     EXPECT_NE(lineOf("Číslo dokladu:").find_first_of("123456789"), std::string::npos) << text;
-    const std::string today = DateNumToLongText(TodayNum());
+    // A new invoice is dated today, or in the working month when today lies outside it.
+    const std::string today =
+        DateNumToLongText(DefaultDateInMonth(WorkingPeriod.Month, WorkingPeriod.Year));
     for (const char* label : {"Datum uskut. zdaň. plnění:", "Datum vystavení dokladu:"})
         EXPECT_NE(lineOf(label).find(today), std::string::npos) << label << "\n" << text;
 }

@@ -125,7 +125,9 @@ TEST_F(InvoiceTaxDocumentTest,
         EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
     EXPECT_EQ(text.find("CZCZ"), std::string::npos) << text;
     // The dates of issue and of the taxable supply stand beside their labels.
-    const std::string today = DateNumToLongText(TodayNum());
+    // A new invoice is dated today, or in the working month when today lies outside it.
+    const std::string today =
+        DateNumToLongText(DefaultDateInMonth(WorkingPeriod.Month, WorkingPeriod.Year));
     for (const char* label : {"Datum uskut. zdaň. plnění:", "Datum vystavení dokladu:"}) {
         const std::size_t at = text.find(label);
         ASSERT_NE(at, std::string::npos);

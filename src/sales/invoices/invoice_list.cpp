@@ -96,6 +96,16 @@ void TInvoiceMonthFile::Error(const std::string& message) {
 
 // --- the list
 
+DateNum DefaultDateInMonth(int month, int year) {
+    const DateNum today = TodayNum();
+    if (month < 1 || month > 12 || year <= 0) return today;
+    const auto m = static_cast<std::uint16_t>(month);
+    const auto y = static_cast<std::uint16_t>(year);
+    const DateNum first = EncodeDateNum(1, m, y);
+    const DateNum last = EncodeDateNum(DaysInMonth(m, y), m, y);
+    return std::clamp(today, first, last);
+}
+
 TSeznamFAK::TSeznamFAK(std::string month)
     : Month(std::move(month)),
       Year(WorkingPeriod.YearText2),
@@ -106,7 +116,7 @@ TSeznamFAK::TSeznamFAK(std::string month)
     LoadFromIndex();
     Index->Close();
     MonthFile.Init(Month);
-    DefaultIssueDate = TodayNum();
+    DefaultIssueDate = DefaultDateInMonth(monthNumber_, WorkingPeriod.Year);
     DefaultDueDate = static_cast<std::uint16_t>(DefaultIssueDate + 14);
 }
 

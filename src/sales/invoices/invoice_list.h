@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/numbers/date_num.h"
 #include "base/storage/record_run_reader.h"
 #include "base/storage/std_file.h"
 #include "core/program/invoice_header_record.h"
@@ -213,6 +214,12 @@ void CreateInvoiceList(std::string_view month);
 // exclusive file mode; false when its file is unusable.
 bool OpenInvoiceListForPeriodWork(std::string_view month);
 void FreeCurrentInvoiceList();
+
+// The date a new invoice of a month (1..12) of the year proposes: today, or,
+// when today lies outside that month (a month entered late or early), its
+// nearest day, so that an invoice proposed in January is never dated in
+// December.
+DateNum DefaultDateInMonth(int month, int year);
 void UseInvoiceList(std::string_view month);
 
 // Creates the month's invoice file empty when it is missing.

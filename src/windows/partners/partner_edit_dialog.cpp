@@ -289,6 +289,14 @@ void TAktPolODB::SetData(const void* record, std::size_t size) {
     }
 }
 
+void TAktPolODB::showEvent(QShowEvent* event) {
+    TAktPolODB1::showEvent(event);
+    // The number typed in the header stands; the name is typed next (the
+    // number can still be changed with Up).
+    if (NewRecord && NumberGiven && Field(kPartnerFieldNumber)->IsEditable())
+        FocusField(kPartnerFieldNumber + 1);
+}
+
 bool TAktPolODB::CanClose() {
     if (!NewRecord) return true;
     if (PartnerExists(NumberOf(kPartnerFieldNumber))) {
@@ -352,7 +360,11 @@ bool NewPartnerDialog(std::int16_t& number) {
     reg->SetNew(&record);
     record.number = number;
     if (ParamValues.partnerRegisterReadOnly) return false;
-    reg->DialogFactory = [](TAccessCollection&) { return NewPartnerEditDialog(); };
+    reg->DialogFactory = [](TAccessCollection&) {
+        auto* dialog = new TAktPolODB(MainWindowWidget);
+        dialog->NumberGiven = true;
+        return WrapDialog(dialog);
+    };
     reg->Accepted = reg->Edit(&record, kCmNew);
     reg->DialogFactory = nullptr;
     if (reg->Accepted) {

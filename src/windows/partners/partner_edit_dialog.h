@@ -81,6 +81,11 @@ public:
     void ShowTotals() override;
 
     TTrzby* Totals = nullptr;
+    // A new partner whose number the caller gave starts in its name.
+    bool NumberGiven = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     TInpStr* Field(int n) const;

@@ -263,7 +263,14 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew)
     EnsureBuilt();
     // Pick lists of the movement types and the partners.
     SetFieldLookup(bySeries ? kHfNumber : kHfType, std::make_unique<TLookupDP>(false));
-    SetFieldLookup(kHfFirm, std::make_unique<TLookupCIF>());
+    // The firm's own check owns its rules (0 no partner, a new number makes
+    // the partner); the pick list only offers the register. A pick list that
+    // had to hold the number would fill the field with the only partner of a
+    // young register and skip it, and refuse 0 without a word.
+    auto partners = std::make_unique<TLookupCIF>();
+    partners->MustExist = false;
+    partners->ShowNotFound = false;
+    SetFieldLookup(kHfFirm, std::move(partners));
     SetFieldLookup(bySeries ? kHfType : kHfNumber, std::make_unique<TLookupCisDok>());
     if (!ProgramOptionOn(kOptDocumentListPerWarehouse))
         SetFieldLookup(kHfWarehouse, std::make_unique<TLookupSklad>(38, 5, 1, 1, true));
@@ -673,7 +680,10 @@ bool TPoriVetaA::CheckFirm() {
     if (firm == 0) return true;
     if (!PartnerExists(firm)) {
         // A number not in the register: the partner is made here and now.
-        if (!NewPartnerDialog(firm)) return false;
+        if (!NewPartnerDialog(firm)) {
+            ShowErrorBox("Odběratel neexistuje"_kam);
+            return false;
+        }
         InpStr2->ShowText(std::to_string(firm));
         return true;
     }
@@ -800,7 +810,11 @@ bool TPoriVetaA::AttachInvoice(std::int32_t number) {
     AttachedInvoice a;
     a.number = number;
     a.deliveryNote = TextToLong(ScreenToFile(dDodLi->ScreenText()));
+    // The field may still hold only the number a new partner would get (it
+    // comes after the invoice's): the invoice is never made out to a partner
+    // that does not exist; its editor asks for the customer instead.
     a.firm = static_cast<std::int16_t>(TextToLong(ScreenToFile(InpStr2->ScreenText())));
+    if (a.firm > 0 && !PartnerExists(a.firm)) a.firm = 0;
     a.account = invoiceAccount_;
     a.movementType = TypedType();
     a.documentNumber = TypedNumber();

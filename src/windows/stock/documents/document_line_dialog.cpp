@@ -1325,7 +1325,9 @@ bool TPoriVetaB::CheckQuantity() {
         copy = CardFile->Card;
     }
     const auto say = [this](std::string_view t) { Say(t); };
+    const double balanceBefore = copy.balanceQuantity.ToDouble();
     if (!TentativeLinePost(*CardFile, copy, Old, Working, isNew_, say)) return false;
+    if (!ConfirmReturnToStock(balanceBefore, copy.balanceQuantity.ToDouble())) return false;
     if (!ConfirmOrderCoverage()) return false;
     if (IsOutgoingMovementRecord(Working))
         WarnBlockedAboveBalance(Working, Old, isNew_, copy.balanceQuantity.ToDouble(), say);
@@ -1354,6 +1356,23 @@ bool TPoriVetaB::CheckQuantity() {
     }
     if (isNew_ && !CheckLineRecipeIssue(Working)) return false;
     if (!closing_) WarnStockLimits(CardCopy);
+    return true;
+}
+
+bool TPoriVetaB::ConfirmReturnToStock(double before, double after) {
+    // A negative quantity on an issue puts the goods back on the card. The
+    // sales issues (50 to 79) ask their own return question above, and a
+    // transfer checks its receiving side; any other issue says what it will
+    // do before it is posted, once for each quantity typed.
+    const double quantity = static_cast<double>(static_cast<long double>(Working.quantity));
+    if (quantity >= 0 || !IsIssueMovement(type_) || (type_ >= 50 && type_ <= 79) ||
+        type_ == kMovementCentreTransferIssue || quantity == returnConfirmed_)
+        return true;
+    const auto amount = [](double v) { return StripChar('B', ' ', RealToStrDec(v, 2)); };
+    if (!AskYesNo("Záporné množství vrátí zboží na sklad:\rzůstatek vzroste z "_kam.str() +
+                  amount(before) + " na "_kam.str() + amount(after) + ".\rPokračovat?"_kam.str()))
+        return false;
+    returnConfirmed_ = quantity;
     return true;
 }
 

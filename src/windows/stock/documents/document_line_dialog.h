@@ -162,6 +162,8 @@ private:
     bool CheckSaleWarehouse();  // field 7 of types 88 and 89
     bool CheckUnitPrice();
     bool CheckQuantity();
+    // A negative quantity on an issue returns goods to stock: asked once, with the balance.
+    bool ConfirmReturnToStock(double before, double after);
     // "Dej &novou": the next free item number after the typed prefix.
     void ProposeNewItem();
     // The header partner's discount rates in SlevyBox; a pick goes to field 18.
@@ -232,6 +234,7 @@ private:
     bool openedItemIndex_ = false;
     bool openedSpecs_ = false;
     bool closing_ = false;         // the whole-record check is running
+    double returnConfirmed_ = 0;   // the negative issue quantity the user let return to stock
     int shelfTaken_ = 0;           // the line's shelf number in the register
     std::string confirmedTarget_;  // item whose transfer target was confirmed
     std::string checkedItem_;      // the item key the card copy belongs to
