@@ -344,6 +344,15 @@ void THlavni::SyncMenu() {
     }
 }
 
+void THlavni::Dispatch(int tag) {
+    kavlen::Dispatch(*this, tag);
+    // A progress window or a box that was the last in front may leave no
+    // window of the program active: the keys come back to the main window.
+    if (closing_ || !isVisible() || QApplication::activeModalWidget() != nullptr) return;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return;
+    activateWindow();
+}
+
 void THlavni::ClickMenu(int modelIndex) {
     const MenuItemDef& d = MenuItems()[static_cast<std::size_t>(modelIndex)];
     int tag = d.tag;

@@ -55,7 +55,9 @@ public:
     void CloseMainWindow() override { close(); }
     void ReloadNoteColor() override;
 
-    void Dispatch(int tag) { kavlen::Dispatch(*this, tag); }
+    // Runs a command; once its windows have closed, the main window has the
+    // keys again.
+    void Dispatch(int tag);
     bool StartCheck();
     // False when no cashier could log in (the program then ends).
     bool CashierLogin();

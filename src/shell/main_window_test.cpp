@@ -290,8 +290,10 @@ TEST_F(MainWindowTest, F1OpensTheTopicOfContext3OrSaysThatTheHelpFileIsMissing) 
     const std::size_t before = script_.Boxes().size();
     QTest::keyClick(&window, Qt::Key_F1);
     ASSERT_EQ(script_.Boxes().size(), before + 1);
+    // Said in Czech, with where the help file would go on this computer.
     EXPECT_EQ(script_.Boxes().back().text,
-              "Nápověda není k dispozici: soubor C:\\PRG\\KV.CHM nebyl nalezen."_win.str());
+              "Nápověda není nainstalována. Soubor nápovědy patří sem: "_win.str() +
+                  HostPath("C:\\PRG\\KV.CHM"));
 
     testing::ChmContents help;
     help.objects["/uvod.htm"] = "<p>Úvod</p>";

@@ -74,9 +74,9 @@ QString DecodeHelpPage(const std::string& bytes) {
     return fromPage(2);
 }
 
-std::string MissingHelpText(const std::string& shownName) {
-    return ("Nápověda není k dispozici: soubor "_win).str() + shownName +
-           " nebyl nalezen."_win.str();
+// Where the help file would go, as this computer names it.
+std::string MissingHelpText(const std::string& hostPath) {
+    return ("Nápověda není nainstalována. Soubor nápovědy patří sem: "_win).str() + hostPath;
 }
 
 // --- the browser
@@ -208,7 +208,7 @@ void THelpWindow::keyPressEvent(QKeyEvent* event) {
 bool ShowHelpTopic(const std::string& hostPath, const std::string& shownName,
                    std::int32_t context) {
     if (StampOf(hostPath) < 0) {
-        MessageBoxCz(MissingHelpText(shownName), kWarningBox, kButtonOk, 0);
+        MessageBoxCz(MissingHelpText(hostPath), kWarningBox, kButtonOk, 0);
         return false;
     }
     if (!THelpWindow::Instance()->ShowContext(hostPath, context)) {

@@ -171,8 +171,9 @@ TEST(HelpWindow, AMissingOrUnreadableHelpFileIsReportedInCzech) {
     MessageBoxScript script;
     EXPECT_FALSE(ShowHelpTopic(dir.File("KV.CHM"), "C:\\KAVLEN\\KV.CHM", 3));
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text,
-              "Nápověda není k dispozici: soubor C:\\KAVLEN\\KV.CHM nebyl nalezen."_win.str());
+    EXPECT_EQ(
+        script.Boxes()[0].text,
+        "Nápověda není nainstalována. Soubor nápovědy patří sem: "_win.str() + dir.File("KV.CHM"));
     EXPECT_EQ(script.Boxes()[0].type, kWarningBox);
 
     testing::WriteFileBytes(dir.File("KV.CHM"), "garbage");

@@ -19,6 +19,8 @@
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
+#include "ui/screen/main_window_hooks.h"
+#include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
 
 namespace kavlen {
@@ -48,6 +50,8 @@ protected:
     }
     void AnswerNext() {
         testing::OnNextModalOf<TFormHeslo>([this](TFormHeslo* form) {
+            if (MainWindowWidget)
+                captions_.push_back(QStringToScreen(MainWindowWidget->windowTitle()));
             const std::string answer = answers_.at(asked_++);
             if (answer == "<Esc>") {
                 QTest::keyClick(form->Heslo, Qt::Key_Escape);
@@ -60,6 +64,7 @@ protected:
     }
     std::vector<std::string> answers_;
     std::size_t asked_ = 0;
+    std::vector<std::string> captions_;  // the main window's while the password is asked
 };
 
 TEST_F(CashierLoginStartTest, AWrongPasswordIsAskedAgainAndTheRightOneStartsTheWork) {
@@ -74,6 +79,9 @@ TEST_F(CashierLoginStartTest, AWrongPasswordIsAskedAgainAndTheRightOneStartsTheW
     EXPECT_TRUE(window.isVisible());
     const std::string caption = QStringToScreen(window.windowTitle());
     EXPECT_NE(caption.find("Novák"_win.str()), std::string::npos) << caption;
+    for (const std::string& asking : captions_)
+        EXPECT_EQ(asking.find("Novák"_win.str()), std::string::npos)
+            << "her name before her password: " << asking;
 }
 
 // Esc, or the third wrong password, ends the program as Alt+X does: the data
@@ -83,7 +91,7 @@ TEST_F(CashierLoginStartTest, EscOrTheThirdWrongPasswordEndsTheProgramTheOrdinar
         std::vector<std::string> answers;
         std::size_t boxes;
     };
-    for (const Case& c : {Case{{"<Esc>"}, 0}, Case{{"a", "b", "c"}, 3}}) {
+    for (const Case& c : {Case{{"<Esc>"}, 0}, Case{{"a", "b", "c"}, 4}}) {
         const std::string name = ::testing::PrintToString(c.answers);
         MessageBoxScript script;
         AnswerPasswords(c.answers);
@@ -94,6 +102,9 @@ TEST_F(CashierLoginStartTest, EscOrTheThirdWrongPasswordEndsTheProgramTheOrdinar
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); })) << name;
         EXPECT_EQ(asked_, c.answers.size()) << name;
         EXPECT_EQ(script.Boxes().size(), c.boxes) << name;
+        if (c.boxes > 0)  // the end is said
+            EXPECT_EQ(script.Boxes().back().text,
+                      "Heslo bylo třikrát zadáno chybně, program končí."_win.str());
         ASSERT_FALSE(window.Trace.closeSteps.empty()) << name;
         EXPECT_EQ(window.Trace.closeSteps.back(), "DeleteWorkFolder") << name;
         EXPECT_TRUE(LoggedCashierName.empty()) << name;

@@ -63,7 +63,7 @@ TEST_F(HelpKeyTest, FOneOpensTheHelpInTheWarehouseListAndItsDialog) {
     EXPECT_EQ(listBoxes, 1);
     EXPECT_EQ(dialogBoxes, 2);
     for (const auto& box : script_.Boxes())
-        EXPECT_EQ(box.text.rfind("Nápověda není k dispozici"_win.str(), 0), 0u) << box.text;
+        EXPECT_EQ(box.text.rfind("Nápověda není nainstalována"_win.str(), 0), 0u) << box.text;
 }
 
 }  // namespace

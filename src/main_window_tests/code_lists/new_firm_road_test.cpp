@@ -7,7 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+
+#include "codelists/own_lists/cashiers.h"
 #include "main_window_tests/code_lists/new_firm_test_fixture.h"
+#include "ui/screen/screen_text.h"
+#include "windows/accounting/stock/stock_transfer.h"
+#include "windows/period/archive/archive_dialogs.h"
+#include "windows/period/closing/new_month.h"
 
 namespace kavlen {
 namespace {
@@ -207,6 +215,83 @@ TEST_F(NewFirmTest, AMissingOrDamagedAccountingTableStopsTheHandOverWithAMessage
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str());
     EXPECT_EQ(KofInvoices().size(), 1u);
+}
+
+// "Převod do Sadvik" and "Nový měsíc" on the new firm, December into
+// January. Each compulsory archive (documents after the transfer; documents,
+// cards and code lists before the month closes) goes to drive C: and says
+// so, not a diskette; the code lists' second archive holds the year's lists;
+// no file is reported missing; and after each command the main window has
+// the keys again.
+TEST_F(NewFirmTest, TransferAndNewMonthArchiveToTheChosenDiskAndGiveTheKeysBack) {
+    StartMainWindow();
+    PostingRulesByGroup(EnterGroupAndRules);
+    EnterDocument("1", "42", {{"1002", "Matice M8", "2", "100"}});
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    struct Offered {
+        std::string set, drives, to, from;
+    };
+    std::vector<Offered> offered;
+    std::function<void(int)> answerArchives = [&](int left) {
+        if (left == 0) return;
+        testing::OnNextModalOf<TDialogArc>([&, left](TDialogArc* d) {
+            answerArchives(left - 1);
+            for (QAbstractButton* b : d->Drives()->buttons())
+                if (b->text().startsWith(QStringLiteral("C:"))) b->setChecked(true);
+            offered.push_back({QStringToScreen(d->Sets()->checkedButton()->text()),
+                               QStringToScreen(d->Jednotka()->title()),
+                               QStringToScreen(d->Directions()->button(0)->text()),
+                               QStringToScreen(d->Directions()->button(1)->text())});
+            for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+                if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+        });
+    };
+    const auto keysBack = [&](const char* command) {
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), window_.get()) << command;
+    };
+    {
+        MessageBoxScript script;
+        testing::OnNextModalOf<TDialogSpoj>(
+            [](TDialogSpoj* dialog) { QTest::mouseClick(dialog->OKButton, Qt::LeftButton); });
+        answerArchives(1);
+        DocumentsChanged = true;
+        window_->Dispatch(170);
+        ASSERT_FALSE(script.Boxes().empty());
+        EXPECT_EQ(script.Boxes().back().text, "Převod do účetnictví ukončen bez chyb."_win.str());
+        keysBack("Převod do Sadvik");
+    }
+    MessageBoxScript script;
+    script.Answer(kResultYes);  // "Opravdu?"
+    testing::OnNextModalOf<TOknoReorg>([&](TOknoReorg* w) {
+        testing::OnNextModalOf<TNovyRokDlg>([&](TNovyRokDlg* d) {
+            answerArchives(3);
+            d->accept();
+        });
+        QTest::mouseClick(w->Ano(), Qt::LeftButton);
+    });
+    window_->Dispatch(171);
+    ASSERT_EQ(WorkingPeriod.Month, 1);
+    std::vector<std::string> sets;
+    for (const Offered& o : offered) {
+        sets.push_back(o.set);
+        EXPECT_EQ(o.drives, "Jednotka"_win.str()) << o.set;
+        EXPECT_EQ(o.to, "na disk C:"_win.str()) << o.set;
+        EXPECT_EQ(o.from, "z disku C:"_win.str()) << o.set;
+    }
+    EXPECT_EQ(sets,
+              (std::vector<std::string>{"Doklady", "Doklady", "Karty", "Číselníky"_win.str()}));
+    EXPECT_EQ(script.Boxes().size(), 1u) << "only \"Opravdu?\"";
+    for (std::size_t i = 1; i < script.Boxes().size(); ++i) ADD_FAILURE() << script.Boxes()[i].text;
+    // The firm-wide code lists, and the year's lists from its own folder.
+    const std::string firmWide = testing::ProgramOutput({"unzip", "-l", File("KVC.ZIP")});
+    for (const char* name : {"KS3PAR.000", "KVC04.DAT", "VAZBY03.RDA"})
+        EXPECT_NE(firmWide.find(name), std::string::npos) << name << "\n" << firmWide;
+    const std::string year = testing::ProgramOutput({"unzip", "-l", File("KVC26.ZIP")});
+    EXPECT_NE(year.find("KVCEN.002"), std::string::npos) << year;
+    FreeCashierList();  // the new year's cashiers
+    keysBack("Nový měsíc");
 }
 
 }  // namespace

@@ -186,6 +186,12 @@ protected:
                 QTest::keyClick(list->ListBox, Qt::Key_Insert);
             }
             EXPECT_EQ(list->ItemCount(), static_cast<std::int32_t>(rules.size()));
+            // The new group's stock account, not its number, as the rules' own side.
+            for (std::int32_t i = 0; i < list->ItemCount(); ++i) {
+                std::string line;
+                list->GetCollection()->GetText(i, line);
+                EXPECT_NE(line.find("131000"), std::string::npos) << line;
+            }
             QTest::keyClick(list->ListBox, Qt::Key_Escape);
         });
         for (QPushButton* button : groups->findChildren<QPushButton*>())

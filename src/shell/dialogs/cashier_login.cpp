@@ -81,24 +81,34 @@ CashierLoginResult CashierLogin(QWidget* mainWindow) {
     }
     Pokladnici->Select(position);
     Pokladnici->CurrentIndex = Pokladnici->CurrentRecord.number;
-    LoggedCashierName = Pokladnici->CurrentRecord.name.Str().substr(0, kCashierNameLength);
-    UpdateMainCaptionIfSet();
+    const std::string name = Pokladnici->CurrentRecord.name.Str().substr(0, kCashierNameLength);
     // A cashier who has a password gives it, whatever the installation's
     // POKLADNIK setting says: the password is the only check of who sells.
+    // The caption names her only once she has given it.
     if (Pokladnici->HasPassword(position)) {
-        const std::string name = LoggedCashierName;
+        LoggedCashierName.clear();
+        bool loggedIn = false;
         for (int attempt = 1;; ++attempt) {
             const std::optional<std::string> typed = AskPassword(name);
             if (!typed) break;
-            if (Pokladnici->CheckPassword(position, *typed)) return CashierLoginResult::LoggedIn;
+            if (Pokladnici->CheckPassword(position, *typed)) {
+                loggedIn = true;
+                break;
+            }
             ShowErrorBox("Nesouhlasí heslo !!!"_kam);
-            if (attempt == kCashierPasswordAttempts) break;
+            if (attempt == kCashierPasswordAttempts) {
+                ShowErrorBox("Heslo bylo třikrát zadáno chybně, program končí."_kam);
+                break;
+            }
         }
-        // Nobody logged in: the program ends.
-        LoggedCashierName.clear();
-        UpdateMainCaptionIfSet();
-        return CashierLoginResult::Refused;
+        if (!loggedIn) {
+            // Nobody logged in: the program ends.
+            UpdateMainCaptionIfSet();
+            return CashierLoginResult::Refused;
+        }
     }
+    LoggedCashierName = name;
+    UpdateMainCaptionIfSet();
     return CashierLoginResult::LoggedIn;
 }
 

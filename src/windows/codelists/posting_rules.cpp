@@ -80,7 +80,14 @@ bool MarginShown() {
     return MarginCoefficientsUsed();
 }
 
+// The material-group list open for editing: a group entered there has its
+// stock account before the list is saved into VAZBY05.
+TSeznamC05* gGroupsInEdit = nullptr;
+
 std::int32_t StockAccountOf(int group) {
+    if (gGroupsInEdit)
+        if (const TMaterialGroupItem* e = gGroupsInEdit->Group(group); e && e->account != 0)
+            return e->account;
     return MSAccountMap ? MSAccountMap->AccountOf(group) : group;
 }
 
@@ -137,6 +144,7 @@ std::int16_t GroupJob(int group) {
 // ---------------------------------------------------------------- material groups
 
 TSeznamC05::TSeznamC05() : TAccessCollection(20, 10) {
+    gGroupsInEdit = this;
     if (!MSAccountMap) return;
     for (const MSAccountNode& node : MSAccountMap->nodes) {
         for (int g = node.groupFrom; g <= node.groupTo; ++g) {
@@ -160,6 +168,17 @@ int TSeznamC05::Compare(Key key1, Key key2) {
 
 TSeznamC05::Key TSeznamC05::KeyOf(Item item) {
     return &static_cast<TMaterialGroupItem*>(item)->group;
+}
+
+TSeznamC05::~TSeznamC05() {
+    if (gGroupsInEdit == this) gGroupsInEdit = nullptr;
+}
+
+const TMaterialGroupItem* TSeznamC05::Group(int group) {
+    if (group < 0 || group > 255) return nullptr;
+    const auto key = static_cast<std::uint8_t>(group);
+    std::int32_t at = 0;
+    return Search(&key, at) ? Entry(at) : nullptr;
 }
 
 bool TSeznamC05::Find(int group) {
@@ -487,7 +506,7 @@ TEditWindow03::TEditWindow03(QWidget* owner, TSeznamUctu* list)
                                  : "Účtování materiálové skupiny"_kam.str());
     SetHelpContext(577);
     resize(420, 300);
-    Klic = Field(this, ioInteger, 2, 170, 10, new QLabel(QStringLiteral("Klic"), this));
+    Klic = Field(this, ioInteger, 2, 170, 10, new QLabel(QString::fromUtf8("Klíč"), this));
     Klic->MyLabel()->setGeometry(12, 13, 140, 16);
     VykonOd = Field(this, ioInteger, 3, 170, 38, Label(this, "výkon OD:"_win, 38));
     VykonDo = Field(this, ioInteger, 3, 170, 66, Label(this, "výkon DO:"_win, 66));

@@ -98,7 +98,10 @@ public:
     void TakeIn(void* record) override;
     bool ConfirmDelete(void* record) override;
     std::int32_t RecordSize() override { return sizeof(MaterialGroupRecord); }
+    ~TSeznamC05() override;
     bool Find(int group);
+    // The group's entry, or null.
+    const TMaterialGroupItem* Group(int group);
     // VAZBY05 and the names from the list, when it changed.
     void Close();
     bool Changed = false;

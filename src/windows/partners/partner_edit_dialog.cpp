@@ -148,7 +148,7 @@ TAktPolODB1::TAktPolODB1(QWidget* owner) : TEditDialog(owner, sizeof(PartnerReco
     add(Input(this, ioWord, 4, rf, ry, Label(this, "Dealer  :", r, ry)));
     ry += kRowHeight;
     for (int i = 0; i < 4; ++i, ry += kRowHeight)
-        add(Input(this, ioString, 26, rf, ry, Label(this, "eMail adresa", r, ry)));
+        add(Input(this, ioString, 26, rf, ry, Label(this, "E-mail", r, ry)));
 
     // The choices: price levels A.. of the levels in use, the payment forms
     // one digit can hold.

@@ -116,7 +116,7 @@ TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const Archi
     layout->addWidget(RadioGroup(ScreenToQString("S čím pracovat"_win), setNames, sets_, this));
     layout->addSpacing(20);
     auto* row = new QHBoxLayout;
-    jednotka_ = new QGroupBox(ScreenToQString("Disketová jednotka"_win), this);
+    jednotka_ = new QGroupBox(ScreenToQString("Jednotka"_win), this);
     driveGrid_ = new QGridLayout(jednotka_);
     row->addWidget(jednotka_, 0, Qt::AlignTop);
     directionsBox_ =
@@ -128,6 +128,9 @@ TDialogArc::TDialogArc(int mode, const RParArc* sets, int lastIndex, const Archi
     layout->addLayout(row);
     layout->addSpacing(10);
     directions_->button((mode & 0x0F) > 1 ? 1 : 0)->setChecked(true);
+    connect(drives_, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on) NameTheMedium();
+    });
 
     auto* buttons = new QDialogButtonBox(this);
     auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -217,7 +220,40 @@ void TDialogArc::ShowDrives(int selected) {
         drives_->addButton(radio, i);
     }
     if (auto* b = drives_->button(selected)) b->setChecked(true);
+    NameTheMedium();
     FitForm();
+}
+
+// The drive group and the directions name the medium chosen: a diskette
+// drive, a disk (a folder of the drive map) or the transfer folder.
+void TDialogArc::NameTheMedium() {
+    const int item = std::max(drives_->checkedId(), 0);
+    const std::string text = item < static_cast<int>(driveItems_.size())
+                                 ? driveItems_[static_cast<std::size_t>(item)]
+                                 : std::string();
+    const bool transfer = offerModem_ && item == static_cast<int>(driveItems_.size()) - 1;
+    const char letter = text.size() >= 2 && text[1] == ':'
+                            ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])))
+                            : '\0';
+    const bool diskette =
+        !transfer && (letter == 'A' || letter == 'B' ||
+                      (letter != '\0' && GetDriveType(letter) == kDriveRemovable));
+    std::string to, from;
+    if (transfer) {
+        to = "do složky přenosu"_win.str();
+        from = "ze složky přenosu"_win.str();
+    } else if (diskette) {
+        to = "na disketu"_win.str();
+        from = "z diskety"_win.str();
+    } else {
+        const std::string drive = letter != '\0' ? std::string(1, letter) + ":" : std::string();
+        to = "na disk "_win.str() + drive;
+        from = "z disku "_win.str() + drive;
+    }
+    jednotka_->setTitle(
+        ScreenToQString(diskette ? "Disketová jednotka"_win.str() : "Jednotka"_win.str()));
+    directions_->button(0)->setText(ScreenToQString(to));
+    directions_->button(1)->setText(ScreenToQString(from));
 }
 
 // The drives take one column while the form fits inside the main window.

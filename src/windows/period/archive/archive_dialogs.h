@@ -53,6 +53,7 @@ protected:
 private:
     void RunJob();
     void ShowDrives(int selected);
+    void NameTheMedium();
     void FitForm();
     void WatchMounts();
     const RParArc* setList_;

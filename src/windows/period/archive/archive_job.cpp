@@ -84,6 +84,14 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A set's masks upper-cased whole: they run far past the 255 characters of
+// a plain text (the code-list set's year files come last).
+std::string UpperMasks(std::string_view masks) {
+    std::string upper(masks);
+    UpperStrInPlace(upper);
+    return upper;
+}
+
 bool TakenForArchive(const std::string& switches, int n) {
     if (switches.find("/I") == std::string::npos) return true;
     return switches.find("/I" + std::to_string(n)) != std::string::npos;
@@ -269,7 +277,7 @@ struct TArchiveJob {
             if (!FolderExists(drive + directory.substr(0, at)))
                 CreateFolder(drive + directory.substr(0, at));
         std::string list;
-        for (const std::string& item : SplitCommas(UpperStr(masks))) {
+        for (const std::string& item : SplitCommas(UpperMasks(masks))) {
             if (item.empty()) continue;
             std::size_t slash = item.find('/');
             std::string mask = item.substr(0, slash);
@@ -355,7 +363,7 @@ struct TArchiveJob {
             success = tolerateMissing;
             return;
         }
-        std::string m = UpperStr(masks);
+        std::string m = UpperMasks(masks);
         for (std::size_t at; (at = m.find("/F")) != std::string::npos;) m.erase(at, 2);
         const std::string source(sourceDir);
         if (ArchiverParameters().archiveOptions & kArchiveFullNames) {

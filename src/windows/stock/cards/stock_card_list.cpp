@@ -331,7 +331,7 @@ TDialogSklad::TDialogSklad(QWidget* owner, TSeznamKaret* list)
         {"Roční karta - prodej"_win, 209, "RocniKartaProdej", QKeySequence(Qt::ALT | Qt::Key_F5),
          true},
         {"Měsíční karta vč. zrušených"_win, 210, "MKartaNepl", {}, true},
-        {"Rocni karta vč. zrušených"_win, 211, "RKartaNepl", {}, true},
+        {"Roční karta vč. zrušených"_win, 211, "RKartaNepl", {}, true},
         {"Receptůra"_win, kCmRecipe, "Receptura", QKeySequence(Qt::Key_F3),
          SiteSwitches.recipeProduction},
         {"&Kalkulační cena"_win, 430, "KalkCena", QKeySequence(Qt::Key_F6),
