@@ -110,6 +110,15 @@ MessageDialog::MessageDialog(const MessageBoxRequest& request) : QDialog(nullptr
     label_->setText(BoxText(request.text));
     label_->move(20, 10);
     label_->adjustSize();
+    // A text wider than the screen is wrapped to fit it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const int percent = request.scalePercent > 0 ? request.scalePercent : 100;
+        const int limit = (screen->availableGeometry().width() - 40) * 100 / percent - 40;
+        if (limit > 200 && label_->width() > limit) {
+            label_->setWordWrap(true);
+            label_->resize(limit, label_->heightForWidth(limit));
+        }
+    }
 
     int clientWidth = label_->geometry().right() + 1 + 20;
     const int labelBottom = label_->geometry().bottom() + 1;

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include "base/files/system_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/stock_card_record.h"
+#include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/movement_types.h"
@@ -42,6 +45,7 @@
 #include "testing/program_output.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/lookup_window.h"
+#include "ui/message_dialog.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/sales/cash_desk/sales_slip.h"
 #include "windows/stock/documents/document_header_dialog.h"
@@ -118,6 +122,7 @@ protected:
         LoggedCashierName.clear();
         testing::CloseProgramCardFile();
         CloseMonthDocumentFile();
+        DocumentsChanged = false;  // the sale's documents need no backup in the next test
         MainWindowFirmTest::TearDown();
     }
     // The cashier "Marie Dvořáková" with the password 1234.
@@ -131,115 +136,131 @@ protected:
         std::ofstream(HostPath(WorkingPeriod.YearDataDir + "POKLADNY.HSL"), std::ios::binary)
             << "1234\r\n";
     }
+    // December 2026 with the cashier and two cards in warehouse 1.
+    void PrepareSale() {
+        SetWorkingYear(26);
+        SetWorkingMonth(12);
+        WriteCashier();
+        CreateDocumentFile();
+        ASSERT_TRUE(testing::WriteStockCard("01/001", "1001", "Rohlik", 500, 12, 2));
+        ASSERT_TRUE(testing::WriteStockCard("01/001", "1002", "Chleba", 50, 25, 2));
+        testing::CloseProgramCardFile();
+        CloseMonthDocumentFile();
+    }
+    // The slip paid with 200 Kč and printed (Tisk); what the port received.
+    void PayAndPrint(TRekapProdejka* slip, std::string& printed) {
+        testing::OnNextModalOf<TPlacenoEdi>([](TPlacenoEdi* paid) {
+            paid->Koruny->setText(QStringLiteral("200"));
+            QTest::mouseClick(paid->OK, Qt::LeftButton);
+        });
+        QTest::mouseClick(slip->BPlaceno, Qt::LeftButton);
+        QTest::mouseClick(slip->Tisk, Qt::LeftButton);
+        printed = testing::ReadFileBytes(File("lpt1.prn"));
+        QTest::mouseClick(slip->Zrusit, Qt::LeftButton);
+    }
+    // The cashier logs in with 1234 and sells two items through the header
+    // and line dialogs of a type-88 document; `atSlip` gets its slip window.
+    void ScriptSale(std::function<void(TRekapProdejka*)> atSlip) {
+        atSlip_ = std::move(atSlip);
+        testing::OnNextModalOf<TFormHeslo>([this](TFormHeslo* form) {
+            asked_ = true;
+            testing::TypeScreenText(form->Heslo, "1234");
+            QTest::keyClick(form->Heslo, Qt::Key_Return);
+        });
+        testing::OnNextModalOf<TDialogVetyA>([this](TDialogVetyA* list) {
+            testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
+                Type(d->dDoklad, "5");
+                Type(d->dDP, "88");
+                EnterUntil<TPoriVetaB>(d);
+            });
+            // One line: Enter walks from the first field; the item is typed (the
+            // first line looks at the F4 list on the way), then the sale price
+            // and the quantity.
+            line_ = [this](int n) {
+                testing::OnNextModalOf<TPoriVetaB>([this, n](TPoriVetaB* d) {
+                    QPointer<TPoriVetaB> alive = d;
+                    const auto focused = [] {
+                        return dynamic_cast<TInpStr*>(QApplication::focusWidget());
+                    };
+                    for (int i = 0; i < 10 && alive && focused() != d->SklPol; ++i) {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    }
+                    ASSERT_EQ(focused(), d->SklPol);
+                    if (n == 0) {
+                        int listed = 0;
+                        std::string first;
+                        testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
+                            listed = w->Collection().Count();
+                            w->Collection().GetText(0, first);
+                            QTest::keyClick(w->ListBox, Qt::Key_Escape);
+                        });
+                        QTest::keyClick(d->SklPol, Qt::Key_F4);
+                        EXPECT_EQ(listed, 2) << "F4 lists the cards of every warehouse";
+                        // Its "prodejní cena" column: no price list, no sale price;
+                        // never the stock price 12.00.
+                        EXPECT_EQ(first.find("12.00"), std::string::npos) << first;
+                        EXPECT_NE(first.find("0.00"), std::string::npos) << first;
+                        d->activateWindow();  // offscreen gives the focus back only on request
+                        (void)QTest::qWaitForWindowActive(d);
+                    }
+                    Type(d->SklPol, n == 0 ? "1001" : "1002");
+                    for (int i = 0; i < 10 && alive && focused() != d->CenaPro; ++i) {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    }
+                    ASSERT_EQ(focused(), d->CenaPro);
+                    Type(d->CenaPro, n == 0 ? "19,90" : "35");
+                    ASSERT_EQ(focused(), d->Mnoz);
+                    Type(d->Mnoz, n == 0 ? "5" : "2");
+                    ASSERT_TRUE(alive) << "the quantity is checked on the item's card";
+                    ASSERT_EQ(QApplication::focusWidget(), d->OKButton);
+                    QTest::keyClick(d->OKButton, Qt::Key_Return);
+                    ASSERT_TRUE(!alive || !alive->isVisible()) << "OK posts the line";
+                    if (n == 0)
+                        line_(1);
+                    else
+                        testing::OnNextModalOf<TPoriVetaB>([this](TPoriVetaB* next) {
+                            QTest::keyClick(next, Qt::Key_Escape);
+                            testing::OnNextModalOf<TDialogVetyB>([](TDialogVetyB* lines) {
+                                QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+                            });
+                            testing::OnNextModalOf<TRekapProdejka>([this](TRekapProdejka* slip) {
+                                slipSeen_ = true;
+                                atSlip_(slip);
+                            });
+                        });
+                    ++linesEntered_;
+                });
+            };
+            line_(0);
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+    }
+    std::function<void(TRekapProdejka*)> atSlip_;
+    std::function<void(int)> line_;
+    bool asked_ = false;
+    int linesEntered_ = 0;
+    bool slipSeen_ = false;
 };
 
 TEST_F(CashDeskSaleTest, CashierLogsInWithHerPasswordSellsTwoItemsAndPrintsTheSlip) {
-    SetWorkingYear(26);
-    SetWorkingMonth(12);
-    WriteCashier();
-    CreateDocumentFile();
-    ASSERT_TRUE(testing::WriteStockCard("01/001", "1001", "Rohlik", 500, 12, 2));
-    ASSERT_TRUE(testing::WriteStockCard("01/001", "1002", "Chleba", 50, 25, 2));
-    testing::CloseProgramCardFile();
-    CloseMonthDocumentFile();
+    PrepareSale();
     MessageBoxScript script;
-    bool asked = false;
-    testing::OnNextModalOf<TFormHeslo>([&](TFormHeslo* form) {
-        asked = true;
-        testing::TypeScreenText(form->Heslo, "1234");
-        QTest::keyClick(form->Heslo, Qt::Key_Return);
-    });
-    int linesEntered = 0;
-    bool slipSeen = false;
     std::string printed;
-    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
-        testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
-            Type(d->dDoklad, "5");
-            Type(d->dDP, "88");
-            EnterUntil<TPoriVetaB>(d);
-        });
-        // One line: Enter walks from the first field; the item is typed (the
-        // first line looks at the F4 list on the way), then the sale price
-        // and the quantity.
-        std::function<void(int)> line = [&](int n) {
-            testing::OnNextModalOf<TPoriVetaB>([&, n](TPoriVetaB* d) {
-                QPointer<TPoriVetaB> alive = d;
-                const auto focused = [] {
-                    return dynamic_cast<TInpStr*>(QApplication::focusWidget());
-                };
-                for (int i = 0; i < 10 && alive && focused() != d->SklPol; ++i) {
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                }
-                ASSERT_EQ(focused(), d->SklPol);
-                if (n == 0) {
-                    int listed = 0;
-                    std::string first;
-                    testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
-                        listed = w->Collection().Count();
-                        w->Collection().GetText(0, first);
-                        QTest::keyClick(w->ListBox, Qt::Key_Escape);
-                    });
-                    QTest::keyClick(d->SklPol, Qt::Key_F4);
-                    EXPECT_EQ(listed, 2) << "F4 lists the cards of every warehouse";
-                    // Its "prodejní cena" column: no price list, no sale price;
-                    // never the stock price 12.00.
-                    EXPECT_EQ(first.find("12.00"), std::string::npos) << first;
-                    EXPECT_NE(first.find("0.00"), std::string::npos) << first;
-                    d->activateWindow();  // offscreen gives the focus back only on request
-                    (void)QTest::qWaitForWindowActive(d);
-                }
-                Type(d->SklPol, n == 0 ? "1001" : "1002");
-                for (int i = 0; i < 10 && alive && focused() != d->CenaPro; ++i) {
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                }
-                ASSERT_EQ(focused(), d->CenaPro);
-                Type(d->CenaPro, n == 0 ? "19,90" : "35");
-                ASSERT_EQ(focused(), d->Mnoz);
-                Type(d->Mnoz, n == 0 ? "5" : "2");
-                ASSERT_TRUE(alive) << "the quantity is checked on the item's card";
-                ASSERT_EQ(QApplication::focusWidget(), d->OKButton);
-                QTest::keyClick(d->OKButton, Qt::Key_Return);
-                ASSERT_TRUE(!alive || !alive->isVisible()) << "OK posts the line";
-                if (n == 0)
-                    line(1);
-                else
-                    testing::OnNextModalOf<TPoriVetaB>([&](TPoriVetaB* next) {
-                        QTest::keyClick(next, Qt::Key_Escape);
-                        testing::OnNextModalOf<TDialogVetyB>([](TDialogVetyB* lines) {
-                            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
-                        });
-                        testing::OnNextModalOf<TRekapProdejka>([&](TRekapProdejka* slip) {
-                            slipSeen = true;
-                            testing::OnNextModalOf<TPlacenoEdi>([](TPlacenoEdi* paid) {
-                                paid->Koruny->setText(QStringLiteral("200"));
-                                QTest::mouseClick(paid->OK, Qt::LeftButton);
-                            });
-                            QTest::mouseClick(slip->BPlaceno, Qt::LeftButton);
-                            script.Answer(kResultYes);  // "EET"
-                            script.Answer(kResultOk);   // no answer from the service
-                            QTest::mouseClick(slip->Tisk, Qt::LeftButton);
-                            printed = testing::ReadFileBytes(File("lpt1.prn"));
-                            QTest::mouseClick(slip->Zrusit, Qt::LeftButton);
-                        });
-                    });
-                ++linesEntered;
-            });
-        };
-        line(0);
-        QTest::keyClick(list->ListBox, Qt::Key_Insert);
-        QTest::keyClick(list->ListBox, Qt::Key_Escape);
-    });
+    script.Answer(kResultYes);  // "EET"
+    script.Answer(kResultOk);   // no answer from the service
+    ScriptSale([&](TRekapProdejka* slip) { PayAndPrint(slip, printed); });
     THlavni window;
     Start(window);
-    EXPECT_TRUE(asked) << "a cashier with a password is asked for it";
+    EXPECT_TRUE(asked_) << "a cashier with a password is asked for it";
     ASSERT_TRUE(
         QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     // The caption keeps her name and the period apart.
     EXPECT_TRUE(
         window.windowTitle().endsWith(QString::fromUtf8("Marie Dvořáková Období: prosinec 2026")))
         << window.windowTitle().toStdString();
-    EXPECT_EQ(linesEntered, 2);
-    ASSERT_TRUE(slipSeen);
+    EXPECT_EQ(linesEntered_, 2);
+    ASSERT_TRUE(slipSeen_);
     ASSERT_EQ(script.Boxes().size(), 2u) << script.Boxes().back().text;
     EXPECT_EQ(script.Boxes()[0].text, "EET"_win);
     // The service's code 99, where it was sent and what the slip carries instead.
@@ -260,6 +281,39 @@ TEST_F(CashDeskSaleTest, CashierLogsInWithHerPasswordSellsTwoItemsAndPrintsTheSl
     EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 495);
     ASSERT_TRUE(testing::StoredCard("01/001", "1002", card));
     EXPECT_DOUBLE_EQ(card.balanceQuantity.ToDouble(), 48);
+}
+
+// EET switched off (no Provoz.txt): the cashier is told so once, in a box
+// that fits the screen, and asked nothing, before the slip's port is opened;
+// the slip is then written whole, without codes.
+TEST_F(CashDeskSaleTest, WithEetOffTheSlipSaysSoOnceAsksNothingAndIsWrittenWhole) {
+    std::filesystem::remove(File("FIRMA/EET/Provoz.txt"));
+    PrepareSale();
+    MessageBoxScript script;
+    const MessageBoxHook scripted = MessageBoxCalls.messageBox;
+    std::vector<bool> portOpenAtBox;
+    int widest = 0;
+    MessageBoxCalls.messageBox = [&](const MessageBoxRequest& request) {
+        portOpenAtBox.push_back(std::filesystem::exists(File("lpt1.prn")));
+        MessageDialog box(request);
+        widest = std::max(widest, box.width());
+        return scripted(request);
+    };
+    std::string printed;
+    ScriptSale([&](TRekapProdejka* slip) { PayAndPrint(slip, printed); });
+    THlavni window;
+    Start(window);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    MessageBoxCalls.messageBox = scripted;
+    ASSERT_TRUE(slipSeen_);
+    ASSERT_EQ(script.Boxes().size(), 1u) << script.Boxes()[0].text;
+    EXPECT_EQ(script.Boxes()[0].text, FileToScreen(EetOffText()));
+    EXPECT_EQ(portOpenAtBox, std::vector<bool>{false});
+    EXPECT_LE(widest, QGuiApplication::primaryScreen()->availableGeometry().width());
+    for (const char* text : {"Rohlik", "Chleba", "170.00"})
+        EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
+    EXPECT_EQ(printed.find("BKP"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -489,9 +489,10 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
     // amounts of its recapitulation.
     note.EetCodes = EetPrintCodes{};
     if (note.DocKind == kSalesSlip &&
-        ((EetPrintCalls.saleRegistered &&
-          EetPrintCalls.saleRegistered(note.Header, kSalesSlipEetOffset)) ||
-         AskYesNo("EET"))) {
+        (note.EetWanted >= 0 ? note.EetWanted == 1
+                             : (EetPrintCalls.saleRegistered &&
+                                EetPrintCalls.saleRegistered(note.Header, kSalesSlipEetOffset)) ||
+                                   AskYesNo("EET"))) {
         note.PrepareVatRecap(note.PricesWithVat);
         note.EetCodes = RegisterPrintWithEet(note, kSalesSlipEetOffset, ParamValues.firmTaxNumber);
     }

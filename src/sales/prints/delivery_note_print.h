@@ -91,6 +91,9 @@ public:
     std::int32_t HeaderLineCount = 21;
     double DeliveryTotal = 0;
     int DocKind = kDeliveryNote;
+    // A sales slip's registration as decided before its printer opened
+    // (1 register, 0 not); -1: asked when the slip is printed.
+    int EetWanted = -1;
     std::int32_t CopiesLeft = 0;
     std::string DocNumberText;
     // The document's note when the caller gives it (a received order's own

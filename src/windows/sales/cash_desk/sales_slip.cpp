@@ -31,9 +31,11 @@
 #include "partners/partner_record.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
+#include "sales/cash_desk/eet/eet_registration.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/print_blocks/vat_recap_block.h"
+#include "sales/prints/delivery_note_print.h"
 #include "sales/prints/invoice_print.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
@@ -129,7 +131,7 @@ TPlacenoEdi::TPlacenoEdi(const SlipPayment& payment, bool kindFixed) {
     setWindowTitle(Screen("Placeno zákazníkem"_kam));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Screen("Placeno:"_kam), this));
-    const char* texts[3] = {"hotově Kč", "hotově EURO", "plat. kartou"};
+    const char* texts[3] = {"hotově Kč", "hotově EUR", "plat. kartou"};
     for (int k = 0; k < 3; ++k) {
         Kind[k] = new QRadioButton(QString::fromUtf8(texts[k]), this);
         layout->addWidget(Kind[k]);
@@ -251,9 +253,12 @@ void TSalesSlipPrint::BuildHeader(int vatPeriod, char /*mode*/) {
     if (Header.partner > 0) Put(lines, 8, 41, IntToStrWidth(Header.partner, 4));
     const std::int64_t companyNumber = LeadingNumber(Customer.companyNumber.View());
     if (companyNumber > 0) Put(lines, 7, 64, PadRight(8, std::to_string(companyNumber)));
-    Put(lines, 8, 64,
-        PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
-                         SlipDate));
+    // A buyer without a DIČ (none, or the zeros of an empty field) has none printed.
+    if (Customer.vatNumber.View().find_first_not_of(std::string_view("0 \0", 3)) !=
+        std::string_view::npos)
+        Put(lines, 8, 64,
+            PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
+                             SlipDate));
     const std::string customer[3] = {Customer.name.Str(), Customer.street.Str(),
                                      Customer.registeredName.Str()};
     for (int i = 0; i < 3; ++i)
@@ -331,6 +336,23 @@ InvoiceHeaderRecord SlipInvoiceHeader(const DocumentRecord& document) {
     return h;
 }
 
+namespace {
+
+// Whether the slip is registered in EET, settled before its printer opens so
+// that the printed file is written once, whole: a slip registered already
+// is printed with its codes; with EET switched off the cashier is told so
+// once and asked nothing, since no answer could register it; else "EET" asks.
+bool SlipEetWanted(const InvoiceHeaderRecord& header) {
+    if (IsRegisteredEET(header, kSalesSlipEetOffset)) return true;
+    if (EETSettings.premisesId == 0) {
+        ShowErrorBox(EetOffText());
+        return false;
+    }
+    return AskYesNo("EET");
+}
+
+}  // namespace
+
 void PrintSalesSlip(const InvoiceHeaderRecord& header, const DocumentRecord& document,
                     bool pricesWithVat) {
     auto items = TSeznamPOL::OfHeader(header, false);
@@ -347,6 +369,7 @@ void PrintSalesSlip(const InvoiceHeaderRecord& header, const DocumentRecord& doc
     if (GlobalSettings.cashSalePackagingReturn &&
         document.movementType == GlobalSettings.cashSaleMovementType)
         slip.PrintPackagingReturn = AskYesNo("Tisknout vratku obalů?"_kam);
+    slip.EetWanted = SlipEetWanted(header) ? 1 : 0;
     const std::string number = IntToStrPlain(header.number);
     bool printed = false;
     ShowInformView("Tisk prodejky "_kam.str() + number, [&](TInformView&) {
