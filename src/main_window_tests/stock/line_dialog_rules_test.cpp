@@ -22,7 +22,7 @@
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
-#include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/accounting/currency_tables_test_support.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/param_sections.h"
 #include "core/program/document_record.h"
@@ -630,18 +630,7 @@ TEST_F(LineDialogRulesTest, ALineOfAnInvoiceInEurosShowsTheRate) {
     StartWithCards(window);
     // The accounting system's currencies: EUR at 25.30.
     SingleEntryBookkeeping = false;
-    VjDataDirectory = ProductFolder = "F:\\VJ\\";
-    SetAccountingPaths(VjDataDirectory, VjDataDirectory);
-    std::filesystem::create_directories(HostPath("F:\\VJ"));
-    ForgetCurrencyTables();
-    ASSERT_TRUE(codelist_test::WriteRdaTable(
-        VjDataDirectory, VjDataDirectory, "NAZVY09",
-        {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
-        {{"01", "EUR", "1"}}));
-    ASSERT_TRUE(codelist_test::WriteRdaTable(
-        VjDataDirectory, VjDataDirectory, "KURS",
-        {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
-        {{"01", "01.01.07", "25.3"}}));
+    ASSERT_TRUE(codelist_test::WriteEuroRate("25.3"));
     testing::PutCardBalance("01/001", "100", "Sroub", 10, 20);
     WriteInvoicedDocument([](InvoiceHeaderRecord& h) {
         h.flags |= kInvForeignCurrency;

@@ -21,7 +21,7 @@
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
-#include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/accounting/currency_tables_test_support.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/data_file_names.h"
@@ -357,19 +357,8 @@ class PrintCurrencyTest : public InvoicePrintTest {
 protected:
     void SetUp() override {
         InvoicePrintTest::SetUp();
-        VjDataDirectory = ProductFolder = "F:\\VJ\\";
         SingleEntryBookkeeping = false;
-        SetAccountingPaths(VjDataDirectory, VjDataDirectory);
-        std::filesystem::create_directories(HostPath("F:\\VJ"));
-        ForgetCurrencyTables();
-        ASSERT_TRUE(codelist_test::WriteRdaTable(
-            VjDataDirectory, VjDataDirectory, "NAZVY09",
-            {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
-            {{"01", "EUR", "1"}}));
-        ASSERT_TRUE(codelist_test::WriteRdaTable(
-            VjDataDirectory, VjDataDirectory, "KURS",
-            {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
-            {{"01", "01.01.07", "25"}}));
+        ASSERT_TRUE(codelist_test::WriteEuroRate("25"));
     }
     void TearDown() override {
         GlobalSettings = GlobalIniSettings{};

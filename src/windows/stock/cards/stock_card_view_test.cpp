@@ -20,7 +20,7 @@
 #include "base/text/code_page_literal.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
-#include "codelists/accounting/rda_fixture_test_support.h"
+#include "codelists/accounting/currency_tables_test_support.h"
 #include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/invoice_header_record.h"
@@ -217,18 +217,7 @@ TEST_F(CardViewTest, ClosingLineOfTheSalesCardShowsAnAverageOnlyWithAQuantity) {
 // it "$"; the heading and the totals keep standing over the columns. A sale
 // without an invoice keeps its own price.
 TEST_F(CardViewTest, TheSalesViewPricesAForeignInvoicesSaleInItsCurrency) {
-    VjDataDirectory = ProductFolder = "F:\\VJ\\";
-    SetAccountingPaths(VjDataDirectory, VjDataDirectory);
-    std::filesystem::create_directories(HostPath("F:\\VJ"));
-    ForgetCurrencyTables();
-    ASSERT_TRUE(codelist_test::WriteRdaTable(
-        VjDataDirectory, VjDataDirectory, "NAZVY09",
-        {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
-        {{"01", "EUR", "1"}}));
-    ASSERT_TRUE(codelist_test::WriteRdaTable(
-        VjDataDirectory, VjDataDirectory, "KURS",
-        {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
-        {{"01", "01.01.07", "25.3"}}));
+    ASSERT_TRUE(codelist_test::WriteEuroRate("25.3"));
     EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     CreateInvoiceList(WorkingPeriod.MonthText);
     InvoiceHeaderRecord invoice{};
