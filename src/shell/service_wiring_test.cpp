@@ -186,9 +186,10 @@ TEST_F(ServiceWiringTest, TheWalkKnowsEverySlotTheHeadersDeclare) {
 // A call up to a higher folder has one form: a member of a *CallTable
 // whose one instance the lower header declares. Single extern calls,
 // function pointers, setters and tables of other names are not used; the
-// two test seams below are not calls of the program.
+// test seams below are not calls of the program.
 TEST(ServiceWiring, CallsUpwardsHaveOneForm) {
-    const std::set<std::string> testSeams = {"ReplaceTempSuffixForTest", "WorkFileSorter"};
+    const std::set<std::string> testSeams = {"ReplaceTempSuffixForTest", "WorkFileSorter",
+                                             "BeforeFileMadeForTest"};
     const std::vector<std::regex> otherForms = {
         std::regex(R"(extern\s+std::function<[\s\S]*?>\s*(\w+)\s*;)"),
         std::regex(R"(extern\s+\w+(?:Proc|Hook|Routine|Runner|Tick)\s+(\w+)\s*;)"),

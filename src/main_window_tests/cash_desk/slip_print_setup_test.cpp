@@ -36,6 +36,7 @@
 #include "stock/cards/stock_item_fields.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
+#include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/ui_test_support.h"
@@ -221,19 +222,19 @@ TEST_F(SlipPrintSetupTest, CashSaleWithoutAnEetKeySaysWhyAndEachPrintGetsItsOwnP
     }
 }
 
-// EET left off (no premises file): a Yes to "EET" is told that nothing is
-// registered, and which file turns it on.
+// EET left off (no premises file): the print asks no "EET" whose answer
+// could not matter; it says once that nothing is registered, and which file
+// turns it on.
 TEST_F(SlipPrintSetupTest, EetOffSaysWhichFileTurnsItOn) {
     std::filesystem::remove(File("FIRMA/EET/Provoz.txt"));
     MessageBoxScript script;
     Sell([&](TRekapProdejka* slip) {
-        script.Answer(kResultYes);  // "EET"
         script.Answer(kResultOk);
         AcceptProposedFile();
         QTest::mouseClick(slip->Tisk, Qt::LeftButton);
     });
-    ASSERT_GE(script.Boxes().size(), 2u);
-    const std::string why = Utf8(script.Boxes()[1].text);
+    ASSERT_EQ(script.Boxes().size(), 1u) << testing::BoxTexts(script);
+    const std::string why = Utf8(script.Boxes()[0].text);
     EXPECT_NE(why.find("EET je vypnuto"), std::string::npos) << why;
     EXPECT_NE(why.find(File("FIRMA") + "/EET/Provoz.txt"), std::string::npos) << why;
     EXPECT_EQ(proposed_.size(), 1) << "the slip prints all the same";

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTest>
+#include <QWidget>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -33,6 +34,9 @@ public:
     PaintCounter(const PaintCounter&) = delete;
     PaintCounter& operator=(const PaintCounter&) = delete;
 
+    // Counts only the paints of this window and the widgets in it (none: of
+    // every window).
+    void Watch(QWidget* window) { window_ = window; }
     void Reset() { painted_.clear(); }
     int Total() const {
         int n = 0;
@@ -49,7 +53,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget &&
+            (window_ == nullptr || widget->window() == window_))
             ++painted_[std::string(watched->metaObject()->className()) + "/" +
                        watched->objectName().toStdString()];
         return false;
@@ -57,10 +63,14 @@ protected:
 
 private:
     std::map<std::string, int> painted_;
+    QPointer<QWidget> window_;
 };
 
-// How long a window is given to settle, and how long it is then watched.
-constexpr int kSettleMs = 400;
+// A window has settled once a short while passes without a paint (a loaded
+// machine may deliver the last paints of its opening late); one that never
+// settles is caught by the watch that follows all the same.
+constexpr int kQuietMs = 200;
+constexpr int kSettleLimitMs = 5000;
 constexpr int kIdleMs = 1500;
 
 // Each modal window the command opens is left to settle and then watched
@@ -81,7 +91,14 @@ protected:
         if (!action) return seen;
         std::function<void(QWidget*)> watch = [&](QWidget* modal) {
             QPointer<QWidget> alive = modal;
-            QTest::qWait(kSettleMs);
+            // The window's own paints: the main window behind it may take a
+            // late paint of its own (a button the pointer ends up over).
+            counter_.Watch(modal);
+            for (int waited = 0; waited < kSettleLimitMs; waited += kQuietMs) {
+                counter_.Reset();
+                QTest::qWait(kQuietMs);
+                if (counter_.Total() == 0) break;
+            }
             counter_.Reset();
             QTest::qWait(kIdleMs);
             seen.push_back({modal->metaObject()->className() + std::string(" \"") +

@@ -163,7 +163,7 @@ TEST_F(CashierLoginTest, AWrongPasswordIsAskedAgainUntilTheThirdOrEsc) {
     const std::vector<Case> cases = {
         {{"tajne7", "Tajne7"}, CashierLoginResult::LoggedIn, 1},
         {{"", "Tajne", "Tajne7"}, CashierLoginResult::LoggedIn, 2},
-        {{"tajne7", "Tajne", ""}, CashierLoginResult::Refused, 3},
+        {{"tajne7", "Tajne", ""}, CashierLoginResult::Refused, 4},  // and the end said
         {{"<Esc>"}, CashierLoginResult::Refused, 0},
         {{"x", "<Esc>"}, CashierLoginResult::Refused, 1},
     };
@@ -189,7 +189,11 @@ TEST_F(CashierLoginTest, AWrongPasswordIsAskedAgainUntilTheThirdOrEsc) {
         EXPECT_EQ(CashierLogin(&window), c.result) << name;
         EXPECT_EQ(asked, c.answers.size()) << name;
         ASSERT_EQ(script.Boxes().size(), c.boxes) << name;
-        for (const auto& box : script.Boxes()) EXPECT_EQ(box.text, "Nesouhlasí heslo !!!"_win);
+        for (std::size_t i = 0; i < script.Boxes().size(); ++i)
+            EXPECT_EQ(script.Boxes()[i].text,
+                      i == 3 ? "Heslo bylo třikrát zadáno chybně, program končí."_win.str()
+                             : "Nesouhlasí heslo !!!"_win.str())
+                << name;
         EXPECT_EQ(LoggedCashierName.empty(), c.result == CashierLoginResult::Refused) << name;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << name;
     }
