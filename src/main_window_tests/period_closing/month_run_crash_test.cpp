@@ -152,15 +152,24 @@ KAVLEN_TEST_CHILD(RecalculateYearStopped) {
     return 0;
 }
 
-class MonthRunCrashTest : public testing::MainWindowFirmTest {
+// The firm of two warehouses, started once through the main window, with
+// its year's folder.
+class RunCrashTest : public testing::MainWindowFirmTest {
 protected:
-    void SetUp() override {
+    void StartFirm() {
         MainWindowFirmTest::SetUp();
         WriteFirm(2);
         THlavni window;
         Start(window);
         ProgramOptionsLow &= ~1;
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    }
+};
+
+class MonthRunCrashTest : public RunCrashTest {
+protected:
+    void SetUp() override {
+        StartFirm();
         CreateDocumentFile();
         CloseMonthDocumentFile();
         testing::PostTransferAtWrongPrice();
@@ -267,15 +276,10 @@ TEST_F(MonthRunCrashTest, AFailedRecalculationLeavesTheMonthAsItWas) {
 
 // February's cards do not follow its lines, March is built from February:
 // the year's recalculation from February changes both.
-class YearRunCrashTest : public testing::MainWindowFirmTest {
+class YearRunCrashTest : public RunCrashTest {
 protected:
     void SetUp() override {
-        MainWindowFirmTest::SetUp();
-        WriteFirm(2);
-        THlavni window;
-        Start(window);
-        ProgramOptionsLow &= ~1;
-        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        StartFirm();
         for (const std::string& w : kWarehouses)
             for (const char* mm : {"01", "03"}) CreateStockCardFile(w, mm, "26");
         SetWorkingMonth(2);
