@@ -116,7 +116,7 @@ protected:
         ASSERT_EQ(exitCode, 0);
         // What the user sets up first: a warehouse ("Instalace" > "Sklady");
         // the working period is chosen at the first start.
-        testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
+        if (!keepNewFirmWarehouse_) testing::WriteWarehouses(File("FIRMA/KVC04.DAT"), 1);
         // Documents and invoices print to PDF files.
         std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
         for (int kind : {kDocumentKindDoklady, 3, 4})
@@ -152,6 +152,17 @@ protected:
         Start(*window_);
         ASSERT_EQ(WorkingPeriod.Month, month);
         dayMonth_ = "14" + std::string(month < 10 ? "0" : "") + std::to_string(month);
+    }
+    // The program ended and started again; the working period stays chosen.
+    void Restart() {
+        window_.reset();
+        testing::CloseProgramCardFile();
+        testing::CloseProgramPriceList();
+        CloseMonthDocumentFile();
+        FreeAllCodeLists();
+        testing::ResetAfterMainWindow();
+        window_ = std::make_unique<THlavni>();
+        Start(*window_);
     }
     // "Zúčtovací předpis", "dle MS", "Volba": the material-group list.
     void PostingRulesByGroup(std::function<void(TListBoxDialog*)> inList) {
@@ -214,8 +225,10 @@ protected:
     void EnterDocument(const char* number, const char* type, std::vector<RoadLine> lines,
                        std::string pdf = {}) {
         const std::string dayMonth = dayMonth_;
-        testing::OnNextModalOf<TDialogVetyA>([=](TDialogVetyA* list) {
-            testing::OnNextModalOf<TPoriVetaA>([=](TPoriVetaA* d) {
+        testing::OnNextModalOf<TDialogVetyA>([=, this](TDialogVetyA* list) {
+            testing::OnNextModalOf<TPoriVetaA>([=, this](TPoriVetaA* d) {
+                headerWarehouse_ = StripChar('B', ' ', d->dSklad->ScreenText());
+                headerWarehouseOpen_ = d->dSklad->isEnabled();
                 Type(d->dDoklad, number);
                 EnterUntil(d->dDP);
                 Type(d->dDP, type);
@@ -405,6 +418,11 @@ protected:
     std::unique_ptr<THlavni> window_;
     std::filesystem::path saved_;
     std::string dayMonth_ = "1412";  // the date typed into headers, the 14th of the working month
+    // The warehouse the last document header proposed, and whether it was open.
+    std::string headerWarehouse_;
+    bool headerWarehouseOpen_ = false;
+    // Set by a test of the warehouse new_firm.sh makes: no test warehouse written over it.
+    bool keepNewFirmWarehouse_ = false;
 };
 
 }  // namespace kavlen
