@@ -190,7 +190,7 @@ void BM_SqliteRevenueSums(benchmark::State& state) {
 BENCHMARK(BM_SqliteRevenueSums)->Unit(benchmark::kMillisecond);
 
 void BM_JournalLoad(benchmark::State& state) {
-    Firm& firm = TheFirm();
+    TheFirm();  // makes the firm and its journal once
     std::size_t batches = 0;
     for (auto _ : state) {
         kavlen::TReportFakXML journal(kavlen::BatchJournalFileName());
