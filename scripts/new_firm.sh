@@ -48,6 +48,17 @@ if ! has_file "$data" 'nazvy15.rda'; then
   cp "$root/scripts/new_firm/NAZVY15.RDF" "$root/scripts/new_firm/NAZVY15.RDA" "$data/"
 fi
 
+# --- The accounting system's list of the firm's bank accounts (NAZVY06), from
+# which the invoice header's "Účet:" is picked (F4) and the printed invoice
+# takes "Banka:" and "Číslo účtu:"; the accounting system keeps it, a new firm
+# gets an empty one. Its record definition goes beside the program too: the
+# program reads it from whichever of the two is the firm's product folder.
+if ! has_file "$data" 'nazvy06.rda'; then
+  cp "$root/scripts/new_firm/NAZVY06.RDA" "$data/"
+fi
+has_file "$data" 'nazvy06.rdf' || cp "$root/scripts/new_firm/NAZVY06.RDF" "$data/"
+has_file "$program" 'nazvy06.rdf' || cp "$root/scripts/new_firm/NAZVY06.RDF" "$program/"
+
 # --- The accounting system's book of issued invoices (KOF.RDA, empty), into
 # which "Zápis do KOF" writes the invoices: the hand-over never makes it
 # itself. The record definitions of KOF and of the month's posting table

@@ -66,7 +66,7 @@ expect "$tmp/firmy/pokladna" "" -- "$tmp/firmy/pokladna"
   { echo "VAT rates not added once under [Global]"; failures=$((failures + 1)); }
 # A new firm gets the accounting definitions and its item keys; a firm that
 # has started before keeps its own item keys.
-for f in NAZVY03.RDF VAZBY03.RDF VAZBY05.RDF; do
+for f in NAZVY03.RDF VAZBY03.RDF VAZBY05.RDF NAZVY06.RDF NAZVY06.RDA; do
   cmp -s "$source_root/scripts/new_firm/$f" "$default/$f" || { echo "new firm without $f"; failures=$((failures + 1)); }
 done
 grep -q '^TypKlice=ANUM' "$default/KAVLEN.INI" || { echo "new firm without its item keys"; failures=$((failures + 1)); }

@@ -201,6 +201,25 @@ TLookupUctyD::TLookupUctyD() : TLookupColl(49, 3, 2) {
     });
 }
 
+namespace {
+
+// The typed account as the lines hold it: a number in two digits.
+std::string BankAccountKey(std::string_view text) {
+    const std::string t = Trim(text);
+    return !t.empty() && IsAllDigits(t) ? IntToStrZero(TextToInt(t), 2) : t;
+}
+
+}  // namespace
+
+bool TLookupUctyD::CheckKey(std::string_view text) {
+    if (ZeroAllowed && ReadsAsZero(text)) return true;
+    return TLookupColl::CheckKey(BankAccountKey(text));
+}
+
+void TLookupUctyD::NameOfKey(std::string_view keyText, std::string& description) {
+    TLookupColl::NameOfKey(BankAccountKey(keyText), description);
+}
+
 TLookupMena::TLookupMena() : TLookupColl(27, 3, 2) {
     DescColumn = 6;
     SetText(kLookupCaptionText, " Seznam měn "_kam);

@@ -71,10 +71,15 @@ public:
     explicit TLookupUcty(bool zeroAllowed);
 };
 
-// Bank accounts of the firm (NAZVY06), live and not blocked.
+// Bank accounts of the firm (NAZVY06), live and not blocked. A typed account
+// is sought by its two-digit code, as the table keeps it ("3" is 03).
 class TLookupUctyD : public TLookupColl {
 public:
     TLookupUctyD();
+    bool CheckKey(std::string_view text) override;
+    void NameOfKey(std::string_view keyText, std::string& description) override;
+
+    bool ZeroAllowed = false;  // no account (0) passes
 };
 
 // Currencies (NAZVY09).

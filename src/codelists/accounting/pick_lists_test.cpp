@@ -110,6 +110,38 @@ TEST_F(PickListTest, LevelPickListsCheckCodesAndAcceptZeroWhereAllowed) {
     EXPECT_EQ(note, "živočisná"_kam.str());
 }
 
+// Bank accounts are kept as two-digit codes: a typed "2" is account 02; a
+// blocked account is not offered; 0 passes only where no account is allowed.
+TEST_F(PickListTest, BankAccountsAreFoundByTheTypedNumber) {
+    ASSERT_TRUE(WriteRdaTable(
+        ProductFolder, VjDataDirectory, "NAZVY06",
+        {{"UCPU", kRdaText, 2},
+         {"N06", kRdaText, 20},
+         {"KOMIT", kRdaText, 10},
+         {"BANKA", kRdaText, 4},
+         {"ZASTAV", kRdaText, 1}},
+        {{"02", "Hlavni", "0001234567", "0100", "0"}, {"03", "Stary", "0000000005", "0300", "1"}}));
+    MessageBoxScript boxes;
+    TLookupUctyD accounts;
+    EXPECT_EQ(Keys(accounts), "02|");
+    std::string note;
+    accounts.NameOfKey("2", note);
+    EXPECT_EQ(note.substr(0, 12), "1234567/0100");
+    struct Case {
+        const char* typed;
+        bool zeroAllowed, accepted;
+    };
+    for (const Case& c : {Case{"2", false, true}, Case{"02", false, true}, Case{" 2", false, true},
+                          Case{"3", false, false}, Case{"0", false, false}, Case{"", false, false},
+                          Case{"0", true, true}, Case{"00", true, true}, Case{"7", true, false}}) {
+        accounts.ZeroAllowed = c.zeroAllowed;
+        EXPECT_EQ(accounts.CheckKey(c.typed), c.accepted)
+            << "'" << c.typed << "' zero allowed " << c.zeroAllowed;
+    }
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes()[0].text, "Tento účet neexistuje v NAZVY06"_win.str());
+}
+
 TEST_F(PickListTest, CentresInNameOrderKeepEqualNamesAndFindTheLastMatch) {
     WriteCombinations();
     ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY02",

@@ -28,14 +28,16 @@ std::array<std::string, N> Lay(std::initializer_list<Label> labels) {
 }  // namespace
 
 std::array<std::string, 27> BuiltInInvoiceHeaderTemplate() {
-    // Values: number 1/61; supplier IČO 3/19, DIČ 4/19, name and address
-    // 6-9/2; final recipient 15/3; transport 16/18; delivery note 17/14;
+    // Values: number 1/61, the payment's variable symbol (the hand-over gives
+    // it to the accounting system as such); supplier IČO 3/19, DIČ 4/19, name
+    // and address 6-9/2; final recipient 15/3; transport 16/18; delivery note 17/14;
     // contract 19/22, bank 19/59; payment form 20/26, account 20/57; date of
     // the taxable supply 21/32 (two blanks go in at 21/44), constant symbol
     // 21/75; due date 22/32 after the 15 characters from 22/44 moved to
     // 22/1, which is why that label is split; line 23 is the date of issue.
     return Lay<27>({
         {1, 46, "Číslo dokladu:"_kam.str()},
+        {2, 46, "(je variabilním symbolem platby)"_kam.str()},
         {3, 2, "Dodavatel:"_kam.str()},
         {3, 14, "IČO:"_kam.str()},
         {4, 14, "DIČ:"_kam.str()},

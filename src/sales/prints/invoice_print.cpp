@@ -255,7 +255,10 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
     if (CashLike(Header)) {
         PutText(l, 20, 57, std::string{kCodeBoldOn, kCodeBoldOff});
     } else {
-        PutText(l, 19, 59, PadLeft(20, BankAccountName(Header.bankAccount)).substr(0, 20));
+        // The name without the blanks that fill its field in the list, so
+        // that right-aligning it keeps the name rather than the blanks.
+        const std::string bank = StripChar('R', ' ', BankAccountName(Header.bankAccount));
+        PutText(l, 19, 59, PadLeft(20, bank.substr(0, 20)));
         PutText(l, 20, 57, Bold(BankAccountText(Header.bankAccount)));
     }
     std::string issued = "Datum vystavení dokladu:"_kam.str() + Spaces(7) +

@@ -149,8 +149,8 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     KursLabel->setObjectName(QStringLiteral("KursLabel"));
     KursLabel->setGeometry(300, InpStr13->y(), 250, 20);
     EnsureBuilt();
-    // The field checks below own the rules of these fields (a new partner,
-    // dealer 0, an unknown bank account); the look-ups only offer the lists.
+    // The field checks below own the rules of the partner fields (a new
+    // partner, dealer 0); the look-ups only offer the lists.
     auto offer = [](std::unique_ptr<TLookupColl> list) {
         list->MustExist = false;
         list->ShowNotFound = false;
@@ -160,7 +160,10 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
         SetFieldLookup(3, offer(std::make_unique<TLookupCIF>()));
         SetFieldLookup(17, offer(std::make_unique<TLookupCIF>()));
     }
-    SetFieldLookup(14, offer(std::make_unique<TLookupUctyD>()));
+    // The bank account must be one of the firm's accounts, or none (0).
+    auto accounts = std::make_unique<TLookupUctyD>();
+    accounts->ZeroAllowed = true;
+    SetFieldLookup(14, std::move(accounts));
     if (GlobalSettings.invoicingClerkMode != 0)
         LabelFakturant->setText(ScreenToQString("Fakturoval:"_win.str()));
     if (Pokladnici && Pokladnici->Count() > 0) SetFieldLookup(13, std::make_unique<TFakturanti>());
