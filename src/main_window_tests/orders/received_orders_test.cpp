@@ -628,6 +628,16 @@ StoredOrder ReadOrder(std::int32_t number) {
     return r;
 }
 
+// Esc on the line a lines window offers, then on that window; `done` once
+// both are closed.
+void LeaveOfferedLine(TObjPolEdit* offered, bool& done) {
+    testing::OnNextModalOf<TListBoxDialog>([&done](TListBoxDialog* lines) {
+        QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        done = true;
+    });
+    QTest::keyClick(offered, Qt::Key_Escape);
+}
+
 void EnterOrderLine(TObjPolEdit* d, std::string_view quantity) {
     Type(d->InpStr1, "1001");
     Type(d->InpSklPol1, "100");
@@ -709,13 +719,8 @@ TEST_F(OrderEntriesTest, TheOrderNumberIsCheckedAndAnUnknownCustomerIsCreated) {
             customerNote = QStringToScreen(d->Note1->text());
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
-        testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* first) {
-            testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
-                QTest::keyClick(lines->ListBox, Qt::Key_Escape);
-                linesDone = true;
-            });
-            QTest::keyClick(first, Qt::Key_Escape);
-        });
+        testing::OnNextModalOf<TObjPolEdit>(
+            [&](TObjPolEdit* first) { LeaveOfferedLine(first, linesDone); });
         QTest::keyClick(w->ListBox, Qt::Key_Insert);
         EXPECT_TRUE(QTest::qWaitFor([&] { return linesDone; }, 30000));
         QTest::keyClick(w->ListBox, Qt::Key_Escape);
@@ -1516,13 +1521,8 @@ void EnterFirstLineThroughF2(const std::function<void(TObjPolEdit*)>& fill) {
     testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
         testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* d) {
             fill(d);
-            testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* next) {
-                testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
-                    QTest::keyClick(lines->ListBox, Qt::Key_Escape);
-                    done = true;
-                });
-                QTest::keyClick(next, Qt::Key_Escape);
-            });
+            testing::OnNextModalOf<TObjPolEdit>(
+                [&](TObjPolEdit* next) { LeaveOfferedLine(next, done); });
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
         QTest::keyClick(w->ListBox, Qt::Key_F2);
