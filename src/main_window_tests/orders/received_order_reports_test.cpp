@@ -114,6 +114,14 @@ std::string Joined(const std::vector<std::string>& lines) {
     return all;
 }
 
+// The column of the byte at `pos` of a line read as UTF-8.
+std::size_t Column(const std::string& line, std::size_t pos) {
+    if (pos == std::string::npos) return pos;
+    return static_cast<std::size_t>(
+        std::count_if(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(pos),
+                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 // The line of the file that holds `text`; empty when none.
 std::string LineWith(const std::vector<std::string>& lines, std::string_view text) {
     for (const std::string& l : lines)
@@ -300,7 +308,7 @@ TEST_F(ReceivedOrderReportsTest,
     }
     // The open line: 4 ordered, 1 covered, 3 to deliver; the covered line
     // is left out.
-    EXPECT_TRUE(Has(files[0], "     1       12 05.03.2026 12.03.2026")) << Joined(files[0]);
+    EXPECT_TRUE(Has(files[0], "   001       12 05.03.2026 12.03.2026")) << Joined(files[0]);
     EXPECT_TRUE(Has(files[0], "4.00        1.00        3.00")) << Joined(files[0]);
     EXPECT_TRUE(Has(files[1], "4.00        1.00        3.00")) << Joined(files[1]);
     EXPECT_FALSE(Has(files[1], "05.03.2026")) << "the summed report has no order lines\n"
@@ -325,7 +333,8 @@ TEST_F(ReceivedOrderReportsTest,
 // 309 "Podklíč" keeps the sub-key length in the shared parameter file, where
 // the next run finds it; the summed report (303) then closes each sub-key, the
 // item text's first 2 characters, with a rule and its subtotal laid into the
-// item-code mask, and the itemised one (302) keeps its per-item footers.
+// item-code mask, and the itemised one (302) keeps its per-item headings and
+// footers with no sub-key line.
 TEST_F(ReceivedOrderReportsTest, TheSubKeyLengthOf309MakesSubtotalsOfTheSummedReport) {
     Start();
     WriteOrder(12, 5, Day(5, 3),
@@ -333,9 +342,10 @@ TEST_F(ReceivedOrderReportsTest, TheSubKeyLengthOf309MakesSubtotalsOfTheSummedRe
     const auto files = RunFromMenu({
         {309, [this] { script_.AnswerInput(kResultOk, " 2"); }},
         {303, [] { testing::NextReportToFile(kOut); }},
+        {302, [] { testing::NextReportToFile(kOut); }},
         {309, [] {}},  // Esc: the box only shows what is kept
     });
-    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(files.size(), 4u);
     ASSERT_EQ(script_.InputBoxes().size(), 2u);
     EXPECT_EQ(script_.InputBoxes()[0].caption, "Definice mezisoučtu"_win.str());
     EXPECT_EQ(script_.InputBoxes()[0].prompt, "Délka podklíče: "_win.str());
@@ -364,7 +374,77 @@ TEST_F(ReceivedOrderReportsTest, TheSubKeyLengthOf309MakesSubtotalsOfTheSummedRe
     EXPECT_NE(subtotal("20-000.00000.00000").find("        7.00        0.00        7.00"),
               std::string::npos)
         << Joined(summed);
+
+    // Itemised, the sub-key adds nothing: each item under its own heading
+    // and rule, closed by its own totals; no line sums items 100 and 105.
+    const auto& itemised = files[2];
+    const auto totals = [&](std::string item) -> std::string {
+        item.resize(15, '0');  // the item key's text
+        for (std::size_t i = 1; i + 1 < itemised.size(); ++i)
+            if (itemised[i].rfind(item, 0) == 0 &&
+                itemised[i - 1].find_first_not_of('-') == std::string::npos &&
+                itemised[i + 1].empty())
+                return itemised[i];
+        return {};
+    };
+    EXPECT_NE(totals("100").find("        4.00        1.00        3.00"), std::string::npos)
+        << Joined(itemised);
+    EXPECT_NE(totals("105").find("        2.00        0.00        2.00"), std::string::npos)
+        << Joined(itemised);
+    EXPECT_NE(totals("200").find("        7.00        0.00        7.00"), std::string::npos)
+        << Joined(itemised);
+    EXPECT_FALSE(Has(itemised, "        6.00        1.00        5.00")) << Joined(itemised);
+    for (const char* code : {"10-000.00000.00000", "10-500.00000.00000", "20-000.00000.00000"})
+        EXPECT_EQ(std::count_if(itemised.begin(), itemised.end(),
+                                [&](const std::string& l) { return l.rfind(code, 0) == 0; }),
+                  1)
+            << code << "\n"
+            << Joined(itemised);
     ParamRecord().subtotalKeyLength = 0;
+}
+
+// 325: report 4 lists the open lines of the orders received on the typed
+// day only, each with its warehouse, item, order number without its leading
+// zeros and customer under heads that stand over their columns; each item is
+// closed by its totals between rules. The warehouse, kept without plant, is
+// three blanks and the centre's three digits.
+TEST_F(ReceivedOrderReportsTest, TheUnfilledOrdersOfADayListThatDaysLinesUnderTheirHeads) {
+    Start();
+    WriteOrder(12, 5, Day(5, 3), {{1001, 4, 1, "", "100"}, {1001, 2, 0, "", "200"}});
+    WriteOrder(13, 5, Day(5, 3), {{1001, 6, 0, "", "100"}});
+    WriteOrder(14, 5, Day(6, 3), {{1001, 9, 0, "", "100"}});
+    script_.AnswerInput(kResultOk, "05.03.2026");
+    const auto files = RunFromMenu({{325, [] { testing::NextReportToFile(kOut); }}});
+    ASSERT_EQ(files.size(), 1u);
+    const auto& lines = files[0];
+    const std::string all = Joined(lines);
+    EXPECT_TRUE(Has(lines, "Nevykryté došlé objednávky ze dne 05.03.26")) << all;
+    EXPECT_FALSE(Has(lines, "      14")) << "received on another day\n" << all;
+    const std::string head2 = LineWith(lines, " sklad ");
+    ASSERT_FALSE(head2.empty()) << all;
+    const std::size_t obj = Column(head2, head2.find("     obj.      odběratel"));
+    ASSERT_NE(obj, std::string::npos) << head2;
+    const std::string head1 = LineWith(lines, "    číslo");
+    EXPECT_EQ(Column(head1, head1.find_first_not_of(' ')), obj + 4) << head1 << "\n" << head2;
+    EXPECT_NE(head1.find(" ------  o b j e d n á v k a  ------- -----  s k l a d  -----"),
+              std::string::npos)
+        << head1;
+
+    const std::string line = LineWith(lines, "      13    5 ");
+    ASSERT_FALSE(line.empty()) << all;
+    EXPECT_EQ(line.rfind("   001 10-000.00000.00000 ", 0), 0u) << line;
+    // The order number ends under the end of "obj.".
+    EXPECT_EQ(Column(line, line.find("      13    5 ")) + 8, obj + 9) << line << "\n" << head2;
+    EXPECT_NE(line.find("         6.00        0.00        6.00"), std::string::npos) << line;
+    EXPECT_TRUE(Has(lines, "      12    5 ")) << all;
+    // Item 100: 10 ordered, 1 covered, 9 to deliver, between two rules.
+    std::string footer;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+        if (lines[i - 1].find_first_not_of('-') == std::string::npos && !lines[i - 1].empty() &&
+            lines[i + 1].find_first_not_of('-') == std::string::npos && !lines[i + 1].empty() &&
+            lines[i].find("       10.00        1.00        9.00") != std::string::npos)
+            footer = lines[i];
+    EXPECT_FALSE(footer.empty()) << all;
 }
 
 // Report 6: a still open line of a deleted order is lost and marked "&"; a
@@ -379,16 +459,16 @@ TEST_F(ReceivedOrderReportsTest, LostLinesListAnOpenLineOfADeletedOrderWithoutIt
     ASSERT_EQ(files.size(), 1u);
     const auto& lines = files[0];
     EXPECT_TRUE(Has(lines, "Ztracené položky z objednávek došlých")) << Joined(lines);
-    const std::string lost = LineWith(lines, "    30      1 ");
+    const std::string lost = LineWith(lines, "    30    001 ");
     ASSERT_FALSE(lost.empty()) << Joined(lines);
     EXPECT_EQ(lost.back(), '&') << lost;
     EXPECT_NE(lost.find("        5.00        1.00 06.03.26      4711"), std::string::npos) << lost;
-    EXPECT_FALSE(Has(lines, "    12      1 ")) << "order 12 reaches its line\n" << Joined(lines);
+    EXPECT_FALSE(Has(lines, "    12    001 ")) << "order 12 reaches its line\n" << Joined(lines);
     EXPECT_FALSE(Has(lines, "2.00        2.00")) << "delivered in full\n" << Joined(lines);
     // Only the one lost line: no note record read as a line.
     int listed = 0;
     for (const std::string& l : lines)
-        listed += !l.empty() && (l.back() == '&' || l.find(" 01/0") == 6);
+        listed += !l.empty() && (l.back() == '&' || l.find("    001 ") == 6);
     EXPECT_EQ(listed, 1) << Joined(lines);
 }
 

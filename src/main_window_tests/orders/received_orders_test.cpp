@@ -56,6 +56,7 @@
 #include "partners/nazvy11_fixture.h"
 #include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_calls.h"
+#include "partners/partner_register.h"
 #include "partners/prices/customer_prices.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -90,6 +91,7 @@
 #include "windows/orders/received/order_header_dialog.h"
 #include "windows/orders/received/order_line_dialog.h"
 #include "windows/orders/received/order_links.h"
+#include "windows/partners/partner_edit_dialog.h"
 #include "windows/stock/cards/stock_card_list.h"
 #include "windows/stock/documents/document_header_dialog.h"
 #include "windows/stock/documents/document_line_dialog.h"
@@ -626,6 +628,16 @@ StoredOrder ReadOrder(std::int32_t number) {
     return r;
 }
 
+// Esc on the line a lines window offers, then on that window; `done` once
+// both are closed.
+void LeaveOfferedLine(TObjPolEdit* offered, bool& done) {
+    testing::OnNextModalOf<TListBoxDialog>([&done](TListBoxDialog* lines) {
+        QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+        done = true;
+    });
+    QTest::keyClick(offered, Qt::Key_Escape);
+}
+
 void EnterOrderLine(TObjPolEdit* d, std::string_view quantity) {
     Type(d->InpStr1, "1001");
     Type(d->InpSklPol1, "100");
@@ -666,6 +678,67 @@ TEST_F(OrderEntriesTest, TheOrderDialogNamesADateThatDoesNotExist) {
     EXPECT_TRUE(refusedInPlace);
     ASSERT_EQ(script_.Boxes().size(), 1u);
     EXPECT_EQ(script_.Boxes()[0].text, "Neexistující datum! "_win.str());
+}
+
+// 145, Insert: number 0 and the number of an order received in February
+// are refused where they are typed; a customer not in the register opens the
+// partner editor with that number, and the order stores the new partner.
+TEST_F(OrderEntriesTest, TheOrderNumberIsCheckedAndAnUnknownCustomerIsCreated) {
+    Start();
+    OrderSourceCode = "??";
+    {
+        TObjednavky orders(26, false);
+        OrderRecord order{};
+        orders.SetNew(&order);
+        order.key.Assign(OrderKeyOf(OrderKeyPrefix(), 12), true);
+        order.customer = 5;
+        order.received = EncodeDateNum(10, 2, 2026);
+        orders.IsNew = true;
+        orders.Accepted = true;
+        orders.TakeIn(&order);
+        PendingListCommand = 0;
+    }
+    std::vector<bool> refusedInPlace;
+    std::string partnerNumber, customerNote;
+    bool linesDone = false;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+        testing::OnNextModalOf<TObjEdit>([&](TObjEdit* d) {
+            for (const char* number : {"0", "12", "13"}) {
+                Type(d->CisObj, number);
+                refusedInPlace.push_back(d->CisObj->hasFocus());
+            }
+            Type(d->Datum, "10.03.2026");
+            testing::OnNextModalOf<TAktPolODB>([&](TAktPolODB* partner) {
+                partnerNumber = dynamic_cast<TInpStr*>(partner->Fields[0])->ScreenText();
+                QWidget* name = QApplication::focusWidget();
+                testing::TypeScreenText(name, "Novy odberatel");
+                QTest::keyClick(name, Qt::Key_Return);
+                QTest::mouseClick(partner->OKButton, Qt::LeftButton);
+            });
+            Type(d->CIF, "77");
+            customerNote = QStringToScreen(d->Note1->text());
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        testing::OnNextModalOf<TObjPolEdit>(
+            [&](TObjPolEdit* first) { LeaveOfferedLine(first, linesDone); });
+        QTest::keyClick(w->ListBox, Qt::Key_Insert);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return linesDone; }, 30000));
+        QTest::keyClick(w->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    EXPECT_EQ(refusedInPlace, (std::vector<bool>{true, true, false}));
+    std::vector<std::string> said;
+    for (const auto& box : script_.Boxes()) said.push_back(box.text);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "Číslo objednávky nesmí být nulové!"_win.str(),
+                        "Objednávka tohoto čísla již přijata v měsíci 02"_win.str()}));
+    EXPECT_EQ(partnerNumber, "  77");
+    EXPECT_NE(customerNote.find("Novy odberatel"), std::string::npos) << customerNote;
+    EXPECT_TRUE(PartnerExists(77));
+    const StoredOrder stored = ReadOrder(13);
+    ASSERT_TRUE(stored.found);
+    EXPECT_EQ(stored.order.customer, 77);
+    EXPECT_EQ(ReadOrder(12).order.received, EncodeDateNum(10, 2, 2026));
 }
 
 TEST_F(OrderEntriesTest, AnOrderEnteredIn145IsDeliveredByAnIssueNamingItIn101) {
@@ -1448,13 +1521,8 @@ void EnterFirstLineThroughF2(const std::function<void(TObjPolEdit*)>& fill) {
     testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
         testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* d) {
             fill(d);
-            testing::OnNextModalOf<TObjPolEdit>([&](TObjPolEdit* next) {
-                testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
-                    QTest::keyClick(lines->ListBox, Qt::Key_Escape);
-                    done = true;
-                });
-                QTest::keyClick(next, Qt::Key_Escape);
-            });
+            testing::OnNextModalOf<TObjPolEdit>(
+                [&](TObjPolEdit* next) { LeaveOfferedLine(next, done); });
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
         QTest::keyClick(w->ListBox, Qt::Key_F2);

@@ -36,9 +36,11 @@
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "testing/program_output.h"
+#include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/period/archive/archive_dialogs.h"
 #include "windows/period/archive/foreign_files_window.h"
+#include "windows/period/archive/zip_contents_window.h"
 
 namespace kavlen {
 namespace {
@@ -290,8 +292,8 @@ TEST_F(ArchiveEntriesTest, ForeignFilesOnTheDisketteAreListedAndDeletedOnlyThere
 // Disk spanning on ("vícediskový archiv") with volumes of 1 kB
 // ([Global] SvazekArchivu=1): the main-menu archive to A: writes the month's
 // documents as volumes, asking for each medium from the second on; the
-// restore asks for them all in order and puts the month back. A volume
-// missing or damaged is said and restores nothing.
+// contents view and the restore ask for them all in order; the restore puts
+// the month back. A volume missing or damaged is said and restores nothing.
 TEST_F(ArchiveEntriesTest, ASpannedArchiveGoesOverVolumesAndComesBackInOrder) {
     std::string documents;
     for (unsigned x = 12345, i = 0; i < 3000; ++i) {
@@ -344,6 +346,31 @@ TEST_F(ArchiveEntriesTest, ASpannedArchiveGoesOverVolumesAndComesBackInOrder) {
     int exitCode = -1;
     testing::ProgramOutput({"unzip", "-tq", File("JOINED.ZIP")}, &exitCode);
     EXPECT_EQ(exitCode, 0);
+
+    // "obsah archivu" asks for no diskette but for the volumes in order,
+    // and lists the entries of the joined volumes with their sizes and totals.
+    {
+        MessageBoxScript script;
+        for (int i = 0; i < 8; ++i) script.Answer(kResultOk);
+        std::vector<std::string> listed;
+        testing::OnNextModalOf<TArchiv>([&](TArchiv* w) {
+            for (int i = 0; i < w->ListBox->count(); ++i)
+                listed.push_back(QStringToScreen(w->ListBox->item(i)->text()));
+            Press(w, "&Konec");
+        });
+        run(2);
+        EXPECT_EQ(texts(script),
+                  (std::vector<std::string>{volume(1), volume(2), volume(3), volume(4)}));
+        // Five entries (the station files of the set among them) and the totals.
+        ASSERT_EQ(listed.size(), 6u);
+        std::string entries;
+        for (std::size_t i = 0; i + 1 < listed.size(); ++i) entries += listed[i] + "\n";
+        EXPECT_NE(entries.find(" KVD011.M03   "), std::string::npos) << entries;
+        EXPECT_NE(entries.find("        3000"), std::string::npos) << entries;
+        EXPECT_NE(entries.find(" KVF011.M03   "), std::string::npos) << entries;
+        EXPECT_EQ(listed.back().rfind("    5" + std::string(27, ' ') + "      3022", 0), 0u)
+            << listed.back();
+    }
 
     const auto restore = [&](std::vector<std::string> expected) {
         WriteFileBytes(File("FIRMA/DATA.R26/KVD011.M03"), "changed");

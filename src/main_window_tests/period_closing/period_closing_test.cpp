@@ -527,6 +527,38 @@ TEST_F(YearRecalculationTest, MonthsAreRebuiltAndHandedOverInCalendarOrder) {
     EXPECT_EQ(WorkingPeriod.Month, 3);
 }
 
+// From February with "Ano", February's recalculation failing (a folder
+// stands where a card file of 01/002 belongs): February is put back and says
+// so, and the run stops there. March, which would be rebuilt from it, keeps
+// every byte; nothing is handed over and no closing message follows.
+TEST_F(YearRecalculationTest, TheRunStopsAtAMonthWhoseRecalculationFailed) {
+    for (const char* warehouse : {"01/001", "01/002"}) {
+        WriteCards(warehouse, 1, 26, {Card1("KEEP", 5, 50)});
+        WriteCards(warehouse, 3, 26, {});
+    }
+    WriteCards("01/001", 2, 26, {Card1("KEEP", 5, 50)});
+    std::filesystem::create_directories(CardHost("01/002", 2, 26));
+    THlavni window;
+    StartInMarch(window);
+    ProgramOptionsLow &= ~kOptNoAccountingTransfer;
+    const std::string february = ReadFileBytes(CardHost("01/001", 2, 26));
+    const std::string march = ReadFileBytes(CardHost("01/001", 3, 26));
+    AccountingTransferWatch transfers;
+    MessageBoxScript script;
+    bool greyed = true;
+    AnswerYearDialog(1, 0, &greyed);
+    window.Dispatch(447);
+    EXPECT_TRUE(transfers.months.empty());
+    std::vector<std::string> said;
+    for (const auto& box : script.Boxes()) said.push_back(box.text);
+    EXPECT_EQ(said, std::vector<std::string>{
+                        "Přepočítání se nezdařilo, měsíc zůstal beze změny.\r"_win.str() +
+                        CardFileNameOf("01/002", 2, 26)});
+    EXPECT_EQ(ReadFileBytes(CardHost("01/001", 2, 26)), february);
+    EXPECT_EQ(ReadFileBytes(CardHost("01/001", 3, 26)), march);
+    EXPECT_EQ(WorkingPeriod.Month, 3);
+}
+
 // A March firm whose KAVLEN.INI configures two sale price levels; its price
 // list holds three items of warehouse 01/001.
 class PriceListRepricingTest : public testing::MainWindowFirmTest {

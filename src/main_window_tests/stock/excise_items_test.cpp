@@ -24,6 +24,7 @@
 #include "core/program_ini.h"
 #include "main_window_tests/support/card_probe_test_support.h"
 #include "main_window_tests/support/document_entry_test_support.h"
+#include "main_window_tests/support/lookup_pick_test_support.h"
 #include "platform/host_path.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -81,25 +82,6 @@ protected:
         r = file.Record;
         return found;
     }
-    // F4 on a field, the row of the pick list taken with Enter; the pick
-    // list's caption and lines as they were offered.
-    static void PickRow(QWidget* dialog, TInpStr* field, int row, std::string& caption,
-                        std::vector<std::string>& lines) {
-        testing::OnNextModalOf<TLookupWin>([&](TLookupWin* w) {
-            caption = w->Collection().Caption;
-            for (std::int32_t i = 0; i < w->Collection().Count(); ++i) {
-                std::string line;
-                w->Collection().GetText(i, line);
-                lines.push_back(line);
-            }
-            w->ListBox->setCurrentIndex(w->ListBox->model()->index(row, 0));
-            QTest::keyClick(w->ListBox, Qt::Key_Return);
-        });
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_F4);
-        dialog->activateWindow();  // offscreen gives the focus back only on request
-        (void)QTest::qWaitForWindowActive(dialog);
-    }
 };
 
 std::string Text(const QLabel* label) {
@@ -128,12 +110,12 @@ TEST_F(ExciseItemsTest, ANewSpiritsItemIsEnteredWithItsPickListsAndNotes) {
             TypeAndEnter(d->InpSklPol1, "100");
             name = Text(d->Note2);
             unit = Text(d->Note3);
-            PickRow(d, d->InpStr2, 0, typeCaption, types);  // the pick moves on
+            testing::PickLookupRow(d, d->InpStr2, 0, typeCaption, types);  // the pick moves on
             typeName = Text(d->Note1);
             proposedRate = d->InpStr4->ScreenText();
             percentLabel = Text(d->TxtProc);
             TypeAndEnter(d->InpStr3, "0.7");
-            PickRow(d, d->InpStr4, 0, rateCaption, rates);
+            testing::PickLookupRow(d, d->InpStr4, 0, rateCaption, rates);
             TypeAndEnter(d->InpStr5, "40");
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
             if (d->isVisible()) {

@@ -17,6 +17,7 @@
 #include "base/text/code_page_literal.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "main_window_tests/support/lookup_pick_test_support.h"
 #include "platform/host_path.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -112,6 +113,54 @@ INSTANTIATE_TEST_SUITE_P(KeyTypes, GreenDieselItemsTest,
                          [](const auto& info) {
                              return "KeyType" + std::to_string(info.param.keyType);
                          });
+
+// F4 on "Sklad" offers the warehouses, F4 on "Položka" the cards of the
+// warehouse picked there: the picks are what the list stores.
+class GreenDieselPickListsTest : public testing::MainWindowFirmTest {
+protected:
+    void SetUp() override {
+        MainWindowFirmTest::SetUp();
+        WriteFirm(2);
+    }
+};
+
+TEST_F(GreenDieselPickListsTest, TheWarehouseAndTheItemArePickedFromTheirLists) {
+    THlavni window;
+    Start(window);
+    SinglePlantMode = false;
+    window.Dispatch(0);
+    ASSERT_TRUE(window.MenuAction("ZelenaNaftaC")->isVisible());
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    testing::WriteWarehouseCards("01/001", {{"300", "Benzin"}});
+    testing::WriteWarehouseCards("01/002", {{"100", "Olej"}, {"200", "Nafta zelena"}});
+
+    MessageBoxScript script;
+    std::string caption, note;
+    std::vector<std::string> warehouses, items;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        testing::OnNextModalOf<TZelNaEdi>([&](TZelNaEdi* d) {
+            testing::PickLookupRow(d, d->Sklad, 1, caption, warehouses);
+            testing::PickLookupRow(d, d->Polozka, 1, caption, items);
+            note = d->NoteNazev->text().toStdString();
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    window.MenuAction("ZelenaNaftaC")->trigger();
+
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_EQ(warehouses.size(), 2u);
+    EXPECT_NE(warehouses[1].find(" 1002 Sklad 2"), std::string::npos) << warehouses[1];
+    ASSERT_EQ(items.size(), 2u) << "the cards of 01/002";
+    EXPECT_NE(items[1].find("Nafta zelena"), std::string::npos) << items[1];
+    EXPECT_EQ(note, "Nafta zelena");
+    const std::unique_ptr<TPolozkyZN> stored = OpenGreenDieselItems();
+    ASSERT_EQ(stored->Count(), 1);
+    EXPECT_EQ(std::int32_t{stored->At(0).warehouse}, 1002);
+    EXPECT_EQ(ItemKeyText(stored->At(0).item.View()),
+              ItemKeyText(TextToItemKey("200", ItemKeyType())));
+}
 
 }  // namespace
 }  // namespace kavlen

@@ -1,5 +1,6 @@
 #pragma once
-// The stock-item pick list (F4) of an item field in the partners' agendas.
+// The stock-item pick list (F4) of an item field whose warehouse another
+// field chooses.
 
 namespace kavlen {
 

@@ -11,12 +11,12 @@
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/item_keys.h"
 #include "stock/cards/stock_item_fields.h"
-#include "stock/cards/stock_item_lookup.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "windows/codelists/dialog_fields.h"
+#include "windows/partners/stock_item_field.h"
 
 namespace kavlen {
 
@@ -58,7 +58,6 @@ TZelNaEdi::TZelNaEdi(QWidget* owner, TPolozkyZN& list)
     EnsureBuilt();
     ShowFieldAsText(3);
     SetFieldLookup(1, std::make_unique<TLookupSklad>(38, 5, 1, 5, true));
-    Polozka->SetLookupColl(std::make_unique<TLookupSklPol>(0, 0));
 }
 
 GreenDieselItemRecord TZelNaEdi::Typed() {
@@ -70,7 +69,7 @@ GreenDieselItemRecord TZelNaEdi::Typed() {
 void TZelNaEdi::SetData(const void* record, std::size_t size) {
     GreenDieselItemRecord r{};
     std::memcpy(&r, record, std::min(size, sizeof r));
-    if (WarehouseExists(r.warehouse)) OpenCardFile(WarehouseNumberText(r.warehouse));
+    if (WarehouseExists(r.warehouse)) AttachStockItemPickList(*Polozka, r.warehouse);
     TEditDialog::SetData(&r, sizeof r);
     UpdateFieldNotes(2);
 }
@@ -85,7 +84,8 @@ bool TZelNaEdi::ValidCheck(int n) {
             FocusField(1);
             return false;
         }
-        OpenCardFile(WarehouseNumberText(r.warehouse));
+        // The item's pick list offers the cards of the warehouse chosen.
+        AttachStockItemPickList(*Polozka, r.warehouse);
     }
     if ((n == 2 || all) && list_.Holds(r)) {
         ShowError("Duplicitní položka"_kam);

@@ -55,11 +55,6 @@ std::string Fit(std::string_view text, int width) {
     return out;
 }
 
-std::string WarehouseColumn(std::int32_t warehouse) {
-    return SinglePlantMode ? "   " + IntToStrWidth(warehouse % 1000, 3)
-                           : WarehouseNumberText(warehouse);
-}
-
 // An order key as the reports show and sort it: the number without leading
 // zeros right-aligned in 8, behind the source code when the key has one.
 std::string OrderNumberText(std::string_view key) {
@@ -283,7 +278,7 @@ public:
             case 0:
                 line = r.order.Str() + " " + DateNumToLongText(r.received) +
                        IntToStrWidth(r.customer, 5) + " " + Fit(PartnerName(r.customer), 20) + " " +
-                       WarehouseColumn(r.warehouse) + " " + code + " " + name +
+                       WarehouseDisplayText(r.warehouse) + " " + code + " " + name +
                        RealToStr(r.quantity.ToDouble(), 12, 2);
                 if (!r.covered.IsZero())
                     line += RealToStr(r.covered.ToDouble(), 12, 2) + " " +
@@ -294,7 +289,7 @@ public:
                 break;
             case 1:
                 if (Mode == 2) return;
-                line = WarehouseColumn(r.warehouse) + " " + r.order.Str() + " " +
+                line = WarehouseDisplayText(r.warehouse) + " " + r.order.Str() + " " +
                        DateNumToLongText(r.received) + " " + DateNumToLongText(r.delivery) +
                        IntToStrWidth(r.customer, 5) + " " + Fit(PartnerName(r.customer), 20) +
                        Quantities();
@@ -306,7 +301,7 @@ public:
                        RealToStr(value_.ToDouble(), 12, 2);
                 break;
             default:
-                line = WarehouseColumn(r.warehouse) + " " + code + " " + name + " " +
+                line = WarehouseDisplayText(r.warehouse) + " " + code + " " + name + " " +
                        r.order.Str() + IntToStrWidth(r.customer, 5) + " " +
                        Fit(PartnerName(r.customer), 20) + Quantities();
                 break;
@@ -609,7 +604,7 @@ public:
         const std::string stored = ItemKeyFromText(StripChar('R', ' ', r.item));
         const std::string name = ItemNameField(
             ReadLineCard(r.warehouse, stored) ? CardFile->Card.name.Str() : std::string());
-        PrintLine(r.order + " " + WarehouseColumn(r.warehouse) + " " + FormatItemCode(stored) +
+        PrintLine(r.order + " " + WarehouseDisplayText(r.warehouse) + " " + FormatItemCode(stored) +
                   " " + name + RealToStr(r.quantity, 12, 2) + RealToStr(r.covered, 12, 2) + " " +
                   DateNumToShortText(r.coverDate) + IntToStrWidth(r.coverDocument, 10) +
                   ((r.flags & kLineOrderDeleted) ? "&" : " "));
