@@ -54,6 +54,11 @@ def zip_bytes(entries, method=zipfile.ZIP_DEFLATED):
 
 put("corpus/zip_archive", "kvd-0124.zip", zip_bytes([("KVC01.DAT", b"a" * 300), ("EMPTY.DAT", b"")]))
 put("corpus/zip_archive", "stored.zip", zip_bytes([("FOTO.ZIP", b"z" * 40)], zipfile.ZIP_STORED))
+# The last volume of an archive spanned over volumes of 1 kB, alone: its end
+# record places the central directory 2 kB before the volume's start.
+spanned = zip_bytes([("KVD011.M03", bytes((i * 7919 + 13) % 251 for i in range(2500)))],
+                    zipfile.ZIP_STORED)
+put("corpus/zip_archive", "last-volume.zip", spanned[2048:])
 put("corpus/zip_archive", "full-names.zip",
     open(os.path.join(STORAGE, "zip", "GOOD.ZIP"), "rb").read())
 for name in ("BIGCLAIM.ZIP", "ZIP64-40.ZIP", "ZIP64-62.ZIP"):

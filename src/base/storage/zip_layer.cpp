@@ -222,8 +222,76 @@ int WriteVolumes(const std::string& archive, const std::string& bytes) {
     return 0;
 }
 
+// What the end of central directory record at the end of a volume says:
+// whether there is one, the number of its disk, and how many bytes of the
+// archive lie before the volume (the directory ends where the record begins,
+// so a record that places the directory's end beyond its own place in the
+// volume closes an archive whose earlier bytes are on earlier volumes).
+// `tail` is the volume's end, starting at byte `tailAt` of the volume. Sizes
+// of ZIP64 (0xFFFFFFFF) say nothing of the volumes here: only the disk
+// number counts then.
+struct VolumeEnd {
+    bool found = false;
+    bool sized = false;  // bytesBefore is known
+    std::uint16_t disk = 0;
+    std::uint64_t bytesBefore = 0;
+};
+
+std::uint32_t LittleEndian(std::string_view bytes, std::size_t at, std::size_t width) {
+    std::uint32_t value = 0;
+    for (std::size_t i = width; i-- > 0;)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kLongestComment = 65535;
+
+VolumeEnd ReadVolumeEnd(std::string_view tail, std::uint64_t tailAt) {
+    VolumeEnd end;
+    if (tail.size() < kEndRecordSize) return end;
+    const std::size_t lowest = tail.size() > kEndRecordSize + kLongestComment
+                                   ? tail.size() - kEndRecordSize - kLongestComment
+                                   : 0;
+    for (std::size_t at = tail.size() - kEndRecordSize + 1; at-- > lowest;) {
+        if (tail.compare(at, 4, "PK\x05\x06") != 0 ||
+            at + kEndRecordSize + LittleEndian(tail, at + 20, 2) != tail.size())
+            continue;
+        end.found = true;
+        end.disk = static_cast<std::uint16_t>(LittleEndian(tail, at + 4, 2));
+        const std::uint32_t size = LittleEndian(tail, at + 12, 4);
+        const std::uint32_t offset = LittleEndian(tail, at + 16, 4);
+        if (size == 0xFFFFFFFF || offset == 0xFFFFFFFF) return end;
+        end.sized = true;
+        const std::uint64_t directoryEnd = std::uint64_t{offset} + size;
+        const std::uint64_t here = tailAt + at;
+        end.bytesBefore = directoryEnd > here ? directoryEnd - here : 0;
+        return end;
+    }
+    return end;
+}
+
+// Whether the file is the last volume of a spanned archive by its end
+// record: a disk number above 0, or a directory that begins before the file.
+// This is what the medium holds after archiving, with volume 1 elsewhere.
+bool IsLastVolumeOfSpan(const std::string& archive) {
+    std::ifstream in(HostPath(archive), std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < static_cast<std::streamoff>(kEndRecordSize)) return false;
+    const std::streamoff from = std::max<std::streamoff>(
+        0, size - static_cast<std::streamoff>(kEndRecordSize + kLongestComment));
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.seekg(from);
+    if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return false;
+    const VolumeEnd end = ReadVolumeEnd(tail, static_cast<std::uint64_t>(from));
+    return end.found && (end.disk > 0 || end.bytesBefore > 0);
+}
+
 // A spanned archive's volumes joined in order, each asked for; the code of
-// the failure (said to the user) when one is missing or cannot be read.
+// the failure (said to the user) when one is missing or cannot be read. The
+// last volume's end record says how many bytes come before it: a last volume
+// left in the drive when an earlier one is asked for is that one missing.
 int ReadVolumes(const std::string& archive, std::string* bytes) {
     bytes->clear();
     const auto missing = [&](int n) {
@@ -241,6 +309,11 @@ int ReadVolumes(const std::string& archive, std::string* bytes) {
         const std::string name = last ? archive : volume;
         std::string part;
         if (!FileOrFolderExists(name) || !ReadHostFile(HostPath(name), &part)) return missing(n);
+        if (last) {
+            const VolumeEnd end = ReadVolumeEnd(part, 0);
+            if (end.found && end.sized && end.disk == 0 && end.bytesBefore != bytes->size())
+                return missing(n);
+        }
         bytes->append(part);
         if (last) return 0;
     }
@@ -252,7 +325,8 @@ int ReadVolumes(const std::string& archive, std::string* bytes) {
 zip_t* OpenForReading(const std::string& archive, std::uint16_t options, std::string* joined,
                       int* rc) {
     int error = 0;
-    if (!SpansDisks(archive, options) || !FileOrFolderExists(ZipVolumeName(archive, 1))) {
+    if (!SpansDisks(archive, options) ||
+        (!FileOrFolderExists(ZipVolumeName(archive, 1)) && !IsLastVolumeOfSpan(archive))) {
         zip_t* zip = zip_open(HostPath(archive).c_str(), ZIP_RDONLY, &error);
         if (zip == nullptr) *rc = kZipDamaged;
         return zip;

@@ -22,7 +22,10 @@
 // and before every volume of a restore or a listing, "Please insert disk
 // volume N" (OK/Cancel) asks for the next medium; Cancel stops the run. A
 // restore reads every volume before it writes anything: a volume missing or
-// damaged restores nothing.
+// damaged restores nothing. An archive is read as spanned when volume 1 is
+// on the medium, or when the medium holds the last volume alone (as it does
+// after archiving), whose end record places the central directory beyond
+// the volume's own start (or names a disk above 0).
 
 #include <cstdint>
 #include <string>

@@ -48,9 +48,11 @@
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
+#include "testing/chm_writer.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/list_box_dialog.h"
+#include "ui/help_window.h"
 #include "ui/screen/english_test_support.h"
 #include "ui/screen/ui_test_support.h"
 #include "ui/screen/widget_scale.h"
@@ -527,6 +529,32 @@ TEST_F(PartnersAgendaTest, TheSortAndSearchDialogsStandOverTheList) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(sortParent, list);
     EXPECT_EQ(searchParent, list);
+}
+
+// F1 in the name search opens the help file at the dialog's context 492.
+TEST_F(PartnersAgendaTest, FOneInTheNameSearchOpensItsHelpTopic) {
+    testing::ChmContents help;
+    help.objects["/uvod.htm"] = "<p>Úvod</p>";
+    help.objects["/hledani.htm"] = "<p>Hledání partnera</p>";
+    help.defaultTopic = "uvod.htm";
+    help.contexts = {{492, "hledani.htm"}};
+    ASSERT_TRUE(testing::WriteChm(File("PRG/KV.CHM"), help));
+    AppendPartner(5, "Pet");
+    Start();
+    std::string topic;
+    OpenPartners([&](TListBoxDialogODB* window) {
+        OnDialog<TZadejOdberEdi>([&](TZadejOdberEdi* dialog) {
+            QTest::keyClick(dialog->Text, Qt::Key_F1);
+            if (THelpWindow* viewer = THelpWindow::Existing()) {
+                topic = viewer->CurrentTopic();
+                viewer->close();
+            }
+            dialog->reject();
+        });
+        window->SearchMenu->actions().front()->trigger();
+    });
+    EXPECT_EQ(topic, "/hledani.htm");
+    EXPECT_EQ(testing::BoxTexts(script_), "");
 }
 
 // The item of a customer price is typed as in every item field: a radix

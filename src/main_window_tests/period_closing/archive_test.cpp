@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include "base/messages/message_box_script.h"
 #include "base/storage/zip_layer.h"
@@ -293,7 +294,8 @@ TEST_F(ArchiveEntriesTest, ForeignFilesOnTheDisketteAreListedAndDeletedOnlyThere
 // ([Global] SvazekArchivu=1): the main-menu archive to A: writes the month's
 // documents as volumes, asking for each medium from the second on; the
 // contents view and the restore ask for them all in order; the restore puts
-// the month back. A volume missing or damaged is said and restores nothing.
+// the month back, also when it starts with the last diskette alone in the
+// drive. A volume missing or damaged is said and restores nothing.
 TEST_F(ArchiveEntriesTest, ASpannedArchiveGoesOverVolumesAndComesBackInOrder) {
     std::string documents;
     for (unsigned x = 12345, i = 0; i < 3000; ++i) {
@@ -372,12 +374,23 @@ TEST_F(ArchiveEntriesTest, ASpannedArchiveGoesOverVolumesAndComesBackInOrder) {
             << listed.back();
     }
 
-    const auto restore = [&](std::vector<std::string> expected) {
+    // `insertVolume` (when given) puts each volume asked for into the drive.
+    const auto restore = [&](std::vector<std::string> expected,
+                             std::function<void(int)> insertVolume = nullptr) {
         WriteFileBytes(File("FIRMA/DATA.R26/KVD011.M03"), "changed");
         MessageBoxScript script;
         script.Answer(kResultYes);
         for (int i = 0; i < 8; ++i) script.Answer(kResultOk);
+        const MessageBoxHook scripted = MessageBoxCalls.messageBox;
+        if (insertVolume)
+            MessageBoxCalls.messageBox = [&](const MessageBoxRequest& request) {
+                const std::string asked = "Please insert disk volume ";
+                if (request.text.rfind(asked, 0) == 0)
+                    insertVolume(std::stoi(request.text.substr(asked.size())));
+                return scripted(request);
+            };
         run(1);
+        MessageBoxCalls.messageBox = scripted;
         std::vector<std::string> said = texts(script);
         ASSERT_GE(said.size(), 2u);
         EXPECT_EQ(said[0],
@@ -386,6 +399,32 @@ TEST_F(ArchiveEntriesTest, ASpannedArchiveGoesOverVolumesAndComesBackInOrder) {
     };
     restore({insert, volume(1), volume(2), volume(3), volume(4)});
     EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), documents);
+
+    // As after archiving, the drive holds the last diskette alone: its end
+    // record says the archive spans, so volume 1 is asked for, and each
+    // diskette asked for is put in in place of the one before.
+    const std::vector<std::string> names{"KVD-0326.Z01", "KVD-0326.Z02", "KVD-0326.Z03",
+                                         "KVD-0326.ZIP"};
+    std::filesystem::create_directories(File("SHELF"));
+    const auto diskette = [&](int n) {
+        for (const std::string& name : names)
+            if (std::filesystem::exists(File("DISK/" + name)))
+                std::filesystem::rename(File("DISK/" + name), File("SHELF/" + name));
+        std::filesystem::rename(File("SHELF/" + names[static_cast<std::size_t>(n - 1)]),
+                                File("DISK/" + names[static_cast<std::size_t>(n - 1)]));
+    };
+    diskette(4);
+    restore({insert, volume(1), volume(2), volume(3), volume(4)}, diskette);
+    EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), documents);
+    // The last diskette left in when volume 1 is asked for is not volume 1.
+    diskette(4);
+    restore({insert, volume(1), PrepareBoxText("Svazek 1 archivu A:\\KVD-0326.ZIP nenalezen."_kam),
+             PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam),
+             PrepareBoxText("Dearchivace nedokončena v důsledku zjištěné chyby."_kam)});
+    EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), "changed");
+    for (const std::string& name : names)
+        if (!std::filesystem::exists(File("DISK/" + name)))
+            std::filesystem::rename(File("SHELF/" + name), File("DISK/" + name));
 
     // A damaged volume: nothing restored.
     const std::string second = ReadFileBytes(File("DISK/KVD-0326.Z02"));

@@ -43,6 +43,7 @@
 #include "stock/documents/document_registry.h"
 #include "stock/lines/document_line_list.h"
 #include "testing/program_output.h"
+#include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/stock/documents/document_header_dialog.h"
@@ -99,33 +100,39 @@ protected:
             printers << DocumentKindName(kind) << "=" << PdfPrinterName() << ",0\r\n";
         ResetPrintStation();
     }
-    // Document 58 of warehouse 1001: one issued-invoice line of 3 x 12.50 of
-    // item 200.
-    static void StoreIssuedDocument(const char* name) {
+    // Documents `number`, `number` + 1, ... of warehouse 1001 in a new month
+    // file, one for each name: one line of `type`, 3 x 12.50 of item 200 under
+    // that name; the document's number is also its delivery-note number.
+    static void StoreDocuments(std::int32_t number, int type,
+                               std::initializer_list<const char*> names) {
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         CreateDocumentFile();
         OpenDocumentFile(WorkingPeriod.MonthText);
-        ASSERT_TRUE(DocumentFile->RegisterDocument(58, 1001, 0));
-        DocumentRecord line{};
-        TDocumentFile::InitRecord(line);
-        line.flags = kDocMovement;
-        line.ordinal = 1;
-        line.number = 58;
-        line.warehouse = 1001;
-        line.movementType = 61;
-        line.headerValue = 58;
-        line.dayMonth = 503;
-        line.name = name;
-        line.item = TextToItemKey("200", ItemKeyType());
-        line.unit = 1;
-        line.vatRateCode = 5;
-        line.quantity = 3;
-        line.salePrice = 12.5;
-        std::int32_t recno = -1;
-        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
-        DocumentFile->ReleaseDocument(58);
+        for (const char* name : names) {
+            ASSERT_TRUE(DocumentFile->RegisterDocument(number, 1001, 0));
+            DocumentRecord line{};
+            TDocumentFile::InitRecord(line);
+            line.flags = kDocMovement;
+            line.ordinal = 1;
+            line.number = number;
+            line.warehouse = 1001;
+            line.movementType = static_cast<std::uint8_t>(type);
+            line.headerValue = number;
+            line.dayMonth = 503;
+            line.name = name;
+            line.item = TextToItemKey("200", ItemKeyType());
+            line.unit = 1;
+            line.vatRateCode = 5;
+            line.quantity = 3;
+            line.salePrice = 12.5;
+            std::int32_t recno = -1;
+            DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+            DocumentFile->ReleaseDocument(number++);
+        }
         CloseMonthDocumentFile();
     }
+    // Document 58: one issued-invoice line.
+    static void StoreIssuedDocument(const char* name) { StoreDocuments(58, 61, {name}); }
     // Triggers the list's menu command (submenus included) and gives the
     // printed PDF's text, empty when nothing was printed.
     static std::string PrintFromMenu(TDialogVetyA* list, int tag, const std::string& pdf) {
@@ -327,56 +334,45 @@ private:
     int fd_ = -1;
 };
 
+// The printer of a document kind is port LPT1, a pipe the test reads, in
+// the test's folder `root` (ending in a slash); the pipe's path.
+std::string RouteToPort(int kind, const std::string& root) {
+    const std::string pipe = root + "lpt1.prn";
+    setenv("XDG_CONFIG_HOME", (root + "config").c_str(), 1);
+    std::filesystem::create_directories(root + "config/kavlen");
+    std::ofstream(root + "config/kavlen/station.ini", std::ios::binary)
+        << "[Ports]\nLPT1=" << pipe << "\n";
+    std::ofstream(root + "PRG/DokumPRN.INI", std::ios::binary | std::ios::trunc)
+        << DocumentKindName(kind) << "=LPT1,0\r\n";
+    ResetPrintStation();
+    return pipe;
+}
+
+// Clicks the rows from..to of the list, as a click and a shift-click.
+void SelectRows(TDialogVetyA* list, int from, int to) {
+    const auto click = [list](int row, Qt::KeyboardModifiers keys) {
+        const QRect r = list->ListBox->visualRect(list->ListBox->model()->index(row, 0));
+        QTest::mouseClick(list->ListBox->viewport(), Qt::LeftButton, keys, r.center());
+    };
+    click(from, Qt::NoModifier);
+    click(to, Qt::ShiftModifier);
+}
+
 // F3 prints every selected document and clears its selection mark; with no
 // row selected it prints nothing.
 TEST_F(StockPrintEntryTest, F3PrintsEachSelectedDocumentAndClearsItsMark) {
     THlavni window;
     Start(window);
-    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-    CreateDocumentFile();
-    OpenDocumentFile(WorkingPeriod.MonthText);
-    const char* names[] = {"Prvni", "Druha", "Treti", "Ctvrta"};
-    for (int i = 0; i < 4; ++i) {
-        const std::int32_t number = 61 + i;
-        ASSERT_TRUE(DocumentFile->RegisterDocument(number, 1001, 0));
-        DocumentRecord line{};
-        TDocumentFile::InitRecord(line);
-        line.flags = kDocMovement;
-        line.ordinal = 1;
-        line.number = number;
-        line.warehouse = 1001;
-        line.movementType = 1;
-        line.dayMonth = 503;
-        line.name = names[i];
-        line.item = TextToItemKey("100", ItemKeyType());
-        line.quantity = 1;
-        std::int32_t recno = -1;
-        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
-        DocumentFile->ReleaseDocument(number);
-    }
-    CloseMonthDocumentFile();
-    // The document printer is port LPT1, a pipe the test reads.
-    setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
-    std::filesystem::create_directories(File("config/kavlen"));
-    PortPipe port(File("lpt1.prn"));
-    std::ofstream(File("config/kavlen/station.ini"), std::ios::binary)
-        << "[Ports]\nLPT1=" << File("lpt1.prn") << "\n";
-    std::ofstream(File("PRG/DokumPRN.INI"), std::ios::binary | std::ios::trunc)
-        << DocumentKindName(kDocumentKindDoklady) << "=LPT1,0\r\n";
-    ResetPrintStation();
+    StoreDocuments(61, 1, {"Prvni", "Druha", "Treti", "Ctvrta"});
+    PortPipe port(RouteToPort(kDocumentKindDoklady, File("")));
 
     MessageBoxScript script;
     std::string three, none;
     bool marksLeft = true;
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
         ASSERT_EQ(list->ItemCount(), 4);
-        const auto click = [list](int row, Qt::KeyboardModifiers keys) {
-            const QRect r = list->ListBox->visualRect(list->ListBox->model()->index(row, 0));
-            QTest::mouseClick(list->ListBox->viewport(), Qt::LeftButton, keys, r.center());
-        };
-        // The first three rows: a click, a shift-click; the fourth stays out.
-        click(0, Qt::NoModifier);
-        click(2, Qt::ShiftModifier);
+        // The first three rows; the fourth stays out.
+        SelectRows(list, 0, 2);
         QTest::keyClick(list->ListBox, Qt::Key_F3);
         three = port.Take();
         marksLeft = false;
@@ -393,6 +389,37 @@ TEST_F(StockPrintEntryTest, F3PrintsEachSelectedDocumentAndClearsItsMark) {
     EXPECT_EQ(three.find("Ctvrta"), std::string::npos) << three;
     EXPECT_FALSE(marksLeft);
     EXPECT_EQ(none, "");
+}
+
+// The delivery notes of three selected documents in one run: the VAT
+// recapitulation question is asked with the first note, and its answer
+// holds for the other two.
+TEST_F(StockPrintEntryTest, DeliveryNotesOfThreeSelectedDocumentsAskForTheRecapitulationOnce) {
+    THlavni window;
+    Start(window);
+    StoreDocuments(71, 61, {"Prvni", "Druha", "Treti"});
+    PortPipe port(RouteToPort(3, File("")));
+
+    MessageBoxScript script;
+    script.Answer(kResultYes);
+    std::string printed;
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        ASSERT_EQ(list->ItemCount(), 3);
+        SelectRows(list, 0, 2);
+        for (QAction* action : list->PopupMenu->findChildren<QAction*>())
+            if (action->property("tag").toInt() == 205) action->trigger();
+        printed = port.Take();
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    RunDocumentAgendaPrinting(script);
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(script.Boxes().size(), 1u) << testing::BoxTexts(script);
+    for (const char* name : {"Prvni", "Druha", "Treti"})
+        EXPECT_NE(printed.find(name), std::string::npos) << name;
+    std::size_t recaps = 0;
+    for (std::size_t at = 0; (at = printed.find("Celkem bez dan", at)) != std::string::npos; ++at)
+        ++recaps;
+    EXPECT_EQ(recaps, 3u) << "each note with its recapitulation\n" << printed;
 }
 
 }  // namespace

@@ -705,7 +705,7 @@ char ModeOfCommand(int command) {
 
 }  // namespace
 
-void PrintDocumentDeliveryNote(int command, int position) {
+void PrintDocumentDeliveryNote(int command, int position, std::optional<bool>* vatRecap) {
     if (!DocumentFile || !DocumentFile->GoToDocument(position)) return;
     DocumentRecord header = DocumentFile->Rec;
     const int characteristic = MovementCharacteristic(header.movementType);
@@ -728,7 +728,10 @@ void PrintDocumentDeliveryNote(int command, int position) {
     if (!OpenDocumentPrinter(
             3, "Dodací list "_kam.str() + IntToStrWidth(header.number, DocumentNumberLength())))
         return;
-    note.PrintDeliveryNote(false, mode);
+    const bool answered = vatRecap != nullptr && vatRecap->has_value();
+    if (answered) note.AskedVatRecap = **vatRecap;
+    note.PrintDeliveryNote(answered, mode);
+    if (vatRecap != nullptr && !answered) *vatRecap = note.AskedVatRecap;
     ClosePrintOutput();
 }
 

@@ -130,8 +130,10 @@ DateNum IssueDateOf(const InvoiceHeaderRecord& header);
 // The document list's delivery note (205), consignment note A (206) or B
 // (207) of the document at a 1-based registry position; refused unless the document is an issued
 // invoice, a cash sale, goods to the shop or of type 80 or 82, and when it has no delivery-note
-// number.
-void PrintDocumentDeliveryNote(int command, int position);
+// number. Over several documents in one run, `vatRecap` carries the answer to
+// "Tisknout daňovou rekapitulaci?": empty, the note asks and the answer is
+// kept; given, the note prints by it without asking.
+void PrintDocumentDeliveryNote(int command, int position, std::optional<bool>* vatRecap = nullptr);
 // The invoice agenda's delivery note (159) or consignment note A (160) or
 // B (161) of an invoice: its items in the given item order (printed_document.h),
 // printer kind 3.

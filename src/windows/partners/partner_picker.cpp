@@ -1,6 +1,7 @@
 #include "windows/partners/partner_picker.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -225,6 +226,15 @@ TZadejOdberEdi::TZadejOdberEdi(QWidget* owner) : OpenerDialog(owner) {
     connect(OkButton, &QPushButton::clicked, this, [this] { done(kModalOk); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(kModalCancel); });
     resize(300, 124);
+}
+
+void TZadejOdberEdi::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (HelpCalls.showHelp) HelpCalls.showHelp(kHelpContext);
+        event->accept();
+        return;
+    }
+    OpenerDialog::keyPressEvent(event);
 }
 
 int AskPartnerSearchText(std::string& text, int length, int& mode) {

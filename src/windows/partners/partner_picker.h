@@ -17,6 +17,7 @@
 #include "base/lookup_collection.h"
 #include "ui/screen/opener_dialog.h"
 
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -63,12 +64,17 @@ public:
     QPushButton* OkButton = nullptr;
 };
 
+// The name search, help context 492 on F1.
 class TZadejOdberEdi : public OpenerDialog {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 492;
     explicit TZadejOdberEdi(QWidget* owner);
     QLineEdit* Text = nullptr;
     QPushButton* OkButton = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The sort-order dialog on `order`; OK makes it PartnerSortOrder and writes TriParOd.Par.

@@ -36,11 +36,11 @@ bool ExciseListsOpenedByAgenda = false;
 
 }  // namespace
 
-void PrintFromDocumentList(int command, int position) {
+void PrintFromDocumentList(int command, int position, std::optional<bool>* vatRecap) {
     if (position < 0) return;
     if (command == kCmPrintDocument) PrintStockDocumentAt(position + 1);
     if (command >= kCmDeliveryNote && command <= kCmConsignmentNoteB)
-        PrintDocumentDeliveryNote(command, position + 1);
+        PrintDocumentDeliveryNote(command, position + 1, vatRecap);
     if (command == kCmPickingList) PrintPickingList(position + 1);
 }
 

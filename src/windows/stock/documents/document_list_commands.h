@@ -10,10 +10,14 @@
 // calling that subsystem's function directly; a command no case names does
 // nothing.
 
+#include <optional>
+
 namespace kavlen {
 
-// 204 the document, 205..207 delivery notes, 222 the picking list.
-void PrintFromDocumentList(int command, int position);
+// 204 the document, 205..207 delivery notes, 222 the picking list. Printing
+// several documents in one run, `vatRecap` keeps the first delivery note's
+// answer to its VAT recapitulation question for the others.
+void PrintFromDocumentList(int command, int position, std::optional<bool>* vatRecap = nullptr);
 
 // 221 the receipt's INTRASTAT recapitulation; 506 and 507 the statistics of
 // the document's invoice (its movement type chooses arrival or dispatch);

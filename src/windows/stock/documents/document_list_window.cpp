@@ -470,9 +470,12 @@ bool TDialogVetyA::HandleCommand(int command) {
 
 void TDialogVetyA::PrintSelectedDocuments(int command) {
     for (std::int32_t i = 0; i < list_->Count(); ++i) list_->SetMarked(i, IsSelected(i));
+    // The first delivery note's answer to its VAT recapitulation question
+    // holds for the rest of the run.
+    std::optional<bool> vatRecap;
     for (std::int32_t i = 0; i < list_->Count(); ++i) {
         if (!list_->IsMarked(i)) continue;
-        PrintFromDocumentList(command, list_->PositionAt(i));
+        PrintFromDocumentList(command, list_->PositionAt(i), &vatRecap);
         list_->SetMarked(i, false);
     }
     ListBox->selectionModel()->clearSelection();
