@@ -17,9 +17,9 @@
 #include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
-#include "stock/documents/document_test_support.h"
 #include "stock/posting/document_line_posting.h"
 #include "stock/posting/stock_card_file.h"
+#include "stock/posting/stock_card_test_support.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -38,14 +38,8 @@ KAVLEN_TEST_CHILD(WholeItemIssuer) {
     if (!testing::ShowStarted(window)) return 3;
     OpenDocumentFile(WorkingPeriod.MonthText);
     auto cards = NewKeyedCardFileObject("01/001");
-    DocumentRecord issue = testing::Movement(70, 1, 83);
-    issue.item = TextToItemKey(kSource, ItemKeyType());
-    issue.name = "Zbozi";
-    issue.unit = 1;
-    issue.quantity = 5;
-    issue.amount = 50;
-    issue.dayMonth = 1003;
-    issue.cardLink = issue.documentLink = -1;
+    DocumentRecord issue = testing::CardLine(70, 83, kSource, 5, 50);
+    issue.ordinal = 1;
     std::int32_t recno = -1;
     const bool issued = DocumentFile->RegisterDocument(70, 1001, 0) &&
                         PostDocumentLine(*cards, issue, issue, recno, -1, true, nullptr);
