@@ -1,11 +1,14 @@
 #include "agendas/packaging/packaging_cards.h"
 
+#include "agendas/packaging/packaging_journal.h"
+
 #include <fcntl.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
@@ -52,21 +55,6 @@ void Add(Real48& field, long double value) {
 void TakeNameAndUnit(PackagingCardRecord& card, const DocumentRecord& line) {
     card.name.Assign(line.name.View(), true);
     card.unit = line.unit;
-}
-
-void StoreOnCard(TPackagingCardFile& file, std::string_view key,
-                 const std::function<void(PackagingCardRecord&)>& change) {
-    PackagingCardRecord card{};
-    card.key.Assign(key, true);
-    bool found = false;
-    file.ReadIS(&card, found);
-    if (!file.OK()) return;
-    if (!found) {
-        card = PackagingCardRecord{};
-        card.key.Assign(key, true);
-    }
-    change(card);
-    file.Store(&card, found);
 }
 
 }  // namespace
@@ -146,6 +134,8 @@ bool OpenPackagingCardFile(std::string_view month, std::string_view year) {
     auto file = std::make_unique<TPackagingCardFile>();
     file->OpenOrCreate(PackagingCardFileName(month, year));
     if (!file->IsOpen() || !file->OK()) return false;
+    // A station that died inside an update of the cards left it to the next one.
+    FinishPendingPackagingForReading(*file);
     PackagingCards = std::move(file);
     return true;
 }
@@ -239,26 +229,30 @@ void ApplyPackagingLine(PackagingCardRecord& card, const DocumentRecord& line, i
 }
 
 void PostPackagingMovement(TPackagingCardFile& file, const DocumentRecord& oldLine,
-                           const DocumentRecord& newLine, int command) {
+                           const DocumentRecord& newLine, int command, int slot,
+                           std::uint64_t tag) {
     if (newLine.firm == 0) return;
     const DocumentRecord& old = command == 201 ? newLine : oldLine;
     const std::string oldKey = PackagingCardKey(old.firm, old.warehouse, old.item.View());
     const std::string newKey =
         PackagingCardKey(newLine.firm, newLine.warehouse, newLine.item.View());
-    file.LockWhole();
+    std::vector<PackagingCardChange> changes;
     if (command == 200 && old.firm != 0 && oldKey != newKey) {
         // The line moved to another partner or item: each card keeps what is its own.
-        StoreOnCard(file, oldKey,
-                    [&](PackagingCardRecord& card) { ApplyPackagingLine(card, old, -1); });
-        if (file.OK())
-            StoreOnCard(file, newKey,
-                        [&](PackagingCardRecord& card) { ApplyPackagingLine(card, newLine, +1); });
+        changes.push_back(
+            {oldKey, [&](PackagingCardRecord& card) { ApplyPackagingLine(card, old, -1); }});
+        changes.push_back(
+            {newKey, [&](PackagingCardRecord& card) { ApplyPackagingLine(card, newLine, +1); }});
     } else if (command == 200 || command == 201 || command == 202) {
-        StoreOnCard(file, old.firm != 0 ? oldKey : newKey, [&](PackagingCardRecord& card) {
-            if (command == 200 || command == 202) ApplyPackagingLine(card, old, -1);
-            if (command == 200 || command == 201) ApplyPackagingLine(card, newLine, +1);
-        });
+        changes.push_back({old.firm != 0 ? oldKey : newKey, [&](PackagingCardRecord& card) {
+                               if (command == 200 || command == 202)
+                                   ApplyPackagingLine(card, old, -1);
+                               if (command == 200 || command == 201)
+                                   ApplyPackagingLine(card, newLine, +1);
+                           }});
     }
+    file.LockWhole();
+    UpdatePackagingCards(file, slot, tag, changes);
     file.UnlockWhole();
 }
 
@@ -268,8 +262,14 @@ bool IsPackagingLine(const DocumentRecord& line) {
 
 void PostPackagingLine(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command) {
     if (!HasPackagingMaterialGroups() || newLine.firm == 0 || !IsPackagingLine(newLine)) return;
-    const std::string name =
-        PackagingCardFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    PostPackagingLineOfMonth(WorkingPeriod.MonthText, WorkingPeriod.YearText2, oldLine, newLine,
+                             command, 0, 0);
+}
+
+void PostPackagingLineOfMonth(std::string_view month, std::string_view year,
+                              const DocumentRecord& oldLine, const DocumentRecord& newLine,
+                              int command, int slot, std::uint64_t tag) {
+    const std::string name = PackagingCardFileName(month, year);
     CreatePackagingCardFileIfMissing(name);
     // Waits while a rebuild of the month runs; then the file at the name is the one posted into.
     PackagingRebuildGuard guard;
@@ -277,12 +277,8 @@ void PostPackagingLine(const DocumentRecord& oldLine, const DocumentRecord& newL
     TPackagingCardFile file;
     file.ResetIS(name, &file.Header);
     if (!file.IsOpen()) return;
-    PostPackagingMovement(file, oldLine, newLine, command);
+    PostPackagingMovement(file, oldLine, newLine, command, slot, tag);
     file.CloseIS();
-}
-
-void CancelPackagingLine(const DocumentRecord& line) {
-    PostPackagingLine(line, line, kOpCancel);
 }
 
 }  // namespace kavlen

@@ -18,7 +18,9 @@
 // warehouse, then item.
 //
 // Stations. A posting reads, changes and stores one card under the file's
-// update lock (LockWhole), so two stations never interleave on a card. The
+// update lock (LockWhole), so two stations never interleave on a card; the
+// packaging journal (packaging_journal.h) makes the update whole after a
+// crash and ties a posted line's packaging to the line. The
 // rebuilds (carry-over, recalculation; packaging_carry_over.h) never write
 // into the file: they load a new one beside it and rename it over the name.
 // A rebuild holds the month's rebuild guard (an exclusive lock on a reserved
@@ -128,15 +130,21 @@ void ClearPackagingValues(PackagingCardRecord& card);
 // Adds one document line, times sign (+1, -1), to a card.
 void ApplyPackagingLine(PackagingCardRecord& card, const DocumentRecord& line, int sign);
 // Posts a change of a document line onto its card in `file`: 201 new, 200
-// changed (old reversed, new posted, on the old line's card), 202 deleted.
+// changed (old reversed, new posted, on the old line's card), 202 deleted;
+// one update of the packaging journal (packaging_journal.h) in `slot`
+// under `tag` (a posted line's; 0 for none).
 void PostPackagingMovement(TPackagingCardFile& file, const DocumentRecord& oldLine,
-                           const DocumentRecord& newLine, int command);
+                           const DocumentRecord& newLine, int command, int slot = 0,
+                           std::uint64_t tag = 0);
 // The line code's call after a line was posted (201, 200) or deleted (202):
 // when the firm keeps packaging groups and the line's item is a packaging
 // item of its warehouse, the line reaches the working month's card.
 void PostPackagingLine(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command);
-// A deleted line leaves its partner's packaging card (202).
-void CancelPackagingLine(const DocumentRecord& line);
+// The same into the cards of a month, unchecked, as PostPackagingMovement's
+// `slot` and `tag` say.
+void PostPackagingLineOfMonth(std::string_view month, std::string_view year,
+                              const DocumentRecord& oldLine, const DocumentRecord& newLine,
+                              int command, int slot, std::uint64_t tag);
 // Whether a line's item is a packaging item of its warehouse.
 bool IsPackagingLine(const DocumentRecord& line);
 

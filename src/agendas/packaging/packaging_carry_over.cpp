@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "agendas/packaging/packaging_excluded.h"
+#include "agendas/packaging/packaging_journal.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/storage/work_file.h"
@@ -35,6 +36,14 @@ Period PreviousPeriod() {
     return {IntToStrZero(month, 2), IntToStrZero(year, 2)};
 }
 
+void FinishPendingIn(const std::string& name) {
+    TPackagingCardFile file;
+    file.ResetIS(name, &file.Header);
+    if (!file.IsOpen()) return;
+    FinishPendingPackagingForReading(file);
+    file.CloseIS();
+}
+
 // Both months' files held for one rebuild, from the in-use test to the end.
 class MonthRebuild {
 public:
@@ -49,7 +58,13 @@ public:
         CreatePackagingCardFileIfMissing(previousName);
         CreatePackagingCardFileIfMissing(CurrentName);
         // The earlier month first, as every rebuild takes them.
-        return previousGuard_.Hold(previousName, true) && currentGuard_.Hold(CurrentName, true);
+        if (!previousGuard_.Hold(previousName, true) || !currentGuard_.Hold(CurrentName, true))
+            return false;
+        // What a station that died inside an update of the cards left is
+        // finished before the cards are read.
+        FinishPendingIn(previousName);
+        FinishPendingIn(CurrentName);
+        return true;
     }
     std::string CurrentName;
 

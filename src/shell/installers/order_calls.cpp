@@ -9,14 +9,14 @@
 #include "stock/posting/posting_intent.h"
 #include "windows/orders/blocking_cards/blocking_card_windows.h"
 #include "windows/orders/blocking_cards/order_stock_hooks.h"
-#include "windows/orders/posting_follow_up.h"
 #include "windows/orders/received/order_links.h"
 #include "windows/stock/documents/document_order_links.h"
+#include "windows/stock/documents/line_posting_flow.h"
 
 namespace kavlen {
 
 void InstallOrderCalls() {
-    PostingFollowUpCalls.apply = ApplyOrderPostingFollowUp;
+    PostingFollowUpCalls.apply = ApplyLineFollowUp;
     DocumentLineCalls.releaseReservations = ReleaseDeletedLine;
     DocumentLineCalls.planReleaseReservations = PlanReleaseDeletedLine;
     InvoicePrintCalls.undeliveredOrderLines = UndeliveredLineTexts;

@@ -1,5 +1,6 @@
 #include "agendas/packaging/goods_packaging.h"
 #include "agendas/packaging/packaging_cards.h"
+#include "agendas/packaging/packaging_journal.h"
 #include "shell/installers/installers.h"
 #include "stock/posting/document_lines.h"
 
@@ -7,7 +8,7 @@ namespace kavlen {
 
 void InstallPackagingCalls() {
     DocumentLineCalls.packagingPost = PostPackagingLine;
-    DocumentLineCalls.packagingCancel = CancelPackagingLine;
+    DocumentLineCalls.planPackagingCancel = PlanPackagingCancel;
     DocumentLineCalls.goodsInPackaging = GoodsInPackagingOfLine;
 }
 

@@ -10,6 +10,7 @@
 #include "codelists/accounting/line_accounts.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/origin_balances.h"
+#include "core/program/business_predicates.h"
 #include "core/program/movement_type_codes.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_index.h"
@@ -158,20 +159,26 @@ bool CancelDocumentLine(TStockCardFile& file, const DocumentRecord& line, std::i
     TDocumentFile& documents = PostingDocumentFile();
     UpdateScope scope(documents);
     const bool byOrder = order && order->Status == 0;
-    std::string followUp;
+    std::string orders;
     if (byOrder && planOrder)
-        followUp = order->PlanRemoval(line);
+        orders = order->PlanRemoval(line);
     else if (!byOrder && DocumentLineCalls.planReleaseReservations)
-        followUp = DocumentLineCalls.planReleaseReservations(line);
+        orders = DocumentLineCalls.planReleaseReservations(line);
+    // The partner's packaging card gives the line back with it.
+    const std::string packaging =
+        HasPackagingMaterialGroups() && DocumentLineCalls.planPackagingCancel
+            ? DocumentLineCalls.planPackagingCancel(line)
+            : std::string();
+    const std::string followUp = JoinPostingFollowUps(orders, packaging);
     const bool posted = followUp.empty()
                             ? PostMovement(file, line, recno, 0, kOpCancel)
                             : PostMovementWithFollowUp(file, line, recno, 0, kOpCancel, followUp);
     if (!posted) return false;
-    if (byOrder && !followUp.empty())
+    if (byOrder && !orders.empty())
         order->UpdateCoveredFlag();  // the order's mark as the cancellation left it
     else if (byOrder)
         order->RemoveCoverage(line);
-    else if (followUp.empty() && DocumentLineCalls.releaseReservations)
+    else if (orders.empty() && DocumentLineCalls.releaseReservations)
         DocumentLineCalls.releaseReservations(line);
     return true;
 }

@@ -292,8 +292,6 @@ bool TSeznamB_::ConfirmDelete(void* record) {
     if (Count() == 0) ReleaseDocumentNumber(r);
     std::memcpy(Buffer.bases, SavedBases, sizeof SavedBases);
     AccumulateLines(+1);
-    if (HasPackagingMaterialGroups() && DocumentLineCalls.packagingCancel)
-        DocumentLineCalls.packagingCancel(r);
     return true;
 }
 

@@ -68,9 +68,11 @@ struct DocumentLineCallTable {
     // document_line_posting.h); empty when the cards are not used.
     std::function<std::string(const DocumentRecord& line)> planReleaseReservations;
     // Returnable packaging. A deleted line leaves its partner's packaging
-    // card; a line the list posts itself (a packaging line, a copy, a
-    // changed price) reaches it (201 new, 200 changed).
-    std::function<void(const DocumentRecord& line)> packagingCancel;
+    // card as a follow-up of its cancellation (CancelDocumentLine,
+    // document_line_posting.h; empty bytes when it reaches no card); a line
+    // the list posts itself (a packaging line, a copy, a changed price)
+    // reaches it (201 new, 200 changed).
+    std::function<std::string(const DocumentRecord& line)> planPackagingCancel;
     std::function<void(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command)>
         packagingPost;
     // Goods in packaging: the packaging item (stored key) of a line's item

@@ -245,8 +245,38 @@ void EndPostingStep(TDocumentFile& documents) {
 
 PostingFollowUpCallTable PostingFollowUpCalls;
 
+namespace {
+constexpr char kJoinedMagic[4] = {'K', 'V', 'P', 'B'};
+}  // namespace
+
+std::string JoinPostingFollowUps(std::string_view first, std::string_view second) {
+    if (first.empty()) return std::string(second);
+    if (second.empty()) return std::string(first);
+    std::string joined(kJoinedMagic, sizeof kJoinedMagic);
+    for (const std::string_view part : {first, second}) {
+        const auto size = static_cast<std::int32_t>(part.size());
+        joined.append(reinterpret_cast<const char*>(&size), sizeof size);
+        joined.append(part);
+    }
+    return joined;
+}
+
 void ApplyPostingFollowUp(std::string_view bytes) {
-    if (!bytes.empty() && PostingFollowUpCalls.apply) PostingFollowUpCalls.apply(bytes);
+    if (bytes.empty() || !PostingFollowUpCalls.apply) return;
+    if (bytes.size() < sizeof kJoinedMagic ||
+        std::memcmp(bytes.data(), kJoinedMagic, sizeof kJoinedMagic) != 0) {
+        PostingFollowUpCalls.apply(bytes);
+        return;
+    }
+    bytes.remove_prefix(sizeof kJoinedMagic);
+    while (bytes.size() >= sizeof(std::int32_t)) {
+        std::int32_t size = 0;
+        std::memcpy(&size, bytes.data(), sizeof size);
+        bytes.remove_prefix(sizeof size);
+        if (size < 0 || static_cast<std::size_t>(size) > bytes.size()) return;  // damaged
+        PostingFollowUpCalls.apply(bytes.substr(0, static_cast<std::size_t>(size)));
+        bytes.remove_prefix(static_cast<std::size_t>(size));
+    }
 }
 
 void BeginPostingAction(TDocumentFile& documents, PostingAction action,

@@ -87,7 +87,12 @@
 //   with, planned under the update lock, so that no other station's line
 //   books the card between the plan and the posting (orders/blocking_cards);
 // - a deleted line: what the order it delivered takes back (the coverage,
-//   the mark, the card), or the blocking card a line of no order gives back.
+//   the mark, the card), or the blocking card a line of no order gives back;
+// - a line of a packaging item to a partner: its packaging card
+//   (agendas/packaging/packaging_journal.h), which stations of other letters
+//   may change before the completion comes: it goes through the packaging
+//   journal under a tag of its own, so that the completion applies it only
+//   when it never reached the journal.
 // Write order: the intent (header, plan and follow-up in one write), the
 // posting's own writes (movement_posting.h), the follow-up's writes (order
 // lines, order record, blocking cards, each written whole), the clearing
@@ -199,8 +204,12 @@ struct PostingFollowUpCallTable {
     std::function<void(std::string_view bytes)> apply;
 };
 extern PostingFollowUpCallTable PostingFollowUpCalls;
-// Applies a follow-up through the call above; nothing for no bytes.
+// Applies a follow-up through the call above; nothing for no bytes. A
+// joined one (below) applies each of its parts in turn.
 void ApplyPostingFollowUp(std::string_view bytes);
+// Two follow-ups of one posting as one: either alone as it is, both behind
+// the mark "KVPB", each with its length (int32) before it.
+std::string JoinPostingFollowUps(std::string_view first, std::string_view second);
 
 // KVD01<u>J.M<mm> of a document file.
 std::string PostingIntentFileName(const std::string& documentFileName);

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "agendas/packaging/packaging_cards.h"
+#include "agendas/packaging/packaging_journal.h"
 #include "agendas/recipes/recipe_issue.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/param_files.h"
@@ -16,7 +16,9 @@
 #include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/order_link.h"
+#include "stock/posting/posting_intent.h"
 #include "windows/orders/blocking_cards/order_stock_hooks.h"
+#include "windows/orders/posting_follow_up.h"
 
 namespace kavlen {
 
@@ -43,6 +45,10 @@ void FollowPosting(const LinePosting& p, bool followUpPosted, const DocumentReco
 
 }  // namespace
 
+void ApplyLineFollowUp(std::string_view bytes) {
+    if (!ApplyPackagingFollowUp(bytes)) ApplyOrderPostingFollowUp(bytes);
+}
+
 bool PostLineWithFollowUps(TStockCardFile& cards, LinePosting& p) {
     DocumentRecord& line = p.line;
     // 1. A produced line and the raw materials it consumes.
@@ -57,12 +63,13 @@ bool PostLineWithFollowUps(TStockCardFile& cards, LinePosting& p) {
     // 3. An outgoing line that delivers no order: its blocking cards go in
     // with it, planned under the update lock the posting takes.
     std::string booking;
-    std::function<std::string()> planBooking;
-    if (!p.order && IsOutgoingMovementRecord(line))
-        planBooking = [&] {
-            booking = PlanBookDocumentLine(line, p.old, p.isNew);
-            return booking;
-        };
+    const bool books = !p.order && IsOutgoingMovementRecord(line);
+    // 5. The line's packaging card goes in with it as well.
+    const std::string packaging = PlanPackagingFollowUp(p.old, line, p.isNew ? kOpNew : kOpReplace);
+    const std::function<std::string()> planFollowUp = [&] {
+        if (books) booking = PlanBookDocumentLine(line, p.old, p.isNew);
+        return JoinPostingFollowUps(coverage.empty() ? booking : coverage, packaging);
+    };
     // 4. The posting. A produced line goes in with its consumption document
     // and what follows it, all or nothing; its order field then names the
     // document, so what follows is planned, and booked, on the line as
@@ -71,17 +78,14 @@ bool PostLineWithFollowUps(TStockCardFile& cards, LinePosting& p) {
     std::int32_t consumption = 0;
     const bool posted = materials.empty()
                             ? PostDocumentLine(cards, line, p.old, p.recno, p.predecessor, p.isNew,
-                                               p.transfer, coverage, planBooking)
-                            : PostProducedLine(
-                                  cards, line, p.recno, p.predecessor, materials, consumption,
-                                  coverage.empty() ? planBooking : [&] { return coverage; });
+                                               p.transfer, {}, planFollowUp)
+                            : PostProducedLine(cards, line, p.recno, p.predecessor, materials,
+                                               consumption, planFollowUp);
     if (!posted) {
         ClearDocFlags(line, kDocPromotionPrice);
         return false;
     }
     if (p.isNew) LastPostedRecordNumber = p.recno;
-    // 5. Packaging.
-    if (HasPackagingMaterialGroups()) PostPackagingLine(p.old, line, p.isNew ? kOpNew : kOpReplace);
     // 6. The order's coverage or the blocking cards, when not planned.
     DocumentRecord followed = line;
     followed.inventoryNumber = typedNumber;

@@ -28,8 +28,10 @@
 //     Refused: nothing was written, the promotion mark is cleared and the
 //     flow stops here.
 //  5. Packaging: at a firm with packaging groups the line reaches its
-//     partner's packaging card (PostPackagingLine,
-//     agendas/packaging/packaging_cards.h, KVK0.M<mm>).
+//     partner's packaging card (KVK0.M<mm>) as a follow-up of the posting's
+//     action as well (PlanPackagingFollowUp,
+//     agendas/packaging/packaging_journal.h, which says how a dead
+//     station's card update is completed), joined with that of 2 or 3.
 //  6. What 2 and 3 did not plan follows the posting: the order's coverage
 //     (TOrderLineLink::AddCoverage) or, for an outgoing line without an
 //     order, its blocking cards (BookDocumentLine, order_stock_hooks.h);
@@ -51,6 +53,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/program/document_record.h"
 #include "stock/posting/document_line_posting.h"
@@ -73,6 +76,11 @@ struct LinePosting {
     std::optional<std::string> batch;     // the batch field, when open
     bool hasShelfField = false;
 };
+
+// What a posting's follow-up writes (PostingFollowUpCalls.apply,
+// posting_intent.h): the packaging card of 5, else the orders' part of 2
+// or 3 (windows/orders/posting_follow_up.h).
+void ApplyLineFollowUp(std::string_view bytes);
 
 // Steps 1 to 9 above on `cards`, the line's warehouse. False when the
 // posting refused (its message was shown): nothing was written.
