@@ -192,5 +192,6 @@ BENCHMARK(BM_Sqlite_Groups)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
-        argc, argv, {{"BM_Ours_Groups", "BM_Sqlite_Groups"}, {"BM_Ours_Groups", "BM_Ours_Plain"}});
+        argc, argv,
+        {{"BM_Ours_Groups", "BM_Sqlite_Groups"}, {"BM_Ours_Groups", "BM_Ours_Plain", "floor"}});
 }
