@@ -239,6 +239,6 @@ BENCHMARK(BM_QXmlStreamJournalLoad)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_RevenueSums", "BM_SqliteRevenueSums"},
+        {{"BM_RevenueSums", "BM_SqliteRevenueSums", "SQLite"},
          {"BM_JournalLoad", "BM_QXmlStreamJournalLoad", "plain Qt"}});
 }

@@ -440,7 +440,7 @@ BENCHMARK(BM_SqliteCashDocumentWrites)->Unit(benchmark::kMillisecond)->Iteration
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_KofHandOver", "BM_SqliteHandOver"},
-         {"BM_CashEntryChecks", "BM_SqliteCashEntryChecks"},
+        {{"BM_KofHandOver", "BM_SqliteHandOver", "SQLite"},
+         {"BM_CashEntryChecks", "BM_SqliteCashEntryChecks", "SQLite"},
          {"BM_CashDocumentWrites", "BM_SqliteCashDocumentWrites", "SQLite with index"}});
 }
