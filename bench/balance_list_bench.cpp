@@ -200,7 +200,8 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     InstallDialogServices();  // the report run's progress window
-    const int rc = bench::RunWithRatios(argc, argv, {{"BM_BalanceList", "BM_SqliteBalanceList"}});
+    const int rc =
+        bench::RunWithRatios(argc, argv, {{"BM_BalanceList", "BM_SqliteBalanceList", "SQLite"}});
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %ld KiB\n", usage.ru_maxrss);

@@ -157,5 +157,6 @@ BENCHMARK(BM_Reinstall)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace kavlen::bench
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_Reinstall", "BM_SortAwk"}});
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_Reinstall", "BM_SortAwk", "GNU sort and awk"}});
 }

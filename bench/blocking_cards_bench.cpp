@@ -169,7 +169,7 @@ BENCHMARK(BM_SqliteScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace kavlen::bench
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(
-        argc, argv,
-        {{"BM_StockListScreen", "BM_SqliteScreen"}, {"BM_StockListScroll", "BM_SqliteScroll"}});
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_StockListScreen", "BM_SqliteScreen", "SQLite"},
+                                         {"BM_StockListScroll", "BM_SqliteScroll", "SQLite"}});
 }

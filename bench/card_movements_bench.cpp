@@ -301,7 +301,8 @@ BENCHMARK(BM_Peer_ContractList)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_Ours_YearView", "BM_Peer_YearView"},
-                                         {"BM_Ours_ContractList", "BM_Peer_ContractList"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_Ours_YearView", "BM_Peer_YearView", "SQLite with index"},
+         {"BM_Ours_ContractList", "BM_Peer_ContractList", "SQLite with index"}});
 }

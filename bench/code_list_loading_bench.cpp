@@ -184,5 +184,5 @@ BENCHMARK(BM_SqliteLoadCodeLists)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_LoadCodeLists", "BM_SqliteLoadCodeLists"}});
+                                        {{"BM_LoadCodeLists", "BM_SqliteLoadCodeLists", "SQLite"}});
 }

@@ -95,8 +95,8 @@ BENCHMARK(BM_ScreenTextToUtf8AndBack_IconvBaseline);
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_FileToScreen", "BM_FileToScreen_TableBaseline"},
-         {"BM_FileToScreen", "BM_FileToScreen_CopyBaseline"},
-         {"BM_CompareCz", "BM_CompareCz_BytewiseBaseline"},
-         {"BM_ScreenTextToUtf8AndBack", "BM_ScreenTextToUtf8AndBack_IconvBaseline"}});
+        {{"BM_FileToScreen", "BM_FileToScreen_TableBaseline", "plain C++"},
+         {"BM_FileToScreen", "BM_FileToScreen_CopyBaseline", "floor"},
+         {"BM_CompareCz", "BM_CompareCz_BytewiseBaseline", "floor"},
+         {"BM_ScreenTextToUtf8AndBack", "BM_ScreenTextToUtf8AndBack_IconvBaseline", "iconv"}});
 }

@@ -134,7 +134,9 @@ BENCHMARK(BM_ScrollPage_NoCacheBaseline);
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_SortedKeys_Build_StringCollection", "BM_SortedKeys_Build_VectorBaseline"},
-         {"BM_SortedKeys_Search_StringCollection", "BM_SortedKeys_Search_VectorBaseline"},
-         {"BM_ScrollPage_LineCache", "BM_ScrollPage_NoCacheBaseline"}});
+        {{"BM_SortedKeys_Build_StringCollection", "BM_SortedKeys_Build_VectorBaseline",
+          "plain C++"},
+         {"BM_SortedKeys_Search_StringCollection", "BM_SortedKeys_Search_VectorBaseline",
+          "plain C++"},
+         {"BM_ScrollPage_LineCache", "BM_ScrollPage_NoCacheBaseline", "plain C++"}});
 }

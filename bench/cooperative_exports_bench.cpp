@@ -359,7 +359,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", box.text.c_str());
         return kavlen::kResultOk;
     };
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_GrowerBalanceYear", "BM_GrowerBalanceYearSqlite"},
-                                         {"BM_CardExport", "BM_CardExportSqlite"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_GrowerBalanceYear", "BM_GrowerBalanceYearSqlite", "SQLite"},
+         {"BM_CardExport", "BM_CardExportSqlite", "SQLite"}});
 }

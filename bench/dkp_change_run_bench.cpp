@@ -191,6 +191,7 @@ BENCHMARK(BM_Sqlite_Groups)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(
-        argc, argv, {{"BM_Ours_Groups", "BM_Sqlite_Groups"}, {"BM_Ours_Groups", "BM_Ours_Plain"}});
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_Ours_Groups", "BM_Sqlite_Groups", "SQLite"},
+                                         {"BM_Ours_Groups", "BM_Ours_Plain", "floor"}});
 }

@@ -204,8 +204,9 @@ BENCHMARK(BM_DocumentList_Screen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainIndex_Screen)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_DocumentList_Open", "BM_PlainIndex_Open"},
-                                         {"BM_DocumentList_Refresh", "BM_PlainIndex_Refresh"},
-                                         {"BM_DocumentList_Screen", "BM_PlainIndex_Screen"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_DocumentList_Open", "BM_PlainIndex_Open", "plain C++"},
+         {"BM_DocumentList_Refresh", "BM_PlainIndex_Refresh", "plain C++"},
+         {"BM_DocumentList_Screen", "BM_PlainIndex_Screen", "plain C++"}});
 }

@@ -361,8 +361,8 @@ BENCHMARK(BM_Sqlite_Generate)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     BenchFolder();  // the drives and the working period before any benchmark
     return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_Registry_Load", "BM_Sqlite_Load"},
-                                         {"BM_Registry_Register", "BM_Sqlite_Register"},
-                                         {"BM_Registry_Propose", "BM_Sqlite_Propose"},
-                                         {"BM_Registry_Generate", "BM_Sqlite_Generate"}});
+                                        {{"BM_Registry_Load", "BM_Sqlite_Load", "SQLite"},
+                                         {"BM_Registry_Register", "BM_Sqlite_Register", "SQLite"},
+                                         {"BM_Registry_Propose", "BM_Sqlite_Propose", "SQLite"},
+                                         {"BM_Registry_Generate", "BM_Sqlite_Generate", "SQLite"}});
 }

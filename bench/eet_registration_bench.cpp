@@ -153,10 +153,10 @@ BENCHMARK(BM_EetStoreFindPlainRead)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int result =
-        kavlen::bench::RunWithRatios(argc, argv,
-                                     {{"BM_EetSignOurs", "BM_EetSignToolRuns"},
-                                      {"BM_EetPostOurs", "BM_EetPostCurlTool"},
-                                      {"BM_EetStoreFindOurs", "BM_EetStoreFindPlainRead"}});
+    const int result = kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_EetSignOurs", "BM_EetSignToolRuns", "openssl tool"},
+         {"BM_EetPostOurs", "BM_EetPostCurlTool", "curl tool"},
+         {"BM_EetStoreFindOurs", "BM_EetStoreFindPlainRead", "floor"}});
     return result;
 }

@@ -224,7 +224,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", message.c_str());
         std::abort();
     };
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_ReadExchangeRate", "BM_SqliteExchangeRate"},
-                                         {"BM_ReadExchangeRateCold", "BM_SqliteExchangeRateCold"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_ReadExchangeRate", "BM_SqliteExchangeRate", "SQLite"},
+         {"BM_ReadExchangeRateCold", "BM_SqliteExchangeRateCold", "SQLite"}});
 }

@@ -1,6 +1,10 @@
 // Whole-record reads and writes through our file handle (which asks for
 // other stations' locks before every transfer) against plain pread/pwrite on
-// the same file, the baseline of what the disk layer costs at all.
+// the same file, the baseline of what the disk layer costs at all: a floor,
+// as a plain read does not ask whether another station holds the bytes. One
+// record per read pays the lock query once per record (a read and a query
+// against a read); a run of records, as the table scans read them (32
+// records of 128 bytes in one read), pays it once per run.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -18,6 +22,7 @@ namespace {
 
 constexpr int kRecordSize = 128;
 constexpr int kRecords = 4096;
+constexpr int kRunRecords = 32;
 
 struct BenchFile {
     BenchFile() {
@@ -75,6 +80,37 @@ void BM_BlockReadAfterSeek(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BlockReadAfterSeek);
+
+void BM_PlainPreadRun(benchmark::State& state) {
+    BenchFile file;
+    int fd = open(file.path.c_str(), O_RDWR);
+    std::vector<char> run(kRecordSize * kRunRecords);
+    int n = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            pread(fd, run.data(), run.size(), static_cast<off_t>(n) * kRecordSize));
+        n = (n + 7 * kRunRecords) % (kRecords - kRunRecords);
+    }
+    close(fd);
+    state.SetItemsProcessed(state.iterations() * kRunRecords);
+}
+BENCHMARK(BM_PlainPreadRun);
+
+void BM_FileHandleReadRun(benchmark::State& state) {
+    BenchFile file;
+    kavlen::FileHandle handle;
+    if (handle.OpenHost(file.path, 66, false) != 0) std::abort();
+    std::vector<char> run(kRecordSize * kRunRecords);
+    std::size_t done = 0;
+    int n = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            handle.Read(static_cast<std::int64_t>(n) * kRecordSize, run.data(), run.size(), &done));
+        n = (n + 7 * kRunRecords) % (kRecords - kRunRecords);
+    }
+    state.SetItemsProcessed(state.iterations() * kRunRecords);
+}
+BENCHMARK(BM_FileHandleReadRun);
 
 void BM_PlainPwrite(benchmark::State& state) {
     BenchFile file;
@@ -138,8 +174,9 @@ BENCHMARK(BM_PlainOfdLockAndUnlock);
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_FileHandleRead", "BM_PlainPread"},
-         {"BM_BlockReadAfterSeek", "BM_PlainPread"},
-         {"BM_FileHandleWrite", "BM_PlainPwrite"},
+        {{"BM_FileHandleReadRun", "BM_PlainPreadRun", "floor"},
+         {"BM_FileHandleRead", "BM_PlainPread", "floor"},
+         {"BM_BlockReadAfterSeek", "BM_PlainPread", "floor"},
+         {"BM_FileHandleWrite", "BM_PlainPwrite", "floor"},
          {"BM_LockAndUnlockFirstRecord", "BM_PlainOfdLockAndUnlock"}});
 }

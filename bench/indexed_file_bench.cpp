@@ -354,8 +354,8 @@ BENCHMARK(BM_Sqlite_Scan)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_Indexed_Load", "BM_Sqlite_Load"},
-                                         {"BM_Indexed_Insert", "BM_Sqlite_Insert"},
-                                         {"BM_Indexed_Find", "BM_Sqlite_Find"},
-                                         {"BM_Indexed_Scan", "BM_Sqlite_Scan"}});
+                                        {{"BM_Indexed_Load", "BM_Sqlite_Load", "SQLite"},
+                                         {"BM_Indexed_Insert", "BM_Sqlite_Insert", "SQLite"},
+                                         {"BM_Indexed_Find", "BM_Sqlite_Find", "SQLite"},
+                                         {"BM_Indexed_Scan", "BM_Sqlite_Scan", "SQLite"}});
 }

@@ -464,9 +464,11 @@ int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
         {{"BM_Indexed_Grow/241/24000/iterations:1/real_time",
-          "BM_Sqlite_Grow/241/24000/iterations:1/real_time"},
+          "BM_Sqlite_Grow/241/24000/iterations:1/real_time", "SQLite"},
          {"BM_Indexed_Grow/0/65000/iterations:1/real_time",
-          "BM_Sqlite_Grow/0/65000/iterations:1/real_time"},
-         {"BM_Indexed_ReadInd/iterations:3/real_time", "BM_Sqlite_ReadInd/iterations:3/real_time"},
-         {"BM_Indexed_Share/iterations:1/real_time", "BM_Sqlite_Share/iterations:1/real_time"}});
+          "BM_Sqlite_Grow/0/65000/iterations:1/real_time", "SQLite"},
+         {"BM_Indexed_ReadInd/iterations:3/real_time", "BM_Sqlite_ReadInd/iterations:3/real_time",
+          "SQLite"},
+         {"BM_Indexed_Share/iterations:1/real_time", "BM_Sqlite_Share/iterations:1/real_time",
+          "SQLite"}});
 }

@@ -195,8 +195,8 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    const int rc =
-        bench::RunWithRatios(argc, argv, {{"BM_BuildIntrastatWork", "BM_SqliteIntrastatWork"}});
+    const int rc = bench::RunWithRatios(
+        argc, argv, {{"BM_BuildIntrastatWork", "BM_SqliteIntrastatWork", "SQLite"}});
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("supplements %d, peak memory %ld KiB\n", Supplements, usage.ru_maxrss);

@@ -209,8 +209,8 @@ BENCHMARK(BM_Reserve_Map)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_Search_Ours", "BM_Search_Map"},
-         {"BM_NextNumber_Ours", "BM_NextNumber_Map"},
-         {"BM_MonthList_Ours", "BM_MonthList_Map"},
-         {"BM_Reserve_Ours/iterations:2000", "BM_Reserve_Map/iterations:2000"}});
+        {{"BM_Search_Ours", "BM_Search_Map", "plain C++"},
+         {"BM_NextNumber_Ours", "BM_NextNumber_Map", "plain C++"},
+         {"BM_MonthList_Ours", "BM_MonthList_Map", "plain C++"},
+         {"BM_Reserve_Ours/iterations:2000", "BM_Reserve_Map/iterations:2000", "plain C++"}});
 }

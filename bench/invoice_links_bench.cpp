@@ -237,7 +237,8 @@ BENCHMARK(BM_QXmlStreamJournalLoad)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_RevenueSums", "BM_SqliteRevenueSums"},
-                                         {"BM_JournalLoad", "BM_QXmlStreamJournalLoad"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_RevenueSums", "BM_SqliteRevenueSums", "SQLite"},
+         {"BM_JournalLoad", "BM_QXmlStreamJournalLoad", "plain Qt"}});
 }

@@ -90,6 +90,6 @@ BENCHMARK(BM_SequentialMonthRead)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_CustomerSearchWrap", "BM_SequentialMonthRead"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv, {{"BM_CustomerSearchWrap", "BM_SequentialMonthRead", "floor"}});
 }

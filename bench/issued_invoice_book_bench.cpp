@@ -249,5 +249,5 @@ BENCHMARK(BM_PlainBookOfTheMonthFiles)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
-        argc, argv, {{"BM_BookByDateOverAYear", "BM_PlainBookOfTheMonthFiles"}});
+        argc, argv, {{"BM_BookByDateOverAYear", "BM_PlainBookOfTheMonthFiles", "plain C++"}});
 }

@@ -4,8 +4,12 @@
 // inserting the same rows, one transaction per invoice; and 5,000 cash-entry
 // checks of invoices (InvoiceListCalls.checkInvoiceCashEntry) on a cash book POK of 100,000
 // entries with its index file, looked up through index 1 (CD, POKLA), against
-// SQLite answering the same question through an index on (desk, number). Neither forces data to the
-// disk (SQLite with synchronous=OFF), as the table engine writes without syncing.
+// SQLite answering the same question through an index on (desk, number); and 300 cash documents
+// of invoices written into that cash book as the invoice month's transfer writes them (the next
+// number of the desk, the document a stopped run may have left for the invoice, the number's
+// check, the document, the desk's balance), against SQLite doing the same through its indexes on
+// (desk, number) and (desk, variable symbol). Neither forces data to the disk (SQLite with
+// synchronous=OFF), as the table engine writes without syncing.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "accounting/books/cash_book.h"
+#include "accounting/books/cash_documents.h"
 #include "accounting/books/revenue_postings.h"
 #include "accounting/handover/kof_handover.h"
 #include "base/files/program_values.h"
@@ -32,6 +37,7 @@
 #include "core/program/working_period.h"
 #include "run_program.h"
 #include "sales/invoices/invoice_items.h"
+#include "sqlite_statement.h"
 
 namespace {
 
@@ -42,6 +48,7 @@ constexpr int kInvoices = 20000;
 constexpr int kPokEntries = 100000;
 constexpr int kChecks = 5000;
 constexpr int kDesks = 5;
+constexpr int kCashDocuments = 300;
 
 std::vector<RdaColumn> Texts(std::initializer_list<std::pair<const char*, int>> fields) {
     std::vector<RdaColumn> columns;
@@ -126,6 +133,24 @@ struct Firm {
         kavlen::bench::RunProgram({"python3",
                                    KAVLEN_SOURCE_DIR "/src/accounting/books/testdata/make_pok.py",
                                    dir.string(), "POK", (dir / "pok-rows.txt").string()});
+        {
+            std::ofstream rows(dir / "pokc-rows.txt");
+            for (int desk = 1; desk <= kDesks; ++desk)
+                rows << kPokEntries / kDesks << ';' << desk << ";15.03.26\n";
+        }
+        kavlen::bench::RunProgram({"python3",
+                                   KAVLEN_SOURCE_DIR "/src/accounting/books/testdata/make_pok.py",
+                                   dir.string(), "POKC", (dir / "pokc-rows.txt").string()});
+        // The cash desks, each with its account in the home currency.
+        std::vector<std::vector<std::string>> desks;
+        for (int desk = 1; desk <= kDesks; ++desk)
+            desks.push_back(
+                {"0" + std::to_string(desk), "Pokladna", std::to_string(211000 + desk), "0"});
+        kavlen::RdaDefinitionSearchList = folder;
+        kavlen::codelist_test::WriteRdaTable(
+            folder, folder, "NAZVY08", Texts({{"POKLA", 2}, {"N08", 20}, {"SUAU", 6}, {"KODM", 2}}),
+            desks);
+        kavlen::LoadCashDesks();
         kavlen::BusinessConfig.par52Method = 1;
         kavlen::BusinessConfig.par52Range = 1;
     }
@@ -313,10 +338,109 @@ void BM_SqliteCashEntryChecks(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteCashEntryChecks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The invoice of a cash document: paid in cash at a desk of the five.
+kavlen::InvoiceHeaderRecord CashInvoice(int i) {
+    kavlen::InvoiceHeaderRecord h = Header(i);
+    h.paymentForm = 1;
+    h.currencyOrDesk = static_cast<std::uint8_t>(1 + i % kDesks);
+    return h;
+}
+
+void BM_CashDocumentWrites(benchmark::State& state) {
+    Firm& firm = TheFirm();
+    const fs::path book = firm.dir / "POK.RDA", index = firm.dir / "POK.X__",
+                   balance = firm.dir / "POKC.RDA";
+    const fs::path saved = firm.dir / "saved";
+    fs::create_directories(saved);
+    for (const fs::path& f : {book, index, balance})
+        fs::copy_file(f, saved / f.filename(), fs::copy_options::overwrite_existing);
+    int written = 0;
+    for (auto _ : state) {
+        written = 0;
+        for (int i = 0; i < kCashDocuments; ++i) {
+            // As the month's transfer proposes the number and then writes.
+            const kavlen::InvoiceHeaderRecord h = CashInvoice(i);
+            const std::int32_t proposed = kavlen::CashBookNextNumber(h.currencyOrDesk);
+            if (kavlen::WriteInvoiceCashDocument(h, proposed) > 0) ++written;
+        }
+    }
+    for (const fs::path& f : {book, index, balance})
+        fs::copy_file(saved / f.filename(), f, fs::copy_options::overwrite_existing);
+    state.counters["written"] = written;
+}
+BENCHMARK(BM_CashDocumentWrites)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SqliteCashDocumentWrites(benchmark::State& state) {
+    using kavlen::bench::Exec;
+    using kavlen::bench::Statement;
+    Firm& firm = TheFirm();
+    const std::string file = (firm.dir / "pok-writes.db").string();
+    fs::remove(file);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    Exec(db, "PRAGMA synchronous=OFF");
+    Exec(db,
+         "CREATE TABLE POK(CD INTEGER, POKLA INTEGER, DATUM TEXT, KU INTEGER, POZNA TEXT,"
+         " TEXT TEXT, VAL TEXT, KCS TEXT, VS TEXT, VM INTEGER);"
+         "CREATE TABLE POKC(POKLA INTEGER, CD INTEGER, PCD INTEGER, DATUM TEXT, VAL REAL)");
+    Exec(db, "BEGIN");
+    {
+        Statement fill(db, "INSERT INTO POK VALUES(?,?,'15.03.26',1,'','','','','',0)");
+        for (int n = 1; n <= kPokEntries; ++n)
+            fill.Int(1, (n + kDesks - 1) / kDesks).Int(2, 1 + n % kDesks).Run();
+        Statement desk(db, "INSERT INTO POKC VALUES(?,?,?,'15.03.26',0)");
+        for (int d = 1; d <= kDesks; ++d)
+            desk.Int(1, d).Int(2, kPokEntries / kDesks).Int(3, kPokEntries / kDesks).Run();
+    }
+    Exec(db,
+         "COMMIT; CREATE INDEX POK1 ON POK(POKLA, CD); CREATE INDEX POK2 ON POK(POKLA, VS);"
+         "CREATE INDEX POKC1 ON POKC(POKLA)");
+    int written = 0;
+    {
+        Statement highest(db, "SELECT MAX(CD) FROM POK WHERE POKLA=? AND VM=0");
+        Statement existing(db,
+                           "SELECT CD FROM POK WHERE POKLA=? AND VS=? AND KU=2"
+                           " AND POZNA='automat. ze Kavlen' AND VM=0 LIMIT 1");
+        Statement taken(db, "SELECT 1 FROM POK WHERE POKLA=? AND CD=? AND VM=0 LIMIT 1");
+        Statement insert(db,
+                         "INSERT INTO POK VALUES(?,?,'15.03.26',2,'automat. ze Kavlen',"
+                         "'uhrada faktury','60.00','60.00',?,0)");
+        Statement raise(db,
+                        "UPDATE POKC SET CD=?, PCD=?, DATUM='15.03.26', VAL=VAL+60 WHERE POKLA=?");
+        for (auto _ : state) {
+            written = 0;
+            for (int i = 0; i < kCashDocuments; ++i) {
+                const kavlen::InvoiceHeaderRecord h = CashInvoice(i);
+                const int desk = h.currencyOrDesk;
+                const std::string symbol = std::to_string(h.number);
+                highest.Int(1, desk).Row();
+                const int proposed = sqlite3_column_int(highest.s, 0) + 1;
+                highest.Done();
+                Exec(db, "BEGIN IMMEDIATE");
+                const bool there = existing.Int(1, desk).Text(2, symbol).Row();
+                existing.Done();
+                const bool used = taken.Int(1, desk).Int(2, proposed).Row();
+                taken.Done();
+                if (!there && !used) {
+                    insert.Int(1, proposed).Int(2, desk).Text(3, symbol).Run();
+                    raise.Int(1, proposed).Int(2, proposed).Int(3, desk).Run();
+                    ++written;
+                }
+                Exec(db, "COMMIT");
+            }
+        }
+    }
+    sqlite3_close(db);
+    state.counters["written"] = written;
+}
+BENCHMARK(BM_SqliteCashDocumentWrites)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_KofHandOver", "BM_SqliteHandOver"},
-                                         {"BM_CashEntryChecks", "BM_SqliteCashEntryChecks"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_KofHandOver", "BM_SqliteHandOver", "SQLite"},
+         {"BM_CashEntryChecks", "BM_SqliteCashEntryChecks", "SQLite"},
+         {"BM_CashDocumentWrites", "BM_SqliteCashDocumentWrites", "SQLite with index"}});
 }

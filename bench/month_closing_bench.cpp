@@ -304,8 +304,8 @@ int main(int argc, char** argv) {
         return kavlen::kResultOk;
     };
     return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_NewMonthCarry", "BM_NewMonthSqlite"},
-                                         {"BM_NewMonthCarry", "BM_NewMonthCp"},
-                                         {"BM_NewMonthCarry", "BM_NewMonthPlain"},
-                                         {"BM_RecalculateMonth", "BM_SortAndMerge"}});
+                                        {{"BM_NewMonthCarry", "BM_NewMonthSqlite", "SQLite"},
+                                         {"BM_NewMonthCarry", "BM_NewMonthCp", "floor"},
+                                         {"BM_NewMonthCarry", "BM_NewMonthPlain", "plain C++"},
+                                         {"BM_RecalculateMonth", "BM_SortAndMerge", "plain C++"}});
 }

@@ -129,5 +129,6 @@ BENCHMARK(BM_SqliteNazvy30)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_WriteNazvy30", "BM_SqliteNazvy30"}});
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_WriteNazvy30", "BM_SqliteNazvy30", "SQLite"}});
 }

@@ -231,8 +231,8 @@ BENCHMARK(BM_SqliteNamePrefixLike)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_RegisterOpen", "BM_SqliteOpen"},
-         {"BM_RegisterLookupByNumber", "BM_SqliteLookupByNumber"},
-         {"BM_RegisterNameSearchOrder0", "BM_SqliteNameLike"},
-         {"BM_RegisterKeySearchOrder1", "BM_SqliteNamePrefixLike"}});
+        {{"BM_RegisterOpen", "BM_SqliteOpen", "SQLite"},
+         {"BM_RegisterLookupByNumber", "BM_SqliteLookupByNumber", "SQLite"},
+         {"BM_RegisterNameSearchOrder0", "BM_SqliteNameLike", "SQLite"},
+         {"BM_RegisterKeySearchOrder1", "BM_SqliteNamePrefixLike", "SQLite"}});
 }

@@ -134,5 +134,6 @@ BENCHMARK(BM_SqliteFind);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv, {{"BM_PriceListExtFind", "BM_SqliteFind"}});
+    return kavlen::bench::RunWithRatios(argc, argv,
+                                        {{"BM_PriceListExtFind", "BM_SqliteFind", "SQLite"}});
 }

@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", message.c_str());
         std::abort();
     };
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_RdaFindByFields", "BM_PlainHalvingPread"},
-                                         {"BM_RdaAppendModeU", "BM_PlainPwriteRecordAndEnd"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_RdaFindByFields", "BM_PlainHalvingPread", "plain C++"},
+         {"BM_RdaAppendModeU", "BM_PlainPwriteRecordAndEnd", "plain C++"}});
 }

@@ -329,7 +329,8 @@ BENCHMARK(BM_SqliteOrderLookup)->Unit(benchmark::kMillisecond);
 }  // namespace kavlen::bench
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_OrdersWindowScreen", "BM_SqliteOrdersWindowScreen"},
-                                         {"BM_OpenOrderLookup", "BM_SqliteOrderLookup"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_OrdersWindowScreen", "BM_SqliteOrdersWindowScreen", "SQLite"},
+         {"BM_OpenOrderLookup", "BM_SqliteOrderLookup", "SQLite"}});
 }

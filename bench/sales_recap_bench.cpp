@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstallDialogServices();  // the report run's progress window
     const int rc = bench::RunWithRatios(
-        argc, argv, {{"BM_SalesRecapByCustomer", "BM_SqliteSalesRecapByCustomer"}});
+        argc, argv, {{"BM_SalesRecapByCustomer", "BM_SqliteSalesRecapByCustomer", "SQLite"}});
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %ld KiB\n", usage.ru_maxrss);

@@ -132,7 +132,7 @@ BENCHMARK(BM_SqliteStatByQuantity)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv) {
     const int rc = kavlen::bench::RunWithRatios(
-        argc, argv, {{"BM_StatSortByQuantity", "BM_SqliteStatByQuantity"}});
+        argc, argv, {{"BM_StatSortByQuantity", "BM_SqliteStatByQuantity", "SQLite"}});
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %ld KiB\n", usage.ru_maxrss);

@@ -1,7 +1,8 @@
 // Record reads and writes through TStdFile (a seek and one whole record per
 // call, with the check for other stations' locks before every transfer)
 // against plain pread/pwrite of the same records on the same file, in order
-// and at random positions.
+// and at random positions: a floor, as a plain read does not ask whether
+// another station holds the bytes (file_handle_bench shows a run of records).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -106,8 +107,8 @@ BENCHMARK(BM_PlainPwrite)->Arg(0)->Arg(1);
 
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_StdFileRead/0", "BM_PlainPread/0"},
-                                         {"BM_StdFileRead/1", "BM_PlainPread/1"},
-                                         {"BM_StdFileWrite/0", "BM_PlainPwrite/0"},
-                                         {"BM_StdFileWrite/1", "BM_PlainPwrite/1"}});
+                                        {{"BM_StdFileRead/0", "BM_PlainPread/0", "floor"},
+                                         {"BM_StdFileRead/1", "BM_PlainPread/1", "floor"},
+                                         {"BM_StdFileWrite/0", "BM_PlainPwrite/0", "floor"},
+                                         {"BM_StdFileWrite/1", "BM_PlainPwrite/1", "floor"}});
 }

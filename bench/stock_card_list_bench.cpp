@@ -217,9 +217,10 @@ BENCHMARK(BM_PlainIssuePeriodReads)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_CardListByNumber", "BM_PlainCardFileRead"},
-                                         {"BM_CardListByName", "BM_PlainCardFileRead"},
-                                         {"BM_FindByNameInNumberOrder", "BM_PlainCardFileRead"},
-                                         {"BM_IssuePeriodReport", "BM_PlainIssuePeriodReads"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_CardListByNumber", "BM_PlainCardFileRead", "floor"},
+         {"BM_CardListByName", "BM_PlainCardFileRead"},
+         {"BM_FindByNameInNumberOrder", "BM_PlainCardFileRead"},
+         {"BM_IssuePeriodReport", "BM_PlainIssuePeriodReads", "plain C++"}});
 }

@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    const int rc = bench::RunWithRatios(argc, argv, {{"BM_StockJournal", "BM_SortAwkJournal"}});
+    const int rc = bench::RunWithRatios(
+        argc, argv, {{"BM_StockJournal", "BM_SortAwkJournal", "GNU sort and awk"}});
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("documents %d, peak memory %ld KiB\n", bench::Documents, usage.ru_maxrss);

@@ -98,7 +98,7 @@ BENCHMARK(BM_Radix40RoundTrip_PlainLoopBaseline);
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_ReportLine_TextRoutines", "BM_ReportLine_SnprintfBaseline"},
-         {"BM_TextToLong", "BM_TextToLong_StrtolBaseline"},
-         {"BM_Radix40RoundTrip", "BM_Radix40RoundTrip_PlainLoopBaseline"}});
+        {{"BM_ReportLine_TextRoutines", "BM_ReportLine_SnprintfBaseline", "plain C++"},
+         {"BM_TextToLong", "BM_TextToLong_StrtolBaseline", "plain C++"},
+         {"BM_Radix40RoundTrip", "BM_Radix40RoundTrip_PlainLoopBaseline", "plain C++"}});
 }

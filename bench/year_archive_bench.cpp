@@ -134,6 +134,6 @@ BENCHMARK(BM_Peer_YearArchive)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace kavlen
 
 int main(int argc, char** argv) {
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_Ours_YearArchive", "BM_Peer_YearArchive"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv, {{"BM_Ours_YearArchive", "BM_Peer_YearArchive", "zip tool"}});
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "accounting/books/cash_book.h"
+#include "accounting/books/cash_book_summary.h"
 #include "base/files/file_helpers.h"
 #include "base/numbers/real48.h"
 #include "base/text/text_routines.h"
@@ -71,22 +72,7 @@ void CompleteBalanceChange(TCashBookFile& book, TCashBalanceFile& balance) {
 
 std::int32_t ExistingInvoiceCashDocument(TCashBookFile& book, int cashDesk,
                                          std::string_view symbol) {
-    const std::string wanted = Trimmed(symbol);
-    std::int32_t found = 0;
-    book.Reset();
-    if (book.OK())
-        book.ReadEach(0, [&](std::int32_t) {
-            if (!book.IsActive() || RdaIntField(book, "POKLA") != cashDesk ||
-                RdaIntField(book, "KU") != 2)
-                return true;
-            std::string text;
-            book.GetText("VS", text);
-            if (Trimmed(text) != wanted) return true;
-            book.GetText("POZNA", text);
-            if (Trimmed(text) != "automat. ze Kavlen") return true;
-            found = RdaIntField(book, "CD");
-            return false;
-        });
+    const std::int32_t found = KeptInvoiceCashDocument(book, cashDesk, symbol);
     book.ClearRecord();
     return found;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <span>
 
+#include "accounting/books/cash_book_summary.h"
 #include "base/files/file_helpers.h"
 #include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
@@ -267,17 +268,9 @@ bool TCashBookFile::HasEntry(std::int32_t number) {
 }
 
 std::int32_t TCashBookFile::NextDocumentNumber() {
-    std::int32_t highest = 0;
-    if (present_) {
-        Reset();
-        if (OK())
-            ReadEach(0, [&](std::int32_t) {
-                if (RdaIntField(*this, "POKLA") == CashDesk && IsActive())
-                    highest = std::max(highest, RdaIntField(*this, "CD"));
-                return true;
-            });
-        ClearRecord();
-    }
+    if (!present_) return 1;
+    const std::int32_t highest = KeptHighestCashDocument(*this, CashDesk);
+    ClearRecord();
     return highest + 1;
 }
 

@@ -20,9 +20,10 @@
 // the number and cash desk, passing over deleted ones, and a record whose own
 // CD and POKLA differ from its index key is not taken.
 //
-// The next number is the highest active CD of the desk + 1, found by a scan:
-// with CD a text field the key order puts "9" after "10", so the last entry
-// of the index is not the highest number.
+// The next number is the highest active CD of the desk + 1, from a summary
+// of the book kept from one scan to the next (cash_book_summary.h): with CD a
+// text field the key order puts "9" after "10", so the last entry of the
+// index is not the highest number.
 //
 // Stations. The table engine locks only its own end record while it appends.
 // Choosing a new number, checking it and appending the document, and the

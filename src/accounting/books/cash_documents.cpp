@@ -2,6 +2,7 @@
 
 #include "accounting/books/cash_balance_journal.h"
 #include "accounting/books/cash_book.h"
+#include "accounting/books/cash_book_summary.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/date_num.h"
@@ -38,7 +39,9 @@ std::int32_t ChooseDocumentNumber(TCashBookFile& book, std::int32_t source, std:
 
 bool AssignDocumentNumber(TCashBookFile& book, std::int32_t source, std::int32_t given) {
     book.DocumentNumber = ChooseDocumentNumber(book, source, given);
-    if (!book.HasEntry(book.DocumentNumber)) return true;
+    if (KeptNumberFree(book, book.CashDesk, book.DocumentNumber) ||
+        !book.HasEntry(book.DocumentNumber))
+        return true;
     ShowErrorBoxRaw("Pokladní doklad č. "_win.str() + IntToStrPlain(book.DocumentNumber) +
                     " již existuje a já ho ponechám!!!"_win.str());
     return false;
@@ -70,7 +73,9 @@ void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, do
     // The balance change noted first: a station that stops between the
     // document and its balance leaves the note for the next writer.
     if (balance) NoteBalanceChange(book.CashDesk, book.DocumentNumber, source.total.ToDouble());
+    CashBookAppend append(book);
     book.Append(n);
+    if (book.OK()) append.Done();
     if (balance && book.OK()) {
         balance->AddToBalance(book.CashDesk, book.DocumentNumber, source.total.ToDouble());
         if (balance->OK()) ClearBalanceChange();

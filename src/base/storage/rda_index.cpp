@@ -779,9 +779,13 @@ std::shared_ptr<const TRdaIndexList::List> TRdaIndexList::ReadList() {
         if (next == kLinkNone) break;
         at = NextOffset(*current_, at, next);
     }
-    std::stable_sort(list->begin(), list->end(), [](const Item& a, const Item& b) {
+    // Followed link by link, the entries come in key order, which the text
+    // order mostly keeps: sorted only where it does not.
+    const auto before = [](const Item& a, const Item& b) {
         return CompareTextBlind(a.text, b.text) < 0;
-    });
+    };
+    if (!std::is_sorted(list->begin(), list->end(), before))
+        std::stable_sort(list->begin(), list->end(), before);
     return list;
 }
 

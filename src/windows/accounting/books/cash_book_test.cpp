@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "accounting/books/cash_documents.h"
 #include "base/messages/message_box_script.h"
@@ -265,6 +267,44 @@ TEST_F(CashBookTest, AReceiptWithAnExistingNumberIsRefused) {
     const auto pok = Read("POK");
     ASSERT_EQ(pok.size(), 2u);
     EXPECT_EQ(Trim(pok[1].at("KU")), "1");
+}
+
+// The book's summary of highest numbers and invoices' documents is kept only
+// from a file left alone a moment: the fixture waits that moment where the
+// kept summary is what is to be shown.
+void LetTheBookSettle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
+TEST_F(CashBookTest, NextNumbersAndInvoicesDocumentsFollowOurWritesAndEveryOtherChange) {
+    WritePok({PokRow(5, 1, "10.03.26")});
+    LetTheBookSettle();
+    MessageBoxScript script;
+    EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(12, 10), 0), 6);
+    EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(13, 10), 0), 7);
+    EXPECT_EQ(CashBookNextNumber(1), 8);
+    EXPECT_EQ(CashBookNextNumber(2), 1);
+    EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(12, 10), 0), 6) << "its document, not a second";
+    {
+        testing::ChildProcess station("WriteCashDocuments", {"2", "1000"});
+        EXPECT_EQ(station.ReadLine(), "2");
+        EXPECT_EQ(station.Wait(), 0);
+    }
+    EXPECT_EQ(CashBookNextNumber(1), 10) << "the other station's 8 and 9";
+    EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(1001, 10), 0), 9);
+    LetTheBookSettle();
+    EXPECT_EQ(CashBookNextNumber(1), 10);
+    {
+        // Deleted in place, the file's size unchanged.
+        TCashBookFile book;
+        DeleteCashBookEntry(book, 1, 9);
+        book.Done();
+    }
+    EXPECT_EQ(CashBookNextNumber(1), 9);
+    EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(1000, 10), 0), 8);
+    EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(1001, 10), 0), 9) << "a new document";
+    EXPECT_TRUE(script.Boxes().empty());
+    EXPECT_EQ(Read("POK").size(), 5u);
 }
 
 TEST_F(CashBookTest, TwoStationsWritingAtOnceTakeDistinctNumbersAndKeepTheBalance) {

@@ -1,0 +1,161 @@
+#include "accounting/books/cash_book_summary.h"
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "accounting/books/cash_book.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/accounting_tables.h"
+#include "platform/host_path.h"
+
+namespace kavlen {
+
+namespace {
+
+// A change this close to the stamp may share its time stamp with a later write.
+constexpr std::int64_t kRacyNanoseconds = 200'000'000;
+
+std::int64_t Nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0, changed = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+bool ReadStamp(const std::string& hostPath, Stamp& stamp) {
+    struct stat st {};
+    if (stat(hostPath.c_str(), &st) != 0) return false;
+    stamp =
+        Stamp{st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    return true;
+}
+
+// The data file's stamp; false when it cannot be read or was changed a
+// moment ago (a later write could keep it).
+bool SettledStamp(const std::string& hostPath, Stamp& stamp) {
+    if (!ReadStamp(hostPath, stamp)) return false;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now) - std::max(stamp.modified, stamp.changed) > kRacyNanoseconds;
+}
+
+constexpr std::string_view kAutomatic = "automat. ze Kavlen";
+
+CashBookSummaryEntry CashBookEntryOf(TCashBookFile& book) {
+    CashBookSummaryEntry e;
+    e.desk = RdaIntField(book, "POKLA");
+    e.number = RdaIntField(book, "CD");
+    // A book without the note or the symbol holds no document of ours to find.
+    if (RdaIntField(book, "KU") != 2 || !book.HasField("POZNA") || !book.HasField("VS")) return e;
+    std::string text;
+    book.GetText("POZNA", text);
+    if (StripChar('B', ' ', text) != kAutomatic) return e;
+    book.GetText("VS", text);
+    e.symbol = StripChar('B', ' ', text);
+    e.invoiceDocument = true;
+    return e;
+}
+
+struct Summary {
+    std::string folder;  // the financial directory of `path`
+    std::string path;    // host path of the data file summed up
+    Stamp stamp;
+    bool kept = false;
+    std::map<int, std::int32_t> highest;                              // desk → number
+    std::map<std::pair<int, std::string>, std::int32_t> invoiceDocs;  // desk, VS → number
+
+    // The active record in the book's buffer.
+    void Take(TCashBookFile& book) { Add(CashBookEntryOf(book)); }
+    void Add(const CashBookSummaryEntry& e) {
+        std::int32_t& top = highest[e.desk];
+        top = std::max(top, e.number);
+        if (e.invoiceDocument) invoiceDocs.emplace(std::make_pair(e.desk, e.symbol), e.number);
+    }
+
+    // The book of the financial directory now: false when it is another than
+    // the one summed up.
+    bool SameBook() const { return !folder.empty() && folder == FinancialDir(); }
+
+    // Kept or read again by a scan; false when the book cannot be read.
+    bool Current(TCashBookFile& book) {
+        Stamp seen;
+        if (!SameBook()) {
+            kept = false;
+            folder = FinancialDir();
+            path = HostPath(folder + "POK.RDA");
+        }
+        const bool settled = SettledStamp(path, seen);
+        if (kept && seen == stamp) return true;
+        kept = false;
+        stamp = seen;
+        highest.clear();
+        invoiceDocs.clear();
+        if (!book.Present()) return false;
+        book.Reset();
+        if (!book.OK()) return false;
+        book.ReadEach(0, [&](std::int32_t) {
+            if (book.IsActive()) Take(book);
+            return true;
+        });
+        book.ClearRecord();
+        if (!book.OK()) return false;
+        kept = settled;
+        return true;
+    }
+};
+
+Summary& TheSummary() {
+    static Summary summary;
+    return summary;
+}
+
+}  // namespace
+
+std::int32_t KeptHighestCashDocument(TCashBookFile& book, int cashDesk) {
+    Summary& s = TheSummary();
+    if (!s.Current(book)) return 0;
+    const auto it = s.highest.find(cashDesk);
+    return it == s.highest.end() ? 0 : it->second;
+}
+
+std::int32_t KeptInvoiceCashDocument(TCashBookFile& book, int cashDesk, std::string_view symbol) {
+    Summary& s = TheSummary();
+    if (!s.Current(book)) return 0;
+    const auto it = s.invoiceDocs.find({cashDesk, StripChar('B', ' ', symbol)});
+    return it == s.invoiceDocs.end() ? 0 : it->second;
+}
+
+bool KeptNumberFree(TCashBookFile& book, int cashDesk, std::int32_t number) {
+    Summary& s = TheSummary();
+    if (!s.kept || !s.Current(book)) return false;
+    const auto it = s.highest.find(cashDesk);
+    return number > (it == s.highest.end() ? 0 : it->second);
+}
+
+CashBookAppend::CashBookAppend(TCashBookFile& book)
+    : book_(book), entry_(CashBookEntryOf(book)), active_(book.IsActive()) {
+    Summary& s = TheSummary();
+    Stamp seen;
+    current_ = s.kept && s.SameBook() && ReadStamp(s.path, seen) && seen == s.stamp;
+}
+
+void CashBookAppend::Done() {
+    Summary& s = TheSummary();
+    if (!current_ || !book_.OK() || !ReadStamp(s.path, s.stamp)) {
+        s.kept = false;
+        return;
+    }
+    if (active_) s.Add(entry_);
+}
+
+}  // namespace kavlen
