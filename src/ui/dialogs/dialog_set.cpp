@@ -19,6 +19,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "ui/screen/widget_scale.h"
 
 namespace kavlen {
 
@@ -379,6 +380,9 @@ bool TDialogSet::eventFilter(QObject* watched, QEvent* event) {
 
 void TDialogSet::showEvent(QShowEvent* event) {
     EnsureBuilt();
+    // The fields take their widths from their characters in the font on
+    // screen: the dialog grows to hold every field and caption it shows.
+    FitWindowToChildren(this, 4);
     for (QWidget* w : findChildren<QWidget*>()) FilterKeysOf(w);
     TEParent::showEvent(event);
     if (ActiveControl() == nullptr) {
