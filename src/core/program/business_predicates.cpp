@@ -287,9 +287,6 @@ std::string VatIdForDate(std::string_view vatNumber, std::string_view countryPre
 std::string PartnerVatIdText(std::string_view countryPrefix, std::string_view vatNumber,
                              int taxOffice, DateNum date) {
     std::string number = StripChar('L', ' ', vatNumber);
-    // A partner without a DIČ (an empty field, or the zeros a new partner's
-    // field holds) has none, never "CZ000000000000".
-    if (number.find_first_not_of(std::string_view("0 \0", 3)) == std::string::npos) return {};
     // A number typed with its country prefix ("CZ27082440") keeps it once.
     if (date >= BusinessConfig.vatIdCutOver) {
         if (!countryPrefix.empty() && number.size() > countryPrefix.size() &&

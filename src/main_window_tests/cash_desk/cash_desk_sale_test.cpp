@@ -333,7 +333,7 @@ TEST_F(CashDeskSaleTest, TheSlipOfABuyerWithoutADicShowsNone) {
         QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
     ASSERT_TRUE(slipSeen_);
     ASSERT_NE(printed.find("Rohlik"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("000000"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("CZ000000"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -253,9 +253,12 @@ void TSalesSlipPrint::BuildHeader(int vatPeriod, char /*mode*/) {
     if (Header.partner > 0) Put(lines, 8, 41, IntToStrWidth(Header.partner, 4));
     const std::int64_t companyNumber = LeadingNumber(Customer.companyNumber.View());
     if (companyNumber > 0) Put(lines, 7, 64, PadRight(8, std::to_string(companyNumber)));
-    Put(lines, 8, 64,
-        PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
-                         SlipDate));
+    // A buyer without a DIČ (none, or the zeros of an empty field) has none printed.
+    if (Customer.vatNumber.View().find_first_not_of(std::string_view("0 \0", 3)) !=
+        std::string_view::npos)
+        Put(lines, 8, 64,
+            PartnerVatIdText(Customer.country.View(), Customer.vatNumber.View(), Customer.taxOffice,
+                             SlipDate));
     const std::string customer[3] = {Customer.name.Str(), Customer.street.Str(),
                                      Customer.registeredName.Str()};
     for (int i = 0; i < 3; ++i)
