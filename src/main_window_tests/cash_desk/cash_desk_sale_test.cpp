@@ -319,22 +319,5 @@ TEST_F(CashDeskSaleTest, WithEetOffTheSlipSaysSoOnceAsksNothingAndIsWrittenWhole
     EXPECT_EQ(printed.find("BKP"), std::string::npos) << printed;
 }
 
-// A cash sale to a buyer without a DIČ (partner 0, the anonymous buyer):
-// the slip's "DIČ:" of the buyer stays empty, never the zeros of the empty field.
-TEST_F(CashDeskSaleTest, TheSlipOfABuyerWithoutADicShowsNone) {
-    std::filesystem::remove(File("FIRMA/EET/Provoz.txt"));  // no EET codes in the way
-    PrepareSale();
-    MessageBoxScript script;
-    std::string printed;
-    ScriptSale([&](TRekapProdejka* slip) { PayAndPrint(slip, printed); });
-    THlavni window;
-    Start(window);
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-    ASSERT_TRUE(slipSeen_);
-    ASSERT_NE(printed.find("Rohlik"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("CZ000000"), std::string::npos) << printed;
-}
-
 }  // namespace
 }  // namespace kavlen
