@@ -993,10 +993,11 @@ void TInpStr::keyPressEvent(QKeyEvent* event) {
             }
             accepted += ScreenToQString(std::string(1, ch));
         }
-        // The field holds what its record field stores and no more: what a
-        // full field cannot take is refused with a word, never dropped.
+        // A text field holds what its record field stores and no more: what
+        // a full field cannot take is refused with a word, never dropped.
+        // (Number and date fields keep their own editing of the padding.)
         const qsizetype room = maxLength() - text().size() + selectedText().size();
-        if (accepted.size() > room) {
+        if (typItem_ == ioString && !numString_ && accepted.size() > room) {
             insert(accepted.left(std::max<qsizetype>(room, 0)));
             RefuseFull(*this);
             return;
