@@ -72,6 +72,7 @@
 #include "ui/screen/screen_text.h"
 #include "ui/screen/status_panel.h"
 #include "ui/screen/ui_translation.h"
+#include "ui/screen/widget_scale.h"
 #include "ui/screen/zoom_dialog.h"
 #include "windows/codelists/code_list_loading.h"
 #include "windows/tools/file_status.h"
@@ -811,6 +812,14 @@ void THlavni::LeaveTopWindow() {
 }
 
 bool THlavni::eventFilter(QObject* watched, QEvent* event) {
+    // Every window of the program is wide enough for its whole title (a
+    // cashier's name, a movement type's), whatever size its design gives.
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        auto* shown = static_cast<QWidget*>(watched);
+        if (shown->isWindow() && shown->windowType() != Qt::Popup &&
+            shown->windowType() != Qt::ToolTip)
+            FitWindowToTitle(shown);
+    }
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         // Alt+X ends the program from every window, as the main window's "Konec".
         auto* key = static_cast<QKeyEvent*>(event);

@@ -7,6 +7,7 @@
 #include "base/files/program_values.h"
 #include "base/storage/append_lock.h"
 #include "base/text/code_page.h"
+#include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
@@ -129,6 +130,7 @@ const VehicleItem* TVozidla::Find(std::int32_t customer, std::string_view plate)
 }
 
 TLookupVozidla::TLookupVozidla(std::int32_t customer) : TLookupColl(20, 1, 12) {
+    SetText(kLookupCaptionText, "Vozidla"_kam);
     MustExist = false;
     if (!VehicleList) return;
     for (std::int32_t i = 0; i < VehicleList->Count(); ++i) {

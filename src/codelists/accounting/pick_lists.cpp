@@ -244,6 +244,7 @@ TLookupPokladna::TLookupPokladna(std::uint8_t windowColumn, std::uint8_t windowR
 }
 
 TLookupZakaz::TLookupZakaz() : TLookupColl(42, 2, 4) {
+    SetText(kLookupCaptionText, "Zakázky"_kam);
     DescColumn = 7;
     AddLine(*this, "    0");
     if (Jobs == nullptr || Jobs->OpenError() != 0) return;

@@ -47,6 +47,7 @@
 #include "ui/dialogs/lookup_window.h"
 #include "ui/message_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "ui/screen/widget_scale.h"
 #include "windows/sales/cash_desk/sales_slip.h"
 #include "windows/stock/documents/document_header_dialog.h"
 #include "windows/stock/documents/document_line_dialog.h"
@@ -150,6 +151,7 @@ protected:
     // The slip paid with 200 Kč and printed (Tisk); what the port received.
     void PayAndPrint(TRekapProdejka* slip, std::string& printed) {
         testing::OnNextModalOf<TPlacenoEdi>([](TPlacenoEdi* paid) {
+            EXPECT_LE(TitleWidthNeeded(paid), paid->width()) << "\"Placeno zákazníkem\" whole";
             paid->Koruny->setText(QStringLiteral("200"));
             QTest::mouseClick(paid->OK, Qt::LeftButton);
         });
@@ -164,6 +166,7 @@ protected:
         atSlip_ = std::move(atSlip);
         testing::OnNextModalOf<TFormHeslo>([this](TFormHeslo* form) {
             asked_ = true;
+            EXPECT_LE(TitleWidthNeeded(form), form->width()) << "her name whole in the title";
             testing::TypeScreenText(form->Heslo, "1234");
             QTest::keyClick(form->Heslo, Qt::Key_Return);
         });

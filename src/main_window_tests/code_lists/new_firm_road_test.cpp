@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLabel>
 
 #include "codelists/own_lists/cashiers.h"
 #include "main_window_tests/code_lists/new_firm_test_fixture.h"
@@ -264,7 +265,9 @@ TEST_F(NewFirmTest, TransferAndNewMonthArchiveToTheChosenDiskAndGiveTheKeysBack)
     }
     MessageBoxScript script;
     script.Answer(kResultYes);  // "Opravdu?"
+    QString leaving;
     testing::OnNextModalOf<TOknoReorg>([&](TOknoReorg* w) {
+        leaving = w->T()->text();
         testing::OnNextModalOf<TNovyRokDlg>([&](TNovyRokDlg* d) {
             answerArchives(3);
             d->accept();
@@ -273,6 +276,10 @@ TEST_F(NewFirmTest, TransferAndNewMonthArchiveToTheChosenDiskAndGiveTheKeysBack)
     });
     window_->Dispatch(171);
     ASSERT_EQ(WorkingPeriod.Month, 1);
+    // The months with their years in full, never "prosinec 26".
+    EXPECT_TRUE(leaving.contains(QString::fromUtf8("měsíce prosinec 2026;")))
+        << leaving.toStdString();
+    EXPECT_TRUE(leaving.contains(QString::fromUtf8("měsíce leden 2027"))) << leaving.toStdString();
     std::vector<std::string> sets;
     for (const Offered& o : offered) {
         sets.push_back(o.set);

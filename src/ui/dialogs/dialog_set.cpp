@@ -19,6 +19,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
+#include "ui/screen/widget_scale.h"
 
 namespace kavlen {
 
@@ -379,6 +380,12 @@ bool TDialogSet::eventFilter(QObject* watched, QEvent* event) {
 
 void TDialogSet::showEvent(QShowEvent* event) {
     EnsureBuilt();
+    // The fields take their widths from their characters in the font on
+    // screen: the dialog grows wide enough to hold every field and caption
+    // it shows (its height stays as designed).
+    const int designedHeight = height();
+    FitWindowToChildren(this, 4);
+    if (height() != designedHeight) resize(width(), designedHeight);
     for (QWidget* w : findChildren<QWidget*>()) FilterKeysOf(w);
     TEParent::showEvent(event);
     if (ActiveControl() == nullptr) {

@@ -931,6 +931,20 @@ bool TInpStr::ClickFocusAllowed() const {
     return MouseSensible() || OwnerForm() == nullptr;
 }
 
+namespace {
+
+// A key typed into a full field: the beep and, in an edit dialog, how many
+// characters the field holds.
+void RefuseFull(TInpStr& field) {
+    ErrorBeep();
+    TEParent* form = field.OwnerForm();
+    if (!field.InEditDialog || form == nullptr) return;
+    form->ShowFieldHint("Pole je plné, vejde se do něj nejvýše "_win.str() +
+                        std::to_string(field.MaxLength()) + " znaků"_win.str());
+}
+
+}  // namespace
+
 void TInpStr::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Backspace && hasSelectedText() && selectedText() == text()) {
@@ -978,6 +992,15 @@ void TInpStr::keyPressEvent(QKeyEvent* event) {
                 continue;
             }
             accepted += ScreenToQString(std::string(1, ch));
+        }
+        // A text field holds what its record field stores and no more: what
+        // a full field cannot take is refused with a word, never dropped.
+        // (Number and date fields keep their own editing of the padding.)
+        const qsizetype room = maxLength() - text().size() + selectedText().size();
+        if (typItem_ == ioString && !numString_ && accepted.size() > room) {
+            insert(accepted.left(std::max<qsizetype>(room, 0)));
+            RefuseFull(*this);
+            return;
         }
         if (!accepted.isEmpty()) insert(accepted);
         if (!refused.isEmpty()) RefuseTyped(refused);

@@ -8,11 +8,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 
 #include "base/files/program_values.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/dialog_set.h"
 #include "ui/dialogs/edit_dialog.h"
@@ -242,7 +244,10 @@ TLookupWin::TLookupWin(QWidget* owner, TLookupColl& collection)
     TextColor = palette().color(QPalette::WindowText);
     TextTopOffset = 0;
     TypedText.clear();
-    setWindowTitle(ScreenToQString(FileToScreen(collection_.Caption)));
+    // A list without a heading of its own is still titled in Czech, never
+    // with the program's name the window system puts in an empty title.
+    const bool blank = StripChar('B', ' ', collection_.Caption).empty();
+    setWindowTitle(ScreenToQString(FileToScreen(blank ? "Výběr"_kam.str() : collection_.Caption)));
     std::string keys;
     for (int k = 0; k < kLookupFunctionKeys - 1; ++k) {  // F2 to F8; F9 works but is not listed
         const std::string& caption = collection_.FKeyCaption[static_cast<std::size_t>(k)];
@@ -289,8 +294,11 @@ void TLookupWin::Fill() {
 
 void TLookupWin::ComputeGeometry() {
     const int widthInM = std::max<std::int32_t>(collection_.LineWidth, 0) + 2;
-    const int w =
-        Title->fontMetrics().horizontalAdvance(QString(widthInM, QLatin1Char('M'))) / widthInM;
+    // The lines' width in the list's font, whole: a character's width
+    // rounded down to whole pixels would cut the last columns short.
+    const int linesWidth =
+        ListBox->fontMetrics().horizontalAdvance(QString(widthInM, QLatin1Char('M')));
+    const int w = linesWidth / widthInM;
     Title->setText(ScreenToQString(FileToScreen(collection_.ColumnHeading)));
     Title->adjustSize();
 
@@ -306,7 +314,10 @@ void TLookupWin::ComputeGeometry() {
 
     int left = activeFrame.left() + w * collection_.WinColumn;
     const int e = ListBox->frameWidth();
-    int clientWidth = 2 * ListBox->x() + w * widthInM + 2 * e;
+    // Room for the vertical scroll bar, so that a long list keeps its last column.
+    const int scrollBar =
+        ListBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBox);
+    int clientWidth = 2 * ListBox->x() + linesWidth + 2 * e + scrollBar;
     // Moved left until it fits on the screen, but not left of 0.
     if (left > 0 && left + clientWidth + frameWidth > screen.right() + 1) {
         left = std::max(0, screen.right() + 1 - clientWidth - frameWidth);

@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 
@@ -91,6 +93,30 @@ void FitWindowToChildren(QWidget* window, int margin) {
     const int width = std::max(window->width(), right + margin);
     const int height = std::max(window->height(), bottom + margin + below);
     if (width != window->width() || height != window->height()) window->resize(width, height);
+}
+
+int TitleWidthNeeded(const QWidget* window) {
+    const QString title = window->windowTitle();
+    if (title.isEmpty()) return 0;
+    // Window managers draw the title in a bold face of the desktop font,
+    // beside the icon and the buttons: about four title-bar squares.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * std::max(bar, 20) + 16;
+}
+
+void FitWindowToTitle(QWidget* window) {
+    if (!window->isWindow()) return;
+    int need = TitleWidthNeeded(window);
+    const QRect area = AvailableArea(window);
+    if (area.isValid())
+        need = std::min(need, area.width() - (window->frameGeometry().width() - window->width()));
+    if (need <= window->width()) return;
+    if (window->minimumWidth() == window->maximumWidth())
+        window->setFixedWidth(need);
+    else
+        window->resize(need, window->height());
 }
 
 void KeepOnScreen(QWidget* window) {

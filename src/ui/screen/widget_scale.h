@@ -36,6 +36,14 @@ private:
 // move with the edge and are left out of the measure.
 void FitWindowToChildren(QWidget* window, int margin = 12);
 
+// Widens a window (never beyond its screen's available width) so that the
+// window manager shows its whole title beside the title bar's buttons
+// instead of cutting it short. The main window does it for every window
+// the program shows.
+void FitWindowToTitle(QWidget* window);
+// The width a window needs for its whole title.
+int TitleWidthNeeded(const QWidget* window);
+
 // Moves a window that leaves the screen's available area back into it
 // (smaller than the area: shifted; larger: its top-left corner at the area's).
 void KeepOnScreen(QWidget* window);

@@ -145,7 +145,7 @@ TAktPolODB1::TAktPolODB1(QWidget* owner) : TEditDialog(owner, sizeof(PartnerReco
     add(Input(this, ioReal, 6, rf, ry, Label(this, "Sleva :", r, ry), 2));
     Label(this, "%", rf + 80, ry);
     ry += kRowHeight;
-    add(Input(this, ioWord, 4, rf, ry, Label(this, "Dealer  :", r, ry)));
+    add(Input(this, ioWord, 4, rf, ry, Label(this, "Obch. zástupce :"_win, r, ry)));
     ry += kRowHeight;
     for (int i = 0; i < 4; ++i, ry += kRowHeight)
         add(Input(this, ioString, 26, rf, ry, Label(this, "E-mail", r, ry)));
@@ -329,6 +329,7 @@ std::string CountryTableName() {
 }
 
 TCisZemi::TCisZemi() : TLookupColl(40, 2, 2) {
+    SetText(kLookupCaptionText, "Seznam zemí"_kam);
     WinColumn = 34;
     WinRow = 4;
     RdaQuietErrors quiet;

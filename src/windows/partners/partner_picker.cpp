@@ -44,6 +44,7 @@ std::int32_t FirstEntryOf(std::int32_t number) {
 
 TLookupCIF::TLookupCIF() : TLookupColl(62, 3, 4) {
     ColumnHeading = " Seznam obchodních partnerů "_kam;
+    SetText(kLookupCaptionText, "Seznam obchodních partnerů"_kam);
     WinColumn = 30;
     LookupHelpContext = 643;
     FKeyCommand[0] = kCmPartnerOrder;

@@ -86,6 +86,7 @@ void TJobSheetLink::Release() {
 }
 
 TLookupZak::TLookupZak(std::int32_t customer) : TLookupColl(25, 2, 10) {
+    SetText(kLookupCaptionText, "Zakázkové listy"_kam);
     ColumnHeading = "    zakázka     ze dne─"_kam;
     MustExist = false;
     TJobSheetFile file(WorkingPeriod.Year2);

@@ -142,11 +142,13 @@ bool AskNewYearChoice(int& choice, int month) {
 TOknoReorg::TOknoReorg(int newMonth, int newYear2) : newMonth_(newMonth), newYear_(newYear2) {
     setWindowTitle(Screen("Nový měsíc"_kam));
     auto* layout = new QVBoxLayout(this);
+    // The years in full: "prosinec 26" would read as a day of December.
+    const int newYear4 = newYear2 < 78 ? 2000 + newYear2 : 1900 + newYear2;
     const std::string line1 = std::string("   Opouštím zpracování měsíce "_kam) +
-                              ScreenToFile(WorkingPeriod.MonthNameText) + " " +
-                              WorkingPeriod.YearText2 + ";";
+                              ScreenToFile(StripChar('R', ' ', WorkingPeriod.MonthNameText)) + " " +
+                              std::to_string(WorkingPeriod.Year) + ";";
     const std::string line2 = std::string("   zahajuji zpracování měsíce "_kam) +
-                              ScreenToFile(MonthName(newMonth)) + " " + Two(newYear2);
+                              ScreenToFile(MonthName(newMonth)) + " " + std::to_string(newYear4);
     text_ = new QLabel(Screen(line1 + "\r" + line2).replace(QLatin1Char('\r'), QLatin1Char('\n')),
                        this);
     layout->addWidget(text_);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "base/numbers/date_num.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
@@ -22,6 +23,23 @@ namespace kavlen {
 namespace {
 
 using SalesSlipItemsTest = testing::InvoicePrintFixture;
+
+// The buyer's DIČ on the slip: none for a partner whose field holds the zeros
+// of a new partner, the number with its prefix for one who has it.
+TEST_F(SalesSlipItemsTest, ABuyerWithoutADicHasNoneOnTheSlip) {
+    for (const auto& [stored, shown] :
+         {std::pair{"000000000000", ""}, std::pair{"27082440", "CZ27082440"}}) {
+        TSalesSlipPrint slip;
+        slip.Customer.country.Assign("CZ");
+        slip.Customer.vatNumber.Assign(stored);
+        slip.SlipDate = DateTextToNum("17.12.2026", kDateLong);
+        slip.BuildHeader(1226, 0);
+        std::string header;
+        for (const std::string& line : slip.HeaderLines) header += line + "\n";
+        EXPECT_EQ(header.find("CZ000000000000"), std::string::npos) << header;
+        if (*shown) EXPECT_NE(header.find(shown), std::string::npos) << header;
+    }
+}
 
 TEST_F(SalesSlipItemsTest, ShiftF9EnablesDeletionInTheReservedModeOnly) {
     const std::int32_t number = MakeInvoice(1);

@@ -1,7 +1,9 @@
 #include "windows/sales/invoices/invoice_header_editor.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "accounting/books/cash_book.h"
 #include "accounting/handover/kof_handover.h"
@@ -122,7 +124,7 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     InpStr10 = Field(this, ioInteger, 4, 150, next(), Label(this, "Konstantní symbol:"_win, top));
     InpStr11 = Field(this, ioDate, 10, 150, next(), Label(this, "Den splatnosti:"_win, top));
     InpStr11->SetRealDP(3);
-    InpStr12 = Field(this, ioInteger, 4, 150, next(), Label(this, "Dealer:"_win, top));
+    InpStr12 = Field(this, ioInteger, 4, 150, next(), Label(this, "Obch. zástupce:"_win, top));
     LabelPokladna = Label(this, "Pokladna:"_win, next());
     InpStr13 = Field(this, ioByte, 2, 150, top, LabelPokladna);
     Dodavatel = new QLabel(this);
@@ -136,7 +138,7 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
         n->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return n;
     };
-    IcoDic = note("IcoDic", 210, 36, 90, 34);
+    IcoDic = note("IcoDic", 210, 36, 130, 34);
     AdresaODB = note("AdresaODB", right + 20, 180, 300, 100);
     NoteBanka = note("NoteBanka", 190, InpStr9->y(), 180, 20);
     NoteUcet = note("NoteUcet", 370, InpStr9->y(), 180, 20);
@@ -148,6 +150,15 @@ TEditFAK::TEditFAK(QWidget* owner, TSeznamFAK* list, bool newInvoice, bool durin
     KursLabel = new QLabel(this);
     KursLabel->setObjectName(QStringLiteral("KursLabel"));
     KursLabel->setGeometry(300, InpStr13->y(), 250, 20);
+    // The seller's and the customer's addresses stand right of the widest
+    // field beside them (the final recipient's 30 characters), never over
+    // it; the dialog grows to hold them when it is shown.
+    int clear = right + 20;
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             Odberatel, UcetMD, InpStr1, ZpusDo, InpStr3, InpStr4, FormaUh, InpStr5, InpObdDPH})
+        clear = std::max(clear, field->geometry().right() + 12);
+    for (QWidget* address : std::initializer_list<QWidget*>{Dodavatel, AdresaODB})
+        address->move(clear, address->y());
     EnsureBuilt();
     // The field checks below own the rules of the partner fields (a new
     // partner, dealer 0); the look-ups only offer the lists.

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <cmath>
+#include <vector>
 
 #include "base/messages/ui_language.h"
 #include "base/numbers/real48.h"
@@ -18,6 +19,7 @@
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
+#include "core/program/ini_tokens.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/vat_rates.h"
@@ -307,7 +309,7 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
     // quantity and value in each.
     const std::string quantityWord =
         PadLeftCh(GetProgText(17, 9, FileToScreen("množství"_kam)), 10, ' ');
-    const std::string columns = quantityWord + PadLeftCh(HomeCurrencyLabel, 13, ' ');
+    const std::string columns = quantityWord + PadLeftCh(FileToScreen(HomeCurrencyLabel), 13, ' ');
     Title1 = add("", "-----  r o č n í  ----- ---  m ě s í č n í  ---"_kam, "Title1");
     if (!IsCzechUI())
         Title1->setText(ScreenToQString(GetProgText(
@@ -316,7 +318,18 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
     Title2 = add("", "", "Title2");
     Title2->setText(ScreenToQString(columns + " " + columns));
     Title2->setAlignment(Qt::AlignRight);
-    Pohyby = add("poč. stav\rpříjem\rvýdej"_kam, t.pohyby, "Pohyby");
+    // The opening state, the receipts and the issues: a row each, its caption beside it.
+    {
+        const std::string_view captions[3] = {"poč. stav"_kam, "příjem"_kam, "výdej"_kam};
+        const std::vector<std::string> rows = SplitText(t.pohyby, '\r');
+        for (int i = 0; i < 3; ++i) {
+            QLabel* value = add(captions[i], i < static_cast<int>(rows.size()) ? rows[i] : "",
+                                i == 0   ? "Pohyby"
+                                : i == 1 ? "Pohyby2"
+                                         : "Pohyby3");
+            if (i == 0) Pohyby = value;
+        }
+    }
     Velko = add("prodej velkoodběratelům"_kam, t.velko, "Velko", 11);
     RastrVydej = new QLabel(ScreenToQString(captionText(t.vydejTitle, 12)), this);
     VydejOD = add("", t.vydej, "VydejOD");

@@ -581,6 +581,7 @@ bool TDialogSklad::HandleCommand(int command) {
         case 711:
             ItemKeyConfig.stationItemNames = !ItemKeyConfig.stationItemNames;
             if (StationParFile) StationParFile->Save();
+            ViewSwitched = true;
             CloseRequested = true;
             SetModalResult(QDialog::Rejected);
             return true;
@@ -710,13 +711,19 @@ void OpenStockCardAgenda(int n) {
     }
     OpenCardAgendaLists();
     OpenItemSpecFile();
-    {
+    // The list is made anew after 711, since the view it switches decides
+    // what the list opens; the user sees the list stay, on the same line.
+    for (std::int32_t line = -1;;) {
         TSeznamKaret list(*CardFile, WarehouseNumberAt(n));
         auto* window = new TDialogSklad(nullptr, &list);
+        if (line >= 0 && line < list.Count()) window->SelectItem(line);
         window->PlaceWindow();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->exec();
+        const bool again = window->ViewSwitched;
+        line = window->CurrentIndex();
         delete window;
+        if (!again) break;
     }
     CloseItemSpecFile();
     CloseCardAgendaLists();

@@ -110,6 +110,9 @@ public:
     StatusPanelButton* IndexPanel = nullptr;
     std::string NameSearchText;  // kept for 801, screen code page
     bool CloseRequested = false;
+    // 711 switched the names and blocked quantities: the agenda opens the
+    // list anew, on the same line, with the other view.
+    bool ViewSwitched = false;
 
 private:
     void ShowIndexPanel();

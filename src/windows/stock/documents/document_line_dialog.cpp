@@ -429,9 +429,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         Dal1->move(kFieldLeft + 80, top);
         next();
     }
-    // The card's price, balance and last issue beside the item.
-    RastrZust = Note(this, kNoteLeft + 60, itemTop, 150, 3, "RastrZust");
-    Note(this, kNoteLeft + 60, itemTop - 18, 240, 1, "RZust")
+    // The card's price, balance and last issue beside the item, clear of
+    // the name's characters below it.
+    const int stateLeft = std::max(kNoteLeft + 60, Nazev->geometry().right() + 12);
+    RastrZust = Note(this, stateLeft, itemTop, 150, 3, "RastrZust");
+    Note(this, stateLeft, itemTop - 18, 240, 1, "RZust")
         ->setText(ScreenToQString("cena/jedn. konečný stav posl. výdej"_win));
     RastrHla1 = Note(this, kLabelLeft, top, 120, 3, "RastrHla1");
     RastrFaCe = Note(this, kFieldLeft, top, 120, 1, "RastrFaCe");
