@@ -165,8 +165,7 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(DocumentInvoiceCalls.header),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.releaseReservations),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.planReleaseReservations),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.planPackagingCancel),
-        KAVLEN_WIRING_SLOT(DocumentLineCalls.packagingPost),
+        KAVLEN_WIRING_SLOT(DocumentLineCalls.planPackaging),
         KAVLEN_WIRING_SLOT(DocumentLineCalls.goodsInPackaging),
         // stock/documents/document_file.h
         KAVLEN_WIRING_SLOT(DocumentFileCalls.completeInterruptedPosting),

@@ -194,10 +194,6 @@ std::string PlanPackagingFollowUp(const DocumentRecord& oldLine, const DocumentR
     return std::string(reinterpret_cast<const char*>(&plan), sizeof plan);
 }
 
-std::string PlanPackagingCancel(const DocumentRecord& line) {
-    return PlanPackagingFollowUp(line, line, kOpCancel);
-}
-
 bool ApplyPackagingFollowUp(std::string_view bytes) {
     if (bytes.size() != sizeof(PackagingPlan) ||
         std::memcmp(bytes.data(), kPlanMagic, sizeof kPlanMagic) != 0)

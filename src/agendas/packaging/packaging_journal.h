@@ -24,9 +24,9 @@
 //
 // A posted line. The line dialog plans its packaging as a follow-up of the
 // line's posting intent (PlanPackagingFollowUp; posting_intent.h), and the
-// line list a deleted line's with its cancellation (PlanPackagingCancel): the
-// station letter, a tag of its own, the lines before and after. Applying it
-// updates the card under the tag in the letter's slot; the completion of a
+// line list a deleted line's with its cancellation, and the lines it posts itself (a packaging
+// line, a repriced line) with their posting: the station letter, a tag of its own, the lines before
+// and after. Applying it updates the card under the tag in the letter's slot; the completion of a
 // dead station's intent applies it again, and it is skipped when the slot
 // already holds the tag. A letter's slot is written only by the postings of
 // that letter, and a letter's next posting completes its dead intent first,
@@ -90,13 +90,13 @@ struct PackagingCardChange {
 void UpdatePackagingCards(TPackagingCardFile& file, int slot, std::uint64_t tag,
                           const std::vector<PackagingCardChange>& changes);
 
-// A posted line's packaging as its posting's follow-up: empty when the line
-// reaches no card (no packaging groups, no partner, no packaging item).
+// A posted (kOpNew, kOpReplace) or deleted (kOpCancel) line's packaging as
+// its posting's follow-up, as the stock documents ask for it
+// (DocumentLineCalls.planPackaging, stock/posting/document_lines.h): empty
+// when the line reaches no card (no packaging groups, no partner, no
+// packaging item).
 std::string PlanPackagingFollowUp(const DocumentRecord& oldLine, const DocumentRecord& newLine,
                                   int command);
-// The same for a deleted line (202), as the stock documents ask for it
-// (DocumentLineCalls.planPackagingCancel, stock/posting/document_lines.h).
-std::string PlanPackagingCancel(const DocumentRecord& line);
 // Applies a follow-up the plan above made, at most once for its tag; false
 // when `bytes` are not such a follow-up.
 bool ApplyPackagingFollowUp(std::string_view bytes);

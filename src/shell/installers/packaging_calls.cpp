@@ -7,8 +7,7 @@
 namespace kavlen {
 
 void InstallPackagingCalls() {
-    DocumentLineCalls.packagingPost = PostPackagingLine;
-    DocumentLineCalls.planPackagingCancel = PlanPackagingCancel;
+    DocumentLineCalls.planPackaging = PlanPackagingFollowUp;
     DocumentLineCalls.goodsInPackaging = GoodsInPackagingOfLine;
 }
 

@@ -25,6 +25,7 @@
 #include "stock/documents/document_invoice_link.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/lines/document_line_rules.h"
+#include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
@@ -210,10 +211,8 @@ bool TSeznamB::AddPackagingLine(DocumentRecord& line) {
     r.ordinal = static_cast<std::uint8_t>(line.ordinal + 1);
     std::int32_t recno = -1;
     // A line is formed only once its posting went through.
-    if (!PostMovement(*CardFile, r, recno, LastLineRecordNumber(), kOpNew)) return false;
+    if (!PostListLine(*CardFile, r, r, recno, LastLineRecordNumber(), kOpNew)) return false;
     Insert(new TDocumentLine(r, recno));
-    if (HasPackagingMaterialGroups() && DocumentLineCalls.packagingPost)
-        DocumentLineCalls.packagingPost(r, r, kOpNew);
     PreviousDocumentRecord = recno;
     line = r;
     return true;

@@ -13,6 +13,7 @@
 #include "stock/documents/document_file.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/lines/document_line_list.h"
+#include "stock/posting/document_line_posting.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
@@ -115,7 +116,7 @@ bool DistributeExtraCosts(TSeznamB& lines, double k) {
         }
         std::int32_t recno = line.RecordNumber;
         // The card takes the line again; the month's issues follow its new average price.
-        if (!PostMovement(*CardFile, changed, recno, -1, kOpReplace)) {
+        if (!PostListLine(*CardFile, line.Record, changed, recno, -1, kOpReplace)) {
             refused = true;
             break;
         }
@@ -128,16 +129,13 @@ bool DistributeExtraCosts(TSeznamB& lines, double k) {
             TDocumentLine& line = *lines.Line(it->first);
             std::int32_t recno = line.RecordNumber;
             if (OpenCardFileOfWarehouse(it->second.warehouse) && CardFile)
-                PostMovement(*CardFile, it->second, recno, -1, kOpReplace);
+                PostListLine(*CardFile, line.Record, it->second, recno, -1, kOpReplace);
             line.Record = it->second;
         }
         lines.ClearCache();
         return false;
     }
     RewriteDocumentLines(lines);
-    if (HasPackagingMaterialGroups() && DocumentLineCalls.packagingPost)
-        for (const auto& [i, before] : done)
-            DocumentLineCalls.packagingPost(before, lines.Line(i)->Record, kOpReplace);
     lines.ClearCache();
     return true;
 }

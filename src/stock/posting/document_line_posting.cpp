@@ -101,6 +101,15 @@ bool PostMovementWithFollowUp(TStockCardFile& file, const DocumentRecord& record
     return true;
 }
 
+bool PostListLine(TStockCardFile& file, const DocumentRecord& before, const DocumentRecord& line,
+                  std::int32_t& recno, std::int32_t previous, int op) {
+    const std::string packaging = HasPackagingMaterialGroups() && DocumentLineCalls.planPackaging
+                                      ? DocumentLineCalls.planPackaging(before, line, op)
+                                      : std::string();
+    return packaging.empty() ? PostMovement(file, line, recno, previous, op)
+                             : PostMovementWithFollowUp(file, line, recno, previous, op, packaging);
+}
+
 bool PostDocumentLine(TStockCardFile& file, DocumentRecord& line, const DocumentRecord& oldLine,
                       std::int32_t& recno, std::int32_t predecessor, bool isNew,
                       TransferReceipt* transfer, std::string_view followUp,
@@ -165,10 +174,9 @@ bool CancelDocumentLine(TStockCardFile& file, const DocumentRecord& line, std::i
     else if (!byOrder && DocumentLineCalls.planReleaseReservations)
         orders = DocumentLineCalls.planReleaseReservations(line);
     // The partner's packaging card gives the line back with it.
-    const std::string packaging =
-        HasPackagingMaterialGroups() && DocumentLineCalls.planPackagingCancel
-            ? DocumentLineCalls.planPackagingCancel(line)
-            : std::string();
+    const std::string packaging = HasPackagingMaterialGroups() && DocumentLineCalls.planPackaging
+                                      ? DocumentLineCalls.planPackaging(line, line, kOpCancel)
+                                      : std::string();
     const std::string followUp = JoinPostingFollowUps(orders, packaging);
     const bool posted = followUp.empty()
                             ? PostMovement(file, line, recno, 0, kOpCancel)

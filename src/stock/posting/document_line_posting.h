@@ -68,6 +68,13 @@ bool PostMovementWithFollowUp(TStockCardFile& file, const DocumentRecord& record
                               std::int32_t& recno, std::int32_t previous, int op,
                               std::string_view followUp);
 
+// A line the document's line list posts itself (a packaging line of goods
+// in packaging, a line repriced by extra costs; `before` is the line as it
+// stood, the same for a new one), with its partner's packaging card as the
+// posting's follow-up (DocumentLineCalls.planPackaging).
+bool PostListLine(TStockCardFile& file, const DocumentRecord& before, const DocumentRecord& line,
+                  std::int32_t& recno, std::int32_t previous, int op);
+
 // Cancels a posted line (202 at `recno`) under the document file's update
 // lock, with what the orders above take back: with the line's order link
 // open (status 0) the coverage the order loses (TOrderLineLink::PlanRemoval),

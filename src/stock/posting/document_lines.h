@@ -67,14 +67,13 @@ struct DocumentLineCallTable {
     // document file's update lock (CancelDocumentLine,
     // document_line_posting.h); empty when the cards are not used.
     std::function<std::string(const DocumentRecord& line)> planReleaseReservations;
-    // Returnable packaging. A deleted line leaves its partner's packaging
-    // card as a follow-up of its cancellation (CancelDocumentLine,
-    // document_line_posting.h; empty bytes when it reaches no card); a line
-    // the list posts itself (a packaging line, a copy, a changed price)
-    // reaches it (201 new, 200 changed).
-    std::function<std::string(const DocumentRecord& line)> planPackagingCancel;
-    std::function<void(const DocumentRecord& oldLine, const DocumentRecord& newLine, int command)>
-        packagingPost;
+    // Returnable packaging: the partner's packaging card follows a line
+    // posted (kOpNew, kOpReplace) or cancelled (kOpCancel) as a follow-up
+    // of the line's posting (CancelDocumentLine, PostListLine;
+    // document_line_posting.h); empty bytes when the line reaches no card.
+    std::function<std::string(const DocumentRecord& oldLine, const DocumentRecord& newLine,
+                              int command)>
+        planPackaging;
     // Goods in packaging: the packaging item (stored key) of a line's item
     // in its warehouse and the pieces per package; false for none.
     std::function<bool(const DocumentRecord& goods, std::string& packagingItem, double& perPackage)>

@@ -1,9 +1,12 @@
 #include "stock/posting/posting_intent.h"
 
+#include "core/program/business_predicates.h"
+
 #include <cstring>
 #include <memory>
 
 #include "base/messages/message_box.h"
+#include "core/program/business_predicates.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
 #include "platform/file_handle.h"
@@ -171,7 +174,15 @@ bool PlanDone(TDocumentFile& documents, const PostingPlan& plan) {
     documents.ReadRecordInto(plan.recno, stored);
     if (plan.op == kOpCancel)
         return (static_cast<std::uint16_t>(stored.flags) & kDocCancelled) != 0;
-    return SameBytes(stored, RecordAsPosted(plan.record, plan.op));
+    const DocumentRecord posted = RecordAsPosted(plan.record, plan.op);
+    if (!SameBytes(stored, posted)) return false;
+    // A line changed in its price alone (extra costs spread over a receipt)
+    // is done only at its new price; an issue's price is the card's. Posting
+    // a changed line again changes nothing more.
+    if (plan.op == kOpReplace && !IsIssueMovement(posted.movementType))
+        return stored.unitPrice.ToDouble() == posted.unitPrice.ToDouble() &&
+               stored.amount.ToDouble() == posted.amount.ToDouble();
+    return true;
 }
 
 void RedoStep(TDocumentFile& documents, const PostingStep& step) {

@@ -30,6 +30,8 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_registry.h"
+#include "stock/lines/document_line_list.h"
+#include "stock/lines/document_line_operations.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/posting_intent.h"
 #include "testing/child_process.h"
@@ -46,12 +48,12 @@ constexpr int kOtherWarehouse = 1002;
 void UsePackaging() {
     BusinessConfig.receivedPackagingGroup = 90;
     std::string crates;
-    for (int step = 0; step < 1000; ++step)
+    for (int step = 0; step < 1400; ++step)
         crates += ItemKeyText(TextToItemKey(testing::StepItem(step), ItemKeyType())) + ":";
     BusinessConfig.packagingItems = crates;
     // As start-up installs them.
     PostingFollowUpCalls.apply = ApplyLineFollowUp;
-    DocumentLineCalls.planPackagingCancel = PlanPackagingCancel;
+    DocumentLineCalls.planPackaging = PlanPackagingFollowUp;
 }
 
 // A station of `letter` as start-up makes it, at a firm with packaging: its
@@ -95,13 +97,20 @@ bool ReceiveCrates(PackagingStation& station, std::int32_t number, int step, dou
 
 // Letter A, with the write fault args[1] at write args[2], as args[4] says:
 // "line", posts document args[0] of step args[3]; "delete", deletes the line
-// posted before at record args[5] as the document's line list deletes it.
+// posted before at record args[5] as the document's line list deletes it;
+// "extra", spreads 10 % of extra costs over the lines of document args[0],
+// which the list reposts itself.
 KAVLEN_TEST_CHILD(StoppedCrates) {
     MessageBoxScript boxes;
     PackagingStation station("A");
     testing::TellParent(DocumentFile && CardFile ? "open" : "no files");
     testing::WaitForParent();
     return testing::AnswerStoppedUpdate(boxes, [&] {
+        if (args.at(4) == "extra") {
+            TSeznamB lines(DocumentFile->PositionOfDocument(std::stoi(args.at(0))) + 1);
+            testing::ArmWriteFault(args.at(1), args.at(2));
+            return DistributeExtraCosts(lines, 0.1);
+        }
         if (args.at(4) == "delete") {
             const std::int32_t recno = std::stoi(args.at(5));
             DocumentRecord line{};
@@ -146,7 +155,7 @@ protected:
     }
     void TearDown() override {
         PostingFollowUpCalls = {};
-        DocumentLineCalls.planPackagingCancel = nullptr;
+        DocumentLineCalls.planPackaging = nullptr;
         BusinessConfig = BusinessSettings{};
         FollowUpWalkTest::TearDown();
     }
@@ -194,16 +203,17 @@ protected:
         }
     }
 
-    // Stops the line (`update` "line") or its deletion ("delete") at write
-    // 1, 2, ... until it runs through; steps from `base` + 1 on.
+    // Stops the line (`update` "line"), its deletion ("delete") or its
+    // repricing by extra costs ("extra") at write 1, 2, ... until it runs
+    // through; steps from `base` + 1 on.
     void Walk(const std::string& update, const std::string& kind, std::int32_t base) {
         const auto stopAt = [&](int nth, const std::string& context) {
             const std::int32_t number = base + nth;
             const std::string step = std::to_string(number);
             std::int32_t recno = -1;  // the line a "delete" deletes
-            if (update == "delete" &&
+            if (update != "line" &&
                 !ReceiveCrates(*CardFile, testing::kCardWarehouse, number, number, 3, 76.5, &recno))
-                ADD_FAILURE() << context << ": the line to delete";
+                ADD_FAILURE() << context << ": the line to delete or reprice";
             return testing::RunStations(
                 "StoppedCrates",
                 {step, kind, std::to_string(nth), step, update, std::to_string(recno)},
@@ -227,6 +237,14 @@ TEST_F(PackagingLineCrashTest, ALineStoppedAnywhereLeavesItsPackagingCardWithIt)
 TEST_F(PackagingLineCrashTest, ADeletedLineStoppedAnywhereTakesItsPackagingCardBack) {
     Walk("delete", "fail", 500);
     Walk("delete", "kill", 700);
+}
+
+// A line the list reposts itself (extra costs spread over a receipt of
+// crates) takes its packaging card with it, as a packaging line the list
+// adds to goods in packaging does: the same posting (PostListLine).
+TEST_F(PackagingLineCrashTest, ALineTheListRepostsStoppedAnywhereKeepsItsPackagingCardWithIt) {
+    Walk("extra", "fail", 900);
+    Walk("extra", "kill", 1100);
 }
 
 }  // namespace
