@@ -381,24 +381,23 @@ TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBl
     EXPECT_DOUBLE_EQ(CardOf(0, 9), 98) << "another customer's card stays";
     for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
 
-    // 300 (the first warehouse) with names; "Zobrazit blokace" closes it, the next opening shows
-    // balance, blocked and free.
+    // 300 (the first warehouse) with names; "Zobrazit blokace" switches the
+    // view, and the list comes back with balance, blocked and free.
     ItemKeyConfig.stationItemNames = true;
-    testing::OnNextModalOf<TDialogSklad>([](TDialogSklad* window) {
+    std::string line;
+    testing::OnNextModalOf<TDialogSklad>([&line](TDialogSklad* window) {
         QAction* show = nullptr;
         for (QAction* a : window->findChildren<QAction*>())
             if (a->text() == QString::fromUtf8("Zobrazit blokace")) show = a;
         ASSERT_NE(show, nullptr);
+        testing::OnNextModalOf<TDialogSklad>([&line](TDialogSklad* again) {
+            again->GetItemText(0, line);
+            QTest::keyClick(again->ListBox, Qt::Key_Escape);
+        });
         show->trigger();
     });
     testing::PostAndWait(300);
     EXPECT_FALSE(ItemKeyConfig.stationItemNames);
-    std::string line;
-    testing::OnNextModalOf<TDialogSklad>([&line](TDialogSklad* window) {
-        window->GetItemText(0, line);
-        QTest::keyClick(window->ListBox, Qt::Key_Escape);
-    });
-    testing::PostAndWait(300);
     // 97 on the card, 7 + 98 blocked, 8 short.
     ASSERT_GE(line.size(), 23u) << line;
     EXPECT_EQ(line.substr(line.size() - 23), "     105.00       -8.00") << line;

@@ -82,16 +82,21 @@ TEST_F(StockCardListColumnsTest, TheHeadingNamesTheColumnsTheLinesShow) {
 
     // A new station shows no names: the balance, blocked and free quantities.
     ASSERT_FALSE(ItemKeyConfig.stationItemNames);
-    std::string heading, line;
-    OpenCardList(heading, line, [](TDialogSklad* list) {
-        // "Zobrazit názvy" from the list's menu: the list closes.
+    std::string heading, line, switched;
+    OpenCardList(heading, line, [&switched](TDialogSklad* list) {
+        // "Zobrazit názvy" from the list's menu: the list comes back with the names.
         QAction* names = nullptr;
         for (QAction* a : list->findChildren<QAction*>())
             if (a->objectName() == QStringLiteral("Zobrazit")) names = a;
         ASSERT_NE(names, nullptr);
         EXPECT_EQ(QStringToScreen(names->text()), "Zobrazit názvy"_win.str());
+        testing::OnNextModalOf<TDialogSklad>([&switched](TDialogSklad* again) {
+            switched = QStringToScreen(again->Nadpis->text());
+            QTest::keyClick(again->ListBox, Qt::Key_Escape);
+        });
         names->trigger();
     });
+    EXPECT_NE(switched.find("n á z e v"_win), std::string::npos) << switched;
     EXPECT_EQ(heading.find("n á z e v"_win), std::string::npos) << heading;
     EXPECT_EQ(line.find("Sroub"), std::string::npos) << line;
     const int quantity = EndOf(heading, "množství"_win);
