@@ -8,8 +8,9 @@
 // of invoices written into that cash book as the invoice month's transfer writes them (the next
 // number of the desk, the document a stopped run may have left for the invoice, the number's
 // check, the document, the desk's balance), against SQLite doing the same through its indexes on
-// (desk, number) and (desk, variable symbol). Neither forces data to the disk (SQLite with
-// synchronous=OFF), as the table engine writes without syncing.
+// (desk, number) and (desk, variable symbol), three times, each right after the book was written
+// anew (ours: the files copied back; SQLite: the run's rows deleted). Neither forces data to the
+// disk (SQLite with synchronous=OFF), as the table engine writes without syncing.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -356,6 +357,13 @@ void BM_CashDocumentWrites(benchmark::State& state) {
         fs::copy_file(f, saved / f.filename(), fs::copy_options::overwrite_existing);
     int written = 0;
     for (auto _ : state) {
+        // The book as it was, written again a moment before the run: each
+        // repetition starts right after a change, as a run soon after another
+        // station's or the accounting system's write does.
+        state.PauseTiming();
+        for (const fs::path& f : {book, index, balance})
+            fs::copy_file(saved / f.filename(), f, fs::copy_options::overwrite_existing);
+        state.ResumeTiming();
         written = 0;
         for (int i = 0; i < kCashDocuments; ++i) {
             // As the month's transfer proposes the number and then writes.
@@ -368,7 +376,7 @@ void BM_CashDocumentWrites(benchmark::State& state) {
         fs::copy_file(saved / f.filename(), f, fs::copy_options::overwrite_existing);
     state.counters["written"] = written;
 }
-BENCHMARK(BM_CashDocumentWrites)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CashDocumentWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SqliteCashDocumentWrites(benchmark::State& state) {
     using kavlen::bench::Exec;
@@ -408,6 +416,13 @@ void BM_SqliteCashDocumentWrites(benchmark::State& state) {
         Statement raise(db,
                         "UPDATE POKC SET CD=?, PCD=?, DATUM='15.03.26', VAL=VAL+60 WHERE POKLA=?");
         for (auto _ : state) {
+            // The book as it was before the run's documents, as ours is.
+            state.PauseTiming();
+            const std::string reset = "DELETE FROM POK WHERE KU=2; UPDATE POKC SET CD=" +
+                                      std::to_string(kPokEntries / kDesks) +
+                                      ", PCD=" + std::to_string(kPokEntries / kDesks) + ", VAL=0";
+            Exec(db, reset.c_str());
+            state.ResumeTiming();
             written = 0;
             for (int i = 0; i < kCashDocuments; ++i) {
                 const kavlen::InvoiceHeaderRecord h = CashInvoice(i);
@@ -433,7 +448,7 @@ void BM_SqliteCashDocumentWrites(benchmark::State& state) {
     sqlite3_close(db);
     state.counters["written"] = written;
 }
-BENCHMARK(BM_SqliteCashDocumentWrites)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SqliteCashDocumentWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

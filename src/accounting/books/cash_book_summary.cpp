@@ -17,11 +17,20 @@ namespace kavlen {
 
 namespace {
 
-// A change this close to the stamp may share its time stamp with a later write.
+// A change this close to the stamp may share its time stamp with a later
+// write, where the file system's clock is not this machine's (a share).
 constexpr std::int64_t kRacyNanoseconds = 200'000'000;
+// How long a question waits for the coarse clock to pass a change's stamp.
+constexpr std::int64_t kTickWaitNanoseconds = 20'000'000;
 
 std::int64_t Nanoseconds(const timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+std::int64_t ClockNow(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return Nanoseconds(now);
 }
 
 struct Stamp {
@@ -30,6 +39,7 @@ struct Stamp {
     off_t size = 0;
     std::int64_t modified = 0, changed = 0;
     bool operator==(const Stamp&) const = default;
+    std::int64_t Latest() const { return std::max(modified, changed); }
 };
 
 bool ReadStamp(const std::string& hostPath, Stamp& stamp) {
@@ -40,13 +50,28 @@ bool ReadStamp(const std::string& hostPath, Stamp& stamp) {
     return true;
 }
 
-// The data file's stamp; false when it cannot be read or was changed a
-// moment ago (a later write could keep it).
+// The data file's stamp before a scan, and whether a summary read after it
+// may be kept: every later write must leave another stamp. A local file
+// system stamps a change from the kernel's clock no earlier than its coarse
+// reading, so once that reading has passed the stamp, any later change gets
+// a later one; a change in the clock's current tick is waited out (a tick is
+// a few milliseconds), so that a question soon after another writer's change
+// keeps what it reads instead of reading the book again at every document.
+// Where the clock cannot be passed so soon (a share whose server's clock
+// runs ahead), the stamp is kept only when the change is a moment old.
 bool SettledStamp(const std::string& hostPath, Stamp& stamp) {
     if (!ReadStamp(hostPath, stamp)) return false;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return Nanoseconds(now) - std::max(stamp.modified, stamp.changed) > kRacyNanoseconds;
+    const std::int64_t waitUntil = ClockNow(CLOCK_MONOTONIC) + kTickWaitNanoseconds;
+    while (ClockNow(CLOCK_REALTIME_COARSE) <= stamp.Latest()) {
+        if (ClockNow(CLOCK_MONOTONIC) >= waitUntil ||
+            stamp.Latest() - ClockNow(CLOCK_REALTIME_COARSE) >= kTickWaitNanoseconds)
+            return ClockNow(CLOCK_REALTIME) - stamp.Latest() > kRacyNanoseconds;
+        const timespec pause{0, 1'000'000};
+        nanosleep(&pause, nullptr);
+        // Another write meanwhile: its stamp is the one to pass.
+        if (!ReadStamp(hostPath, stamp)) return false;
+    }
+    return true;
 }
 
 constexpr std::string_view kAutomatic = "automat. ze Kavlen";
@@ -94,7 +119,12 @@ struct Summary {
             folder = FinancialDir();
             path = HostPath(folder + "POK.RDA");
         }
-        const bool settled = SettledStamp(path, seen);
+        bool settled = SettledStamp(path, seen);
+        if (!settled && !ReadStamp(path, seen)) {
+            // The drives were mapped anew since (the file's host path moved).
+            path = HostPath(folder + "POK.RDA");
+            settled = SettledStamp(path, seen);
+        }
         if (kept && seen == stamp) return true;
         kept = false;
         stamp = seen;

@@ -18,10 +18,11 @@
 // the file's stamp after the append is kept with it; every other change (a
 // document of another station, an edit or deletion of the accounting system,
 // a book restored) leaves another stamp, and the next question scans the book
-// again. A stamp read within a moment of the file's last change is not kept:
-// a write in the same tick of the file system's clock would leave it as it
-// was. Writers of cash documents hold the CashBookGuard, so no other station
-// writes between an append here and the stamp taken after it.
+// again. A write in the same tick of the file system's clock as the stamp
+// would leave it as it was, so a scan starts only once that clock has passed
+// the stamp: a question right after a change waits out the tick (a few
+// milliseconds) and keeps what it reads. Writers of cash documents hold the CashBookGuard, so no
+// other station writes between an append here and the stamp taken after it.
 
 #include <cstdint>
 #include <string>

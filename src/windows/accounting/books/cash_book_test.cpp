@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "accounting/books/cash_book_summary.h"
 #include "accounting/books/cash_documents.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
@@ -305,6 +306,27 @@ TEST_F(CashBookTest, NextNumbersAndInvoicesDocumentsFollowOurWritesAndEveryOther
     EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(1001, 10), 0), 9) << "a new document";
     EXPECT_TRUE(script.Boxes().empty());
     EXPECT_EQ(Read("POK").size(), 5u);
+}
+
+TEST_F(CashBookTest, ASummaryReadRightAfterAChangeIsKeptAndAChangeInPlaceAtOnceIsSeen) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        // Another writer's book, read the moment it was written.
+        WritePok({PokRow(5, 1, "10.03.26"), PokRow(7, 1, "10.03.26")});
+        {
+            TCashBookFile book;
+            ASSERT_EQ(KeptHighestCashDocument(book, 1), 7);
+            EXPECT_TRUE(KeptNumberFree(book, 1, 8)) << "the book is not read again";
+        }
+        {
+            // The accounting system deletes the highest document in place at once.
+            TCashBookFile book;
+            DeleteCashBookEntry(book, 1, 7);
+            book.Done();
+        }
+        TCashBookFile book;
+        EXPECT_EQ(KeptHighestCashDocument(book, 1), 5);
+    }
 }
 
 TEST_F(CashBookTest, TwoStationsWritingAtOnceTakeDistinctNumbersAndKeepTheBalance) {
