@@ -108,6 +108,12 @@ ini="$data/${ini:-KAVLEN.INI}"
 if [ "$new_firm" = 1 ]; then
   ini_add "$ini" Global TypKlice ANUM
   ini_add "$ini" KS3PAR SKLPOL 'OMASKASKLPOL:$$$$$$$$$$,OMASKAJKPOV:$$$$$$$$'
+  # The year in the invoice number ("číslo roku v čísle faktury"): invoice
+  # numbers start at 1 every year, and the accounting system's book of issued
+  # invoices (KOF) tells last year's invoice 1 from this year's only by the
+  # year before the number (2026000001, 2027000001). The other print settings
+  # stay as they are without the line (footer at the bottom, item code).
+  ini_add "$ini" KS3PAR TISKFAKTURY 'PatiNaSpodek,ROKFAK,JKPOV'
   # No pause after taking each shared lock ([Global] NET, DELAY:0): waits for
   # another station's lock queue in the kernel anyway, and the pause is for
   # network file systems whose caches lag behind their locks.

@@ -14,6 +14,7 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/line_accounts.h"
 #include "codelists/accounting/posting_bindings.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
@@ -334,6 +335,11 @@ void TStockLinkWriter::WriteLinkPostingPair(std::int32_t debit, std::int32_t cre
 
 void TStockLinkWriter::WriteMovement(const DocumentRecord& r) {
     WriteLinkLineFields(r);
+    // A line the rules post but whose accounts were never assigned writes
+    // nothing: counted, so that the run does not end as if all went over.
+    if ((ValidAccount(r.accountMd1) == 0 || ValidAccount(r.accountDal1) == 0) &&
+        LinePostedByRules(r, 0))
+        ++unpostedLines_;
     WriteLinkPostingPair(r.accountMd1, r.accountDal1, r.amount.ToDouble());
     const int characteristic = CharacteristicOf(r.movementType);
     const int second = SecondPostingPerformance(r, characteristic);

@@ -119,6 +119,10 @@ public:
     // account 999904).
     void TransferJobInvoices();
 
+    // Movement records that the posting rules post but that carry no
+    // accounts (entered before their rules existed): left out of the file.
+    int UnpostedLines() const { return unpostedLines_; }
+
     TRdaFile& Table() { return table_; }
     std::int32_t DebitSymbol = 0;
     std::int32_t CreditSymbol = 0;
@@ -128,6 +132,7 @@ private:
     TRdaFile table_;
     bool created_ = false;
     bool errorShown_ = false;
+    int unpostedLines_ = 0;
     RdaErrorProc savedHook_;
 };
 

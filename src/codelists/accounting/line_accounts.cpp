@@ -32,23 +32,38 @@ std::string GroupText(int group) {
     return "Materiálová skupina "_kam.str() + IntToStrWidth(group, 2) + "\r";
 }
 
+// The lines that end without accounts before their group is looked up in
+// the rules: a warehouse not posted, types 96, 98 and 99, a line written
+// without posting, the activities and sets groups.
+bool EndsWithoutAccounts(const DocumentRecord& line, const std::string& code, int group) {
+    if (IsWarehouseNotPosted(code)) return true;
+    const int dp = line.movementType;
+    if (dp == kMovementItemCancellation || dp == kMovementSecondUnitDefinition ||
+        dp == kMovementNameChange)
+        return true;
+    if (line.flags & kDocWrittenOnly) return true;
+    return (Ks3ParConfig.activitiesGroup != 0 && group == Ks3ParConfig.activitiesGroup) ||
+           (Ks3ParConfig.reportsGroup != 0 && group == Ks3ParConfig.reportsGroup);
+}
+
 }  // namespace
+
+bool LinePostedByRules(const DocumentRecord& line, int argument) {
+    const std::string code = WarehouseNumberText(line.warehouse);
+    const int dp = line.movementType;
+    return !EndsWithoutAccounts(line, code, ItemMaterialGroup(line.item.View(), code, argument)) &&
+           !SingleEntryBookkeeping && dp != kMovementOpeningChange &&
+           dp != kMovementOpeningBalance && dp != kMovementStocktaking;
+}
 
 bool AssignLineAccounts(DocumentRecord& line, int argument) {
     bool result = true;
     const std::int32_t savedMd2 = line.accountMd2, savedDal2 = line.accountDal2;
     line.accountMd1 = line.accountDal1 = line.accountMd2 = line.accountDal2 = 0;
     const std::string code = WarehouseNumberText(line.warehouse);
-    if (IsWarehouseNotPosted(code)) return true;
     int group = ItemMaterialGroup(line.item.View(), code, argument);
+    if (EndsWithoutAccounts(line, code, group)) return true;
     const int dp = line.movementType;
-    if (dp == kMovementItemCancellation || dp == kMovementSecondUnitDefinition ||
-        dp == kMovementNameChange)
-        return true;
-    if (line.flags & kDocWrittenOnly) return true;
-    if ((Ks3ParConfig.activitiesGroup != 0 && group == Ks3ParConfig.activitiesGroup) ||
-        (Ks3ParConfig.reportsGroup != 0 && group == Ks3ParConfig.reportsGroup))
-        return true;
 
     const int characteristic = SeznamDP ? SeznamDP->CharacteristicOf(dp) : 0;
     auto accountOf = [](int g) { return MSAccountMap ? MSAccountMap->AccountOf(g) : g; };

@@ -24,6 +24,11 @@ extern bool AccountPreassignmentDone;
 // an error box, when no posting is defined. `argument` goes on to the item's
 // material group (ItemMaterialGroup).
 bool AssignLineAccounts(DocumentRecord& line, int argument);
+// Whether the posting rules give the line a first account pair: false for a
+// line they leave without accounts (a warehouse not posted, types 1, 2, 4,
+// 96, 98 and 99, a line written without posting, the activities and sets
+// groups, single-entry books). Asks nothing and shows nothing.
+bool LinePostedByRules(const DocumentRecord& line, int argument);
 // The accounts of a difference write-off line (type 91) from the parameter
 // record's difference-posting block.
 void SetDifferenceAccounts(DocumentRecord& line, int materialGroup);

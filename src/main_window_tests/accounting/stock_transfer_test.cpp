@@ -270,11 +270,15 @@ TEST_F(StockTransferEntriesTest, TheMonthOfTwoLettersGoesIntoTheLinkFileAnd1340P
 }
 
 // A month with an invoice: after the link file 170 hands the invoice into
-// KOF, says the transfer went without errors and offers the month's archive.
+// KOF and offers the month's archive. The invoiced sale's line, written
+// without the accounts its rules give it, is left out of the link file, and
+// the run says so instead of ending without errors; an opening state (type
+// 2), which the rules leave without accounts, is no fault.
 TEST_F(StockTransferEntriesTest, TheMonthsInvoicesGoIntoKofAndItsArchiveIsOffered) {
     THlavni window;
     Start(window);
     WriteFixtureMonth();
+    WriteMonth("9", {{.number = 301, .type = 2, .lines = {{.amount = 30}}}});
     EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     OpenDocumentFile(WorkingPeriod.MonthText);
     CreateInvoiceList(WorkingPeriod.MonthText);
@@ -297,9 +301,11 @@ TEST_F(StockTransferEntriesTest, TheMonthsInvoicesGoIntoKofAndItsArchiveIsOffere
     const auto boxes = Transfer(window);
     SetArchiveDriveBytes(' ', ' ');
     EXPECT_TRUE(offered) << testing::Joined(boxes);
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "Převod do účetnictví ukončen bez chyb."_win.str())
-        << testing::Joined(boxes);
+    ASSERT_EQ(boxes.size(), 1u) << testing::Joined(boxes);
+    EXPECT_EQ(boxes[0],
+              "Převod do účetnictví ukončen s chybami.\rŘádky dokladů bez účtů nebyly "
+              "převedeny: 1\rÚčty jim doplní \"Uzávěrka\" > \"Předkontace\"; pak převod "
+              "zopakujte."_win.str());
     const auto kof = accounting_test::ReadTable(FinancialDir() + "KOF.RDA", ProductFolder + "KOF",
                                                 accounting_test::KofColumns());
     ASSERT_EQ(kof.size(), 1u);

@@ -301,7 +301,7 @@ protected:
             const RoadLine& line = lines[at];
             // A sale from any warehouse names the line's warehouse first.
             if (d->Str6 && d->Str6->isVisible() && d->Str6->isEnabled() &&
-                (d->Working.movementType == 89)) {
+                (d->Working.movementType == 89 || d->Working.movementType == 88)) {
                 EnterUntil(d->Str6);
                 Type(d->Str6, "1001");
             }

@@ -87,6 +87,13 @@ bool DeliverLinkFile(int kind, const std::string& path) {
     return true;
 }
 
+// Movement lines without accounts went nowhere: how many, and what mends them.
+std::string UnpostedLinesText(int count) {
+    return "Převod do účetnictví ukončen s chybami.\r"_win.str() +
+           "Řádky dokladů bez účtů nebyly převedeny: "_win.str() + std::to_string(count) +
+           "\rÚčty jim doplní \"Uzávěrka\" > \"Předkontace\"; pak převod zopakujte."_win.str();
+}
+
 }  // namespace
 
 void RunStockTransfer(int medium, int lastItem, int mode) {
@@ -103,6 +110,7 @@ void RunStockTransfer(int medium, int lastItem, int mode) {
         return;
     }
     bool linked = false;
+    int unposted = 0;
     {
         TStockLinkWriter link;
         if (link.Create() && link.LinkFileOk()) {
@@ -119,6 +127,7 @@ void RunStockTransfer(int medium, int lastItem, int mode) {
                 link.TransferJobInvoices();
             }
             CloseProgressWindow();
+            unposted = link.UnpostedLines();
             linked = link.Commit();
         }
     }
@@ -128,12 +137,14 @@ void RunStockTransfer(int medium, int lastItem, int mode) {
         return;
     }
     bool written = false;
-    if (RunKofHandOver(path, kind, "Vytváření KOF, zúčtování tržeb"_kam.str(), true, false, 0,
-                       WorkingPeriod.MonthText, written))
+    const bool handedOver = RunKofHandOver(path, kind, "Vytváření KOF, zúčtování tržeb"_kam.str(),
+                                           true, false, 0, WorkingPeriod.MonthText, written);
+    if (!handedOver) ShowErrorBoxRaw("Při zápisu do KOF se objevily chyby."_win.str());
+    if (unposted > 0)
+        ShowErrorBoxRaw(UnpostedLinesText(unposted));
+    else if (handedOver)
         MessageBoxCz("Převod do účetnictví ukončen bez chyb."_win.str(), kConfirmationBox,
                      kButtonOk, 0);
-    else
-        ShowErrorBoxRaw("Při zápisu do KOF se objevily chyby."_win.str());
     CloseMonthDocumentFile();
     FreeCurrentInvoiceList();
     DocumentsChanged = false;

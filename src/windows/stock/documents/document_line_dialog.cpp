@@ -24,6 +24,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/currencies.h"
+#include "codelists/accounting/line_accounts.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/revenue_accounts.h"
 #include "codelists/own_lists/countries_of_origin.h"
@@ -1120,9 +1121,12 @@ bool TPoriVetaB::CheckItem() {
             }
         }
     }
-    if (item == checkedItem_) return true;
+    // The accounts come first, whenever the item is checked: a line the
+    // posting rules do not post is never entered.
+    if (item == checkedItem_) return AssignAccounts(CardFound ? CardCopy.materialGroup : 0);
     CardFile->ReadCard(item);
     const bool found = CardFile->Found;
+    if (!AssignAccounts(found ? CardFile->Card.materialGroup : 0)) return false;
     if (!found && !CheckRoomForNewCard(CardFile->TotalRecords())) return false;
     if (!CheckOpeningLine(Working, CardFile->Card, found)) return false;
     if (!CheckLineOnCard(Working, *CardFile, found, isNew_)) return false;
@@ -1189,6 +1193,16 @@ bool TPoriVetaB::CheckItem() {
     if (isNew_) TakeRecipeJob(found);
     UpdateLineNotes();
     return true;
+}
+
+// The line's accounts by its movement type, material group and performance
+// (the card's own group where categories choose it), shown in fields 23 and
+// 24; false, after the rules' message, when no posting is defined for it.
+bool TPoriVetaB::AssignAccounts(int cardGroup) {
+    const bool assigned = AssignLineAccounts(Working, cardGroup);
+    ShowLong(Md1, Working.accountMd1);
+    ShowLong(Dal1, Working.accountDal1);
+    return assigned;
 }
 
 // An invoiced sale needs the revenue account of its item's material group.
@@ -1337,6 +1351,8 @@ bool TPoriVetaB::CheckQuantity() {
     UpdateLineNotes();
     if (type_ == kMovementCentreTransferIssue && targetCards_) {
         transfer_ = {MakeTransferReceipt(Working, TargetWarehouse()), targetCards_.get()};
+        // The receiving side posts by the target warehouse's own rules.
+        if (!AssignLineAccounts(transfer_.record, 0)) return false;
         targetCards_->ReadCard(Working.item.View());
         if (targetCards_->Found && !targetCards_->CardIsActive()) {
             ShowErrorBox("Nelze převádět na zrušenou položku"_kam);

@@ -153,6 +153,7 @@ private:
     void TraceSetData(int number);
     void TranslateTexts(QLabel* korunyLabel);
     bool CheckItem();
+    bool AssignAccounts(int cardGroup);
     bool CheckRevenueAccount();
     void TakeRecipeJob(bool cardFound);
     // Field 6 where line entry completes the job list (line_job.h).

@@ -23,6 +23,7 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/posting_rules_test_support.h"
 #include "codelists/own_lists/oil_report_regions.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
@@ -135,6 +136,7 @@ protected:
         r.cardLink = r.documentLink = -1;
         return r;
     }
+    testing::PostingRulesScope rules_;  // the firm posts every movement type
 };
 
 TEST_F(LineDialogTest, F4InTheItemFieldPicksFromTheLookUpAndABarcodeBecomesItsItem) {
@@ -203,6 +205,36 @@ TEST_F(LineDialogTest, AnIssuesItemPickedWithF4LoadsTheCardAsTypingDoes) {
         Type(d->Mnoz, "2");
         for (const auto& box : script.Boxes()) ADD_FAILURE() << pick << ": " << box.text;
     }
+}
+
+// The item check gives the line its accounts by the posting rules and shows
+// them in fields 23 and 24, replacing what a new line copied from the line
+// before; a line the rules do not post is refused with the rules' message.
+TEST_F(LineDialogTest, TheItemCheckAssignsTheLinesAccountsOrRefusesALineNotPosted) {
+    DocumentRecord copied = NewLine(60);
+    copied.accountMd1 = 999001;
+    copied.accountDal1 = 999002;
+    auto d = Open(copied, true);
+    d->SklPol->setFocus();
+    Type(d->SklPol, "200");
+    EXPECT_EQ(+d->Working.accountMd1, testing::RulesCounterAccount(60));
+    EXPECT_EQ(+d->Working.accountDal1, testing::kRulesStockAccount);
+    EXPECT_EQ(StripChar('B', ' ', d->Md1->ScreenText()),
+              std::to_string(testing::RulesCounterAccount(60)));
+    EXPECT_EQ(StripChar('B', ' ', d->Dal1->ScreenText()),
+              std::to_string(testing::kRulesStockAccount));
+
+    d.reset();
+    PostingBindings->Rules(60).clear();
+    MessageBoxScript script;
+    auto e = Open(NewLine(60), true);
+    e->SklPol->setFocus();
+    Type(e->SklPol, "200");
+    EXPECT_TRUE(e->SklPol->hasFocus()) << "refused";
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find("nezná pohyb 60"_win.str()), std::string::npos)
+        << script.Boxes()[0].text;
+    EXPECT_EQ(+e->Working.accountMd1, 0);
 }
 
 // A new line starts from the previous one; a new item number must not carry

@@ -14,6 +14,7 @@
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/accounting/posting_rules_test_support.h"
 #include "platform/write_faults.h"
 #include "stock/cards/stock_item_fields.h"
 #include "stock/posting/document_line_checks.h"
@@ -120,6 +121,7 @@ protected:
         EXPECT_NEAR(static_cast<double>(quantity), card.balanceQuantity.ToDouble(), 1e-9)
             << context;
     }
+    testing::PostingRulesScope rules_;  // the firm posts every movement type
     void Reopen() {
         CloseCardFile();
         CloseMonthDocumentFile();

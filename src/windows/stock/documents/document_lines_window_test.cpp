@@ -20,6 +20,7 @@
 #include "base/files/program_values.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/accounting/posting_rules_test_support.h"
 #include "codelists/own_lists/cashiers.h"
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
@@ -67,6 +68,7 @@ protected:
         for (int group = 1; group < 100; ++group)
             ParamRecord().groupRevenueAccounts[group] = 604000 + group;
     }
+    testing::PostingRulesScope rules_;  // the firm posts every movement type
     // Registers document `number` of `type` and makes it the agenda's current one.
     int OpenDocument(std::int32_t number, int type) {
         EXPECT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 12));
@@ -680,6 +682,60 @@ TEST_F(DocumentLinesWindowTest, AtSite201AReceiptOfAnotherStationsDataTakesANewU
     EXPECT_NEAR(static_cast<double>(static_cast<long double>(c.receiptsValue) - receiptsBefore),
                 200, 0.005)
         << "the receipt's value moved by 200";
+}
+
+// A transfer's receiving side (type 40 in the target warehouse) posts by the
+// receipt's own rule, not with the issue's accounts; a target whose rules
+// do not post the receipt refuses the line.
+TEST_F(DocumentLinesWindowTest, ATransfersReceivingSidePostsByTheReceiptsRule) {
+    CreateStockCardFile(WarehouseNumberText(1002), WorkingPeriod.MonthText,
+                        WorkingPeriod.YearText2);
+    ASSERT_TRUE(OpenCardFile(testing::CardWarehouseCode()));
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 100), n));
+    const int position = OpenDocument(10, 80);
+    const auto transfer = [](TPoriVetaB* d, const char* quantity) {
+        Type(d->Zavod, "1");
+        Type(d->Stred, "2");
+        Type(d->SklPol, "100");
+        Enter(d->Nazev);
+        Enter(d->CenaJe);
+        Type(d->Mnoz, quantity);
+    };
+    RunWindow(position, [&](TDialogVetyB* w) {
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     transfer(d, "5");
+                     QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                     EXPECT_FALSE(d->isVisible());
+                 });
+        InDialog({}, [](TPoriVetaB* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        ASSERT_EQ(w->Lines->Count(), 1);
+        const std::int32_t recno = w->Lines->Line(0)->RecordNumber;
+        DocumentRecord issue{}, receipt{};
+        DocumentFile->ReadRecordInto(recno, issue);
+        DocumentFile->ReadRecordInto(recno + 1, receipt);
+        EXPECT_EQ(+issue.accountMd1, testing::RulesCounterAccount(80));
+        EXPECT_EQ(+issue.accountDal1, testing::kRulesStockAccount);
+        ASSERT_EQ(+receipt.movementType, 40);
+        EXPECT_EQ(+receipt.accountMd1, testing::kRulesStockAccount);
+        EXPECT_EQ(+receipt.accountDal1, testing::RulesCounterAccount(40));
+
+        PostingBindings->Rules(40).clear();
+        MessageBoxScript script;
+        InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
+                 [&](TPoriVetaB* d) {
+                     transfer(d, "2");
+                     EXPECT_TRUE(d->Mnoz->hasFocus()) << "refused";
+                     ASSERT_EQ(script.Boxes().size(), 1u);
+                     EXPECT_NE(script.Boxes()[0].text.find("nezná pohyb 40"_win.str()),
+                               std::string::npos)
+                         << script.Boxes()[0].text;
+                     QTest::keyClick(d, Qt::Key_Escape);
+                 });
+        EXPECT_EQ(w->Lines->Count(), 1) << "nothing posted";
+    });
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 5);
 }
 
 }  // namespace
