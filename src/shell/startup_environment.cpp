@@ -281,7 +281,10 @@ void StartUpEnvironment(const std::vector<std::string>& args) {
         WorkingPeriod.Month > 0) {  // 13
         const DateNum first = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month),
                                             static_cast<std::uint16_t>(WorkingPeriod.Year));
-        if (first > GlobalSettings.singleEntryEnd) SingleEntryBookkeeping = false;
+        // Past the end of single-entry books the hand-over is a double-entry
+        // firm's again: its invoices go with their revenue postings.
+        if (first > GlobalSettings.singleEntryEnd)
+            SingleEntryBookkeeping = ParamValues.kofOnlyMode = false;
     }
     if (SiteIs("125")) ApplySite125();                                  // 14
     if (ItemKeyConfig.tarmekMode) GlobalSettings.completeOrder = true;  // 15

@@ -1,5 +1,7 @@
 #include "accounting/books/cash_documents.h"
 
+#include <memory>
+
 #include "accounting/books/cash_balance_journal.h"
 #include "accounting/books/cash_book.h"
 #include "accounting/books/cash_book_summary.h"
@@ -11,18 +13,22 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/currencies.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "partners/partner_register.h"
+#include "sales/invoices/invoice_doc.h"
+#include "sales/invoices/invoice_items.h"
+#include "sales/invoices/invoice_totals.h"
 
 namespace kavlen {
 
 namespace {
 
-std::string Plain2(double value) {
-    return StripChar('L', ' ', RealToStr(value, 20, 2));
+std::string Plain(double value, int decimals = 2) {
+    return StripChar('L', ' ', RealToStr(value, 20, decimals));
 }
 
 }  // namespace
@@ -49,7 +55,7 @@ bool AssignDocumentNumber(TCashBookFile& book, std::int32_t source, std::int32_t
 
 void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, double amount,
                     std::int32_t account, std::string_view variableSymbol,
-                    const InvoiceHeaderRecord& source) {
+                    const InvoiceHeaderRecord& source, double foreignRate) {
     book.ClearRecord();
     const std::string name = InputToKoi8(source.customerName.View());
     book.SetText("CD", IntToStrPlain(book.DocumentNumber));
@@ -59,8 +65,8 @@ void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, do
     book.SetText("KU", IntToStrPlain(kind));
     book.SetText("POZNA", "automat. ze Kavlen");
     book.SetText("TEXT", ConvertCP(book.EntryText, 2, 3) + std::string(variableSymbol));
-    book.SetText("VAL", Plain2(source.total.ToDouble()));
-    book.SetText("KCS", Plain2(amount));
+    book.SetText("VAL", Plain(source.total.ToDouble()));
+    book.SetText("KCS", Plain(amount));
     book.SetText("CIF", IntToStrPlain(source.partner));
     book.SetText("ZNAZ", name);
     book.SetText("OSOBA", name);
@@ -68,6 +74,7 @@ void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, do
     book.SetText("CIFB", IntToStrPlain(source.partner));
     book.SetText("VSB", variableSymbol);
     book.SetText("UCETB", IntToStrPlain(account));
+    if (foreignRate != 0) book.SetText("Kurs", Plain(foreignRate, 4));
     book.SetText("NEEVP", RealToStr(amount, 14, 2));
     std::int32_t n = 0;
     // The balance change noted first: a station that stops between the
@@ -102,10 +109,21 @@ bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance,
                         " je nutno převést do korunové pokladny."_win.str());
         return false;
     }
+    // A foreign invoice's document holds its total in its currency (VAL, and
+    // the cash desk's balance) and in crowns (the amount), with its rate.
+    InvoiceHeaderRecord source = header;
+    double amount = header.total.ToDouble(), rate = 0;
+    if (foreign) {
+        const std::unique_ptr<TSeznamPOL> items = TSeznamPOL::OfHeader(header, false);
+        RecalcIntoCopy(header, source, nullptr, *items);
+        InvoiceHeaderRecord home = header;
+        RecalcInvoiceHeader(home, nullptr, *items);
+        amount = home.total.ToDouble();
+        rate = static_cast<double>(InvoiceRate(header));
+    }
     const std::string symbol = FullInvoiceNumberText(header.number).substr(0, 10);
     if (!AssignDocumentNumber(book, TextToLong(symbol), given)) return false;
-    WriteCashEntry(book, balance, 2, header.total.ToDouble(), header.receivablesAccount, symbol,
-                   header);
+    WriteCashEntry(book, balance, 2, amount, header.receivablesAccount, symbol, source, rate);
     return book.OK();
 }
 

@@ -32,9 +32,10 @@ std::int32_t ChooseDocumentNumber(TCashBookFile& book, std::int32_t source, std:
 // Chooses into book.DocumentNumber; false after the box when the number exists.
 bool AssignDocumentNumber(TCashBookFile& book, std::int32_t source, std::int32_t given);
 // Appends one cash document with book.DocumentNumber; the balance when given.
+// A foreign-currency document carries its rate (0: a home-currency one).
 void WriteCashEntry(TCashBookFile& book, TCashBalanceFile* balance, int kind, double amount,
                     std::int32_t account, std::string_view variableSymbol,
-                    const InvoiceHeaderRecord& source);
+                    const InvoiceHeaderRecord& source, double foreignRate = 0);
 
 // The invoice's cash document; false after the box when it is refused.
 bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance,

@@ -1,6 +1,7 @@
 #include "accounting/books/revenue_postings.h"
 
 #include <cmath>
+#include <memory>
 
 #include "accounting/books/accounting_table_reads.h"
 #include "accounting/books/cash_book.h"
@@ -130,10 +131,11 @@ std::int32_t ItemRevenueAccount(const InvoiceHeaderRecord& header, const TSeznam
 void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TSeznamPOL& items,
                           std::int32_t bookCode, std::int32_t cashDocument) {
     if (!KofPostToRevenue()) return;
-    // The invoice's total in its currency goes with its first line's sum.
+    // The lines are valued in crowns at the invoice's rate; the invoice's
+    // total in its currency goes with its first line's sum.
+    const std::unique_ptr<ExchangeRate> rate = InvoiceExchangeRate(header);
     double foreignAmount = 0;
-    if (InvoiceExchangeRate(header))
-        foreignAmount = InvoiceInItsCurrency(header, items, false).total.ToDouble();
+    if (rate) foreignAmount = InvoiceInItsCurrency(header, items, false).total.ToDouble();
     table.ClearRecord();
     PartnerRecord partner{};
     ReadPartner(header.partner, partner);
@@ -170,7 +172,7 @@ void WriteRevenuePostings(TRdaFile& table, const InvoiceHeaderRecord& header, TS
         DocumentRecord& r = items.Items[static_cast<std::size_t>(i)].record;
         const std::string account = IntToStrWidth(ItemRevenueAccount(header, items, i), 6);
         double value =
-            LineSaleValueWithoutVat(r, header.vatKindOverride, header.vatPeriod, nullptr);
+            LineSaleValueWithoutVat(r, header.vatKindOverride, header.vatPeriod, rate.get());
         value = ApplyInvoiceDiscount(LineVatRateCode(r, header.vatKindOverride), header, value) * s;
         const LineCostAssignment cost = CostAssignmentOfLine(r);
         std::string symbol = variableSymbol;

@@ -70,10 +70,7 @@ std::vector<std::string> SplitSearchList(std::string_view list) {
 std::int32_t RdaIntField(TRdaFile& table, std::string_view field) {
     std::string text;
     table.GetText(field, text);
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return 0;
-    std::size_t last = text.find_last_not_of(' ');
-    return TextToInt(std::string_view(text).substr(first, last - first + 1));
+    return TextToInt(StripChar('B', ' ', text));
 }
 
 bool IsMissingTableError(int code) {
@@ -479,9 +476,7 @@ void BankAccountIbanSwift(int code, std::string& iban, int ibanLength, std::stri
 std::int32_t CashDeskAccount(int code) {
     TNazvyFile desks(8, "POKLA", "N08", false);
     if (!desks.FindCode2(code) || !desks.HasField("SUAU")) return 0;
-    std::string text;
-    desks.GetText("SUAU", text);
-    return TextToInt(text);
+    return RdaIntField(desks, "SUAU");
 }
 
 std::string CashDeskCurrency(int code) {

@@ -6,10 +6,12 @@
 #include <fstream>
 
 #include "base/messages/message_box_script.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/codelist_test_fixture.h"
+#include "codelists/accounting/currencies.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
@@ -122,6 +124,41 @@ TEST_F(AccountingTableTest, CashDeskAccountAndCurrency) {
     EXPECT_EQ(CashDeskAccount(3), 0);
     EXPECT_EQ(CashDeskCurrency(2), "01");
     EXPECT_EQ(CashDeskCurrency(3), "0");
+}
+
+// The accounting system may keep a number as text, blanks on either side of it.
+TEST_F(AccountingTableTest, NumbersKeptAsTextReadWhateverBlanksStandAroundThem) {
+    struct Case {
+        const char* account;  // SUAU of a cash desk
+        const char* rate;     // SDEV of a daily rate
+        std::int32_t accountRead;
+        double rateRead;
+    };
+    const Case cases[] = {
+        {"211000", "25.3", 211000, 25.3},
+        {"211000    ", "25.30     ", 211000, 25.3},
+        {"    211000", "     25.30", 211000, 25.3},
+        {"  211000  ", "  6.85    ", 211000, 6.85},
+        {"", "", 0, 0},
+        {"21 000", "25,30", 0, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY08",
+                                  {{"POKLA", kRdaText, 2},
+                                   {"N08", kRdaText, 20},
+                                   {"SUAU", kRdaText, 10},
+                                   {"KODM", kRdaText, 2}},
+                                  {{"01", "Hlavni", c.account, "0"}}));
+        ASSERT_TRUE(
+            WriteRdaTable(ProductFolder, VjDataDirectory, "KURS",
+                          {{"KODM", kRdaText, 2}, {"PL", kRdaText, 8}, {"SDEV", kRdaText, 10}},
+                          {{"01", "01.03.26", c.rate}}));
+        ForgetCurrencyTables();
+        EXPECT_EQ(CashDeskAccount(1), c.accountRead) << '"' << c.account << '"';
+        ExchangeRate rate;
+        ReadExchangeRate("01", EncodeDateNum(15, 3, 2026), rate);
+        EXPECT_NEAR(static_cast<double>(rate.rate), c.rateRead, 1e-9) << '"' << c.rate << '"';
+    }
 }
 
 TEST_F(AccountingTableTest, UnitsOfMeasureFromNazvy20) {

@@ -43,6 +43,11 @@ std::string TrimLeft(std::string text) {
 
 namespace {
 
+// A rate kept as text, blanks on either side of it.
+double RateOfText(std::string_view text) {
+    return StrToReal(StripChar('B', ' ', text));
+}
+
 // A currency code as both tables are compared: without blanks, a number by value.
 std::string CodeKey(std::string_view code) {
     std::string key = TrimRight(TrimLeft(std::string(code)));
@@ -173,7 +178,7 @@ bool FreshRates() {
                 table.GetText("PL", text);
                 const DateNum valid = dateOf(text);
                 table.GetText("SDEV", text);
-                t.rates[CodeKey(code)].push_back({valid, n, StrToReal(TrimLeft(text))});
+                t.rates[CodeKey(code)].push_back({valid, n, RateOfText(text)});
                 return true;
             }
             std::vector<Rate>& list = listOf(textOf(codeField));
@@ -189,7 +194,7 @@ bool FreshRates() {
             double rate = 0;
             if (!RdaDecimalWordsReal(table.RecordBuffer(), rateField->type, rateField->wordIndex,
                                      rateField->format, rateField->length, rate))
-                rate = StrToReal(TrimLeft(textOf(rateField)));
+                rate = RateOfText(textOf(rateField));
             list.push_back({valid, n, rate});
             return true;
         });

@@ -17,7 +17,9 @@
 #include "base/storage/zip_layer.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/currencies.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
+#include "core/param_files.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/program_options.h"
@@ -363,6 +365,277 @@ TEST_F(KofBatchTest, ABatchThatCannotBePackedMarksNoInvoice) {
     EXPECT_FALSE(FileFound(DataDirectory + "\\EX" + Today() + ".001"));
     for (std::int32_t n : invoices) EXPECT_FALSE(Stored(n).flags & kInvPosted) << n;
 }
+
+// The fields of every live record as a reader of the table format alone sees
+// them, each trimmed of its blanks.
+std::vector<std::map<std::string, std::string>> FieldsByFormat(
+    const std::string& table, const std::string& definition,
+    const std::vector<std::string>& fields) {
+    std::vector<std::map<std::string, std::string>> rows;
+    for (const std::string& line : ReadByFormat(table, definition, fields)) {
+        std::map<std::string, std::string> row;
+        std::size_t from = 0;
+        for (const std::string& field : fields) {
+            const std::size_t bar = std::min(line.find('|', from), line.size());
+            row[field] = Trim(line.substr(from, bar - from));
+            from = bar + 1;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+const std::vector<std::string> kPostingFields = {"MD", "DL", "KM", "KD", "VAL", "KODM"};
+const std::vector<std::string> kKofCurrencyFields = {"FAKT", "VAL", "KODM", "KURS",
+                                                     "KCS",  "C0",  "UCETB"};
+
+// Invoices in a foreign currency: [Global] FAKTURY=CIZIMENA in the firm's
+// KAVLEN.INI, and the accounting system's currencies (NAZVY09: 01 EUR, 02
+// HUF per 100) with their rates of March 2026 (KURS: 25.30 and 6.85).
+class ForeignHandOverTest : public KofBatchTest {
+protected:
+    void SetUp() override {
+        KofBatchTest::SetUp();
+        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+            << "[Global]\r\nFAKTURY=CIZIMENA\r\n";
+    }
+    void TearDown() override {
+        BusinessConfig.foreignCurrencyInvoices = false;
+        ForgetCurrencyTables();
+        KofBatchTest::TearDown();
+    }
+    void StartWithRates(THlavni& window) {
+        Start(window);
+        ASSERT_TRUE(BusinessConfig.foreignCurrencyInvoices);
+        WriteAccountingTables();
+        ForgetCurrencyTables();
+        ASSERT_TRUE(codelist_test::WriteRdaTable(
+            ProductFolder, VjDataDirectory, "NAZVY09",
+            {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
+            {{"01", "EUR", "1"}, {"02", "HUF", "100"}}));
+        ASSERT_TRUE(codelist_test::WriteRdaTable(
+            ProductFolder, VjDataDirectory, "KURS",
+            {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
+            {{"01", "01.03.26", "25.3"}, {"02", "01.03.26", "6.85"}}));
+    }
+    // The month's invoice made out in the currency (its currency byte) as
+    // the invoice window does: flagged foreign and recomputed.
+    static void MakeForeign(std::int32_t number, int currency, std::uint16_t flags = 0) {
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CreateInvoiceList(WorkingPeriod.MonthText);
+        TInvoiceDoc doc;
+        doc.Open(number);
+        doc.Header.currencyOrDesk = static_cast<std::uint8_t>(currency);
+        doc.Header.flags = static_cast<std::uint16_t>(doc.Header.flags | kInvForeignCurrency);
+        doc.Recalculate();
+        doc.Header.flags = static_cast<std::uint16_t>(doc.Header.flags | flags);
+        doc.SaveHeader();
+        doc.Done();
+        FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
+    }
+    // 141, then 164 "storno tržeb" and OK.
+    static std::vector<std::string> RunCancellation(THlavni& window) {
+        MessageBoxScript script;
+        script.Answer(kResultOk);
+        testing::OnNextModal([&](QWidget* list) {
+            testing::OnNextModalOf<TDialogRun>(
+                [&](TDialogRun* dialog) { QTest::mouseClick(dialog->OKButton, Qt::LeftButton); });
+            static_cast<TDialogFAK*>(list)->HandleCommand(164);
+        });
+        window.MenuAction("Faktury")->trigger();
+        std::vector<std::string> texts;
+        for (const auto& box : script.Boxes()) texts.push_back(box.text);
+        return texts;
+    }
+    // One invoice's revenue postings in crowns: the pair of its line's value
+    // (the invoice's total in its currency beside the first record), then
+    // the pair of what rounding the total to whole crowns left, if anything.
+    static void ExpectPostingsInCrowns(const std::vector<std::map<std::string, std::string>>& rows,
+                                       std::size_t& at, double lineValue, double foreignTotal,
+                                       const std::string& currency, double total) {
+        ASSERT_GE(rows.size(), at + 2);
+        const auto& debit = rows[at];
+        const auto& credit = rows[at + 1];
+        EXPECT_EQ(debit.at("MD"), "311000");
+        EXPECT_EQ(debit.at("DL"), "604000");
+        EXPECT_EQ(debit.at("KM"), Trim(RealToStr(lineValue, 13, 2))) << "in crowns";
+        EXPECT_EQ(debit.at("KD"), "0.00");
+        EXPECT_EQ(debit.at("VAL"), Trim(RealToStr(foreignTotal, 13, 2)));
+        EXPECT_EQ(debit.at("KODM"), currency);
+        EXPECT_EQ(credit.at("MD"), "604000");
+        EXPECT_EQ(credit.at("KD"), Trim(RealToStr(lineValue, 13, 2)));
+        at += 2;
+        const double rounding = RoundMoney(total - lineValue);
+        if (IsZeroAmount(rounding)) return;
+        ASSERT_GE(rows.size(), at + 2);
+        EXPECT_EQ(rows[at].at("MD"), "311000");
+        EXPECT_EQ(rows[at].at("KM"), Trim(RealToStr(rounding, 13, 2))) << "only the rounding";
+        EXPECT_EQ(rows[at + 1].at("KD"), Trim(RealToStr(rounding, 13, 2)));
+        at += 2;
+    }
+    static void ExpectKofInCrowns(const std::map<std::string, std::string>& kof, double total,
+                                  double lineValue, double foreignTotal, const char* rate) {
+        EXPECT_EQ(kof.at("KCS"), Trim(RealToStr(total, 13, 2)));
+        EXPECT_EQ(kof.at("C0"), Trim(RealToStr(lineValue, 18, 2)));
+        // Written 14 wide into the 13 characters the definition gives VAL.
+        EXPECT_DOUBLE_EQ(StrToReal(kof.at("VAL")), foreignTotal) << kof.at("VAL");
+        EXPECT_EQ(kof.at("KURS"), rate);
+    }
+};
+
+TEST_F(ForeignHandOverTest, TheDirectRunPostsAForeignInvoicesRevenueInCrowns) {
+    THlavni window;
+    StartWithRates(window);
+    // 2 x 50 EUR at 25.30, and 2 x 7,400 HUF at 6.85 per 100.
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0, 14800.0}, -1);
+    MakeForeign(invoices[0], 1);
+    MakeForeign(invoices[1], 2);
+    const double eur = Stored(invoices[0]).total.ToDouble();
+    const double huf = Stored(invoices[1]).total.ToDouble();
+    EXPECT_EQ(eur, 2530.0) << "the header's total is in crowns";
+    EXPECT_NEAR(huf, 1013.80, 0.5);
+
+    const std::vector<std::string> boxes = RunHandOver(window);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str());
+    const auto ucspo =
+        FieldsByFormat(FinancialDir() + AccountingLinkFileName(), "UCSPO", kPostingFields);
+    std::size_t at = 0;
+    ExpectPostingsInCrowns(ucspo, at, 2530.0, 100.0, "1", eur);
+    ExpectPostingsInCrowns(ucspo, at, 1013.80, 14800.0, "2", huf);
+    EXPECT_EQ(ucspo.size(), at);
+    const auto kof = FieldsByFormat(FinancialDir() + "KOF.RDA", "KOF", kKofCurrencyFields);
+    ASSERT_EQ(kof.size(), 2u);
+    ExpectKofInCrowns(kof[0], eur, 2530.0, 100.0, "25.30");
+    ExpectKofInCrowns(kof[1], huf, 1013.80, 14800.0, "6.85");
+}
+
+TEST_F(ForeignHandOverTest, TheBatchOfASatellitePostsAForeignInvoicesRevenueInCrowns) {
+    THlavni window;
+    StartWithRates(window);
+    const std::vector<std::int32_t> invoices = WriteMonth({14800.0}, -1);
+    MakeForeign(invoices[0], 2);
+    const double huf = Stored(invoices[0]).total.ToDouble();
+    Medium();
+    const std::vector<std::string> boxes = RunHandOver(window);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str());
+    // The batch as the accounting system takes it in: unpacked by another program.
+    const std::string folder = DataDirectory + "\\READ\\";
+    std::filesystem::create_directories(HostPath(folder));
+    int code = -1;
+    const std::string output = testing::ProgramOutput(
+        {"unzip", "-q", "-o", HostPath(DataDirectory + "\\EX" + Today() + ".001"), "-d",
+         HostPath(folder)},
+        &code);
+    ASSERT_EQ(code, 0) << output;
+    const auto ucspo = FieldsByFormat(folder + "UCSPO.RDA", "UCSPO", kPostingFields);
+    std::size_t at = 0;
+    ExpectPostingsInCrowns(ucspo, at, 1013.80, 14800.0, "2", huf);
+    EXPECT_EQ(ucspo.size(), at);
+    const auto kof = FieldsByFormat(folder + "KOF.RDA", "KOF", kKofCurrencyFields);
+    ASSERT_EQ(kof.size(), 1u);
+    ExpectKofInCrowns(kof[0], huf, 1013.80, 14800.0, "6.85");
+}
+
+TEST_F(ForeignHandOverTest, TheCancellationRunPostsAForeignInvoicesRevenueInNegativeCrowns) {
+    THlavni window;
+    StartWithRates(window);
+    const std::vector<std::int32_t> invoices = WriteMonth({14800.0}, -1);
+    MakeForeign(invoices[0], 2, kInvReversal);
+    const double huf = Stored(invoices[0]).total.ToDouble();
+    const std::vector<std::string> boxes = RunCancellation(window);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str());
+    const auto ucspo =
+        FieldsByFormat(FinancialDir() + AccountingLinkFileName(), "UCSPO", kPostingFields);
+    std::size_t at = 0;
+    ExpectPostingsInCrowns(ucspo, at, -1013.80, 14800.0, "2", -huf);
+    EXPECT_EQ(ucspo.size(), at);
+    const auto kof = FieldsByFormat(FinancialDir() + "KOF.RDA", "KOF", kKofCurrencyFields);
+    ASSERT_EQ(kof.size(), 1u);
+    ExpectKofInCrowns(kof[0], -huf, -1013.80, 14800.0, "6.85");
+}
+
+TEST_F(ForeignHandOverTest, AForeignCashInvoicesCashDocumentKeepsItsCurrencyBesideTheCrowns) {
+    THlavni window;
+    StartWithRates(window);
+    BusinessConfig.par52Method = 1;
+    BusinessConfig.par52Range = 1;
+    WriteCashDesks();
+    // 2 x 50 EUR paid in cash at desk 2, which keeps euros.
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0}, 0);
+    MakeForeign(invoices[0], 2);
+    RunCashTransfer(window);
+    const auto pok = FieldsByFormat(FinancialDir() + "POK.RDA", "POK",
+                                    {"POKLA", "KODM", "VAL", "KCS", "KURS", "NEEVP"});
+    ASSERT_EQ(pok.size(), 1u);
+    EXPECT_EQ(pok[0].at("POKLA"), "2");
+    EXPECT_EQ(pok[0].at("KODM"), "1");
+    EXPECT_EQ(pok[0].at("VAL"), "100.00") << "in euros";
+    EXPECT_EQ(pok[0].at("KCS"), "2530.00");
+    EXPECT_EQ(pok[0].at("NEEVP"), "2530.00");
+    EXPECT_EQ(pok[0].at("KURS"), "25.3000");
+}
+
+// A firm of single-entry books ("J" on line 16 of KAVLEN.PAR) that moves to
+// double-entry books after [Global] JEDNODUCHE KONEC, started in March 2026.
+struct SingleEntryCase {
+    const char* end;  // KONEC:
+    bool kofOnly;     // still single-entry in March 2026
+};
+
+class SingleEntryEndTest : public KofHandOverTest,
+                           public ::testing::WithParamInterface<SingleEntryCase> {
+protected:
+    void SetUp() override {
+        KofHandOverTest::SetUp();
+        std::ofstream(File("PRG/KAVLEN.PAR"), std::ios::binary)
+            << "Nova firma s.r.o.\r\nHlavni 1\r\nPraha\r\n\r\n\r\n12345678\r\nCZ12345678\r\n"
+               "Nova firma\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\nJ\r\n";
+        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+            << "[Global]\r\nJEDNODUCHE=KONEC:" << GetParam().end << "\r\n";
+    }
+};
+
+TEST_P(SingleEntryEndTest, TheHandOverWritesKofOnlyUntilTheEndOfSingleEntryBooks) {
+    THlavni window;
+    Start(window);
+    WriteAccountingTables();
+    const std::vector<std::int32_t> invoices = WriteMonth({100.0}, -1);
+    const std::vector<std::string> boxes = RunHandOver(window);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str());
+    EXPECT_TRUE(Stored(invoices[0]).flags & kInvPosted);
+
+    const auto kof = FieldsByFormat(FinancialDir() + "KOF.RDA", "KOF", {"UCETA", "UCETB", "ZUCT"});
+    ASSERT_EQ(kof.size(), 1u);
+    EXPECT_EQ(kof[0].at("UCETA"), "311000");
+    const std::string ucspoName = FinancialDir() + AccountingLinkFileName();
+    if (GetParam().kofOnly) {
+        EXPECT_EQ(kof[0].at("UCETB"), "0");
+        EXPECT_EQ(kof[0].at("ZUCT").find_first_not_of('\0'), std::string::npos);
+        EXPECT_TRUE(!FileFound(ucspoName) ||
+                    FieldsByFormat(ucspoName, "UCSPO", kPostingFields).empty());
+        return;
+    }
+    EXPECT_EQ(kof[0].at("UCETB"), "604000");
+    EXPECT_EQ(kof[0].at("ZUCT"), "03");
+    const auto ucspo = FieldsByFormat(ucspoName, "UCSPO", kPostingFields);
+    ASSERT_EQ(ucspo.size(), 2u) << "the revenue posting pair";
+    EXPECT_EQ(ucspo[0].at("MD"), "311000");
+    EXPECT_EQ(ucspo[0].at("DL"), "604000");
+    EXPECT_EQ(ucspo[0].at("KM"), Trim(RealToStr(Stored(invoices[0]).total.ToDouble(), 13, 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterTheEnd, SingleEntryEndTest,
+                         ::testing::Values(SingleEntryCase{"03.2026", true},
+                                           SingleEntryCase{"02.2026", false}),
+                         [](const ::testing::TestParamInfo<SingleEntryCase>& info) {
+                             return info.param.kofOnly ? std::string("SingleEntryToMarch")
+                                                       : std::string("SingleEntryToFebruary");
+                         });
 
 // Runs `act` on the first visible modal window of the object name.
 void OnModalNamed(const QString& name, std::function<void(QWidget*)> act) {
