@@ -3,9 +3,32 @@
 # whatever the firm already has as it is. Run by scripts/run.sh before every
 # start, and by the tests that start a new firm exactly as a user gets it.
 #
-#   scripts/new_firm.sh <program-directory> <data-directory>
+#   scripts/new_firm.sh [--organisation A|F|J] <program-directory> <data-directory>
+#
+# --organisation: how a new firm keeps its books and its warehouses, written
+# into line 16 of its KAVLEN.PAR: "A" several plants (warehouses ZZ/SSS,
+# plant and centre, performances and natural accounts in the hand-over), "F"
+# one plant (warehouses by their centre, double-entry books; the default),
+# "J" one plant with single-entry books (the hand-over writes the book of
+# issued invoices only). A firm that has its KAVLEN.PAR keeps what it says.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+organisation=F
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --organisation=*) organisation="${1#*=}"; shift ;;
+    --organisation)   [ $# -ge 2 ] || { echo "new_firm.sh: --organisation needs A, F or J" >&2; exit 2; }
+                      organisation="$2"; shift 2 ;;
+    --) shift; break ;;
+    -*) echo "new_firm.sh: unknown option $1" >&2; exit 2 ;;
+    *)  break ;;
+  esac
+done
+case "$organisation" in
+  A|F|J) ;;
+  *) echo "new_firm.sh: --organisation takes A, F or J, not '$organisation'" >&2; exit 2 ;;
+esac
+[ $# -eq 2 ] || { echo "usage: new_firm.sh [--organisation A|F|J] <program-directory> <data-directory>" >&2; exit 2; }
 program="$1"
 data="$2"
 mkdir -p "$program" "$data"
@@ -20,13 +43,15 @@ has_file "$data" 'ks3par.000' || new_firm=1
 # --- The firm's own text parameter file in its data directory, with the
 # heading its printed documents carry, to be filled in with a text editor
 # (lines 1-5 name and address, 6 IČO, 7 DIČ, 8 short name; UTF-8 as an
-# editor saves it). A firm that has started before read the one beside the
-# program, and keeps what that one says.
+# editor saves it), and its organisation on line 16 (--organisation). A firm
+# that has started before read the one beside the program, and keeps what
+# that one says.
 if ! has_file "$data" 'kavlen.par'; then
   if [ "$new_firm" = 0 ] && [ -e "$program/KAVLEN.PAR" ]; then
     cp "$program/KAVLEN.PAR" "$data/KAVLEN.PAR"
   else
     cp "$root/scripts/new_firm/KAVLEN.PAR" "$data/KAVLEN.PAR"
+    printf '%s\r\n' "$organisation" >>"$data/KAVLEN.PAR"
   fi
 fi
 # --- Program directory: a text-block file without blocks (the documents then

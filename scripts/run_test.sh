@@ -75,5 +75,23 @@ printf 'x' >"$tmp/firmy/zavedena/KS3PAR.000"
 expect "$tmp/firmy/zavedena" "" -- "$tmp/firmy/zavedena"
 ! grep -qi '^TypKlice=' "$tmp/firmy/zavedena/KAVLEN.INI" 2>/dev/null || { echo "a started firm got new item keys"; failures=$((failures + 1)); }
 
+# A new firm's organisation goes into line 16 of its KAVLEN.PAR: "F" unless
+# new_firm.sh is told otherwise; a firm that has its KAVLEN.PAR keeps it.
+line16() { sed -n '16p' "$1/KAVLEN.PAR" | tr -d '\r'; }
+[ "$(line16 "$default")" = F ] || { echo "new firm's line 16 is '$(line16 "$default")', expected F"; failures=$((failures + 1)); }
+for org in A F J; do
+  bash "$tmp/root/scripts/new_firm.sh" --organisation "$org" "$tmp/prg-$org" "$tmp/firmy/org-$org" ||
+    { echo "new_firm.sh --organisation $org failed"; failures=$((failures + 1)); }
+  [ "$(line16 "$tmp/firmy/org-$org")" = "$org" ] && [ "$(wc -l <"$tmp/firmy/org-$org/KAVLEN.PAR")" = 16 ] ||
+    { echo "--organisation $org: line 16 '$(line16 "$tmp/firmy/org-$org")'"; failures=$((failures + 1)); }
+done
+bash "$tmp/root/scripts/new_firm.sh" --organisation=J "$tmp/prg-A" "$tmp/firmy/org-A"
+[ "$(line16 "$tmp/firmy/org-A")" = A ] || { echo "an existing KAVLEN.PAR was changed"; failures=$((failures + 1)); }
+for bad in X a ""; do
+  if bash "$tmp/root/scripts/new_firm.sh" --organisation "$bad" "$tmp/prg-x" "$tmp/firmy/bad" 2>/dev/null ||
+     [ -e "$tmp/firmy/bad" ]; then
+    echo "--organisation '$bad' was taken"; failures=$((failures + 1))
+  fi
+done
 [ ! -e "$tmp/-L" ] && [ ! -e "$tmp/\$P" ] || { echo "a switch was made into a folder"; failures=$((failures + 1)); }
 exit $((failures > 0))

@@ -307,8 +307,8 @@ bool TZbozi::SearchText(std::string_view text) {
 namespace {
 
 std::string TurnoverHeading() {
-    return Cut(ItemCodeHeading() + " " + PadRight(30, std::string("název položky"_kam)) +
-                   "    nákup   prodej  zůstatek",
+    return Cut(ScreenToFile(ItemCodeHeading()) + " " +
+                   PadRight(30, std::string("název položky"_kam)) + "    nákup   prodej  zůstatek",
                132);
 }
 

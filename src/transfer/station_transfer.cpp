@@ -469,6 +469,7 @@ struct TakeOverRun {
     std::vector<InvoiceHeaderRecord> invoices;  // the central copy, merged
     std::size_t centralCount = 0;
     bool invoicesStaged = false;
+    std::string batchDate;  // of the journal's batch of the invoices taken over
 };
 
 std::string StationFile(const std::string& prefix, char s, const std::string& suffix = "") {
@@ -521,6 +522,7 @@ bool TakeOverInvoices(TakeOverRun& run) {
     }
     journal.EndBatch();
     journal.Done();
+    run.batchDate = journal.BatchDate;
     if (incoming.size() < n)
         ShowErrorBox("Soubor faktur stanice "_kam.str() + std::string(1, s) +
                      " je kratší než centrální kopie ("_kam.str() +
@@ -578,7 +580,7 @@ bool TakeOverDocuments(TakeOverRun& run, std::vector<DocumentRecord>& incoming,
 
 }  // namespace
 
-bool TakeOverStationArchive(const std::string& archive, char s) {
+bool TakeOverStationArchive(const std::string& archive, char s, std::string* batchDate) {
     TakeOverRun run;
     run.station = s;
     run.work = WorkFolder + "\\MODI\\WORK\\";
@@ -669,6 +671,7 @@ bool TakeOverStationArchive(const std::string& archive, char s) {
     }
     CloseProgressWindow();
     cleanUp();
+    if (ok && batchDate) *batchDate = run.batchDate;
     return ok;
 }
 
@@ -677,7 +680,7 @@ void CloseFilesForReceive() {
     CloseStockItemIndex();
 }
 
-void ReceiveStationArchives() {
+void ReceiveStationArchives(const std::function<void(const std::string&)>& showBatch) {
     const char letter = StationLetter();
     if (!CompleteInterruptedTakeIn()) return;
     const std::string source = OutputDirectory(false);
@@ -694,8 +697,10 @@ void ReceiveStationArchives() {
                          " nepatří žádné stanici; nepřevzat."_kam.str());
             continue;
         }
-        if (TakeOverStationArchive(folder + name, station)) {
+        std::string batchDate;
+        if (TakeOverStationArchive(folder + name, station, &batchDate)) {
             DeleteFile(folder + name);
+            if (!batchDate.empty() && showBatch) showBatch(batchDate);
             ConfirmOkCancel("Převzata data ze stanice "_kam.str() + std::string(1, station));
         }
     }

@@ -23,6 +23,7 @@
 // and its re-run writes the batch once.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,10 +108,15 @@ void FinishStationSend(StationSend& send);
 // Before command 231 asks for its source: the station's month files and the
 // item index closed, as the take-over replaces them.
 void CloseFilesForReceive();
-// 231 once the output is chosen: every archive of the source taken in.
-void ReceiveStationArchives();
-// Takes one archive of station S in; false when nothing was taken.
-bool TakeOverStationArchive(const std::string& archive, char station);
+// 231 once the output is chosen: every archive of the source taken in. Once
+// an archive's take-over is committed, `showBatch` gets the date text of the
+// journal's batch of the invoices it took over (none without invoices).
+void ReceiveStationArchives(const std::function<void(const std::string&)>& showBatch = {});
+// Takes one archive of station S in; false when nothing was taken. The date
+// text of the batch written into the invoice journal goes to `batchDate`
+// (empty when no invoices came).
+bool TakeOverStationArchive(const std::string& archive, char station,
+                            std::string* batchDate = nullptr);
 // Completes a take-in whose renames a crash cut off; wipes a stage left
 // without its list. A start of the program alone in the network runs it too.
 // False, with a message naming the file, when a staged file could not

@@ -14,6 +14,7 @@
 #include "base/numbers/real_line_text.h"
 #include "base/storage/external_sort.h"
 #include "base/storage/work_file_sort.h"
+#include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/line_append.h"
 #include "base/text/text_routines.h"
@@ -78,7 +79,8 @@ Heads JournalHeads(bool reduced) {
     }
     for (std::string* head : {&h.a, &h.b})
         if (head->size() > 9) head->erase(9, 18);
-    const std::string itemHeading = ItemCodeHeading();
+    // The heads are in the file code page, as the report prints them.
+    const std::string itemHeading = ScreenToFile(ItemCodeHeading());
     h.a = Spaces(static_cast<int>(itemHeading.size()) + 1) + h.a;
     if (reduced) {
         const std::size_t n = kind == 0 ? 49 : 42;
@@ -364,12 +366,22 @@ void TStockJournalReport::PageHeader() {
                                   "C E N O V É   R O Z D Í L Y"_kam.str(),
                                   "D E N Í K   Z Á S O B   -   redukovaný"_kam.str(),
                                   "D E N Í K   Z Á S O B   -   zrušené položky"_kam.str()};
-    std::string warehouse = IntToStrZero(Rec.warehouse, 5);
+    // The warehouse of the group on the page: a page that a footer begins
+    // belongs to the group it closes, whose value the break field still holds.
+    std::string warehouse = IntToStrZero(GroupWarehouse(), 5);
     warehouse.insert(2, "/");
     // One plant: the warehouse is named by its centre.
     if (AccountingKind() == 1) warehouse = warehouse.substr(3);
     ReportName = titles[std::clamp(Journal.mode, 0, 3)] + "   sklad " + warehouse;
     TDataReport::PageHeader();
+}
+
+std::int32_t TStockJournalReport::GroupWarehouse() const {
+    if (BreakFields.empty() || BreakFields[0].saved.size() < sizeof(std::int32_t))
+        return Rec.warehouse;
+    std::int32_t warehouse = 0;
+    std::memcpy(&warehouse, BreakFields[0].saved.data(), sizeof warehouse);
+    return warehouse;
 }
 
 void TStockJournalReport::PrintRecord() {
@@ -426,7 +438,8 @@ void TStockJournalReport::PrintRecord() {
         AppendIntZero(line, Rec.accountDal1, 6);
     }
     PrintLine(line);
-    if (Rec.accountMd2 != 0 && Rec.accountDal2 != 0) {
+    // A firm that hands over its invoices alone prints no accounts.
+    if (!ParamValues.kofOnlyMode && Rec.accountMd2 != 0 && Rec.accountDal2 != 0) {
         std::string second;
         if (c == 8)
             second =
@@ -505,7 +518,7 @@ void TStockJournalReport::GroupFooter() {
             const bool kind0 = AccountingKind() == 0;
             if (d.debit2 != 0 && d.credit2 != 0 && kind0) {
                 line += ' ';
-                line += IntToStrZero(Rec.warehouse, 5).substr(0, 2);
+                line += IntToStrZero(GroupWarehouse(), 5).substr(0, 2);
                 line += '/';
                 AppendIntZero(line, d.centre, 3);
                 line += ' ';
@@ -522,15 +535,17 @@ void TStockJournalReport::GroupFooter() {
             AppendSpaces(line, kind0 ? 9 + 21 : 21);
         }
         AppendRealText(line, d.difference, 12, 2);
-        line += "  ";
-        if (d.debit1 != 0 && d.credit1 != 0) {
+        // Without the account columns the difference ends the line, whole.
+        const bool accounts = !ParamValues.kofOnlyMode;
+        if (accounts) line += "  ";
+        if (accounts && d.debit1 != 0 && d.credit1 != 0) {
             AppendIntZero(line, d.debit1, 6);
             line += '/';
             AppendIntZero(line, d.credit1, 6);
             line += "  ";
         }
         PrintLine(line);
-        if (d.debit2 != 0 && d.credit2 != 0)
+        if (accounts && d.debit2 != 0 && d.credit2 != 0)
             PrintLine(PadLeft(Width, Account6(d.debit2) + "/" + Account6(d.credit2)));
     }
     if (reduced && Journal.byFirm && level == 3 && SeznamDP &&

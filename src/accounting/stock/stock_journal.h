@@ -66,6 +66,9 @@ protected:
     void AppendBreakField(std::string& line, int n) const;
     std::string Totals(int level, bool withQuantity) const;
     int WarehouseLevel() const;
+    // The warehouse of the group being printed (its saved break value): the
+    // record buffer holds the next group's first record while a group closes.
+    std::int32_t GroupWarehouse() const;
     int TypeLevel() const;
 
     TPriceDifference difference_;

@@ -10,6 +10,7 @@
 #include "base/storage/external_sort.h"
 #include "base/storage/std_file.h"
 #include "base/storage/work_file_sort.h"
+#include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/data_file_names.h"
@@ -60,12 +61,13 @@ std::string RecipeNumberText(const ShortString<10>& product) {
 
 // --- column heads of the recipe book
 std::string BookProductHead() {
-    if (SiteSwitches.recipeProduction) return "kod " + Fill(ItemNameHeading(), 20);
-    return ItemCodeHeading() + " " + ItemNameHeading() + "  měrná j."_kam.str();
+    if (SiteSwitches.recipeProduction) return "kod " + Fill(ScreenToFile(ItemNameHeading()), 20);
+    return ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading()) +
+           "  měrná j."_kam.str();
 }
 
 std::string BookRawHead() {
-    return " " + ItemCodeHeading() + " " + ItemNameHeading() + " " +
+    return " " + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading()) + " " +
            (SiteSwitches.recipeProduction ? "" : " sklad") +
            "    množství   měrná j.  cena/jedn.            Kč"_kam.str();
 }
@@ -82,12 +84,13 @@ std::string BookHead1() {
 
 // --- heads of the plans
 std::string MaterialPlanHead() {
-    return " sklad " + ItemCodeHeading() + " " + ItemNameHeading() + "   měrná j."_kam.str() +
+    return " sklad " + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading()) +
+           "   měrná j."_kam.str() +
            "    cena/jedn.       plán   na skladě       chybí    chybí-Kč"_kam.str();
 }
 
 std::string ProductPlanHead() {
-    return " sklad " + ItemCodeHeading() + " " + ItemNameHeading() +
+    return " sklad " + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading()) +
            "      výroba   měrná j.   cena/jedn.                  množství       koruny"_kam.str();
 }
 

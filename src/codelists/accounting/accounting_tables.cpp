@@ -320,23 +320,6 @@ std::string TChartOfAccounts::AccountName(std::int32_t account) {
     return FieldText("N13");
 }
 
-std::string TChartOfAccounts::AccountListLine(std::int32_t n) {
-    if (!Reopen()) return {};
-    std::string line;
-    RunRdaQuietly(
-        *this,
-        [&] {
-            I_ReadD(n);
-            if (!OK()) return;
-            std::string account;
-            GetText("SUAU", account);
-            line = account + " " + FieldText("N13");
-        },
-        true);
-    CloseFile();
-    return line;
-}
-
 bool TChartOfAccounts::IsOpenItemAccount(std::int32_t account) {
     return OpenError() == 0 && FindRecord("SUAU", IntToStrZero(account, 6)) &&
            RdaIntField(*this, "SALDO") != 0;
@@ -535,48 +518,6 @@ bool SetBookOfIssuedInvoices() {
         ShowErrorBox("Knihu vydaných faktur nelze zapsat do seznamu knih NAZVY15:"_kam.str() +
                      "\r" + RdaErrorText(code));
     return ok;
-}
-
-std::unique_ptr<TKofBook> TKofBook::Open(char mode) {
-    const std::string name = AccountingDataDirectory + "KOF";
-    if (!FileFound(name + ".RDA") || !FileFound(name + ".X__")) return nullptr;
-    auto book = std::make_unique<TKofBook>();
-    book->InitWithIndex(mode, name + ".RDA", name + ".RDA", 1);
-    return book;
-}
-
-bool TKofBook::FindInvoiceInKOF(std::int32_t invoiceNumber, std::int32_t& recordNumber) {
-    std::string number = FullInvoiceNumberText(invoiceNumber);
-    number.erase(0, std::min(number.find_first_not_of(' '), number.size()));
-    const std::string key = PadLeftCh(number, 10, '0') + ";0;" + IntToStrPlain(BookNumber());
-    recordNumber = 0;
-    if (!HasIndex()) return false;  // the key is searched through the index only
-    CloseFile();
-    OpenIndexed(kRdaDirect);
-    const bool found = OK() && FindByFields("", key, recordNumber);
-    if (found) {
-        Seek(recordNumber);
-        Read();
-    }
-    CloseAll();
-    Reset();
-    return found && OK();
-}
-
-bool TKofBook::HasInvoice(std::int32_t invoiceNumber) {
-    Posted = true;
-    if (!HasIndex()) return false;
-    std::int32_t n = 0;
-    if (!FindInvoiceInKOF(invoiceNumber, n)) return false;
-    Seek(n);
-    Read();
-    Posted = RdaIntField(*this, "ZUCT") != 0;
-    return true;
-}
-
-void TKofBook::DeleteInvoiceFromKOF(std::int32_t invoiceNumber) {
-    std::int32_t n = 0;
-    if (FindInvoiceInKOF(invoiceNumber, n)) DeleteRec(n);
 }
 
 }  // namespace kavlen

@@ -149,8 +149,6 @@ public:
     // account (said once per run).
     bool AccountExists(std::int32_t account);
     std::string AccountName(std::int32_t account);
-    // SUAU, a blank and N13 of index position n (record n without an index).
-    std::string AccountListLine(std::int32_t n);
     bool IsOpenItemAccount(std::int32_t account);
     // Records in the table (0 while it cannot be read).
     std::int32_t AccountCount();
@@ -207,17 +205,6 @@ std::string CashDeskCurrency(int code);
 // shown, when NAZVY15 cannot be opened or written.
 bool SetBookOfIssuedInvoices();
 
-// The accounting system's book of issued invoices KOF (invoice directory =
-// AccountingDataDirectory).
-class TKofBook : public TRdaFile {
-public:
-    // Null when KOF.RDA or KOF.X__ is missing.
-    static std::unique_ptr<TKofBook> Open(char mode);
-    bool FindInvoiceInKOF(std::int32_t invoiceNumber, std::int32_t& recordNumber);
-    bool HasInvoice(std::int32_t invoiceNumber);
-    void DeleteInvoiceFromKOF(std::int32_t invoiceNumber);
-    bool Posted = false;
-};
 // The configured book of issued invoices.
 int BookNumber();
 

@@ -16,7 +16,6 @@
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "platform/host_path.h"
-#include "testing/program_output.h"
 
 namespace kavlen {
 namespace {
@@ -217,7 +216,6 @@ TEST_F(AccountingTableTest, ChartOfAccountsFindsSixDigitAccounts) {
     EXPECT_EQ(ChartOfAccounts->AccountName(1), "");
     EXPECT_TRUE(ChartOfAccounts->IsOpenItemAccount(311000));
     EXPECT_FALSE(ChartOfAccounts->IsOpenItemAccount(504000));
-    EXPECT_EQ(TrimmedRight(ChartOfAccounts->AccountListLine(1)), "504000 Prodane zbozi");
 }
 
 TEST_F(AccountingTableTest, MissingChartAcceptsEveryAccountButAnUnreadableOneRefusesAndSaysSoOnce) {
@@ -271,43 +269,6 @@ TEST_F(AccountingTableTest, BookOfIssuedInvoicesIsMadeTheOnlyMarkedOne) {
     ASSERT_EQ(boxes.Boxes().size(), 1U);
     EXPECT_NE(boxes.Boxes()[0].text.find("NAZVY15"), std::string::npos);
     EXPECT_TRUE(engineMessages.empty());
-}
-
-TEST_F(AccountingTableTest, BookOfIssuedInvoicesFindsPostedAndDeletesInvoicesThroughItsIndex) {
-    Ks3ParConfig.defaultInvoiceBook = 7;
-    const std::string folder = HostPath(AccountingDataDirectory);
-    std::filesystem::create_directories(folder);
-    EXPECT_EQ(TKofBook::Open('U'), nullptr);  // no book at all
-    auto fakt = [](std::int32_t n) {
-        std::string text = FullInvoiceNumberText(n);
-        text.erase(0, text.find_first_not_of(' '));
-        return PadLeftCh(text, 10, '0');
-    };
-    int exitCode = -1;
-    std::string out =
-        testing::ProgramOutput({"/usr/bin/python3", KAVLEN_TEST_DATA_DIR "/make_kof.py", folder,
-                                fakt(12345) + ":7:1", fakt(12346) + ":7:0", fakt(12347) + ":3:1"},
-                               &exitCode);
-    ASSERT_EQ(exitCode, 0) << out;
-    auto book = TKofBook::Open('U');
-    ASSERT_NE(book, nullptr);
-    ASSERT_TRUE(book->OK()) << book->NameText();
-    ASSERT_TRUE(book->HasIndex());
-    EXPECT_TRUE(book->HasInvoice(12345));
-    EXPECT_TRUE(book->Posted);
-    EXPECT_TRUE(book->HasInvoice(12346));
-    EXPECT_FALSE(book->Posted);
-    EXPECT_FALSE(book->HasInvoice(12347));  // in another book
-    EXPECT_FALSE(book->HasInvoice(99));
-    book->DeleteInvoiceFromKOF(12345);
-    EXPECT_TRUE(book->OK()) << book->NameText();
-    EXPECT_FALSE(book->HasInvoice(12345));
-    EXPECT_TRUE(book->HasInvoice(12346));
-    book->Done();
-    EXPECT_TRUE(engineMessages.empty()) << engineMessages.front();
-
-    std::filesystem::remove(folder + "/KOF.X__");
-    EXPECT_EQ(TKofBook::Open('U'), nullptr);
 }
 
 }  // namespace

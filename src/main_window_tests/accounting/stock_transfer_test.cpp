@@ -737,6 +737,133 @@ TEST_F(StockJournalEntriesTest, AFirmOfKindFOrJPrintsItsOwnHeadsAndColumns) {
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
+// Received invoices whose price differences post to two account pairs:
+// `perWarehouse` documents in warehouse 01/001 (invoiced 3, stock value 1),
+// then a sale in 02/002.
+void WriteDifferencesInTwoWarehouses(int perWarehouse) {
+    TParamRecord& par = ParamRecord();
+    par.accountingTransferSetting = 0;
+    par.priceDiffCentre = 0;
+    par.priceDiffPerformanceOrJob = 917;
+    const std::int32_t accounts[4] = {111000, 131000, 501000, 504000};
+    std::copy(accounts, accounts + 4, par.priceDiffAccounts1);
+    BusinessConfig.priceDiffGroupFrom1 = 0;
+    BusinessConfig.priceDiffGroupTo1 = 99;
+    std::vector<Doc> docs;
+    for (int i = 0; i < perWarehouse; ++i)
+        docs.push_back({.number = 300 + i,
+                        .type = 10,
+                        .invoice = 40 + i,
+                        .invoicedPrice = 3,
+                        .warehouse = 1001,
+                        .lines = {{.amount = 1, .md1 = 132000, .dal1 = 321000}}});
+    docs.push_back({.number = 900,
+                    .type = 5,
+                    .invoice = 90,
+                    .warehouse = 2002,
+                    .lines = {{.amount = 50, .md1 = 504000, .dal1 = 132000}}});
+    WriteMonth(UserLetter, docs);
+}
+
+// The lines of each printed page, the page's title line first.
+std::vector<std::vector<std::string>> Pages(const std::vector<std::string>& lines) {
+    std::vector<std::vector<std::string>> pages;
+    for (const std::string& line : lines) {
+        if (line.find(" list:") != std::string::npos || pages.empty()) pages.emplace_back();
+        pages.back().push_back(line);
+    }
+    return pages;
+}
+
+// A document's price difference and a page begun inside the closing of a
+// warehouse name the warehouse being closed, not the next one, whose first
+// record the report already holds.
+TEST_F(StockJournalEntriesTest, ThePriceDifferenceAndAPageBegunInAFooterNameTheGroupTheyClose) {
+    THlavni window;
+    Start(window);
+    MessageBoxScript script;
+    WriteDifferencesInTwoWarehouses(1);
+    const auto journal = Print(window, 1310);
+    const auto differences = With(journal, "cenový rozdíl");
+    ASSERT_EQ(differences.size(), 1u) << testing::Joined(journal);
+    // Plant 01, centre 001, performance 917 of the price-difference settings.
+    EXPECT_NE(differences[0].find(" 01/001 917 "), std::string::npos) << differences[0];
+    EXPECT_EQ(With(journal, "501000/504000").size(), 1u) << testing::Joined(journal);
+
+    // Enough documents that the closing lines of warehouse 01/001 cross a
+    // page at one count or another: every page holding them is 01/001's.
+    int crossed = 0;
+    for (int documents = 14; documents <= 22; ++documents) {
+        WriteDifferencesInTwoWarehouses(documents);
+        for (const auto& page : Pages(Print(window, 1310))) {
+            if (page.size() < 3) continue;
+            const std::string& title = page[2];
+            bool first = false, detail = false;
+            for (std::size_t i = 3; i < page.size(); ++i) {
+                if (page[i].find("132000/321000") != std::string::npos) detail = true;
+                if (page[i].find("Druh 10") != std::string::npos ||
+                    page[i].find("cenový rozdíl") != std::string::npos ||
+                    page[i].find("501000/504000") != std::string::npos) {
+                    first = true;
+                    EXPECT_NE(title.find("sklad 01/001"), std::string::npos)
+                        << documents << " documents:\n"
+                        << testing::Joined(page);
+                }
+            }
+            if (first && !detail) ++crossed;
+        }
+    }
+    EXPECT_GT(crossed, 0) << "no count put a page break into the closing lines";
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// A firm that hands over its invoices alone: the price-difference line
+// prints whole without accounts, and no account line of its own follows.
+TEST_F(StockJournalEntriesTest, WithoutAccountColumnsThePriceDifferenceLineIsWhole) {
+    THlavni window;
+    Start(window);
+    MessageBoxScript script;
+    WriteDifferencesInTwoWarehouses(1);
+    std::vector<Doc> docs = {
+        {.number = 300,
+         .type = 10,
+         .invoice = 40,
+         .invoicedPrice = 3,
+         .lines = {{.amount = 1, .md1 = 132000, .dal1 = 321000, .md2 = 501000, .dal2 = 504000}}}};
+    WriteMonth(UserLetter, docs);
+    for (int tag : {1310, 437}) {
+        ParamValues.kofOnlyMode = true;
+        const auto lines = Print(window, tag);
+        ParamValues.kofOnlyMode = false;
+        const std::string all = testing::Joined(lines);
+        const auto differences = With(lines, "   300 ");
+        ASSERT_FALSE(differences.empty()) << tag << "\n" << all;
+        const std::string& difference = differences.back();
+        EXPECT_EQ(difference.substr(difference.size() - 5), " 2.00") << tag << "\n" << all;
+        EXPECT_LE(static_cast<std::size_t>(QString::fromStdString(difference).size()),
+                  RuleWidth(lines))
+            << tag << "\n"
+            << all;
+        for (const char* account : {"111000", "131000", "501000", "504000"})
+            EXPECT_EQ(all.find(account), std::string::npos) << tag << " " << account << "\n" << all;
+    }
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// The journal's heads read as written: the item-code column's "skladová
+// položka" among the heads' own words.
+TEST_F(StockJournalEntriesTest, TheHeadsNameTheItemCodeColumnInTheirOwnLetters) {
+    THlavni window;
+    Start(window);
+    WriteJournalMonth();
+    MessageBoxScript script;
+    const auto journal = Print(window, 1310);
+    const std::string all = testing::Joined(journal);
+    EXPECT_EQ(With(journal, "skladová položka").size(), 1u) << all;
+    EXPECT_EQ(all.find("poloŘka"), std::string::npos) << all;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
 // "Sestavy" > "Deník Kavlen" in the document list posts 1311 to the main
 // window: the journal it prints is the one 1311 prints when dispatched.
 TEST_F(StockJournalEntriesTest, TheDocumentListsJournalIsTheDispatchedOne) {

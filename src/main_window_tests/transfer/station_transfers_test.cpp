@@ -7,14 +7,17 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
 #include "base/messages/message_box_script.h"
+#include "base/storage/zip_layer.h"
 #include "base/text/code_page_literal.h"
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
+#include "core/program/invoice_header_record.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "shell/main_window.h"
@@ -23,6 +26,7 @@
 #include "transfer/ftp_test_server.h"
 #include "transfer/station_transfer.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/handover/batch_history_window.h"
 #include "windows/transfer/mailbox_window.h"
 #include "windows/transfer/transfer_output_dialog.h"
 
@@ -93,6 +97,64 @@ TEST_F(TransferEntriesTest, SendFromAStationAndReceiveAtTheCentreThroughTheMainW
     ASSERT_EQ(script.Boxes().size(), 2u);
     EXPECT_NE(script.Boxes()[1].text.find("Nebyla nalezena data pro příjem"_win.str()),
               std::string::npos);
+}
+
+// 231 takes over a station's invoices and, once the take-over is committed,
+// shows the report of the batch it wrote into the invoice journal.
+TEST_F(TransferEntriesTest, TheInvoicesTakenOverFromAStationShowTheirBatchOnceCommitted) {
+    THlavni window;
+    Start(window);
+    MessageBoxScript script;
+    // The centre takes data from its stations.
+    ParamValues.remoteTransferOn = true;
+    BusinessConfig.remoteTransferOn = true;
+    window.UpdateMenuVisibility();
+    // Station 1's archive as its 232 packs it: the month's two invoices.
+    std::vector<InvoiceHeaderRecord> invoices(2);
+    for (int i = 0; i < 2; ++i) {
+        InvoiceHeaderRecord& h = invoices[static_cast<std::size_t>(i)];
+        h.flags = kInvPosted;
+        h.number = 2603001 + i;
+        h.partner = static_cast<std::int16_t>(5 + i);
+        h.customerName = i == 0 ? "Novak" : "Dvorak";
+        h.ownItems = -1;
+        h.messageRecord = -1;
+    }
+    fs::create_directories(File("SAT"));
+    fs::create_directories(File("QD/MODIRMA"));
+    WriteFileBytes(File("SAT/KVF011.M03"),
+                   std::string(reinterpret_cast<const char*>(invoices.data()),
+                               invoices.size() * sizeof(InvoiceHeaderRecord)));
+    ASSERT_EQ(ZipAddFiles("C:\\QD\\MODIRMA\\KV1_0326", "C:\\SAT", "KVF011.M03", 0), 0);
+
+    AcceptOutputDialog();
+    bool shown = false, committed = false;
+    QString title;
+    QStringList lines;
+    testing::OnNextModalOf<TRepZobrazForm>([&](TRepZobrazForm* form) {
+        shown = true;
+        title = form->windowTitle();
+        for (int i = 0; i < form->ListBox->count(); ++i) lines << form->ListBox->item(i)->text();
+        // The invoices and the journal are in place, the archive gone.
+        committed = fs::exists(File("FIRMA/DATA.R26/KVF011.M03")) &&
+                    fs::exists(File("FIRMA/DATA.R26/ReportFak.XML")) &&
+                    !fs::exists(File("QD/MODIRMA/KV1_0326.ZIP"));
+        QTest::mouseClick(form->Konec, Qt::LeftButton);
+    });
+    window.Dispatch(231);
+    std::string boxes;
+    for (const auto& box : script.Boxes()) boxes += box.text + "\n";
+    ASSERT_TRUE(shown) << "no batch report after the take-over\n" << boxes;
+    EXPECT_TRUE(committed);
+    EXPECT_TRUE(title.startsWith(QString::fromUtf8("Dávka faktur převzatých ")))
+        << title.toStdString();
+    EXPECT_TRUE(title.contains(QString::fromUtf8(" ze stanice 1 "))) << title.toStdString();
+    ASSERT_EQ(lines.size(), 2) << lines.join(QStringLiteral("|")).toStdString();
+    EXPECT_TRUE(lines[0].contains(QString::fromUtf8("2603001")) &&
+                lines[0].contains(QString::fromUtf8("nová faktura")))
+        << lines[0].toStdString();
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_EQ(script.Boxes()[0].text, "Převzata data ze stanice 1"_win.str());
 }
 
 // "Odeslání do schránky www" in the last open month opens the mailbox window,

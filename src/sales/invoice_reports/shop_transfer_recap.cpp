@@ -2,6 +2,7 @@
 
 #include "base/messages/message_box.h"
 #include "base/storage/work_file_sort.h"
+#include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/document_record.h"
@@ -19,7 +20,8 @@ namespace {
 
 std::string HeadLine() {
     return std::string("střed-B  doklad  ze dne   dod.li.   ČIF  zakázka  "_kam) +
-           ItemCodeHeading() + "  " + "     základ        rabat       celkem"_kam.str();
+           ScreenToFile(ItemCodeHeading()) + "  " +
+           "     základ        rabat       celkem"_kam.str();
 }
 
 }  // namespace

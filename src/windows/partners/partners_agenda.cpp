@@ -313,8 +313,8 @@ void RunCustomerPriceWindow(std::int32_t partner, std::string_view partnerName, 
                                         : std::string("Roční kontrakt pro odběratele: "_kam)) +
                                 std::string(partnerName);
     const std::string heading =
-        std::string(" sklad "_kam) + ItemCodeHeading() + " " +
-        PadRight(30, ItemNameHeading()).substr(0, 30) +
+        std::string(" sklad "_kam) + ScreenToFile(ItemCodeHeading()) + " " +
+        PadRight(30, ScreenToFile(ItemNameHeading())).substr(0, 30) +
         (prices ? std::string("prod. cena   zůstatek"_kam)
                 : std::string("       od-do         kontrakt      zbývá"_kam));
     OpenCustomerPriceList();

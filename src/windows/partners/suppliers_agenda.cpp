@@ -205,7 +205,8 @@ void RunGoodsWindow(TDodavatele& suppliers, std::int32_t index) {
     TZbozi goods(number, suppliers.File());
     goods.ItemNameLength = ItemKeyConfig.itemNameLength;
     const std::string heading =
-        (("  sklad  " + ItemCodeHeading() + " " + ItemNameHeading()).substr(0, 100) +
+        (("  sklad  " + ScreenToFile(ItemCodeHeading()) + " " + ScreenToFile(ItemNameHeading()))
+             .substr(0, 100) +
          std::string("   cena/j.    zůstatek "_kam))
             .substr(0, 100);
     auto* window = CreateListBoxDialog2(MainWindowWidget, caption, &goods, heading);

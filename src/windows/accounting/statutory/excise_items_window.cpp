@@ -290,8 +290,8 @@ void RunExciseItems() {
     }
     OpenCardFile(CurrentWarehouse);
     auto list = std::make_unique<TDanovePolozky>();
-    const std::string heading =
-        " " + ItemCodeHeading() + " " + PadRight(30, "n á z e v"_kam) + " typ polozky  ";
+    const std::string heading = " " + ScreenToFile(ItemCodeHeading()) + " " +
+                                PadRight(30, "n á z e v"_kam) + " typ polozky  ";
     auto* window =
         CreateListBoxDialog(nullptr, "Položky se spotřební daní"_kam, list.get(), heading);
     window->SetHelpContext(463);

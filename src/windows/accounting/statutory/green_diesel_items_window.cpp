@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/messages/message_box.h"
+#include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/pick_lists.h"
@@ -103,8 +104,8 @@ void RunGreenDieselItems() {
         return;
     }
     std::unique_ptr<TPolozkyZN> list = OpenGreenDieselItems();
-    const std::string heading =
-        "  sklad "_kam.str() + ItemCodeHeading() + " " + PadRight(30, "n á z e v"_kam) + " sazba ";
+    const std::string heading = "  sklad "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " +
+                                PadRight(30, "n á z e v"_kam) + " sazba ";
     auto* window = CreateListBoxDialog(nullptr, "Zelená nafta"_kam, list.get(), heading);
     window->SetHelpContext(476);
     TPolozkyZN* items = list.get();

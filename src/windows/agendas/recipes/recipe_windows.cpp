@@ -89,10 +89,11 @@ void DisableEditingWhenLocked(TListBoxDialog& window) {
 }  // namespace
 
 std::string RecipeListHeading(int& nameWidth) {
-    std::string name = ItemNameHeading();
+    std::string name = ScreenToFile(ItemNameHeading());
     name.resize(30, ' ');
-    const std::string code =
-        SiteSwitches.recipeProduction ? std::string("kod") : ItemCodeHeading().substr(0, 30);
+    const std::string code = SiteSwitches.recipeProduction
+                                 ? std::string("kod")
+                                 : ScreenToFile(ItemCodeHeading()).substr(0, 30);
     const std::string tail =
         std::string(" měrná jedn.  kalk.cena "_kam) +
         (SiteSwitches.recipeProduction ? std::string() : std::string("  sklad. cena "_kam));
@@ -413,8 +414,9 @@ void TReceptListBox::MoveSelected(int direction) {
 }
 
 void EditRecipeRawMaterials(RecipeRecord& recipe) {
-    std::string heading = std::string("   sklad "_kam) + ItemCodeHeading() + " " +
-                          ItemNameHeading() + std::string("   cena/jedn.    množství "_kam);
+    std::string heading = std::string("   sklad "_kam) + ScreenToFile(ItemCodeHeading()) + " " +
+                          ScreenToFile(ItemNameHeading()) +
+                          std::string("   cena/jedn.    množství "_kam);
     if (heading.size() > 120) heading.resize(120);
     TSeznamSur list(recipe);
     auto* window = new TReceptListBox(nullptr, list);

@@ -205,7 +205,7 @@ void ShowAllBlockingCards() {
     cards->ItemName = "Blokační kartu;ji"_kam;
     // Alone in the network, the marks of a station that died in the dialog go.
     if (cards->CardFile()) cards->LoadKeys(StaleLockClearFlag() != 0);
-    const std::string heading = " sklad "_kam.str() + ItemCodeHeading() +
+    const std::string heading = " sklad "_kam.str() + ScreenToFile(ItemCodeHeading()) +
                                 "   objedn.     o d b ě r a t e l       množství  "_kam.str();
     TListBoxDialog2* window =
         CreateListBoxDialog2(MainWindowWidget, "Seznam blokačních karet"_kam, cards, heading);

@@ -36,8 +36,8 @@ CommandSet Commands(std::initializer_list<int> commands) {
 }
 
 std::string Heading() {
-    std::string h = "     sklad "_kam.str() + ItemCodeHeading() + " " + ItemNameHeading() +
-                    "objednáno  vykryto "_kam.str();
+    std::string h = "     sklad "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " +
+                    ScreenToFile(ItemNameHeading()) + "objednáno  vykryto "_kam.str();
     if (ProgramOptionOn(kOptLineDiscounts)) h += "sleva ";
     if (h.size() > 120) h.resize(120);
     return h;

@@ -57,8 +57,8 @@ void RunSentOrderLines(SentOrderRecord& order) {
     SentOrderPartner = order.partner;
     std::string caption = "Objednávka číslo: "_kam.str() + order.key.Str();
     if (caption.size() > 40) caption.resize(40);
-    std::string heading = "    sklad " + ItemCodeHeading() + " " + ItemNameHeading() +
-                          "    objednáno      vykryto "_kam.str();
+    std::string heading = "    sklad " + ScreenToFile(ItemCodeHeading()) + " " +
+                          ScreenToFile(ItemNameHeading()) + "    objednáno      vykryto "_kam.str();
     if (heading.size() > 80) heading.resize(80);
     auto* window = new TObjOPolDialog(MainWindowWidget);
     window->setWindowTitle(ScreenToQString(FileToScreen(caption)));

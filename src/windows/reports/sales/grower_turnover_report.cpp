@@ -277,7 +277,8 @@ TEditParam::TEditParam(QWidget* owner, int side)
 namespace {
 
 std::string HeadLine(int side, const TurnoverParams& p) {
-    const std::string item = ItemCodeHeading() + " " + PadRight(31, "název zboží"_kam.str());
+    const std::string item =
+        ScreenToFile(ItemCodeHeading()) + " " + PadRight(31, "název zboží"_kam.str());
     const std::string party =
         PadRight(26, side == 1 ? "o d b ě r a t e l"_kam.str() : "p ě s t i t e l"_kam.str());
     std::string first = p.order == 0 ? item : party;
