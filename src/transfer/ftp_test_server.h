@@ -122,24 +122,27 @@ def main():
 
     hostile = root.rstrip("/") + ".hostile"
 
-    def hostile_rule(target):
+    uploads = ("cut426", "short226")
+
+    def hostile_rules():
         if not os.path.exists(hostile):
-            return None
+            return []
         with open(hostile) as f:
-            for line in f.read().splitlines():
-                words = line.split()
-                if len(words) >= 2 and words[1] == target:
-                    return words
+            return [line.split() for line in f.read().splitlines()]
+
+    def hostile_rule(target):
+        # A download's or a command's rule: the target named whole.
+        for words in hostile_rules():
+            if len(words) >= 2 and words[1] == target and (
+                    words[0] not in uploads or target == "LIST"):
+                return words
         return None
 
     def upload_rule(name):
-        if not os.path.exists(hostile):
-            return None
-        with open(hostile) as f:
-            for line in f.read().splitlines():
-                words = line.split()
-                if len(words) >= 3 and words[0] in ("cut426", "short226") and words[1] in name:
-                    return words
+        # An upload's rule: the target a part of the file's name.
+        for words in hostile_rules():
+            if len(words) >= 3 and words[0] in uploads and words[1] in name:
+                return words
         return None
 
     class Endless:

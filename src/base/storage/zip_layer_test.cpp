@@ -62,6 +62,21 @@ protected:
         WriteFileBytes(drives_.File("DATA/EMPTY.DAT"), "");
     }
     std::string File(const std::string& relative) const { return drives_.File(relative); }
+    // Drive A: on the folder DISK, and DATA\NOISE.DAT of 5,000 bytes that do
+    // not pack (given back), for archives spanned over volumes.
+    std::string NoiseOnDriveA() {
+        std::filesystem::create_directories(File("DISK"));
+        const std::string drives = std::getenv("KAVLEN_DRIVES");
+        setenv("KAVLEN_DRIVES", (drives + ";A=" + File("DISK")).c_str(), 1);
+        ReloadDriveMap();
+        std::string noise;
+        for (unsigned x = 7, i = 0; i < 5000; ++i) {
+            x = x * 1103515245u + 12345u;
+            noise += static_cast<char>(x >> 24);
+        }
+        WriteFileBytes(File("DATA/NOISE.DAT"), noise);
+        return noise;
+    }
     testing::MappedDrives drives_;
     MessageBoxScript boxes_;
 };
@@ -311,16 +326,7 @@ TEST_F(ZipLayerTest, AStationKilledWhileArchivingOrRestoringLeavesWholeFiles) {
 // archive, which then has no last volume; an archive that fits one volume
 // is the archive file alone, the volumes of the older, longer one gone.
 TEST_F(ZipLayerTest, SpanningStopsOnCancelAndAOneVolumeArchiveLeavesNoOldVolumes) {
-    std::filesystem::create_directories(File("DISK"));
-    const std::string drives = std::getenv("KAVLEN_DRIVES");
-    setenv("KAVLEN_DRIVES", (drives + ";A=" + File("DISK")).c_str(), 1);
-    ReloadDriveMap();
-    std::string noise;
-    for (unsigned x = 7, i = 0; i < 5000; ++i) {
-        x = x * 1103515245u + 12345u;
-        noise += static_cast<char>(x >> 24);
-    }
-    WriteFileBytes(File("DATA/NOISE.DAT"), noise);
+    NoiseOnDriveA();
     const std::uint64_t saved = ZipVolumeBytes;
     ZipVolumeBytes = 2000;
     boxes_.Answer(kResultOk).Answer(kResultCancel);
@@ -358,16 +364,7 @@ std::uint64_t PeakResidentBytes() {
 // 700 MB volume (sparse here) that the last volume's end record does not
 // account for is refused with the memory's peak far below its size.
 TEST_F(ZipLayerTest, ASpannedRestoreStreamsRegularVolumesOnlyAndRefusesTheRest) {
-    std::filesystem::create_directories(File("DISK"));
-    const std::string drives = std::getenv("KAVLEN_DRIVES");
-    setenv("KAVLEN_DRIVES", (drives + ";A=" + File("DISK")).c_str(), 1);
-    ReloadDriveMap();
-    std::string noise;
-    for (unsigned x = 7, i = 0; i < 5000; ++i) {
-        x = x * 1103515245u + 12345u;
-        noise += static_cast<char>(x >> 24);
-    }
-    WriteFileBytes(File("DATA/NOISE.DAT"), noise);
+    const std::string noise = NoiseOnDriveA();
     const std::uint64_t saved = ZipVolumeBytes;
     ZipVolumeBytes = 2000;
     // Every medium asked for is there.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -612,11 +613,15 @@ TEST_F(MailboxTest, AServerErrorWhileTheFetchWindowOpensSaysTheMailboxCouldNotBe
         WriteFileBytes(Box("NOVEOB01.DAT"), std::string(450, 'x'));
         WriteFileBytes(drives_.File("ftp.hostile"), hostile);
         MessageBoxScript script;
-        std::string shown;  // what an opened window said
-        testing::OnNextModalOf<TPrenosSouboruDoWWW>([&](TPrenosSouboruDoWWW* w) {
-            shown = StatusText(w);
-            w->Konec->click();
+        std::string shown;  // what a window that opened said, before it is closed
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* w = dynamic_cast<TPrenosSouboruDoWWW*>(QApplication::activeModalWidget())) {
+                shown = StatusText(w);
+                w->Konec->click();
+            }
         });
+        closer.start(20);
         EXPECT_FALSE(RunMailboxTransfer(2));
         EXPECT_EQ(shown, "") << "the window opened";
         EXPECT_EQ(script.Boxes().size(), 1u);
