@@ -34,7 +34,8 @@ inline const char* kMailboxTestPassword = "Tajne-heslo-7431";
 // "endless", "drip" or "short" a download (target a file name, or LIST);
 // "refuse PASV" answers passive mode with a port where nothing listens;
 // "cut426 LIST" sends part of the listing and answers 426, "hangup LIST"
-// closes the control connection in the middle of the listing; "cut426" and
+// closes the control connection in the middle of the listing; "refuse DELE"
+// refuses every deletion with 550; "cut426" and
 // "short226" with a part of an uploaded file's name keep only the first
 // bytes of the upload and answer 426 or, as if whole, 226.
 inline const char* kFtpServerScript = R"PY(import errno
@@ -198,6 +199,12 @@ def main():
                 return path
             self.push_dtp_data(producer(rule, None), isproducer=True, cmd="LIST")
             return path
+
+        def ftp_DELE(self, path):
+            if hostile_rule("DELE") is None:
+                return super().ftp_DELE(path)
+            self.respond("550 Deleting is not allowed here.")
+            return None
 
         def closed_port(self):
             probe = socket.socket()

@@ -637,5 +637,22 @@ TEST_F(MailboxTest, AServerErrorWhileTheFetchWindowOpensSaysTheMailboxCouldNotBe
     }
 }
 
+// A file the server will not delete after its download names the file, the
+// server's answer and that the file stays in the mailbox.
+TEST_F(MailboxTest, ARefusedDeletionNamesTheFileAndTheServersAnswer) {
+    auto server = StartPlain();
+    WriteFileBytes(Box("NOVEOB01.DAT"), "nova 01");
+    WriteFileBytes(drives_.File("ftp.hostile"), "refuse DELE");
+    MessageBoxScript script;
+    EXPECT_FALSE(RunWindow(2, [&](TPrenosSouboruDoWWW* w) { w->Prenos->click(); }));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    const std::string& box = script.Boxes()[0].text;
+    EXPECT_EQ(box.find("Chyba Delete: Objednavky/NOVEOB01.DAT\r"_win.str()), 0u) << box;
+    for (const std::string& part : {std::string("550"), " zůstal ve schránce"_win.str()})
+        EXPECT_NE(box.find(part), std::string::npos) << part << " in " << box;
+    EXPECT_TRUE(fs::exists(Box("NOVEOB01.DAT")));
+    EXPECT_EQ(ReadFileBytes(Box("Zamek.Dat")), "0");
+}
+
 }  // namespace
 }  // namespace kavlen
