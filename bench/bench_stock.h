@@ -10,6 +10,7 @@
 
 #include "base/files/program_values.h"
 #include "codelists/own_lists/movement_types.h"
+#include "codelists/own_lists/warehouses.h"
 #include "core/program/item_keys.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_file.h"
@@ -29,6 +30,17 @@ inline void UseMovementTypes(const std::vector<std::pair<int, int>>& types) {
     }
     out.close();
     LoadMovementTypes();
+}
+
+// KVC04.DAT of the company with the one warehouse 01/001 (number 1001),
+// loaded as the program-wide list.
+inline void UseWarehouse01001() {
+    std::ofstream out(HostPath(DataDirectory + "\\KVC04.DAT"), std::ios::binary | std::ios::trunc);
+    WarehouseFileRecord w{};
+    w.code.Assign("01/001", true);
+    out.write(reinterpret_cast<const char*>(&w), sizeof w);
+    out.close();
+    CreateWarehouseList();
 }
 
 // A line of document `number` in warehouse 01/001 on the card of item

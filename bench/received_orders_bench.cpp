@@ -104,13 +104,7 @@ struct Fixture {
 
     void MakeCards() {
         UseMovementTypes({{10, 1}});
-        std::ofstream warehouses(HostPath(DataDirectory + "\\KVC04.DAT"),
-                                 std::ios::binary | std::ios::trunc);
-        WarehouseFileRecord w{};
-        w.code.Assign("01/001", true);
-        warehouses.write(reinterpret_cast<const char*>(&w), sizeof w);
-        warehouses.close();
-        CreateWarehouseList();
+        UseWarehouse01001();
         CreateDocumentFile();
         DocumentFile = TDocumentFile::InitNoIndex(WorkingPeriod.MonthText);
         CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);

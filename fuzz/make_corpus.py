@@ -59,6 +59,12 @@ put("corpus/zip_archive", "stored.zip", zip_bytes([("FOTO.ZIP", b"z" * 40)], zip
 spanned = zip_bytes([("KVD011.M03", bytes((i * 7919 + 13) % 251 for i in range(2500)))],
                     zipfile.ZIP_STORED)
 put("corpus/zip_archive", "last-volume.zip", spanned[2048:])
+# The last volume whose end record places the directory 700 MB before it:
+# the earlier volumes must hold that much, and no volume is read whole.
+claims_far = bytearray(spanned[2048:])
+end = claims_far.rfind(b"PK\x05\x06")
+struct.pack_into("<I", claims_far, end + 16, 700 << 20)
+put("corpus/zip_archive", "claims-700mb-before.zip", bytes(claims_far))
 put("corpus/zip_archive", "full-names.zip",
     open(os.path.join(STORAGE, "zip", "GOOD.ZIP"), "rb").read())
 for name in ("BIGCLAIM.ZIP", "ZIP64-40.ZIP", "ZIP64-62.ZIP"):
@@ -76,6 +82,9 @@ put("corpus/ftp_listing", "dos.txt",
     b"03-03-26  10:15AM                 5120 KVCEN.002\r\n"
     b"03-03-26  10:15PM       <DIR>          Objednavky\r\n"
     b"03-15-2026  22:30  1234 NOVEOB07.DAT\r\n")
+# A listing the server cut in the middle of a line (then 426, or a hang-up).
+put("corpus/ftp_listing", "cut.txt",
+    b"-rw-r--r-- 1 u g 450 Mar  3 10:15 NOVEOB01.DAT\r\n-rw-r--r-- 1 u")
 put("regressions/ftp_listing", "size-20-digits.txt",
     b"-rw-r--r--   1 ftp ftp 99999999999999999999 Mar 03 10:15 NOVEOB05.DAT\r\n")
 put("regressions/ftp_listing", "day-11-digits.txt",
@@ -110,6 +119,9 @@ put("corpus/order_batch", "noveob01.dat",
 put("corpus/order_batch", "refused.dat",
     note("bez objednavky") + order("  00001X", 15) + line(1001, "300", 9)
     + order("  000014", 16) + line(1009, "100", -1))
+# Orders sent twice in one batch, as a site that repeats its transfer sends them.
+put("corpus/order_batch", "duplicates.dat",
+    b"".join(order("  0000%02d" % (n % 4 + 21), 5) + line(1001, "100", n + 1) for n in range(12)))
 put("regressions/order_batch", "quantity-1e38.dat",
     order("  000012", 15) + line(1001, "100", 1e38) + line(1001, "100", 1e38))
 put("regressions/order_batch", "cut-after-order.dat",
@@ -140,6 +152,10 @@ def dbf(fields, records):
 put("corpus/dbf_table", "cenik.dbf",
     dbf([("KOD", "C", 10, 0), ("NAZEV", "C", 30, 0), ("CENA", "N", 10, 2), ("DATUM", "D", 8, 0)],
         [("100", "Mouka", "12.50", "20260315"), ("200", "Cukr", "20.00", "20260301")]))
+
+# A table whose head is damaged (an unknown version byte).
+put("corpus/dbf_table", "bad-head.dbf",
+    b"\x30" + dbf([("KOD", "C", 10, 0)], [("100",)])[1:])
 
 
 # --- accounting tables: two bytes of the definition's length, then definition and data

@@ -8,21 +8,51 @@ folder of src/CMakeLists.txt's list, every symbol its library uses that only
 a library of a higher folder defines is named, with both folders. Run with
 the build folder; prints nothing and exits with 0 when the libraries keep
 the order.
+
+A folder's library is the one its CMakeLists.txt names (kavlen_module or
+kavlen_tier NAME x gives libkavlen_x.a). A folder that builds a library
+(it has sources besides its tests) whose file is not in the build folder
+fails the check by name: a library left unread is a library left unchecked.
+An optional second argument names another source tree (the check's tests).
 """
 import os
 import re
 import subprocess
 import sys
 
-root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src')
+root = (sys.argv[2] if len(sys.argv) > 2 else
+        os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src'))
 build = sys.argv[1]
 text = open(os.path.join(root, 'CMakeLists.txt')).read()
 order = re.search(r'set\(_kavlen_folders\s*\n(.*?)\n\s*\)', text, re.S).group(1).split()
 
 
+def declared_name(folder):
+    """The NAME of the folder's kavlen_module or kavlen_tier, and whether it has sources."""
+    listing = os.path.join(root, folder, 'CMakeLists.txt')
+    if not os.path.exists(listing):
+        return None, False
+    found = re.search(r'kavlen_(module|tier)\(\s*NAME\s+(\w+)', open(listing).read())
+    if not found:
+        return None, False
+    tier = found.group(1) == 'tier'
+    sources = []
+    for here, dirs, files in os.walk(os.path.join(root, folder)):
+        sources += [f for f in files if f.endswith('.cpp') and not f.endswith('_test.cpp')]
+        if not tier:
+            break
+    return found.group(2), bool(sources)
+
+
 def library(folder):
-    path = os.path.join(build, 'src', folder, 'libkavlen_' + folder.replace('/', '_') + '.a')
-    return path if os.path.exists(path) else None
+    name, has_sources = declared_name(folder)
+    if name is None or not has_sources:
+        return None
+    path = os.path.join(build, 'src', folder, 'libkavlen_' + name + '.a')
+    if not os.path.exists(path):
+        missing.append((folder, path))
+        return None
+    return path
 
 
 def symbols(path):
@@ -40,11 +70,14 @@ def symbols(path):
     return strong, defined, used
 
 
+missing = []
 libs = [(f, library(f)) for f in order]
 libs = [(f, p) for f, p in libs if p]
 if not libs:
     print(f'no libraries under {build}/src: build first')
     sys.exit(1)
+for folder, path in missing:
+    print(f'{folder}/ builds a library, but {path} is not there: build it, or name it in the check')
 table = {f: symbols(p) for f, p in libs}
 problems = []
 for i, (folder, _) in enumerate(libs):
@@ -62,4 +95,4 @@ if problems:
         print(f'{folder}/ uses {shown}, which only {owner}/ above it defines')
     print(f'{len(problems)} call(s) against the layer order at link time; the caller moves up, '
           'or the definition down')
-sys.exit(1 if problems else 0)
+sys.exit(1 if problems or missing else 0)

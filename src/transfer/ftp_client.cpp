@@ -1,8 +1,10 @@
 #include "transfer/ftp_client.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <sstream>
@@ -414,22 +416,63 @@ bool TFTP::Download(const std::string& remote, const std::string& localFile,
 
 bool TFTP::Upload(const std::string& localFile, const std::string& remote) {
     localName_ = localFile;
+    remoteName_ = remote;
+    localDetail_.clear();
+    detail_.clear();
+    stop_ = kNoError;
+    const std::string part = FolderOf(remote) + "." + NameOf(remote) + ".part";
     std::FILE* in = std::fopen(localFile.c_str(), "rb");
-    bool ok = in != nullptr;
-    if (ok) {
-        std::fseek(in, 0, SEEK_END);
-        const long size = std::ftell(in);
-        std::fseek(in, 0, SEEK_SET);
-        ok = size >= 0 && Perform(remote, [in, size](const CurlRoutines& curl, void* c) {
-                 curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_UPLOAD, 1L);
-                 curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_READDATA, in);
-                 curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE,
-                                  static_cast<curl_off_t>(size));
-             });
-        std::fclose(in);
+    if (in == nullptr) {
+        localDetail_ = std::strerror(errno);
+        error_ = kUpload;
+        return false;
     }
-    if (!ok) error_ = kUpload;
-    return ok;
+    std::fseek(in, 0, SEEK_END);
+    const long size = std::ftell(in);
+    std::fseek(in, 0, SEEK_SET);
+    const bool sent = size >= 0 && Perform(part, [in, size](const CurlRoutines& curl, void* c) {
+                          curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_UPLOAD, 1L);
+                          curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_READDATA, in);
+                          curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_INFILESIZE_LARGE,
+                                           static_cast<curl_off_t>(size));
+                      });
+    std::fclose(in);
+    if (!sent) {
+        if (!Stopped()) error_ = kUpload;
+        RemoveQuietly(part);
+        return false;
+    }
+    // What the server holds, as its listing says: a server may cut the
+    // transfer and still answer success.
+    std::vector<FtpEntry> entries;
+    std::int64_t held = -1;
+    if (List(FolderOf(part), entries))
+        for (const FtpEntry& e : entries)
+            if (!e.directory && e.name == NameOf(part)) held = e.size;
+    if (held != size) {
+        if (!Stopped()) error_ = kUploadCut;
+        expected_ = size;
+        arrived_ = held;
+        RemoveQuietly(part);
+        return false;
+    }
+    // A server that refuses to rename over a file gets it deleted first.
+    if (!Rename(part, remote) && (Stopped() || !DeleteRemote(remote) || !Rename(part, remote))) {
+        if (!Stopped()) error_ = kUpload;
+        RemoveQuietly(part);
+        return false;
+    }
+    return true;
+}
+
+void TFTP::RemoveQuietly(const std::string& remotePath) {
+    const std::int32_t error = error_;
+    const std::string detail = detail_;
+    const std::string remote = remoteName_;
+    if (!Stopped()) DeleteRemote(remotePath);
+    error_ = error;
+    detail_ = detail;
+    remoteName_ = remote;
 }
 
 bool TFTP::DownloadToMemory(const std::string& remote, std::string& bytes, std::size_t largest) {
@@ -461,8 +504,12 @@ bool TFTP::List(const std::string& directory, std::vector<FtpEntry>& entries) {
     if (!Perform(dir, [&sink](const CurlRoutines& curl, void* c) {
             curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEFUNCTION, AppendTo);
             curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_WRITEDATA, &sink);
-        }))
+        })) {
+        // A refused data port, a listing cut short or a lost connection is
+        // no empty mailbox.
+        if (!Stopped()) error_ = kList;
         return false;
+    }
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     std::istringstream lines(text);
     std::string line;
@@ -484,6 +531,7 @@ bool TFTP::FindRemote(const std::string& remotePath) {
 }
 
 bool TFTP::DeleteRemote(const std::string& remotePath) {
+    remoteName_ = remotePath;
     QuoteList quote = Quote(*session_->curl, {"DELE " + remotePath});
     const bool ok = quote && Perform("", [&quote](const CurlRoutines& curl, void* c) {
                         curl.easy_setopt(static_cast<CURL*>(c), CURLOPT_NOBODY, 1L);
@@ -502,18 +550,43 @@ bool TFTP::Rename(const std::string& from, const std::string& to) {
 }
 
 std::string TFTP::ErrorText() const {
+    // What the server or libcurl said, when it said anything.
+    const std::string reason = detail_.empty() ? std::string() : " (" + detail_ + ")";
     switch (error_) {
         case kConnect:
             return "Připojení na server "_kam.str() + server_ + " se nezdařil."_kam.str() +
                    (curlMissing_ ? "\rKnihovnu "_kam.str() + kCurlLibraryName +
                                        " nelze načíst, nainstalujte balíček libcurl4."_kam.str()
-                                 : std::string());
+                    : detail_.empty() ? std::string()
+                                      : "\r"_kam.str() + detail_);
         case kDownload:
-            return "Chyba kopírování ze schránky: "_kam.str() + localName_;
+            return "Chyba kopírování ze schránky: "_kam.str() + localName_ + "\rSoubor "_kam.str() +
+                   remoteName_ + " ze serveru "_kam.str() + server_ + " nelze stáhnout"_kam.str() +
+                   reason + ". Zůstává ve schránce, v počítači se nic nezměnilo."_kam.str();
         case kUpload:
-            return "Chyba kopírování do schránky: "_kam.str() + localName_;
+            return "Chyba kopírování do schránky: "_kam.str() + localName_ +
+                   (!localDetail_.empty()
+                        ? "\rSoubor nelze přečíst ("_kam.str() + localDetail_ +
+                              "). Ve schránce se nic nezměnilo."_kam.str()
+                        : "\rServer "_kam.str() + server_ + " soubor "_kam.str() + remoteName_ +
+                              " nepřijal"_kam.str() + reason +
+                              ". Soubor ve schránce zůstal beze změny."_kam.str());
+        case kUploadCut:
+            return "Chyba kopírování do schránky: "_kam.str() + localName_ + "\rServer "_kam.str() +
+                   server_ +
+                   (arrived_ < 0 ? " odeslaný soubor ("_kam.str() + std::to_string(expected_) +
+                                       " B) neuvádí"_kam.str()
+                                 : " uvádí "_kam.str() + std::to_string(arrived_) +
+                                       " B místo odeslaných "_kam.str() +
+                                       std::to_string(expected_) + " B"_kam.str()) +
+                   ". Soubor "_kam.str() + remoteName_ +
+                   " ve schránce zůstal beze změny, opakujte přenos."_kam.str();
+        case kList:
+            return "Schránku na serveru "_kam.str() + server_ + " nelze přečíst"_kam.str() +
+                   reason + ". Nic nebylo přeneseno, opakujte přenos."_kam.str();
         case kDelete:
-            return "Chyba Delete: ";
+            return "Chyba Delete: "_kam.str() + remoteName_ + "\rServer "_kam.str() + server_ +
+                   " soubor nesmazal"_kam.str() + reason + ". Soubor zůstal ve schránce."_kam.str();
         case kTooLong:
             return "Server "_kam.str() + server_ +
                    " poslal delší odpověď, než je možné. Přenos byl zastaven."_kam.str();

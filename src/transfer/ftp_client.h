@@ -81,6 +81,8 @@ public:
         kTimeout = 7,       // stalled, or longer than transferTimeoutS
         kCancelled = 8,     // Storno
         kSizeMismatch = 9,  // a download's size differs from what the listing said
+        kUploadCut = 10,    // the server holds less (or more) than an upload sent
+        kList = 11,         // a directory listing failed (refused, cut, connection lost)
     };
     // address: server name (optionally ":port"), "/" and the base directory.
     // Connects and logs in; a failure sets error 1.
@@ -98,15 +100,22 @@ public:
     // is not whole (error kSizeMismatch) and the temporary is removed.
     bool Download(const std::string& remote, const std::string& localFile,
                   std::int64_t expectedSize = -1);
+    // An upload goes to ".<name>.part" beside `remote`, the size the server
+    // lists for it is checked against what was sent, and only then is it
+    // renamed over `remote`: a cut upload (an error, or a server that cut it
+    // and answered success) leaves the earlier file whole (error kUpload or
+    // kUploadCut) and removes the part.
     bool Upload(const std::string& localFile, const std::string& remote);
     // Memory transfers set no error code but a stop's: the caller names its own.
     bool DownloadToMemory(const std::string& remote, std::string& bytes,
                           std::size_t largest = kLargestFtpMemoryFile);
     bool UploadFromMemory(const std::string& bytes, const std::string& remote);
-    // The entries of a directory ("dir/" or "" for the login directory).
+    // The entries of a directory ("dir/" or "" for the login directory). A
+    // failed listing sets kList (or its stop) and says why in Detail().
     bool List(const std::string& directory, std::vector<FtpEntry>& entries);
     // Lists the path's directory and answers whether an entry matches the
-    // name (same length, each position equal or "?" on either side).
+    // name (same length, each position equal or "?" on either side); false
+    // with an error when the directory could not be listed.
     bool FindRemote(const std::string& remotePath);
     bool DeleteRemote(const std::string& remotePath);
     // RNFR/RNTO: false when the source is gone or the server refuses.
@@ -127,12 +136,17 @@ private:
     bool Perform(const std::string& path,
                  const std::function<void(const CurlRoutines&, void* curl)>& setup);
     std::string Url(const std::string& path) const;
+    // Deletes a file left by a failed command, keeping that command's error.
+    void RemoveQuietly(const std::string& remotePath);
 
     std::string server_, baseDir_, localName_, remoteName_, detail_;
     std::int32_t error_ = kNoError;
-    std::int32_t stop_ = kNoError;             // why the running command was stopped
-    std::int64_t expected_ = 0, arrived_ = 0;  // of a download that was not whole
-    bool curlMissing_ = false;                 // libcurl could not be loaded
+    std::int32_t stop_ = kNoError;  // why the running command was stopped
+    // Of a transfer that was not whole: the size expected, the size that
+    // arrived (-1 when the server did not list the file).
+    std::int64_t expected_ = 0, arrived_ = 0;
+    std::string localDetail_;   // why a local file could not be read
+    bool curlMissing_ = false;  // libcurl could not be loaded
     Session* session_ = nullptr;
 };
 

@@ -29,9 +29,19 @@ inline const char* kMailboxTestPassword = "Tajne-heslo-7431";
 // prints as its first line. Arguments: ROOT USER PASSWORD [CERT KEY]. While
 // the file ROOT + ".hold" exists every upload waits before it starts, so a
 // test can keep a client in the middle of its transfer; the lines of the file
-// ROOT + ".listing" are added to every directory listing.
-inline const char* kFtpServerScript = R"PY(import logging
+// ROOT + ".listing" are added to every directory listing. Each line
+// "<rule> <target> [bytes]" of ROOT + ".hostile" makes the server misbehave:
+// "endless", "drip" or "short" a download (target a file name, or LIST);
+// "refuse PASV" answers passive mode with a port where nothing listens;
+// "cut426 LIST" sends part of the listing and answers 426, "hangup LIST"
+// closes the control connection in the middle of the listing; "refuse DELE"
+// refuses every deletion with 550; "cut426" and
+// "short226" with a part of an uploaded file's name keep only the first
+// bytes of the upload and answer 426 or, as if whole, 226.
+inline const char* kFtpServerScript = R"PY(import errno
+import logging
 import os
+import socket
 import sys
 import time
 
@@ -76,6 +86,23 @@ def main():
 
     listing = root.rstrip("/") + ".listing"
 
+    class CutWriter:
+        # Keeps the first `limit` bytes of an upload; past them fails (426)
+        # or drops the rest in silence (226).
+        def __init__(self, f, limit, fail):
+            self.f, self.limit, self.fail, self.written = f, limit, fail, 0
+
+        def write(self, data):
+            room = max(self.limit - self.written, 0)
+            self.f.write(data[:room])
+            self.written += min(room, len(data))
+            if len(data) > room and self.fail:
+                raise OSError(errno.EIO, "upload cut by the test server")
+            return len(data)
+
+        def __getattr__(self, name):
+            return getattr(self.f, name)
+
     class ListingFS(AbstractedFS):
         # Lines of ROOT + ".listing" follow every real listing, as a damaged
         # or hostile server would send them.
@@ -86,16 +113,37 @@ def main():
                     for line in f.read().splitlines():
                         yield line + b"\r\n"
 
+        def open(self, filename, mode):
+            f = super().open(filename, mode)
+            if "w" in mode or "a" in mode:
+                rule = upload_rule(os.path.basename(filename))
+                if rule is not None:
+                    return CutWriter(f, int(rule[2]), rule[0] == "cut426")
+            return f
+
     hostile = root.rstrip("/") + ".hostile"
 
-    def hostile_rule(target):
+    uploads = ("cut426", "short226")
+
+    def hostile_rules():
         if not os.path.exists(hostile):
-            return None
+            return []
         with open(hostile) as f:
-            for line in f.read().splitlines():
-                words = line.split()
-                if len(words) >= 2 and words[1] == target:
-                    return words
+            return [line.split() for line in f.read().splitlines()]
+
+    def hostile_rule(target):
+        # A download's or a command's rule: the target named whole.
+        for words in hostile_rules():
+            if len(words) >= 2 and words[1] == target and (
+                    words[0] not in uploads or target == "LIST"):
+                return words
+        return None
+
+    def upload_rule(name):
+        # An upload's rule: the target a part of the file's name.
+        for words in hostile_rules():
+            if len(words) >= 3 and words[0] in uploads and words[1] in name:
+                return words
         return None
 
     class Endless:
@@ -115,6 +163,20 @@ def main():
             data, self.data = self.data, b""
             return data
 
+    class CutListing:
+        # Part of a listing; then a failure (426) or the control connection gone.
+        def __init__(self, handler, hangup):
+            self.handler, self.hangup, self.sent = handler, hangup, False
+
+        def more(self):
+            if not self.sent:
+                self.sent = True
+                return b"-rw-r--r-- 1 u g 450 Mar  3 10:15 NOVEOB01.DAT\r\n-rw-r--r-- 1 u"
+            if self.hangup:
+                self.handler.close()
+                return b""
+            raise OSError(errno.EIO, "listing cut by the test server")
+
     def producer(rule, fsfile):
         if rule[0] == "endless":
             return Endless()
@@ -131,8 +193,38 @@ def main():
             rule = hostile_rule("LIST")
             if rule is None:
                 return super().ftp_LIST(path)
+            if rule[0] in ("cut426", "hangup"):
+                self.push_dtp_data(CutListing(self, rule[0] == "hangup"), isproducer=True,
+                                   cmd="LIST")
+                return path
             self.push_dtp_data(producer(rule, None), isproducer=True, cmd="LIST")
             return path
+
+        def ftp_DELE(self, path):
+            if hostile_rule("DELE") is None:
+                return super().ftp_DELE(path)
+            self.respond("550 Deleting is not allowed here.")
+            return None
+
+        def closed_port(self):
+            probe = socket.socket()
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+            probe.close()
+            return port
+
+        def ftp_EPSV(self, line):
+            if hostile_rule("PASV") is None:
+                return super().ftp_EPSV(line)
+            self.respond("229 Entering extended passive mode (|||%d|)." % self.closed_port())
+            return None
+
+        def ftp_PASV(self, line):
+            if hostile_rule("PASV") is None:
+                return super().ftp_PASV(line)
+            port = self.closed_port()
+            self.respond("227 Entering passive mode (127,0,0,1,%d,%d)." % (port >> 8, port & 255))
+            return None
 
         def ftp_RETR(self, file):
             rule = hostile_rule(os.path.basename(file))

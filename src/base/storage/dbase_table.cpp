@@ -231,10 +231,19 @@ bool TDbfFile::Keep(int result) {
     return ok_;
 }
 
-bool TDbfFile::Fail(std::string_view path) {
+// Says which file failed (the table's own name, whatever the caller gave)
+// and what is wrong with it: missing, a damaged head, or the system's error.
+bool TDbfFile::Fail(std::string_view /*path*/) {
     if (file_.IsOpen()) CloseFile(file_);
     Release();
-    Error(std::string(path) + ": nenalezen");
+    std::string why;
+    if (ioResult_ == kNotATable || ioResult_ == kErrorDiskRead)
+        why = "poškozená hlavička tabulky dBase, soubor nebyl použit ani změněn"_kam;
+    else if (ioResult_ == kErrorFileNotFound || ioResult_ == kErrorPathNotFound)
+        why = "nenalezen";
+    else
+        why = ErrorNumberText(ioResult_);
+    Error(fileName_ + ": " + why);
     return false;
 }
 

@@ -362,7 +362,11 @@ TEST_F(DbaseTableTest, DamagedOrMissingTablesAreReportedNotUsed) {
         EXPECT_FALSE(table.Init('R', nullptr, path)) << c.what;
         EXPECT_EQ(table.CurrentState(), TDbfFile::kClosed) << c.what;
         ASSERT_EQ(messages_.size(), 1u) << c.what;
-        EXPECT_EQ(messages_[0], path + ": nenalezen") << c.what;
+        // The file and what is wrong with it, never "nenalezen" for a file that is there.
+        EXPECT_EQ(
+            messages_[0],
+            path + ": poškozená hlavička tabulky dBase, soubor nebyl použit ani změněn"_kam.str())
+            << c.what;
         EXPECT_EQ(ioResults_[0], c.ioResult) << c.what;
         table.BlankRecord();
         table.SetField("KOD", "x");
@@ -376,7 +380,9 @@ TEST_F(DbaseTableTest, DamagedOrMissingTablesAreReportedNotUsed) {
     EXPECT_FALSE(missing.Init('R', nullptr, path));
     EXPECT_FALSE(missing.Init('W', Fields({{"KOD", 'C', 4, 0}}), path))
         << "a folder that is missing";
-    EXPECT_EQ(messages_, (std::vector<std::string>{path + ": nenalezen", path + ": nenalezen"}));
+    // The table's own name, not the name the caller gave.
+    const std::string table = dir_.File("NIC/NENI.DBF");
+    EXPECT_EQ(messages_, (std::vector<std::string>{table + ": nenalezen", table + ": nenalezen"}));
 }
 
 TEST(DbfFileNameTest, DirectoryAndNameKeptExtensionReplaced) {

@@ -99,11 +99,22 @@ bool StoredSuffix(const std::string& name) {
                        [&](const char* s) { return ext == s; });
 }
 
+// A regular file's bytes, as long as it was when opened; false for anything
+// else (a FIFO is opened without waiting for a writer).
 bool ReadHostFile(const std::string& host, std::string* bytes) {
-    std::ifstream in(host, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) bytes->resize(static_cast<std::size_t>(st.st_size));
+    for (std::size_t done = 0; ok && done < bytes->size();) {
+        const ssize_t got =
+            pread(fd, bytes->data() + done, bytes->size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) ok = false;
+        if (got > 0) done += static_cast<std::size_t>(got);
+    }
+    if (fd >= 0) close(fd);
+    return ok;
 }
 
 // Writes through the fault seam: one counted write per file, which goes
@@ -288,12 +299,108 @@ bool IsLastVolumeOfSpan(const std::string& archive) {
     return end.found && (end.disk > 0 || end.bytesBefore > 0);
 }
 
-// A spanned archive's volumes joined in order, each asked for; the code of
-// the failure (said to the user) when one is missing or cannot be read. The
-// last volume's end record says how many bytes come before it: a last volume
-// left in the drive when an earlier one is asked for is that one missing.
-int ReadVolumes(const std::string& archive, std::string* bytes) {
-    bytes->clear();
+// The volumes of a spanned archive, each held open, read by libzip as one
+// archive through a source over them: never joined in memory. Only regular
+// files are volumes (a link to a device, a FIFO or a folder is refused
+// before a byte is read), and each is read only up to the size it had when
+// it was opened.
+struct SpannedVolumes {
+    struct Volume {
+        int fd = -1;
+        std::uint64_t at = 0;  // where the volume begins in the archive
+        std::uint64_t size = 0;
+    };
+    SpannedVolumes() { zip_error_init(&error); }
+    ~SpannedVolumes() {
+        for (const Volume& v : volumes) close(v.fd);
+        zip_error_fini(&error);
+    }
+    SpannedVolumes(const SpannedVolumes&) = delete;
+    SpannedVolumes& operator=(const SpannedVolumes&) = delete;
+
+    // Reads up to `length` bytes at `offset` of the joined archive; -1 on a
+    // failed read.
+    zip_int64_t Read(std::uint64_t offset, char* out, std::uint64_t length) {
+        std::uint64_t done = 0;
+        auto v = std::upper_bound(volumes.begin(), volumes.end(), offset,
+                                  [](std::uint64_t o, const Volume& x) { return o < x.at; });
+        if (v != volumes.begin()) --v;
+        for (; v != volumes.end() && done < length; ++v) {
+            while (done < length) {
+                const std::uint64_t from = offset + done;
+                if (from < v->at || from >= v->at + v->size) break;
+                const std::uint64_t want = std::min(length - done, v->at + v->size - from);
+                const ssize_t got = pread(v->fd, out + done, static_cast<std::size_t>(want),
+                                          static_cast<off_t>(from - v->at));
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) {  // a volume cut since it was opened
+                    zip_error_set(&error, ZIP_ER_READ, got < 0 ? errno : EIO);
+                    return -1;
+                }
+                done += static_cast<std::uint64_t>(got);
+            }
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
+    std::vector<Volume> volumes;
+    std::uint64_t size = 0;
+    std::uint64_t position = 0;
+    zip_error_t error;
+};
+
+zip_int64_t SpannedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* set = static_cast<SpannedVolumes*>(state);
+    switch (command) {
+        case ZIP_SOURCE_OPEN:
+            set->position = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::uint64_t left = set->size - std::min(set->position, set->size);
+            const zip_int64_t got =
+                set->Read(set->position, static_cast<char*>(data), std::min(length, left));
+            if (got > 0) set->position += static_cast<std::uint64_t>(got);
+            return got;
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:  // the set belongs to the caller
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            if (length < sizeof(zip_stat_t)) return -1;
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = set->size;
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&set->error, data, length);
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to =
+                zip_source_seek_compute_offset(set->position, set->size, data, length, &set->error);
+            if (to < 0) return -1;
+            set->position = static_cast<std::uint64_t>(to);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(set->position);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(&set->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+// A spanned archive's volumes in order, each asked for and held open; the
+// code of the failure (said to the user, naming the volume) when one is
+// missing, no regular file or cannot be read. The last volume's end record
+// says how many bytes come before it: a last volume left in the drive when
+// an earlier one is asked for is that one missing.
+int OpenVolumes(const std::string& archive, SpannedVolumes* set) {
     const auto missing = [&](int n) {
         ShowErrorBox("Svazek "_kam.str() + std::to_string(n) + " archivu "_kam.str() + archive +
                      " nenalezen."_kam.str());
@@ -307,22 +414,48 @@ int ReadVolumes(const std::string& archive, std::string* bytes) {
         for (int m = n + 1; last && m <= kMaxVolumes; ++m)
             if (FileOrFolderExists(ZipVolumeName(archive, m))) return missing(n);
         const std::string name = last ? archive : volume;
-        std::string part;
-        if (!FileOrFolderExists(name) || !ReadHostFile(HostPath(name), &part)) return missing(n);
-        if (last) {
-            const VolumeEnd end = ReadVolumeEnd(part, 0);
-            if (end.found && end.sized && end.disk == 0 && end.bytesBefore != bytes->size())
-                return missing(n);
+        if (!FileOrFolderExists(name)) return missing(n);
+        // Opened without waiting (a FIFO would wait for a writer), then
+        // checked for what it is.
+        const int fd = open(HostPath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const std::string reason =
+                fd < 0
+                    ? "nelze otevřít: "_kam.str() + std::strerror(errno)
+                    : "není obyčejný soubor (složka, roura, zařízení nebo odkaz na ně)"_kam.str();
+            if (fd >= 0) close(fd);
+            ShowErrorBox("Svazek "_kam.str() + std::to_string(n) + " archivu "_kam.str() + archive +
+                         " (" + name + ") " + reason +
+                         ". Z archivu nebylo nic obnoveno."_kam.str());
+            return kZipReadError;
         }
-        bytes->append(part);
-        if (last) return 0;
+        set->volumes.push_back({fd, set->size, static_cast<std::uint64_t>(st.st_size)});
+        set->size += static_cast<std::uint64_t>(st.st_size);
+        if (!last) continue;
+        // The end of the last volume, read on its own.
+        const std::uint64_t volumeSize = static_cast<std::uint64_t>(st.st_size);
+        const std::uint64_t tailAt = volumeSize > kEndRecordSize + kLongestComment
+                                         ? volumeSize - kEndRecordSize - kLongestComment
+                                         : 0;
+        std::string tail(static_cast<std::size_t>(volumeSize - tailAt), '\0');
+        if (set->Read(set->size - volumeSize + tailAt, tail.data(), tail.size()) !=
+            static_cast<zip_int64_t>(tail.size())) {
+            ShowErrorBox("Svazek "_kam.str() + std::to_string(n) + " archivu "_kam.str() + archive +
+                         " (" + name + ") nelze přečíst. Z archivu nebylo nic obnoveno."_kam.str());
+            return kZipReadError;
+        }
+        const VolumeEnd end = ReadVolumeEnd(tail, tailAt);
+        if (end.found && end.sized && end.disk == 0 && end.bytesBefore != set->size - volumeSize)
+            return missing(n);
+        return 0;
     }
     return kZipDamaged;
 }
 
-// The archive opened for reading: a spanned one from its joined volumes
-// (kept in `joined`, which must outlive it); null with the code in rc.
-zip_t* OpenForReading(const std::string& archive, std::uint16_t options, std::string* joined,
+// The archive opened for reading: a spanned one through its volumes (held in
+// `volumes`, which must outlive it); null with the code in rc.
+zip_t* OpenForReading(const std::string& archive, std::uint16_t options, SpannedVolumes* volumes,
                       int* rc) {
     int error = 0;
     if (!SpansDisks(archive, options) ||
@@ -331,10 +464,10 @@ zip_t* OpenForReading(const std::string& archive, std::uint16_t options, std::st
         if (zip == nullptr) *rc = kZipDamaged;
         return zip;
     }
-    if ((*rc = ReadVolumes(archive, joined)) != 0) return nullptr;
+    if ((*rc = OpenVolumes(archive, volumes)) != 0) return nullptr;
     zip_error_t zerror;
     zip_error_init(&zerror);
-    zip_source_t* source = zip_source_buffer_create(joined->data(), joined->size(), 0, &zerror);
+    zip_source_t* source = zip_source_function_create(SpannedSource, volumes, &zerror);
     zip_t* zip = source == nullptr ? nullptr : zip_open_from_source(source, ZIP_RDONLY, &zerror);
     if (zip == nullptr) {
         if (source != nullptr) zip_source_free(source);
@@ -667,33 +800,57 @@ bool ReadZipDirectory(std::string_view archiveName, std::vector<ZipEntryInfo>* e
                       std::uint16_t options) {
     entries->clear();
     int rc = 0;
-    std::string joined;
-    zip_t* zip = OpenForReading(std::string(archiveName), options, &joined, &rc);
-    if (zip == nullptr) return false;
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0) continue;
-        ZipEntryInfo info;
-        info.name = st.name;
-        info.size = st.size;
-        info.compressedSize = st.comp_size;
-        // libzip reads the DOS stamp as local time, as DosStampOf writes it.
-        info.dosStamp = DosStampOf(st.mtime);
-        entries->push_back(info);
+    SpannedVolumes volumes;
+    std::unique_ptr<zip_t, ZipCloser> zip(
+        OpenForReading(std::string(archiveName), options, &volumes, &rc));
+    if (!zip) return false;
+    try {
+        const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            zip_stat_t st;
+            if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0)
+                continue;
+            ZipEntryInfo info;
+            info.name = st.name;
+            info.size = st.size;
+            info.compressedSize = st.comp_size;
+            // libzip reads the DOS stamp as local time, as DosStampOf writes it.
+            info.dosStamp = DosStampOf(st.mtime);
+            entries->push_back(info);
+        }
+    } catch (const std::exception&) {
+        entries->clear();
+        return false;
     }
-    zip_discard(zip);
     return true;
 }
 
-int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, std::string_view list,
-                    std::uint16_t options) {
-    gLines.clear();
-    const std::string archive = ZipArchiveName(UpperStr(archiveName));
-    OpenProgressWindow("Obnova z archivu: "_kam.str() + archive, 0, 0);
+namespace {
+
+// What a failed restore's code means, for its last message.
+std::string RestoreFailureText(int rc) {
+    switch (rc) {
+        case kZipReadError:
+            return "archiv nelze přečíst"_kam;
+        case kZipDamaged:
+            return "archiv je poškozen nebo neúplný"_kam;
+        case kZipWriteError:
+            return "do cílové složky nelze zapsat"_kam;
+        case kZipUnsafeEntry:
+            return "archiv obsahuje nepřípustný název souboru"_kam;
+        case kZipCancelled:
+            return "obnova byla zrušena"_kam;
+        default:
+            return "archiv nelze obnovit"_kam;
+    }
+}
+
+// `put` counts the files already put in place when the restore stops.
+int ExtractFiles(const std::string& archive, std::string_view targetDir, std::string_view list,
+                 std::uint16_t options, std::size_t* put) {
     int rc = 0;
-    std::string joined;  // a spanned archive's volumes, read before anything is written
-    std::unique_ptr<zip_t, ZipCloser> zip(OpenForReading(archive, options, &joined, &rc));
+    SpannedVolumes volumes;  // a spanned archive's volumes, held while it is read
+    std::unique_ptr<zip_t, ZipCloser> zip(OpenForReading(archive, options, &volumes, &rc));
     std::vector<std::string> include;
     std::vector<std::string> exclude;
     for (const std::string& item : SplitBlanks(list)) {
@@ -764,7 +921,7 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
     };
     std::vector<Target> targets;
     struct stat archiveStat {};
-    const std::uint64_t archiveSize = !joined.empty() ? joined.size()
+    const std::uint64_t archiveSize = !volumes.volumes.empty() ? volumes.size
                                       : stat(HostPath(archive).c_str(), &archiveStat) == 0
                                           ? static_cast<std::uint64_t>(archiveStat.st_size)
                                           : 0;
@@ -863,6 +1020,7 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
             rc = kZipWriteError;
             break;
         }
+        ++*put;
         // The file gets back the time it had when it was archived.
         if (t.archived != 0) {
             const timespec times[2] = {{0, UTIME_OMIT}, {t.archived, 0}};
@@ -874,10 +1032,36 @@ int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, st
     if (rc != 0)
         for (auto f = madeFolders.rbegin(); f != madeFolders.rend(); ++f) rmdir(f->c_str());
     stage.reset();
+    return rc;
+}
+
+}  // namespace
+
+int ZipExtractFiles(std::string_view archiveName, std::string_view targetDir, std::string_view list,
+                    std::uint16_t options) {
+    gLines.clear();
+    const std::string archive = ZipArchiveName(UpperStr(archiveName));
+    OpenProgressWindow("Obnova z archivu: "_kam.str() + archive, 0, 0);
+    int rc = 0;
+    std::size_t put = 0;
+    // Nothing a medium holds may end the program: what the checks did not
+    // foresee stops the restore as a failed read.
+    try {
+        rc = ExtractFiles(archive, targetDir, list, options, &put);
+    } catch (const std::exception& e) {
+        ShowErrorBox("Obnova z archivu "_kam.str() + archive +
+                     " byla přerušena chybou: "_kam.str() + e.what());
+        rc = kZipReadError;
+    }
     CloseProgressWindow();
+    // The code, then which archive, what is wrong and what became of the target.
     if (rc != 0)
         ShowErrorBox("Obnova z archivu se neprovedla v důsledku chyby č. "_kam.str() +
-                     std::to_string(rc) + ".");
+                     std::to_string(rc) + ".\r" + archive + ": " + RestoreFailureText(rc) +
+                     (put == 0
+                          ? "; cílová složka zůstala beze změny."_kam.str()
+                          : "; "_kam.str() + std::to_string(put) +
+                                " souborů je již obnoveno, ostatní zůstaly beze změny."_kam.str()));
     return rc;
 }
 

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
@@ -60,6 +62,21 @@ protected:
         WriteFileBytes(drives_.File("DATA/EMPTY.DAT"), "");
     }
     std::string File(const std::string& relative) const { return drives_.File(relative); }
+    // Drive A: on the folder DISK, and DATA\NOISE.DAT of 5,000 bytes that do
+    // not pack (given back), for archives spanned over volumes.
+    std::string NoiseOnDriveA() {
+        std::filesystem::create_directories(File("DISK"));
+        const std::string drives = std::getenv("KAVLEN_DRIVES");
+        setenv("KAVLEN_DRIVES", (drives + ";A=" + File("DISK")).c_str(), 1);
+        ReloadDriveMap();
+        std::string noise;
+        for (unsigned x = 7, i = 0; i < 5000; ++i) {
+            x = x * 1103515245u + 12345u;
+            noise += static_cast<char>(x >> 24);
+        }
+        WriteFileBytes(File("DATA/NOISE.DAT"), noise);
+        return noise;
+    }
     testing::MappedDrives drives_;
     MessageBoxScript boxes_;
 };
@@ -110,8 +127,10 @@ TEST_F(ZipLayerTest, ExtractionTakesTheMatchingEntriesAndGivesTheBytesBack) {
 
     EXPECT_NE(ZipExtractFiles("F:\\OUT\\NONE.ZIP", "F:\\BACK", "", 0), 0);
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
-    EXPECT_EQ(boxes_.Boxes()[0].text,
-              PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam));
+    EXPECT_EQ(
+        boxes_.Boxes()[0].text,
+        PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3.\rF:\\OUT\\NONE.ZIP: "
+                       "archiv je poškozen nebo neúplný; cílová složka zůstala beze změny."_kam));
 }
 
 TEST_F(ZipLayerTest, ARestoredFileHasTheTimeItWasArchivedWith) {
@@ -174,8 +193,12 @@ TEST_F(ZipLayerTest, ArchivesClaimingMoreThanTheyHoldAreRefusedAtOnce) {
         EXPECT_TRUE(std::filesystem::is_empty(File("T/IN")));
         ASSERT_EQ(boxes_.Boxes().size(), before + 2);
         EXPECT_NE(boxes_.Boxes()[before].text.find(name), std::string::npos);
-        EXPECT_EQ(boxes_.Boxes().back().text,
-                  PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam));
+        EXPECT_EQ(
+            boxes_.Boxes().back().text,
+            PrepareBoxText(
+                "Obnova z archivu se neprovedla v důsledku chyby č. 3.\rF:\\OUT\\"_kam.str() +
+                name +
+                ": archiv je poškozen nebo neúplný; cílová složka zůstala beze změny."_kam.str()));
     }
 }
 
@@ -303,16 +326,7 @@ TEST_F(ZipLayerTest, AStationKilledWhileArchivingOrRestoringLeavesWholeFiles) {
 // archive, which then has no last volume; an archive that fits one volume
 // is the archive file alone, the volumes of the older, longer one gone.
 TEST_F(ZipLayerTest, SpanningStopsOnCancelAndAOneVolumeArchiveLeavesNoOldVolumes) {
-    std::filesystem::create_directories(File("DISK"));
-    const std::string drives = std::getenv("KAVLEN_DRIVES");
-    setenv("KAVLEN_DRIVES", (drives + ";A=" + File("DISK")).c_str(), 1);
-    ReloadDriveMap();
-    std::string noise;
-    for (unsigned x = 7, i = 0; i < 5000; ++i) {
-        x = x * 1103515245u + 12345u;
-        noise += static_cast<char>(x >> 24);
-    }
-    WriteFileBytes(File("DATA/NOISE.DAT"), noise);
+    NoiseOnDriveA();
     const std::uint64_t saved = ZipVolumeBytes;
     ZipVolumeBytes = 2000;
     boxes_.Answer(kResultOk).Answer(kResultCancel);
@@ -332,6 +346,79 @@ TEST_F(ZipLayerTest, SpanningStopsOnCancelAndAOneVolumeArchiveLeavesNoOldVolumes
     EXPECT_FALSE(std::filesystem::exists(File("DISK/KVD-0124.Z02")));
     EXPECT_TRUE(UnzipTests(File("DISK/KVD-0124.ZIP")));
     ZipVolumeBytes = saved;
+}
+
+// The peak of the process's resident memory since the last reset, in bytes.
+std::uint64_t PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+// A spanned restore reads its volumes as the plain restore reads an archive:
+// only regular files (a folder, a FIFO or a link to an endless device is
+// refused at once, naming the volume, with the target untouched and no
+// exception out of the restore), and streamed, never joined in memory: a
+// 700 MB volume (sparse here) that the last volume's end record does not
+// account for is refused with the memory's peak far below its size.
+TEST_F(ZipLayerTest, ASpannedRestoreStreamsRegularVolumesOnlyAndRefusesTheRest) {
+    const std::string noise = NoiseOnDriveA();
+    const std::uint64_t saved = ZipVolumeBytes;
+    ZipVolumeBytes = 2000;
+    // Every medium asked for is there.
+    const auto insertEach = [&] {
+        for (int n = 0; n < 20; ++n) boxes_.Answer(kResultOk);
+    };
+    insertEach();
+    ASSERT_EQ(ZipAddFiles("A:\\KVD-0124", "F:\\DATA", "NOISE.DAT", kArchiveMultiDisk), 0);
+    ZipVolumeBytes = saved;
+    ASSERT_TRUE(std::filesystem::exists(File("DISK/KVD-0124.Z02")));
+    const std::string volume2 = ReadFileBytes(File("DISK/KVD-0124.Z02"));
+
+    insertEach();
+    EXPECT_EQ(ZipExtractFiles("A:\\KVD-0124", "F:\\OUT", "", kArchiveMultiDisk), 0);
+    EXPECT_EQ(ReadFileBytes(File("OUT/NOISE.DAT")), noise);
+    std::filesystem::remove(File("OUT/NOISE.DAT"));
+
+    const std::string z02 = File("DISK/KVD-0124.Z02");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(z02); }},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(z02.c_str(), 0600), 0); }},
+        {"a link to an endless device", [&] { std::filesystem::create_symlink("/dev/zero", z02); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(z02);
+        c.make();
+        const std::size_t before = boxes_.Boxes().size();
+        insertEach();
+        int rc = 0;
+        EXPECT_NO_THROW(rc = ZipExtractFiles("A:\\KVD-0124", "F:\\OUT", "", kArchiveMultiDisk));
+        EXPECT_NE(rc, 0);
+        EXPECT_FALSE(std::filesystem::exists(File("OUT/NOISE.DAT")));
+        bool named = false;
+        for (std::size_t b = before; b < boxes_.Boxes().size(); ++b)
+            named = named || (boxes_.Boxes()[b].text.find("KVD-0124.Z02") != std::string::npos &&
+                              boxes_.Boxes()[b].text.find("není obyčejný soubor"_win.str()) !=
+                                  std::string::npos);
+        EXPECT_TRUE(named) << boxes_.Boxes().back().text;
+    }
+    std::filesystem::remove_all(z02);
+    WriteFileBytes(z02, volume2);
+
+    { std::ofstream huge(File("DISK/KVD-0124.Z01"), std::ios::binary | std::ios::trunc); }
+    std::filesystem::resize_file(File("DISK/KVD-0124.Z01"), std::uint64_t{700} << 20);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    const std::uint64_t peakBefore = PeakResidentBytes();
+    insertEach();
+    EXPECT_NE(ZipExtractFiles("A:\\KVD-0124", "F:\\OUT", "", kArchiveMultiDisk), 0);
+    EXPECT_LT(PeakResidentBytes(), peakBefore + (std::uint64_t{100} << 20));
+    EXPECT_FALSE(std::filesystem::exists(File("OUT/NOISE.DAT")));
 }
 
 }  // namespace

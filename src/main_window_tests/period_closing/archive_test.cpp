@@ -418,9 +418,11 @@ TEST_F(ArchiveEntriesTest, ASpannedArchiveGoesOverVolumesAndComesBackInOrder) {
     EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), documents);
     // The last diskette left in when volume 1 is asked for is not volume 1.
     diskette(4);
-    restore({insert, volume(1), PrepareBoxText("Svazek 1 archivu A:\\KVD-0326.ZIP nenalezen."_kam),
-             PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam),
-             PrepareBoxText("Dearchivace nedokončena v důsledku zjištěné chyby."_kam)});
+    restore(
+        {insert, volume(1), PrepareBoxText("Svazek 1 archivu A:\\KVD-0326.ZIP nenalezen."_kam),
+         PrepareBoxText(
+             "Obnova z archivu se neprovedla v důsledku chyby č. 3.\rA:\\KVD-0326.ZIP: archiv je poškozen nebo neúplný; cílová složka zůstala beze změny."_kam),
+         PrepareBoxText("Dearchivace nedokončena v důsledku zjištěné chyby."_kam)});
     EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), "changed");
     for (const std::string& name : names)
         if (!std::filesystem::exists(File("DISK/" + name)))
@@ -431,19 +433,23 @@ TEST_F(ArchiveEntriesTest, ASpannedArchiveGoesOverVolumesAndComesBackInOrder) {
     std::string spoiled = second;
     spoiled[500] = static_cast<char>(spoiled[500] ^ 0x55);
     WriteFileBytes(File("DISK/KVD-0326.Z02"), spoiled);
-    restore({insert, volume(1), volume(2), volume(3), volume(4),
-             PrepareBoxText(
-                 "Archiv A:\\KVD-0326.ZIP je poškozen, soubor KVD011.M03 nelze obnovit."_kam),
-             PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam),
-             PrepareBoxText("Dearchivace nedokončena v důsledku zjištěné chyby."_kam)});
+    restore(
+        {insert, volume(1), volume(2), volume(3), volume(4),
+         PrepareBoxText(
+             "Archiv A:\\KVD-0326.ZIP je poškozen, soubor KVD011.M03 nelze obnovit."_kam),
+         PrepareBoxText(
+             "Obnova z archivu se neprovedla v důsledku chyby č. 3.\rA:\\KVD-0326.ZIP: archiv je poškozen nebo neúplný; cílová složka zůstala beze změny."_kam),
+         PrepareBoxText("Dearchivace nedokončena v důsledku zjištěné chyby."_kam)});
     EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), "changed");
 
     // A missing volume: said at once, nothing restored.
     std::filesystem::remove(File("DISK/KVD-0326.Z02"));
-    restore({insert, volume(1), volume(2),
-             PrepareBoxText("Svazek 2 archivu A:\\KVD-0326.ZIP nenalezen."_kam),
-             PrepareBoxText("Obnova z archivu se neprovedla v důsledku chyby č. 3."_kam),
-             PrepareBoxText("Dearchivace nedokončena v důsledku zjištěné chyby."_kam)});
+    restore(
+        {insert, volume(1), volume(2),
+         PrepareBoxText("Svazek 2 archivu A:\\KVD-0326.ZIP nenalezen."_kam),
+         PrepareBoxText(
+             "Obnova z archivu se neprovedla v důsledku chyby č. 3.\rA:\\KVD-0326.ZIP: archiv je poškozen nebo neúplný; cílová složka zůstala beze změny."_kam),
+         PrepareBoxText("Dearchivace nedokončena v důsledku zjištěné chyby."_kam)});
     EXPECT_EQ(ReadFileBytes(File("FIRMA/DATA.R26/KVD011.M03")), "changed");
 }
 

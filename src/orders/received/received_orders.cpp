@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/files/file_helpers.h"
@@ -65,8 +67,9 @@ TObjednavky::TObjednavky(int yy, bool takeInBatches)
     if (!takeInBatches) return;
     const std::string dir = YearDataDir(IntToStrZero(yy, 2));
     const std::string batch = OrderBatchFileName();
+    const std::string base = dir + batch.substr(0, batch.size() - 4);
     const bool waiting =
-        FileFound(dir + batch) || FileFound(dir + batch.substr(0, batch.size() - 4) + ".K*");
+        FileFound(dir + batch) || FileFound(base + ".K*") || FileFound(base + ".R*");
     // Cancel leaves the batches for the next opening.
     if (waiting && WarnOkCancel("Nalezeny nové objednávky, provedu jejich přihrání."_kam))
         TakeInBatches(*this);
@@ -332,8 +335,9 @@ void UndoOrder(TObjednavky& orders, OrderRecord& order) {
     order.firstLine = -1;
 }
 
-// Stores one order of a batch: marked, then its lines, then unmarked.
-void TakeInOrder(TObjednavky& orders, BatchOrder& batch) {
+// Stores one order of a batch: marked, then its lines, then unmarked. False
+// when the file holds the order live already (another station's, or sent twice).
+bool TakeInOrder(TObjednavky& orders, BatchOrder& batch) {
     OrderFile& file = orders.Orders();
     OrderRecord order = batch.order;
     const std::string key(order.key.View());
@@ -345,9 +349,7 @@ void TakeInOrder(TObjednavky& orders, BatchOrder& batch) {
     const bool live = found && (stored.flags & kOrderActive);
     if (live && !(stored.flags & kOrderTakingIn)) {
         file.UnlockWhole();
-        ShowErrorBox("Objednávka "_kam.str() + OrderKeyShown(key, true) +
-                     " nepřevzata, neboť již existuje!!!"_kam.str());
-        return;
+        return false;
     }
     if (live) UndoOrder(orders, stored);
     order.flags = static_cast<std::int16_t>(order.flags | kOrderTakingIn);
@@ -402,6 +404,65 @@ void TakeInOrder(TObjednavky& orders, BatchOrder& batch) {
         file.Store(&stored, true);
     }
     file.UnlockWhole();
+    return true;
+}
+
+// The orders of a batch that the file holds live already, or that the batch
+// holds twice, are refused (one box for the whole batch, after its take-in);
+// the others need a record each unless the file keeps a dead record of
+// their key, which is stored over.
+struct BatchRoom {
+    std::int32_t newRecords = 0;
+    std::int32_t freeRecords = 0;
+};
+
+BatchRoom MeasureBatch(TObjednavky& orders, std::vector<BatchOrder>& batch,
+                       std::vector<std::string>& duplicates) {
+    OrderFile& file = orders.Orders();
+    BatchRoom room;
+    std::unordered_set<std::string> seen;
+    file.LockWhole();
+    for (BatchOrder& order : batch) {
+        if (order.refused) continue;
+        if (!seen.emplace(order.order.key.View()).second) {
+            order.refused = true;
+            duplicates.emplace_back(order.order.key.View());
+            continue;
+        }
+        OrderRecord stored{};
+        stored.key.Assign(order.order.key.View(), true);
+        bool found = false;
+        file.ReadIS(&stored, found);
+        if (found && (stored.flags & kOrderActive) && !(stored.flags & kOrderTakingIn)) {
+            order.refused = true;
+            duplicates.emplace_back(order.order.key.View());
+        } else if (!found) {
+            ++room.newRecords;
+        }
+    }
+    room.freeRecords = kIndexedMaxRecords - file.TotalRecords();
+    file.UnlockWhole();
+    return room;
+}
+
+// One box for every order of the batch already in the file: the first
+// numbers and how many there were.
+void ShowDuplicateOrders(const std::string& base, const std::vector<std::string>& keys) {
+    if (keys.empty()) return;
+    if (keys.size() == 1) {
+        ShowErrorBox("Objednávka "_kam.str() + OrderKeyShown(keys[0], true) +
+                     " nepřevzata, neboť již existuje!!!"_kam.str());
+        return;
+    }
+    constexpr std::size_t kNamed = 5;
+    std::string text = "Objednávky "_kam.str();
+    for (std::size_t i = 0; i < keys.size() && i < kNamed; ++i)
+        text += (i > 0 ? ", " : "") + OrderKeyShown(keys[i], true);
+    if (keys.size() > kNamed)
+        text += " a dalších "_kam.str() + std::to_string(keys.size() - kNamed) + " (celkem " +
+                std::to_string(keys.size()) + ")";
+    ShowErrorBox(text + " z dávky "_kam.str() + base +
+                 " nepřevzaty, neboť již existují!!!"_kam.str());
 }
 
 std::string NowStamp() {
@@ -413,14 +474,17 @@ std::string NowStamp() {
     return text;
 }
 
-std::string ClaimSuffix() {
-    static const std::string suffix = [] {
-        std::random_device device;
-        char text[16];
-        std::snprintf(text, sizeof text, ".K%08X", device());
-        return std::string(text);
-    }();
-    return suffix;
+// A first claim is named .K<station>; a claim whose holder died is taken in
+// once more under .R<station>, and one left again is set aside (a batch that
+// stops the program must not stop every opening after it).
+constexpr char kFirstClaim = 'K';
+constexpr char kRetakeClaim = 'R';
+
+std::string ClaimSuffix(char kind) {
+    static const unsigned station = std::random_device{}();
+    char text[16];
+    std::snprintf(text, sizeof text, ".%c%08X", kind, station);
+    return text;
 }
 
 // A claimed batch held open exclusively while it is read.
@@ -436,10 +500,10 @@ bool HoldClaim(Claim& claim) {
 
 // Renames `from` to this station's claim of it and holds it; false when
 // another station was quicker or holds it.
-bool ClaimBatch(const std::string& dir, const std::string& from, const std::string& base,
+bool ClaimBatch(const std::string& dir, const std::string& from, const std::string& base, char kind,
                 Claim& claim) {
     claim.base = base;
-    claim.name = dir + base + ClaimSuffix();
+    claim.name = dir + base + ClaimSuffix(kind);
     Claim probe;
     probe.name = dir + from;
     // Hold the file under its old name first: a live claimer holds it.
@@ -464,14 +528,21 @@ std::string ArchiveTarget(const std::string& dir, const std::string& base, const
     return target;
 }
 
-void ArchiveBatch(const std::string& dir, Claim& claim, bool whole) {
+// Moves the claimed batch into the archive; one not taken in is kept as
+// .BAD, and `refusal` (the broken structure unless given) says why, followed
+// by where it lies.
+void ArchiveBatch(const std::string& dir, Claim& claim, bool whole,
+                  const std::string& refusal = {}) {
     const std::string target = ArchiveTarget(dir, claim.base, whole ? ".DAT" : ".BAD");
     CopyFile(claim.name, target, false);
     claim.handle.Close();
     DeleteFile(claim.name);
     if (!whole)
-        ShowErrorBox("Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_kam.str() +
-                     "\r" + target);
+        ShowErrorBox(
+            (refusal.empty()
+                 ? "Dávka nepřevzata - špatná struktura souboru. Opakujte přenos."_kam.str()
+                 : refusal) +
+            "\r" + target);
 }
 
 // A batch is read only when it is a regular file of the year folder itself:
@@ -526,6 +597,21 @@ bool TakeInClaim(TObjednavky& orders, const std::string& dir, Claim& claim) {
         ArchiveBatch(dir, claim, false);
         return false;
     }
+    // The order file holds at most kIndexedMaxRecords records, and a full
+    // file ends the program: a batch that does not fit is refused whole.
+    std::vector<std::string> duplicates;
+    const BatchRoom room = MeasureBatch(orders, batch, duplicates);
+    if (room.newRecords > room.freeRecords) {
+        ArchiveBatch(
+            dir, claim, false,
+            "Dávka "_kam.str() + claim.base + " nepřevzata - má "_kam.str() +
+                std::to_string(room.newRecords) + " nových objednávek, soubor "_kam.str() +
+                orders.Orders().FileName() + " pojme už jen "_kam.str() +
+                std::to_string(std::max(room.freeRecords, 0)) + " (nejvýše "_kam.str() +
+                std::to_string(kIndexedMaxRecords) +
+                " záznamů). Žádná objednávka z ní nebyla převzata, dávka je odložena:"_kam.str());
+        return false;
+    }
     OpenProgressWindow("Prihrání objednávek "_kam.str() + claim.base, 0,
                        static_cast<std::int32_t>(batch.size()));
     std::int32_t n = 0;
@@ -533,7 +619,7 @@ bool TakeInClaim(TObjednavky& orders, const std::string& dir, Claim& claim) {
     try {
         for (BatchOrder& order : batch) {
             current = std::string(order.order.key.View());
-            if (!order.refused) TakeInOrder(orders, order);
+            if (!order.refused && !TakeInOrder(orders, order)) duplicates.push_back(current);
             SetProgressWindowPos(++n);
         }
     } catch (const std::exception&) {
@@ -544,8 +630,18 @@ bool TakeInClaim(TObjednavky& orders, const std::string& dir, Claim& claim) {
         return false;
     }
     CloseProgressWindow();
+    ShowDuplicateOrders(claim.base, duplicates);
     ArchiveBatch(dir, claim, true);
     return true;
+}
+
+// A retaken claim whose holder died too: set aside unread, as the take-in
+// stopped the program twice.
+void SetAsideStoppedBatch(const std::string& dir, Claim& claim) {
+    ArchiveBatch(dir, claim, false,
+                 "Dávka "_kam.str() + claim.base +
+                     " nepřevzata - její převzetí se už dvakrát přerušilo. Objednávky převzaté "
+                     "do té doby zůstávají, dávka je odložena:"_kam.str());
 }
 
 }  // namespace
@@ -589,13 +685,17 @@ bool TakeInBatches(TObjednavky& orders) {
         found.emplace_back(rec.name, base);
     }
     FindClose(rec);
-    // Claims of stations that died while they held them.
-    for (int rc = FindFirst(dir + batchBase + ".K*", kFaAnyFile & ~kFaDirectory, rec); rc == 0;
-         rc = FindNext(rec)) {
-        const std::size_t dot = rec.name.rfind('.');
-        found.emplace_back(rec.name, rec.name.substr(0, dot));
+    // Claims of stations that died while they held them: a first claim is
+    // taken in again, a retaken one set aside.
+    for (const char kind : {kFirstClaim, kRetakeClaim}) {
+        for (int rc =
+                 FindFirst(dir + batchBase + "." + kind + "*", kFaAnyFile & ~kFaDirectory, rec);
+             rc == 0; rc = FindNext(rec)) {
+            const std::size_t dot = rec.name.rfind('.');
+            found.emplace_back(rec.name, rec.name.substr(0, dot));
+        }
+        FindClose(rec);
     }
-    FindClose(rec);
     bool ok = true;
     for (const auto& [name, base] : found) {
         if (!PlainBatchFile(dir + name)) {
@@ -603,8 +703,19 @@ bool TakeInBatches(TObjednavky& orders) {
             ok = false;
             continue;
         }
+        const char claimed =
+            name.size() > base.size() + 1
+                ? static_cast<char>(std::toupper(static_cast<unsigned char>(name[base.size() + 1])))
+                : ' ';
         Claim claim;
-        if (!ClaimBatch(dir, name, base, claim)) continue;
+        if (!ClaimBatch(dir, name, base, claimed == kFirstClaim ? kRetakeClaim : kFirstClaim,
+                        claim))
+            continue;
+        if (claimed == kRetakeClaim) {
+            SetAsideStoppedBatch(dir, claim);
+            ok = false;
+            continue;
+        }
         ok = TakeInClaim(orders, dir, claim) && ok;
     }
     orders.ClearCache();

@@ -9,7 +9,9 @@
 // mailbox. A station first claims a batch by renaming it to a name of its own
 // and holding that file open exclusively; only the station whose claim
 // succeeded reads it, and a claim whose holder died (the file no longer
-// held) is claimed again by the next opening. Each order of a batch is
+// held) is claimed again by the next opening, once: a retaken claim left
+// again is set aside as .BAD, so that a batch that stops the program cannot
+// stop every opening after it. Each order of a batch is
 // stored first with the taking-in mark (kOrderTakingIn) and no line, then its
 // lines (each with its card), then the mark is cleared. An order found still
 // marked (its take-in stopped) has its lines unlinked and its cards booked 0
@@ -20,12 +22,16 @@
 // Records from outside are checked: key of two characters and six digits,
 // an existing customer (when the partner register is open) and warehouse,
 // no negative quantity or price; the held and covered marks are cleared.
-// A refused record is named in a message and the take-in goes on.
+// A refused record is named in a message and the take-in goes on. Orders
+// the file holds live already are refused in one box for the whole batch,
+// with their count and first numbers.
 //
 // A batch is refused whole (archived as .BAD, nothing of it taken in) when
 // its length is no multiple of the record, when it holds records but no
 // order, when it ends cut (a note waiting for its line, or a last order
-// without a line), or when a value lies beyond any order (above 1e12).
+// without a line), when a value lies beyond any order (above 1e12), or when
+// its new orders need more records than the order file has left (at most
+// kIndexedMaxRecords; a full file would end the program).
 // The format carries no count or total: a batch cut after a line of its last
 // order cannot be told from a whole one. Should the take-in stop on an
 // exception all the same, the order in progress is taken back and the batch

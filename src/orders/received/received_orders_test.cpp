@@ -359,3 +359,116 @@ TEST_F(ReceivedOrdersTest, JanuaryCarriesOpenOrdersWithTheirOpenLinesOnly) {
 
 }  // namespace
 }  // namespace kavlen
+
+namespace kavlen {
+namespace {
+
+// The year's order file with orders 1..count written in one run, as a year
+// of many orders leaves it.
+void FillOrderFile(std::int32_t count) {
+    OrderFile file;
+    file.Year2 = 26;
+    file.RewriteSE(OrderIndexFileName(26, 1), kOrderRecLen, kOrderBlockFactor, file.Header);
+    std::vector<OrderRecord> orders(static_cast<std::size_t>(count));
+    for (std::int32_t o = 1; o <= count; ++o) {
+        OrderRecord& order = orders[static_cast<std::size_t>(o - 1)];
+        file.InitRecord(&order);
+        order.key.Assign(OrderKeyOf(OrderKeyPrefix(), o), true);
+        order.customer = 15;
+    }
+    file.WriteSERun(orders.data(), count, sizeof(OrderRecord));
+    file.CloseIS();
+}
+
+// A batch of orders `from`..`to` (numbers), one line each.
+void WriteOrders(const std::string& name, std::int32_t from, std::int32_t to) {
+    testing::Batch batch;
+    for (std::int32_t o = from; o <= to; ++o)
+        batch.Order(OrderKeyOf(OrderKeyPrefix(), o), 15).Line(1001, "100", 1);
+    batch.Write(name);
+}
+
+std::int32_t OrderCount() {
+    TObjednavky orders(26, false);
+    return orders.Count();
+}
+
+// The order file holds at most 65,534 records and a full one ends the
+// program: a batch with more new orders than the room left is refused whole
+// before anything is taken in, named with its numbers and set aside; one that
+// fits exactly is taken in, and its orders already in the file (counted in no
+// room) give one box for the whole batch.
+TEST_F(ReceivedOrdersTest, ABatchThatDoesNotFitTheOrderFileIsRefusedWholeBeforeTheTakeIn) {
+    const std::int32_t filled = kIndexedMaxRecords - 4;
+    FillOrderFile(filled);
+    // 7 already there, 5 new for a room of 4.
+    WriteOrders(BatchName(), filled - 6, filled + 5);
+    {
+        MessageBoxScript script;
+        script.Answer(kResultOk);
+        { TObjednavky orders(26); }
+        ASSERT_EQ(script.Boxes().size(), 2u);
+        const std::string& text = script.Boxes()[1].text;
+        for (const char* part : {"NOVEOB00", " 5 ", " 4 ", "65534", "KVO01", ".BAD"})
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+        EXPECT_EQ(text.rfind("Dávka NOVEOB00 nepřevzata"_win.str(), 0), 0u) << text;
+    }
+    EXPECT_EQ(OrderCount(), filled);
+    EXPECT_FALSE(FileOrFolderExists(BatchName()));
+    EXPECT_FALSE(FileFound(WorkingPeriod.YearDataDir + "NOVEOB00.*"));
+    ASSERT_EQ(Archived().size(), 1u);
+    EXPECT_EQ(Archived()[0].substr(Archived()[0].size() - 4), ".BAD");
+
+    WriteOrders(BatchName(), filled - 6, filled + 4);
+    {
+        MessageBoxScript script;
+        script.Answer(kResultOk);
+        { TObjednavky orders(26); }
+        std::vector<std::string> texts;
+        for (const auto& box : script.Boxes()) texts.push_back(box.text);
+        const std::string first = std::to_string(filled - 6);
+        EXPECT_EQ(
+            texts,
+            (std::vector<std::string>{
+                "Nalezeny nové objednávky, provedu jejich přihrání."_win.str(),
+                FileToScreen("Objednávky "_kam.str() + first + ", " + std::to_string(filled - 5) +
+                             ", " + std::to_string(filled - 4) + ", " + std::to_string(filled - 3) +
+                             ", " + std::to_string(filled - 2) +
+                             " a dalších 2 (celkem 7) z dávky "
+                             "NOVEOB00 nepřevzaty, neboť "
+                             "již existují!!!"_kam.str()),
+            }));
+    }
+    EXPECT_EQ(OrderCount(), kIndexedMaxRecords);
+}
+
+// A claim taken in once more after its holder died, and left again (the
+// take-in stopped the program twice): the next opening sets it aside unread
+// and says so, and the opening after it is free.
+TEST_F(ReceivedOrdersTest, ABatchWhoseTakeInStoppedTwiceIsSetAsideNotTakenInAgain) {
+    OpenBlockingCards();
+    WriteOrders(WorkingPeriod.YearDataDir + "NOVEOB00.R0000DEAD", 12, 13);
+    {
+        MessageBoxScript script;
+        script.Answer(kResultOk);
+        { TObjednavky orders(26); }
+        ASSERT_FALSE(script.Boxes().empty());
+        const std::string& text = script.Boxes().back().text;
+        EXPECT_EQ(
+            text.rfind(
+                "Dávka NOVEOB00 nepřevzata - její převzetí se už dvakrát přerušilo"_win.str(), 0),
+            0u)
+            << text;
+        EXPECT_NE(text.find(".BAD"), std::string::npos);
+    }
+    CloseBlockingCards();
+    EXPECT_EQ(Contents(), "");
+    EXPECT_FALSE(FileFound(WorkingPeriod.YearDataDir + "NOVEOB00.*"));
+    ASSERT_EQ(Archived().size(), 1u);
+    MessageBoxScript next;
+    { TObjednavky orders(26); }
+    EXPECT_TRUE(next.Boxes().empty());
+}
+
+}  // namespace
+}  // namespace kavlen

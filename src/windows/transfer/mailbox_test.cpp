@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -426,8 +427,11 @@ TEST_F(MailboxTest, ConnectionAndSettingsFailuresNeverShowThePassword) {
                                   "spatne-heslo");
     EXPECT_FALSE(RunMailboxTransfer(2));
     ASSERT_EQ(script.Boxes().size(), 3u);
-    EXPECT_EQ(script.Boxes()[0].text,
-              "Připojení na server 127.0.0.1:1/Objednavky/ se nezdařil."_win.str());
+    // The box says why, as libcurl tells it.
+    const std::string failed =
+        "Připojení na server 127.0.0.1:1/Objednavky/ se nezdařil.\r"_win.str();
+    EXPECT_EQ(script.Boxes()[0].text.find(failed), 0u) << script.Boxes()[0].text;
+    EXPECT_GT(script.Boxes()[0].text.size(), failed.size() + 5) << script.Boxes()[0].text;
     EXPECT_NE(script.Boxes()[1].text.find("0600"), std::string::npos) << script.Boxes()[1].text;
     EXPECT_EQ(script.Boxes()[2].text.find("Připojení na server 127.0.0.1:"_win.str()), 0u);
     for (const auto& box : script.Boxes()) {
@@ -464,6 +468,9 @@ TEST_F(MailboxTest, ASharedPasswordIsRefusedAndThePlainLoginNeedsItsSetting) {
     EXPECT_FALSE(RunMailboxTransfer(2));
     ASSERT_EQ(script.Boxes().size(), 2u);
     EXPECT_EQ(script.Boxes()[1].text.find("Připojení na server 127.0.0.1:"_win.str()), 0u);
+    // The refused TLS connection says why.
+    EXPECT_NE(script.Boxes()[1].text.find("se nezdařil.\r"_win.str()), std::string::npos)
+        << script.Boxes()[1].text;
 }
 
 TEST_F(MailboxTest, TlsWorksWithTheRightCaAndRefusesAnotherCaOrHostName) {
@@ -551,6 +558,100 @@ TEST_F(MailboxTest, TwoSitesAtOnceOneTakesTheMailboxAndAKilledHolderLeavesItBusy
     EXPECT_FALSE(ftp.Locked());
     EXPECT_EQ(ReadFileBytes(Box("Zamek.Dat")), "0");
     EXPECT_EQ(std::distance(fs::directory_iterator(Box("")), fs::directory_iterator()), 1);
+}
+
+// An upload goes under a passing name, its size on the server is checked,
+// and only then does it replace the mailbox's file: a server that cuts it
+// (426 after part of it, or a cut answered with 226) leaves the earlier file
+// whole, no part behind, and a message naming the file, the sizes or the
+// server's answer, and that the mailbox kept its file.
+TEST_F(MailboxTest, ACutUploadLeavesTheEarlierFileWholeAndSaysSo) {
+    struct Case {
+        const char* hostile;  // the server's rule (see FtpTestServer)
+        std::string said;     // in the box
+    } cases[] = {
+        {"cut426 NAZVY11.RDA 100", " nepřijal ("_win.str()},
+        {"short226 NAZVY11.RDA 100", " uvádí 100 B místo odeslaných 5000 B"_win.str()},
+    };
+    WriteFileBytes(drives_.File("UCTO/NAZVY11.RDA"), std::string(5000, 'p'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostile);
+        auto server = StartPlain();
+        WriteFileBytes(Box("NAZVY11.RDA"), "stary registr");
+        WriteFileBytes(drives_.File("ftp.hostile"), c.hostile);
+        MessageBoxScript script;
+        std::string status;
+        EXPECT_FALSE(RunWindow(1, [&](TPrenosSouboruDoWWW* w) {
+            w->Registr->setChecked(true);
+            w->Prenos->click();
+            status = StatusText(w);
+        }));
+        EXPECT_NE(status.find("Přenos nedončen z důvodu chyby."), std::string::npos) << status;
+        EXPECT_EQ(status.find("Přenos ukončen"), std::string::npos) << status;
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        const std::string& box = script.Boxes()[0].text;
+        EXPECT_EQ(box.find("Chyba kopírování do schránky: "_win.str()), 0u) << box;
+        for (const std::string& part :
+             {std::string("NAZVY11.RDA"), c.said, " ve schránce zůstal beze změny"_win.str()})
+            EXPECT_NE(box.find(part), std::string::npos) << part << " in " << box;
+        EXPECT_EQ(ReadFileBytes(Box("NAZVY11.RDA")), "stary registr");
+        EXPECT_FALSE(fs::exists(Box(".NAZVY11.RDA.part")));
+        EXPECT_EQ(ReadFileBytes(Box("Zamek.Dat")), "0");
+        server.reset();
+        fs::remove(drives_.File("ftp.hostile"));
+    }
+}
+
+// A server error while the fetch window opens is no empty mailbox: a data
+// port that refuses, a listing cut with 426 and a control connection closed
+// in the middle of the listing each say that the mailbox could not be read
+// and why, and the window does not open.
+TEST_F(MailboxTest, AServerErrorWhileTheFetchWindowOpensSaysTheMailboxCouldNotBeRead) {
+    for (const char* hostile : {"refuse PASV", "cut426 LIST", "hangup LIST"}) {
+        SCOPED_TRACE(hostile);
+        auto server = StartPlain();
+        WriteFileBytes(Box("NOVEOB01.DAT"), std::string(450, 'x'));
+        WriteFileBytes(drives_.File("ftp.hostile"), hostile);
+        MessageBoxScript script;
+        std::string shown;  // what a window that opened said, before it is closed
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* w = dynamic_cast<TPrenosSouboruDoWWW*>(QApplication::activeModalWidget())) {
+                shown = StatusText(w);
+                w->Konec->click();
+            }
+        });
+        closer.start(20);
+        EXPECT_FALSE(RunMailboxTransfer(2));
+        EXPECT_EQ(shown, "") << "the window opened";
+        EXPECT_EQ(script.Boxes().size(), 1u);
+        const std::string box = script.Boxes().empty() ? "" : script.Boxes()[0].text;
+        EXPECT_EQ(box.find("Schránku na serveru 127.0.0.1:"_win.str() +
+                           std::to_string(server->Port()) + " nelze přečíst ("_win.str()),
+                  0u)
+            << box;
+        EXPECT_TRUE(fs::exists(Box("NOVEOB01.DAT")));
+        EXPECT_EQ(std::distance(fs::directory_iterator(Year("")), fs::directory_iterator()), 0);
+        server.reset();
+        fs::remove(drives_.File("ftp.hostile"));
+    }
+}
+
+// A file the server will not delete after its download names the file, the
+// server's answer and that the file stays in the mailbox.
+TEST_F(MailboxTest, ARefusedDeletionNamesTheFileAndTheServersAnswer) {
+    auto server = StartPlain();
+    WriteFileBytes(Box("NOVEOB01.DAT"), "nova 01");
+    WriteFileBytes(drives_.File("ftp.hostile"), "refuse DELE");
+    MessageBoxScript script;
+    EXPECT_FALSE(RunWindow(2, [&](TPrenosSouboruDoWWW* w) { w->Prenos->click(); }));
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    const std::string& box = script.Boxes()[0].text;
+    EXPECT_EQ(box.find("Chyba Delete: Objednavky/NOVEOB01.DAT\r"_win.str()), 0u) << box;
+    for (const std::string& part : {std::string("550"), " zůstal ve schránce"_win.str()})
+        EXPECT_NE(box.find(part), std::string::npos) << part << " in " << box;
+    EXPECT_TRUE(fs::exists(Box("NOVEOB01.DAT")));
+    EXPECT_EQ(ReadFileBytes(Box("Zamek.Dat")), "0");
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TPrenosSouboruDoWWW::TPrenosSouboruDoWWW(int mode, const MailboxSettings& settin
         setWindowTitle(Screen("Přenos dat ze schránky WWW"_win));
         for (QCheckBox* b : {Sklady, Registr, Objednavky, Ceniky}) b->setEnabled(false);
         if (!ftp_->FindRemote(ftp_->BaseDir() + OrderBatchFileName())) {
-            if (ftp_->Stopped()) {  // a server that would not give its listing
+            if (ftp_->HasError()) {  // a server that would not give its listing
                 connected_ = false;
                 return;
             }
@@ -225,7 +225,12 @@ TPrenosSouboruDoWWW::TPrenosSouboruDoWWW(int mode, const MailboxSettings& settin
 TPrenosSouboruDoWWW::~TPrenosSouboruDoWWW() = default;
 
 std::string TPrenosSouboruDoWWW::StopText() const {
-    return ftp_ && ftp_->Stopped() ? ftp_->ErrorText() : std::string();
+    return ftp_ && ftp_->HasError() && ftp_->ErrorCode() != TFTP::kConnect ? ftp_->ErrorText()
+                                                                           : std::string();
+}
+
+std::string TPrenosSouboruDoWWW::ConnectReason() const {
+    return ftp_ ? ftp_->Detail() : std::string();
 }
 
 void TPrenosSouboruDoWWW::SetStatus(const std::string& screenText) {
@@ -331,7 +336,6 @@ bool TPrenosSouboruDoWWW::UploadStep(const std::string& localHost, const std::st
 bool TPrenosSouboruDoWWW::FetchNewOrders() {
     std::vector<FtpEntry> entries;
     if (!ftp_->List(ftp_->BaseDir(), entries)) {
-        if (!ftp_->Stopped()) ftp_->SetError(TFTP::kDownload);
         ShowError();
         return false;
     }
@@ -416,7 +420,6 @@ void TPrenosSouboruDoWWW::Listing() {
     for (QCheckBox* b : {Sklady, Registr, Objednavky, Ceniky}) b->setChecked(mode_ == 1);
     std::vector<FtpEntry> entries;
     if (!ftp_->List(ftp_->BaseDir(), entries)) {
-        if (!ftp_->Stopped()) ftp_->SetError(TFTP::kDownload);
         return ShowError();
     }
     std::string lines;
@@ -476,9 +479,11 @@ bool RunMailboxTransfer(int mode) {
     if (!settings.warning.empty()) ShowErrorBox(settings.warning);
     TPrenosSouboruDoWWW window(mode, settings);
     if (!window.Connected()) {
-        ShowErrorBox(window.StopText().empty() ? "Připojení na server "_kam.str() +
-                                                     settings.Address() + " se nezdařil."_kam.str()
-                                               : window.StopText());
+        const std::string reason = window.ConnectReason();
+        ShowErrorBox(window.StopText().empty()
+                         ? "Připojení na server "_kam.str() + settings.Address() +
+                               " se nezdařil."_kam.str() + (reason.empty() ? "" : "\r" + reason)
+                         : window.StopText());
         return false;
     }
     window.exec();

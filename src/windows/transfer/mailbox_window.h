@@ -25,8 +25,11 @@ public:
     ~TPrenosSouboruDoWWW() override;
 
     bool Connected() const { return connected_; }
-    // Why the opening stopped when a bound or Storno stopped it (stored code page).
+    // Why the opening stopped when a bound, Storno or a failed listing stopped it
+    // (stored code page); empty when the connection itself failed.
     std::string StopText() const;
+    // Why the connection failed, as libcurl says it (never the password).
+    std::string ConnectReason() const;
     // False when the last transfer failed.
     bool Result() const { return result_; }
 

@@ -1,0 +1,2 @@
+int WindowHook();
+int Store() { return WindowHook(); }

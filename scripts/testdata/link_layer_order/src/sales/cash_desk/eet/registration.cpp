@@ -1,0 +1,2 @@
+int ShowReceipt();
+int Register() { return ShowReceipt(); }

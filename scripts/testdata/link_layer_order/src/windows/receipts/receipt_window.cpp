@@ -1,0 +1,2 @@
+int WindowHook() { return 1; }
+int ShowReceipt() { return 2; }
