@@ -224,6 +224,11 @@ TDialogFAK::TDialogFAK(QWidget* owner) : TListBoxDialog(owner) {
         disabled.Include(kCmDelete);
     }
     if (SecurityRestricts(1)) disabled.Include(kCmDelete);
+    // A satellite whose transfer carries the invoices leaves their accounting
+    // marks and the writes to KOF to the main computer, unless it hands over
+    // to accounting itself, over the network or the Internet.
+    if (SatelliteMode && RemoteTransferIncludes(8) && !GlobalSettings.accountingTransferByNet)
+        for (const int command : {156, 157, 158, 164, 165}) disabled.Include(command);
     SetDisabledCommands(disabled);
     DialogFactory = [this](TAccessCollection& list) {
         return WrapDialog(NewInvoiceHeaderEditor(this, InvoiceList.get(), list.IsNew));
