@@ -449,7 +449,7 @@ TEST_F(InvoiceAgendaTest, TheLastConstantSymbolIsKeptInTheParameterFile) {
     THlavni window;
     Start(window);
     WriteMonthFiles();
-    StoreNewInvoice(0);
+    const std::int32_t number = StoreNewInvoice(0).number;
     FreeCurrentInvoiceList();
     MessageBoxScript script;
     EditStoredHeader(window, [](TEditFAK* editor) {
@@ -458,6 +458,7 @@ TEST_F(InvoiceAgendaTest, TheLastConstantSymbolIsKeptInTheParameterFile) {
         QTest::keyClicks(editor->InpStr10, QStringLiteral("308"));
         QTest::keyClick(editor->InpStr10, Qt::Key_Return);
     });
+    ASSERT_EQ(StoredHeader(number).constantSymbol, 308) << testing::BoxTexts(script);
     std::ifstream in(HostPath(ParamFileName()), std::ios::binary);
     in.seekg(4074);
     unsigned char bytes[2] = {};

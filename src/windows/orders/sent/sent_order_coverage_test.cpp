@@ -453,7 +453,7 @@ TEST_F(SentOrderReceiptTest, AnOrderedItemWithoutACardIsNamed) {
     ASSERT_EQ(CreateFromPurchaseOrder(header), 211);
     std::size_t named = 0;
     for (const auto& box : script.Boxes())
-        if (box.text.find("Položky bez skladové karty"_kam.str()) != std::string::npos &&
+        if (box.text.find("Položky bez skladové karty"_win.str()) != std::string::npos &&
             box.text.find("300") != std::string::npos)
             ++named;
     EXPECT_EQ(named, 1u) << testing::BoxTexts(script);

@@ -139,6 +139,8 @@ void TInvoiceListLines::TakeIn(void* record) {
             const int i = InvoiceList->IndexOfNumber(editNumber_);
             if (i >= 0) {
                 InvoiceList->WriteHeader(i, *h);
+                // The header edited last proposes its constant symbol, as a new one does.
+                StoreLastConstantSymbol(h->constantSymbol);
                 InvoiceList->UpdateIndexEntry(InvoiceList->Entries[static_cast<std::size_t>(i)],
                                               h->partner);
                 InvoiceList->RestampDocumentLines(*h);

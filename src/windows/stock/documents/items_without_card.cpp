@@ -9,7 +9,7 @@ namespace kavlen {
 
 void ItemsWithoutCard::Note(std::string_view storedItem) {
     if (!codes_.empty()) codes_ += ", ";
-    codes_ += StripChar('B', ' ', FormatItemCode(storedItem));
+    codes_ += StripChar('B', ' ', ItemKeyText(storedItem));
 }
 
 void ItemsWithoutCard::Report() const {
