@@ -6,6 +6,8 @@
 #include <QListView>
 #include <QTest>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include <fstream>
 #include "base/files/program_values.h"
@@ -19,14 +21,18 @@
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
+#include "core/param_files.h"
 #include "core/period_state.h"
+#include "core/program/business_predicates.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/item_keys.h"
 #include "core/program/station_files.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "core/semaphore_file.h"
 #include "main_window_tests/support/invoice_agenda_test_fixture.h"
 #include "partners/partner_calls.h"
+#include "partners/partner_record.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_items.h"
@@ -392,6 +398,148 @@ TEST_F(InvoiceAgendaTest, VatRecapitulationWindowNamesTheKindOfTheInvoice) {
     }
     CloseInvoiceItems();
     CloseMonthDocumentFile();
+}
+
+// Enter on the stored invoice opens its header; `act` gets the editor, which
+// is then confirmed with OK.
+void EditStoredHeader(THlavni& window, const std::function<void(TEditFAK*)>& act) {
+    testing::OnNextModal([&](QWidget* list) {
+        OnModalAbove(list, [&](QWidget* modal) {
+            auto* editor = qobject_cast<TEditFAK*>(modal);
+            ASSERT_NE(editor, nullptr);
+            modal->activateWindow();
+            (void)QTest::qWaitForWindowActive(modal);
+            act(editor);
+            QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+            if (editor->isVisible()) editor->reject();
+        });
+        QTest::keyClick(static_cast<TDialogFAK*>(list)->ListBox, Qt::Key_Return);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+}
+
+// The header of a stored invoice walked past its unchanged customer and its
+// date of issue: the due date follows the customer's due days.
+TEST_F(InvoiceAgendaTest, TheDueDateOfAStoredInvoiceFollowsItsCustomersDueDays) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    const std::int32_t number = StoreNewInvoice(0).number;
+    FreeCurrentInvoiceList();
+    testing::WriteOnePartner(
+        {{"CIF", "7"}, {"ZNAZ", "Odberatel a.s."}, {"UN5", EncodeUn5(PaymentTerms{0, 30, 0})}},
+        File("VJ"));
+    MessageBoxScript script;
+    EditStoredHeader(window, [](TEditFAK* editor) {
+        for (TInpStr* field : {editor->Odberatel, editor->InpStr7}) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+    });
+    const InvoiceHeaderRecord h = StoredHeader(number);
+    EXPECT_EQ(h.dueDate - h.issueDate, 30) << testing::BoxTexts(script);
+    partner_calls::CloseRegister();
+}
+
+// The constant symbol of the invoice stored last goes into the parameter
+// file, where a new invoice of any station, or of this one after a restart,
+// takes it.
+TEST_F(InvoiceAgendaTest, TheLastConstantSymbolIsKeptInTheParameterFile) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    const std::int32_t number = StoreNewInvoice(0).number;
+    FreeCurrentInvoiceList();
+    MessageBoxScript script;
+    EditStoredHeader(window, [](TEditFAK* editor) {
+        editor->InpStr10->setFocus();
+        editor->InpStr10->selectAll();
+        QTest::keyClicks(editor->InpStr10, QStringLiteral("308"));
+        QTest::keyClick(editor->InpStr10, Qt::Key_Return);
+    });
+    ASSERT_EQ(StoredHeader(number).constantSymbol, 308) << testing::BoxTexts(script);
+    std::ifstream in(HostPath(ParamFileName()), std::ios::binary);
+    in.seekg(4074);
+    unsigned char bytes[2] = {};
+    in.read(reinterpret_cast<char*>(bytes), 2);
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, 308) << testing::BoxTexts(script);
+}
+
+// A satellite whose transfer carries the invoices leaves their accounting
+// marks and the writes to KOF to the main computer, unless it hands over to
+// accounting by network.
+TEST_F(InvoiceAgendaTest, ASatelliteTransferringInvoicesLeavesTheKofCommandsToTheMainComputer) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    StoreNewInvoice(0);
+    FreeCurrentInvoiceList();
+    const struct {
+        bool satellite, byNet;
+        bool disabled;
+    } cases[] = {{false, false, false}, {true, false, true}, {true, true, false}};
+    for (const auto& c : cases) {
+        SatelliteMode = c.satellite;
+        BusinessConfig.remoteTransferOn = true;
+        BusinessConfig.remoteTransferContent = 8;
+        GlobalSettings.accountingTransferByNet = c.byNet;
+        std::vector<int> disabled;
+        testing::OnNextModal([&](QWidget* list) {
+            auto* invoices = qobject_cast<TDialogFAK*>(list);
+            ASSERT_NE(invoices, nullptr);
+            for (const int command : {156, 157, 158, 164, 165})
+                if (invoices->DisabledSet.Contains(command)) disabled.push_back(command);
+            list->close();
+        });
+        window.MenuAction("Faktury")->trigger();
+        const std::vector<int> expected =
+            c.disabled ? std::vector<int>{156, 157, 158, 164, 165} : std::vector<int>{};
+        EXPECT_EQ(disabled, expected) << c.satellite << c.byNet;
+    }
+    SatelliteMode = false;
+    BusinessConfig.remoteTransferOn = false;
+    BusinessConfig.remoteTransferContent = 0;
+    GlobalSettings.accountingTransferByNet = false;
+}
+
+// The dates of the header stored last are the next new invoice's: the
+// taxable supply as well as the issue.
+TEST_F(InvoiceAgendaTest, ANewInvoiceProposesTheSupplyDateStoredLast) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    StoreNewInvoice(0);
+    FreeCurrentInvoiceList();
+    MessageBoxScript script;
+    std::string proposed;
+    testing::OnNextModal([&](QWidget* list) {
+        auto* invoices = qobject_cast<TDialogFAK*>(list);
+        ASSERT_NE(invoices, nullptr);
+        OnModalAbove(list, [&](QWidget* modal) {
+            auto* editor = qobject_cast<TEditFAK*>(modal);
+            ASSERT_NE(editor, nullptr);
+            editor->InpStr5->setFocus();
+            editor->InpStr5->selectAll();
+            QTest::keyClicks(editor->InpStr5, QStringLiteral("10.03.2026"));
+            QTest::keyClick(editor->InpStr5, Qt::Key_Return);
+            QTest::mouseClick(editor->OKButton, Qt::LeftButton);
+            if (editor->isVisible()) editor->reject();
+        });
+        QTest::keyClick(invoices->ListBox, Qt::Key_Return);
+        invoices->activateWindow();
+        (void)QTest::qWaitForWindowActive(invoices);
+        OnModalAbove(list, [&](QWidget* modal) {
+            auto* editor = qobject_cast<TEditFAK*>(modal);
+            ASSERT_NE(editor, nullptr);
+            proposed = editor->InpStr5->text().toStdString();
+            editor->reject();
+        });
+        QTest::keyClick(invoices->ListBox, Qt::Key_Insert);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_EQ(proposed, "10.03.2026") << testing::BoxTexts(script);
 }
 
 }  // namespace

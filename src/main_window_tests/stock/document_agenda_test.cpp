@@ -157,9 +157,14 @@ protected:
     // Type 2: another receipt (characteristic 9) without header fields;
     // type 61: an issued invoice (characteristic 4) with firm and invoice;
     // type 10 a received invoice (1), type 60 an issue (0); type 6 a return
-    // (3) with pairing number and delivery note.
+    // (3) with pairing number and delivery note; type 12 a cash purchase (11)
+    // at a cash desk.
     void WriteMovementTypes() {
-        MovementTypeRecord r[5]{};
+        MovementTypeRecord r[6]{};
+        r[5].code = 12;
+        r[5].name = "Nakup za hotove";
+        r[5].characteristic = 11;
+        r[5].headerMask = kHeaderCashDesk;
         r[4].code = 6;
         r[4].name = "Vratka";
         r[4].characteristic = 3;
@@ -764,8 +769,9 @@ TEST_F(DocumentAgendaTest, OpeningTheDocumentsCompletesTheInvoiceWorkOfADeadStat
 }
 
 // Refusals of field 4 and of the edit: a printed invoice while printed
-// invoices are blocked, and Cancel on the accounting system's warning; a
-// new invoice made for a document whose dialog is then cancelled goes again.
+// invoices are blocked; the accounting system's warning only warns, and the
+// invoice's editor left with Esc makes none; a new invoice made for a
+// document whose dialog is then cancelled goes again.
 TEST_F(DocumentAgendaTest, FieldFourRefusalsAndTheNewInvoiceOfACancelledDialog) {
     THlavni window;
     Start(window);
@@ -791,8 +797,16 @@ TEST_F(DocumentAgendaTest, FieldFourRefusalsAndTheNewInvoiceOfACancelledDialog) 
             Type(d->dCisFak, "5");
             EXPECT_TRUE(d->dCisFak->hasFocus()) << "a printed invoice is refused";
             script.Answer(kResultCancel);
+            bool editorOpened = false;
+            testing::OnNextModalOf<TEditFAK>([&](TEditFAK* editor) {
+                editorOpened = true;
+                QTest::keyClick(editor, Qt::Key_Escape);
+            });
             Type(d->dCisFak, "9");
-            EXPECT_TRUE(d->dCisFak->hasFocus()) << "Cancel on the warning refuses the number";
+            EXPECT_TRUE(editorOpened) << "the warning's answer is not used: the invoice is made";
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            EXPECT_TRUE(d->dCisFak->hasFocus()) << "its editor left with Esc makes none";
             // A new invoice 20 made here, then the header dialog cancelled.
             testing::OnNextModalOf<TEditFAK>([](TEditFAK* editor) {
                 editor->Odberatel->ShowText("7");
@@ -872,6 +886,48 @@ TEST_F(DocumentAgendaTest, AnInvoicedDocumentWithItsCashDocumentKeepsItsNumber) 
     OpenSecondWarehouse(window);
     BusinessConfig.par52Method = BusinessConfig.par52Range = 0;
     EXPECT_TRUE(numberFixed);
+}
+
+// A cash purchase whose cash document the accounting system's cash book
+// holds opens with its header fixed.
+TEST_F(DocumentAgendaTest, ACashPurchaseInTheCashBookKeepsItsHeader) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    {
+        TDocumentFile f;
+        f.Init(WorkingPeriod.MonthText, 0);
+        ASSERT_TRUE(f.RegisterDocument(58, 1002, 0));
+        DocumentRecord head{};
+        TDocumentFile::InitRecord(head);
+        head.flags = kDocMovement | kDocNoCardEffect;
+        head.ordinal = 1;
+        head.number = 58;
+        head.warehouse = 1002;
+        head.movementType = 12;
+        head.invoiceNumber = 1;  // cash desk 1
+        head.dayMonth = 1503;
+        head.accountMd2 = 7;  // its cash document
+        std::int32_t recno = -1;
+        f.WriteMovementRecord(head, recno, -1, kOpNew, true);
+        f.ReleaseDocument(58);
+        f.Done();
+    }
+    accounting_test::WriteAccountingTables();
+    std::vector<bool> open;
+    for (const char* document : {"8", "7"}) {
+        WriteCashBook(document);
+        OnAgendaWindow([&](TDialogVetyA* list) {
+            AnswerHeaderDialog([&](TPoriVetaA* d) {
+                open.push_back(d->InpStr7->isEnabled());
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            QTest::keyClick(list->ListBox, Qt::Key_Return);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        OpenSecondWarehouse(window);
+    }
+    EXPECT_EQ(open, (std::vector<bool>{true, false})) << "the date: open, then fixed";
 }
 
 // The lines of a cash-paid invoice's document: while the invoice's cash

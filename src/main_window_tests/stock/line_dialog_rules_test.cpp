@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QTest>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "base/files/text_ini.h"
 #include "base/messages/message_box_script.h"
@@ -24,6 +29,7 @@
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/currency_tables_test_support.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
@@ -52,11 +58,16 @@
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/screen_text.h"
 #include "windows/partners/price_dialogs.h"
+#include "windows/sales/invoices/invoice_grid.h"
 #include "windows/stock/documents/document_line_dialog.h"
 #include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list_window.h"
 
 namespace kavlen {
+namespace testing {
+void GiveItem100ASecondUnit(const std::string& code, std::uint8_t unit, double coefficient);
+void AddCardFlags(const std::string& code, const std::string& itemText, std::uint8_t flags);
+}  // namespace testing
 namespace {
 
 using testing::TypeAndEnter;
@@ -705,6 +716,282 @@ TEST_F(LineDialogRulesTest, CtrlF4ListsTheCustomersPricedItems) {
     EXPECT_EQ(
         hint,
         " Použijte &F4 pro nápovědu všech položek; &Ctrl-F4 pro dodavatelský ceník"_win.str());
+}
+
+using LineFill = std::function<void(TPoriVetaB*)>;
+
+// The line dialogs that open one after another get `lines` in turn, each
+// confirmed with OK; the dialog after the last, or one that keeps its line,
+// is left with Esc (and then, with `closeLines`, the lines window too).
+// `taken` counts the lines the dialogs took.
+void FillLines(std::shared_ptr<const std::vector<LineFill>> lines, std::size_t at,
+               std::shared_ptr<int> taken, bool closeLines) {
+    testing::OnNextModalOf<TPoriVetaB>([=](TPoriVetaB* d) {
+        d->activateWindow();
+        (void)QTest::qWaitForWindowActive(d);
+        if (at < lines->size()) {
+            (*lines)[at](d);
+            if (d->isVisible()) QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            if (!d->isVisible()) {
+                ++*taken;
+                FillLines(lines, at + 1, taken, closeLines);
+                return;
+            }
+        }
+        if (closeLines)
+            testing::OnNextModalOf<TDialogVetyB>(
+                [](TDialogVetyB* w) { QTest::keyClick(w->ListBox, Qt::Key_Escape); });
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+}
+
+// 101: document 57 opened with F2 and new lines entered with Insert; the
+// number of lines taken.
+int EnterLinesOfDocument57(std::vector<LineFill> lines) {
+    auto taken = std::make_shared<int>(0);
+    auto fills = std::make_shared<const std::vector<LineFill>>(std::move(lines));
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* w) {
+            FillLines(fills, 0, taken, false);
+            QTest::keyClick(w->ListBox, Qt::Key_Insert);
+            // The invoice's items window follows the lines of its document.
+            if (*taken > 0)
+                testing::OnNextModalOf<TPorFakDlg>([](TPorFakDlg* grid) { grid->reject(); });
+            QTest::keyClick(w->ListBox, Qt::Key_Escape);
+        });
+        list->SelectItem(0);
+        QTest::keyClick(list->ListBox, Qt::Key_F2);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    return *taken;
+}
+
+// The lines of document 57 as the file holds them, its header left out.
+std::vector<DocumentRecord> LinesOfDocument57() {
+    testing::CloseProgramCardFile();
+    CloseMonthDocumentFile();
+    TDocumentFile f;
+    f.Init(WorkingPeriod.MonthText, 0);
+    std::vector<DocumentRecord> lines;
+    for (std::int32_t n = 0; n < f.RecordCount(); ++n) {
+        DocumentRecord r{};
+        f.ReadRecordInto(n, r);
+        if ((r.flags & kDocMovement) != 0 && (r.flags & kDocNoCardEffect) == 0 && r.number == 57)
+            lines.push_back(r);
+    }
+    f.Done();
+    return lines;
+}
+
+// 101: a new document `number` of `type` in warehouse 1, dated 15.03, whose
+// lines get `lines`; the number of lines taken.
+int EnterLinesOfNewDocument(int number, int type, std::vector<LineFill> lines) {
+    auto taken = std::make_shared<int>(0);
+    auto fills = std::make_shared<const std::vector<LineFill>>(std::move(lines));
+    testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+        testing::OnNextModalOf<TPoriVetaA>([&](TPoriVetaA* d) {
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            TypeAndEnter(d->dDoklad, std::to_string(number));
+            TypeAndEnter(d->dSklad, "1001");
+            TypeAndEnter(d->dDP, std::to_string(type));
+            FillLineHeader(d, type);
+            TypeAndEnter(d->InpStr7, "1503");
+            FillLines(fills, 0, taken, true);
+            QPointer<QWidget> alive = d;
+            for (int i = 0; i < 12 && alive && alive->isVisible() &&
+                            !dynamic_cast<TPoriVetaB*>(QApplication::activeModalWidget());
+                 ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(101);
+    return *taken;
+}
+
+double Balance(std::string_view item) {
+    testing::CloseProgramCardFile();
+    StockCardRecord card{};
+    return testing::StoredCard("01/001", item, card) ? card.balanceQuantity.ToDouble() : -1;
+}
+
+// A sale entered in the card's second unit packs that unit and its
+// coefficient into the line; the next sale line, which starts from a copy of
+// it, counts in its own card's unit again.
+TEST_F(LineDialogRulesTest, ASaleLineAfterOneInTheSecondUnitCountsInItsCardsUnit) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    testing::PutCardBalance("01/001", "100", "Pivo", 100, 10);
+    testing::PutCardBalance("01/001", "200", "Limonada", 100, 10);
+    testing::CloseProgramCardFile();
+    testing::GiveItem100ASecondUnit("01/001", 2, 10);
+    WriteInvoicedDocument([](InvoiceHeaderRecord&) {});
+    EXPECT_EQ(EnterLinesOfDocument57({[](TPoriVetaB* d) {
+                                          TypeAndEnter(d->SklPol, "100");
+                                          TypeAndEnter(d->CenaPro, "150");
+                                          TypeAndEnter(d->MJ2Prodej, "2");
+                                          TypeAndEnter(d->Mnoz, "1");
+                                      },
+                                      [](TPoriVetaB* d) {
+                                          TypeAndEnter(d->SklPol, "200");
+                                          TypeAndEnter(d->CenaPro, "15");
+                                          TypeAndEnter(d->Mnoz, "5");
+                                      }}),
+              2)
+        << testing::BoxTexts(script);
+    EXPECT_DOUBLE_EQ(Balance("100"), 90) << "one crate of ten";
+    EXPECT_DOUBLE_EQ(Balance("200"), 95) << "five pieces, not five crates";
+    const std::vector<DocumentRecord> lines = LinesOfDocument57();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(std::int32_t{lines[0].plotOrCategory}, 0) << "the first line keeps its unit";
+    EXPECT_EQ(std::int32_t{lines[1].plotOrCategory}, 0);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// The customer's discount goes on a sale line of an item that takes
+// discounts; an item whose card takes none (flag 0x02) gets 0, fixed.
+TEST_F(LineDialogRulesTest, AnItemWithoutDiscountsDropsTheCustomersDiscount) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    testing::WritePartnerRegister(File("."), 4);
+    partner_test::AppendRaw({{"CIF", "7"}, {"ZNAZ", "Odberatel"}, {"UN5", "       500"}});
+    partner_calls::OpenRegister();
+    SetProgramOption(kOptLineDiscounts, 1);
+    Ks3ParConfig.partnerDiscountOnLines = 1;
+    Ks3ParConfig.partnerDiscountBits = 1;
+    testing::PutCardBalance("01/001", "100", "Pivo", 100, 10);
+    testing::PutCardBalance("01/001", "200", "Akce", 100, 10);
+    testing::CloseProgramCardFile();
+    testing::AddCardFlags("01/001", "200", 0x02);
+    WriteInvoicedDocument([](InvoiceHeaderRecord&) {});
+    bool fixed = false;
+    const int taken = EnterLinesOfDocument57({[](TPoriVetaB* d) {
+                                                  TypeAndEnter(d->SklPol, "100");
+                                                  TypeAndEnter(d->CenaPro, "15");
+                                                  TypeAndEnter(d->Mnoz, "1");
+                                              },
+                                              [&](TPoriVetaB* d) {
+                                                  TypeAndEnter(d->SklPol, "200");
+                                                  fixed = !d->Sleva->isEnabled();
+                                                  TypeAndEnter(d->CenaPro, "15");
+                                                  TypeAndEnter(d->Mnoz, "1");
+                                              }});
+    SetProgramOption(kOptLineDiscounts, 0);
+    Ks3ParConfig.partnerDiscountOnLines = Ks3ParConfig.partnerDiscountBits = 0;
+    EXPECT_EQ(taken, 2) << testing::BoxTexts(script);
+    EXPECT_TRUE(fixed);
+    std::vector<int> discounts;
+    for (const DocumentRecord& r : LinesOfDocument57()) discounts.push_back(r.discount);
+    EXPECT_EQ(discounts, (std::vector<int>{500, 0}));
+}
+
+// An item of the warehouse's sets group does not go on a stock document:
+// its quantity is refused, without a word, and nothing is written.
+TEST_F(LineDialogRulesTest, AnItemOfTheSetsGroupIsRefused) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    Ks3ParConfig.reportsGroup = 20;  // items 200 to 209 are sets
+    testing::PutCardBalance("01/001", "200", "Sada", 100, 10);
+    WriteInvoicedDocument([](InvoiceHeaderRecord&) {});
+    bool refused = false;
+    EXPECT_EQ(EnterLinesOfDocument57({[&](TPoriVetaB* d) {
+                  TypeAndEnter(d->SklPol, "200");
+                  TypeAndEnter(d->CenaPro, "15");
+                  TypeAndEnter(d->Mnoz, "1");
+                  refused = d->Mnoz->hasFocus();
+              }}),
+              0);
+    Ks3ParConfig.reportsGroup = 0;
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(script.Boxes().empty()) << testing::BoxTexts(script);
+    EXPECT_DOUBLE_EQ(Balance("200"), 100);
+}
+
+// An issue wants a price: a sale of an item without a stock price is
+// refused with "Zadejte cenu!", except for an activity.
+TEST_F(LineDialogRulesTest, AnIssueWithoutAPriceIsRefusedUnlessItIsAnActivity) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    Ks3ParConfig.activitiesGroup = 30;  // items 300 to 309 are activities
+    testing::PutCardBalance("01/001", "200", "Zdarma", 100, 0);
+    testing::PutCardBalance("01/001", "300", "Montaz", 100, 0);
+    WriteInvoicedDocument([](InvoiceHeaderRecord&) {});
+    const auto sale = [](const char* item) {
+        return [item](TPoriVetaB* d) {
+            TypeAndEnter(d->SklPol, item);
+            TypeAndEnter(d->CenaPro, "15");
+            TypeAndEnter(d->Mnoz, "1");
+        };
+    };
+    EXPECT_EQ(EnterLinesOfDocument57({sale("300"), sale("200")}), 1) << testing::BoxTexts(script);
+    EXPECT_NE(testing::BoxTexts(script).find("Zadejte cenu!"_win.str()), std::string::npos)
+        << testing::BoxTexts(script);
+    Ks3ParConfig.activitiesGroup = 0;
+    EXPECT_DOUBLE_EQ(Balance("200"), 100);
+}
+
+// Site 206 stamps each sale line with the date and time of its entry.
+TEST_F(LineDialogRulesTest, AtSite206ASaleLineIsStampedWithItsEntry) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    SiteCode = "206";
+    testing::PutCardBalance("01/001", "100", "Pivo", 100, 10);
+    WriteInvoicedDocument([](InvoiceHeaderRecord&) {});
+    EXPECT_EQ(EnterLinesOfDocument57({[](TPoriVetaB* d) {
+                  TypeAndEnter(d->SklPol, "100");
+                  TypeAndEnter(d->CenaPro, "15");
+                  TypeAndEnter(d->Mnoz, "1");
+              }}),
+              1)
+        << testing::BoxTexts(script);
+    const std::vector<DocumentRecord> lines = LinesOfDocument57();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_GT(std::int32_t{lines[0].accountDal2}, 999999) << "stamped";
+}
+
+// Shelf mode "dodavatel": the supplier typed with a new card becomes the
+// item's supplier; a receipt of a card that exists writes no link.
+TEST_F(LineDialogRulesTest, OnlyANewCardsSupplierBecomesTheItemsSupplier) {
+    MessageBoxScript script;
+    THlavni window;
+    StartWithCards(window);
+    ParamValues.shelfMode = 3;
+    testing::WritePartnerRegister(File("."), 4);
+    partner_calls::OpenRegister();
+    testing::PutCard("01/001", "100", "Sroub", 1, 2, 4, true);  // supplier 4
+    testing::CloseProgramCardFile();
+    const int taken = EnterLinesOfNewDocument(62, kPurchase,
+                                              {[](TPoriVetaB* d) {
+                                                   TypeAndEnter(d->SklPol, "300");
+                                                   TypeAndEnter(d->Nazev, "Rohlik");
+                                                   TypeAndEnter(d->MJ, "1");
+                                                   TypeAndEnter(d->Sazba, "2");
+                                                   TypeAndEnter(d->Regal, "4");
+                                                   TypeAndEnter(d->CenaJe, "2");
+                                                   TypeAndEnter(d->Mnoz, "10");
+                                               },
+                                               [](TPoriVetaB* d) {
+                                                   TypeAndEnter(d->SklPol, "100");
+                                                   TypeAndEnter(d->CenaJe, "5");
+                                                   TypeAndEnter(d->Mnoz, "1");
+                                               }});
+    ParamValues.shelfMode = 1;
+    EXPECT_EQ(taken, 2) << testing::BoxTexts(script);
+    std::ifstream in(File("FIRMA/KS3M03.DAT"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t links = 0;
+    for (std::size_t at = bytes.find("000401001"); at != std::string::npos;
+         at = bytes.find("000401001", at + 1))
+        ++links;
+    EXPECT_EQ(links, 1u) << "the new card's only";
 }
 
 }  // namespace

@@ -81,4 +81,16 @@ void GiveItem100ASecondUnit(const std::string& code, std::uint8_t unit, double c
     CloseCardFile();
 }
 
+// The item's card in the warehouse (ZZ/SSS) gets `flags` besides its own;
+// the card file is closed again.
+void AddCardFlags(const std::string& code, const std::string& itemText, std::uint8_t flags) {
+    if (!OpenCardFile(code)) return;
+    CardFile->ReadCard(TextToItemKey(itemText, ItemKeyType()));
+    if (CardFile->Found) {
+        CardFile->Card.flags = static_cast<std::uint8_t>(CardFile->Card.flags | flags);
+        CardFile->InsertOrUpdate(&CardFile->Card);
+    }
+    CloseCardFile();
+}
+
 }  // namespace kavlen::testing

@@ -21,6 +21,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/payment_forms.h"
+#include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
@@ -41,7 +42,22 @@
 namespace kavlen {
 
 std::unique_ptr<TSeznamFAK> InvoiceList;
-std::int16_t LastConstantSymbol = 0;
+
+// The parameter record names no place for the constant symbol of the invoice
+// stored last: it takes the first two bytes of the block after the invoice
+// setting at 4072, which nothing else uses.
+std::int16_t LastConstantSymbol() {
+    std::int16_t symbol = 0;
+    std::memcpy(&symbol, ParamRecord().reserved4074, sizeof symbol);
+    return symbol;
+}
+
+void StoreLastConstantSymbol(std::int16_t symbol) {
+    if (LastConstantSymbol() == symbol) return;
+    if (!LockParamFile()) return;
+    std::memcpy(ParamRecord().reserved4074, &symbol, sizeof symbol);
+    WriteParamFile();
+}
 
 namespace {
 
@@ -117,6 +133,7 @@ TSeznamFAK::TSeznamFAK(std::string month)
     Index->Close();
     MonthFile.Init(Month);
     DefaultIssueDate = DefaultDateInMonth(monthNumber_, WorkingPeriod.Year);
+    DefaultSupplyDate = DefaultIssueDate;
     DefaultDueDate = static_cast<std::uint16_t>(DefaultIssueDate + 14);
 }
 
@@ -432,7 +449,7 @@ void TSeznamFAK::SetNew(InvoiceHeaderRecord& h) {
     h.receivablesAccount =
         static_cast<std::int32_t>(std::strtol(Ks3ParConfig.customerAccount.c_str(), nullptr, 10));
     h.issueDate = DefaultIssueDate;
-    h.supplyDate = DefaultIssueDate;
+    h.supplyDate = DefaultSupplyDate;
     h.dueDate = DefaultDueDate;
     const DateParts supply = DecodeDateNum(h.supplyDate);
     h.vatPeriod = static_cast<std::uint16_t>(supply.month * 100 + supply.year % 100);
@@ -442,7 +459,7 @@ void TSeznamFAK::SetNew(InvoiceHeaderRecord& h) {
     h.ownItems = -1;
     h.messageRecord = -1;
     h.number = NextNumber();
-    h.constantSymbol = LastConstantSymbol;
+    h.constantSymbol = LastConstantSymbol();
     h.partner = CurrentPartnerNumber();
     h.rateMask = static_cast<std::uint8_t>(Ks3ParConfig.discountVatKindBits);
     h.clerk = static_cast<std::uint8_t>(DefaultClerk());
@@ -475,7 +492,7 @@ bool TSeznamFAK::Store(InvoiceHeaderRecord& header, bool isNew) {
     }
     MonthFile.WriteRecAt(record, &header);
     MonthFile.Reopen();
-    LastConstantSymbol = header.constantSymbol;
+    StoreLastConstantSymbol(header.constantSymbol);
     if (i >= 0) {
         InvoiceListEntry& entry = Entries[static_cast<std::size_t>(i)];
         if (entry.record < 0) {

@@ -191,7 +191,7 @@ public:
     std::int32_t EditRecord = -1;
     std::int32_t EditIndexPosition = -1;
     bool Stored = false;
-    std::uint16_t DefaultIssueDate = 0, DefaultDueDate = 0;
+    std::uint16_t DefaultIssueDate = 0, DefaultSupplyDate = 0, DefaultDueDate = 0;
 
 private:
     int monthNumber_ = 0;
@@ -203,9 +203,11 @@ private:
     std::int32_t ListedRecord(int index) const;
 };
 
-// The constant symbol of the invoice this station stored last, which the
-// next new invoice proposes (the parameter record has no place for it).
-extern std::int16_t LastConstantSymbol;
+// The constant symbol of the invoice stored last, which the next new invoice
+// proposes; kept in the parameter file, for every station and the next start.
+std::int16_t LastConstantSymbol();
+// Writes it there (under the parameter file's lock) when it changed.
+void StoreLastConstantSymbol(std::int16_t symbol);
 
 // The current invoice list (none until CreateInvoiceList).
 extern std::unique_ptr<TSeznamFAK> InvoiceList;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "base/files/shared_access.h"
 #include "base/numbers/date_num.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/invoice_settings.h"
 #include "sales/invoices/sales_test_support.h"
@@ -23,7 +26,7 @@ protected:
     void TearDown() override {
         InvoiceConfig = savedConfig_;
         Ks3ParConfig = savedKs3Par_;
-        LastConstantSymbol = 0;
+        std::memset(ParamRecord().reserved4074, 0, 2);
         InvoiceTest::TearDown();
     }
     std::int32_t Stored(InvoiceHeaderRecord h) {

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/semaphore_file.h"
 #include "orders/sent/sent_orders.h"
@@ -17,6 +18,7 @@
 #include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
+#include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/orders/sent/sent_order_coverage.h"
@@ -430,6 +432,38 @@ TEST_F(SentOrderReceiptTest, AReceiptTakesTheOpenLinesOfItsSupplierOrderAndCover
     // A covered order gives nothing more.
     AnswerOrderNumber("1");
     EXPECT_EQ(CreateFromPurchaseOrder(header), 208);
+}
+
+// An ordered item without a card in its warehouse makes no line: the user
+// is told which one stayed out, and the other lines come.
+TEST_F(SentOrderReceiptTest, AnOrderedItemWithoutACardIsNamed) {
+    {
+        auto orders = OpenSentOrderFile(26);
+        StoreSentOrder(*orders, 2, 5, {{1001, "100", 4, 0, 0}, {1001, "300", 2, 0, 5}});
+    }
+    DocumentRecord header{};
+    header.warehouse = 1001;
+    header.number = 8;
+    header.movementType = 10;
+    header.firm = 5;
+    header.dayMonth = 1503;
+    ASSERT_TRUE(DocumentFile->RegisterDocument(8, 1001, 5));
+    MessageBoxScript script;
+    AnswerOrderNumber("2");
+    ASSERT_EQ(CreateFromPurchaseOrder(header), 211);
+    std::size_t named = 0;
+    for (const auto& box : script.Boxes())
+        if (box.text.find("Položky bez skladové karty"_win.str()) != std::string::npos &&
+            box.text.find("300") != std::string::npos)
+            ++named;
+    EXPECT_EQ(named, 1u) << testing::BoxTexts(script);
+    std::size_t lines = 0;
+    for (std::int32_t n = 0; n < DocumentFile->RecordCount(); ++n) {
+        DocumentRecord r{};
+        DocumentFile->ReadRecordInto(n, r);
+        if (r.number == 8 && !r.item.View().empty()) ++lines;
+    }
+    EXPECT_EQ(lines, 1u);
 }
 
 }  // namespace

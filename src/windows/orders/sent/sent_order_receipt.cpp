@@ -16,6 +16,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "windows/codelists/dialog_fields.h"
+#include "windows/stock/documents/items_without_card.h"
 
 namespace kavlen {
 
@@ -55,14 +56,17 @@ int CreateFromPurchaseOrder(DocumentRecord& header) {
     TDocumentFile& documents = *DocumentFile;
     documents.BeginUpdate();
     SentOrderLineRecord line{};
+    ItemsWithoutCard missing;
     for (std::int32_t i = 0; i < link.LineCount() - 1; ++i) {
         link.ReadLine(i, line);
         if (line.warehouse < 0) continue;
         const double quantity = line.baseQuantity.ToDouble() - line.covered.ToDouble();
         if (quantity <= 0) continue;
         if (!OpenCardFile(WarehouseNumberText(line.warehouse)) ||
-            !ReadStockCard(line.warehouse, line.item.View()) || !CardFile->Found)
+            !ReadStockCard(line.warehouse, line.item.View()) || !CardFile->Found) {
+            missing.Note(line.item.View());
             continue;
+        }
         const StockCardRecord& card = CardFile->Card;
         if (ordinal == 255) {
             ShowErrorBox("Doklad smí mít max. 255 vět."_kam);
@@ -98,6 +102,7 @@ int CreateFromPurchaseOrder(DocumentRecord& header) {
     documents.EndUpdate();
     link.MarkCoveredIfComplete();
     link.Done();
+    missing.Report();
     return result;
 }
 

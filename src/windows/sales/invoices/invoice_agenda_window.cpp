@@ -139,6 +139,8 @@ void TInvoiceListLines::TakeIn(void* record) {
             const int i = InvoiceList->IndexOfNumber(editNumber_);
             if (i >= 0) {
                 InvoiceList->WriteHeader(i, *h);
+                // The header edited last proposes its constant symbol, as a new one does.
+                StoreLastConstantSymbol(h->constantSymbol);
                 InvoiceList->UpdateIndexEntry(InvoiceList->Entries[static_cast<std::size_t>(i)],
                                               h->partner);
                 InvoiceList->RestampDocumentLines(*h);
@@ -224,6 +226,11 @@ TDialogFAK::TDialogFAK(QWidget* owner) : TListBoxDialog(owner) {
         disabled.Include(kCmDelete);
     }
     if (SecurityRestricts(1)) disabled.Include(kCmDelete);
+    // A satellite whose transfer carries the invoices leaves their accounting
+    // marks and the writes to KOF to the main computer, unless it hands over
+    // to accounting itself, over the network or the Internet.
+    if (SatelliteMode && RemoteTransferIncludes(8) && !GlobalSettings.accountingTransferByNet)
+        for (const int command : {156, 157, 158, 164, 165}) disabled.Include(command);
     SetDisabledCommands(disabled);
     DialogFactory = [this](TAccessCollection& list) {
         return WrapDialog(NewInvoiceHeaderEditor(this, InvoiceList.get(), list.IsNew));

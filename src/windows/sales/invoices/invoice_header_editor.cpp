@@ -381,6 +381,7 @@ void TEditFAK::FromFields(const InvoiceHeaderFields& f, InvoiceHeaderRecord& h) 
     h.currencyOrDesk = f.deskOrCurrency;
     if (list_) {
         list_->DefaultIssueDate = h.issueDate;
+        list_->DefaultSupplyDate = h.supplyDate;
         list_->DefaultDueDate = h.dueDate;
     }
     auto* customerField = dynamic_cast<QWidget*>(GetField(3));
@@ -442,7 +443,11 @@ bool TEditFAK::ValidCheck(int n) {
         case 3: {
             std::int16_t number = static_cast<std::int16_t>(IntField(3));
             if (number <= 0) return false;
-            if (!new_ && number == header_.partner) break;  // the stored customer stands
+            // The stored customer stands, and his due days count for the due date.
+            if (!new_ && number == header_.partner) {
+                DueDays = customer_.dueDays == 0 ? 14 : customer_.dueDays;
+                break;
+            }
             if (PartnerExists(number)) {
                 ReadPartner(number, customer_);
                 if (new_ && IsPartnerBlocked(customer_)) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
@@ -18,6 +19,7 @@
 #include "core/program/param_record.h"
 #include "core/program/site_switches.h"
 #include "core/program/working_period.h"
+#include "partners/partner_register.h"
 #include "print/forms/label_printer.h"
 #include "stock/documents/note_files.h"
 #include "stock/posting/card_indexes.h"
@@ -196,6 +198,13 @@ TVelkoodbEdi::TVelkoodbEdi(QWidget* owner) : TEditDialog(owner, sizeof(std::int1
     }
     EnsureBuilt();
     for (int i = 0; i < 20; ++i) {
+        // F4 offers the partner register; a number it does not hold stays as typed.
+        if (PartnerRegister) {
+            auto partners = std::make_unique<TLookupCIF>();
+            partners->MustExist = false;
+            partners->ShowNotFound = false;
+            SetFieldLookup(i + 1, std::move(partners));
+        }
         auto* note = new TNote(this);
         note->move(70, 10 + 26 * i);
         AddFieldNote(i + 1, note);

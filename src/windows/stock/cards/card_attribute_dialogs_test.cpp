@@ -9,6 +9,8 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/origin_balances.h"
+#include "partners/partner_register.h"
+#include "partners/partner_test_support.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "testing/child_process.h"
@@ -145,6 +147,20 @@ TEST(LargeCustomersTest, AnEmptiedFieldPullsTheLaterOnesUp) {
     dialog.GetData(after, sizeof after);
     EXPECT_EQ(std::vector<std::int16_t>(after, after + 5),
               (std::vector<std::int16_t>{11, 12, 14, 0, 0}));
+}
+
+// Each of the twenty fields offers the partner register with F4.
+TEST_F(CardLimitsStationTest, EveryLargeCustomerFieldOffersThePartners) {
+    partner_test::UseEmptyNazvy11OnDriveF();
+    partner_test::AppendPartner(12, "Velkoobchod");
+    OpenPartnerRegister();
+    {
+        TVelkoodbEdi dialog(nullptr);
+        int offered = 0;
+        for (TInpStr* field : dialog.Fields) offered += field->LookupColl() != nullptr ? 1 : 0;
+        EXPECT_EQ(offered, 20);
+    }
+    ClosePartnerRegister();
 }
 
 }  // namespace

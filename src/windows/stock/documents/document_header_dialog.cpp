@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QTimer>
+#include "accounting/books/cash_book.h"
 #include "base/cached_collection.h"
 #include "base/messages/message_box.h"
 #include "base/messages/ui_language.h"
@@ -531,7 +532,9 @@ void TPoriVetaA::SetData(const void* record, std::size_t size) {
     if (!IsNewDocument && Header.movementType != 0 &&
         Header.movementType == GlobalSettings.cashSaleMovementType)
         dCisFak->Disable();
-    if (!IsNewDocument && (PeriodIsLocked() || IsOtherCashDeskLine(Header)))
+    // A cash purchase whose cash-book entry exists in the accounting system stays as booked.
+    if (!IsNewDocument &&
+        (PeriodIsLocked() || IsOtherCashDeskLine(Header) || DocumentCashEntryExists(Header)))
         for (TInpStr* f : AllFields()) f->Disable();
     // With cashiers logged in and blocked the status bar names the document's cashier.
     if (!IsNewDocument && (GlobalSettings.cashierLoginBits & 6) == 6 && Pokladnici) {

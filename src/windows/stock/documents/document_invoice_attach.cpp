@@ -57,11 +57,11 @@ bool AttachNewInvoice(TSeznamFAK& list, AttachedInvoice& a) {
         ShowErrorBox("Faktura již existuje v jiném měsíci"_kam);
         return false;
     }
-    // Cancel on this warning keeps the number from being given twice in
-    // the accounting system: the number is refused.
-    if (a.number > 0 && InvoiceInFinancialKof(a.number) &&
-        !WarnOkCancel("Tato faktura již existuje v KOF!"_kam))
-        return false;
+    // The accounting system already holds the number: a warning only, the
+    // user answers it and the invoice is made (the header editor checks the
+    // number again).
+    if (a.number > 0 && InvoiceInFinancialKof(a.number))
+        (void)WarnOkCancel("Tato faktura již existuje v KOF!"_kam);
     InvoiceHeaderRecord h{};
     list.SetNew(h);
     if (a.firm > 0) h.partner = a.firm;

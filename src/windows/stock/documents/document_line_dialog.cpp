@@ -35,6 +35,7 @@
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/exchange_rate.h"
+#include "core/program/extension_hooks.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/program_options.h"
@@ -75,6 +76,7 @@
 #include "windows/agendas/recipes/recipe_assignment.h"
 #include "windows/orders/blocking_cards/order_stock_hooks.h"
 #include "windows/partners/line_prices.h"
+#include "windows/partners/partner_picker.h"
 #include "windows/partners/price_dialogs.h"
 #include "windows/partners/prices/price_list_ext_dialog.h"
 #include "windows/stock/documents/document_agenda_commands.h"
@@ -495,6 +497,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     SetFieldLookup(FieldNumber(Sazba), std::make_unique<TLookupDPH>(
                                            WorkingPeriod.Month * 100 + WorkingPeriod.Year2, 7));
     ShowPriceKeyLabels();
+    SetFixedPickLists();
     TranslateTexts(korunyLabel);
 }
 
@@ -568,6 +571,12 @@ void TPoriVetaB::TraceSetData(int number) {
 void TPoriVetaB::SetData(const void* record, std::size_t size) {
     TraceSetData(1);
     std::memcpy(&Working, record, std::min(size, sizeof Working));
+    // The receiving side of an item transfer (its line 2) is edited as the receipt it is.
+    if ((type_ == kMovementItemTransferIssue || type_ == kMovementWholeItemTransferIssue) &&
+        Working.ordinal == 2) {
+        type_ -= kMovementItemTransferIssue - kMovementItemTransferReceipt;
+        characteristic_ = MovementCharacteristic(type_);
+    }
     // A line stamped when it was written shows the date and time of its entry.
     const std::int32_t stamp = Working.accountDal2;
     if (stamp > 999999 && LineEntryTimeShown()) {
@@ -587,6 +596,9 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     pricesWithVat_ = (Working.flags & kDocPricesWithVat) != 0;
     keepPromotion_ = (Working.flags & kDocPromotionPrice) != 0;
     ClearDocFlags(Working, kDocPromotionPrice);
+    // A new invoiced line starts from a copy of the line before: not from
+    // the unit and coefficient that line was entered in.
+    if (isNew_ && IsInvoicedDP(type_)) Working.plotOrCategory = 0;
     Old = Working;
     if (isNew_) Old.quantity = 0.0L;
     // The document: header copy, its recapitulation, the other lines.
@@ -710,6 +722,59 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     TraceSetData(17);
 }
 
+// The pick lists that do not change while the dialog runs: the units, the
+// supplier of shelf mode 3, the warehouses of a sale from any warehouse and
+// the material groups of the category field. A list with nothing to offer
+// is left out, so that the field takes what is typed.
+void TPoriVetaB::SetFixedPickLists() {
+    const auto offered = [this](TInpStr* field, std::unique_ptr<TLookupColl> list) {
+        if (field && list->Count() > 0) SetFieldLookup(FieldNumber(field), std::move(list));
+    };
+    offered(MJ, std::make_unique<TLookupMJ>(false));
+    if (Regal && ParamValues.shelfMode == 3 && PartnerRegister) {
+        // The field's own check decides on the number (0 none, a new
+        // partner under TARMEK); the picker only offers the partners.
+        auto partners = std::make_unique<TLookupCIF>();
+        partners->MustExist = false;
+        partners->ShowNotFound = false;
+        SetFieldLookup(FieldNumber(Regal), std::move(partners));
+    }
+    if (Str6 && isNew_ &&
+        (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale))
+        offered(Str6, std::make_unique<TLookupSklad>(38, 5, 1, 4, true));
+    // The groups with a name, after the line of 0 that the list always holds.
+    if (auto groups = std::make_unique<TLookupMS>(true); Kategorie && groups->Count() > 1)
+        SetFieldLookup(FieldNumber(Kategorie), std::move(groups));
+}
+
+// The cost structure's list of a field as it is entered, under the plant,
+// centre and performance typed so far: plants, centres (not the target
+// centre of a transfer), performances, machines, plots (not the warehouse
+// of a sale from any warehouse). A firm without a cost structure types what
+// it has.
+void TPoriVetaB::SetCostPickList(InputControl* control) {
+    if (!control || !CostStructure || CostStructure->Combinations.empty()) return;
+    int level = 0;
+    if (control == Zavod && type_ != kMovementCentreTransferIssue)
+        level = 1;
+    else if (control == Stred && type_ != kMovementCentreTransferIssue)
+        level = 2;
+    else if (control == Vykon)
+        level = 3;
+    else if (control == Stroj)
+        level = 5;
+    else if (control == Str6 && type_ != kMovementMultiWarehouseCashSale &&
+             type_ != kMovementMultiWarehouseInvoiceSale)
+        level = 6;
+    if (level == 0) return;
+    const bool fj = SinglePlantMode;
+    CostStructure->Select(fj || !Zavod ? 0 : WordOf(Zavod), Stred ? WordOf(Stred) : 0,
+                          fj || !Vykon ? 0 : WordOf(Vykon));
+    auto* field = dynamic_cast<TInpStr*>(control);
+    auto list = std::make_unique<TLookupPodStruk>(40, level, 4);
+    if (field && list->Count() > 0) SetFieldLookup(FieldNumber(field), std::move(list));
+}
+
 // Own production: the price list's purchase price of the item, when it has
 // one, is the line's unit price, fixed; filling a line from its item opens
 // the field otherwise.
@@ -787,7 +852,9 @@ void TPoriVetaB::ApplyLineLocks() {
     const auto flags = static_cast<std::uint16_t>(Working.flags);
     LineStatusText.clear();
     if ((flags & kDocInvoiceBlocked) != 0 || IsOtherStationData())
-        LineStatusText = std::string(" \x06") + std::string(" blokováno "_kam);
+        LineStatusText = std::string(" \x06") + (GlobalSettings.lockInvoices
+                                                     ? std::string(" blokováno "_kam)
+                                                     : std::string(" převedeno modemem "_kam));
     if ((flags & kDocTransferred) != 0)
         LineStatusText = std::string(" \x02") + (SingleEntryBookkeeping
                                                      ? std::string(" převedeno do KOF "_kam)
@@ -806,7 +873,8 @@ void TPoriVetaB::ApplyLineLocks() {
             if (auto* f = dynamic_cast<TInpStr*>(control)) f->Disable();
         // Where receipts of another station's data are priced here, the
         // unit price of such a line stays open and OK posts it.
-        if (!locked && OtherStationReceiptPriceEditable() && IsReceiptMovement(type_) && CenaJe) {
+        if (!locked && OtherStationReceiptPriceEditable() && IsReceiptMovement(type_) &&
+            type_ != kMovementStocktaking && type_ != kMovementWholeItemTransferReceipt && CenaJe) {
             CenaJe->Enable();
             return;
         }
@@ -848,12 +916,32 @@ void TPoriVetaB::SetItemFieldStates() {
     SetOpen(Kategorie, (isNew_ && !CardFound) || type_ == kMovementNameChange);
     if (SalePriceLocked) CenaPro->Disable();
     SetUnitFields();
+    SetDiscountField();
     // An item no longer active takes no prices.
     if (CardFound && (CardCopy.flags & 1) == 0) {
         SetOpen(CenaJe, false);
         SetOpen(CenaPro, false);
         SetOpen(Sleva, false);
     }
+}
+
+// Field 18 of a sale: an item that takes no discount (card flag 0x02) keeps
+// it at 0, fixed; packaging has none.
+void TPoriVetaB::SetDiscountField() {
+    if (!Sleva || MJ2_10 || !(characteristic_ == 4 || characteristic_ == 5)) return;
+    const std::string item(Working.item.View());
+    const bool packaging = !item.empty() && IsPackagingItem(LineMaterialGroup(Working), item);
+    const bool noDiscount = CardFound && (CardCopy.flags & 0x02) != 0;
+    if (packaging || noDiscount) {
+        ShowReal(Sleva, 0);
+        Working.discount = 0;
+    }
+    if (packaging)
+        Sleva->EraseItem();
+    else if (noDiscount)
+        Sleva->Disable();
+    else
+        Sleva->Enable();
 }
 
 int TPoriVetaB::UnitMode() const {
@@ -982,8 +1070,18 @@ void TPoriVetaB::ReadFields() {
             CardCopy.secondUnit = static_cast<std::uint8_t>(defined ? ByteOf(MJ2_10) : 0);
             CardCopy.coefficient = defined ? RealOf(Sleva) : 0.0;
         }
+        // The packed unit and coefficient are stored anew for the entered
+        // unit; a line in the card's own unit keeps none of them.
+        if (!Kategorie) Working.plotOrCategory = PlotFieldValue();
         StoreLineUnits(Working, ByteOf(MJ), EnteredUnit(), CardCopy);
     }
+}
+
+std::int32_t TPoriVetaB::PlotFieldValue() const {
+    if (!Str6 || type_ == kMovementMultiWarehouseCashSale ||
+        type_ == kMovementMultiWarehouseInvoiceSale)
+        return 0;
+    return LongOf(Str6);
 }
 
 void TPoriVetaB::Say(std::string_view storedText) {
@@ -1128,6 +1226,8 @@ bool TPoriVetaB::CheckItem() {
     const bool found = CardFile->Found;
     if (!AssignAccounts(found ? CardFile->Card.materialGroup : 0)) return false;
     if (!found && !CheckRoomForNewCard(CardFile->TotalRecords())) return false;
+    if (!found && !SetsItemAccepted()) return false;
+    if (!found) CardFile->ReadCard(item);  // the material group's look-up may have read another
     if (!CheckOpeningLine(Working, CardFile->Card, found)) return false;
     if (!CheckLineOnCard(Working, *CardFile, found, isNew_)) return false;
     if (found && !CardFile->CardIsActive()) {
@@ -1372,9 +1472,19 @@ bool TPoriVetaB::CheckQuantity() {
         if (!CheckCardBalance(*targetCards_, target, 40, "Přijímající sklad"_kam, say))
             return false;
     }
-    if (isNew_ && !CheckLineRecipeIssue(Working)) return false;
     if (!closing_) WarnStockLimits(CardCopy);
+    if (!SetsItemAccepted()) return false;
+    if (isNew_ && !CheckLineRecipeIssue(Working)) return false;
     return true;
+}
+
+// An item of the warehouse's sets group goes on a document only when an
+// installed extension takes it; without one it is refused, silently.
+bool TPoriVetaB::SetsItemAccepted() {
+    if (!IsSetsGroupItem(Working.item.View(), Working.warehouse)) return true;
+    LineEntryExtension extension{};
+    return HookLineEntry(0, Working.warehouse, extension,
+                         static_cast<double>(static_cast<long double>(Working.quantity)));
 }
 
 bool TPoriVetaB::ConfirmReturnToStock(double before, double after) {
@@ -1480,12 +1590,17 @@ bool TPoriVetaB::CheckWholeRecord() {
         return false;
     if ((!CardFile || std::string(Working.item.View()) != checkedItem_) && !CheckItem())
         return false;
-    if (IsIssueMovement(type_) && static_cast<long double>(Working.unitPrice) <= 0 &&
-        !(type_ >= 50 && type_ <= 79)) {
-        ShowErrorBox("Zadejte cenu!"_kam);
+    // An issue goes at a price, unless it is an activity (a service has no stock price).
+    if (IsIssueMovement(type_)) {
+        const int activities = Ks3ParConfig.activitiesGroup;
+        const bool activity = activities != 0 && LineMaterialGroup(Working) == activities;
+        if (!activity && static_cast<long double>(Working.unitPrice) <= 0) {
+            ShowErrorBox("Zadejte cenu!"_kam);
+            return false;
+        }
+    } else if (!CheckLineUnitPrice(Working)) {
         return false;
     }
-    if (!(type_ >= 50 && type_ <= 79) && !CheckLineUnitPrice(Working)) return false;
     // The sale price is checked as its field is left, and on OK by the
     // closing check of the fields after the one left last; not here again.
     closing_ = true;  // the questions of the quantity were answered on the way
@@ -1495,6 +1610,8 @@ bool TPoriVetaB::CheckWholeRecord() {
     // The order the line delivers is held by the dialog; the posting plans
     // its coverage with the line.
     if (DPLinksOrder(type_) && Working.inventoryNumber > 0) OpenLineOrder("");
+    // Where sale lines are stamped, each carries the date, time and cashier of its entry.
+    if (InvoiceLinesStamped() && (characteristic_ == 4 || characteristic_ == 5)) StampLine(Working);
     std::int32_t position = isNew_ ? -1 : RecordPosition;
     LinePosting posting{
         .line = Working,
@@ -1507,7 +1624,7 @@ bool TPoriVetaB::CheckWholeRecord() {
         .keepPromotion = keepPromotion_,
         .offerCustomerPrice = customerPrices_ && CenaPro,
         .batch = Sarze && Sarze->isEnabled() ? std::optional(BatchText()) : std::nullopt,
-        .hasShelfField = Regal != nullptr,
+        .writeItemSupplier = Regal && ParamValues.shelfMode == 3 && ItemFieldsOpen(),
     };
     if (!PostLineWithFollowUps(*CardFile, posting)) return false;
     RecordPosition = position;
@@ -1714,6 +1831,8 @@ bool TPoriVetaB::CheckSalePrice() {
 
 void TPoriVetaB::FieldEntered(int fieldNumber) {
     InputControl* control = InputAt(fieldNumber);
+    // The cost structure's list under what the fields above hold now.
+    if (!editLocked_) SetCostPickList(control);
     // Numeric item keys at site 125: the next free number on a button.
     const int keyType = ItemKeyType();
     Nova->setVisible(control == SklPol && NextFreeItemNumberButton() &&
@@ -1743,6 +1862,7 @@ void TraceFieldCheck(const char* text, int n) {
 
 bool TPoriVetaB::ValidEdit(int n) {
     TraceFieldCheck("ValidEdit 1 (", n);
+    if (!editLocked_ && n >= 1 && n <= EditableFieldCount()) SetCostPickList(InputAt(n));
     const bool ok = TEditDialog::ValidEdit(n);
     TraceFieldCheck("ValidEdit 2 (", n);
     return ok;

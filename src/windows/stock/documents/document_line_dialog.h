@@ -163,6 +163,7 @@ private:
     bool CheckSaleWarehouse();  // field 7 of types 88 and 89
     bool CheckUnitPrice();
     bool CheckQuantity();
+    bool SetsItemAccepted();
     // A negative quantity on an issue returns goods to stock: asked once, with the balance.
     bool ConfirmReturnToStock(double before, double after);
     // "Dej &novou": the next free item number after the typed prefix.
@@ -186,6 +187,11 @@ private:
     // a card, 6 new card, 7 a card without a second unit.
     int UnitMode() const;
     void SetUnitFields();
+    void SetDiscountField();
+    void SetFixedPickLists();
+    void SetCostPickList(InputControl* control);
+    // Field 7 as a plot (offset 44); 0 where the line has none.
+    std::int32_t PlotFieldValue() const;
     int EnteredUnit() const;
     void ShowBatch(const std::string& item);
     std::string BatchText() const;

@@ -23,7 +23,9 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/posting_rules_test_support.h"
+#include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/oil_report_regions.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
@@ -342,6 +344,7 @@ TEST_F(LineDialogTest, LockedLinesOpenReadOnlyWithTheReason) {
         std::int16_t flags;
         int security;
         std::string status;
+        bool lockInvoices = false;
     };
     const Case cases[] = {
         {static_cast<std::int16_t>(kDocTransferred), 0,
@@ -349,17 +352,24 @@ TEST_F(LineDialogTest, LockedLinesOpenReadOnlyWithTheReason) {
         {static_cast<std::int16_t>(kDocCancelled), 0,
          " \x05" + std::string(" zrusená položka "_kam)},
         {0, 1, ""},  // a restricted user only views an existing line
+        // Blocked: by the invoice lock where invoices are locked, else by the transfer.
+        {static_cast<std::int16_t>(kDocInvoiceBlocked), 0,
+         " \x06" + std::string(" převedeno modemem "_kam)},
+        {static_cast<std::int16_t>(kDocInvoiceBlocked), 0, " \x06" + std::string(" blokováno "_kam),
+         true},
     };
     for (const Case& c : cases) {
         DocumentRecord line = stored;
         line.flags = static_cast<std::int16_t>(line.flags | c.flags);
         SecurityLevel = c.security;
+        GlobalSettings.lockInvoices = c.lockInvoices;
         auto d = Open(line, false, recno);
         EXPECT_TRUE(d->Locked()) << c.flags;
         EXPECT_FALSE(d->Mnoz->isEnabled());
         EXPECT_EQ(d->LineStatusText, c.status);
     }
     SecurityLevel = 0;
+    GlobalSettings.lockInvoices = false;
 }
 
 TEST_F(LineDialogTest, ShiftF9ReopensASlipPrintedLineOnlyInTheReservedMode) {
@@ -546,6 +556,7 @@ TEST_F(LineDialogTest, ASupplierInTheShelfFieldBecomesTheItemsSupplier) {
     {
         auto d = Open(NewLine(10), true);
         ASSERT_NE(d->Regal, nullptr);
+        EXPECT_NE(d->Regal->LookupColl(), nullptr) << "F4 offers the partners";
         TypeNewItem(d.get(), "700", "Barva");
         MessageBoxScript script;
         Type(d->Regal, "99");
@@ -1170,6 +1181,42 @@ TEST_F(LineDialogTest, DejNovouProposesTheNextFreeItemNumberAtSite125) {
     EXPECT_FALSE(d->SklPol->hasFocus()) << "the proposal is checked and the cursor moves on";
     EXPECT_FALSE(d->Nova->isVisible());
     SiteCode.clear();
+}
+
+// The receiving side of an item transfer (line 2 of type 81) is edited as a
+// receipt of type 41: its unit price may be typed; the issue side's not.
+TEST_F(LineDialogTest, TheReceivingSideOfAnItemTransferIsEditedAsAReceipt) {
+    testing::UseMovementTypes({{10, 1}, {41, 0}, {81, 0}});
+    for (const int ordinal : {1, 2}) {
+        DocumentRecord line = CardLine(5, 81, "100", 1, 100);
+        line.ordinal = static_cast<std::uint8_t>(ordinal);
+        auto d = Open(line, false);
+        EXPECT_EQ(d->CenaJe->isEnabled(), ordinal == 2) << ordinal;
+    }
+}
+
+// With a cost structure, the centre of a line offers the centres of the
+// structure under the line's plant as the cursor enters it.
+TEST_F(LineDialogTest, TheCentreOffersTheCentresOfTheCostStructure) {
+    MovementTypeRecord type{};
+    type.code = 65;
+    type.name = "Spotreba";
+    type.lineMask = 4;  // the centre
+    std::ofstream(HostPath(DataDirectory + "\\KVC01.DAT"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(&type), sizeof type);
+    FreeMovementTypes();
+    LoadMovementTypes();
+    LoadCostStructure();
+    // Plant, centre, performance and job of VAZBY19.
+    CostStructure->Combinations = {"000010000012", "000020000012", "010030000012"};
+    {
+        auto d = Open(NewLine(65), true);
+        ASSERT_NE(d->Stred, nullptr);
+        d->Stred->setFocus();
+        ASSERT_NE(d->Stred->LookupColl(), nullptr);
+        EXPECT_EQ(d->Stred->LookupColl()->Count(), 2) << "the centres of plant 0";
+    }
+    FreeCostStructure();
 }
 
 }  // namespace

@@ -634,27 +634,34 @@ TEST_F(DocumentLinesWindowTest, Line21AndTheReadOnlyModeOpenAStoredLineReadOnly)
 // Another station's data: its lines are locked, except at site 201 the unit
 // price of a receipt, which OK posts.
 TEST_F(DocumentLinesWindowTest, AtSite201AReceiptOfAnotherStationsDataTakesANewUnitPrice) {
+    testing::UseMovementTypes({{10, 1}, {50, 0}, {43, 0}});
     std::int32_t n = -1;
     ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), n));
     const int receipt = OpenDocument(12, 10);
     const std::int32_t receiptRecord = PostFirstLine(CardLine(12, 10, "100", 4, 400));
     const int issue = OpenDocument(13, 50);
     PostFirstLine(CardLine(13, 50, "100", 2, 200));
+    // A receipt that moves a whole card keeps the card's price.
+    const int wholeCard = OpenDocument(14, 43);
+    PostFirstLine(CardLine(14, 43, "200", 3, 300));
     const long double receiptsBefore = Card("100").receiptsValue;
     PeriodSettings.storedUserLetter = UserLetter == "B" ? "C" : "B";
     const struct {
         const char* name;
         const char* site;
         int position;
+        int type;
+        int number;
         bool priceOpen;
-    } cases[] = {{"a receipt elsewhere", "207", receipt, false},
-                 {"an issue at 201", "201", issue, false},
-                 {"a receipt at 201", "201", receipt, true}};
+    } cases[] = {{"a receipt elsewhere", "207", receipt, 10, 12, false},
+                 {"an issue at 201", "201", issue, 50, 13, false},
+                 {"a whole-card receipt at 201", "201", wholeCard, 43, 14, false},
+                 {"a receipt at 201", "201", receipt, 10, 12, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SiteCode = c.site;
-        CurrentLineRecord.movementType = c.position == receipt ? 10 : 50;
-        CurrentLineRecord.number = c.position == receipt ? 12 : 13;
+        CurrentLineRecord.movementType = static_cast<std::uint8_t>(c.type);
+        CurrentLineRecord.number = c.number;
         RunWindow(c.position, [&](TDialogVetyB* w) {
             w->SelectItem(0);
             InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Return); },

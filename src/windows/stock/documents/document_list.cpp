@@ -16,6 +16,7 @@
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/program/business_predicates.h"
+#include "core/program/invoice_settings.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/program_options.h"
@@ -284,6 +285,8 @@ void TSeznamA::SetNew(void* record) {
     header.dayMonth = LastDate;
     header.warehouse = Warehouse;
     header.number = file_.NextDocumentNumber(header);
+    // A station with a preset cash desk sells at it.
+    if (InvoiceConfig.defaultCashDesk >= 0) header.invoiceNumber = InvoiceConfig.defaultCashDesk;
     OldNumber = 0;
     NewDocument = false;
     PendingCommand = 0;

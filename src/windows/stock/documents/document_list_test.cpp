@@ -8,6 +8,7 @@
 #include "base/messages/message_box_script.h"
 #include "codelists/own_lists/cashiers.h"
 #include "core/program/business_predicates.h"
+#include "core/program/invoice_settings.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
@@ -261,6 +262,18 @@ TEST_F(DocumentListTest, ANewSaleCarriesTheLoggedInCashierWhenCashiersAreBlocked
     }
     GlobalSettings.cashierLoginBits = 0;
     FreeCashierList();
+}
+
+// A station with a preset cash desk proposes it in every new header.
+TEST_F(DocumentListTest, ANewHeaderTakesThePresetCashDesk) {
+    for (const int preset : {-1, 3}) {
+        InvoiceConfig.defaultCashDesk = preset;
+        TSeznamA list;
+        DocumentRecord header{};
+        list.SetNew(&header);
+        EXPECT_EQ(header.invoiceNumber, preset < 0 ? 0 : preset) << preset;
+    }
+    InvoiceConfig.defaultCashDesk = -1;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "stock/posting/document_lines.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
+#include "windows/stock/documents/items_without_card.h"
 
 namespace kavlen {
 
@@ -29,8 +30,12 @@ void CreateFromJobSheet(DocumentRecord& header) {
     std::int32_t previous = -1;
     TDocumentFile& file = *DocumentFile;
     file.BeginUpdate();
+    ItemsWithoutCard missing;
     for (const JobSheetItem& item : HeaderJobSheet->Items()) {
-        if (!ReadStockCard(item.warehouse, item.item) || !CardFile || !CardFile->Found) continue;
+        if (!ReadStockCard(item.warehouse, item.item) || !CardFile || !CardFile->Found) {
+            missing.Note(item.item);
+            continue;
+        }
         const StockCardRecord card = CardFile->Card;
         DocumentRecord line = header;
         line.warehouse = item.warehouse;
@@ -65,6 +70,7 @@ void CreateFromJobSheet(DocumentRecord& header) {
     file.EndUpdate();
     HeaderJobSheet->MarkInvoiced();
     CloseHeaderJobSheet();
+    missing.Report();
 }
 
 }  // namespace kavlen

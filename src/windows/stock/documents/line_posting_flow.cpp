@@ -96,8 +96,8 @@ bool PostLineWithFollowUps(TStockCardFile& cards, LinePosting& p) {
                                  line.salePrice.ToDouble());
     // 8. The batch becomes the item's detail text.
     if (p.batch && ItemSpecFile) ItemSpecFile->PutSpec(line.item.View(), *p.batch);
-    // 9. Shelf mode "dodavatel": the supplier in the shelf field delivers this item.
-    if (p.hasShelfField && ParamValues.shelfMode == 3 && line.weight != 0)
+    // 9. Shelf mode "dodavatel": the supplier entered with a new card delivers this item.
+    if (p.writeItemSupplier && line.weight != 0)
         StoreItemSupplier(line.warehouse, line.item.View(), line.weight);
     return true;
 }

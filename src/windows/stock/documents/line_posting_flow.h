@@ -42,8 +42,9 @@
 //     KVCEN.ODB, after the user's answer).
 //  8. The batch becomes the item's detail text (TItemSpecFile::PutSpec,
 //     stock/documents/note_files.h, KS3MSD.Dat).
-//  9. Shelf mode "dodavatel": the supplier in the shelf field delivers the
-//     item (StoreItemSupplier, stock/documents/item_partner_file.h, KS3M03.DAT).
+//  9. Shelf mode "dodavatel": the supplier in the shelf field of a new card
+//     delivers the item (StoreItemSupplier, stock/documents/item_partner_file.h,
+//     KS3M03.DAT).
 //
 // Outside this flow: the customer display follows the running total while
 // the fields change (the dialog's UpdateLineNotes, DisplaySaleTotal), and a
@@ -74,7 +75,7 @@ struct LinePosting {
     bool keepPromotion = false;           // the line keeps its promotion price
     bool offerCustomerPrice = false;      // the partner's price list was collected
     std::optional<std::string> batch;     // the batch field, when open
-    bool hasShelfField = false;
+    bool writeItemSupplier = false;       // a new card's supplier was entered (shelf mode 3)
 };
 
 // What a posting's follow-up writes (PostingFollowUpCalls.apply,
