@@ -2,18 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "base/files/file_making.h"
 #include "base/messages/exclusive_file.h"
 #include "platform/file_handle.h"
 #include "platform/file_variable.h"
+#include "platform/windows_error.h"
 #include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
 namespace {
 
-// A station that finds the lock file args[1] missing and is held just before
-// it makes the file, until the parent says "go"; then it holds the file
-// through ExclusiveFile (args[0] "file") or OpenExclusiveWaiting ("open").
+// A station that finds the shared file args[1] missing and is held just
+// before it makes the file, until the parent says "go"; then it holds the
+// file through ExclusiveFile (args[0] "file"), OpenExclusiveWaiting ("open"),
+// or opens it shared as a missing file is made (MakeFile, "make").
 KAVLEN_TEST_CHILD(HoldNewLockFile) {
     BeforeFileMadeForTest = [](const std::string&) {
         testing::TellParent("holding");
@@ -22,6 +25,13 @@ KAVLEN_TEST_CHILD(HoldNewLockFile) {
     if (args.at(0) == "file") {
         ExclusiveFile lock(args.at(1));
         testing::TellParent(lock.ok() ? "held" : "error");
+    } else if (args.at(0) == "make") {
+        FileVar file;
+        AssignFile(file, args.at(1));
+        int rc = ResetFile(file, 1);
+        if (rc == kErrorFileNotFound) rc = MakeFile(file, 1);
+        testing::TellParent(rc == 0 ? "held" : "error");
+        CloseFile(file);
     } else {
         FileVar lock;
         const int rc = OpenExclusiveWaiting(lock, args.at(1), 1, true);
@@ -31,8 +41,8 @@ KAVLEN_TEST_CHILD(HoldNewLockFile) {
     return 0;
 }
 
-TEST(ExclusiveOpen, ANewLockFileNeverEmptiesWhatAnotherStationWroteMeanwhile) {
-    for (const char* way : {"file", "open"}) {
+TEST(ExclusiveOpen, AFileFoundMissingIsMadeWithoutEmptyingWhatAnotherStationWroteMeanwhile) {
+    for (const char* way : {"file", "open", "make"}) {
         SCOPED_TRACE(way);
         testing::TempDir tmp;
         const std::string name = tmp.File("KVO01A.ZAM");
