@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/files/file_helpers.h"
+#include "base/files/file_making.h"
 #include "base/files/lock_pause.h"
 #include "base/files/path_parts.h"
 #include "base/files/program_values.h"
@@ -266,7 +267,7 @@ void WriteParamFile() {
     if (!gParamFile.handle.IsOpen()) {
         AssignFile(gParamFile, ParamFileName());
         int result = ResetFile(gParamFile, 1);
-        if (result == kErrorFileNotFound) result = RewriteFile(gParamFile, 1);
+        if (result == kErrorFileNotFound) result = MakeFile(gParamFile, 1);
         if (result != kNoError) ParamFileFatal(result);
     }
     const std::vector<std::uint8_t> bytes = ParamFileBytes();

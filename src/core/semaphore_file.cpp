@@ -1,5 +1,6 @@
 #include "core/semaphore_file.h"
 
+#include "base/files/file_making.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "base/messages/error_text.h"
@@ -27,7 +28,7 @@ void OpenSemaphoreFile() {
     const std::string hint = LockWaitHint(name, 0);
     int result = ResetFileWaitingShown(gSemaphore, 128, hint);
     if (result == kErrorFileNotFound) {
-        result = RewriteFile(gSemaphore, 128);
+        result = MakeFile(gSemaphore, 128);
         if (result == kNoError) result = CloseFile(gSemaphore);
         if (result == kNoError || result == kErrorSharingViolation)
             result = ResetFileWaitingShown(gSemaphore, 128, hint);

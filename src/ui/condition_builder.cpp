@@ -247,6 +247,10 @@ bool TGenerPodminku::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+                if (HelpCalls.showHelp) HelpCalls.showHelp(HelpContext());
+                return true;
+            }
             if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) break;
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 focusNextPrevChild(true);
@@ -327,7 +331,13 @@ bool TGenerPodminku::LeaveValue() {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text.size() > static_cast<std::size_t>(kCondValueTextLength))
         text.resize(kCondValueTextLength);
-    if (!CheckCondValue(text, field->kind, field->type)) return false;
+    // The term takes the typed text first: a refused one stands in its line
+    // until it is corrected (its parsed value stays the last good one).
+    term->valueText = ScreenToInput(text).substr(0, kCondValueTextLength);
+    if (!CheckCondValue(text, field->kind, field->type)) {
+        RebuildList();
+        return false;
+    }
     const std::string shown = NormalizeCondValue(text, field->kind);
     OKonst->setText(ScreenToQString(shown));
     term->valueText = ScreenToInput(shown).substr(0, kCondValueTextLength);

@@ -16,6 +16,7 @@
 #include "base/text/short_string.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/dialog_runner.h"
+#include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -152,6 +153,8 @@ TEST_F(ConditionBuilderTest, RefusedValueKeepsTheFocusAndEscCancels) {
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_EQ(boxes_.Boxes()[0].text, "Požadována číselná konstanta!"_win);
     EXPECT_TRUE(b.OKonst->hasFocus());
+    // The term shows the refused text until it is corrected.
+    EXPECT_NE(Line(b, 0).indexOf(QStringLiteral("12x")), -1) << Line(b, 0).toStdString();
     // "&Výmaz podmínky" acts only when the composed condition was entered last.
     b.RusPodminku->click();
     EXPECT_EQ(ActiveCondition.terms->size(), 1u);
@@ -159,6 +162,21 @@ TEST_F(ConditionBuilderTest, RefusedValueKeepsTheFocusAndEscCancels) {
     EXPECT_EQ(b.result(), 2);
     EXPECT_EQ(ActiveCondition.terms->size(), 1u) << "the terms stay for the caller to free";
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir_.File("Condit.010"))));
+}
+
+// F1 on any control shows the builder's help topic.
+TEST_F(ConditionBuilderTest, F1ShowsTheBuildersHelpTopic) {
+    std::vector<int> asked;
+    HelpCalls.showHelp = [&asked](int context) { asked.push_back(context); };
+    TGenerPodminku& b = *NewConditionBuilder("Výběr"_kam, fields_.get(), 10);
+    ASSERT_TRUE(ShowActive(&b));
+    b.ONazvy->setFocus();
+    Key(b.ONazvy, Qt::Key_F1);
+    Pick(b.ONazvy, 1);
+    Pick(b.OAriOp, 0);
+    Key(b.OKonst, Qt::Key_F1);
+    HelpCalls.showHelp = nullptr;
+    EXPECT_EQ(asked, (std::vector<int>{10006, 10006}));
 }
 
 TEST_F(ConditionBuilderTest, EmptyLineOfAFinishedConditionStartsANewTerm) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "accounting/stock/stock_link_file.h"
 #include "agendas/packaging/packaging_excluded.h"
 #include "agendas/packaging/packaging_journal.h"
 #include "base/messages/message_box.h"
@@ -20,6 +21,7 @@
 #include "platform/windows_error.h"
 #include "sales/invoices/station_walk.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_index.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/month_document_file.h"
 
@@ -87,6 +89,28 @@ void AddValues(PackagingCardRecord& to, const PackagingCardRecord& from) {
     add(to.providedAmount, from.providedAmount);
 }
 
+// A station of another letter that died inside a posting leaves its line in
+// its documents and the line's packaging to the completion that its
+// letter's next station makes. Counted first and applied by that completion
+// later, the line would stand on its card twice: every such posting is
+// completed now, as a station of that letter completes it when it opens its
+// documents (a posting a living station has in flight is waited for).
+void CompleteOtherLettersPostings() {
+    const std::string own = UserLetter;
+    ForEachStationLetter([&] {
+        if (UserLetter == own) return;
+        const std::string name =
+            DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
+        if (!FileOrFolderExists(name) || !DocumentFileCalls.postingInFlight ||
+            !DocumentFileCalls.postingInFlight(name))
+            return;
+        std::unique_ptr<TDocumentFile> mine = std::move(DocumentFile);
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CloseMonthDocumentFile();
+        DocumentFile = std::move(mine);
+    });
+}
+
 void ShowRecalculationFailed() {
     ShowErrorBox("Přepočítání obalového konta\rukončeno s chybou!"_kam);
 }
@@ -96,6 +120,7 @@ void ShowRecalculationFailed() {
 void RecalculatePackagingCards(const PackagingProgress& selection,
                                const PackagingProgress& sorting) {
     if (!HasPackagingMaterialGroups()) return;
+    CompleteOtherLettersPostings();
     MonthRebuild rebuild;
     if (!rebuild.Begin()) {
         ShowRecalculationFailed();
@@ -278,43 +303,51 @@ bool CarryOverPackagingWithProgress() {
 void ForEachPackagingLine(std::string_view month, const PackagingProgress& progress,
                           const PackagingLineRoutine& routine) {
     const std::string ownLetter = UserLetter;
+    // The letters' registries load without windows of their own: the run's
+    // progress counts their documents.
+    QuietRegistryLoads quiet;
     ForEachStationLetter([&] {
         std::unique_ptr<TDocumentFile> own;
         TDocumentFile* file = nullptr;
         // This station's file may be open for the month (exclusively, for
         // period work): it is read through that open.
         if (UserLetter == ownLetter && DocumentFile && DocumentFile->IsOpen() &&
-            DocumentFile->Month == month && DocumentFile->Year == WorkingPeriod.YearText2) {
+            DocumentFile->Index && DocumentFile->Month == month &&
+            DocumentFile->Year == WorkingPeriod.YearText2) {
             file = DocumentFile.get();
         } else {
             if (!FileOrFolderExists(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter)))
                 return;
-            own = TDocumentFile::InitNoIndex(month);
+            own = std::make_unique<TDocumentFile>();
+            own->Init(month, 1);
+            if (!own->OK()) {
+                own->Done();
+                return;
+            }
             file = own.get();
         }
-        if (!file) return;
-        const std::int32_t records = file->RecordCount();
-        if (progress.setMax) progress.setMax(records);
-        DocumentRecord header{};
-        for (std::int32_t n = 0; n < records; ++n) {
-            if (progress.setPos) progress.setPos(n + 1);
-            file->ReadRecordInto(n, header);
-            if (header.ordinal != 1 || (header.flags & kDocMovement) == 0 ||
-                (header.flags & kDocCancelled) != 0 || header.firm == 0)
-                continue;
-            file->ForEachRecordOfDocument(n, [&](std::int32_t, const DocumentRecord& r) {
-                const auto flags = static_cast<std::uint16_t>(r.flags);
-                if ((flags & kDocMovement) == 0 || (flags & kDocCancelled) != 0 ||
-                    !IsPackagingLine(r))
-                    return true;
-                PackagingCardRecord card{};
-                card.key.Assign(PackagingCardKey(r.firm, r.warehouse, r.item.View()), true);
-                ApplyPackagingLine(card, r, +1);
-                routine(card, r);
-                return true;
-            });
-        }
-        if (own) own->Close();
+        // The documents through the registry, each header and its chain; a
+        // record counts when it is not cancelled, whether its line was
+        // posted or only written.
+        if (progress.setMax) progress.setMax(file->DocumentCount());
+        bool partner = false;
+        DocumentWalk walk;
+        walk.documentStart = [&](int position, const DocumentRecord& header) {
+            if (progress.setPos) progress.setPos(position);
+            partner = header.firm != 0;
+        };
+        walk.record = [&](DocumentRecord& r, const DocumentRecord*) {
+            const auto flags = static_cast<std::uint16_t>(r.flags);
+            if (!partner || (flags & kDocCancelled) != 0 || flags == kDocText ||
+                !IsPackagingLine(r))
+                return;
+            PackagingCardRecord card{};
+            card.key.Assign(PackagingCardKey(r.firm, r.warehouse, r.item.View()), true);
+            ApplyPackagingLine(card, r, +1);
+            routine(card, r);
+        };
+        WalkDocumentFile(*file, walk);
+        if (own) own->Done();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "base/messages/exclusive_file.h"
 
+#include "base/files/file_helpers.h"
 #include "base/files/lock_pause.h"
 #include "base/files/shared_access.h"
 #include "base/messages/error_text.h"
@@ -16,15 +17,10 @@ ExclusiveFile::ExclusiveFile(std::string_view name) : name_(name) {
         result_ = ResetFileWaitingShown(file_, 1, hint);
     }
     if (result_ == kErrorFileNotFound) {
-        // Others may be making the file at the same moment: create it shared,
-        // never emptying one that exists, then queue for it as above.
-        {
-            FileModeScope shared(kOpenReadWrite | kShareDenyNone);
-            FileVar maker;
-            AssignFile(maker, name);
-            if (ResetFile(maker, 1) == kErrorFileNotFound) RewriteFile(maker, 1);
-            CloseIfOpen(maker);
-        }
+        // Others may be making the file at the same moment: made shared in one
+        // step that keeps what another station wrote there meanwhile, then
+        // queued for as above.
+        CreateEmptyFile(name);
         FileModeScope exclusive(kOpenReadWrite | kShareExclusive);
         AssignFile(file_, name);
         result_ = ResetFileWaitingShown(file_, 1, hint);

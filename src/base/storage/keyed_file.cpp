@@ -175,6 +175,8 @@ void TKeyedFile::Fatal(int code) {
     OK = false;
     KeyCount = static_cast<std::int32_t>(keyList_.size());
     std::string text = ErrorText(code);
+    // Closed, and its update lock let go, before the box: no other station
+    // waits on the lock while the message waits for its OK.
     Close();
     LibFatalError(text);
 }

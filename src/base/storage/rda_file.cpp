@@ -253,6 +253,8 @@ void TRdaFile::Open(char mode, std::string_view definitionName, std::string_view
         case 'A':
         case 'U':
             Reset();
+            // Told at the open, before a write of mode U takes its lock.
+            if (OK()) TellRecoveredEnd();
             if (OK()) Seek(mode_ == 'A' ? recordCount_ : 0);
             break;
         case 'R':
@@ -494,7 +496,10 @@ void TRdaFile::ScanEndRecord(bool release) {
         std::size_t done = 0;
         int rc = file_.handle.Read(at, record.data(), record.size(), &done);
         if (rc == 0 && done == 0 && recordCount_ > 0 && directory_ == 0 && RecoverEndRecord()) {
-            // A writer that stopped between its last record and the end record.
+            // A writer that stopped between its last record and the end record
+            // (or a copy cut at a record's end): read as it stands, and the
+            // user is told before a write completes it.
+            recoveredAt_ = recordCount_;
             ended();
             return;
         }
@@ -506,6 +511,7 @@ void TRdaFile::ScanEndRecord(bool release) {
             return;
         }
         if (WordAt(record, 0) == kRdaEndMark) {
+            recoveredAt_ = -1;
             checksumTotal_ = record.size() >= 4 ? WordAt(record, 1) : 0;
             std::uint16_t appended = record.size() >= 6 ? WordAt(record, 2) : 0;
             appendCounter_ = appended == 0xFFFF ? 0 : appended;
@@ -564,8 +570,20 @@ void TRdaFile::UnlockEndRegion() {
     RdaUnlockRegion(file_, static_cast<std::uint32_t>(lockedAt_), length);
 }
 
+void TRdaFile::TellRecoveredEnd() {
+    if (recoveredAt_ < 0 || recoveredAt_ == toldAt_) return;
+    toldAt_ = recoveredAt_;
+    auto fromFile = [](std::string_view t) { return PageToScreen(kCodePageKamenicky, t); };
+    LibMessageBox(fromFile(dataFileName_) + ": " + fromFile(RdaErrorText(kRdaErrEndRecordAt)) +
+                      LibIntToStrWidth(recoveredAt_, 5) + "\r" +
+                      fromFile("Tabulka se uzavře za poslední celou větou. Je-li soubor "
+                               "kopií, ověřte, že je úplná."_kam),
+                  kWarningBox, kButtonOk, 0);
+}
+
 void TRdaFile::WriteEndRecord() {
     if (!WriteGathered() || !OK()) return;
+    TellRecoveredEnd();
     int rc = 0;
     if (format_ == kRdaFormatNew) {
         step_ = kStepWriteHead;
@@ -945,6 +963,7 @@ void TRdaFile::Write(bool append) {
     } else {
         append = true;
     }
+    TellRecoveredEnd();
     if (append) {
         recNo = recordCount_;
         if (directory_ != 0 && !AllocateDirectorySlot(recNo, position)) {

@@ -223,6 +223,11 @@ private:
     void CountRecords();
     void ScanEndRecord(bool release);
     bool RecoverEndRecord();
+    // Before the first write that would put the end record behind records
+    // RecoverEndRecord took as the table: tells the user where the end
+    // record was missing (a copy cut there cannot be told from a stopped
+    // writer by its length), so a loss is never sealed unseen.
+    void TellRecoveredEnd();
     // After a write of mode U to a table opened exclusively: takes the counts
     // as the next scan would read them back; false when it would not find them.
     bool TakeWrittenEnd();
@@ -265,6 +270,10 @@ private:
     bool shared_ = false;    // other stations may open the file: region locks, reopens
     bool alone_ = false;     // opened exclusively: no other open of the file exists
     bool endKnown_ = false;  // the end on disk is what the last write of mode U left
+    // The end record was missing after this many records (RecoverEndRecord);
+    // -1 when the scan found it; and the place the user was told of.
+    std::int32_t recoveredAt_ = -1;
+    std::int32_t toldAt_ = -1;
     int openFileMode_ = -1;  // FileMode at Open, for every later Reset; -1 before
     // FileFollowsLocks: 1 or 0; -1 not asked since the data file was opened.
     std::int8_t readsFollowLocks_ = -1;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "base/messages/message_box_script.h"
 #include "base/storage/rda_test_support.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
@@ -220,6 +221,50 @@ TEST(RdaPlainTable, EndRecordCasesAndPositions) {
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages[0],
               d.File("KNIHA.RDA") + std::string(": chybí koncová věta na pozici "_win) + "    3");
+}
+
+// Whole records without the end record read as the table (a writer that
+// stopped before it), but a copy cut at a record's end looks the same: the
+// user is told before a write puts the end record behind them, once.
+TEST(RdaPlainTable, ATableWithoutItsEndRecordIsCompletedOnlyAfterTheUserIsTold) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    MessageLog log;
+    MessageBoxScript boxes;
+    const std::string whole = ReadFileBytes(d.File("KNIHA.RDA"));
+    WriteFileBytes(d.File("KNIHA.RDA"), whole.substr(0, 3 * kKnihaRecord));
+    {
+        TRdaFile reader;
+        reader.Init('R', d.File("KNIHA"), d.File("KNIHA"));
+        EXPECT_TRUE(reader.OK());
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    for (char mode : {'U', 'A'}) {
+        SCOPED_TRACE(mode);
+        WriteFileBytes(d.File("KNIHA.RDA"), whole.substr(0, 3 * kKnihaRecord));
+        const std::size_t shown = boxes.Boxes().size();
+        TRdaFile t;
+        t.Init(mode, d.File("KNIHA"), d.File("KNIHA"));
+        ASSERT_TRUE(t.OK());
+        ASSERT_EQ(boxes.Boxes().size(), shown + 1);
+        const MessageBoxRequest& box = boxes.Boxes().back();
+        EXPECT_EQ(box.type, kWarningBox);
+        EXPECT_NE(box.text.find("    3\r"), std::string::npos) << box.text;
+        std::int32_t n = -1;
+        t.ClearRecord();
+        t.SetText("cislo", "15");
+        t.Append(n);
+        t.Append(n);
+        t.Done();
+        EXPECT_EQ(boxes.Boxes().size(), shown + 1);
+        EXPECT_EQ(ReadFileBytes(d.File("KNIHA.RDA")).size(), 6 * kKnihaRecord);
+    }
+    // Completed: opened again without a word.
+    const std::size_t shown = boxes.Boxes().size();
+    TRdaFile again;
+    again.Init('U', d.File("KNIHA"), d.File("KNIHA"));
+    EXPECT_EQ(again.RecordCount(), 5);
+    EXPECT_EQ(boxes.Boxes().size(), shown);
+    EXPECT_TRUE(log.messages.empty());
 }
 
 TEST(RdaPlainTable, OpenModesAndMissingFiles) {

@@ -33,6 +33,7 @@
 #include "period/closing/passing_card_file.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
+#include "sales/invoices/invoice_list.h"
 #include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
@@ -483,8 +484,10 @@ TEST_F(YearRecalculationTest, TheWorkingMonthAloneIsRebuiltAndNothingHandedOver)
         AccountingTransferWatch transfers;
         MessageBoxScript script;
         bool greyed = false;
+        UseInvoiceList(WorkingPeriod.MonthText);  // as the invoice agenda leaves it
         AnswerYearDialog(2, 1, &greyed);
         window.Dispatch(447);
+        EXPECT_EQ(InvoiceList, nullptr) << "the old month's invoice list is freed";
         EXPECT_EQ(greyed, switchedOff);
         EXPECT_TRUE(transfers.months.empty());
         EXPECT_EQ(Read({CardHost("01/001", 3, 26)}),

@@ -457,6 +457,24 @@ TEST_F(TransferToolsTest, RevaluationPricesBothSidesAndTheIssuesAfterThem) {
         EXPECT_TRUE(testing::CardAgreesWithItsLines(w, "100")) << w;
 }
 
+// A transfer whose receiving side is gone (cancelled in a damaged month):
+// its source is revalued all the same, the cancelled record is left.
+TEST_F(TransferToolsTest, RevaluationPricesTheSourceOfATransferWithoutItsReceivingSide) {
+    THlavni window;
+    Setup(window);
+    std::string bytes = Bytes(MonthDocuments());
+    ASSERT_EQ(bytes.size(), 4 * sizeof(DocumentRecord));
+    bytes[2 * sizeof(DocumentRecord) + 1] |= static_cast<char>(0x80);  // flag 0x8000
+    testing::WriteFileBytes(HostPath(MonthDocuments()), bytes);
+    const std::vector<std::string> before = Read("documents", MonthDocuments());
+    window.Dispatch(441);
+    const std::vector<std::string> r = Read("documents", MonthDocuments());
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_NE(r[1].find(" 2.00 20.00 "), std::string::npos) << r[1];
+    EXPECT_EQ(r[2], before[2]);
+    EXPECT_DOUBLE_EQ(CardValue("100", "01/002"), 80);
+}
+
 TEST_F(TransferToolsTest, DirectionRepairTurnsRoundTransfersIntoTheFirstWarehouse) {
     THlavni window;
     Setup(window);
@@ -468,6 +486,14 @@ TEST_F(TransferToolsTest, DirectionRepairTurnsRoundTransfersIntoTheFirstWarehous
     EXPECT_EQ(Field(r[2], 2), "1002") << r[2];
     EXPECT_NE(r[2].find(" -2.00 -16.00 "), std::string::npos) << r[2];
     EXPECT_NE(r[0].find(" 10.00 100.00 "), std::string::npos) << "other documents stay";
+    // The month's index goes with its lock file, also in a run that finds
+    // nothing left to turn round.
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_FALSE(std::filesystem::exists(HostPath(DocumentIndexFileName(MonthDocuments()))))
+            << run;
+        EXPECT_FALSE(std::filesystem::exists(HostPath(DocumentLockFileName()))) << run;
+        if (run == 0) ASSERT_TRUE(RunItemHandler(window, "OpravaDP80"));
+    }
 }
 
 // Stopped at each of its writes (the write failing, which ends the program),

@@ -22,6 +22,7 @@
 #include "shell/main_window_test_fixture.h"
 #include "stock/documents/document_registry.h"
 #include "testing/temp_dir.h"
+#include "ui/screen/main_window_hooks.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/tools/document_settings_dialog.h"
 
@@ -53,6 +54,24 @@ protected:
         window.MenuAction("MNastavDoklady")->trigger();
     }
 };
+
+// F1 on any control shows the help topic of the page it stands on.
+TEST_F(DocumentSettingsEntryTest, F1ShowsTheTopicOfThePageShown) {
+    THlavni window;
+    Start(window);
+    ASSERT_TRUE(HelpCalls.showHelp) << "start-up installs the help window";
+    const HelpHook installed = HelpCalls.showHelp;
+    std::vector<int> asked;
+    HelpCalls.showHelp = [&asked](int context) { asked.push_back(context); };
+    Open(window, [](TNastavDokladyForm* d) {
+        QTest::keyClick(d->PriceColumn, Qt::Key_F1);
+        d->Pages->setCurrentIndex(5);
+        QTest::keyClick(d->DuplicateDelay, Qt::Key_F1);
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    HelpCalls.showHelp = installed;
+    EXPECT_EQ(asked, (std::vector<int>{10131, 10133}));
+}
 
 TEST_F(DocumentSettingsEntryTest, OkWritesTheCompositeKeysAndCancelNothing) {
     THlavni window;

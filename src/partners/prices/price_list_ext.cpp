@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "base/files/file_making.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "base/messages/error_text.h"
@@ -35,7 +36,7 @@ int OpenShared(FileVar& file, std::string_view name, std::uint32_t recSize, int 
         AssignFile(file, name);
         result = ResetFile(file, recSize);
         if (result == kErrorFileNotFound) {
-            result = RewriteFile(file, recSize);
+            result = MakeFile(file, recSize);
             if (result == kNoError) {
                 CloseFile(file);
                 continue;

@@ -83,6 +83,8 @@ void TakeOverPayments() {
         OpenProgressWindow("Průběh zpracování"_kam, 0, table.RecordCount());
         table.ReadEach(0, [&](std::int32_t n) {
             SetProgressWindowPos(n + 1);
+            // A row the accounting system marked deleted ("VM") is a payment
+            // taken back there: it never marks an invoice paid here.
             if (!table.IsActive()) return true;
             std::string fakt, uhra, kcs;
             table.GetText("FAKT", fakt);

@@ -1,6 +1,7 @@
 #include "print/channel/printer_dialogs.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -240,6 +241,15 @@ void TPortyPRNEdit::EditFormat() {
     page_ = page;
     RefreshLabels();
     StoreTab();
+}
+
+void TPortyPRNEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        HelpButton->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TPortyPRNEdit::done(int result) {

@@ -90,6 +90,10 @@ public:
 
     void done(int result) override;
 
+protected:
+    // F1 anywhere in the dialog: the help of "&Pomoc".
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void ShowTab(int tab);
     void StoreTab();

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 #include "base/text/code_page_literal.h"
 #include "print/channel/document_printers.h"
@@ -15,6 +16,7 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/layout_test_support.h"
+#include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
 
@@ -179,6 +181,22 @@ TEST_F(PrinterDialogsTest, CommandsSaveWhicheverWayTheWindowCloses) {
     EditPortPrinters();
     EXPECT_EQ(ActivePorts, 4);
     EXPECT_EQ(Hardware()[3027], 4);
+}
+
+// F1 in any edit of the port set-up shows its help topic, as "&Pomoc" does.
+TEST_F(PrinterDialogsTest, F1InThePortSetupShowsItsHelpTopic) {
+    std::vector<int> asked;
+    HelpCalls.showHelp = [&asked](int context) { asked.push_back(context); };
+    OnNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TPortyPRNEdit*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClick(dialog->Draft, Qt::Key_F1);
+        QTest::mouseClick(dialog->HelpButton, Qt::LeftButton);
+        dialog->reject();
+    });
+    EditPortPrinters();
+    HelpCalls.showHelp = nullptr;
+    EXPECT_EQ(asked, (std::vector<int>{10108, 10108}));
 }
 
 TEST_F(PrinterDialogsTest, PrinterCapabilitiesOfTheCurrentPrinter) {

@@ -250,20 +250,29 @@ void AddStationMonth(StatBuild& b, const std::string& mm) {
         documents->LoadIndex(1);
         const int count = documents->DocumentCount();
         SetProgressWindowMax(count);
-        for (int p = 1; p <= count; ++p) {
+        for (int p = 1; p <= count && !*b.stop; ++p) {
             if (!documents->GoToDocument(p)) continue;
             SetProgressWindowPos(p);
+            // Cancelled in the progress window: the selection ends here.
+            if (ProgressWindowCancelled()) {
+                *b.stop = true;
+                break;
+            }
             const int type = documents->Rec.movementType;
             if (SeznamDP != nullptr &&
                 (SeznamDP->HasCharacteristic(type, 4) || SeznamDP->HasCharacteristic(type, 5)))
                 AddDocument(b, invoices.get());
         }
-        if (invoices) {
+        if (invoices && !*b.stop) {
             SetProgressWindowMax(invoices->Count());
-            for (int i = 0; i < invoices->Count(); ++i) {
+            for (int i = 0; i < invoices->Count() && !*b.stop; ++i) {
                 invoices->ReadHeader(i, b.invoice);
                 if (b.invoice.number == 0 || IsAdvanceOrProForma(b.invoice)) continue;
                 SetProgressWindowPos(i + 1);
+                if (ProgressWindowCancelled()) {
+                    *b.stop = true;
+                    break;
+                }
                 AddInvoiceItems(b);
             }
         }

@@ -297,6 +297,7 @@ void TStockListReport::AddSalesStatistics() {
     StatConditionFields = &noFields;
     bool stop = Aborted;
     BuildStatWorkFile(stop);
+    if (stop) Aborted = true;
     StatConditionFields = nullptr;
     const std::int32_t rc = SortStatWorkFile();
     StatWorkFile = nullptr;

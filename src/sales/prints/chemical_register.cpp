@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/files/file_making.h"
 #include "base/files/program_values.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
@@ -35,7 +36,7 @@ std::unique_ptr<TSeznamChem> TSeznamChem::Create() {
     const std::string name = ChemRegisterFileName();
     AssignFile(file, name);
     int result = ResetFile(file, kRecordSize);
-    if (result == kFileNotFound) result = RewriteFile(file, kRecordSize);
+    if (result == kFileNotFound) result = MakeFile(file, kRecordSize);
     if (result == kAccessDenied || result == kSharingViolation) {
         ShowErrorBox("Soubor chemikálií právě opravován z jiné stanice."_kam);
         return nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/files/file_helpers.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
@@ -304,11 +305,8 @@ void CloseMonthDocumentFile() {
 void CreateDocumentFile() {
     const std::string name =
         DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);
-    if (FileOrFolderExists(name)) return;
-    FileVar file;
-    AssignFile(file, name);
-    RewriteFile(file, sizeof(DocumentRecord));
-    CloseIfOpen(file);
+    // Never empties a file another station made meanwhile.
+    CreateEmptyFile(name);
 }
 
 void DeleteDocumentIndexFiles() {

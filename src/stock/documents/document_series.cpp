@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/files/file_helpers.h"
+#include "base/files/file_making.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
@@ -89,7 +90,7 @@ void WriteSeriesFile(const std::string& name, const std::vector<DocumentSeriesRe
     FileVar file;
     AssignFile(file, name);
     int result = ResetFileWaitingShown(file, sizeof(DocumentSeriesRecord), LockWaitHint(name, 0));
-    if (result == kErrorFileNotFound) result = RewriteFile(file, sizeof(DocumentSeriesRecord));
+    if (result == kErrorFileNotFound) result = MakeFile(file, sizeof(DocumentSeriesRecord));
     if (result != kNoError) SeriesFatal(name, result);
     const bool locked = LockSeriesFile(file);
     result = SeekFile(file, 0);

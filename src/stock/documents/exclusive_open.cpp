@@ -1,5 +1,6 @@
 #include "stock/documents/exclusive_open.h"
 
+#include "base/files/file_helpers.h"
 #include "base/files/shared_access.h"
 #include "platform/file_handle.h"
 #include "platform/windows_error.h"
@@ -14,13 +15,9 @@ int OpenExclusiveWaiting(FileVar& file, std::string_view name, std::uint32_t rec
     const std::string hint = LockWaitHint(name, 0);
     int result = ResetFileWaitingShown(file, recSize, hint, hostPath);
     if (result == kErrorFileNotFound && create) {
-        // A new lock or index file: others may be making it at the same moment.
-        FileMode = kOpenReadWrite | kShareDenyNone;
-        FileVar maker;
-        AssignFile(maker, name);
-        if (ResetFile(maker, recSize) == kErrorFileNotFound) RewriteFile(maker, recSize);
-        CloseIfOpen(maker);
-        FileMode = kOpenReadWrite | kShareExclusive;
+        // A new lock or index file: others may be making (and filling) it at
+        // the same moment, so it is made in one step that never empties it.
+        CreateEmptyFile(name);
         result = ResetFileWaitingShown(file, recSize, hint);
     }
     FileMode = saved;

@@ -373,6 +373,17 @@ TEST(EditDialog, StatusShowsTheRecordStateAndTheFieldHint) {
     EXPECT_EQ(dialog.StatusPanel1->ScreenText(), "Zadejte cenu");
 }
 
+// A field with a look-up list offers F4 in the status bar, also while the
+// list has no lines yet.
+TEST(EditDialog, AFieldWithALookupListOffersF4EvenWhileTheListIsEmpty) {
+    WordsDialog dialog(2);
+    dialog.fields[1]->setStatusTip(QStringLiteral("Zadejte cenu"));
+    dialog.fields[1]->SetLookupColl(std::make_unique<TLookupColl>(20, 1, 5));
+    ASSERT_TRUE(ShowActive(&dialog));
+    Enter(dialog.fields[0]);
+    EXPECT_EQ(dialog.StatusPanel1->ScreenText(), " Použijte &F4 pro nápovědu"_win.str());
+}
+
 // A letter typed into a number field tells in the status bar why it is not taken.
 TEST(EditDialog, ALetterInANumberFieldIsNamedInTheStatusBar) {
     WordsDialog dialog(2);

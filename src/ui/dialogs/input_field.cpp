@@ -965,9 +965,10 @@ void TInpStr::keyPressEvent(QKeyEvent* event) {
             TEParent* form = OwnerForm();
             if (form) {
                 form->AfterLookup();
-            } else {
+            } else if (QWidget* owner = window(); owner != this) {
+                // Any other form takes the pick as Enter pressed on it.
                 QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                QLineEdit::keyPressEvent(&enter);
+                QCoreApplication::sendEvent(owner, &enter);
             }
         }
         return;
@@ -1052,7 +1053,7 @@ void TInpStr::focusInEvent(QFocusEvent* event) {
     selectAll();
     TEParent* form = OwnerForm();
     if (InEditDialog && form) {
-        if (lookupColl_ && lookupColl_->Count() > 0) {
+        if (lookupColl_) {
             form->ShowFieldHint(" Použijte &F4 pro nápovědu"_win);
         } else {
             form->ShowFieldHint(QStringToScreen(statusTip()));
@@ -1090,10 +1091,9 @@ void TInpStr::LeaveCheck() {
     TEParent* form = OwnerForm();
     if (myLabel_) SetLabelBackground(myLabel_, LabelColor);
     Normalize();
-    if (NoExitCheck) {
-        CalculatorKey = kCalculatorKeyF11;
-        return;
-    }
+    // Without its checks the exit ends here: a field left for its look-up
+    // window keeps the calculator key until it is left for good.
+    if (NoExitCheck) return;
     bool accepted;
     if (form) {
         form->InExitCheck = true;

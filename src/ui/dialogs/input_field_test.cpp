@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include <QDialog>
+#include <QPushButton>
 #include <QTest>
 #include <array>
 #include <cstring>
@@ -349,6 +351,52 @@ TEST(InputField, F4PicksTheLineTheLookupWindowChose) {
     EXPECT_EQ(picked, "  BBB@1");
     InputFieldCalls.runLookupWindow = RunLookupWin;
     InputFieldCalls.lookupPick = nullptr;
+}
+
+// On a form that is no edit dialog a pick is Enter pressed on the form: its
+// default button answers it.
+TEST(InputField, F4PickOnAPlainFormPressesItsDefaultButton) {
+    QDialog form;
+    form.resize(200, 80);
+    auto* field = new TInpStr(&form);
+    field->setGeometry(10, 10, 100, 22);
+    field->SetTypItem(ioString);
+    field->SetSizeInChars(5);
+    auto collection = std::make_unique<TLookupColl>(20, 1, 5);
+    collection->Insert(new std::string("  AAA first"));
+    field->SetLookupColl(std::move(collection));
+    auto* ok = new QPushButton(QStringLiteral("OK"), &form);
+    ok->setGeometry(10, 40, 60, 24);
+    ok->setDefault(true);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&pressed] { ++pressed; });
+    InputFieldCalls.runLookupWindow = [](TLookupColl& c, TInpStr&) {
+        c.Current = 0;
+        return true;
+    };
+    ASSERT_TRUE(ShowActive(&form));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F4);
+    InputFieldCalls.runLookupWindow = RunLookupWin;
+    EXPECT_EQ(field->ScreenText(), "  AAA");
+    EXPECT_EQ(pressed, 1);
+}
+
+// Left with its exit checks off (for its look-up window, say), a real field
+// keeps the calculator key.
+TEST(InputField, LeavingWithoutExitChecksKeepsTheCalculatorKey) {
+    FieldDialog d(ioReal, 2, 10);
+    TInpStr* other = d.AddSecondField();
+    ASSERT_TRUE(ShowActive(&d.dialog));
+    d.field->setFocus();
+    ASSERT_EQ(CalculatorKey, 0);
+    d.field->NoExitCheck = true;
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(CalculatorKey, 0);
+    d.field->NoExitCheck = false;
+    d.field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d.field, Qt::Key_Return);
+    EXPECT_EQ(CalculatorKey, 122);
 }
 
 TEST(InputField, RealFieldTakesTheCalculatorKeyWhileFocused) {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -222,6 +223,16 @@ TNastavDokladyForm::TNastavDokladyForm(QWidget* owner) : OpenerDialog(owner) {
     });
     Load();
     Pages->setCurrentIndex(0);
+}
+
+// F1 anywhere in the dialog: the topic of the page shown, as "Pomoc" gives it.
+void TNastavDokladyForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        HelpButton->click();
+        event->accept();
+        return;
+    }
+    OpenerDialog::keyPressEvent(event);
 }
 
 int TNastavDokladyForm::CurrentHelpContext() const {

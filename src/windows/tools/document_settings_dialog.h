@@ -55,6 +55,9 @@ public:
     QComboBox* Shelf = nullptr;
     QCheckBox* PriceOnType82 = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void Load();
     void Save();

@@ -36,7 +36,10 @@ TEST_F(PackagingRecalculationTest, RecalculationAddsTheMonthsLinesOfEveryStation
                    PackagingLine(10, 12, "ZBOZI", 7, 70)});
     DocumentRecord cancelled = PackagingLine(10, 12, "K2", 1, 1);
     cancelled.flags = static_cast<std::int16_t>(kDocMovement | kDocCancelled);
-    WriteDocument({PackagingLine(10, 12, "K2", 4, 40), cancelled}, "B");
+    // A line written without posting counts as any line not cancelled.
+    DocumentRecord writtenOnly = PackagingLine(10, 12, "K3", 1, 5);
+    writtenOnly.flags = static_cast<std::int16_t>(kDocWrittenOnly);
+    WriteDocument({PackagingLine(10, 12, "K2", 4, 40), cancelled, writtenOnly}, "B");
     MessageBoxScript script;
     RunPackagingRecalculation();
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
@@ -44,7 +47,7 @@ TEST_F(PackagingRecalculationTest, RecalculationAddsTheMonthsLinesOfEveryStation
         ReadCards(CardFileHost()),
         (std::vector<std::string>{"001201001f4b31 7 3.00 30.00 6.00 60.00 0.00 0.00 2.00 20.00",
                                   "001201001f4b32 7 0.00 0.00 4.00 40.00 0.00 0.00 0.00 0.00",
-                                  "001201001f4b33 7 0.00 0.00 0.00 0.00 2.00 20.00 0.00 0.00"}));
+                                  "001201001f4b33 7 0.00 0.00 1.00 5.00 2.00 20.00 0.00 0.00"}));
     EXPECT_FALSE(DocumentFile) << "the month's documents are let go";
 }
 

@@ -20,6 +20,7 @@
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "orders/blocking_cards/blocking_card_file.h"
+#include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_file.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
@@ -157,6 +158,8 @@ std::string RecalculateYearFrom(int firstMonth, bool transfer, bool* failed) {
     const int workingMonth = WorkingPeriod.Month;
     bool negative[12] = {};
     bool stopped = false;
+    // No list of the old working month outlives the run.
+    FreeCurrentInvoiceList();
     CloseCardFile();
     CloseItemIndex();
     if (firstMonth == 1) CollectFirstReceiptPrices();

@@ -143,11 +143,15 @@ bool ReadDirectionJournal(const std::string& journal, std::vector<TurnedRecord>&
 
 void RevalueTransferRecord(std::int32_t n) {
     TDocumentFile& documents = *DocumentFile;
-    if (n + 1 >= documents.RecordCount()) return;
+    const std::int32_t count = documents.RecordCount();
+    if (n < 0 || n >= count) return;
     DocumentRecord issue{}, receipt{};
     documents.ReadRecordInto(n, issue);
-    documents.ReadRecordInto(n + 1, receipt);
-    if (!Live(issue) || !Live(receipt) || receipt.movementType != kTransferReceipt) return;
+    if (!Live(issue)) return;
+    // The receiving side, when the record after the transfer is one.
+    bool paired = n + 1 < count;
+    if (paired) documents.ReadRecordInto(n + 1, receipt);
+    paired = paired && Live(receipt) && receipt.movementType == kTransferReceipt;
     if (!OpenCardFileOfWarehouse(issue.warehouse) || !CardFile) return;
     CardFile->ReadCard(issue.item.View());
     if (!CardFile->Found) return;
@@ -156,22 +160,29 @@ void RevalueTransferRecord(std::int32_t n) {
     ApplyMovement(*CardFile, issue, without, -1);
     const long double price = without.averagePrice;
     if (IsZeroAmount(price - static_cast<long double>(issue.unitPrice))) return;
-    std::unique_ptr<TStockCardFile> target =
-        NewKeyedCardFileObject(WarehouseNumberText(receipt.warehouse));
-    if (!target) return;
-    target->ReadCard(receipt.item.View());
-    if (!target->Found) return;
+    // A receiving side without its record or its card is left; the source
+    // is revalued all the same.
+    std::unique_ptr<TStockCardFile> target;
+    if (paired) target = NewKeyedCardFileObject(WarehouseNumberText(receipt.warehouse));
+    if (target) {
+        target->ReadCard(receipt.item.View());
+        if (!target->Found) {
+            target->Done();
+            target.reset();
+        }
+    }
     const DocumentRecord old = issue;
     // The issues priced at average after them are priced again on both cards.
     for (DocumentRecord* r : {&issue, &receipt}) {
+        if (r == &receipt && !target) continue;
         r->unitPrice = price;
         r->amount = RoundMoney(static_cast<long double>(r->quantity) * price);
         r->flags = static_cast<std::int16_t>(r->flags | kDocReprice);
     }
     TransferReceipt transfer{receipt, target.get()};
     std::int32_t recno = n;
-    PostDocumentLine(*CardFile, issue, old, recno, -1, false, &transfer);
-    target->Done();
+    PostDocumentLine(*CardFile, issue, old, recno, -1, false, target ? &transfer : nullptr);
+    if (target) target->Done();
 }
 
 void RevalueTransfers() {
@@ -191,6 +202,13 @@ void RepairMonthTransferDirections(std::string_view month) {
     if (!FileOrFolderExists(name) || !OpenMonthDocumentsExclusive(month)) return;
     TDocumentFile& documents = *DocumentFile;
     const std::string journal = DirectionRepairJournalName(name);
+    // Whatever the month held, its registry is rebuilt from the records:
+    // the index goes with its lock file.
+    const auto closeDroppingIndex = [&] {
+        CloseMonthDocumentsWithBackup();
+        DeleteFile(DocumentIndexFileName(name));
+        DeleteFile(YearDataDir(WorkingPeriod.YearText2) + "KVD01Z.M" + std::string(month));
+    };
     std::vector<TurnedRecord> turned;
     // A run stopped part-way finishes first; its transfers are turned round
     // already, so the month's search below no longer finds them.
@@ -213,7 +231,7 @@ void RepairMonthTransferDirections(std::string_view month) {
             }
         }
         if (turned.empty()) {
-            CloseMonthDocumentsWithBackup();
+            closeDroppingIndex();
             return;
         }
         if (!WriteDirectionJournal(journal, turned)) {
@@ -224,8 +242,7 @@ void RepairMonthTransferDirections(std::string_view month) {
     documents.BeginUpdate();
     for (const TurnedRecord& t : turned) documents.WriteRecordFrom(t.recno, t.record);
     documents.EndUpdate();
-    CloseMonthDocumentsWithBackup();
-    DeleteFile(DocumentIndexFileName(name));
+    closeDroppingIndex();
     DeleteFile(journal);
 }
 

@@ -190,10 +190,12 @@ void TRecapReport::ProcessLine(const DocumentRecord& line, const InvoiceHeaderRe
     r.invoice = line.invoiceNumber;
     r.movementType = line.movementType;
     r.document = line.number;
-    // A line without its date takes its document's, then the invoice's when
-    // one was read; never the day number 0 that would print as 1 January.
-    r.date = line.dayMonth != 0 ? line.dayMonth : headerDayMonth_;
-    if (r.date == 0 && invoice.issueDate != 0) {
+    // A line without its date takes its invoice's; without an invoice read
+    // (a purchase, whose months load no invoice list) that is day number 0,
+    // and the line sorts and prints as 1 January.
+    if (line.dayMonth != 0) {
+        r.date = line.dayMonth;
+    } else {
         const DateParts d = DecodeDateNum(invoice.issueDate);
         r.date = d.day * 100 + d.month;
     }
@@ -278,9 +280,7 @@ void TRecapReport::WalkInvoices(TDocumentFile& documents, TSeznamFAK& invoices) 
                 const std::int32_t first = documents.FindDocument(number);
                 if (first < 0) continue;
                 Rec.partner = h.dealer;
-                headerDayMonth_ = header.dayMonth;
                 ProcessDocument(documents, first, h);
-                headerDayMonth_ = 0;
             }
             Rec.partner = h.dealer;
         }
@@ -344,9 +344,7 @@ void TRecapReport::WalkDocuments(TDocumentFile& documents, TSeznamFAK* invoices)
             if (index >= 0) invoices->ReadHeader(index, invoice);
         }
         Rec.partner = header.firm;
-        headerDayMonth_ = header.dayMonth;
         ProcessDocument(documents, documents.HeaderRecordNo, invoice);
-        headerDayMonth_ = 0;
     }
 }
 
@@ -557,6 +555,9 @@ void TTurnoverReport::PrepareData() {
                 cards->ReadSE(&card);
                 if (!cards->OK()) break;
                 ReportProgress(++n);
+                // A card deleted from the file (its active mark off) stays
+                // there until the file is reorganised: it is no card of the
+                // warehouse any more.
                 if (!cards->IsActive(&card)) continue;
                 PurchaseSalesRecapRecord& r = Rec;
                 r = PurchaseSalesRecapRecord{};

@@ -127,7 +127,6 @@ private:
     Real48 keptPrice_{};
     int detailLines_ = 0;
     bool onlyItemAndWarehouse_ = false;
-    std::int32_t headerDayMonth_ = 0;  // DDMM of the document being processed
     // The work file's records while Collect runs.
     RecordRunWriter<PurchaseSalesRecapRecord>* collected_ = nullptr;
     std::unique_ptr<RecordRunReader<PurchaseSalesRecapRecord>> printed_;

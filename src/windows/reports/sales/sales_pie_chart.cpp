@@ -253,6 +253,21 @@ void TDialogGraf::SestavaChange(const QString& text) {
 
 namespace {
 
+// The dialog's own bar for the life of the scope: the progress calls before
+// it come back after, however the scope is left.
+class ProgressCallsScope {
+public:
+    explicit ProgressCallsScope(ProgressWindowCallTable own) : saved_(ProgressWindowCalls) {
+        ProgressWindowCalls = std::move(own);
+    }
+    ~ProgressCallsScope() { ProgressWindowCalls = std::move(saved_); }
+    ProgressCallsScope(const ProgressCallsScope&) = delete;
+    ProgressCallsScope& operator=(const ProgressCallsScope&) = delete;
+
+private:
+    ProgressWindowCallTable saved_;
+};
+
 // The work file of one chart: built, sorted, read by the chart, then erased.
 StatSettings PieStatistics{};
 TWorkFile* PieWorkFile = nullptr;
@@ -291,18 +306,23 @@ void TDialogGraf::GenerujData() {
     if (PieWorkFile == nullptr) return;
     StatWorkFile = PieWorkFile;
     StatConditionFields = nullptr;
-    // The builder's progress shows on this dialog's bar "Selekce dat:".
-    const ProgressWindowCallTable previous = ProgressWindowCalls;
-    ProgressWindowCallTable own;
-    own.setCaption = [this](const std::string& caption) {
-        Selekce->setTitle(ScreenToQString(caption));
-    };
-    own.setMax = [this](std::int32_t n) { Selekce->Bar->setRange(0, std::max(n, 1)); };
-    own.setPos = [this](std::int32_t n) { Selekce->Bar->setValue(n); };
-    ProgressWindowCalls = own;
-    bool stop = false;
-    BuildStatWorkFile(stop);
-    ProgressWindowCalls = previous;
+    {
+        // The builder's progress shows on this dialog's bar "Selekce dat:";
+        // the progress window's cancel stops the selection as in every
+        // other long run.
+        ProgressWindowCallTable own;
+        own.setCaption = [this](const std::string& caption) {
+            Selekce->setTitle(ScreenToQString(caption));
+        };
+        own.setMax = [this](std::int32_t n) { Selekce->Bar->setRange(0, std::max(n, 1)); };
+        own.setPos = [this](std::int32_t n) { Selekce->Bar->setValue(n); };
+        own.cancelled = ProgressWindowCalls.cancelled;
+        ProgressCallsScope bar(std::move(own));
+        bool stop = false;
+        BuildStatWorkFile(stop);
+        // A cancelled selection draws no chart of what it had gathered.
+        if (stop) PieWorkFile->Rewrite();
+    }
     (void)SortedWorkFileReady(*PieWorkFile, SortStatWorkFile());
     StatWorkFile = nullptr;
 }

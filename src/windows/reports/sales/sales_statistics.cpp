@@ -446,7 +446,8 @@ void TStatisticsReport::PrepareData() {
     StatConditionFields = nullptr;
     StatConditionRecord = nullptr;
     SetReportName(Title + " v měsíci "_kam.str() + SelectedMonthsText);
-    DataFailed = !SortedWorkFileReady(work_, SortStatWorkFile());
+    // A selection cancelled in the progress window prints nothing.
+    DataFailed = stop || !SortedWorkFileReady(work_, SortStatWorkFile());
 }
 
 void TStatisticsReport::ReadRecord() {

@@ -13,6 +13,7 @@
 
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
+#include "base/messages/status_hints.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
 #include "platform/host_path.h"
@@ -200,6 +201,31 @@ TEST_F(SalesStatisticsTest, FirstTenByQuantityKeepsNineLinesAndARemainderOfEvery
     for (std::size_t i = 1; i < body.size() && body[i].find("zbytek") == std::string::npos; ++i)
         ++detail;
     EXPECT_EQ(detail, 9);
+}
+
+// Esc in the progress window while the documents are selected: the
+// selection stops at the document it has reached.
+TEST_F(SalesStatisticsTest, ACancelInTheProgressWindowStopsTheSelection) {
+    const std::string mm = IntToStrZero(WorkingPeriod.Month, 2);
+    std::vector<Doc> docs;
+    for (std::int16_t c = 1; c <= 5; ++c)
+        docs.push_back(
+            {c, 61, c, 100 + WorkingPeriod.Month, {{kItems[0], 1, 10}, {kItems[1], 2, 10}}});
+    WriteDocuments("0", mm, docs);
+    const ProgressWindowCallTable saved = ProgressWindowCalls;
+    std::vector<std::int32_t> positions;
+    bool atFirst = false;
+    ProgressWindowCalls.setPos = [&](std::int32_t n) {
+        positions.push_back(n);
+        atFirst = atFirst || n == 1;
+    };
+    // Esc pressed while the first document is selected.
+    ProgressWindowCalls.cancelled = [&atFirst] { return atFirst; };
+    TStatisticsReport report("Rekapitulace odbytu");
+    report.PrepareData();
+    ProgressWindowCalls = saved;
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), 1) << ::testing::PrintToString(positions);
 }
 
 TEST_F(SalesStatisticsTest, Site201HeadsThePageWithTheChosenWarehouses) {

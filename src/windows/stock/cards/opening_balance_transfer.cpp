@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/files/file_making.h"
 #include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
@@ -173,7 +174,7 @@ int AppendOpeningBalanceDocuments(TStockCardFile& cards, const OpeningBalanceReq
     // Only a missing file is made anew: one that exists but will not open
     // keeps its documents.
     if (result == kErrorFileNotFound || result == kErrorPathNotFound)
-        result = RewriteFile(file, kRecLen);
+        result = MakeFile(file, kRecLen);
     FileMode = savedMode;
     if (result != 0) {
         message = target + ":\r" + ErrorNumberText(result);

@@ -36,6 +36,7 @@
 #include "stock/posting/posting_intent.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
+#include "windows/agendas/packaging/packaging_recalculation.h"
 #include "windows/stock/documents/line_posting_flow.h"
 
 namespace kavlen {
@@ -95,14 +96,14 @@ bool ReceiveCrates(PackagingStation& station, std::int32_t number, int step, dou
     return ReceiveCrates(station.Cards(), station.Warehouse(), number, step, quantity, amount);
 }
 
-// Letter A, with the write fault args[1] at write args[2], as args[4] says:
+// Letter A (or args[6]), with the write fault args[1] at write args[2], as args[4] says:
 // "line", posts document args[0] of step args[3]; "delete", deletes the line
 // posted before at record args[5] as the document's line list deletes it;
 // "extra", spreads 10 % of extra costs over the lines of document args[0],
 // which the list reposts itself.
 KAVLEN_TEST_CHILD(StoppedCrates) {
     MessageBoxScript boxes;
-    PackagingStation station("A");
+    PackagingStation station(args.size() > 6 ? args.at(6) : "A");
     testing::TellParent(DocumentFile && CardFile ? "open" : "no files");
     testing::WaitForParent();
     return testing::AnswerStoppedUpdate(boxes, [&] {
@@ -228,6 +229,39 @@ protected:
         WalkWritePoints(update, kind, stopAt, check, "the intent, the line, the card, the journal");
     }
 };
+
+// A station of letter B killed at each write of a line of crates, then the
+// month's packaging recalculated here (letter A), then letter B's next
+// station opening its documents, which completes what the killed one left:
+// each card holds the line once.
+TEST_F(PackagingLineCrashTest, ARecalculationCountsAnotherLettersStoppedLineOnce) {
+    bool completed = false;
+    for (int nth = 1; nth <= 40 && !completed; ++nth) {
+        const std::string context = "letter B killed at write " + std::to_string(nth);
+        const std::string step = std::to_string(1300 + nth);
+        testing::ChildProcess stopped("StoppedCrates",
+                                      {step, "kill", std::to_string(nth), step, "line", "-1", "B"});
+        ASSERT_EQ(stopped.ReadLine(), "open") << context;
+        stopped.WriteLine("go");
+        const std::string answer = stopped.ReadLine();
+        completed = stopped.Wait() == 0;
+        {
+            MessageBoxScript boxes;
+            RunPackagingRecalculation();
+            for (const auto& box : boxes.Boxes()) ADD_FAILURE() << context << ": " << box.text;
+        }
+        CloseMonthDocumentFile();
+        UserLetter = "B";
+        OpenDocumentFile(WorkingPeriod.MonthText);
+        CloseMonthDocumentFile();
+        UserLetter = "A";
+        Reopen();
+        ExpectCardsHoldTheLiveLines(context);
+        if (HasFailure()) return;
+        if (completed) EXPECT_EQ(answer, "done") << context;
+    }
+    EXPECT_TRUE(completed);
+}
 
 TEST_F(PackagingLineCrashTest, ALineStoppedAnywhereLeavesItsPackagingCardWithIt) {
     Walk("line", "fail", 100);
