@@ -190,7 +190,7 @@ void TInvoicePrint::PlaceSupplierAndCustomer() {
     const int shift = Ks3ParConfig.addressIndent;
     int n = 14;
     if (shift > 1) {
-        PutText(l, 5, 38, "Odběratel:"_kam);
+        PutText(l, 5, 39, "Odběratel:"_kam);
         PutText(l, 4, 38, std::string(41, '-'));
         PutText(l, 3, 71, "list:");
         n = shift < 5 ? 16 : 5;

@@ -219,7 +219,10 @@ TEST_F(InvoicePrintTest, AddressShiftPlacesTheCustomerCaption) {
         print.Customer.postcode = 60200;
         print.BuildInvoiceHeaderLines();
         const auto& l = print.HeaderLines;
-        EXPECT_EQ(l[static_cast<std::size_t>(c.captionLine - 1)].substr(38, 10),
+        // Beside the customer's first line one column left of its place, so
+        // that a blank parts them.
+        const std::size_t column = c.captionLine == 3 ? 37 : 38;
+        EXPECT_EQ(l[static_cast<std::size_t>(c.captionLine - 1)].substr(column, 10),
                   K("Odběratel:"_kam))
             << c.shift;
         EXPECT_EQ(l[static_cast<std::size_t>(c.icoLine - 1)].substr(58, 4), K("IČO:"_kam))
@@ -253,9 +256,9 @@ TEST_F(InvoicePrintTest, TheDiscountReasonIsTheChosenOneAndTheLegalTextFollowsTh
         DateNum supplyDate;
         bool legalText;
     };
+    const std::int32_t number = MakeInvoice(0);
     for (const Case c : {Case{504, EncodeDateNum(30, 4, 2004), true},
                          Case{404, EncodeDateNum(3, 5, 2004), false}}) {
-        const std::int32_t number = MakeInvoice(0);
         {
             TInvoiceDoc invoice;
             invoice.Open(number);
