@@ -101,12 +101,16 @@ public:
     std::string_view KeyOfLine(std::string_view line) const;
     const std::string& LineAt(std::int32_t index) const;
 
-    bool MustExist = true;        // CheckKey refuses a key not in the list
-    bool ShowNotFound = true;     // CheckKey shows NotFoundMessage for such a key
-    std::int32_t LineWidth;       // width of a line in characters
-    std::int32_t KeyPos;          // 1-based column where the key starts
-    std::int32_t KeyLen;          // length of the key
-    std::string Caption;          // caption of the look-up window
+    bool MustExist = true;     // CheckKey refuses a key not in the list
+    bool ShowNotFound = true;  // CheckKey shows NotFoundMessage for such a key
+    std::int32_t LineWidth;    // width of a line in characters
+    std::int32_t KeyPos;       // 1-based column where the key starts
+    std::int32_t KeyLen;       // length of the key
+    std::string Caption;       // caption of the look-up window
+    // Said in a box when the field's pick key finds the list empty (stored
+    // code page): that it is empty and where its lines come from. Empty:
+    // the key does nothing.
+    std::string EmptyMessage;
     std::uint8_t WinColumn = 1;   // left edge, in character widths from the active window's
     std::uint8_t WinRow = 1;      // top edge, in line heights from the active window's
     std::int32_t Current = 0;     // index of the current line

@@ -676,6 +676,7 @@ bool TSeznamODB::FindText(std::string_view text, int mode, std::int32_t& positio
 }
 
 std::string TSeznamODB::LineText(std::int32_t index) {
+    // kPartnerLineWidth characters.
     PartnerRecord r;
     ReadAt(index, r);
     std::string line = IsPartnerMarkedX(r) ? "X" : " ";
@@ -800,22 +801,28 @@ std::string LastPartnerFullName() {
     return StripChar('R', ' ', Koi8ToInput(name).substr(0, 30));
 }
 
-void PartnerDeliveryAddress(std::string (&lines)[4]) {
-    for (std::string& line : lines) line = Spaces(35);
+bool LastPartnerDeliversElsewhere() {
     TSeznamODB* reg = PartnerRegister;
     if (!reg || !reg->LastFound || !reg->File() ||
         reg->LastRaw.size() != reg->File()->RecordBuffer().size())
-        return;
+        return false;
     TRdaFile& f = *reg->File();
     std::memcpy(f.RecordBuffer().data(), reg->LastRaw.data(), reg->LastRaw.size());
+    std::string djina;
+    if (f.HasField("DJINA")) f.GetText("DJINA", djina);
+    return TextToLong(Trimmed(djina)) != 0;
+}
+
+void PartnerDeliveryAddress(std::string (&lines)[4]) {
+    for (std::string& line : lines) line = Spaces(35);
+    // Leaves the partner's record in the file's buffer.
+    if (!LastPartnerDeliversElsewhere()) return;
+    TRdaFile& f = *PartnerRegister->File();
     auto converted = [&](const char* id) {
         std::string s;
         if (f.HasField(id)) f.GetText(id, s);
         return Koi8ToInput(s);
     };
-    std::string djina;
-    if (f.HasField("DJINA")) f.GetText("DJINA", djina);
-    if (TextToLong(Trimmed(djina)) == 0) return;
     std::string name = converted("ZNAZ").substr(0, 30);
     std::vector<std::string> fields;
     for (const char* id : {"DADR1", "DADR2", "DADR21", "DADR3", "DADR4"})

@@ -170,6 +170,10 @@ bool IsPartnerTypeZ20(std::int32_t number);
 // holds it, up to 30 characters (the record keeps 20); empty when none was
 // found.
 std::string LastPartnerFullName();
+// The partner last read keeps a delivery address of its own (DJINA).
+bool LastPartnerDeliversElsewhere();
+// The width of a line of the partner list (TSeznamODB::LineText).
+inline constexpr int kPartnerLineWidth = 75;
 // Four lines of 35 characters for the record the last ReadPartner found.
 void PartnerDeliveryAddress(std::string (&lines)[4]);
 // The lines of DeliveryAddressLines from the name and the delivery fields

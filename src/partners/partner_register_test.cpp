@@ -179,10 +179,12 @@ TEST_F(PartnerTest, DeliveryAddressComesFromTheLastPartnerRead) {
     PartnerRecord r;
     std::string lines[4];
     ReadPartner(4, r);
+    EXPECT_TRUE(LastPartnerDeliversElsewhere());  // the invoice's "*"
     PartnerDeliveryAddress(lines);
     EXPECT_EQ(lines[0], PadRight(35, "Polni 3"));
     EXPECT_EQ(lines[1], Spaces(35));
     ReadPartner(5, r);
+    EXPECT_FALSE(LastPartnerDeliversElsewhere());
     PartnerDeliveryAddress(lines);
     EXPECT_EQ(lines[0], Spaces(35)) << "no other delivery address";
 }

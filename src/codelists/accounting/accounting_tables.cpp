@@ -434,7 +434,8 @@ std::string FormatBankAccount(TRdaFile& record) {
     int units = 0;
     CurrencyNameAndUnits(field("KODM"), name, 15, units);
     name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    text += " (" + name + ")";
+    // A currency the list does not name leaves no empty brackets behind.
+    if (!name.empty()) text += " (" + name + ")";
     while (text.size() <= 16) text += ' ';
     return text;
 }

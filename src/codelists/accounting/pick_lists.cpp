@@ -193,6 +193,9 @@ TLookupUctyD::TLookupUctyD() : TLookupColl(49, 3, 2) {
     DescColumn = 6;
     SetText(kLookupCaptionText, " Účty dodavatele "_kam);
     SetText(kLookupNotFoundText, "Tento účet neexistuje v NAZVY06"_kam);
+    EmptyMessage =
+        "Seznam bankovních účtů firmy je prázdný.\rÚčty firmy vede účetní systém Sadvik v "
+        "seznamu NAZVY06 v adresáři dat; tento program je odtud jen čte.\r0 = bez účtu."_kam;
     TNazvyFile accounts(6, "UCPU", "BANKA");
     accounts.ForEachInIndexOrder([this](TNazvyFile& t) {
         if (t.IsBlocked()) return;

@@ -40,6 +40,9 @@ bool ExciseProofForced() {
 bool OrderBoxTotals() {
     return SiteCode == "206";
 }
+bool InvoiceSecondBankAccount() {
+    return SiteCode == "457";
+}
 bool InvoiceVehicleTransport() {
     return SiteCode == "392";
 }

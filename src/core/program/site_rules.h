@@ -32,6 +32,8 @@ bool UndeliveredOrderLinesOnInvoice();
 bool ExciseProofForced();
 // Site 206: a sent order totals its boxes
 bool OrderBoxTotals();
+// Site 457: an invoice printed in its foreign currency names a second bank account
+bool InvoiceSecondBankAccount();
 // Site 392: transport list lines whole and the vehicle line printed
 bool InvoiceVehicleTransport();
 // Site 125: the printed item table with 30-character names and VAT prices

@@ -16,42 +16,7 @@
 namespace kavlen {
 namespace {
 
-struct BankAccountRow {
-    const char* code;
-    const char* name;  // UTF-8 here, KOI8-CS in the table
-    const char* prefix;
-    const char* number;
-    const char* bank;
-    const char* iban;
-    const char* blocked;
-};
-
-class NewFirmBankAccountTest : public NewFirmTest {
-protected:
-    // Appends the accounts to the firm's NAZVY06 through its own definition,
-    // as the accounting system does (the program runs in the data directory).
-    static void WriteAccounts(std::initializer_list<BankAccountRow> rows) {
-        TRdaFile t;
-        t.Init('A', "NAZVY06.RDF", "NAZVY06.RDA");
-        ASSERT_TRUE(t.OK()) << t.NameText();
-        for (const BankAccountRow& row : rows) {
-            t.ClearRecord();
-            t.SetText("UCPU", row.code);
-            t.SetText("N06", InputToKoi8(Utf8ToCodePage(FileCodePage, row.name)));
-            t.SetText("PKOMIT", row.prefix);
-            t.SetText("KOMIT", row.number);
-            t.SetText("BANKA", row.bank);
-            t.SetText("KODM", "00");
-            t.SetText("IBAN", row.iban);
-            t.SetText("SWIFT", "");
-            t.SetText("ZASTAV", row.blocked);
-            t.SetText("VM", "0");
-            t.Write(true);
-            ASSERT_TRUE(t.OK()) << t.NameText();
-        }
-        t.Done();
-    }
-};
+class NewFirmBankAccountTest : public NewFirmTest {};
 
 // The list a new firm gets is empty, and a record the accounting system
 // stores in it lies where its definition says: 53 words, the fields one
@@ -175,7 +140,7 @@ TEST_F(NewFirmBankAccountTest, AnAccountPickedWithF4InTheInvoiceHeaderIsPrinted)
     ASSERT_TRUE(std::filesystem::exists(invoice)) << "F3 printed the invoice";
     const std::string printed =
         testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", invoice, "-"});
-    for (const char* expected : {"Banka:", "Komerční", "Číslo účtu:", "19-5/0300",
+    for (const char* expected : {"Bankovní účet:", "Komerční", "Číslo účtu:", "19-5/0300",
                                  "IBAN: CZ6508000000192000145399", "variabilním symbolem"})
         EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
 }

@@ -25,6 +25,7 @@
 #include "base/numbers/date_num.h"
 #include "base/numbers/stock_card_record.h"
 #include "base/storage/rda_file.h"
+#include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
@@ -103,8 +104,42 @@ struct RoadLine {
     const char* quantity;
 };
 
+// One of the firm's bank accounts as the accounting system keeps it (NAZVY06).
+struct BankAccountRow {
+    const char* code;
+    const char* name;  // UTF-8 here, KOI8-CS in the table
+    const char* prefix;
+    const char* number;
+    const char* bank;
+    const char* iban;
+    const char* blocked;
+};
+
 class NewFirmTest : public testing::MainWindowFirmTest {
 protected:
+    // Appends the accounts to the firm's NAZVY06 through its own definition,
+    // as the accounting system does (the program runs in the data directory).
+    static void WriteAccounts(std::initializer_list<BankAccountRow> rows) {
+        TRdaFile t;
+        t.Init('A', "NAZVY06.RDF", "NAZVY06.RDA");
+        ASSERT_TRUE(t.OK()) << t.NameText();
+        for (const BankAccountRow& row : rows) {
+            t.ClearRecord();
+            t.SetText("UCPU", row.code);
+            t.SetText("N06", InputToKoi8(Utf8ToCodePage(FileCodePage, row.name)));
+            t.SetText("PKOMIT", row.prefix);
+            t.SetText("KOMIT", row.number);
+            t.SetText("BANKA", row.bank);
+            t.SetText("KODM", "00");
+            t.SetText("IBAN", row.iban);
+            t.SetText("SWIFT", "");
+            t.SetText("ZASTAV", row.blocked);
+            t.SetText("VM", "0");
+            t.Write(true);
+            ASSERT_TRUE(t.OK()) << t.NameText();
+        }
+        t.Done();
+    }
     void SetUp() override {
         MainWindowFirmTest::SetUp();
         int exitCode = -1;
@@ -222,8 +257,10 @@ protected:
     // Documents of warehouse 1 (101), Insert: the header of `type`, then
     // the lines, each OK'd, and Esc on the next empty line.
     // With a PDF file named, F3 in the list prints the document into it.
+    // `thenInList` runs in the list after the document, before Esc closes it.
     void EnterDocument(const char* number, const char* type, std::vector<RoadLine> lines,
-                       std::string pdf = {}) {
+                       std::string pdf = {},
+                       std::function<void(TDialogVetyA*)> thenInList = nullptr) {
         const std::string dayMonth = dayMonth_;
         testing::OnNextModalOf<TDialogVetyA>([=, this](TDialogVetyA* list) {
             testing::OnNextModalOf<TPoriVetaA>([=, this](TPoriVetaA* d) {
@@ -281,6 +318,7 @@ protected:
                     QTest::keyClick(popup, Qt::Key_Escape);
                 QTest::keyClick(list->ListBox, Qt::Key_F3);
             }
+            if (thenInList) thenInList(list);
             QTest::keyClick(list->ListBox, Qt::Key_Escape);
         });
         testing::PostAndWait(101);

@@ -31,7 +31,7 @@ std::array<std::string, 27> BuiltInInvoiceHeaderTemplate() {
     // Values: number 1/61, the payment's variable symbol (the hand-over gives
     // it to the accounting system as such); supplier IČO 3/19, DIČ 4/19, name
     // and address 6-9/2; final recipient 15/3; transport 16/18; delivery note 17/14;
-    // contract 19/22, bank 19/59; payment form 20/26, account 20/57; date of
+    // contract 19/22, the bank account's name 19/59; payment form 20/26, account 20/57; date of
     // the taxable supply 21/32 (two blanks go in at 21/44), constant symbol
     // 21/75; due date 22/32 after the 15 characters from 22/44 moved to
     // 22/1, which is why that label is split; line 23 is the date of issue.
@@ -43,10 +43,10 @@ std::array<std::string, 27> BuiltInInvoiceHeaderTemplate() {
         {4, 14, "DIČ:"_kam.str()},
         {14, 2, "Konečný příjemce:"_kam.str()},
         {16, 2, "Doprava:"_kam.str()},
-        {17, 2, "Dodací list:"_kam.str()},
+        {17, 1, "Dodací list:"_kam.str()},  // a blank before the number at 17/14
         {18, 1, std::string(78, '=')},
         {19, 2, "Smlouva/objednávka:"_kam.str()},
-        {19, 45, "Banka:"_kam.str()},
+        {19, 45, "Bankovní účet:"_kam.str()},  // the account's name from the firm's list
         {20, 2, "Forma úhrady:"_kam.str()},
         {20, 45, "Číslo účtu:"_kam.str()},
         {21, 2, "Datum uskut. zdaň. plnění:"_kam.str()},

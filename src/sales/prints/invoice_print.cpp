@@ -20,6 +20,7 @@
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
+#include "core/program/program_options.h"
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
@@ -89,6 +90,21 @@ void PrintUndeliveredOrderLines(TInvoicePrint& print) {
     print.PrintItemTextLine(title, wide);
     print.PrintItemTextLine(std::string(title.size() + 11, '-'), wide);
     for (const std::string& line : lines) print.PrintItemTextLine(line, wide);
+}
+
+// A label of the header template whose value is left out goes with it
+// (only where the template holds that very label, from `column` on).
+void BlankLabel(std::array<std::string, 27>& lines, int line, int column, std::string_view label) {
+    std::string& text = lines[static_cast<std::size_t>(line - 1)];
+    const std::size_t at = text.find(label, static_cast<std::size_t>(column - 1));
+    if (at != std::string::npos)
+        text.replace(at, label.size(), Spaces(static_cast<int>(label.size())));
+}
+
+// The legal VAT texts hold for VAT periods (MMYY) from May 2004 on.
+bool VatPeriodFromMay2004(int period) {
+    const int year = ExpandYear(static_cast<std::uint16_t>(period % 100));
+    return year * 100 + period / 100 >= 2004 * 100 + 5;
 }
 
 // Replaces every occurrence of `from` in the line.
@@ -179,7 +195,8 @@ void TInvoicePrint::PlaceSupplierAndCustomer() {
         PutText(l, 3, 71, "list:");
         n = shift < 5 ? 16 : 5;
     } else {
-        PutText(l, 3, 39, "Odběratel:"_kam);
+        // One column left of its place, so that the name beside it keeps a blank.
+        PutText(l, 3, 38, "Odběratel:"_kam);
         PutText(l, 16, 38, std::string(41, '-'));
         PutText(l, 17, 71, "list:");
     }
@@ -208,8 +225,9 @@ void TInvoicePrint::PlaceSupplierAndCustomer() {
         PutText(l, line++, c + 2, Bold(Customer.state.Str()));
     const int numberLine = std::min(line + 2, 17);
     if (Header.partner > 0)
-        PutText(l, numberLine, 46,
-                IntToStrWidth(Header.partner, 4) + "  " + " (číslo firmy)  "_kam.str());
+        PutText(
+            l, numberLine, 46,
+            IntToStrWidth(Header.partner, 4) + " " + DeliveryMark + " (číslo firmy)  "_kam.str());
     const int phone = GlobalSettings.phoneNumberSetting;
     if (phone >= 1 && phone <= 4)
         PutText(l, numberLine, 68, PadRight(11, Customer.phones[phone - 1].Str()).substr(0, 11));
@@ -251,7 +269,12 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
     line22.replace(0, 15, moved);
     PutText(l, 22, 32, Bold(DateNumToLongText(Header.dueDate)));
     PutText(l, 20, 26, PaymentFormName(Header.paymentForm));
-    PutText(l, 21, 75, IntToStrZero(Header.constantSymbol, 4));
+    // No constant symbol given: neither a made-up 0000 nor its label.
+    const bool constantSymbol = Header.constantSymbol != 0;
+    if (constantSymbol)
+        PutText(l, 21, 75, IntToStrZero(Header.constantSymbol, 4));
+    else
+        BlankLabel(l, 21, 45, "Konst. symbol:"_kam);
     if (CashLike(Header)) {
         PutText(l, 20, 57, std::string{kCodeBoldOn, kCodeBoldOff});
     } else {
@@ -261,10 +284,7 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
         PutText(l, 19, 59, PadLeft(20, bank.substr(0, 20)));
         PutText(l, 20, 57, Bold(BankAccountText(Header.bankAccount)));
     }
-    std::string issued = "Datum vystavení dokladu:"_kam.str() + Spaces(7) +
-                         Bold(DateNumToLongText(Header.issueDate));
-    if ((Ks3ParConfig.invoicePrintFlags & kPrintDealer) != 0 && Header.dealer > 0)
-        issued += "  Dealer: " + IntToStrWidth(Header.dealer, 4) + " " + PartnerName(Header.dealer);
+    const std::string issued = IssueDateText(true);
     l[22] = OverlayText(1, issued, Spaces(98));
     std::string iban, bic;
     if (!CashLike(Header)) BankAccountIbanSwift(Header.bankAccount, iban, 34, bic, 11);
@@ -274,13 +294,52 @@ void TInvoicePrint::BuildInvoiceHeaderLines() {
             if (s.size() >= 43) s.erase(42, 1);
         }
         PutText(l, 21, 45, "IBAN: " + Bold(PadRight(30, iban)));
-        PutText(l, 22, 45, "BIC:  " + Bold(bic));
-        PutText(l, 23, 45,
-                std::string(1, kCodeBoldOff) + "Konstantní symbol: "_kam.str() +
-                    IntToStrZero(Header.constantSymbol, 3));
+        if (SecondBankAccountPrinted()) {
+            PlaceSecondBankAccount(bic);
+        } else {
+            if (!bic.empty()) PutText(l, 22, 45, "BIC:  " + Bold(bic));
+            if (constantSymbol)
+                PutText(l, 23, 45,
+                        std::string(1, kCodeBoldOff) + "Konstantní symbol: "_kam.str() +
+                            IntToStrZero(Header.constantSymbol, 3));
+        }
         HasIban = true;
     }
     if ((Ks3ParConfig.invoicePrintFlags & kPrintShortHeading) != 0) ShortHeaderLines();
+}
+
+std::string TInvoicePrint::IssueDateText(bool withDealer) const {
+    std::string text = "Datum vystavení dokladu:"_kam.str() + Spaces(7) +
+                       Bold(DateNumToLongText(Header.issueDate));
+    if (withDealer && (Ks3ParConfig.invoicePrintFlags & kPrintDealer) != 0 && Header.dealer > 0)
+        text += "  Dealer: " + IntToStrWidth(Header.dealer, 4) + " " + PartnerName(Header.dealer);
+    return text;
+}
+
+void TInvoicePrint::PlaceSecondBankAccount(const std::string& bic) {
+    std::array<std::string, 27>& l = HeaderLines;
+    HeaderLineCount = 25;
+    for (int line = 23; line <= 25; ++line) l[static_cast<std::size_t>(line - 1)] = Spaces(98);
+    std::string& line22 = l[21];
+    if (line22.size() >= 43) line22.erase(42, 1);
+    const auto bicText = [](const std::string& code) {
+        return std::string(1, kCodeBoldOff) + "BIC:  " + Bold(code);
+    };
+    PutText(l, 22, 44, bicText(bic));
+    const int second = Header.bankAccount + 1;
+    std::string iban2, bic2;
+    BankAccountIbanSwift(second, iban2, 34, bic2, 11);
+    PutText(
+        l, 23, 45,
+        std::string(1, kCodeBoldOff) + "Číslo účtu:  "_kam.str() + Bold(BankAccountText(second)));
+    PutText(l, 24, 43, "IBAN: " + Bold(PadRight(30, iban2)));
+    PutText(l, 25, 43, bicText(bic2));
+    PutText(l, 23, 1, IssueDateText(false));
+    PutText(l, 24, 1, "Konstantní symbol: "_kam.str() + IntToStrZero(Header.constantSymbol, 4));
+}
+
+bool TInvoicePrint::SecondBankAccountPrinted() const {
+    return InvoiceSecondBankAccount() && InForeignCurrency;
 }
 
 void TInvoicePrint::ShortHeaderLines() {
@@ -396,6 +455,12 @@ void TInvoicePrint::CheckPageBreak(std::int32_t limit) {
         PrintTextBlock(texts, 5, true);
     }
     if (PageNo == 1 && Header.type == kInvoiceKind && Header.paymentForm == 0) HeaderTextBlock();
+    if (PageNo == 1 && ProgramOptionOn(kOptInvoiceLinePriceWithVat) && CashLike(Header) &&
+        (Ks3ParConfig.invoicePrintFlags & kPrintCondensed) == 0) {
+        PrintNormalLine("Znakem * označena cena s DPH."_kam);
+        PrintLine("");
+        LineNo += 2;
+    }
 }
 
 void TInvoicePrint::HeaderTextBlock() {
@@ -455,8 +520,9 @@ void TInvoicePrint::PrintEetLines() {
 }
 
 void TInvoicePrint::PrintDiscountLine(std::int16_t discount, std::uint16_t reason) {
-    if (discount == 0 || reason < 1 || reason > 5) return;
-    const std::string text = CutRight(Ks3ParConfig.discountTexts[reason - 1u]);
+    // The reason is the index of the text chosen in the discount dialog, from 0.
+    if (discount == 0 || reason >= Ks3ParConfig.discountTexts.size()) return;
+    const std::string text = CutRight(Ks3ParConfig.discountTexts[reason]);
     if (text.empty()) return;
     CheckPageBreak(PageLinesValue - 1);
     PrintLine("");
@@ -634,7 +700,7 @@ void TInvoicePrint::PrintInvoiceBody() {
         PrintDiscountLine(Header.discount1, Header.discount1Name);
         PrintDiscountLine(Header.discount2, Header.discount2Name);
     }
-    const bool may2004 = Header.supplyDate >= EncodeDateNum(1, 5, 2004);
+    const bool may2004 = VatPeriodFromMay2004(Header.vatPeriod);
     const std::string& legal = Header.vatKindOverride == 3   ? GlobalSettings.vatTextPar66
                                : Header.vatKindOverride == 8 ? GlobalSettings.vatTextPar64
                                                              : std::string();

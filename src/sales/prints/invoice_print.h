@@ -63,6 +63,12 @@ public:
     InvoiceHeaderRecord RecapHeader() const override;
 
     void BuildInvoiceHeaderLines();
+    // "Datum vystavení dokladu:" and the date, with the dealer when printed.
+    std::string IssueDateText(bool withDealer) const;
+    // Site 457, an invoice printed in its own foreign currency: the account
+    // with the next code below the first, in 25 header lines.
+    bool SecondBankAccountPrinted() const;
+    void PlaceSecondBankAccount(const std::string& bic);
     void PlaceSupplierAndCustomer();
     // KRATKE: the payment part moved up beside the addresses, 17 lines.
     void ShortHeaderLines();
@@ -85,6 +91,8 @@ public:
     PartnerRecord Customer{};
     // The customer's name as the partner table holds it (up to 30 characters).
     std::string CustomerName;
+    // '*' when the customer has a delivery address of its own.
+    char DeliveryMark = ' ';
     SupplierRecord Supplier = OwnFirmSupplier();
     std::int32_t PageLinesValue = 0;
     // The VAT recapitulation in the second currency of the print.

@@ -227,6 +227,7 @@ bool TEditDialog::CanLeave(InputControl* left, bool& forward) {
     forward =
         active == OKButton || (activeInput != nullptr && FieldNumber(activeInput) > leftNumber);
     if (!forward) return true;
+    if (!AcceptCutText(dynamic_cast<TInpStr*>(left))) return false;
     bool accepted = ValidCheck(leftNumber);
     // A field filled from its one-line pick list and passed over still has
     // its check: a value it refuses is not taken silently.
@@ -252,6 +253,17 @@ bool TEditDialog::CanLeave(InputControl* left, bool& forward) {
         }
     }
     return accepted;
+}
+
+bool TEditDialog::AcceptCutText(TInpStr* field) {
+    if (field == nullptr || !field->CutWhileTyping) return true;
+    const std::string text = "Napsaný text se do pole nevešel: pole pojme nejvýše "_win.str() +
+                             std::to_string(field->MaxLength()) +
+                             " znaků a drží jen\r\""_win.str() + field->ScreenText() +
+                             "\".\rPonechat text takto zkrácený?"_win.str();
+    if (!AskYesNoRaw(text)) return false;
+    field->CutWhileTyping = false;
+    return true;
 }
 
 bool TEditDialog::ValidCheck(int n) {
@@ -314,6 +326,14 @@ bool TEditDialog::CheckClosing() {
     if (ActiveControl() != OKButton) {
         OKButton->setFocus(Qt::OtherFocusReason);
         if (ActiveControl() != OKButton) return false;
+    }
+    // Nothing typed is stored cut without a yes, however the field was left.
+    for (InputControl* control : Inputs()) {
+        auto* field = dynamic_cast<TInpStr*>(control);
+        if (field && !AcceptCutText(field)) {
+            field->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
     }
     Quiet = true;
     if (lastValidated_ != nullptr) {

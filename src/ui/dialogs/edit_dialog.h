@@ -153,6 +153,9 @@ private:
     TInpCombo* ComboAt(int n);
     void UpdateRecordStatus();
     bool CheckClosing();
+    // A field whose typed text did not fit: a box says so and asks whether
+    // to keep it cut; No keeps the cursor in the field.
+    bool AcceptCutText(TInpStr* field);
 
     int firstFieldTabOrder_ = 0;
     InputControl* lastValidated_ = nullptr;

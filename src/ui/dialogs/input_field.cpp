@@ -597,6 +597,7 @@ void TInpStr::Normalize() {
 }
 
 void TInpStr::ShowText(std::string_view text) {
+    CutWhileTyping = false;
     std::string shown(text.substr(0, static_cast<std::size_t>(maxLength_)));
     if (typItem_ == ioString) shown = InputToScreen(shown);
     SetScreenText(shown);
@@ -798,7 +799,12 @@ bool TInpStr::Lookup(std::string& text, int maxLength) {
 }
 
 bool TInpStr::RunLookup() {
-    if (!lookupColl_ || lookupColl_->Count() == 0) return false;
+    if (!lookupColl_) return false;
+    if (lookupColl_->Count() == 0) {
+        if (!lookupColl_->EmptyMessage.empty())
+            MessageBoxCz(PrepareBoxText(lookupColl_->EmptyMessage), kInformationBox, kButtonOk, 0);
+        return false;
+    }
     std::string text;
     if (!Lookup(text, maxLength_)) return false;
     ShowText(typItem_ == ioString ? ScreenToInput(text) : text);
@@ -936,6 +942,7 @@ namespace {
 // A key typed into a full field: the beep and, in an edit dialog, how many
 // characters the field holds.
 void RefuseFull(TInpStr& field) {
+    field.CutWhileTyping = true;
     ErrorBeep();
     TEParent* form = field.OwnerForm();
     if (!field.InEditDialog || form == nullptr) return;
@@ -959,7 +966,9 @@ void TInpStr::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key == Qt::Key_Down) return;
-    if (key == Qt::Key_F4 && lookupColl_ && lookupColl_->Count() > 0) {
+    // An empty list that knows where its lines come from says so.
+    if (key == Qt::Key_F4 && lookupColl_ &&
+        (lookupColl_->Count() > 0 || !lookupColl_->EmptyMessage.empty())) {
         LookupCtrlPressed = (event->modifiers() & Qt::ControlModifier) != 0;
         if (RunLookup()) {
             TEParent* form = OwnerForm();

@@ -250,6 +250,9 @@ public:
 
     std::int32_t LookupIndex = -1;
     bool LookedUp = false;
+    // Typing ran past the field's width: the field holds the text cut. Its
+    // edit dialog asks before the cut text is taken (AcceptCutText).
+    bool CutWhileTyping = false;
     // The background of a look-up row that carries a marker (1 to 4), given
     // the background the list prepared; none by default.
     std::function<QColor(int marker, const QColor& background)> OnLookupGetColorBrush;

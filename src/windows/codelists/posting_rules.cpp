@@ -505,7 +505,7 @@ TEditWindow03::TEditWindow03(QWidget* owner, TSeznamUctu* list)
     SetCaption(list->View() == 1 ? "Účtování druhu pohybu"_kam.str()
                                  : "Účtování materiálové skupiny"_kam.str());
     SetHelpContext(577);
-    resize(420, 300);
+    resize(500, 300);
     Klic = Field(this, ioInteger, 2, 170, 10, new QLabel(QString::fromUtf8("Klíč"), this));
     Klic->MyLabel()->setGeometry(12, 13, 140, 16);
     VykonOd = Field(this, ioInteger, 3, 170, 38, Label(this, "výkon OD:"_win, 38));
@@ -519,7 +519,8 @@ TEditWindow03::TEditWindow03(QWidget* owner, TSeznamUctu* list)
     Souvz = new QLabel(this);
     Souvz->setGeometry(12, 122, 400, 16);
     KlicNote = new TNote(this);
-    KlicNote->setGeometry(210, 13, 200, 16);
+    // Wide enough for the longest movement type's name.
+    KlicNote->setGeometry(210, 13, 280, 16);
     KlicNote->UpdateProc = [this](TInpStr& field, TNote& note, QWidget*) {
         note.SetNote(KeyNote(list_->View(), NumberValue(&field)));
     };

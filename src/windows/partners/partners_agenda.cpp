@@ -421,9 +421,13 @@ void RunPartnersAgenda() {
         ScreenToQString(GetProgText(19, 1, FileToScreen("Seznam obchodních partnerů"_kam))));
     window->SetCollection(reg);
     window->KeepCollection();
-    window->SetHeading(GetProgText(
-        19, 2,
-        FileToScreen(" čís. f. název firmy           místo                            "_kam)));
+    // As wide as a partner's line, its discount at the end included: the
+    // window is fitted to its heading.
+    window->SetHeading(PadRight(
+        kPartnerLineWidth,
+        GetProgText(
+            19, 2,
+            FileToScreen(" čís. f. název firmy           místo                            "_kam))));
     window->SetResizeForm(true);
     window->SetHelpContext(452);
     window->DialogFactory = [](TAccessCollection&) { return NewPartnerEditDialog(); };

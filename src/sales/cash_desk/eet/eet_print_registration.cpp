@@ -12,7 +12,7 @@ EetPrintCodes RegisterSaleForPrint(const InvoiceHeaderRecord& header, int number
     EetCodes codes;
     if (RegisterSaleEET(header, numberOffset, std::string(sellerVatId), EETSettings.premisesId,
                         EETSettings.verify, codes) == EetOutcome::kOff)
-        ShowErrorBox(EetOffText());
+        ShowEetOffNotice();
     return MakeEetPrintCodes(codes.pkp, codes.bkp, codes.fik, codes.modeLine);
 }
 

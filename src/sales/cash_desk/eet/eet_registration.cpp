@@ -234,6 +234,10 @@ std::string EetOffText() {
            consequence;
 }
 
+void ShowEetOffNotice() {
+    MessageBoxCz(PrepareBoxText(EetOffText()), kInformationBox, kButtonOk, 0);
+}
+
 bool PrepareEetTempDir(const std::string& folder, std::string& error) {
     if (folder.empty() || folder[0] != '/' || !MakeFolders(folder)) {
         error = std::string("EET: pracovní adresář nelze založit: "_kam) + folder;

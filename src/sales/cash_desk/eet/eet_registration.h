@@ -81,6 +81,8 @@ EetOutcome RegisterSaleEET(const InvoiceHeaderRecord& header, std::int32_t numbe
 // code page): the premises file that is missing, or that names premises 0,
 // and what to write in it.
 std::string EetOffText();
+// EetOffText in an information box: EET off is a firm's normal state, no fault.
+void ShowEetOffNotice();
 
 // The private working folder, made 0700 when missing; false (error set) when
 // it is no folder of ours or is open to others and cannot be closed.

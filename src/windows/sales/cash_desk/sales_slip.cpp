@@ -345,7 +345,7 @@ namespace {
 bool SlipEetWanted(const InvoiceHeaderRecord& header) {
     if (IsRegisteredEET(header, kSalesSlipEetOffset)) return true;
     if (EETSettings.premisesId == 0) {
-        ShowErrorBox(EetOffText());
+        ShowEetOffNotice();
         return false;
     }
     return AskYesNo("EET");

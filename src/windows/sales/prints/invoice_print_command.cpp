@@ -12,6 +12,7 @@
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
+#include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "partners/partner_register.h"
@@ -85,7 +86,10 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
         if (!RunPrintCurrencyDialog(printCurrency, print.Header.issueDate)) return;
         print.InOtherCurrency = printCurrency.currency != 0;
     }
-    print.ShowOtherVatPrice = false;
+    // Option 2048: a cash invoice (or a wide item table) marks each price with VAT.
+    print.ShowOtherVatPrice = ProgramOptionOn(kOptInvoiceLinePriceWithVat) &&
+                              (IsCashLikePayment(print.Header.paymentForm) ||
+                               (Ks3ParConfig.invoicePrintFlags & kPrintCondensed) != 0);
     print.PrintPackagingReturn = false;
     if ((Ks3ParConfig.invoicePrintFlags & kPrintPackagingReturn) != 0)
         print.PrintPackagingReturn = AskYesNo("Tisknout vratku obalů?"_kam);
@@ -96,6 +100,7 @@ void PrintInvoiceDocument(TInvoiceDoc& invoice, bool accountingRecap) {
     if (PartnerRegister) {
         ReadPartner(print.Header.partner, print.Customer);
         print.CustomerName = LastPartnerFullName();
+        if (LastPartnerDeliversElsewhere()) print.DeliveryMark = '*';
     }
     const int itemOrder = AskItemOrder(nullptr);
     if (itemOrder < 0) return;

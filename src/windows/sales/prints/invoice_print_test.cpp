@@ -25,6 +25,7 @@
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/data_file_names.h"
+#include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "partners/nazvy11_fixture.h"
@@ -218,7 +219,10 @@ TEST_F(InvoicePrintTest, AddressShiftPlacesTheCustomerCaption) {
         print.Customer.postcode = 60200;
         print.BuildInvoiceHeaderLines();
         const auto& l = print.HeaderLines;
-        EXPECT_EQ(l[static_cast<std::size_t>(c.captionLine - 1)].substr(38, 10),
+        // Beside the customer's first line one column left of its place, so
+        // that a blank parts them.
+        const std::size_t column = c.captionLine == 3 ? 37 : 38;
+        EXPECT_EQ(l[static_cast<std::size_t>(c.captionLine - 1)].substr(column, 10),
                   K("Odběratel:"_kam))
             << c.shift;
         EXPECT_EQ(l[static_cast<std::size_t>(c.icoLine - 1)].substr(58, 4), K("IČO:"_kam))
@@ -239,6 +243,57 @@ TEST_F(InvoicePrintTest, AccountingRecapitulationUnderTheTotals) {
     EXPECT_EQ(bytes.find("999000"), std::string::npos)
         << "the items' revenue accounts, not the stored ones";
     GlobalSettings = GlobalIniSettings{};
+}
+
+// The discount's reason is the text chosen in the discount dialog (its
+// index counts from 0); the legal VAT text follows the invoice's VAT period,
+// not the date of the taxable supply.
+TEST_F(InvoicePrintTest, TheDiscountReasonIsTheChosenOneAndTheLegalTextFollowsTheVatPeriod) {
+    Ks3ParConfig.discountTexts = {"Vernostni", "Mnozstevni", "", "", ""};
+    GlobalSettings.vatTextPar66 = "Osvobozeno podle par. 66";
+    struct Case {
+        std::uint16_t vatPeriod;
+        DateNum supplyDate;
+        bool legalText;
+    };
+    const std::int32_t number = MakeInvoice(0);
+    for (const Case c : {Case{504, EncodeDateNum(30, 4, 2004), true},
+                         Case{404, EncodeDateNum(3, 5, 2004), false}}) {
+        {
+            TInvoiceDoc invoice;
+            invoice.Open(number);
+            invoice.Header.discount1 = 500;
+            invoice.Header.discount1Name = 1;  // the second text
+            invoice.Header.vatKindOverride = 3;
+            invoice.Header.vatPeriod = c.vatPeriod;
+            invoice.Header.supplyDate = c.supplyDate;
+            invoice.OpenPrintItems();
+            invoice.Recalculate();
+            invoice.SaveHeader();
+            invoice.Done();
+        }
+        const std::string bytes = PrintOnPort(number);
+        EXPECT_NE(bytes.find("Mnozstevni"), std::string::npos) << bytes;
+        EXPECT_EQ(bytes.find("Vernostni"), std::string::npos) << bytes;
+        EXPECT_EQ(bytes.find("Osvobozeno podle par. 66") != std::string::npos, c.legalText)
+            << c.vatPeriod << "\n"
+            << bytes;
+    }
+    GlobalSettings = GlobalIniSettings{};
+}
+
+// Option 2048: a cash invoice marks each item's price with VAT by "*" and
+// says so under its header.
+TEST_F(InvoicePrintTest, Option2048MarksTheCashInvoicesPricesWithVat) {
+    SetProgramOption(kOptInvoiceLinePriceWithVat, 1);
+    EetPrintCalls.registerSale = [](const InvoiceHeaderRecord&, int, std::string_view) {
+        return EetPrintCodes{};
+    };
+    boxes_.Answer(kResultNo);  // "EET"
+    const std::string bytes = PrintOnPort(MakeInvoice(1));
+    SetProgramOption(kOptInvoiceLinePriceWithVat, 0);
+    EXPECT_NE(bytes.find("Znakem * ozna"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("15.13*"), std::string::npos) << bytes;
 }
 
 TEST_F(InvoicePrintTest, CashInvoiceRegisteredOnceAndEveryCopyPrintsTheSameCodes) {

@@ -216,6 +216,10 @@ ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s
     };
     const int own = c.materialGroup;
     if (BusinessConfig.categoriesOn && own != 0) t.materSk = named(own);
+    // Groups kept per item: the group the item's number carries (its first two
+    // digits), which the card states nowhere else.
+    if (!warehouse.empty() && WarehouseMSStorage(warehouse) == 1 && t.materSk.empty())
+        t.materSk = named(ItemMaterialGroup(c.item.View(), warehouse, own));
     if (!warehouse.empty() && WarehouseMSStorage(warehouse) == 2) {
         t.materSk = named(
             BusinessConfig.categoriesOn && own != 0 ? own : WarehouseMaterialGroup(warehouse));

@@ -113,6 +113,17 @@ TEST_F(ItemStateTest, RowsOfTheWindow) {
     EXPECT_FALSE(window.Cena[0]->isVisibleTo(&window));
 }
 
+// Groups kept per item (a new firm's way): the line names the group the
+// item's number carries in its first two digits.
+TEST_F(ItemStateTest, AGroupKeptPerItemIsNamedByTheItemsNumber) {
+    PostOn(CardLine(1, 10, "100", 10, 1000), 2);
+    ItemKeyConfig.iniMaterialGroupStorage = 1;
+    const ItemStateTexts t =
+        ItemStateTextsOf(Card("100"), Sums(), nullptr, false, testing::CardWarehouseCode());
+    ItemKeyConfig.iniMaterialGroupStorage = 0;
+    EXPECT_EQ(t.materSk.substr(0, 5), "10 - ") << t.materSk;
+}
+
 // The material-group line, the headings of the movement block and of the
 // sales row; the activities' group stays out of the month's sums.
 TEST_F(ItemStateTest, MaterialGroupLineHeadingsAndTheActivitiesGroupLeftOut) {

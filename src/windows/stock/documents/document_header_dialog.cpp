@@ -272,6 +272,7 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew)
     partners->MustExist = false;
     partners->ShowNotFound = false;
     SetFieldLookup(kHfFirm, std::move(partners));
+    ShowPartnerNameAndTypeProposal();
     SetFieldLookup(bySeries ? kHfType : kHfNumber, std::make_unique<TLookupCisDok>());
     if (!ProgramOptionOn(kOptDocumentListPerWarehouse))
         SetFieldLookup(kHfWarehouse, std::make_unique<TLookupSklad>(38, 5, 1, 1, true));
@@ -316,6 +317,23 @@ TPoriVetaA::TPoriVetaA(QWidget* owner, bool isNew)
     });
     connect(ObjednBox, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { TakeOrderOfBox(index); });
+}
+
+void TPoriVetaA::ShowPartnerNameAndTypeProposal() {
+    // The partner's name beside its number.
+    PartnerNote = new TNote(this);
+    const QRect firm = InpStr2->geometry();
+    PartnerNote->setGeometry(firm.right() + 12, firm.top() + 3, 250, 16);
+    AddFieldNote(kHfFirm, PartnerNote);
+    SetFieldNoteProc(kHfFirm, 0, PartnerNameNote);
+    // A new document's movement type is the last document's, said as such
+    // until it is typed over or accepted.
+    const QRect type = dDP->geometry();
+    TypeProposalLabel = new QLabel(ScreenToQString("navržen podle posledního dokladu"_win), this);
+    TypeProposalLabel->setObjectName(QStringLiteral("TypeProposalLabel"));
+    TypeProposalLabel->setGeometry(type.right() + 12, type.top() + 3, 250, 16);
+    TypeProposalLabel->hide();
+    connect(dDP, &QLineEdit::textEdited, TypeProposalLabel, &QWidget::hide);
 }
 
 void TPoriVetaA::ShowOrderBox() {
@@ -510,6 +528,7 @@ std::vector<TInpStr*> TPoriVetaA::AllFields() const {
 
 void TPoriVetaA::SetData(const void* record, std::size_t size) {
     std::memcpy(&Header, record, sizeof Header);
+    TypeProposalLabel->setVisible(IsNewDocument && Header.movementType != 0);
     NewRecord = IsNewDocument;
     TEditDialog::SetData(record, size);
     const int c = MovementCharacteristic(Header.movementType);
@@ -612,6 +631,10 @@ bool TPoriVetaA::ValidEdit(int fieldNumber) {
 
 bool TPoriVetaA::CheckType(bool quiet) {
     const int t = TypedType();
+    if (t == 0) {
+        ShowError("Zadejte druh pohybu (F4 nabídne seznam)."_kam);
+        return false;
+    }
     if (t == kMovementDifferenceWriteOff) {
         ShowError("DP 91 nelze pořídit !!!"_kam);
         return false;
@@ -684,7 +707,7 @@ bool TPoriVetaA::CheckFirm() {
     if (!PartnerExists(firm)) {
         // A number not in the register: the partner is made here and now.
         if (!NewPartnerDialog(firm)) {
-            ShowErrorBox("Odběratel neexistuje"_kam);
+            ShowErrorBox(MissingPartnerText());
             return false;
         }
         InpStr2->ShowText(std::to_string(firm));
@@ -703,6 +726,12 @@ bool TPoriVetaA::CheckFirm() {
             FaCena->ShowText(RealToStrDec(partner.discount.ToDouble(), 2));
     }
     return true;
+}
+
+std::string TPoriVetaA::MissingPartnerText() const {
+    // A receipt's partner is its supplier.
+    return IsReceiptMovement(TypedType()) ? "Dodavatel neexistuje"_kam.str()
+                                          : "Odběratel neexistuje"_kam.str();
 }
 
 bool TPoriVetaA::CheckPairing() {
@@ -741,7 +770,10 @@ bool TPoriVetaA::ValidCheck(int n) {
     const int numberField = bySeries ? kHfType : kHfNumber;
     const int typeField = bySeries ? kHfNumber : kHfType;
     const int c = TypedCharacteristic();
-    if (n == typeField && !CheckType(Quiet)) return false;
+    if (n == typeField) {
+        if (!CheckType(Quiet)) return false;
+        TypeProposalLabel->hide();  // accepted: no longer a mere proposal
+    }
     if (n == numberField && !CheckNumber()) return false;
     if (n == kHfInvoice && dCisFak->isEnabled()) {
         const std::int32_t invoice = TextToLong(ScreenToFile(dCisFak->ScreenText()));
@@ -813,11 +845,7 @@ bool TPoriVetaA::AttachInvoice(std::int32_t number) {
     AttachedInvoice a;
     a.number = number;
     a.deliveryNote = TextToLong(ScreenToFile(dDodLi->ScreenText()));
-    // The field may still hold only the number a new partner would get (it
-    // comes after the invoice's): the invoice is never made out to a partner
-    // that does not exist; its editor asks for the customer instead.
-    a.firm = static_cast<std::int16_t>(TextToLong(ScreenToFile(InpStr2->ScreenText())));
-    if (a.firm > 0 && !PartnerExists(a.firm)) a.firm = 0;
+    if (!InvoicePartnerOfDocument(a.firm)) return false;
     a.account = invoiceAccount_;
     a.movementType = TypedType();
     a.documentNumber = TypedNumber();
@@ -830,6 +858,24 @@ bool TPoriVetaA::AttachInvoice(std::int32_t number) {
     dCisFak->Disable();
     InpStr2->Disable();
     return true;
+}
+
+bool TPoriVetaA::InvoicePartnerOfDocument(std::int16_t& firm) {
+    firm = static_cast<std::int16_t>(TextToLong(ScreenToFile(InpStr2->ScreenText())));
+    if (firm <= 0 || PartnerExists(firm)) return true;
+    // The field still holds only the number a new partner would get (it
+    // comes after the invoice's): the invoice's editor asks for the customer.
+    if (!InpStr2->isModified()) {
+        firm = 0;
+        return true;
+    }
+    // A number typed for a partner not yet in the register: the partner is
+    // made first, as leaving the field would make it, so that the invoice
+    // is made out to it.
+    if (NewPartnerDialog(firm)) return true;
+    ShowErrorBox(MissingPartnerText() +
+                 "\rFaktura se vystaví až pro odběratele z registru."_kam.str());
+    return false;
 }
 
 bool TPoriVetaA::CanClose() {

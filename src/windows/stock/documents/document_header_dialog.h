@@ -25,6 +25,7 @@
 namespace kavlen {
 
 class TInpStr;
+class TNote;
 }  // namespace kavlen
 class QComboBox;
 class QFrame;
@@ -62,6 +63,10 @@ public:
 
     QLabel* PairingMaskLabel = nullptr;   // "[MMDDDDDD]"
     QLabel* ForeignPriceLabel = nullptr;  // "<F5>"
+    TNote* PartnerNote = nullptr;         // the partner's name beside field 5
+    // "navržen podle posledního dokladu" beside the type a new document
+    // takes over from the last one.
+    QLabel* TypeProposalLabel = nullptr;
     // "&Objednávka" (command 121): the new document's lines come from an
     // order (flag 0x0800) and OK is pressed; "&Zakáz.list" (122) in job-sheet
     // mode.
@@ -109,6 +114,13 @@ private:
     bool CheckNumber();
     bool CheckPairing();
     bool CheckFirm();
+    // "Odběratel neexistuje", or "Dodavatel neexistuje" on a receipt.
+    std::string MissingPartnerText() const;
+    // The customer of an invoice made from this header: the typed partner
+    // (made in the partner editor when the register lacks it), or 0 while
+    // the field holds only the proposed number; false when it is not made.
+    bool InvoicePartnerOfDocument(std::int16_t& firm);
+    void ShowPartnerNameAndTypeProposal();
     // Field 4 of an issued invoice: an existing invoice taken, or a new one
     // made in the invoice header editor; false refuses the field.
     bool AttachInvoice(std::int32_t number);

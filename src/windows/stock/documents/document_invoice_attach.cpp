@@ -64,7 +64,9 @@ bool AttachNewInvoice(TSeznamFAK& list, AttachedInvoice& a) {
         (void)WarnOkCancel("Tato faktura již existuje v KOF!"_kam);
     InvoiceHeaderRecord h{};
     list.SetNew(h);
-    if (a.firm > 0) h.partner = a.firm;
+    // The document's partner, or none: the editor then asks for the customer
+    // rather than proposing the last one, which the document never named.
+    h.partner = a.firm > 0 ? a.firm : static_cast<std::int16_t>(0);
     if (Type52DocumentInvoicePaidInCash() && a.movementType == 52) h.paymentForm = 1;
     if (a.number > 0) h.number = -a.number;  // the typed number, fixed in the editor
     if (a.account > 0) h.receivablesAccount = a.account;

@@ -88,6 +88,16 @@ namespace kavlen {
 
 namespace {
 
+// A pick list placed right of its field, its top at the field's row: its
+// column and row are counted in the field's character widths and line heights.
+void PlaceBesideField(TLookupColl& list, const QWidget& field) {
+    const int column = std::max(field.fontMetrics().horizontalAdvance(QLatin1Char('M')), 1);
+    const int row = std::max(field.fontMetrics().height() + 5, 1);
+    list.WinColumn =
+        static_cast<std::uint8_t>(std::clamp((field.x() + field.width()) / column + 2, 1, 255));
+    list.WinRow = static_cast<std::uint8_t>(std::clamp(field.y() / row, 1, 255));
+}
+
 constexpr int kLabelLeft = 12;
 constexpr int kFieldLeft = 140;
 constexpr int kNoteLeft = 300;
@@ -493,9 +503,11 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
         StockPriceShown = false;
     }
     if (Stat) SetFieldLookup(FieldNumber(Stat), std::make_unique<TLookupSP>());
-    // F4 in the VAT rate lists the rates of the period.
-    SetFieldLookup(FieldNumber(Sazba), std::make_unique<TLookupDPH>(
-                                           WorkingPeriod.Month * 100 + WorkingPeriod.Year2, 7));
+    // F4 in the VAT rate lists the rates of the period, beside its field
+    // rather than over the item's number and name above it.
+    auto rates = std::make_unique<TLookupDPH>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2, 7);
+    PlaceBesideField(*rates, *Sazba);
+    SetFieldLookup(FieldNumber(Sazba), std::move(rates));
     ShowPriceKeyLabels();
     SetFixedPickLists();
     TranslateTexts(korunyLabel);

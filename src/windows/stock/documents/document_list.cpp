@@ -27,6 +27,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_variable.h"
 #include "sales/invoices/document_invoice_intent.h"
+#include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_header_rules.h"
 #include "stock/documents/document_registry.h"
@@ -82,8 +83,11 @@ std::uint16_t NewHeaderStatusBits(int movementType, bool spreadSetting) {
 TSeznamA::TSeznamA() : TAccessCollection(20, 10), file_(*DocumentFile) {
     CreateCache(30);
     Name = "Seznam vět A";
-    const TodayDate today = TodayParts();
-    LastDate = static_cast<std::int16_t>(today.day * 100 + today.month);
+    // The first new header proposes today, or the working month's nearest
+    // day when today lies outside it, as a new invoice does.
+    const DateParts day =
+        DecodeDateNum(DefaultDateInMonth(WorkingPeriod.Month, WorkingPeriod.Year));
+    LastDate = static_cast<std::int16_t>(day.day * 100 + day.month);
     Warehouse = WarehouseCount() > 0 ? WarehouseNumberAt(1) : 0;
     Filtered = ProgramOptionOn(kOptDocumentListPerWarehouse);
     if (Filtered) Warehouse = CurrentWarehouseNumber();
