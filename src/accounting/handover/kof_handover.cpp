@@ -205,7 +205,11 @@ void WriteKofRecord(TKofFile& kof, const InvoiceHeaderRecord& stored, TSeznamPOL
     double recapTotal = total;
     if (IsForeignCurrencyInvoice(header)) {
         InvoiceHeaderRecord inCurrency = InvoiceInItsCurrency(header, items, withVat);
-        kof.SetText("VAL", Amount(inCurrency.total.ToDouble(), 14));
+        // 14 wide, or the field's own width where the book's definition
+        // gives VAL less: the blanks in front go, never the hundredths.
+        const RdaFieldDef* val = kof.FindField("VAL");
+        const int width = val && val->length > 0 && val->length < 14 ? val->length : 14;
+        kof.SetText("VAL", Amount(inCurrency.total.ToDouble(), width));
         kof.SetText("KODM", ForeignCurrencyCode(header));
         if (ForeignInvoicesPostedByAccounting()) {
             kof.SetText("ZUCT", "0");
