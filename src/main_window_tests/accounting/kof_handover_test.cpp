@@ -136,14 +136,14 @@ protected:
         MessageBoxScript script;
         script.Answer(kResultOk);
         bool dialogShown = false;
-        testing::OnNextModal([&](QWidget* list) {
-            ASSERT_NE(qobject_cast<TDialogFAK*>(list), nullptr);
+        // The list of invoices, past any progress window opening it shows.
+        testing::OnNextModalOf<TDialogFAK>([&](TDialogFAK* list) {
             testing::OnNextModalOf<TDialogRun>([&](TDialogRun* dialog) {
                 dialogShown = true;
                 if (inspect) inspect(dialog);
                 QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
             });
-            static_cast<TDialogFAK*>(list)->HandleCommand(158);
+            list->HandleCommand(158);
         });
         window.MenuAction("Faktury")->trigger();
         EXPECT_TRUE(dialogShown);
