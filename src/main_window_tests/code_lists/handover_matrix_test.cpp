@@ -53,15 +53,21 @@ const Organisation kOrganisations[] = {
 
 // A table of the accounting system read by its bytes alone: every live
 // record's named fields as stored (untrimmed), at their places in the record
-// as the head of a NEW file or else the definition gives them.
+// as the head of a NEW file or else the text definition gives them.
 std::vector<std::map<std::string, std::string>> TableRows(const std::string& file,
                                                           const std::string& definition,
                                                           const std::vector<std::string>& fields) {
-    std::vector<std::string> args{
-        "python3",
-        std::string(KAVLEN_SOURCE_DIR) +
-            "/src/main_window_tests/code_lists/testdata/read_rda_plain.py",
-        std::filesystem::absolute(HostPath(file)).string(), definition};
+    const std::string data = std::filesystem::absolute(HostPath(file)).string();
+    std::ifstream bytes(data, std::ios::binary);
+    char head[4] = {};
+    bytes.read(head, sizeof head);
+    const bool newFormat = bytes.gcount() == 4 && std::string(head, 4) == std::string(4, '\xFF');
+    const std::string readers = std::string(KAVLEN_SOURCE_DIR) + "/src/accounting/";
+    std::vector<std::string> args =
+        newFormat
+            ? std::vector<std::string>{"python3", readers + "stock/testdata/read_rda_new.py", data}
+            : std::vector<std::string>{"python3", readers + "books/testdata/read_rda.py",
+                                       definition, data};
     args.insert(args.end(), fields.begin(), fields.end());
     int code = -1;
     const std::string output = testing::ProgramOutput(args, &code);
