@@ -143,11 +143,11 @@ protected:
     void SetUp() override {
         MainWindowFirmTest::SetUp();
         int exitCode = -1;
-        ASSERT_EQ(RunProgramAndWait("/bin/bash",
-                                    {std::string(KAVLEN_SOURCE_DIR) + "/scripts/new_firm.sh",
-                                     File("PRG"), File("FIRMA")},
-                                    exitCode),
-                  0);
+        std::vector<std::string> arguments{std::string(KAVLEN_SOURCE_DIR) + "/scripts/new_firm.sh"};
+        if (!organisation_.empty())
+            arguments.insert(arguments.end(), {"--organisation", organisation_});
+        arguments.insert(arguments.end(), {File("PRG"), File("FIRMA")});
+        ASSERT_EQ(RunProgramAndWait("/bin/bash", arguments, exitCode), 0);
         ASSERT_EQ(exitCode, 0);
         // What the user sets up first: a warehouse ("Instalace" > "Sklady");
         // the working period is chosen at the first start.
@@ -389,8 +389,13 @@ protected:
                     << "the picked card's name";
             }
             if (*line.price) {
-                EnterUntil(d->CenaJe);
-                Type(d->CenaJe, line.price);
+                // An issue or a sale takes its sale price where a receipt takes its price.
+                TInpStr* price = d->CenaJe;
+                if ((!price->isEnabled() || !price->isVisible()) && d->CenaPro &&
+                    d->CenaPro->isEnabled() && d->CenaPro->isVisible())
+                    price = d->CenaPro;
+                EnterUntil(price);
+                Type(price, line.price);
             }
             EnterUntil(d->Mnoz);
             Type(d->Mnoz, line.quantity);
@@ -461,6 +466,8 @@ protected:
     bool headerWarehouseOpen_ = false;
     // Set by a test of the warehouse new_firm.sh makes: no test warehouse written over it.
     bool keepNewFirmWarehouse_ = false;
+    // The organisation new_firm.sh is told to give the firm; empty: its default.
+    std::string organisation_;
 };
 
 }  // namespace kavlen
