@@ -736,27 +736,24 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
 
 // The pick lists that do not change while the dialog runs: the units, the
 // supplier of shelf mode 3, the warehouses of a sale from any warehouse and
-// the material groups of the category field. A list with nothing to offer
-// is left out, so that the field takes what is typed.
+// the material groups of the category field. They offer what F4 shows; the
+// fields' own checks decide on what is typed.
 void TPoriVetaB::SetFixedPickLists() {
-    const auto offered = [this](TInpStr* field, std::unique_ptr<TLookupColl> list) {
-        if (field && list->Count() > 0) SetFieldLookup(FieldNumber(field), std::move(list));
+    const auto offer = [this](TInpStr* field, std::unique_ptr<TLookupColl> list) {
+        if (!field || list->Count() == 0) return;
+        list->MustExist = false;
+        list->ShowNotFound = false;
+        SetFieldLookup(FieldNumber(field), std::move(list));
     };
-    offered(MJ, std::make_unique<TLookupMJ>(false));
-    if (Regal && ParamValues.shelfMode == 3 && PartnerRegister) {
-        // The field's own check decides on the number (0 none, a new
-        // partner under TARMEK); the picker only offers the partners.
-        auto partners = std::make_unique<TLookupCIF>();
-        partners->MustExist = false;
-        partners->ShowNotFound = false;
-        SetFieldLookup(FieldNumber(Regal), std::move(partners));
-    }
+    offer(MJ, std::make_unique<TLookupMJ>(false));
+    if (Regal && ParamValues.shelfMode == 3 && PartnerRegister)
+        offer(Regal, std::make_unique<TLookupCIF>());
     if (Str6 && isNew_ &&
         (type_ == kMovementMultiWarehouseCashSale || type_ == kMovementMultiWarehouseInvoiceSale))
-        offered(Str6, std::make_unique<TLookupSklad>(38, 5, 1, 4, true));
+        offer(Str6, std::make_unique<TLookupSklad>(38, 5, 1, 4, true));
     // The groups with a name, after the line of 0 that the list always holds.
-    if (auto groups = std::make_unique<TLookupMS>(true); Kategorie && groups->Count() > 1)
-        SetFieldLookup(FieldNumber(Kategorie), std::move(groups));
+    if (auto groups = std::make_unique<TLookupMS>(true); groups->Count() > 1)
+        offer(Kategorie, std::move(groups));
 }
 
 // The cost structure's list of a field as it is entered, under the plant,
