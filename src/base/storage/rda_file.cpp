@@ -253,8 +253,6 @@ void TRdaFile::Open(char mode, std::string_view definitionName, std::string_view
         case 'A':
         case 'U':
             Reset();
-            // Told at the open, before a write of mode U takes its lock.
-            if (OK()) TellRecoveredEnd();
             if (OK()) Seek(mode_ == 'A' ? recordCount_ : 0);
             break;
         case 'R':
@@ -953,6 +951,8 @@ void TRdaFile::Write(bool append) {
     endKnown_ = false;
     if (mode_ == 'U') {
         std::uint16_t oldChecksum = WordAt(buffer_, buffer_.size() / 2 - 1);
+        // What the last scan found is told before the scan below takes its lock.
+        TellRecoveredEnd();
         // Else LockUpdate holds it, or this table's last write left it, and the end is current.
         if (!headLocked_ && !endKnown) ScanEndRecord(false);
         if (!OK()) {

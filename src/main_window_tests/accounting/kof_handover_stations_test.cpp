@@ -327,7 +327,12 @@ TEST_F(KofHandOverCrashTest, AStationKilledAtAnyWriteLeavesTheRestForTheNextRunO
             if (!stopped.marked.count(text)) caught.insert(text);
         EXPECT_LE(caught.size(), 1u);
 
-        const std::vector<std::string> boxes = HandOverMonth();
+        // A table the killed station left without its end record is completed
+        // only with a warning; the other boxes name the invoices caught.
+        std::vector<std::string> boxes;
+        for (const std::string& box : HandOverMonth())
+            if (box.find("chybí koncová věta na pozici"_win.str()) == std::string::npos)
+                boxes.push_back(box);
         State after = Read();
         EXPECT_EQ(after.kof.size(), 3u);
         for (std::int32_t number : invoices_) {

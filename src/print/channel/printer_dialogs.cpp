@@ -20,6 +20,7 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/input_field.h"
+#include "ui/screen/help_key.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/widget_scale.h"
@@ -244,12 +245,7 @@ void TPortyPRNEdit::EditFormat() {
 }
 
 void TPortyPRNEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        HelpButton->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!PressHelpOnF1(event, HelpButton)) QDialog::keyPressEvent(event);
 }
 
 void TPortyPRNEdit::done(int result) {

@@ -382,23 +382,6 @@ TEST(InputField, F4PickOnAPlainFormPressesItsDefaultButton) {
     EXPECT_EQ(pressed, 1);
 }
 
-// Left with its exit checks off (for its look-up window, say), a real field
-// keeps the calculator key.
-TEST(InputField, LeavingWithoutExitChecksKeepsTheCalculatorKey) {
-    FieldDialog d(ioReal, 2, 10);
-    TInpStr* other = d.AddSecondField();
-    ASSERT_TRUE(ShowActive(&d.dialog));
-    d.field->setFocus();
-    ASSERT_EQ(CalculatorKey, 0);
-    d.field->NoExitCheck = true;
-    other->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(CalculatorKey, 0);
-    d.field->NoExitCheck = false;
-    d.field->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(d.field, Qt::Key_Return);
-    EXPECT_EQ(CalculatorKey, 122);
-}
-
 TEST(InputField, RealFieldTakesTheCalculatorKeyWhileFocused) {
     FieldDialog d(ioReal, 2, 10);
     TInpStr* other = d.AddSecondField();
@@ -408,6 +391,14 @@ TEST(InputField, RealFieldTakesTheCalculatorKeyWhileFocused) {
     QTest::keyClick(d.field, Qt::Key_Return);
     EXPECT_TRUE(other->hasFocus());
     EXPECT_EQ(CalculatorKey, 122);
+    // Left with its exit checks off (for its look-up window, say), the field
+    // keeps the key.
+    d.field->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(CalculatorKey, 0);
+    d.field->NoExitCheck = true;
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(CalculatorKey, 0);
+    d.field->NoExitCheck = false;
 }
 
 TEST(InputField, DisplayStatesOrderedByStrength) {

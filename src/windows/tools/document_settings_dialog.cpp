@@ -24,6 +24,7 @@
 #include "core/program_ini.h"
 #include "platform/system/registry.h"
 #include "stock/documents/document_registry.h"
+#include "ui/screen/help_key.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 #include "windows/tools/settings_widgets.h"
@@ -227,12 +228,7 @@ TNastavDokladyForm::TNastavDokladyForm(QWidget* owner) : OpenerDialog(owner) {
 
 // F1 anywhere in the dialog: the topic of the page shown, as "Pomoc" gives it.
 void TNastavDokladyForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        HelpButton->click();
-        event->accept();
-        return;
-    }
-    OpenerDialog::keyPressEvent(event);
+    if (!PressHelpOnF1(event, HelpButton)) OpenerDialog::keyPressEvent(event);
 }
 
 int TNastavDokladyForm::CurrentHelpContext() const {
