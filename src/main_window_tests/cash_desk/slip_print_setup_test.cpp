@@ -223,8 +223,8 @@ TEST_F(SlipPrintSetupTest, CashSaleWithoutAnEetKeySaysWhyAndEachPrintGetsItsOwnP
 }
 
 // EET left off (no premises file): the print asks no "EET" whose answer
-// could not matter; it says once that nothing is registered, and which file
-// turns it on.
+// could not matter; it says once, as information, that nothing is
+// registered, and which file turns it on.
 TEST_F(SlipPrintSetupTest, EetOffSaysWhichFileTurnsItOn) {
     std::filesystem::remove(File("FIRMA/EET/Provoz.txt"));
     MessageBoxScript script;
@@ -236,6 +236,8 @@ TEST_F(SlipPrintSetupTest, EetOffSaysWhichFileTurnsItOn) {
     ASSERT_EQ(script.Boxes().size(), 1u) << testing::BoxTexts(script);
     const std::string why = Utf8(script.Boxes()[0].text);
     EXPECT_NE(why.find("EET je vypnuto"), std::string::npos) << why;
+    // The firm's usual state, not a fault: "Informace", not "Chyba".
+    EXPECT_EQ(script.Boxes()[0].type, kInformationBox);
     EXPECT_NE(why.find(File("FIRMA") + "/EET/Provoz.txt"), std::string::npos) << why;
     EXPECT_EQ(proposed_.size(), 1) << "the slip prints all the same";
 }

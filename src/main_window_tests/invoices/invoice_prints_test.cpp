@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <QAction>
 #include <QListView>
 #include <QTest>
@@ -169,7 +171,8 @@ TEST_F(InvoicePrintEntryTest, AltF3PrintsTheInvoiceWithItsAccountingRecapitulati
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string text =
         testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"});
-    EXPECT_NE(text.find("311000/604000       50.00 Kč"), std::string::npos) << text;
+    // pdftotext lays the columns out by the whole page: the blanks between vary.
+    EXPECT_TRUE(std::regex_search(text, std::regex("311000/604000 +50.00 Kč"))) << text;
 }
 
 }  // namespace

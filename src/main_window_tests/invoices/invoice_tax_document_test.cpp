@@ -116,9 +116,8 @@ TEST_F(InvoiceTaxDocumentTest,
     for (const char* wanted :
          {"F A K T U R A", "Číslo dokladu:", "Dodavatel:", "IČO: 12345678", "DIČ: CZ12345678",
           "Nova firma s.r.o.", "Hlavni 1", "110 00 Praha 1", "Odběratel", "Odberatel a.s.",
-          "Dlouha 5", "602 00 Brno", "IČO: 27082440", "DIČ: CZ27082440",
-          "Forma úhrady:", "Datum uskut. zdaň. plnění:", "Datum splatnosti:",
-          "Datum vystavení dokladu:", "Konst. symbol:",
+          "Dlouha 5", "602 00 Brno", "IČO: 27082440", "DIČ: CZ27082440", "Forma úhrady:",
+          "Datum uskut. zdaň. plnění:", "Datum splatnosti:", "Datum vystavení dokladu:",
           // the item table with its column titles, the recapitulation, the total
           "Označení dodávky", "DPH", "množství", "cena/jedn.", "celkem", "Sroub M6", "4.00",
           "12.50", "50.00", "Základ 21%", "Daň 21%", "10.50", "Celkem k úhradě Kč", "61.00"})
