@@ -58,6 +58,23 @@ std::string Item(int n) {
     return TextToItemKey(std::to_string(100000 + n), 1);
 }
 
+std::string Name(int n) {
+    return "Zbozi cislo " + std::to_string(n);
+}
+
+// Card n, its movements of January to March at the same place in each
+// month's document file.
+StockCardRecord Card(int n) {
+    StockCardRecord card{};
+    card.item = Item(n);
+    card.flags = 1;
+    card.name = Name(n);
+    card.balanceQuantity = 100.0;
+    card.tail = -1;
+    for (int m = 0; m < 12; ++m) card.monthLinks[m] = m < 3 ? n : -1;
+    return card;
+}
+
 struct Data {
     Data() {
         std::ofstream out(HostPath(DataDirectory + "\\KVC01.DAT"),
@@ -107,13 +124,7 @@ struct Data {
         cards.InitRewrite(HostPath(StockCardFileName(kWarehouse, "03", "26")), kCardRecLen,
                           kCardBlockFactor, &header);
         for (int i = 0; i < kCards; ++i) {
-            StockCardRecord card{};
-            card.item = Item(i);
-            card.flags = 1;
-            card.name = "Zbozi cislo " + std::to_string(i);
-            card.balanceQuantity = 100.0;
-            card.tail = -1;
-            for (int m = 0; m < 12; ++m) card.monthLinks[m] = m < 3 ? i : -1;
+            StockCardRecord card = Card(i);
             cards.WriteSE(&card);
         }
         cards.CloseIS();
@@ -138,15 +149,8 @@ struct Data {
         {
             bench::Statement insert(db, "INSERT INTO cards VALUES(?, ?, ?)");
             for (int i = 0; i < kCards; ++i) {
-                StockCardRecord card{};
-                card.item = Item(i);
-                card.flags = 1;
-                card.name = "Zbozi cislo " + std::to_string(i);
-                card.balanceQuantity = 100.0;
-                insert.Text(1, Item(i))
-                    .Text(2, "Zbozi cislo " + std::to_string(i))
-                    .Blob(3, &card, sizeof card)
-                    .Run();
+                const StockCardRecord card = Card(i);
+                insert.Text(1, Item(i)).Text(2, Name(i)).Blob(3, &card, sizeof card).Run();
             }
         }
         bench::Exec(db, "CREATE INDEX cards_name ON cards(name)");
