@@ -190,8 +190,9 @@ int main(int argc, char** argv) {
     };
     kavlen::bench::Pairs pairs;
     for (std::int64_t count : {kInMemory, kThroughFile}) {
-        pairs.emplace_back(name("BM_SortRecords", count), name("BM_GnuSort", count));
-        pairs.emplace_back(name("BM_SortRecords", count), name("BM_GnuSortSameMemory", count));
+        pairs.emplace_back(name("BM_SortRecords", count), name("BM_GnuSort", count), "GNU sort");
+        pairs.emplace_back(name("BM_SortRecords", count), name("BM_GnuSortSameMemory", count),
+                           "GNU sort, same memory");
     }
     return kavlen::bench::RunWithRatios(argc, argv, pairs);
 }

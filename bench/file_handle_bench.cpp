@@ -178,5 +178,5 @@ int main(int argc, char** argv) {
          {"BM_FileHandleRead", "BM_PlainPread", "floor"},
          {"BM_BlockReadAfterSeek", "BM_PlainPread", "floor"},
          {"BM_FileHandleWrite", "BM_PlainPwrite", "floor"},
-         {"BM_LockAndUnlockFirstRecord", "BM_PlainOfdLockAndUnlock"}});
+         {"BM_LockAndUnlockFirstRecord", "BM_PlainOfdLockAndUnlock", "plain C++"}});
 }

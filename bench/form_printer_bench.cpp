@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kavlen::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_FormLinesPage", "BM_FormLinesPage_QPainterBaseline"}});
+    reporter.PrintRatios({{"BM_FormLinesPage", "BM_FormLinesPage_QPainterBaseline", "plain Qt"}});
     benchmark::Shutdown();
     return 0;
 }

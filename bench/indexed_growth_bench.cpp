@@ -12,9 +12,11 @@
 //            station for the update lock (SQLite: for its write lock, through
 //            its busy handler), at the default LockRetryDelay.
 //   ReadInd  a file of 500 loaded records and 65,000 inserted ones (spread
-//            over all its blocks), reopened and read by logical number at
-//            5,000 random positions, against SQLite's ORDER BY key LIMIT 1
-//            OFFSET at the same positions.
+//            over all its blocks), reopened and read by logical number a
+//            screenful of 20 records at a time from 250 random places (5,000
+//            records), as a list window reads it, against SQLite paging by
+//            key as a user's list would: from the key of the screen's first
+//            record, ORDER BY key LIMIT 20.
 //
 // Durability is the same on both sides: nothing is flushed to the disk
 // (PRAGMA synchronous=OFF, journal_mode=WAL, a table WITHOUT ROWID). Our file
@@ -362,11 +364,15 @@ constexpr int kReadLoaded = 500;
 constexpr int kReadInserted = 65000;
 constexpr int kReads = 5000;
 
+constexpr int kScreen = 20;
+
+// The first record of each screenful read.
 std::vector<int> ReadPositions() {
     std::mt19937 random(5);
     std::vector<int> positions;
-    for (int i = 0; i < kReads; ++i)
-        positions.push_back(static_cast<int>(random() % (kReadLoaded + kReadInserted)));
+    for (int i = 0; i < kReads / kScreen; ++i)
+        positions.push_back(
+            static_cast<int>(random() % (kReadLoaded + kReadInserted - kScreen + 1)));
     return positions;
 }
 
@@ -392,13 +398,15 @@ void BM_Indexed_ReadInd(benchmark::State& state) {
     for (auto _ : state) {
         TIndexedFile file;
         file.InitResetIS(name, header.data());
-        for (int p : positions) {
-            Order order;
-            file.ReadInd(p, &order);
-            if (!file.OK() ||
-                std::string(order.key, order.keyLength) != keys[static_cast<std::size_t>(p)]) {
-                state.SkipWithError("a logical number read the wrong record");
-                return;
+        for (int first : positions) {
+            for (int p = first; p < first + kScreen; ++p) {
+                Order order;
+                file.ReadInd(p, &order);
+                if (!file.OK() ||
+                    std::string(order.key, order.keyLength) != keys[static_cast<std::size_t>(p)]) {
+                    state.SkipWithError("a logical number read the wrong record");
+                    return;
+                }
             }
         }
     }
@@ -420,17 +428,25 @@ void BM_Sqlite_ReadInd(benchmark::State& state) {
     std::sort(keys.begin(), keys.end());
     const std::vector<int> positions = ReadPositions();
     sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, data FROM orders ORDER BY key LIMIT 1 OFFSET ?", -1, &read,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT key, data FROM orders WHERE key >= ? ORDER BY key LIMIT 20", -1,
+                       &read, nullptr);
     for (auto _ : state) {
-        for (int p : positions) {
-            sqlite3_bind_int(read, 1, p);
-            const bool row = sqlite3_step(read) == SQLITE_ROW;
-            const std::string key =
-                row ? reinterpret_cast<const char*>(sqlite3_column_text(read, 0)) : "";
+        for (int first : positions) {
+            const std::string& from = keys[static_cast<std::size_t>(first)];
+            sqlite3_bind_text(read, 1, from.data(), static_cast<int>(from.size()), SQLITE_STATIC);
+            int p = first;
+            while (sqlite3_step(read) == SQLITE_ROW) {
+                if (p >= first + kScreen || reinterpret_cast<const char*>(sqlite3_column_text(
+                                                read, 0)) != keys[static_cast<std::size_t>(p)]) {
+                    state.SkipWithError("a page by key read the wrong row");
+                    return;
+                }
+                benchmark::DoNotOptimize(sqlite3_column_blob(read, 1));
+                ++p;
+            }
             sqlite3_reset(read);
-            if (key != keys[static_cast<std::size_t>(p)]) {
-                state.SkipWithError("OFFSET read the wrong row");
+            if (p != first + kScreen) {
+                state.SkipWithError("a page by key came short");
                 return;
             }
         }

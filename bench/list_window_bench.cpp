@@ -8,17 +8,20 @@
 //            and painted, End to the last line and painted again.
 //   Window   the same window over a collection already in memory: the cost of
 //            the window alone.
-//   Baseline a QListWidget that copies the 65,000 lines into its items, shown,
-//            painted and scrolled to the end the same way: what a window that
-//            copies the data into widgets would cost.
+//   Peers    a QListView over a QAbstractListModel, the form a Qt program
+//            would choose, shown, painted and scrolled to the end the same
+//            way: for File, its model reads the 65,000 keys from SQLite (a
+//            table keyed by the key, read in key order); for Window, its
+//            model holds the same keys in memory.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
-#include <QListWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +34,7 @@
 #include "base/storage/access_collection_file.h"
 #include "base/storage/indexed_file.h"
 #include "bench_ratio.h"
+#include "sqlite_statement.h"
 #include "ui/dialogs/list_box_dialog.h"
 
 namespace {
@@ -158,32 +162,96 @@ void BM_ListWindow_Window_OpenAndScrollToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_ListWindow_Window_OpenAndScrollToEnd)->Unit(benchmark::kMillisecond);
 
-void BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd(benchmark::State& state) {
+// The keys as a Qt model: each row's text made when the view asks for it.
+class KeyModel : public QAbstractListModel {
+public:
+    explicit KeyModel(std::vector<std::string> keys) : keys_(std::move(keys)) {}
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(keys_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return QString::fromLatin1(keys_[static_cast<std::size_t>(index.row())]);
+    }
+
+private:
+    std::vector<std::string> keys_;
+};
+
+// The view over the model, sized as our window's list, at its first row.
+void ShowModelAndScrollToEnd(benchmark::State& state, std::vector<std::string> keys) {
+    KeyModel model(std::move(keys));
+    auto list = std::make_unique<QListView>();
+    list->setUniformItemSizes(true);
+    list->resize(235, 388);
+    list->setModel(&model);
+    list->setCurrentIndex(model.index(0));
+    ShowAndScrollToEnd(list.get(), list.get());
+    CheckAtEnd(state, list.get());
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+}
+
+// The same keys in a SQLite table keyed by the key, made once.
+const std::string& KeysDatabase() {
+    static const std::string path = [] {
+        const std::string name = Orders().folder + "/orders.db";
+        sqlite3* db = nullptr;
+        sqlite3_open(name.c_str(), &db);
+        bench::Exec(db, "CREATE TABLE orders(key TEXT PRIMARY KEY, data TEXT) WITHOUT ROWID");
+        bench::Exec(db, "BEGIN");
+        {
+            bench::Statement insert(db, "INSERT INTO orders VALUES(?, ?)");
+            const std::string data(17, 'x');
+            for (int i = 0; i < kKeys; ++i) insert.Text(1, KeyText(i)).Text(2, data).Run();
+        }
+        bench::Exec(db, "COMMIT");
+        sqlite3_close(db);
+        return name;
+    }();
+    return path;
+}
+
+void BM_ListWindow_SqliteModelView_OpenAndScrollToEnd(benchmark::State& state) {
+    const std::string& path = KeysDatabase();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        std::vector<std::string> keys;
+        keys.reserve(kKeys);
+        {
+            bench::Statement read(db, "SELECT key FROM orders ORDER BY key");
+            while (read.Row())
+                keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(read.s, 0)));
+        }
+        ShowModelAndScrollToEnd(state, std::move(keys));
+        sqlite3_close(db);
+    }
+}
+BENCHMARK(BM_ListWindow_SqliteModelView_OpenAndScrollToEnd)->Unit(benchmark::kMillisecond);
+
+void BM_ListWindow_ModelView_OpenAndScrollToEnd(benchmark::State& state) {
     std::vector<std::string> keys;
     for (int i = 0; i < kKeys; ++i) keys.push_back(KeyText(i));
     for (auto _ : state) {
-        auto list = std::make_unique<QListWidget>();
-        list->setUniformItemSizes(true);
-        list->resize(235, 388);
-        for (const std::string& key : keys) list->addItem(QString::fromLatin1(key));
-        list->setCurrentRow(0);
-        ShowAndScrollToEnd(list.get(), list.get());
-        CheckAtEnd(state, list.get());
         state.PauseTiming();
-        list.reset();
+        std::vector<std::string> copy = keys;
         state.ResumeTiming();
+        ShowModelAndScrollToEnd(state, std::move(copy));
     }
 }
-BENCHMARK(BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListWindow_ModelView_OpenAndScrollToEnd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    return kavlen::bench::RunWithRatios(argc, argv,
-                                        {{"BM_ListWindow_File_OpenAndScrollToEnd",
-                                          "BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd"},
-                                         {"BM_ListWindow_Window_OpenAndScrollToEnd",
-                                          "BM_ListWindow_CopyingBaseline_OpenAndScrollToEnd"}});
+    return kavlen::bench::RunWithRatios(
+        argc, argv,
+        {{"BM_ListWindow_File_OpenAndScrollToEnd",
+          "BM_ListWindow_SqliteModelView_OpenAndScrollToEnd", "Qt model view over SQLite"},
+         {"BM_ListWindow_Window_OpenAndScrollToEnd", "BM_ListWindow_ModelView_OpenAndScrollToEnd",
+          "Qt model view"}});
 }

@@ -6,8 +6,8 @@
 // by partner number (refresh, index entry, the record read and converted)
 // against a SELECT on the integer primary key; the search of a text anywhere
 // in the names in sort order 0 (every record read) against LIKE '%text%'; and
-// the key search in sort order 1 (name order in memory) against a LIKE on the
-// start of the name in name order. SQLite's rows are as long as our records
+// the key search in sort order 1 (name order in memory) against the first
+// name at or after the text through an index on the name. SQLite's rows are as long as our records
 // (the fields the queries do not name stand in one blob), so that a scan
 // reads as many bytes on both sides.
 
@@ -80,6 +80,9 @@ struct Fixture {
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
+        // The index a user's database keeps for its list in name order.
+        sqlite3_exec(db, "CREATE INDEX partners_name ON partners(name COLLATE NOCASE)", nullptr,
+                     nullptr, nullptr);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         db = nullptr;
@@ -220,11 +223,27 @@ void BM_RegisterKeySearchOrder1(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisterKeySearchOrder1)->Unit(benchmark::kMicrosecond);
 
-void BM_SqliteNamePrefixLike(benchmark::State& state) {
-    SqliteFirstRow(state,
-                   "SELECT cif FROM partners WHERE name LIKE 'Firma 5%' ORDER BY name LIMIT 1");
+// The first name at or after the text in name order, through the index on
+// the name (the query plan is checked to use it).
+void BM_SqliteNameIndexSeek(benchmark::State& state) {
+    const char* sql =
+        "SELECT cif FROM partners WHERE name >= 'Firma 5' COLLATE NOCASE "
+        "ORDER BY name COLLATE NOCASE LIMIT 1";
+    sqlite3* db = Data().Open();
+    sqlite3_stmt* plan = nullptr;
+    sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + std::string(sql)).c_str(), -1, &plan, nullptr);
+    std::string steps;
+    while (sqlite3_step(plan) == SQLITE_ROW)
+        steps += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+    sqlite3_finalize(plan);
+    sqlite3_close(db);
+    if (steps.find("partners_name") == std::string::npos) {
+        state.SkipWithError(("the search does not use the name index: " + steps).c_str());
+        return;
+    }
+    SqliteFirstRow(state, sql);
 }
-BENCHMARK(BM_SqliteNamePrefixLike)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteNameIndexSeek)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -234,5 +253,5 @@ int main(int argc, char** argv) {
         {{"BM_RegisterOpen", "BM_SqliteOpen", "SQLite"},
          {"BM_RegisterLookupByNumber", "BM_SqliteLookupByNumber", "SQLite"},
          {"BM_RegisterNameSearchOrder0", "BM_SqliteNameLike", "SQLite"},
-         {"BM_RegisterKeySearchOrder1", "BM_SqliteNamePrefixLike", "SQLite"}});
+         {"BM_RegisterKeySearchOrder1", "BM_SqliteNameIndexSeek", "SQLite with index"}});
 }

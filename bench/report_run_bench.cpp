@@ -1,7 +1,7 @@
 // A list report of 100,000 records with a filter condition and two break
 // levels (group, subgroup) and one sum, run through the print loop to a text
-// file, against the same records filtered the same way and their detail
-// lines written with snprintf/fwrite; and the
+// file, against the same records filtered the same way and the report's
+// lines (page heads, group lines, sums) written with snprintf/fwrite; and the
 // text preview of a 100,000-line report: loading it, jumping to its end and
 // painting the window.
 //
@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -131,9 +132,11 @@ void BM_ReportToFile(benchmark::State& state) {
 BENCHMARK(BM_ReportToFile)->Unit(benchmark::kMillisecond);
 
 // The same records made the same way (the group text formatted for each),
-// the same condition, and the detail lines of the records it keeps formatted
-// and written with the C library. The report's group and page lines are left
-// out.
+// the same condition, and the report's lines formatted and written with the
+// C library: a page head of 7 lines on each page of 64, a line at each new
+// group and subgroup, a subgroup's sum at its end, the total at the end.
+constexpr std::int64_t kPageBody = 64 - 7;
+
 void BM_PlainLinesToFile(benchmark::State& state) {
     const std::string path = ScratchFolder() + "/PLAIN.TXT";
     std::int64_t lines = 0;
@@ -141,19 +144,61 @@ void BM_PlainLinesToFile(benchmark::State& state) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         char line[128];
         char group[16];
+        char lastGroup[16] = "";
+        std::int32_t lastSubgroup = -1;
+        double subgroupSum = 0, total = 0;
         lines = 0;
+        std::int64_t onPage = kPageBody, page = 0;
+        auto put = [&](const char* text) {
+            if (onPage == kPageBody) {
+                // The page head: title and page number, rules, column heads.
+                char head[512];
+                const std::string rule(80, '-');
+                const int n = std::snprintf(
+                    head, sizeof head, "%-70sStrana %3lld\r\n%s\r\n%-80s\r\n%s\r\n\r\n\r\n\r\n",
+                    "Přehled pohybů", static_cast<long long>(++page), rule.c_str(),
+                    "Skupina Podskupina   Polozka    Mnozstvi", rule.c_str());
+                std::fwrite(head, 1, static_cast<std::size_t>(n), f);
+                lines += 7;
+                onPage = 0;
+            }
+            ++onPage;
+            std::string padded(text);
+            padded.resize(80, ' ');
+            padded += "\r\n";
+            std::fwrite(padded.data(), 1, padded.size(), f);
+            ++lines;
+        };
         for (std::int32_t i = 0; i < kRecords; ++i) {
             std::snprintf(group, sizeof group, "G%05d", i / kGroupSize);
             benchmark::DoNotOptimize(group);
             const double quantity = (i % 97) * 1.25;
             if (!(quantity < 100)) continue;
+            const std::int32_t subgroup = i / kSubgroupSize;
+            if (subgroup != lastSubgroup && lastSubgroup >= 0) {
+                std::snprintf(line, sizeof line, "  Soucet %12.2f", subgroupSum);
+                put(line);
+                subgroupSum = 0;
+            }
+            if (std::strcmp(group, lastGroup) != 0) {
+                std::snprintf(line, sizeof line, "Skupina %s", group);
+                put(line);
+                std::strcpy(lastGroup, group);
+            }
+            if (subgroup != lastSubgroup) {
+                std::snprintf(line, sizeof line, "  Podskupina %6d", subgroup);
+                put(line);
+                lastSubgroup = subgroup;
+            }
             std::snprintf(line, sizeof line, "    %8d %12.2f", i, quantity);
-            std::string padded(line);
-            padded.resize(80, ' ');
-            padded += "\r\n";
-            std::fwrite(padded.data(), 1, padded.size(), f);
-            ++lines;
+            put(line);
+            subgroupSum += quantity;
+            total += quantity;
         }
+        std::snprintf(line, sizeof line, "  Soucet %12.2f", subgroupSum);
+        put(line);
+        std::snprintf(line, sizeof line, "Celkem %12.2f", total);
+        put(line);
         std::fclose(f);
     }
     state.counters["lines"] = static_cast<double>(lines);
@@ -266,9 +311,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     kavlen::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_ReportToFile", "BM_PlainLinesToFile"},
-                          {"BM_PreviewOpenEndAndPaint", "BM_PlainTextEditOpenEndAndPaint"},
-                          {"BM_PreviewScrollPage", "BM_PlainTextEditScrollPage"}});
+    reporter.PrintRatios(
+        {{"BM_ReportToFile", "BM_PlainLinesToFile", "plain C++"},
+         {"BM_PreviewOpenEndAndPaint", "BM_PlainTextEditOpenEndAndPaint", "plain Qt"},
+         {"BM_PreviewScrollPage", "BM_PlainTextEditScrollPage", "plain Qt"}});
     benchmark::Shutdown();
     std::filesystem::remove_all(ScratchFolder());
     return 0;

@@ -1,17 +1,22 @@
-// The card list of a warehouse of 32,000 cards, against a plain sequential
-// read of the same card file.
+// The card list of a warehouse of 32,000 cards, against SQLite holding the
+// same cards (a table keyed by the item number, an index on the name, each
+// row as long as our card).
 //
 // Ours: opening the list in number order and in name order (the count and
-// the first screen of 30 lines, each card read on demand); a find by name in
-// number order that finds nothing (the whole file walked, every name
-// converted to plain upper case); and the data of the issue-period report
-// over three months (every card, one issue a month in each month's document
-// file). Peer: the card file read start to end in whole slots with stdio,
-// the least any walk of the cards costs; for the report, that read and every
-// card's movements read with plain preads as the report visits them.
+// the first screen of 30 lines, each card read on demand), against the
+// count and the first 30 rows in number order through the key and in name
+// order through the name index; a find by name in number order that finds
+// nothing (the whole file walked, every name converted to plain upper case),
+// against LIKE '%text%' in number order, and against a floor: the card file
+// read start to end in whole slots with stdio, the least any walk of the
+// cards costs; and the data of the issue-period report over three months
+// (every card, one issue a month in each month's document file), against
+// that read and every card's movements read with plain preads as the report
+// visits them.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,6 +39,7 @@
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
+#include "sqlite_statement.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
@@ -50,6 +56,23 @@ const std::string kWarehouse = "01/001";
 
 std::string Item(int n) {
     return TextToItemKey(std::to_string(100000 + n), 1);
+}
+
+std::string Name(int n) {
+    return "Zbozi cislo " + std::to_string(n);
+}
+
+// Card n, its movements of January to March at the same place in each
+// month's document file.
+StockCardRecord Card(int n) {
+    StockCardRecord card{};
+    card.item = Item(n);
+    card.flags = 1;
+    card.name = Name(n);
+    card.balanceQuantity = 100.0;
+    card.tail = -1;
+    for (int m = 0; m < 12; ++m) card.monthLinks[m] = m < 3 ? n : -1;
+    return card;
 }
 
 struct Data {
@@ -101,21 +124,39 @@ struct Data {
         cards.InitRewrite(HostPath(StockCardFileName(kWarehouse, "03", "26")), kCardRecLen,
                           kCardBlockFactor, &header);
         for (int i = 0; i < kCards; ++i) {
-            StockCardRecord card{};
-            card.item = Item(i);
-            card.flags = 1;
-            card.name = "Zbozi cislo " + std::to_string(i);
-            card.balanceQuantity = 100.0;
-            card.tail = -1;
-            for (int m = 0; m < 12; ++m) card.monthLinks[m] = m < 3 ? i : -1;
+            StockCardRecord card = Card(i);
             cards.WriteSE(&card);
         }
         cards.CloseIS();
+        WriteCardDatabase();
         if (!OpenCardFile(kWarehouse)) std::abort();
         CardFile->EnsureNameIndex();
         cardFile = HostPath(CardFile->FileNameText());
     }
-    ~Data() { CloseCardFile(); }
+    ~Data() {
+        CloseCardFile();
+        sqlite3_close(db);
+    }
+    // The same cards in SQLite, kept open as a user's program keeps its
+    // database.
+    void WriteCardDatabase() {
+        const std::string name = HostPath(DataDirectory + "\\cards.db");
+        std::remove(name.c_str());
+        sqlite3_open(name.c_str(), &db);
+        bench::Exec(
+            db, "CREATE TABLE cards(item TEXT PRIMARY KEY, name TEXT, card BLOB) WITHOUT ROWID");
+        bench::Exec(db, "BEGIN");
+        {
+            bench::Statement insert(db, "INSERT INTO cards VALUES(?, ?, ?)");
+            for (int i = 0; i < kCards; ++i) {
+                const StockCardRecord card = Card(i);
+                insert.Text(1, Item(i)).Text(2, Name(i)).Blob(3, &card, sizeof card).Run();
+            }
+        }
+        bench::Exec(db, "CREATE INDEX cards_name ON cards(name)");
+        bench::Exec(db, "COMMIT");
+    }
+    sqlite3* db = nullptr;
     bench::BenchFirm firm{"card-list"};
     std::string cardFile;
 };
@@ -143,12 +184,47 @@ void BM_CardListByName(benchmark::State& state) {
     OpenList(state, true);
 }
 
+// The count and the first 30 rows in the order, as a list window over the
+// database opens.
+void SqliteOpenList(benchmark::State& state, const char* firstRows) {
+    sqlite3* db = Firm().db;
+    for (auto _ : state) {
+        bench::Statement count(db, "SELECT count(*) FROM cards");
+        if (!count.Row() || sqlite3_column_int(count.s, 0) != kCards) state.SkipWithError("count");
+        bench::Statement rows(db, firstRows);
+        int n = 0;
+        while (rows.Row()) {
+            benchmark::DoNotOptimize(sqlite3_column_text(rows.s, 0));
+            benchmark::DoNotOptimize(sqlite3_column_text(rows.s, 1));
+            benchmark::DoNotOptimize(sqlite3_column_blob(rows.s, 2));
+            ++n;
+        }
+        if (n != 30) state.SkipWithError("rows");
+    }
+}
+void BM_SqliteCardListByNumber(benchmark::State& state) {
+    SqliteOpenList(state, "SELECT item, name, card FROM cards ORDER BY item LIMIT 30");
+}
+void BM_SqliteCardListByName(benchmark::State& state) {
+    SqliteOpenList(state, "SELECT item, name, card FROM cards ORDER BY name LIMIT 30");
+}
+
 void BM_FindByNameInNumberOrder(benchmark::State& state) {
     Firm();
     SetProgramOption(kOptItemsByName, 0);
     TSeznamKaret list(*CardFile, 1001);
     for (auto _ : state) {
         if (list.FindNameFrom(0, "NENI TAKOVE") != -1) state.SkipWithError("found");
+    }
+}
+
+void BM_SqliteFindByNameInNumberOrder(benchmark::State& state) {
+    bench::Statement find(Firm().db,
+                          "SELECT item FROM cards WHERE name LIKE '%NENI TAKOVE%' "
+                          "ORDER BY item LIMIT 1");
+    for (auto _ : state) {
+        if (find.Row()) state.SkipWithError("found");
+        find.Done();
     }
 }
 
@@ -211,6 +287,9 @@ BENCHMARK(BM_CardListByNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardListByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindByNameInNumberOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IssuePeriodReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteCardListByNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteCardListByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteFindByNameInNumberOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCardFileRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainIssuePeriodReads)->Unit(benchmark::kMillisecond);
 
@@ -219,8 +298,9 @@ BENCHMARK(BM_PlainIssuePeriodReads)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return kavlen::bench::RunWithRatios(
         argc, argv,
-        {{"BM_CardListByNumber", "BM_PlainCardFileRead", "floor"},
-         {"BM_CardListByName", "BM_PlainCardFileRead"},
-         {"BM_FindByNameInNumberOrder", "BM_PlainCardFileRead"},
+        {{"BM_CardListByNumber", "BM_SqliteCardListByNumber", "SQLite with index"},
+         {"BM_CardListByName", "BM_SqliteCardListByName", "SQLite with index"},
+         {"BM_FindByNameInNumberOrder", "BM_SqliteFindByNameInNumberOrder", "SQLite"},
+         {"BM_FindByNameInNumberOrder", "BM_PlainCardFileRead", "floor"},
          {"BM_IssuePeriodReport", "BM_PlainIssuePeriodReads", "plain C++"}});
 }
