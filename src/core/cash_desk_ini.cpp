@@ -114,8 +114,12 @@ void ReadCashDeskParameters() {
             c.lineFeeds = n;
         }
     }
+    // Of CENY only the levels and their kinds; the price-list type stays as
+    // the start read it.
+    const int priceListType = Ks3ParConfig.priceListPerWarehouse;
     for (auto& [key, value] : ReadIniEntries(ProgramIniFileOf(DataDirectory), "KS3Par"))
         if (key == "CENY" || key == "PROGRAMPARAMETR") ApplyKs3ParEntry(key, value);
+    Ks3ParConfig.priceListPerWarehouse = priceListType;
 }
 
 }  // namespace kavlen

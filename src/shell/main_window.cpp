@@ -37,6 +37,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/own_lists/warehouses.h"
+#include "core/cash_desk_ini.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/period_state.h"
@@ -679,6 +680,7 @@ void THlavni::CloseAllData() {
     step("StationParFile");
     FreeAllCodeLists();
     FreeWarehouseList();
+    FreePaymentCardList();
     step("FreeCodeLists");
     partner_calls::ClosePriceList();
     step("ClosePriceList");

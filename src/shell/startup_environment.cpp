@@ -57,6 +57,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/message_dialog.h"
 #include "ui/screen/qt_language.h"
+#include "windows/partners/line_prices.h"
 
 namespace kavlen {
 
@@ -183,8 +184,10 @@ void ApplySiteOverrides() {
     }
     if (SiteIs("172") || SiteIs("102")) SiteSwitches.invoiceFieldsReadOnly = false;
     GlobalSettings.cardSalesPrices = SiteIs("331");
-    if (SiteIs("376")) SiteSwitches.printPriceType = true;
+    if (SiteIs("376")) GlobalSettings.slipPrintPriceType = true;  // TISKTYPCENY
     if (SiteIs("204") || SiteIs("206")) GlobalSettings.exciseProofOn = true;
+    // Site 204 gives its customers the prices of the first warehouse.
+    CustomerPricesOfFirstWarehouse = SiteIs("204");
     if (SiteIs("392")) {
         SiteSwitches.recipeProduction = true;
         ItemKeyConfig.fiveBlankColumn = true;  // the stock lists' recipe column
@@ -199,7 +202,7 @@ void ApplySiteOverrides() {
 }
 
 void ApplySite125() {
-    SiteSwitches.printPriceType = false;
+    GlobalSettings.slipPrintPriceType = false;
     GlobalSettings.noteOnSalesSlip = true;
     GlobalSettings.lineNoteUpdate = false;
     ItemKeyConfig.overrideKeyType = 4;

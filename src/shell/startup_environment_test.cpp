@@ -13,6 +13,7 @@
 #include "core/program/item_keys.h"
 #include "core/program/site_switches.h"
 #include "testing/czech_locale.h"
+#include "windows/partners/line_prices.h"
 
 namespace kavlen {
 namespace {
@@ -101,6 +102,28 @@ TEST_F(StartUpTest, Site125) {
     EXPECT_EQ(GlobalSettings.f4ItemCodeLength, 8);
     EXPECT_FALSE(SiteSwitches.partnerNumbersFromHighest);
     EXPECT_EQ(ItemKeyConfig.iniMaterialGroupStorage, 2);
+}
+
+// TISKTYPCENY: on at site 376 (the INI may switch it on elsewhere), off at
+// site 125 whatever the INI says.
+TEST_F(StartUpTest, TheSlipsPriceTypeIsPrintedAtSite376AndNeverAtSite125) {
+    ParseCommandLine({"/F376"});
+    ApplySiteOverrides();
+    EXPECT_TRUE(GlobalSettings.slipPrintPriceType);
+    GlobalSettings.slipPrintPriceType = true;  // [Global] PRODEJKA=TISKTYPCENY
+    ParseCommandLine({"/F125"});
+    ApplySiteOverrides();
+    ApplySite125();
+    EXPECT_FALSE(GlobalSettings.slipPrintPriceType);
+}
+
+TEST_F(StartUpTest, Site204PricesCustomersFromTheFirstWarehouse) {
+    for (const char* site : {"/F204", "/F206"}) {
+        ParseCommandLine({site});
+        ApplySiteOverrides();
+        EXPECT_EQ(CustomerPricesOfFirstWarehouse, std::string(site) == "/F204") << site;
+    }
+    CustomerPricesOfFirstWarehouse = false;
 }
 
 TEST_F(StartUpTest, Site392ShowsTheRecipeColumnOfTheStockLists) {

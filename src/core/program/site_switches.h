@@ -19,8 +19,6 @@ struct SiteSwitchValues {
     bool itemSpecificationTexts = false;  // site "238"
     bool accountingIndexHeaderCheck = true;   // off at site "220"
     std::uint16_t documentPrintLayout = 520;  // 528 everywhere but site "476"
-    bool printPriceType = false;              // TISKTYPCENY
-    bool noteOnSalesSlip = false;             // POZNDP52
     bool completeOrderInLineEntry = false;    // DOPLNZAKAZ
     bool printIssueSlip = false;              // a received order's delivery note prints as 'X'
     bool lineCharacteristics = false;         // site "125": movement characteristics in line entry

@@ -16,8 +16,10 @@
 #include <QTableWidget>
 #include "core/cash_desk_ini.h"
 #include "core/param_files.h"
+#include "core/param_sections.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "platform/host_path.h"
 #include "sales/cash_desk/eet/eet_receipt_store.h"
 #include "sales/cash_desk/eet/eet_registration.h"
@@ -84,6 +86,20 @@ TEST_F(EetEntriesTest, EetButtonOfTheInvoiceAgendaShowsTheMonthsReceipts) {
     });
     window.MenuAction("Faktury")->trigger();
     EXPECT_EQ(shown, "        00000042  11.03.26  fik-42");
+}
+
+// The cash-desk parameters read the price levels of KAVLEN.INI again, but
+// the price-list type only the start reads.
+TEST_F(EetEntriesTest, CashDeskParametersReadTheLevelsAgainButNotThePriceListType) {
+    THlavni window;
+    Start(window);
+    ASSERT_EQ(Ks3ParConfig.priceListPerWarehouse, 0);
+    testing::WriteFileBytes(HostPath(ProgramIniFileName()),
+                            "[KS3Par]\r\nCENY=POCCEN:3,TYPCENIKU:1\r\n");
+    testing::OnNextModalOf<TParamPoklForm>([](TParamPoklForm* form) { form->reject(); });
+    window.MenuAction("ModifPoklINI")->trigger();
+    EXPECT_EQ(Ks3ParConfig.salesPriceLevels, 3);
+    EXPECT_EQ(Ks3ParConfig.priceListPerWarehouse, 0);
 }
 
 TEST_F(EetEntriesTest, CashDeskParametersWriteKasantorIni) {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
@@ -38,6 +39,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_test_fixture.h"
 #include "stock/cards/margin_coefficients.h"
+#include "stock/prints/stock_print_test_support.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/list_box_dialog.h"
@@ -235,6 +237,39 @@ TEST_F(PostingRulesTest, ASecondRuleInSinglePlantModeIsRefusedAndAZeroRuleNeedsY
     EXPECT_EQ(script_.Boxes()[0].text, "Účtování již existuje!!!"_win.str());
     EXPECT_EQ(script_.Boxes()[1].text, "Požadujete nulový předpis?"_win.str());
     EXPECT_EQ(script_.Results()[1], kResultYes);
+}
+
+// The rule lists take their heading from the firm's KAVLEN.RES, its line
+// characters as spaces (by material group: block 8, or 9 in single-plant
+// mode as here); without a block of its own a list keeps the built-in heading.
+TEST_F(PostingRulesTest, TheRuleListsTakeTheirHeadingsFromTheTextBlockFile) {
+    std::ofstream(File("PRG/KAVLEN.RES"), std::ios::binary)
+        << testing::TextBlockFileBytes({{8, {"Zahlavi s vykony"}},
+                                        {9,
+                                         {"\xC4"
+                                          "DP"
+                                          "\xC4\xC4"
+                                          "Vlastni zahlavi"}}});
+    Start();
+    ASSERT_TRUE(SinglePlantMode);
+    std::vector<std::string> headings;
+    const auto heading = [&](TListBoxDialog* rules) {
+        headings.push_back(TrimmedRight(QStringToScreen(rules->Nadpis->text())));
+    };
+    Maintain(false, [&](TListBoxDialog* groups) { Rules(groups, 5, heading); });
+    Maintain(true, [&](TListBoxDialog* types) {
+        types->SelectItem(testing::LineStartingWith(types, " 20"));
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* rules) {
+            heading(rules);
+            QTest::keyClick(rules->ListBox, Qt::Key_Escape);
+        });
+        for (QPushButton* button : types->findChildren<QPushButton*>())
+            if (button->property("tag").toInt() == 203) button->click();
+    });
+    EXPECT_EQ(headings,
+              (std::vector<std::string>{
+                  " DP  Vlastni zahlavi",
+                  FileToScreen(" MS     MD      DAL   2.MD    2.DAL    název"_kam.str())}));
 }
 
 }  // namespace

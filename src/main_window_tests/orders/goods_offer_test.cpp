@@ -11,12 +11,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <fstream>
 
 #include "base/files/program_values.h"
 #include "base/messages/message_box_script.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
+#include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
+#include "core/program_ini.h"
 #include "main_window_tests/support/report_export_test_support.h"
 #include "main_window_tests/support/stock_report_test_support.h"
 #include "orders/blocking_cards/blocking_card_file.h"
@@ -130,6 +133,22 @@ TEST_F(GoodsOfferEntriesTest, TheOfferShowsTheLevelsPriceWithBlockedAndFreeAndTh
     EXPECT_EQ(cards, 1);
     EXPECT_NE(sum.find("7.00"), std::string::npos) << sum;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// [Global] KARTY=CENAPR: the lines show the price list's selling price
+// whatever level the offer stands on; a price of a foreign-currency level
+// carries the price list's currency, and the balance gives it two places.
+TEST_F(GoodsOfferEntriesTest, WithPricesFromThePriceListAForeignPriceCarriesItsCurrency) {
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nKARTY=CENAPR\r\n";
+    THlavni window;
+    Start(window, 2);
+    ASSERT_TRUE(GlobalSettings.cardSalesPrices);
+    ParamRecord().priceLevel = 2;           // the offer stands on level B
+    BusinessConfig.salesPriceKinds[0] = 2;  // [KS3PAR] CENY PRODEJNICENASDANI:2
+    const auto lines = Offer(window, 1);
+    BusinessConfig.salesPriceKinds[0] = 0;
+    const std::string screw = testing::LineOf(lines, "100");
+    EXPECT_TRUE(screw.ends_with("20.00EUR      10.00        7.00        3.00")) << screw;
 }
 
 TEST_F(GoodsOfferEntriesTest, TheConfiguredLevelsCanBeChosenAndAChosenLevelClosesTheOffer) {

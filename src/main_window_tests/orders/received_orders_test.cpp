@@ -645,6 +645,39 @@ void EnterOrderLine(TObjPolEdit* d, std::string_view quantity) {
     QTest::mouseClick(d->OKButton, Qt::LeftButton);
 }
 
+// 145 with BLOKACNIKARTY=0: a line typed in books nothing, but a deleted
+// line still takes its quantity off the order's card.
+TEST_F(OrderEntriesTest, ADeletedOrderLineLowersItsCardWhereLinesBookNothing) {
+    Start();
+    StoreOrderOfTwoLines();
+    const std::int32_t reference = 26000001;
+    ASSERT_DOUBLE_EQ(CardOf(reference, 5), 10);
+    GlobalSettings.blockingCardsNotFromOrders = true;
+    bool done = false;
+    script_.Answer(kResultYes);  // "Opravdu zrušit ?"
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* orders) {
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* lines) {
+            lines->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(lines));
+            lines->SelectItem(0);
+            QTest::keyClick(lines->ListBox, Qt::Key_Delete);
+            QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+            done = true;
+        });
+        orders->SelectItem(0);
+        QPushButton* linesButton = nullptr;
+        for (auto* b : orders->findChildren<QPushButton*>())
+            if (b->property("tag").toInt() == 203) linesButton = b;  // "O&bjednávka"
+        ASSERT_NE(linesButton, nullptr);
+        QTest::mouseClick(linesButton, Qt::LeftButton);
+        QTest::keyClick(orders->ListBox, Qt::Key_Escape);
+    });
+    testing::PostAndWait(145);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(ReadOrder(1).lines, (std::vector<std::pair<double, double>>{{6, 0}}));
+    EXPECT_DOUBLE_EQ(CardOf(reference, 5), 6);
+}
+
 // 145: a new order typed in opens its lines at once, an empty order its
 // first line, and each stored line offers the next; the lines book the card.
 // 101 then delivers the order: its lines covered, the card at 0, the order
@@ -996,12 +1029,15 @@ TEST_F(OrderEntriesTest, TheOrderPrintsAsDeliveryNoteOfferAndCopy) {
     script_.Answer(kResultNo);  // no VAT recapitulation
     const std::string pdf = HostPath(DataDirectory + "\\ORDER.PDF");
     std::vector<std::string> printed;
+    std::vector<bool> monthOpened;
     testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
         for (int tag : {306, 307, 308}) {
             std::filesystem::remove(pdf);
             SelectPdfPrinter(pdf);
+            CloseMonthDocumentFile();
             for (QAction* action : w->PopupMenu->findChildren<QAction*>())
                 if (action->property("tag").toInt() == tag) action->trigger();
+            monthOpened.push_back(DocumentFile != nullptr);
             printed.push_back(
                 std::filesystem::exists(pdf)
                     ? testing::ProgramOutput({"pdftotext", "-enc", "UTF-8", "-layout", pdf, "-"})
@@ -1011,6 +1047,8 @@ TEST_F(OrderEntriesTest, TheOrderPrintsAsDeliveryNoteOfferAndCopy) {
     });
     testing::PostAndWait(145);
     ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(monthOpened, (std::vector<bool>{true, true, false}))
+        << "the delivery note and the offer open the month's documents, the copy not";
     const std::string& note = printed[0];
     // The title's letters are spaced on the form.
     EXPECT_NE(note.find("D O D A C Í   L I S T"), std::string::npos) << note;
@@ -1272,6 +1310,21 @@ void TakeTheListedOrder(TPoriVetaA* d) {
     testing::OnNextModalOf<TLookupWin>(
         [](TLookupWin* choice) { QTest::keyClick(choice->ListBox, Qt::Key_Return); });
     QTest::mouseClick(d->ObjednBut, Qt::LeftButton);
+}
+
+// Lines made from an order lower the order's live card by their quantities:
+// a card raised by hand to 20 keeps the 10 above the order.
+TEST_F(OrderEntriesTest, LinesMadeFromAnOrderLowerItsLiveCardByTheirQuantities) {
+    KeepNoAccountsForTheWarehouse();
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    StoreOrderOfTwoLines();
+    const std::int32_t reference = 26000001;
+    PutHandCard(5, 20, reference);  // raised in 148
+    const IssuedOrder issued = IssueOrderThrough101(TakeTheListedOrder, 3);
+    EXPECT_EQ(issued.quantities, (std::vector<double>{4, 6}));
+    EXPECT_DOUBLE_EQ(CardOf(reference, 5), 10);
 }
 
 // Under Intrastat evidence a line made from an order takes the country of

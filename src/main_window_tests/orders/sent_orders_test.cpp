@@ -53,6 +53,7 @@
 #include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
+#include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
@@ -641,6 +642,24 @@ TEST_F(SentOrderEntriesTest, TheOrderFormPrintsOnThePrinterOfItsDocumentKind) {
         EXPECT_NE(text.find(solid(wanted)), std::string::npos) << wanted << " in\n" << text;
 }
 
+// The titles of the windows of one object name as they are shown.
+class ShownWindowTitles : public QObject {
+public:
+    explicit ShownWindowTitles(QString name) : name_(std::move(name)) {
+        qApp->installEventFilter(this);
+    }
+    ~ShownWindowTitles() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && object->objectName() == name_)
+            if (auto* w = qobject_cast<QWidget*>(object)) titles.push_back(w->windowTitle());
+        return false;
+    }
+    QStringList titles;
+
+private:
+    QString name_;
+};
+
 KAVLEN_TEST_CHILD(SentOrdersOtherStation) {
     DataDirectory = "F:\\FIRMA";
     OpenSemaphoreFile();
@@ -674,9 +693,14 @@ TEST_F(SentOrderEntriesTest, ReorganisationRunsAloneAndIsRefusedWhileAnotherStat
     ASSERT_EQ(script_.Boxes().size(), 1u);
     EXPECT_EQ(script_.Boxes()[0].text, "Nemohu provést,\rnejsem v síti sám!"_win.str());
     EXPECT_EQ(OpenSentOrderFile(26)->TotalRecords(), 2);
+    // Alone, the rebuild runs under the progress window "Reorganizace objednávek".
+    InstallDialogServices();  // the real progress window, as the start-up installs it
+    ShownWindowTitles progress(QStringLiteral("SlideBarDlg"));
     testing::PostAndWait(488);
     EXPECT_EQ(script_.Boxes().size(), 1u);
     EXPECT_EQ(OpenSentOrderFile(26)->TotalRecords(), 1) << "the deleted order is gone";
+    EXPECT_EQ(progress.titles, QStringList{QString::fromUtf8("Reorganizace objednávek")});
+    EXPECT_EQ(CurrentProgressWindow(), nullptr);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/pick_lists.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
@@ -184,6 +185,26 @@ protected:
 private:
     SiteSwitchValues savedSite_;
 };
+
+// The job field of a production line offers the accounting system's jobs
+// (NAZVY07, here none loaded: its first line only).
+TEST_F(RecipeProductionTest, AProductionLinesJobFieldOffersTheAccountingSystemsJobs) {
+    THlavni window;
+    StartAtSite392(window);
+    bool accountingJobs = false;
+    std::vector<std::string> offered;
+    EnterProduction([&](TPoriVetaB* d) {
+        d->Zakaz->setFocus();
+        QApplication::processEvents();
+        if (TLookupColl* jobs = d->Zakaz->LookupColl()) {
+            accountingJobs = dynamic_cast<TLookupZakaz*>(jobs) != nullptr;
+            for (std::int32_t i = 0; i < jobs->Count(); ++i) offered.push_back(jobs->LineAt(i));
+        }
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    });
+    EXPECT_TRUE(accountingJobs);
+    EXPECT_EQ(offered, std::vector<std::string>{"    0"});
+}
 
 // Six loaves need 12 of flour, 10 are in stock: the box names flour, the
 // dialog stays on the quantity; Cancel leaves documents and cards as they were.

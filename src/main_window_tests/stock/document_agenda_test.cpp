@@ -401,7 +401,7 @@ TEST_F(DocumentAgendaTest, Tag102InsertRegistersTheNumberAndAnEmptyDocumentLeave
 // pairing number and the delivery note, and from the date into the price and
 // the note; only the field with the cursor has its label lit.
 TEST_F(DocumentAgendaTest, EnterWalksTheHeaderThroughEveryFieldTheTypeShows) {
-    SiteSwitches.noteOnSalesSlip = true;
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary) << "[Global]\r\nPORIZA=POZNDP52\r\n";
     THlavni window;
     SingleEntryBookkeeping = true;  // no posting bindings in this firm
     Start(window);
@@ -431,7 +431,6 @@ TEST_F(DocumentAgendaTest, EnterWalksTheHeaderThroughEveryFieldTheTypeShows) {
         EXPECT_EQ(walk.visited, c.fields) << c.type;
         EXPECT_TRUE(walk.reachedOk) << c.type;
     }
-    SiteSwitches.noteOnSalesSlip = false;
     SingleEntryBookkeeping = false;
 }
 

@@ -267,6 +267,51 @@ TEST_F(StatutoryEntriesTest, AnArrivalsSupplementIsStoredCorrectedPrintedAndExpo
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
+// 901: the standard report prints every sum below 1 as 1 (0.4 kg and no
+// quantity in the supplementary unit), the rest rounded to whole units.
+TEST_F(StatutoryEntriesTest, TheStandardIntrastatReportPrintsASumBelowOneAsOne) {
+    MessageBoxScript script;
+    THlavni window;
+    Start(window);
+    WriteReceivedInvoice();
+    {  // the supplement of invoice 900 as 1492 stores it
+        auto file = OpenIntrastatFile("A");
+        IntrastatRecord r;
+        ClearIntrastatRecord(r);
+        r.key.Assign(IntrastatKey(900));
+        r.direction = 1;
+        r.state.Assign("DE");
+        r.commodity.Assign("84713000");
+        r.valueEur = 1000.0L;
+        r.transport = 50.0L;
+        r.nature = 10;
+        r.terms.Assign("DDU");
+        r.transportMode = 3;
+        r.mass = 0.4L;
+        r.quantity = 0.0L;
+        r.documents[0] = 58;
+        StoreIntrastatRecord(*file, r);
+        file->CloseIS();
+    }
+    std::filesystem::create_directories(HostPath("C:\\OUT"));
+    testing::OnNextModalOf<TTiskSestavy>([&](TTiskSestavy* dialog) {
+        dialog->Vystup->SetItemIndex(kOutputFile);
+        testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
+            files->NazevSoub->ShowText("C:\\OUT\\STANDARD.TXT");
+            AnswerRate();
+            QTest::mouseClick(files->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+    });
+    window.Dispatch(901);
+    const std::string report =
+        testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\STANDARD.TXT")));
+    EXPECT_NE(report.find("84713000 DE DE      26250          1          1 10 DDU  3"),
+              std::string::npos)
+        << report;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
 TEST_F(StatutoryEntriesTest, APrintedInvoiceWithADieselLineStatesItsDuty) {
     std::ofstream printers(File("PRG/DokumPRN.INI"), std::ios::binary);
     printers << DocumentKindName(4) << "=" << PdfPrinterName() << ",0\r\n";

@@ -19,6 +19,7 @@
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
+#include "core/program/site_switches.h"
 #include "core/program/working_period.h"
 #include "partners/prices/price_list_ext.h"
 #include "platform/host_path.h"
@@ -251,7 +252,7 @@ TEST_F(StockCardAgendaTest, TheCardListsDialogsAreWalkedWithEnterAndTheMouse) {
     testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
         for (const Case& c : cases) {
             Ks3ParConfig.salesPriceLevels = c.priceLevels;
-            DirectPriceCalculation = c.priceLevels == 1;
+            SiteSwitches.directPriceCalculation = c.priceLevels == 1;
             std::string& fault = faults[std::string(c.name) + " " +
                                         QKeySequence(c.key | c.modifiers).toString().toStdString()];
             fault = "no dialog";
@@ -275,10 +276,36 @@ TEST_F(StockCardAgendaTest, TheCardListsDialogsAreWalkedWithEnterAndTheMouse) {
     GlobalSettings.intrastatRecords = false;
     BusinessConfig.intrastatGroups.clear();
     ClosePriceListExt();
-    DirectPriceCalculation = false;
+    SiteSwitches.directPriceCalculation = false;
     Ks3ParConfig.salesPriceLevels = levels;
     for (const auto& [name, fault] : faults)
         EXPECT_EQ(fault, "") << name << " " << testing::BoxTexts(script);
+}
+
+// At site 125 with one price level F7 on a card opens the price calculator at
+// once, not the editor of the levels.
+TEST_F(StockCardAgendaTest, AtSite125OneLevelsPriceGoesStraightToTheCalculator) {
+    THlavni window({"/F125"});
+    StartWithCards(window);
+    ASSERT_EQ(SiteCode, "125");
+    Ks3ParConfig.salesPriceLevels = 1;
+    std::string opened = "no dialog";
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        testing::OnNextModalOf<TDialogSet>([&](TDialogSet* dialog) {
+            opened = dialog->metaObject()->className();
+            dialog->reject();
+        });
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        list->SelectItem(0);
+        QTest::keyClick(list->ListBox, Qt::Key_F7);
+        QApplication::processEvents();
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    MessageBoxScript script;
+    Post(302);
+    EXPECT_EQ(opened, "kavlen::TVypocetEdi");
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
 // In English the card list, a card and the document list take their texts from

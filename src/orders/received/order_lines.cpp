@@ -175,6 +175,8 @@ OrderLineIntent TPolozkyObj::IntentOf(OrderLineOp op, std::int32_t record,
                                       const OrderLineRecord& line) const {
     OrderLineIntent intent{};
     intent.op = op;
+    // Completing an interrupted write settles the cards to the order's open
+    // lines, which only holds where the lines book them.
     intent.book = Booking() ? 1 : 0;
     intent.record = record;
     intent.chainStart = FirstLine;
@@ -216,8 +218,9 @@ bool TPolozkyObj::Booking() const {
     return BlockingCards && !GlobalSettings.blockingCardsNotFromOrders;
 }
 
-void TPolozkyObj::Book(const OrderLineRecord& line, double quantity) {
-    if (!Booking()) return;
+void TPolozkyObj::Book(const OrderLineRecord& line, double quantity, bool deleting) {
+    // A delete lowers the card with BLOKACNIKARTY=0 too.
+    if (!(deleting ? BlockingCards != nullptr : Booking())) return;
     BlockingCards->AddOrderLineQuantity(line.warehouse, line.item.View(),
                                         OrderReference(yy_, number_), quantity);
 }
@@ -362,7 +365,7 @@ void TPolozkyObj::DeleteLine(std::int32_t record, OrderLineRecord& line) {
             break;
         }
     }
-    Book(line, 0);
+    Book(line, 0, true);
     EndLineWrite(file_);
 }
 

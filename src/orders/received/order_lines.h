@@ -21,7 +21,8 @@
 // anywhere in between leaves the next holder of the lock to complete it.
 //
 // Blocking cards follow the lines while BlockingCards is open and
-// BLOKACNIKARTY does not say "0" (blocking_card_list.h).
+// BLOKACNIKARTY does not say "0"; a deleted line lowers its card in either
+// case (blocking_card_list.h).
 
 #include <cstdint>
 #include <functional>
@@ -137,7 +138,7 @@ private:
     OrderLineIntent IntentOf(OrderLineOp op, std::int32_t record,
                              const OrderLineRecord& line) const;
     bool Booking() const;
-    void Book(const OrderLineRecord& line, double quantity);
+    void Book(const OrderLineRecord& line, double quantity, bool deleting = false);
     void DeleteLine(std::int32_t record, OrderLineRecord& line);
     std::int32_t SortedIndexOf(const OrderLineRecord& line);
 

@@ -15,6 +15,7 @@
 #include "sales/prints/delivery_note_print.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
@@ -80,6 +81,8 @@ std::vector<DocumentRecord> OrderPrintItems(TPolozkyObj& lines) {
 }
 
 void PrintReceivedOrder(const OrderRecord& order, OrderPrintKind kind) {
+    // A delivery note and an offer print with the working month's documents open.
+    if (kind != OrderPrintKind::kCopy) OpenDocumentFile(WorkingPeriod.MonthText);
     InvoiceHeaderRecord header = OrderPrintHeader(order);
     std::vector<DocumentRecord> items;
     {

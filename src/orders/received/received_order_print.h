@@ -11,7 +11,8 @@
 // a line of a second unit prints in that unit, a line's note as a text line
 // after it, and a line of quantity 0 or less not at all. The order's note is
 // the document's note; a site that prints delivery notes as issue slips
-// prints 306 as a dispatch slip ('X').
+// prints 306 as a dispatch slip ('X'). A delivery note and an offer open the
+// working month's document file first (it stays open); a copy does not.
 
 #include <vector>
 

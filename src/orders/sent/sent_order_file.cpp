@@ -53,14 +53,24 @@ void SentOrderFile::InitRecord(void* record) {
     InitSentOrderRecord(*static_cast<SentOrderRecord*>(record));
 }
 
-void SentOrderFile::Progress(std::int32_t count) {
+namespace {
+
+// The reorganisation's progress window: -1 opens it for `total` records, -2
+// closes it, any other count moves it.
+void ReorganizationProgress(std::int32_t count, std::int32_t total) {
     if (count == -1) {
-        OpenProgressWindow("Reorganizace objednávek"_kam, 0, std::max(TotalRecords(), 1));
+        OpenProgressWindow("Reorganizace objednávek"_kam, 0, std::max(total, 1));
     } else if (count == -2) {
         CloseProgressWindow();
     } else {
         SetProgressWindowPos(count);
     }
+}
+
+}  // namespace
+
+void SentOrderFile::Progress(std::int32_t count) {
+    ReorganizationProgress(count, TotalRecords());
 }
 
 void SentOrderFile::ErrorNotify(std::int32_t code) {
@@ -114,16 +124,21 @@ void ReorganizeSentOrders() {
     }
     const std::string name = OrderIndexFileName(WorkingPeriod.Year2, 2);
     if (!FileOrFolderExists(name)) return;
-    // The progress window follows the engine through a file object's hook.
-    SentOrderFile progress;
+    std::int32_t total = 0;
+    if (auto file = OpenSentOrdersToRead(WorkingPeriod.Year2)) total = file->TotalRecords();
+    // The progress window moves with every record the rebuild reads.
+    std::int32_t read = 0;
+    ReorganizationProgress(-1, total);
     RebuildIndexedFile(
         name, kSentOrderRecLen, kSentOrderRecLen, kSentOrderBlockFactor,
-        [](const void* r) {
+        [&](const void* r) {
+            ReorganizationProgress(++read, total);
             return (static_cast<const SentOrderRecord*>(r)->flags & kSentOrderActive) != 0;
         },
         [](const void* r) {
             return (static_cast<const SentOrderRecord*>(r)->flags & kSentOrderActive) != 0;
         });
+    ReorganizationProgress(-2, total);
 }
 
 // ---------------------------------------------------------------- line files

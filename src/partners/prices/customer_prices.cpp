@@ -186,6 +186,7 @@ std::int32_t CustomerPriceWarehouse(std::int32_t warehouse) {
 
 bool CustomerPriceLookup(TCustomerPriceFile& file, std::int32_t partner, std::int32_t warehouse,
                          std::string_view itemKey, double& price) {
+    warehouse = CustomerPriceWarehouse(warehouse);
     CustomerPriceRecord record{};
     record.key.Assign(CustomerPriceRecordKey(partner, warehouse, itemKey, kCustomerPriceKind),
                       true);

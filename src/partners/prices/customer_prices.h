@@ -93,6 +93,8 @@ char CustomerPriceKind(std::string_view key);
 // Under the one-warehouse switch every price lives under the first warehouse.
 std::int32_t CustomerPriceWarehouse(std::int32_t warehouse);
 
+// The partner's live price of the item in the warehouse (under the
+// one-warehouse switch: in the first warehouse, where it is stored).
 bool CustomerPriceLookup(TCustomerPriceFile& file, std::int32_t partner, std::int32_t warehouse,
                          std::string_view itemKey, double& price);
 

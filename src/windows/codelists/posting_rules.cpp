@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/files/file_helpers.h"
+#include "base/files/program_values.h"
 #include "base/messages/message_box.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "base/text_block_file.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/posting_bindings.h"
@@ -665,13 +668,29 @@ void RunDPList(QWidget* owner) {
 
 namespace {
 
-void OpenRules(QWidget* owner, int view, int key, const std::string& caption) {
-    PostingRulesView = view;
-    auto* list = new TSeznamUctu(view, key);
+// The heading of a rule list: the firm's text of KAVLEN.RES (blocks 8 and 9
+// by material group, 10 and 11 by movement type, the second of each pair in
+// single-plant mode) with its line characters as spaces; the built-in one
+// when the file has no such block.
+std::string RulesHeading(int view) {
     std::string heading = view == 1 ? " DP" : " MS";
     if (!SinglePlantMode) heading += " výk.od výk.do";
     heading += "     MD      DAL   2.MD    2.DAL    název"_kam.str();
-    auto* window = CreateListBoxDialog2(owner, caption, list, heading.substr(0, 78));
+    if (FileFound(ProgramDirectory + "KAVLEN.RES")) {
+        TResKavlen texts;
+        texts.Close();
+        const int block = (view == 1 ? 8 : 10) + (SinglePlantMode ? 1 : 0);
+        ReadPostingRuleCaption(texts, static_cast<std::uint16_t>(block), heading, 255);
+        std::replace(heading.begin(), heading.end(), '\xC4', ' ');
+    }
+    return heading.substr(0, 78);
+}
+
+void OpenRules(QWidget* owner, int view, int key, const std::string& caption) {
+    PostingRulesView = view;
+    auto* list = new TSeznamUctu(view, key);
+    const std::string heading = RulesHeading(view);
+    auto* window = CreateListBoxDialog2(owner, caption, list, heading);
     window->SetHelpContext(457);
     window->DialogFactory = [owner](TAccessCollection& l) {
         return WrapDialog(new TEditWindow03(owner, static_cast<TSeznamUctu*>(&l)));

@@ -5,10 +5,12 @@
 #include <QScreen>
 #include <cmath>
 
+#include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/param_sections.h"
+#include "core/program/site_switches.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -19,7 +21,6 @@
 namespace kavlen {
 
 PriceEditMemory PriceEdit;
-bool DirectPriceCalculation = false;
 
 namespace {
 
@@ -56,10 +57,6 @@ double FieldValue(TInpStr* field) {
 void ShowValue(TInpStr* field, double value) {
     const Real48 stored(static_cast<long double>(value));
     field->SetData(reinterpret_cast<const std::uint8_t*>(&stored));
-}
-
-bool IsZeroAmount(double value) {
-    return std::fabs(value) < 0.0000001;
 }
 
 const char* const kLevelLabels[5] = {"Cena A:", "Cena B:", "Cena C:", "Cena D:", "Cena E:"};
@@ -249,9 +246,14 @@ bool RunPriceEditor(int left, int top, int command, double stockPrice,
                     std::array<double, 5>& prices) {
     auto* dialog = new TProCenyEdi(MainWindowWidget, left, top, stockPrice);
     dialog->NewRecord = command == 201;
-    if (top == 0 && MainWindowWidget) {
+    if (MainWindowWidget) {
+        // At the main window's bottom-right corner when no place is given;
+        // a dialog reaching beyond its right or bottom edge is moved back in.
         const QRect main = MainWindowWidget->geometry();
-        dialog->move(main.right() - dialog->width(), main.bottom() - dialog->height());
+        const int right = main.x() + main.width() - dialog->width();
+        const int bottom = main.y() + main.height() - dialog->height();
+        if (top == 0) dialog->move(right, bottom);
+        dialog->move(std::min(dialog->x(), right), std::min(dialog->y(), bottom));
     }
     PriceEdit.top = dialog->y();
     PriceEdit.left = dialog->x();
@@ -268,7 +270,7 @@ bool EditItemSalePrices(int left, int top, int command, double stockPrice, int m
     PriceEdit.vatRate = vatRate;
     PriceEdit.materialGroup = materialGroup;
     int n = Ks3ParConfig.salesPriceLevels + (SiteExtraPriceLevel(materialGroup) ? 1 : 0);
-    if (n == 1 && DirectPriceCalculation) {
+    if (n == 1 && SiteSwitches.directPriceCalculation) {
         PriceEdit.placed = false;
         return RunPriceCalculator(LevelPriceKind(1) == kLevelPricesWithVat, stockPrice, prices[0]);
     }
@@ -283,16 +285,18 @@ TEdiMarze::TEdiMarze(QWidget* owner) : TEditDialog(owner, sizeof(Real48) * 5) {
     SetHelpContext(579);
     BaseHeight = 190;
     resize(240, BaseHeight);
+    QLabel* percent[5] = {};
     for (int i = 0; i < 5; ++i) {
         const int y = 10 + i * kRowHeight;
         Marze[i] = RealField(this, 6, 2, 90, y, MakeLabel(this, kLevelLabels[i], 12, y, 70));
-        MakeLabel(this, "%", 160, y, 20);
+        percent[i] = MakeLabel(this, "%", 160, y, 20);
     }
     EnsureBuilt();
     int erased = 0;
     for (int i = Levels(); i < 5; ++i, ++erased) {
         EraseField(i + 1);
         if (Marze[i]->MyLabel()) Marze[i]->MyLabel()->hide();
+        percent[i]->hide();
     }
     resize(width(), BaseHeight - kRowHeight * erased);
 }

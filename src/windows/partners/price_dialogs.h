@@ -102,7 +102,4 @@ bool RunPriceCalculator(bool withVat, double stockPrice, double& price);
 bool EditMarkups(std::array<double, 5>& markups);
 bool EditCalculationPrice(double& price);
 
-// The direct-calculation switch (site "125").
-extern bool DirectPriceCalculation;
-
 }  // namespace kavlen

@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <filesystem>
 
+#include "codelists/own_lists/warehouses.h"
 #include "core/param_sections.h"
 #include "core/program/core_test_fixture.h"
+#include "core/program/site_switches.h"
 #include "core/program/vat_rates.h"
 #include "partners/prices/customer_prices.h"
 #include "partners/prices/price_list.h"
+#include "stock/posting/stock_card_test_support.h"
 #include "windows/partners/line_prices.h"
 
 namespace kavlen {
@@ -38,10 +42,12 @@ TEST(PriceCalculation, MarginOnAStockPriceWithAndWithoutVat) {
         EXPECT_DOUBLE_EQ(calc.Result(), c.withVat ? calc.Data.withVat.ToDouble()
                                                   : calc.Data.withoutVat.ToDouble());
     }
-    // A zero stock price never divides.
+    // A zero stock price never divides; a price below 0.009 counts as none.
     PriceCalculation zero(false, 0, 50, 21);
     zero.WithoutVatEntered();
     EXPECT_DOUBLE_EQ(zero.Data.margin.ToDouble(), 0);
+    PriceCalculation tiny(false, 100, 0.005, 21);
+    EXPECT_DOUBLE_EQ(tiny.Data.margin.ToDouble(), 0);
 }
 
 class PriceEditorTest : public ::testing::Test {
@@ -69,6 +75,10 @@ TEST_F(PriceEditorTest, TwoLevelsShowAAndBOnlyAndAZeroStockPriceHidesTheCalculat
 
     TEdiMarze markups(nullptr);
     EXPECT_EQ(markups.height(), markups.BaseHeight - 72);
+    int percents = 0;
+    for (QLabel* label : markups.findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("%") && label->isVisibleTo(&markups)) ++percents;
+    EXPECT_EQ(percents, 2) << "the erased levels lose their % too";
 }
 
 class LinePriceTest : public testing::CoreTest {
@@ -139,6 +149,27 @@ TEST_F(LinePriceTest, AnItemOutsideThePriceListTakesOnlyACustomerPrice) {
     EXPECT_TRUE(FillLinePrice(*dialog, 1, 5, item, level, 1001));
     EXPECT_DOUBLE_EQ(Shown(), 7);
     EXPECT_EQ(level, 1);
+}
+
+// Site 392 keeps every customer price under the first warehouse, and site
+// 204 prices every warehouse's lines from the first one's: a line of the
+// second warehouse finds the price stored for the first.
+TEST_F(LinePriceTest, UnderTheFirstWarehouseSwitchesALineFindsTheFirstWarehousesPrice) {
+    testing::UseWarehouses({{"01/001", 0}, {"01/002", 0}});
+    list.Found = false;
+    CustomerPriceRecord r{};
+    r.key.Assign(CustomerPriceRecordKey(5, 1001, item, '0'), true);
+    r.price = 8;
+    StoreCustomerPrice(*CustomerPriceFile, r);
+    int level = 0;
+    EXPECT_FALSE(FillLinePrice(*dialog, 1, 5, item, level, 1002));
+    for (bool* firstWarehouse : {&SiteSwitches.recipeProduction, &CustomerPricesOfFirstWarehouse}) {
+        *firstWarehouse = true;
+        EXPECT_TRUE(FillLinePrice(*dialog, 1, 5, item, level, 1002));
+        EXPECT_DOUBLE_EQ(Shown(), 8);
+        *firstWarehouse = false;
+    }
+    FreeWarehouseList();
 }
 
 }  // namespace

@@ -387,7 +387,7 @@ std::string HlaseniText(const IntrastatWork& work) {
 }
 
 std::string WholeSum(long double value) {
-    const long double shown = value > 0 && value < 1 ? 1 : std::llround(value);
+    const long double shown = value < 1 ? 1 : std::llround(value);
     return IntToStrWidth(static_cast<std::int32_t>(shown), 10);
 }
 

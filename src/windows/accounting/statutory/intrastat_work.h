@@ -73,7 +73,8 @@ void BuildIntrastatWorkAt(double rate, bool detailOrder, IntrastatWork& work,
 std::string HlaseniLine(const IntrastatWorkRecord& record);
 // The whole file's bytes.
 std::string HlaseniText(const IntrastatWork& work);
-// A standard-report sum as a whole number 10 wide: 0 < x < 1 prints 1.
+// A standard-report sum as a whole number 10 wide: any sum below 1, zero and
+// negative ones included, prints 1.
 std::string WholeSum(long double value);
 
 void IntrastatDetailReport();

@@ -147,10 +147,10 @@ TEST_F(IntrastatWorkTest, TheExportFileKeepsItsSixteenFields) {
               "\"84710000\";\"\";\"Stul\";\"\";\"\";\r\n");
 }
 
-TEST(IntrastatWholeSum, OnlyAFractionBelowOnePrintsAsOne) {
+TEST(IntrastatWholeSum, EverySumBelowOnePrintsAsOne) {
     const std::pair<long double, const char*> cases[] = {
-        {0.4L, "         1"},  {0, "         0"},    {-3, "        -3"},
-        {-0.4L, "         0"}, {2.5L, "         3"}, {1234.4L, "      1234"}};
+        {0.4L, "         1"}, {0, "         1"},    {-3, "         1"},     {-0.4L, "         1"},
+        {1, "         1"},    {2.5L, "         3"}, {1234.4L, "      1234"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(WholeSum(value), text) << static_cast<double>(value);
 }

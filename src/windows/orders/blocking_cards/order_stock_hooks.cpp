@@ -64,6 +64,16 @@ bool LiveCardQuantity(BlockingCardFile& file, const DocumentRecord& line, double
 
 }  // namespace
 
+bool LoweredOwnCard(const DocumentRecord& line, double& quantity) {
+    if (GlobalSettings.blockingCardsNotUsed) return false;
+    BlockingCardsScope scope;
+    BlockingCardFile* file = BlockingCards ? BlockingCards->CardFile() : nullptr;
+    if (!file || !LiveCardQuantity(*file, line, quantity)) return false;
+    quantity -= static_cast<double>(LineStockQuantity(line));
+    if (quantity <= 0.0000001) quantity = 0;
+    return true;
+}
+
 namespace {
 
 // The plan of cards that change by the given amounts: each live card of a

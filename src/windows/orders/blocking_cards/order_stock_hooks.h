@@ -24,6 +24,11 @@ void BookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, boo
 // plan and the posting. Empty with blocking cards switched off; a plan of no
 // card when no live card is the line's.
 std::string PlanBookDocumentLine(const DocumentRecord& line, const DocumentRecord& old, bool isNew);
+// A line written from a customer order lowers the live card of its key by
+// its stock quantity: true with the quantity the card is left with (0 when
+// that is 0 or less, the card then dead); false when the key has no live card,
+// which stays as it is.
+bool LoweredOwnCard(const DocumentRecord& line, double& quantity);
 // What ReleaseDeletedLine writes, as the follow-up of the line's
 // cancellation, planned the same way; empty for other characteristics.
 std::string PlanReleaseDeletedLine(const DocumentRecord& line);

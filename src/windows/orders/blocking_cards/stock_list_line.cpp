@@ -7,6 +7,7 @@
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "partners/prices/price_list.h"
 #include "stock/documents/note_files.h"
@@ -42,17 +43,31 @@ std::string StockListLine(const StockCardRecord& card, int nameWidth, bool showP
         line +=
             PadRight(nameWidth, name).substr(0, static_cast<std::size_t>(std::max(nameWidth, 0)));
     }
-    if (showPrice && !ItemKeyConfig.tarmekMode)
-        line += RealToStr(card.averagePrice.ToDouble(), 12, StockPriceDecimals());
+    bool foreignPrice = false;
+    if (showPrice && !ItemKeyConfig.tarmekMode) {
+        double price = card.averagePrice.ToDouble();
+        if (GlobalSettings.cardSalesPrices && PriceListFile) {
+            // The selling price of the level the price list gives for line entry.
+            int level = 1;
+            bool settled = false;
+            PriceListFile->ReadItemPrices(ItemKeyText(card.item.View()), false, level, settled);
+            price = PriceListFile->Record.prices[static_cast<std::size_t>(level - 1)].ToDouble();
+            foreignPrice = SalesPriceInForeignCurrency(level);
+        }
+        line += RealToStr(price, 12, StockPriceDecimals());
+        if (foreignPrice) line += PriceListFile->Currency;
+    }
+    // A currency text after the price takes two of the balance's places.
+    const int balanceWidth = foreignPrice ? 11 : 13;
     const double balance = card.balanceQuantity.ToDouble();
     if (!names && blocking) {
         const double blocked = blocking->BlockedByOthersFor(warehouse, card.item.View());
-        line += RealToStr(balance, 13, QuantityDecimals());
+        line += RealToStr(balance, balanceWidth, QuantityDecimals());
         line += ' ';
         line += AmountOrBlank(blocked);
         line += RealToStr(balance - blocked, 12, 2);
     } else {
-        line += RealToStr(std::fabs(balance), 13, QuantityDecimals());
+        line += RealToStr(std::fabs(balance), balanceWidth, QuantityDecimals());
         line += balance < 0 ? '-' : ' ';
     }
     if (ItemKeyConfig.tarmekMode) line += RealToStr(card.balanceValue.ToDouble(), 12, 2);

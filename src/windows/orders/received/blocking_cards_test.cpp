@@ -179,8 +179,8 @@ TEST_F(BlockingCardsTest, WithBlockingFromOrdersOffLinesBookNothingButADeleteSti
     GlobalSettings.blockingCardsNotFromOrders = true;
     EnterLine(*lines_, 1001, "100", 5);
     EXPECT_DOUBLE_EQ(CardQuantity(key_), 10);
-    GlobalSettings.blockingCardsNotFromOrders = false;
     DeleteLine(*lines_, 0);
+    GlobalSettings.blockingCardsNotFromOrders = false;
     EXPECT_DOUBLE_EQ(CardQuantity(key_), 0);
 }
 

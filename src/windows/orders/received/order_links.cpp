@@ -23,6 +23,7 @@
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
 #include "platform/file_system.h"
+#include "windows/orders/blocking_cards/order_stock_hooks.h"
 #include "windows/orders/received/order_lines_window.h"
 
 namespace kavlen {
@@ -63,8 +64,7 @@ bool ReadOrder(OrderFile& file, std::string_view key, OrderRecord& order) {
     return found;
 }
 
-// The blocking cards of the document line's card: what the order still has
-// to deliver of its warehouse and item.
+// The blocking card of the document line's key set to a quantity (dead at 0).
 void SetLineCard(const DocumentRecord& line, double remaining) {
     if (GlobalSettings.blockingCardsNotUsed) return;
     BlockingCardsScope scope;
@@ -235,18 +235,13 @@ void TReceivedOrderLink::RecordDelivery(const DocumentRecord& documentLine) {
 }
 
 void TReceivedOrderLink::DeliverLine(const DocumentRecord& documentLine) {
+    // The line's own card loses the line's quantity while it is live.
+    double card = 0;
+    const bool lowered = LoweredOwnCard(documentLine, card);
     RecordDelivery(documentLine);
     if (!lines_) return;
-    // The card of the line's item follows what is still to deliver.
-    double remaining = 0;
-    for (std::int32_t i = 0; i < lines_->Count(); ++i) {
-        OrderLineRecord l{};
-        lines_->ReadLine(i, l);
-        if (l.warehouse == documentLine.warehouse && l.item.View() == documentLine.item.View())
-            remaining += R(l.quantity) - R(l.covered);
-    }
     lines_->ReadLine(index_, line_);
-    SetLineCard(documentLine, remaining);
+    if (lowered) SetLineCard(documentLine, card);
 }
 
 bool TReceivedOrderLink::MarkCoveredIfComplete() {
@@ -447,7 +442,8 @@ struct CoverageHead {
     ShortString<8> orderKey;
     std::uint8_t covered = 0;  // every line of the order covered
     DocumentRecord line{};     // the delivering line (its blocking card's key)
-    double remaining = 0;      // what the order still reserves on that card
+    double remaining = 0;      // what the line's card is set to
+    std::uint8_t setCard = 1;  // 0: the line's card stays as it is
     std::uint16_t count = 0;   // CoverageWrites that follow
 };
 struct CoverageWrite {
@@ -460,8 +456,10 @@ struct CoverageWrite {
 // order's covered mark, the line's blocking card.
 std::string CoverageBytes(int yy, const ShortString<8>& orderKey, bool covered,
                           const DocumentRecord& line, double remaining,
-                          const std::vector<std::pair<std::int32_t, OrderLineRecord>>& writes) {
+                          const std::vector<std::pair<std::int32_t, OrderLineRecord>>& writes,
+                          bool setCard = true) {
     CoverageHead head;
+    head.setCard = setCard ? 1 : 0;
     std::memcpy(head.magic, kCoverageMagic, sizeof head.magic);
     head.yy = static_cast<std::int16_t>(yy);
     head.orderKey = orderKey;
@@ -496,7 +494,7 @@ std::string TReceivedOrderLink::PlanDelivery(const DocumentRecord& documentLine)
     delivered.coverDocument = documentLine.number;
     delivered.covered = static_cast<long double>(
         R(delivered.covered) + static_cast<double>(LineStockQuantity(documentLine)));
-    double remaining = 0, coveredSum = 0;
+    double coveredSum = 0;
     bool covered = true;
     for (std::int32_t i = 0; i < lines_->Count(); ++i) {
         OrderLineRecord l{};
@@ -504,13 +502,15 @@ std::string TReceivedOrderLink::PlanDelivery(const DocumentRecord& documentLine)
             l = delivered;
         else
             lines_->File().ReadLine(lines_->RecordAt(i), l);
-        if (l.warehouse == documentLine.warehouse && l.item.View() == documentLine.item.View())
-            remaining += R(l.quantity) - R(l.covered);
         coveredSum += R(l.covered);
         if (R(l.quantity) > R(l.covered)) covered = false;
     }
-    return CoverageBytes(yy_, order_.key, covered && coveredSum >= 0.009, documentLine, remaining,
-                         {{lines_->RecordAt(index_), delivered}});
+    // The line's own card loses the line's quantity while it is live; a dead
+    // card stays dead.
+    double card = 0;
+    const bool lowered = LoweredOwnCard(documentLine, card);
+    return CoverageBytes(yy_, order_.key, covered && coveredSum >= 0.009, documentLine, card,
+                         {{lines_->RecordAt(index_), delivered}}, lowered);
 }
 
 void ApplyOrderCoverage(std::string_view bytes) {
@@ -541,7 +541,7 @@ void ApplyOrderCoverage(std::string_view bytes) {
         }
         file->UnlockWhole();
     }
-    SetLineCard(head.line, head.remaining);
+    if (head.setCard) SetLineCard(head.line, head.remaining);
 }
 
 void TReceivedOrderLineLink::RemoveCoverage(const DocumentRecord& line) {

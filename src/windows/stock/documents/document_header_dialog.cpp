@@ -80,9 +80,11 @@ T Get(const std::uint8_t* b, std::size_t offset) {
     return value;
 }
 
-// [Global] PORIZA POZNDP52: the note of a received invoice or cash sale.
+// [Global] PORIZA POZNDP52: the note of a receipt or cash sale (also on at
+// site 125); POZNDP51: the note of a delivery note.
 bool NotesKept(int c) {
-    return (c == 1 || c == 5) && SiteSwitches.noteOnSalesSlip;
+    return ((c == 1 || c == 5) && GlobalSettings.noteOnSalesSlip) ||
+           (c == 4 && GlobalSettings.noteOnDeliveryNote);
 }
 
 void FromHeader(const DocumentRecord& h, std::uint8_t* b) {

@@ -40,6 +40,7 @@
 #include "core/program/movement_type_codes.h"
 #include "core/program/program_options.h"
 #include "core/program/site_rules.h"
+#include "core/program/site_switches.h"
 #include "core/program/trace_protocol.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
@@ -1851,7 +1852,17 @@ void TPoriVetaB::FieldEntered(int fieldNumber) {
     if (control == SklPol && PriceListFile && PriceListFile->Descriptions)
         SetStatusInfo(
             " Použijte &F4 pro nápovědu všech položek; &Ctrl-F4 pro dodavatelský ceník"_kam);
-    if (control == Zakaz && CompletesJobList()) SetJobLookup();
+    if (control == Zakaz) {
+        // Site 392: linked lines and production take their job from the
+        // accounting system's job list; a new production line starts without one.
+        if (SiteSwitches.recipeProduction &&
+            ((Working.flags & kDocMarkB) != 0 || characteristic_ == 10)) {
+            if (isNew_ && characteristic_ == 10) ShowWord(Zakaz, 0);
+            SetFieldLookup(fieldNumber, std::make_unique<TLookupZakaz>());
+        } else if (CompletesJobList()) {
+            SetJobLookup();
+        }
+    }
     // A write-off takes the card's value times the month's write-off coefficient.
     if (control == Mnoz && type_ == kMovementAcquisitionCostUse && !editLocked_)
         ShowReal(Mnoz, RoundMoney(static_cast<long double>(CardCopy.balanceValue) *
