@@ -56,6 +56,7 @@ TEST_F(RenamedWarehouseTest, TheOnlyWarehouseRenamedTo001TakesAReceiptAndAnIssue
     EXPECT_EQ(WarehouseCodeAt(1), "00/001");
     EXPECT_EQ(CurrentWarehouse, "00/001") << "the station's warehouse follows the change";
 
+    PostingRulesByGroup(EnterGroupAndRules);  // before the first receipt
     EnterDocument("1", "42", {{"1001", "Sroub M8", "10", "5"}});
     EXPECT_EQ(headerWarehouse_, "1") << "the header proposes warehouse 001";
     EXPECT_TRUE(headerWarehouseOpen_);

@@ -28,6 +28,7 @@
 #include "base/numbers/date_num.h"
 #include "base/storage/rda_file.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/accounting/material_group_names_test_support.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/origin_balances.h"
 #include "codelists/own_lists/warehouses.h"
@@ -296,7 +297,8 @@ protected:
                                      std::int32_t document = 3) {
         GlobalSettings.pairIssueSlipsWithOrders = true;
         GlobalSettings.issueSlipMovementTypes = "61";
-        SingleEntryBookkeeping = true;  // the firm has no posting bindings
+        SingleEntryBookkeeping = true;      // the firm has no posting bindings
+        testing::NameEveryMaterialGroup();  // its groups are named
         IssuedOrder issued;
         const auto header = [&](TPoriVetaA* d) {
             d->activateWindow();
@@ -324,7 +326,8 @@ protected:
 
 TEST_F(OrderEntriesTest, AnIssueOfAnOrderedItemMovesItsCardAndTheCardListShowsBlockedAndFree) {
     Start();
-    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    SingleEntryBookkeeping = true;      // the firm has no posting bindings
+    testing::NameEveryMaterialGroup();  // its groups are named
     PostReceiptOfItem100();
     StoreOrderOfTwoLines();
     const std::int32_t reference = 26000001;

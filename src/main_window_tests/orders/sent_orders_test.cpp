@@ -21,6 +21,7 @@
 #include "base/storage/rda_file.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/material_group_names_test_support.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
@@ -296,7 +297,8 @@ TEST_F(SentOrderEntriesTest,
 
 TEST_F(SentOrderEntriesTest, AReceiptNamingTheSupplierOrderTakesItsLinesAndCoversIt) {
     Start();
-    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    SingleEntryBookkeeping = true;      // the firm has no posting bindings
+    testing::NameEveryMaterialGroup();  // its groups are named
     PostReceiptOfItem100();
     StoreOrderOfTwoLines();
     bool asked = false;
@@ -339,7 +341,8 @@ TEST_F(SentOrderEntriesTest, AReceiptNamingTheSupplierOrderTakesItsLinesAndCover
 TEST_F(SentOrderEntriesTest,
        AReceiptLineNamingTheOrderCoversItsLineAfterTheUserConfirmsThePercentage) {
     Start();
-    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    SingleEntryBookkeeping = true;      // the firm has no posting bindings
+    testing::NameEveryMaterialGroup();  // its groups are named
     PostReceiptOfItem100();
     StoreOrderOfTwoLines();
     std::string offeredOrder, proposed, itemCaption;

@@ -21,6 +21,7 @@
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/accounting/material_group_names_test_support.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
@@ -387,7 +388,8 @@ TEST_F(PartnersAgendaTest, TheLineDialogOffersTheCustomersPriceAndStoresAChanged
     AppendPartner(5, "Pet");
     Start();
     ASSERT_TRUE(GlobalSettings.customerPriceList);
-    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    SingleEntryBookkeeping = true;      // the firm has no posting bindings
+    testing::NameEveryMaterialGroup();  // its groups are named
     PostCardOfItem100();
     CloseCardFile();
     CloseMonthDocumentFile();

@@ -22,6 +22,7 @@
 #include "base/files/shared_access.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/accounting/material_group_names_test_support.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/param_files.h"
 #include "core/program/data_file_names.h"
@@ -126,6 +127,7 @@ TEST_F(ProgramEndTest, AltXInALineDialogAsksAndLeavesOnlyTheDialog) {
     THlavni window;
     Start(window);
     SingleEntryBookkeeping = true;
+    testing::NameEveryMaterialGroup();  // its groups are named
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     testing::CreateWarehouseCards("01/001");

@@ -19,6 +19,7 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/material_group_names_test_support.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
@@ -69,7 +70,8 @@ protected:
     // The month's document file, the places 305 and 306 and item 100 with
     // ten chairs in stock at 100.
     void WriteFirmData() {
-        SingleEntryBookkeeping = true;  // the firm has no posting bindings
+        SingleEntryBookkeeping = true;      // the firm has no posting bindings
+        testing::NameEveryMaterialGroup();  // its groups are named
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         CreateDocumentFile();
         testing::CreateWarehouseCards("01/001");

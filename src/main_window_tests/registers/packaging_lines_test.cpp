@@ -16,6 +16,8 @@
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/accounting/material_group_names_test_support.h"
+#include "codelists/accounting/posting_bindings.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
@@ -146,6 +148,13 @@ TEST_F(PackagingLinesEntryTest, ALinePostedChangedAndDeletedReachesThePartnersCa
     partner_calls::OpenRegister();
     BusinessConfig.receivedPackagingGroup = 90;
     BusinessConfig.packagingItems = ItemKeyText(TextToItemKey("500", ItemKeyType()));
+    // The firm's material groups have their stock account, which every
+    // line's accounts start from,
+    ASSERT_TRUE(MSAccountMap && PostingBindings);
+    MSAccountMap->Append({1, 99, 131000, 0});
+    PostingRule receipt;  // and the receipt of group 50 its rule
+    receipt.counterAccount = "321000";
+    PostingBindings->Insert(42, 50, receipt);
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     testing::CreateWarehouseCards("01/001");
@@ -203,7 +212,8 @@ TEST_F(PackagingLinesEntryTest, ASaleOfGoodsInPackagingAddsItsPackagingLineToThe
     THlavni window;
     Start(window);
     partner_calls::OpenRegister();
-    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    SingleEntryBookkeeping = true;      // the firm has no posting bindings
+    testing::NameEveryMaterialGroup();  // its groups are named
     BusinessConfig.receivedPackagingGroup = 90;
     BusinessConfig.packagingItems = ItemKeyText(TextToItemKey("500", ItemKeyType()));
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));

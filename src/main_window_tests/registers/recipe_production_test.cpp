@@ -26,6 +26,7 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/material_group_names_test_support.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/data_file_names.h"
@@ -101,7 +102,8 @@ protected:
     void StartAtSite392(THlavni& window) {
         Start(window);
         SiteSwitches.recipeProduction = true;
-        SingleEntryBookkeeping = true;  // the firm has no posting rules
+        SingleEntryBookkeeping = true;      // the firm has no posting rules
+        testing::NameEveryMaterialGroup();  // its groups are named
         // The raw materials' material groups (the first two digits of their keys).
         if (!MSNames) LoadMaterialGroupNames();
         MSNames->SetName(10, "Mouka");

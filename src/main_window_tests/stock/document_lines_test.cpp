@@ -24,6 +24,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/pick_lists.h"
+#include "codelists/accounting/posting_bindings.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/code_list_files.h"
@@ -108,6 +109,10 @@ void StartWithDocumentFile(THlavni& window) {
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Trace.firstPaintDone; }, 20000));
     ASSERT_TRUE(window.Trace.startCheckPassed);
+    // The firm's material groups have their stock account (VAZBY05), which
+    // every line's accounts start from.
+    ASSERT_NE(MSAccountMap, nullptr);
+    MSAccountMap->Append({1, 99, 131000, 0});
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     testing::CreateWarehouseCards("01/001");

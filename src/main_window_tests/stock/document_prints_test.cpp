@@ -25,6 +25,7 @@
 #include "base/numbers/stock_card_record.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/posting_bindings.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
@@ -170,6 +171,10 @@ protected:
 TEST_F(StockPrintEntryTest, ReceiptOfTwoLinesPostedAndPrintedWithF3) {
     THlavni window;
     Start(window);
+    // The firm's material groups have their stock account, which every
+    // line's accounts start from.
+    ASSERT_NE(MSAccountMap, nullptr);
+    MSAccountMap->Append({1, 99, 131000, 0});
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     testing::CreateWarehouseCards("01/001");

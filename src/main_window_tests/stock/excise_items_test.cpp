@@ -18,6 +18,7 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/accounting/material_group_names_test_support.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
@@ -158,7 +159,8 @@ TEST_F(ExciseItemsTest, ALineOfANewItemOpensItsExciseData) {
     THlavni window;
     Start(window);
     ASSERT_TRUE(GlobalSettings.exciseProofKey);
-    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    SingleEntryBookkeeping = true;      // the firm has no posting bindings
+    testing::NameEveryMaterialGroup();  // its groups are named
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     testing::CreateWarehouseCards("01/001");

@@ -28,6 +28,8 @@
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/currency_tables_test_support.h"
+#include "codelists/accounting/material_group_names_test_support.h"
+#include "codelists/accounting/posting_bindings.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
@@ -131,7 +133,8 @@ protected:
     }
     void StartWithCards(THlavni& window) {
         Start(window);
-        SingleEntryBookkeeping = true;  // the firm has no posting bindings
+        SingleEntryBookkeeping = true;      // the firm has no posting bindings
+        testing::NameEveryMaterialGroup();  // its groups are named
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         CreateDocumentFile();
         testing::CreateWarehouseCards("01/001");
@@ -609,6 +612,13 @@ TEST_F(LineDialogRulesTest, AnInvoicedSaleWantsARevenueAccountAndTotalsAsItsInvo
     THlavni window;
     StartWithCards(window);
     SingleEntryBookkeeping = false;
+    // The firm's rules post the sale: group 10 on its stock account, the
+    // sale's counter account; only its revenue account is missing.
+    ASSERT_TRUE(MSAccountMap && PostingBindings);
+    MSAccountMap->Append({10, 10, 132000, 0});
+    PostingRule sale;
+    sale.counterAccount = "504000";
+    PostingBindings->Insert(kInvoiceSale, 10, sale);
     testing::PutCardBalance("01/001", "100", "Sroub", 10, 20);
     WriteInvoicedDocument([](InvoiceHeaderRecord& h) {
         h.discount1 = 1000;     // 10 %

@@ -17,6 +17,7 @@
 #include "base/files/system_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
+#include "codelists/accounting/material_group_names_test_support.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/origin_balances.h"
 #include "core/config_test_fixture.h"
@@ -95,7 +96,8 @@ protected:
             throw;
         }
         ASSERT_TRUE(GlobalSettings.intrastatRecords);
-        SingleEntryBookkeeping = true;  // the firm has no posting bindings
+        SingleEntryBookkeeping = true;      // the firm has no posting bindings
+        testing::NameEveryMaterialGroup();  // its groups are named
         std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
         CreateDocumentFile();
         testing::CreateWarehouseCards("01/001");

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "base/messages/message_box_script.h"
+#include "codelists/accounting/material_group_names_test_support.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
@@ -53,7 +54,8 @@ TEST_F(RevaluationTest, ARevaluationBringsTheCardsValueToItsPriceAndItsEditIsMea
     MessageBoxScript script;
     THlavni window;
     Start(window);
-    SingleEntryBookkeeping = true;  // the firm has no posting bindings
+    SingleEntryBookkeeping = true;      // the firm has no posting bindings
+    testing::NameEveryMaterialGroup();  // its groups are named
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     testing::CreateWarehouseCards("01/001");

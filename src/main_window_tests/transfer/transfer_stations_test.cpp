@@ -21,6 +21,7 @@
 #include "accounting/handover/batch_journal.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/accounting/posting_bindings.h"
 #include "core/program/document_record.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program_ini.h"
@@ -136,6 +137,9 @@ KAVLEN_TEST_CHILD(SatelliteEntersAReceiptAndSends) {
     THlavni window({"/U1", "/F172"});
     if (!testing::ShowStarted(window) || !window.Trace.startCheckPassed) return 3;
     MessageBoxScript script;
+    // The firm's material groups have their stock account, which the
+    // receipt's accounts start from.
+    if (MSAccountMap) MSAccountMap->Append({1, 99, 131000, 0});
     CreateDocumentFile();
     testing::CreateWarehouseCards("01/001");
     // Receipt 57: 10 pieces of item 100 at 100.
