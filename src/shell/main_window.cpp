@@ -657,6 +657,11 @@ void THlavni::RunFirstPaintSteps() {
 
 bool THlavni::StartCheck() {
     if (!CheckOpenPeriod()) return false;
+    // A period first opened now may lie past the end of single-entry books:
+    // the menus then offer the double-entry commands again.
+    const bool singleEntry = SingleEntryBookkeeping;
+    ApplySingleEntryEnd();
+    if (singleEntry != SingleEntryBookkeeping) UpdateMenuVisibility();
     UpdateMainCaption();
     BuildMonthMenu(PeriodSettings.installationMonth);
     BuildYearMenu();

@@ -250,6 +250,17 @@ void CompleteDeadStationsWork() {
     DocumentsChanged = changed;  // a dead station's work, not this one's
 }
 
+void ApplySingleEntryEnd() {
+    if (!SingleEntryBookkeeping || GlobalSettings.singleEntryEnd == 0 || WorkingPeriod.Month <= 0)
+        return;
+    const DateNum first = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month),
+                                        static_cast<std::uint16_t>(WorkingPeriod.Year));
+    // Past the end of single-entry books the hand-over is a double-entry
+    // firm's again: its invoices go with their revenue postings.
+    if (first > GlobalSettings.singleEntryEnd)
+        SingleEntryBookkeeping = ParamValues.kofOnlyMode = false;
+}
+
 void StartUpEnvironment(const std::vector<std::string>& args) {
     // The settings of the INI files are gathered here in one go: each file is
     // read once, as this start finds it (the program's own writes read back).
@@ -280,15 +291,7 @@ void StartUpEnvironment(const std::vector<std::string>& args) {
     SiteSwitches.cooperativeSection = size > 1;
     LoadAnalytics();
     ReadCashDeskIni();
-    if (SingleEntryBookkeeping && GlobalSettings.singleEntryEnd != 0 &&
-        WorkingPeriod.Month > 0) {  // 13
-        const DateNum first = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month),
-                                            static_cast<std::uint16_t>(WorkingPeriod.Year));
-        // Past the end of single-entry books the hand-over is a double-entry
-        // firm's again: its invoices go with their revenue postings.
-        if (first > GlobalSettings.singleEntryEnd)
-            SingleEntryBookkeeping = ParamValues.kofOnlyMode = false;
-    }
+    ApplySingleEntryEnd();                                              // 13
     if (SiteIs("125")) ApplySite125();                                  // 14
     if (ItemKeyConfig.tarmekMode) GlobalSettings.completeOrder = true;  // 15
     ReadPoslObdIni();                                                   // 16

@@ -27,6 +27,10 @@ void InitProgramPaths();
 // The whole sequence, run once while the main window is created. `args` are
 // the command-line arguments without the program name.
 void StartUpEnvironment(const std::vector<std::string>& args);
+// Step 13: single-entry books end with the month [Global] JEDNODUCHE KONEC
+// names; a working period after it keeps double-entry books. Asked again
+// once the period is open when the start found none open.
+void ApplySingleEntryEnd();
 
 // Every argument in capitals, switch after switch ("/F201/U2"); an argument
 // that does not begin with "$", "-" or "/" is ignored.

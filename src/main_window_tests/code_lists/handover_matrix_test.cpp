@@ -1,16 +1,16 @@
 // One month of a new firm handed over to the accounting system under each
 // organisation the firm can be given: its posting rules entered, a receipt
-// and a sale on an invoice posted through the line dialog, the lines' accounts
-// assigned by "Předkontace", the invoices handed over from the invoice window
-// and the stock transferred by "Převod do Sadvik". The book of issued
-// invoices (KOF), the month's revenue postings (UCFI) and the link file
-// (SPKV) are read by a reader of the accounting system's table format alone,
-// field by field, and compared with what the hand-over must write.
+// and a sale on an invoice posted through the line dialog (which gives each
+// line its accounts by the rules, with no "Předkontace"), the invoices handed over from the invoice
+// window and the stock transferred by "Převod do Sadvik". The book of issued invoices (KOF), the
+// month's revenue postings (UCFI) and the link file (SPKV) are read by a reader of the accounting
+// system's table format alone, field by field, and compared with what the hand-over must write.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QTimer>
 
 #include <fstream>
 #include <map>
@@ -25,6 +25,7 @@
 #include "platform/host_path.h"
 #include "testing/program_output.h"
 #include "windows/accounting/stock/stock_transfer.h"
+#include "windows/codelists/material_groups_agenda.h"
 #include "windows/period/archive/archive_dialogs.h"
 
 namespace kavlen {
@@ -47,8 +48,7 @@ const Organisation kOrganisations[] = {
     {"KindAWithPerformances", "A", true, false, false, nullptr},
     {"KindFNaturalAccounts", "F", false, true, false, nullptr},
     // Past its end date a "J" firm keeps double-entry books: a hand-over as "F".
-    {"KindJPastItsEndDate", "J", false, false, true,
-     "KofOnlyMode is not yet cleared past [Global] JEDNODUCHE KONEC"},
+    {"KindJPastItsEndDate", "J", false, false, true, nullptr},
 };
 
 // A table of the accounting system read by its bytes alone: every live
@@ -121,15 +121,24 @@ protected:
             std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary | std::ios::trunc) << text;
         }
     }
-    // Every compulsory archive of the month's documents goes to drive C:.
-    static void AnswerArchives() {
-        testing::OnNextModalOf<TDialogArc>([](TDialogArc* d) {
-            AnswerArchives();
+    // Every compulsory archive of the month's documents goes to drive C:,
+    // however many the configuration asks for, as long as the test runs.
+    QTimer archives_;
+    bool answering_ = false;
+    void AnswerArchives() {
+        QObject::connect(&archives_, &QTimer::timeout, [this] {
+            auto* d = dynamic_cast<TDialogArc*>(QApplication::activeModalWidget());
+            if (answering_ || !d || !d->isVisible()) return;
+            answering_ = true;
+            d->activateWindow();
+            (void)QTest::qWaitForWindowActive(d);
             for (QAbstractButton* b : d->Drives()->buttons())
                 if (b->text().startsWith(QStringLiteral("C:"))) b->setChecked(true);
             for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
                 if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+            answering_ = false;
         });
+        archives_.start(5);
     }
     // "Převod do Sadvik" (170) with its dialog's OK: the boxes shown.
     std::vector<std::string> TransferStock() {
@@ -159,13 +168,28 @@ TEST_P(HandOverMatrixTest, TheMonthReachesTheAccountingSystemAsItsOrganisationWa
     ASSERT_EQ(ParamValues.performanceFieldKept, o.performances);
     if (o.naturalAccounts) SetProgramOption(kOptNaturalAccounts, 1);
 
-    PostingRulesByGroup(EnterGroupAndRules);
+    // A single-entry firm has no posting rules ("Zúčtovací předpis" is not
+    // in its menu).
+    if (!kofOnly) PostingRulesByGroup(EnterGroupAndRules);
+    if (kofOnly) {
+        // Single-entry books post no accounts: a line wants its material
+        // group named, under "Materiálové skupiny" (159).
+        testing::OnNextModalOf<TListBoxDialog>([](TListBoxDialog* list) {
+            testing::OnNextModalOf<TNazevMSEdi>([](TNazevMSEdi* d) {
+                d->Skupina->ShowText("10");
+                d->Nazev->ShowText("Zbozi");
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+            });
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        window_->Dispatch(159);
+    }
     // A receipt of 100 pieces at 2.00 and a sale of 10 of them at 10.00 on
     // an invoice (basic VAT rate, 21 %).
     EnterDocument("1", "42", {{"1002", "Matice M8", "2", "100"}});
     testing::OnNextModalOf<TPorFakDlg>([](TPorFakDlg* grid) { grid->reject(); });
     EnterDocument("3", "89", {{"1002", "", "10", "10"}});
-    if (!kofOnly) window_->Dispatch(172);  // "Předkontace": the lines' accounts by the rules
 
     CreateInvoiceList(WorkingPeriod.MonthText);
     ASSERT_TRUE(InvoiceList && InvoiceList->Entries.size() == 1);

@@ -20,24 +20,6 @@ namespace {
 class NewFirmFirstMonthTest : public NewFirmTest {
 protected:
     void EnterRules() { PostingRulesByGroup(EnterGroupAndRules); }
-    // "Doklady", Insert: the new header numbered `number` given to
-    // `inHeader` (the type typed first unless `type` is empty), cancelled if
-    // still open; Esc closes the list.
-    void InNewHeader(const char* number, const char* type,
-                     std::function<void(TPoriVetaA*)> inHeader) {
-        testing::OnNextModalOf<TDialogVetyA>([=](TDialogVetyA* list) {
-            testing::OnNextModalOf<TPoriVetaA>([=](TPoriVetaA* d) {
-                Type(d->dDoklad, number);
-                EnterUntil(d->dDP);
-                if (*type) Type(d->dDP, type);
-                inHeader(d);
-                if (d->isVisible()) d->reject();
-            });
-            QTest::keyClick(list->ListBox, Qt::Key_Insert);
-            QTest::keyClick(list->ListBox, Qt::Key_Escape);
-        });
-        testing::PostAndWait(101);
-    }
     static std::string Shown(TInpStr* field) { return StripChar('B', ' ', field->ScreenText()); }
     static void BackTo(QWidget* window) {
         window->activateWindow();

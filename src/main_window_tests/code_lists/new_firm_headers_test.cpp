@@ -22,23 +22,6 @@ protected:
                 groups, {{"42", "321000"}, {"82", "501000"}, {"88", "504000"}, {"89", "504000"}});
         });
     }
-    // "Doklady", Insert: the new header numbered `number` of `type` given to
-    // `inHeader`, cancelled if still open; Esc closes the list.
-    void InNewHeader(const char* number, const char* type,
-                     std::function<void(TPoriVetaA*)> inHeader) {
-        testing::OnNextModalOf<TDialogVetyA>([=](TDialogVetyA* list) {
-            testing::OnNextModalOf<TPoriVetaA>([=](TPoriVetaA* d) {
-                Type(d->dDoklad, number);
-                EnterUntil(d->dDP);
-                Type(d->dDP, type);
-                inHeader(d);
-                if (d->isVisible()) d->reject();
-            });
-            QTest::keyClick(list->ListBox, Qt::Key_Insert);
-            QTest::keyClick(list->ListBox, Qt::Key_Escape);
-        });
-        testing::PostAndWait(101);
-    }
     // Enter until the cursor is in `field`, short of OK, without failing
     // when it never gets there.
     static bool Reaches(TPoriVetaA* d, QWidget* field) {

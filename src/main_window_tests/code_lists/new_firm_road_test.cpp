@@ -114,7 +114,10 @@ TEST_F(NewFirmTest, PostingRulesReceiptIssuePickedWithF4AndASaleWithItsInvoicePr
         EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
     EXPECT_EQ(printed.find(" -   -"), std::string::npos) << "the item code without an empty mask\n"
                                                          << printed;
-    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    // The invoice is due 14 days from today, which may be a weekend or a
+    // holiday: the header then warns of it and keeps the date.
+    for (const auto& box : script.Boxes())
+        if (box.text != "Je to sobota, neděle nebo svátek!"_win.str()) ADD_FAILURE() << box.text;
     StockCardRecord card{};
     ASSERT_TRUE(testing::StoredCard("01/001", "1001", card));
     EXPECT_EQ(card.name.View().substr(0, 8), "Šroub M8"_kam.str());

@@ -117,6 +117,24 @@ struct BankAccountRow {
 
 class NewFirmTest : public testing::MainWindowFirmTest {
 protected:
+    // "Doklady", Insert: the new header numbered `number` given to
+    // `inHeader` (the type typed first unless `type` is empty), cancelled if
+    // still open; Esc closes the list.
+    void InNewHeader(const char* number, const char* type,
+                     std::function<void(TPoriVetaA*)> inHeader) {
+        testing::OnNextModalOf<TDialogVetyA>([=](TDialogVetyA* list) {
+            testing::OnNextModalOf<TPoriVetaA>([=](TPoriVetaA* d) {
+                Type(d->dDoklad, number);
+                EnterUntil(d->dDP);
+                if (*type) Type(d->dDP, type);
+                inHeader(d);
+                if (d->isVisible()) d->reject();
+            });
+            QTest::keyClick(list->ListBox, Qt::Key_Insert);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        testing::PostAndWait(101);
+    }
     // Appends the accounts to the firm's NAZVY06 through its own definition,
     // as the accounting system does (the program runs in the data directory).
     static void WriteAccounts(std::initializer_list<BankAccountRow> rows) {

@@ -37,6 +37,7 @@
 #include "testing/temp_dir.h"
 #include "transfer/ftp_test_server.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/handover/batch_history_window.h"
 #include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list_window.h"
 #include "windows/transfer/mailbox_window.h"
@@ -217,7 +218,14 @@ TEST_F(TransferStationsTest, AReceiptEnteredAtAnOutlyingStationIsTakenInAtTheCen
     Start(window);
     MessageBoxScript script;
     AcceptOutputDialog();
+    // The report of the invoices' batch, shown once the take-over is in.
+    bool reported = false;
+    testing::OnNextModalOf<TRepZobrazForm>([&](TRepZobrazForm* form) {
+        reported = true;
+        QTest::mouseClick(form->Konec, Qt::LeftButton);
+    });
     ASSERT_TRUE(PickMenu(window, {"MenuModem", "ModemPrijem"}));
+    EXPECT_TRUE(reported);
     ASSERT_EQ(script.Boxes().size(), 1u);
     EXPECT_EQ(script.Boxes()[0].text, "Převzata data ze stanice 1"_win.str());
     EXPECT_FALSE(fs::exists(File("QD/MODIRMA/KV1_0326.ZIP"))) << "taken in once";
