@@ -222,7 +222,7 @@ void PrintCashSalesRecap() {
     report->PrepareData();
     CloseProgressWindow();
     if (report->SortFailed) return;
-    RunReportDialog("Rekapitulace převodu prodejek"_kam, {}, report.get(), 0);
+    RunReportDialog("Rekapitace převodu prodejek"_kam, {}, report.get(), 0);
 }
 
 }  // namespace kavlen

@@ -1,5 +1,5 @@
 #pragma once
-// "Rekapitulace převodu prodejek" (the document list's command 1005): every
+// "Rekapitace převodu prodejek" (the document list's command 1005): every
 // cash sale of the working month seen three ways side by side, each as its
 // value without VAT: the sales slip in the stock documents, its cash document
 // in the cash book POK and its revenue postings (P2 ending in "323") in the

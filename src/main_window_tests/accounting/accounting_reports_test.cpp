@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +36,7 @@
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
 #include "ui/dialogs/choice_controls.h"
+#include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/accounting/books/accounting_test_support.h"
 #include "windows/accounting/handover/batch_history_window.h"
@@ -158,17 +161,21 @@ TEST_F(AccountingReportsEntryTest, TheRecapitulationSetsTheThreeSourcesOfASaleSi
                {{"CD", "31"}, {"VS", "201"}, {"P2", "01343"}, {"KM", "100.00"}}});
     std::filesystem::create_directories(HostPath("C:\\OUT"));
     // 101, then the list's 1005; `answer` readies the answers to what follows.
+    QString menuText, reportName;
     const auto recap = [&](const std::function<void()>& answer) {
         testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
             answer();
+            if (auto* item = list->findChild<QAction*>(QStringLiteral("Rekapitulace52")))
+                menuText = item->text();
             list->HandleCommand(1005);
             list->close();
         });
         testing::PostAndWait(101);
     };
     const auto run = [&] {
-        recap([] {
-            testing::OnNextModalOf<TTiskSestavy>([](TTiskSestavy* dialog) {
+        recap([&] {
+            testing::OnNextModalOf<TTiskSestavy>([&](TTiskSestavy* dialog) {
+                reportName = dialog->NazevSestavy->text();
                 dialog->Vystup->SetItemIndex(kOutputFile);
                 testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
                     files->NazevSoub->ShowText("C:\\OUT\\PREVOD.TXT");
@@ -195,6 +202,9 @@ TEST_F(AccountingReportsEntryTest, TheRecapitulationSetsTheThreeSourcesOfASaleSi
         << all;
     EXPECT_NE(all.find("hodnota základu"), std::string::npos) << all;
     EXPECT_TRUE(script.Boxes().empty());
+    // The program's own texts, as they always read.
+    EXPECT_EQ(menuText, ScreenToQString("Rekpitulace převodu do XW"_win));
+    EXPECT_EQ(reportName, ScreenToQString("Rekapitace převodu prodejek"_win));
 
     // A failed sort: its message, and no print dialog at all.
     std::filesystem::remove(HostPath("C:\\OUT\\PREVOD.TXT"));

@@ -67,7 +67,7 @@ constexpr int kCmDeleteDocument = 1001;
 constexpr int kCmTransferBlock = 1002;        // the accounting block item (no tag of its own)
 constexpr int kCmFindReceivedInvoice = 1003;  // likewise "Najdi došlou fakturu"
 constexpr int kCmCashVoucher = 1004;          // likewise "Tiskni pokladní doklad"
-constexpr int kCmTransferRecap = 1005;        // likewise "Rekapitulace převodu do XW"
+constexpr int kCmTransferRecap = 1005;        // likewise "Rekpitulace převodu do XW"
 constexpr int kCmEet = 1006;                  // the "&EET" button
 constexpr int kCmSearchMenu = 1007;  // the "&Hledání" button (0 is the window's activation)
 constexpr int kCmExtraCosts = 174;
@@ -164,7 +164,7 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     named(AddCommandItem(reports, "&Měsíční vyúčtování Kavlen"_win, 1341), "MesicniVyuctovani");
     named(AddCommandItem(popup, "Konverze do DBF"_win, 1751), "Konverze");
     named(AddCommandItem(popup, "Převod prodejek do XW"_win, kCmSlipTransfer), "PrevodDoFI");
-    named(AddCommandItem(popup, "Rekapitulace převodu do XW"_win, kCmTransferRecap),
+    named(AddCommandItem(popup, "Rekpitulace převodu do XW"_win, kCmTransferRecap),
           "Rekapitulace52");
     named(AddCommandItem(popup, "Zrus blokaci \"účtování\""_win, kCmTransferBlock), "ZrusBlokaci");
     popup->addSeparator()->setObjectName(QStringLiteral("N4"));
