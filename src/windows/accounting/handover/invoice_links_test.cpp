@@ -364,6 +364,32 @@ TEST_F(InvoiceLinksTest, ThePopUpPostsAnUnpostedCashDocumentAsItsCashDeskPair) {
     EXPECT_EQ(Trim(rows[1].at("KD")), Trim(Amount(total)));
 }
 
+TEST_F(InvoiceLinksTest, ThePopUpCreatesAMissingCashDocumentAndLeavesTheDesksBalanceAlone) {
+    const std::int32_t number = Invoice(1);
+    WriteRows("POK", FinancialDir() + "POK.RDA", {});
+    const std::string balance = FileBytes(FinancialDir() + "POKC.RDA");
+    ASSERT_FALSE(balance.empty());
+    FaultEntry fault;
+    fault.invoice = number;
+    fault.document = 58;
+    fault.kind = kFaultNoCashDocument;
+    TChybyFakDlg window(*InvoiceList, {fault});
+    window.ListBox->setCurrentRow(0);
+    window.ListBoxMouseDown(QPoint(2, 2));
+    EXPECT_TRUE(window.DoplnPOK->isEnabled());
+    window.PopupMenu1->close();
+    MessageBoxScript script;
+    script.Answer(kResultOk);
+    window.DoplnPOK->trigger();
+    EXPECT_EQ(window.ListBox->count(), 0);
+
+    const auto pok = ReadTable(FinancialDir() + "POK.RDA", ProductFolder + "POK", PokColumns());
+    ASSERT_EQ(pok.size(), 1u);
+    EXPECT_EQ(Trim(pok[0].at("CD")), "58");
+    EXPECT_EQ(Trim(pok[0].at("KCS")), Trim(Amount(Header(number).total.ToDouble())));
+    EXPECT_EQ(FileBytes(FinancialDir() + "POKC.RDA"), balance);
+}
+
 TEST_F(InvoiceLinksTest,
        AStationKilledAtAnyWriteOfTheUnpostingLeavesOnlyFaultsThatUnpostingAgainRepairs) {
     MessageBoxScript script;
