@@ -110,7 +110,10 @@ bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance,
         return false;
     }
     // A foreign invoice's document holds its total in its currency (VAL, and
-    // the cash desk's balance) and in crowns (the amount), with its rate.
+    // the cash desk's balance) and in crowns (the amount), with its rate. The
+    // total in its currency is rounded as everywhere else (two decimals, whole
+    // units at site "476"), not always to whole units: the link test compares
+    // VAL with that total, and a whole-unit VAL would be reported as wrong.
     InvoiceHeaderRecord source = header;
     double amount = header.total.ToDouble(), rate = 0;
     if (foreign) {

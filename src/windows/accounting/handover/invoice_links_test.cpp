@@ -101,6 +101,18 @@ protected:
     std::int32_t Invoice(int paymentForm = 0, double delta = 0, std::uint16_t flags = 0) {
         return InvoiceOverNewDocument(nextDocument_++, {{100, 1}}, paymentForm, 255, delta, flags);
     }
+    static FaultEntry CashFault(std::int32_t invoice, std::int32_t document, std::uint8_t kind) {
+        FaultEntry fault;
+        fault.invoice = invoice;
+        fault.document = document;
+        fault.kind = kind;
+        return fault;
+    }
+    // The right button on the window's first fault.
+    static void OpenPopUp(TChybyFakDlg& window) {
+        window.ListBox->setCurrentRow(0);
+        window.ListBoxMouseDown(QPoint(2, 2));
+    }
     std::int32_t nextDocument_ = 101;
 };
 
@@ -327,13 +339,8 @@ TEST_F(InvoiceLinksTest, TheQuietTestBeforeASendListsTheDocumentFaultsOnly) {
 TEST_F(InvoiceLinksTest, ThePopUpPostsAnUnpostedCashDocumentAsItsCashDeskPair) {
     const std::int32_t number = Invoice(1);
     const double total = Header(number).total.ToDouble();
-    FaultEntry fault;
-    fault.invoice = number;
-    fault.document = 41;
-    fault.kind = kFaultCashNotPosted;
-    TChybyFakDlg window(*InvoiceList, {fault});
-    window.ListBox->setCurrentRow(0);
-    window.ListBoxMouseDown(QPoint(2, 2));
+    TChybyFakDlg window(*InvoiceList, {CashFault(number, 41, kFaultCashNotPosted)});
+    OpenPopUp(window);
     EXPECT_TRUE(window.Douctuj->isEnabled());
     EXPECT_FALSE(window.DoplnPOK->isEnabled());
     EXPECT_FALSE(window.VymazUcto->isEnabled());
@@ -369,13 +376,8 @@ TEST_F(InvoiceLinksTest, ThePopUpCreatesAMissingCashDocumentAndLeavesTheDesksBal
     WriteRows("POK", FinancialDir() + "POK.RDA", {});
     const std::string balance = FileBytes(FinancialDir() + "POKC.RDA");
     ASSERT_FALSE(balance.empty());
-    FaultEntry fault;
-    fault.invoice = number;
-    fault.document = 58;
-    fault.kind = kFaultNoCashDocument;
-    TChybyFakDlg window(*InvoiceList, {fault});
-    window.ListBox->setCurrentRow(0);
-    window.ListBoxMouseDown(QPoint(2, 2));
+    TChybyFakDlg window(*InvoiceList, {CashFault(number, 58, kFaultNoCashDocument)});
+    OpenPopUp(window);
     EXPECT_TRUE(window.DoplnPOK->isEnabled());
     window.PopupMenu1->close();
     MessageBoxScript script;
