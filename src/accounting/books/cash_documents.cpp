@@ -110,7 +110,10 @@ bool InvoiceToCashBook(TCashBookFile& book, TCashBalanceFile* balance,
         return false;
     }
     // A foreign invoice's document holds its total in its currency (VAL, and
-    // the cash desk's balance) and in crowns (the amount), with its rate.
+    // the cash desk's balance) and in crowns (the amount), with its rate. The
+    // total in its currency is rounded as everywhere else (two decimals, whole
+    // units at site "476"), not always to whole units: the link test compares
+    // VAL with that total, and a whole-unit VAL would be reported as wrong.
     InvoiceHeaderRecord source = header;
     double amount = header.total.ToDouble(), rate = 0;
     if (foreign) {
@@ -176,7 +179,11 @@ bool WriteReceiptCashDocument(int desk, const DocumentRecord& header, double tot
     return true;
 }
 
-std::int32_t WriteInvoiceCashDocument(const InvoiceHeaderRecord& header, std::int32_t number) {
+namespace {
+
+// The cash desk's balance in POKC follows only the invoice window's transfer.
+std::int32_t WriteCashDocumentOfInvoice(const InvoiceHeaderRecord& header, std::int32_t number,
+                                        bool raiseBalance) {
     if (!FileFound(FinancialDir() + "POK.RDA")) {
         ShowErrorBoxRaw("Nenalezena pokladní kniha POK"_win.str());
         return 0;
@@ -191,16 +198,32 @@ std::int32_t WriteInvoiceCashDocument(const InvoiceHeaderRecord& header, std::in
         ShowErrorBoxRaw("Nenalezena pokladní kniha POK"_win.str());
         return 0;
     }
-    TCashBalanceFile balance;
-    if (balance.Present()) CompleteBalanceChange(book, balance);
+    std::unique_ptr<TCashBalanceFile> balance;
+    if (raiseBalance) {
+        balance = std::make_unique<TCashBalanceFile>();
+        if (balance->Present())
+            CompleteBalanceChange(book, *balance);
+        else
+            balance.reset();
+    }
     // A document written for the invoice by a run that stopped before the
     // invoice took its number: that number, not a second document.
     if (const std::int32_t written = ExistingInvoiceCashDocument(
             book, header.currencyOrDesk, FullInvoiceNumberText(header.number).substr(0, 10));
         written > 0)
         return written;
-    if (!InvoiceToCashBook(book, balance.Present() ? &balance : nullptr, header, number)) return 0;
+    if (!InvoiceToCashBook(book, balance.get(), header, number)) return 0;
     return book.DocumentNumber;
+}
+
+}  // namespace
+
+std::int32_t WriteInvoiceCashDocument(const InvoiceHeaderRecord& header, std::int32_t number) {
+    return WriteCashDocumentOfInvoice(header, number, true);
+}
+
+std::int32_t RepairInvoiceCashDocument(const InvoiceHeaderRecord& header, std::int32_t number) {
+    return WriteCashDocumentOfInvoice(header, number, false);
 }
 
 }  // namespace kavlen

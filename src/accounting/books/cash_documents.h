@@ -53,5 +53,8 @@ std::uint16_t ReceiptDate(const DocumentRecord& header);
 
 // The invoice window's cash transfer of one invoice: the created number, 0 when none.
 std::int32_t WriteInvoiceCashDocument(const InvoiceHeaderRecord& header, std::int32_t number);
+// The link test's repair of a missing cash document: the same document,
+// the cash desk's balance left as it stands.
+std::int32_t RepairInvoiceCashDocument(const InvoiceHeaderRecord& header, std::int32_t number);
 
 }  // namespace kavlen

@@ -241,7 +241,7 @@ bool RepairCashFault(TSeznamFAK& list, const FaultEntry& fault) {
             if (!ConfirmOkCancelRaw("Vytvořit pokladní doklad č. "_win.str() + document +
                                     " faktury "_win.str() + IntToStrPlain(fault.invoice) + "?"))
                 return false;
-            const std::int32_t made = WriteInvoiceCashDocument(header, fault.document);
+            const std::int32_t made = RepairInvoiceCashDocument(header, fault.document);
             if (made == 0) return false;
             TraceInvoiceLine("Vytvoren pokladni doklad " + IntToStrPlain(made) + " faktury " +
                              IntToStrPlain(fault.invoice));

@@ -137,7 +137,10 @@ double InvoiceRevenueValue(const InvoiceHeaderRecord& stored, bool pricesWithVat
 
 namespace {
 
-void TestKofLink(const InvoiceHeaderRecord& header, LinkTestRun& run, const KofEntry* entry) {
+// KOF's VAL and a cash document's VAL hold a foreign invoice's total in its
+// currency, KCS the header's total in crowns.
+void TestKofLink(const InvoiceHeaderRecord& header, double foreignTotal, LinkTestRun& run,
+                 const KofEntry* entry) {
     const double total = header.total.ToDouble();
     const bool marked = (header.flags & kInvPosted) != 0;
     if (entry) {
@@ -146,9 +149,11 @@ void TestKofLink(const InvoiceHeaderRecord& header, LinkTestRun& run, const KofE
             run.unmarkedInKofSum += total;
             ++run.unmarkedInKof;
         }
-        const double booked = ForeignInvoice(header) ? entry->val : entry->kcs;
-        if (std::fabs(booked - total) >= 0.009)
-            run.faults.AddFault(header.number, 0, booked, total, kFaultOtherValueInKof);
+        const bool foreign = ForeignInvoice(header);
+        const double booked = foreign ? entry->val : entry->kcs;
+        const double own = foreign ? foreignTotal : total;
+        if (std::fabs(booked - own) >= 0.009)
+            run.faults.AddFault(header.number, 0, booked, own, kFaultOtherValueInKof);
     } else if (marked) {
         run.faults.AddFault(header.number, 0, 0, total, kFaultMissingInKof);
         run.markedMissingSum += total;
@@ -173,17 +178,18 @@ void TestRevenueLink(const InvoiceHeaderRecord& header, bool pricesWithVat, Link
     if (f == 0 && a == 0) run.faults.AddFault(header.number, 0, 0, value, kFaultInXwAndYb);
 }
 
-void TestCashBookLink(const InvoiceHeaderRecord& header, std::int32_t cashDocument,
-                      LinkTestRun& run) {
+void TestCashBookLink(const InvoiceHeaderRecord& header, double foreignTotal,
+                      std::int32_t cashDocument, LinkTestRun& run) {
     const auto it = run.cashBook.find({header.currencyOrDesk, cashDocument});
     if (it == run.cashBook.end()) {
         run.faults.AddFault(header.number, cashDocument, 0, 0, kFaultNoCashDocument);
         return;
     }
-    const double booked = ForeignInvoice(header) ? it->second.val : it->second.kcs;
-    if (std::fabs(booked - header.total.ToDouble()) >= 0.009)
-        run.faults.AddFault(header.number, cashDocument, booked, header.total.ToDouble(),
-                            kFaultOtherCashAmount);
+    const bool foreign = ForeignInvoice(header);
+    const double booked = foreign ? it->second.val : it->second.kcs;
+    const double own = foreign ? foreignTotal : header.total.ToDouble();
+    if (std::fabs(booked - own) >= 0.009)
+        run.faults.AddFault(header.number, cashDocument, booked, own, kFaultOtherCashAmount);
 }
 
 }  // namespace
@@ -230,18 +236,24 @@ void TestInvoiceLinks(TSeznamFAK& list, LinkTestRun& run) {
         }
 
         std::uint16_t firstItemFlags = 0;
+        double foreignTotal = 0;
         {
             const auto items = TSeznamPOL::OfHeader(header, false);
             if (!InvoiceTotalMatches(header, *items))
                 run.faults.AddFault(header.number, 0, 0, 0, kFaultWrongTotal);
             if (items->Count() > 0)
                 firstItemFlags = static_cast<std::uint16_t>(items->Items[0].record.flags);
+            if (ForeignInvoice(header)) {
+                InvoiceHeaderRecord inCurrency{};
+                RecalcIntoCopy(header, inCurrency, nullptr, *items);
+                foreignTotal = inCurrency.total.ToDouble();
+            }
         }
 
         if (run.kofOpen) {
             const auto it = run.kof.find(Trimmed(FullInvoiceNumberText(header.number)));
             const KofEntry* entry = it == run.kof.end() ? nullptr : &it->second;
-            TestKofLink(header, run, entry);
+            TestKofLink(header, foreignTotal, run, entry);
             if (!entry || entry->posted)
                 TestRevenueLink(header, (firstItemFlags & kDocPricesWithVat) != 0, run);
         }
@@ -251,7 +263,7 @@ void TestInvoiceLinks(TSeznamFAK& list, LinkTestRun& run) {
                 DocumentFile->ReadRecordOrEmpty(header.ownItems);
                 cashDocument = DocumentLinkField(DocumentFile->Rec);
             }
-            TestCashBookLink(header, cashDocument, run);
+            TestCashBookLink(header, foreignTotal, cashDocument, run);
         }
     }
     CloseProgressWindow();

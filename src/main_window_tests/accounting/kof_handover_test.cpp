@@ -11,6 +11,7 @@
 #include <sstream>
 #include "accounting/books/cash_book.h"
 #include "accounting/handover/invoice_batches.h"
+#include "accounting/handover/invoice_links.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
@@ -577,6 +578,22 @@ TEST_F(ForeignHandOverTest, AForeignCashInvoicesCashDocumentKeepsItsCurrencyBesi
     EXPECT_EQ(pok[0].at("KCS"), "2530.00");
     EXPECT_EQ(pok[0].at("NEEVP"), "2530.00");
     EXPECT_EQ(pok[0].at("KURS"), "25.3000");
+
+    // Handed over, the invoice stands in KOF and in the cash book with its
+    // euros as VAL: the link test finds both in order.
+    const std::vector<std::string> boxes = RunHandOver(window);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Zápis do KOF ukončen bez chyb."_win.str());
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    LinkTestRun run;
+    run.OpenAccounting();
+    ASSERT_TRUE(run.kofOpen);
+    ASSERT_TRUE(run.cashBookOpen);
+    TestInvoiceLinks(*InvoiceList, run);
+    FreeCurrentInvoiceList();
+    CloseMonthDocumentFile();
+    EXPECT_EQ(FaultLines(run.faults), std::vector<std::string>{});
 }
 
 // A firm of single-entry books ("J" on line 16 of KAVLEN.PAR) that moves to

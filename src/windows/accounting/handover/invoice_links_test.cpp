@@ -101,6 +101,18 @@ protected:
     std::int32_t Invoice(int paymentForm = 0, double delta = 0, std::uint16_t flags = 0) {
         return InvoiceOverNewDocument(nextDocument_++, {{100, 1}}, paymentForm, 255, delta, flags);
     }
+    static FaultEntry CashFault(std::int32_t invoice, std::int32_t document, std::uint8_t kind) {
+        FaultEntry fault;
+        fault.invoice = invoice;
+        fault.document = document;
+        fault.kind = kind;
+        return fault;
+    }
+    // The right button on the window's first fault.
+    static void OpenPopUp(TChybyFakDlg& window) {
+        window.ListBox->setCurrentRow(0);
+        window.ListBoxMouseDown(QPoint(2, 2));
+    }
     std::int32_t nextDocument_ = 101;
 };
 
@@ -327,13 +339,8 @@ TEST_F(InvoiceLinksTest, TheQuietTestBeforeASendListsTheDocumentFaultsOnly) {
 TEST_F(InvoiceLinksTest, ThePopUpPostsAnUnpostedCashDocumentAsItsCashDeskPair) {
     const std::int32_t number = Invoice(1);
     const double total = Header(number).total.ToDouble();
-    FaultEntry fault;
-    fault.invoice = number;
-    fault.document = 41;
-    fault.kind = kFaultCashNotPosted;
-    TChybyFakDlg window(*InvoiceList, {fault});
-    window.ListBox->setCurrentRow(0);
-    window.ListBoxMouseDown(QPoint(2, 2));
+    TChybyFakDlg window(*InvoiceList, {CashFault(number, 41, kFaultCashNotPosted)});
+    OpenPopUp(window);
     EXPECT_TRUE(window.Douctuj->isEnabled());
     EXPECT_FALSE(window.DoplnPOK->isEnabled());
     EXPECT_FALSE(window.VymazUcto->isEnabled());
@@ -362,6 +369,27 @@ TEST_F(InvoiceLinksTest, ThePopUpPostsAnUnpostedCashDocumentAsItsCashDeskPair) {
     EXPECT_EQ(Trim(rows[0].at("KM")), Trim(Amount(total)));
     EXPECT_EQ(rows[1].at("DL"), "211000");
     EXPECT_EQ(Trim(rows[1].at("KD")), Trim(Amount(total)));
+}
+
+TEST_F(InvoiceLinksTest, ThePopUpCreatesAMissingCashDocumentAndLeavesTheDesksBalanceAlone) {
+    const std::int32_t number = Invoice(1);
+    WriteRows("POK", FinancialDir() + "POK.RDA", {});
+    const std::string balance = FileBytes(FinancialDir() + "POKC.RDA");
+    ASSERT_FALSE(balance.empty());
+    TChybyFakDlg window(*InvoiceList, {CashFault(number, 58, kFaultNoCashDocument)});
+    OpenPopUp(window);
+    EXPECT_TRUE(window.DoplnPOK->isEnabled());
+    window.PopupMenu1->close();
+    MessageBoxScript script;
+    script.Answer(kResultOk);
+    window.DoplnPOK->trigger();
+    EXPECT_EQ(window.ListBox->count(), 0);
+
+    const auto pok = ReadTable(FinancialDir() + "POK.RDA", ProductFolder + "POK", PokColumns());
+    ASSERT_EQ(pok.size(), 1u);
+    EXPECT_EQ(Trim(pok[0].at("CD")), "58");
+    EXPECT_EQ(Trim(pok[0].at("KCS")), Trim(Amount(Header(number).total.ToDouble())));
+    EXPECT_EQ(FileBytes(FinancialDir() + "POKC.RDA"), balance);
 }
 
 TEST_F(InvoiceLinksTest,
