@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
@@ -14,20 +15,30 @@
 
 namespace kavlen::codelist_test {
 
+// The currencies (code, name, units) and their rates (code, valid from,
+// rate) as the accounting system writes them: NAZVY09 and KURS with their
+// definitions in `definitionDir`, their data in `dataDir`.
+inline bool WriteCurrencyTables(const std::string& definitionDir, const std::string& dataDir,
+                                const std::vector<std::vector<std::string>>& currencies,
+                                const std::vector<std::vector<std::string>>& rates) {
+    ForgetCurrencyTables();
+    return WriteRdaTable(
+               definitionDir, dataDir, "NAZVY09",
+               {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
+               currencies) &&
+           WriteRdaTable(definitionDir, dataDir, "KURS",
+                         {{"KODM", kRdaText, 2},
+                          {"PL", kRdaDay1900, 0, 0, 8},
+                          {"SDEV", kRdaDecimalWords, 3, 4}},
+                         rates);
+}
+
 inline bool WriteEuroRate(const std::string& rate) {
     VjDataDirectory = ProductFolder = "F:\\VJ\\";
     SetAccountingPaths(VjDataDirectory, VjDataDirectory);
     std::filesystem::create_directories(HostPath("F:\\VJ"));
-    ForgetCurrencyTables();
-    return WriteRdaTable(
-               VjDataDirectory, VjDataDirectory, "NAZVY09",
-               {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
-               {{"01", "EUR", "1"}}) &&
-           WriteRdaTable(VjDataDirectory, VjDataDirectory, "KURS",
-                         {{"KODM", kRdaText, 2},
-                          {"PL", kRdaDay1900, 0, 0, 8},
-                          {"SDEV", kRdaDecimalWords, 3, 4}},
-                         {{"01", "01.01.07", rate}});
+    return WriteCurrencyTables(VjDataDirectory, VjDataDirectory, {{"01", "EUR", "1"}},
+                               {{"01", "01.01.07", rate}});
 }
 
 }  // namespace kavlen::codelist_test

@@ -206,8 +206,8 @@ TLookupUctyD::TLookupUctyD() : TLookupColl(49, 3, 2) {
 
 namespace {
 
-// The typed account as the lines hold it: a number in two digits.
-std::string BankAccountKey(std::string_view text) {
+// The typed code as the lines hold it: a number in two digits.
+std::string TwoDigitKey(std::string_view text) {
     const std::string t = Trim(text);
     return !t.empty() && IsAllDigits(t) ? IntToStrZero(TextToInt(t), 2) : t;
 }
@@ -216,11 +216,11 @@ std::string BankAccountKey(std::string_view text) {
 
 bool TLookupUctyD::CheckKey(std::string_view text) {
     if (ZeroAllowed && ReadsAsZero(text)) return true;
-    return TLookupColl::CheckKey(BankAccountKey(text));
+    return TLookupColl::CheckKey(TwoDigitKey(text));
 }
 
 void TLookupUctyD::NameOfKey(std::string_view keyText, std::string& description) {
-    TLookupColl::NameOfKey(BankAccountKey(keyText), description);
+    TLookupColl::NameOfKey(TwoDigitKey(keyText), description);
 }
 
 TLookupMena::TLookupMena() : TLookupColl(27, 3, 2) {
@@ -231,6 +231,15 @@ TLookupMena::TLookupMena() : TLookupColl(27, 3, 2) {
     currencies.ForEachInIndexOrder([this](TNazvyFile& t) {
         AddLine(*this, "  " + t.FieldText("KODM") + " " + t.FieldText("ZNME"));
     });
+}
+
+bool TLookupMena::CheckKey(std::string_view text) {
+    if (ReadsAsZero(text)) return true;
+    return TLookupColl::CheckKey(TwoDigitKey(text));
+}
+
+void TLookupMena::NameOfKey(std::string_view keyText, std::string& description) {
+    TLookupColl::NameOfKey(TwoDigitKey(keyText), description);
 }
 
 TLookupPokladna::TLookupPokladna(std::uint8_t windowColumn, std::uint8_t windowRow)

@@ -86,6 +86,9 @@ public:
 class TLookupMena : public TLookupColl {
 public:
     TLookupMena();
+    // A currency typed as a number (1 for "01"); 0, the home currency, passes.
+    bool CheckKey(std::string_view text) override;
+    void NameOfKey(std::string_view keyText, std::string& description) override;
 };
 
 // Cash desks (NAZVY08), live and not blocked.

@@ -75,8 +75,11 @@ inline bool WriteRdaTable(const std::string& definitionDir, const std::string& d
                           const std::vector<std::vector<std::string>>& rows) {
     const std::string rdf = definitionDir + std::string(name) + ".RDF";
     const std::string rda = dataDir + std::string(name) + ".RDA";
-    std::filesystem::create_directories(std::filesystem::path(HostPath(rdf)).parent_path());
-    std::filesystem::create_directories(std::filesystem::path(HostPath(rda)).parent_path());
+    // Names without a folder are of the current directory.
+    for (const std::string& file : {rdf, rda})
+        if (const auto folder = std::filesystem::path(HostPath(file)).parent_path();
+            !folder.empty())
+            std::filesystem::create_directories(folder);
     std::ofstream(HostPath(rdf), std::ios::binary) << RdfText(name, columns);
     TRdaFile t;
     t.Init('W', rdf, rda);

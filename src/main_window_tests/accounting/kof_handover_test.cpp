@@ -19,6 +19,7 @@
 #include "base/text/code_page_literal.h"
 #include "codelists/accounting/accounting_tables.h"
 #include "codelists/accounting/currencies.h"
+#include "codelists/accounting/currency_tables_test_support.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
 #include "core/param_files.h"
 #include "core/program/business_predicates.h"
@@ -409,14 +410,8 @@ protected:
         Start(window);
         ASSERT_TRUE(BusinessConfig.foreignCurrencyInvoices);
         WriteAccountingTables();
-        ForgetCurrencyTables();
-        ASSERT_TRUE(codelist_test::WriteRdaTable(
-            ProductFolder, VjDataDirectory, "NAZVY09",
-            {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
-            {{"01", "EUR", "1"}, {"02", "HUF", "100"}}));
-        ASSERT_TRUE(codelist_test::WriteRdaTable(
-            ProductFolder, VjDataDirectory, "KURS",
-            {{"KODM", kRdaText, 2}, {"PL", kRdaDay1900, 0, 0, 8}, {"SDEV", kRdaDecimalWords, 3, 4}},
+        ASSERT_TRUE(codelist_test::WriteCurrencyTables(
+            ProductFolder, VjDataDirectory, {{"01", "EUR", "1"}, {"02", "HUF", "100"}},
             {{"01", "01.03.26", "25.3"}, {"02", "01.03.26", "6.85"}}));
     }
     // The month's invoice made out in the currency (its currency byte) as

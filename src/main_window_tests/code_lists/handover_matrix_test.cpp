@@ -14,10 +14,12 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "accounting/stock/stock_link_file.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/currency_tables_test_support.h"
 #include "core/accounting_kind.h"
 #include "core/param_files.h"
 #include "core/program/program_options.h"
@@ -33,11 +35,12 @@ namespace {
 
 struct Organisation {
     const char* name;
-    const char* letter;      // line 16 of KAVLEN.PAR
-    bool performances;       // line 15 "1"
-    bool naturalAccounts;    // program option 0x8000
-    bool pastEndDate;        // [Global] JEDNODUCHE KONEC before the working month
-    const char* skipReason;  // a configuration whose behaviour is still missing
+    const char* letter;              // line 16 of KAVLEN.PAR
+    bool performances;               // line 15 "1"
+    bool naturalAccounts;            // program option 0x8000
+    bool pastEndDate;                // [Global] JEDNODUCHE KONEC before the working month
+    const char* skipReason;          // a configuration whose behaviour is still missing
+    const char* currency = nullptr;  // the invoice's "Měna:" (FAKTURY=CIZIMENA); none: crowns
 };
 
 const Organisation kOrganisations[] = {
@@ -49,6 +52,8 @@ const Organisation kOrganisations[] = {
     {"KindFNaturalAccounts", "F", false, true, false, nullptr},
     // Past its end date a "J" firm keeps double-entry books: a hand-over as "F".
     {"KindJPastItsEndDate", "J", false, false, true, nullptr},
+    // The sale invoiced in euros (currency 01 of the accounting system).
+    {"KindFInEuros", "F", false, false, false, nullptr, "1"},
 };
 
 // A table of the accounting system read by its bytes alone: every live
@@ -109,17 +114,24 @@ protected:
             std::ofstream out(File("FIRMA/KAVLEN.PAR"), std::ios::binary | std::ios::trunc);
             for (const std::string& line : lines) out << line << "\n";
         }
-        if (GetParam().pastEndDate) {
-            // Single-entry books ended with November 2026: the key put
-            // under the firm's [Global] with an editor.
-            std::ifstream in(File("FIRMA/KAVLEN.INI"), std::ios::binary);
-            std::string text{std::istreambuf_iterator<char>(in), {}};
-            in.close();
-            const std::size_t global = text.find("[Global]\r\n");
-            ASSERT_NE(global, std::string::npos) << text;
-            text.insert(global + 10, "JEDNODUCHE=KONEC:11.2026\r\n");
-            std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary | std::ios::trunc) << text;
-        }
+        // Single-entry books ended with November 2026; invoices in foreign
+        // currencies: the keys put under the firm's [Global] with an editor.
+        if (GetParam().pastEndDate) AddGlobalKey("JEDNODUCHE=KONEC:11.2026");
+        if (GetParam().currency) AddGlobalKey("FAKTURY=CIZIMENA");
+    }
+    void TearDown() override {
+        BusinessConfig.foreignCurrencyInvoices = false;
+        ForgetCurrencyTables();
+        NewFirmTest::TearDown();
+    }
+    void AddGlobalKey(const std::string& line) {
+        std::ifstream in(File("FIRMA/KAVLEN.INI"), std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        const std::size_t global = text.find("[Global]\r\n");
+        ASSERT_NE(global, std::string::npos) << text;
+        text.insert(global + 10, line + "\r\n");
+        std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary | std::ios::trunc) << text;
     }
     // Every compulsory archive of the month's documents goes to drive C:,
     // however many the configuration asks for, as long as the test runs.
@@ -167,6 +179,14 @@ TEST_P(HandOverMatrixTest, TheMonthReachesTheAccountingSystemAsItsOrganisationWa
     ASSERT_EQ(ParamValues.kofOnlyMode, kofOnly);
     ASSERT_EQ(ParamValues.performanceFieldKept, o.performances);
     if (o.naturalAccounts) SetProgramOption(kOptNaturalAccounts, 1);
+    // The accounting system's currencies and their rates: EUR at 25.30.
+    const double rate = o.currency ? 25.30 : 1.0;
+    if (o.currency) {
+        ASSERT_TRUE(BusinessConfig.foreignCurrencyInvoices);
+        ASSERT_TRUE(codelist_test::WriteCurrencyTables(
+            ProductFolder, VjDataDirectory, {{"01", "EUR", "1"}}, {{"01", "01.12.26", "25.3"}}));
+        invoiceCurrency_ = o.currency;
+    }
 
     // A single-entry firm has no posting rules ("Zúčtovací předpis" is not
     // in its menu).
@@ -189,7 +209,15 @@ TEST_P(HandOverMatrixTest, TheMonthReachesTheAccountingSystemAsItsOrganisationWa
     // an invoice (basic VAT rate, 21 %).
     EnterDocument("1", "42", {{"1002", "Matice M8", "2", "100"}});
     testing::OnNextModalOf<TPorFakDlg>([](TPorFakDlg* grid) { grid->reject(); });
-    EnterDocument("3", "89", {{"1002", "", "10", "10"}});
+    {
+        // The invoice's currency typed by its number is taken without a word.
+        std::optional<MessageBoxScript> boxes;
+        if (o.currency) boxes.emplace();
+        EnterDocument("3", "89", {{"1002", "", "10", "10"}});
+        if (boxes)
+            for (const auto& box : boxes->Boxes())
+                EXPECT_EQ(box.text.find("neexistuje v NAZVY09"), std::string::npos) << box.text;
+    }
 
     CreateInvoiceList(WorkingPeriod.MonthText);
     ASSERT_TRUE(InvoiceList && InvoiceList->Entries.size() == 1);
@@ -201,7 +229,10 @@ TEST_P(HandOverMatrixTest, TheMonthReachesTheAccountingSystemAsItsOrganisationWa
     EXPECT_EQ(handOver.back(), "Zápis do KOF ukončen bez chyb."_win.str())
         << ::testing::PrintToString(handOver);
 
-    // --- KOF: one record, the invoice in crowns, its first item line.
+    // --- KOF: one record, the invoice's total in its currency and in
+    // crowns at the rate, the VAT recapitulation and its first item line in
+    // crowns.
+    const auto crowns = [rate](double amount) { return Trim(RealToStr(amount * rate, 13, 2)); };
     const std::string number = Trim(FullInvoiceNumberText(invoice.number));
     const std::string customer = IntToStrZero(invoice.receivablesAccount, 6);
     const DateParts issued = DecodeDateNum(invoice.issueDate);
@@ -209,21 +240,35 @@ TEST_P(HandOverMatrixTest, TheMonthReachesTheAccountingSystemAsItsOrganisationWa
         TableRows(FinancialDir() + "KOF.RDA", File("FIRMA/KOF.RDF"),
                   {"KNIFA", "FAKT", "ZN",    "CIF",   "CIFB",  "DPH", "UCETA", "UCETB", "VAL",
                    "ZUCT",  "KCS",  "ZAK23", "DAN23", "NEEVP", "P0",  "T0",    "D0",    "H0",
-                   "S0",    "C0",   "ZA",    "STR",   "VYK",   "ZAK", "STROJ"});
+                   "S0",    "C0",   "ZA",    "STR",   "VYK",   "ZAK", "STROJ", "KODM",  "KURS"});
     ASSERT_EQ(kof.size(), 1u);
     const std::map<std::string, std::string> expectedKof = {
-        {"KNIFA", "7"},      {"FAKT", number},
-        {"ZN", "0"},         {"CIF", "1"},
-        {"CIFB", "1"},       {"DPH", "1"},
-        {"UCETA", customer}, {"UCETB", kofOnly ? "0" : "604000"},
-        {"VAL", "121.00"},   {"ZUCT", kofOnly ? "" : WorkingPeriod.MonthText},
-        {"KCS", "121.00"},   {"ZAK23", "100.00"},
-        {"DAN23", "21.00"},  {"NEEVP", "0.00"},
-        {"P0", "99"},        {"T0", "Matice M8"},
-        {"D0", "6"},         {"H0", "10.00"},
-        {"S0", "10.00"},     {"C0", "100.00"},
-        {"ZA", "01"},        {"STR", "001"},
-        {"VYK", "000"},      {"ZAK", "0000"},
+        {"KNIFA", "7"},
+        {"FAKT", number},
+        {"ZN", "0"},
+        {"CIF", "1"},
+        {"CIFB", "1"},
+        {"DPH", "1"},
+        {"UCETA", customer},
+        {"UCETB", kofOnly ? "0" : "604000"},
+        {"VAL", "121.00"},
+        {"ZUCT", kofOnly ? "" : WorkingPeriod.MonthText},
+        {"KCS", crowns(121)},
+        {"ZAK23", crowns(100)},
+        {"DAN23", crowns(21)},
+        {"NEEVP", "0.00"},
+        {"P0", "99"},
+        {"T0", "Matice M8"},
+        {"D0", "6"},
+        {"H0", "10.00"},
+        {"S0", crowns(10)},
+        {"C0", crowns(100)},
+        {"KODM", o.currency ? o.currency : ""},
+        {"KURS", o.currency ? "25.30" : ""},
+        {"ZA", "01"},
+        {"STR", "001"},
+        {"VYK", "000"},
+        {"ZAK", "0000"},
         {"STROJ", "0000"},
     };
     for (const auto& [field, expected] : expectedKof)
@@ -232,10 +277,12 @@ TEST_P(HandOverMatrixTest, TheMonthReachesTheAccountingSystemAsItsOrganisationWa
     EXPECT_NE(receivables, 0) << "the invoice's customer account";
 
     // --- The month's revenue postings: none in KOF-only mode, else one pair
-    // crediting the revenue account with the line's value without VAT.
+    // crediting the revenue account with the line's value without VAT in
+    // crowns, the invoice's total in its currency beside it.
     const std::string postings = FinancialDir() + AccountingLinkFileName();
-    const std::vector<std::string> ucspoFields = {"CD", "DD", "MM", "CIF", "SC", "P2", "VS", "ZV",
-                                                  "HS", "VY", "ZA", "MN",  "MD", "DL", "KM", "KD"};
+    const std::vector<std::string> ucspoFields = {"CD", "DD", "MM", "CIF", "SC",  "P2",
+                                                  "VS", "ZV", "HS", "VY",  "ZA",  "MN",
+                                                  "MD", "DL", "KM", "KD",  "VAL", "KODM"};
     const auto ucspo = FileOrFolderExists(postings)
                            ? TableRows(postings, File("FIRMA/UCSPO.RDF"), ucspoFields)
                            : std::vector<std::map<std::string, std::string>>{};
@@ -260,8 +307,10 @@ TEST_P(HandOverMatrixTest, TheMonthReachesTheAccountingSystemAsItsOrganisationWa
                 {"MN", "10.00"},
                 {"MD", side == 0 ? customer : "604000"},
                 {"DL", side == 0 ? "604000" : customer},
-                {"KM", side == 0 ? "100.00" : "0.00"},
-                {"KD", side == 0 ? "0.00" : "100.00"},
+                {"KM", side == 0 ? crowns(100) : "0.00"},
+                {"KD", side == 0 ? "0.00" : crowns(100)},
+                {"VAL", o.currency ? "121.00" : "0.00"},
+                {"KODM", o.currency ? o.currency : ""},
             };
             for (const auto& [field, value] : expected)
                 EXPECT_EQ(Trim(r.at(field)), value) << "UCSPO record " << side << " " << field;

@@ -280,6 +280,7 @@ protected:
                        std::string pdf = {},
                        std::function<void(TDialogVetyA*)> thenInList = nullptr) {
         const std::string dayMonth = dayMonth_;
+        const std::string currency = invoiceCurrency_;
         testing::OnNextModalOf<TDialogVetyA>([=, this](TDialogVetyA* list) {
             testing::OnNextModalOf<TPoriVetaA>([=, this](TPoriVetaA* d) {
                 headerWarehouse_ = StripChar('B', ' ', d->dSklad->ScreenText());
@@ -302,10 +303,14 @@ protected:
                         // A sale on an invoice: the proposed number makes the
                         // invoice, its customer the firm's first partner.
                         // its header walked with Enter to OK, as a user walks it.
-                        testing::OnNextModalOf<TEditFAK>([](TEditFAK* editor) {
+                        testing::OnNextModalOf<TEditFAK>([currency](TEditFAK* editor) {
                             const testing::DialogWalk walk =
-                                testing::WalkWithEnter(*editor, [editor](int n) {
-                                    return editor->FieldNumber(editor->Odberatel) == n ? "1" : "";
+                                testing::WalkWithEnter(*editor, [editor, currency](int n) {
+                                    // "Měna:", shown for invoices in a foreign currency.
+                                    if (editor->FieldNumber(editor->InpStr13) == n) return currency;
+                                    return editor->FieldNumber(editor->Odberatel) == n
+                                               ? std::string("1")
+                                               : std::string();
                                 });
                             EXPECT_TRUE(walk.reachedOk) << walk.fault;
                             if (editor->isVisible())
@@ -486,6 +491,9 @@ protected:
     bool keepNewFirmWarehouse_ = false;
     // The organisation new_firm.sh is told to give the firm; empty: its default.
     std::string organisation_;
+    // Typed into a new invoice's "Měna:" (a currency of the accounting
+    // system); empty: the home currency.
+    std::string invoiceCurrency_;
 };
 
 }  // namespace kavlen
