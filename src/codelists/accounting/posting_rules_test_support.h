@@ -7,6 +7,7 @@
 //
 //     testing::PostingRulesScope rules;   // freed again at the scope's end
 
+#include "codelists/accounting/material_group_names_test_support.h"
 #include "codelists/accounting/posting_bindings.h"
 
 namespace kavlen::testing {
@@ -15,6 +16,18 @@ inline constexpr std::int32_t kRulesStockAccount = 131000;
 
 inline std::int32_t RulesCounterAccount(int movementType) {
     return 500000 + movementType;
+}
+
+// The loaded code lists of a firm whose rules post the cash sale (88) of
+// group 10: the group's stock account, the sale's counter account, its name.
+inline void PostCashSalesOfGroupTen() {
+    if (MSAccountMap) MSAccountMap->Append({10, 10, kRulesStockAccount, 0});
+    if (PostingBindings) {
+        PostingRule sale;
+        sale.counterAccount = "604000";
+        PostingBindings->Insert(88, 10, sale);
+    }
+    NameEveryMaterialGroup();
 }
 
 class PostingRulesScope {

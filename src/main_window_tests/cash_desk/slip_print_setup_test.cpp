@@ -23,8 +23,7 @@
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
-#include "codelists/accounting/material_group_names_test_support.h"
-#include "codelists/accounting/posting_bindings.h"
+#include "codelists/accounting/posting_rules_test_support.h"
 #include "codelists/own_lists/movement_types.h"
 #include "core/program/working_period.h"
 #include "print/channel/document_printers.h"
@@ -121,15 +120,8 @@ protected:
         QString heading;
         bool slipSeen = false;
         testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
-            // The firm's code lists post the sale of group 10: its stock
-            // account, the cash sale's counter account, its name.
-            if (MSAccountMap) MSAccountMap->Append({10, 10, 131000, 0});
-            if (PostingBindings) {
-                PostingRule sale;
-                sale.counterAccount = "604000";
-                PostingBindings->Insert(88, 10, sale);
-            }
-            testing::NameEveryMaterialGroup();
+            // The firm's code lists post the sale of group 10.
+            testing::PostCashSalesOfGroupTen();
             testing::OnNextModalOf<TPoriVetaA>([](TPoriVetaA* d) {
                 Type(d->dDoklad, "5");
                 Type(d->dDP, "88");
