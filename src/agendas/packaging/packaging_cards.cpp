@@ -114,6 +114,18 @@ void TPackagingCardFile::OpenOrCreate(const std::string& name) {
     if (LastError != 0) ErrorNotify(LastError);
 }
 
+void TPackagingCardFile::OpenWaiting(const std::string& name) {
+    for (int attempt = 0;; ++attempt) {
+        opening_ = attempt < 200;
+        ResetIS(name, &Header);
+        opening_ = false;
+        if (IsOpen() || LastError != kErrorSharingViolation || attempt >= 200) break;
+        CloseNoUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!IsOpen() && LastError == kErrorSharingViolation) ErrorNotify(LastError);
+}
+
 void TPackagingCardFile::ErrorNotify(std::int32_t code) {
     if (opening_ && code == kErrorSharingViolation) return;
     const std::string message = ErrorMessage;
@@ -275,7 +287,7 @@ void PostPackagingLineOfMonth(std::string_view month, std::string_view year,
     PackagingRebuildGuard guard;
     guard.Hold(name, false);
     TPackagingCardFile file;
-    file.ResetIS(name, &file.Header);
+    file.OpenWaiting(name);
     if (!file.IsOpen()) return;
     PostPackagingMovement(file, oldLine, newLine, command, slot, tag);
     file.CloseIS();

@@ -91,6 +91,9 @@ public:
     // Opens the file, creating it empty when missing; while another station
     // publishes the file it has just made, the open is tried again.
     void OpenOrCreate(const std::string& name);
+    // Opens the existing file shared; a station that holds it a moment (one
+    // making it) is waited for, as OpenOrCreate waits.
+    void OpenWaiting(const std::string& name);
 
     PackagingCardRecord Header{};
     PackagingCardRecord Record{};
