@@ -185,3 +185,21 @@ def document(number, ordinal, link, quantity=0):
 put("corpus/month_document", "kvd01a.m03",
     document(1, 1, 1) + document(1, 2, 2, 4) + document(1, 3, -1, 7)
     + document(2, 1, 4) + document(2, 2, -1, 1))
+
+
+# --- receipts of the cash-desk program (Paragony.M<mm>, 80-byte records)
+def receipt(desk, day, number, kind, paid, vat5, period=326):
+    r = struct.pack("<hHihhihhh", desk, day, number, 0, kind, 0, 0, 0, 0)
+    r += real48(0) * 4 + real48(vat5) + real48(0) + real48(paid)
+    r += struct.pack("<h", 0) + real48(0) + struct.pack("<BH", 0, period)
+    r += short_string("hot", 3) + b"\x00"
+    assert len(r) == 80, len(r)
+    return r
+
+
+put("corpus/cash_desk_receipts", "paragony.m03",
+    receipt(1, 46084, 500, 0, 242, 42) + receipt(1, 46084, 501, 1, 121, 21)
+    + receipt(2, 46085, 502, 2, 60.5, 10.5) + receipt(2, 46085, 503, 0, -60.5, -10.5))
+put("corpus/cash_desk_receipts", "huge_and_short.m03",
+    receipt(-1, 65535, -2147483647, 2, 1e30, -1e30, 0xFFFF)
+    + receipt(1, 46084, 500, 0, 242, 42)[:40])

@@ -628,7 +628,7 @@ TEST_F(DocumentAgendaTest, TheYearlyTestReportsTheWarehouseAndMonthThatDoNotFoll
     MessageBoxScript script;
     window.MenuAction("Rontestintegritysklad1")->trigger();
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].text.rfind("Sklad: 01/002 za měsíc 03.26"_win.str(), 0), 0u);
+    EXPECT_EQ(script.Boxes()[0].text.rfind("Sklad: 01/002 za měsíc březen 2026 "_win.str(), 0), 0u);
 }
 
 // Field 4 left with the proposed number makes the invoice in the invoice

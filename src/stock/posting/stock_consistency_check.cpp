@@ -45,13 +45,15 @@ private:
     FileVar file_;
 };
 
-bool TestDue(int month, int year2) {
+// Measured by the working period, also when the yearly run tests an earlier month.
+bool TestDue() {
     if (GlobalSettings.integrityTest == 2) return false;
     if (GlobalSettings.integrityTest == 0) {
         const DateNum start = ParamRecord().installationDate;
+        const int year2 = WorkingPeriod.Year2;
         const int year4 = year2 >= 80 ? 1900 + year2 : 2000 + year2;
-        const DateNum first =
-            EncodeDateNum(1, static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(year4));
+        const DateNum first = EncodeDateNum(1, static_cast<std::uint16_t>(WorkingPeriod.Month),
+                                            static_cast<std::uint16_t>(year4));
         if (start != 0 && first < start) return false;
     }
     if (!FileOrFolderExists(DayFileName())) DeleteDayFiles();  // a new day began
@@ -94,7 +96,7 @@ std::vector<std::string> ConsistencyTest(TStockCardFile* file, std::string_view 
                                          int month, int year2, bool daily) {
     if (file == nullptr || !file->OK()) return {};
     TestLock lock;
-    if (!TestDue(month, year2)) return {};
+    if (!TestDue()) return {};
     const std::string key = DayKey(warehouse);
     std::string value;
     if (daily && ReadIniValue(DayFileName(), kSection, key, 255, value)) return {};
@@ -119,7 +121,8 @@ std::vector<std::string> ConsistencyTest(TStockCardFile* file, std::string_view 
     if (!previousFound) previous = opening;
     if (std::fabs(previous - opening) > 0.05 + 1e-9) {
         std::string text = "Sklad: "_kam.str() + std::string(warehouse);
-        if (!daily) text += " za měsíc "_kam.str() + PeriodText(month, year2, true);
+        if (!daily)
+            text += " za měsíc"_kam.str() + MonthYearText(month, static_cast<std::uint16_t>(year2));
         text += "\r";
         text += "Počáteční stav neodpovídá zůstatku z min. měsíce. "_kam.str();
         text += "Proveďte Uzaverka-Oprava dat a Přepočítání."_kam.str();

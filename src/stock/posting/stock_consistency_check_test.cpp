@@ -10,6 +10,8 @@
 #include "base/files/text_ini.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/program/param_record.h"
 #include "core/program_ini.h"
 #include "platform/file_system.h"
 #include "stock/documents/exclusive_open.h"
@@ -130,8 +132,22 @@ TEST_F(ConsistencyTest, YearlyRunNamesTheMonth) {
     MessageBoxScript script;
     TestWarehouseYear("01/001");
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find(" za měsíc 03.26"_win.str()), std::string::npos);
+    EXPECT_NE(script.Boxes()[0].text.find(" za měsíc březen 2026 "_win.str()), std::string::npos);
     EXPECT_FALSE(FileOrFolderExists(DayFileName())) << "the yearly run keeps no day key";
+}
+
+// The start date is measured against the working period: an earlier month
+// of the yearly run is tested even when it lies before the start.
+TEST_F(ConsistencyTest, TheStartDateIsMeasuredByTheWorkingPeriod) {
+    const DateNum saved = ParamRecord().installationDate;
+    ParamRecord().installationDate = EncodeDateNum(1, 3, 2026);
+    WriteCard("01", 100, 0);
+    WriteCard("02", 0, 90);
+    MessageBoxScript script;
+    TestWarehouseYear("01/001");
+    ParamRecord().installationDate = saved;
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find(" za měsíc únor 2026 "_win.str()), std::string::npos);
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ void ReadProvoz(EetSettings& s) {
         if (!Trim(line).empty() && ParseInt(line, endpoint))
             s.endpoint = (endpoint == 0 || endpoint > 2) ? 1 : endpoint;
     }
+    // Real registration only for the word "false" itself (any case, blanks
+    // around it): a stray fragment such as "a" must not end the test mode.
     if (std::getline(in, line)) s.verify = Lower(Trim(line)) != "false";
 }
 

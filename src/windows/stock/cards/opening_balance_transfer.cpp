@@ -204,8 +204,9 @@ int AppendOpeningBalanceDocuments(TStockCardFile& cards, const OpeningBalanceReq
         done += n;
     }
     const int month = TextToLong(r.month);
-    const int day = DaysInMonth(static_cast<std::uint16_t>(month),
-                                static_cast<std::uint16_t>(TextToLong(r.year)));
+    // Day 30 of the month; February, which has no 30th, ends on its last day.
+    const int day = std::min<int>(30, DaysInMonth(static_cast<std::uint16_t>(month),
+                                                  static_cast<std::uint16_t>(TextToLong(r.year))));
     const auto dayMonth = static_cast<std::int16_t>(day * 100 + month);
     const int workingKeyType = ItemKeyType();
     std::vector<DocumentRecord> out;

@@ -145,16 +145,18 @@ TEST_F(OpeningBalanceTest, ThreeHundredCardsMakeTwoDocumentsClosedByMinusOne) {
     EXPECT_EQ(+first.warehouse, 1001);
 }
 
-TEST_F(OpeningBalanceTest, FebruaryEndsOnItsLastDay) {
+TEST_F(OpeningBalanceTest, DatedOnTheThirtiethOrFebruarysLastDay) {
     WriteCards(1);
     struct Case {
+        std::string month;
         std::string year;
         std::string day;
-    } cases[] = {{"26", "2802"}, {"28", "2902"}};
+    } cases[] = {
+        {"2", "26", "2802"}, {"2", "28", "2902"}, {"1", "26", "3001"}, {"4", "26", "3004"}};
     for (const Case& c : cases) {
         std::string message;
         int written = 0;
-        const std::string target = Append(Request("2", c.year), message, written);
+        const std::string target = Append(Request(c.month, c.year), message, written);
         ASSERT_EQ(written, 1) << message;
         const auto lines = ReadBack(target);
         ASSERT_EQ(lines.size(), 1u);
@@ -265,7 +267,7 @@ TEST_F(OpeningBalanceTest, TheCommandInTheOwnPeriodAsksTheTypeAndSkipsEmptyCards
     const auto lines = ReadBack(File("ZIROZ98/ABC/KVABC/DATA.R" + WorkingPeriod.YearText2 +
                                      "/KVD010.M" + WorkingPeriod.MonthText));
     ASSERT_EQ(lines.size(), 2u) << "the card without a balance is skipped";
-    EXPECT_EQ(lines[0], "1 1 1 31" + WorkingPeriod.MonthText + " 1 1") << "zeroed as proposed";
+    EXPECT_EQ(lines[0], "1 1 1 30" + WorkingPeriod.MonthText + " 1 1") << "zeroed as proposed";
     ASSERT_NE(DocumentFile, nullptr);
     EXPECT_TRUE(DocumentFile->OK()) << "the month's documents are open again";
     OpeningBalanceMovementType = "01";

@@ -254,9 +254,11 @@ TDialogKarta::TDialogKarta(QWidget* owner, int kind, bool skipCancelled)
         DocumentRecord r{};
         bool locked = false;
         list_->ReadMovement(position, r, locked);
+        // A promotion-price line is not edited from the card: its movement
+        // would stay on the card copy that the edit posts against.
         locked = locked || list_->TakenOutLocked() ||
                  (static_cast<std::uint16_t>(r.flags) &
-                  (kDocCancelled | kDocDependentLine | kDocTransferred)) != 0;
+                  (kDocCancelled | kDocPromotionPrice | kDocDependentLine | kDocTransferred)) != 0;
         if (!locked) ApplyMovement(*CardFile, r, CardFile->Card, -1);
         auto* dialog = new TPoriVetaB(this, r.movementType, list_->Current, false, locked);
         dialog->RecordPosition = position;

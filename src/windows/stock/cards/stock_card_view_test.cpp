@@ -189,6 +189,25 @@ TEST_F(CardViewTest, AMonthlyEditPostsAndAYearlyEditOnlyShows) {
     EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 12);
 }
 
+TEST_F(CardViewTest, APromotionPriceLineOnlyShowsFromTheCard) {
+    ASSERT_TRUE(DocumentFile->RegisterDocument(1, testing::kCardWarehouse, 12));
+    DocumentFile->ReleaseDocument(1);
+    DocumentRecord line = CardLine(1, 10, "100", 10, 1000);
+    line.flags = static_cast<std::int16_t>(line.flags | kDocPromotionPrice);
+    PostLine(line);
+    const std::string before = DocumentBytes();
+    ReadCard100();
+    TDialogKarta view(nullptr, kCardViewMonth, true);
+    view.show();
+    EditFirst(view, [](TPoriVetaB* d) {
+        EXPECT_FALSE(d->Mnoz->isEnabled()) << "read-only";
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(DocumentBytes(), before);
+    EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 10);
+    EXPECT_DOUBLE_EQ(CardFile->Card.balanceQuantity.ToDouble(), 10) << "never reversed";
+}
+
 TEST_F(CardViewTest, ClosingLineOfTheSalesCardShowsAnAverageOnlyWithAQuantity) {
     PostLine(CardLine(1, 10, "100", 10, 1000));
     for (bool withSale : {false, true}) {
