@@ -23,6 +23,7 @@
 #include "partners/partner_register.h"
 #include "partners/prices/price_list.h"
 #include "platform/file_system.h"
+#include "print/channel/print_channel.h"
 #include "print/report_print_dialog.h"
 #include "print/report_run.h"
 #include "stock/documents/document_file.h"
@@ -264,8 +265,16 @@ public:
             PrintLine(RepeatChar('-', Width));
         }
         std::string line = IssuePeriodLine(r);
-        if (OutputKind == 1) line = (r.promotion ? "#" : "@") + line;
-        PrintLine(line);
+        if (OutputKind == 1) {
+            PrintLine((r.promotion ? "#" : "@") + line);
+        } else if (r.promotion) {
+            // Items in a promotion stand out in bold.
+            SetLSTFont(kStyleBold);
+            PrintLine(line);
+            SetLSTFont(kStyleBoldOff);
+        } else {
+            PrintLine(line);
+        }
     }
 
 private:

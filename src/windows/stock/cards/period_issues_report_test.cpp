@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "base/messages/status_hints.h"
+#include "base/numbers/date_num.h"
 #include "base/text/code_page.h"
+#include "core/program/item_keys.h"
+#include "partners/prices/price_list.h"
+#include "print/channel/print_channel.h"
 #include "print/report_run.h"
 #include "stock/documents/item_partner_file.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -159,6 +163,45 @@ TEST_F(IssuePeriodTest, TheReportGroupsBySupplierWithSupplierZeroFirst) {
     EXPECT_NE(text.find(RealToStr(42, 12, 2) + RealToStr(14, 12, 2) + RealToStr(28, 11, 2)),
               std::string::npos)
         << text;
+}
+
+// On a port the item in a promotion is printed between the printer's bold
+// codes; the other items are not.
+TEST_F(IssuePeriodTest, AnItemInAPromotionIsPrintedInBoldOnAPort) {
+    if (!PriceListFile) OpenPriceList(CurrentWarehouse);
+    ASSERT_NE(PriceListFile, nullptr);
+    PriceListFile->LockWhole();
+    PriceListFile->ReadItem(ItemKeyText(TextToItemKey("200", ItemKeyType())));
+    PriceListFile->Record.promotion = 1;
+    PriceListFile->Record.promotionStart = static_cast<std::uint16_t>(TodayNum() - 1);
+    PriceListFile->Record.promotionEnd = static_cast<std::uint16_t>(TodayNum() + 1);
+    PriceListFile->Store(&PriceListFile->Record, PriceListFile->Found);
+    PriceListFile->UnlockWhole();
+    const char* args[] = {"kavlen", "$P:C:\\VYDEJ.PRN"};
+    ApplyPrintStartSwitch(2, args, "C:\\KAVLEN\\KAVLEN.EXE");
+    std::unique_ptr<TDataReport> report =
+        NewIssuePeriodReport(EncodeDateNum(1, 3, 2026), EncodeDateNum(31, 3, 2026), nullptr);
+    ReportRunOptions options;
+    options.output = kOutputLpt1;
+    ASSERT_EQ(RunDataReport(*report, options), ReportRunResult::kDone);
+    OutputForcedToStartFile = false;
+    const std::string text = testing::FileBytes(File("VYDEJ.PRN"));
+    const std::size_t bold = text.find(
+                          "\x1b"
+                          "E"),
+                      item = text.find(FormatItemCode(TextToItemKey("200", ItemKeyType())));
+    const std::size_t off = text.find(
+        "\x1b"
+        "F",
+        bold);
+    ASSERT_NE(bold, std::string::npos) << text;
+    EXPECT_LT(bold, item) << text;
+    EXPECT_LT(item, off) << text;
+    EXPECT_EQ(text.find("\x1b"
+                        "E",
+                        off),
+              std::string::npos)
+        << "item 100 is not in bold";
 }
 
 }  // namespace

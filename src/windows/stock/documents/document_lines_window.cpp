@@ -17,6 +17,7 @@
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/countries_of_origin.h"
 #include "codelists/own_lists/movement_types.h"
+#include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
@@ -163,6 +164,7 @@ void TDialogVetyB::SetPermanentRefusals() {
     if (MovementType == kMovementDifferenceWriteOff) DisabledSet.Include(kCmNew);
     if (MovementType == kMovementNameChange) DisabledSet.Include(kCmDelete);
     if (characteristic == 5 && (flags & kDocSlipPrinted) != 0) both();
+    if (OldPeriod) both();
     if (PeriodIsLocked()) {
         both();
         if (PeriodSettings.blockOldMonths && MovementType == kMovementNameChange) {

@@ -23,6 +23,7 @@
 #include "codelists/accounting/posting_rules_test_support.h"
 #include "codelists/own_lists/cashiers.h"
 #include "core/param_files.h"
+#include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
@@ -461,6 +462,19 @@ TEST_F(DocumentLinesWindowTest, TheClipboardViewDeletesOneEntryOrEmptiesItAll) {
         EXPECT_TRUE(viewed);
     });
     EXPECT_FALSE(LineClipboard) << "an emptied clipboard is freed with its window";
+}
+
+TEST_F(DocumentLinesWindowTest, AnOldPeriodTakesNoNewLineAndDeletesNone) {
+    std::int32_t n = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), n));
+    const int position = OpenDocument(8, 50);
+    OldPeriod = true;
+    RunWindow(position, [&](TDialogVetyB* w) {
+        EXPECT_TRUE(w->DisabledSet.Contains(201));
+        EXPECT_TRUE(w->DisabledSet.Contains(202));
+        EXPECT_FALSE(w->Nova->isEnabled());
+    });
+    OldPeriod = false;
 }
 
 TEST_F(DocumentLinesWindowTest, InALockedPeriodOnlyEditPasses) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include "base/messages/message_box_script.h"
 #include "codelists/own_lists/cashiers.h"
+#include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/invoice_settings.h"
 #include "core/program/program_options.h"
@@ -170,6 +172,27 @@ TEST_F(DocumentListTest, ServiceCommandsDoNothingOutsideTheReservedMode) {
     ReservedMode = false;
     EXPECT_FALSE(DocumentFile->DocumentExists(1));
     EXPECT_DOUBLE_EQ(Balance(), 0);
+}
+
+// No new document in an old period nor in another station's data.
+TEST_F(DocumentListTest, NoNewDocumentInAnOldPeriodOrAnotherStationsData) {
+    Document(1, 10, 10);
+    const std::string own = UserLetter;
+    struct Case {
+        bool old;
+        std::string letter;
+        bool allowed;
+    } cases[] = {{false, own, true}, {true, own, false}, {false, own == "3" ? "4" : "3", false}};
+    for (const Case& c : cases) {
+        OldPeriod = c.old;
+        UserLetter = c.letter;
+        TSeznamA list;
+        TDialogVetyA window(nullptr, &list);
+        EXPECT_EQ(!window.DisabledSet.Contains(201), c.allowed) << c.old << " " << c.letter;
+        EXPECT_EQ(window.Nova->isEnabled(), c.allowed) << c.old << " " << c.letter;
+    }
+    OldPeriod = false;
+    UserLetter = own;
 }
 
 TEST_F(DocumentListTest, AnEditedHeaderGoesIntoEveryRecordWithTheCashPurchaseLink) {

@@ -22,6 +22,7 @@
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/formula_settings.h"
+#include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
@@ -195,7 +196,7 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     };
     CommandSet disabled;
     disabled.Include(kCmDelete);
-    if (PeriodIsLocked()) disabled.Include(kCmNew);
+    if (PeriodIsLocked() || OldPeriod || IsOtherStationData()) disabled.Include(kCmNew);
     SetDisabledCommands(disabled);
     SetItemCount(list->Count());
     if (list->Count() > 0) SelectItem(list->Count() - 1);
