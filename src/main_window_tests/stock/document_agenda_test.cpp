@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -765,6 +766,40 @@ TEST_F(DocumentAgendaTest, OpeningTheDocumentsCompletesTheInvoiceWorkOfADeadStat
     EXPECT_EQ(std::int32_t{StoredInvoice(3).links[0]}, 59)
         << "the edited document found by its lines";
     EXPECT_TRUE(WrittenInvoiceWork().empty());
+}
+
+// The lines of a printed invoice's document, printed invoices blocked: the
+// lines window opens with the refusal and takes no edit nor delete, and no
+// new line unless new lines may join blocked invoices.
+TEST_F(DocumentAgendaTest, ThePrintedInvoicesLinesOpenWithoutChanges) {
+    THlavni window;
+    Start(window);
+    SingleEntryBookkeeping = true;
+    StoreInvoice(5, kInvPrinted);
+    WriteInvoicedDocument(40, 5);
+    for (const bool addLines : {false, true}) {
+        GlobalSettings.blockPrintedInvoices = true;
+        GlobalSettings.addLinesToBlocked = addLines;
+        MessageBoxScript script;
+        bool opened = false;
+        OnAgendaWindow([&](TDialogVetyA* list) {
+            testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
+                opened = true;
+                EXPECT_FALSE(lines->Oprava->isEnabled());
+                EXPECT_FALSE(lines->Ruseni->isEnabled());
+                EXPECT_EQ(lines->Nova->isEnabled(), addLines);
+                QTest::keyClick(lines->ListBox, Qt::Key_Escape);
+            });
+            QTest::mouseClick(list->Doklad, Qt::LeftButton);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        OpenSecondWarehouse(window);
+        EXPECT_TRUE(opened);
+        ASSERT_GE(script.Boxes().size(), 1u);
+        EXPECT_EQ(script.Boxes()[0].text,
+                  "Oprava zakázána,\rfaktura      5 již vytištěna."_win.str());
+    }
+    GlobalSettings.blockPrintedInvoices = GlobalSettings.addLinesToBlocked = false;
 }
 
 // Refusals of field 4 and of the edit: a printed invoice while printed

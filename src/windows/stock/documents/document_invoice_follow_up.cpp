@@ -59,12 +59,21 @@ bool DocumentInvoiceEditable(const DocumentRecord& header) {
         ShowErrorBox("Faktura je zabrána jinou stanicí"_kam);
         return false;
     }
-    if (GlobalSettings.blockPrintedInvoices && InvoicePrinted(header.invoiceNumber)) {
-        ShowErrorBox("Oprava zakázána,\rfaktura "_kam.str() +
-                     IntToStrWidth(header.invoiceNumber, 6) + " již vytištěna."_kam.str());
+    if (DocumentInvoicePrintedAndBlocked(header)) {
+        ShowPrintedInvoiceRefusal(header.invoiceNumber);
         return false;
     }
     return true;
+}
+
+bool DocumentInvoicePrintedAndBlocked(const DocumentRecord& header) {
+    return MovementCharacteristic(header.movementType) == 4 && header.invoiceNumber > 0 &&
+           GlobalSettings.blockPrintedInvoices && InvoicePrinted(header.invoiceNumber);
+}
+
+void ShowPrintedInvoiceRefusal(std::int32_t invoiceNumber) {
+    ShowErrorBox("Oprava zakázána,\rfaktura "_kam.str() + IntToStrWidth(invoiceNumber, 6) +
+                 " již vytištěna."_kam.str());
 }
 
 void UpdateInvoiceFromDocument(const DocumentRecord& header, bool accepted, bool isEdit,

@@ -35,6 +35,11 @@ bool DocumentInvoiceHeldElsewhere(std::int32_t number);
 // is printed and printed invoices are blocked. True when the document may be
 // edited.
 bool DocumentInvoiceEditable(const DocumentRecord& header);
+// Printed invoices are blocked and the document's issued invoice is printed:
+// its lines window shows "Oprava zakázána, ..." and takes no change.
+bool DocumentInvoicePrintedAndBlocked(const DocumentRecord& header);
+// "Oprava zakázána,\rfaktura NNNNNN již vytištěna." shown in an error box.
+void ShowPrintedInvoiceRefusal(std::int32_t invoiceNumber);
 
 // The invoice follow-up of a header taken in: an accepted new document is
 // named in the station's invoice work; an accepted edit moves the invoice

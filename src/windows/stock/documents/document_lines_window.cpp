@@ -37,6 +37,7 @@
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/screen_text.h"
+#include "windows/stock/documents/document_invoice_follow_up.h"
 #include "windows/stock/documents/document_line_dialog.h"
 #include "windows/stock/documents/line_clipboard_window.h"
 
@@ -312,6 +313,13 @@ void TDialogVetyB::BeforeClose(int& /*modalResult*/) {
 
 void RunDocumentLinesWindow(QWidget* owner, int position, bool entryMode) {
     auto* window = new TDialogVetyB(owner, position);
+    if (DocumentInvoicePrintedAndBlocked(CurrentLineRecord)) {
+        ShowPrintedInvoiceRefusal(CurrentLineRecord.invoiceNumber);
+        window->DisabledSet.Include(kCmEdit);
+        window->DisabledSet.Include(kCmDelete);
+        if (!GlobalSettings.addLinesToBlocked) window->DisabledSet.Include(kCmNew);
+        window->UpdateCommands();
+    }
     if (entryMode) window->PostCommand(kCmNew);
     // Lines of a document that puts small assets into use changed: the month's asset movements are
     // taken over again.

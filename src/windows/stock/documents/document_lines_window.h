@@ -45,7 +45,10 @@ private:
 };
 
 // Runs the lines window modally over the document at the registry position;
-// in entry mode (a new document) the first new line opens with it.
+// in entry mode (a new document) the first new line opens with it. The
+// lines of a document whose issued invoice is printed while printed
+// invoices are blocked are refused with "Oprava zakázána, ...": no edit, no
+// delete, and no new line unless new lines may join blocked invoices.
 void RunDocumentLinesWindow(QWidget* owner, int position, bool entryMode = false);
 
 }  // namespace kavlen
