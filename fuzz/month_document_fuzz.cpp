@@ -3,10 +3,6 @@
 // documents walked. The windows it opens (the list of duplicate documents)
 // are closed as soon as they show.
 
-#include <QApplication>
-#include <QDialog>
-#include <QEvent>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -17,57 +13,16 @@
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "fuzz/fuzz_station.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/host_path.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_index.h"
 
-namespace {
-
-class CloseDialogs : public QObject {
-public:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            if (auto* dialog = qobject_cast<QDialog*>(object))
-                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-        return false;
-    }
-};
-
-void StartApplication() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "month_document_fuzz";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    static CloseDialogs closer;
-    application.installEventFilter(&closer);
-}
-
-void SetUpStation() {
-    using namespace kavlen;
-    DataDirectory = "F:\\FIRMA";
-    UserLetter = "A";
-    PeriodSettings.storedUserLetter = UserLetter;
-    WorkingPeriod.Month = 3;
-    WorkingPeriod.MonthText = "03";
-    WorkingPeriod.MonthNameText = MonthName(3).substr(0, 8);
-    WorkingPeriod.Year = 2026;
-    WorkingPeriod.Year2 = 26;
-    WorkingPeriod.YearText2 = "26";
-    WorkingPeriod.YearText4 = "2026";
-    WorkingPeriod.YearDataDir = YearDataDir("26");
-    WorkingPeriod.ItemKeyType = ItemKeyTypeForPeriod(2026, 3);
-    LockRetryDelay = 0;
-    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kavlen;
     static const fuzz::Setup setup;
-    static const bool ready = (StartApplication(), SetUpStation(), true);
+    static const bool ready = (fuzz::StartApplication(), fuzz::SetUpStation(), true);
     (void)ready;
     const std::string file = DocumentFileName("03", "26", "A");
     const std::string host = HostPath(file);
