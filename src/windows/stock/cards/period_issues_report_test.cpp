@@ -19,6 +19,7 @@
 #include "base/text/code_page.h"
 #include "core/program/item_keys.h"
 #include "partners/prices/price_list.h"
+#include "partners/prices/price_list_test_support.h"
 #include "print/channel/print_channel.h"
 #include "print/report_run.h"
 #include "stock/documents/item_partner_file.h"
@@ -170,13 +171,7 @@ TEST_F(IssuePeriodTest, TheReportGroupsBySupplierWithSupplierZeroFirst) {
 TEST_F(IssuePeriodTest, AnItemInAPromotionIsPrintedInBoldOnAPort) {
     if (!PriceListFile) OpenPriceList(CurrentWarehouse);
     ASSERT_NE(PriceListFile, nullptr);
-    PriceListFile->LockWhole();
-    PriceListFile->ReadItem(ItemKeyText(TextToItemKey("200", ItemKeyType())));
-    PriceListFile->Record.promotion = 1;
-    PriceListFile->Record.promotionStart = static_cast<std::uint16_t>(TodayNum() - 1);
-    PriceListFile->Record.promotionEnd = static_cast<std::uint16_t>(TodayNum() + 1);
-    PriceListFile->Store(&PriceListFile->Record, PriceListFile->Found);
-    PriceListFile->UnlockWhole();
+    testing::PutInPromotionToday(*PriceListFile, "200", 1);
     const char* args[] = {"kavlen", "$P:C:\\VYDEJ.PRN"};
     ApplyPrintStartSwitch(2, args, "C:\\KAVLEN\\KAVLEN.EXE");
     std::unique_ptr<TDataReport> report =

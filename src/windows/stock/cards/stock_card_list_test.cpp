@@ -19,6 +19,7 @@
 #include "core/program/program_options.h"
 #include "core/program/site_switches.h"
 #include "core/program_ini.h"
+#include "partners/prices/price_list_test_support.h"
 #include "print/forms/label_printer.h"
 #include "stock/cards/stock_item_lookup.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -283,13 +284,7 @@ TEST_F(CardListTest, TheIndexPanelOpensTheMaterialGroupsOnlyInNumberOrder) {
 
 TEST_F(CardListTest, OnlySite206ColoursItemsInAPromotion) {
     ASSERT_NE(PriceListFile, nullptr);
-    PriceListFile->LockWhole();
-    PriceListFile->ReadItem(ItemKeyText(TextToItemKey("100", ItemKeyType())));
-    PriceListFile->Record.promotion = 2;
-    PriceListFile->Record.promotionStart = static_cast<std::uint16_t>(TodayNum() - 1);
-    PriceListFile->Record.promotionEnd = static_cast<std::uint16_t>(TodayNum() + 1);
-    PriceListFile->Store(&PriceListFile->Record, PriceListFile->Found);
-    PriceListFile->UnlockWhole();
+    testing::PutInPromotionToday(*PriceListFile, "100", 2);
     SetProgramOption(kOptItemsByName, 0);
     TSeznamKaret list(*CardFile, testing::kCardWarehouse);
     TDialogSklad window(nullptr, &list);

@@ -150,6 +150,25 @@ void EditFirst(TDialogKarta& view, const std::function<void(TPoriVetaB*)>& fill)
     EXPECT_TRUE(done);
 }
 
+// The first movement of item 100's card opened from a view of the kind: its
+// line dialog is read-only, and OK writes nothing.
+void EditFirstReadOnly(int kind) {
+    const std::string before = testing::FileBytes(
+        HostPath(DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter)));
+    CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    TDialogKarta view(nullptr, kind, true);
+    view.show();
+    EditFirst(view, [](TPoriVetaB* d) {
+        EXPECT_FALSE(d->Mnoz->isEnabled()) << "read-only";
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(testing::FileBytes(HostPath(
+                  DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter))),
+              before)
+        << "nothing posted from the card";
+}
+
 TEST_F(CardViewTest, AMonthlyEditPostsAndAYearlyEditOnlyShows) {
     ASSERT_TRUE(DocumentFile->RegisterDocument(1, testing::kCardWarehouse, 12));
     DocumentFile->ReleaseDocument(1);
@@ -176,16 +195,7 @@ TEST_F(CardViewTest, AMonthlyEditPostsAndAYearlyEditOnlyShows) {
     }
     EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 12);
 
-    const std::string before = DocumentBytes();
-    ReadCard100();
-    TDialogKarta year(nullptr, kCardViewYear, true);
-    year.show();
-    EditFirst(year, [](TPoriVetaB* d) {
-        EXPECT_FALSE(d->Mnoz->isEnabled()) << "read-only";
-        QTest::mouseClick(d->OKButton, Qt::LeftButton);
-        EXPECT_FALSE(d->isVisible());
-    });
-    EXPECT_EQ(DocumentBytes(), before) << "nothing posted from the yearly card";
+    EditFirstReadOnly(kCardViewYear);
     EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 12);
 }
 
@@ -195,15 +205,7 @@ TEST_F(CardViewTest, APromotionPriceLineOnlyShowsFromTheCard) {
     DocumentRecord line = CardLine(1, 10, "100", 10, 1000);
     line.flags = static_cast<std::int16_t>(line.flags | kDocPromotionPrice);
     PostLine(line);
-    const std::string before = DocumentBytes();
-    ReadCard100();
-    TDialogKarta view(nullptr, kCardViewMonth, true);
-    view.show();
-    EditFirst(view, [](TPoriVetaB* d) {
-        EXPECT_FALSE(d->Mnoz->isEnabled()) << "read-only";
-        QTest::mouseClick(d->OKButton, Qt::LeftButton);
-    });
-    EXPECT_EQ(DocumentBytes(), before);
+    EditFirstReadOnly(kCardViewMonth);
     EXPECT_DOUBLE_EQ(Card("100").balanceQuantity.ToDouble(), 10);
     EXPECT_DOUBLE_EQ(CardFile->Card.balanceQuantity.ToDouble(), 10) << "never reversed";
 }
