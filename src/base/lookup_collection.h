@@ -111,8 +111,12 @@ public:
     // code page): that it is empty and where its lines come from. Empty:
     // the key does nothing.
     std::string EmptyMessage;
-    std::uint8_t WinColumn = 1;   // left edge, in character widths from the active window's
-    std::uint8_t WinRow = 1;      // top edge, in line heights from the active window's
+    std::uint8_t WinColumn = 1;  // left edge, in character widths from the active window's
+    std::uint8_t WinRow = 1;     // top edge, in line heights from the active window's
+    // Opens right of the field it is picked for, its top at the field's row
+    // (left of the field where the screen has no room on the right), in
+    // place of WinColumn and WinRow.
+    bool BesideField = false;
     std::int32_t Current = 0;     // index of the current line
     std::int32_t DescColumn = 0;  // 1-based column of the description; 0 none
     std::string NotFoundMessage;  // stored text

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "main_window_tests/code_lists/new_firm_test_fixture.h"
+#include "ui/dialogs/input_field.h"
 #include "ui/screen/widget_scale.h"
 #include "windows/partners/partner_edit_dialog.h"
 #include "windows/partners/partners_agenda.h"
@@ -36,6 +40,19 @@ QString CaptionBeside(QLabel* value) {
 std::vector<std::string> CutOff(QWidget* window) {
     std::vector<std::string> faults = LayoutFaults(window);
     for (const std::string& overlap : OverlapFaults(window)) faults.push_back(overlap);
+    // The key captions a click presses ("<F4>") are drawn by hand: none may lie on a control.
+    for (const TLabelButton* key : window->findChildren<TLabelButton*>()) {
+        if (!key->isVisibleTo(window)) continue;
+        for (const QWidget* w : window->findChildren<QWidget*>())
+            if (w != key && w->parentWidget() == key->parentWidget() && w->isVisibleTo(window) &&
+                (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+                 (qobject_cast<const QLabel*>(w) &&
+                  !static_cast<const QLabel*>(w)->text().isEmpty())) &&
+                key->geometry().adjusted(3, 3, -3, -3).intersects(w->geometry()))
+                faults.push_back(key->objectName().toStdString() + " lies on " +
+                                 w->objectName().toStdString() + " " +
+                                 w->metaObject()->className());
+    }
     if (TitleWidthNeeded(window) > window->width())
         faults.push_back("the title \"" + window->windowTitle().toStdString() + "\" needs " +
                          std::to_string(TitleWidthNeeded(window)) + " of " +
@@ -53,6 +70,31 @@ protected:
     }
     MessageBoxScript script_;
 };
+
+// The rule list of a group: its rows stand on the list's own colour, so that
+// no row but the selected one looks marked.
+TEST_F(NewFirmScreensTest, TheRuleListsRowsHaveTheListsColour) {
+    QColor row, empty, rowsColour;
+    PostingRulesByGroup([&](TListBoxDialog* groups) {
+        groups->SelectItem(0);
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* rules) {
+            ASSERT_GE(rules->ItemCount(), 2);
+            rules->SelectItem(0);
+            QTest::qWait(20);
+            const QImage shot = rules->ListBox->viewport()->grab().toImage();
+            const QRect second = rules->ListBox->visualRect(rules->ListBox->model()->index(1, 0));
+            row = shot.pixelColor(second.right() - 2, second.center().y());
+            empty = shot.pixelColor(shot.width() / 2, shot.height() - 3);
+            rowsColour = rules->ListColor;
+            QTest::keyClick(rules->ListBox, Qt::Key_Escape);
+        });
+        for (QPushButton* button : groups->findChildren<QPushButton*>())
+            if (button->property("tag").toInt() == 203) button->click();
+    });
+    EXPECT_EQ(row.name().toStdString(), rowsColour.name().toStdString());
+    EXPECT_EQ(empty.name().toStdString(), row.name().toStdString())
+        << "the list's empty part has another colour than its rows";
+}
 
 // The card list of warehouse 1: "&Stav" shows the card state with "Kč" over
 // its money columns and each movement row beside its caption; Alt+A opens
@@ -179,6 +221,7 @@ TEST_F(NewFirmScreensTest, TheRoadsWindowsShowTheirTitlesFieldsAndColumnsWhole) 
     window_->MenuAction("Faktury")->trigger();
     // The receipt's lines window, its line dialog and the item pick list.
     std::vector<std::string> unshownColumns, vatKinds;
+    bool vatListCoversItsField = true;
     testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* documents) {
         testing::OnNextModalOf<TDialogVetyB>([&](TDialogVetyB* lines) {
             cut["lines window"] = CutOff(lines);
@@ -210,6 +253,8 @@ TEST_F(NewFirmScreensTest, TheRoadsWindowsShowTheirTitlesFieldsAndColumnsWhole) 
                 Type(line->Nazev, "Podlozka");
                 EnterUntil(line->Sazba);
                 testing::OnNextModalOf<TLookupWin>([&](TLookupWin* pick) {
+                    const QRect field(line->Sazba->mapToGlobal(QPoint(0, 0)), line->Sazba->size());
+                    vatListCoversItsField = pick->frameGeometry().intersects(field);
                     for (std::int32_t i = 0; i < pick->Collection().Count(); ++i) {
                         std::string text;
                         pick->Collection().GetText(i, text);
@@ -238,6 +283,7 @@ TEST_F(NewFirmScreensTest, TheRoadsWindowsShowTheirTitlesFieldsAndColumnsWhole) 
     const std::string kinds = ::testing::PrintToString(vatKinds);
     EXPECT_NE(kinds.find("(§51)"), std::string::npos) << kinds;
     EXPECT_EQ(kinds.find('$'), std::string::npos) << kinds;
+    EXPECT_FALSE(vatListCoversItsField) << "\"Sazebník DPH\" opened over the VAT rate field";
 }
 
 }  // namespace

@@ -290,6 +290,11 @@ TListBoxDialog::TListBoxDialog(QWidget* owner) : QDialog(owner) {
     TextColor = ListBox->palette().color(QPalette::Text);
     ButtonMargin = Konec->height() / 4;
     ListColor = WinColorToQColor(ReadColorSetting(1));
+    // The list itself takes the rows' colour: rows on a background of their
+    // own would look marked.
+    QPalette listPalette = ListBox->palette();
+    listPalette.setColor(QPalette::Base, ListColor);
+    ListBox->setPalette(listPalette);
     Commands.Include(kCmEdit);
     Commands.Include(kCmNew);
     Commands.Include(kCmDelete);

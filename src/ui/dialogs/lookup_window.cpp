@@ -292,6 +292,11 @@ void TLookupWin::Fill() {
     ShowPosition();
 }
 
+void TLookupWin::SetFieldRect(const QRect& field) {
+    fieldRect_ = field;
+    if (collection_.BesideField) ComputeGeometry();
+}
+
 void TLookupWin::ComputeGeometry() {
     const int widthInM = std::max<std::int32_t>(collection_.LineWidth, 0) + 2;
     // The lines' width in the list's font, whole: a character's width
@@ -323,6 +328,15 @@ void TLookupWin::ComputeGeometry() {
         left = std::max(0, screen.right() + 1 - clientWidth - frameWidth);
     }
     int top = activeFrame.top() + rowHeight_ * collection_.WinRow;
+    if (collection_.BesideField && fieldRect_.isValid()) {
+        const int gap = w;
+        const int outer = clientWidth + frameWidth;
+        if (fieldRect_.right() + 1 + gap + outer <= screen.right() + 1)
+            left = fieldRect_.right() + 1 + gap;
+        else if (fieldRect_.left() - gap - outer >= screen.left())
+            left = fieldRect_.left() - gap - outer;
+        top = fieldRect_.top();
+    }
     top = collection_.AdjustBounds(kLookupBoundTop, top);
     const QWidget* bottomOf = MainWindowWidget ? MainWindowWidget : active;
     const int bottom = bottomOf ? bottomOf->frameGeometry().bottom() + 1 : screen.bottom() + 1;
@@ -562,6 +576,7 @@ bool RunLookupWin(TLookupColl& collection, TInpStr& field) {
     // window (not the main window) under the list and gives it back the focus.
     QWidget* owner = field.window();
     TLookupWin window(owner, collection);
+    window.SetFieldRect(QRect(field.mapToGlobal(QPoint(0, 0)), field.size()));
     window.SetScale(ScaleBy);
     if (field.OnLookupGetColorBrush) window.RowColor = field.OnLookupGetColorBrush;
     return window.exec() == kModalOk && collection.Current >= 0 &&

@@ -68,6 +68,9 @@ public:
     // Current is selected and the text becomes the typed text.
     bool Search(std::string_view text);
     void SetScale(int percent);
+    // The field the list is picked for, in screen pixels: a list placed
+    // beside its field stands clear of it.
+    void SetFieldRect(const QRect& field);
     // The window's geometry in the parameter viewer.
     void ShowGeometry();
     std::string GeometryText() const;
@@ -107,6 +110,7 @@ private:
     TLookupColl& collection_;
     ListRowsModel* model_ = nullptr;
     int rowHeight_ = 16;
+    QRect fieldRect_;
     int statusHeight_ = 19;
     UnscaledLook unscaled_;
 

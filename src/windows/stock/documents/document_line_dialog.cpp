@@ -89,33 +89,28 @@ namespace kavlen {
 
 namespace {
 
-// A pick list placed right of its field, its top at the field's row: its
-// column and row are counted in the field's character widths and line heights.
-void PlaceBesideField(TLookupColl& list, const QWidget& field) {
-    const int column = std::max(field.fontMetrics().horizontalAdvance(QLatin1Char('M')), 1);
-    const int row = std::max(field.fontMetrics().height() + 5, 1);
-    list.WinColumn =
-        static_cast<std::uint8_t>(std::clamp((field.x() + field.width()) / column + 2, 1, 255));
-    list.WinRow = static_cast<std::uint8_t>(std::clamp(field.y() / row, 1, 255));
-}
-
 constexpr int kLabelLeft = 12;
 constexpr int kFieldLeft = 140;
 constexpr int kNoteLeft = 300;
 constexpr const auto& kTotalPriceHint =
     "  &F4 Lze zadat celkovou cenu a program dopočítá cenu/jedn."_win;
 
-// Frames a label button while the OK button has the cursor, and shows its hint.
+// Keeps a label button just left of the OK button wherever the dialog's
+// layout puts OK, frames it while OK has the cursor, and shows its hint.
 class OkFocusFrame : public QObject {
 public:
     OkFocusFrame(TLabelButton* button, std::function<void()> hint)
         : QObject(button), button_(button), hint_(std::move(hint)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn) {
             button_->SetFocusFrame(true);
             hint_();
         } else if (event->type() == QEvent::FocusOut) {
             button_->SetFocusFrame(false);
+        } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+            const auto* ok = static_cast<QWidget*>(watched);
+            button_->move(ok->x() - button_->width() - 4,
+                          ok->y() + (ok->height() - button_->height()) / 2);
         }
         return false;
     }
@@ -507,7 +502,7 @@ TPoriVetaB::TPoriVetaB(QWidget* owner, int movementType, int lineIndex, bool isN
     // F4 in the VAT rate lists the rates of the period, beside its field
     // rather than over the item's number and name above it.
     auto rates = std::make_unique<TLookupDPH>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2, 7);
-    PlaceBesideField(*rates, *Sazba);
+    rates->BesideField = true;
     SetFieldLookup(FieldNumber(Sazba), std::move(rates));
     ShowPriceKeyLabels();
     SetFixedPickLists();
