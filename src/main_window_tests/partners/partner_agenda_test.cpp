@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -617,6 +618,24 @@ TEST_F(PartnersAgendaTest, ALockedPeriodDisablesNewDeleteAndSort) {
         EXPECT_FALSE(window->Trideni->isEnabled());
     });
     PeriodSettings.periodLockSwitch = 0;
+}
+
+// A partner's line is shown whole, its discount at the end included: the
+// window is fitted to its heading, which is as wide as the lines.
+TEST_F(PartnersAgendaTest, APartnersLineIsShownWholeWithItsDiscount) {
+    AppendPartner(5, "Pet");
+    Start();
+    int room = 0, needed = 0;
+    std::string line;
+    OpenPartners([&](TListBoxDialogODB* window) {
+        ASSERT_GE(window->ItemCount(), 1);
+        window->GetCollection()->GetText(0, line);
+        const QFontMetrics metrics(window->ListBox->font());
+        needed = metrics.horizontalAdvance(ScreenToQString(FileToScreen(line)));
+        room = window->ListBox->viewport()->width();
+    });
+    EXPECT_NE(line.find("Sleva"), std::string::npos) << line;
+    EXPECT_GE(room, needed) << line;
 }
 
 // In English the partners list and its condition search take their texts from
