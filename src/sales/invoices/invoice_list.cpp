@@ -98,6 +98,9 @@ void MonthFullMessage() {
 void TInvoiceMonthFile::Init(std::string_view month) {
     Month = std::string(month);
     Buffer = InvoiceHeaderRecord{};
+    // Another station's in-use probe (or its making of the month's file)
+    // holds the file exclusively a moment: the open waits for it.
+    WaitForSharing = true;
     TStdFile::Init(InvoiceFileName(month), &Buffer, sizeof Buffer);
 }
 

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
-#include "base/files/shared_access.h"
 #include "base/numbers/date_num.h"
 #include "base/text/text_routines.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/invoice_settings.h"
+#include "platform/file_handle.h"
 #include "sales/invoices/sales_test_support.h"
+#include "testing/child_process.h"
 
 namespace kavlen {
 namespace {
@@ -66,9 +69,20 @@ TEST_F(InvoiceListTest, ANewInvoiceTakesTheConfiguredDefaultsAndTheLastConstantS
     GlobalSettings.invoicingClerkMode = clerkMode;
 }
 
-// Another station's in-use probe holds the month file exclusively for an
-// instant; a list loaded meanwhile still finds the month's invoices.
-TEST_F(InvoiceListTest, AListLoadedWhileAnotherStationProbesTheMonthFileFindsItsInvoices) {
+// Another station holds the month file exclusively (its in-use probe) for
+// a moment, then lets it go.
+KAVLEN_TEST_CHILD(MonthFileProbe) {
+    FileHandle probe;
+    if (probe.OpenHost(args.at(0), kOpenReadWrite | kShareExclusive, false) != 0) return 1;
+    testing::TellParent("holding");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    probe.Close();
+    return 0;
+}
+
+// A list opened while another station probes the month file waits for it:
+// it finds the month's invoices and can write them.
+TEST_F(InvoiceListTest, AListOpenedWhileAnotherStationProbesTheMonthFileWaitsForIt) {
     for (const std::int32_t number : {101, 102}) {
         InvoiceHeaderRecord h{};
         InvoiceList->SetNew(h);
@@ -77,13 +91,12 @@ TEST_F(InvoiceListTest, AListLoadedWhileAnotherStationProbesTheMonthFileFindsIts
         Stored(h);
     }
     FreeCurrentInvoiceList();
-    FileVar probe;
-    int result = -1;
-    OpenDenyWrite(InvoiceFileName("03"), probe, result);
-    ASSERT_EQ(result, 0);
+    testing::ChildProcess station("MonthFileProbe", {testing::MonthFileHost()});
+    ASSERT_EQ(station.ReadLine(), "holding");
     CreateInvoiceList("03");
-    CloseIfOpen(probe);
+    EXPECT_EQ(station.Wait(), 0);
     EXPECT_EQ(InvoiceList->Count(), 2);
+    EXPECT_TRUE(InvoiceList->MonthFileUsable()) << "the month file opened";
 }
 
 TEST_F(InvoiceListTest, TheLineCarriesTheConfiguredMarksThePaidMarkAndTheSign) {
