@@ -204,6 +204,8 @@ bool LabelBarcodeText(const StockCardRecord& card, std::string& text, std::strin
             return false;
         }
         const std::int32_t shelf = card.ShelfNumber();
+        // Always the full count of digits (also four for a number below
+        // 1000): a digit fewer would leave an 11-digit code no scanner reads.
         std::string digits = IntToStrZero(shelf, s.shelfDigits);
         if (shelf < 0 || static_cast<std::int32_t>(digits.size()) != s.shelfDigits ||
             !IsAllDigits(digits) ||

@@ -393,6 +393,8 @@ void TEditDialog::ShowError(std::string_view storedText) {
     WarnOkCancel(storedText);
 }
 
+// Asked also during the closing check: a question answered yes unseen
+// could store what the user never agreed to.
 bool TEditDialog::Confirm(std::string_view storedText) {
     ++messagesShown_;
     return ConfirmOkCancel(storedText);
