@@ -121,11 +121,9 @@ bool TAccessCollectionF::ReadLocked(std::int32_t index, void* record) {
         LockState = kLockNotFound;
     } else if (!File->IsActive(record)) {
         LockState = kLockDeletedElsewhere;
-        ShowErrorBox(ItemNameWord() + " zrušila jiná stanice."_kam.str());
     } else if (RecordLocking) {
         if (File->IsLocked(record)) {
             LockState = kLockHeldElsewhere;
-            ShowErrorBox(ItemNameWord() + " uzamkla jiná stanice"_kam.str());
         } else {
             File->SetLocked(record, true);
             File->Store(record, true);
@@ -133,6 +131,12 @@ bool TAccessCollectionF::ReadLocked(std::int32_t index, void* record) {
         }
     }
     if (RecordLocking) File->UnlockWhole();
+    // The refusals are shown once the file's update lock is let go: a box
+    // waiting for its OK under the lock would stop every other station.
+    if (LockState == kLockDeletedElsewhere)
+        ShowErrorBox(ItemNameWord() + " zrušila jiná stanice."_kam.str());
+    else if (LockState == kLockHeldElsewhere)
+        ShowErrorBox(ItemNameWord() + " uzamkla jiná stanice"_kam.str());
     return LockState == kLockTaken;
 }
 
@@ -158,6 +162,7 @@ void TAccessCollectionF::TakeIn(void* record) {
         Found = File->KeyFound(key);
         const bool refused = IsNew && Found && File->LastFoundActive;
         if (refused) {
+            // Let go before the box, as every refusal of the list is.
             File->UnlockWhole();
             ShowErrorBox("POZOR! "_kam.str() + ItemNameWord() + " " + key +
                          " již existuje."_kam.str());

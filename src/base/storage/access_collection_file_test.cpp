@@ -11,6 +11,8 @@
 #include "base/messages/message_box_script.h"
 #include "base/storage/storage_test_support.h"
 #include "base/text/code_page_literal.h"
+#include "platform/file_handle.h"
+#include "platform/windows_error.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -260,6 +262,16 @@ KAVLEN_TEST_CHILD(ListEditStation) {
     return 0;
 }
 
+// Another station that wants the file's update lock: "free" when it gets
+// it at once, "held" when a station holds it.
+KAVLEN_TEST_CHILD(UpdateLockProbe) {
+    FileHandle file;
+    if (file.OpenHost(args.at(0), kOpenReadWrite | kShareDenyNone, false) != kNoError) return 1;
+    const bool got = file.Lock(0, 1) == kNoError;  // the first byte of the header slot
+    testing::TellParent(got ? "free" : "held");
+    return 0;
+}
+
 TEST_F(AccessCollectionTest, ARecordEditedAtOneStationIsRefusedToAnotherUntilClosed) {
     Load({"A", "B", "C"});
     ChildProcess station("ListEditStation", {Host(), "1"});
@@ -271,6 +283,15 @@ TEST_F(AccessCollectionTest, ARecordEditedAtOneStationIsRefusedToAnotherUntilClo
     list.RecordLocking = true;
     list.ItemName = "Objednávku;ji"_kam;
     MessageBoxScript script;
+    // While the refusal waits for its OK, a third station can update the file.
+    std::vector<std::string> probes;
+    const MessageBoxHook scripted = MessageBoxCalls.messageBox;
+    MessageBoxCalls.messageBox = [&](const MessageBoxRequest& request) {
+        ChildProcess probe("UpdateLockProbe", {Host()});
+        probes.push_back(probe.ReadLine());
+        probe.Wait();
+        return scripted(request);
+    };
     int runs = 0;
     auto dialog = RecordDialog([](Rec&) { return false; }, &runs);
     RunListCommand(list, kCmEdit, 1, dialog);
@@ -279,6 +300,8 @@ TEST_F(AccessCollectionTest, ARecordEditedAtOneStationIsRefusedToAnotherUntilClo
     EXPECT_EQ(script.Boxes()[0].text, PrepareBoxText("Objednávku uzamkla jiná stanice"_kam));
     EXPECT_EQ(KeysOf(list), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_TRUE(Marked(file, "B"));  // the other station's mark stays
+    EXPECT_EQ(probes, (std::vector<std::string>{"free"}));
+    MessageBoxCalls.messageBox = scripted;
 
     station.WriteLine("close");
     ASSERT_EQ(station.ReadLine(), "closed");
