@@ -170,6 +170,19 @@ put("corpus/accounting_table", "zbozi-new.bin",
     table(b"", open(os.path.join(STORAGE, "ZBOZI.RDA"), "rb").read()))
 
 
+# --- an accounting table with its index file: the index number and access,
+# two bytes of the data file's length, then data file and index file
+def indexed(choice, rda, x):
+    return bytes([choice]) + struct.pack("<H", len(rda)) + rda + x
+
+
+zbozi_rda = open(os.path.join(STORAGE, "ZBOZI.RDA"), "rb").read()
+zbozi_x = open(os.path.join(STORAGE, "ZBOZI.X__"), "rb").read()
+put("corpus/accounting_index", "zbozi-1-direct.bin", indexed(0, zbozi_rda, zbozi_x))
+put("corpus/accounting_index", "zbozi-2-sequential.bin", indexed(0x81, zbozi_rda, zbozi_x))
+put("corpus/accounting_index", "zbozi-index-cut.bin", indexed(0, zbozi_rda, zbozi_x[:200]))
+
+
 # --- month document files (146-byte records)
 def document(number, ordinal, link, quantity=0):
     r = struct.pack("<hBiiBiihh", 1, ordinal, 1001, number, 5, 0, 0, 12, 1503)
