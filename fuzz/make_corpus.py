@@ -216,3 +216,23 @@ put("corpus/cash_desk_receipts", "paragony.m03",
 put("corpus/cash_desk_receipts", "huge_and_short.m03",
     receipt(-1, 65535, -2147483647, 2, 1e30, -1e30, 0xFFFF)
     + receipt(1, 46084, 500, 0, 242, 42)[:40])
+
+
+# --- the text-block file: the directory offset, the blocks' lines, the directory
+def text_blocks(blocks):
+    body = b""
+    directory = b""
+    for number, lines in blocks:
+        directory += struct.pack("<HHI", number, 0, 4 + len(body))
+        for line in lines:
+            body += bytes([len(line)]) + line
+    return struct.pack("<I", 4 + len(body)) + body + directory
+
+
+put("corpus/text_blocks", "blocks.res", text_blocks([
+    (1, [b"Faktura - danovy doklad"] * 27),
+    (3, [b"Poznamka %d" % i for i in range(6)]),
+    (8, [b"Zauctovani"]), (13, [b"Denik skladu"]), (17, [b"x" * 60] * 8)]))
+put("corpus/text_blocks", "no-blocks.res", struct.pack("<I", 4))
+# A block whose lines run past the directory, and one past the file's end.
+put("corpus/text_blocks", "short-block.res", text_blocks([(2, [b"abc"]), (12, [b"\xff" * 3])]))
