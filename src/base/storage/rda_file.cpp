@@ -158,6 +158,11 @@ void TRdaFile::Error(std::int32_t code) {
         screen = data + fromFile(kCodeText) + LibIntToStrWidth(code, 2);
     }
     nameText_ = screen;
+    // A failed read or write lets go of the table's end first: the message
+    // (by default a fatal box waiting for its OK) never holds the other
+    // stations at their lock. A refused field value keeps it for the write
+    // still to come.
+    if (code < 0 || code == kRdaErrNoSpace) UnlockEndRegion();
     if (RdaFileCalls.error) {
         RdaFileCalls.error(screen);
     } else {

@@ -10,6 +10,8 @@
 #include "base/storage/rda_test_support.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "platform/file_handle.h"
+#include "platform/windows_error.h"
 #include "platform/write_faults.h"
 #include "testing/child_process.h"
 
@@ -912,6 +914,41 @@ KAVLEN_TEST_CHILD(RdaAppendRows) {
         if (!t.OK() || t.GetInt("CISLO") != tag * 1000 + i) return 5;
     }
     return 0;
+}
+
+// Another station that wants the end record's region of the table:
+// "free" when it gets it at once, "held" when a station holds it.
+KAVLEN_TEST_CHILD(RdaEndLockProbe) {
+    FileHandle file;
+    if (file.OpenHost(args.at(0), kOpenReadWrite | kShareDenyNone, false) != kNoError) return 1;
+    const bool got = file.Lock(std::stoull(args.at(1)), kKnihaRecord) == kNoError;
+    testing::TellParent(got ? "free" : "held");
+    return 0;
+}
+
+TEST(RdaStations, AFailedWriteInModeULetsGoOfTheEndBeforeItsMessage) {
+    TableDir d{"KNIHA.RDF", "KNIHA.RDA"};
+    std::vector<std::string> probes;
+    const RdaErrorProc saved = RdaFileCalls.error;
+    RdaFileCalls.error = [&](const std::string&) {
+        testing::ChildProcess probe("RdaEndLockProbe",
+                                    {d.File("KNIHA.RDA"), std::to_string(3 * kKnihaRecord)});
+        probes.push_back(probe.ReadLine());
+        probe.Wait();
+    };
+    TRdaFile t;
+    t.Init('U', d.File("KNIHA"), d.File("KNIHA"));
+    ASSERT_TRUE(t.OK()) << t.NameText();
+    t.ClearRecord();
+    t.SetText("CISLO", "77");
+    SetWriteFault(1, WriteFault::kFail);
+    std::int32_t n = 0;
+    t.Append(n);
+    SetWriteFault(0, WriteFault::kNone);
+    EXPECT_FALSE(t.OK());
+    EXPECT_EQ(probes, (std::vector<std::string>{"free"}));
+    t.Done();
+    RdaFileCalls.error = saved;
 }
 
 TEST(RdaStations, TwoStationsAppendingInModeULoseNothing) {
