@@ -417,8 +417,13 @@ void TRocniSeznam::Rebuild() {
     std::vector<InvoiceHeaderRecord> headers(256);
     for (int month = 1; month <= 12; ++month) {
         FileVar monthFile;
-        AssignFile(monthFile, InvoiceFileName(TwoDigits(month)));
-        if (ResetFile(monthFile, sizeof(InvoiceHeaderRecord)) != 0) continue;
+        const std::string monthName = InvoiceFileName(TwoDigits(month));
+        AssignFile(monthFile, monthName);
+        // A month another station holds a moment (its in-use probe) is
+        // waited for: skipped, its invoices would be missing from the index.
+        if (ResetFileWaitingShown(monthFile, sizeof(InvoiceHeaderRecord),
+                                  LockWaitHint(monthName, 0)) != 0)
+            continue;
         std::int64_t size = 0;
         kavlen::RecordCount(monthFile, &size);
         OpenProgressWindow(

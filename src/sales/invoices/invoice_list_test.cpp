@@ -99,6 +99,26 @@ TEST_F(InvoiceListTest, AListOpenedWhileAnotherStationProbesTheMonthFileWaitsFor
     EXPECT_TRUE(InvoiceList->MonthFileUsable()) << "the month file opened";
 }
 
+// The year's index rebuilt while another station probes a month file still
+// takes that month's invoices.
+TEST_F(InvoiceListTest, AnIndexRebuiltWhileAnotherStationProbesAMonthFileKeepsItsInvoices) {
+    for (const std::int32_t number : {101, 102}) {
+        InvoiceHeaderRecord h{};
+        InvoiceList->SetNew(h);
+        h.number = number;
+        h.partner = 7;
+        Stored(h);
+    }
+    FreeCurrentInvoiceList();
+    ASSERT_TRUE(DropYearInvoiceIndex());
+    testing::ChildProcess station("MonthFileProbe", {testing::MonthFileHost()});
+    ASSERT_EQ(station.ReadLine(), "holding");
+    CreateInvoiceList("03");
+    EXPECT_EQ(station.Wait(), 0);
+    EXPECT_EQ(InvoiceList->Count(), 2);
+    EXPECT_TRUE(InvoiceList->Index->NumberExists(101));
+}
+
 TEST_F(InvoiceListTest, TheLineCarriesTheConfiguredMarksThePaidMarkAndTheSign) {
     InvoiceConfig.postedMark = 'Z';
     InvoiceConfig.reversalMark = 'R';
