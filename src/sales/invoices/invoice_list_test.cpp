@@ -19,7 +19,7 @@ namespace kavlen {
 namespace {
 
 class InvoiceListTest : public testing::InvoiceTest {
-protected:
+public:
     void SetUp() override {
         InvoiceTest::SetUp();
         savedConfig_ = InvoiceConfig;
@@ -80,21 +80,29 @@ KAVLEN_TEST_CHILD(MonthFileProbe) {
     return 0;
 }
 
-// A list opened while another station probes the month file waits for it:
-// it finds the month's invoices and can write them.
-TEST_F(InvoiceListTest, AListOpenedWhileAnotherStationProbesTheMonthFileWaitsForIt) {
+// The month's invoices 101 and 102 stored, the list freed (and with
+// `dropIndex` the year's index dropped); then the list is opened again while
+// another station probes the month file.
+void ReopenWhileAnotherStationProbes(InvoiceListTest& test, bool dropIndex) {
     for (const std::int32_t number : {101, 102}) {
         InvoiceHeaderRecord h{};
         InvoiceList->SetNew(h);
         h.number = number;
         h.partner = 7;
-        Stored(h);
+        test.Stored(h);
     }
     FreeCurrentInvoiceList();
+    if (dropIndex) ASSERT_TRUE(DropYearInvoiceIndex());
     testing::ChildProcess station("MonthFileProbe", {testing::MonthFileHost()});
     ASSERT_EQ(station.ReadLine(), "holding");
     CreateInvoiceList("03");
     EXPECT_EQ(station.Wait(), 0);
+}
+
+// A list opened while another station probes the month file waits for it:
+// it finds the month's invoices and can write them.
+TEST_F(InvoiceListTest, AListOpenedWhileAnotherStationProbesTheMonthFileWaitsForIt) {
+    ReopenWhileAnotherStationProbes(*this, false);
     EXPECT_EQ(InvoiceList->Count(), 2);
     EXPECT_TRUE(InvoiceList->MonthFileUsable()) << "the month file opened";
 }
@@ -102,19 +110,7 @@ TEST_F(InvoiceListTest, AListOpenedWhileAnotherStationProbesTheMonthFileWaitsFor
 // The year's index rebuilt while another station probes a month file still
 // takes that month's invoices.
 TEST_F(InvoiceListTest, AnIndexRebuiltWhileAnotherStationProbesAMonthFileKeepsItsInvoices) {
-    for (const std::int32_t number : {101, 102}) {
-        InvoiceHeaderRecord h{};
-        InvoiceList->SetNew(h);
-        h.number = number;
-        h.partner = 7;
-        Stored(h);
-    }
-    FreeCurrentInvoiceList();
-    ASSERT_TRUE(DropYearInvoiceIndex());
-    testing::ChildProcess station("MonthFileProbe", {testing::MonthFileHost()});
-    ASSERT_EQ(station.ReadLine(), "holding");
-    CreateInvoiceList("03");
-    EXPECT_EQ(station.Wait(), 0);
+    ReopenWhileAnotherStationProbes(*this, true);
     EXPECT_EQ(InvoiceList->Count(), 2);
     EXPECT_TRUE(InvoiceList->Index->NumberExists(101));
 }
