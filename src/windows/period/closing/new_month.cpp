@@ -102,6 +102,8 @@ void CarryIntoNewYear(int oldYear2) {
     CreateCashierList();
     CopySeriesFromYear(Two(oldYear2));
     CarrySeriesToYear(Two(oldYear2));
+    // The new year's price list stays as the run rebuilt it: deleting it here
+    // would seed it again from the closing year's list and lose that rebuild.
     EnsureReceivedOrderFiles();
 }
 
