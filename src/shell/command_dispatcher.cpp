@@ -28,6 +28,7 @@
 #include "core/param_files.h"
 #include "core/period_state.h"
 #include "core/program/extension_hooks.h"
+#include "core/program/month_run_marker.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_file.h"
@@ -319,6 +320,8 @@ const std::vector<Route>& Routes() {
          [](Window& w, int tag) {
              CloseMonthDocumentsWithBackup();
              SetWorkingMonth(tag - 259);
+             // As at the start: no month of the year stays as a dead run left it.
+             RestoreUnfinishedMonthRuns(12, WorkingPeriod.YearText2);
              BuildEETStorePath();
              w.UpdateMainCaption();
          }},

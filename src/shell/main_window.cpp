@@ -41,6 +41,7 @@
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/period_state.h"
+#include "core/program/month_run_marker.h"
 #include "core/program/site_switches.h"
 #include "core/program/station_files.h"
 #include "core/program/working_period.h"
@@ -434,6 +435,7 @@ void THlavni::SelectYear(int yearListIndex) {
     const auto& list = YearList();
     if (yearListIndex < 0 || yearListIndex >= static_cast<int>(list.size())) return;
     SetWorkingYear(TextToLong(list[static_cast<std::size_t>(yearListIndex)]) % 100);
+    RestoreUnfinishedMonthRuns(12, WorkingPeriod.YearText2);
     const bool current = WorkingPeriod.Year2 == PeriodSettings.installationYear2;
     BuildMonthMenu(current ? PeriodSettings.installationMonth : 12);
     UpdateMainCaption();

@@ -87,6 +87,8 @@ void TVydejka::ReportShortage(TIssueItem* item, bool lastOk, bool& result) {
 bool TVydejka::Check(double produced) {
     bool result = true;
     for (TIssueItem& item : items_) item.cover = item.issueQuantity = 0;
+    // Every group the group byte can hold: a group numbered 10 to 15 left out
+    // would keep its raw materials out of the issue and out of the check.
     for (int g = 0; g <= 15; ++g) {
         double covered = 0;
         TIssueItem* lastShort = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "accounting/stock/stock_link_file.h"
 #include "base/files/file_helpers.h"
 #include "base/messages/exclusive_file.h"
 #include "base/messages/message_box.h"
@@ -20,6 +21,7 @@
 #include "platform/file_system.h"
 #include "platform/windows_error.h"
 #include "stock/documents/document_file.h"
+#include "stock/documents/document_index.h"
 #include "stock/documents/document_registry.h"
 
 namespace kavlen {
@@ -339,14 +341,17 @@ int dkp::TakeOverDKPFromStock() {
     const std::string month = WorkingPeriod.MonthText;
     std::unique_ptr<TDocumentFile> own;
     TDocumentFile* documents = nullptr;
-    if (DocumentFile && DocumentFile->IsOpen() && DocumentFile->Month == month &&
-        DocumentFile->Year == WorkingPeriod.YearText2) {
+    if (DocumentFile && DocumentFile->IsOpen() && DocumentFile->Index &&
+        DocumentFile->Month == month && DocumentFile->Year == WorkingPeriod.YearText2) {
         documents = DocumentFile.get();
     } else if (FileOrFolderExists(DocumentFileName(month, WorkingPeriod.YearText2, UserLetter))) {
-        own = TDocumentFile::InitNoIndex(month);
-        documents = own.get();
+        QuietRegistryLoads quiet;
+        own = std::make_unique<TDocumentFile>();
+        own->Init(month, 1);
+        if (own->IsOpen() && own->Index) documents = own.get();
     }
     if (documents == nullptr || !documents->IsOpen()) {
+        if (own) own->Done();
         ClearStatusHint();
         return 0;
     }
@@ -354,32 +359,34 @@ int dkp::TakeOverDKPFromStock() {
     const MovementTypesForRun types;
     TDKPMovementFile taken;
     taken.InitTakenOver(month, 'O');
-    const std::int32_t records = documents->RecordCount();
-    DocumentRecord header{};
-    for (std::int32_t n = 0; n < records && taken.OK(); ++n) {
-        documents->ReadRecordInto(n, header);
-        if (header.ordinal != 1 || (header.flags & kDocMovement) == 0 ||
-            !PutsAssetsIntoUse(header.movementType))
-            continue;
-        documents->ForEachRecordOfDocument(n, [&](std::int32_t, const DocumentRecord& r) {
-            if ((static_cast<std::uint16_t>(r.flags) & kDocCancelled) != 0) return true;
-            DkpMovementRecord& m = taken.Record;
-            ClearDkpMovement(m);
-            m.type = r.movementType;
-            m.document = r.number;
-            m.date = static_cast<std::uint16_t>(r.dayMonth);
-            m.plant = r.costPlant;
-            m.centre = r.costCentre;
-            m.place = r.headerValue;
-            m.inventory = r.inventoryNumber;
-            m.name = r.name;
-            m.unitPrice = r.unitPrice;
-            m.quantity = r.quantity;
-            m.included = included;
-            taken.WriteAt(taken.FileSize());
-            return taken.OK();
-        });
-    }
+    // The documents through the registry, each header and its chain; every
+    // record not cancelled is a movement, posted or only written (a text
+    // record is no line).
+    bool assets = false;
+    DocumentWalk walk;
+    walk.documentStart = [&](int, const DocumentRecord& header) {
+        assets = PutsAssetsIntoUse(header.movementType);
+    };
+    walk.record = [&](DocumentRecord& r, const DocumentRecord*) {
+        const auto flags = static_cast<std::uint16_t>(r.flags);
+        if (!assets || !taken.OK() || (flags & kDocCancelled) != 0 || flags == kDocText) return;
+        DkpMovementRecord& m = taken.Record;
+        ClearDkpMovement(m);
+        m.type = r.movementType;
+        m.document = r.number;
+        m.date = static_cast<std::uint16_t>(r.dayMonth);
+        m.plant = r.costPlant;
+        m.centre = r.costCentre;
+        m.place = r.headerValue;
+        m.inventory = r.inventoryNumber;
+        m.name = r.name;
+        m.unitPrice = r.unitPrice;
+        m.quantity = r.quantity;
+        m.included = included;
+        taken.WriteAt(taken.FileSize());
+    };
+    WalkDocumentFile(*documents, walk);
+    if (own) own->Done();
     taken.Done();
     ClearStatusHint();
     RunDkpChangeRun();

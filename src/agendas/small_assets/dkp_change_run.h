@@ -51,6 +51,8 @@ bool RunDkpChangeRun();
 namespace dkp {
 // Command 701 and the stock documents' hook: 1 after the take-over and the
 // change run, 0 when the month's document file is not there (nothing written).
+// The documents are read through their registry, in its order; every record
+// of an asset document that is not cancelled and not a text is a movement.
 // (The menu's entry of the same name calls it.)
 int TakeOverDKPFromStock();
 }  // namespace dkp

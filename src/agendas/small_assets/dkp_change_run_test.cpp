@@ -24,6 +24,7 @@
 #include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "stock/documents/document_test_support.h"
 #include "testing/child_process.h"
 #include "testing/crash_walk.h"
 
@@ -139,6 +140,48 @@ TEST_F(DkpChangeRunTest, MovementsMergeIntoTheMonthsStateAsTheTableSays) {
         EXPECT_EQ(FileBytes(DkpMonthFileName("04", "07")), FileBytes(DkpMonthFileName("03", "07")));
         EXPECT_FALSE(FileOrFolderExists(DkpWorkFileName()));
     }
+}
+
+// The take-over reads the month's documents through their registry: an
+// asset document (type 70) entered after a later-numbered one comes first, a
+// line written without posting is taken like a posted one, and neither a
+// cancelled line, a text record nor another type's document gives a movement.
+TEST_F(DkpChangeRunTest, TheTakeOverTakesEveryAssetDocumentInTheRegistrysOrder) {
+    UserLetter = "A";
+    testing::UseMovementTypes({{70, 7}, {10, 1}});
+    const auto line = [](std::int32_t number, int ordinal, int type, int inventory) {
+        DocumentRecord r = testing::Movement(number, ordinal, type);
+        r.costPlant = 1;
+        r.costCentre = 20;
+        r.headerValue = 305;
+        r.inventoryNumber = inventory;
+        r.name.Assign("Zidle", true);
+        r.unitPrice = 100.0;
+        r.quantity = 1.0;
+        r.dayMonth = 1503;
+        return r;
+    };
+    std::vector<DocumentRecord> records{line(58, 1, 70, 12), line(57, 1, 70, 10),
+                                        line(57, 2, 70, 11), line(57, 3, 70, 13),
+                                        line(57, 4, 70, 14), line(59, 1, 10, 15)};
+    records[2].flags = static_cast<std::int16_t>(kDocWrittenOnly);
+    records[3].flags = static_cast<std::int16_t>(kDocMovement | kDocCancelled);
+    records[4].flags = static_cast<std::int16_t>(kDocText);
+    for (std::size_t i = 1; i < 4; ++i) records[i].documentLink = static_cast<std::int32_t>(i + 1);
+    testing::WriteDocumentRecords(records);
+    MessageBoxScript boxes;
+    ASSERT_EQ(dkp::TakeOverDKPFromStock(), 1);
+    std::vector<int> inventories;
+    TDKPMovementFile taken;
+    taken.InitTakenOver(WorkingPeriod.MonthText, 'N');
+    for (std::int32_t n = 0; n < taken.FileSize(); ++n) {
+        taken.ReadAt(n);
+        inventories.push_back(std::int32_t{taken.Record.inventory});
+        EXPECT_EQ(int{taken.Record.type}, 70);
+    }
+    taken.Done();
+    EXPECT_EQ(inventories, (std::vector<int>{10, 11, 12}));
+    FreeMovementTypes();
 }
 
 TEST_F(DkpChangeRunTest, TheYearTurnsFrom99To00) {

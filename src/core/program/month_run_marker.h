@@ -4,8 +4,9 @@
 // invoices) save those files under one marker per month,
 // "<year data dir>\KVSADA.M<mm>" (base/files/file_set_rollback.h). Whoever
 // opens the month's documents or invoices first puts back what a station
-// that died in such a run left. A station's start puts back every month of
-// the working year so left, and so does every run that builds on an earlier
+// that died in such a run left. A station's start, and its opening of another
+// month or year from the menu, puts back every month of the working year so
+// left, and so does every run that builds on an earlier
 // month (the carry-over of the cards, the test of the cards' openings)
 // before it reads that month: the year's recalculation rebuilds month after
 // month, each under its own marker, and a later month must never be built

@@ -394,5 +394,50 @@ TEST_F(YearRunCrashTest, ALaterMonthRecalculatedAfterAStoppedYearRunFollowsTheEa
         }
 }
 
+// The year's recalculation from February killed at every write while this
+// station runs: opening a month from the menu (March, where it works) puts
+// back what the dead run left of any month of the year, as a start does,
+// though no one has opened February: each month is as before the run or as
+// after it.
+TEST_F(YearRunCrashTest, OpeningAMonthFromTheMenuPutsBackTheMonthsADeadYearRunLeft) {
+    const testing::SavedDrives saved(std::filesystem::path(File("FIRMA")).parent_path());
+    const std::map<std::string, std::string> before = Snapshot();
+    int writes = -1;
+    {
+        testing::ChildProcess year("RecalculateYearStopped", {"0", "count", UserLetter});
+        writes = std::stoi(year.ReadLine());
+        ASSERT_EQ(year.Wait(), 0);
+    }
+    const std::map<std::string, std::string> after = Snapshot();
+    ASSERT_NE(before, after);
+    for (int n = 1; n <= writes; ++n) {
+        const std::string at = "kill " + std::to_string(n);
+        saved.Restore();
+        {
+            THlavni window;
+            Start(window);
+            testing::ChildProcess year("RecalculateYearStopped",
+                                       {std::to_string(n), "kill", UserLetter});
+            year.ReadLine();
+            EXPECT_EQ(year.Wait(), 128 + 9) << at;
+            window.Dispatch(259 + 3);
+            EXPECT_EQ(WorkingPeriod.Month, 3) << at;
+            // Each month whole, old or new; the run may have died between them.
+            const std::map<std::string, std::string> left = Snapshot();
+            for (const char* month : {".M02", ".M03"}) {
+                bool old = true, recalculated = true;
+                for (const auto& [file, bytes] : left)
+                    if (file.ends_with(month)) {
+                        old = old && bytes == before.at(file);
+                        recalculated = recalculated && bytes == after.at(file);
+                    }
+                EXPECT_TRUE(old || recalculated) << at << month;
+            }
+        }
+        testing::ResetAfterMainWindow();
+        if (HasFailure()) return;
+    }
+}
+
 }  // namespace
 }  // namespace kavlen

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include <QAction>
+#include "agendas/packaging/packaging_cards.h"
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
 #include "base/messages/message_box_script.h"
@@ -155,6 +156,23 @@ protected:
         ASSERT_EQ(ItemKeyTypeForPeriod(27, 1), 2);
     }
     static std::string Key2(std::string_view text) { return Hex(TextToItemKey(text, 2)); }
+    // Partner 12 took 3 crates (K1) in December: his packaging card of the month.
+    static void PostDecemberPackaging() {
+        DocumentRecord line{};
+        line.flags = kDocMovement;
+        line.warehouse = 1001;
+        line.movementType = 60;
+        line.firm = 12;
+        line.item.Assign("K1", true);
+        line.name.Assign("Bedna", true);
+        line.unit = 1;
+        line.quantity = 3.0;
+        line.salePrice = 25.0;
+        line.amount = 75.0;
+        line.dayMonth = 1012;
+        std::filesystem::create_directories(HostPath(YearDataDir("26")));
+        PostPackagingLineOfMonth("12", "26", line, line, 201, 0, 0);
+    }
 };
 
 TEST_F(PeriodClosingTest, DecemberCloseCarriesBothWarehousesIntoTheNewYear) {
@@ -294,15 +312,21 @@ KAVLEN_TEST_CHILD(CloseDecemberUntilKilled) {
 // SIGKILL at every write of another station's close, a real process with
 // its own main window: the survivor finds KS3PAR.000 in December with the
 // closing month's card files untouched, or in January with both warehouses
-// carried as an uninterrupted close carries them; every card file there
-// reads whole, and from December a repeated close ends as an uninterrupted one.
+// and the packaging cards carried as an uninterrupted close carries them;
+// every card file there reads whole, and from December a repeated close ends
+// as an uninterrupted one.
 TEST_F(PeriodClosingTest, AStationKilledInTheCloseLeavesTheOldPeriodOrTheWholeNewOne) {
     WriteCards("01/001", 12, 26,
                {Card("ZERO", 0, 0), Card("KEEP", 5, 50), Card("ABCDEFGHIJK1", 2, 20),
                 Card("ABCDEFGHIJK2", 3, 45)});
     WriteCards("01/002", 12, 26, {Card("OTHER", 4, 40)});
+    PostDecemberPackaging();
     const testing::SavedDrives saved(std::filesystem::path(File("FIRMA")).parent_path());
     const std::string ks3par = HostPath(DataDirectory + "\\KS3PAR.000");
+    const std::string packaging = HostPath(PackagingCardFileName("01", "27"));
+    const auto packagingBytes = [&packaging] {
+        return std::filesystem::exists(packaging) ? ReadFileBytes(packaging) : "<none>";
+    };
     const std::vector<std::string> warehouses{"01/001", "01/002"};
     std::map<std::string, std::string> december, january;
     for (const std::string& w : warehouses) december[w] = ReadFileBytes(CardHost(w, 12, 26));
@@ -316,6 +340,9 @@ TEST_F(PeriodClosingTest, AStationKilledInTheCloseLeavesTheOldPeriodOrTheWholeNe
     ASSERT_EQ(Read({"--period", ks3par}), "period 01 27\n");
     for (const std::string& w : warehouses) january[w] = Read({CardHost(w, 1, 27)});
     ASSERT_NE(january["01/001"].find("cards 2\n"), std::string::npos) << january["01/001"];
+    const std::string januaryPackaging = packagingBytes();
+    ASSERT_NE(januaryPackaging, ReadFileBytes(HostPath(PackagingCardFileName("12", "26"))))
+        << "the year closed on the partner's card";
     ASSERT_GT(writes, 4);
 
     for (std::int64_t n = 1; n <= writes; ++n) {
@@ -328,6 +355,7 @@ TEST_F(PeriodClosingTest, AStationKilledInTheCloseLeavesTheOldPeriodOrTheWholeNe
         if (period == "period 01 27\n") {
             for (const std::string& w : warehouses)
                 EXPECT_EQ(Read({CardHost(w, 1, 27)}), january[w]) << n << " " << w;
+            EXPECT_EQ(packagingBytes(), januaryPackaging) << n << " packaging";
             continue;
         }
         ASSERT_EQ(period, "period 12 26\n") << n;
@@ -344,6 +372,7 @@ TEST_F(PeriodClosingTest, AStationKilledInTheCloseLeavesTheOldPeriodOrTheWholeNe
         EXPECT_EQ(Read({"--period", ks3par}), "period 01 27\n") << n;
         for (const std::string& w : warehouses)
             EXPECT_EQ(Read({CardHost(w, 1, 27)}), january[w]) << n << " " << w;
+        EXPECT_EQ(packagingBytes(), januaryPackaging) << n << " packaging";
     }
 }
 

@@ -77,6 +77,7 @@ bool EditProgramIniText(const std::string& path, int helpContext) {
 void EditRegionsIniText(const std::string& path) {
     auto form = std::make_unique<TModifINIEdit>(nullptr, 0);
     if (FileFound(path)) form->LoadFile(path);
+    // Only "Konec" saves: a user who cancels means to drop what he typed.
     if (form->exec() == QDialog::Accepted) form->SaveFile(path);
 }
 

@@ -607,6 +607,8 @@ void DkpTransferDiskette() {
     const std::string& mm = WorkingPeriod.MonthText;
     RParArc set;
     set.setName = "Přenos DKP"_kam;
+    // The responsible places by their full name: the set has no source
+    // directory, and the bare name would be looked for wherever the program runs.
     set.fileMasks = dir + "DKPD01.M" + mm + "/F," + dir + "DKPD02.M" + mm + "/F," + dir +
                     "DKPM01.M" + mm + "," + DataDirectory + "\\DKPC01.DAT/F";
     set.archivePath = "DKP" + WorkingPeriod.YearText2;

@@ -80,15 +80,19 @@ bool BridgeAllowsClose(int oldYear2) {
     return true;
 }
 
-void SwitchPeriod(int newMonth, int newYear2) {
-    if (!LockParamFile()) return;
-    ParamRecord().currentMonth = static_cast<std::int16_t>(newMonth);
-    ParamRecord().currentYear = static_cast<std::int16_t>(newYear2);
-    WriteParamFile();
+// The new period in the program; KS3PAR.000 takes it last (WritePeriod).
+void EnterPeriod(int newMonth, int newYear2) {
     PeriodSettings.installationMonth = newMonth;
     PeriodSettings.installationYear2 = newYear2;
     SetWorkingMonth(newMonth);
     SetWorkingYear(newYear2);
+}
+
+void WritePeriod(int newMonth, int newYear2) {
+    if (!LockParamFile()) return;
+    ParamRecord().currentMonth = static_cast<std::int16_t>(newMonth);
+    ParamRecord().currentYear = static_cast<std::int16_t>(newYear2);
+    WriteParamFile();
 }
 
 // The closing year's cashiers, series and price lists in the new year.
@@ -102,6 +106,8 @@ void CarryIntoNewYear(int oldYear2) {
     CreateCashierList();
     CopySeriesFromYear(Two(oldYear2));
     CarrySeriesToYear(Two(oldYear2));
+    // The new year's price list stays as the run rebuilt it: deleting it here
+    // would seed it again from the closing year's list and lose that rebuild.
     EnsureReceivedOrderFiles();
 }
 
@@ -221,10 +227,20 @@ bool CarryWarehousesAndSwitchPeriod(int choice, int newMonth, int newYear2) {
         if (FileOrFolderExists(customer))
             CopyFile(customer, CustomerPriceFileName(newYear2), false);
     }
-    SwitchPeriod(newMonth, newYear2);
+    // Everything of the new period is made before KS3PAR.000 names it: a
+    // close stopped anywhere before that write leaves the old period, and
+    // its repeat makes every file of the new one again; after it, the new
+    // period is whole, its packaging cards and the new year's lists included.
+    EnterPeriod(newMonth, newYear2);
     ClearMonthDocumentFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2, false);
     EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     ReconstructPriceList();
+    CarryOverPackagingWithProgress();
+    ReorganizeBlockingCards();
+    CloseCardFileAndDropNameIndexes();
+    DeleteItemIndexFiles();
+    if (newMonth == 1) CarryIntoNewYear(oldYear);
+    WritePeriod(newMonth, newYear2);
     return true;
 }
 
@@ -245,20 +261,8 @@ void StartNewMonth() {
     }
     int newMonth = WorkingPeriod.Month, newYear = WorkingPeriod.Year2;
     ShiftPeriod(1, newMonth, newYear);
-    const bool yearChange = newYear != WorkingPeriod.Year2;
-    const int oldYear = WorkingPeriod.Year2;
-    bool switched = false;
-    {
-        TOknoReorg window(newMonth, newYear);
-        if (window.exec() != QDialog::Accepted) return;
-        switched = window.Switched();
-    }
-    if (!switched) return;
-    CarryOverPackagingWithProgress();
-    ReorganizeBlockingCards();
-    CloseCardFileAndDropNameIndexes();
-    DeleteItemIndexFiles();
-    if (yearChange) CarryIntoNewYear(oldYear);
+    TOknoReorg window(newMonth, newYear);
+    window.exec();
 }
 
 }  // namespace kavlen

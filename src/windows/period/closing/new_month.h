@@ -8,8 +8,10 @@
 // A refused, cancelled, failed or interrupted close leaves the closing month
 // as it was and the period where it was; the new month's card files a run
 // wrote before it stopped are whole files and are written again by the
-// next run. The packaging carry-over and the year's carry of cashiers,
-// series and price lists follow only a run that switched the period.
+// next run. KS3PAR.000 takes the new period as the run's last write: the
+// packaging carry-over, the blocking cards and, at the turn of the year,
+// the carry of cashiers, series and order files come before it, so a new
+// period that KS3PAR.000 names has all of them.
 
 #include <QDialog>
 
@@ -59,9 +61,9 @@ private:
     QPushButton* no_;
 };
 
-// The carry-over of every warehouse and the switch of the period, without a
-// window (the window's RunNewMonth and the crash tests run it). False when a
-// warehouse failed or the bridge refused: the period stays.
+// The carry-over of every warehouse, the new period's files and the switch
+// of the period, without a window (the window's RunNewMonth runs it). False
+// when a warehouse failed or the bridge refused: the period stays.
 bool CarryWarehousesAndSwitchPeriod(int choice, int newMonth, int newYear2);
 
 // Command 171.

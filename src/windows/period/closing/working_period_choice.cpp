@@ -12,6 +12,7 @@
 #include "core/period_state.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
+#include "core/program/month_run_marker.h"
 #include "core/program/working_period.h"
 #include "orders/received/received_order_file.h"
 #include "platform/file_system.h"
@@ -116,6 +117,8 @@ bool ChooseWorkingPeriod() {
     SetWorkingMonth(record.month);
     SetWorkingYear(year2);
     WriteParamFile();
+    // As at the start: no month of the year stays as a dead run left it.
+    RestoreUnfinishedMonthRuns(12, WorkingPeriod.YearText2);
     EnsurePeriodFiles();
     return true;
 }

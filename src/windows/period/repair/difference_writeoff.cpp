@@ -32,7 +32,8 @@ namespace {
 constexpr int kWriteOffType = kMovementDifferenceWriteOff;
 constexpr int kMaxLines = 255;
 
-// The 30th, or the last day of a shorter month.
+// The 30th, or the last day of a shorter month: a 30 February would be no
+// day for the reports and the hand-over that read the date.
 int WriteOffDay() {
     return std::min<int>(30, DaysInMonth(static_cast<std::uint16_t>(WorkingPeriod.Month),
                                          static_cast<std::uint16_t>(WorkingPeriod.Year)));
