@@ -96,6 +96,31 @@ TEST_F(NewFirmScreensTest, TheRuleListsRowsHaveTheListsColour) {
         << "the list's empty part has another colour than its rows";
 }
 
+// A rule's movement type is named beside its number whole, the longest name
+// ("Prodej z více skladů za hotové") included.
+TEST_F(NewFirmScreensTest, TheRuleDialogNamesTheMovementTypeWhole) {
+    QString note;
+    int room = 0, needed = 0;
+    PostingRulesByGroup([&](TListBoxDialog* groups) {
+        groups->SelectItem(0);
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* rules) {
+            testing::OnNextModalOf<TEditWindow03>([&](TEditWindow03* d) {
+                Type(d->Klic, "88");
+                note = d->KlicNote->text();
+                room = d->KlicNote->width();
+                needed = d->KlicNote->fontMetrics().horizontalAdvance(note);
+                d->reject();
+            });
+            QTest::keyClick(rules->ListBox, Qt::Key_Insert);
+            QTest::keyClick(rules->ListBox, Qt::Key_Escape);
+        });
+        for (QPushButton* button : groups->findChildren<QPushButton*>())
+            if (button->property("tag").toInt() == 203) button->click();
+    });
+    EXPECT_TRUE(note.contains(QStringLiteral("hotové"))) << note.toStdString();
+    EXPECT_GE(room, needed) << note.toStdString();
+}
+
 // The card list of warehouse 1: "&Stav" shows the card state with "Kč" over
 // its money columns and each movement row beside its caption; Alt+A opens
 // "N&abídka"; "Zobrazit názvy" switches the view and the list stays.
