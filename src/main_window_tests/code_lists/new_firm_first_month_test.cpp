@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <regex>
 
@@ -130,44 +132,55 @@ TEST_F(NewFirmFirstMonthTest, TheMovementTypeIsAskedForAndItsProposalSaidSo) {
 TEST_F(NewFirmFirstMonthTest, ATextTypedPastItsFieldIsKeptCutOnlyAfterYes) {
     StartMainWindow();
     EnterRules();
-    MessageBoxScript script;
-    script.Answer(kResultOk);  // "Není vyplněno DIČ" on the way
-    bool keptAfterNo = false, leftAfterYes = false;
-    std::string stored;
-    InNewHeader("1", "42", [&](TPoriVetaA* d) {
-        EnterUntil(d->InpStr2);
-        testing::OnNextModalOf<TAktPolODB>([&](TAktPolODB* p) {
-            testing::TypeScreenText(QApplication::focusWidget(), "Stavebniny");
-            TInpStr* mail = nullptr;
-            for (auto* field : p->Fields)
-                if (auto* f = dynamic_cast<TInpStr*>(field);
-                    f && !mail && f->MyLabel() && f->MyLabel()->text() == QStringLiteral("E-mail"))
-                    mail = f;
-            ASSERT_NE(mail, nullptr);
-            for (int i = 0; i < 80 && !mail->hasFocus() && QApplication::focusWidget(); ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            ASSERT_TRUE(mail->hasFocus());
-            script.Answer(kResultNo).Answer(kResultYes);
-            QTest::keyClicks(mail, QStringLiteral("dvorak.objednavky@stavebniny-dvorak.cz"));
-            QTest::keyClick(mail, Qt::Key_Return);
-            keptAfterNo = mail->hasFocus();
-            BackTo(p);
-            QTest::keyClick(mail, Qt::Key_Return);
-            leftAfterYes = !mail->hasFocus();
-            stored = Shown(mail);
-            QTest::mouseClick(p->OKButton, Qt::LeftButton);
-            if (p->isVisible()) p->reject();
+    const QString address = QStringLiteral("dvorak.objednavky@stavebniny-dvorak.cz");
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "pasted" : "typed");
+        const char* partner = pasted ? "2" : "1";
+        MessageBoxScript script;
+        script.Answer(kResultOk);  // "Není vyplněno DIČ" on the way
+        bool keptAfterNo = false, leftAfterYes = false;
+        std::string stored;
+        InNewHeader(partner, "42", [&](TPoriVetaA* d) {
+            EnterUntil(d->InpStr2);
+            testing::OnNextModalOf<TAktPolODB>([&](TAktPolODB* p) {
+                testing::TypeScreenText(QApplication::focusWidget(), "Stavebniny");
+                TInpStr* mail = nullptr;
+                for (auto* field : p->Fields)
+                    if (auto* f = dynamic_cast<TInpStr*>(field);
+                        f && !mail && f->MyLabel() &&
+                        f->MyLabel()->text() == QStringLiteral("E-mail"))
+                        mail = f;
+                ASSERT_NE(mail, nullptr);
+                for (int i = 0; i < 80 && !mail->hasFocus() && QApplication::focusWidget(); ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                ASSERT_TRUE(mail->hasFocus());
+                script.Answer(kResultNo).Answer(kResultYes);
+                if (pasted) {
+                    QGuiApplication::clipboard()->setText(address);
+                    QTest::keyClick(mail, Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    QTest::keyClicks(mail, address);
+                }
+                QTest::keyClick(mail, Qt::Key_Return);
+                keptAfterNo = mail->hasFocus();
+                BackTo(p);
+                QTest::keyClick(mail, Qt::Key_Return);
+                leftAfterYes = !mail->hasFocus();
+                stored = Shown(mail);
+                QTest::mouseClick(p->OKButton, Qt::LeftButton);
+                if (p->isVisible()) p->reject();
+            });
+            Type(d->InpStr2, partner);
         });
-        Type(d->InpStr2, "1");
-    });
-    std::vector<std::string> cut;
-    for (const std::string& text : Texts(script))
-        if (text.find("nevešel"_win.str()) != std::string::npos) cut.push_back(text);
-    ASSERT_EQ(cut.size(), 2u) << "the cut text is asked about as the field is left";
-    EXPECT_NE(cut[0].find("dvorak.objednavky@stavebni\""), std::string::npos) << cut[0];
-    EXPECT_TRUE(keptAfterNo);
-    EXPECT_TRUE(leftAfterYes);
-    EXPECT_EQ(stored, "dvorak.objednavky@stavebni");
+        std::vector<std::string> cut;
+        for (const std::string& text : Texts(script))
+            if (text.find("nevešel"_win.str()) != std::string::npos) cut.push_back(text);
+        ASSERT_EQ(cut.size(), 2u) << "the cut text is asked about as the field is left";
+        EXPECT_NE(cut[0].find("dvorak.objednavky@stavebni\""), std::string::npos) << cut[0];
+        EXPECT_TRUE(keptAfterNo);
+        EXPECT_TRUE(leftAfterYes);
+        EXPECT_EQ(stored, "dvorak.objednavky@stavebni");
+    }
 }
 
 // F4 on "Účet:" of a new firm, whose list of bank accounts is empty, says

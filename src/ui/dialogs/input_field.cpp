@@ -1,6 +1,8 @@
 #include "ui/dialogs/input_field.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
@@ -987,9 +989,27 @@ void TInpStr::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key == Qt::Key_Escape) return;
+    // Pasted text goes in as if typed: refused characters are named and a
+    // text past the field's end is kept cut only after a yes.
+    if (event->matches(QKeySequence::Paste)) {
+        if (isReadOnly()) return;
+        QString pasted = QGuiApplication::clipboard()->text();
+        pasted.replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (!pasted.isEmpty()) TypeText(pasted);
+        return;
+    }
     const QString typed = event->text();
     if (!typed.isEmpty() && typed[0].isPrint() &&
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+        TypeText(typed);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TInpStr::TypeText(const QString& typed) {
+    {
         QString accepted;
         QString refused;
         for (QChar c : typed) {
@@ -1014,9 +1034,7 @@ void TInpStr::keyPressEvent(QKeyEvent* event) {
         }
         if (!accepted.isEmpty()) insert(accepted);
         if (!refused.isEmpty()) RefuseTyped(refused);
-        return;
     }
-    QLineEdit::keyPressEvent(event);
 }
 
 void TInpStr::RefuseTyped(const QString& refused) {

@@ -289,6 +289,9 @@ private:
     void ApplyLook();
     void ReturnAfterRefusal();
     void RefuseTyped(const QString& refused);
+    // Characters typed or pasted: those the field takes go in, the others
+    // are refused with a word; a text field takes no more than it holds.
+    void TypeText(const QString& typed);
 
     int sizeInChars_ = 0;
     int maxLength_ = 0;
