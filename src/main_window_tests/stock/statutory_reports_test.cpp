@@ -176,15 +176,7 @@ protected:
         }
         InvoiceList->Store(h, true);
         InvoiceList->UnlockInvoice(h.number);
-        CloseMonthDocumentFile();  // the index as it now stands
-        OpenDocumentFile(WorkingPeriod.MonthText);
-        TInvoiceDoc doc;
-        doc.Open(h.number);
-        doc.OpenPrintItems();
-        doc.Recalculate();
-        doc.SaveHeader();
-        doc.Done();
-        CloseMonthDocumentFile();
+        testing::RecalculateAgendaInvoice(h.number);
         FreeCurrentInvoiceList();
         return h.number;
     }
@@ -202,6 +194,22 @@ protected:
             d->Kurs->ShowText("25");
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
+    }
+    // Report `tag` into the text file C:\OUT\<name> at 25 CZK/EUR; its text.
+    static std::string ReportToFile(THlavni& window, int tag, const std::string& name) {
+        std::filesystem::create_directories(HostPath("C:\\OUT"));
+        const std::string path = "C:\\OUT\\" + name;
+        testing::OnNextModalOf<TTiskSestavy>([&path](TTiskSestavy* dialog) {
+            dialog->Vystup->SetItemIndex(kOutputFile);
+            testing::OnNextModalOf<TNameOfFileDlg>([&path](TNameOfFileDlg* files) {
+                files->NazevSoub->ShowText(path);
+                AnswerRate();
+                QTest::mouseClick(files->OKButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        });
+        window.Dispatch(tag);
+        return testing::Joined(testing::ReportFileLines(HostPath(path)));
     }
 };
 
@@ -281,19 +289,7 @@ TEST_F(StatutoryEntriesTest, AnArrivalsSupplementIsStoredCorrectedPrintedAndExpo
     EXPECT_DOUBLE_EQ(StoredArrival(900).transport.ToDouble(), 50);
 
     // 900 into a text file at 25 CZK/EUR: one invoice-level line of 26250.
-    std::filesystem::create_directories(HostPath("C:\\OUT"));
-    testing::OnNextModalOf<TTiskSestavy>([&](TTiskSestavy* dialog) {
-        dialog->Vystup->SetItemIndex(kOutputFile);
-        testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
-            files->NazevSoub->ShowText("C:\\OUT\\INTRA.TXT");
-            AnswerRate();
-            QTest::mouseClick(files->OKButton, Qt::LeftButton);
-        });
-        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-    });
-    window.Dispatch(900);
-    const std::string report =
-        testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\INTRA.TXT")));
+    const std::string report = ReportToFile(window, 900, "INTRA.TXT");
     EXPECT_NE(report.find("84713000 DE DE   26250.00"), std::string::npos) << report;
     EXPECT_NE(report.find("Podklad pro hlášení přijetí (dovoz)"), std::string::npos) << report;
     EXPECT_NE(report.find("CELKEM:"), std::string::npos) << report;
@@ -356,19 +352,7 @@ TEST_F(StatutoryEntriesTest, TheStandardIntrastatReportPrintsASumBelowOneAsOne) 
         StoreIntrastatRecord(*file, r);
         file->CloseIS();
     }
-    std::filesystem::create_directories(HostPath("C:\\OUT"));
-    testing::OnNextModalOf<TTiskSestavy>([&](TTiskSestavy* dialog) {
-        dialog->Vystup->SetItemIndex(kOutputFile);
-        testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
-            files->NazevSoub->ShowText("C:\\OUT\\STANDARD.TXT");
-            AnswerRate();
-            QTest::mouseClick(files->OKButton, Qt::LeftButton);
-        });
-        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-    });
-    window.Dispatch(901);
-    const std::string report =
-        testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\STANDARD.TXT")));
+    const std::string report = ReportToFile(window, 901, "STANDARD.TXT");
     EXPECT_NE(report.find("84713000 DE DE      26250          1          1 10 DDU  3"),
               std::string::npos)
         << report;
@@ -482,19 +466,7 @@ TEST_F(StatutoryEntriesTest, ADispatchGoesOutLineByLineWithItsItemsCodesAndRegio
     // 900: the dispatch's page, its lines' shares of the invoice's 303 with the
     // 100 of transport by their values of 50 and 200, their masses and
     // quantities in the supplementary unit.
-    std::filesystem::create_directories(HostPath("C:\\OUT"));
-    testing::OnNextModalOf<TTiskSestavy>([&](TTiskSestavy* dialog) {
-        dialog->Vystup->SetItemIndex(kOutputFile);
-        testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
-            files->NazevSoub->ShowText("C:\\OUT\\VYVOZ.TXT");
-            AnswerRate();
-            QTest::mouseClick(files->OKButton, Qt::LeftButton);
-        });
-        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-    });
-    window.Dispatch(900);
-    const std::string report =
-        testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\VYVOZ.TXT")));
+    const std::string report = ReportToFile(window, 900, "VYVOZ.TXT");
     EXPECT_NE(report.find("Podklad pro hlášení odeslání (vývoz)"), std::string::npos) << report;
     EXPECT_NE(report.find("kód zbo. SO KP"), std::string::npos) << report;
     EXPECT_NE(report.find("73181595 SK 80      80.60       1.00       4.00 30 DDU 03       " +
@@ -505,6 +477,16 @@ TEST_F(StatutoryEntriesTest, ADispatchGoesOutLineByLineWithItsItemsCodesAndRegio
                           PadLeft(10, std::to_string(invoice)) + "         57 Matice M6"),
               std::string::npos)
         << report;
+
+    // 901: one line a combination, its sums in whole units, the region in
+    // place of the origin.
+    const std::string standard = ReportToFile(window, 901, "STANDARD.TXT");
+    EXPECT_NE(standard.find("73181595 SK 80         81          1          4 30 DDU  3"),
+              std::string::npos)
+        << standard;
+    EXPECT_NE(standard.find("73181699 SK 99        322          2         20 30 DDU  3"),
+              std::string::npos)
+        << standard;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 

@@ -58,6 +58,20 @@ inline void WriteOnePartner(const std::vector<std::pair<std::string, std::string
     partner_calls::OpenRegister();
 }
 
+// The stored invoice's total from its items, as the agenda keeps it, read
+// through the month's document file as it now stands (left closed).
+inline void RecalculateAgendaInvoice(std::int32_t number) {
+    CloseMonthDocumentFile();
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    TInvoiceDoc doc;
+    doc.Open(number);
+    doc.OpenPrintItems();
+    doc.Recalculate();
+    doc.SaveHeader();
+    doc.Done();
+    CloseMonthDocumentFile();
+}
+
 // The invoice's number; the invoice list and document file are left closed.
 inline std::int32_t MakeAgendaInvoice(std::int16_t customer = 7,
                                       std::string_view deliveryNote = "DL-57") {
@@ -102,15 +116,7 @@ inline std::int32_t MakeAgendaInvoice(std::int16_t customer = 7,
     }
     InvoiceList->Store(h, true);
     InvoiceList->UnlockInvoice(h.number);
-    // Its total from its items, as the agenda keeps it.
-    OpenDocumentFile(WorkingPeriod.MonthText);
-    TInvoiceDoc doc;
-    doc.Open(h.number);
-    doc.OpenPrintItems();
-    doc.Recalculate();
-    doc.SaveHeader();
-    doc.Done();
-    CloseMonthDocumentFile();
+    RecalculateAgendaInvoice(h.number);
     FreeCurrentInvoiceList();
     return h.number;
 }
