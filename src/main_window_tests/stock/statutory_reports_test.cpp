@@ -195,6 +195,16 @@ protected:
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
     }
+    // OK on the supplement editor: true when it closed; otherwise its boxes
+    // and its field are told and it is cancelled.
+    static bool ClickOk(TEditIntrData* d, MessageBoxScript& script) {
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        if (!d->isVisible()) return true;
+        for (const auto& box : script.Boxes()) ADD_FAILURE() << "box " << box.text;
+        ADD_FAILURE() << "field " << d->ActiveFieldNumber();
+        d->reject();
+        return false;
+    }
     // Report `tag` into the text file C:\OUT\<name> at 25 CZK/EUR; its text.
     static std::string ReportToFile(THlavni& window, int tag, const std::string& name) {
         std::filesystem::create_directories(HostPath("C:\\OUT"));
@@ -243,13 +253,7 @@ TEST_F(StatutoryEntriesTest, AnArrivalsSupplementIsStoredCorrectedPrintedAndExpo
             TypeAndEnter(d->InpStr8, "5");
             TypeAndEnter(d->InpStr6, "12.5");
             TypeAndEnter(d->InpStr7, "0");
-            QTest::mouseClick(d->OKButton, Qt::LeftButton);
-            stored = !d->isVisible();
-            if (!stored) {
-                for (const auto& box : script.Boxes()) ADD_FAILURE() << "box " << box.text;
-                ADD_FAILURE() << "field " << d->ActiveFieldNumber();
-                d->reject();
-            }
+            stored = ClickOk(d, script);
         });
         QTest::keyClick(list->ListBox, Qt::Key_Insert);
         EXPECT_EQ(list->ListBox->model()->rowCount(), 1);
@@ -437,13 +441,7 @@ TEST_F(StatutoryEntriesTest, ADispatchGoesOutLineByLineWithItsItemsCodesAndRegio
             TypeAndEnter(d->InpStr4, "3");
             TypeAndEnter(d->KodPoh, "");
             TypeAndEnter(d->InpKod, "");
-            QTest::mouseClick(d->OKButton, Qt::LeftButton);
-            stored = !d->isVisible();
-            if (!stored) {
-                for (const auto& box : script.Boxes()) ADD_FAILURE() << "box " << box.text;
-                ADD_FAILURE() << "field " << d->ActiveFieldNumber();
-                d->reject();
-            }
+            stored = ClickOk(d, script);
         });
         QTest::keyClick(list->ListBox, Qt::Key_Insert);
         QTest::keyClick(list->ListBox, Qt::Key_Escape);
