@@ -167,6 +167,7 @@ protected:
     void TearDown() override {
         window_.reset();
         CloseCardFile();
+        partner_calls::ClosePriceList();  // a firm's price list never outlives its test
         partner_calls::CloseRegister();
         FreeAllCodeLists();
         FreeWarehouseList();
