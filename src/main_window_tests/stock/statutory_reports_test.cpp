@@ -129,57 +129,6 @@ protected:
         f.ReleaseDocument(58);
         f.Done();
     }
-    // Issued invoice over document 57 of movement type 61: 4 x item 100 at
-    // 12.50 and 10 x item 200 at 20.00 at the basic rate, its total 303 with
-    // the VAT; its number.
-    static std::int32_t WriteIssuedInvoice() {
-        CreateInvoiceList(WorkingPeriod.MonthText);
-        InvoiceHeaderRecord h{};
-        InvoiceList->SetNew(h);
-        h.partner = 7;
-        EXPECT_TRUE(InvoiceList->ReserveNumber(h.number, 7, WorkingPeriod.MonthText));
-        h.links[0] = 57;
-        h.ownItems = -1;
-        h.vatKindOverride = 255;
-        h.receivablesAccount = 311000;
-        h.revenueAccount = 604000;
-        {
-            TDocumentFile f;
-            f.Init(WorkingPeriod.MonthText, 0);
-            EXPECT_TRUE(f.RegisterDocument(57, 1001, 7));
-            std::int32_t previous = -1;
-            for (int ordinal = 1; ordinal <= 2; ++ordinal) {
-                DocumentRecord r{};
-                TDocumentFile::InitRecord(r);
-                r.flags = kDocMovement;
-                r.ordinal = static_cast<std::uint8_t>(ordinal);
-                r.number = 57;
-                r.warehouse = 1001;
-                r.movementType = 61;
-                r.invoiceNumber = h.number;
-                r.firm = 7;
-                r.dayMonth = 503;
-                const bool first = ordinal == 1;
-                r.item = TextToItemKey(first ? "100" : "200", ItemKeyType());
-                r.name = first ? "Sroub M6" : "Matice M6";
-                r.unit = 1;
-                r.vatRateCode = 5;
-                r.quantity = first ? 4 : 10;
-                r.salePrice = first ? 12.5 : 20.0;
-                r.amount = r.quantity * r.salePrice;
-                std::int32_t recno = -1;
-                f.WriteMovementRecord(r, recno, previous, kOpNew, true);
-                previous = recno;
-            }
-            f.ReleaseDocument(57);
-            f.Done();
-        }
-        InvoiceList->Store(h, true);
-        InvoiceList->UnlockInvoice(h.number);
-        testing::RecalculateAgendaInvoice(h.number);
-        FreeCurrentInvoiceList();
-        return h.number;
-    }
     static IntrastatRecord StoredArrival(std::int32_t invoice, bool* found = nullptr) {
         auto file = OpenIntrastatFile("A");
         IntrastatRecord r;
@@ -422,7 +371,10 @@ TEST_F(StatutoryEntriesTest, ADispatchGoesOutLineByLineWithItsItemsCodesAndRegio
         QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
     ASSERT_EQ(asked, 2);
 
-    const std::int32_t invoice = WriteIssuedInvoice();
+    // Issued invoice over document 57: 4 x item 100 at 12.50 and 10 x item 200
+    // at 20.00 at the basic rate, its total 303 with the VAT.
+    const std::int32_t invoice = testing::MakeAgendaInvoice(
+        7, "DL-57", {{"100", "Sroub M6", 4, 12.5}, {"200", "Matice M6", 10, 20}});
     // 1492: the dispatch's supplement, 100 CZK of transport, no commodity code.
     bool stored = false;
     testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
