@@ -233,7 +233,7 @@ void TransferGreenDiesel() {
                                  line.name.Str());
             }
         }
-        Inform("Položka "_kam.str() + code + " zpracována. " + "Příjem = "_kam.str() +
+        Inform("Položka "_kam.str() + code + " zpracována. "_kam.str() + "Příjem = "_kam.str() +
                std::to_string(receipts) + " vět"_kam.str() + "; výdej = "_kam.str() +
                std::to_string(issued) + " vět"_kam.str());
     }

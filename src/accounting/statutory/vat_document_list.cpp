@@ -22,7 +22,8 @@ namespace kavlen {
 
 namespace {
 
-// The columns name the period's rates of VAT codes 4 and 5.
+// The columns name the period's rates of VAT codes 4 and 5: the fixed "5%" and
+// "19%" of old would misname the columns of any later period.
 std::string Head() {
     const std::string reduced = StripChar('B', ' ', CurrentVatRateText(4));
     const std::string basic = StripChar('B', ' ', CurrentVatRateText(5));

@@ -151,6 +151,7 @@ protected:
         window_.reset();
         CloseCardFile();
         CloseMonthDocumentFile();
+        partner_calls::ClosePriceList();  // a firm's price list never outlives its test
         partner_calls::CloseRegister();
         FreeAllCodeLists();
         FreeWarehouseList();

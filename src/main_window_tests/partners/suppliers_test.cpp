@@ -17,6 +17,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QCalendarWidget>
+#include <cstring>
+#include "base/files/program_values.h"
 #include "base/files/text_ini.h"
 #include "base/messages/message_box_script.h"
 #include "base/storage/rda_file.h"
@@ -24,6 +27,7 @@
 #include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
 #include "core/period_state.h"
+#include "core/program/document_record.h"
 #include "core/program/item_keys.h"
 #include "core/program/station_files.h"
 #include "core/program_ini.h"
@@ -32,12 +36,16 @@
 #include "partners/nazvy11_fixture.h"
 #include "partners/nazvy11_records_test_support.h"
 #include "partners/partner_calls.h"
+#include "platform/host_path.h"
 #include "print/report_print_dialog.h"
 #include "print/report_run.h"
 #include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
 #include "shell/shell_test_fixture.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "stock/documents/document_test_support.h"
 #include "stock/posting/stock_card_file.h"
 #include "testing/child_process.h"
 #include "testing/program_output.h"
@@ -46,6 +54,7 @@
 #include "ui/dialogs/input_field.h"
 #include "ui/save_file_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/accounting/statutory/oro_notification.h"
 #include "windows/codelists/code_list_loading.h"
 #include "windows/partners/prices/price_list_excel.h"
 #include "windows/partners/prices/promotions.h"
@@ -158,6 +167,7 @@ protected:
     void TearDown() override {
         window_.reset();
         CloseCardFile();
+        partner_calls::ClosePriceList();  // a firm's price list never outlives its test
         partner_calls::CloseRegister();
         FreeAllCodeLists();
         FreeWarehouseList();
@@ -493,6 +503,144 @@ TEST_F(SuppliersAgendaTest, TheCompanyNumberSearchNeedsAllEightCharacters) {
         EXPECT_EQ(window->CurrentIndex(), 1);
         ASSERT_FALSE(script_.InputBoxes().empty());
     });
+}
+
+// Site 206: a spirits producer entered among the suppliers with its product's
+// volume, alcohol and EAN reaches the day's alcohol-register notification
+// ("Hlášení ORO") with the day's sales to customers, field by field.
+class AlcoholNotificationTest : public SuppliersAgendaTest {
+public:
+    AlcoholNotificationTest() { firm_ = "FIRMA206"; }
+
+protected:
+    // Sale lines of movement type 61 (an issued invoice) in the month's documents.
+    struct SaleLine {
+        int number, customer, day;
+        double quantity;
+        bool cancelled;
+    };
+    static void WriteSales(const std::vector<SaleLine>& lines) {
+        testing::UseMovementTypes({{61, 4}});
+        std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+        CreateDocumentFile();
+        TDocumentFile file;
+        file.Init(WorkingPeriod.MonthText, 0);
+        for (const SaleLine& l : lines) {
+            DocumentRecord r{};
+            TDocumentFile::InitRecord(r);
+            r.flags = static_cast<std::int16_t>(kDocMovement | (l.cancelled ? kDocCancelled : 0));
+            r.ordinal = 2;
+            r.number = l.number;
+            r.warehouse = 1001;
+            r.movementType = 61;
+            r.firm = static_cast<std::int16_t>(l.customer);
+            r.dayMonth = static_cast<std::int16_t>(l.day * 100 + 3);
+            r.item = TextToItemKey("A", ItemKeyType());
+            r.name = "Slivovice";
+            r.quantity = l.quantity;
+            r.unit = 1;
+            r.cardLink = r.documentLink = -1;
+            std::int32_t recno = -1;
+            file.WriteMovementRecord(r, recno, -1, kOpNew, true);
+        }
+        file.Done();
+    }
+};
+
+TEST_F(AlcoholNotificationTest, TheProducersProductAndTheDaysSalesAreNotifiedFieldByField) {
+    PutCard("01/001", 3, 2026, "A", "Slivovice", 0, 0, 0);
+    Start();
+    ParamValues.firmTaxNumber = "CZ12345678";
+    window_->UpdateMenuVisibility();
+    // Producer 12 of item A: 700 ml of 40.5 % alcohol.
+    OpenSuppliers([this](TDodavDialog* window) {
+        OnDialog<TDodavatelEdit>([](TDodavatelEdit* dialog) {
+            Type(dialog->Cif, "12");
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        });
+        QTest::keyClick(window->ListBox, Qt::Key_Insert);
+        OnDialog<TListBoxDialog>([](TListBoxDialog* goods) {
+            OnDialog<TZboziDodEdit>([](TZboziDodEdit* dialog) {
+                Type(dialog->Sklad, "1001");
+                Type(dialog->Polozka, "A");
+                Type(dialog->Objem, "700");
+                Type(dialog->Procento, "40.5");
+                Type(dialog->EANInp, "8594000000001");
+                QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            });
+            QTest::keyClick(goods->ListBox, Qt::Key_Insert);
+            QTest::keyClick(goods->ListBox, Qt::Key_Escape);
+        });
+        QTest::mouseClick(window->Zbozi, Qt::LeftButton);
+    });
+    // On the 5th: 12 to customer 3, 1.4 to customer 7, 5 to partner 376 (never
+    // notified) and a cancelled 2 to customer 3; on the 6th 4 to customer 3.
+    WriteSales({{1, 3, 5, 12, false},
+                {2, 7, 5, 1.4, false},
+                {3, 376, 5, 5, false},
+                {4, 3, 5, 2, true},
+                {5, 3, 6, 4, false}});
+    const std::string folder = File("ORO");
+    std::filesystem::create_directories(folder);
+    testing::OnNextModal([&](QWidget* modal) {
+        auto* d = dynamic_cast<TOroDialog*>(modal);
+        ASSERT_NE(d, nullptr) << modal->metaObject()->className();
+        d->Folder->setText(QString::fromStdString(folder));
+        d->Calendar->setSelectedDate(QDate(2026, 3, 5));
+        QTest::mouseClick(d->OK, Qt::LeftButton);
+    });
+    QAction* item = window_->MenuAction("MHlaseniORO");
+    ASSERT_TRUE(item->isVisible());
+    item->trigger();
+    EXPECT_EQ(BoxTexts(), "");
+
+    std::string text = testing::ReadFileBytes(folder + "/CZL002 _2026-03-05_CZ12345678.XML");
+    for (const char* tag : {"<t:IDOznameni>", "<t:Vytvoreno>"}) {
+        const auto at = text.find(tag);
+        ASSERT_NE(at, std::string::npos) << tag;
+        const auto start = at + std::strlen(tag);
+        text.replace(start, text.find('<', start) - start, "*");
+    }
+    const std::string id = "01001-" + PadRight(15, ItemKeyText(TextToItemKey("A", ItemKeyType())));
+    const auto sale = [&id](const std::string& count) {
+        return "        <t:PohybLihu>\r\n          <t:IDVyrobku>" + id +
+               "</t:IDVyrobku>\r\n          <t:Pocet>" + count +
+               "</t:Pocet>\r\n        </t:PohybLihu>\r\n";
+    };
+    const auto customer = [&sale](const std::string& ic, const std::string& name,
+                                  const std::string& count) {
+        return "    <Polozka>\r\n      <Odberatel>\r\n        <t:IC>" + ic +
+               "</t:IC>\r\n        <t:Nazev>" + name +
+               "</t:Nazev>\r\n      </Odberatel>\r\n      <VolnyObeh>\r\n" + sale(count) +
+               "      </VolnyObeh>\r\n    </Polozka>\r\n";
+    };
+    EXPECT_EQ(text,
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+              "<CZL002 xmlns:t=\"http://www.celnisprava.cz/XMLSchema/RZL/Oznameni/Typy/1.0.0\"\r\n"
+              "        xmlns=\"http://www.celnisprava.cz/XMLSchema/RZL/Oznameni/CZL002/1.0.0\">\r\n"
+              "  <Hlavicka>\r\n"
+              "    <t:IDOznameni>*</t:IDOznameni>\r\n"
+              "    <t:Vytvoreno>*</t:Vytvoreno>\r\n"
+              "    <t:OznameniZaDen>2026-03-05T00:00:00.000Z</t:OznameniZaDen>\r\n"
+              "    <t:TypPodani>Radne</t:TypPodani>\r\n"
+              "    <t:OdesilatelDIC>CZ12345678</t:OdesilatelDIC>\r\n"
+              "  </Hlavicka>\r\n"
+              "  <Vyrobky>\r\n"
+              "    <t:Vyrobek>\r\n"
+              "      <t:IDVyrobku>" +
+                  id +
+                  "</t:IDVyrobku>\r\n"
+                  "      <t:Vyrobce>Dodavatel dvanact</t:Vyrobce>\r\n"
+                  "      <t:Nazev>Slivovice</t:Nazev>\r\n"
+                  "      <t:Objem>700</t:Objem>\r\n"
+                  "      <t:EAN>8594000000001</t:EAN>\r\n"
+                  "      <t:ProcentoLihu>40.5</t:ProcentoLihu>\r\n"
+                  "    </t:Vyrobek>\r\n"
+                  "  </Vyrobky>\r\n"
+                  "  <Polozky>\r\n" +
+                  customer("33333333", "Novy", "12") + customer("87654321", "Neaktivni", "1") +
+                  "  </Polozky>\r\n"
+                  "</CZL002>\r\n");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "main_window_tests/support/card_probe_test_support.h"
+#include "main_window_tests/support/report_export_test_support.h"
 #include "main_window_tests/support/report_file_test_support.h"
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
@@ -68,6 +69,7 @@ protected:
     void TearDown() override {
         CloseMonthDocumentFile();
         testing::CloseProgramCardFile();
+        testing::CloseOpenPriceList();  // a firm's price list never outlives its test
         BusinessConfig = {};
         GrowerConfig = {};
         MainWindowFirmTest::TearDown();

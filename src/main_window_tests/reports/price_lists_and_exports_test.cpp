@@ -518,8 +518,8 @@ TEST_F(CardExportTest, TheItemTableHasARowPerRecordAndTwoPerTransferLine) {
         ASSERT_EQ(f.size(), 20u) << line;
         rows.push_back(f[1] + " " + f[2] + " " + f[10] + " " + f[16]);
     }
-    EXPECT_EQ(rows, (std::vector<std::string>{"5 80 Zbozi 0.0", "5 80 Vydej 3.0", "5 80 Prijem 3.0",
-                                              "6 10 Zbozi 0.0", "6 10 Matice 2.0"}))
+    EXPECT_EQ(rows, (std::vector<std::string>{"5 80 Vydej 3.0", "5 40 Prijem 3.0", "6 10 Zbozi 0.0",
+                                              "6 10 Matice 2.0"}))
         << table;
 }
 

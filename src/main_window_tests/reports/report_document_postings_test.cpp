@@ -52,16 +52,16 @@ void WriteJobCostLines() {
 }
 
 void WriteTransferAndPurchase() {
-    UseMovementTypes({{10, 1}, {80, 0}});
+    UseMovementTypes({{10, 1}, {40, 0}, {80, 0}});
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     const int day = 15 * 100 + WorkingPeriod.Month;
-    // Document 5 moves 3 pieces of item 100 from 01/001 to 01/002: the
-    // receiving side follows the issuing line in the file, outside the chain.
+    // Document 5 moves 3 pieces of item 100 from 01/001 to 01/002 in its
+    // first line: the receiving side (type 40) follows the issuing line in
+    // the file, outside the chain.
     WriteStationDocument(UserLetter, WorkingPeriod.MonthText,
-                         {ReportLine(5, 80, 1001, "", 0, 0, day),
-                          ReportLine(5, 80, 1001, "100", 3, 30, day, "Vydej")},
-                         {ReportLine(5, 80, 1002, "100", 3, 30, day, "Prijem")});
+                         {ReportLine(5, 80, 1001, "100", 3, 30, day, "Vydej")},
+                         {ReportLine(5, 40, 1002, "100", 3, 30, day, "Prijem")});
     // Document 6: a receipt whose second line was cancelled.
     DocumentRecord cancelled = ReportLine(6, 10, 1001, "120", 9, 90, day, "Zruseno");
     cancelled.flags |= kDocCancelled;

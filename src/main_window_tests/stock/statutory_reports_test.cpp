@@ -27,6 +27,7 @@
 #include "base/messages/status_hints.h"
 #include "base/text/code_page.h"
 #include "core/param_files.h"
+#include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
@@ -38,19 +39,23 @@
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/windows_printer.h"
 #include "print/report_print_dialog.h"
+#include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_list.h"
+#include "shell/command_dispatcher.h"
 #include "shell/installers/installers.h"
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "shell/program_services.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/document_test_support.h"
 #include "testing/program_output.h"
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/accounting/statutory/excise_item_list.h"
 #include "windows/codelists/exchange_rate_sheet.h"
+#include "windows/partners/prices/price_list_ext_dialog.h"
 #include "windows/sales/invoice_reports/invoice_book_test_support.h"
 #include "windows/sales/invoices/invoice_agenda_window.h"
 #include "windows/stock/cards/stock_card_list.h"
@@ -83,6 +88,7 @@ protected:
         GlobalSettings.exciseProofOn = false;
         GlobalSettings.exciseProof.clear();
         GlobalSettings.intrastatRecords = false;
+        BusinessConfig.intrastatGroups.clear();
         ClosePriceListExt();
         CloseDocumentSupplements();
         SiteCode.clear();
@@ -100,7 +106,7 @@ protected:
         f.Init(WorkingPeriod.MonthText, 0);
         ASSERT_TRUE(f.RegisterDocument(58, 1001, 12));
         std::int32_t previous = -1;
-        for (int ordinal = 1; ordinal <= 3; ++ordinal) {
+        for (int ordinal = 1; ordinal <= 2; ++ordinal) {
             DocumentRecord r{};
             TDocumentFile::InitRecord(r);
             r.flags = kDocMovement | kDocNoCardEffect;
@@ -111,13 +117,11 @@ protected:
             r.invoiceNumber = 900;
             r.firm = 12;
             r.dayMonth = 503;
-            if (ordinal > 1) {
-                r.name = ordinal == 2 ? "Sroub M6" : "Matice M6";
-                r.unit = 1;
-                r.quantity = 10;
-                r.unitPrice = ordinal == 2 ? 30.0 : 70.0;
-                r.amount = ordinal == 2 ? 300.0 : 700.0;
-            }
+            r.name = ordinal == 1 ? "Sroub M6" : "Matice M6";
+            r.unit = 1;
+            r.quantity = 10;
+            r.unitPrice = ordinal == 1 ? 30.0 : 70.0;
+            r.amount = ordinal == 1 ? 300.0 : 700.0;
             std::int32_t recno = -1;
             f.WriteMovementRecord(r, recno, previous, kOpNew, true);
             previous = recno;
@@ -139,6 +143,32 @@ protected:
             d->Kurs->ShowText("25");
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
         });
+    }
+    // OK on the supplement editor: true when it closed; otherwise its boxes
+    // and its field are told and it is cancelled.
+    static bool ClickOk(TEditIntrData* d, MessageBoxScript& script) {
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        if (!d->isVisible()) return true;
+        for (const auto& box : script.Boxes()) ADD_FAILURE() << "box " << box.text;
+        ADD_FAILURE() << "field " << d->ActiveFieldNumber();
+        d->reject();
+        return false;
+    }
+    // Report `tag` into the text file C:\OUT\<name> at 25 CZK/EUR; its text.
+    static std::string ReportToFile(THlavni& window, int tag, const std::string& name) {
+        std::filesystem::create_directories(HostPath("C:\\OUT"));
+        const std::string path = "C:\\OUT\\" + name;
+        testing::OnNextModalOf<TTiskSestavy>([&path](TTiskSestavy* dialog) {
+            dialog->Vystup->SetItemIndex(kOutputFile);
+            testing::OnNextModalOf<TNameOfFileDlg>([&path](TNameOfFileDlg* files) {
+                files->NazevSoub->ShowText(path);
+                AnswerRate();
+                QTest::mouseClick(files->OKButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        });
+        window.Dispatch(tag);
+        return testing::Joined(testing::ReportFileLines(HostPath(path)));
     }
 };
 
@@ -172,13 +202,7 @@ TEST_F(StatutoryEntriesTest, AnArrivalsSupplementIsStoredCorrectedPrintedAndExpo
             TypeAndEnter(d->InpStr8, "5");
             TypeAndEnter(d->InpStr6, "12.5");
             TypeAndEnter(d->InpStr7, "0");
-            QTest::mouseClick(d->OKButton, Qt::LeftButton);
-            stored = !d->isVisible();
-            if (!stored) {
-                for (const auto& box : script.Boxes()) ADD_FAILURE() << "box " << box.text;
-                ADD_FAILURE() << "field " << d->ActiveFieldNumber();
-                d->reject();
-            }
+            stored = ClickOk(d, script);
         });
         QTest::keyClick(list->ListBox, Qt::Key_Insert);
         EXPECT_EQ(list->ListBox->model()->rowCount(), 1);
@@ -218,19 +242,7 @@ TEST_F(StatutoryEntriesTest, AnArrivalsSupplementIsStoredCorrectedPrintedAndExpo
     EXPECT_DOUBLE_EQ(StoredArrival(900).transport.ToDouble(), 50);
 
     // 900 into a text file at 25 CZK/EUR: one invoice-level line of 26250.
-    std::filesystem::create_directories(HostPath("C:\\OUT"));
-    testing::OnNextModalOf<TTiskSestavy>([&](TTiskSestavy* dialog) {
-        dialog->Vystup->SetItemIndex(kOutputFile);
-        testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
-            files->NazevSoub->ShowText("C:\\OUT\\INTRA.TXT");
-            AnswerRate();
-            QTest::mouseClick(files->OKButton, Qt::LeftButton);
-        });
-        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-    });
-    window.Dispatch(900);
-    const std::string report =
-        testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\INTRA.TXT")));
+    const std::string report = ReportToFile(window, 900, "INTRA.TXT");
     EXPECT_NE(report.find("84713000 DE DE   26250.00"), std::string::npos) << report;
     EXPECT_NE(report.find("Podklad pro hlášení přijetí (dovoz)"), std::string::npos) << report;
     EXPECT_NE(report.find("CELKEM:"), std::string::npos) << report;
@@ -293,22 +305,138 @@ TEST_F(StatutoryEntriesTest, TheStandardIntrastatReportPrintsASumBelowOneAsOne) 
         StoreIntrastatRecord(*file, r);
         file->CloseIS();
     }
-    std::filesystem::create_directories(HostPath("C:\\OUT"));
-    testing::OnNextModalOf<TTiskSestavy>([&](TTiskSestavy* dialog) {
-        dialog->Vystup->SetItemIndex(kOutputFile);
-        testing::OnNextModalOf<TNameOfFileDlg>([](TNameOfFileDlg* files) {
-            files->NazevSoub->ShowText("C:\\OUT\\STANDARD.TXT");
-            AnswerRate();
-            QTest::mouseClick(files->OKButton, Qt::LeftButton);
-        });
-        QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
-    });
-    window.Dispatch(901);
-    const std::string report =
-        testing::Joined(testing::ReportFileLines(HostPath("C:\\OUT\\STANDARD.TXT")));
+    const std::string report = ReportToFile(window, 901, "STANDARD.TXT");
     EXPECT_NE(report.find("84713000 DE DE      26250          1          1 10 DDU  3"),
               std::string::npos)
         << report;
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// A dispatch to Slovakia whose supplement names no commodity code: each line
+// of the invoice's document goes to 900 and 902 with its item's Intrastat data
+// entered in the card list (300, Alt+F7): the code padded with "0" to eight
+// digits, the region (99 when none), two spaces for the origin, the line's
+// name, and its share of the invoice value and transport costs.
+TEST_F(StatutoryEntriesTest, ADispatchGoesOutLineByLineWithItsItemsCodesAndRegions) {
+    MessageBoxScript script;
+    THlavni window;
+    Start(window);
+    testing::UseMovementTypes({{10, 1}, {61, 4}});
+    std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
+    CreateDocumentFile();
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    testing::WriteWarehouseCards("01/001", {{"100", "Sroub M6"}, {"200", "Matice M6"}});
+    // The material groups of the two items keep Intrastat data.
+    BusinessConfig.intrastatGroups = ItemKeyText(TextToItemKey("100", ItemKeyType())).substr(0, 2) +
+                                     ":" +
+                                     ItemKeyText(TextToItemKey("200", ItemKeyType())).substr(0, 2);
+
+    // 300, Alt+F7 on each card: 100 is 73181595 of region 80, 0.25 kg a
+    // piece; 200 is 73181699, two supplementary units and 0.1 kg a piece.
+    const std::vector<std::vector<std::pair<const char*, const char*>>> cards = {
+        {{"KodZbozi", "73181595"}, {"Koeficient", "1"}, {"Hmotnost", "0.25"}, {"Kraj", "80"}},
+        {{"KodZbozi", "73181699"}, {"Koeficient", "2"}, {"Hmotnost", "0.1"}, {"Kraj", ""}}};
+    int asked = 0;
+    testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
+        list->SelectItem(0);
+        for (int card = 0; card < 2; ++card) {
+            testing::OnNextModalOf<TEditCenik_>([&, card](TEditCenik_* d) {
+                ++asked;
+                for (const auto& [name, text] : cards[static_cast<std::size_t>(card)]) {
+                    TInpStr* named = std::string(name) == "KodZbozi"     ? d->KodZbozi
+                                     : std::string(name) == "Koeficient" ? d->Koeficient
+                                     : std::string(name) == "Hmotnost"   ? d->Hmotnost
+                                                                         : d->Kraj;
+                    TypeAndEnter(named, text);
+                }
+                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                if (d->isVisible()) {
+                    for (const auto& box : script.Boxes()) ADD_FAILURE() << "box " << box.text;
+                    ADD_FAILURE() << "field " << d->ActiveFieldNumber() << " kraj visible "
+                                  << d->Kraj->isVisible();
+                    d->reject();
+                }
+            });
+            list->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            if (card == 1) QTest::keyClick(list->ListBox, Qt::Key_Down);
+            QTest::keyClick(list->ListBox, Qt::Key_F7, Qt::AltModifier);
+        }
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    LastDispatchedTag = 0;
+    PostToMainWindow(300);
+    ASSERT_TRUE(QTest::qWaitFor([] { return LastDispatchedTag != 0; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+    ASSERT_EQ(asked, 2);
+
+    // Issued invoice over document 57: 4 x item 100 at 12.50 and 10 x item 200
+    // at 20.00 at the basic rate, its total 303 with the VAT.
+    const std::int32_t invoice = testing::MakeAgendaInvoice(
+        7, "DL-57", {{"100", "Sroub M6", 4, 12.5}, {"200", "Matice M6", 10, 20}});
+    // 1492: the dispatch's supplement, 100 CZK of transport, no commodity code.
+    bool stored = false;
+    testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* list) {
+        testing::OnNextModalOf<TEditIntrData>([&](TEditIntrData* d) {
+            TypeAndEnter(d->InpCisFak, std::to_string(invoice));
+            d->InpSmer->setCurrentIndex(0);
+            QTest::keyClick(d->InpSmer, Qt::Key_Return);
+            EXPECT_FALSE(d->EurLabels[0]->isVisible());
+            EXPECT_EQ(d->Doklady->text().toStdString(), "57");
+            TypeAndEnter(d->InpZeme, "SK");
+            TypeAndEnter(d->Dopravne, "100");
+            TypeAndEnter(d->Balne, "0");
+            TypeAndEnter(d->Dalsi, "0");
+            TypeAndEnter(d->InpStr2, "30");
+            TypeAndEnter(d->InpStr3, "DDU");
+            TypeAndEnter(d->InpStr4, "3");
+            TypeAndEnter(d->KodPoh, "");
+            TypeAndEnter(d->InpKod, "");
+            stored = ClickOk(d, script);
+        });
+        QTest::keyClick(list->ListBox, Qt::Key_Insert);
+        QTest::keyClick(list->ListBox, Qt::Key_Escape);
+    });
+    window.Dispatch(1492);
+    ASSERT_TRUE(stored);
+
+    // 902: one line a document line, in commodity-code order.
+    AnswerRate();
+    window.Dispatch(902);
+    const std::string firm =
+        "\"03\";\"2026\";\"" + ParamValues.firmId.substr(0, 10) + "\";\"2\";\"SK\";";
+    EXPECT_EQ(
+        testing::ReadFileBytes(HostPath(DataDirectory + "\\Hlaseni.Txt")),
+        firm +
+            "\"80\";\"  \";\"30\";\"3\";\"DDU\";\"  \";\"73181595\";\"  \";\"Sroub M6\";\"\";\"\";\r\n" +
+            firm +
+            "\"99\";\"  \";\"30\";\"3\";\"DDU\";\"  \";\"73181699\";\"  \";\"Matice M6\";\"\";\"\";\r\n");
+
+    // 900: the dispatch's page, its lines' shares of the invoice's 303 with the
+    // 100 of transport by their values of 50 and 200, their masses and
+    // quantities in the supplementary unit.
+    const std::string report = ReportToFile(window, 900, "VYVOZ.TXT");
+    EXPECT_NE(report.find("Podklad pro hlášení odeslání (vývoz)"), std::string::npos) << report;
+    EXPECT_NE(report.find("kód zbo. SO KP"), std::string::npos) << report;
+    EXPECT_NE(report.find("73181595 SK 80      80.60       1.00       4.00 30 DDU 03       " +
+                          PadLeft(10, std::to_string(invoice)) + "         57 Sroub M6"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("73181699 SK 99     322.40       2.00      20.00 30 DDU 03       " +
+                          PadLeft(10, std::to_string(invoice)) + "         57 Matice M6"),
+              std::string::npos)
+        << report;
+
+    // 901: one line a combination, its sums in whole units, the region in
+    // place of the origin.
+    const std::string standard = ReportToFile(window, 901, "STANDARD.TXT");
+    EXPECT_NE(standard.find("73181595 SK 80         81          1          4 30 DDU  3"),
+              std::string::npos)
+        << standard;
+    EXPECT_NE(standard.find("73181699 SK 99        322          2         20 30 DDU  3"),
+              std::string::npos)
+        << standard;
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 

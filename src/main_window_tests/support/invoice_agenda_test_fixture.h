@@ -14,6 +14,7 @@
 #include "base/storage/rda_file.h"
 #include "core/program/data_file_names.h"
 #include "core/program/document_record.h"
+#include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_calls.h"
@@ -58,9 +59,32 @@ inline void WriteOnePartner(const std::vector<std::pair<std::string, std::string
     partner_calls::OpenRegister();
 }
 
+// The stored invoice's total from its items, as the agenda keeps it, read
+// through the month's document file as it now stands (left closed).
+inline void RecalculateAgendaInvoice(std::int32_t number) {
+    CloseMonthDocumentFile();
+    OpenDocumentFile(WorkingPeriod.MonthText);
+    TInvoiceDoc doc;
+    doc.Open(number);
+    doc.OpenPrintItems();
+    doc.Recalculate();
+    doc.SaveHeader();
+    doc.Done();
+    CloseMonthDocumentFile();
+}
+
+// A line of the invoice's document 57: item (none when empty), name,
+// quantity and sale price at the basic rate.
+struct AgendaInvoiceLine {
+    std::string item, name;
+    double quantity = 0, price = 0;
+};
+
 // The invoice's number; the invoice list and document file are left closed.
 inline std::int32_t MakeAgendaInvoice(std::int16_t customer = 7,
-                                      std::string_view deliveryNote = "DL-57") {
+                                      std::string_view deliveryNote = "DL-57",
+                                      const std::vector<AgendaInvoiceLine>& lines = {
+                                          {"", "Sroub M6", 4, 12.5}}) {
     std::filesystem::create_directories(HostPath(WorkingPeriod.YearDataDir));
     CreateDocumentFile();
     CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
@@ -80,37 +104,34 @@ inline std::int32_t MakeAgendaInvoice(std::int16_t customer = 7,
         TDocumentFile f;
         f.Init(WorkingPeriod.MonthText, 0);
         EXPECT_TRUE(f.RegisterDocument(57, 1001, customer));
-        DocumentRecord line{};
-        TDocumentFile::InitRecord(line);
-        line.flags = kDocMovement;
-        line.ordinal = 1;
-        line.number = 57;
-        line.warehouse = 1001;
-        line.movementType = 61;
-        line.invoiceNumber = h.number;
-        line.firm = customer;
-        line.dayMonth = 503;
-        line.name = "Sroub M6";
-        line.unit = 1;
-        line.vatRateCode = 5;
-        line.quantity = 4;
-        line.salePrice = 12.5;
-        std::int32_t recno = -1;
-        f.WriteMovementRecord(line, recno, -1, kOpNew, true);
+        std::int32_t previous = -1;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            DocumentRecord line{};
+            TDocumentFile::InitRecord(line);
+            line.flags = kDocMovement;
+            line.ordinal = static_cast<std::uint8_t>(i + 1);
+            line.number = 57;
+            line.warehouse = 1001;
+            line.movementType = 61;
+            line.invoiceNumber = h.number;
+            line.firm = customer;
+            line.dayMonth = 503;
+            if (!lines[i].item.empty()) line.item = TextToItemKey(lines[i].item, ItemKeyType());
+            line.name = lines[i].name;
+            line.unit = 1;
+            line.vatRateCode = 5;
+            line.quantity = lines[i].quantity;
+            line.salePrice = lines[i].price;
+            std::int32_t recno = -1;
+            f.WriteMovementRecord(line, recno, previous, kOpNew, true);
+            previous = recno;
+        }
         f.ReleaseDocument(57);
         f.Done();
     }
     InvoiceList->Store(h, true);
     InvoiceList->UnlockInvoice(h.number);
-    // Its total from its items, as the agenda keeps it.
-    OpenDocumentFile(WorkingPeriod.MonthText);
-    TInvoiceDoc doc;
-    doc.Open(h.number);
-    doc.OpenPrintItems();
-    doc.Recalculate();
-    doc.SaveHeader();
-    doc.Done();
-    CloseMonthDocumentFile();
+    RecalculateAgendaInvoice(h.number);
     FreeCurrentInvoiceList();
     return h.number;
 }

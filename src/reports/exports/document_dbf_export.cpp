@@ -75,22 +75,21 @@ void WriteDocumentItemsTable(const std::string& name, int coding) {
         SetProgressWindowPos(p);
         file.GoToDocument(p);
         if (file.HeaderRecordNo < 0) continue;
-        file.ForEachRecordOfDocument(
-            file.HeaderRecordNo, [&](std::int32_t recno, const DocumentRecord& r) {
-                if ((r.flags & kDocCancelled) != 0) return true;
-                WriteRow(table, r, coding);
+        file.ForEachRecordOfDocument(file.HeaderRecordNo, [&](std::int32_t recno,
+                                                              const DocumentRecord& r) {
+            if ((r.flags & kDocCancelled) != 0) return true;
+            WriteRow(table, r, coding);
+            whole = table->AppendRecord();
+            // A transfer line, the document's first one included: the
+            // other side is the record after it.
+            if (whole && r.movementType == kMovementCentreTransferIssue && recno + 1 < records) {
+                DocumentRecord other{};
+                file.ReadRecordInto(recno + 1, other);
+                WriteRow(table, other, coding);
                 whole = table->AppendRecord();
-                // A transfer line: the other side is the record after it. The
-                // document's header carries the type too, but no side of its own.
-                if (whole && r.movementType == kMovementCentreTransferIssue &&
-                    recno != file.HeaderRecordNo && recno + 1 < records) {
-                    DocumentRecord other{};
-                    file.ReadRecordInto(recno + 1, other);
-                    WriteRow(table, other, coding);
-                    whole = table->AppendRecord();
-                }
-                return whole;
-            });
+            }
+            return whole;
+        });
     }
     CloseProgressWindow();
     if (whole) table.Commit();

@@ -210,9 +210,8 @@ void AddDocumentLines(MonthDocumentFiles& month, const IntrastatWorkRecord& leve
     w.document = document;
     std::int32_t lineNumber = 0;
     month.Runs(file).ForEachOfDocument(header, [&](std::int32_t, const DocumentRecord& line) {
-        if (line.ordinal == 1 || (line.flags & kDocMovement) == 0 ||
-            (line.flags & kDocCancelled) != 0)
-            return true;
+        // Every live record is a line, the document's first one included.
+        if ((line.flags & kDocMovement) == 0 || (line.flags & kDocCancelled) != 0) return true;
         w.line = ++lineNumber;
         w.name = line.name;
         w.item.Assign(ItemKeyText(line.item.View()));
@@ -473,6 +472,9 @@ public:
             SetProgressMax(count);
             SetProgress(position);
         });
+        // A month of dispatches only: the first page's header is printed
+        // before the first group begins, so it takes the dispatch's head now.
+        if (!work_.empty() && work_.front().direction == 2) SwitchToDispatches();
     }
     void ReadRecord() override { Rec = work_[static_cast<std::size_t>(next_++)]; }
     bool AtEnd() override { return next_ >= static_cast<std::int32_t>(work_.size()); }
@@ -509,13 +511,17 @@ private:
         return text;
     }
 
-    void GroupHeader() {
-        if (Level() != BreakCount()) return;
-        dispatch_ = Rec.direction == 2;
-        if (!dispatch_) return;
+    void SwitchToDispatches() {
+        dispatch_ = true;
         if (ColumnHeads.size() >= 2 && ColumnHeads[1].size() >= 14)
             ColumnHeads[1].replace(12, 2, "KP");
         RightTitle = "Podklad pro hlášení odeslání (vývoz)"_win.str();
+    }
+
+    void GroupHeader() {
+        if (Level() != BreakCount()) return;
+        if (Rec.direction != 2) return;
+        SwitchToDispatches();
         if (RecordsProcessed > 0) NewPage();
     }
 

@@ -29,11 +29,7 @@ protected:
                   const std::vector<std::tuple<const char*, double, double>>& lines) {
         ASSERT_TRUE(DocumentFile->RegisterDocument(number, 1001, 12));
         std::int32_t previous = -1;
-        DocumentRecord header = Movement(number, 1);
-        header.invoiceNumber = invoice;
-        header.flags = kDocMovement | kDocNoCardEffect;
-        DocumentFile->WriteMovementRecord(header, previous, -1, kOpNew, true);
-        int ordinal = 1;
+        int ordinal = 0;
         for (auto [item, quantity, price] : lines) {
             DocumentRecord line = Movement(number, ++ordinal);
             line.flags = kDocMovement | kDocNoCardEffect;

@@ -268,6 +268,8 @@ bool WriteAlcoholNotification(const QDate& day, const std::string& fileName) {
         const bool negative = !count.empty() && count[0] == '-';
         if (negative) count.erase(0, 1);
         count.erase(0, std::min(count.find_first_not_of('0'), count.size()));
+        // A quantity that rounds to nothing is written as 0, not as an empty
+        // element: the schema takes only an integer and refuses the file.
         if (count.empty()) count = "0";
         line("          <t:Pocet>" + std::string(negative && count != "0" ? "-" : "") + count +
              "</t:Pocet>");

@@ -136,6 +136,7 @@ TVolbaCenyDlg::TVolbaCenyDlg(QWidget* owner) : TDialogSet(owner, sizeof(std::uin
     Cena = new TRadioButtons(this);
     Cena->setObjectName(QStringLiteral("Cena"));
     Cena->setTitle(ScreenToQString("Cena:"));
+    // Five levels, A to E: a fifth "D" would name two levels alike.
     std::string items;
     for (char level = 'A'; level <= 'E'; ++level) {
         if (!items.empty()) items += ";";
