@@ -1630,6 +1630,45 @@ TEST_F(OrderEntriesTest, APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
     EXPECT_EQ(ReadOrder(12).lines, (std::vector<std::pair<double, double>>{{2, 0}}));
 }
 
+// 145, F2 on an order without lines: entering the price of the new line
+// offers the item's levels; Enter on level B takes its price and moves on to
+// the next field, as typing a price and Enter would, and the line stores it.
+TEST_F(OrderEntriesTest, ALevelTakenFromTheOfferedPricesMovesOnToTheNextField) {
+    Start();
+    OrderSourceCode = "??";
+    PostReceiptOfItem100();
+    testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
+    Ks3ParConfig.salesPriceLevels = 2;
+    WriteOrder(26, 12, 5, {});
+    bool offered = false;
+    std::string price;
+    int priceField = 0;
+    int focusedField = 0;
+    EnterFirstLineThroughF2([&](TObjPolEdit* d) {
+        Type(d->InpStr1, "1001");
+        testing::OnNextModalOf<TLookupWin>([&](TLookupWin* offer) {
+            offered = true;
+            QTest::keyClick(offer->ListBox, Qt::Key_End);  // level B
+            QTest::keyClick(offer->ListBox, Qt::Key_Return);
+        });
+        Type(d->InpSklPol1, "100");
+        price = StripChar('B', ' ', ScreenToFile(d->InpStr2->ScreenText()));
+        priceField = d->FieldNumber(d->InpStr2);
+        if (InputControl* at = d->InputOfWidget(d->focusWidget()))
+            focusedField = d->FieldNumber(at);
+        Type(d->InpStr4, "2");
+    });
+    Ks3ParConfig.salesPriceLevels = 0;
+    testing::CloseOpenPriceList();
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(price, "15.000");
+    EXPECT_GT(focusedField, priceField) << "the cursor left the price";
+    const StoredOrder stored = ReadOrder(12);
+    ASSERT_EQ(stored.prices.size(), 1u);
+    EXPECT_DOUBLE_EQ(stored.prices[0], 15);
+}
+
 // Item 100's card in 01/001 gets a weight word (tenths of a kilogram).
 void SetItem100Weight(std::int16_t tenths) {
     ASSERT_TRUE(OpenCardFile("01/001"));

@@ -154,7 +154,8 @@ bool FillLinePrice(TEditDialog& dialog, int priceField, std::int32_t partner,
     }
     if (offer && picks) {
         picks->Current = std::max(level, 0);
-        field->RunLookup();
+        // A line taken is accepted as a typed price with Enter: on to the next field.
+        if (field->RunLookup()) dialog.AfterLookup();
     }
     return set;
 }
