@@ -1789,13 +1789,20 @@ void TPoriVetaB::EnterSalePrice() {
     SetFieldLookup(field, std::move(levels));
     if (!isNew_ || promotion || !empty) return;
     int level = -1;
-    if (!FillLinePrice(*this, field, Working.firm, ItemKeyText(item), level, Working.warehouse))
+    LinePriceSource source = LinePriceSource::kNone;
+    if (!FillLinePrice(*this, field, Working.firm, ItemKeyText(item), level, Working.warehouse,
+                       &source))
         return;
     double price = RealOf(CenaPro);
     ReadFields();
     if (InvoicedLinePricesWithoutVat() && characteristic_ == 4)
         price = PriceWithoutVat(Working.vatRateCode, price);
-    if (CheckPriceLevelRate(level + 1, price)) ShowReal(CenaPro, price);
+    // The customer's own price belongs to no level; a single offered line
+    // names its level from 1, the partner's or default level counts from 0.
+    const bool taken =
+        source == LinePriceSource::kCustomer ||
+        CheckPriceLevelRate(source == LinePriceSource::kSingleLine ? level : level + 1, price);
+    if (taken) ShowReal(CenaPro, price);
 }
 
 bool TPoriVetaB::CheckPriceLevelRate(int level, double& price) {
