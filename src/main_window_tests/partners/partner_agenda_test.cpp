@@ -396,7 +396,7 @@ TEST_F(PartnersAgendaTest, TheLineDialogOffersTheCustomersPriceAndStoresAChanged
     CloseCardFile();
     CloseMonthDocumentFile();
     // Level B is kept in a foreign currency and the rate sheet has no rate:
-    // the customer's own price belongs to no level and asks for none.
+    // the customer's own price stands in for level A, which asks for none.
     Ks3ParConfig.salesPriceLevels = 2;
     BusinessConfig.salesPriceKinds[1] = 2;
     ExchangeRateSheet.rate = Real48();

@@ -1797,11 +1797,11 @@ void TPoriVetaB::EnterSalePrice() {
     ReadFields();
     if (InvoicedLinePricesWithoutVat() && characteristic_ == 4)
         price = PriceWithoutVat(Working.vatRateCode, price);
-    // The customer's own price belongs to no level; a single offered line
-    // names its level from 1, the partner's or default level counts from 0.
+    // A single offered line and the customer's own price (which stands in
+    // for level A) name their level from 1; the partner's or default level
+    // counts from 0.
     const bool taken =
-        source == LinePriceSource::kCustomer ||
-        CheckPriceLevelRate(source == LinePriceSource::kSingleLine ? level : level + 1, price);
+        CheckPriceLevelRate(source == LinePriceSource::kLevel ? level + 1 : level, price);
     if (taken) ShowReal(CenaPro, price);
 }
 
