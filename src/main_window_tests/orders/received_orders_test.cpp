@@ -243,6 +243,14 @@ protected:
         return *window_;
     }
     void PostReceiptOfItem100() { testing::PostReceiptOfItem100(); }
+    // Item 100 in stock with levels A 20 and B 15, orders of any source.
+    void StartWithTwoLevelsOfItem100() {
+        Start();
+        OrderSourceCode = "??";
+        PostReceiptOfItem100();
+        testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
+        Ks3ParConfig.salesPriceLevels = 2;
+    }
     // Order 1 of customer 5 with lines of 4 and 6 of item 100, through the
     // order list and its lines as their windows store them.
     void StoreOrderOfTwoLines() {
@@ -1591,11 +1599,7 @@ void EnterFirstLineThroughF2(const std::function<void(TObjPolEdit*)>& fill) {
 // offers the levels again, and level B, kept in a foreign currency, is
 // refused while the exchange-rate sheet has no rate; with a rate it is taken.
 TEST_F(OrderEntriesTest, APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
-    Start();
-    OrderSourceCode = "??";
-    PostReceiptOfItem100();
-    testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
-    Ks3ParConfig.salesPriceLevels = 2;
+    StartWithTwoLevelsOfItem100();
     BusinessConfig.salesPriceKinds[1] = 2;
     ExchangeRateSheet.rate = Real48();
     WriteOrder(26, 12, 5, {});
@@ -1634,11 +1638,7 @@ TEST_F(OrderEntriesTest, APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
 // offers the item's levels; Enter on level B takes its price and moves on to
 // the next field, as typing a price and Enter would, and the line stores it.
 TEST_F(OrderEntriesTest, ALevelTakenFromTheOfferedPricesMovesOnToTheNextField) {
-    Start();
-    OrderSourceCode = "??";
-    PostReceiptOfItem100();
-    testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
-    Ks3ParConfig.salesPriceLevels = 2;
+    StartWithTwoLevelsOfItem100();
     WriteOrder(26, 12, 5, {});
     bool offered = false;
     std::string price;
