@@ -243,6 +243,14 @@ protected:
         return *window_;
     }
     void PostReceiptOfItem100() { testing::PostReceiptOfItem100(); }
+    // Item 100 in stock with levels A 20 and B 15, orders of any source.
+    void StartWithTwoLevelsOfItem100() {
+        Start();
+        OrderSourceCode = "??";
+        PostReceiptOfItem100();
+        testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
+        Ks3ParConfig.salesPriceLevels = 2;
+    }
     // Order 1 of customer 5 with lines of 4 and 6 of item 100, through the
     // order list and its lines as their windows store them.
     void StoreOrderOfTwoLines() {
@@ -1591,11 +1599,7 @@ void EnterFirstLineThroughF2(const std::function<void(TObjPolEdit*)>& fill) {
 // offers the levels again, and level B, kept in a foreign currency, is
 // refused while the exchange-rate sheet has no rate; with a rate it is taken.
 TEST_F(OrderEntriesTest, APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
-    Start();
-    OrderSourceCode = "??";
-    PostReceiptOfItem100();
-    testing::WriteSalePrices("01/001", "100", {20, 15, 0, 0, 0});
-    Ks3ParConfig.salesPriceLevels = 2;
+    StartWithTwoLevelsOfItem100();
     BusinessConfig.salesPriceKinds[1] = 2;
     ExchangeRateSheet.rate = Real48();
     WriteOrder(26, 12, 5, {});
@@ -1628,6 +1632,41 @@ TEST_F(OrderEntriesTest, APriceOfAForeignCurrencyLevelWantsAnExchangeRate) {
     EXPECT_EQ(script_.Boxes()[0].text, "Není zadán kurs!!!"_win.str());
     EXPECT_EQ(script_.Boxes().size(), 1u) << "with a rate the level's price is taken";
     EXPECT_EQ(ReadOrder(12).lines, (std::vector<std::pair<double, double>>{{2, 0}}));
+}
+
+// 145, F2 on an order without lines: entering the price of the new line
+// offers the item's levels; Enter on level B takes its price and moves on to
+// the next field, as typing a price and Enter would, and the line stores it.
+TEST_F(OrderEntriesTest, ALevelTakenFromTheOfferedPricesMovesOnToTheNextField) {
+    StartWithTwoLevelsOfItem100();
+    WriteOrder(26, 12, 5, {});
+    bool offered = false;
+    std::string price;
+    int priceField = 0;
+    int focusedField = 0;
+    EnterFirstLineThroughF2([&](TObjPolEdit* d) {
+        Type(d->InpStr1, "1001");
+        testing::OnNextModalOf<TLookupWin>([&](TLookupWin* offer) {
+            offered = true;
+            QTest::keyClick(offer->ListBox, Qt::Key_End);  // level B
+            QTest::keyClick(offer->ListBox, Qt::Key_Return);
+        });
+        Type(d->InpSklPol1, "100");
+        price = StripChar('B', ' ', ScreenToFile(d->InpStr2->ScreenText()));
+        priceField = d->FieldNumber(d->InpStr2);
+        if (InputControl* at = d->InputOfWidget(d->focusWidget()))
+            focusedField = d->FieldNumber(at);
+        Type(d->InpStr4, "2");
+    });
+    Ks3ParConfig.salesPriceLevels = 0;
+    testing::CloseOpenPriceList();
+    for (const auto& box : script_.Boxes()) ADD_FAILURE() << box.text;
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(price, "15.000");
+    EXPECT_GT(focusedField, priceField) << "the cursor left the price";
+    const StoredOrder stored = ReadOrder(12);
+    ASSERT_EQ(stored.prices.size(), 1u);
+    EXPECT_DOUBLE_EQ(stored.prices[0], 15);
 }
 
 // Item 100's card in 01/001 gets a weight word (tenths of a kilogram).

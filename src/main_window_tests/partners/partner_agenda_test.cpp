@@ -27,7 +27,9 @@
 #include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
 #include "core/period_state.h"
+#include "core/program/business_predicates.h"
 #include "core/program/document_record.h"
+#include "core/program/exchange_rate.h"
 #include "core/program/invoice_header_record.h"
 #include "core/program/station_files.h"
 #include "core/program_ini.h"
@@ -395,8 +397,12 @@ TEST_F(PartnersAgendaTest, TheLineDialogOffersTheCustomersPriceAndStoresAChanged
     PostCardOfItem100();
     CloseCardFile();
     CloseMonthDocumentFile();
-    Ks3ParConfig.salesPriceLevels = 1;
-    testing::PutSalePrices("01/001", "100", {30, 0, 0, 0, 0});
+    // Level B is kept in a foreign currency and the rate sheet has no rate:
+    // the customer's own price stands in for level A, which asks for none.
+    Ks3ParConfig.salesPriceLevels = 2;
+    BusinessConfig.salesPriceKinds[1] = 2;
+    ExchangeRateSheet.rate = Real48();
+    testing::PutSalePrices("01/001", "100", {30, 2, 0, 0, 0});
     OpenCustomerPriceList();
     CustomerPriceRecord price{};
     price.key.Assign(CustomerPriceRecordKey(5, 1001, Item100(), kCustomerPriceKind), true);
@@ -429,6 +435,8 @@ TEST_F(PartnersAgendaTest, TheLineDialogOffersTheCustomersPriceAndStoresAChanged
                 ASSERT_TRUE(QTest::qWaitForWindowActive(d));
                 Type(d->SklPol, "100");
                 offered.push_back(d->CenaPro->ScreenText());
+                for (const std::string& said : d->Messages)
+                    EXPECT_NE(said, "Není zadán kurs!!!"_kam.str()) << "no level, no rate asked";
                 Type(d->CenaPro, "27");
                 Type(d->Mnoz, "1");
                 if (confirm) QTest::mouseClick(d->OKButton, Qt::LeftButton);
@@ -460,7 +468,8 @@ TEST_F(PartnersAgendaTest, TheLineDialogOffersTheCustomersPriceAndStoresAChanged
     ASSERT_EQ(offered.size(), 2u);
     EXPECT_EQ(TrimmedText(offered[1]), "25.500") << "the customer's price offered";
     EXPECT_DOUBLE_EQ(stored(), 27);
-    ASSERT_EQ(script_.Boxes().size(), 1u);
+    BusinessConfig.salesPriceKinds[1] = 0;
+    ASSERT_EQ(script_.Boxes().size(), 1u) << script_.Boxes().back().text;
     EXPECT_EQ(script_.Boxes()[0].text, "Mám změnit cenu v ceníku?"_win.str());
 }
 

@@ -113,7 +113,9 @@ std::unique_ptr<TLookupColl> NewPriceLevelLookup(int flags, int materialGroup, i
 }
 
 bool FillLinePrice(TEditDialog& dialog, int priceField, std::int32_t partner,
-                   std::string_view itemKey, int& level, std::int32_t currentWarehouse) {
+                   std::string_view itemKey, int& level, std::int32_t currentWarehouse,
+                   LinePriceSource* source) {
+    LinePriceSource from = LinePriceSource::kNone;
     level = -1;
     bool set = false;
     bool offer = false;
@@ -129,12 +131,14 @@ bool FillLinePrice(TEditDialog& dialog, int priceField, std::int32_t partner,
             const double price = StrToReal(StripChar('B', ' ', picks->LineAt(0).substr(0, 11)));
             show(price);
             level = PriceListFile->LevelOfPrice(price);
+            from = LinePriceSource::kSingleLine;
             set = true;
         } else {
             level = PartnerPriceLevel(partner);
             if (ProgramOptionOn(kOptionLevelPrice)) {
                 if (ProgramOptionOn(kOptionDefaultLevel)) level = ParamRecord().priceLevel - 1;
                 show(BufferPrice(std::clamp(level, 0, 4)));
+                from = LinePriceSource::kLevel;
                 set = true;
             } else {
                 offer = true;
@@ -149,13 +153,16 @@ bool FillLinePrice(TEditDialog& dialog, int priceField, std::int32_t partner,
         if (PriceListFile) PriceListFile->Record.prices[0] = customer;
         show(customer);
         level = 1;
+        from = LinePriceSource::kCustomer;
         set = true;
         offer = false;
     }
     if (offer && picks) {
         picks->Current = std::max(level, 0);
-        field->RunLookup();
+        // A line taken is accepted as a typed price with Enter: on to the next field.
+        if (field->RunLookup()) dialog.AfterLookup();
     }
+    if (source) *source = from;
     return set;
 }
 

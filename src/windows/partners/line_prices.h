@@ -45,8 +45,11 @@ std::unique_ptr<TLookupColl> NewPriceLevelLookup(int flags, int materialGroup, i
 // comes back 1-based for a single offered price or a customer price, the
 // 0-based position for the partner's or default level, -1 when none.
 // `currentWarehouse` is the document's warehouse number.
+// `source` (when given) says where the price came from, and so how to read `level`.
+enum class LinePriceSource { kNone, kSingleLine, kLevel, kCustomer };
 bool FillLinePrice(TEditDialog& dialog, int priceField, std::int32_t partner,
-                   std::string_view itemKey, int& level, std::int32_t currentWarehouse);
+                   std::string_view itemKey, int& level, std::int32_t currentWarehouse,
+                   LinePriceSource* source = nullptr);
 
 // The first-warehouse customer-price switch (site "204").
 extern bool CustomerPricesOfFirstWarehouse;

@@ -127,6 +127,8 @@ TAkcePol LoadPromotion(int n) {
     return list;
 }
 
+// Every other promotion is compared, the third and fourth too: the price list
+// keeps one promotion number an item, so an item in two lists would lose one.
 bool NotInOtherPromotion(const PromotionLists& lists, int current, const std::string& line) {
     const std::string code = PromotionLineCode(line);
     for (int n = 0; n < static_cast<int>(lists.size()); ++n) {

@@ -22,6 +22,7 @@
 #include "core/program/ini_tokens.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
+#include "core/program/site_switches.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
@@ -33,6 +34,7 @@
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_run_reader.h"
 #include "stock/documents/movement_type_link.h"
+#include "stock/documents/note_files.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -179,7 +181,9 @@ ItemStateSums SumItemState(const StockCardRecord& card, const std::string& wareh
         s.monthIssuesValue = RoundMoney(s.monthIssuesValue);
     }
     if (IssuePeriodFrom != 0) {
-        // Every month from the period's first up to the one before the working month.
+        // Every month from the period's first up to the one before the working
+        // month: visiting only the first month would leave the issues of the
+        // months between out of a period that covers them.
         int month = MonthOfDateNum(IssuePeriodFrom), year = YearOfDateNum(IssuePeriodFrom);
         while (year < WorkingPeriod.Year || (year == WorkingPeriod.Year && month < m)) {
             AddMonthOfPeriod(s.periodIssueQuantity, card, warehouse, month, year);
@@ -198,6 +202,13 @@ ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s
     const int q = QuantityDecimals();
     ItemStateTexts t;
     t.caption = FormatItemCode(c.item.View()) + " " + StripChar('R', ' ', c.name.View());
+    // The item's second name, and at site "238" its batch text, in brackets.
+    const std::string second = StripChar('R', ' ', ItemSecondName(c.item.View()));
+    if (!second.empty()) t.caption += " (" + second + ")";
+    if (SiteSwitches.itemSpecificationTexts) {
+        const std::string batch = StripChar('R', ' ', ItemSpecText(c.item.View()));
+        if (!batch.empty()) t.caption += " (" + batch + ")";
+    }
     t.ident1 = GlobalSettings.cashDeskMode ? std::string()
                                            : RealToStr(c.averagePrice, 13, StockPriceDecimals());
     t.ident2 = c.lastIssue != 0 ? PeriodNameText(c.lastIssue) : " ";
@@ -256,8 +267,11 @@ ItemStateTexts ItemStateTextsOf(const StockCardRecord& c, const ItemStateSums& s
     if (!GlobalSettings.cashDeskMode)
         t.trzby = RealToStr(salesQ, 10, 2) + RealToStr(c.salesValue, 13, 2) + RealToStr(a, 11, 2) +
                   RealToStr(margin, 10, 2) + " %";
+    // The shelf column: the weight the word holds in the weight mode, else the word.
+    const auto shelf = static_cast<std::uint16_t>(c.weight);
     t.normativ = RealToStr(c.minimumStock, 12, q) + RealToStr(c.maximumStock, 21, q) +
-                 PadLeft(16, std::to_string(static_cast<std::uint16_t>(c.weight)));
+                 (ParamValues.shelfMode == 2 ? RealToStr(DecodeScaledWord(shelf), 16, 3)
+                                             : PadLeft(16, std::to_string(shelf)));
     return t;
 }
 
@@ -347,6 +361,11 @@ TStavDlg::TStavDlg(QWidget* owner, const ItemStateTexts& t, bool wholesaleRow, b
     Trzby = add("tržby"_kam, t.trzby, "Trzby", 15);
     Normativ =
         add("minimální zásoba     maximální zásoba     regál"_kam, t.normativ, "Normativ", 16);
+    // The shelf word names the supplier: its heading says so.
+    if (QLabel* heading = CaptionOf(Normativ); heading && ParamValues.shelfMode == 3)
+        heading->setText(
+            heading->text().chopped(std::min<qsizetype>(9, heading->text().size())) +
+            ScreenToQString(PadLeftCh(GetProgText(24, 17, FileToScreen("dodavatel"_kam)), 9, ' ')));
     Velko->setVisible(wholesaleRow);
     VydejOD->setVisible(periodRow);
     RastrVydej->setVisible(periodRow);
@@ -399,6 +418,17 @@ void TStavDlg::EnterTarmekMode(const StockCardRecord& card) {
     grid->addWidget(Konec, row, 2, Qt::AlignRight);
     connect(Konec, &QPushButton::clicked, this, &QDialog::reject);
     connect(Adresa, &QPushButton::clicked, this, [this] { AddressClick(); });
+    // The item's specification text in the place of the hidden sales row.
+    if (ItemSpecFile) {
+        Specifikace = new QLabel(ScreenToQString(FileToScreen(
+                                     StripChar('R', ' ', ItemSpecFile->GetSpec(card.item.View())))),
+                                 this);
+        Specifikace->setObjectName(QStringLiteral("Specifikace"));
+        Specifikace->setWordWrap(true);
+        int at = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(Trzby), &at, &column, &rows, &columns);
+        grid->addWidget(Specifikace, at, 0, 1, 2);
+    }
     ShowPartnerAddress();
 }
 

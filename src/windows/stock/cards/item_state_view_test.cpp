@@ -9,12 +9,16 @@
 #include <QTest>
 
 #include "base/text/code_page_literal.h"
+#include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
+#include "core/program/item_keys.h"
+#include "core/program/site_switches.h"
 #include "core/program_ini.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
 #include "platform/host_path.h"
+#include "stock/documents/note_files.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/dialogs/layout_test_support.h"
@@ -113,6 +117,49 @@ TEST_F(ItemStateTest, RowsOfTheWindow) {
     EXPECT_FALSE(window.Cena[0]->isVisibleTo(&window));
 }
 
+// The caption carries the item's second name (and at site "238" its batch
+// text) in brackets; the limits row's shelf column shows the word as a weight
+// in the weight mode, and its heading names the supplier in the supplier mode.
+TEST_F(ItemStateTest, TheCaptionNamesTheSecondNameAndTheShelfColumnFollowsItsMode) {
+    PostOn(CardLine(1, 10, "100", 10, 1000), 2);
+    const std::string item = TextToItemKey("100", ItemKeyType());
+    OpenItemSpecFile();
+    ItemSpecFile->PutSecondName(item, "Druhy");
+    ItemSpecFile->PutSpec(item, "Sarze 7");
+    StockCardRecord card = Card("100");
+    card.weight = static_cast<std::int16_t>((2 << 14) | 1250);  // 1.250 in the weight mode
+    const std::string name =
+        FormatItemCode(card.item.View()) + " " + StripChar('R', ' ', card.name.View());
+    EXPECT_EQ(ItemStateTextsOf(card, {}, nullptr, false).caption, name + " (Druhy)");
+    SiteSwitches.itemSpecificationTexts = true;
+    EXPECT_EQ(ItemStateTextsOf(card, {}, nullptr, false).caption, name + " (Druhy) (Sarze 7)");
+    SiteSwitches.itemSpecificationTexts = false;
+    CloseItemSpecFile();
+
+    const int saved = ParamValues.shelfMode;
+    const struct {
+        int mode;
+        std::string shelf;   // the last 16 characters of the row
+        QString headingEnd;  // of its caption
+    } cases[] = {{1, PadLeft(16, std::to_string(static_cast<std::uint16_t>(card.weight))),
+                  QStringLiteral("     regál")},
+                 {2, RealToStr(1.25, 16, 3), QStringLiteral("     regál")},
+                 {3, PadLeft(16, std::to_string(static_cast<std::uint16_t>(card.weight))),
+                  QStringLiteral("a dodavatel")}};
+    for (const auto& c : cases) {
+        ParamValues.shelfMode = c.mode;
+        const ItemStateTexts t = ItemStateTextsOf(card, {}, nullptr, false);
+        EXPECT_EQ(t.normativ.substr(t.normativ.size() - 16), c.shelf) << c.mode;
+        TStavDlg window(nullptr, t, false, false);
+        QString heading;
+        for (const QLabel* label : window.findChildren<QLabel*>())
+            if (label->text().startsWith(QStringLiteral("minimální zásoba")))
+                heading = label->text();
+        EXPECT_TRUE(heading.endsWith(c.headingEnd)) << c.mode << " " << heading.toStdString();
+    }
+    ParamValues.shelfMode = saved;
+}
+
 // Groups kept per item (a new firm's way): the line names the group the
 // item's number carries in its first two digits.
 TEST_F(ItemStateTest, AGroupKeptPerItemIsNamedByTheItemsNumber) {
@@ -190,6 +237,8 @@ TEST_F(ItemStateTest, TarmekModeShowsThePartnersAddressAndStoresAnotherOne) {
     CardFile->Store(&CardFile->Card, true);
     CardFile->UnlockWhole();
     CardFile->ReadCard(TextToItemKey("100", ItemKeyType()));
+    OpenItemSpecFile();
+    ItemSpecFile->PutSpec(TextToItemKey("100", ItemKeyType()), "Dodava Drevo");
     bool shown = false;
     testing::OnNextModalOf<TStavDlg>([&](TStavDlg* d) {
         shown = true;
@@ -200,6 +249,8 @@ TEST_F(ItemStateTest, TarmekModeShowsThePartnersAddressAndStoresAnotherOne) {
         for (const char* part : {"Drevo a kov s.r.o.", "Lesni 7", "Brno", "60200"})
             EXPECT_TRUE(address.contains(QString::fromLatin1(part)))
                 << part << " in " << address.toStdString();
+        ASSERT_NE(d->Specifikace, nullptr) << "the item's specification text is shown";
+        EXPECT_EQ(d->Specifikace->text(), QStringLiteral("Dodava Drevo"));
         for (QLabel* hidden : {d->SazbaT, d->Normativ, d->Trzby, d->LTrCena})
             EXPECT_FALSE(hidden->isVisibleTo(d)) << hidden->objectName().toStdString();
         EXPECT_EQ(testing::ShowAndCheckLayout(d, "item_state_tarmek"), std::vector<std::string>{});
@@ -220,6 +271,7 @@ TEST_F(ItemStateTest, TarmekModeShowsThePartnersAddressAndStoresAnotherOne) {
     EXPECT_DOUBLE_EQ(stored.maximumStock.ToDouble(), 50) << "the maximum stays";
     ItemKeyConfig.tarmekMode = false;
     ItemKeyConfig.iniMaterialGroupStorage = 0;
+    CloseItemSpecFile();
     ClosePartnerRegister();
 }
 

@@ -1784,13 +1784,20 @@ void TPoriVetaB::EnterSalePrice() {
     SetFieldLookup(field, std::move(levels));
     if (!isNew_ || promotion || !empty) return;
     int level = -1;
-    if (!FillLinePrice(*this, field, Working.firm, ItemKeyText(item), level, Working.warehouse))
+    LinePriceSource source = LinePriceSource::kNone;
+    if (!FillLinePrice(*this, field, Working.firm, ItemKeyText(item), level, Working.warehouse,
+                       &source))
         return;
     double price = RealOf(CenaPro);
     ReadFields();
     if (InvoicedLinePricesWithoutVat() && characteristic_ == 4)
         price = PriceWithoutVat(Working.vatRateCode, price);
-    if (CheckPriceLevelRate(level + 1, price)) ShowReal(CenaPro, price);
+    // A single offered line and the customer's own price (which stands in
+    // for level A) name their level from 1; the partner's or default level
+    // counts from 0.
+    const bool taken =
+        CheckPriceLevelRate(source == LinePriceSource::kLevel ? level + 1 : level, price);
+    if (taken) ShowReal(CenaPro, price);
 }
 
 bool TPoriVetaB::CheckPriceLevelRate(int level, double& price) {
