@@ -68,6 +68,7 @@ TEST_F(CashierListEntryTest, PasswordMaskedKeptWhenBlankHashedWhenTyped) {
         // New: a typed password is stored hashed.
         testing::OnNextModalOf<TPoklEdi>([](TPoklEdi* d) {
             d->Jmeno->setText(QStringLiteral("Dvorak"));
+            EXPECT_EQ(d->Cislo->maxLength(), 1) << "a cashier's number is one digit";
             d->Cislo->setText(QStringLiteral("2"));
             d->Heslo->setText(QStringLiteral("nove"));
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
