@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/document_record.h"
 #include "core/program/working_period.h"
 #include "shell/main_window_test_fixture.h"
@@ -201,6 +202,37 @@ TEST_F(DataEditorEntriesTest, TheViewIsCopiedIntoAnotherFile) {
             EXPECT_EQ(copied, source) << "overwritten by the view";
         }
     }
+}
+
+// The copy form offers the viewed file and "přepsat": taken as offered, the
+// file is refused as its own target and keeps its records.
+TEST_F(DataEditorEntriesTest, TheViewedFileIsNeverOverwrittenByItsOwnCopy) {
+    THlavni window;
+    Start(window);
+    const std::vector<char> before = Documents();
+    MessageBoxScript script;
+    testing::OnNextModalOf<THForm>([&](THForm* form) {
+        testing::OnNextModalOf<TSelSlovForm>([&](TSelSlovForm* choice) {
+            testing::OnNextModalOf<TViewForm>([&](TViewForm* view) {
+                testing::OnNextModalOf<TCopyForm>([&](TCopyForm* copy) {
+                    EXPECT_TRUE(copy->Prepsat->isChecked());
+                    QTest::mouseClick(copy->VPoradku, Qt::LeftButton);
+                });
+                QTest::keyClick(view->ListBox, Qt::Key_K, Qt::AltModifier);
+                QTest::keyClick(view->ListBox, Qt::Key_Escape);
+            });
+            QTest::mouseClick(choice->Konec, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->Edituj, Qt::LeftButton);
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    window.MenuAction("DatEdit")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+    EXPECT_EQ(Documents(), before);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find("přepsat jej nelze"_win.str()), std::string::npos)
+        << script.Boxes()[0].text;
 }
 
 }  // namespace
