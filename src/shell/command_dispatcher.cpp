@@ -200,7 +200,9 @@ void PrintShopTransferRecap() {
 
 // 381: with cashier passwords in use the list is kept behind the access code.
 void EditCashierList() {
-    if ((GlobalSettings.cashierLoginBits & 2) != 0 && !AskAccessCode("Přístupový kód"_kam)) return;
+    if ((GlobalSettings.cashierLoginBits & 2) != 0 &&
+        !AskAccessCode("Zadejte přístupový kód"_kam, "Hodnota kódu"_kam))
+        return;
     EditCashierListAgenda(MainWindowWidget);
 }
 

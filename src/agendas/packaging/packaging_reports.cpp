@@ -15,6 +15,7 @@
 #include "core/program/movement_type_codes.h"
 #include "core/program/working_period.h"
 #include "partners/partner_register.h"
+#include "print/channel/print_channel.h"
 #include "print/line_report.h"
 #include "print/report_print_dialog.h"
 
@@ -174,7 +175,8 @@ void PrintPackagingAccountReport() {
 // ---------------------------------------------------------------- 3421, 3422
 
 TPackagingTurnoverReport::TPackagingTurnoverReport(int mode)
-    : TDataReport(ReportPeriodHeading(), "", kTurnoverWidth, 63,
+    // The printer set-up's page length, not the report's own (not yet made).
+    : TDataReport(ReportPeriodHeading(), "", kTurnoverWidth, kavlen::PageLength,
                   "Obratová soupiska obalů - "_kam.str() +
                       (mode == 1 ? "měsíční"_kam.str() : "roční"_kam.str()),
                   TurnoverHead1(), TurnoverHead2(), ""),

@@ -9,6 +9,7 @@
 #include "base/condition.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/working_period.h"
+#include "print/channel/print_channel.h"
 #include "print/channel/windows_printer.h"
 #include "print/report_run.h"
 
@@ -188,6 +189,15 @@ TEST_F(PackagingReportsTest, YearlyTurnoverListsTheYearsMovementsAfterTheOpening
             K("Počáteční stav                            01.01.26     10.00      100.00      0.00        0.00"_kam),
             "Druh 10                        10        310.01.26      5.00       50.00      0.00        0.00",
             "Druh 55                        55        715.03.26      0.00        0.00      2.00       20.00"}));
+}
+
+// The turnover list breaks its pages where the printer set-up does.
+TEST_F(PackagingReportsTest, TurnoverPagesFollowThePrinterSetUp) {
+    const std::uint16_t saved = PageLength;
+    PageLength = 40;
+    TPackagingTurnoverReport report(1);
+    PageLength = saved;
+    EXPECT_EQ(report.PageLength, 40);
 }
 
 TEST_F(PackagingReportsTest, AccountReportToPdfReadsBack) {

@@ -191,8 +191,7 @@ constexpr int kMaxVolumes = 99;
 
 // Whether the archive spans disks: the option on and the archive on A: or B:.
 bool SpansDisks(const std::string& archive, std::uint16_t options) {
-    return (options & kArchiveMultiDisk) && archive.size() >= 2 && archive[1] == ':' &&
-           (archive[0] == 'A' || archive[0] == 'B' || archive[0] == 'a' || archive[0] == 'b');
+    return ZipSpansDisks(archive, options);
 }
 
 // "Please insert disk volume N", OK/Cancel; true on OK.
@@ -638,6 +637,11 @@ bool MakeFoldersInside(const std::string& root, const std::string& relative,
 
 const std::vector<std::string>& ZipProgressLines() {
     return gLines;
+}
+
+bool ZipSpansDisks(std::string_view archive, std::uint16_t options) {
+    return (options & kArchiveMultiDisk) && archive.size() >= 2 && archive[1] == ':' &&
+           (archive[0] == 'A' || archive[0] == 'B' || archive[0] == 'a' || archive[0] == 'b');
 }
 
 std::string ZipVolumeName(std::string_view archive, int n) {

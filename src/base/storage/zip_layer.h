@@ -58,6 +58,10 @@ extern std::uint64_t ZipVolumeBytes;
 // with the extension ".Z" + two digits.
 std::string ZipVolumeName(std::string_view archive, int n);
 
+// Whether the options span an archive of this name over diskettes (drive A:
+// or B: with the multi-disk bit).
+bool ZipSpansDisks(std::string_view archive, std::uint16_t options);
+
 // The name with ".ZIP" added when it has no extension.
 std::string ZipArchiveName(std::string_view archiveName);
 

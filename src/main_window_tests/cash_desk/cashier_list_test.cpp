@@ -68,6 +68,7 @@ TEST_F(CashierListEntryTest, PasswordMaskedKeptWhenBlankHashedWhenTyped) {
         // New: a typed password is stored hashed.
         testing::OnNextModalOf<TPoklEdi>([](TPoklEdi* d) {
             d->Jmeno->setText(QStringLiteral("Dvorak"));
+            EXPECT_EQ(d->Cislo->maxLength(), 1) << "a cashier's number is one digit";
             d->Cislo->setText(QStringLiteral("2"));
             d->Heslo->setText(QStringLiteral("nove"));
             QTest::mouseClick(d->OKButton, Qt::LeftButton);
@@ -100,6 +101,9 @@ TEST_F(CashierListEntryTest, WithCashierPasswordsTheListIsKeptBehindTheAccessCod
         window.MenuAction("SeznamPokladniku")->trigger();
         ASSERT_EQ(script.Boxes().size(), 1u);
         EXPECT_EQ(script.Boxes()[0].text, "Špatný přístupový kód"_win.str()) << "and no list";
+        ASSERT_EQ(script.InputBoxes().size(), 1u);
+        EXPECT_EQ(script.InputBoxes()[0].caption, "Zadejte přístupový kód"_win.str());
+        EXPECT_EQ(script.InputBoxes()[0].prompt, "Hodnota kódu"_win.str());
         EXPECT_EQ(script.Boxes()[0].text.find(code), std::string::npos);
     }
     MessageBoxScript script;

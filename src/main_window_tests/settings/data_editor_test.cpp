@@ -14,8 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page_literal.h"
 #include "core/program/document_record.h"
 #include "core/program/working_period.h"
 #include "shell/main_window_test_fixture.h"
@@ -54,6 +56,28 @@ protected:
     std::vector<char> Documents() {
         std::ifstream in(File("FIRMA/DATA.R26/KVD010.M03"), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // The whole view copied through the menu: "Edituj" with every column,
+    // Alt+K, the copy form filled by `fill` and confirmed.
+    void CopyTheView(THlavni& window, const std::function<void(TCopyForm*)>& fill) {
+        testing::OnNextModalOf<THForm>([&](THForm* form) {
+            testing::OnNextModalOf<TSelSlovForm>([&](TSelSlovForm* choice) {
+                testing::OnNextModalOf<TViewForm>([&](TViewForm* view) {
+                    testing::OnNextModalOf<TCopyForm>([&](TCopyForm* copy) {
+                        fill(copy);
+                        QTest::mouseClick(copy->VPoradku, Qt::LeftButton);
+                    });
+                    QTest::keyClick(view->ListBox, Qt::Key_K, Qt::AltModifier);
+                    QTest::keyClick(view->ListBox, Qt::Key_Escape);
+                });
+                QTest::mouseClick(choice->Konec, Qt::LeftButton);
+            });
+            QTest::mouseClick(form->Edituj, Qt::LeftButton);
+            QTest::keyClick(form, Qt::Key_Escape);
+        });
+        window.MenuAction("DatEdit")->trigger();
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
     }
     static QStringList Items(QListWidget* list) {
         QStringList items;
@@ -172,25 +196,10 @@ TEST_F(DataEditorEntriesTest, TheViewIsCopiedIntoAnotherFile) {
         out.write(Documents().data(), 146);
     }
     for (const bool append : {true, false}) {
-        testing::OnNextModalOf<THForm>([&](THForm* form) {
-            testing::OnNextModalOf<TSelSlovForm>([&](TSelSlovForm* choice) {
-                testing::OnNextModalOf<TViewForm>([&](TViewForm* view) {
-                    testing::OnNextModalOf<TCopyForm>([&](TCopyForm* copy) {
-                        copy->FileName->setText(QStringLiteral("F:\\FIRMA\\KOPIE.DAT"));
-                        (append ? copy->Pripojit : copy->Prepsat)->setChecked(true);
-                        QTest::mouseClick(copy->VPoradku, Qt::LeftButton);
-                    });
-                    QTest::keyClick(view->ListBox, Qt::Key_K, Qt::AltModifier);
-                    QTest::keyClick(view->ListBox, Qt::Key_Escape);
-                });
-                QTest::mouseClick(choice->Konec, Qt::LeftButton);
-            });
-            QTest::mouseClick(form->Edituj, Qt::LeftButton);
-            QTest::keyClick(form, Qt::Key_Escape);
+        CopyTheView(window, [&](TCopyForm* copy) {
+            copy->FileName->setText(QStringLiteral("F:\\FIRMA\\KOPIE.DAT"));
+            (append ? copy->Pripojit : copy->Prepsat)->setChecked(true);
         });
-        window.MenuAction("DatEdit")->trigger();
-        ASSERT_TRUE(
-            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
         std::ifstream in(target, std::ios::binary);
         const std::vector<char> copied{std::istreambuf_iterator<char>(in), {}};
         const std::vector<char> source = Documents();
@@ -201,6 +210,20 @@ TEST_F(DataEditorEntriesTest, TheViewIsCopiedIntoAnotherFile) {
             EXPECT_EQ(copied, source) << "overwritten by the view";
         }
     }
+}
+
+// The copy form offers the viewed file and "přepsat": taken as offered, the
+// file is refused as its own target and keeps its records.
+TEST_F(DataEditorEntriesTest, TheViewedFileIsNeverOverwrittenByItsOwnCopy) {
+    THlavni window;
+    Start(window);
+    const std::vector<char> before = Documents();
+    MessageBoxScript script;
+    CopyTheView(window, [](TCopyForm* copy) { EXPECT_TRUE(copy->Prepsat->isChecked()); });
+    EXPECT_EQ(Documents(), before);
+    ASSERT_EQ(script.Boxes().size(), 1u);
+    EXPECT_NE(script.Boxes()[0].text.find("přepsat jej nelze"_win.str()), std::string::npos)
+        << script.Boxes()[0].text;
 }
 
 }  // namespace

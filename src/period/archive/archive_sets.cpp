@@ -11,6 +11,7 @@
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "platform/file_search.h"
 #include "print/channel/hardware_file.h"
 
 namespace kavlen {
@@ -120,7 +121,17 @@ bool ArchiveSetFilesFree(int set, std::string_view mm, std::string_view yy) {
             const int year = std::stoi(std::string(yy));
             for (int kind : {1, 2})
                 if (FileInUse(OrderIndexFileName(year, kind))) return false;
-            return !FileInUse(YearDataDir(yy) + OrderFilePrefix(1) + UserLetter + ".POL");
+            if (FileInUse(YearDataDir(yy) + OrderFilePrefix(1) + UserLetter + ".POL")) return false;
+            // The month's order files of every station letter.
+            const std::string monthFiles =
+                YearDataDir(yy) + OrderFilePrefix(2) + "*.M" + std::string(mm);
+            bool free = true;
+            SearchRec rec;
+            for (int rc = FindFirst(monthFiles, kFaArchive | kFaReadOnly, rec); rc == 0 && free;
+                 rc = FindNext(rec))
+                free = !FileInUse(YearDataDir(yy) + rec.name);
+            FindClose(rec);
+            return free;
         }
         default:
             return true;

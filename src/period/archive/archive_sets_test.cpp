@@ -119,5 +119,19 @@ TEST_F(ArchiveSetsTest, DirectoryMacrosAndCommandLines) {
     EXPECT_EQ(int{record.archiveMediumKind}, 1);
 }
 
+// A set whose files another station holds is skipped: the orders of the
+// month are among them.
+TEST_F(ArchiveSetsTest, TheOrdersSetIsNotFreeWhileAMonthsOrdersAreHeld) {
+    std::filesystem::create_directories(drives_.File("FIRMA/DATA.R24"));
+    testing::WriteFileBytes(drives_.File("FIRMA/DATA.R24/KVO021A.M03"), "orders");
+    EXPECT_TRUE(ArchiveSetFilesFree(2, "03", "24"));
+    testing::ChildProcess holder("SetFileHolder", {"F:\\FIRMA\\DATA.R24\\KVO021A.M03"});
+    ASSERT_EQ(holder.ReadLine(), "open");
+    EXPECT_FALSE(ArchiveSetFilesFree(2, "03", "24"));
+    EXPECT_TRUE(ArchiveSetFilesFree(2, "04", "24")) << "another month";
+    holder.WriteLine("quit");
+    EXPECT_EQ(holder.Wait(), 0);
+}
+
 }  // namespace
 }  // namespace kavlen

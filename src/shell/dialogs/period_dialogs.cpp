@@ -93,7 +93,7 @@ void ResetAccessAttempts() {
     gFailedAccessAttempts = 0;
 }
 
-bool AskAccessCode(std::string_view caption) {
+bool AskAccessCode(std::string_view caption, std::string_view prompt) {
     if (RefuseFurtherAttempts()) return false;
     bool right = false;
     if (std::string hash = AdministratorPasswordHash(); !hash.empty()) {
@@ -105,7 +105,8 @@ bool AskAccessCode(std::string_view caption) {
             std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())), hash);
     } else {
         std::string typed;
-        if (InputTextBox(caption, "Zadejte přístupový kód"_kam, typed, 4, 4) != kResultOk)
+        if (InputTextBox(caption, prompt.empty() ? "Zadejte přístupový kód"_kam : prompt, typed, 4,
+                         4) != kResultOk)
             return false;
         right = EqualConstantTime(PadLeftCh(typed, 4, '0'), AccessCodeForDate(TodayNum()));
     }

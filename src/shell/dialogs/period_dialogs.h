@@ -38,8 +38,9 @@ public:
 // The password typed into TFormHeslo (screen code page converted to the file
 // code page), trailing blanks removed; none when the form was left with Esc.
 std::optional<std::string> AskPassword(std::string_view caption);
-// True when the user gave the right access code (or administrator password).
-bool AskAccessCode(std::string_view caption);
+// True when the user gave the right access code (or administrator password);
+// the box asks with `prompt`, "Zadejte přístupový kód" when none is given.
+bool AskAccessCode(std::string_view caption, std::string_view prompt = {});
 // Command 4972: the reserved mode for the rest of the run after the access code.
 void EnterReservedMode();
 // Start-up: true when the installation has a working period, after letting

@@ -21,10 +21,12 @@
 
 #include "base/condition.h"
 #include "base/files/work_folder.h"
+#include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/working_period.h"
+#include "platform/file_identity.h"
 #include "platform/host_path.h"
 #include "ui/condition_builder.h"
 #include "ui/dialogs/dialog_runner.h"
@@ -293,6 +295,13 @@ void TViewForm::CopyView() {
     const bool append = form->Pripojit->isChecked();
     delete form;
     if (!ok || target.empty()) return;
+    // The form offers the viewed file itself: overwriting it would empty it
+    // before a record of it was copied.
+    if (!append && SameExistingFile(ScreenToFile(target), file_.FileName())) {
+        ShowErrorBox("Soubor "_kam.str() + file_.FileName() +
+                     " je právě zobrazen, přepsat jej nelze."_kam.str());
+        return;
+    }
     WithProgress(file_, "Průběh kopírování"_kam, [&] {
         TTypedFile output(append ? TFile::kAppend : TFile::kCreateNew, ScreenToFile(target),
                           file_.DescriptionName());

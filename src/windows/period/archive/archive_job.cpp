@@ -34,6 +34,9 @@ namespace {
 // Set when the user chose to swap the diskette; cleared by every new job.
 bool gCancelled = false;
 
+// The file layer's "path not found".
+constexpr int kPathNotFound = 3;
+
 // The bytes free to the user on the file system of the drive's folder.
 bool DriveFreeBytes(char letter, std::int64_t* bytes) {
     *bytes = 0;
@@ -435,6 +438,12 @@ bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view
     if (upperTarget.empty() || (upperTarget[0] != 'A' && upperTarget[0] != 'B'))
         job.onDiskette = !(flags & kJobPlainDirectory);
     if (operation == kJobArchive && !job.Prepare(true)) return false;
+    // The masks are looked for in the source directory: one that is not
+    // there ends the run, even where missing files are tolerated.
+    if (operation == kJobArchive && !sourceDir.empty() && !FolderExists(std::string(sourceDir))) {
+        ReportError(std::string(sourceDir), kPathNotFound);
+        return false;
+    }
     if (operation == kJobRestore && !job.Prepare(false)) return false;
     if (operation == kJobContents) job.operationName = "Obsah archivu";
     for (int n = 1; n <= static_cast<int>(job.names.size()); ++n) {

@@ -184,5 +184,29 @@ TEST_F(ArchiveJobTest, APlainDirectoryIsNeverCheckedForOtherFiles) {
     EXPECT_TRUE(boxes_.Boxes().empty());
 }
 
+// The contents of an archive that is no ZIP file: the user is told, and no
+// window opens over nothing.
+TEST_F(ArchiveJobTest, ADamagedArchiveIsNamedWhenItsContentsAreAsked) {
+    WriteFileBytes(File("ARCH/BAD.ZIP"), "no archive here");
+    EXPECT_TRUE(RunArchiveJob(kJobPlainDirectory | kJobNoDiskette | kJobContents, "",
+                              "F:\\ARCH\\BAD", "", "", ""));
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_NE(boxes_.Boxes()[0].text.find(PrepareBoxText("nelze přečíst"_kam)), std::string::npos)
+        << boxes_.Boxes()[0].text;
+}
+
+// A source directory that is not there fails the archive, even where
+// missing files are tolerated: nothing is written and the user is told.
+TEST_F(ArchiveJobTest, AMissingSourceDirectoryFailsTheArchive) {
+    EXPECT_FALSE(RunArchiveJob(kYearFlags, "KVD01?.M05", "F:\\ARCH\\KVD-0523",
+                               "F:\\FIRMA\\DATA.R23", "", ""));
+    EXPECT_FALSE(std::filesystem::exists(File("ARCH/KVD-0523.ZIP")));
+    ASSERT_EQ(boxes_.Boxes().size(), 2u);
+    EXPECT_EQ(boxes_.Boxes()[0].text.rfind(PrepareBoxText("F:\\FIRMA\\DATA.R23: "), 0), 0u)
+        << boxes_.Boxes()[0].text;
+    EXPECT_EQ(boxes_.Boxes()[1].text,
+              PrepareBoxText("Archivace nedokončena v důsledku zjištěné chyby."_kam));
+}
+
 }  // namespace
 }  // namespace kavlen

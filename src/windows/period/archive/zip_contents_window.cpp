@@ -89,8 +89,18 @@ void ShowZipContents(std::string_view archiveName) {
                             kErrorBox, kButtonsOkCancel);
         return;
     }
-    // A spanned archive's volumes are asked for and read joined.
-    if (!ReadZipDirectory(name, &entries, ArchiverParameters().archiveOptions)) return;
+    // A spanned archive's volumes are asked for and read joined; they name
+    // their own faults (or the user stopped at a volume).
+    const std::uint16_t options = ArchiverParameters().archiveOptions;
+    if (!ReadZipDirectory(name, &entries, options)) {
+        if (!ZipSpansDisks(name, options))
+            MessageBoxCaptioned(
+                "Chyba archivace"_win.str(),
+                PrepareBoxText("Archiv "_kam.str() + name +
+                               " nelze přečíst, je poškozen nebo neúplný."_kam.str()),
+                kErrorBox, kButtonsOkCancel);
+        return;
+    }
     TArchiv window(name, ZipContentsLines(entries));
     window.exec();
 }

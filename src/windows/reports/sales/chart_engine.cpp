@@ -225,6 +225,10 @@ void TGraph::DrawPieSlices(const GraphSeriesList& series) {
     for (const GraphItem& item : items) total += item.value;
     double running = 0;
     int start = 0, count = 0;
+    // Every drawing measures the labels afresh: a window repainted many
+    // times would otherwise widen its legend, and push the printed one left,
+    // with every repaint.
+    LongestLabel = 0;
     for (const GraphItem& item : items) {
         running += item.value;
         const int end = total > 0 ? RoundI(running / total * 360.0) : 360;

@@ -100,6 +100,9 @@ TEST(ChartEngineTest, SlicesFollowTheRunningSum) {
         // Only drawn slices widen the legend: "slice 10" is the longest.
         const int longest = chart.Slices.size() >= 10 ? 8 : 7;
         EXPECT_EQ(chart.LongestLabel, longest + c.numberWidth + 2) << c.name;
+        // A repaint lays the legend out the same way.
+        (void)Drawn(chart, series);
+        EXPECT_EQ(chart.LongestLabel, longest + c.numberWidth + 2) << c.name << ", repainted";
     }
 }
 

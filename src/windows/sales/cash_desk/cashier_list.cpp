@@ -13,6 +13,10 @@
 
 namespace kavlen {
 
+namespace {
+constexpr int kCashierListHelpContext = 469;
+}  // namespace
+
 TSeznamPokl::TSeznamPokl() : TAccessCollection(10, 5) {
     if (!Pokladnici) return;
     for (std::int32_t i = 0; i < Pokladnici->Count(); ++i) {
@@ -78,10 +82,10 @@ void TSeznamPokl::WriteBack() {
 TPoklEdi::TPoklEdi(QWidget* owner) : TEditDialog(owner, sizeof(CashierEditRecord)) {
     using namespace codelist_dialog;
     SetCaption("Definice pokladníka"_kam);
-    resize(340, 140);
-    Jmeno = Field(this, ioString, 20, 130, 10, Label(this, "Jméno:"_win, 10));
-    Cislo = Field(this, ioInteger, 5, 130, 38, Label(this, "Číslo:"_win, 38));
-    Heslo = Field(this, ioString, 10, 130, 66, Label(this, "Heslo:"_win, 66));
+    resize(360, 140);
+    Jmeno = Field(this, ioString, 20, 150, 10, Label(this, "Jméno pokladníka:"_win, 10));
+    Cislo = Field(this, ioWord, 1, 150, 38, Label(this, "Číslo pokladníka:"_win, 38));
+    Heslo = Field(this, ioString, 10, 150, 66, Label(this, "Heslo:"_win, 66));
     Heslo->setEchoMode(QLineEdit::Password);
     Heslo->setToolTip(QString::fromUtf8("Prázdné pole heslo ponechá"));
     EnsureBuilt();
@@ -91,7 +95,8 @@ void EditCashierListAgenda(QWidget* owner) {
     if (!Pokladnici) CreateCashierList();
     TSeznamPokl list;
     auto* window = CreateListBoxDialog(owner, "Seznam pokladníků"_kam, &list,
-                                       " jméno                 číslo"_kam);
+                                       " Jméno pokladníka      číslo  "_kam);
+    window->SetHelpContext(kCashierListHelpContext);
     window->DialogFactory = [owner](TAccessCollection&) { return WrapDialog(new TPoklEdi(owner)); };
     window->KeepCollection();
     ExecuteDialog(window);
