@@ -399,7 +399,7 @@ void TSlipItemLines::GetText(std::int32_t index, std::string& line) {
         line = TextRecordText(r);
         return;
     }
-    const int nameWidth = WideInvoiceItemTable() ? 40 : ItemKeyConfig.itemNameLength;
+    const int nameWidth = ItemListNamesOfForty() ? 40 : ItemKeyConfig.itemNameLength;
     line = IntToStrWidth(r.number, 6) + " " + FormatItemCode(r.item.View()) + " " +
            PadRight(nameWidth, std::string(r.name.View()).substr(0, nameWidth)) +
            RealToStr(r.salePrice.ToDouble(), 14, 2) + RealToStr(r.quantity.ToDouble(), 12, 2);

@@ -19,12 +19,14 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/currencies.h"
 #include "codelists/accounting/line_accounts.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/revenue_accounts.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
+#include "core/param_sections.h"
 #include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/invoice_settings.h"
@@ -462,11 +464,19 @@ void TInvoiceItemLines::GetText(std::int32_t index, std::string& line) {
     const double value =
         ItemNoteValue(r.salePrice.ToDouble(), r.discount / 100.0, r.quantity.ToDouble(),
                       ItemCoefficient(r), ProgramOptionOn(kOptDiscountRecomputesPrice));
-    line = IntToStrWidth(r.number, DocumentNumberLength()) + "  " +
-           PadRight(13, ItemKeyText(r.item.View())) + " " + PadRight(30, r.name.View()) +
-           RealToStr(r.salePrice.ToDouble(), 11, 2) +
-           RealToStr(r.quantity.ToDouble(), 13, ProgramOptionOn(kOptQuantity3Decimals) ? 3 : 2) +
-           RealToStr(value, 12, 2);
+    // The item by its code ("zobrazit označení položky") or by its name.
+    std::string text;
+    if ((Ks3ParConfig.invoicePrintFlags & kShowItemOnEntry) != 0) {
+        text = FormatItemCode(r.item.View());
+    } else {
+        const int width = ItemListNamesOfForty() ? 40 : 30;
+        text = PadRight(width, std::string(r.name.View()).substr(0, width));
+    }
+    text += RealToStr(r.salePrice.ToDouble(), 11, 2) + RealToStr(r.quantity.ToDouble(), 13, 2) +
+            RealToStr(value, 13, 2);
+    if (text.size() > 80) text.resize(80);
+    // The item window shows each item's document and job in front.
+    line = IntToStrWidth(r.number, DocumentNumberLength()) + IntToStrWidth(r.job, 5) + " " + text;
 }
 
 void TInvoiceItemLines::SetNew(void* record) {
@@ -537,6 +547,16 @@ private:
 
 }  // namespace
 
+std::string InvoiceItemHeading(const InvoiceHeaderRecord& header) {
+    const std::string item =
+        (Ks3ParConfig.invoicePrintFlags & kShowItemOnEntry) != 0
+            ? PadRight(static_cast<int>(FormatItemCode("").size()), ScreenToFile(ItemCodeHeading()))
+            : ScreenToFile(NameColumnHeading(30));
+    return ScreenToFile(DocumentNumberHeading()) + " zak." + " " + item +
+           PadLeft(11, "obch. cena") + PadLeft(13, "množství"_kam) + Spaces(9) +
+           PadLeft(3, InvoiceCurrencyLabel(header)) + " ";
+}
+
 void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, bool salesSlip) {
     TInvoiceItemLines lines(items);
     RunItemWindow(header, lines, salesSlip);
@@ -551,12 +571,10 @@ void RunItemWindow(const InvoiceHeaderRecord& header, TInvoiceItemLines& lines, 
     lines.OtherCashier = InvoiceOfOtherCashier(header);
     lines.Sync();
     // A slip's items have their own heading (its lines show the sale price).
-    const std::string heading =
-        salesSlip
-            ? " doklad "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " +
-                  ScreenToFile(ItemNameHeading()) + "  prodej. cena    množství   "_kam.str()
-            : " doklad  položka       název                          obch. cena     množství        Kč "_kam
-                  .str();
+    const std::string heading = salesSlip ? " doklad "_kam.str() + ScreenToFile(ItemCodeHeading()) +
+                                                " " + ScreenToFile(ItemNameHeading()) +
+                                                "  prodej. cena    množství   "_kam.str()
+                                          : InvoiceItemHeading(header);
     const std::string caption =
         (salesSlip ? "Prodejka číslo "_kam.str() : "Faktura číslo "_kam.str()) +
         IntToStrPlain(header.number);

@@ -124,6 +124,10 @@ protected:
     bool takenOut_ = false;
 };
 
+// The heading of the invoice's item window: document, job, the item's code
+// or name, price, quantity and the invoice's currency.
+std::string InvoiceItemHeading(const InvoiceHeaderRecord& header);
+
 // Runs the item window of the invoice modally over the list.
 // salesSlip: the items of a sales slip ("Prodejka číslo", "Položka prodejky";
 // Shift+F9 enables deletion in the reserved mode).

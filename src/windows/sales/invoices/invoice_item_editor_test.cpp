@@ -9,9 +9,14 @@
 #include <QTest>
 
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/currencies.h"
 #include "core/param_files.h"
+#include "core/param_sections.h"
 #include "core/program/invoice_settings.h"
+#include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "sales/invoices/invoice_items.h"
@@ -184,6 +189,40 @@ TEST_F(InvoiceItemEditorTest, AnotherStationsInvoiceTakesNewItemsOnlyWhereItsSit
     }
     SiteCode.clear();
     PeriodSettings.storedUserLetter = own;
+}
+
+// The item window's lines and heading: document and job in front, then the
+// item by its name, or by its code when "zobrazit označení položky" is on,
+// the price, the quantity and the value; the heading names the currency.
+TEST_F(InvoiceItemEditorTest, TheItemWindowShowsDocumentJobAndTheItemByTheSetting) {
+    DocumentRecord line = StoredLine(doc102[0]);
+    line.job = 77;
+    line.name = "Sroub M6";
+    line.item.Assign(ItemKeyFromText("1234"));
+    line.quantity = 2;
+    DocumentFile->WriteRecordFrom(doc102[0], line);
+    TSeznamPOL list(testing::Numbers({102}), -1, 311000, false, 326, 0);
+    TInvoiceItemLines lines(list);
+    InvoiceHeaderRecord header{};
+    const std::uint16_t flags = Ks3ParConfig.invoicePrintFlags;
+    const std::string doc = IntToStrWidth(102, DocumentNumberLength()) + "   77 ";
+    const std::string numbers = "      30.00         2.00        60.00";
+    for (const bool code : {false, true}) {
+        SCOPED_TRACE(code);
+        Ks3ParConfig.invoicePrintFlags =
+            static_cast<std::uint16_t>(code ? flags | kShowItemOnEntry : flags & ~kShowItemOnEntry);
+        lines.ClearCache();
+        std::string text;
+        lines.GetText(0, text);
+        const std::string item = code ? FormatItemCode(line.item.View()) : PadRight(30, "Sroub M6");
+        EXPECT_EQ(text, doc + item + numbers);
+        const std::string heading = InvoiceItemHeading(header);
+        EXPECT_EQ(heading.find(ScreenToFile(DocumentNumberHeading()) + " zak. "), 0u) << heading;
+        EXPECT_EQ(heading.substr(heading.size() - 4), PadLeft(3, HomeCurrencyLabel) + " ")
+            << heading;
+        EXPECT_EQ(heading.size(), doc.size() + item.size() + 11 + 13 + 9 + 4) << heading;
+    }
+    Ks3ParConfig.invoicePrintFlags = flags;
 }
 
 // F4 on an own item's code lists the current warehouse's cards; the picked
