@@ -255,6 +255,15 @@ TLookupPokladna::TLookupPokladna(std::uint8_t windowColumn, std::uint8_t windowR
     });
 }
 
+bool TLookupPokladna::CheckKey(std::string_view text) {
+    if (ZeroAllowed && ReadsAsZero(text)) return true;
+    return TLookupColl::CheckKey(TwoDigitKey(text));
+}
+
+void TLookupPokladna::NameOfKey(std::string_view keyText, std::string& description) {
+    TLookupColl::NameOfKey(TwoDigitKey(keyText), description);
+}
+
 TLookupZakaz::TLookupZakaz() : TLookupColl(42, 2, 4) {
     SetText(kLookupCaptionText, "Zakázky"_kam);
     DescColumn = 7;

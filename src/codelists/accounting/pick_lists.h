@@ -91,10 +91,15 @@ public:
     void NameOfKey(std::string_view keyText, std::string& description) override;
 };
 
-// Cash desks (NAZVY08), live and not blocked.
+// Cash desks (NAZVY08), live and not blocked. A typed desk is sought by its
+// two-digit code, as the table keeps it ("3" is 03).
 class TLookupPokladna : public TLookupColl {
 public:
     TLookupPokladna(std::uint8_t windowColumn, std::uint8_t windowRow);
+    bool CheckKey(std::string_view text) override;
+    void NameOfKey(std::string_view keyText, std::string& description) override;
+
+    bool ZeroAllowed = false;  // no cash desk (0) passes
 };
 
 // Units of measure of the units table.

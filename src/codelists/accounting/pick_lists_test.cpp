@@ -142,6 +142,37 @@ TEST_F(PickListTest, BankAccountsAreFoundByTheTypedNumber) {
     EXPECT_EQ(boxes.Boxes()[0].text, "Tento účet neexistuje v NAZVY06"_win.str());
 }
 
+// Cash desks are kept as two-digit codes: a typed "3" is desk 03, named
+// beside the field; a blocked desk is not offered; 0 passes where no desk
+// is allowed.
+TEST_F(PickListTest, CashDesksAreFoundByTheTypedNumber) {
+    ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY08",
+                              {{"POKLA", kRdaText, 2},
+                               {"N08", kRdaText, 20},
+                               {"KODM", kRdaText, 2},
+                               {"ZASTAV", kRdaText, 1}},
+                              {{"03", "Pokladna Kc", "0", "0"}, {"04", "Stara", "0", "1"}}));
+    MessageBoxScript boxes;
+    TLookupPokladna desks(38, 5);
+    EXPECT_EQ(Keys(desks), "03|");
+    std::string note;
+    desks.NameOfKey("3", note);
+    EXPECT_EQ(note.substr(0, 11), "Pokladna Kc");
+    struct Case {
+        const char* typed;
+        bool zeroAllowed, accepted;
+    };
+    for (const Case& c : {Case{"3", false, true}, Case{"03", false, true}, Case{" 3", false, true},
+                          Case{"4", false, false}, Case{"0", false, false}, Case{"0", true, true},
+                          Case{"5", true, false}}) {
+        desks.ZeroAllowed = c.zeroAllowed;
+        EXPECT_EQ(desks.CheckKey(c.typed), c.accepted)
+            << "'" << c.typed << "' zero allowed " << c.zeroAllowed;
+    }
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes()[0].text, "Tato pokladna neexistuje v NAZVY08"_win.str());
+}
+
 TEST_F(PickListTest, CentresInNameOrderKeepEqualNamesAndFindTheLastMatch) {
     WriteCombinations();
     ASSERT_TRUE(WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY02",

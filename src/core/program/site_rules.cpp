@@ -49,6 +49,9 @@ bool InvoiceVehicleTransport() {
 bool WideInvoiceItemTable() {
     return SiteCode == "125";
 }
+bool ItemListNamesOfForty() {
+    return SiteCode == "125";
+}
 bool CashSaleDeliveryNoteByNumber() {
     return SiteCode == "125";
 }

@@ -38,6 +38,8 @@ bool InvoiceSecondBankAccount();
 bool InvoiceVehicleTransport();
 // Site 125: the printed item table with 30-character names and VAT prices
 bool WideInvoiceItemTable();
+// Site 125: item names in the item lists of invoices and slips take 40 places
+bool ItemListNamesOfForty();
 // Site 125: a cash sale without a delivery note number prints under its own
 bool CashSaleDeliveryNoteByNumber();
 // Site 331: the lines of a paid sales slip lose their firm

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include <fstream>
@@ -245,6 +246,83 @@ TEST_F(InvoiceAgendaTest, TheHeaderAndItemDialogsAreWalkedWithEnterAndWithTheMou
                                << testing::BoxTexts(script);
     EXPECT_EQ(itemFault, "") << ::testing::PrintToString(itemFields) << testing::BoxTexts(script);
     partner_calls::CloseRegister();
+}
+
+// The item window (F2) of a stored invoice: an own item added there, its
+// price changed there and then the item deleted there are what the invoice
+// keeps each time; a document line refused for deletion stays listed.
+TEST_F(InvoiceAgendaTest, TheItemWindowKeepsNewChangedAndDeletedItems) {
+    THlavni window;
+    Start(window);
+    WriteMonthFiles();
+    const std::int32_t number = StoreNewInvoice(0).number;
+    MessageBoxScript script;
+    auto ownItems = [number] {
+        std::vector<std::pair<std::string, double>> items;
+        const InvoiceHeaderRecord h = StoredHeader(number);
+        for (std::int32_t n = h.ownItems; n >= 0 && n < DocumentFile->RecordCount();) {
+            DocumentRecord r{};
+            DocumentFile->ReadRecordInto(n, r);
+            std::string name(r.name.View());
+            name.erase(name.find_last_not_of(' ') + 1);
+            items.emplace_back(name, r.salePrice.ToDouble());
+            n = r.documentLink;
+        }
+        return items;
+    };
+    using Items = std::vector<std::pair<std::string, double>>;
+    // F2, then `act` on the item list, which closes after it.
+    auto onItems = [](TDialogFAK* invoices, std::function<void(TListBoxDialog*)> act) {
+        OnModalAbove(invoices, [act = std::move(act)](QWidget* items) {
+            auto* list = qobject_cast<TListBoxDialog*>(items);
+            ASSERT_NE(list, nullptr);
+            act(list);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        invoices->activateWindow();
+        (void)QTest::qWaitForWindowActive(invoices);
+        QTest::keyClick(invoices->ListBox, Qt::Key_F2);
+    };
+    auto fill = [](QWidget* modal, const std::map<int, const char*>& typed) {
+        auto* d = dynamic_cast<TEditPOL*>(modal);
+        ASSERT_NE(d, nullptr);
+        for (const auto& [n, text] : typed) d->Fields[n - 1]->setText(QString::fromLatin1(text));
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    };
+    Items afterNew, afterEdit, afterCancel, afterDelete;
+    testing::OnNextModal([&](QWidget* list) {
+        auto* invoices = qobject_cast<TDialogFAK*>(list);
+        ASSERT_NE(invoices, nullptr);
+        invoices->activateWindow();
+        (void)QTest::qWaitForWindowActive(invoices);
+        OnNewItem(invoices, [&](QWidget* modal) {
+            fill(modal, {{4, "Sluzba"}, {5, "1"}, {6, "2"}, {7, "100"}, {9, "3"}});
+        });
+        afterNew = ownItems();
+        onItems(invoices, [&](TListBoxDialog* items) {
+            OnModalAbove(items, [&](QWidget* modal) { fill(modal, {{7, "150"}}); });
+            QTest::keyClick(items->ListBox, Qt::Key_Return);
+        });
+        afterEdit = ownItems();
+        onItems(invoices, [&](TListBoxDialog* items) {
+            OnModalAbove(items, [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+            QTest::keyClick(items->ListBox, Qt::Key_Return);
+            EXPECT_EQ(items->ListBox->model()->rowCount(), 1) << "a cancelled edit keeps it";
+        });
+        afterCancel = ownItems();
+        onItems(invoices, [&](TListBoxDialog* items) {
+            script.Answer(kResultYes);  // "Opravdu zrušit ?"
+            QTest::keyClick(items->ListBox, Qt::Key_Delete);
+            EXPECT_EQ(items->ListBox->model()->rowCount(), 0);
+        });
+        afterDelete = ownItems();
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    EXPECT_EQ(afterNew, (Items{{"Sluzba", 100.0}})) << testing::BoxTexts(script);
+    EXPECT_EQ(afterEdit, (Items{{"Sluzba", 150.0}})) << testing::BoxTexts(script);
+    EXPECT_EQ(afterCancel, afterEdit);
+    EXPECT_EQ(afterDelete, Items{}) << testing::BoxTexts(script);
 }
 
 // The invoice agenda's own dialogs, opened from the list window's menu on a

@@ -65,6 +65,8 @@ public:
     DocumentRecord SetNew(std::int32_t warehouse) const;
     DocumentRecord TakeOut(int index);
     void TakeIn(const DocumentRecord& record);
+    // The record number the next TakeIn gives its item (a line just written).
+    void SetEditRecno(std::int32_t recno) { editRecno_ = recno; }
     // True when the item at index may be deleted, else the refusal is shown.
     bool CanDelete(int index) const;
     void Delete(int index);

@@ -39,6 +39,7 @@
 #include "sales/prints/invoice_print.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/movement_type_link.h"
 #include "stock/documents/note_files.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
@@ -385,6 +386,112 @@ void PrintSalesSlip(const InvoiceHeaderRecord& header, const DocumentRecord& doc
     items->WriteBack();
 }
 
+// --- the slip's lines
+
+TSlipItemLines::TSlipItemLines(TSeznamPOL& items, const DocumentRecord& document)
+    : TInvoiceItemLines(items), document_(document) {}
+
+void TSlipItemLines::GetText(std::int32_t index, std::string& line) {
+    line.clear();
+    if (index < 0 || index >= items_.Count()) return;
+    const DocumentRecord& r = items_.Items[static_cast<std::size_t>(index)].record;
+    if (static_cast<std::uint16_t>(r.flags) == kDocText) {
+        line = TextRecordText(r);
+        return;
+    }
+    const int nameWidth = ItemListNamesOfForty() ? 40 : ItemKeyConfig.itemNameLength;
+    line = IntToStrWidth(r.number, 6) + " " + FormatItemCode(r.item.View()) + " " +
+           PadRight(nameWidth, std::string(r.name.View()).substr(0, nameWidth)) +
+           RealToStr(r.salePrice.ToDouble(), 14, 2) + RealToStr(r.quantity.ToDouble(), 12, 2);
+}
+
+void TSlipItemLines::SetNew(void* record) {
+    DocumentRecord r = items_.SetNew(document_.warehouse);
+    r.flags = static_cast<std::int16_t>(kDocWrittenOnly | (Flags(document_) & kDocPricesWithVat));
+    r.ordinal = static_cast<std::uint8_t>(std::min(items_.Count() + 1, 255));
+    r.warehouse = document_.warehouse;
+    r.number = document_.number;
+    r.movementType = document_.movementType;
+    r.headerValue = document_.headerValue;
+    r.invoiceNumber = document_.invoiceNumber;
+    r.firm = document_.firm;
+    r.dayMonth = document_.dayMonth;
+    *static_cast<DocumentRecord*>(record) = r;
+    recno_ = -1;
+}
+
+void TSlipItemLines::TakeOut(std::int32_t index, void* record) {
+    recno_ = items_.Items.at(static_cast<std::size_t>(index)).recno;
+    TInvoiceItemLines::TakeOut(index, record);
+}
+
+void TSlipItemLines::TakeIn(void* record) {
+    auto* line = static_cast<DocumentRecord*>(record);
+    if (Accepted && DocumentFile) {
+        TDocumentFile& f = *DocumentFile;
+        if (recno_ < 0) {
+            // Behind the document's last record, whatever its state.
+            std::int32_t last = -1;
+            f.ForEachRecordOfDocument(f.FindDocument(document_.number),
+                                      [&last](std::int32_t n, const DocumentRecord&) {
+                                          last = n;
+                                          return true;
+                                      });
+            f.WriteMovementRecord(*line, recno_, last, kOpNew, true);
+        } else {
+            f.WriteMovementRecord(*line, recno_, -1, kOpReplace, true);
+        }
+        items_.SetEditRecno(recno_);
+    }
+    TInvoiceItemLines::TakeIn(record);
+    items_.Modified = false;  // every line is in the file already
+    recno_ = -1;
+}
+
+bool TSlipItemLines::ConfirmDelete(void* record) {
+    items_.TakeIn(*static_cast<const DocumentRecord*>(record));
+    takenOut_ = false;
+    if (!AskYesNo("Opravdu zrušit ?"_kam)) {
+        Sync();
+        return false;
+    }
+    if (DocumentFile && recno_ >= 0) {
+        DocumentRecord stored{};
+        DocumentFile->ReadRecordInto(recno_, stored);
+        stored.flags = static_cast<std::int16_t>(Flags(stored) | kDocCancelled);
+        DocumentFile->WriteMovementRecord(stored, recno_, -1, kOpCancel, true);
+    }
+    items_.Delete(deleteIndex_);
+    items_.Modified = false;
+    recno_ = -1;
+    Sync();
+    return true;
+}
+
+void TSlipItemLines::DisabledCommands(std::int32_t index, CommandSet& commands) {
+    TAccessCollection::DisabledCommands(index, commands);
+    if (index < 0 || index >= items_.Count()) return;
+    const DocumentRecord& r = items_.Items[static_cast<std::size_t>(index)].record;
+    const std::uint16_t f = Flags(r);
+    const bool writtenOnly = (f & kDocWrittenOnly) != 0;
+    if (!writtenOnly) commands.Include(kCmDelete);
+    if (f == kDocText) commands.Include(kCmEdit);
+    const bool printedCashSale =
+        MovementCharacteristic(r.movementType) == 5 && (f & kDocSlipPrinted) != 0;
+    if (printedCashSale || IsFlaggedCashSaleLine(r) || (f & kDocInvoiceBlocked) != 0) {
+        commands.Include(kCmNew);
+        commands.Include(kCmDelete);
+    }
+    if (ReadOnlyMode != 0) commands.Include(kCmDelete);
+    if (writtenOnly && DeletePermitted) commands.Exclude(kCmDelete);
+    if (SecurityRestricts(1)) commands.Include(kCmDelete);
+    if (SecurityRestricts(2)) commands.Include(kCmNew);
+    if (PeriodIsLocked()) {
+        commands.Include(kCmNew);
+        commands.Include(kCmDelete);
+    }
+}
+
 // --- the window
 
 TRekapProdejka::TRekapProdejka(const DocumentRecord& document, bool mayEdit, bool itemsAllowed)
@@ -466,9 +573,13 @@ bool TRekapProdejka::SlipCommand(int command) {
             break;
         }
         case 203: {
+            // Every line is written as it is taken in or deleted.
             auto items = TSeznamPOL::OfHeader(Header, false);
-            RunInvoiceItemWindow(Header, *items, true);
-            if (items->Modified) items->WriteBack();
+            TSlipItemLines lines(*items, Document);
+            const bool printedSale = MovementCharacteristic(Document.movementType) == 5 &&
+                                     (Flags(Document) & kDocSlipPrinted) != 0;
+            RunItemWindow(Header, lines, true,
+                          [&lines, printedSale] { lines.DeletePermitted = printedSale; });
             break;
         }
         case 204: {

@@ -23,6 +23,7 @@
 #include "sales/prints/delivery_note_print.h"
 #include "ui/screen/opener_dialog.h"
 #include "windows/sales/invoices/invoice_grid.h"
+#include "windows/sales/invoices/invoice_item_editor.h"
 
 class QComboBox;
 class QLabel;
@@ -95,6 +96,30 @@ void PrintSalesSlip(const InvoiceHeaderRecord& header, const DocumentRecord& doc
 
 // The slip's invoice header built over its document.
 InvoiceHeaderRecord SlipInvoiceHeader(const DocumentRecord& document);
+
+// The lines of a slip in its item window ("&Položky"). A line is a record of
+// the slip's document: a new one is written without posting (0x0080) and
+// chained behind the document's last record, a changed one replaces its
+// record, a deleted one is marked cancelled in place; each at once, since
+// the slip's header is never stored.
+class TSlipItemLines : public TInvoiceItemLines {
+public:
+    TSlipItemLines(TSeznamPOL& items, const DocumentRecord& document);
+    void GetText(std::int32_t index, std::string& line) override;
+    void SetNew(void* record) override;
+    void TakeOut(std::int32_t index, void* record) override;
+    void TakeIn(void* record) override;
+    bool ConfirmDelete(void* record) override;
+    void DisabledCommands(std::int32_t index, CommandSet& commands) override;
+
+    // Lines written without posting may be deleted even when printed
+    // (Shift+F9 on a printed cash sale).
+    bool DeletePermitted = false;
+
+private:
+    DocumentRecord document_;  // the slip's first record
+    std::int32_t recno_ = -1;  // the record of the line taken out
+};
 
 class TRekapProdejka : public TPorFakDlg {
     Q_OBJECT

@@ -9,10 +9,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "stock/documents/document_file.h"
+#include "stock/documents/document_registry.h"
+#include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
@@ -64,6 +68,66 @@ TEST_F(SalesSlipItemsTest, ShiftF9EnablesDeletionInTheReservedModeOnly) {
     }
     ReservedMode = false;
     SecurityLevel = 0;
+}
+
+// "&Položky" of a slip: a new line is written to the slip's document at
+// once, without posting and chained behind its last line, with the
+// document's own fields; a deleted one stays in its place, cancelled.
+TEST_F(SalesSlipItemsTest, TheSlipsItemWindowWritesItsLinesIntoTheDocumentAtOnce) {
+    MessageBoxScript script;
+    MakeInvoice(1);
+    CreateStockCardFile("01/001", WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    DocumentRecord first{};
+    ASSERT_TRUE(DocumentFile->ReadDocumentHeader(57, first));
+    TRekapProdejka slip(first, true, true);
+    auto lines = [] {
+        std::vector<std::pair<std::int32_t, DocumentRecord>> all;
+        DocumentFile->ForEachRecordOfDocument(DocumentFile->FindDocument(57),
+                                              [&all](std::int32_t n, const DocumentRecord& r) {
+                                                  all.emplace_back(n, r);
+                                                  return true;
+                                              });
+        return all;
+    };
+    testing::OnNextModalOf<TListBoxDialog>([](TListBoxDialog* items) {
+        testing::OnNextModalOf<TEditPOL>([](TEditPOL* d) {
+            const std::pair<int, const char*> typed[] = {{4, "Taska"}, {5, "1"}, {6, "2"},
+                                                         {7, "3"},     {9, "2"}, {14, "1"}};
+            for (const auto& [n, text] : typed)
+                d->Fields[n - 1]->setText(QString::fromLatin1(text));
+            QTest::mouseClick(d->OKButton, Qt::LeftButton);
+        });
+        QTest::keyClick(items->ListBox, Qt::Key_Insert);
+        QTest::keyClick(items->ListBox, Qt::Key_Escape);
+    });
+    script.Answer(kResultYes);  // "Oprava ve starém měsíci!", the fixture's March
+    QTest::mouseClick(slip.BPolozky, Qt::LeftButton);
+    auto after = lines();
+    ASSERT_EQ(after.size(), 2u);
+    const DocumentRecord& added = after[1].second;
+    EXPECT_EQ(std::string(added.name.View()).rfind("Taska", 0), 0u);
+    EXPECT_EQ(static_cast<std::uint16_t>(added.flags), kDocWrittenOnly);
+    EXPECT_EQ(+added.ordinal, 2);
+    EXPECT_EQ(+added.number, 57);
+    EXPECT_EQ(+added.movementType, 61);
+    EXPECT_EQ(+added.firm, +first.firm);
+    EXPECT_EQ(+added.invoiceNumber, +first.invoiceNumber);
+    EXPECT_EQ(+added.warehouse, +first.warehouse);
+    EXPECT_DOUBLE_EQ(added.quantity.ToDouble(), 2.0);
+    EXPECT_NEAR(slip.Header.total.ToDouble(), 50 * 1.21 + 6 * 1.12, 0.5)
+        << "the totals count the new line (rounded to crowns)";
+
+    script.Answer(kResultYes);  // "Opravdu zrušit ?"
+    testing::OnNextModalOf<TListBoxDialog>([](TListBoxDialog* items) {
+        QTest::keyClick(items->ListBox, Qt::Key_End);
+        QTest::keyClick(items->ListBox, Qt::Key_Delete);
+        QTest::keyClick(items->ListBox, Qt::Key_Escape);
+    });
+    QTest::mouseClick(slip.BPolozky, Qt::LeftButton);
+    after = lines();
+    ASSERT_EQ(after.size(), 2u) << "kept in its place";
+    EXPECT_EQ(static_cast<std::uint16_t>(after[1].second.flags), kDocWrittenOnly | kDocCancelled);
+    EXPECT_EQ(static_cast<std::uint16_t>(after[0].second.flags) & kDocCancelled, 0);
 }
 
 // "tiskni vratku" of the cash-sale movement type asks for the packaging

@@ -10,8 +10,11 @@
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/accounting/pick_lists.h"
+#include "codelists/accounting/rda_fixture_test_support.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/payment_forms.h"
+#include "core/program/business_predicates.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
@@ -194,6 +197,46 @@ TEST_F(InvoiceHeaderEditorTest, DealerZeroAndAnUnlistedBankAccountCanBeLeft) {
         EXPECT_NE(QApplication::focusWidget(), input) << "field " << field << " left";
     }
     editor.reject();
+}
+
+// A stored cash invoice opens with "Pokladna:" and the cash desks on field
+// 18 (not the currencies of its fields' state before they are filled); a
+// desk typed by its number ("3" for desk 03) and no desk (0) are taken.
+TEST_F(InvoiceHeaderEditorTest, AStoredCashInvoiceOffersItsCashDesks) {
+    const std::string product = ProductFolder, vj = VjDataDirectory;
+    ProductFolder = "F:\\PRG\\";
+    VjDataDirectory = "F:\\VJ\\";
+    ASSERT_TRUE(codelist_test::WriteRdaTable(
+        ProductFolder, VjDataDirectory, "NAZVY08",
+        {{"POKLA", kRdaText, 2}, {"N08", kRdaText, 20}, {"KODM", kRdaText, 2}},
+        {{"03", "Pokladna Kc", "0"}}));
+    BusinessConfig.foreignCurrencyInvoices = true;  // [Global] FAKTURY=CIZIMENA
+    LoadPaymentForms();
+    InvoiceHeaderRecord h = Stored();
+    h.paymentForm = 1;
+    TEditFAK editor(nullptr, InvoiceList.get(), false);
+    editor.SetData(&h, sizeof h);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    auto* desk = dynamic_cast<TInpStr*>(editor.GetField(18));
+    EXPECT_EQ(editor.LabelPokladna->text(), QStringLiteral("Pokladna:"));
+    ASSERT_NE(dynamic_cast<TLookupPokladna*>(desk->LookupColl()), nullptr);
+    for (const char* typed : {"3", "03", "0"}) {
+        MessageBoxScript script;
+        desk->setFocus();
+        desk->setText(QString::fromLatin1(typed));
+        QTest::keyClick(desk, Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), desk) << typed << " is taken";
+        EXPECT_TRUE(script.Boxes().empty()) << typed << ": " << script.Boxes().front().text;
+    }
+    std::string name;
+    desk->LookupColl()->NameOfKey("3", name);
+    EXPECT_NE(name.find("Pokladna Kc"), std::string::npos) << name;
+    editor.reject();
+    FreePaymentForms();
+    BusinessConfig.foreignCurrencyInvoices = false;
+    ProductFolder = product;
+    VjDataDirectory = vj;
 }
 
 }  // namespace

@@ -266,7 +266,8 @@ void TEditFAK::ToFields(const InvoiceHeaderRecord& h, InvoiceHeaderFields& f) {
     SetStatusInfo(status);
     KursLabel->setText(
         ScreenToQString(ConvertCP(InvoiceExchangeRateText(h), FileCodePage, ScreenCodePage)));
-    SetUpField18(false);
+    // The fields are not filled yet: the form is the header's.
+    SetUpField18(false, h.paymentForm);
 }
 
 void TEditFAK::UpdateSupplier(DateNum vatDate) {
@@ -334,8 +335,7 @@ void TEditFAK::ApplyStates() {
     }
 }
 
-void TEditFAK::SetUpField18(bool formChanged) {
-    const int form = IntField(9);
+void TEditFAK::SetUpField18(bool formChanged, int form) {
     HideField(18);
     SetFieldLookup(18, nullptr);
     LabelPokladna->clear();
@@ -346,10 +346,13 @@ void TEditFAK::SetUpField18(bool formChanged) {
     LabelPokladna->setText(
         ScreenToQString(IsCashLikePayment(form) ? "Pokladna:"_win.str() : "Měna:"_win.str()));
     std::unique_ptr<TLookupColl> list;
-    if (IsCashLikePayment(form))
-        list = std::make_unique<TLookupPokladna>(40, 4);
-    else
+    if (IsCashLikePayment(form)) {
+        auto desks = std::make_unique<TLookupPokladna>(40, 4);
+        desks->ZeroAllowed = true;
+        list = std::move(desks);
+    } else {
         list = std::make_unique<TLookupMena>();
+    }
     list->MustExist = false;  // 0: no cash desk, the home currency
     SetFieldLookup(18, std::move(list));
     if (InvoiceConfig.defaultCashDesk >= 0) DisableField(18);
@@ -471,7 +474,7 @@ bool TEditFAK::ValidCheck(int n) {
             if (new_) {
                 SetIntField(9, customer_.paymentForm);
                 SetIntField(17, customer_.dealer);
-                SetUpField18(true);
+                SetUpField18(true, IntField(9));
             }
             break;
         }
@@ -492,7 +495,7 @@ bool TEditFAK::ValidCheck(int n) {
         }
         case 9:
             if (IntField(9) != field18Form_) {
-                SetUpField18(true);
+                SetUpField18(true, IntField(9));
                 field18Form_ = IntField(9);
             }
             break;

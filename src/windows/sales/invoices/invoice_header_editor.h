@@ -110,7 +110,7 @@ private:
     void ToFields(const InvoiceHeaderRecord& header, InvoiceHeaderFields& f);
     void FromFields(const InvoiceHeaderFields& f, InvoiceHeaderRecord& header);
     void ApplyStates();
-    void SetUpField18(bool formChanged);
+    void SetUpField18(bool formChanged, int form);
     void UpdateCustomerNotes();
     void UpdateBankNotes();
     void UpdateDealerNote();

@@ -19,12 +19,14 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/currencies.h"
 #include "codelists/accounting/line_accounts.h"
 #include "codelists/accounting/pick_lists.h"
 #include "codelists/accounting/revenue_accounts.h"
 #include "codelists/own_lists/movement_types.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/param_files.h"
+#include "core/param_sections.h"
 #include "core/period_state.h"
 #include "core/program/business_predicates.h"
 #include "core/program/invoice_settings.h"
@@ -265,7 +267,7 @@ void TEditPOL::ToFields(const DocumentRecord& r, InvoiceItemFields& f) {
     if (SinglePlantMode) {
         HideField(12);
         HideField(15);
-        HideField(14);
+        if (!ParamValues.performanceFieldKept) HideField(14);  // KAVLEN.PAR line 15
     }
     ApplyVariableSymbolRule(f.revenue);
     const bool frozen = (r.flags & (kDocTransferred | kDocInvoiceBlocked)) != 0;
@@ -462,11 +464,19 @@ void TInvoiceItemLines::GetText(std::int32_t index, std::string& line) {
     const double value =
         ItemNoteValue(r.salePrice.ToDouble(), r.discount / 100.0, r.quantity.ToDouble(),
                       ItemCoefficient(r), ProgramOptionOn(kOptDiscountRecomputesPrice));
-    line = IntToStrWidth(r.number, DocumentNumberLength()) + "  " +
-           PadRight(13, ItemKeyText(r.item.View())) + " " + PadRight(30, r.name.View()) +
-           RealToStr(r.salePrice.ToDouble(), 11, 2) +
-           RealToStr(r.quantity.ToDouble(), 13, ProgramOptionOn(kOptQuantity3Decimals) ? 3 : 2) +
-           RealToStr(value, 12, 2);
+    // The item by its code ("zobrazit označení položky") or by its name.
+    std::string text;
+    if ((Ks3ParConfig.invoicePrintFlags & kShowItemOnEntry) != 0) {
+        text = FormatItemCode(r.item.View());
+    } else {
+        const int width = ItemListNamesOfForty() ? 40 : 30;
+        text = PadRight(width, std::string(r.name.View()).substr(0, width));
+    }
+    text += RealToStr(r.salePrice.ToDouble(), 11, 2) + RealToStr(r.quantity.ToDouble(), 13, 2) +
+            RealToStr(value, 13, 2);
+    if (text.size() > 80) text.resize(80);
+    // The item window shows each item's document and job in front.
+    line = IntToStrWidth(r.number, DocumentNumberLength()) + IntToStrWidth(r.job, 5) + " " + text;
 }
 
 void TInvoiceItemLines::SetNew(void* record) {
@@ -476,10 +486,15 @@ void TInvoiceItemLines::SetNew(void* record) {
 void TInvoiceItemLines::TakeOut(std::int32_t index, void* record) {
     *static_cast<DocumentRecord*>(record) = items_.TakeOut(index);
     deleteIndex_ = index;
+    takenOut_ = true;
 }
 
 void TInvoiceItemLines::TakeIn(void* record) {
-    if (Accepted) items_.TakeIn(*static_cast<const DocumentRecord*>(record));
+    // A new item comes in only accepted; an edited one always comes back, as
+    // it was when its edit was cancelled, and so does a refused delete.
+    if (IsNew || takenOut_) items_.TakeIn(*static_cast<const DocumentRecord*>(record));
+    if (Accepted) items_.Modified = true;
+    takenOut_ = false;
     Sync();
 }
 
@@ -490,8 +505,14 @@ void TInvoiceItemLines::DisabledCommands(std::int32_t index, CommandSet& command
         if (ItemCommandDisabled(items_, index, command, OtherCashier)) commands.Include(command);
 }
 
-bool TInvoiceItemLines::ConfirmDelete(void* /*record*/) {
-    if (!items_.CanDelete(deleteIndex_) || !AskYesNo("Opravdu zrušit ?"_kam)) return false;
+bool TInvoiceItemLines::ConfirmDelete(void* record) {
+    // The item is judged and deleted in its place in the list.
+    items_.TakeIn(*static_cast<const DocumentRecord*>(record));
+    takenOut_ = false;
+    if (!items_.CanDelete(deleteIndex_) || !AskYesNo("Opravdu zrušit ?"_kam)) {
+        Sync();
+        return false;
+    }
     items_.Delete(deleteIndex_);
     Sync();
     return true;
@@ -501,12 +522,14 @@ namespace {
 
 class SlipDeleteKey : public QObject {
 public:
-    explicit SlipDeleteKey(TListBoxDialog* window) : window_(window) {}
+    SlipDeleteKey(TListBoxDialog* window, std::function<void()> onEnable)
+        : window_(window), onEnable_(std::move(onEnable)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_F9 && (key->modifiers() & Qt::ShiftModifier) != 0) {
                 if (ReservedMode) {
+                    if (onEnable_) onEnable_();
                     CommandSet commands;
                     commands.Include(kCmDelete);
                     window_->EnableCommands(commands);
@@ -519,29 +542,45 @@ public:
 
 private:
     TListBoxDialog* window_;
+    std::function<void()> onEnable_;
 };
 
 }  // namespace
 
+std::string InvoiceItemHeading(const InvoiceHeaderRecord& header) {
+    const std::string item =
+        (Ks3ParConfig.invoicePrintFlags & kShowItemOnEntry) != 0
+            ? PadRight(static_cast<int>(FormatItemCode("").size()), ScreenToFile(ItemCodeHeading()))
+            : ScreenToFile(NameColumnHeading(30));
+    return ScreenToFile(DocumentNumberHeading()) + " zak." + " " + item +
+           PadLeft(11, "obch. cena") + PadLeft(13, "množství"_kam) + Spaces(9) +
+           PadLeft(3, InvoiceCurrencyLabel(header)) + " ";
+}
+
 void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, bool salesSlip) {
+    TInvoiceItemLines lines(items);
+    RunItemWindow(header, lines, salesSlip);
+}
+
+void RunItemWindow(const InvoiceHeaderRecord& header, TInvoiceItemLines& lines, bool salesSlip,
+                   const std::function<void()>& onShiftF9) {
+    TSeznamPOL& items = lines.Items();
     items.NewItemFirm = header.partner;
     items.NewItemInvoice = header.number;
     items.PartnerCode = CooperativePartnerCode(header);
-    auto* lines = new TInvoiceItemLines(items);
-    lines->OtherCashier = InvoiceOfOtherCashier(header);
+    lines.OtherCashier = InvoiceOfOtherCashier(header);
+    lines.Sync();
     // A slip's items have their own heading (its lines show the sale price).
-    const std::string heading =
-        salesSlip
-            ? " doklad "_kam.str() + ScreenToFile(ItemCodeHeading()) + " " +
-                  ScreenToFile(ItemNameHeading()) + "  prodej. cena    množství   "_kam.str()
-            : " doklad  položka       název                          obch. cena     množství        Kč "_kam
-                  .str();
+    const std::string heading = salesSlip ? " doklad "_kam.str() + ScreenToFile(ItemCodeHeading()) +
+                                                " " + ScreenToFile(ItemNameHeading()) +
+                                                "  prodej. cena    množství   "_kam.str()
+                                          : InvoiceItemHeading(header);
     const std::string caption =
         (salesSlip ? "Prodejka číslo "_kam.str() : "Faktura číslo "_kam.str()) +
         IntToStrPlain(header.number);
     TListBoxDialog* window = heading.size() > 61
-                                 ? CreateListBoxDialog2(nullptr, caption, lines, heading)
-                                 : CreateListBoxDialog(nullptr, caption, lines, heading);
+                                 ? CreateListBoxDialog2(nullptr, caption, &lines, heading)
+                                 : CreateListBoxDialog(nullptr, caption, &lines, heading);
     window->SetHelpContext(salesSlip ? 660 : 449);
     CommandSet disabled;
     if ((GlobalSettings.blockPrintedInvoices && (header.flags & kInvPrinted) != 0) ||
@@ -551,10 +590,17 @@ void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, 
     }
     if (SecurityRestricts(1)) disabled.Include(kCmDelete);
     if (SecurityRestricts(2)) disabled.Include(kCmNew);
-    if (lines->OtherCashier) disabled.Include(kCmNew);
+    if (lines.OtherCashier) disabled.Include(kCmNew);
+    // Another station's invoice takes no deletion, and a new item only where
+    // the site lets its fields be edited, and not once it is posted.
+    if (IsOtherStationData()) {
+        disabled.Include(kCmDelete);
+        if (!OtherStationInvoiceFieldsEditable() || (header.flags & kInvPosted) != 0)
+            disabled.Include(kCmNew);
+    }
     window->SetDisabledCommands(disabled);
     // Shift+F9 in a slip's item window enables deletion, in the reserved mode only.
-    SlipDeleteKey deleteKey(window);
+    SlipDeleteKey deleteKey(window, onShiftF9);
     if (salesSlip) {
         window->installEventFilter(&deleteKey);
         window->ListBox->installEventFilter(&deleteKey);
@@ -562,9 +608,8 @@ void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items, 
     window->DialogFactory = [&items, salesSlip](TAccessCollection&) {
         return WrapDialog(new TEditPOL(nullptr, items, salesSlip));
     };
-    window->KeepCollection();  // the lines are ours: freed below, once
+    window->KeepCollection();  // the lines are the caller's
     ExecuteDialog(window);
-    delete lines;
 }
 
 }  // namespace kavlen

@@ -10,6 +10,7 @@
 // link that chains them), and unchains the records beyond a shorter text.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,16 +114,28 @@ public:
     std::int32_t RecordSize() override { return sizeof(DocumentRecord); }
 
     bool OtherCashier = false;  // the invoice is another cashier's
+    TSeznamPOL& Items() { return items_; }
 
-private:
+protected:
     TSeznamPOL& items_;
     std::int32_t deleteIndex_ = -1;
+    // The edited or deleted item is out of the list between TakeOut and
+    // TakeIn (or the confirmed delete).
+    bool takenOut_ = false;
 };
+
+// The heading of the invoice's item window: document, job, the item's code
+// or name, price, quantity and the invoice's currency.
+std::string InvoiceItemHeading(const InvoiceHeaderRecord& header);
 
 // Runs the item window of the invoice modally over the list.
 // salesSlip: the items of a sales slip ("Prodejka číslo", "Položka prodejky";
 // Shift+F9 enables deletion in the reserved mode).
 void RunInvoiceItemWindow(const InvoiceHeaderRecord& header, TSeznamPOL& items,
                           bool salesSlip = false);
+// The same over the caller's collection of the items (a sales slip's lines).
+// onShiftF9 runs when Shift+F9 enables the delete button of a slip's window.
+void RunItemWindow(const InvoiceHeaderRecord& header, TInvoiceItemLines& lines, bool salesSlip,
+                   const std::function<void()>& onShiftF9 = {});
 
 }  // namespace kavlen

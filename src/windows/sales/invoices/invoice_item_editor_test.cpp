@@ -4,16 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 #include "base/messages/message_box_script.h"
+#include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
+#include "base/text/text_routines.h"
+#include "codelists/accounting/currencies.h"
+#include "core/param_files.h"
+#include "core/param_sections.h"
 #include "core/program/invoice_settings.h"
+#include "core/program/item_keys.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "sales/invoices/invoice_items.h"
 #include "stock/posting/stock_card_test_support.h"
 #include "ui/dialogs/input_field.h"
+#include "ui/dialogs/list_box_dialog.h"
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/english_test_support.h"
 #include "ui/screen/ui_test_support.h"
@@ -124,6 +133,96 @@ TEST_F(InvoiceItemEditorTest, StateTextStampAndPerformanceCheck) {
     EXPECT_EQ(script.Boxes()[0].text, "Výkon nesmí být nula !!!"_win.str());
     dialog.Fields[13]->setText(QStringLiteral("5"));
     EXPECT_TRUE(dialog.ValidCheck(14));
+}
+
+// A single-plant firm has no plant and no machine on an item; its
+// performance stays where line 15 of KAVLEN.PAR keeps performances.
+TEST_F(InvoiceItemEditorTest, ASinglePlantFirmKeepsThePerformanceOnlyWhereLineFifteenSays) {
+    TSeznamPOL list(testing::Numbers({102}), -1, 311000, false, 326, 0);
+    SinglePlantMode = true;
+    for (const bool kept : {false, true}) {
+        ParamValues.performanceFieldKept = kept;
+        TEditPOL dialog(nullptr, list, false);
+        InvoiceItemFields f{};
+        DocumentRecord own = list.SetNew(1001);
+        dialog.ToFields(own, f);
+        for (int n : {12, 15}) EXPECT_FALSE(dialog.Fields[n - 1]->IsEditable()) << n;
+        EXPECT_EQ(dialog.Fields[13]->IsEditable(), kept) << "performance, line 15 " << kept;
+    }
+    ParamValues.performanceFieldKept = false;
+    SinglePlantMode = false;
+}
+
+// Another station's invoice: no item is deleted; a new one only at a site
+// that lets such invoices be edited, and only while it is not posted.
+TEST_F(InvoiceItemEditorTest, AnotherStationsInvoiceTakesNewItemsOnlyWhereItsSiteAllows) {
+    InvoiceHeaderRecord header{};
+    header.number = invoice;
+    InvoiceList->ReadByNumber(header);
+    header.links[0] = 102;  // an item to stand on
+    const std::string own = PeriodSettings.storedUserLetter;
+    struct Case {
+        const char* site;
+        bool otherStation, posted, newEnabled, deleteEnabled;
+    } const cases[] = {
+        {"", false, false, true, true},
+        {"", true, false, false, false},
+        {"172", true, false, true, false},
+        {"172", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SiteCode = c.site;
+        PeriodSettings.storedUserLetter =
+            c.otherStation ? (UserLetter == "B" ? "C" : "B") : UserLetter;
+        InvoiceHeaderRecord h = header;
+        if (c.posted) h.flags = static_cast<std::uint16_t>(h.flags | kInvPosted);
+        auto items = TSeznamPOL::OfHeader(h, false);
+        bool newEnabled = false, deleteEnabled = false;
+        testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
+            newEnabled = w->Nova->isEnabled();
+            deleteEnabled = w->Ruseni->isEnabled();
+            QTest::keyClick(w->ListBox, Qt::Key_Escape);
+        });
+        RunInvoiceItemWindow(h, *items, false);
+        EXPECT_EQ(newEnabled, c.newEnabled) << c.site << " " << c.otherStation << c.posted;
+        EXPECT_EQ(deleteEnabled, c.deleteEnabled) << c.site << " " << c.otherStation << c.posted;
+    }
+    SiteCode.clear();
+    PeriodSettings.storedUserLetter = own;
+}
+
+// The item window's lines and heading: document and job in front, then the
+// item by its name, or by its code when "zobrazit označení položky" is on,
+// the price, the quantity and the value; the heading names the currency.
+TEST_F(InvoiceItemEditorTest, TheItemWindowShowsDocumentJobAndTheItemByTheSetting) {
+    DocumentRecord line = StoredLine(doc102[0]);
+    line.job = 77;
+    line.name = "Sroub M6";
+    line.item.Assign(ItemKeyFromText("1234"));
+    line.quantity = 2;
+    DocumentFile->WriteRecordFrom(doc102[0], line);
+    TSeznamPOL list(testing::Numbers({102}), -1, 311000, false, 326, 0);
+    TInvoiceItemLines lines(list);
+    InvoiceHeaderRecord header{};
+    const std::uint16_t flags = Ks3ParConfig.invoicePrintFlags;
+    const std::string doc = IntToStrWidth(102, DocumentNumberLength()) + "   77 ";
+    const std::string numbers = "      30.00         2.00        60.00";
+    for (const bool code : {false, true}) {
+        SCOPED_TRACE(code);
+        Ks3ParConfig.invoicePrintFlags =
+            static_cast<std::uint16_t>(code ? flags | kShowItemOnEntry : flags & ~kShowItemOnEntry);
+        lines.ClearCache();
+        std::string text;
+        lines.GetText(0, text);
+        const std::string item = code ? FormatItemCode(line.item.View()) : PadRight(30, "Sroub M6");
+        EXPECT_EQ(text, doc + item + numbers);
+        const std::string heading = InvoiceItemHeading(header);
+        EXPECT_EQ(heading.find(ScreenToFile(DocumentNumberHeading()) + " zak. "), 0u) << heading;
+        EXPECT_EQ(heading.substr(heading.size() - 4), PadLeft(3, HomeCurrencyLabel) + " ")
+            << heading;
+        EXPECT_EQ(heading.size(), doc.size() + item.size() + 11 + 13 + 9 + 4) << heading;
+    }
+    Ks3ParConfig.invoicePrintFlags = flags;
 }
 
 // F4 on an own item's code lists the current warehouse's cards; the picked
