@@ -467,7 +467,6 @@ void ReadParFile() {
                 SatelliteMode = flag;
                 break;
             case 11:
-                ParamValues.remoteTransferOn = flag;
                 BusinessConfig.remoteTransferOn = flag;
                 break;
             case 12:
