@@ -409,6 +409,8 @@ void FirmTextsFromRecord() {
     FirmLine = r.firmLine.Str();
 }
 
+// A firm's own KAVLEN.PAR in its data directory is taken before the program
+// directory's, so that firms sharing one program keep their own headings.
 std::string ParFileName() {
     const std::string own = AddBackslash(DataDirectory) + "KAVLEN.PAR";
     if (ParamValues.accountingTreeMode ||
@@ -467,7 +469,6 @@ void ReadParFile() {
                 SatelliteMode = flag;
                 break;
             case 11:
-                ParamValues.remoteTransferOn = flag;
                 BusinessConfig.remoteTransferOn = flag;
                 break;
             case 12:

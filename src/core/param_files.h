@@ -43,7 +43,6 @@ struct ParamFileValues {
     std::array<std::string, 5> firmHeadings;  // screen code page
     std::string firmId;
     std::string firmTaxNumber;
-    bool remoteTransferOn = false;          // line 11
     bool invoiceBookSwitch = false;         // line 12
     bool performanceFieldKept = false;      // line 15
     bool kofOnlyMode = false;               // line 16 "J": the hand-over writes KOF only

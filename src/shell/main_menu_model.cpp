@@ -508,7 +508,7 @@ MenuRuleInputs CurrentMenuRuleInputs() {
     MenuRuleInputs in;
     in.site = SiteCode;
     in.satellite = SatelliteMode;
-    in.remoteTransfer = ParamValues.remoteTransferOn;
+    in.remoteTransfer = BusinessConfig.remoteTransferOn;
     in.singlePlant = SinglePlantMode;
     in.oldPeriodLock = GlobalSettings.oldPeriodLock;
     in.blockingCardsNotFromOrders = GlobalSettings.blockingCardsNotFromOrders;

@@ -41,6 +41,7 @@
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/period_state.h"
+#include "core/program/business_predicates.h"
 #include "core/program/month_run_marker.h"
 #include "core/program/site_switches.h"
 #include "core/program/station_files.h"
@@ -328,7 +329,7 @@ void THlavni::ReadMenuIni() {
 
 void THlavni::UpdateMenuVisibility() {
     menu_.UpdateMenuVisibility(CurrentMenuRuleInputs());
-    if (menu_.remoteTransferSwitchedOff) ParamValues.remoteTransferOn = false;
+    if (menu_.remoteTransferSwitchedOff) BusinessConfig.remoteTransferOn = false;
     SyncMenu();
 }
 

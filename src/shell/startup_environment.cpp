@@ -31,6 +31,7 @@
 #include "core/formula_settings.h"
 #include "core/param_files.h"
 #include "core/period_state.h"
+#include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/month_run_marker.h"
@@ -173,8 +174,8 @@ void ParseCommandLine(const std::vector<std::string>& args) {
 void ApplySiteOverrides() {
     if (SiteIs("220")) RdaHeaderCheck = false;
     if (SiteIs("395")) SiteCode = "331";
-    if (ParamValues.remoteTransferOn && !SiteIs("172") && !SiteIs("201") && !SiteIs("398")) {
-        ParamValues.remoteTransferOn = false;
+    if (BusinessConfig.remoteTransferOn && !SiteIs("172") && !SiteIs("201") && !SiteIs("398")) {
+        BusinessConfig.remoteTransferOn = false;
         if (SatelliteMode) GlobalSettings.accountingTransferByNet = true;
     }
     if (SiteIs("201")) {
@@ -223,7 +224,7 @@ void InitCurrentWarehouse() {
     }
     CreateWarehouseList();
     CurrentWarehouse = WarehouseCodeAt(1);
-    if (!SatelliteMode && ParamValues.remoteTransferOn &&
+    if (!SatelliteMode && BusinessConfig.remoteTransferOn &&
         IsWarehouseEstablished(CurrentWarehouse)) {
         const std::string station = WarehouseStationText(CurrentWarehouse);
         if (!station.empty() && station != UserLetter) UserLetter = station;

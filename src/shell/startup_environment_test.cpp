@@ -1,4 +1,5 @@
 #include "shell/startup_environment.h"
+#include "core/program/business_predicates.h"
 
 #include <gtest/gtest.h>
 
@@ -83,14 +84,14 @@ TEST_F(StartUpTest, Site395IsTreatedAs331Everywhere) {
 
 TEST_F(StartUpTest, RemoteTransferIsSwitchedOffAtOtherSitesAndSite220DropsTheHeaderCheck) {
     SiteCode = "220";
-    ParamValues.remoteTransferOn = true;
+    BusinessConfig.remoteTransferOn = true;
     ApplySiteOverrides();
-    EXPECT_FALSE(ParamValues.remoteTransferOn);
+    EXPECT_FALSE(BusinessConfig.remoteTransferOn);
     EXPECT_FALSE(RdaHeaderCheck);
     SiteCode = "172";
-    ParamValues.remoteTransferOn = true;
+    BusinessConfig.remoteTransferOn = true;
     ApplySiteOverrides();
-    EXPECT_TRUE(ParamValues.remoteTransferOn);
+    EXPECT_TRUE(BusinessConfig.remoteTransferOn);
     EXPECT_FALSE(SiteSwitches.invoiceFieldsReadOnly);
 }
 

@@ -117,6 +117,9 @@ bool AssignLineAccounts(DocumentRecord& line, int argument) {
                 ApplyAnalyticSuffix(group, prefix, md1);
                 line.accountMd1 = md1;
             }
+            // The rule's second-posting performance, 0 included, so that a line
+            // moved to another rule keeps no stale one; a sale's word 130 is its
+            // cashier and stays.
             if (!SinglePlantMode && characteristic != 4 && characteristic != 5)
                 line.kindWord130 = PostingBindings->CurrentRule()->secondPerformance;
             result = true;

@@ -22,6 +22,7 @@
 #include "base/text/code_page_literal.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
+#include "core/program/business_predicates.h"
 #include "core/program/data_file_names.h"
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
@@ -60,7 +61,7 @@ protected:
         WriteMovementType(5, "Prodejka", 5);
     }
     void TearDown() override {
-        ParamValues.remoteTransferOn = false;
+        BusinessConfig.remoteTransferOn = false;
         WorkFileSorter = SortRecords;
         CloseMonthDocumentFile();
         MainWindowFirmTest::TearDown();
@@ -74,7 +75,7 @@ protected:
 TEST_F(AccountingReportsEntryTest, TheHistoryListsTheYearsBatchesAndPrintsA61LineBatchOnTwoPages) {
     THlavni window;
     Start(window);
-    ParamValues.remoteTransferOn = true;
+    BusinessConfig.remoteTransferOn = true;
     window.UpdateMenuVisibility();
     ASSERT_TRUE(window.MenuAction("MHistDavek")->isVisible());
     {

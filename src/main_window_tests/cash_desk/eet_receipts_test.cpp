@@ -17,6 +17,7 @@
 #include "core/cash_desk_ini.h"
 #include "core/param_files.h"
 #include "core/param_sections.h"
+#include "core/program/business_predicates.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
@@ -53,6 +54,8 @@ protected:
     }
     void TearDown() override {
         FreeCurrentInvoiceList();
+        CloseMonthDocumentFile();
+        DocumentsChanged = false;  // the month's documents need no backup in the next test
         MainWindowFirmTest::TearDown();
     }
 };
@@ -158,7 +161,7 @@ TEST_F(EetEntriesTest, StationChoiceSwitchesTheUserLetter) {
     THlavni window;
     Start(window);
     testing::CreateCurrentCardFile();
-    ParamValues.remoteTransferOn = true;  // the station commands serve remote transfer
+    BusinessConfig.remoteTransferOn = true;  // the station commands serve remote transfer
     window.UpdateMenuVisibility();
     UserLetter = "1";
     struct Case {

@@ -14,6 +14,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/param_files.h"
+#include "core/program/business_predicates.h"
 #include "core/program/working_period.h"
 #include "platform/host_path.h"
 #include "shell/main_window.h"
@@ -49,7 +50,7 @@ void Rename(TListBoxDialog* list, int row, const char* name, const char* label) 
 TEST_F(StationNamesEntryTest, NamesOfStationsOneToElevenAreStoredAndKeepOtherStationsChanges) {
     THlavni window;
     Start(window);
-    ParamValues.remoteTransferOn = true;
+    BusinessConfig.remoteTransferOn = true;
     window.UpdateMenuVisibility();
     ASSERT_TRUE(window.MenuAction("NazvyVzdStanic")->isVisible());
     const std::string file = HostPath(ParamFileName());

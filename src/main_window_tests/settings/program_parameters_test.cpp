@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,7 +22,9 @@
 #include "shell/main_window.h"
 #include "shell/main_window_test_fixture.h"
 #include "testing/temp_dir.h"
+#include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/codelists/warehouse_edit_dialog.h"
 #include "windows/tools/editable_table.h"
 #include "windows/tools/program_parameters_dialog.h"
 
@@ -183,6 +186,56 @@ TEST_F(ProgramParametersEntryTest, TheNetworkPageOfTheReservedModeWritesAllThree
     ReservedMode = false;
     EXPECT_EQ(Value("Global", "NET"), "Delay:5,SignalDelay:3,DuplDelay:7");
     EXPECT_EQ(GlobalSettings.duplicateTestDelayMs, 7);
+}
+
+// Remote data transfer is one switch, whether line 11 of KAVLEN.PAR or
+// [Global] MODEM turns it on: the menu, the warehouse dialog and the
+// transfers see it alike.
+TEST_F(ProgramParametersEntryTest, RemoteTransferIsOneSwitchForTheMenuAndTheWarehouses) {
+    // Line 11 on at a site that does not keep it: off everywhere.
+    std::string par = testing::ReadFileBytes(File("PRG/KAVLEN.PAR"));
+    const std::size_t line11 = par.find("0\r\n0\r\n0\r\n0\r\n");  // lines 9 to 12
+    ASSERT_NE(line11, std::string::npos);
+    par[line11 + 6] = '1';
+    testing::WriteFileBytes(File("PRG/KAVLEN.PAR"), par);
+    THlavni window;
+    Start(window);
+    auto stationFieldShown = [&window] {
+        bool shown = true;
+        testing::OnNextModalOf<TListBoxDialog>([&shown](TListBoxDialog* list) {
+            testing::OnNextModalOf<TSkladEditDlg>([&shown](TSkladEditDlg* d) {
+                shown = d->Stanice->isVisible();
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            list->SelectItem(0);
+            QTest::keyClick(list->ListBox, Qt::Key_Return);
+            QTest::keyClick(list->ListBox, Qt::Key_Escape);
+        });
+        window.MenuAction("Sklady")->trigger();
+        return shown;
+    };
+    EXPECT_FALSE(window.MenuAction("MenuModem")->isVisible());
+    EXPECT_FALSE(stationFieldShown()) << "the warehouse keeps no remote station";
+
+    // The box of the transfer turns it on at once, as [Global] MODEM does.
+    Open(window, [](TParametryDialog* d) {
+        d->RemoteMain->setChecked(true);
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(Value("Global", "MODEM"), "Modem");
+    EXPECT_TRUE(window.MenuAction("MenuModem")->isVisible());
+    EXPECT_TRUE(window.MenuAction("NazvyVzdStanic")->isVisible());
+    EXPECT_TRUE(stationFieldShown());
+}
+
+TEST_F(ProgramParametersEntryTest, GlobalModemShowsTheModemMenuAtStart) {
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary)
+        << "[Global]\r\nModem=Modem,Doklady\r\n";
+    THlavni window;
+    Start(window);
+    EXPECT_TRUE(window.MenuAction("MenuModem")->isVisible());
+    EXPECT_TRUE(window.MenuAction("ModemPrijem")->isEnabled()) << "a main computer receives";
+    EXPECT_FALSE(window.MenuAction("ModemVysilani")->isEnabled());
 }
 
 }  // namespace

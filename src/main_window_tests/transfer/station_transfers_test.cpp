@@ -59,11 +59,10 @@ TEST_F(TransferEntriesTest, SendFromAStationAndReceiveAtTheCentreThroughTheMainW
     Start(window);
     MessageBoxScript script;
     // An outlying station sends: "Modem", "Vysílání".
-    ParamValues.remoteTransferOn = true;
+    BusinessConfig.remoteTransferOn = true;
     SatelliteMode = true;
     window.UpdateMenuVisibility();
     UserLetter = "1";
-    BusinessConfig.remoteTransferOn = true;
     BusinessConfig.remoteTransferContent = 2;  // SKLADY
     WriteFileBytes(File("FIRMA/DATA.R26/KVM01001.M03"), "station cards");
     AcceptOutputDialog();
@@ -106,7 +105,6 @@ TEST_F(TransferEntriesTest, TheInvoicesTakenOverFromAStationShowTheirBatchOnceCo
     Start(window);
     MessageBoxScript script;
     // The centre takes data from its stations.
-    ParamValues.remoteTransferOn = true;
     BusinessConfig.remoteTransferOn = true;
     window.UpdateMenuVisibility();
     // Station 1's archive as its 232 packs it: the month's two invoices.

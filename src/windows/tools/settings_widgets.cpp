@@ -7,6 +7,7 @@
 
 #include "base/text/code_page.h"
 #include "base/text/text_routines.h"
+#include "core/param_sections.h"
 #include "ui/screen/screen_text.h"
 
 namespace kavlen {
@@ -59,11 +60,7 @@ QString MemoText(const std::vector<std::string>& lines) {
 }
 
 std::string MemoLineOf(const QPlainTextEdit* memo, int n) {
-    const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
-    if (n >= lines.size()) return {};
-    std::string text = ToStored(lines[n]);
-    if (text.size() > 76) text.resize(76);
-    return text;
+    return MemoLine(n + 1, ToStored(memo->toPlainText()), 76);
 }
 
 }  // namespace kavlen

@@ -33,7 +33,7 @@ namespace kavlen {
 bool LockedInvoiceRefusesChange(const TInvoiceDoc& invoice) {
     if ((invoice.Header.flags & kInvLocked) == 0) return false;
     if (GlobalSettings.lockInvoices) return true;
-    if (SatelliteMode) return ParamValues.remoteTransferOn;
+    if (SatelliteMode) return BusinessConfig.remoteTransferOn;
     return !LockedInvoicesChangeable();
 }
 
