@@ -307,6 +307,27 @@ TEST_F(StockLimitsTest, TheMinimumListCountsOpenOrdersAndTheMaximumListDoesNot) 
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 
+// The minimum list prices a card that has an opening state at that state's
+// unit price (80 / 10 = 8), not at its average price after a dearer receipt
+// (200 / 20 = 10); the maximum list keeps the average price.
+TEST_F(StockLimitsTest, TheMinimumListPricesACardAtItsOpeningState) {
+    THlavni window;
+    Start(window);
+    testing::UseMovementTypes({{1, 1}, {10, 1}});
+    testing::PostStockLines(
+        {{1, 1, 1001, "150", 10, 80, "Klin"}, {2, 10, 1001, "150", 10, 120, "Klin"}});
+    testing::WriteCardLimits(1001, "150", 30, 50);
+    MessageBoxScript script;
+    const auto minimum = RunLimits(window, 0, 0);
+    // 50 - 20 = 30 short, 240.00 at 8.
+    EXPECT_NE(LineOf(minimum, "Klin").find("30.00      240.00"), std::string::npos)
+        << testing::Joined(minimum);
+    const auto both = RunLimits(window, 2, 1);
+    EXPECT_NE(LineOf(both, "Klin").find("30.00      300.00"), std::string::npos)
+        << testing::Joined(both);
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
 TEST(MarketProfitTest, CostAtTheAverageIssuePriceAndNoDivisionByZero) {
     struct Case {
         long double issuesQ, issuesV, salesQ, salesV, cost, profit, percent;
