@@ -193,6 +193,32 @@ TEST_F(ReportExportEntriesTest, GoodsOfferWithDiscountsAndItsFooter) {
         std::string::npos);
 }
 
+// NABIDKAZBOZI=NESTAV leaves the stock column out of the offer: neither its
+// heading nor the balance (10 of Sroub M6) before the ruled order column.
+TEST_F(ReportExportEntriesTest, GoodsOfferWithoutTheStockColumn) {
+    for (const bool column : {true, false}) {
+        SCOPED_TRACE(column);
+        testing::WriteFileBytes(HostPath(ProgramIniFileName()),
+                                column ? "" : "[Global]\r\nNABIDKAZBOZI=NESTAV\r\n");
+        THlavni window;
+        Start(window);
+        PostCards();
+        MessageBoxScript script;
+        const auto lines = Run<TUpresniCeny204Dlg>(window, 1380, [](TUpresniCeny204Dlg* d) {
+            d->CenyUvedeny->SetItemIndex(1);
+            d->Ceny->Boxes()[1]->setChecked(false);
+        });
+        const std::string all = testing::Joined(lines);
+        EXPECT_EQ(all.find(" na skladu  objednávka") != std::string::npos, column) << all;
+        EXPECT_EQ(LineOf(lines, "Sroub M6").find("20.00     10.00  __") != std::string::npos,
+                  column)
+            << all;
+        EXPECT_EQ(LineOf(lines, "Sroub M6").find("20.00  __") != std::string::npos, !column) << all;
+        for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    }
+    GlobalSettings.offerStockColumn = true;
+}
+
 TEST_F(ReportExportEntriesTest, TheOfferFooterIsEditedAndWrittenBack) {
     THlavni window;
     Start(window);
