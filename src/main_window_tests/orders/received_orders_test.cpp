@@ -701,10 +701,13 @@ TEST_F(OrderEntriesTest, TheOrderDialogNamesADateThatDoesNotExist) {
     Start();
     bool refusedInPlace = false;
     std::vector<std::string> listFaults, dialogFaults;
+    std::string stockLabel;
     testing::OnNextModalOf<TListBoxDialog>([&](TListBoxDialog* w) {
         listFaults = OverlapFaults(w);
         testing::OnNextModalOf<TObjEdit>([&](TObjEdit* d) {
             dialogFaults = OverlapFaults(d);
+            // A new order has no line that is short of stock.
+            stockLabel = QStringToScreen(d->JeSkladem->text());
             testing::TypeScreenText(QApplication::focusWidget(), "12");
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             testing::TypeScreenText(QApplication::focusWidget(), "31.02.2026");
@@ -719,6 +722,7 @@ TEST_F(OrderEntriesTest, TheOrderDialogNamesADateThatDoesNotExist) {
     EXPECT_EQ(listFaults, std::vector<std::string>{});
     EXPECT_EQ(dialogFaults, std::vector<std::string>{});
     EXPECT_TRUE(refusedInPlace);
+    EXPECT_EQ(stockLabel, "Žádané zboží je skladem."_win.str());
     ASSERT_EQ(script_.Boxes().size(), 1u);
     EXPECT_EQ(script_.Boxes()[0].text, "Neexistující datum! "_win.str());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
@@ -246,6 +247,11 @@ TEST_F(SentOrderEntriesTest,
         // A new order: number 1 proposed, dated in the working month.
         testing::OnNextModalOf<TObjOEditDialog>([](TObjOEditDialog* d) {
             EXPECT_EQ(d->InpStr1->ScreenText(), "     1");
+            // The delivery date's label as the program has always spelt it.
+            QStringList labels;
+            for (QLabel* label : d->findChildren<QLabel*>()) labels << label->text();
+            EXPECT_TRUE(labels.contains(QString::fromUtf8("Datun dodání")))
+                << labels.join(QLatin1Char('|')).toStdString();
             Type(d->InpStr1, "1");
             Type(d->InpStr2, "10.03.2026");
             Type(d->InpStr3, "5");

@@ -193,6 +193,32 @@ TEST_F(ReportExportEntriesTest, GoodsOfferWithDiscountsAndItsFooter) {
         std::string::npos);
 }
 
+// NABIDKAZBOZI=NESTAV leaves the stock column out of the offer: neither its
+// heading nor the balance (10 of Sroub M6) before the ruled order column.
+TEST_F(ReportExportEntriesTest, GoodsOfferWithoutTheStockColumn) {
+    for (const bool column : {true, false}) {
+        SCOPED_TRACE(column);
+        testing::WriteFileBytes(HostPath(ProgramIniFileName()),
+                                column ? "" : "[Global]\r\nNABIDKAZBOZI=NESTAV\r\n");
+        THlavni window;
+        Start(window);
+        PostCards();
+        MessageBoxScript script;
+        const auto lines = Run<TUpresniCeny204Dlg>(window, 1380, [](TUpresniCeny204Dlg* d) {
+            d->CenyUvedeny->SetItemIndex(1);
+            d->Ceny->Boxes()[1]->setChecked(false);
+        });
+        const std::string all = testing::Joined(lines);
+        EXPECT_EQ(all.find(" na skladu  objednávka") != std::string::npos, column) << all;
+        EXPECT_EQ(LineOf(lines, "Sroub M6").find("20.00     10.00  __") != std::string::npos,
+                  column)
+            << all;
+        EXPECT_EQ(LineOf(lines, "Sroub M6").find("20.00  __") != std::string::npos, !column) << all;
+        for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+    }
+    GlobalSettings.offerStockColumn = true;
+}
+
 TEST_F(ReportExportEntriesTest, TheOfferFooterIsEditedAndWrittenBack) {
     THlavni window;
     Start(window);
@@ -304,6 +330,27 @@ TEST_F(StockLimitsTest, TheMinimumListCountsOpenOrdersAndTheMaximumListDoesNot) 
     // No orders in this list: the shortage is maximum - balance.
     EXPECT_NE(LineOf(both, "Sroub M6").find("90.00      900.00"), std::string::npos) << bothText;
     EXPECT_TRUE(Has(both, "Hrebik 40"));
+    for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
+}
+
+// The minimum list prices a card that has an opening state at that state's
+// unit price (80 / 10 = 8), not at its average price after a dearer receipt
+// (200 / 20 = 10); the maximum list keeps the average price.
+TEST_F(StockLimitsTest, TheMinimumListPricesACardAtItsOpeningState) {
+    THlavni window;
+    Start(window);
+    testing::UseMovementTypes({{1, 1}, {10, 1}});
+    testing::PostStockLines(
+        {{1, 1, 1001, "150", 10, 80, "Klin"}, {2, 10, 1001, "150", 10, 120, "Klin"}});
+    testing::WriteCardLimits(1001, "150", 30, 50);
+    MessageBoxScript script;
+    const auto minimum = RunLimits(window, 0, 0);
+    // 50 - 20 = 30 short, 240.00 at 8.
+    EXPECT_NE(LineOf(minimum, "Klin").find("30.00      240.00"), std::string::npos)
+        << testing::Joined(minimum);
+    const auto both = RunLimits(window, 2, 1);
+    EXPECT_NE(LineOf(both, "Klin").find("30.00      300.00"), std::string::npos)
+        << testing::Joined(both);
     for (const auto& box : script.Boxes()) ADD_FAILURE() << box.text;
 }
 

@@ -244,12 +244,13 @@ std::unique_ptr<SentOrderReport> MakeReport(int kind, int mode) {
         report->PageLength = PageLength;
         report->AddBreakField('S', 6, &report->current_.order);
     } else if (kind == 1) {
+        // The heads spell the order columns' word as the program always has.
         const std::string title =
             "Nevykryté odeslané objednávky v roce "_kam.str() + WorkingPeriod.YearText2;
         report = std::make_unique<SentOrderReport>(
             1, 2, title,
             "  obj.   ze dne   dodání   odběratel                   množství     vykryto zbývá dodat    množství"_kam,
-            " číslo            termín                           -------  o b j e d n á v k a  --------       sklad"_kam,
+            " číslo            termín                           -------  o b j e d á v k a  --------       sklad"_kam,
             62);
         report->AddBreakField('L', 5, &report->current_.warehouse);
         report->AddBreakField('S', 15, &report->current_.item);
@@ -259,7 +260,7 @@ std::unique_ptr<SentOrderReport> MakeReport(int kind, int mode) {
         const std::string head1 = "  obj.   ze dne   dodání "_kam.str() + codeHead + " " +
                                   nameHead + "     množství     vykryto zbývá dodat"_kam.str();
         std::string head2 = " číslo            termín"_kam.str();
-        const std::string tail = "-------  o b j e d n á v k a  --------"_kam.str();
+        const std::string tail = "-------  o b j e d á v k a  --------"_kam.str();
         head2 +=
             std::string(std::max<std::size_t>(head1.size() - head2.size() - tail.size(), 1), ' ') +
             tail;

@@ -189,7 +189,8 @@ void TStockListReport::PageHeader() {
         SetReportName("SKLAD: " + w + (n.empty() ? std::string() : " (" + n + ") ") + Title);
     } else if (StockRun.bySupplier) {
         const int supplier = TextToInt(StripChar('L', ' ', FormatBreakField(1)));
-        SetReportName(Title + "  Dodavatel: " + std::to_string(supplier) + " - " +
+        // The heading's word as the program has always printed it.
+        SetReportName(Title + "  Doddavatel: " + std::to_string(supplier) + " - " +
                       PartnerName(supplier));
     } else {
         SetReportName(Title);

@@ -156,10 +156,11 @@ void TObjEdit::SetData(const void* record, std::size_t size) {
         TPolozkyObj lines(WorkingPeriod.Year2, order_);
         int state = 0;
         const double value = lines.OrderValueAndState(state);
-        if (GlobalSettings.ordersTestBalance && lines.Count() > 0)
+        // An order without lines asks for nothing that is not in stock.
+        if (GlobalSettings.ordersTestBalance)
             JeSkladem->setText(ScreenToQString(
-                FileToScreen((state & kOrderAllInStock) ? "Žádané zboží je skladem."_kam.str()
-                                                        : "Žádané zboží není skladem."_kam.str())));
+                FileToScreen(lines.AllInStock() ? "Žádané zboží je skladem."_kam.str()
+                                                : "Žádané zboží není skladem."_kam.str())));
         HodnotaObj->setText(ScreenToQString(RealToStr(value, 10, 2)));
     }
     const std::string note = StripChar('B', ' ', order_.note.View());

@@ -81,7 +81,8 @@ TObjOEditDialog::TObjOEditDialog(QWidget* owner, TObjednavkyO& orders, bool isNe
     note1->setGeometry(210, 10 + 28 * 2 + 3, 330, 16);
     note1->UpdateProc = PartnerNameNote;
     InpStr3->AddNote(note1);
-    InpStr4 = row(3, ioDate, 10, "Datum dodání"_win);
+    // The label as the program has always spelt it.
+    InpStr4 = row(3, ioDate, 10, "Datun dodání"_win);
     InpStr4->SetTypDate(daDDMMYYYY);
     InpStr5 = row(4, ioInteger, 2, "Bankovní účet"_win);
     auto* note2 = new TNote(this);

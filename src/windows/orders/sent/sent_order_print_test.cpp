@@ -226,6 +226,9 @@ TEST_F(SentOrderPrintTest, TheListTakesTheMonthOrTheYearAndTheOpenReportsLeaveCo
         EXPECT_EQ(all.find("SKLAD: 01/002"), second);
         // The open order line 1 of 100 shows 4 ordered, 1 covered, 3 to come.
         EXPECT_NE(all.find("4.00        1.00        3.00"), std::string::npos) << all;
+        // The order columns' heading word as the program has always printed it.
+        EXPECT_NE(all.find("-------  o b j e d á v k a  --------"_win.str()), std::string::npos)
+            << all;
     }
     // In the single-plant mode a warehouse's page names its centre alone.
     SinglePlantMode = true;

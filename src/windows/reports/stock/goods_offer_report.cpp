@@ -16,6 +16,7 @@
 #include "core/program/item_keys.h"
 #include "core/program/vat_rates.h"
 #include "core/program/working_period.h"
+#include "core/program_ini.h"
 #include "partners/prices/price_list.h"
 #include "platform/host_path.h"
 #include "print/report_print_dialog.h"
@@ -64,7 +65,7 @@ TGoodsOfferReport::TGoodsOfferReport(int scope, const std::array<long double, 3>
     StockRun.kind = kKindGoodsOffer;
     Title = "   N A B Í D K A   Z B O Ž Í  k "_kam.str() + DateNumToText(TodayNum(), 3);
     std::string h = ColumnHeads.empty() ? std::string() : ColumnHeads.back();
-    h += " na skladu";
+    if (GlobalSettings.offerStockColumn) h += " na skladu";
     if (!allThree_) h += "  objednávka"_kam.str();
     Width = std::max<std::int32_t>(static_cast<std::int32_t>(h.size()), 132);
     auto right = [this](const std::string& s) { return PadLeft(Width, s); };
@@ -145,7 +146,8 @@ void TGoodsOfferReport::PrintRecord() {
     bool any = false;
     long double last = 0;
     line += " " + PriceColumns(any, last);
-    line += RealToStr(Rec.balanceQuantity, 10, QuantityDecimals());
+    if (GlobalSettings.offerStockColumn)
+        line += RealToStr(Rec.balanceQuantity, 10, QuantityDecimals());
     line += "  ";
     line = (allThree_ ? PadRight(13, ItemKeyText(ItemKeyFromText(Rec.item.View()))) + " "
                       : FormatItemCode(ItemKeyFromText(Rec.item.View())) + " ") +

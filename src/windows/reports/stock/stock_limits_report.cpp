@@ -71,6 +71,9 @@ TStockLimitReport::TStockLimitReport(int scope, int flags, int selection)
     Title = TitleOf(flags);
     StockRun.kind = kKindStockLimits;
     StockRun.byWarehouse = false;
+    // The family's flag word holds the limit flags: the minimum list (1)
+    // prices a card with an opening state at that state's unit price.
+    StockRun.flags = static_cast<std::uint16_t>(flags);
     SetReportName(StripChar('L', ' ', Title));
 }
 

@@ -366,7 +366,7 @@ TEST_F(StockListReportTest, BySuppliersListsLinkedItemsUnderTheirSupplierOnly) {
     TStockListReport report(2);
     report.Setup();
     const std::string all = testing::Joined(testing::RunToLines(report));
-    EXPECT_NE(all.find("S O U P I S K A  Dodavatel: 7 -"), std::string::npos) << all;
+    EXPECT_NE(all.find("S O U P I S K A  Doddavatel: 7 -"), std::string::npos) << all;
     EXPECT_NE(all.find("Sroub"), std::string::npos) << all;
     EXPECT_EQ(all.find("Matice"), std::string::npos) << all;
 }
