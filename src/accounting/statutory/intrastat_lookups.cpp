@@ -10,8 +10,9 @@ namespace kavlen {
 
 namespace {
 
+// The modes as the program has always listed them ("vnitozemská" included).
 const char* const kTransport[] = {" 2 železniční",   " 3 silniční",        " 4 letecká",
-                                  " 5 poštou",       " 7 potrubí, vedení", " 8 vnitrozemská říční",
+                                  " 5 poštou",       " 7 potrubí, vedení", " 8 vnitozemská říční",
                                   " 9 vlastní pohon"};
 const char* const kTerms[] = {" CFR Náklady a přepravné placeny",
                               " CIF Náklady, pojištění a přepravné",

@@ -70,7 +70,8 @@ TVatDocumentReport::~TVatDocumentReport() {
 CondFieldList TVatDocumentReport::ConditionFields() {
     CondFieldList list;
     AppendCondField(list, NewCondField("Datum", 'D', &Rec.date));
-    AppendCondField(list, NewCondField("Typ dokladu", 'I', &Rec.kind));
+    // The condition field's name as the program has always shown it.
+    AppendCondField(list, NewCondField("Typ doklau", 'I', &Rec.kind));
     return list;
 }
 

@@ -450,8 +450,9 @@ BatchRoom MeasureBatch(TObjednavky& orders, std::vector<BatchOrder>& batch,
 void ShowDuplicateOrders(const std::string& base, const std::vector<std::string>& keys) {
     if (keys.empty()) return;
     if (keys.size() == 1) {
+        // The single duplicate's message as the program has always shown it.
         ShowErrorBox("Objednávka "_kam.str() + OrderKeyShown(keys[0], true) +
-                     " nepřevzata, neboť již existuje!!!"_kam.str());
+                     " nepřevzata, neboiť již existuje!!!"_kam.str());
         return;
     }
     constexpr std::size_t kNamed = 5;

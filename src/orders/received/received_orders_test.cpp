@@ -163,7 +163,7 @@ TEST_F(ReceivedOrdersTest, ABatchIsCheckedTakenInAndArchived) {
                                       " objednávky   000014 nepřevzata."_kam.str()),
                          FileToScreen("Položka "_kam.str() + testing::Shown("100") +
                                       " objednávky   000014 nepřevzata."_kam.str()),
-                         "Objednávka 12 nepřevzata, neboť již existuje!!!"_win.str(),
+                         "Objednávka 12 nepřevzata, neboiť již existuje!!!"_win.str(),
                      }));
     EXPECT_FALSE(FileOrFolderExists(BatchName()));
     const auto archived = Archived();

@@ -383,7 +383,8 @@ bool TEditIntrData::ValidCheck(int n) {
         case 15:
             if (!NoSupplementaryUnit && static_cast<long double>(d.quantity) <= 0 &&
                 IsCustomsCodeFilled(d.commodity.View())) {
-                ShowError("Nutno vyplnit množství!"_kam);
+                // The message as the program has always shown it.
+                ShowError("Nutno vyplnit mnoLství!"_kam);
                 return false;
             }
             return true;

@@ -138,7 +138,7 @@ TEST_F(IntrastatFileTest, TheCodeListsFallBackToTheirTablesAndTakeTheirFiles) {
         std::string keys;
         for (int i = 0; i < transport.Count(); ++i) keys += transport.LineAt(i).substr(1, 1);
         EXPECT_EQ(keys, "2345789");
-        EXPECT_EQ(transport.LineAt(5), Utf8ToCodePage(0, " 8 vnitrozemská říční"));
+        EXPECT_EQ(transport.LineAt(5), Utf8ToCodePage(0, " 8 vnitozemská říční"));
         TLookupKodyPoh movements;
         EXPECT_EQ(movements.LineAt(0), Utf8ToCodePage(0, "    nevyplňuje se"));
         EXPECT_EQ(movements.Count(), 11);

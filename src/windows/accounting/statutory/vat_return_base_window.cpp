@@ -37,7 +37,8 @@ TObdobiDPH::TObdobiDPH(QWidget* owner) : TDialogSet(owner, sizeof(VatPeriodRecor
 TVykazDPHdlg::TVykazDPHdlg(QWidget* owner, DateNum start, DateNum end)
     : TDialogSet(owner, 0), start_(start), end_(end) {
     setObjectName(QStringLiteral("VykazDPHdlg"));
-    setWindowTitle(ScreenToQString("Podklad pro přiznání k DPH"_win));
+    // The caption as the program has always shown it (the printout spells it otherwise).
+    setWindowTitle(ScreenToQString("Podklad pro přiynání k DPH"_win));
     std::string text;
     for (const std::string& row : VatBaseRows(VatSums, start, end, false)) text += row + "\r";
     Plocha = new QLabel(ScreenToQString(text), this);
