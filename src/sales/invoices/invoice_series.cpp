@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/files/file_helpers.h"
+#include "base/files/file_making.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
@@ -111,7 +112,9 @@ bool TCislaFaktur::SaveAll() {
     if (!file_.IsOpen()) {
         AssignFile(file_, FileName);
         int result = ResetFile(file_, sizeof(InvoiceSeriesRecord));
-        if (result == 2) result = RewriteFile(file_, sizeof(InvoiceSeriesRecord));
+        // Made without emptying one another station made meanwhile: the
+        // series are written under the lock, never before it.
+        if (result == 2) result = MakeFile(file_, sizeof(InvoiceSeriesRecord));
         if (result != 0) {
             ShowIOError(FileName, result);
             return false;
