@@ -257,13 +257,13 @@ void CarrySeriesToYear(std::string_view year) {
         records.push_back(r);
     }
     CloseIfOpen(in);
-    FileVar out;
-    AssignFile(out, SeriesFileOfYear(WorkingPeriod.YearText2));
-    int result = RewriteFile(out, sizeof(InvoiceSeriesRecord));
-    if (result == 0 && !records.empty())
-        result = BlockWrite(out, records.data(), static_cast<std::uint32_t>(records.size()));
-    CloseIfOpen(out);
-    if (result != 0) ShowIOError(SeriesFileOfYear(WorkingPeriod.YearText2), result);
+    // Written beside the year's file and renamed over it: a failed write
+    // leaves the file as it was, never series cut short.
+    const std::string target = SeriesFileOfYear(WorkingPeriod.YearText2);
+    const int result =
+        ReplaceFileContents(target, std::string_view(reinterpret_cast<const char*>(records.data()),
+                                                     records.size() * sizeof(InvoiceSeriesRecord)));
+    if (result != 0) ShowIOError(target, result);
 }
 
 }  // namespace kavlen

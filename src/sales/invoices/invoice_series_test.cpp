@@ -20,6 +20,7 @@
 #include "sales/invoices/invoice_series.h"
 #include "sales/invoices/sales_test_support.h"
 #include "testing/child_process.h"
+#include "testing/crash_walk.h"
 
 namespace kavlen {
 namespace {
@@ -201,6 +202,12 @@ TEST_F(InvoiceSeriesTest, ANewYearStartsEverySeriesAtItsIntervalStart) {
     CarrySeriesToYear(lastYear);
     EXPECT_EQ(LastGiven(5), 99);
     EXPECT_EQ(LastGiven(6), -1);
+
+    // On a full disk the year's file stays as it was, never cut short.
+    MessageBoxScript boxes;
+    testing::ExpectFailedWritesLeaveOldOrNew(HostPath(WorkingPeriod.YearDataDir + "KVC07.DAT"),
+                                             std::string(sizeof(InvoiceSeriesRecord), '\0'),
+                                             [&] { CarrySeriesToYear(lastYear); });
 }
 
 // Raises one series 300 times, each to one more, and counts the raises
