@@ -12,6 +12,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "platform/file_handle.h"
+#include "platform/file_system.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {
@@ -687,10 +688,9 @@ bool StoreConditionFile(const TCondition& condition, std::int32_t mode) {
         for (const TCondTerm& term : *condition.terms) term.Store(bytes);
     }
     const std::string name = ConditionFileName(mode);
-    FileHandle file;
-    int result = file.Create(name, kOpenWrite | kShareDenyWrite);
-    if (result == 0) result = file.Write(0, bytes.data(), bytes.size());
-    if (result == 0) result = file.Close();
+    // Written whole beside it and renamed over it: a failed write leaves the
+    // old condition, never a short file.
+    const int result = ReplaceFileContents(name, bytes);
     if (result != 0) {
         ShowIOError(name, result);
         return false;

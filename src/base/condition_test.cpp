@@ -11,6 +11,7 @@
 #include "base/numbers/real48.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "testing/crash_walk.h"
 #include "testing/temp_dir.h"
 
 namespace kavlen {
@@ -375,6 +376,17 @@ TEST_F(ConditionFileTest, StoresAndReloadsAnEqualCondition) {
     std::vector<TCondTerm> stored = *cond.terms;
     EXPECT_EQ(LoadConditionFile(cond, 10), ConditionFileResult::kLoaded);
     EXPECT_EQ(*cond.terms, stored);
+}
+
+TEST_F(ConditionFileTest, AFailedWriteLeavesTheOldConditionOrTheNew) {
+    MessageBoxScript script;
+    Add('L', kRelEqual, "120");
+    ASSERT_TRUE(StoreConditionFile(cond, 7));
+    const std::string old = ReadFileBytes(dir_.File("Condit.007"));
+    Add('S', kRelEqual, "NOV            ", kLinkAnd);
+    Add('D', kRelGreaterEqual, "01.01.2005");
+    testing::ExpectFailedWritesLeaveOldOrNew(dir_.File("Condit.007"), old,
+                                             [&] { StoreConditionFile(cond, 7); });
 }
 
 TEST_F(ConditionFileTest, MissingDamagedAndForeignIndexes) {

@@ -7,6 +7,7 @@
 #include "core/program/station_files.h"
 #include "core/semaphore_file.h"
 #include "testing/child_process.h"
+#include "testing/crash_walk.h"
 
 namespace kavlen {
 namespace {
@@ -195,6 +196,31 @@ TEST_F(StationFileTest, LockIsCopiedToTheChosenDiskette) {
     PeriodLock = 0;
     ReadPeriodLock();
     EXPECT_EQ(PeriodLock, EncodeDateNum(1, 6, 2008));
+}
+
+// The period lock and the station switch, rewritten on a full disk: the old
+// file or the new, never an empty one (an empty lock reads as no lock).
+TEST_F(StationFileTest, AFailedWriteLeavesTheOldLockOrSwitchOrTheNew) {
+    setenv("STAN", "12345", 1);
+    SiteCode = "201";  // no diskette question
+    MessageBoxScript script;
+    const auto ended = [](const std::function<void()>& write) {
+        return [write] {
+            try {
+                write();
+            } catch (const ProgramEnded&) {
+            }
+        };
+    };
+    testing::ExpectFailedWritesLeaveOldOrNew(
+        File("FIRMA/KVZAM.Dat"), std::string("\x01\x02", 2),
+        ended([] { StorePeriodLock(EncodeDateNum(1, 6, 2008)); }));
+    auto station = TStationParFile::Create();
+    testing::ExpectFailedWritesLeaveOldOrNew(File("FIRMA/KS3PAR01.123"), std::string(1, '\0'),
+                                             ended([&] {
+                                                 ItemKeyConfig.stationItemNames = true;
+                                                 station->Save();
+                                             }));
 }
 
 TEST_F(StationFileTest, LastClosedPeriodFile) {

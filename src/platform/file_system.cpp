@@ -197,6 +197,10 @@ int ReplaceFileContents(std::string_view programPath, std::string_view bytes) {
     int rc = kNoError;
     if (keepMode && fchmod(out, existing.st_mode & 07777) != 0) rc = WindowsErrorFromErrno(errno);
     for (std::size_t done = 0; done < bytes.size() && rc == kNoError;) {
+        if (int fault = WriteFaultCheck()) {
+            rc = fault;
+            break;
+        }
         ssize_t w = write(out, bytes.data() + done, bytes.size() - done);
         if (w < 0) {
             if (errno != EINTR) rc = WindowsErrorFromErrno(errno);

@@ -43,7 +43,9 @@ int CopyFile(std::string_view source, std::string_view target, bool failIfExists
 // part. An existing file keeps its permissions. The bytes go to a new file
 // beside it under an unforeseeable name, created exclusively and never
 // through a symbolic link, so that nothing planted in a shared folder is
-// followed or overwritten. 0 or the error.
+// followed or overwritten. Each write of the bytes counts as a write for the
+// fault seam (a fault at the rename would leave what one there leaves). 0 or
+// the error.
 int ReplaceFileContents(std::string_view programPath, std::string_view bytes);
 // Tests only: when set, gives the random part of the temporary names.
 extern std::string (*ReplaceTempSuffixForTest)();

@@ -189,7 +189,8 @@ TEST_F(ServiceWiringTest, TheWalkKnowsEverySlotTheHeadersDeclare) {
 // test seams below are not calls of the program.
 TEST(ServiceWiring, CallsUpwardsHaveOneForm) {
     const std::set<std::string> testSeams = {"ReplaceTempSuffixForTest", "WorkFileSorter",
-                                             "BeforeFileMadeForTest"};
+                                             "BeforeFileMadeForTest",
+                                             "BeforeIndexedFileMadeForTest"};
     const std::vector<std::regex> otherForms = {
         std::regex(R"(extern\s+std::function<[\s\S]*?>\s*(\w+)\s*;)"),
         std::regex(R"(extern\s+\w+(?:Proc|Hook|Routine|Runner|Tick)\s+(\w+)\s*;)"),

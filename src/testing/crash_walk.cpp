@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/write_faults.h"
@@ -36,6 +39,45 @@ StoppedStation RunStations(const std::string& stopped, const std::vector<std::st
         EXPECT_EQ(other->Wait(), 0) << context;
     }
     return result;
+}
+
+namespace {
+
+void SetBytes(const std::string& hostPath, const std::optional<std::string>& bytes) {
+    if (bytes)
+        std::ofstream(hostPath, std::ios::binary | std::ios::trunc) << *bytes;
+    else
+        std::filesystem::remove(hostPath);
+}
+
+std::optional<std::string> Bytes(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+void ExpectFailedWritesLeaveOldOrNew(const std::string& hostPath,
+                                     const std::optional<std::string>& old,
+                                     const std::function<void()>& write) {
+    SetBytes(hostPath, old);
+    SetWriteFault(0, WriteFault::kNone);
+    write();
+    const std::int64_t writes = WritesCounted();
+    const std::optional<std::string> written = Bytes(hostPath);
+    EXPECT_NE(written, old) << "the write changes the file";
+    EXPECT_GE(writes, 1);
+    for (std::int64_t nth = 1; nth <= writes; ++nth) {
+        SetBytes(hostPath, old);
+        SetWriteFault(nth, WriteFault::kFail);
+        write();
+        SetWriteFault(0, WriteFault::kNone);
+        const std::optional<std::string> left = Bytes(hostPath);
+        EXPECT_TRUE(left == old || left == written)
+            << "write " << nth << " of " << writes << " failing left "
+            << (left ? std::to_string(left->size()) + " bytes" : "no file");
+    }
 }
 
 }  // namespace kavlen::testing

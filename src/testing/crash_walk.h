@@ -5,6 +5,8 @@
 // stations are real processes (testing/child_process.h) that say "open" once
 // they have the file open and start on the parent's "go".
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,5 +31,15 @@ StoppedStation RunStations(const std::string& stopped, const std::vector<std::st
                            const std::string& busy,
                            const std::vector<std::vector<std::string>>& busyArgs,
                            const std::string& context);
+
+// A rewrite of one file walked over its failing writes (a full disk): the
+// file at `hostPath` is set to `old` (removed for none), `write` runs once
+// counting its writes and must change the file; then once more from `old`
+// for each of its writes with that write failing, after which the file must
+// hold `old` or what the whole write left, never anything else (gtest
+// expectations that name the write).
+void ExpectFailedWritesLeaveOldOrNew(const std::string& hostPath,
+                                     const std::optional<std::string>& old,
+                                     const std::function<void()>& write);
 
 }  // namespace kavlen::testing

@@ -103,15 +103,7 @@ void TPackagingCardFile::Init(std::string_view month, std::string_view year) {
 }
 
 void TPackagingCardFile::OpenOrCreate(const std::string& name) {
-    for (int attempt = 0;; ++attempt) {
-        opening_ = attempt < 200;
-        InitOrCreate(name, kPackagingCardRecLen, kPackagingCardBlockFactor, &Header);
-        opening_ = false;
-        if (LastError != kErrorSharingViolation || attempt >= 200) break;
-        CloseNoUpdate();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (LastError != 0) ErrorNotify(LastError);
+    InitOrCreate(name, kPackagingCardRecLen, kPackagingCardBlockFactor, &Header);
 }
 
 void TPackagingCardFile::OpenWaiting(const std::string& name) {

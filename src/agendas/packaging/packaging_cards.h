@@ -88,8 +88,8 @@ public:
     void Init(std::string_view month, std::string_view year);
     // Closes without writing and ends the program with the engine's text.
     void ErrorNotify(std::int32_t code) override;
-    // Opens the file, creating it empty when missing; while another station
-    // publishes the file it has just made, the open is tried again.
+    // Opens the file, creating it empty when missing (InitOrCreate: a file
+    // another station makes at the same moment is the one opened).
     void OpenOrCreate(const std::string& name);
     // Opens the existing file shared; a station that holds it a moment (one
     // making it) is waited for, as OpenOrCreate waits.

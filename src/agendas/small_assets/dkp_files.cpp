@@ -37,7 +37,9 @@ void TDKPStateFile::InitRead(std::string_view month, std::string_view year) {
     Shared = true;
     const std::string name = DkpMonthFileName(month, year);
     if (!FileOrFolderExists(name)) {
-        RewriteSE(name, sizeof(DkpStateRecord), kDkpStateBlockFactor, Header);
+        // Made as every table found missing is: one another station makes
+        // at the same moment is neither refused nor emptied.
+        InitOrCreate(name, sizeof(DkpStateRecord), kDkpStateBlockFactor, Header);
         if (!OK()) return;
         CloseIS();
     }

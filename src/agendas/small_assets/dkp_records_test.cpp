@@ -10,12 +10,14 @@
 #include "agendas/small_assets/dkp_files.h"
 #include "agendas/small_assets/dkp_records.h"
 #include "agendas/small_assets/dkp_test_support.h"
+#include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/core_test_fixture.h"
 #include "core/program/data_file_names.h"
 #include "core/program/working_period.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "testing/child_process.h"
 #include "testing/program_output.h"
 
 namespace kavlen {
@@ -87,6 +89,49 @@ TEST(DkpMovementTypes, NamesAndTakenOverStockCodes) {
             EXPECT_EQ(bytes[i], 0) << i;
         }
     EXPECT_EQ(m.name.View(), "Židle");
+}
+
+// A station that reads the month's state, finds the file missing and is
+// held before it makes it until told "go"; then tells what it read.
+KAVLEN_TEST_CHILD(DkpStateReader) {
+    DataDirectory = "F:\\FIRMA";
+    testing::SetPeriod(3, 2007);
+    MessageBoxScript script;
+    BeforeIndexedFileMadeForTest = [](const std::string&) {
+        testing::TellParent("holding");
+        testing::WaitForParent();
+    };
+    try {
+        TDKPStateFile state;
+        state.InitRead("03", "07");
+        int count = 0;
+        while (state.OK() && !state.Eof()) {
+            state.ReadNext();
+            if (state.OK()) ++count;
+        }
+        testing::TellParent(std::to_string(count) + " read, error " +
+                            std::to_string(state.LastError));
+    } catch (const ProgramEnded&) {
+        testing::TellParent(script.Boxes().empty() ? "ended" : script.Boxes()[0].text);
+    }
+    return 0;
+}
+
+// Another station makes the month's state with an item meanwhile, and keeps
+// it open: the reader neither stops at it nor empties it.
+TEST_F(DkpFilesTest, AStateFileMadeByAnotherStationWhileAReaderMakesItStands) {
+    testing::ChildProcess reader("DkpStateReader");
+    ASSERT_EQ(reader.ReadLine(5000), "holding");
+    TDKPStateFile state;
+    state.Init("03", "07");
+    DkpStateRecord item = testing::Item({1, 1, 7, 100}, "Židle", 2, 500);
+    state.LockWhole();
+    state.Store(&item, false);
+    state.UnlockWhole();
+    reader.WriteLine("go");
+    EXPECT_EQ(reader.ReadLine(), "1 read, error 0");
+    EXPECT_EQ(reader.Wait(), 0);
+    state.CloseIS();
 }
 
 TEST_F(DkpFilesTest, StateKeysAsStoredAndFindOfAnAbsentItem) {

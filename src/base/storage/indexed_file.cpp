@@ -685,16 +685,17 @@ void TIndexedFile::InitRewrite(std::string_view name, std::int32_t recLen, std::
 
 void TIndexedFile::RewriteSE(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
                              void* header) {
-    Rewrite(name, recLen, blockFactor, header, false);
+    Rewrite(name, recLen, blockFactor, header, Making::kRewrite);
 }
 
 void TIndexedFile::RewriteSEOver(std::string_view name, std::int32_t recLen,
                                  std::int32_t blockFactor, void* header) {
-    Rewrite(name, recLen, blockFactor, header, true);
+    Rewrite(name, recLen, blockFactor, header, Making::kReplace);
 }
 
 void TIndexedFile::Rewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
-                           void* header, bool replace) {
+                           void* header, Making making) {
+    const bool replace = making == Making::kReplace;
     if (IsOpen()) CloseIS();
     ClearState();
     Begin(kIxOpRewriteSE);
@@ -711,7 +712,7 @@ void TIndexedFile::Rewrite(std::string_view name, std::int32_t recLen, std::int3
     }
     // A file that replaces one is loaded beside it under a name of this
     // process alone, whoever holds the old one open meanwhile.
-    if (!replace && FileInUse(name_)) {
+    if (making == Making::kRewrite && FileInUse(name_)) {
         Error(kIxAccessDenied);
         return;
     }
@@ -720,7 +721,9 @@ void TIndexedFile::Rewrite(std::string_view name, std::int32_t recLen, std::int3
     // passing name and appears under its own only when it is whole: a station
     // stopped while loading it never leaves a file without its header that
     // every other station would stop at.
-    if (replace || !FileOrFolderExists(name_)) {
+    // A file made because it was found missing is always loaded so: one that
+    // another station made meanwhile stands, never emptied.
+    if (making != Making::kRewrite || !FileOrFolderExists(name_)) {
         publishName_ = name_;
         publishOver_ = replace;
         name_ += ".~" + std::to_string(getpid());
@@ -752,16 +755,25 @@ void TIndexedFile::Rewrite(std::string_view name, std::int32_t recLen, std::int3
     eofFlag_ = true;
 }
 
+void (*BeforeIndexedFileMadeForTest)(const std::string& name) = nullptr;
+
 void TIndexedFile::InitOrCreate(std::string_view name, std::int32_t recLen,
                                 std::int32_t blockFactor, void* header) {
     if (!FileOrFolderExists(name)) {
-        RewriteSE(name, recLen, blockFactor, header);
+        if (BeforeIndexedFileMadeForTest != nullptr)
+            BeforeIndexedFileMadeForTest(std::string(name));
+        // Another station may make the file, and hold it open, between the
+        // look and the making: no in-use test, and its file is not emptied.
+        Rewrite(name, recLen, blockFactor, header, Making::kMissing);
         if (OK()) {
             InitNewFile();
             CloseIS();
         }
     }
+    // Another station's in-use probe holds the file a moment: the open waits.
+    file_.WaitForSharing = true;
     ResetIS(name, header);
+    file_.WaitForSharing = false;
 }
 
 void TIndexedFile::CloseIS() {

@@ -207,7 +207,9 @@ public:
     // Opens an existing file for keyed access (indexed mode) and builds the block index.
     void ResetIS(std::string_view name, void* header);
     // A missing file is created (with its folder), InitNewFile runs on it and
-    // it is closed; then ResetIS.
+    // it is closed; then ResetIS, waiting while another station's in-use
+    // probe holds the file. A file another station makes at the same moment
+    // is the one opened: the one made here is dropped, no station's emptied.
     void InitOrCreate(std::string_view name, std::int32_t recLen, std::int32_t blockFactor,
                       void* header);
     // Writes what sequential loading left in memory (header, block counts),
@@ -380,8 +382,11 @@ private:
 
     enum class Mode { kAny, kIndexed, kSequential };
     void Begin(std::int32_t operation);
+    // kRewrite: RewriteSE; kReplace: RewriteSEOver; kMissing: a file found
+    // missing, published only where no other station's file stands meanwhile.
+    enum class Making { kRewrite, kReplace, kMissing };
     void Rewrite(std::string_view name, std::int32_t recLen, std::int32_t blockFactor, void* header,
-                 bool replace);
+                 Making making);
     // Begin, then -14 for a closed file, -20 or -15 for the wrong mode.
     bool Start(std::int32_t operation, Mode needed);
     bool ReadNext();
@@ -551,5 +556,9 @@ std::int32_t RebuildIndexedFile(std::string_view name, std::int32_t oldRecLen,
                                 std::int32_t newRecLen, std::int32_t blockFactor,
                                 const IndexedRecordFilter& filter = {},
                                 const IndexedRecordFilter& isLive = {});
+
+// Tests only: when set, runs when InitOrCreate has found its file missing,
+// before it makes it, so that a test can hold a station between the two.
+extern void (*BeforeIndexedFileMadeForTest)(const std::string& name);
 
 }  // namespace kavlen

@@ -1056,6 +1056,50 @@ TEST_F(IndexedFileTest, TwoStationsInsertingAtOnceLoseNothing) {
     }
 }
 
+// A station that finds the file (host path args[0]) missing and is held
+// before it makes it until told "go"; then tells the errors it was notified
+// of (its subclasses' fatal boxes), the error of its open and the records it
+// finds.
+KAVLEN_TEST_CHILD(MakeStation) {
+    BeforeIndexedFileMadeForTest = [](const std::string&) {
+        testing::TellParent("holding");
+        testing::WaitForParent();
+    };
+    FlaggedFile file;
+    std::uint8_t header[kRecLen] = {};
+    file.InitOrCreate(args.at(0), kRecLen, 20, header);
+    std::string told;
+    for (const std::int32_t code : file.errors) told += std::to_string(code) + " ";
+    told += "/ " + std::to_string(file.LastError) + " " +
+            std::to_string(file.OK() ? file.HeaderWords().Total : -1);
+    testing::TellParent(told);
+    return 0;
+}
+
+// Another station makes the file, and stores a record, while this one is
+// between its look for the file and its making of it: this one opens that
+// file, also while the other station holds it open.
+TEST_F(IndexedFileTest, AFileTwoStationsMakeAtOnceIsOpenedByBothAndNeverEmptied) {
+    for (const bool keptOpen : {true, false}) {
+        SCOPED_TRACE(keptOpen ? "kept open" : "closed");
+        DeleteFile(name_);
+        ChildProcess station("MakeStation", {Host()});
+        ASSERT_EQ(station.ReadLine(), "holding");
+        FlaggedFile file;
+        file.InitOrCreate(name_, kRecLen, 20, header_);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        ASSERT_TRUE(StoreKey(file, Key(7)));
+        if (!keptOpen) file.CloseIS();
+        station.WriteLine("go");
+        EXPECT_EQ(station.ReadLine(), "/ 0 1");
+        EXPECT_EQ(station.Wait(), 0);
+        file.InitResetIS(name_, header_);
+        ASSERT_TRUE(file.OK()) << file.ErrorMessage;
+        EXPECT_EQ(ChainKeys(file), std::vector<std::string>{Key(7)});
+        file.CloseIS();
+    }
+}
+
 // A station that takes a record's edit mark (args[1]) and keeps it until told.
 KAVLEN_TEST_CHILD(EditStation) {
     FlaggedFile file;

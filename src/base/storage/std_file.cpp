@@ -81,7 +81,13 @@ bool TStdFile::OK() const {
 }
 
 void TStdFile::Error(const std::string& message) {
-    if (StdFileCalls.error) StdFileCalls.error(message, FileName());
+    if (!StdFileCalls.error) return;
+    // The file is closed before the message, so the caller's region locks on
+    // it go with it: no other station waits at them while the message (at
+    // start-up's hook the fatal box) waits for its OK.
+    const std::string name = FileName();
+    CloseSilently();
+    StdFileCalls.error(message, name);
 }
 
 void TStdFile::CheckIO(int operation, int ioResult) {

@@ -19,7 +19,8 @@
 // Failures. After every operation CheckIO leaves the input/output result in
 // Status (0 = success) and, when it is not 0, hands the virtual Error the
 // library text of the error number followed by " (", the operation's name and
-// ")", for example "Soubor nenalezen (Reset)". Error passes it with the file
+// ")", for example "Soubor nenalezen (Reset)". Error closes the file (its
+// region locks go with it) and passes the message with the file
 // name to StdFileCalls.error: the procedure start-up installs (FileErrorBox) shows
 // both in the fatal error box and ends the program, so callers never see a
 // failed operation return. Until a hook is set, a failure only leaves its

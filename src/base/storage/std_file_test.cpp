@@ -19,6 +19,8 @@
 #include "base/storage/work_file.h"
 #include "base/text/code_page_literal.h"
 #include "platform/file_handle.h"
+#include "platform/windows_error.h"
+#include "platform/write_faults.h"
 #include "testing/child_process.h"
 
 namespace kavlen {
@@ -262,7 +264,7 @@ TEST_F(StdFileTest, WriteBeyondMaxPosEndsTheProgram) {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0].message, want);
         }
-        EXPECT_EQ(f.FileSize(), 4);
+        EXPECT_EQ(fs::file_size(Host("LIMIT.DAT")), 4 * sizeof rec);
     }
 }
 
@@ -400,6 +402,8 @@ TEST_F(StdFileTest, TwoStationsMeetThroughRegionLocks) {
     EXPECT_EQ(f.Status, 33);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].message, Expected(33, "WriteRec"));
+    EXPECT_FALSE(f.IsOpen()) << "closed before the message";
+    f.Init("C:\\SHARED.DAT", &rec, sizeof rec);
 
     // Reading it waits until the lock goes, and sees what was written under it.
     hints.clear();
@@ -427,6 +431,38 @@ TEST_F(StdFileTest, TwoStationsMeetThroughRegionLocks) {
 
     SharedAccessCalls.lockWait = oldWaitHook;
     LockRetryDelay = oldDelay;
+}
+
+// Another station that wants the bytes args[1].. args[1]+args[2]-1 of the
+// file (host path args[0]): "free" when it gets them at once, "held" when a
+// station holds them.
+KAVLEN_TEST_CHILD(StdRegionProbe) {
+    FileHandle file;
+    if (file.OpenHost(args.at(0), kOpenReadWrite | kShareDenyNone, false) != kNoError) return 1;
+    const bool got = file.Lock(std::stoull(args.at(1)), std::stoull(args.at(2))) == kNoError;
+    testing::TellParent(got ? "free" : "held");
+    return 0;
+}
+
+// A write that fails under the caller's region lock: the message comes with
+// the lock let go, so other stations do not wait while it waits for its OK.
+TEST_F(StdFileTest, AFailedWriteLetsGoOfTheCallersLocksBeforeItsMessage) {
+    MakeFile("SHARED.DAT", kSharedRecords);
+    std::vector<std::string> probes;
+    StdFileCalls.error = [&](const std::string&, const std::string&) {
+        testing::ChildProcess probe("StdRegionProbe", {Host("SHARED.DAT"), "0", "16"});
+        probes.push_back(probe.ReadLine());
+        probe.Wait();
+    };
+    Rec rec = MakeRec(77);
+    TStdFile f;
+    f.Init("C:\\SHARED.DAT", &rec, sizeof rec);
+    ASSERT_TRUE(LockFileRegion(f.File(), 0, sizeof rec));
+    SetWriteFault(1, WriteFault::kFail);
+    f.WriteAt(0);
+    SetWriteFault(0, WriteFault::kNone);
+    EXPECT_NE(f.Status, 0);
+    EXPECT_EQ(probes, (std::vector<std::string>{"free"}));
 }
 
 TEST_F(StdFileTest, ARunReaderReadsAroundAnotherStationsLockAndSeesItsWrite) {

@@ -7,6 +7,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/working_period.h"
+#include "platform/file_system.h"
 #include "platform/file_variable.h"
 #include "platform/windows_error.h"
 
@@ -37,15 +38,11 @@ void ReadPeriodLock() {
 
 void StorePeriodLock(DateNum lock) {
     PeriodLock = lock;
-    FileVar file;
     const std::string name = PeriodLockFileName();
-    AssignFile(file, name);
-    int result = RewriteFile(file, 2);
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(lock & 0xFF),
-                                   static_cast<std::uint8_t>(lock >> 8)};
-    if (result == kNoError) result = BlockWrite(file, bytes, 1);
-    int closed = file.IsOpen() ? CloseFile(file) : kNoError;
-    FatalIOError(name, result != kNoError ? result : closed);
+    const char bytes[2] = {static_cast<char>(lock & 0xFF), static_cast<char>(lock >> 8)};
+    // Written beside it and renamed over it: a failed write leaves the old
+    // lock, never an empty file that every station reads as no lock at all.
+    FatalIOError(name, ReplaceFileContents(name, std::string_view(bytes, sizeof bytes)));
     if (PeriodLockCopiedToDiskette()) CopyPeriodLockToDiskette();
 }
 

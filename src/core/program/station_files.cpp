@@ -13,6 +13,7 @@
 #include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "platform/file_system.h"
 #include "platform/file_variable.h"
 #include "platform/host_path.h"
 #include "platform/system/environment.h"
@@ -105,14 +106,11 @@ std::unique_ptr<TStationParFile> TStationParFile::Create() {
 }
 
 void TStationParFile::Save() {
-    FileVar file;
     const std::string name = StationParFileName();
-    AssignFile(file, name);
-    int result = RewriteFile(file, 1);
-    std::uint8_t value = ItemKeyConfig.stationItemNames ? 1 : 0;
-    if (result == kNoError) result = BlockWrite(file, &value, 1);
-    int closed = file.IsOpen() ? CloseFile(file) : kNoError;
-    FatalIOError(name, result != kNoError ? result : closed);
+    // Written beside it and renamed over it: a failed write leaves the old
+    // switch, never an empty file.
+    const char value = ItemKeyConfig.stationItemNames ? 1 : 0;
+    FatalIOError(name, ReplaceFileContents(name, std::string_view(&value, 1)));
 }
 
 std::string PoslObdIniFileName() {

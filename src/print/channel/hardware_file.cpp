@@ -8,6 +8,7 @@
 #include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "platform/file_handle.h"
+#include "platform/file_system.h"
 #include "platform/windows_error.h"
 
 namespace kavlen {
@@ -168,10 +169,10 @@ std::int32_t WriteHardwareFile() {
     image.archiveDrive = archiveBytes[0];
     image.archiveOption = archiveBytes[1];
     const std::string name = HardwareFileName();
-    FileHandle file;
-    std::int32_t result = file.Create(name, kWriteMode);
-    if (result == 0) result = file.Write(0, &image, sizeof image);
-    if (result == 0) result = file.Close();
+    // Written whole beside it and renamed over it: a failed write leaves the
+    // old file, never a short one.
+    const std::int32_t result = ReplaceFileContents(
+        name, std::string_view(reinterpret_cast<const char*>(&image), sizeof image));
     if (result != 0) ShowIOError(name, result);
     return result;
 }

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/messages/message_box_script.h"
+#include "platform/host_path.h"
 #include "print/channel/print_test_fixture.h"
+#include "testing/crash_walk.h"
 
 namespace kavlen {
 namespace {
@@ -62,6 +65,16 @@ TEST_F(HardwareFileTest, FirstStartWritesTheBuiltInSetupThreeTimes) {
     EXPECT_EQ(installed.Cond.View(), "\x0f\x1bP");
     EXPECT_EQ(PageWidth, 80);
     EXPECT_EQ(PageLength, 64);
+}
+
+// The file a first start makes: a failed write leaves none (the next start
+// makes it again), never a short one that every start would refuse.
+TEST_F(HardwareFileTest, AFailedWriteOfTheFirstStartsFileLeavesNoneOrTheWholeFile) {
+    MessageBoxScript boxes;
+    testing::ExpectFailedWritesLeaveOldOrNew(HostPath(File()), std::nullopt, [] {
+        ResetHardwareBuffers();
+        LoadHardwareFile();
+    });
 }
 
 TEST_F(HardwareFileTest, PortMaskAndHeaderAreNormalisedOnLoad) {

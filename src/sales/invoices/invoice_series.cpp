@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/files/file_helpers.h"
+#include "base/files/file_making.h"
 #include "base/files/program_values.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
@@ -111,7 +112,9 @@ bool TCislaFaktur::SaveAll() {
     if (!file_.IsOpen()) {
         AssignFile(file_, FileName);
         int result = ResetFile(file_, sizeof(InvoiceSeriesRecord));
-        if (result == 2) result = RewriteFile(file_, sizeof(InvoiceSeriesRecord));
+        // Made without emptying one another station made meanwhile: the
+        // series are written under the lock, never before it.
+        if (result == 2) result = MakeFile(file_, sizeof(InvoiceSeriesRecord));
         if (result != 0) {
             ShowIOError(FileName, result);
             return false;
@@ -254,13 +257,13 @@ void CarrySeriesToYear(std::string_view year) {
         records.push_back(r);
     }
     CloseIfOpen(in);
-    FileVar out;
-    AssignFile(out, SeriesFileOfYear(WorkingPeriod.YearText2));
-    int result = RewriteFile(out, sizeof(InvoiceSeriesRecord));
-    if (result == 0 && !records.empty())
-        result = BlockWrite(out, records.data(), static_cast<std::uint32_t>(records.size()));
-    CloseIfOpen(out);
-    if (result != 0) ShowIOError(SeriesFileOfYear(WorkingPeriod.YearText2), result);
+    // Written beside the year's file and renamed over it: a failed write
+    // leaves the file as it was, never series cut short.
+    const std::string target = SeriesFileOfYear(WorkingPeriod.YearText2);
+    const int result =
+        ReplaceFileContents(target, std::string_view(reinterpret_cast<const char*>(records.data()),
+                                                     records.size() * sizeof(InvoiceSeriesRecord)));
+    if (result != 0) ShowIOError(target, result);
 }
 
 }  // namespace kavlen

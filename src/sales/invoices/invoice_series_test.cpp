@@ -5,16 +5,22 @@
 
 #include <csignal>
 
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
 #include <fstream>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/working_period.h"
+#include "platform/file_handle.h"
+#include "platform/file_system.h"
 #include "platform/write_faults.h"
 #include "sales/invoices/invoice_series.h"
 #include "sales/invoices/sales_test_support.h"
 #include "testing/child_process.h"
+#include "testing/crash_walk.h"
 
 namespace kavlen {
 namespace {
@@ -79,6 +85,36 @@ TEST_F(InvoiceSeriesTest, AStationDyingWhileSavingLeavesTheOldOrTheNewSeries) {
                              series.Items[0].lastGiven == 150 && series.Items[1].lastGiven == 3;
         EXPECT_TRUE(unchanged || deleted) << "killed at write " << nth;
     }
+}
+
+// A station whose series file is gone when it saves, held between its look
+// for the file and its making of it until told "go".
+KAVLEN_TEST_CHILD(SaveSeriesIntoMissingFile) {
+    testing::SetUpInvoiceStation();
+    TCislaFaktur series;
+    DeleteFile(series.FileName);
+    BeforeFileMadeForTest = [](const std::string&) {
+        testing::TellParent("holding");
+        testing::WaitForParent();
+    };
+    return series.SaveAll() ? 0 : 1;
+}
+
+// Another station makes the file and holds its series under the lock
+// meanwhile: what it wrote stays until it lets the lock go.
+TEST_F(InvoiceSeriesTest, AStationMakingTheMissingFileLeavesAnotherStationsSeriesUntilItsTurn) {
+    ChildProcess station("SaveSeriesIntoMissingFile");
+    ASSERT_EQ(station.ReadLine(), "holding");
+    WriteSeriesFile({Series(5, 1, 100, 7)});
+    {
+        TCislaFaktur series;
+        series.Load(true);
+        station.WriteLine("go");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(std::filesystem::file_size(HostPath(series.FileName)),
+                  sizeof(InvoiceSeriesRecord));
+    }
+    EXPECT_EQ(station.Wait(), 0);
 }
 
 TEST_F(InvoiceSeriesTest, RaisesWrapAtTheIntervalEndAndAtTheNumberWidth) {
@@ -166,6 +202,12 @@ TEST_F(InvoiceSeriesTest, ANewYearStartsEverySeriesAtItsIntervalStart) {
     CarrySeriesToYear(lastYear);
     EXPECT_EQ(LastGiven(5), 99);
     EXPECT_EQ(LastGiven(6), -1);
+
+    // On a full disk the year's file stays as it was, never cut short.
+    MessageBoxScript boxes;
+    testing::ExpectFailedWritesLeaveOldOrNew(HostPath(WorkingPeriod.YearDataDir + "KVC07.DAT"),
+                                             std::string(sizeof(InvoiceSeriesRecord), '\0'),
+                                             [&] { CarrySeriesToYear(lastYear); });
 }
 
 // Raises one series 300 times, each to one more, and counts the raises

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/files/file_helpers.h"
+#include "base/files/file_making.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
@@ -101,9 +103,31 @@ bool OpenMonthInvoicesExclusive(std::string_view month) {
                : true;
 }
 
+namespace {
+
+// The index and the update-lock file of the month's file `name`.
+void DropMonthIndex(const std::string& name, std::string_view month, std::string_view year) {
+    DeleteFile(DocumentIndexFileName(name));
+    DeleteFile(YearDataDir(year) + "KVD01Z.M" + std::string(month));
+}
+
+}  // namespace
+
 void ClearMonthDocumentFile(std::string_view month, std::string_view year, bool force) {
     const std::string name = DocumentFileName(month, year, UserLetter);
-    if (FileOrFolderExists(name) && !force) return;
+    if (!force) {
+        if (FileOrFolderExists(name)) return;
+        // Found missing: made in one step that opens, as it is, the file
+        // another station made meanwhile (and maybe wrote documents into);
+        // only an empty one drops an index left from an earlier file.
+        CloseMonthDocumentFile();
+        FileVar file;
+        AssignFile(file, name);
+        if (MakeFile(file, sizeof(DocumentRecord)) != 0) return;
+        CloseIfOpen(file);
+        if (FileSizeOf(name) == 0) DropMonthIndex(name, month, year);
+        return;
+    }
     CloseMonthDocumentFile();
     if (FileInUse(name)) {
         ShowErrorBox("Soubor sdílen, nelze zrušit"_kam);
@@ -115,8 +139,7 @@ void ClearMonthDocumentFile(std::string_view month, std::string_view year, bool 
     AssignFile(file, name);
     RewriteFile(file, sizeof(DocumentRecord));
     CloseIfOpen(file);
-    DeleteFile(DocumentIndexFileName(name));
-    DeleteFile(YearDataDir(year) + "KVD01Z.M" + std::string(month));
+    DropMonthIndex(name, month, year);
 }
 
 void RecreateCurrentMonthFile() {

@@ -41,8 +41,9 @@ std::unique_ptr<TDocumentFile> OpenStationDocumentsExclusive(std::string_view mo
                                                              std::string_view letter,
                                                              bool& refused);
 bool OpenMonthInvoicesExclusive(std::string_view month);
-// Saves a time-stamped copy, then empties the month's file (only when it is
-// missing or force is set) and drops its index and update-lock file.
+// With force: saves a time-stamped copy, then empties the month's file and
+// drops its index and update-lock file. Without: makes the file when it is
+// missing (one another station made meanwhile is kept as it is).
 void ClearMonthDocumentFile(std::string_view month, std::string_view year, bool force);
 // Main-menu command 191 (after its confirmation).
 void RecreateCurrentMonthFile();

@@ -55,6 +55,31 @@ TEST_F(MonthFileTest, RecreatingEmptiesTheFileAndDropsItsIndex) {
     EXPECT_EQ(DocumentFile->DocumentCount(), 0);
 }
 
+// A station starting the month finds its file missing and is held before
+// it makes it until told "go".
+KAVLEN_TEST_CHILD(NewMonthStation) {
+    testing::SetUpStation();
+    FileMode = kOpenReadWrite | kShareDenyNone;  // as every station opens it
+    BeforeFileMadeForTest = [](const std::string&) {
+        testing::TellParent("holding");
+        testing::WaitForParent();
+    };
+    ClearMonthDocumentFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2, false);
+    return 0;
+}
+
+// Another station starts the month meanwhile and writes a document: the
+// station held keeps it, without a word.
+TEST_F(MonthFileTest, AMonthFileTwoStationsStartAtOnceKeepsTheDocumentsOfEither) {
+    std::filesystem::remove(testing::DocumentHost());
+    testing::ChildProcess station("NewMonthStation");
+    ASSERT_EQ(station.ReadLine(), "holding");
+    testing::WriteDocumentRecords({testing::Movement(1, 1)});
+    station.WriteLine("go");
+    EXPECT_EQ(station.Wait(), 0);
+    EXPECT_EQ(std::filesystem::file_size(testing::DocumentHost()), sizeof(DocumentRecord));
+}
+
 TEST_F(MonthFileTest, ExclusiveOpeningIsRefusedWhileAnotherStationHasTheMonth) {
     const std::string name =
         DocumentFileName(WorkingPeriod.MonthText, WorkingPeriod.YearText2, UserLetter);

@@ -11,6 +11,7 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "platform/file_handle.h"
+#include "platform/file_system.h"
 #include "platform/windows_error.h"
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/opening_window.h"
@@ -183,10 +184,10 @@ bool SaveColorSetting(int n, WinColor color) {
         for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<std::uint8_t>(value >> (8 * b));
     }
     ForceFileDir(name);
-    FileHandle file;
-    std::int32_t result = file.Create(name, kOpenReadWrite | kShareDenyNone);
-    if (result == 0) result = file.Write(0, bytes, sizeof bytes);
-    if (result == 0) result = file.Close();
+    // Written whole beside it and renamed over it: a failed write leaves the
+    // old colours, never a short file.
+    const std::int32_t result = ReplaceFileContents(
+        name, std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
     if (result != 0) ShowIOError(name, result);
     return result == 0;
 }

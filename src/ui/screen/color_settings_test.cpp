@@ -15,6 +15,7 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "platform/host_path.h"
+#include "testing/crash_walk.h"
 #include "testing/temp_dir.h"
 #include "ui/screen/ui_test_support.h"
 #include "ui/screen/zoom_dialog.h"
@@ -81,6 +82,17 @@ TEST_F(ColorSettingsTest, AChosenColourWritesTheWholeTableAndReloads) {
     testing::OnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EditColorSetting(1);
     EXPECT_EQ(testing::ReadFileBytes(ColorFile()), bytes);
+}
+
+TEST_F(ColorSettingsTest, AFailedWriteLeavesTheOldColoursOrTheNew) {
+    std::filesystem::create_directories(tmp_.File("KAVLEN"));
+    std::string old(80, '\0');
+    old[0] = '\x01';
+    testing::ExpectFailedWritesLeaveOldOrNew(ColorFile(), old, [] {
+        ResetColorSettings();
+        LoadColorSettings();
+        SaveColorSetting(2, 0x123456u);
+    });
 }
 
 TEST_F(ColorSettingsTest, AShortFileIsAnInputOutputErrorAndChangesNothing) {
