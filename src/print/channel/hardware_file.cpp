@@ -106,18 +106,20 @@ void LoadHardwareFile() {
     if (result == 0) result = ReadAt(file, 0, image.get(), sizeof(HardwareFileImage));
     file.Close();
     if (result != 0) {
+        // The built-in set-up stays; the header is made ready all the same,
+        // so that a later save of it writes what a read file would give.
         ShowIOError(name, result);
-        return;
+    } else {
+        header = image->header;
+        ActivePorts = static_cast<std::uint16_t>(image->activePorts & 7);
+        archiveBytes[0] = image->archiveDrive;
+        archiveBytes[1] = image->archiveOption;
+        setupBuffer = image->setups[0];
     }
-    header = image->header;
-    ActivePorts = static_cast<std::uint16_t>(image->activePorts & 7);
-    archiveBytes[0] = image->archiveDrive;
-    archiveBytes[1] = image->archiveOption;
     header.extra[2] = 1;
     header.extra[3] = 0;
     if (header.czech.reserved2 < 16) header.czech.reserved2 = 0;
     CzechSettings = header.czech;
-    setupBuffer = image->setups[0];
     UseSetupBuffer();
 }
 

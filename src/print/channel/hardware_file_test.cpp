@@ -153,6 +153,11 @@ TEST_F(HardwareFileTest, ShortFileIsReportedAndTheBuiltInSetupStays) {
     EXPECT_EQ(setup.Init.View(), "\x1b@");
     EXPECT_EQ(CzechSettings.mode, kCzechNone);
     EXPECT_EQ(ActivePorts, 0);
+    // The cash-desk block's word is 1 as after a good read, also when saved.
+    std::array<std::uint8_t, 8> extra{};
+    GetHardwareExtra(extra);
+    EXPECT_EQ(extra[2], 1);
+    EXPECT_EQ(extra[3], 0);
 }
 
 }  // namespace
