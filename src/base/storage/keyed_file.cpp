@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <utility>
+
+#include <unistd.h>
 
 #include "base/files/file_helpers.h"
 #include "base/files/path_parts.h"
@@ -175,6 +178,11 @@ void TKeyedFile::Fatal(int code) {
     OK = false;
     KeyCount = static_cast<std::int32_t>(keyList_.size());
     std::string text = ErrorText(code);
+    // A file being made that failed is not left beside the data file.
+    if (!passing_.empty()) {
+        if (data_.IsOpen()) data_.Close();
+        DeleteFile(std::exchange(passing_, std::string()));
+    }
     // Closed, and its update lock let go, before the box: no other station
     // waits on the lock while the message waits for its OK.
     Close();
@@ -224,11 +232,7 @@ void TKeyedFile::Open(int openMode) {
         // Under the update lock, so that two stations never both create (and
         // the second one empty) the file.
         LockFile();
-        if (!FileOrFolderExists(DataPath())) {
-            CreateFile();
-            InitNewFile();
-            if (data_.IsOpen()) data_.Close();
-        }
+        if (!FileOrFolderExists(DataPath())) MakeDataFile();
         UnlockFile();
     }
     if (!OpenData(openMode)) return;
@@ -297,14 +301,33 @@ void TKeyedFile::WriteHeader(FileHandle& file, std::uint16_t recLen, std::int32_
 }
 
 void TKeyedFile::CreateFile() {
+    CreateFileAt(DataPath());
+}
+
+void TKeyedFile::CreateFileAt(const std::string& path) {
     RecLen = std::clamp(RecLen, kMinRecLen, kMaxRecLen);
     HeaderCounter = 0;
     SlotSize = static_cast<std::uint16_t>(RecLen + 1);
     if (data_.IsOpen()) data_.Close();
-    int rc = data_.Create(DataPath(), kKeyedCreateMode);
+    int rc = data_.Create(path, kKeyedCreateMode);
     if (rc != kNoError) Fatal(-rc);
     WriteHeader(data_, RecLen, 0);
     RecBuf.assign(SlotSize, 0);
+}
+
+// Made under a passing name beside the file and given its own name only once
+// its header is written: a station stopped while making it leaves no file
+// without a header, which every station would refuse to open from then on.
+// The caller holds the update lock, so no other station makes it meanwhile.
+void TKeyedFile::MakeDataFile() {
+    const std::string path = DataPath();
+    passing_ = path + ".~" + std::to_string(getpid());
+    CreateFileAt(passing_);
+    InitNewFile();
+    if (data_.IsOpen()) data_.Close();
+    const int rc = MoveFile(passing_, path);
+    DeleteFile(std::exchange(passing_, std::string()));
+    if (rc != kNoError && rc != kErrorFileExists) Fatal(-rc);
 }
 
 void TKeyedFile::InitCopy(std::string_view path, std::uint16_t recLen) {

@@ -130,6 +130,8 @@ public:
     bool CheckHeader();
     // Creates the data file with its header (error -n ends the program).
     void CreateFile();
+    // Makes the missing data file whole beside it and then gives it its name.
+    void MakeDataFile();
     // Adds the keys of the records appended since LoadedTo.
     void LoadKeys();
 
@@ -206,6 +208,8 @@ private:
     void ReleaseLock();
     void DeleteLockFileIfFree(const std::string& path);
     void WriteHeader(FileHandle& file, std::uint16_t recLen, std::int32_t counter);
+    // Creates the file at `path` with its header (error -n ends the program).
+    void CreateFileAt(const std::string& path);
     void Fail(int code);
     [[noreturn]] void Fatal(int code);
     // Fatal with the text naming `path` (the lock file) instead of the data file.
@@ -219,6 +223,7 @@ private:
     std::string folderOverride_;
     std::string nameOverride_;
     std::string errorFile_;  // the file a fatal text names, when not the data file
+    std::string passing_;    // the new data file while MakeDataFile makes it
 };
 
 }  // namespace kavlen

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,6 +91,15 @@ KAVLEN_TEST_CHILD(KeyedFaultStation) {
     return 0;
 }
 
+// Opens the file for the first time, so that it is made, with the fault armed.
+KAVLEN_TEST_CHILD(KeyedCreateStation) {
+    testing::ArmWriteFault(args.at(0), args.at(1));
+    NotesFile file;
+    file.Init();
+    testing::TellParent("writes " + std::to_string(WritesCounted()));
+    return file.OK ? 0 : 2;
+}
+
 class KeyedCrashTest : public StorageTest {
 protected:
     std::string DataHost() { return HostPath("C:\\KEYED\\KVD030.M01"); }
@@ -168,6 +178,40 @@ TEST_P(KeyedCrashWalk, EveryWritePointLeavesASoundFile) {
         EXPECT_EQ(file.KeyList().size(), live) << context;
         EXPECT_EQ(file.DeadSlots(), 0) << context;
         file.Done();
+    }
+}
+
+// A station stopped while it makes the file on first use leaves either no
+// file or a whole one: the next station opens it (or makes it) and stores.
+TEST_F(KeyedCrashTest, MakingTheFileOnFirstUseLeavesNoneOrAWholeOne) {
+    auto run = [](const std::string& kind, int nth, std::string& answer) {
+        testing::ChildProcess station("KeyedCreateStation", {kind, std::to_string(nth)});
+        answer = station.ReadLine();
+        return station.Wait();
+    };
+    std::string answer;
+    ASSERT_EQ(run("count", 0, answer), 0) << answer;
+    ASSERT_EQ(answer.rfind("writes ", 0), 0u) << answer;
+    const int writes = std::stoi(answer.substr(7));
+    ASSERT_GE(writes, 1);
+    for (const std::string kind : {"kill", "fail"}) {
+        for (int nth = 1; nth <= writes; ++nth) {
+            const std::string context = kind + " at write " + std::to_string(nth);
+            std::filesystem::remove_all(HostPath("C:\\KEYED"));
+            EXPECT_EQ(run(kind, nth, answer), kind == "kill" ? 128 + 9 : 1) << context;
+            // A failed write takes the half-made file with it.
+            if (kind == "fail" && std::filesystem::exists(HostPath("C:\\KEYED")))
+                for (const auto& entry : std::filesystem::directory_iterator(HostPath("C:\\KEYED")))
+                    EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos)
+                        << context;
+            NotesFile file;
+            file.Init();
+            ASSERT_TRUE(file.OK) << context;
+            file.Put(Note(Key(1)).data());
+            EXPECT_TRUE(file.Find(Key(1))) << context;
+            EXPECT_EQ(ReadFileBytes(DataHost()).size(), 2u * (kLen + 1u)) << context;
+            file.Done();
+        }
     }
 }
 
