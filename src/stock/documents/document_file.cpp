@@ -74,19 +74,19 @@ std::string DocumentLockFileName() {
     return YearDataDir(WorkingPeriod.YearText2) + "KVD01Z.M" + WorkingPeriod.MonthText;
 }
 
-TDocumentLock::TDocumentLock(std::string name, UpdateLockPlaces places)
-    : Places(std::move(places)), name_(std::move(name)) {}
+TDocumentLock::TDocumentLock(std::string name, UpdateLockPlaces places, FileHandle* intent)
+    : IntentFile(intent), Places(std::move(places)), name_(std::move(name)) {}
 
 UpdateLockPlaces TDocumentLock::PlacesFound() const {
     UpdateLockPlaces found = Places;
     found.lockName = name_;
     found.lockHost = file_.handle.HostName();
-    if (IntentFile.IsOpen()) found.intentHost = IntentFile.HostName();
+    if (IntentFile && IntentFile->IsOpen()) found.intentHost = IntentFile->HostName();
     return found;
 }
 
 TDocumentLock::~TDocumentLock() {
-    IntentFile.Close();
+    if (IntentHeld && IntentFile) IntentFile->Unlock(0, kShareLockBase);
     CloseIfOpen(file_);
 }
 
@@ -107,12 +107,14 @@ void TDocumentLock::Open() {
 TDocumentFile::~TDocumentFile() {
     Index.reset();
     Lock.reset();
+    PostingIntent.Close();
 }
 
 void TDocumentFile::Init(std::string_view month, int indexMode) {
     withIndex_ = true;
     Month = std::string(month);
     Year = WorkingPeriod.YearText2;
+    if (!Lock) PostingIntent.Close();  // another month's, perhaps
     RestoreUnfinishedMonthRun(Month, Year);
     TStdFile::Init(DocumentFileName(Month, Year, UserLetter), &Rec, sizeof(DocumentRecord));
     MaxPos = GlobalSettings.maxDocumentRecord;
@@ -148,6 +150,7 @@ std::unique_ptr<TDocumentFile> TDocumentFile::InitNoIndex(std::string_view month
 void TDocumentFile::Done() {
     DropHeldRecords();
     Index.reset();
+    if (!Lock) PostingIntent.Close();
     const bool wasOpen = IsOpen();
     TStdFile::CloseSilently();
     DocumentsChanged =
@@ -401,7 +404,8 @@ void TDocumentFile::BeginUpdate() {
         Lock->Enter();
         return;
     }
-    auto lock = std::make_unique<TDocumentLock>(DocumentLockFileName(), lockPlaces_);
+    auto lock =
+        std::make_unique<TDocumentLock>(DocumentLockFileName(), lockPlaces_, &PostingIntent);
     lock->Open();
     Lock = std::move(lock);
     sizeAskedInHold_ = false;
