@@ -1,6 +1,7 @@
 #include "stock/documents/document_file.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -459,12 +460,32 @@ void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32
     if (withLock) EndUpdate();
 }
 
+static_assert(offsetof(DocumentRecord, cardLink) == 138 &&
+              offsetof(DocumentRecord, documentLink) == 142);
+
+void TDocumentFile::WriteRecordLink(std::int32_t n, std::size_t linkOffset, std::int32_t link) {
+    if (holding_ && n >= 0 && static_cast<std::size_t>(n) < held_.size()) {
+        DocumentRecord record = held_[static_cast<std::size_t>(n)];
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&record) + linkOffset, &link, sizeof link);
+        WriteRecordFrom(n, record);
+        return;
+    }
+    if (n < 0 || n >= RecordCount() || !IsOpen()) {
+        // Outside the file: read and written whole, which reports it.
+        DocumentRecord record{};
+        ReadRecordInto(n, record);
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&record) + linkOffset, &link, sizeof link);
+        WriteRecordFrom(n, record);
+        return;
+    }
+    const std::int64_t at =
+        static_cast<std::int64_t>(n) * RecSize + static_cast<std::int64_t>(linkOffset);
+    CheckIO(kOpWriteRec, File().handle.Write(at, &link, sizeof link));
+}
+
 void TDocumentFile::LinkToDocumentChain(std::int32_t prevRecno, std::int32_t recno) {
     if (prevRecno < 0 || prevRecno >= RecordCount()) return;
-    DocumentRecord prev{};
-    ReadRecordInto(prevRecno, prev);
-    prev.documentLink = recno;
-    WriteRecordFrom(prevRecno, prev);
+    WriteRecordLink(prevRecno, offsetof(DocumentRecord, documentLink), recno);
 }
 
 void TDocumentFile::AppendToCardChain(std::int32_t& tail, DocumentRecord& record,
@@ -472,10 +493,7 @@ void TDocumentFile::AppendToCardChain(std::int32_t& tail, DocumentRecord& record
     record.cardLink = -1;
     if (tail != -1) {
         if (withLock) BeginUpdate();
-        DocumentRecord last{};
-        ReadRecordInto(tail, last);
-        last.cardLink = newRecno;
-        WriteRecordFrom(tail, last);
+        WriteRecordLink(tail, offsetof(DocumentRecord, cardLink), newRecno);
         if (withLock) EndUpdate();
     }
     tail = newRecno;

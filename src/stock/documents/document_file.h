@@ -236,6 +236,10 @@ public:
     void WriteMovementRecord(const DocumentRecord& record, std::int32_t& recno,
                              std::int32_t prevRecno, int op, bool withLock);
     void LinkToDocumentChain(std::int32_t prevRecno, std::int32_t recno);
+    // Sets the card link (138) or the document link (142) of record `n`, a
+    // record inside the file, to `link`: only those four bytes are written,
+    // so the rest of the record stays as the file holds it and is not read.
+    void WriteRecordLink(std::int32_t n, std::size_t linkOffset, std::int32_t link);
     void AppendToCardChain(std::int32_t& tail, DocumentRecord& record, std::int32_t newRecno,
                            bool withLock);
     void CancelCurrentRecord();
