@@ -25,8 +25,9 @@
 //
 // Each run forks its stations, lets them go at once and times the whole
 // from the go to the last station's end: "lines_per_s" is what all stations
-// posted together. Goal at the installation's DELAY: faster than SQLite
-// with 1 and with 12 stations.
+// posted together, "station_cpu_us" the stations' processor time per line
+// (user and system), which a loaded machine moves less than the wall time. Goal at the
+// installation's DELAY: faster than SQLite with 1 and with 12 stations.
 //
 // The "Processes" rows count each station's start as well: every station is
 // a program started afresh (this program run again with "--station"), timed
@@ -156,6 +157,15 @@ const Firm& TheFirm() {
     return firm;
 }
 
+// The processor seconds (user and system) of the ended child processes so
+// far: what the stations cost, whatever else the machine runs meanwhile.
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Runs `stations` processes of `work` (station number), released at once;
 // the seconds from the release to the last one's end, or -1 when one failed.
 template <class Work>
@@ -204,29 +214,39 @@ void Report(benchmark::State& state, double seconds, int lines) {
     state.counters["lines_per_s"] = lines / seconds;
 }
 
+// Report, with the stations' processor time per line ("station_cpu_us"),
+// which the load of a shared machine moves less than the wall time.
+template <class Run>
+void ReportForked(benchmark::State& state, int lines, Run run) {
+    const double before = ChildrenCpuSeconds();
+    Report(state, run(), lines);
+    state.counters["station_cpu_us"] = (ChildrenCpuSeconds() - before) * 1e6 / lines;
+}
+
 void BM_Ours_Stations(benchmark::State& state) {
     TheFirm();
     const int stations = static_cast<int>(state.range(0));
     const int delay = static_cast<int>(state.range(1));
     const int each = LinesPerStation(delay);
     for (auto _ : state) {
-        const double seconds = RunStations(stations, [&](int s) {
-            LockRetryDelay = delay;
-            OpenDocumentFile(WorkingPeriod.MonthText);
-            if (!DocumentFile || !DocumentFile->OK()) return false;
-            OpenCardFile(kWarehouse);
-            std::int32_t previous = -1;
-            for (DocumentRecord line : StationLines(s, each)) {
-                std::int32_t recno = -1;
-                if (!PostDocumentLine(*CardFile, line, line, recno, previous, true, nullptr))
-                    return false;
-                previous = recno;
-            }
-            CloseCardFile();
-            CloseMonthDocumentFile();
-            return true;
+        ReportForked(state, stations * each, [&] {
+            return RunStations(stations, [&](int s) {
+                LockRetryDelay = delay;
+                OpenDocumentFile(WorkingPeriod.MonthText);
+                if (!DocumentFile || !DocumentFile->OK()) return false;
+                OpenCardFile(kWarehouse);
+                std::int32_t previous = -1;
+                for (DocumentRecord line : StationLines(s, each)) {
+                    std::int32_t recno = -1;
+                    if (!PostDocumentLine(*CardFile, line, line, recno, previous, true, nullptr))
+                        return false;
+                    previous = recno;
+                }
+                CloseCardFile();
+                CloseMonthDocumentFile();
+                return true;
+            });
         });
-        Report(state, seconds, stations * each);
     }
 }
 
@@ -381,22 +401,14 @@ void BM_Sqlite_Stations(benchmark::State& state) {
         state.PauseTiming();
         const std::string name = FreshDatabase();
         state.ResumeTiming();
-        const double seconds = RunStations(
-            stations, [&](int s) { return SqliteStation(OpenStationDatabase(name), s, each); });
-        Report(state, seconds, stations * each);
+        ReportForked(state, stations * each, [&] {
+            return RunStations(
+                stations, [&](int s) { return SqliteStation(OpenStationDatabase(name), s, each); });
+        });
     }
 }
 
 // --- stations as programs started afresh
-
-// The processor seconds (user and system) of the ended child processes so
-// far: what the stations cost, whatever else the machine runs meanwhile.
-double ChildrenCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Starts `stations` copies of this program with "--station <kind> <s> <each>
 // <database>" and waits for all; the seconds from the first start to the

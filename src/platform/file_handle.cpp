@@ -79,6 +79,16 @@ int TakeShareLocks(int fd, int openMode) {
     // The bytes whose holders keep this open out: what it has is denied by
     // the byte two above, what it denies is had by the byte two below.
     const unsigned against = ((own & 3u) << 2) | ((own >> 2) & 3u);
+    // An exclusive open for reading and writing has and denies everything:
+    // its four bytes are the ones it looks at, so it takes them exclusively,
+    // which succeeds only while no other open holds any of them. Announcing
+    // and looking are then one call; every other open keeps sharing them and
+    // still meets it, at its announcing or at its look.
+    if (own == 0xFu && against == 0xFu) {
+        if (OfdSetLock(fd, F_WRLCK, kShareLockBase, 4)) return kNoError;
+        return errno == EAGAIN || errno == EACCES ? kErrorSharingViolation
+                                                  : WindowsErrorFromErrno(errno);
+    }
     // First announce, then look: of two opens racing, at least the later one sees the other.
     if (!ForEachByteRun(own, [fd](std::uint64_t first, std::uint64_t count) {
             return OfdSetLock(fd, F_RDLCK, first, count);

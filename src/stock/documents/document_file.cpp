@@ -1,6 +1,7 @@
 #include "stock/documents/document_file.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -74,19 +75,19 @@ std::string DocumentLockFileName() {
     return YearDataDir(WorkingPeriod.YearText2) + "KVD01Z.M" + WorkingPeriod.MonthText;
 }
 
-TDocumentLock::TDocumentLock(std::string name, UpdateLockPlaces places)
-    : Places(std::move(places)), name_(std::move(name)) {}
+TDocumentLock::TDocumentLock(std::string name, UpdateLockPlaces places, FileHandle* intent)
+    : IntentFile(intent), Places(std::move(places)), name_(std::move(name)) {}
 
 UpdateLockPlaces TDocumentLock::PlacesFound() const {
     UpdateLockPlaces found = Places;
     found.lockName = name_;
     found.lockHost = file_.handle.HostName();
-    if (IntentFile.IsOpen()) found.intentHost = IntentFile.HostName();
+    if (IntentFile && IntentFile->IsOpen()) found.intentHost = IntentFile->HostName();
     return found;
 }
 
 TDocumentLock::~TDocumentLock() {
-    IntentFile.Close();
+    if (IntentHeld && IntentFile) IntentFile->Unlock(0, kShareLockBase);
     CloseIfOpen(file_);
 }
 
@@ -107,12 +108,14 @@ void TDocumentLock::Open() {
 TDocumentFile::~TDocumentFile() {
     Index.reset();
     Lock.reset();
+    PostingIntent.Close();
 }
 
 void TDocumentFile::Init(std::string_view month, int indexMode) {
     withIndex_ = true;
     Month = std::string(month);
     Year = WorkingPeriod.YearText2;
+    if (!Lock) PostingIntent.Close();  // another month's, perhaps
     RestoreUnfinishedMonthRun(Month, Year);
     TStdFile::Init(DocumentFileName(Month, Year, UserLetter), &Rec, sizeof(DocumentRecord));
     MaxPos = GlobalSettings.maxDocumentRecord;
@@ -148,6 +151,7 @@ std::unique_ptr<TDocumentFile> TDocumentFile::InitNoIndex(std::string_view month
 void TDocumentFile::Done() {
     DropHeldRecords();
     Index.reset();
+    if (!Lock) PostingIntent.Close();
     const bool wasOpen = IsOpen();
     TStdFile::CloseSilently();
     DocumentsChanged =
@@ -401,7 +405,8 @@ void TDocumentFile::BeginUpdate() {
         Lock->Enter();
         return;
     }
-    auto lock = std::make_unique<TDocumentLock>(DocumentLockFileName(), lockPlaces_);
+    auto lock =
+        std::make_unique<TDocumentLock>(DocumentLockFileName(), lockPlaces_, &PostingIntent);
     lock->Open();
     Lock = std::move(lock);
     sizeAskedInHold_ = false;
@@ -455,12 +460,32 @@ void TDocumentFile::WriteMovementRecord(const DocumentRecord& record, std::int32
     if (withLock) EndUpdate();
 }
 
+static_assert(offsetof(DocumentRecord, cardLink) == 138 &&
+              offsetof(DocumentRecord, documentLink) == 142);
+
+void TDocumentFile::WriteRecordLink(std::int32_t n, std::size_t linkOffset, std::int32_t link) {
+    if (holding_ && n >= 0 && static_cast<std::size_t>(n) < held_.size()) {
+        DocumentRecord record = held_[static_cast<std::size_t>(n)];
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&record) + linkOffset, &link, sizeof link);
+        WriteRecordFrom(n, record);
+        return;
+    }
+    if (n < 0 || n >= RecordCount() || !IsOpen()) {
+        // Outside the file: read and written whole, which reports it.
+        DocumentRecord record{};
+        ReadRecordInto(n, record);
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&record) + linkOffset, &link, sizeof link);
+        WriteRecordFrom(n, record);
+        return;
+    }
+    const std::int64_t at =
+        static_cast<std::int64_t>(n) * RecSize + static_cast<std::int64_t>(linkOffset);
+    CheckIO(kOpWriteRec, File().handle.Write(at, &link, sizeof link));
+}
+
 void TDocumentFile::LinkToDocumentChain(std::int32_t prevRecno, std::int32_t recno) {
     if (prevRecno < 0 || prevRecno >= RecordCount()) return;
-    DocumentRecord prev{};
-    ReadRecordInto(prevRecno, prev);
-    prev.documentLink = recno;
-    WriteRecordFrom(prevRecno, prev);
+    WriteRecordLink(prevRecno, offsetof(DocumentRecord, documentLink), recno);
 }
 
 void TDocumentFile::AppendToCardChain(std::int32_t& tail, DocumentRecord& record,
@@ -468,10 +493,7 @@ void TDocumentFile::AppendToCardChain(std::int32_t& tail, DocumentRecord& record
     record.cardLink = -1;
     if (tail != -1) {
         if (withLock) BeginUpdate();
-        DocumentRecord last{};
-        ReadRecordInto(tail, last);
-        last.cardLink = newRecno;
-        WriteRecordFrom(tail, last);
+        WriteRecordLink(tail, offsetof(DocumentRecord, cardLink), newRecno);
         if (withLock) EndUpdate();
     }
     tail = newRecno;

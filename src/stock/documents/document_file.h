@@ -95,7 +95,10 @@ struct UpdateLockPlaces {
 // The update lock: the exclusive open of the month's lock file.
 class TDocumentLock {
 public:
-    explicit TDocumentLock(std::string name, UpdateLockPlaces places = {});
+    // `intent`: the document file's posting intent file, whose bytes the
+    // hold keeps locked once the posting engine has locked them.
+    explicit TDocumentLock(std::string name, UpdateLockPlaces places = {},
+                           FileHandle* intent = nullptr);
     ~TDocumentLock();
     TDocumentLock(const TDocumentLock&) = delete;
     TDocumentLock& operator=(const TDocumentLock&) = delete;
@@ -107,11 +110,13 @@ public:
     void Leave() { --Counter; }
     std::int32_t Counter = 1;
     std::int32_t Buffer = -1;
-    // The posting intent file, opened by the posting engine at its first
-    // read or write under this lock and kept for the rest of the hold, so
-    // that the intent's writes of one update open the file once. It closes
-    // before the lock file does.
-    FileHandle IntentFile;
+    // The posting intent file (TDocumentFile::PostingIntent), opened by the
+    // posting engine at its first read or write under a lock and kept open
+    // with the document file, so that a station's run opens it once. Each
+    // hold locks all its bytes at its first use (IntentHeld) and lets them go
+    // before the lock file closes.
+    FileHandle* IntentFile = nullptr;
+    bool IntentHeld = false;
     // Where the last hold found the files (the posting engine opens the
     // intent file there), and where this hold found them, for the next.
     UpdateLockPlaces Places;
@@ -231,6 +236,10 @@ public:
     void WriteMovementRecord(const DocumentRecord& record, std::int32_t& recno,
                              std::int32_t prevRecno, int op, bool withLock);
     void LinkToDocumentChain(std::int32_t prevRecno, std::int32_t recno);
+    // Sets the card link (138) or the document link (142) of record `n`, a
+    // record inside the file, to `link`: only those four bytes are written,
+    // so the rest of the record stays as the file holds it and is not read.
+    void WriteRecordLink(std::int32_t n, std::size_t linkOffset, std::int32_t link);
     void AppendToCardChain(std::int32_t& tail, DocumentRecord& record, std::int32_t newRecno,
                            bool withLock);
     void CancelCurrentRecord();
@@ -316,6 +325,10 @@ public:
     std::string Month, Year;     // two digits each
     std::int32_t Stamp = 0;      // the file stamp at opening
     std::unique_ptr<TDocumentLock> Lock;
+    // The month's posting intent file as the update lock's holds use it
+    // (TDocumentLock::IntentFile); closed by Done, a new Init and the
+    // destructor. Between holds no byte of it is locked.
+    FileHandle PostingIntent;
     std::int32_t HeaderRecordNo = -1;  // the header of the document last positioned
     std::unique_ptr<TSeznamDokladu> Index;
 

@@ -5,9 +5,11 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
+#include "platform/file_handle.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/posting_intent.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -248,6 +250,28 @@ TEST_F(MovementPostingTest, AnIntentReadDuringAnotherStationsHoldCountsAsInFligh
     EXPECT_TRUE(PostingLeftInFlight(documents.FileName()));
     documents.EndUpdate();
     EXPECT_FALSE(PostingLeftInFlight(documents.FileName()));
+}
+
+// A station's run opens the intent file once: it stays open between the
+// postings, with none of its bytes locked, so that a station reading it
+// outside the update lock meanwhile finds it clear.
+TEST_F(MovementPostingTest, AStationsPostingsOpenTheIntentFileOnceAndLeaveItUnlockedBetween) {
+    const auto intentDescriptors = [] {
+        std::vector<int> found;
+        for (const OpenFileEntry& entry : OpenFileList())
+            if (entry.hostName.ends_with("KVD01AJ.M03")) found.push_back(entry.descriptor);
+        return found;
+    };
+    std::int32_t recno = -1;
+    ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000), recno));
+    const std::vector<int> first = intentDescriptors();
+    ASSERT_EQ(first.size(), 1U) << "kept open after the posting";
+    EXPECT_FALSE(PostingLeftInFlight(DocumentFile->FileName()));
+    ASSERT_TRUE(Post(CardLine(2, 60, "100", 4, 0), recno));
+    EXPECT_EQ(intentDescriptors(), first) << "the same open for the next posting";
+    EXPECT_FALSE(PostingLeftInFlight(DocumentFile->FileName()));
+    CloseMonthDocumentFile();
+    EXPECT_TRUE(intentDescriptors().empty()) << "closed with the document file";
 }
 
 }  // namespace

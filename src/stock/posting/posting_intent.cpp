@@ -49,22 +49,26 @@ void Check(const std::string& name, int result) {
     if (result != kNoError) FatalIOError(name, result);
 }
 
-// The handle through which the intent is read and written: under the update
-// lock the one the lock keeps (opened here at its first use), else `own`.
-// Only the holder of the update lock writes the intent, so a handle opened
-// under it sees the file every write of the hold would open afresh.
-FileHandle& IntentHandle(TDocumentFile& documents, FileHandle& own) {
-    return documents.Lock ? documents.Lock->IntentFile : own;
-}
-
-// The intent file opened for a hold of the update lock keeps all its bytes
-// locked until the hold closes it. Only the holder writes the file and no
-// station locks its bytes otherwise, so the lock is had at once; with it the
-// hold's reads and writes need no question about other stations' locks. A
-// station that reads the intent outside the lock meanwhile meets it
+// A hold of the update lock keeps all the intent file's bytes locked from
+// its first use of the file until the hold ends. Only the holder writes the
+// file and no station locks its bytes otherwise, so the lock is had at once;
+// with it the hold's reads and writes need no question about other stations'
+// locks. A station that reads the intent outside the lock meanwhile meets it
 // (PostingLeftInFlight). A lock not had leaves those questions as they were.
 void HoldIntentBytes(TDocumentFile& documents, FileHandle& file) {
-    if (documents.Lock && file.IsOpen()) file.Lock(0, kShareLockBase);
+    if (documents.Lock && file.IsOpen() && !documents.Lock->IntentHeld)
+        documents.Lock->IntentHeld = file.Lock(0, kShareLockBase) == kNoError;
+}
+
+// The handle through which the intent is read and written: under the update
+// lock the one the document file keeps open from its first use on (its bytes
+// locked for the hold), else `own`. Only the holder of the update lock writes
+// the intent, so the kept handle sees the file every write would open afresh.
+FileHandle& IntentHandle(TDocumentFile& documents, FileHandle& own) {
+    if (!documents.Lock) return own;
+    FileHandle& kept = documents.PostingIntent;
+    HoldIntentBytes(documents, kept);
+    return kept;
 }
 
 // Opens the intent file `name` into `file`: where the last hold of the update
