@@ -9,6 +9,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/code_page_tables.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/program_options.h"
@@ -110,7 +111,8 @@ void TLookupSklPol::Setup(std::uint16_t promotionDate, int callerType) {
     UnitWidth = std::max(0, GlobalSettings.f4UnitLength);
     const int keyType = ItemKeyType();
     KeyPos = 2;
-    KeyLen = std::min(CodeWidth, keyType == 1 || keyType == 2 ? 10 : 15);
+    // Keys kept as text in 10 characters: alphanumeric and numeric N.
+    KeyLen = std::min(CodeWidth, keyType == 2 || keyType == 4 ? 10 : 15);
     AllWarehouses = (callerType == kMovementMultiWarehouseCashSale ||
                      callerType == kMovementMultiWarehouseInvoiceSale) &&
                     ItemIndex != nullptr;
@@ -210,8 +212,11 @@ std::string TLookupSklPol::BuildLine(const StockCardRecord& card, bool valid, do
     if (salePriceColumn) price = salePrice;
     if (PriceListFile) {
         const std::string keyText = ItemKeyText(item);
+        // The sale price of the level the receipt settings name (1 = A ... 5 = E).
         if (salePriceColumn && salePrice == 0 && PriceListFile->ReadItem(keyText))
-            price = PriceListFile->Record.prices[0].ToDouble();
+            price =
+                PriceListFile->Record.prices[std::clamp<int>(ParamRecord().priceLevel, 1, 5) - 1]
+                    .ToDouble();
         if (PriceListFile->ReadItem(keyText) && PriceListFile->InPromotion(promotionDate_)) {
             price = PriceListFile->Record.prices[3].ToDouble();
             mark = static_cast<char>(0x20 - PriceListFile->Record.promotion);

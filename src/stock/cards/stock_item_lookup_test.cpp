@@ -4,6 +4,8 @@
 
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/program/program_options.h"
 #include "stock/cards/stock_item_index.h"
 #include "stock/posting/stock_card_test_support.h"
 
@@ -89,6 +91,28 @@ TEST_F(StockItemLookupTest, APromotedItemShowsItsPromotionPriceAndMark) {
     EXPECT_EQ(line.back(), '\x1E');
     TLookupSklPol after(201, 10);
     EXPECT_EQ(Line(after, 0).back(), ' ');
+}
+
+// With sale prices listed, the price is that of the level the receipt
+// settings name; an unset level lists price A.
+TEST_F(StockItemLookupTest, TheSalePriceColumnShowsTheConfiguredLevel) {
+    ASSERT_NE(PriceListFile, nullptr);
+    PriceListRecord r{};
+    r.key.Assign(TextToItemKey("100", ItemKeyType()), true);
+    r.prices[0] = 150.0L;
+    r.prices[2] = 120.0L;
+    PriceListFile->InsertOrUpdate(&r);
+    SetProgramOption(kOptPickListSalesPrices, 1);
+    const std::int16_t saved = ParamRecord().priceLevel;
+    for (const auto& [level, shown] : {std::pair{3, "     120.00"}, {0, "     150.00"}}) {
+        ParamRecord().priceLevel = static_cast<std::int16_t>(level);
+        TLookupSklPol list(0, 10);
+        const std::string line = Line(list, 0);
+        EXPECT_NE(line.find(std::string(shown) + "     10.00"), std::string::npos)
+            << "level " << level << ": " << line;
+    }
+    ParamRecord().priceLevel = saved;
+    SetProgramOption(kOptPickListSalesPrices, 0);
 }
 
 TEST_F(StockItemLookupTest, APickFromTheAllWarehouseIndexNamesItsWarehouse) {
