@@ -86,13 +86,15 @@ TLookupSklPol::TLookupSklPol(TOrderLineLink& order, std::int32_t warehouseNumber
                              std::uint16_t promotionDate, int callerType)
     : TLookupColl(70, 2, 10), orderMode_(true) {
     Setup(promotionDate, callerType);
-    AllWarehouses = false;
     Caption += " dle objednávky"_kam.str();
+    // A sale from any warehouse (88, 89) finds every ordered item in the
+    // all-warehouse index; otherwise only those of the line's warehouse.
+    const bool anyWarehouse = UseAllWarehouseIndex();
     for (int i = 0; i < order.LineCount(); ++i) {
         std::int32_t warehouse = 0;
         std::string item;
         order.OfferLineAt(i, warehouse, item);
-        if (!item.empty() && warehouse == warehouseNumber)
+        if (!item.empty() && (anyWarehouse || warehouse == warehouseNumber))
             AddItemLine(warehouse, ItemKeyText(item), order.Remaining, order.UnitPrice);
     }
     InMemory = true;
@@ -252,12 +254,16 @@ void TLookupSklPol::AddItemLine(int warehouseNumber, std::string_view itemText, 
     const std::string code = WarehouseNumberText(warehouseNumber);
     if (UseAllWarehouseIndex()) {
         ItemIndexRecord record{};
-        const std::int32_t position =
-            ItemIndex->FindItemRecord(ItemIndexKey(stored, warehouseNumber), record);
+        const std::string key = ItemIndexKey(stored, warehouseNumber);
+        const std::int32_t position = ItemIndex->FindItemRecord(key, record);
         StockCardRecord card{};
         std::string wh;
         std::int32_t at = -1;
-        if (!RecordAt(position, card, wh, at)) return;
+        // The search stops at the next entry (or the end): an item without
+        // a card in that warehouse gets no line.
+        if (position < 0 || position >= ItemIndex->TotalRecords() ||
+            std::string(record.key.View()) != key || !RecordAt(position, card, wh, at))
+            return;
         memory_.push_back({BuildLine(card, true, salePrice, quantity, wh),
                            std::string(card.item.View()), position});
         return;
