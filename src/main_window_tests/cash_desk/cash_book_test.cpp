@@ -26,6 +26,7 @@
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_test_support.h"
 #include "ui/screen/ui_test_support.h"
+#include "ui/status_panel_button.h"
 #include "windows/accounting/books/accounting_test_support.h"
 #include "windows/stock/documents/document_list_window.h"
 
@@ -87,6 +88,25 @@ protected:
     }
     std::vector<std::int32_t> slipRecords, purchaseRecords;
 };
+
+// 101 with sales slips transferred to the cash book: the status bar says
+// what the mark of an accounted slip means; without the transfer it does not.
+TEST_F(CashSalesEntriesTest, TheDocumentListExplainsTheAccountedMarkOnlyWithTheSlipTransfer) {
+    THlavni window;
+    Start(window);
+    WriteMonth();
+    for (const bool transfer : {true, false}) {
+        BusinessConfig.par52Method = transfer ? 1 : 0;
+        BusinessConfig.par52Range = transfer ? 2 : 0;
+        std::string legend = "none";
+        testing::OnNextModalOf<TDialogVetyA>([&](TDialogVetyA* list) {
+            if (list->Legend) legend = list->Legend->ScreenText();
+            list->close();
+        });
+        testing::PostAndWait(101);
+        EXPECT_EQ(legend, transfer ? " \x02 zúčtováno "_win.str() : "none");
+    }
+}
 
 TEST_F(CashSalesEntriesTest, TheSlipTransferAndTheCashVoucherReachTheCashBook) {
     THlavni window;

@@ -9,6 +9,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/code_page_tables.h"
 #include "base/text/text_routines.h"
+#include "core/param_files.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/program_options.h"
@@ -85,13 +86,15 @@ TLookupSklPol::TLookupSklPol(TOrderLineLink& order, std::int32_t warehouseNumber
                              std::uint16_t promotionDate, int callerType)
     : TLookupColl(70, 2, 10), orderMode_(true) {
     Setup(promotionDate, callerType);
-    AllWarehouses = false;
     Caption += " dle objednávky"_kam.str();
+    // A sale from any warehouse (88, 89) finds every ordered item in the
+    // all-warehouse index; otherwise only those of the line's warehouse.
+    const bool anyWarehouse = UseAllWarehouseIndex();
     for (int i = 0; i < order.LineCount(); ++i) {
         std::int32_t warehouse = 0;
         std::string item;
         order.OfferLineAt(i, warehouse, item);
-        if (!item.empty() && warehouse == warehouseNumber)
+        if (!item.empty() && (anyWarehouse || warehouse == warehouseNumber))
             AddItemLine(warehouse, ItemKeyText(item), order.Remaining, order.UnitPrice);
     }
     InMemory = true;
@@ -110,7 +113,8 @@ void TLookupSklPol::Setup(std::uint16_t promotionDate, int callerType) {
     UnitWidth = std::max(0, GlobalSettings.f4UnitLength);
     const int keyType = ItemKeyType();
     KeyPos = 2;
-    KeyLen = std::min(CodeWidth, keyType == 1 || keyType == 2 ? 10 : 15);
+    // Keys kept as text in 10 characters: alphanumeric and numeric N.
+    KeyLen = std::min(CodeWidth, keyType == 2 || keyType == 4 ? 10 : 15);
     AllWarehouses = (callerType == kMovementMultiWarehouseCashSale ||
                      callerType == kMovementMultiWarehouseInvoiceSale) &&
                     ItemIndex != nullptr;
@@ -210,8 +214,11 @@ std::string TLookupSklPol::BuildLine(const StockCardRecord& card, bool valid, do
     if (salePriceColumn) price = salePrice;
     if (PriceListFile) {
         const std::string keyText = ItemKeyText(item);
+        // The sale price of the level the receipt settings name (1 = A ... 5 = E).
         if (salePriceColumn && salePrice == 0 && PriceListFile->ReadItem(keyText))
-            price = PriceListFile->Record.prices[0].ToDouble();
+            price =
+                PriceListFile->Record.prices[std::clamp<int>(ParamRecord().priceLevel, 1, 5) - 1]
+                    .ToDouble();
         if (PriceListFile->ReadItem(keyText) && PriceListFile->InPromotion(promotionDate_)) {
             price = PriceListFile->Record.prices[3].ToDouble();
             mark = static_cast<char>(0x20 - PriceListFile->Record.promotion);
@@ -247,12 +254,16 @@ void TLookupSklPol::AddItemLine(int warehouseNumber, std::string_view itemText, 
     const std::string code = WarehouseNumberText(warehouseNumber);
     if (UseAllWarehouseIndex()) {
         ItemIndexRecord record{};
-        const std::int32_t position =
-            ItemIndex->FindItemRecord(ItemIndexKey(stored, warehouseNumber), record);
+        const std::string key = ItemIndexKey(stored, warehouseNumber);
+        const std::int32_t position = ItemIndex->FindItemRecord(key, record);
         StockCardRecord card{};
         std::string wh;
         std::int32_t at = -1;
-        if (!RecordAt(position, card, wh, at)) return;
+        // The search stops at the next entry (or the end): an item without
+        // a card in that warehouse gets no line.
+        if (position < 0 || position >= ItemIndex->TotalRecords() ||
+            std::string(record.key.View()) != key || !RecordAt(position, card, wh, at))
+            return;
         memory_.push_back({BuildLine(card, true, salePrice, quantity, wh),
                            std::string(card.item.View()), position});
         return;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
+#include "core/param_files.h"
+#include "core/program/program_options.h"
 #include "stock/cards/stock_item_index.h"
 #include "stock/posting/stock_card_test_support.h"
 
@@ -27,6 +31,15 @@ protected:
         ASSERT_TRUE(Post(CardLine(1, 10, "100", 10, 1000, "Matice M6"), n));
         ASSERT_TRUE(Post(CardLine(1, 10, "200", 4, 60, std::string("Šroub M6"_kam)), n));
         ASSERT_TRUE(Post(CardLine(1, 10, "300", 1, 5, "Podlozka"), n));
+    }
+    // Item 100's price-list record with price A 150 and what `fill` sets.
+    static void StorePrices(const std::function<void(PriceListRecord&)>& fill) {
+        ASSERT_NE(PriceListFile, nullptr);
+        PriceListRecord r{};
+        r.key.Assign(TextToItemKey("100", ItemKeyType()), true);
+        r.prices[0] = 150.0L;
+        fill(r);
+        PriceListFile->InsertOrUpdate(&r);
     }
     static std::string Line(TLookupSklPol& list, int n) {
         std::string line;
@@ -74,21 +87,35 @@ TEST_F(StockItemLookupTest, AFilterOverFilteredLinesNarrowsThemByTheirShownNames
 }
 
 TEST_F(StockItemLookupTest, APromotedItemShowsItsPromotionPriceAndMark) {
-    ASSERT_NE(PriceListFile, nullptr);
-    PriceListRecord r{};
-    r.key.Assign(TextToItemKey("100", ItemKeyType()), true);
-    r.prices[0] = 150.0L;
-    r.prices[3] = 88.0L;
-    r.promotion = 2;
-    r.promotionStart = 100;
-    r.promotionEnd = 200;
-    PriceListFile->InsertOrUpdate(&r);
+    StorePrices([](PriceListRecord& r) {
+        r.prices[3] = 88.0L;
+        r.promotion = 2;
+        r.promotionStart = 100;
+        r.promotionEnd = 200;
+    });
     TLookupSklPol during(150, 10);
     const std::string line = Line(during, 0);
     EXPECT_NE(line.find("      88.00"), std::string::npos) << line;
     EXPECT_EQ(line.back(), '\x1E');
     TLookupSklPol after(201, 10);
     EXPECT_EQ(Line(after, 0).back(), ' ');
+}
+
+// With sale prices listed, the price is that of the level the receipt
+// settings name; an unset level lists price A.
+TEST_F(StockItemLookupTest, TheSalePriceColumnShowsTheConfiguredLevel) {
+    StorePrices([](PriceListRecord& r) { r.prices[2] = 120.0L; });
+    SetProgramOption(kOptPickListSalesPrices, 1);
+    const std::int16_t saved = ParamRecord().priceLevel;
+    for (const auto& [level, shown] : {std::pair{3, "     120.00"}, {0, "     150.00"}}) {
+        ParamRecord().priceLevel = static_cast<std::int16_t>(level);
+        TLookupSklPol list(0, 10);
+        const std::string line = Line(list, 0);
+        EXPECT_NE(line.find(std::string(shown) + "     10.00"), std::string::npos)
+            << "level " << level << ": " << line;
+    }
+    ParamRecord().priceLevel = saved;
+    SetProgramOption(kOptPickListSalesPrices, 0);
 }
 
 TEST_F(StockItemLookupTest, APickFromTheAllWarehouseIndexNamesItsWarehouse) {

@@ -41,22 +41,26 @@ TSeznamB::TSeznamB(int position, int loadSwitch) {
     CurrentLineList = this;
 }
 
+void TakeInvoiceSettings(const InvoiceHeaderRecord& invoice, InvoiceHeaderRecord& copy) {
+    copy.flags = invoice.flags;
+    copy.number = invoice.number;
+    copy.issueDate = invoice.issueDate;
+    copy.discount1 = invoice.discount1;
+    copy.vatKindOverride = invoice.vatKindOverride;
+    copy.vatPeriod = invoice.vatPeriod;
+    copy.currencyOrDesk = invoice.currencyOrDesk;
+    copy.discount2 = invoice.discount2;
+    copy.compoundDiscount = invoice.compoundDiscount;
+    copy.rateMask = invoice.rateMask;
+}
+
 void TSeznamB::LoadInvoiceHeader(int loadSwitch) {
     if (!DocumentInvoiceCalls.header) return;
     InvoiceHeaderRecord invoice{};
     if (!DocumentInvoiceCalls.header(CurrentLineRecord.invoiceNumber, invoice)) return;
     DocumentDate = static_cast<std::int16_t>(invoice.supplyDate);
     if (loadSwitch != 0) {
-        Buffer.flags = invoice.flags;
-        Buffer.number = invoice.number;
-        Buffer.issueDate = invoice.issueDate;
-        Buffer.discount1 = invoice.discount1;
-        Buffer.vatKindOverride = invoice.vatKindOverride;
-        Buffer.vatPeriod = invoice.vatPeriod;
-        Buffer.currencyOrDesk = invoice.currencyOrDesk;
-        Buffer.discount2 = invoice.discount2;
-        Buffer.compoundDiscount = invoice.compoundDiscount;
-        Buffer.rateMask = invoice.rateMask;
+        TakeInvoiceSettings(invoice, Buffer);
         return;
     }
     // The whole header; its recapitulation is this document's lines'.

@@ -72,4 +72,9 @@ public:
 
 extern TSeznamB* CurrentLineList;
 
+// The settings of an issued invoice that its document's lines are reckoned
+// in: flags, number, date of issue, discounts and their VAT groups, the VAT
+// kind and period, the cash desk; the rest of `copy` stays.
+void TakeInvoiceSettings(const InvoiceHeaderRecord& invoice, InvoiceHeaderRecord& copy);
+
 }  // namespace kavlen

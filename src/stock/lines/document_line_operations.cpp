@@ -160,14 +160,18 @@ double LinesInvoiceTotal(TSeznamB& lines, bool pricesWithVat) {
 }
 
 void RecalcDocumentTotal(TSeznamB& lines, DocumentRecord& record, bool withoutVat) {
-    const InvoiceHeaderRecord header =
-        RecomputedHeader(lines, (record.flags & kDocPricesWithVat) != 0);
-    RecapArray bases = Recap(header.bases);
-    RecapArray vats = Recap(header.vats);
+    record.invoicedPrice =
+        DocumentTotalOfRecap(lines.Buffer, (record.flags & kDocPricesWithVat) != 0, withoutVat);
+}
+
+double DocumentTotalOfRecap(InvoiceHeaderRecord copy, bool pricesWithVat, bool withoutVat) {
+    RecalcInvoiceVatRecap(copy, pricesWithVat);
+    RecapArray bases = Recap(copy.bases);
+    RecapArray vats = Recap(copy.vats);
     if (withoutVat) vats[4] = vats[5] = 0;
     double total = 0;
-    RoundDocumentTotal(bases, vats, total, header.flags, header.vatPeriod);
-    record.invoicedPrice = total;
+    RoundDocumentTotal(bases, vats, total, copy.flags, copy.vatPeriod);
+    return total;
 }
 
 }  // namespace kavlen

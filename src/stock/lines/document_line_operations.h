@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/program/document_record.h"
+#include "core/program/invoice_header_record.h"
 
 namespace kavlen {
 
@@ -45,5 +46,8 @@ double LinesInvoiceTotal(TSeznamB& lines, bool pricesWithVat);
 // The document's total rounded by its mode into the record's invoiced
 // price (offset 24); with withoutVat the reduced and basic VAT left out.
 void RecalcDocumentTotal(TSeznamB& lines, DocumentRecord& record, bool withoutVat);
+// The same total of a header copy whose recapitulation holds the lines'
+// values before its discounts (as the line list keeps it).
+double DocumentTotalOfRecap(InvoiceHeaderRecord copy, bool pricesWithVat, bool withoutVat);
 
 }  // namespace kavlen

@@ -73,6 +73,21 @@ double DocumentLineValue(const TDocumentLine& line, bool byPrice) {
     return LineSaleValue(line.Record, nullptr);
 }
 
+void CashSaleHeaderCopy(const DocumentRecord& r, InvoiceHeaderRecord& copy) {
+    copy.flags = CashSaleFlags(0, r);
+    copy.number = r.number;
+    copy.partner = r.firm;
+    if (r.invoiceNumber < 100) copy.currencyOrDesk = static_cast<std::uint8_t>(r.invoiceNumber);
+    copy.vatKindOverride = 255;
+    copy.discount1 =
+        static_cast<std::int16_t>(std::lround(static_cast<double>(r.invoicedPrice) * 100));
+    copy.links[0] = r.number;
+    const auto today = static_cast<std::uint16_t>(TodayNum());
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&copy) + 120, &today, sizeof today);
+    copy.rateMask = static_cast<std::uint8_t>(Ks3ParConfig.discountVatKindBits & 0xFF);
+    copy.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
+}
+
 TSeznamB_::TSeznamB_() : TAccessCollection(10, 10) {}
 
 TSeznamB_::TSeznamB_(int position, int loadSwitch) : TSeznamB_() {
@@ -94,23 +109,7 @@ bool TSeznamB_::Load(int position, int loadSwitch) {
     DocumentDate = static_cast<std::int16_t>(DayMonthToDate(CurrentLineRecord.dayMonth));
     const int characteristic = MovementCharacteristic(CurrentLineRecord.movementType);
     if (characteristic == 4 && CurrentLineRecord.invoiceNumber != 0) LoadInvoiceHeader(loadSwitch);
-    if (characteristic == 5) {
-        const DocumentRecord& r = CurrentLineRecord;
-        Buffer.flags = CashSaleFlags(0, r);
-        Buffer.number = r.number;
-        Buffer.partner = r.firm;
-        if (r.invoiceNumber < 100)
-            Buffer.currencyOrDesk = static_cast<std::uint8_t>(r.invoiceNumber);
-        Buffer.vatKindOverride = 255;
-        Buffer.discount1 =
-            static_cast<std::int16_t>(std::lround(static_cast<double>(r.invoicedPrice) * 100));
-        Buffer.links[0] = r.number;
-        const auto today = static_cast<std::uint16_t>(TodayNum());
-        std::memcpy(reinterpret_cast<std::uint8_t*>(&Buffer) + 120, &today, sizeof today);
-        Buffer.rateMask = static_cast<std::uint8_t>(Ks3ParConfig.discountVatKindBits & 0xFF);
-        Buffer.vatPeriod =
-            static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
-    }
+    if (characteristic == 5) CashSaleHeaderCopy(CurrentLineRecord, Buffer);
     CashBookNumber = 0;
     if (IsCashLikePayment(Buffer.paymentForm)) {
         CashBookCheck = DocumentLineCalls.checkInvoiceCashEntry

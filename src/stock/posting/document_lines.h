@@ -87,6 +87,11 @@ extern std::int32_t PreviousDocumentRecord;  // a new line is chained behind it
 extern std::int32_t LastPostedRecordNumber;  // of the last new line
 extern double DocumentAmountTotal;
 
+// The header copy a cash sale's lines are reckoned in (from its last live
+// line): its rounding, its discount (the header's invoiced price, a
+// percentage), its cash desk and the working period.
+void CashSaleHeaderCopy(const DocumentRecord& line, InvoiceHeaderRecord& copy);
+
 class TSeznamB_ : public TAccessCollection {
 public:
     // Loads the document at the registry position; loadSwitch 1 takes only

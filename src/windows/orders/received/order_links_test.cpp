@@ -9,6 +9,10 @@
 #include "core/program_ini.h"
 #include "orders/received/orders_test_support.h"
 #include "platform/file_system.h"
+#include "stock/cards/stock_item_index.h"
+#include "stock/cards/stock_item_lookup.h"
+#include "stock/posting/card_indexes.h"
+#include "stock/posting/stock_card_file.h"
 #include "windows/orders/received/order_links.h"
 
 namespace kavlen {
@@ -180,6 +184,54 @@ TEST_F(OrderLinksTest, DeliveringEveryLineMarksTheOrderCovered) {
     EXPECT_TRUE(Stored().flags & kOrderCovered);
     EXPECT_FALSE(Stored().flags & kOrderHeld);
     EXPECT_DOUBLE_EQ(CardQuantity(key_), 0);
+}
+
+// The item pick list of a line naming the order: a sale from any warehouse
+// (88) offers the ordered items of every warehouse from the all-warehouse
+// index and a pick brings its warehouse; an issue of one warehouse offers
+// only that warehouse's.
+TEST_F(OrderLinksTest, TheOrdersPickListOfASaleFromAnyWarehouseOffersEveryWarehouse) {
+    {
+        BlockingCardsScope cards;
+        BlockingCards->OrderFirm = 15;
+        OrderRecord order = Stored();  // with the lines entered so far
+        TPolozkyObj lines(26, order, orders_.get());
+        EnterLine(lines, 1002, "200", 3);
+        EnterLine(lines, 1002, "300", 1);  // no card in 01/002: never offered
+    }
+    CloseCardFile();  // the order lines read their cards
+    for (const auto& [code, item] : {std::pair{"01/001", "100"}, {"01/002", "200"}}) {
+        CreateStockCardFile(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+        TStockCardFile file;
+        ASSERT_TRUE(file.InitKeyed(code, WorkingPeriod.MonthText, WorkingPeriod.YearText2));
+        file.ReadCard(Item(item));
+        file.Card.name.Assign("Zbozi", true);
+        file.Card.flags = 1;
+        file.Card.balanceQuantity = 20.0;
+        file.LockWhole();
+        file.Store(&file.Card, file.Found);
+        file.UnlockWhole();
+    }
+    OpenStockItemIndex(false);
+    ASSERT_NE(ItemIndex, nullptr);
+    TReceivedOrderLineLink link(26000012, true, 15);
+    ASSERT_EQ(link.Status, 0);
+    const auto items = [](TLookupSklPol& list) {
+        std::vector<std::string> shown;
+        for (std::int32_t i = 0; i < list.Count(); ++i) shown.push_back(list.ItemOfLine(i));
+        return shown;
+    };
+    TLookupSklPol anyWarehouse(link, 1001, 0, 88);
+    EXPECT_EQ(items(anyWarehouse),
+              (std::vector<std::string>{Item("100"), Item("100"), Item("200")}));
+    LookupChosenWarehouse = 0;
+    std::int32_t picked = 2;
+    anyWarehouse.AfterSelect(picked);
+    EXPECT_EQ(LookupChosenWarehouse, 1002);
+    TLookupSklPol oneWarehouse(link, 1001, 0, 61);
+    EXPECT_EQ(items(oneWarehouse), (std::vector<std::string>{Item("100"), Item("100")}));
+    link.Done();
+    CloseStockItemIndex();
 }
 
 }  // namespace

@@ -213,6 +213,9 @@ void CashRecapReport::Put(const RecapWorkRecord& r, bool checkCondition) {
     ++count_;
 }
 
+// The rounding line carries only what is not in VAT: the item lines hold the
+// bases and their value before discounts already, and the same amounts again
+// on this line would count them twice in every total and percentage.
 void CashRecapReport::PutRoundingLine(const RecapWorkRecord& base, long double rest) {
     RecapWorkRecord rounding = base;
     rounding.account = ParamRecord().roundingAccount;

@@ -11,6 +11,7 @@
 #include "base/numbers/date_num.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/currencies.h"
 #include "codelists/accounting/line_accounts.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/movement_types.h"
@@ -30,8 +31,10 @@
 #include "sales/invoices/invoice_list.h"
 #include "stock/documents/document_arithmetic.h"
 #include "stock/documents/document_header_rules.h"
+#include "stock/documents/document_invoice_link.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/movement_type_link.h"
+#include "stock/lines/document_line_list.h"
 #include "stock/lines/document_line_operations.h"
 #include "stock/posting/document_cancellation.h"
 #include "stock/posting/movement_posting.h"
@@ -229,16 +232,29 @@ void TSeznamA::GetText(std::int32_t index, std::string& line) {
 double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& header,
                                   std::int32_t headerRecord) {
     const int characteristic = MovementCharacteristic(header.movementType);
+    // The lines are reckoned as the document's line list reckons them: in the
+    // settings of its issued invoice (discounts, VAT kind and period,
+    // rounding), or a cash sale's own (its discount and rounding).
+    InvoiceHeaderRecord copy{};
+    copy.vatKindOverride = 255;
+    copy.vatPeriod = static_cast<std::uint16_t>(WorkingPeriod.Month * 100 + WorkingPeriod.Year2);
+    if (characteristic == 4 && header.invoiceNumber != 0 && DocumentInvoiceCalls.header) {
+        InvoiceHeaderRecord invoice{};
+        if (DocumentInvoiceCalls.header(header.invoiceNumber, invoice))
+            TakeInvoiceSettings(invoice, copy);
+    }
+    const std::unique_ptr<ExchangeRate> rate = InvoiceExchangeRate(copy);
     long double sum = 0;
     RecapArray bases{}, vats{};
-    const int period = WorkingPeriod.Month * 100 + WorkingPeriod.Year2;
+    DocumentRecord last = header;
     int visited = 0;
     const auto visit = [&](std::int32_t, const DocumentRecord& r) {
         if ((Flags(r) & kDocMovement) != 0 && (Flags(r) & kDocCancelled) == 0) {
+            last = r;
             if (characteristic == 2)
                 sum += static_cast<long double>(r.quantity) * static_cast<long double>(r.unitPrice);
             else
-                AddLineToVatRecap(bases, vats, r, 255, period, nullptr);
+                AddLineToVatRecap(bases, vats, r, copy.vatKindOverride, copy.vatPeriod, rate.get());
         }
         return ++visited <= 255;
     };
@@ -249,12 +265,16 @@ double ComputeHeaderInvoicedPrice(TDocumentFile& file, const DocumentRecord& hea
     else
         file.ForEachRecordOfDocument(file.FindDocument(header.number), visit);
     if (characteristic == 2) return RoundMoney(sum);
-    ComputeVatRecapNoDiscount(bases, vats, period, (Flags(header) & kDocPricesWithVat) != 0);
+    if (characteristic == 5) CashSaleHeaderCopy(last, copy);
+    for (int k = 1; k <= 7; ++k) {
+        copy.bases[k - 1] = bases[static_cast<std::size_t>(k)];
+        copy.vats[k - 1] = vats[static_cast<std::size_t>(k)];
+    }
+    copy.flags = CashSaleFlags(copy.flags, last);
     // [Global] SEZNAMDOKLADU FACENABEZDPH: the value without the VAT parts.
-    if (GlobalSettings.invoicedPriceColumn) vats[4] = vats[5] = 0;
-    double total = 0;
     const RoundedVatRecap saved = RoundedRecap;
-    RoundDocumentTotal(bases, vats, total, CashSaleFlags(0, header), period);
+    const double total = DocumentTotalOfRecap(copy, (Flags(header) & kDocPricesWithVat) != 0,
+                                              GlobalSettings.invoicedPriceColumn);
     RoundedRecap = saved;
     return total;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -263,6 +265,30 @@ TEST_F(DocumentListTest, ARevaluedRowShowsWhatItsLiveLinesAreWorth) {
         list.GetText(list.RowOfNumber(type), shown);
         EXPECT_EQ(shown, " " + TDocumentFile::HeaderListLine(header, DocumentNumberLength()));
     }
+}
+
+// A cash sale's row takes off the discount its header names (the invoiced
+// price field of a cash sale), as its lines window reckons it.
+TEST_F(DocumentListTest, ACashSalesRowShowsItsTotalAfterItsDiscount) {
+    testing::UseMovementTypes({{6, 5}});
+    std::map<int, double> totals;
+    for (const int discount : {0, 10}) {
+        const std::int32_t number = 70 + discount;
+        ASSERT_TRUE(DocumentFile->RegisterDocument(number, testing::kCardWarehouse, 0));
+        DocumentRecord line = testing::CardLine(number, 6, "1", 4, 400.0);
+        line.ordinal = 1;
+        line.flags = kDocMovement | kDocNoCardEffect;
+        line.salePrice = 250.0;
+        line.invoicedPrice = discount;
+        std::int32_t recno = -1;
+        DocumentFile->WriteMovementRecord(line, recno, -1, kOpNew, true);
+        DocumentFile->ReleaseDocument(number);
+        DocumentRecord header{};
+        ASSERT_TRUE(DocumentFile->ReadDocumentHeader(number, header));
+        totals[discount] = ComputeHeaderInvoicedPrice(*DocumentFile, header);
+    }
+    ASSERT_GT(totals[0], 0);
+    EXPECT_NEAR(totals[10], 0.9 * totals[0], 0.51) << totals[0];
 }
 
 TEST_F(DocumentListTest, ANewSaleCarriesTheLoggedInCashierWhenCashiersAreBlocked) {

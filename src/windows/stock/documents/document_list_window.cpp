@@ -44,6 +44,7 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
+#include "ui/status_panel_button.h"
 #include "windows/codelists/exchange_rate_sheet.h"
 #include "windows/sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "windows/stock/documents/document_agenda_commands.h"
@@ -194,6 +195,10 @@ TDialogVetyA::TDialogVetyA(QWidget* owner, TSeznamA* list) : TListBoxDialog(owne
     DialogFactory = [this](TAccessCollection& c) {
         return WrapDialog(new TPoriVetaA(this, c.IsNew));
     };
+    // The mark of a sales slip already accounted (icon 2), explained.
+    if (Par52SalesSlips())
+        Legend = new StatusPanelButton(
+            this, " \x02 " + GetProgText(12, 7, std::string("zúčtováno"_win)) + " ");
     CommandSet disabled;
     disabled.Include(kCmDelete);
     if (PeriodIsLocked() || OldPeriod || IsOtherStationData()) disabled.Include(kCmNew);

@@ -25,6 +25,8 @@ namespace kavlen {
 
 class TSeznamA;
 
+class StatusPanelButton;
+
 class TDialogVetyA : public TListBoxDialog {
 public:
     TDialogVetyA(QWidget* owner, TSeznamA* list);
@@ -41,7 +43,10 @@ public:
     QPushButton* Doklad = nullptr;
     QPushButton* Hledani = nullptr;
     QPushButton* Button1 = nullptr;  // "&EET"
-    int SearchMode = 0;              // 1 invoice, 2 movement type, 3 firm
+    // With sales slips transferred to the cash book: what the mark of an
+    // accounted slip means; null otherwise.
+    StatusPanelButton* Legend = nullptr;
+    int SearchMode = 0;  // 1 invoice, 2 movement type, 3 firm
     std::string SearchPattern;
     bool ReductionRequested = false;
 
