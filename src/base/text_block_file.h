@@ -108,6 +108,9 @@ private:
 };
 
 // --- readers
+// The printing code hands each reader a TResKavlen made for that print, not
+// the one made at start-up: the directory is read anew, so that a KAVLEN.RES
+// the firm edits during the run counts from the next print on.
 // Each opens the file, selects its block, reads its lines, closes the file
 // again. A block that is absent leaves the caller's texts as they were; an
 // input/output error (EInOutError) leaves them as they were too.

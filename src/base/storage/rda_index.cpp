@@ -230,6 +230,9 @@ bool TRdaIndex::EnsureOpen() {
     } while (!RdaWaitOnShareConflict(indexFileName_, rc));
     if (rc == 0) rc = file_.handle.Size(&fileSize_);
     if (rc != 0) {
+        // The program's own hook ends the program on this message; a caller
+        // that collects the messages (a hand-over, the code-list loading)
+        // decides itself whether to go on, so nothing is ended here.
         Report(FileToScreen(indexFileName_ + ":\r" + ErrorNumberText(rc)));
         failed_ = 1;
         return false;
