@@ -303,58 +303,74 @@ int FileHandle::OpenWaiting(std::string_view programPath, int openMode, int wake
 
 int FileHandle::OpenHostWaiting(const std::string& hostPath, int openMode, int wakeMs,
                                 const std::function<bool()>& tick) {
-    Close();
-    const int access = openMode & kOpenAccessMask;
-    if (!ValidOpenMode(openMode)) return kErrorInvalidAccess;
-    int fd = open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)  // a file we may only read or write: no queue; a folder is refused there
-        return OpenHost(hostPath, openMode, false);
-    auto dropShareLocks = [fd] { OfdSetLock(fd, F_UNLCK, kShareLockBase, 8); };
-    const int share = openMode & kOpenShareMask;
-    const bool own[4] = {access != kOpenWrite, access != kOpenRead,
-                         share == kShareExclusive || share == kShareDenyRead,
-                         share == kShareExclusive || share == kShareDenyWrite};
-    // Takes the open's share locks: our own queued bytes become shared locks
-    // (a change of our lock, never a gap) and the rest of them are let go.
-    // 0: the handle's; 32: nothing held, try again; else the descriptor closed.
-    auto attempt = [&](std::uint64_t queued, std::uint64_t count) {
-        const int rc = TakeShareLocks(fd, openMode);
-        if (rc == kNoError) {
-            for (std::uint64_t b = queued; b < queued + count; ++b)
-                if (!own[b - kShareLockBase]) OfdSetLock(fd, F_UNLCK, b, 1);
-            Adopt(fd, hostPath, openMode, true);
-            return rc;
-        }
-        dropShareLocks();
-        if (rc != kErrorSharingViolation) ::close(fd);
-        return rc;
-    };
-    // No one waits: try at once.
-    if (!OfdHeldByOther(fd, kOpenWaiting, 1)) {
-        const int rc = attempt(0, 0);
-        if (rc != kErrorSharingViolation) return rc;
-        if (tick && !tick()) {
-            ::close(fd);
-            return kErrorSharingViolation;
-        }
-    }
-    const auto [first, count] = ConflictBytes(openMode);
-    for (;;) {
-        // Queue for the bytes that stand in the way: granted, no other open
-        // holds them, and holding them keeps every new conflicting open out
-        // while this one takes its own share locks.
-        const bool announced = OfdSetLock(fd, F_RDLCK, kOpenWaiting, 1);
-        const bool got = OfdWaitLock(fd, F_WRLCK, first, count, wakeMs, tick);
-        const int err = errno;
-        if (announced) OfdSetLock(fd, F_UNLCK, kOpenWaiting, 1);
-        if (!got) {
+    auto once = [&]() -> int {
+        Close();
+        const int access = openMode & kOpenAccessMask;
+        if (!ValidOpenMode(openMode)) return kErrorInvalidAccess;
+        int fd = open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)  // a file we may only read or write: no queue; a folder is refused there
+            return OpenHost(hostPath, openMode, false);
+        auto dropShareLocks = [fd] { OfdSetLock(fd, F_UNLCK, kShareLockBase, 8); };
+        const int share = openMode & kOpenShareMask;
+        const bool own[4] = {access != kOpenWrite, access != kOpenRead,
+                             share == kShareExclusive || share == kShareDenyRead,
+                             share == kShareExclusive || share == kShareDenyWrite};
+        // Takes the open's share locks: our own queued bytes become shared locks
+        // (a change of our lock, never a gap) and the rest of them are let go.
+        // 0: the handle's; 32: nothing held, try again; else the descriptor closed.
+        auto attempt = [&](std::uint64_t queued, std::uint64_t count) {
+            const int rc = TakeShareLocks(fd, openMode);
+            if (rc == kNoError) {
+                for (std::uint64_t b = queued; b < queued + count; ++b)
+                    if (!own[b - kShareLockBase]) OfdSetLock(fd, F_UNLCK, b, 1);
+                Adopt(fd, hostPath, openMode, true);
+                return rc;
+            }
             dropShareLocks();
-            ::close(fd);
-            return err == EAGAIN || err == EACCES ? kErrorSharingViolation
-                                                  : WindowsErrorFromErrno(err);
+            if (rc != kErrorSharingViolation) ::close(fd);
+            return rc;
+        };
+        // No one waits: try at once.
+        if (!OfdHeldByOther(fd, kOpenWaiting, 1)) {
+            const int rc = attempt(0, 0);
+            if (rc != kErrorSharingViolation) return rc;
+            if (tick && !tick()) {
+                ::close(fd);
+                return kErrorSharingViolation;
+            }
         }
-        const int rc = attempt(first, count);
-        if (rc != kErrorSharingViolation) return rc;
+        const auto [first, count] = ConflictBytes(openMode);
+        for (;;) {
+            // Queue for the bytes that stand in the way: granted, no other open
+            // holds them, and holding them keeps every new conflicting open out
+            // while this one takes its own share locks.
+            const bool announced = OfdSetLock(fd, F_RDLCK, kOpenWaiting, 1);
+            const bool got = OfdWaitLock(fd, F_WRLCK, first, count, wakeMs, tick);
+            const int err = errno;
+            if (announced) OfdSetLock(fd, F_UNLCK, kOpenWaiting, 1);
+            if (!got) {
+                dropShareLocks();
+                ::close(fd);
+                return err == EAGAIN || err == EACCES ? kErrorSharingViolation
+                                                      : WindowsErrorFromErrno(err);
+            }
+            const int rc = attempt(first, count);
+            if (rc != kErrorSharingViolation) return rc;
+        }
+    };
+    // The wait holds the file found at the path when it began; another
+    // station may meanwhile have put a new file in its place (a rebuilt
+    // file renamed over the old one). What was written into the old one
+    // would be lost: the open starts again on the file the path names now.
+    for (;;) {
+        const int rc = once();
+        if (rc != kNoError) return rc;
+        struct stat held {};
+        struct stat named {};
+        if (fstat(fd_, &held) == 0 && stat(hostPath.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return rc;
+        Close();
     }
 }
 

@@ -972,7 +972,9 @@ TEST_F(SalePriceTest, SeveralLevelsAreOfferedAndAForeignLevelWantsARate) {
         Reactivate(d.get(), d->CenaPro);
         QTest::keyClick(d->CenaPro, Qt::Key_Return);  // the picked level leaves the field
         if (kind == 2) {
-            EXPECT_EQ(d->Messages, std::vector<std::string>{std::string("Není zadán kurs!!!"_kam)});
+            // Refused as the pick moves on, and again at the Enter.
+            const std::string noRate("Není zadán kurs!!!"_kam);
+            EXPECT_EQ(d->Messages, (std::vector<std::string>{noRate, noRate}));
             EXPECT_TRUE(d->CenaPro->hasFocus()) << "refused";
         } else {
             EXPECT_TRUE(d->Messages.empty());
