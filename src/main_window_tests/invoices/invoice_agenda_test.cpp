@@ -488,8 +488,7 @@ TEST_F(InvoiceAgendaTest, VatRecapitulationOfAForeignInvoiceAddsItsTotalInItsCur
     THlavni window;
     Start(window);
     ASSERT_TRUE(BusinessConfig.foreignCurrencyInvoices);
-    ASSERT_TRUE(codelist_test::WriteCurrencyTables(
-        ProductFolder, VjDataDirectory, {{"01", "EUR", "1"}}, {{"01", "01.01.07", "25.3"}}));
+    ASSERT_TRUE(codelist_test::WriteEuroRate("25.3"));
     WriteMonthFiles();
     InvoiceHeaderRecord h = StoreNewInvoice(0);
     h = StoredHeader(h.number);
