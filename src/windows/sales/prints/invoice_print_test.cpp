@@ -195,6 +195,11 @@ TEST_F(InvoicePrintTest, PackagingReturnOnItsOwnPageSwapsThePartiesAndKeepsTheSl
         ++returnPage;
     ASSERT_LT(returnPage, pages.size());
     EXPECT_GT(columnOf(pages[returnPage], "Nova firma"), 40) << pages[returnPage];
+    // Its total to be filled in reads as the one under the return block:
+    // the 16-character label, a blank and the currency.
+    const std::size_t total = pages[returnPage].find("Celkem k ");
+    ASSERT_NE(total, std::string::npos) << pages[returnPage];
+    EXPECT_EQ(pages[returnPage].substr(total + 15, 3), "  K") << pages[returnPage];
     // The slip stands whole on one page.
     std::size_t slipPage = returnPage;
     while (slipPage < pages.size() &&
