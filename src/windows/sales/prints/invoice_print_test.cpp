@@ -194,6 +194,9 @@ TEST_F(InvoicePrintTest, PackagingReturnOnItsOwnPageSwapsThePartiesAndKeepsTheSl
     while (returnPage < pages.size() && pages[returnPage].find("Ceny obal") == std::string::npos)
         ++returnPage;
     ASSERT_LT(returnPage, pages.size());
+    // The invoice's own total stays the amount to pay: the return is apart.
+    for (std::size_t p = 0; p < returnPage; ++p)
+        EXPECT_EQ(pages[p].find("Celkem dod"), std::string::npos) << pages[p];
     EXPECT_GT(columnOf(pages[returnPage], "Nova firma"), 40) << pages[returnPage];
     // Its total to be filled in reads as the one under the return block:
     // the 16-character label, a blank and the currency.
