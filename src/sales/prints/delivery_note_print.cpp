@@ -28,6 +28,7 @@
 #include "print/forms/form_printer.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_totals.h"
+#include "sales/print_blocks/excise_note.h"
 #include "sales/print_blocks/packaging_return.h"
 #include "sales/print_blocks/printed_item_table.h"
 #include "sales/print_blocks/vat_recap_block.h"
@@ -564,14 +565,15 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
             }
         }
         beforeDiscount = 0;
-        if (note.PrintPackagingReturn)
-            kavlen::PrintPackagingReturn(note, note.Header.total.ToDouble());
         if (note.DocKind == kSalesSlip) {
             for (const std::string& line : note.EetTextLines) {
                 note.PrintNormalLine(line);
                 ++note.LineNo;
             }
+            if (GlobalSettings.exciseProofOn || ExciseProofForced()) PrintExciseNote(note);
         }
+        if (note.PrintPackagingReturn)
+            kavlen::PrintPackagingReturn(note, note.Header.total.ToDouble());
         const bool drawnFooter = GlobalSettings.packagingReturnB && IsGraphicPrinter();
         if (drawnFooter) note.PrintDeliveryGraphicFooter();
         note.PrintDangerousGoodsTexts(mode);

@@ -2,6 +2,7 @@
 // (a file): modes, copies, totals, the footer block and the refusals.
 
 #include "sales/prints/delivery_note_print.h"
+#include "sales/print_blocks/excise_note.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,37 @@ TEST_F(DeliveryNotePrintTest, SalesSlipNotesWhetherItsPricesIncludeVat) {
         EXPECT_EQ(*at, c.note);
         EXPECT_TRUE(at[-1].empty() && at[1].empty()) << "an empty line on each side";
     }
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+// PROKAZZDANENI: a sales slip states the excise duty its goods contain below
+// its EET lines; a delivery note does not.
+TEST_F(DeliveryNotePrintTest, SalesSlipStatesTheExciseDutyOfItsGoods) {
+    CzechSettings.mode = kCzechKamenicky;
+    const int position = Store(63, 61, {{"Nafta", 10, 35}});
+    DocumentFile->GoToDocument(position);
+    const DocumentRecord header = DocumentFile->Rec;
+    GlobalSettings.exciseProofOn = true;
+    GlobalSettings.exciseProof = {{"NAFTA", "27102011", 0}};
+    ExciseNoteCalls.exciseDutyOfItems = [](const std::vector<DocumentRecord>&) {
+        ExciseDuties duties{};
+        duties[kExciseDiesel] = 109.5;
+        return duties;
+    };
+    const std::string sentence = K("V ceně zboží je obsažena spotřební daň ve výši 109.50 Kč"_kam);
+    for (const int kind : {kSalesSlip, kDeliveryNote}) {
+        SCOPED_TRACE(kind);
+        std::remove(PortFile().c_str());
+        TDeliveryNotePrint note;
+        note.InitFromDocument(header);
+        note.DocKind = kind;
+        if (kind == kSalesSlip) boxes_.Answer(kResultNo);  // "EET"
+        ASSERT_EQ(OpenPortOutput("LPT1:"), 0);
+        note.PrintDeliveryNote(true, ' ');
+        ClosePrintOutput();
+        EXPECT_EQ(Holds(Lines(), sentence), kind == kSalesSlip) << PortBytes();
+    }
+    ExciseNoteCalls.exciseDutyOfItems = nullptr;
     EXPECT_EQ(boxes_.Unanswered(), 0u);
 }
 
