@@ -19,6 +19,7 @@
 #include "base/storage/rda_file.h"
 #include "base/storage/std_file.h"
 #include "base/text/code_page_literal.h"
+#include "codelists/accounting/currency_tables_test_support.h"
 #include "codelists/own_lists/cashiers.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/config_test_fixture.h"
@@ -38,6 +39,7 @@
 #include "platform/host_path.h"
 #include "sales/invoices/invoice_items.h"
 #include "sales/invoices/invoice_list.h"
+#include "sales/print_blocks/printed_item_table.h"
 #include "shell/installers/installers.h"
 #include "shell/installers/subsystem_hooks.h"
 #include "shell/main_window.h"
@@ -474,6 +476,51 @@ TEST_F(InvoiceAgendaTest, VatRecapitulationWindowNamesTheKindOfTheInvoice) {
         window.MenuAction("Faktury")->trigger();
         EXPECT_EQ(caption, QString::fromUtf8("Daňová rekapitulace " + word + number));
     }
+    CloseInvoiceItems();
+    CloseMonthDocumentFile();
+}
+
+// An invoice in euros: its recapitulation window is in crowns even after a
+// print in euros, and closes with the total in euros under the invoice's rate.
+TEST_F(InvoiceAgendaTest, VatRecapitulationOfAForeignInvoiceAddsItsTotalInItsCurrency) {
+    std::ofstream(File("FIRMA/KAVLEN.INI"), std::ios::binary | std::ios::app)
+        << "\r\n[Global]\r\nFAKTURY=CIZIMENA\r\n";
+    THlavni window;
+    Start(window);
+    ASSERT_TRUE(BusinessConfig.foreignCurrencyInvoices);
+    ASSERT_TRUE(codelist_test::WriteEuroRate("25.3"));
+    WriteMonthFiles();
+    InvoiceHeaderRecord h = StoreNewInvoice(0);
+    h = StoredHeader(h.number);
+    h.currencyOrDesk = 1;
+    h.flags = static_cast<std::uint16_t>(h.flags | kInvForeignCurrency);
+    InvoiceList->Store(h, false);
+    FreeCurrentInvoiceList();
+    PrintCurrency = "EUR";  // as an earlier print in euros leaves it
+    std::vector<std::string> lines;
+    testing::OnNextModal([&](QWidget* list) {
+        OnModalAbove(list, [&](QWidget* modal) {
+            auto* recap = qobject_cast<TDanRekapFAK*>(modal);
+            ASSERT_NE(recap, nullptr);
+            lines = recap->Table;
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        static_cast<TDialogFAK*>(list)->HandleCommand(155);
+        list->close();
+    });
+    window.MenuAction("Faktury")->trigger();
+    ASSERT_GE(lines.size(), 2u);
+    const std::string home = lines[lines.size() - 2];
+    EXPECT_NE(home.find(std::string("Celkem k úhradě "_kam) + HomeCurrencyLabel), std::string::npos)
+        << home;
+    const std::string foreign = lines.back();
+    EXPECT_EQ(foreign.substr(0, 6), "      ") << foreign;
+    EXPECT_EQ(foreign.substr(6, 5), "1 EUR") << foreign;
+    EXPECT_EQ(foreign.substr(foreign.size() - 32),
+              std::string("Celkem k úhradě EUR"_kam) + "         0.00")
+        << foreign;
+    BusinessConfig.foreignCurrencyInvoices = false;
+    ForgetCurrencyTables();
     CloseInvoiceItems();
     CloseMonthDocumentFile();
 }

@@ -272,8 +272,11 @@ double AdvanceOf(const TPrintedDoc& doc) {
 }  // namespace
 
 void TPrintedDoc::PrepareVatRecap(bool pricesWithVat) {
-    BuildVatRecap(RecapHeader(), VatRecapLines, PrintPackagingReturn, kRecapForPrint, false,
-                  pricesWithVat, AdvanceOf(*this));
+    // A return on a page of its own leaves the total the amount to pay.
+    const bool returnBelow =
+        PrintPackagingReturn && !GlobalSettings.packagingReturnsFromReceivedInvoices;
+    BuildVatRecap(RecapHeader(), VatRecapLines, returnBelow, kRecapForPrint, false, pricesWithVat,
+                  AdvanceOf(*this));
     VatRecapCount = RecapLineCount;
 }
 

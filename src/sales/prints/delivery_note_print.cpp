@@ -15,6 +15,7 @@
 #include "core/param_files.h"
 #include "core/param_sections.h"
 #include "core/program/business_predicates.h"
+#include "core/program/data_file_names.h"
 #include "core/program/item_keys.h"
 #include "core/program/movement_type_codes.h"
 #include "core/program/program_options.h"
@@ -22,12 +23,15 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "partners/partner_register.h"
+#include "platform/file_system.h"
 #include "print/channel/document_printers.h"
 #include "print/channel/print_channel.h"
 #include "print/forms/form_lines.h"
 #include "print/forms/form_printer.h"
 #include "sales/invoices/invoice_items.h"
+#include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_totals.h"
+#include "sales/print_blocks/excise_note.h"
 #include "sales/print_blocks/packaging_return.h"
 #include "sales/print_blocks/printed_item_table.h"
 #include "sales/print_blocks/vat_recap_block.h"
@@ -71,6 +75,25 @@ std::vector<std::string> FilledLines(const std::array<std::string, 5>& texts) {
     return lines;
 }
 
+// The header of the invoice a document belongs to, from the working month's
+// invoice list; zeros when the list does not hold it (or is not there).
+InvoiceHeaderRecord InvoiceHeaderOfDocument(std::int32_t number) {
+    InvoiceHeaderRecord header{};
+    if (number == 0) return header;
+    header.number = number;
+    if (InvoiceList && InvoiceList->Month == WorkingPeriod.MonthText &&
+        InvoiceList->Year == WorkingPeriod.YearText2) {
+        InvoiceList->ReadByNumber(header);
+        return header;
+    }
+    if (!FileOrFolderExists(InvoiceFileName(WorkingPeriod.MonthText)) ||
+        !FileOrFolderExists(InvoiceIndexFileName()))
+        return InvoiceHeaderRecord{};
+    TSeznamFAK list(WorkingPeriod.MonthText);
+    list.ReadByNumber(header);
+    return header;
+}
+
 }  // namespace
 
 DateNum IssueDateOf(const InvoiceHeaderRecord& header) {
@@ -106,7 +129,11 @@ void TDeliveryNotePrint::InitFromDocument(const DocumentRecord& document) {
     HalfPage = GlobalSettings.halfPageForm;
     const int characteristic = MovementCharacteristic(document.movementType);
     const std::int32_t invoice = characteristic == 5 ? 0 : document.invoiceNumber;
-    Header = InvoiceHeaderRecord{};
+    // The invoice lends its order, transport, final recipient and payment form.
+    Header = InvoiceHeaderOfDocument(invoice);
+    Header.flags = 0;
+    Header.discount1 = Header.discount2 = 0;
+    Header.type = 0;
     Header.number = invoice;
     Header.deliveryNote = IntToStrWidth(document.number, 10);
     Header.vatPeriod =
@@ -117,6 +144,7 @@ void TDeliveryNotePrint::InitFromDocument(const DocumentRecord& document) {
                       static_cast<std::uint16_t>(WorkingPeriod.Year)));
     Header.vatKindOverride = 255;
     Header.partner = document.firm;
+    for (std::int32_t& link : Header.links) link = 0;
     Header.links[0] = document.number;
     Header.ownItems = -1;
     CopiesLeft = GlobalSettings.deliveryNoteCopies;
@@ -564,14 +592,15 @@ void TDeliveryNotePrint::PrintDeliveryNote(bool noQuestion, char mode) {
             }
         }
         beforeDiscount = 0;
-        if (note.PrintPackagingReturn)
-            kavlen::PrintPackagingReturn(note, note.Header.total.ToDouble());
         if (note.DocKind == kSalesSlip) {
             for (const std::string& line : note.EetTextLines) {
                 note.PrintNormalLine(line);
                 ++note.LineNo;
             }
+            if (GlobalSettings.exciseProofOn || ExciseProofForced()) PrintExciseNote(note);
         }
+        if (note.PrintPackagingReturn)
+            kavlen::PrintPackagingReturn(note, note.Header.total.ToDouble());
         const bool drawnFooter = GlobalSettings.packagingReturnB && IsGraphicPrinter();
         if (drawnFooter) note.PrintDeliveryGraphicFooter();
         note.PrintDangerousGoodsTexts(mode);

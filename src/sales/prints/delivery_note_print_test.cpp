@@ -2,6 +2,7 @@
 // (a file): modes, copies, totals, the footer block and the refusals.
 
 #include "sales/prints/delivery_note_print.h"
+#include "sales/print_blocks/excise_note.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "print/channel/czech_printer.h"
+#include "sales/invoices/invoice_list.h"
 #include "sales/print_blocks/print_doc_test_support.h"
 #include "sales/prints/chemical_register.h"
 #include "stock/documents/document_registry.h"
@@ -159,6 +161,31 @@ TEST_F(DeliveryNotePrintTest, DeliveryNoteCopiesTotalAndFooterBlockOnOnePage) {
     const std::size_t first = paged.find("Pata 1"), last = paged.find("Pata 5");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(first < feed, last < feed) << "the footer texts stay together";
+}
+
+// A document of an issued invoice takes the invoice's order and transport
+// into its delivery note's header.
+TEST_F(DeliveryNotePrintTest, DeliveryNoteOfAnInvoicesDocumentCarriesTheInvoicesOrderAndTransport) {
+    EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
+    CreateInvoiceList(WorkingPeriod.MonthText);
+    InvoiceHeaderRecord invoice{};
+    InvoiceList->SetNew(invoice);
+    invoice.number = 26001;  // the invoice the stored documents name
+    invoice.partner = 1001;
+    ASSERT_TRUE(InvoiceList->ReserveNumber(invoice.number, 1001, WorkingPeriod.MonthText));
+    invoice.contract = "OBJ-77";
+    invoice.transport = "Vlastni doprava";
+    InvoiceList->Store(invoice, true);
+    InvoiceList->UnlockInvoice(invoice.number);
+    FreeCurrentInvoiceList();
+    const int position = Store(59, 61, {{"Sroub M8", 10, 2.5}});
+    boxes_.Answer(kResultNo);  // no VAT recapitulation
+    PrintDocumentDeliveryNote(205, position);
+    const std::vector<std::string> lines = Lines();
+    EXPECT_TRUE(Holds(lines, "OBJ-77")) << PortBytes();
+    EXPECT_TRUE(Holds(lines, "Vlastni doprava")) << PortBytes();
+    EXPECT_TRUE(Holds(lines, "25.00")) << "the document's own line only";
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
 }
 
 // PRODEJKANOTFF: the copies follow one another after PRODEJKARAD empty lines.
@@ -313,6 +340,37 @@ TEST_F(DeliveryNotePrintTest, SalesSlipNotesWhetherItsPricesIncludeVat) {
         EXPECT_EQ(*at, c.note);
         EXPECT_TRUE(at[-1].empty() && at[1].empty()) << "an empty line on each side";
     }
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+// PROKAZZDANENI: a sales slip states the excise duty its goods contain below
+// its EET lines; a delivery note does not.
+TEST_F(DeliveryNotePrintTest, SalesSlipStatesTheExciseDutyOfItsGoods) {
+    CzechSettings.mode = kCzechKamenicky;
+    const int position = Store(63, 61, {{"Nafta", 10, 35}});
+    DocumentFile->GoToDocument(position);
+    const DocumentRecord header = DocumentFile->Rec;
+    GlobalSettings.exciseProofOn = true;
+    GlobalSettings.exciseProof = {{"NAFTA", "27102011", 0}};
+    ExciseNoteCalls.exciseDutyOfItems = [](const std::vector<DocumentRecord>&) {
+        ExciseDuties duties{};
+        duties[kExciseDiesel] = 109.5;
+        return duties;
+    };
+    const std::string sentence = K("V ceně zboží je obsažena spotřební daň ve výši 109.50 Kč"_kam);
+    for (const int kind : {kSalesSlip, kDeliveryNote}) {
+        SCOPED_TRACE(kind);
+        std::remove(PortFile().c_str());
+        TDeliveryNotePrint note;
+        note.InitFromDocument(header);
+        note.DocKind = kind;
+        if (kind == kSalesSlip) boxes_.Answer(kResultNo);  // "EET"
+        ASSERT_EQ(OpenPortOutput("LPT1:"), 0);
+        note.PrintDeliveryNote(true, ' ');
+        ClosePrintOutput();
+        EXPECT_EQ(Holds(Lines(), sentence), kind == kSalesSlip) << PortBytes();
+    }
+    ExciseNoteCalls.exciseDutyOfItems = nullptr;
     EXPECT_EQ(boxes_.Unanswered(), 0u);
 }
 

@@ -594,7 +594,7 @@ void TInvoicePrint::PrintPackagingReturnPage() {
     PrintNormalLine(std::string(78, '-'));
     ++LineNo;
     CheckPageBreak(PageLinesValue - 2);
-    PrintNormalLine(PadLeft(65, TotalLabel(Header.type) + "Kč"));
+    PrintNormalLine(PadLeft(65, TotalLabel(Header.type) + " Kč"_kam.str()));
     PrintNormalLine(Spaces(46) + std::string(32, '='));
     LineNo += 2;
     // The slip for the cash desk never splits.

@@ -6,14 +6,18 @@
 
 #include <QApplication>
 #include <algorithm>
+#include "accounting/books/invoice_currency.h"
 #include "base/files/program_values.h"
 #include "base/messages/message_box.h"
 #include "base/numbers/real48.h"
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/currencies.h"
 #include "sales/invoices/invoice_doc.h"
 #include "sales/invoices/invoice_items.h"
+#include "sales/invoices/invoice_totals.h"
+#include "sales/print_blocks/printed_item_table.h"
 #include "sales/print_blocks/vat_recap_block.h"
 #include "ui/screen/screen_text.h"
 #include "windows/sales/cash_desk/sales_slip.h"
@@ -193,13 +197,35 @@ void OpenInvoiceGrid(TInvoiceDoc& invoice) {
     delete window;
 }
 
+namespace {
+
+// A foreign-currency invoice's total in its own currency, recomputed from its
+// items into a copy, with the invoice's exchange rate written over the label.
+std::string ForeignTotalLine(TInvoiceDoc& invoice) {
+    InvoiceHeaderRecord copy = invoice.Header;
+    invoice.OpenPrintItems();
+    RecalcIntoCopy(invoice.Header, copy, nullptr, *invoice.Items);
+    invoice.FreePrintItems();
+    const std::string line =
+        PadLeft(65, TotalLabel(invoice.Header.type) + InvoiceCurrencyLabel(invoice.Header) +
+                        RecapCurrencyColumn) +
+        RealToStr(copy.total.ToDouble(), 13, 2);
+    return OverlayText(7, InvoiceExchangeRateText(invoice.Header), line);
+}
+
+}  // namespace
+
 void ShowVatRecap(TInvoiceDoc& invoice) {
+    // A print in another currency leaves its code behind; the window is in crowns.
+    PrintCurrency = HomeCurrencyLabel;
     const std::string kinds[] = {"faktury ", "dobropisu ", "zálohové faktury "_kam.str(),
                                  "pro-forma faktury "};
     const int kind = invoice.Header.type >= 0 && invoice.Header.type <= 3 ? invoice.Header.type : 0;
     auto* window = new TDanRekapFAK("Daňová rekapitulace "_kam.str() + kinds[kind] +
                                     IntToStrPlain(invoice.Header.number));
     BuildGridLines(invoice, *window);
+    if (IsForeignCurrencyInvoice(invoice.Header))
+        window->Table.push_back(ForeignTotalLine(invoice));
     window->Refresh(invoice.Header.total.ToDouble());
     window->exec();
     delete window;

@@ -194,7 +194,15 @@ TEST_F(InvoicePrintTest, PackagingReturnOnItsOwnPageSwapsThePartiesAndKeepsTheSl
     while (returnPage < pages.size() && pages[returnPage].find("Ceny obal") == std::string::npos)
         ++returnPage;
     ASSERT_LT(returnPage, pages.size());
+    // The invoice's own total stays the amount to pay: the return is apart.
+    for (std::size_t p = 0; p < returnPage; ++p)
+        EXPECT_EQ(pages[p].find("Celkem dod"), std::string::npos) << pages[p];
     EXPECT_GT(columnOf(pages[returnPage], "Nova firma"), 40) << pages[returnPage];
+    // Its total to be filled in reads as the one under the return block:
+    // the 16-character label, a blank and the currency.
+    const std::size_t total = pages[returnPage].find("Celkem k ");
+    ASSERT_NE(total, std::string::npos) << pages[returnPage];
+    EXPECT_EQ(pages[returnPage].substr(total + 15, 3), "  K") << pages[returnPage];
     // The slip stands whole on one page.
     std::size_t slipPage = returnPage;
     while (slipPage < pages.size() &&
