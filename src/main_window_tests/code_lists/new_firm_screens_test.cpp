@@ -126,7 +126,7 @@ TEST_F(NewFirmScreensTest, TheRuleDialogNamesTheMovementTypeWhole) {
 // "N&abídka"; "Zobrazit názvy" switches the view and the list stays.
 TEST_F(NewFirmScreensTest, TheCardListsStateWindowMenuKeyAndViewSwitch) {
     const bool namesShown = ItemKeyConfig.stationItemNames;
-    QString columns;
+    QString columns, group;
     std::map<QString, QString> rows;  // caption -> its value
     bool menuOpened = false, reopened = false, stillOpen = false;
     testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {
@@ -135,6 +135,7 @@ TEST_F(NewFirmScreensTest, TheCardListsStateWindowMenuKeyAndViewSwitch) {
         list->SelectItem(0);
         testing::OnNextModalOf<TStavDlg>([&](TStavDlg* state) {
             columns = state->Title2->text();
+            group = state->MaterSk->text();
             for (QLabel* value : state->findChildren<QLabel*>())
                 if (value->objectName().startsWith(QStringLiteral("Pohyby")))
                     rows[CaptionBeside(value)] = value->text();
@@ -163,6 +164,7 @@ TEST_F(NewFirmScreensTest, TheCardListsStateWindowMenuKeyAndViewSwitch) {
     testing::PostAndWait(300);
     EXPECT_TRUE(menuOpened);
     EXPECT_TRUE(columns.contains(QString::fromUtf8("Kč"))) << columns.toStdString();
+    EXPECT_EQ(group.trimmed().toStdString(), "10 - Zbozi") << "the item's material group";
     EXPECT_FALSE(columns.contains(QString::fromUtf8("‡"))) << columns.toStdString();
     ASSERT_EQ(rows.size(), 3u);
     for (const char* caption : {"poč. stav", "příjem", "výdej"}) {
