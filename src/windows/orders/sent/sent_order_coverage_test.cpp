@@ -1,11 +1,14 @@
 // Sent orders covered by receipts: the statuses of the links, the order of
 // an earlier year, coverage going over 100 % and back, the first of two
-// equal lines, and stations as real processes holding an order.
+// equal lines, and stations as real processes holding an order. Items
+// without a card are named when a document is made from an order or from a
+// job sheet.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include "agendas/job_sheets/job_sheet_test_support.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
@@ -21,8 +24,10 @@
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/agendas/job_sheets/job_sheet_link.h"
 #include "windows/orders/sent/sent_order_coverage.h"
 #include "windows/orders/sent/sent_orders_window.h"
+#include "windows/stock/documents/job_sheet_step.h"
 
 #include <QTest>
 
@@ -464,6 +469,41 @@ TEST_F(SentOrderReceiptTest, AnOrderedItemWithoutACardIsNamed) {
         if (r.number == 8 && !r.item.View().empty()) ++lines;
     }
     EXPECT_EQ(lines, 1u);
+}
+
+// The same for a document made from a job sheet: the part without a card
+// is named, the part with one is posted, and the sheet is invoiced.
+TEST_F(SentOrderReceiptTest, AJobSheetPartWithoutACardIsNamed) {
+    {
+        TJobSheetFile sheets(WorkingPeriod.Year2);
+        testing::AddSheet(sheets, 1, kJobSheetActive, {"100", "300"});
+    }
+    DocumentRecord header{};
+    header.warehouse = 1001;
+    header.number = 9;
+    header.movementType = 61;
+    header.firm = 12;
+    header.dayMonth = 1503;
+    ASSERT_TRUE(DocumentFile->RegisterDocument(9, 1001, 12));
+    MessageBoxScript script;
+    HeaderJobSheet = std::make_unique<TJobSheetLink>(1, 12);  // as "&Zakáz.list" holds it
+    CreateFromJobSheet(header);
+    EXPECT_EQ(HeaderJobSheet, nullptr) << "the sheet is let go";
+    std::size_t named = 0;
+    for (const auto& box : script.Boxes())
+        if (box.text.find("Položky bez skladové karty"_win.str()) != std::string::npos &&
+            box.text.find("300") != std::string::npos && box.text.find("100") == std::string::npos)
+            ++named;
+    EXPECT_EQ(named, 1u) << testing::BoxTexts(script);
+    std::vector<std::string> items;
+    for (std::int32_t n = 0; n < DocumentFile->RecordCount(); ++n) {
+        DocumentRecord r{};
+        DocumentFile->ReadRecordInto(n, r);
+        if (r.number == 9 && !r.item.View().empty()) items.emplace_back(r.item.View());
+    }
+    EXPECT_EQ(items, std::vector<std::string>{testing::Item("100")});
+    EXPECT_EQ(static_cast<int>(testing::StoredSheet(WorkingPeriod.Year2, 1).flags),
+              static_cast<int>(kJobSheetActive | kJobSheetInvoiced));
 }
 
 }  // namespace
