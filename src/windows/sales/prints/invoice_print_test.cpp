@@ -20,6 +20,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/bank_accounts_test_support.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/currency_tables_test_support.h"
 #include "core/param_files.h"
@@ -543,20 +544,11 @@ TEST_F(PrintCurrencyTest, ForeignInvoiceAskedWhetherToPrintInItsCurrency) {
 TEST_F(PrintCurrencyTest, Site457PrintsTheNextAccountUnderAForeignInvoice) {
     BusinessConfig.foreignCurrencyInvoices = true;
     ASSERT_TRUE(
-        codelist_test::WriteRdaTable(VjDataDirectory, VjDataDirectory, "NAZVY06",
-                                     {{"UCPU", kRdaText, 2},
-                                      {"N06", kRdaText, 20},
-                                      {"PKOMIT", kRdaText, 6},
-                                      {"KOMIT", kRdaText, 10},
-                                      {"BANKA", kRdaText, 4},
-                                      {"KODM", kRdaText, 2},
-                                      {"IBAN", kRdaText, 30},
-                                      {"SWIFT", kRdaText, 12},
-                                      {"ZASTAV", kRdaDecimalWords, 1}},
-                                     {{"01", "Korunovy", "000000", "0001234567", "0100", "00",
-                                       "CZ65 0100 0000 0000 0123 4567", "KOMB CZ PP", "0"},
-                                      {"02", "Eurovy", "000019", "0000000005", "0300", "01",
-                                       "CZ12 0300 0000 1900 0000 0005", "CEKO CZ PP", "0"}}));
+        codelist_test::WriteBankAccounts(VjDataDirectory, VjDataDirectory,
+                                         {{"01", "Korunovy", "000000", "0001234567", "0100", "00",
+                                           "CZ65 0100 0000 0000 0123 4567", "KOMB CZ PP", "0"},
+                                          {"02", "Eurovy", "000019", "0000000005", "0300", "01",
+                                           "CZ12 0300 0000 1900 0000 0005", "CEKO CZ PP", "0"}}));
     LoadBankAccounts();                               // as the start-up does
     const std::int32_t number = MakeDatedInvoice(1);  // in EUR, by transfer
     InvoiceHeaderRecord h = Stored(number);
