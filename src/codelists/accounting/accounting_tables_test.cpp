@@ -10,6 +10,7 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "codelists/accounting/bank_accounts_test_support.h"
 #include "codelists/accounting/codelist_test_fixture.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/rda_fixture_test_support.h"
@@ -81,20 +82,11 @@ TEST_F(AccountingTableTest, BankAccountTextIbanAndSwift) {
         ProductFolder, VjDataDirectory, "NAZVY09",
         {{"KODM", kRdaText, 2}, {"ZNME", kRdaText, 10}, {"MNOZ", kRdaDecimalWords, 2}},
         {{"00", Koi("Kč"_kam), "1"}, {"01", "EUR", "1"}}));
-    ASSERT_TRUE(
-        WriteRdaTable(ProductFolder, VjDataDirectory, "NAZVY06",
-                      {{"UCPU", kRdaText, 2},
-                       {"N06", kRdaText, 20},
-                       {"PKOMIT", kRdaText, 6},
-                       {"KOMIT", kRdaText, 10},
-                       {"BANKA", kRdaText, 4},
-                       {"KODM", kRdaText, 2},
-                       {"IBAN", kRdaText, 30},
-                       {"SWIFT", kRdaText, 12},
-                       {"ZASTAV", kRdaDecimalWords, 1}},
-                      {{"03", "Hlavni ucet", "000000", "0001234567", "0100", "00",
-                        "CZ65 0800 0000 1920 0014 5399", "GIBA CZ PX", "0"},
-                       {"04", "Eurovy", "000019", "0000000005", "0300", "01", "", "", "1"}}));
+    ASSERT_TRUE(codelist_test::WriteBankAccounts(
+        ProductFolder, VjDataDirectory,
+        {{"03", "Hlavni ucet", "000000", "0001234567", "0100", "00",
+          "CZ65 0800 0000 1920 0014 5399", "GIBA CZ PX", "0"},
+         {"04", "Eurovy", "000019", "0000000005", "0300", "01", "", "", "1"}}));
     LoadBankAccounts();
     EXPECT_TRUE(BankAccountExists(3));
     EXPECT_FALSE(BankAccountExists(5));

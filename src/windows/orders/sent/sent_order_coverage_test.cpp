@@ -1,11 +1,14 @@
 // Sent orders covered by receipts: the statuses of the links, the order of
 // an earlier year, coverage going over 100 % and back, the first of two
-// equal lines, and stations as real processes holding an order.
+// equal lines, and stations as real processes holding an order. Items
+// without a card are named when a document is made from an order or from a
+// job sheet.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include "agendas/job_sheets/job_sheet_test_support.h"
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
@@ -21,8 +24,10 @@
 #include "ui/dialogs/dialog_walk_test_support.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/screen/ui_test_support.h"
+#include "windows/agendas/job_sheets/job_sheet_link.h"
 #include "windows/orders/sent/sent_order_coverage.h"
 #include "windows/orders/sent/sent_orders_window.h"
+#include "windows/stock/documents/job_sheet_step.h"
 
 #include <QTest>
 
@@ -368,6 +373,36 @@ protected:
         SingleEntryBookkeeping = false;
         SentOrderCoverageTest::TearDown();
     }
+    // A new document's header in warehouse 01001 on 15 March, registered
+    // as the header dialog does.
+    static DocumentRecord NewHeader(std::int32_t number, int type, std::int32_t firm) {
+        DocumentRecord header{};
+        header.warehouse = 1001;
+        header.number = number;
+        header.movementType = static_cast<std::uint8_t>(type);
+        header.firm = static_cast<std::int16_t>(firm);
+        header.dayMonth = 1503;
+        EXPECT_TRUE(DocumentFile->RegisterDocument(number, 1001, firm));
+        return header;
+    }
+    // The boxes naming the items left out for want of a card.
+    static std::vector<std::string> WithoutCardBoxes(const MessageBoxScript& script) {
+        std::vector<std::string> texts;
+        for (const auto& box : script.Boxes())
+            if (box.text.find("Položky bez skladové karty"_win.str()) != std::string::npos)
+                texts.push_back(box.text);
+        return texts;
+    }
+    // The items of the document's lines in the month's file.
+    static std::vector<std::string> ItemsOf(std::int32_t number) {
+        std::vector<std::string> items;
+        for (std::int32_t n = 0; n < DocumentFile->RecordCount(); ++n) {
+            DocumentRecord r{};
+            DocumentFile->ReadRecordInto(n, r);
+            if (r.number == number && !r.item.View().empty()) items.emplace_back(r.item.View());
+        }
+        return items;
+    }
     // "Objednávky došlé" answered with the number.
     static void AnswerOrderNumber(const std::string& number) {
         testing::OnNextModal([number](QWidget* modal) {
@@ -390,13 +425,7 @@ TEST_F(SentOrderReceiptTest, AReceiptTakesTheOpenLinesOfItsSupplierOrderAndCover
         StoreSentOrder(*orders, 1, 5,
                        {{1001, "100", 4, 0, 0}, {-1, "pozn"}, {1001, "200", 6, 2, 3}});
     }
-    DocumentRecord header{};
-    header.warehouse = 1001;
-    header.number = 7;
-    header.movementType = 10;
-    header.firm = 5;
-    header.dayMonth = 1503;
-    ASSERT_TRUE(DocumentFile->RegisterDocument(7, 1001, 5));  // as the header dialog does
+    DocumentRecord header = NewHeader(7, 10, 5);
     MessageBoxScript script;  // the firm has no material-group names: the accounts stay empty
     // Another supplier's receipt makes nothing.
     DocumentRecord other = header;
@@ -441,29 +470,35 @@ TEST_F(SentOrderReceiptTest, AnOrderedItemWithoutACardIsNamed) {
         auto orders = OpenSentOrderFile(26);
         StoreSentOrder(*orders, 2, 5, {{1001, "100", 4, 0, 0}, {1001, "300", 2, 0, 5}});
     }
-    DocumentRecord header{};
-    header.warehouse = 1001;
-    header.number = 8;
-    header.movementType = 10;
-    header.firm = 5;
-    header.dayMonth = 1503;
-    ASSERT_TRUE(DocumentFile->RegisterDocument(8, 1001, 5));
+    DocumentRecord header = NewHeader(8, 10, 5);
     MessageBoxScript script;
     AnswerOrderNumber("2");
     ASSERT_EQ(CreateFromPurchaseOrder(header), 211);
-    std::size_t named = 0;
-    for (const auto& box : script.Boxes())
-        if (box.text.find("Položky bez skladové karty"_win.str()) != std::string::npos &&
-            box.text.find("300") != std::string::npos)
-            ++named;
-    EXPECT_EQ(named, 1u) << testing::BoxTexts(script);
-    std::size_t lines = 0;
-    for (std::int32_t n = 0; n < DocumentFile->RecordCount(); ++n) {
-        DocumentRecord r{};
-        DocumentFile->ReadRecordInto(n, r);
-        if (r.number == 8 && !r.item.View().empty()) ++lines;
+    const auto boxes = WithoutCardBoxes(script);
+    ASSERT_EQ(boxes.size(), 1u) << testing::BoxTexts(script);
+    EXPECT_NE(boxes[0].find("300"), std::string::npos) << boxes[0];
+    EXPECT_EQ(ItemsOf(8), std::vector<std::string>{testing::Item("100")});
+}
+
+// The same for a document made from a job sheet: the part without a card
+// is named, the part with one is posted, and the sheet is invoiced.
+TEST_F(SentOrderReceiptTest, AJobSheetPartWithoutACardIsNamed) {
+    {
+        TJobSheetFile sheets(WorkingPeriod.Year2);
+        testing::AddSheet(sheets, 1, kJobSheetActive, {"100", "300"});
     }
-    EXPECT_EQ(lines, 1u);
+    DocumentRecord header = NewHeader(9, 61, 12);
+    MessageBoxScript script;
+    HeaderJobSheet = std::make_unique<TJobSheetLink>(1, 12);  // as "&Zakáz.list" holds it
+    CreateFromJobSheet(header);
+    EXPECT_EQ(HeaderJobSheet, nullptr) << "the sheet is let go";
+    const auto boxes = WithoutCardBoxes(script);
+    ASSERT_EQ(boxes.size(), 1u) << testing::BoxTexts(script);
+    EXPECT_NE(boxes[0].find("300"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find("100"), std::string::npos) << boxes[0];
+    EXPECT_EQ(ItemsOf(9), std::vector<std::string>{testing::Item("100")});
+    EXPECT_EQ(static_cast<int>(testing::StoredSheet(WorkingPeriod.Year2, 1).flags),
+              static_cast<int>(kJobSheetActive | kJobSheetInvoiced));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "codelists/accounting/bank_accounts_test_support.h"
 #include "codelists/accounting/currencies.h"
 #include "codelists/accounting/currency_tables_test_support.h"
 #include "core/param_files.h"
@@ -534,6 +535,63 @@ TEST_F(PrintCurrencyTest, ForeignInvoiceAskedWhetherToPrintInItsCurrency) {
     EXPECT_NE(Plain(bytes).find("Celkem k uhrade Kc             1513.00"), std::string::npos)
         << "the stored crowns laid beside: " << bytes;
     EXPECT_EQ(boxes_.Unanswered(), 0u);
+}
+
+// Site 457: a foreign invoice printed in its currency names, under the first
+// account, the next account of the list too; the issue date and the
+// constant symbol move to the left. Printed in crowns, or at another site,
+// only the first account stands.
+TEST_F(PrintCurrencyTest, Site457PrintsTheNextAccountUnderAForeignInvoice) {
+    BusinessConfig.foreignCurrencyInvoices = true;
+    ASSERT_TRUE(
+        codelist_test::WriteBankAccounts(VjDataDirectory, VjDataDirectory,
+                                         {{"01", "Korunovy", "000000", "0001234567", "0100", "00",
+                                           "CZ65 0100 0000 0000 0123 4567", "KOMB CZ PP", "0"},
+                                          {"02", "Eurovy", "000019", "0000000005", "0300", "01",
+                                           "CZ12 0300 0000 1900 0000 0005", "CEKO CZ PP", "0"}}));
+    LoadBankAccounts();                               // as the start-up does
+    const std::int32_t number = MakeDatedInvoice(1);  // in EUR, by transfer
+    InvoiceHeaderRecord h = Stored(number);
+    h.bankAccount = 1;
+    h.constantSymbol = 308;
+    InvoiceList->Store(h, false);
+
+    const std::string site = SiteCode;
+    struct Case {
+        const char* site;
+        std::int16_t inItsCurrency;
+        bool second;
+    };
+    for (const Case& c : {Case{"457", kResultYes, true}, Case{"457", kResultNo, false},
+                          Case{"206", kResultYes, false}}) {
+        SiteCode = c.site;
+        std::remove(PortFile().c_str());
+        boxes_.Answer(c.inItsCurrency);
+        const auto lines = PlainLines(Print(number));
+        const auto line = [&lines](const std::string& text) -> std::string {
+            for (const std::string& l : lines)
+                if (l.find(text) != std::string::npos) return l;
+            return "";
+        };
+        const std::string trace =
+            c.site + std::string(c.inItsCurrency == kResultYes ? " Yes" : " No");
+        EXPECT_NE(line("IBAN: CZ6501000000000001234567"), "") << trace;
+        EXPECT_NE(line("BIC:  KOMBCZPP"), "") << trace;
+        if (!c.second) {
+            EXPECT_EQ(line("CZ1203000000190000000005"), "") << trace;
+            continue;
+        }
+        const std::string account = line("19-5/0300");
+        EXPECT_NE(account.find("Cislo uctu:"), std::string::npos) << account;  // the port's letters
+        EXPECT_EQ(account.rfind("Datum vystaveni dokladu:", 0), 0u) << account;
+        EXPECT_NE(line("IBAN: CZ1203000000190000000005"), "");
+        EXPECT_NE(line("BIC:  CEKOCZPP"), "");
+        EXPECT_EQ(line("Konstantni symbol:").rfind("Konstantni symbol: 0308", 0), 0u)
+            << line("Konstantni symbol:");
+    }
+    EXPECT_EQ(boxes_.Unanswered(), 0u);
+    SiteCode = site;
+    FreeBankAccounts();
 }
 
 // Golden prints: a header template with its labels where the print leaves
