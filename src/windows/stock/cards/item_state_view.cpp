@@ -418,16 +418,16 @@ void TStavDlg::EnterTarmekMode(const StockCardRecord& card) {
     grid->addWidget(Konec, row, 2, Qt::AlignRight);
     connect(Konec, &QPushButton::clicked, this, &QDialog::reject);
     connect(Adresa, &QPushButton::clicked, this, [this] { AddressClick(); });
-    // The item's specification text in the place of the hidden sales row.
+    // The item's detail text in the place of the hidden sales row.
     if (ItemSpecFile) {
-        Specifikace = new QLabel(ScreenToQString(FileToScreen(
+        DetailText = new QLabel(ScreenToQString(FileToScreen(
                                      StripChar('R', ' ', ItemSpecFile->GetSpec(card.item.View())))),
                                  this);
-        Specifikace->setObjectName(QStringLiteral("Specifikace"));
-        Specifikace->setWordWrap(true);
+        DetailText->setObjectName(QStringLiteral("DetailText"));
+        DetailText->setWordWrap(true);
         int at = 0, column = 0, rows = 0, columns = 0;
         grid->getItemPosition(grid->indexOf(Trzby), &at, &column, &rows, &columns);
-        grid->addWidget(Specifikace, at, 0, 1, 2);
+        grid->addWidget(DetailText, at, 0, 1, 2);
     }
     ShowPartnerAddress();
 }

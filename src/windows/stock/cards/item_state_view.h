@@ -83,7 +83,7 @@ public:
     QPushButton* Konec = nullptr;
     QPushButton* Adresa = nullptr;
     QLabel* RastrCeny = nullptr;
-    QLabel* Specifikace = nullptr;  // Tarmek mode: the item's specification text
+    QLabel* DetailText = nullptr;  // Tarmek mode: the item's detail text
     QLabel* SazbaT = nullptr;
     QLabel* Ident1 = nullptr;
     QLabel* MJ = nullptr;

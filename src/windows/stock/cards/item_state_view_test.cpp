@@ -249,8 +249,8 @@ TEST_F(ItemStateTest, TarmekModeShowsThePartnersAddressAndStoresAnotherOne) {
         for (const char* part : {"Drevo a kov s.r.o.", "Lesni 7", "Brno", "60200"})
             EXPECT_TRUE(address.contains(QString::fromLatin1(part)))
                 << part << " in " << address.toStdString();
-        ASSERT_NE(d->Specifikace, nullptr) << "the item's specification text is shown";
-        EXPECT_EQ(d->Specifikace->text(), QStringLiteral("Dodava Drevo"));
+        ASSERT_NE(d->DetailText, nullptr) << "the item's detail text is shown";
+        EXPECT_EQ(d->DetailText->text(), QStringLiteral("Dodava Drevo"));
         for (QLabel* hidden : {d->SazbaT, d->Normativ, d->Trzby, d->LTrCena})
             EXPECT_FALSE(hidden->isVisibleTo(d)) << hidden->objectName().toStdString();
         EXPECT_EQ(testing::ShowAndCheckLayout(d, "item_state_tarmek"), std::vector<std::string>{});
