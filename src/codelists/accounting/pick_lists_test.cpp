@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 
 #include "base/messages/message_box_script.h"
 #include "base/text/code_page.h"
@@ -110,6 +111,21 @@ TEST_F(PickListTest, LevelPickListsCheckCodesAndAcceptZeroWhereAllowed) {
     EXPECT_EQ(note, "živočisná"_kam.str());
 }
 
+// A list kept as two-digit codes takes a typed number as its code; 0 passes
+// only where "none" is allowed.
+struct TypedKey {
+    const char* typed;
+    bool zeroAllowed, accepted;
+};
+template <typename List>
+void ExpectTypedKeys(List& list, std::initializer_list<TypedKey> cases) {
+    for (const TypedKey& c : cases) {
+        list.ZeroAllowed = c.zeroAllowed;
+        EXPECT_EQ(list.CheckKey(c.typed), c.accepted)
+            << "'" << c.typed << "' zero allowed " << c.zeroAllowed;
+    }
+}
+
 // Bank accounts are kept as two-digit codes: a typed "2" is account 02; a
 // blocked account is not offered; 0 passes only where no account is allowed.
 TEST_F(PickListTest, BankAccountsAreFoundByTheTypedNumber) {
@@ -127,17 +143,15 @@ TEST_F(PickListTest, BankAccountsAreFoundByTheTypedNumber) {
     std::string note;
     accounts.NameOfKey("2", note);
     EXPECT_EQ(note.substr(0, 12), "1234567/0100");
-    struct Case {
-        const char* typed;
-        bool zeroAllowed, accepted;
-    };
-    for (const Case& c : {Case{"2", false, true}, Case{"02", false, true}, Case{" 2", false, true},
-                          Case{"3", false, false}, Case{"0", false, false}, Case{"", false, false},
-                          Case{"0", true, true}, Case{"00", true, true}, Case{"7", true, false}}) {
-        accounts.ZeroAllowed = c.zeroAllowed;
-        EXPECT_EQ(accounts.CheckKey(c.typed), c.accepted)
-            << "'" << c.typed << "' zero allowed " << c.zeroAllowed;
-    }
+    ExpectTypedKeys(accounts, {{"2", false, true},
+                               {"02", false, true},
+                               {" 2", false, true},
+                               {"3", false, false},
+                               {"0", false, false},
+                               {"", false, false},
+                               {"0", true, true},
+                               {"00", true, true},
+                               {"7", true, false}});
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(boxes.Boxes()[0].text, "Tento účet neexistuje v NAZVY06"_win.str());
 }
@@ -158,17 +172,13 @@ TEST_F(PickListTest, CashDesksAreFoundByTheTypedNumber) {
     std::string note;
     desks.NameOfKey("3", note);
     EXPECT_EQ(note.substr(0, 11), "Pokladna Kc");
-    struct Case {
-        const char* typed;
-        bool zeroAllowed, accepted;
-    };
-    for (const Case& c : {Case{"3", false, true}, Case{"03", false, true}, Case{" 3", false, true},
-                          Case{"4", false, false}, Case{"0", false, false}, Case{"0", true, true},
-                          Case{"5", true, false}}) {
-        desks.ZeroAllowed = c.zeroAllowed;
-        EXPECT_EQ(desks.CheckKey(c.typed), c.accepted)
-            << "'" << c.typed << "' zero allowed " << c.zeroAllowed;
-    }
+    ExpectTypedKeys(desks, {{"3", false, true},
+                            {"03", false, true},
+                            {" 3", false, true},
+                            {"4", false, false},
+                            {"0", false, false},
+                            {"0", true, true},
+                            {"5", true, false}});
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(boxes.Boxes()[0].text, "Tato pokladna neexistuje v NAZVY08"_win.str());
 }

@@ -421,8 +421,8 @@ void TStavDlg::EnterTarmekMode(const StockCardRecord& card) {
     // The item's detail text in the place of the hidden sales row.
     if (ItemSpecFile) {
         DetailText = new QLabel(ScreenToQString(FileToScreen(
-                                     StripChar('R', ' ', ItemSpecFile->GetSpec(card.item.View())))),
-                                 this);
+                                    StripChar('R', ' ', ItemSpecFile->GetSpec(card.item.View())))),
+                                this);
         DetailText->setObjectName(QStringLiteral("DetailText"));
         DetailText->setWordWrap(true);
         int at = 0, column = 0, rows = 0, columns = 0;
