@@ -21,7 +21,7 @@
 #include "core/program/item_keys.h"
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/blocking_cards/blocking_card_list.h"
-#include "windows/orders/blocking_cards/stock_list_line.h"
+#include "windows/orders/blocking_cards/goods_offer.h"
 
 namespace kavlen::bench {
 namespace {

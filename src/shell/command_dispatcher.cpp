@@ -93,6 +93,7 @@
 #include "windows/partners/prices/price_list_excel.h"
 #include "windows/partners/prices/promotions.h"
 #include "windows/partners/suppliers_agenda.h"
+#include "windows/period/archive/archive_dialogs.h"
 #include "windows/period/archive/period_archives.h"
 #include "windows/period/closing/annual_recalculation.h"
 #include "windows/period/closing/month_recalculation.h"
@@ -139,8 +140,7 @@
 #include "windows/tools/param_record_dialogs.h"
 #include "windows/tools/program_parameters_dialog.h"
 #include "windows/transfer/mailbox_window.h"
-#include "windows/transfer/station_receive.h"
-#include "windows/transfer/station_send.h"
+#include "windows/transfer/station_transfer_commands.h"
 
 namespace kavlen {
 
@@ -280,7 +280,7 @@ const std::vector<Route>& Routes() {
              FreeCurrentInvoiceList();
              RepairMonthData();
          }},
-        {177, 177, Call(TransferInternalCodeLists)},
+        {177, 177, [](Window&, int) { TransferInternalCodeLists(RunCodeListArchiveDialog); }},
         {178, 178, Call(RepricePriceList)},
         {373, 373, Call(ReconstructPriceList)},
         {179, 179, Call(ReinstallBlockingCards)},

@@ -1,8 +1,8 @@
 #pragma once
 // Data transfer between stations: an outlying station packs its working
 // month into its transfer archive (command 232, windows/transfer/
-// station_send.h), the central station takes in every station's archive
-// (command 231).
+// station_transfer_commands.h), the central station takes in every
+// station's archive (command 231).
 //
 // Take-in and crashes. Nothing of the central data is written while an
 // archive is merged: the merged invoice file, the incoming document file with
@@ -89,7 +89,7 @@ void StoreFreeItems(const std::vector<std::vector<FreeItem>>& chains, std::size_
                     std::vector<InvoiceHeaderRecord>& invoices,
                     std::vector<DocumentRecord>& documents);
 
-// Command 232 (windows/transfer/station_send.h) around the invoices' link
+// Command 232 (windows/transfer/station_transfer_commands.h) around the invoices' link
 // test, which shows its faults: the first step closes the station's files
 // and the partner register and empties the work folder; the last packs the
 // month's files (the invoices and NAZVY11 only with `withInvoices` and not

@@ -33,7 +33,7 @@
 #include "windows/sales/invoice_reports/cash_recap_report.h"
 #include "windows/sales/invoice_reports/issued_invoice_book.h"
 #include "windows/sales/print_blocks/item_order_dialog.h"
-#include "windows/sales/prints/print_currency_dialog.h"
+#include "windows/sales/prints/invoice_print_command.h"
 #include "windows/stock/cards/card_attribute_dialogs.h"
 #include "windows/stock/documents/line_price_computation.h"
 

@@ -40,7 +40,7 @@
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/period/archive/archive_dialogs.h"
-#include "windows/period/archive/foreign_files_window.h"
+#include "windows/period/archive/archive_job.h"
 #include "windows/period/archive/zip_contents_window.h"
 
 namespace kavlen {

@@ -30,7 +30,7 @@
 #include "ui/screen/ui_test_support.h"
 #include "windows/agendas/small_assets/dkp_reports.h"
 #include "windows/period/archive/archive_dialogs.h"
-#include "windows/reports/exports/dbf_file_dialog.h"
+#include "windows/reports/exports/dbf_export_commands.h"
 
 namespace kavlen {
 namespace {

@@ -41,7 +41,7 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/input_field.h"
 #include "ui/screen/ui_test_support.h"
-#include "windows/reports/exports/dbf_file_dialog.h"
+#include "windows/reports/exports/dbf_export_commands.h"
 #include "windows/reports/stock/goods_offer_report.h"
 #include "windows/reports/stock/price_list_report.h"
 #include "windows/reports/stock/stock_limits_report.h"

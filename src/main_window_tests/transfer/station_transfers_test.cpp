@@ -28,7 +28,7 @@
 #include "ui/screen/ui_test_support.h"
 #include "windows/accounting/handover/batch_history_window.h"
 #include "windows/transfer/mailbox_window.h"
-#include "windows/transfer/transfer_output_dialog.h"
+#include "windows/transfer/station_transfer_commands.h"
 
 namespace kavlen {
 namespace {

@@ -41,7 +41,7 @@
 #include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list_window.h"
 #include "windows/transfer/mailbox_window.h"
-#include "windows/transfer/transfer_output_dialog.h"
+#include "windows/transfer/station_transfer_commands.h"
 
 namespace kavlen {
 namespace {

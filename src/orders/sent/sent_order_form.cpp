@@ -1,4 +1,4 @@
-#include "windows/orders/sent/sent_order_form.h"
+#include "orders/sent/sent_order_form.h"
 
 #include <algorithm>
 
@@ -26,9 +26,12 @@
 #include "print/channel/print_channel.h"
 #include "stock/cards/card_lookups.h"
 #include "stock/posting/stock_card_file.h"
-#include "windows/orders/sent/sent_order_editors.h"
 
 namespace kavlen {
+
+std::uint16_t OrderFormColumns() {
+    return static_cast<std::uint16_t>(ParamRecord().switches5566[kSwitch5580]);
+}
 
 namespace {
 

@@ -19,6 +19,13 @@ namespace kavlen {
 
 class TObjednavkyO;
 
+// The order-form column bits of the parameter record (command 306).
+inline constexpr std::uint16_t kFormItemCode = 1;
+inline constexpr std::uint16_t kFormUnit = 2;
+inline constexpr std::uint16_t kFormVatRate = 4;
+inline constexpr std::uint16_t kFormUnitPrice = 8;
+std::uint16_t OrderFormColumns();
+
 // The table width for the column bits: 31 + 11 + 3 and the shown columns.
 int OrderFormWidth(std::uint16_t columns);
 // An order of `entries` list entries (its blank one included) and `extra`

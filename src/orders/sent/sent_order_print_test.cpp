@@ -15,6 +15,7 @@
 #include "core/param_files.h"
 #include "core/program/item_keys.h"
 #include "core/program_ini.h"
+#include "orders/sent/sent_order_form.h"
 #include "orders/sent/sent_order_reports.h"
 #include "orders/sent/sent_orders_test_support.h"
 #include "partners/nazvy11_fixture.h"
@@ -24,8 +25,6 @@
 #include "stock/documents/document_registry.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
-#include "windows/orders/sent/sent_order_editors.h"
-#include "windows/orders/sent/sent_order_form.h"
 
 namespace kavlen {
 

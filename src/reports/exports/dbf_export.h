@@ -1,6 +1,6 @@
 #pragma once
 // What the dBase exports share: the settings of the file dialog "Otevření
-// souboru" (windows/reports/exports/dbf_file_dialog.h) with the coding of
+// souboru" (windows/reports/exports/dbf_export_commands.h) with the coding of
 // Czech texts, the table written under a passing name beside the chosen one
 // and put in its place only when whole, and the texts converted to the
 // chosen coding.

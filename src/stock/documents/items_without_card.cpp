@@ -1,6 +1,5 @@
-#include "windows/stock/documents/items_without_card.h"
+#include "stock/documents/items_without_card.h"
 
-#include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "core/program/item_keys.h"
@@ -12,9 +11,9 @@ void ItemsWithoutCard::Note(std::string_view storedItem) {
     codes_ += StripChar('B', ' ', ItemKeyText(storedItem));
 }
 
-void ItemsWithoutCard::Report() const {
-    if (codes_.empty()) return;
-    ShowErrorBox("Položky bez skladové karty nebyly na doklad převzaty:\r"_kam.str() + codes_);
+std::string ItemsWithoutCard::Refusal() const {
+    if (codes_.empty()) return {};
+    return "Položky bez skladové karty nebyly na doklad převzaty:\r"_kam.str() + codes_;
 }
 
 }  // namespace kavlen

@@ -6,7 +6,7 @@
 //     ItemsWithoutCard missing;
 //     if (!found) { missing.Note(item); continue; }
 //     ...
-//     missing.Report();   // one error box naming them, none when all came
+//     ShowRefusal(missing.Refusal());   // one error box naming them, none when all came
 
 #include <string>
 #include <string_view>
@@ -17,7 +17,8 @@ class ItemsWithoutCard {
 public:
     // The stored item key of a line left out.
     void Note(std::string_view storedItem);
-    void Report() const;
+    // The error text naming the lines left out; empty when all came.
+    std::string Refusal() const;
 
 private:
     std::string codes_;  // the display codes, comma separated

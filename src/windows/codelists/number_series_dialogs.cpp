@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/base_object.h"
@@ -11,6 +12,7 @@
 #include "codelists/own_lists/movement_types.h"
 #include "core/param_files.h"
 #include "core/program/working_period.h"
+#include "sales/invoices/invoice_series.h"
 #include "stock/documents/document_series.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
@@ -101,6 +103,38 @@ bool TSeriesLines::ConfirmDelete(void* record) {
 }
 
 // ---------------------------------------------------------------- document series
+
+// The year's document series (KVC05.DAT).
+SeriesListAccess DocumentSeriesAccess() {
+    SeriesListAccess a;
+    a.RecordSize = sizeof(DocumentSeriesRecord);
+    // Written on every change.
+    a.Open = [] {
+        if (!OpenSeriesList()) return false;
+        SeriesList->SaveAtOnce = true;
+        return true;
+    };
+    a.Close = FreeSeriesList;
+    a.Count = [] { return static_cast<int>(SeriesList->Items.size()); };
+    a.Text = [](int i) { return SeriesList->GetText(i); };
+    a.TakeOut = [](int i, void* record) {
+        SeriesList->Current = i;
+        const DocumentSeriesRecord r = SeriesList->TakeOut();
+        std::memcpy(record, &r, sizeof r);
+    };
+    a.TakeIn = [](const void* record, bool isNew) {
+        DocumentSeriesRecord r;
+        std::memcpy(&r, record, sizeof r);
+        std::memset(r.reserved, 0, sizeof r.reserved);
+        return SeriesList->TakeIn(r, isNew);
+    };
+    a.Delete = [](int i) {
+        SeriesList->Current = i;
+        SeriesList->ConfirmDelete();
+    };
+    a.ResetAll = [] { SeriesList->ResetAll(); };
+    return a;
+}
 
 TCisRadaEdi::TCisRadaEdi(QWidget* owner, bool isNew)
     : TEditDialog(owner, sizeof(SeriesDialogRecord)), isNew_(isNew) {
@@ -199,6 +233,49 @@ void EditDocumentSeriesAgenda(QWidget* owner) {
 }
 
 // ---------------------------------------------------------------- invoice series
+
+namespace {
+
+// The invoice series as the editor window shows them, and the movement type
+// of the series taken out for editing (0 for a new one).
+std::unique_ptr<TCislaFaktur> gInvoiceSeries;
+int gEditedType = 0;
+
+}  // namespace
+
+// The invoice series (KVC07.DAT).
+SeriesListAccess InvoiceSeriesAccess() {
+    static_assert(sizeof(InvoiceSeriesDialogRecord) <= sizeof(InvoiceSeriesRecord));
+    SeriesListAccess a;
+    a.RecordSize = sizeof(InvoiceSeriesRecord);
+    a.Open = [] {
+        gInvoiceSeries = std::make_unique<TCislaFaktur>();
+        gEditedType = 0;
+        return true;
+    };
+    a.Close = [] { gInvoiceSeries.reset(); };
+    a.Count = [] { return static_cast<int>(gInvoiceSeries->Items.size()); };
+    a.Text = [](int i) { return gInvoiceSeries->GetText(i); };
+    a.TakeOut = [](int i, void* record) {
+        const InvoiceSeriesRecord r =
+            ToRecord(gInvoiceSeries->Items.at(static_cast<std::size_t>(i)));
+        gEditedType = r.movementType;
+        std::memcpy(record, &r, sizeof r);
+    };
+    a.TakeIn = [](const void* record, bool isNew) {
+        InvoiceSeriesRecord r{};
+        std::memcpy(&r, record, sizeof(InvoiceSeriesDialogRecord));
+        const bool stored = gInvoiceSeries->EditorTakeIn(r, isNew ? 0 : gEditedType);
+        gEditedType = 0;
+        if (!stored) gInvoiceSeries->Load();
+        return stored;
+    };
+    a.Delete = [](int i) {
+        gInvoiceSeries->EditorDelete(
+            gInvoiceSeries->Items.at(static_cast<std::size_t>(i)).movementType);
+    };
+    return a;
+}
 
 TCisRadaFEdi::TCisRadaFEdi(QWidget* owner, bool isNew)
     : TEditDialog(owner, sizeof(InvoiceSeriesDialogRecord)), isNew_(isNew) {

@@ -5,7 +5,7 @@
 //
 // The series lists themselves belong to the stock documents (KVC05.DAT) and
 // to invoicing (KVC07.DAT); the windows reach them through a SeriesListAccess
-// over each (series_access.cpp).
+// over each.
 //
 // Dialog records (little-endian, packed):
 //   document series: type byte, cash desk int32, first, end, last used int32

@@ -1,4 +1,4 @@
-#include "windows/transfer/transfer_output_dialog.h"
+#include "windows/transfer/station_transfer_commands.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -6,10 +6,16 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "accounting/handover/batch_journal.h"
+#include "base/files/network_presence.h"
+#include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/business_predicates.h"
 #include "platform/drives.h"
 #include "transfer/station_transfer.h"
 #include "ui/screen/screen_text.h"
+#include "windows/accounting/handover/batch_history_window.h"
+#include "windows/accounting/handover/invoice_link_window.h"
 
 namespace kavlen {
 
@@ -45,6 +51,38 @@ bool ChooseTransferOutput() {
     if (dialog.exec() != QDialog::Accepted) return false;
     TransferOutputChoice = dialog.Choice();
     return true;
+}
+
+void SendStationData() {
+    if (!AloneInNetwork()) {
+        ShowErrorBox("Nelze provést.\rNejsem v síti sám !!!"_kam.str());
+        return;
+    }
+    if (!ChooseTransferOutput()) return;
+    StationSend send = BeginStationSend();
+    if (send.withInvoices && !NoAccountingTransfer()) {
+        if (!TestLinksBeforeSend()) {
+            ShowErrorBox("Opravte chyby a opakujte přenos."_kam.str());
+            send.failed = true;
+        } else {
+            BlockInvoicesForTransfer();
+        }
+    }
+    FinishStationSend(send);
+}
+
+void ReceiveStationData() {
+    if (!AloneInNetwork()) {
+        ShowErrorBox("Nelze provést.\rNejsem v síti sám !!!"_kam.str());
+        return;
+    }
+    CloseFilesForReceive();
+    if (!ChooseTransferOutput()) return;
+    // The report of each batch of invoices once its take-over is committed.
+    ReceiveStationArchives([](const std::string& date) {
+        TReportFakXML journal;
+        if (journal.Init(1)) ShowBatch(journal, date);
+    });
 }
 
 }  // namespace kavlen

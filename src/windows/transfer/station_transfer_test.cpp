@@ -4,7 +4,7 @@
 // a take-in killed at every write.
 
 #include "transfer/station_transfer.h"
-#include "windows/transfer/station_send.h"
+#include "windows/transfer/station_transfer_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,6 @@
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "ui/screen/ui_test_support.h"
-#include "windows/transfer/transfer_output_dialog.h"
 
 namespace kavlen {
 namespace {

@@ -1,5 +1,12 @@
 #pragma once
-// A job sheet as a stock document made from it sees it (windows/stock/documents/job_sheet_step.h):
+// The job sheet a new stock document is made from. In job-sheet mode the
+// header dialog's "&Zakáz.list" (122) asks for a job sheet of the document's
+// firm (ChooseJobSheetForDocument); the one chosen is held (no other station
+// uses it) in HeaderJobSheet until the list's take-in has made the
+// document's lines from its parts and work (CreateFromJobSheet), which marks
+// it invoiced and lets it go. A header dialog closed without OK lets it go
+// unchanged.
+//
 // TJobSheetLink finds the sheet of the working year, checks that it is the
 // document's customer's, not invoiced and not held by another station, and
 // holds it with this station's mark until Release stores it back (invoiced
@@ -11,14 +18,43 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "agendas/job_sheets/job_sheet_files.h"
 #include "base/lookup_collection.h"
-#include "windows/stock/documents/job_sheet_step.h"
+#include "core/program/document_record.h"
 
 class QWidget;
 
 namespace kavlen {
+
+// One parts-and-work line of a job sheet.
+struct JobSheetItem {
+    std::int32_t warehouse = 0;  // ZZSSS
+    std::string item;            // stored item key
+    double quantity = 0;
+    double salePrice = 0;
+};
+
+class TJobSheetItems {
+public:
+    virtual ~TJobSheetItems() = default;
+    virtual std::vector<JobSheetItem> Items() = 0;
+    // The sheet is stored invoiced by Release.
+    virtual void MarkInvoiced() = 0;
+    // Stores the sheet without its held mark and closes its files.
+    virtual void Release() = 0;
+};
+
+extern std::unique_ptr<TJobSheetItems> HeaderJobSheet;
+// Lets HeaderJobSheet go unchanged.
+void CloseHeaderJobSheet();
+
+// The lines of a new document from HeaderJobSheet: one posted line for each
+// line of the sheet whose quantity is above zero, chained after each other;
+// then the sheet is marked invoiced and let go.
+void CreateFromJobSheet(DocumentRecord& header);
 
 // Status of a link.
 inline constexpr int kLinkUsable = 0;

@@ -15,7 +15,7 @@
 #include "orders/blocking_cards/blocking_card_list.h"
 #include "stock/documents/movement_type_link.h"
 #include "windows/orders/blocking_cards/blocking_card_windows.h"
-#include "windows/orders/blocking_cards/stock_list_line.h"
+#include "windows/orders/blocking_cards/goods_offer.h"
 
 namespace kavlen {
 

@@ -27,7 +27,6 @@
 #include "windows/agendas/job_sheets/job_sheet_link.h"
 #include "windows/orders/sent/sent_order_coverage.h"
 #include "windows/orders/sent/sent_orders_window.h"
-#include "windows/stock/documents/job_sheet_step.h"
 
 #include <QTest>
 

@@ -14,6 +14,7 @@
 #include "core/program/extension_hooks.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "orders/sent/sent_order_form.h"
 #include "orders/sent/sent_order_lines.h"
 #include "orders/sent/sent_orders.h"
 #include "partners/partner_register.h"
@@ -25,7 +26,6 @@
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 #include "windows/codelists/dialog_fields.h"
-#include "windows/orders/sent/sent_order_form.h"
 #include "windows/partners/partner_edit_dialog.h"
 #include "windows/partners/partner_picker.h"
 
@@ -432,10 +432,6 @@ TObjTiskUdaje::TObjTiskUdaje(QWidget* owner) : TDialogSet(owner, sizeof(std::uin
     Udaje->SetItemList("skladová položka;měrná jednotka;sazba DPH;cena/jedn."_win.str());
     Udaje->setGeometry(12, 10, 270, Udaje->height());
     EnsureBuilt();
-}
-
-std::uint16_t OrderFormColumns() {
-    return static_cast<std::uint16_t>(ParamRecord().switches5566[kSwitch5580]);
 }
 
 void EditOrderFormColumns() {

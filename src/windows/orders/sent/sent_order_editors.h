@@ -136,12 +136,6 @@ public:
     TCheckBoxes* Udaje = nullptr;
 };
 
-// The order-form column bits of the parameter record.
-inline constexpr std::uint16_t kFormItemCode = 1;
-inline constexpr std::uint16_t kFormUnit = 2;
-inline constexpr std::uint16_t kFormVatRate = 4;
-inline constexpr std::uint16_t kFormUnitPrice = 8;
-std::uint16_t OrderFormColumns();
 // Command 306: the columns dialog, stored in the parameter file on OK.
 void EditOrderFormColumns();
 

@@ -10,13 +10,13 @@
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_index.h"
 #include "stock/documents/document_registry.h"
+#include "stock/documents/items_without_card.h"
 #include "stock/lines/document_line_operations.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/dialogs/edit_dialog.h"
 #include "windows/codelists/dialog_fields.h"
-#include "windows/stock/documents/items_without_card.h"
 
 namespace kavlen {
 
@@ -102,7 +102,7 @@ int CreateFromPurchaseOrder(DocumentRecord& header) {
     documents.EndUpdate();
     link.MarkCoveredIfComplete();
     link.Done();
-    missing.Report();
+    if (const std::string refusal = missing.Refusal(); !refusal.empty()) ShowErrorBox(refusal);
     return result;
 }
 

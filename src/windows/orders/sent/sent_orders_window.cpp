@@ -9,6 +9,7 @@
 #include "base/text/code_page_literal.h"
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
+#include "orders/sent/sent_order_form.h"
 #include "orders/sent/sent_order_lines.h"
 #include "orders/sent/sent_order_reports.h"
 #include "orders/sent/sent_orders.h"
@@ -16,7 +17,6 @@
 #include "ui/screen/main_window_hooks.h"
 #include "ui/screen/screen_text.h"
 #include "windows/orders/sent/sent_order_editors.h"
-#include "windows/orders/sent/sent_order_form.h"
 
 namespace kavlen {
 

@@ -3,6 +3,12 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +23,7 @@
 #include "base/messages/error_text.h"
 #include "base/messages/message_box.h"
 #include "base/storage/zip_layer.h"
+#include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
 #include "period/archive/archive_sets.h"
@@ -25,7 +32,7 @@
 #include "platform/file_search.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
-#include "windows/period/archive/foreign_files_window.h"
+#include "ui/screen/screen_text.h"
 #include "windows/period/archive/zip_contents_window.h"
 
 namespace kavlen {
@@ -464,6 +471,43 @@ bool RunArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view
 bool RunBatchArchiveJob(std::uint16_t flags, std::string_view masks, std::string_view target,
                         std::string_view sourceDir) {
     return RunArchiveJob(flags, masks, target, sourceDir, {}, {});
+}
+
+// ---------------------------------------------------------------- the diskette's other files
+
+TArcScr::TArcScr(char drive, std::vector<std::string> lines) {
+    setWindowTitle(
+        ScreenToQString("Disketa "_win.str() + std::string(1, drive) + ": již obsahuje"_win.str()));
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto* layout = new QVBoxLayout(this);
+    Nadpis =
+        new QLabel(ScreenToQString("   název        velikost  datum a čas vytvoření"_win), this);
+    Nadpis->setFont(fixed);
+    layout->addWidget(Nadpis);
+    Adresar = new QListWidget(this);
+    Adresar->setFont(fixed);
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& line : lines) Adresar->addItem(ScreenToQString(FileToScreen(line)));
+    if (Adresar->count() > 0) Adresar->setCurrentRow(0);
+    layout->addWidget(Adresar);
+    auto* row = new QHBoxLayout;
+    auto* zrusit = new QPushButton(ScreenToQString("&Zrušit"_win), this);
+    auto* ponechat = new QPushButton(ScreenToQString("&Ponechat"_win), this);
+    auto* vymenit = new QPushButton(ScreenToQString("&Vyměnit"_win), this);
+    ponechat->setDefault(true);
+    connect(zrusit, &QPushButton::clicked, this, [this] { done(kForeignDelete); });
+    connect(ponechat, &QPushButton::clicked, this, [this] { done(kForeignKeep); });
+    connect(vymenit, &QPushButton::clicked, this, [this] { done(kForeignSwap); });
+    for (QPushButton* b : {zrusit, ponechat, vymenit}) row->addWidget(b);
+    layout->addLayout(row);
+    resize(480, 300);
+}
+
+int AskForeignFiles(char drive, std::vector<std::string> lines) {
+    TArcScr window(drive, std::move(lines));
+    const int answer = window.exec();
+    // Esc and closing the window swap the diskette.
+    return answer == kForeignDelete || answer == kForeignKeep ? answer : kForeignSwap;
 }
 
 }  // namespace kavlen

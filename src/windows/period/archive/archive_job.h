@@ -8,9 +8,16 @@
 // ones; the user deletes them (plain files of that directory only), keeps
 // them or swaps the diskette. A plain directory is never searched.
 
+#include <QDialog>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "ui/screen/opener_dialog.h"
+
+class QLabel;
+class QListWidget;
 
 namespace kavlen {
 
@@ -38,5 +45,24 @@ bool ArchiveJobCancelled();
 // Archive file number n (1..9) of a target: drive, directory, the name's first
 // eight characters and the extension (the target's own, else the archiver's).
 std::string ArchiveFileOfTarget(std::string_view target, int n);
+
+// The window that lists the files a diskette already holds besides the
+// job's own archives and asks what to do with them: "&Zrušit" deletes them,
+// "&Ponechat" keeps them, "&Vyměnit" (or Esc) lets the user swap the
+// diskette.
+inline constexpr int kForeignDelete = 1;
+inline constexpr int kForeignKeep = 2;
+inline constexpr int kForeignSwap = 3;
+
+class TArcScr : public OpenerDialog {
+public:
+    // The lines are shown sorted; `drive` is the target's letter.
+    TArcScr(char drive, std::vector<std::string> lines);
+    QLabel* Nadpis;
+    QListWidget* Adresar;
+};
+
+// Runs the window: kForeignDelete, kForeignKeep or kForeignSwap.
+int AskForeignFiles(char drive, std::vector<std::string> lines);
 
 }  // namespace kavlen

@@ -19,7 +19,6 @@
 #include "testing/child_process.h"
 #include "testing/program_output.h"
 #include "testing/temp_dir.h"
-#include "windows/period/archive/foreign_files_window.h"
 
 namespace kavlen {
 namespace {

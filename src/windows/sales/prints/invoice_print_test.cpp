@@ -43,7 +43,6 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/sales/prints/invoice_print_test_support.h"
-#include "windows/sales/prints/print_currency_dialog.h"
 
 namespace kavlen {
 namespace {

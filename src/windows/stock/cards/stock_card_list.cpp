@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "accounting/statutory/intrastat_file.h"
 #include "base/files/system_helpers.h"
 #include "base/messages/message_box.h"
 #include "base/messages/status_hints.h"
@@ -46,11 +47,15 @@
 #include "ui/screen/ui_translation.h"
 #include "ui/status_panel_button.h"
 #include "windows/accounting/statutory/excise_item_list.h"
+#include "windows/accounting/statutory/excise_items_window.h"
+#include "windows/agendas/recipes/recipe_assignment.h"
+#include "windows/orders/blocking_cards/blocking_card_windows.h"
 #include "windows/orders/blocking_cards/order_stock_hooks.h"
 #include "windows/partners/price_dialogs.h"
 #include "windows/partners/prices/price_list_ext_dialog.h"
+#include "windows/period/closing/month_recalculation.h"
+#include "windows/reports/exports/dbf_export_commands.h"
 #include "windows/stock/cards/card_attribute_dialogs.h"
-#include "windows/stock/cards/card_list_commands.h"
 #include "windows/stock/cards/item_state_view.h"
 #include "windows/stock/cards/opening_balance_transfer.h"
 #include "windows/stock/cards/period_issues_report.h"
@@ -110,6 +115,47 @@ std::string TypedNumber(std::string_view screenText) {
 
 std::string TrimRight(std::string_view text) {
     return StripChar('R', ' ', text);
+}
+
+// The commands other agendas carry out on the current card (in the
+// program-wide card buffer): 0 the recipe, 180 the warehouse recalculation,
+// 710 the blocking cards, 713 the .DBF export of the cards, 725 the
+// excise-duty record; any other command (719 FORMULA among them) does
+// nothing.
+void RunCardListCommand(int command) {
+    switch (command) {
+        case 0:
+            AssignRecipeToCurrentCard();
+            break;
+        case 180:
+            RecalculateCurrentWarehouse(1);
+            break;
+        case 710:
+            ShowBlockingCardsOfCurrentCard();
+            break;
+        case 713:
+            ExportCardsDbf();
+            break;
+        case 725:
+            EditExciseItemOfCurrentCard();
+            break;
+        default:
+            break;
+    }
+}
+
+// The Intrastat code lists, the invoice list of the working month and the
+// excise-duty items, opened as the card list starts and released as it ends.
+void OpenCardAgendaLists() {
+    LoadIntrastatCodeLists();
+    UseInvoiceList(WorkingPeriod.MonthText);
+    OpenExciseItems();
+}
+
+void CloseCardAgendaLists() {
+    CloseExciseItems();
+    FreeCurrentInvoiceList();
+    CloseDocumentSupplements();
 }
 
 }  // namespace

@@ -19,8 +19,8 @@
 //
 // Reports that belong to other agendas (181, 182, 183, 189, 213, 1390) are
 // posted to the main window; blocking cards, excise duty, recipes, the .DBF
-// export and the warehouse recalculation are RunCardListCommand's
-// (card_list_commands.h); "Doplňky INTRASTAT" opens the item's price-list
+// export and the warehouse recalculation call their agendas directly;
+// "Doplňky INTRASTAT" opens the item's price-list
 // extension. A card's line carries the excise-duty mark and, with blocking
 // cards, their blocked and free quantities (order_stock_hooks.h).
 

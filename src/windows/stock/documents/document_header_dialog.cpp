@@ -56,7 +56,6 @@
 #include "windows/stock/documents/document_invoice_attach.h"
 #include "windows/stock/documents/document_invoice_follow_up.h"
 #include "windows/stock/documents/document_order_links.h"
-#include "windows/stock/documents/job_sheet_step.h"
 
 namespace kavlen {
 

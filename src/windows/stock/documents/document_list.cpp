@@ -40,11 +40,11 @@
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
+#include "windows/agendas/job_sheets/job_sheet_link.h"
 #include "windows/orders/sent/sent_order_coverage.h"
 #include "windows/stock/documents/document_agenda_commands.h"
 #include "windows/stock/documents/document_invoice_attach.h"
 #include "windows/stock/documents/document_invoice_follow_up.h"
-#include "windows/stock/documents/job_sheet_step.h"
 
 namespace kavlen {
 

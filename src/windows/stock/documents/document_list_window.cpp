@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sstream>
 
+#include "accounting/handover/cash_sales_recap.h"
+#include "accounting/handover/cash_sales_transfer.h"
 #include "base/files/system_helpers.h"
 #include "base/messages/message_box.h"
 #include "base/messages/ui_language.h"
@@ -33,7 +36,9 @@
 #include "core/semaphore_file.h"
 #include "partners/prices/customer_prices.h"
 #include "sales/invoices/document_invoice_intent.h"
+#include "sales/prints/delivery_note_print.h"
 #include "stock/cards/stock_item_index.h"
+#include "stock/documents/document_file.h"
 #include "stock/documents/document_header_rules.h"
 #include "stock/documents/document_registry.h"
 #include "stock/documents/document_series.h"
@@ -41,11 +46,16 @@
 #include "stock/posting/document_file_reduction.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/stock_consistency_check.h"
+#include "stock/prints/stock_document_print.h"
 #include "ui/dialogs/dialog_runner.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
 #include "ui/status_panel_button.h"
+#include "windows/accounting/statutory/excise_item_list.h"
+#include "windows/accounting/statutory/intrastat_editor.h"
+#include "windows/accounting/statutory/intrastat_work.h"
 #include "windows/codelists/exchange_rate_sheet.h"
+#include "windows/reports/exports/dbf_export_commands.h"
 #include "windows/sales/cash_desk/eet/eet_receipt_viewer.h"
 #include "windows/stock/documents/document_agenda_commands.h"
 #include "windows/stock/documents/document_header_dialog.h"
@@ -53,7 +63,6 @@
 #include "windows/stock/documents/document_invoice_follow_up.h"
 #include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list.h"
-#include "windows/stock/documents/document_list_commands.h"
 
 namespace kavlen {
 
@@ -101,6 +110,76 @@ bool MatchesPattern(std::int32_t value, const std::string& pattern) {
         if (begin != std::string::npos && item.substr(begin, end - begin + 1) == text) return true;
     }
     return false;
+}
+
+constexpr int kCmPrintDocument = 204;
+constexpr int kCmDeliveryNote = 205;
+constexpr int kCmConsignmentNoteB = 207;
+constexpr int kCmPickingList = 222;
+
+// The statistics of a document are those of its invoice: 506 (posted to the
+// list) and 507 ("Statistika INTRASTAT") edit them alike.
+void RunIntrastatCommand(int command, int position) {
+    if (!DocumentFile || !DocumentFile->GoToDocument(position + 1)) return;
+    const DocumentRecord header = DocumentFile->Rec;
+    if (command == 221)
+        ShowReceiptIntrastatRecap(position);
+    else
+        EditInvoiceSupplement(header.invoiceNumber, header.movementType);
+}
+
+bool ExciseListsOpenedByAgenda = false;
+
+// 204 the document, 205..207 delivery notes, 222 the picking list. Printing
+// several documents in one run, `vatRecap` keeps the first delivery note's
+// answer to its VAT recapitulation question for the others.
+void PrintFromDocumentList(int command, int position, std::optional<bool>* vatRecap = nullptr) {
+    if (position < 0) return;
+    if (command == kCmPrintDocument) PrintStockDocumentAt(position + 1);
+    if (command >= kCmDeliveryNote && command <= kCmConsignmentNoteB)
+        PrintDocumentDeliveryNote(command, position + 1, vatRecap);
+    if (command == kCmPickingList) PrintPickingList(position + 1);
+}
+
+// The commands other subsystems carry out on the document at a registry
+// position (0-based; -1 with an empty list), each calling its subsystem
+// directly: 221 the receipt's INTRASTAT recapitulation; 506 and 507 the
+// statistics of the document's invoice (its movement type chooses arrival or
+// dispatch); 1005 the recapitulation of the cash sales' transfer; 1751 the
+// .DBF export of the month's document items; 1752 the month's cash sales into
+// the cash book. A command no case names does nothing.
+void RunDocumentListCommand(int command, int position) {
+    switch (command) {
+        case 221:
+        case 506:
+        case 507:
+            RunIntrastatCommand(command, position);
+            break;
+        case 1005:
+            PrintCashSalesRecap();
+            break;
+        case 1751:
+            ExportDocumentItemsDbf();
+            break;
+        case 1752:
+            TransferCashSales();
+            break;
+        default:
+            break;
+    }
+}
+
+// The excise-duty list kept open while the window runs at sites 204 and 206
+// (ExciseProofForced), unless something else opened it first; and its
+// release when the window ends.
+void OpenDocumentAgendaLists() {
+    ExciseListsOpenedByAgenda = ExciseProofForced() && !ExciseItemsOpen();
+    if (ExciseListsOpenedByAgenda) OpenExciseItems();
+}
+
+void CloseDocumentAgendaLists() {
+    if (ExciseListsOpenedByAgenda) CloseExciseItems();
+    ExciseListsOpenedByAgenda = false;
 }
 
 }  // namespace

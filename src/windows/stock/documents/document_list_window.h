@@ -10,7 +10,7 @@
 // What the window starts in other agendas it calls directly: the lines
 // window, the invoice of an issued-invoice document
 // (document_invoice_follow_up.h), and the prints, INTRASTAT, exports and
-// cash-book transfers of document_list_commands.h.
+// cash-book transfers of the commands other subsystems carry out.
 
 #include <cstdint>
 #include <functional>
