@@ -66,7 +66,7 @@ extern ParamFileValues ParamValues;
 // The record in memory, kept from start-up to the end of the run.
 TParamRecord& ParamRecord();
 
-// The calls up to the folders above, filled by their installers at start-up.
+// Extension point: the working-period choice (period_state.cpp) applies the installation's period.
 struct ParamFileCallTable {
     // The last step of start-up's loading: the working period becomes the
     // installation's current period (month, two-digit year). The working-period

@@ -29,7 +29,7 @@ extern std::string LoggedCashierName;
 // Switched on once a working year after 2005 is set; never off again.
 extern bool IntrastatAfter2005;
 
-// The calls up to the folders above, filled by their installers at start-up.
+// Extension point: the warehouse list (codelists/, above core/) gives the station character.
 struct PeriodStateCallTable {
     // The station character of the current warehouse, for the user letter of a
     // main computer with remote transfer. The warehouse list installs it when it

@@ -2,7 +2,6 @@
 // test: one line per slot, grouped by the header that declares it.
 
 #include "shell/service_wiring_test_support.h"
-#include "transfer/code_list_transfer.h"
 
 #include "accounting/handover/invoice_batches.h"
 #include "base/files/network_presence.h"
@@ -177,8 +176,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         // stock/documents/month_document_file.h
         KAVLEN_WIRING_SLOT(MonthDocumentFileCalls.archivePeriodDataSet),
         KAVLEN_WIRING_SLOT(MonthDocumentFileCalls.openMonthInvoiceList),
-        // transfer/code_list_transfer.h
-        KAVLEN_WIRING_SLOT(CodeListTransferCalls.showArchiveDialog),
         // stock/posting/stock_card_file.h
         KAVLEN_WIRING_SLOT(CardFileCalls.refreshCaption),
         // stock/cards/stock_item_lookup.h

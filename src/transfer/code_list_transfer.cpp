@@ -20,8 +20,6 @@
 
 namespace kavlen {
 
-CodeListTransferCallTable CodeListTransferCalls;
-
 namespace {
 
 struct Block {
@@ -131,7 +129,7 @@ void SetCodeListParameterBlocks(const std::string& bytes) {
     }
 }
 
-void TransferInternalCodeLists() {
+void TransferInternalCodeLists(const CodeListArchiveDialog& archiveDialog) {
     ReleaseParamFile();
     const std::string folder = MakePrivateFolder();
     if (folder.empty() ||
@@ -149,8 +147,7 @@ void TransferInternalCodeLists() {
     std::memcpy(reinterpret_cast<char*>(&ParamRecord()) + 5994, &medium, sizeof medium);
     // The dialog works on copies: whatever it does, the folder's contents are
     // taken over only after a sound restore.
-    const int operation =
-        CodeListTransferCalls.showArchiveDialog ? CodeListTransferCalls.showArchiveDialog(set) : -1;
+    const int operation = archiveDialog ? archiveDialog(set) : -1;
     bool restored = false;
     std::string blocks;
     if (operation == 1) {

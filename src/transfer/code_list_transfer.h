@@ -23,14 +23,10 @@ struct CodeListArchiveSet {
     std::string sourceDir;    // the private folder (program spelling)
 };
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct CodeListTransferCallTable {
-    // The archive dialog over the one set, starting in the archive direction;
-    // answers the operation done (0 archive, 1 restore, 2 contents) or -1 when
-    // cancelled. Start-up installs the period subsystem's dialog.
-    std::function<int(const CodeListArchiveSet& set)> showArchiveDialog;
-};
-extern CodeListTransferCallTable CodeListTransferCalls;
+// The archive dialog over the one set, starting in the archive direction;
+// answers the operation done (0 archive, 1 restore, 2 contents) or -1 when
+// cancelled (the period subsystem's dialog, which the menu command passes).
+using CodeListArchiveDialog = std::function<int(const CodeListArchiveSet& set)>;
 
 inline constexpr std::size_t kCodeListBlockBytes = 808;
 
@@ -38,6 +34,6 @@ inline constexpr std::size_t kCodeListBlockBytes = 808;
 std::string CodeListParameterBlocks();
 void SetCodeListParameterBlocks(const std::string& bytes);
 
-void TransferInternalCodeLists();
+void TransferInternalCodeLists(const CodeListArchiveDialog& archiveDialog);
 
 }  // namespace kavlen

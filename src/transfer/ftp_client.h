@@ -59,7 +59,7 @@ bool ParseFtpListLine(const std::string& line, std::int64_t now, FtpEntry& entry
 
 // Returns false when the user asked to stop the command that waits.
 using FtpWaitTick = std::function<bool()>;
-// The calls up to the folders above, filled by their installers at start-up.
+// UI service: the mailbox window repaints and reads its Storno while a command waits.
 struct FtpClientCallTable {
     // Installed by the window layer: repaints the windows while a command
     // runs and tells whether its Storno was pressed.

@@ -13,7 +13,7 @@ namespace kavlen {
 // suggested name a host path; the chosen host path, or nothing when cancelled.
 using SaveFileDialogProc = std::function<std::optional<std::string>(
     std::string_view caption, std::string_view filter, std::string_view suggested)>;
-// The calls up to the folders above, filled by their installers at start-up.
+// Seam of the windows tier: tests answer the dialog; start-up leaves it empty (the window asks).
 struct SaveFileDialogCallTable {
     SaveFileDialogProc dialog;
 };

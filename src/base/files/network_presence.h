@@ -12,7 +12,7 @@
 namespace kavlen {
 
 using AloneInNetworkProc = std::function<bool()>;
-// The calls up to the folders above, filled by their installers at start-up.
+// Extension point: the semaphore file (core/, above base/) installs its test on first open.
 struct NetworkPresenceCallTable {
     AloneInNetworkProc aloneInNetwork;
 };

@@ -14,7 +14,7 @@ namespace kavlen {
 
 inline constexpr std::int32_t kRdaWaitPause = 100;
 
-// The calls up to the folders above, filled by their installers at start-up.
+// UI service: the lock-wait hint, installed by the main window (shell/main_window.cpp).
 struct RdaLockCallTable {
     // State 1 = waiting for a lock or a shared file, 2 = done; empty at start.
     LockWaitProc lockWait;

@@ -21,7 +21,7 @@ inline constexpr int kLockWaitClear = 2;  // done: clear it
 extern std::int32_t LockRetryDelay;
 
 using LockWaitProc = std::function<void(const std::string& text, int kind)>;
-// The calls up to the folders above, filled by their installers at start-up.
+// UI service: the lock-wait hint, installed by the main window (shell/main_window.cpp).
 struct SharedAccessCallTable {
     // Shows (kind 1) or clears (kind 2) the waiting hint; none until the main window sets it.
     LockWaitProc lockWait;

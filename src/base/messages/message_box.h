@@ -100,6 +100,7 @@ using ProgramEndHook = std::function<void(int exitCode)>;
 // The boxes on the screen, installed by ui/ at start-up, and the program's
 // end. An empty box shows its text on standard error and is answered as Esc
 // would answer it; an empty end ends the process with std::exit.
+// UI service: the message and input boxes (ui/ installs them) and the program's end.
 struct MessageBoxCallTable {
     MessageBoxHook messageBox;
     InputBoxHook inputBox;

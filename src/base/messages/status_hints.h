@@ -30,6 +30,7 @@ using ProcessMessagesHook = std::function<void()>;
 // that it ignores commands while a record file waits for a lock.
 using ListBusyHook = std::function<void(bool busy)>;
 // The window layer's part of the hints, installed at start-up (empty: nothing).
+// UI service: the status line and the busy list window (ui/ and the main window install them).
 struct StatusHintCallTable {
     HintHandlerHook hintHandler;
     ProcessMessagesHook processMessages;
@@ -58,6 +59,7 @@ std::string AccessDeniedText();
 // The windows behind the routines below, installed by the window layer
 // (empty members: nothing); a dialog with a bar of its own puts in its own
 // and then the previous ones back.
+// UI service: the progress window (ui/dialogs/dialog_runner.cpp installs it).
 struct ProgressWindowCallTable {
     std::function<void(const std::string& screenCaption, std::int32_t low, std::int32_t high)> open;
     std::function<void()> close;

@@ -64,7 +64,7 @@ using DbfFieldDefRoutine = std::function<bool(int fieldNumber, TDbfField& descri
 // The program-wide dBase message routine: the message (a stored text) and the
 // table's I/O result. With none set, messages go to the console output.
 using DbfMessageRoutine = std::function<void(std::string_view message, std::int32_t ioResult)>;
-// The calls up to the folders above, filled by their installers at start-up.
+// UI service: the dBase tables' message box, installed by start-up (shell/startup_environment.cpp).
 struct DbfCallTable {
     DbfMessageRoutine message;
 };

@@ -44,7 +44,7 @@ namespace kavlen {
 class TRdaIndexList;
 
 using RdaErrorProc = std::function<void(const std::string& message)>;
-// The calls up to the folders above, filled by their installers at start-up.
+// UI service: the failure's message and the program's end, installed by start-up.
 struct RdaFileCallTable {
     // Takes every failure's message (screen code page). Without a hook the
     // program ends.

@@ -61,7 +61,7 @@ inline constexpr std::int32_t kStdFileMaxPos = 2147483647;
 
 // Receives the message of a failed operation and the file's name.
 using FileErrorProc = std::function<void(const std::string& message, const std::string& fileName)>;
-// The calls up to the folders above, filled by their installers at start-up.
+// UI service: the failure's message box, installed by start-up (shell/startup_environment.cpp).
 struct StdFileCallTable {
     // None until start-up sets it (to FileErrorBox).
     FileErrorProc error;

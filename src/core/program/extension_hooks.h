@@ -24,6 +24,7 @@ static_assert(sizeof(LineEntryExtension) == 6);
 
 constexpr std::size_t kItemInfoSize = 89;
 
+// Extension point: the hooks of a site's extension library; start-up fills none of them, by design.
 struct ExtensionCallTable {
     std::function<bool(int context, int number, LineEntryExtension& out, double value)> lineEntry;
     std::function<bool(const std::string& text, std::uint8_t (&buffer)[kItemInfoSize])> itemInfo;

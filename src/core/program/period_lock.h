@@ -12,7 +12,7 @@ namespace kavlen {
 
 // The lock read at the first paint; 0 when none.
 extern DateNum PeriodLock;
-// The calls up to the folders above, filled by their installers at start-up.
+// Extension point: the working-period choice (period_state.cpp) works out the period state anew.
 struct PeriodLockCallTable {
     // Run after the lock was read, so that the period state is worked out anew
     // (the working-period choice installs it).

@@ -9,6 +9,7 @@
 
 namespace kavlen {
 
+// Extension point: the stock cards (stock/, above partners/) read for the supplier goods.
 struct CardAccessCallTable {
     // The card of an item (text as displayed) in warehouse ZZSSS for the
     // period given by its month and two-digit year texts; false when the card

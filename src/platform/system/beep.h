@@ -14,6 +14,7 @@ using BeepHook = std::function<void(std::uint32_t frequencyHz, std::uint32_t dur
 void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs);
 
 // The sound, installed by the window layer; empty: Beep is silent.
+// UI service: the sound, installed by the message box (ui/message_dialog.cpp).
 struct BeepCallTable {
     BeepHook beep;
 };

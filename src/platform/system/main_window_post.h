@@ -14,7 +14,7 @@ inline constexpr std::uint32_t kWmUser = 1024;
 // the message for the main window's loop and returns at once.
 using MainWindowPostHook =
     std::function<void(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
-// The calls up to the folders above, filled by their installers at start-up.
+// UI service: the main window's message queue, installed by the main window.
 struct MainWindowPostCallTable {
     MainWindowPostHook post;
 };

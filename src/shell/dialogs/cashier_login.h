@@ -34,7 +34,7 @@ int FillCashierMenu(QWidget* mainWindow);
 // The pop-up of the main window (made on first use).
 QMenu* CashierMenu(QWidget* mainWindow);
 
-// The calls up to the folders above, filled by their installers at start-up.
+// Seam of the windows tier: tests show the cashier pop-up; start-up leaves it empty.
 struct CashierLoginCallTable {
     // Shows the filled pop-up in place of the real pop-up (tests trigger an
     // action or none). Unset, the menu is shown centred on the active window and

@@ -57,7 +57,7 @@ std::string AdministratorPasswordHash();
 int FailedAccessAttempts();
 void ResetAccessAttempts();
 
-// The calls up to the folders above, filled by their installers at start-up.
+// Seam of the windows tier: the main window (above these dialogs) installs its caption refresh.
 struct PeriodDialogCallTable {
     // The main window's caption refresh (UpdateMainCaption); the main window
     // installs it. Unset, nothing happens.

@@ -23,7 +23,7 @@ public:
     void ModulyClick();
 };
 
-// The calls up to the folders above, filled by their installers at start-up.
+// Seam of the windows tier: the program-file list of start-up (shell/program_services.cpp).
 struct ProgramFilesCallTable {
     // The routine that gives the program-file list; ShowProgramFiles sets it.
     std::function<std::string()> programFiles;

@@ -39,8 +39,6 @@ void InstallStatutoryCalls();
 // The stock-card agenda: the material-group side window of the list
 // windows' "Index" panels.
 void InstallStockCardAgendaCalls();
-// The code-list transfer's archive dialog.
-void InstallStockTransferCalls();
 // The suppliers: the calls of partners/supplier_goods.h over the stock side's
 // item-partner file and cards.
 void InstallSupplierStockCalls();

@@ -27,7 +27,6 @@ void InstallSubsystemHooks() {
     InstallArchiveCalls();
     InstallPackagingCalls();
     InstallAccountingCalls();
-    InstallStockTransferCalls();
     InstallStatutoryCalls();
     InstallOrderCalls();
 }

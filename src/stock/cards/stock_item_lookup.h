@@ -32,6 +32,7 @@ extern std::int32_t LookupChosenWarehouse;
 
 // Hooks to the card views that the list's F2 and F4 open (installed by the
 // card agenda); nothing while unset.
+// UI service: the card agenda's views (windows/stock/cards/) that the look-up's F2 and F4 open.
 struct StockItemLookupCallTable {
     std::function<void(std::string_view storedItem)> showItemState;
     std::function<void(std::string_view storedItem)> showMonthMoves;

@@ -136,6 +136,7 @@ class TDocumentFile;
 // (posting_intent.h): the outermost BeginUpdate first completes a posting
 // left in flight. Start-up fills it (InstallPostingCalls); while empty,
 // nothing is completed.
+// Extension point: the posting engine (stock/posting/) completes a dead station's posting.
 struct DocumentFileCallTable {
     std::function<void(TDocumentFile&)> completeInterruptedPosting;
     // Whether a station left something in the document file (its name) for

@@ -18,7 +18,7 @@ namespace kavlen {
 
 class TDocumentFile;
 
-// The calls up to the folders above, filled by their installers at start-up.
+// Extension point: the archiving (period/) and the invoice list (sales/), above stock/.
 struct MonthDocumentFileCallTable {
     // The archive of a month's data set (data set, month, two-digit year); the
     // archiving agenda installs it.

@@ -52,7 +52,7 @@ public:
     virtual std::int32_t CopySingle(std::int32_t oldRecord) = 0;
 };
 
-// The calls up to the folders above, filled by their installers at start-up.
+// Extension point: the invoice layer's steps of the reduction (sales/, above stock/).
 struct DocumentFileReductionCallTable {
     // The invoice layer's step: copies what the month's invoices keep in the
     // document file and rewrites their headers with the new numbers; false stops

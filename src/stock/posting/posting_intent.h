@@ -200,6 +200,7 @@ enum class PostingAction : std::uint8_t {
 // applies them, and so does the completion of a dead station's action:
 // applying must be idempotent (whole records written again, quantities set,
 // never added). Empty until the orders install it.
+// Extension point: the orders' follow-ups of a posted line (orders/, above stock/).
 struct PostingFollowUpCallTable {
     std::function<void(std::string_view bytes)> apply;
 };

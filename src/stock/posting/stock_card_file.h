@@ -109,6 +109,7 @@ extern std::string LastCardWarehouse, LastCardMonth, LastCardYear;
 
 // The main window's caption, named after the warehouse when a card file
 // opens; empty does nothing.
+// UI service: the main window's caption (shell/installers/service_slot_calls.cpp).
 struct CardFileCallTable {
     std::function<void()> refreshCaption;
 };

@@ -87,7 +87,7 @@ using LookupPickProc = std::function<void(std::string& text, int maxLength, int 
 // OK, with the collection's Current on the picked line. The look-up window
 // (RunLookupWin) unless replaced; empty, F4 picks nothing.
 using LookupWindowRunner = std::function<bool(TLookupColl& collection, TInpStr& field)>;
-// The calls up to the folders above, filled by their installers at start-up.
+// Seam of the windows tier: F4's look-up window and the step after a pick; tests replace them.
 struct InputFieldCallTable {
     LookupPickProc lookupPick;
     LookupWindowRunner runLookupWindow;

@@ -107,7 +107,7 @@ private:
 // unless replaced).
 using IndexWindowFactoryProc = std::function<TIndexPol*(QWidget* opener)>;
 extern QPointer<QWidget> IndexOpener;
-// The calls up to the folders above, filled by their installers at start-up.
+// Extension point: the index window; start-up makes it the material-group window (windows/).
 struct ItemIndexCallTable {
     IndexWindowFactoryProc windowFactory;
 };

@@ -17,7 +17,7 @@ extern QWidget* MainWindowWidget;
 // Shows the help at a context number; none until the main window installs
 // the help file, and then a dialog's Help button shows nothing.
 using HelpHook = std::function<void(int context)>;
-// The calls up to the folders above, filled by their installers at start-up.
+// UI service: the help window, installed by the main window while it exists.
 struct HelpCallTable {
     HelpHook showHelp;
 };

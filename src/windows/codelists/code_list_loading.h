@@ -30,7 +30,7 @@ namespace kavlen {
 // dialog of the code lists sets them; [Global] BEZCISELNIKU adds 3, 4 and 5.
 extern std::array<bool, 9> OptionalCodeListOff;
 
-// The calls up to the folders above, filled by their installers at start-up.
+// Seam of the windows tier: start-up opens the partner register; firms without one leave it empty.
 struct CodeListLoadingCallTable {
     // The partner register (loading step 9, closed by the main window); a
     // test firm without a register leaves it empty, and nothing happens.

@@ -23,7 +23,7 @@ struct EetPostResult {
 };
 
 using EetWaitTick = std::function<void()>;
-// The calls up to the folders above, filled by their installers at start-up.
+// UI service: the window layer's event loop while a registration waits (eet_calls.cpp).
 struct EetTransportCallTable {
     // Installed by the window layer: lets the application process its events.
     EetWaitTick tick;

@@ -43,7 +43,7 @@ private:
 // each page a job. Nothing happens for no lines.
 void PrintBarcodeLabels(TMustek& codes, const std::vector<std::int32_t>& lines);
 
-// The calls up to the folders above, filled by their installers at start-up.
+// Seam of the windows tier: tests collect the label pages' jobs; start-up leaves it empty.
 struct BarcodeBridgeCallTable {
     // Told the number of labels each time a label page's job has ended (unset:
     // nothing); tests collect the pages with it.

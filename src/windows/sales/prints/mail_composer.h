@@ -25,7 +25,7 @@ inline constexpr std::size_t kMaxMailLinkLength = 10000;
 // percent-encoded (screen code page in, ASCII out).
 std::string MailLink(std::string_view address, std::string_view subject, std::string_view body);
 
-// The calls up to the folders above, filled by their installers at start-up.
+// Seam of the windows tier: the desktop opens the link (QDesktopServices); tests replace it.
 struct MailComposerCallTable {
     // Opens a link with the desktop (QDesktopServices::openUrl); tests replace it.
     std::function<void(const std::string& link)> openMailLink;
