@@ -13,7 +13,7 @@ using BeepHook = std::function<void(std::uint32_t frequencyHz, std::uint32_t dur
 // Sounds a tone of the frequency for the duration (through the hook).
 void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs);
 
-// The sound, installed by the window layer; empty: Beep is silent.
+// Empty: Beep is silent.
 // UI service: the sound, installed by the message box (ui/message_dialog.cpp).
 struct BeepCallTable {
     BeepHook beep;
