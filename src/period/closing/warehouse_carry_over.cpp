@@ -155,8 +155,9 @@ bool TReorgSkladu::Init(int choice, std::string_view warehouse, int newMonth, in
     return Ok;
 }
 
-std::vector<StockCardRecord> TReorgSkladu::ReadOldCards() {
+std::vector<StockCardRecord> TReorgSkladu::ReadOldCards(bool& inKeyOrder) {
     std::vector<StockCardRecord> cards;
+    inKeyOrder = true;
     TStockCardFile old;
     if (!old.Init(Warehouse, IntToStrZero(OldMonth, 2), IntToStrZero(OldYear, 2))) {
         Ok = false;
@@ -167,16 +168,26 @@ std::vector<StockCardRecord> TReorgSkladu::ReadOldCards() {
     OpenProgressWindow(title, 0, old.TotalRecords());
     cards.reserve(static_cast<std::size_t>(std::max<std::int32_t>(old.TotalRecords(), 0)));
     if (!old.First()) {
-        // The cards are read in runs into a buffer that stays in the cache
-        // and join the list a run at a time.
+        // The cards are read in runs into a buffer that stays in the cache;
+        // each card of a run is selected and carried there, and only the
+        // carried ones join the list, so that the list is walked once.
         constexpr std::int32_t kRun = 256;
         std::vector<StockCardRecord> run(kRun);
+        std::string lastKey;  // of the card carried last, in the new file's order
         std::int32_t n = 0;
         while (!old.Eof() && old.OK()) {
             const std::int32_t got = old.ReadSERun(run.data(), kRun, sizeof(StockCardRecord));
             n += got;
             SetProgressWindowPos(n);
-            cards.insert(cards.end(), run.begin(), run.begin() + got);
+            for (std::int32_t i = 0; i < got; ++i) {
+                StockCardRecord& card = run[static_cast<std::size_t>(i)];
+                if (!SelectCardForNewPeriod(*this, card)) continue;
+                if (cards.empty())
+                    lastKey = CardOrderKey(card, NewKeyType);
+                else if (inKeyOrder)
+                    inKeyOrder = CardKeyFollows(lastKey, card, NewKeyType);
+                cards.push_back(card);
+            }
             if (got < kRun && !old.Eof()) break;
         }
     }
@@ -187,11 +198,11 @@ std::vector<StockCardRecord> TReorgSkladu::ReadOldCards() {
 }
 
 std::vector<StockCardRecord> TReorgSkladu::CarriedCards() {
-    std::vector<StockCardRecord> cards = ReadOldCards();
-    cards.erase(std::remove_if(
-                    cards.begin(), cards.end(),
-                    [this](StockCardRecord& card) { return !SelectCardForNewPeriod(*this, card); }),
-                cards.end());
+    bool inKeyOrder = true;
+    std::vector<StockCardRecord> cards = ReadOldCards(inKeyOrder);
+    // Cards that came each under a key above the one before need neither the
+    // sort nor the merge of equal keys.
+    if (inKeyOrder) return cards;
     return MergeCarriedCards(std::move(cards), NewKeyType);
 }
 

@@ -49,7 +49,10 @@ public:
     int OldKeyType = 1, NewKeyType = 1;
 
 private:
-    std::vector<StockCardRecord> ReadOldCards();
+    // The old month's cards selected and carried (SelectCardForNewPeriod), in
+    // the old file's order; inKeyOrder tells whether each came under a key
+    // above the one before in the new file's order.
+    std::vector<StockCardRecord> ReadOldCards(bool& inKeyOrder);
 };
 
 // Decides whether the card is kept for the new period and prepares it
