@@ -195,6 +195,10 @@ TEST_F(WarehouseCarryOverTest, CardsOutOfOrderOrUnderOneKeyAreSortedAndMergedInT
     }
     ASSERT_TRUE(march.Commit());
     ASSERT_TRUE(Carry());
+    for (const auto& entry :
+         std::filesystem::directory_iterator(HostPath(drives_.File("FIRMA/DATA.R26"))))
+        EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos)
+            << "the file begun before the cards were seen out of order is dropped";
     TStockCardFile april;
     ASSERT_TRUE(april.InitKeyed("01/001", "04", "26"));
     std::string cards;
