@@ -36,7 +36,7 @@ void NoteBalanceChange(int cashDesk, std::int32_t number, double amount) {
 }
 
 void ClearBalanceChange() {
-    if (FileFound(NoteName())) DeleteFile(NoteName());
+    DeleteFile(NoteName());  // none there: nothing to do
 }
 
 void CompleteBalanceChange(TCashBookFile& book, TCashBalanceFile& balance) {

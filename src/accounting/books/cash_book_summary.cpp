@@ -119,6 +119,10 @@ struct Summary {
             folder = FinancialDir();
             path = HostPath(folder + "POK.RDA");
         }
+        // A summary kept with this very stamp stays: waiting out the clock's
+        // tick could not show a change that left the stamp as it was. Only a
+        // stamp taken for a scan must be one that every later change leaves.
+        if (kept && ReadStamp(path, seen) && seen == stamp) return true;
         bool settled = SettledStamp(path, seen);
         if (!settled && !ReadStamp(path, seen)) {
             // The drives were mapped anew since (the file's host path moved).
