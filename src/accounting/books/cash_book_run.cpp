@@ -1,8 +1,11 @@
 #include "accounting/books/cash_book_run.h"
 
+#include "accounting/books/cash_balance_journal.h"
 #include "accounting/books/cash_book.h"
 #include "base/storage/rda_index.h"
 #include "codelists/accounting/accounting_tables.h"
+#include "platform/file_identity.h"
+#include "platform/file_variable.h"
 
 namespace kavlen {
 
@@ -36,6 +39,18 @@ CashBookRun::CashBookRun() : outer_(OpenRun()) {
 
 CashBookRun::~CashBookRun() {
     OpenRun() = outer_;
+    if (!note_.IsOpen()) return;
+    note_.Close();
+    // A blank note left at the run's end goes, under the guard as it is written.
+    CashBookGuard guard;
+    if (guard.ok()) RemoveBlankBalanceNote();
+}
+
+FileHandle* CashBookRun::Note() {
+    if (note_.IsOpen() && HandleStillAtPath(note_)) return &note_;
+    note_.Close();
+    if (note_.OpenAlways(BalanceNoteName(), FileMode) != 0) return nullptr;
+    return &note_;
 }
 
 CashBookRun* CashBookRun::Current() {

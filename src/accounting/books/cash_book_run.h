@@ -17,6 +17,10 @@
 // files) and opens a replaced one afresh. The tables are opened at the run's
 // first document and closed when the run ends.
 //
+// The balance note. A run keeps the note file too and blanks it where a
+// document alone removes it (a blank note is no note to every reader); the
+// run removes it at its end.
+//
 // Cash desks. The run also keeps each cash desk's account and currency as the
 // cash-desk list gave them at the desk's first document.
 
@@ -24,6 +28,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+#include "platform/file_handle.h"
 
 namespace kavlen {
 
@@ -45,6 +51,10 @@ public:
     // The balance table likewise; null when POKC.RDA is missing.
     TCashBalanceFile* Balance();
 
+    // The balance note (cash_balance_journal.h) held open, still the file of
+    // its name (made when missing); null when it cannot be opened.
+    FileHandle* Note();
+
     // A cash desk's account and currency from the cash-desk list, read once
     // per desk and run (the list is read for each question otherwise).
     std::int32_t DeskAccount(int desk);
@@ -59,6 +69,7 @@ private:
     std::map<int, Desk> desks_;
     std::unique_ptr<TCashBookFile> book_;
     std::unique_ptr<TCashBalanceFile> balance_;
+    FileHandle note_;
     CashBookRun* outer_ = nullptr;
 };
 

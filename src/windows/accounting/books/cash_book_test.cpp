@@ -12,6 +12,7 @@
 #include "accounting/books/cash_book_run.h"
 #include "accounting/books/cash_book_summary.h"
 #include "accounting/books/cash_documents.h"
+#include "base/files/file_helpers.h"
 #include "base/messages/message_box_script.h"
 #include "base/numbers/date_num.h"
 #include "base/numbers/real48.h"
@@ -360,6 +361,7 @@ TEST_F(CashBookTest, ARunHoldsTheBookOpenAndWritesIntoABookReplacedUnderIt) {
         EXPECT_EQ(WriteInvoiceCashDocument(CashInvoice(13, 20), 9), 9);
     }
     EXPECT_FALSE(HeldForWriting("POK.RDA") || HeldForWriting("POKC.RDA")) << "closed with the run";
+    EXPECT_FALSE(FileFound(FinancialDir() + "POKC.PND")) << "the blank balance note removed";
     EXPECT_TRUE(script.Boxes().empty());
     // The accounting system's tables hold these fields of ours.
     const auto columns = Texts({{"CD", 10}, {"POKLA", 3}, {"PCD", 10}, {"VAL", 13}});
