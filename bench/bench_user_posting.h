@@ -4,8 +4,9 @@
 // each line posted as the line dialog's OK posts it (PostLineWithFollowUps,
 // with its blocking cards planned under the update lock and the document's
 // live count kept in the month's registry), chained behind the line before,
-// and the document released as the document list releases it when its lines
-// window closes.
+// while the blocking cards stay open as the lines window keeps them, and the
+// document released as the document list releases it when its lines window
+// closes.
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/program/document_record.h"
+#include "orders/blocking_cards/blocking_card_list.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 #include "windows/stock/documents/line_posting_flow.h"
@@ -35,6 +37,8 @@ inline bool PostDocumentAsUser(TStockCardFile& cards, std::int32_t number,
     TDocumentFile& documents = *DocumentFile;
     if (!documents.RegisterDocument(number, lines.front().warehouse, lines.front().firm))
         return false;
+    // Open while the document's lines window is (RunDocumentLinesWindow).
+    BlockingCardsScope blockingCards;
     std::int32_t previous = -1;
     bool posted = true;
     int ordinal = 0;
