@@ -34,8 +34,11 @@
 // Each run forks its stations, lets them go at once and times the whole
 // from the go to the last station's end: "lines_per_s" is what all stations
 // posted together, "station_cpu_us" the stations' processor time per line
-// (user and system), which a loaded machine moves less than the wall time. Goal at the
-// installation's DELAY: faster than SQLite with 1 and with 12 stations.
+// (user and system), which a loaded machine moves less than the wall time.
+// Our row runs the peer's stations beside each run of its own, in pairs
+// whose order alternates, and the peer's row reports those runs: the
+// machine's drift falls on both alike. Goal at the installation's DELAY:
+// faster than SQLite with 1 and with 12 stations.
 //
 // The "Processes" rows count each station's start as well: every station is
 // a program started afresh (this program run again with "--station"), timed
@@ -221,9 +224,11 @@ double RunStations(int stations, Work work) {
     return failed ? -1 : seconds;
 }
 
-// Lines per station: fewer where each takes a DELAY of 100 ms or more.
+// Lines per station: fewer where each takes a DELAY of 100 ms or more. The
+// month's document file holds 64,000 records: every run of ours (three a
+// row, 12,000 lines at most) posts into it, and the started stations after.
 int LinesPerStation(int delay) {
-    return delay > 0 ? 15 : 1500;
+    return delay > 0 ? 15 : 1000;
 }
 
 void Report(benchmark::State& state, double seconds, int lines) {
@@ -235,37 +240,77 @@ void Report(benchmark::State& state, double seconds, int lines) {
     state.counters["lines_per_s"] = lines / seconds;
 }
 
-// Report, with the stations' processor time per line ("station_cpu_us"),
-// which the load of a shared machine moves less than the wall time.
+// One run of stations: its seconds (-1 when one failed) and the stations'
+// own processor seconds, which the load of a shared machine moves less than
+// the wall time.
+struct StationRun {
+    double seconds = -1;
+    double cpu = 0;
+};
+
+// `run` (its seconds) timed with the processor time of the stations it ended.
 template <class Run>
-void ReportForked(benchmark::State& state, int lines, Run run) {
+StationRun TimedRun(Run run) {
     const double before = ChildrenCpuSeconds();
-    Report(state, run(), lines);
-    state.counters["station_cpu_us"] = (ChildrenCpuSeconds() - before) * 1e6 / lines;
+    StationRun timed;
+    timed.seconds = run();
+    timed.cpu = ChildrenCpuSeconds() - before;
+    return timed;
 }
 
-void BM_Ours_Stations(benchmark::State& state) {
-    TheFirm();
-    const int stations = static_cast<int>(state.range(0));
-    const int delay = static_cast<int>(state.range(1));
-    const int each = LinesPerStation(delay);
+// Runs reported as Report does, with the stations' processor time per line
+// of all runs ("station_cpu_us").
+template <class NextRun>
+void ReportStationRuns(benchmark::State& state, int lines, NextRun next) {
+    double cpu = 0;
+    std::int64_t linesRun = 0;
     for (auto _ : state) {
-        const std::int32_t base = TakeDocumentNumbers(stations, each);
-        ReportForked(state, stations * each, [&] {
-            return RunStations(stations, [&](int s) {
-                LockRetryDelay = delay;
-                OpenDocumentFile(WorkingPeriod.MonthText);
-                if (!DocumentFile || !DocumentFile->OK()) return false;
-                OpenCardFile(kWarehouse);
-                if (!bench::PostDocumentsAsUser(*CardFile, FirstNumber(base, s, each),
-                                                StationLines(s, each)))
-                    return false;
-                CloseCardFile();
-                CloseMonthDocumentFile();
-                return true;
-            });
-        });
+        const StationRun run = next();
+        cpu += run.cpu;
+        linesRun += lines;
+        Report(state, run.seconds, lines);
     }
+    if (linesRun > 0) state.counters["station_cpu_us"] = cpu * 1e6 / static_cast<double>(linesRun);
+}
+
+// The two kinds run in pairs, so that the machine's drift over the seconds a
+// row takes falls on both alike: our row runs the peer's stations beside each
+// run of ours and keeps them, by row, for the peer's row to report. Each
+// pair's fresh database is made before both, and the pair's order alternates,
+// so that neither kind always takes the same place.
+template <class Key>
+std::map<Key, std::vector<StationRun>>& KeptPeerRuns() {
+    static std::map<Key, std::vector<StationRun>> runs;
+    return runs;
+}
+
+std::string FreshDatabase();
+
+// Our row's runs, each with a run of the peer beside it (kept in `peer`):
+// `ours()` and `peerOn(database)` on a fresh database made before both.
+template <class Ours, class Peer>
+void ReportPairedRuns(benchmark::State& state, int lines, std::vector<StationRun>& peer, Ours ours,
+                      Peer peerOn) {
+    peer.clear();
+    ReportStationRuns(state, lines, [&] {
+        const std::string database = FreshDatabase();
+        const bool oursFirst = peer.size() % 2 == 0;
+        StationRun run;
+        if (oursFirst) run = ours();
+        peer.push_back(peerOn(database));
+        if (!oursFirst) run = ours();
+        return run;
+    });
+}
+
+// The peer's row: the runs our row kept, else runs of its own on a fresh
+// database each.
+template <class Peer>
+void ReportKeptRuns(benchmark::State& state, int lines, const std::vector<StationRun>& kept,
+                    Peer peerOn) {
+    std::size_t next = 0;
+    ReportStationRuns(state, lines,
+                      [&] { return next < kept.size() ? kept[next++] : peerOn(FreshDatabase()); });
 }
 
 using bench::Check;
@@ -442,20 +487,54 @@ bool SqliteStation(sqlite3* db, int station, int each, std::int32_t firstNumber)
     return true;
 }
 
+// One run of our forked stations, each posting its documents.
+StationRun OursForkedRun(int stations, int delay, int each) {
+    const std::int32_t base = TakeDocumentNumbers(stations, each);
+    return TimedRun([&] {
+        return RunStations(stations, [&](int s) {
+            LockRetryDelay = delay;
+            OpenDocumentFile(WorkingPeriod.MonthText);
+            if (!DocumentFile || !DocumentFile->OK()) return false;
+            OpenCardFile(kWarehouse);
+            if (!bench::PostDocumentsAsUser(*CardFile, FirstNumber(base, s, each),
+                                            StationLines(s, each)))
+                return false;
+            CloseCardFile();
+            CloseMonthDocumentFile();
+            return true;
+        });
+    });
+}
+
+// One run of SQLite's forked stations on the database `name`.
+StationRun SqliteForkedRun(int stations, int each, const std::string& name) {
+    return TimedRun([&] {
+        return RunStations(stations, [&](int s) {
+            return SqliteStation(OpenStationDatabase(name), s, each, FirstNumber(1, s, each));
+        });
+    });
+}
+
+void BM_Ours_Stations(benchmark::State& state) {
+    TheFirm();
+    const int stations = static_cast<int>(state.range(0));
+    const int delay = static_cast<int>(state.range(1));
+    const int each = LinesPerStation(delay);
+    ReportPairedRuns(
+        state, stations * each, KeptPeerRuns<std::pair<int, int>>()[{stations, delay}],
+        [&] { return OursForkedRun(stations, delay, each); },
+        [&](const std::string& database) { return SqliteForkedRun(stations, each, database); });
+}
+
+// The runs our row kept; its own when it runs alone.
 void BM_Sqlite_Stations(benchmark::State& state) {
     TheFirm();
     const int stations = static_cast<int>(state.range(0));
-    const int each = LinesPerStation(static_cast<int>(state.range(1)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string name = FreshDatabase();
-        state.ResumeTiming();
-        ReportForked(state, stations * each, [&] {
-            return RunStations(stations, [&](int s) {
-                return SqliteStation(OpenStationDatabase(name), s, each, FirstNumber(1, s, each));
-            });
-        });
-    }
+    const int delay = static_cast<int>(state.range(1));
+    const int each = LinesPerStation(delay);
+    ReportKeptRuns(
+        state, stations * each, KeptPeerRuns<std::pair<int, int>>()[{stations, delay}],
+        [&](const std::string& database) { return SqliteForkedRun(stations, each, database); });
 }
 
 // --- stations as programs started afresh
@@ -581,14 +660,6 @@ int StationMain(int argc, char** argv) {
     return SqliteStationProcess(argv[5], station, each, firstNumber) ? 0 : 2;
 }
 
-// One run of started stations: its seconds (-1 when one failed) and the
-// stations' own processor seconds, which the load of a shared machine moves
-// less than the wall time.
-struct StationRun {
-    double seconds = -1;
-    double cpu = 0;
-};
-
 StationRun TimedStationRun(int stations, const char* kind, int each, const std::string& db) {
     const double before = ChildrenCpuSeconds();
     StationRun run;
@@ -597,54 +668,21 @@ StationRun TimedStationRun(int stations, const char* kind, int each, const std::
     return run;
 }
 
-// Runs reported as Report does, with the stations' processor time per line
-// of all runs ("station_cpu_us").
-template <class NextRun>
-void ReportStationRuns(benchmark::State& state, int lines, NextRun next) {
-    double cpu = 0;
-    std::int64_t linesRun = 0;
-    for (auto _ : state) {
-        const StationRun run = next();
-        cpu += run.cpu;
-        linesRun += lines;
-        Report(state, run.seconds, lines);
-    }
-    if (linesRun > 0) state.counters["station_cpu_us"] = cpu * 1e6 / static_cast<double>(linesRun);
-}
-
-// The two kinds run in pairs, so that the machine's drift over the seconds a
-// row takes falls on both alike: our row runs the peer's stations beside each
-// run of ours and keeps them, by station count, for the peer's row to report.
-// Each pair's fresh database is made before both, and the pair's order
-// alternates: a started process costs more or less by what the machine did
-// just before (the writes of the database, another station's end), and so
-// neither kind always takes the same place.
-std::map<int, std::vector<StationRun>>& PeerRuns() {
-    static std::map<int, std::vector<StationRun>> runs;
-    return runs;
-}
-
-StationRun PeerRun(int stations, int each) {
-    return TimedStationRun(stations, "sqlite", each, FreshDatabase());
-}
-
 void BM_Ours_StationProcesses(benchmark::State& state) {
     TheFirm();
     const int stations = static_cast<int>(state.range(0));
     const int each = LinesPerStation(100);
     // Once untimed: the first start of a month builds its indexes.
     if (RunStationProcesses(1, "ours", each, "-") < 0) state.SkipWithError("a station failed");
-    std::vector<StationRun>& peer = PeerRuns()[stations];
-    peer.clear();
-    ReportStationRuns(state, stations * each, [&] {
-        const std::string database = FreshDatabase();
-        const bool oursFirst = peer.size() % 2 == 0;
-        StationRun ours;
-        if (oursFirst) ours = TimedStationRun(stations, "ours", each, "-");
-        peer.push_back(TimedStationRun(stations, "sqlite", each, database));
-        if (!oursFirst) ours = TimedStationRun(stations, "ours", each, "-");
-        return ours;
-    });
+    // A started process costs more or less by what the machine did just
+    // before (the writes of the database, another station's end): the
+    // pairs' alternating order spreads that over both kinds.
+    ReportPairedRuns(
+        state, stations * each, KeptPeerRuns<int>()[stations],
+        [&] { return TimedStationRun(stations, "ours", each, "-"); },
+        [&](const std::string& database) {
+            return TimedStationRun(stations, "sqlite", each, database);
+        });
 }
 
 // The runs our row kept; its own when it runs alone.
@@ -652,10 +690,10 @@ void BM_Sqlite_StationProcesses(benchmark::State& state) {
     TheFirm();
     const int stations = static_cast<int>(state.range(0));
     const int each = LinesPerStation(100);
-    const std::vector<StationRun>& kept = PeerRuns()[stations];
-    std::size_t next = 0;
-    ReportStationRuns(state, stations * each,
-                      [&] { return next < kept.size() ? kept[next++] : PeerRun(stations, each); });
+    ReportKeptRuns(state, stations * each, KeptPeerRuns<int>()[stations],
+                   [&](const std::string& database) {
+                       return TimedStationRun(stations, "sqlite", each, database);
+                   });
 }
 
 void ProcessArgs(benchmark::internal::Benchmark* b) {
@@ -671,7 +709,7 @@ void Args(benchmark::internal::Benchmark* b) {
     for (int delay : {100, 0})
         for (int stations : {1, 12}) b->Args({stations, delay});
     b->ArgNames({"stations", "delay"})
-        ->Iterations(1)
+        ->Iterations(3)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }
