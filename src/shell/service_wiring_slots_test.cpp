@@ -20,9 +20,8 @@
 #include "core/period_state.h"
 #include "core/program/extension_hooks.h"
 #include "core/program/period_lock.h"
-#include "partners/prices/annual_contracts.h"
 #include "partners/prices/card_access.h"
-#include "partners/supplier_goods.h"
+#include "windows/partners/supplier_goods.h"
 #include "platform/system/beep.h"
 #include "platform/system/main_window_post.h"
 #include "print/forms/label_printer.h"
@@ -129,9 +128,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
         KAVLEN_WIRING_SLOT(PerformanceLinkCalls.itemCardName),
         // codelists/accounting/revenue_accounts.h
         KAVLEN_WIRING_SLOT(RevenueAccountCalls.materialGroupOf),
-        // partners/prices/annual_contracts.h
-        KAVLEN_WIRING_SLOT(AnnualContractCalls.customerPriceCard),
-        KAVLEN_WIRING_SLOT(AnnualContractCalls.contractRemainings),
         // partners/supplier_goods.h
         KAVLEN_WIRING_SLOT(SupplierGoodsCalls.openFile),
         KAVLEN_WIRING_SLOT(SupplierGoodsCalls.rebuildFile),

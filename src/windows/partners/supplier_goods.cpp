@@ -1,4 +1,4 @@
-#include "partners/supplier_goods.h"
+#include "windows/partners/supplier_goods.h"
 
 #include <algorithm>
 #include <cstring>
