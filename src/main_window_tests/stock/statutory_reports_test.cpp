@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "accounting/statutory/excise_items.h"
 #include "accounting/statutory/intrastat_file.h"
+#include "stock/cards/excise_items.h"
 #include "windows/accounting/statutory/intrastat_editor.h"
 #include "windows/accounting/statutory/oro_notification.h"
 

@@ -41,8 +41,5 @@ void InstallStatutoryCalls();
 void InstallStockCardAgendaCalls();
 // The code-list transfer's archive dialog.
 void InstallStockTransferCalls();
-// The suppliers: the calls of partners/supplier_goods.h over the stock side's
-// item-partner file and cards.
-void InstallSupplierStockCalls();
 
 }  // namespace kavlen

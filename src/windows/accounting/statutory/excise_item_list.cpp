@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "accounting/statutory/excise_items.h"
+#include "stock/cards/excise_items.h"
 #include "windows/accounting/statutory/excise_items_window.h"
 
 namespace kavlen {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "accounting/statutory/excise_items.h"
 #include "base/storage/access_collection_file.h"
+#include "stock/cards/excise_items.h"
 #include "ui/dialogs/edit_dialog.h"
 
 namespace kavlen {

@@ -29,6 +29,7 @@
 #include "core/program/program_options.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "orders/received/orders_test_support.h"
 #include "partners/nazvy11_fixture.h"
 #include "partners/partner_register.h"
 #include "partners/partner_test_support.h"
@@ -379,10 +380,20 @@ TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
     const std::string site = SiteCode;
     SiteCode = "206";
     InvoiceTexts.secondFooter[0] = "Paticka";
-    InvoicePrintCalls.undeliveredOrderLines = [](const std::vector<std::int32_t>&) {
-        return std::vector<std::string>{"Podlozka 12 ks", "Hmozdinka 40 ks"};
-    };
-    const std::int32_t number = MakeInvoice(0);
+    // Received orders 5 and 3 of the working year as the lines window enters
+    // them, nothing of them delivered yet.
+    {
+        auto file = OpenOrderFile(WorkingPeriod.Year2);
+        for (const auto& [order, item, quantity] : {std::tuple{5, "100", 12.0}, {3, "200", 40.0}}) {
+            TPolozkyObj lines(WorkingPeriod.Year2, testing::StoreOrder(*file, order, 7),
+                              file.get());
+            testing::EnterLine(lines, 1001, item, quantity);
+        }
+    }
+    // The invoice's lines deliver orders 5 and 3.
+    const std::int32_t number = MakeInvoice(0, 2, 0, "Sroub M6", [](DocumentRecord& line, int n) {
+        line.inventoryNumber = n == 1 ? 5 : 3;
+    });
     for (const std::int16_t answer : {kResultNo, kResultYes}) {
         std::remove(PortFile().c_str());
         boxes_.Answer(answer);
@@ -398,21 +409,23 @@ TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
         };
         const auto footer = at("Paticka");
         ASSERT_LT(static_cast<std::size_t>(footer), lines.size());
+        const auto title = at("Objednane polozky, ktere nebyly dodany");  // the port's letters
         if (answer == kResultNo) {
-            EXPECT_EQ(static_cast<std::size_t>(at("Podlozka")), lines.size())
-                << "No prints no order lines";
+            EXPECT_EQ(static_cast<std::size_t>(title), lines.size()) << "No prints no order lines";
             continue;
         }
-        const auto title = at("Objednane polozky, ktere nebyly dodany");  // the port's letters
-        ASSERT_LT(static_cast<std::size_t>(title + 1), lines.size());
+        ASSERT_LT(static_cast<std::size_t>(title + 3), lines.size());
         EXPECT_EQ(lines[static_cast<std::size_t>(title + 1)],
                   std::string(static_cast<std::size_t>(JkpovMaskLength() + 41 + 11), '-'));
-        EXPECT_EQ(at("Podlozka"), title + 2);
-        EXPECT_EQ(at("Hmozdinka"), title + 3);
+        EXPECT_EQ(lines[static_cast<std::size_t>(title + 2)].rfind(testing::Shown("100"), 0), 0u)
+            << lines[static_cast<std::size_t>(title + 2)];
+        EXPECT_NE(lines[static_cast<std::size_t>(title + 2)].find("12.00"), std::string::npos);
+        EXPECT_EQ(lines[static_cast<std::size_t>(title + 3)].rfind(testing::Shown("200"), 0), 0u)
+            << lines[static_cast<std::size_t>(title + 3)];
+        EXPECT_NE(lines[static_cast<std::size_t>(title + 3)].find("40.00"), std::string::npos);
         EXPECT_EQ(footer, title + 6) << "two empty lines before the footer";
     }
     EXPECT_EQ(boxes_.Unanswered(), 0u);
-    InvoicePrintCalls.undeliveredOrderLines = nullptr;
     SiteCode = site;
 }
 

@@ -1,4 +1,4 @@
-#include "accounting/statutory/excise_items.h"
+#include "stock/cards/excise_items.h"
 
 #include <cmath>
 #include <cstring>
