@@ -389,6 +389,11 @@ TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
                               file.get());
             testing::EnterLine(lines, 1001, item, quantity);
         }
+        // What the lines window keeps open goes with it, and so does the
+        // command its list left for the window.
+        CloseOrderLines();
+        CloseBlockingCards();
+        PendingListCommand = 0;
     }
     // The invoice's lines deliver orders 5 and 3.
     const std::int32_t number = MakeInvoice(0, 2, 0, "Sroub M6", [](DocumentRecord& line, int n) {
@@ -417,10 +422,14 @@ TEST_F(InvoicePrintTest, Site206OffersTheUndeliveredOrderLinesAboveTheFooter) {
         ASSERT_LT(static_cast<std::size_t>(title + 3), lines.size());
         EXPECT_EQ(lines[static_cast<std::size_t>(title + 1)],
                   std::string(static_cast<std::size_t>(JkpovMaskLength() + 41 + 11), '-'));
-        EXPECT_EQ(lines[static_cast<std::size_t>(title + 2)].rfind(testing::Shown("100"), 0), 0u)
+        EXPECT_EQ(lines[static_cast<std::size_t>(title + 2)].rfind(
+                      FormatItemCode(testing::Item("100")), 0),
+                  0u)
             << lines[static_cast<std::size_t>(title + 2)];
         EXPECT_NE(lines[static_cast<std::size_t>(title + 2)].find("12.00"), std::string::npos);
-        EXPECT_EQ(lines[static_cast<std::size_t>(title + 3)].rfind(testing::Shown("200"), 0), 0u)
+        EXPECT_EQ(lines[static_cast<std::size_t>(title + 3)].rfind(
+                      FormatItemCode(testing::Item("200")), 0),
+                  0u)
             << lines[static_cast<std::size_t>(title + 3)];
         EXPECT_NE(lines[static_cast<std::size_t>(title + 3)].find("40.00"), std::string::npos);
         EXPECT_EQ(footer, title + 6) << "two empty lines before the footer";
