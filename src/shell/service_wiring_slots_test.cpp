@@ -21,7 +21,6 @@
 #include "platform/system/main_window_post.h"
 #include "sales/cash_desk/eet/eet_transport.h"
 #include "sales/invoices/invoice_list.h"
-#include "sales/print_blocks/eet_print.h"
 #include "shell/dialogs/cashier_login.h"
 #include "shell/dialogs/period_dialogs.h"
 #include "shell/dialogs/program_files_window.h"
@@ -51,9 +50,6 @@ std::vector<WiringSlot> LowerLayerSlots() {
     return {
         // windows/sales/cash_desk/barcode_bridge.h
         KAVLEN_WIRING_SLOT(BarcodeBridgeCalls.labelJobEnded),
-        // sales/print_blocks/eet_print.h
-        KAVLEN_WIRING_SLOT(EetPrintCalls.saleRegistered),
-        KAVLEN_WIRING_SLOT(EetPrintCalls.registerSale),
         // sales/invoices/invoice_list.h
         KAVLEN_WIRING_SLOT(InvoiceListCalls.showDuplicateInvoices),
         // windows/sales/prints/mail_composer.h

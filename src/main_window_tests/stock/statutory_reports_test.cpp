@@ -14,6 +14,7 @@
 
 #include "accounting/statutory/intrastat_file.h"
 #include "stock/cards/excise_items.h"
+#include "stock/cards/excise_items_test_support.h"
 #include "windows/accounting/statutory/intrastat_editor.h"
 #include "windows/accounting/statutory/oro_notification.h"
 
@@ -488,18 +489,8 @@ TEST_F(StatutoryEntriesTest, TheCardListMarksTheExciseItemsOfItsWarehouse) {
     CreateDocumentFile();
     EnsureInvoiceMonthFile(WorkingPeriod.MonthText, WorkingPeriod.YearText2);
     testing::WriteWarehouseCards("01/001", {{"100", "Nafta"}, {"200", "Sroub"}});
-    {
-        TExciseItemFile file;
-        ExciseItemRecord r{};
-        r.key.Assign(ExciseItemKey(1001, TextToItemKey("100", ItemKeyType())));
-        r.warehouse = 1001;
-        r.type = 9;
-        r.volume = 1.0;
-        r.flags = 1;
-        file.LockWhole();
-        file.InsertOrUpdate(&r);
-        file.UnlockWhole();
-    }
+    testing::StoreExciseItem(1001, TextToItemKey("100", ItemKeyType()),
+                             testing::ExciseItem(9, 1.0));
     std::vector<std::string> lines;
     bool openWhileShown = false;
     testing::OnNextModalOf<TDialogSklad>([&](TDialogSklad* list) {

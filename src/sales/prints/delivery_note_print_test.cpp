@@ -20,7 +20,7 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/print_blocks/print_doc_test_support.h"
 #include "sales/prints/chemical_register.h"
-#include "stock/cards/excise_items.h"
+#include "stock/cards/excise_items_test_support.h"
 #include "stock/documents/document_registry.h"
 #include "stock/posting/stock_card_file.h"
 #include "stock/posting/stock_card_test_support.h"
@@ -352,20 +352,9 @@ TEST_F(DeliveryNotePrintTest, SalesSlipStatesTheExciseDutyOfItsGoods) {
     const DocumentRecord header = DocumentFile->Rec;
     GlobalSettings.exciseProofOn = true;
     GlobalSettings.exciseProof = {{"NAFTA", "27102011", 0}};
-    {
-        // The excise item as its window stores it: sparkling wine of 0.75 l,
-        // 6 x 0.75 l at 2340 Kč/hl.
-        TExciseItemFile items;
-        ExciseItemRecord r{};
-        r.key.Assign(ExciseItemKey(1001, TextToItemKey("Sek", ItemKeyType())));
-        r.warehouse = 1001;
-        r.type = 3;
-        r.volume = 0.75;
-        r.flags = 1;
-        items.LockWhole();
-        items.InsertOrUpdate(&r);
-        items.UnlockWhole();
-    }
+    // Sparkling wine of 0.75 l: 6 x 0.75 l at 2340 Kč/hl.
+    testing::StoreExciseItem(1001, TextToItemKey("Sek", ItemKeyType()),
+                             testing::ExciseItem(3, 0.75));
     const std::string sentence = K("V ceně zboží je obsažena spotřební daň ve výši 105.30 Kč"_kam);
     for (const int kind : {kSalesSlip, kDeliveryNote}) {
         SCOPED_TRACE(kind);

@@ -6,22 +6,11 @@
 
 #include "core/program_ini.h"
 #include "platform/host_path.h"
+#include "stock/cards/excise_items_test_support.h"
 #include "stock/documents/document_test_support.h"
 
 namespace kavlen::testing {
 namespace {
-
-ExciseItemRecord Item(int type, double volume, double fixedRate = 0, double percentage = 0,
-                      double retail = 0) {
-    ExciseItemRecord r{};
-    r.type = static_cast<std::int16_t>(type);
-    r.volume = volume;
-    r.fixedRate = fixedRate;
-    r.percentage = percentage;
-    r.retailPrice = retail;
-    r.flags = 1;
-    return r;
-}
 
 class ExciseItemsTest : public DocumentTest {
 protected:
@@ -45,13 +34,13 @@ TEST_F(ExciseItemsTest, TheDutyOfALineFollowsItsType) {
         double duty;
     };
     const Case cases[] = {
-        {"spirits 10 x 0.7 l at 40 %", Item(1, 0.7, 26500, 40), 10, 742.00},
-        {"beer 100 x 0.5 l", Item(2, 0.5, 24), 100, 12.00},
-        {"sparkling wine 6 x 0.75 l", Item(3, 0.75), 6, 105.30},
-        {"cigarettes 10 packs of 20 at 100", Item(6, 20, 0, 0, 100), 10, 384.00},
-        {"cigarettes of no piece", Item(6, 20, 0, 0, 100), 0, 0},
-        {"diesel 1000 l", Item(9, 1), 1000, 10950},
-        {"type 2 of no rate", Item(4, 1), 10, 0},
+        {"spirits 10 x 0.7 l at 40 %", ExciseItem(1, 0.7, 26500, 40), 10, 742.00},
+        {"beer 100 x 0.5 l", ExciseItem(2, 0.5, 24), 100, 12.00},
+        {"sparkling wine 6 x 0.75 l", ExciseItem(3, 0.75), 6, 105.30},
+        {"cigarettes 10 packs of 20 at 100", ExciseItem(6, 20, 0, 0, 100), 10, 384.00},
+        {"cigarettes of no piece", ExciseItem(6, 20, 0, 0, 100), 0, 0},
+        {"diesel 1000 l", ExciseItem(9, 1), 1000, 10950},
+        {"type 2 of no rate", ExciseItem(4, 1), 10, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ExciseLineDuty(c.item, c.quantity), c.duty, 0.005) << c.what;
@@ -73,19 +62,9 @@ TEST_F(ExciseItemsTest, TheRatePeriodFollowsTheWorkingMonth) {
 }
 
 TEST_F(ExciseItemsTest, ADocumentsTotalLeavesCigarettesOut) {
-    {
-        TExciseItemFile file;
-        const std::pair<const char*, ExciseItemRecord> items[] = {{"100", Item(1, 0.7, 26500, 40)},
-                                                                  {"200", Item(6, 20, 0, 0, 100)},
-                                                                  {"300", Item(2, 0.5, 24)}};
-        for (auto [item, r] : items) {
-            r.key.Assign(ExciseItemKey(1001, item));
-            r.warehouse = 1001;
-            file.LockWhole();
-            file.InsertOrUpdate(&r);
-            file.UnlockWhole();
-        }
-    }
+    StoreExciseItem(1001, "100", ExciseItem(1, 0.7, 26500, 40));
+    StoreExciseItem(1001, "200", ExciseItem(6, 20, 0, 0, 100));
+    StoreExciseItem(1001, "300", ExciseItem(2, 0.5, 24));
     TExciseItemFile file;
     for (auto [item, quantity] :
          {std::pair{"100", 10.0}, {"200", 10.0}, {"300", 100.0}, {"999", 5.0}}) {
