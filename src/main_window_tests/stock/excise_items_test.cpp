@@ -36,7 +36,7 @@
 #include "ui/dialogs/lookup_window.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_test_support.h"
-#include "windows/accounting/statutory/excise_item_list.h"
+#include "stock/cards/excise_item_list.h"
 #include "windows/accounting/statutory/excise_items_window.h"
 #include "windows/stock/documents/document_line_dialog.h"
 #include "windows/stock/documents/document_list_window.h"

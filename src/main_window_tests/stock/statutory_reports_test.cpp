@@ -54,7 +54,7 @@
 #include "ui/dialogs/choice_controls.h"
 #include "ui/dialogs/list_box_dialog.h"
 #include "ui/screen/ui_test_support.h"
-#include "windows/accounting/statutory/excise_item_list.h"
+#include "stock/cards/excise_item_list.h"
 #include "windows/codelists/exchange_rate_sheet.h"
 #include "windows/partners/prices/price_list_ext_dialog.h"
 #include "windows/sales/invoice_reports/invoice_book_test_support.h"

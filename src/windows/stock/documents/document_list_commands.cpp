@@ -7,7 +7,7 @@
 #include "stock/documents/document_file.h"
 #include "stock/documents/document_registry.h"
 #include "stock/prints/stock_document_print.h"
-#include "windows/accounting/statutory/excise_item_list.h"
+#include "stock/cards/excise_item_list.h"
 #include "windows/accounting/statutory/intrastat_editor.h"
 #include "windows/accounting/statutory/intrastat_work.h"
 #include "windows/reports/exports/dbf_export_commands.h"

@@ -1,4 +1,4 @@
-#include "windows/accounting/statutory/excise_item_list.h"
+#include "stock/cards/excise_item_list.h"
 
 #include <memory>
 
