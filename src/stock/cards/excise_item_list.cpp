@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "stock/cards/excise_items.h"
-#include "windows/accounting/statutory/excise_items_window.h"
 
 namespace kavlen {
 namespace {

@@ -83,6 +83,10 @@ double DefaultExciseRate(int type) {
     }
 }
 
+bool ExciseEvidenceOn() {
+    return GlobalSettings.exciseProofOn;
+}
+
 std::string ExciseItemFileName() {
     return DataDirectory + "\\KVC11.DAT";
 }

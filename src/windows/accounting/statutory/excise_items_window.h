@@ -70,7 +70,6 @@ private:
     TDanovePolozky& list_;
 };
 
-bool ExciseEvidenceOn();
 // 396.
 void RunExciseItems();
 // The editor of one item of a warehouse (725 of the card list).
