@@ -22,6 +22,13 @@ namespace {
 
 const char* const kBatchFiles[] = {"KOF.RDA", "UCSPO.RDA", "NAZVY11.RDA"};
 
+// An archive's name as the ZIP layer takes it: without trailing blanks.
+std::string ZipName(std::string_view name) {
+    std::string trimmed(name);
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    return trimmed;
+}
+
 }  // namespace
 
 std::string BatchFolder() {
@@ -73,7 +80,7 @@ std::string BatchZipName() {
 bool WriteBatchToMedium(std::string_view targetPath) {
     std::string path(targetPath);
     while (!path.empty() && path.back() == '\\') path.pop_back();
-    const bool written = ZipAddFiles(path + "\\" + BatchZipName(), BatchFolder(),
+    const bool written = ZipAddFiles(ZipName(path + "\\" + BatchZipName()), BatchFolder(),
                                      "KOF.RDA UCSPO.RDA NAZVY11.RDA", 0) == 0;
     EmptyBatchFolder();
     return written;
@@ -99,9 +106,7 @@ BatchRestore RestoreBatchFiles(std::string_view archive, const std::vector<std::
     ForceFileDir(scratch + "\\X");
     std::string list;
     for (const std::string& f : files) list += f + " ";
-    std::string name(archive);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    bool ok = ZipExtractFiles(name, scratch, list, 0) == 0;
+    bool ok = ZipExtractFiles(ZipName(archive), scratch, list, 0) == 0;
     for (const std::string& f : files) {
         if (ok && FileFound(scratch + "\\" + f)) {
             DeleteFile(work + "\\" + f);
