@@ -29,7 +29,6 @@
 #include "platform/host_path.h"
 #include "platform/write_faults.h"
 #include "sales/invoices/invoice_items.h"
-#include "sales/invoices/invoice_month_work.h"
 #include "sales/invoices/sales_test_support.h"
 #include "shell/shell_test_fixture.h"
 #include "stock/documents/document_registry.h"
@@ -37,6 +36,7 @@
 #include "testing/crash_walk.h"
 #include "windows/accounting/books/accounting_test_support.h"
 #include "windows/accounting/handover/kof_handover_run.h"
+#include "windows/sales/invoices/invoice_month_work.h"
 
 namespace kavlen {
 namespace {

@@ -6,8 +6,7 @@
 
 namespace kavlen {
 
-// The accounting hand-over: the archiver and ZIP tool behind the invoice
-// batches, and the cash book of the invoice agenda's cash transfer.
+// The accounting side: the cash entries of the document lines' invoices.
 void InstallAccountingCalls();
 // The archive of a period's data set that the document file's close asks for.
 void InstallArchiveCalls();
@@ -18,31 +17,24 @@ void InstallArchiveCalls();
 // lines list reads.
 void InstallDocumentInvoiceCalls();
 // The lines window of a stock document behind the document list.
-// The EET registration: the sale's registration and the window ticks while
-// it waits.
+// The EET registration: the window ticks while it waits.
 void InstallEetCalls();
 // The received and sent orders and blocking cards: the posted line's
-// follow-up, a deleted line's order and reservations, the invoice print's
-// undelivered lines.
+// follow-up, a deleted line's order and reservations.
 void InstallOrderCalls();
 // The returnable packaging: the document line list's packaging steps.
 void InstallPackagingCalls();
 // The partner register opened with the code lists.
 void InstallPartnerRegisterCalls();
-// Single services of the stock and partner layers: the card walk of
-// NAZVY30, the balances by country of origin, the stock-item pick list's
-// views and the caption after a card file opens.
+// Single services of the stock and partner layers: the stock-item pick
+// list's views and the caption after a card file opens.
 void InstallServiceSlotCalls();
-// The statutory reports: the excise items of a new item's document line,
-// and the excise duty of printed invoices.
+// The statutory reports: the excise items of a new item's document line.
 void InstallStatutoryCalls();
 // The stock-card agenda: the material-group side window of the list
 // windows' "Index" panels.
 void InstallStockCardAgendaCalls();
 // The code-list transfer's archive dialog.
 void InstallStockTransferCalls();
-// The suppliers: the calls of partners/supplier_goods.h over the stock side's
-// item-partner file and cards.
-void InstallSupplierStockCalls();
 
 }  // namespace kavlen

@@ -2,7 +2,6 @@
 #include "orders/blocking_cards/blocking_card_file.h"
 #include "orders/received/received_order_file.h"
 #include "orders/received/received_orders.h"
-#include "sales/prints/invoice_print.h"
 #include "shell/installers/installers.h"
 #include "stock/posting/document_lines.h"
 #include "stock/posting/order_link.h"
@@ -19,7 +18,6 @@ void InstallOrderCalls() {
     PostingFollowUpCalls.apply = ApplyLineFollowUp;
     DocumentLineCalls.releaseReservations = ReleaseDeletedLine;
     DocumentLineCalls.planReleaseReservations = PlanReleaseDeletedLine;
-    InvoicePrintCalls.undeliveredOrderLines = UndeliveredLineTexts;
     // A deleted line gives its order the coverage back: received orders
     // for issues, sent orders for receipts.
     DocumentOrderCalls.makeLineLink = MakeDocumentOrderLineLink;

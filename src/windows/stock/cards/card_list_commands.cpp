@@ -3,7 +3,7 @@
 #include "accounting/statutory/intrastat_file.h"
 #include "core/program/working_period.h"
 #include "sales/invoices/invoice_list.h"
-#include "windows/accounting/statutory/excise_item_list.h"
+#include "stock/cards/excise_item_list.h"
 #include "windows/accounting/statutory/excise_items_window.h"
 #include "windows/agendas/recipes/recipe_assignment.h"
 #include "windows/orders/blocking_cards/blocking_card_windows.h"

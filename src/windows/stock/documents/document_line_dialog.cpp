@@ -49,7 +49,6 @@
 #include "partners/prices/customer_prices.h"
 #include "partners/prices/price_list.h"
 #include "platform/system/regional_settings.h"
-#include "print/forms/label_printer.h"
 #include "sales/cash_desk/customer_display.h"
 #include "stock/cards/barcode_table.h"
 #include "stock/cards/card_lookups.h"
@@ -71,6 +70,7 @@
 #include "stock/posting/order_link.h"
 #include "stock/posting/stock_card_file.h"
 #include "stock/posting/stock_consistency_check.h"
+#include "stock/prints/label_printer.h"
 #include "ui/foreign_price.h"
 #include "ui/screen/screen_text.h"
 #include "ui/screen/ui_translation.h"
@@ -717,7 +717,8 @@ void TPoriVetaB::SetData(const void* record, std::size_t size) {
     ShowDiscountChoices();
     // Labels numbering shelves keep each shelf number of the warehouse once.
     shelfTaken_ = Old.weight;
-    if (LabelUsesShelfNumbers() && CardFile) RebuildUsedShelfNumbers(Working.warehouse);
+    if (LabelUsesShelfNumbers() && CardFile)
+        RebuildUsedShelfNumbers(Working.warehouse, CardFile.get());
     ApplyLineLocks();
     if (characteristic_ == 10) ApplyOwnProductionPrice(false);
     // The warehouse's cards against its documents, once a day.

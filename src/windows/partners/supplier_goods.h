@@ -7,10 +7,9 @@
 //     TZbozi goods("  12", suppliers); // its live links, ordered by item name
 //     goods.TakeIn(&edit);             // stores key 0012 + 01005 + item
 //
-// The file and the stock cards belong to the stock side: this module reaches
-// them through SupplierGoodsCalls and CardAccessCalls (partners/prices/card_access.h),
-// which start-up installs. Reads and stores
-// go through the indexed file's own sharing; a deleted link stays with
+// The file (stock/documents/item_partner_file.h) and the stock cards belong
+// to the stock side, which this module reads directly. Reads and stores go
+// through the indexed file's own sharing; a deleted link stays with
 // active byte 0 until the list closes and rebuilds the file, which the
 // rebuild skips while another station holds it open.
 //
@@ -20,7 +19,6 @@
 // it, each within its own year.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,14 +34,6 @@
 namespace kavlen {
 
 class TIndexedFile;
-
-struct SupplierGoodsCallTable {
-    // KS3M03.DAT opened (created empty when missing); null when it cannot be.
-    std::function<std::unique_ptr<TIndexedFile>()> openFile;
-    // Rebuilds KS3M03.DAT keeping its live links, unless another station has it open.
-    std::function<void()> rebuildFile;
-};
-extern SupplierGoodsCallTable SupplierGoodsCalls;
 
 #pragma pack(push, 1)
 // The goods dialog's buffer.

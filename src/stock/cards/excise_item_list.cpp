@@ -1,9 +1,8 @@
-#include "windows/accounting/statutory/excise_item_list.h"
+#include "stock/cards/excise_item_list.h"
 
 #include <memory>
 
-#include "accounting/statutory/excise_items.h"
-#include "windows/accounting/statutory/excise_items_window.h"
+#include "stock/cards/excise_items.h"
 
 namespace kavlen {
 namespace {

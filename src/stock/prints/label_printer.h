@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -61,18 +60,6 @@ extern std::int32_t ItemCodeLength;
 // label printing.
 extern bool LabelPrinterConfigured;
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct LabelPrinterCallTable {
-    // Services of higher layers that start-up installs.
-    // 1 when material groups are kept per item, 2 per warehouse (unset: 2).
-    std::function<int()> materialGroupStorage;
-    // The item's barcode text when no EAN prefix is configured (unset: empty).
-    std::function<void(const StockCardRecord& card, std::string& text)> itemBarcode;
-    // The open stock-card file of the current warehouse, or null.
-    std::function<TIndexedFile*()> currentCardFile;
-};
-extern LabelPrinterCallTable LabelPrinterCalls;
-
 // Reads [LabelPrinter] of KAVLEN.INI (drive C's copy first when the data
 // directory lies on another drive).
 void LoadLabelPrinterSettings();
@@ -83,7 +70,8 @@ bool LabelUsesShelfNumbers();
 std::string LabelConfigurationError();
 // The label's barcode text: the EAN prefix, in shelf mode with the shelf
 // number padded to the configured digits, and the check digit after twelve
-// digits; without a prefix the item's own barcode text. False (text empty)
+// digits; without a prefix the item's own barcode text (the extension's
+// label text, or else the item's code). False (text empty)
 // when the settings or the shelf number cannot make a valid code; `problem`
 // then says why (screen code page).
 bool LabelBarcodeText(const StockCardRecord& card, std::string& text,
@@ -97,8 +85,9 @@ bool BuildItemLabel(const StockCardRecord& card, std::int32_t copies, std::strin
 bool PrintItemLabel(const StockCardRecord& card, std::int32_t copies);
 
 // The table of shelf numbers in use (shelf mode only; otherwise every number
-// is free). Numbers above 1000 count as the number divided by 10.
-void RebuildUsedShelfNumbers(std::int32_t warehouse);
+// is free), read from the warehouse's open card file. Numbers above 1000
+// count as the number divided by 10.
+void RebuildUsedShelfNumbers(std::int32_t warehouse, TIndexedFile* cardFile);
 bool IsShelfNumberFree(std::int32_t n);
 void ReleaseShelfNumber(std::int32_t n);
 void TakeShelfNumber(std::int32_t n);

@@ -15,14 +15,11 @@
 // the yearly index; a failure before the rename removes the work file, keeps
 // the month file as it was and says so.
 //
-// The cash book is the accounting subsystem's, a folder above this one; it is
-// reached through the calls below, which start-up fills and whose defaults
-// find no entry and write none. Without the writer the transfer asks nothing
-// and says that nothing was written.
+// The cash book is the accounting subsystem's (accounting/books/cash_book.h,
+// cash_documents.h): the transfer asks it for the entry and the next number
+// and has it write the invoice's cash document.
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,26 +28,6 @@
 namespace kavlen {
 
 class TSeznamFAK;
-
-// The calls up to the folders above, filled by their installers at start-up.
-struct InvoiceMonthWorkCallTable {
-    // --- the cash book (installed by the accounting subsystem)
-    // The cash book holds document `number` of the cash desk (default no).
-    std::function<bool(int cashDesk, std::int32_t number)> cashBookHasEntry;
-    // The cash book's next document number of the cash desk (default 0).
-    std::function<std::int32_t(int cashDesk)> cashBookNextNumber;
-    // Cash documents are numbered by the sales slip ("dle prodejky"; default no).
-    std::function<bool()> cashDocumentsNumberedBySlip;
-    // Writes the cash-book entry "úhrada faktury " for the invoice as document
-    // `number` of its cash desk; the created number, or 0 when none was written.
-    // Empty until the cash book is installed.
-    std::function<std::int32_t(const InvoiceHeaderRecord& header, std::int32_t number)>
-        writeInvoiceCashEntry;
-    // Holds the cash book open for the transfer's run of documents until the
-    // handle it gives goes (default none: each document opens it).
-    std::function<std::shared_ptr<void>()> holdCashBookOpen;
-};
-extern InvoiceMonthWorkCallTable InvoiceMonthWorkCalls;
 
 // Takes the invoice's in-use mark without a message; false when another
 // station has it in use or the invoice is gone.

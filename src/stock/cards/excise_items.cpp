@@ -1,4 +1,4 @@
-#include "accounting/statutory/excise_items.h"
+#include "stock/cards/excise_items.h"
 
 #include <cmath>
 #include <cstring>
@@ -81,6 +81,10 @@ double DefaultExciseRate(int type) {
         default:
             return 0;
     }
+}
+
+bool ExciseEvidenceOn() {
+    return GlobalSettings.exciseProofOn;
 }
 
 std::string ExciseItemFileName() {

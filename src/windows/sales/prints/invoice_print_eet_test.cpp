@@ -1,5 +1,5 @@
-// The invoice print with the real EET registration as start-up installs it,
-// against the local HTTPS stand-in: the codes on every copy, the store.
+// The invoice print with the real EET registration, against the local HTTPS
+// stand-in: registered once, the codes on every copy, the store.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,26 +10,19 @@
 #include "base/text/code_page.h"
 #include "platform/host_path.h"
 #include "sales/cash_desk/eet/eet_registration.h"
-#include "sales/cash_desk/eet/eet_test_support.h"
-#include "shell/installers/installers.h"
+#include "sales/cash_desk/eet/eet_stand_in_fixture.h"
 #include "windows/sales/prints/invoice_print_test_support.h"
 
 namespace kavlen {
 namespace {
 
-class EetInvoicePrintTest : public testing::InvoicePrintFixture {
+class EetInvoicePrintTest : public testing::EetStandInFixture<testing::InvoicePrintFixture> {
 protected:
-    static void SetUpTestSuite() { mock_ = new testing::EetMockService; }
-    static void TearDownTestSuite() {
-        delete mock_;
-        mock_ = nullptr;
-    }
     void SetUp() override {
         InvoicePrintFixture::SetUp();
         ASSERT_TRUE(mock_->Running());
         ::chmod(File("config/kavlen/station.ini").c_str(), 0600);
         ::mkdir(File("station").c_str(), 0700);
-        InstallEetCalls();
         testing::UseEetStandIn(*mock_, File("station"));
         ParamValues.firmTaxNumber = "00000019";
         Ks3ParConfig.copies = 1;
@@ -56,7 +49,10 @@ protected:
         const std::string store = StoreText();
         EXPECT_EQ(testing::Occurrences(store, "\n"), 1u) << "kept without a FIK for the next print";
         EXPECT_EQ(store.substr(store.size() - 3), "||\n") << store;
-        EXPECT_EQ(Stored(number).flags & kInvPosted, kInvPosted);
+        const InvoiceHeaderRecord stored = Stored(number);
+        EXPECT_NE(stored.flags & kInvPrinted, 0);
+        EXPECT_EQ(stored.flags & (kInvPosted | kInvReleased), kInvPosted | kInvReleased)
+            << "an EET answer posts it";
         ASSERT_FALSE(boxes_.Boxes().empty());
         EXPECT_NE(CodePageToUtf8(kWin1250, boxes_.Boxes().back().text).find(says),
                   std::string::npos)
@@ -65,10 +61,7 @@ protected:
     std::string StoreText() const {
         return testing::PythonRecords(HostPath(EETSettings.storePath));
     }
-
-    static testing::EetMockService* mock_;
 };
-testing::EetMockService* EetInvoicePrintTest::mock_ = nullptr;
 
 TEST_F(EetInvoicePrintTest, StoredFikIsPrintedOnEveryCopyWithoutAskingOrSending) {
     mock_->SetMode("fik");

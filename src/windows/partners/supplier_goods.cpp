@@ -1,4 +1,4 @@
-#include "partners/supplier_goods.h"
+#include "windows/partners/supplier_goods.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,11 +13,10 @@
 #include "core/program/item_keys.h"
 #include "core/program/working_period.h"
 #include "partners/partner_register.h"
-#include "partners/prices/card_access.h"
+#include "stock/documents/item_partner_file.h"
+#include "stock/posting/stock_card_file.h"
 
 namespace kavlen {
-
-SupplierGoodsCallTable SupplierGoodsCalls;
 
 namespace {
 
@@ -39,7 +38,7 @@ bool ReadCardOf(int warehouse, std::string_view item, std::string_view month, st
                 StockCardRecord& card) {
     card = StockCardRecord{};
     card.name.Assign(std::string(30, ' '));
-    return CardAccessCalls.readCard && CardAccessCalls.readCard(warehouse, item, month, year, card);
+    return ReadStockCardOfPeriod(warehouse, item, month, year, card);
 }
 
 int LineWarehouse(const std::string& line) {
@@ -72,7 +71,7 @@ std::string SupplierGoodsKey(std::string_view prefix, int warehouse, std::string
 
 TDodavatele::TDodavatele() : TAccessCollection(10, 10) {
     Duplicates = true;
-    if (SupplierGoodsCalls.openFile) file_ = SupplierGoodsCalls.openFile();
+    file_ = OpenItemPartnerFile();
     std::string remembered;
     if (file_) {
         for (std::int32_t n = 0; n < file_->TotalRecords(); ++n) {
@@ -94,7 +93,7 @@ TDodavatele::~TDodavatele() {
     const bool rebuild = Modified;
     FreeAll();
     file_.reset();
-    if (rebuild && SupplierGoodsCalls.rebuildFile) SupplierGoodsCalls.rebuildFile();
+    if (rebuild) RebuildItemPartnerFile();
 }
 
 int TDodavatele::Compare(Key key1, Key key2) {

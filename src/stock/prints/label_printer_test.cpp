@@ -8,10 +8,11 @@
 
 #include "base/storage/indexed_file.h"
 #include "base/text/code_page_literal.h"
+#include "core/program/item_keys.h"
 #include "platform/host_path.h"
 #include "print/channel/print_test_fixture.h"
 #include "print/channel/printer_ports.h"
-#include "print/forms/label_printer.h"
+#include "stock/prints/label_printer.h"
 
 namespace kavlen {
 namespace {
@@ -27,11 +28,9 @@ protected:
         DataDirectory = "C:\\FIRMA\\";
         ItemCodeLength = 8;
         LabelPrinterConfigured = false;
-        LabelPrinterCalls.materialGroupStorage = nullptr;
     }
     void TearDown() override {
-        LabelPrinterCalls.currentCardFile = nullptr;
-        LabelPrinterCalls.materialGroupStorage = nullptr;
+        ItemKeyConfig.iniMaterialGroupStorage = 0;
         LabelSettings = LabelPrinterSettings{};
         PrintTest::TearDown();
     }
@@ -137,13 +136,7 @@ TEST_F(LabelPrinterTest, BarcodeTextPadsTheShelfNumberAndAddsTheCheckDigit) {
     Configure("[LabelPrinter]\r\nCISKOD=1,1\r\n");
     std::string text = "old";
     EXPECT_TRUE(LabelBarcodeText(Card("A", 1), text));
-    EXPECT_EQ(text, "");  // no prefix and no item barcode
-    LabelPrinterCalls.itemBarcode = [](const StockCardRecord& card, std::string& code) {
-        code = "K" + card.name.Str();
-    };
-    EXPECT_TRUE(LabelBarcodeText(Card("A", 1), text));
-    EXPECT_EQ(text, "KA");
-    LabelPrinterCalls.itemBarcode = nullptr;
+    EXPECT_EQ(text, "00001") << "no prefix: the item's own code";
 }
 
 TEST_F(LabelPrinterTest, BadSettingsRefuseTheLabelAndSendNothing) {
@@ -167,7 +160,7 @@ TEST_F(LabelPrinterTest, SettingsKeysAndDefaults) {
     EXPECT_EQ(ReadFileBytes(PortFile(1)), "\r\nP1\r\n");
 
     // A barcode field of four elements; a name without KODCZ loses its accents.
-    LabelPrinterCalls.materialGroupStorage = [] { return 1; };
+    ItemKeyConfig.iniMaterialGroupStorage = 1;  // [Global] ULOZENIMS
     MapPorts("[Ports]\nCOM2=" + tmp_.File("serial") + "\n");
     Configure(
         "[LabelPrinter]\r\nCOM=2\r\nEAN13=859123456789\r\nCARKOD=5, 6,1,3\r\nNAZEV=1\r\nDELKAKODU=10\r\n");
@@ -183,7 +176,7 @@ TEST_F(LabelPrinterTest, SettingsKeysAndDefaults) {
     Configure("[LabelPrinter]\r\nKODCZ=3\r\nDELKAKODU=9\r\nLPT=12345\r\n");
     EXPECT_EQ(LabelSettings.nameCodePage, 4);
     EXPECT_EQ(LabelSettings.port, "LPT1");
-    LabelPrinterCalls.materialGroupStorage = [] { return 2; };
+    ItemKeyConfig.iniMaterialGroupStorage = 2;
     Configure("[LabelPrinter]\r\nDELKAKODU=9\r\n");
     EXPECT_EQ(ItemCodeLength, 9);
 }
@@ -221,10 +214,7 @@ TEST_F(LabelPrinterTest, UsedShelfNumbersOfTheWarehousesCardFile) {
     };
     auto first = makeCards("KVM01001.M01", {5, 1234, 2000, 0, 999});
     auto second = makeCards("KVM01002.M01", {7});
-    TIndexedFile* current = first.get();
-    LabelPrinterCalls.currentCardFile = [&current] { return current; };
-
-    RebuildUsedShelfNumbers(1001);
+    RebuildUsedShelfNumbers(1001, first.get());
     for (int taken : {5, 123, 1234, 200, 999}) EXPECT_FALSE(IsShelfNumberFree(taken)) << taken;
     for (int free : {0, 6, 1000, 1001, -3, 7}) EXPECT_TRUE(IsShelfNumberFree(free)) << free;
     TakeShelfNumber(6);
@@ -236,11 +226,10 @@ TEST_F(LabelPrinterTest, UsedShelfNumbersOfTheWarehousesCardFile) {
     EXPECT_FALSE(IsShelfNumberFree(456));
     ReleaseShelfNumber(4567);
     EXPECT_TRUE(IsShelfNumberFree(456));
-    RebuildUsedShelfNumbers(1001);  // the same warehouse: the table stays
+    RebuildUsedShelfNumbers(1001, first.get());  // the same warehouse: the table stays
     EXPECT_FALSE(IsShelfNumberFree(6));
 
-    current = second.get();
-    RebuildUsedShelfNumbers(1002);  // another warehouse: only its numbers count
+    RebuildUsedShelfNumbers(1002, second.get());  // another warehouse: only its numbers count
     EXPECT_FALSE(IsShelfNumberFree(7));
     EXPECT_TRUE(IsShelfNumberFree(123));
     EXPECT_TRUE(IsShelfNumberFree(6));

@@ -6,11 +6,10 @@
 //   const EetPrintCodes codes = RegisterPrintWithEet(print, 0, ParamValues.firmTaxNumber);
 //   print.EetTextLines = EetPrintLines(codes);
 //
-// The registration itself lies above the printing (sales/eet) and is reached
-// through the hooks below, installed at start-up; unset, nothing is
-// registered and the print carries no codes.
+// The registration is this folder's RegisterSaleForPrint
+// (eet_print_registration.h); with EET off it says why and the print carries
+// no codes.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,19 +31,6 @@ struct EetPrintCodes {
 EetPrintCodes MakeEetPrintCodes(std::string pkp, std::string bkp, std::string fik,
                                 std::string modeLine);
 
-// The calls up to the folders above, filled by their installers at start-up.
-struct EetPrintCallTable {
-    // Whether the sale (number + offset) is in the EET receipt store already
-    // (the delivery note's print; the invoice window asks the store itself).
-    std::function<bool(const InvoiceHeaderRecord& header, int numberOffset)> saleRegistered;
-    // Registers the sale (the header with the bases and VAT of the printed
-    // recapitulation) and gives its codes.
-    std::function<EetPrintCodes(const InvoiceHeaderRecord& header, int numberOffset,
-                                std::string_view sellerVatId)>
-        registerSale;
-};
-extern EetPrintCallTable EetPrintCalls;
-
 // The EET lines of the codes: empty, "BKP: ", "Fik: ", the mode line (state
 // 1) or empty, "PKP:", the PKP in pieces of 64, the rest, empty, "BKP: "
 // (state 2); none without codes.
@@ -52,7 +38,7 @@ std::vector<std::string> EetPrintLines(const EetPrintCodes& codes);
 
 // A copy of the document's header with the VAT bases and amounts of its own
 // recapitulation block (TPrintedDoc::VatRecapAmounts with its PricesWithVat)
-// is registered; no codes when no registration is installed.
+// is registered.
 EetPrintCodes RegisterPrintWithEet(const TPrintedDoc& doc, int numberOffset,
                                    std::string_view sellerVatId);
 

@@ -1,4 +1,4 @@
-#include "print/forms/label_printer.h"
+#include "stock/prints/label_printer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +15,8 @@
 #include "base/text/code_page.h"
 #include "base/text/code_page_literal.h"
 #include "base/text/text_routines.h"
+#include "core/program/extension_hooks.h"
+#include "core/program/item_keys.h"
 #include "platform/windows_error.h"
 #include "print/channel/print_channel.h"
 #include "print/channel/printer_ports.h"
@@ -26,7 +28,6 @@ namespace kavlen {
 LabelPrinterSettings LabelSettings;
 std::int32_t ItemCodeLength = 8;
 bool LabelPrinterConfigured = false;
-LabelPrinterCallTable LabelPrinterCalls;
 
 namespace {
 
@@ -86,8 +87,7 @@ void ApplyEntry(const std::string& key, const std::string& value) {
         s.nameCodePage = static_cast<std::int16_t>(TrimmedStrToInt(value));
     } else if (key == "DELKAKODU") {
         ItemCodeLength = TrimmedStrToInt(value);
-        if (LabelPrinterCalls.materialGroupStorage && LabelPrinterCalls.materialGroupStorage() == 1)
-            ItemCodeLength += 2;
+        if (MaterialGroupStorage() == 1) ItemCodeLength += 2;
     }
 }
 
@@ -194,7 +194,9 @@ bool LabelBarcodeText(const StockCardRecord& card, std::string& text, std::strin
     text.clear();
     const LabelPrinterSettings& s = LabelSettings;
     if (s.eanPrefix.empty()) {
-        if (LabelPrinterCalls.itemBarcode) LabelPrinterCalls.itemBarcode(card, text);
+        // The extension's text, or else the item's own code.
+        HookLabelText(&card, text);
+        if (text.empty()) text = StripChar('R', ' ', ItemKeyText(card.item.View()));
         return true;
     }
     std::string code = s.eanPrefix;
@@ -275,11 +277,9 @@ bool PrintItemLabel(const StockCardRecord& card, std::int32_t copies) {
     return true;
 }
 
-void RebuildUsedShelfNumbers(std::int32_t warehouse) {
+void RebuildUsedShelfNumbers(std::int32_t warehouse, TIndexedFile* file) {
     LabelPrinterSettings& s = LabelSettings;
     if (!s.shelfNumbering || warehouse == s.lastWarehouse) return;
-    TIndexedFile* file =
-        LabelPrinterCalls.currentCardFile ? LabelPrinterCalls.currentCardFile() : nullptr;
     if (file == nullptr || !file->IsOpen()) return;
     // Only this warehouse's numbers count as taken.
     s.usedShelfNumbers.fill(false);

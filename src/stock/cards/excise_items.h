@@ -57,6 +57,8 @@ double DefaultExciseRate(int type);
 // 1, 2 or 3: the rate period of the working month.
 int ExcisePeriod();
 std::string ExciseItemFileName();
+// The firm keeps excise evidence (exciseProofOn of the INI settings).
+bool ExciseEvidenceOn();
 
 class TExciseItemFile : public TIndexedFile {
 public:

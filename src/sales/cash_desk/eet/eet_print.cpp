@@ -1,11 +1,10 @@
-#include "sales/print_blocks/eet_print.h"
+#include "sales/cash_desk/eet/eet_print.h"
 
+#include "sales/cash_desk/eet/eet_print_registration.h"
 #include "sales/print_blocks/printed_document.h"
 #include "sales/print_blocks/vat_recap_block.h"
 
 namespace kavlen {
-
-EetPrintCallTable EetPrintCalls;
 
 EetPrintCodes MakeEetPrintCodes(std::string pkp, std::string bkp, std::string fik,
                                 std::string modeLine) {
@@ -35,7 +34,6 @@ std::vector<std::string> EetPrintLines(const EetPrintCodes& codes) {
 
 EetPrintCodes RegisterPrintWithEet(const TPrintedDoc& doc, int numberOffset,
                                    std::string_view sellerVatId) {
-    if (!EetPrintCalls.registerSale) return {};
     // The recapitulation keeps its amounts by VAT code (1..7), the header by
     // code - 1.
     const RecapAmounts recap = doc.VatRecapAmounts(doc.PricesWithVat);
@@ -44,7 +42,7 @@ EetPrintCodes RegisterPrintWithEet(const TPrintedDoc& doc, int numberOffset,
         copy.bases[k - 1] = recap.bases[static_cast<std::size_t>(k)];
         copy.vats[k - 1] = recap.vats[static_cast<std::size_t>(k)];
     }
-    return EetPrintCalls.registerSale(copy, numberOffset, sellerVatId);
+    return RegisterSaleForPrint(copy, numberOffset, sellerVatId);
 }
 
 }  // namespace kavlen

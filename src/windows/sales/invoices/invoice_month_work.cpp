@@ -1,7 +1,10 @@
-#include "sales/invoices/invoice_month_work.h"
+#include "windows/sales/invoices/invoice_month_work.h"
 
 #include <cstdio>
 
+#include "accounting/books/cash_book.h"
+#include "accounting/books/cash_book_run.h"
+#include "accounting/books/cash_documents.h"
 #include "base/files/file_set_rollback.h"
 #include "base/files/shared_access.h"
 #include "base/messages/message_box.h"
@@ -24,12 +27,6 @@
 
 namespace kavlen {
 
-InvoiceMonthWorkCallTable InvoiceMonthWorkCalls{
-    .cashBookHasEntry = [](int, std::int32_t) { return false; },
-    .cashBookNextNumber = [](int) { return 0; },
-    .cashDocumentsNumberedBySlip = [] { return false; },
-};
-
 bool ClaimInvoiceQuietly(TSeznamFAK& list, int index) {
     return list.SetInUseAt(index, true);
 }
@@ -44,19 +41,14 @@ void TransferCashInvoice(const InvoiceHeaderRecord& header) {
     const std::int32_t mark = CashBookMark(*CurrentItems);
     std::int32_t proposed = mark;
     if (proposed <= 0)
-        proposed = InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip()
-                       ? header.number
-                       : InvoiceMonthWorkCalls.cashBookNextNumber(desk);
-    if (mark == 0 || !InvoiceMonthWorkCalls.cashBookHasEntry(desk, mark)) {
+        proposed = CashDocumentsBySource() ? header.number : CashBookNextNumber(desk);
+    if (mark == 0 || !CashBookHasEntry(desk, mark)) {
         const std::string question =
             "Mám vytvořit pokladní doklad č. "_kam.str() + std::to_string(proposed) +
             " z faktury č. "_kam.str() + std::to_string(header.number) + " za " +
             RealToStrDec(static_cast<double>(header.total), 2) + " " + HomeCurrencyLabel;
         if (AskYesNo(question)) {
-            if (const std::int32_t created =
-                    InvoiceMonthWorkCalls.writeInvoiceCashEntry
-                        ? InvoiceMonthWorkCalls.writeInvoiceCashEntry(header, proposed)
-                        : 0;
+            if (const std::int32_t created = WriteInvoiceCashDocument(header, proposed);
                 created > 0)
                 SetCashBookMark(*CurrentItems, created);
         }
@@ -68,15 +60,8 @@ void TransferCashInvoice(const InvoiceHeaderRecord& header) {
 std::vector<std::int32_t> TransferCashInvoices() {
     std::vector<std::int32_t> skipped;
     if (!InvoiceList) return skipped;
-    if (!InvoiceMonthWorkCalls.writeInvoiceCashEntry) {
-        // Nothing to ask: no entry could be written.
-        ShowErrorBox(
-            "Pokladna účetního systému není k dispozici, do Pokladny nebylo nic zapsáno."_kam);
-        return skipped;
-    }
     TSeznamFAK& list = *InvoiceList;
-    const std::shared_ptr<void> cashBook =
-        InvoiceMonthWorkCalls.holdCashBookOpen ? InvoiceMonthWorkCalls.holdCashBookOpen() : nullptr;
+    CashBookRun cashBook;  // the book and its balance held open for the run
     OpenProgressWindow("Převod prodejů za hotové do Pokladny"_kam, 0, list.Count());
     for (int i = 0; i < list.Count(); ++i) {
         SetProgressWindowPos(i + 1);
