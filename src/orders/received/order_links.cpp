@@ -1,4 +1,4 @@
-#include "windows/orders/received/order_links.h"
+#include "orders/received/order_links.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,12 +19,11 @@
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
 #include "orders/blocking_cards/blocking_card_list.h"
+#include "orders/blocking_cards/order_stock_hooks.h"
 #include "orders/received/order_line_file.h"
 #include "orders/received/order_lines.h"
 #include "orders/received/received_order_file.h"
 #include "platform/file_system.h"
-#include "windows/orders/blocking_cards/order_stock_hooks.h"
-#include "windows/orders/received/order_lines_window.h"
 
 namespace kavlen {
 
@@ -647,10 +646,6 @@ void TReceivedOrderLineLink::ShowCoverageMessage(double newQuantity, double oldQ
         ordered == 0 ? 0 : (R(line_.covered) + newQuantity - oldQuantity) / ordered * 100;
     ConfirmOkCancel("Objednané množství "_kam.str() + RealToStr(ordered, 10, 2) + "\r" +
                     "vykryto na "_kam.str() + RealToStr(percent, 5, 2) + " procent"_kam.str());
-}
-
-void TReceivedOrderLineLink::ShowLines() {
-    if (lines_) RunOrderLinesWindow(order_, *lines_, false);
 }
 
 // ---------------------------------------------------------------- the factories

@@ -88,7 +88,6 @@ public:
                      double previousQuantity) override;
     std::string PlanCoverage(const DocumentRecord& line, bool openLinesOnly,
                              double previousQuantity) override;
-    void ShowLines() override;
     void LineAt(int index, std::int32_t& warehouse, std::string& item) override;
     void OfferLineAt(int index, std::int32_t& warehouse, std::string& item) override;
     int LineCount() override;
@@ -101,6 +100,9 @@ public:
     void ShowCoverageMessage(double newQuantity, double oldQuantity);
 
     const OrderRecord& Order() const { return order_; }
+    // The held order and its loaded lines, as the order's lines window
+    // (ShowOrderLines, windows/stock/documents/document_order_links.h) shows them.
+    OrderRecord& Order() { return order_; }
     TPolozkyObj* Lines() { return lines_.get(); }
 
 private:
@@ -120,11 +122,10 @@ private:
     int yy_ = 0;
 };
 
-// PostingFollowUpCalls.apply: the coverage PlanCoverage planned. The order
-// lines are written again whole at their records, the order's covered mark
-// and the line's blocking card set to what the plan says: applied twice, the
-// files are the same. Bytes that are not such a plan (or name records the
-// line file does not hold) are left alone.
+// ApplyOrderPostingFollowUp (orders/sent/posting_follow_up.h): the coverage PlanCoverage planned.
+// The order lines are written again whole at their records, the order's covered mark and the line's
+// blocking card set to what the plan says: applied twice, the files are the same. Bytes that are
+// not such a plan (or name records the line file does not hold) are left alone.
 void ApplyOrderCoverage(std::string_view bytes);
 
 // The received order's line link for issue types (null for a receipt's

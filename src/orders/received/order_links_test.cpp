@@ -7,13 +7,13 @@
 
 #include "base/files/file_helpers.h"
 #include "core/program_ini.h"
+#include "orders/received/order_links.h"
 #include "orders/received/orders_test_support.h"
 #include "platform/file_system.h"
 #include "stock/cards/stock_item_index.h"
 #include "stock/cards/stock_item_lookup.h"
 #include "stock/posting/card_indexes.h"
 #include "stock/posting/stock_card_file.h"
-#include "windows/orders/received/order_links.h"
 
 namespace kavlen {
 namespace {

@@ -1,4 +1,4 @@
-#include "windows/orders/sent/sent_order_coverage.h"
+#include "orders/sent/sent_order_coverage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +13,6 @@
 #include "core/program/working_period.h"
 #include "orders/sent/sent_order_lines.h"
 #include "platform/file_system.h"
-#include "windows/orders/sent/sent_orders_window.h"
 
 namespace kavlen {
 
@@ -287,10 +286,6 @@ bool TSentOrderLineLink::ConfirmCoverage(double newQuantity, double oldQuantity)
         base != 0 ? (Line.covered.ToDouble() + newQuantity - oldQuantity) / base * 100 : 0;
     return ConfirmOkCancel("\x03Objednané množství "_kam.str() + RealToStr(base, 10, 2) +
                            "\r\x03vykryto na " + RealToStr(percent, 5, 2) + " procent");
-}
-
-void TSentOrderLineLink::ShowLines() {
-    if (SentOrderLines) RunSentOrderLines(Order);
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include "sales/invoices/invoice_list.h"
 #include "sales/invoices/invoice_month_work.h"
 #include "shell/installers/installers.h"
-#include "stock/posting/document_lines.h"
 #include "transfer/station_transfer.h"
 #include "windows/period/archive/archive_job.h"
 
@@ -20,12 +19,6 @@ void InstallAccountingCalls() {
     // The accounting batches' archives.
     AccountingArchiveCalls.runArchiveJob = RunBatchArchiveJob;
     AccountingArchiveCalls.runZipTool = RunZipTool;
-    // The document lines' cash entries of invoiced documents.
-    DocumentLineCalls.checkInvoiceCashEntry = [](const InvoiceHeaderRecord& header) {
-        return CheckInvoiceCashEntryOf(header, nullptr);
-    };
-    DocumentLineCalls.lastCashEntryNumber = [] { return LastCashEntryNumber; };
-    DocumentLineCalls.documentCashEntryExists = DocumentNumberHasCashEntry;
 }
 
 }  // namespace kavlen

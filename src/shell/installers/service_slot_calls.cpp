@@ -5,7 +5,6 @@
 #include "shell/installers/installers.h"
 #include "stock/cards/nazvy30_cards.h"
 #include "stock/cards/stock_item_lookup.h"
-#include "stock/posting/document_lines.h"
 #include "stock/posting/stock_card_file.h"
 #include "windows/stock/cards/item_state_view.h"
 #include "windows/stock/cards/stock_card_view.h"

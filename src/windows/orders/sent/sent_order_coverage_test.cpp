@@ -13,6 +13,7 @@
 #include "base/text/code_page_literal.h"
 #include "codelists/own_lists/warehouses.h"
 #include "core/semaphore_file.h"
+#include "orders/sent/sent_order_coverage.h"
 #include "orders/sent/sent_orders.h"
 #include "orders/sent/sent_orders_test_support.h"
 #include "stock/documents/document_file.h"
@@ -25,7 +26,7 @@
 #include "ui/dialogs/edit_dialog.h"
 #include "ui/screen/ui_test_support.h"
 #include "windows/agendas/job_sheets/job_sheet_link.h"
-#include "windows/orders/sent/sent_order_coverage.h"
+#include "windows/orders/sent/sent_order_receipt.h"
 #include "windows/orders/sent/sent_orders_window.h"
 #include "windows/stock/documents/job_sheet_step.h"
 
