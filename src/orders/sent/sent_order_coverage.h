@@ -87,7 +87,8 @@ public:
                              double previousQuantity) override;
     // What RemoveCoverage writes, as the cancellation's follow-up.
     std::string PlanRemoval(const DocumentRecord& documentLine) override;
-    bool ConfirmCoverage(double newQuantity, double oldQuantity) override;
+    // "Objednané množství ... vykryto na ... procent".
+    std::string CoverageQuestion(double newQuantity, double oldQuantity) override;
     void LineAt(int index, std::int32_t& warehouse, std::string& item) override;
     // As LineAt; UnitPrice and Remaining become the line's, as the item
     // pick list shows them.

@@ -1,6 +1,5 @@
 #include "stock/posting/order_link.h"
 
-#include "base/messages/message_box.h"
 #include "base/text/code_page_literal.h"
 #include "core/program/business_predicates.h"
 #include "core/program/working_period.h"
@@ -12,31 +11,26 @@ OrderLinkKind OrderLinkKindOf(int movementType) {
     return IsReceiptMovement(movementType) ? OrderLinkKind::kSent : OrderLinkKind::kReceived;
 }
 
-int TOrderLineLink::ShowLinkStatus(std::string_view warehouseText) {
+std::string TOrderLineLink::CheckLinkStatus(std::string_view warehouseText) {
     switch (Status) {
         case 0:
             if (!warehouseText.empty() && WarehouseCovered(warehouseText)) {
                 Status = 5;
-                ShowErrorBox("Pro tento sklad je objednávka již vykrytá"_kam);
                 ReleaseOrder();
+                return "Pro tento sklad je objednávka již vykrytá"_kam.str();
             }
-            break;
+            return {};
         case 1:
-            ShowErrorBox("Objednávka nenalezena"_kam);
-            break;
+            return "Objednávka nenalezena"_kam.str();
         case 2:
-            ShowErrorBox("Nesouhlasí číslo odběratele"_kam);
-            break;
+            return "Nesouhlasí číslo odběratele"_kam.str();
         case 3:
-            ShowErrorBox("Tato objednávka je otevřena jinou stanicí!"_kam);
-            break;
+            return "Tato objednávka je otevřena jinou stanicí!"_kam.str();
         case 4:
-            ShowErrorBox("Objednávka prázdná nebo vykrytá"_kam);
-            break;
+            return "Objednávka prázdná nebo vykrytá"_kam.str();
         default:
-            break;
+            return {};
     }
-    return Status;
 }
 
 std::int32_t LineOrderReference(std::int32_t typed) {

@@ -127,11 +127,12 @@ public:
         (void)line;
         return {};
     }
-    // Asked before a quantity is taken: false keeps the old one.
-    virtual bool ConfirmCoverage(double newQuantity, double oldQuantity) {
+    // The question the window asks (OK or Cancel) before a quantity is
+    // taken: Cancel keeps the old one. Empty: nothing to ask.
+    virtual std::string CoverageQuestion(double newQuantity, double oldQuantity) {
         (void)newQuantity;
         (void)oldQuantity;
-        return true;
+        return {};
     }
     // The index-th line's warehouse and item (empty item: covered).
     virtual void LineAt(int index, std::int32_t& warehouse, std::string& item) = 0;
@@ -147,10 +148,10 @@ public:
     virtual bool IsSameOrder(std::int32_t reference, std::int32_t customer) = 0;
     virtual bool FindLine(const DocumentRecord& line, bool openLinesOnly) = 0;
 
-    // Shows what the status means (nothing for 0); status 0 with a warehouse
-    // whose lines are all covered becomes 5 and lets the order go. Returns
-    // the status.
-    int ShowLinkStatus(std::string_view warehouseText);
+    // What the status means, the refusal the window shows (empty for 0);
+    // status 0 with a warehouse whose lines are all covered becomes 5 and
+    // lets the order go.
+    std::string CheckLinkStatus(std::string_view warehouseText);
 };
 
 // The order reference of a line's offset 30 as the order sees it: a number

@@ -151,11 +151,8 @@ TEST_F(SentOrderCoverageTest, CoverageGoesPastTheOrderAndBackAndTakesTheFirstOfE
     DocumentRecord second = ReceiptLine("100", 5, 8, 2003);
     ASSERT_TRUE(link.FindLine(second, true));
     EXPECT_EQ(link.LineRecord, 1) << "still the first, though covered";
-    MessageBoxScript script;
-    script.Answer(kResultOk);
-    EXPECT_TRUE(link.ConfirmCoverage(5, 0));
-    ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_NE(script.Boxes()[0].text.find("150.00"), std::string::npos) << script.Boxes()[0].text;
+    const std::string question = link.CoverageQuestion(5, 0);
+    EXPECT_NE(question.find("150.00"), std::string::npos) << question;
     link.AddCoverage(second, true, 0);
     SentOrderLineRecord line{};
     SentOrderLines->ReadLine(1, line);

@@ -918,11 +918,7 @@ bool TPoriVetaA::ChooseJobSheet() {
 
 bool TPoriVetaA::OpenCustomerOrder(std::string_view key, std::int32_t firm) {
     CloseHeaderOrder();
-    HeaderOrder = OpenCustomerOrderByNumber(ZeroPadded6Text(key), firm);
-    if (!HeaderOrder || HeaderOrder->Status != 0) {
-        CloseHeaderOrder();
-        return false;
-    }
+    if (!TakeHeaderOrder(OpenCustomerOrderByNumber(ZeroPadded6Text(key), firm))) return false;
     InpStr2->ShowText(std::to_string(HeaderOrder->Customer()));
     return true;
 }
@@ -934,9 +930,14 @@ bool TPoriVetaA::OpenHeaderOrder() {
         return !key.empty() && OpenCustomerOrder(key, firm);
     }
     CloseHeaderOrder();
-    HeaderOrder =
-        OpenCustomerOrderByDeliveryNote(TextToLong(ScreenToFile(dDodLi->ScreenText())), firm);
-    if (!HeaderOrder || HeaderOrder->Status != 0) {
+    return TakeHeaderOrder(
+        OpenCustomerOrderByDeliveryNote(TextToLong(ScreenToFile(dDodLi->ScreenText())), firm));
+}
+
+bool TPoriVetaA::TakeHeaderOrder(std::unique_ptr<TReceivedOrderLink> order) {
+    if (const std::string refusal = order->StatusRefusal(); !refusal.empty()) ShowErrorBox(refusal);
+    HeaderOrder = std::move(order);
+    if (HeaderOrder->Status != 0) {
         CloseHeaderOrder();
         return false;
     }

@@ -1694,7 +1694,8 @@ bool TPoriVetaB::ConfirmOrderCoverage() {
     // Asked once for a quantity: OK after the field was left does not ask again.
     if (quantity == confirmedCoverage_) return true;
     const double old = isNew_ ? 0.0 : static_cast<double>(LineStockQuantity(Old));
-    if (!orderLink_->ConfirmCoverage(quantity, old)) return false;
+    const std::string question = orderLink_->CoverageQuestion(quantity, old);
+    if (!question.empty() && !ConfirmOkCancel(question)) return false;
     confirmedCoverage_ = quantity;
     return true;
 }
@@ -1720,7 +1721,9 @@ int TPoriVetaB::OpenLineOrder(std::string_view warehouseText) {
     }
     if (!orderLink_) orderLink_ = OpenDocumentLineOrder(Working, isNew_);
     if (!isNew_ && orderLink_->Status == 4) orderLink_->Status = 0;
-    return orderLink_->ShowLinkStatus(warehouseText);
+    const std::string refusal = orderLink_->CheckLinkStatus(warehouseText);
+    if (!refusal.empty()) ShowErrorBox(refusal);
+    return orderLink_->Status;
 }
 
 void TPoriVetaB::CloseLineOrder() {

@@ -29,6 +29,7 @@
 #include "stock/documents/document_series.h"
 #include "stock/documents/movement_type_link.h"
 #include "stock/posting/card_recalculation.h"
+#include "stock/posting/document_cancellation.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
 #include "windows/stock/documents/document_order_links.h"

@@ -115,8 +115,5 @@ private:
 // keeping each stored record's card link; the receiving side of a transfer
 // (type 80) takes the line's number and date.
 void RewriteDocumentLines(TSeznamB_& lines);
-// Cancels every line of a document and deletes it from the registry, all or
-// nothing: "Doklad <n> nebyl zrušen." when some line refuses (document_cancellation.h).
-bool CancelWholeDocument(std::int32_t number);
 
 }  // namespace kavlen

@@ -515,11 +515,14 @@ TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
     std::int32_t n = -1;
     ASSERT_TRUE(Post(CardLine(1, 10, "100", 100, 1000), n));
     ASSERT_TRUE(Post(CardLine(1, 10, "900", 50, 250, "Bedna"), n));
-    // The goods-packaging register: 12 pieces of 100 to a package of 900.
-    const auto packOf = [](double contents, bool stored) {
+    // The goods-packaging register: 12 pieces of 100 to a package of 900,
+    // then 11.
+    const auto packOf = [](double contents) {
         TGoodsPackagingFile goods;
         goods.Init();
-        GoodsPackagingRecord r{};
+        FindGoodsPackaging(goods, TextToItemKey("100", ItemKeyType()), testing::kCardWarehouse);
+        const bool stored = goods.Found;
+        GoodsPackagingRecord& r = goods.Record;
         r.key.Assign(
             GoodsPackagingKey(testing::kCardWarehouse, TextToItemKey("100", ItemKeyType())), true);
         r.packaging.Assign(TextToItemKey("900", ItemKeyType()), true);
@@ -530,7 +533,7 @@ TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
         goods.UnlockWhole();
         goods.CloseIS();
     };
-    packOf(12, false);
+    packOf(12);
     const auto sell = [&](TDialogVetyB* w, const char* quantity) {
         InDialog([&] { QTest::keyClick(w->ListBox, Qt::Key_Insert); },
                  [&](TPoriVetaB* d) {
@@ -549,7 +552,7 @@ TEST_F(DocumentLinesWindowTest, ASalesLineInPackagesAddsItsPackagingLine) {
         EXPECT_EQ(packaging.item.View(), TextToItemKey("900", ItemKeyType()));
         EXPECT_DOUBLE_EQ(packaging.quantity.ToDouble(), 2);  // 25 div 12
         EXPECT_DOUBLE_EQ(packaging.unitPrice.ToDouble(), 5);
-        packOf(11, true);
+        packOf(11);
         sell(w, "10");
         EXPECT_EQ(w->Lines->Count(), 3) << "10 pieces fill no package of 11";
     });

@@ -50,7 +50,6 @@
 #include "windows/stock/documents/document_header_dialog.h"
 #include "windows/stock/documents/document_invoice_attach.h"
 #include "windows/stock/documents/document_invoice_follow_up.h"
-#include "windows/stock/documents/document_lines.h"
 #include "windows/stock/documents/document_lines_window.h"
 #include "windows/stock/documents/document_list.h"
 #include "windows/stock/documents/document_list_commands.h"

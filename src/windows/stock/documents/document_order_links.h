@@ -7,7 +7,7 @@
 // and the line dialog shows an order's lines window.
 //
 //     auto link = OpenDocumentLineOrder(line, isNew);   // null: no order named
-//     if (link && link->ShowLinkStatus("") == 0) ... link->Done();
+//     if (link && link->CheckLinkStatus("").empty()) ... link->Done();
 
 #include <cstdint>
 #include <memory>

@@ -8,7 +8,6 @@
 #include "stock/documents/document_registry.h"
 #include "stock/posting/movement_posting.h"
 #include "stock/posting/stock_card_file.h"
-#include "windows/stock/documents/document_lines.h"
 #include "windows/stock/documents/items_without_card.h"
 
 namespace kavlen {
