@@ -15,9 +15,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -204,15 +207,24 @@ Data& Fixture() {
 void BM_Ours_YearView(benchmark::State& state) {
     Data& d = Fixture();
     double last = 0;
+    // The view's close (its work file deleted, the folder C:\WORK removed)
+    // timed apart as well: the counter close_ms gives its share of the time.
+    std::chrono::steady_clock::duration closing{};
     for (auto _ : state) {
-        TSeznamPoh list(kCardViewYear, 0, 0);
+        auto list = std::make_unique<TSeznamPoh>(kCardViewYear, 0, 0);
         for (int m = 1; m <= kMonths; ++m)
-            list.AddCardMonthMovements(d.monthCards[static_cast<std::size_t>(m - 1)], m, 0, false);
-        list.EndLoad();
-        last = list.FinalQuantity();
-        if (list.Count() != kMonths * kPerMonth) std::abort();
+            list->AddCardMonthMovements(d.monthCards[static_cast<std::size_t>(m - 1)], m, 0, false);
+        list->EndLoad();
+        last = list->FinalQuantity();
+        if (list->Count() != kMonths * kPerMonth) std::abort();
+        const auto start = std::chrono::steady_clock::now();
+        list.reset();
+        closing += std::chrono::steady_clock::now() - start;
     }
     benchmark::DoNotOptimize(last);
+    state.counters["close_ms"] =
+        std::chrono::duration<double, std::milli>(closing).count() /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void BM_Peer_YearView(benchmark::State& state) {

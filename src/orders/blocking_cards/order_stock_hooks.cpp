@@ -117,6 +117,13 @@ std::string PlanReleaseDeletedLine(const DocumentRecord& line) {
     return PlanCardChanges({{line, static_cast<double>(LineStockQuantity(line))}});
 }
 
+bool BookingSetsCards(std::string_view bytes) {
+    BookingHead head;
+    if (bytes.size() < sizeof head) return false;
+    std::memcpy(&head, bytes.data(), sizeof head);
+    return std::memcmp(head.magic, kBookingMagic, sizeof head.magic) == 0 && head.count > 0;
+}
+
 bool ApplyBlockingCardBooking(std::string_view bytes) {
     BookingHead head;
     if (bytes.size() < sizeof head) return false;

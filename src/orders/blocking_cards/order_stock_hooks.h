@@ -39,6 +39,9 @@ std::string PlanReleaseDeletedLine(const DocumentRecord& line);
 // planned quantity (dead at 0), so applied twice the cards are the same. False for bytes that are
 // not such a plan.
 bool ApplyBlockingCardBooking(std::string_view bytes);
+// Whether such a plan sets any card: a plan of no card has nothing to
+// apply after the line.
+bool BookingSetsCards(std::string_view bytes);
 // The stock check of an outgoing line whose card is left with `balance`:
 // "Blokováno <others>, zůstatek <balance> je však menší" when the item's
 // live cards other than the line's own hold more than that; empty otherwise.

@@ -40,6 +40,13 @@ std::int32_t AsRecord(TCollection::Item item) {
     return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(item));
 }
 
+// The coverage state of lines whose covered quantities sum to `coveredSum`.
+int CoverageOf(double coveredSum, bool allCovered) {
+    return coveredSum < 0.009 ? kOrderNothingCovered
+           : allCovered       ? kOrderAllCovered
+                              : kOrderPartlyCovered;
+}
+
 // The note as stored: without leading blanks, at most 60 characters.
 std::string NoteText(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -109,6 +116,8 @@ TPolozkyObj::~TPolozkyObj() {
 void TPolozkyObj::Load() {
     FirstLine = order_.firstLine;
     HasNote = HasForeignLine = false;
+    double coveredSum = 0;
+    bool allCovered = true;
     OrderLineWalk walk(file_);
     std::vector<std::int32_t> seen;
     std::int32_t record = FirstLine;
@@ -119,6 +128,8 @@ void TPolozkyObj::Load() {
         seen.push_back(record);
         if (line.orderNumber != number_) HasForeignLine = true;
         if (line.noteLink > 0) HasNote = true;
+        coveredSum += line.covered.ToDouble();
+        if (line.quantity.ToDouble() > line.covered.ToDouble()) allCovered = false;
         const std::int32_t next = line.nextLine;
         if (next >= 0 && std::find(seen.begin(), seen.end(), next) != seen.end()) {
             line.nextLine = -1;
@@ -128,6 +139,7 @@ void TPolozkyObj::Load() {
         }
         record = next;
     }
+    LoadedCoverage = CoverageOf(coveredSum, allCovered);
     if (Count() == 0) FirstLine = -1;
 }
 
@@ -507,9 +519,7 @@ double TPolozkyObj::OrderValueAndState(int& state) {
             allInStock = false;
         }
     }
-    state = coveredSum < 0.009 ? kOrderNothingCovered
-            : allCovered       ? kOrderAllCovered
-                               : kOrderPartlyCovered;
+    state = CoverageOf(coveredSum, allCovered);
     state |= Count() == 0 ? kOrderNoLine : allInStock ? kOrderAllInStock : kOrderNotInStock;
     return value;
 }
@@ -556,9 +566,7 @@ int TPolozkyObj::CoverageState() {
         coveredSum += line.covered.ToDouble();
         if (line.quantity.ToDouble() > line.covered.ToDouble()) allCovered = false;
     }
-    return coveredSum < 0.009 ? kOrderNothingCovered
-           : allCovered       ? kOrderAllCovered
-                              : kOrderPartlyCovered;
+    return CoverageOf(coveredSum, allCovered);
 }
 
 void TPolozkyObj::ApplyOrderDiscount() {

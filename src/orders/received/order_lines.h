@@ -122,6 +122,9 @@ public:
     std::int32_t InsertIndex = 0;
     bool HasNote = false;
     bool HasForeignLine = false;
+    // The coverage state of the lines as the load read them: what
+    // CoverageState answered then, without reading the lines again.
+    int LoadedCoverage = kOrderNothingCovered;
     OrderLineRecord Line{};  // the line last loaded, taken out or taken in
 
 private:

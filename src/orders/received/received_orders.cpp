@@ -173,8 +173,9 @@ void TObjednavky::GetText(std::int32_t index, std::string& line) {
     file_->ReadIS(&order, found);
     if (!found) return;
     CurrentOrder = order;
+    // The load reads every line of the order: its coverage comes with it.
     TPolozkyObj lines(LineFile(), order);
-    const int state = lines.CoverageState();
+    const int state = lines.LoadedCoverage;
     line = state == kOrderAllCovered ? "\x05" : state == kOrderPartlyCovered ? "\x01" : " ";
     if (order.flags & kOrderCovered) {
         line += "  ";

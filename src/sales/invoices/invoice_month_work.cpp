@@ -75,6 +75,8 @@ std::vector<std::int32_t> TransferCashInvoices() {
         return skipped;
     }
     TSeznamFAK& list = *InvoiceList;
+    const std::shared_ptr<void> cashBook =
+        InvoiceMonthWorkCalls.holdCashBookOpen ? InvoiceMonthWorkCalls.holdCashBookOpen() : nullptr;
     OpenProgressWindow("Převod prodejů za hotové do Pokladny"_kam, 0, list.Count());
     for (int i = 0; i < list.Count(); ++i) {
         SetProgressWindowPos(i + 1);

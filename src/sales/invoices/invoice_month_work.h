@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct InvoiceMonthWorkCallTable {
     // Empty until the cash book is installed.
     std::function<std::int32_t(const InvoiceHeaderRecord& header, std::int32_t number)>
         writeInvoiceCashEntry;
+    // Holds the cash book open for the transfer's run of documents until the
+    // handle it gives goes (default none: each document opens it).
+    std::function<std::shared_ptr<void>()> holdCashBookOpen;
 };
 extern InvoiceMonthWorkCallTable InvoiceMonthWorkCalls;
 

@@ -1,5 +1,6 @@
 
 #include "accounting/books/cash_book.h"
+#include "accounting/books/cash_book_run.h"
 #include "accounting/books/cash_documents.h"
 #include "accounting/handover/invoice_batches.h"
 #include "sales/invoices/invoice_list.h"
@@ -16,6 +17,7 @@ void InstallAccountingCalls() {
     InvoiceMonthWorkCalls.cashBookNextNumber = CashBookNextNumber;
     InvoiceMonthWorkCalls.cashDocumentsNumberedBySlip = CashDocumentsBySource;
     InvoiceMonthWorkCalls.writeInvoiceCashEntry = WriteInvoiceCashDocument;
+    InvoiceMonthWorkCalls.holdCashBookOpen = [] { return std::make_shared<CashBookRun>(); };
     // The accounting batches' archives.
     AccountingArchiveCalls.runArchiveJob = RunBatchArchiveJob;
     AccountingArchiveCalls.runZipTool = RunZipTool;

@@ -148,6 +148,17 @@ KAVLEN_TEST_CHILD(BusyIssueStation) {
         [](const DocumentRecord& line) { return PostLine(line); });
 }
 
+// Makes the customer's hand-entered card of item args[0] at args[1] pieces
+// while the parent keeps its blocking cards open; answers "made".
+KAVLEN_TEST_CHILD(CardMaker) {
+    BookingStation station;
+    OpenBlockingCards();
+    BlockingCards->SetCardQuantity(CustomerLine(0, 10, args.at(0), 0, 0), std::stod(args.at(1)));
+    CloseBlockingCards();
+    testing::TellParent("made");
+    return 0;
+}
+
 class LineBookingCrashTest : public testing::FollowUpWalkTest {
 protected:
     void SetUp() override {
@@ -230,6 +241,20 @@ TEST_F(LineBookingCrashTest, AnIssueWithoutAnOrderStoppedAnywhereLeavesItsBlocki
 TEST_F(LineBookingCrashTest, AProducedOutgoingLineStoppedAnywhereLeavesItsBlockingCardWithIt) {
     Walk("produce", "fail", 900);
     Walk("produce", "kill", 1100);
+}
+
+// The document's lines window keeps the blocking cards open from line to
+// line: a card another station makes meanwhile is booked by the next line.
+TEST_F(LineBookingCrashTest, ACardMadeElsewhereWhileTheLinesWindowKeepsTheCardsIsBooked) {
+    const std::string item = testing::StepItem(1500);
+    ASSERT_TRUE(PostLine(CustomerLine(1500, 10, item, 100, 1000)));
+    BlockingCardsScope window;
+    ASSERT_TRUE(PostLine(CustomerLine(1501, 60, item, 3, 0)));  // no card yet
+    testing::ChildProcess maker("CardMaker", {item, "10"});
+    EXPECT_EQ(maker.ReadLine(), "made");
+    EXPECT_EQ(maker.Wait(), 0);
+    ASSERT_TRUE(PostLine(CustomerLine(1502, 60, item, 3, 0)));
+    EXPECT_DOUBLE_EQ(testing::CardQuantity(LineCardKey(CustomerLine(0, 10, item, 0, 0))), 7);
 }
 
 TEST_F(LineBookingCrashTest, ADeletedIssueStoppedAnywhereGivesItsBlockingCardBackWithIt) {

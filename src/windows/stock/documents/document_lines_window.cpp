@@ -24,6 +24,7 @@
 #include "core/program/site_rules.h"
 #include "core/program/working_period.h"
 #include "core/program_ini.h"
+#include "orders/blocking_cards/blocking_card_list.h"
 #include "sales/invoices/cashier_ownership.h"
 #include "stock/documents/document_file.h"
 #include "stock/documents/movement_type_link.h"
@@ -314,6 +315,10 @@ void TDialogVetyB::BeforeClose(int& /*modalResult*/) {
 
 void RunDocumentLinesWindow(QWidget* owner, const DocumentRecord& header, int position,
                             bool entryMode) {
+    // The blocking cards stay open while the window is: each line's checks
+    // and its posting look up its cards (under the card file's lock, as
+    // other stations change them) without opening the file for every line.
+    BlockingCardsScope blockingCards;
     auto* window = new TDialogVetyB(owner, header, position);
     if (DocumentInvoicePrintedAndBlocked(window->Lines->CurrentLine)) {
         ShowPrintedInvoiceRefusal(window->Lines->CurrentLine.invoiceNumber);

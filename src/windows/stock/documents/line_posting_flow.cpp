@@ -62,7 +62,10 @@ bool PostLineWithFollowUps(TStockCardFile& cards, LinePosting& p) {
     const std::string packaging = PlanPackagingFollowUp(p.old, line, p.isNew ? kOpNew : kOpReplace);
     const std::function<std::string()> planFollowUp = [&] {
         if (books) booking = PlanBookDocumentLine(line, p.old, p.isNew);
-        return JoinPostingFollowUps(coverage.empty() ? booking : coverage, packaging);
+        // A plan that sets no card (no live card is the line's) leaves the
+        // line a posting of its own, and nothing is booked after it either.
+        const std::string cards = BookingSetsCards(booking) ? booking : std::string();
+        return JoinPostingFollowUps(coverage.empty() ? cards : coverage, packaging);
     };
     // 4. The posting. A produced line goes in with its consumption document
     // and what follows it, all or nothing; its order field then names the

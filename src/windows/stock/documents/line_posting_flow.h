@@ -17,7 +17,8 @@
 //  3. An outgoing line that delivers no order plans its blocking cards
 //     (PlanBookDocumentLine, orders/blocking_cards/order_stock_hooks.h,
 //     KVB01<u>.DAT), asked by the posting under the document file's update
-//     lock. Writes nothing yet.
+//     lock. Writes nothing yet; a plan that sets no card (none is live for
+//     the line) leaves the line a posting without a follow-up.
 //  4. The posting: PostDocumentLine, or PostProducedLine with the consumption
 //     document (stock/posting/document_line_posting.h, which gives the
 //     crash-safe write order): the document file KVD01<u>.M<mm> and its
